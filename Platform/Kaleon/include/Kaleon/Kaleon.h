@@ -1,0 +1,13 @@
+// The colour engine's C interface. No C++ exception crosses it and every call takes null handles.
+#ifndef KALEON_KALEON_H
+#define KALEON_KALEON_H
+
+#include "KLColor.h"
+#include "KLColorSpace.h"
+#include "KLConvert.h"
+#include "KLPrinter.h"
+#include "KLProfile.h"
+#include "KLString.h"
+#include "KLTypes.h"
+
+#endif

@@ -1,0 +1,98 @@
+// Colour science shared by the illuminant, conversion and measure calls.
+#ifndef KALEON_COLORIMETRY_H
+#define KALEON_COLORIMETRY_H
+
+#include <array>
+#include <string>
+
+#include "Internal.h"
+#include "SpectralData.h"
+
+namespace kaleon {
+
+using Vec3 = std::array<double, 3>;
+using Mat3 = std::array<Vec3, 3>;
+
+Vec3 mul(const Mat3& m, const Vec3& v);
+Mat3 mul(const Mat3& a, const Mat3& b);
+// False for a singular matrix.
+bool invert(const Mat3& m, Mat3& out);
+
+// The ICC D50 white, Y = 100.
+Vec3 iccD50();
+
+// Relative spectral power, 100 at 560 nm. Empty for an unknown type.
+Spectrum standardIlluminant(ZVIlluminantType type);
+// CIE daylight at a correlated colour temperature, 4000..25000 K; empty outside.
+Spectrum daylightIlluminant(double kelvin);
+Spectrum planckIlluminant(double kelvin);
+// "D50", "D65", "Tungsten", "A", "E", "F1".."F12" and the other standard names; 0 when unknown.
+ZVIlluminantType illuminantTypeFromName(const std::string& name);
+Spectrum normalisedAt560(Spectrum s);
+
+// The observer's colour-matching functions; null for an unknown observer.
+const data::Table3* observerTable(ZVObserverType observer);
+
+// Tristimulus weights for samples at first + i * step under an illuminant and observer,
+// cached per (illuminant, observer, sample range).
+struct Weights {
+    std::vector<double> x, y, z;
+    double sumY = 0; // of illuminant x y-bar, before any scaling
+    Vec3 white { 0, 0, 0 }; // of the perfect reflector at these samples, Y = 100
+};
+const Weights& weightsFor(const std::string& illuminantKey, const Spectrum& illuminant, ZVObserverType observer,
+    double first, double step, size_t count);
+// A cache key naming a spectrum's shape exactly.
+std::string spectrumKey(const Spectrum& s);
+
+// Reflectance under an illuminant: the perfect white has Y = 100.
+Vec3 reflectiveXYZ(
+    const Spectrum& reflectance, const std::string& illuminantKey, const Spectrum& illuminant, ZVObserverType observer);
+// Maximum luminous efficacy, lm/W.
+constexpr double kLuminousEfficacy = 683.002;
+
+// The white that reflectiveXYZ gives a perfect reflector at these samples: Lab of sampled
+// reflectances is taken relative to it, so a flat spectrum is exactly neutral.
+Vec3 sampledWhite(
+    const Spectrum& reflectance, const std::string& illuminantKey, const Spectrum& illuminant, ZVObserverType observer);
+// Absolute tristimulus of a radiance: Km sum L x-bar dl.
+Vec3 emissiveXYZ(const Spectrum& radiance, ZVObserverType observer);
+// The white of an illuminant, Y = 100, integrated over the observer's range at 5 nm.
+Vec3 illuminantWhite(const Spectrum& illuminant, ZVObserverType observer);
+
+// Full von Kries adaptation from one white to another with a method 2..5; false for others.
+bool adaptationMatrix(int method, const Vec3& sourceWhite, const Vec3& destinationWhite, Mat3& out);
+
+Vec3 xyzToLab(const Vec3& xyz, const Vec3& white);
+Vec3 labToXyz(const Vec3& lab, const Vec3& white);
+Vec3 labToLch(const Vec3& lab);
+Vec3 lchToLab(const Vec3& lch);
+
+// D50-relative XYZ (Y = 100) to sRGB 0..255, clipped.
+Vec3 xyzD50ToSrgb(const Vec3& xyz);
+
+// ISO 5-3 densities B, G, R of a reflectance; false when the response has no table.
+bool densities(const Spectrum& reflectance, data::Density kind, Vec3& out);
+bool densityKindOf(ZVColorSpace space, data::Density& kind);
+
+} // namespace kaleon
+
+struct _ZVIlluminant : kaleon::Counted {
+    ZVIlluminantType type = 0; // 0 for a custom spectrum, kZVIlluminantDaylight for daylight
+    double kelvin = 0;
+    kaleon::Spectrum spd;
+    std::string key; // names the spectrum in the weight cache
+    bool hasName = false;
+    std::string name;
+};
+
+struct _ZVColorSpaceDefinition : kaleon::Counted {
+    ZVColorSpace space = kZVColorSpaceLab;
+    kaleon::Spectrum illuminant; // D50 unless set
+    std::string illuminantKey;
+    ZVObserverType observer = kZVObserver2Degree;
+
+    kaleon::Vec3 white() const { return kaleon::illuminantWhite(illuminant, observer); }
+};
+
+#endif

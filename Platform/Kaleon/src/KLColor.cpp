@@ -1,0 +1,352 @@
+// Colours: coordinates in one colour space, spectral range, white point and user maps.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "Internal.h"
+
+_ZVColor::_ZVColor(const _ZVColor& other)
+    : kaleon::Counted(other)
+    , space(other.space)
+    , coords(other.coords)
+    , first(other.first)
+    , last(other.last)
+    , interval(other.interval)
+    , hasWhite(other.hasWhite)
+    , emissive(other.emissive)
+    , userMaps(other.userMaps)
+{
+    std::copy(other.white, other.white + 3, white);
+    for (auto& entry : userMaps)
+        ZVNameValueMapRetain(entry.second);
+}
+
+_ZVColor::~_ZVColor()
+{
+    for (auto& entry : userMaps)
+        ZVNameValueMapRelease(entry.second);
+}
+
+kaleon::Spectrum _ZVColor::spectrum() const
+{
+    kaleon::Spectrum s;
+    s.first = first;
+    s.step = interval;
+    s.values = coords;
+    return s;
+}
+
+namespace kaleon {
+
+long coordinateCount(ZVColorSpace space)
+{
+    switch (space) {
+    case kZVColorSpaceXYZ:
+    case kZVColorSpaceLab:
+    case kZVColorSpaceYxy:
+    case kZVColorSpaceRGB:
+    case kZVColorSpaceLCh:
+        return 3;
+    case kZVColorSpaceCMYK:
+        return 4;
+    case kZVColorSpace5Color:
+    case kZVColorSpace6Color:
+    case kZVColorSpace7Color:
+    case kZVColorSpace8Color:
+        return 5 + (space - kZVColorSpace5Color);
+    case kZVColorSpacexy:
+    case kZVColorSpaceuv:
+        return 2;
+    case kZVColorSpaceSpectral:
+        return 36;
+    default:
+        if (space >= kZVColorSpaceDensityVisual && space <= kZVColorSpaceDensityStatusI)
+            return 3;
+        return -1;
+    }
+}
+
+namespace {
+void setDefaultRange(_ZVColor& color)
+{
+    const auto n = color.coords.size();
+    if (n == 31) {
+        color.first = 400;
+        color.interval = 10;
+    } else {
+        color.first = 380;
+        color.interval = 10;
+    }
+    color.last = n == 0 ? color.first : color.first + color.interval * double(n - 1);
+}
+
+// Count rules of ZVColorCreate; spectral takes any count.
+bool countFits(ZVColorSpace space, unsigned long count)
+{
+    const long expected = coordinateCount(space);
+    if (expected < 0)
+        return false;
+    return count == 0 || space == kZVColorSpaceSpectral || long(count) == expected;
+}
+} // namespace
+
+ZVColorRef makeColor(ZVColorSpace space, std::vector<double> coords)
+{
+    auto* color = new _ZVColor;
+    color->space = space;
+    color->coords = std::move(coords);
+    if (space == kZVColorSpaceSpectral)
+        setDefaultRange(*color);
+    return color;
+}
+
+ZVColorRef makeSpectral(const Spectrum& spectrum)
+{
+    auto* color = new _ZVColor;
+    color->space = kZVColorSpaceSpectral;
+    color->coords = spectrum.values;
+    color->first = spectrum.first;
+    color->interval = spectrum.step;
+    color->last = spectrum.last();
+    return color;
+}
+
+Spectrum spectrumOf(const _ZVColor& color)
+{
+    return color.spectrum();
+}
+
+} // namespace kaleon
+
+using kaleon::setStatus;
+
+extern "C" {
+
+KL_API ZVColorRef ZVColorCreate(
+    const double* coords, unsigned long count, ZVColorSpace space, const ZVSpectralRange* range, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!kaleon::countFits(space, count)) {
+        setStatus(status, kaleon::coordinateCount(space) < 0 ? KL_COLORSPACE_NOTSUPPORTED : KL_NUM_COORDS_MISMATCH);
+        return nullptr;
+    }
+    if (count > 0 && !coords) {
+        setStatus(status, KL_INVALID_PTR);
+        return nullptr;
+    }
+    if (range && space == kZVColorSpaceSpectral && count > 0) {
+        const double expectedLast = range->first + range->interval * double(count - 1);
+        if (range->interval <= 0 || std::abs(expectedLast - range->last) > 1e-6) {
+            setStatus(status, KL_SPECTRAL_PARAMS_MISMATCH);
+            return nullptr;
+        }
+    }
+    return kaleon::guarded<ZVColorRef>(status, nullptr, [&] {
+        ZVColorRef color = kaleon::makeColor(space, std::vector<double>(coords, coords + count));
+        if (range && space == kZVColorSpaceSpectral && count > 0) {
+            color->first = range->first;
+            color->last = range->last;
+            color->interval = range->interval;
+        }
+        setStatus(status, KL_SUCCESS);
+        return color;
+    });
+}
+
+KL_API ZVColorRef ZVColorCopy(ZVColorRef color, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!color) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVColorRef>(status, nullptr, [&] {
+        auto* copy = new _ZVColor(*color);
+        setStatus(status, KL_SUCCESS);
+        return copy;
+    });
+}
+
+KL_API void ZVColorRelease(ZVColorRef color)
+{
+    delete color;
+}
+
+KL_API void ZVColorArrayRelease(ZVColorRef* colors, unsigned long count)
+{
+    if (!colors)
+        return;
+    for (unsigned long i = 0; i < count; ++i)
+        delete colors[i];
+    delete[] colors;
+}
+
+KL_API ZVColorSpace ZVColorGetColorSpace(ZVColorRef color, KLStatus* status)
+{
+    KL_ENTRY(status, kZVColorSpaceUnset);
+    if (!color) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return kZVColorSpaceUnset;
+    }
+    setStatus(status, KL_SUCCESS);
+    return color->space;
+}
+
+KL_API unsigned long ZVColorGetNumberOfCoordinates(ZVColorRef color, KLStatus* status)
+{
+    KL_ENTRY(status, 0);
+    if (!color) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return 0;
+    }
+    setStatus(status, KL_SUCCESS);
+    return color->coords.size();
+}
+
+KL_API void ZVColorGetCoordinates(ZVColorRef color, double* out, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!color || (!out && !color->coords.empty())) {
+        setStatus(status, color ? KL_INVALID_PTR : KL_INVALID_HANDLE);
+        return;
+    }
+    std::copy(color->coords.begin(), color->coords.end(), out);
+    setStatus(status, KL_SUCCESS);
+}
+
+KL_API void ZVColorGetCoordinatesChecked(ZVColorRef color, double* out, unsigned long capacity, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (color && color->coords.size() > capacity) {
+        setStatus(status, KL_BUFFER_TOO_SMALL);
+        return;
+    }
+    ZVColorGetCoordinates(color, out, status);
+}
+
+KL_API void ZVColorSetCoordinates(ZVColorRef color, const double* coords, unsigned long count, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!color) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    if (!kaleon::countFits(color->space, count)) {
+        setStatus(status, KL_NUM_COORDS_MISMATCH);
+        return;
+    }
+    if (count > 0 && !coords) {
+        setStatus(status, KL_INVALID_PTR);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&] {
+        const bool sameLength = color->coords.size() == count;
+        color->coords.assign(coords, coords + count);
+        if (color->space == kZVColorSpaceSpectral && !sameLength)
+            kaleon::setDefaultRange(*color);
+        setStatus(status, KL_SUCCESS);
+        return 0;
+    });
+}
+
+KL_API void ZVColorGetSpectralParams(ZVColorRef color, double* first, double* last, double* interval, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!color) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    if (color->space != kZVColorSpaceSpectral) {
+        setStatus(status, KL_COLORSPACE_MISMATCH);
+        return;
+    }
+    if (first)
+        *first = color->first;
+    if (last)
+        *last = color->last;
+    if (interval)
+        *interval = color->interval;
+    setStatus(status, KL_SUCCESS);
+}
+
+KL_API void ZVColorSetWhitePoint(ZVColorRef color, const double xyz[3], KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!color || !xyz) {
+        setStatus(status, color ? KL_INVALID_PTR : KL_INVALID_HANDLE);
+        return;
+    }
+    if (!(xyz[1] > 0)) {
+        setStatus(status, KL_WHITEPOINT_ERROR);
+        return;
+    }
+    std::copy(xyz, xyz + 3, color->white);
+    color->hasWhite = true;
+    setStatus(status, KL_SUCCESS);
+}
+
+KL_API void ZVColorSetEmmisive(ZVColorRef color, bool emissive, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!color) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    color->emissive = emissive;
+    setStatus(status, KL_SUCCESS);
+}
+
+KL_API bool ZVColorSpaceCoordinateCount(ZVColorSpace space, unsigned long* count)
+{
+    const long n = kaleon::coordinateCount(space);
+    if (n < 0 || !count)
+        return false;
+    *count = static_cast<unsigned long>(n);
+    return true;
+}
+
+KL_API void ZVColorAddUserMap(ZVColorRef color, ZVUniStringRef name, ZVNameValueMapRef map, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!color || !name || !map) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&] {
+        ZVNameValueMapRetain(map);
+        for (auto& entry : color->userMaps) {
+            if (entry.first == name->utf8) {
+                ZVNameValueMapRelease(entry.second);
+                entry.second = map;
+                setStatus(status, KL_SUCCESS);
+                return 0;
+            }
+        }
+        try {
+            color->userMaps.emplace_back(name->utf8, map);
+        } catch (...) {
+            ZVNameValueMapRelease(map);
+            throw;
+        }
+        setStatus(status, KL_SUCCESS);
+        return 0;
+    });
+}
+
+KL_API ZVNameValueMapRef ZVColorGetUserMap(ZVColorRef color, ZVUniStringRef name, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!color || !name) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    for (auto& entry : color->userMaps) {
+        if (entry.first == name->utf8) {
+            setStatus(status, KL_SUCCESS);
+            return ZVNameValueMapRetain(entry.second);
+        }
+    }
+    setStatus(status, KL_NOT_PRESENT);
+    return nullptr;
+}
+}

@@ -1,0 +1,134 @@
+// The profile of a monitor, from the colour daemon on the system bus.
+//
+// Monitor index n is the n-th display device in the order the daemon lists them; its profile is
+// the first of the device's profiles, which is the one it uses.
+#include <systemd/sd-bus.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Internal.h"
+
+namespace {
+
+constexpr const char* kService = "org.freedesktop.ColorManager";
+constexpr uint64_t kCallTimeoutMicroseconds = 2'000'000; // a hung bus must not hang the caller
+
+struct BusClose {
+    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+};
+struct MessageUnref {
+    void operator()(sd_bus_message* message) const { sd_bus_message_unref(message); }
+};
+using Bus = std::unique_ptr<sd_bus, BusClose>;
+using Message = std::unique_ptr<sd_bus_message, MessageUnref>;
+
+// Display devices exist only while the session registers them with a running daemon, so starting
+// the daemon on demand would only cost time.
+Message newCall(sd_bus* bus, const char* path, const char* interface, const char* member)
+{
+    sd_bus_message* raw = nullptr;
+    if (sd_bus_message_new_method_call(bus, &raw, kService, path, interface, member) < 0)
+        return {};
+    Message call(raw);
+    if (sd_bus_message_set_auto_start(raw, 0) < 0)
+        return {};
+    return call;
+}
+
+Message send(sd_bus* bus, sd_bus_message* call)
+{
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const int r = sd_bus_call(bus, call, 0, &error, &reply);
+    sd_bus_error_free(&error);
+    if (r < 0)
+        return {};
+    return Message(reply);
+}
+
+// The reply to a property read, entered into its variant of the given contents.
+Message property(sd_bus* bus, const std::string& path, const char* interface, const char* name, const char* contents)
+{
+    Message call = newCall(bus, path.c_str(), "org.freedesktop.DBus.Properties", "Get");
+    if (!call || sd_bus_message_append(call.get(), "ss", interface, name) < 0)
+        return {};
+    Message reply = send(bus, call.get());
+    if (!reply || sd_bus_message_enter_container(reply.get(), SD_BUS_TYPE_VARIANT, contents) <= 0)
+        return {};
+    return reply;
+}
+
+std::vector<std::string> readObjectPaths(sd_bus_message* message)
+{
+    std::vector<std::string> paths;
+    if (sd_bus_message_enter_container(message, SD_BUS_TYPE_ARRAY, "o") <= 0)
+        return paths;
+    const char* path = nullptr;
+    while (sd_bus_message_read(message, "o", &path) > 0 && path)
+        paths.emplace_back(path);
+    return paths;
+}
+
+// Empty when there is no bus, no daemon, no such monitor or no profile file.
+std::string profileFromDaemon(int index)
+{
+    sd_bus* raw = nullptr;
+    if (sd_bus_open_system(&raw) < 0)
+        return {};
+    Bus bus(raw);
+    if (sd_bus_set_method_call_timeout(raw, kCallTimeoutMicroseconds) < 0)
+        return {};
+
+    Message call = newCall(raw, "/org/freedesktop/ColorManager", kService, "GetDevicesByKind");
+    if (!call || sd_bus_message_append(call.get(), "s", "display") < 0)
+        return {};
+    Message devicesReply = send(raw, call.get());
+    if (!devicesReply)
+        return {};
+    const auto devices = readObjectPaths(devicesReply.get());
+    if (size_t(index) >= devices.size())
+        return {};
+
+    Message profilesReply
+        = property(raw, devices[size_t(index)], "org.freedesktop.ColorManager.Device", "Profiles", "ao");
+    if (!profilesReply)
+        return {};
+    const auto profiles = readObjectPaths(profilesReply.get());
+    if (profiles.empty())
+        return {};
+
+    Message fileReply = property(raw, profiles.front(), "org.freedesktop.ColorManager.Profile", "Filename", "s");
+    const char* filename = nullptr;
+    if (!fileReply || sd_bus_message_read(fileReply.get(), "s", &filename) <= 0 || !filename)
+        return {};
+    return filename;
+}
+
+} // namespace
+
+extern "C" {
+
+KL_API ZVUniStringRef ZVDisplayProfileGetPathWithMonitorIndex(int index, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (index < 0) {
+        kaleon::setStatus(status, KL_BAD_PARAMETER);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVUniStringRef>(status, nullptr, [&]() -> ZVUniStringRef {
+        const std::string variable = "KALEON_DISPLAY_PROFILE_" + std::to_string(index);
+        const char* given = std::getenv(variable.c_str());
+        std::string path = given && *given ? std::string(given) : profileFromDaemon(index);
+        if (path.empty()) {
+            kaleon::setStatus(status, KL_NO_COLORGROUP_FOR_COLORSPEC);
+            return nullptr;
+        }
+        auto* text = kaleon::makeString(path);
+        kaleon::setStatus(status, KL_SUCCESS);
+        return text;
+    });
+}
+}

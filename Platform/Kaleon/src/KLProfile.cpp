@@ -1,0 +1,243 @@
+// ICC profiles and two-profile transforms, on LittleCMS.
+#include <lcms2.h>
+
+#include <mutex>
+
+#include "Internal.h"
+
+using kaleon::setStatus;
+
+struct _ZVProfile : kaleon::Counted {
+    cmsHPROFILE handle = nullptr;
+    ~_ZVProfile()
+    {
+        if (handle)
+            cmsCloseProfile(handle);
+    }
+};
+
+struct _ZVTransform : kaleon::Counted {
+    cmsHTRANSFORM handle = nullptr;
+    ZVColorSpace source = kZVColorSpaceUnset;
+    ZVColorSpace destination = kZVColorSpaceUnset;
+    ~_ZVTransform()
+    {
+        if (handle)
+            cmsDeleteTransform(handle);
+    }
+};
+
+namespace {
+
+// LittleCMS reports through one handler; keep it quiet, callers get statuses.
+void silentHandler(cmsContext, cmsUInt32Number, const char*) { }
+
+void installErrorHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { cmsSetLogErrorHandler(silentHandler); });
+}
+
+ZVColorSpace engineSpace(cmsColorSpaceSignature sig)
+{
+    switch (sig) {
+    case cmsSigRgbData:
+        return kZVColorSpaceRGB;
+    case cmsSigCmykData:
+        return kZVColorSpaceCMYK;
+    case cmsSigMCH5Data:
+    case cmsSig5colorData:
+        return kZVColorSpace5Color;
+    case cmsSigMCH6Data:
+    case cmsSig6colorData:
+        return kZVColorSpace6Color;
+    case cmsSigMCH7Data:
+    case cmsSig7colorData:
+        return kZVColorSpace7Color;
+    case cmsSigMCH8Data:
+    case cmsSig8colorData:
+        return kZVColorSpace8Color;
+    case cmsSigLabData:
+        return kZVColorSpaceLab;
+    case cmsSigXYZData:
+        return kZVColorSpaceXYZ;
+    default:
+        return kZVColorSpaceUnset;
+    }
+}
+
+// Double formats on the engine scale: LittleCMS takes Lab as is, XYZ on 0..1, RGB on 0..1 and
+// CMYK and the ink spaces on 0..100.
+cmsUInt32Number formatFor(ZVColorSpace space, double& scale)
+{
+    scale = 1.0;
+    switch (space) {
+    case kZVColorSpaceLab:
+        return TYPE_Lab_DBL;
+    case kZVColorSpaceXYZ:
+        scale = 100.0;
+        return TYPE_XYZ_DBL;
+    case kZVColorSpaceRGB:
+        scale = 255.0;
+        return TYPE_RGB_DBL;
+    case kZVColorSpaceCMYK:
+        return TYPE_CMYK_DBL;
+    case kZVColorSpace5Color:
+        return FLOAT_SH(1) | COLORSPACE_SH(PT_MCH5) | CHANNELS_SH(5) | BYTES_SH(0);
+    case kZVColorSpace6Color:
+        return FLOAT_SH(1) | COLORSPACE_SH(PT_MCH6) | CHANNELS_SH(6) | BYTES_SH(0);
+    case kZVColorSpace7Color:
+        return FLOAT_SH(1) | COLORSPACE_SH(PT_MCH7) | CHANNELS_SH(7) | BYTES_SH(0);
+    case kZVColorSpace8Color:
+        return FLOAT_SH(1) | COLORSPACE_SH(PT_MCH8) | CHANNELS_SH(8) | BYTES_SH(0);
+    default:
+        return 0;
+    }
+}
+
+double scaleOf(ZVColorSpace space)
+{
+    double scale = 1.0;
+    formatFor(space, scale);
+    return scale;
+}
+
+} // namespace
+
+extern "C" {
+
+KL_API ZVProfileRef ZVProfileFromPathCreate(ZVUniStringRef path, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!path) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    installErrorHandler();
+    return kaleon::guarded<ZVProfileRef>(status, nullptr, [&]() -> ZVProfileRef {
+        cmsHPROFILE handle = cmsOpenProfileFromFile(path->utf8.c_str(), "r");
+        if (!handle) {
+            setStatus(status, KL_ERROR_OPEN_PROFILE);
+            return nullptr;
+        }
+        auto* profile = new _ZVProfile;
+        profile->handle = handle;
+        setStatus(status, KL_SUCCESS);
+        return profile;
+    });
+}
+
+KL_API void ZVProfileRelease(ZVProfileRef profile)
+{
+    delete profile;
+}
+
+KL_API ZVUniStringRef ZVProfileGetDeviceClass(ZVProfileRef profile, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!profile) {
+        setStatus(status, KL_INVALID_PROFILE_HANDLE);
+        return nullptr;
+    }
+    const auto sig = static_cast<cmsUInt32Number>(cmsGetDeviceClass(profile->handle));
+    const char text[5] = { char(sig >> 24), char((sig >> 16) & 0xFF), char((sig >> 8) & 0xFF), char(sig & 0xFF), 0 };
+    return kaleon::guarded<ZVUniStringRef>(status, nullptr, [&] {
+        setStatus(status, KL_SUCCESS);
+        return kaleon::makeString(text);
+    });
+}
+
+KL_API ZVColorSpace ZVProfileGetColorSpace(ZVProfileRef profile, KLStatus* status)
+{
+    KL_ENTRY(status, kZVColorSpaceUnset);
+    if (!profile) {
+        setStatus(status, KL_INVALID_PROFILE_HANDLE);
+        return kZVColorSpaceUnset;
+    }
+    const ZVColorSpace space = engineSpace(cmsGetColorSpace(profile->handle));
+    setStatus(status, space == kZVColorSpaceUnset ? KL_COLORSPACE_NOTSUPPORTED : KL_SUCCESS);
+    return space;
+}
+
+KL_API ZVTransformRef ZVTransformCreateHandleFromTwoProfiles(
+    const char* source, const char* destination, int intent, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!source || !destination) {
+        setStatus(status, KL_INVALID_PTR);
+        return nullptr;
+    }
+    if (intent < 0 || intent > 3) {
+        setStatus(status, KL_BAD_PARAMETER);
+        return nullptr;
+    }
+    installErrorHandler();
+    return kaleon::guarded<ZVTransformRef>(status, nullptr, [&]() -> ZVTransformRef {
+        _ZVProfile in, out;
+        in.handle = cmsOpenProfileFromFile(source, "r");
+        out.handle = cmsOpenProfileFromFile(destination, "r");
+        if (!in.handle || !out.handle) {
+            setStatus(status, KL_ERROR_OPEN_PROFILE);
+            return nullptr;
+        }
+        const ZVColorSpace sourceSpace = engineSpace(cmsGetColorSpace(in.handle));
+        const ZVColorSpace destinationSpace = engineSpace(cmsGetColorSpace(out.handle));
+        double scale;
+        const cmsUInt32Number inFormat = formatFor(sourceSpace, scale);
+        const cmsUInt32Number outFormat = formatFor(destinationSpace, scale);
+        if (!inFormat || !outFormat) {
+            setStatus(status, KL_COLORSPACE_NOTSUPPORTED);
+            return nullptr;
+        }
+        cmsHTRANSFORM handle = cmsCreateTransform(
+            in.handle, inFormat, out.handle, outFormat, static_cast<cmsUInt32Number>(intent), cmsFLAGS_NOCACHE);
+        if (!handle) {
+            setStatus(status, KL_ERROR_CREATING_TRANSFORM);
+            return nullptr;
+        }
+        auto* transform = new _ZVTransform;
+        transform->handle = handle;
+        transform->source = sourceSpace;
+        transform->destination = destinationSpace;
+        setStatus(status, KL_SUCCESS);
+        return transform;
+    });
+}
+
+KL_API void ZVTransformRelease(ZVTransformRef transform)
+{
+    delete transform;
+}
+
+KL_API ZVColorRef ZVTransformDoTransform(ZVTransformRef transform, ZVColorRef color, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!transform || !color) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (color->space != transform->source) {
+        setStatus(status, KL_COLORSPACE_MISMATCH);
+        return nullptr;
+    }
+    const long inCount = kaleon::coordinateCount(transform->source);
+    const long outCount = kaleon::coordinateCount(transform->destination);
+    if (long(color->coords.size()) != inCount) {
+        setStatus(status, KL_NUM_COORDS_MISMATCH);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVColorRef>(status, nullptr, [&] {
+        const double inScale = scaleOf(transform->source);
+        const double outScale = scaleOf(transform->destination);
+        double in[8] = { 0 }, out[8] = { 0 };
+        for (long i = 0; i < inCount; ++i)
+            in[i] = color->coords[size_t(i)] / inScale;
+        cmsDoTransform(transform->handle, in, out, 1);
+        std::vector<double> coords(static_cast<size_t>(outCount));
+        for (long i = 0; i < outCount; ++i)
+            coords[size_t(i)] = out[i] * outScale;
+        setStatus(status, KL_SUCCESS);
+        return kaleon::makeColor(transform->destination, std::move(coords));
+    });
+}
+}

@@ -1,0 +1,6 @@
+#include "ObserverThread.h"
+
+ObserverThread::ObserverThread(QObject* parent)
+    : QThread(parent)
+{
+}

@@ -1,0 +1,123 @@
+// The colour engine's hot paths through its C interface, beside the same work done with LittleCMS.
+#include <benchmark/benchmark.h>
+#include <lcms2.h>
+
+#include <random>
+#include <vector>
+
+#include "Colorimetry.h"
+#include "Kaleon/Kaleon.h"
+
+namespace {
+
+constexpr int kSpectra = 100000;
+constexpr int kPairs = 1000000;
+
+std::vector<std::vector<double>> randomSpectra()
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<std::vector<double>> spectra(kSpectra, std::vector<double>(36));
+    for (auto& s : spectra)
+        for (double& v : s)
+            v = u(rng);
+    return spectra;
+}
+
+std::vector<cmsCIELab> randomLabs(int n)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> l(0, 100), ab(-100, 100);
+    std::vector<cmsCIELab> labs(static_cast<size_t>(n));
+    for (auto& c : labs)
+        c = { l(rng), ab(rng), ab(rng) };
+    return labs;
+}
+
+void SpectralToLabD50_Engine(benchmark::State& state)
+{
+    const auto spectra = randomSpectra();
+    ZVColorSpaceDefinitionRef def = ZVCreateD502degLabColorSpaceDefinition();
+    for (auto _ : state) {
+        for (const auto& s : spectra) {
+            KLStatus st;
+            ZVColorRef in = ZVColorCreate(s.data(), 36, kZVColorSpaceSpectral, nullptr, &st);
+            ZVColorRef lab = ZVConvertColorWithColorSpaceDefinition(in, def, &st);
+            double out[3];
+            ZVColorGetCoordinates(lab, out, &st);
+            benchmark::DoNotOptimize(out[0]);
+            ZVColorRelease(lab);
+            ZVColorRelease(in);
+        }
+    }
+    ZVColorSpaceDefinitionRelease(def);
+    state.SetItemsProcessed(state.iterations() * kSpectra);
+}
+
+// The same integration written out by hand, with LittleCMS's XYZ to Lab.
+void SpectralToLabD50_LittleCms(benchmark::State& state)
+{
+    const auto spectra = randomSpectra();
+    const kaleon::Spectrum d50 = kaleon::standardIlluminant(kZVIlluminantD50);
+    const kaleon::Weights& w = kaleon::weightsFor("std:1", d50, kZVObserver2Degree, 380, 10, 36);
+    const cmsCIEXYZ* white = cmsD50_XYZ();
+    for (auto _ : state) {
+        for (const auto& s : spectra) {
+            cmsCIEXYZ xyz { 0, 0, 0 };
+            for (size_t i = 0; i < 36; ++i) {
+                xyz.X += w.x[i] * s[i];
+                xyz.Y += w.y[i] * s[i];
+                xyz.Z += w.z[i] * s[i];
+            }
+            xyz.X /= w.sumY;
+            xyz.Y /= w.sumY;
+            xyz.Z /= w.sumY;
+            cmsCIELab lab;
+            cmsXYZ2Lab(white, &lab, &xyz);
+            benchmark::DoNotOptimize(lab.L);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kSpectra);
+}
+
+void DeltaE2000_Engine(benchmark::State& state)
+{
+    const auto labs = randomLabs(1000);
+    std::vector<ZVColorRef> colors;
+    for (const auto& c : labs) {
+        const double v[3] = { c.L, c.a, c.b };
+        KLStatus st;
+        colors.push_back(ZVColorCreate(v, 3, kZVColorSpaceLab, nullptr, &st));
+    }
+    for (auto _ : state) {
+        double sum = 0;
+        for (int i = 0; i < kPairs; ++i) {
+            KLStatus st;
+            sum += ZVCalculateDeltaE2000(colors[size_t(i % 1000)], colors[size_t((i * 7 + 3) % 1000)], 1, 1, 1, &st);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    for (ZVColorRef c : colors)
+        ZVColorRelease(c);
+    state.SetItemsProcessed(state.iterations() * kPairs);
+}
+
+void DeltaE2000_LittleCms(benchmark::State& state)
+{
+    const auto labs = randomLabs(1000);
+    for (auto _ : state) {
+        double sum = 0;
+        for (int i = 0; i < kPairs; ++i)
+            sum += cmsCIE2000DeltaE(&labs[size_t(i % 1000)], &labs[size_t((i * 7 + 3) % 1000)], 1, 1, 1);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kPairs);
+}
+
+} // namespace
+
+BENCHMARK(SpectralToLabD50_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpectralToLabD50_LittleCms)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeltaE2000_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(DeltaE2000_LittleCms)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
