@@ -1,0 +1,42 @@
+// The edition policy object: everything that differs between editions of the program.
+#ifndef VELQUOR_CUSTOMIZATION_H
+#define VELQUOR_CUSTOMIZATION_H
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class Customization : public QObject {
+    Q_OBJECT
+public:
+    // The one edition object of the run, created on first use (this build: OrdvaneCustomization).
+    static Customization* getInstance();
+    // Deletes the edition object so a test starts afresh.
+    static void resetForTests();
+
+    static constexpr bool isVelquorEdition() { return true; }
+
+    const QString& applicationName() const { return m_applicationName; }
+    const QString& organizationName() const { return m_organizationName; }
+
+    virtual QString getStyleResourceRoot() const;
+    virtual QString getFilePrefix() const;
+    // A colour, not an int: QColor would take a plain int as an RGB value.
+    virtual Qt::GlobalColor getSplashMessageColor() const;
+    virtual bool preventSleepDuringMeasurement() const;
+    // Zero-terminated; valid for the object's life.
+    virtual const char* getAppcastUrl() const;
+
+protected:
+    Customization();
+
+    void setAppcastUrl(const QString& url);
+
+    QString m_applicationName;
+    QString m_organizationName;
+
+private:
+    QByteArray m_appcastUrl;
+};
+
+#endif

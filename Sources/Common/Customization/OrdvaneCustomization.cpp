@@ -1,0 +1,24 @@
+#include "OrdvaneCustomization.h"
+
+OrdvaneCustomization::OrdvaneCustomization()
+{
+    // The edition's product name is a brand and is not translated.
+    m_applicationName = QStringLiteral("Tonemill");
+    m_organizationName = QStringLiteral("Ordvane");
+    setAppcastUrl(QStringLiteral("https://updates.zevrin.com/tonemill/appcast.xml"));
+}
+
+QString OrdvaneCustomization::getStyleResourceRoot() const
+{
+    return QStringLiteral(":/Ordvane/");
+}
+
+QString OrdvaneCustomization::getFilePrefix() const
+{
+    return QStringLiteral("Ordvane_");
+}
+
+Qt::GlobalColor OrdvaneCustomization::getSplashMessageColor() const
+{
+    return Qt::black;
+}

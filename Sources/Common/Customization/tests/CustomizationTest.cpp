@@ -1,0 +1,75 @@
+#include "Customization.h"
+#include "OrdvaneCustomization.h"
+
+#include <QPointer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// The base edition is never built on its own in this program; a bare subclass shows its answers.
+class BaseEdition : public Customization { };
+
+struct EditionCase {
+    const char* label;
+    std::function<std::unique_ptr<Customization>()> make;
+    const char* applicationName;
+    const char* organizationName;
+    const char* styleRoot;
+    const char* filePrefix;
+    Qt::GlobalColor splashColor;
+    const char* appcastUrl;
+};
+
+class EditionTest : public ::testing::TestWithParam<EditionCase> { };
+
+TEST_P(EditionTest, AnswersOfTheEdition)
+{
+    const EditionCase& c = GetParam();
+    const std::unique_ptr<Customization> edition = c.make();
+
+    EXPECT_EQ(edition->applicationName(), QString::fromUtf8(c.applicationName));
+    EXPECT_EQ(edition->organizationName(), QString::fromUtf8(c.organizationName));
+    EXPECT_EQ(edition->getStyleResourceRoot(), QString::fromUtf8(c.styleRoot));
+    EXPECT_EQ(edition->getFilePrefix(), QString::fromUtf8(c.filePrefix));
+    EXPECT_EQ(edition->getSplashMessageColor(), c.splashColor);
+    EXPECT_TRUE(edition->preventSleepDuringMeasurement());
+    EXPECT_TRUE(Customization::isVelquorEdition());
+
+    const char* url = edition->getAppcastUrl();
+    ASSERT_NE(url, nullptr);
+    EXPECT_STREQ(url, c.appcastUrl);
+    EXPECT_EQ(edition->getAppcastUrl(), url) << "the text stays where it is for the object's life";
+    const QUrl parsed(QString::fromUtf8(url), QUrl::StrictMode);
+    EXPECT_TRUE(parsed.isValid());
+    EXPECT_EQ(parsed.scheme(), "https");
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, EditionTest,
+    ::testing::Values(EditionCase { "Base", [] { return std::make_unique<BaseEdition>(); }, "Velquor", "Zevrin",
+                          ":/q5g2style/", "Velquor_", Qt::white, "https://updates.zevrin.com/velquor/appcast.xml" },
+        EditionCase { "MonitorMaker", [] { return std::make_unique<OrdvaneCustomization>(); }, "Tonemill", "Ordvane",
+            ":/Ordvane/", "Ordvane_", Qt::black, "https://updates.zevrin.com/tonemill/appcast.xml" }),
+    [](const ::testing::TestParamInfo<EditionCase>& info) { return std::string(info.param.label); });
+
+TEST(CustomizationInstanceTest, OneMonitorMakerEditionPerRunUntilReset)
+{
+    Customization::resetForTests();
+    QPointer<Customization> first = Customization::getInstance();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_NE(qobject_cast<OrdvaneCustomization*>(first.data()), nullptr);
+    EXPECT_STREQ(first->metaObject()->className(), "OrdvaneCustomization");
+    EXPECT_EQ(Customization::getInstance(), first.data());
+    EXPECT_EQ(first->parent(), nullptr);
+
+    Customization::resetForTests();
+    EXPECT_TRUE(first.isNull()) << "the reset deletes the edition object";
+    EXPECT_EQ(Customization::getInstance()->applicationName(), "Tonemill");
+    Customization::resetForTests();
+}
+
+} // namespace

@@ -1,0 +1,37 @@
+// The program's log files: one Logger per file, reached through getLogger.
+#ifndef VELQUOR_LOGGER_H
+#define VELQUOR_LOGGER_H
+
+#include <QObject>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QTextStream>
+
+class QFile;
+
+class Logger : public QObject {
+public:
+    // The logger of a log file name (no folder); created, and its file emptied, on first use. Any thread.
+    static Logger* getLogger(const QString& name);
+    // Deletes every logger so a test starts afresh; no other thread may be logging.
+    static void resetForTests();
+
+    void info(const QString& text);
+    // location is the source path with ":" and the line number.
+    void error(const QString& location, const QString& text);
+    void debug(const QString& location, const QString& text);
+
+private:
+    Logger(const QString& name, const QString& folder);
+    void write(const char* level, const QString& text);
+
+    QRecursiveMutex m_mutex;
+    // Null when the log folder could not be made.
+    QFile* m_file = nullptr;
+    QTextStream m_stream;
+};
+
+// The source location callers pass to error().
+#define VELQUOR_LOCATION (QStringLiteral(__FILE__ ":") + QString::number(__LINE__))
+
+#endif
