@@ -2,9 +2,10 @@
 #
 # velquor_module_tests(<target> [NAME <test executable>] [LIBS <extra libraries>] [ENV <VAR=value>...])
 # builds tests/*.cpp into <target>_tests, links the target and the shared test main, and
-# registers every test case with CTest. Tests run with HOME and the XDG folders in a private
-# folder, and the first computer-wide data folder there too (tests may run as root), so nothing
-# touches the user's or the system's files; the test main gives each test process its own.
+# registers every test case with CTest. The test main gives each test process HOME and the XDG
+# folders of its own under <build>/test-home, and the first computer-wide data folder there too
+# (tests may run as root), so nothing touches the user's or the system's files. ENV entries are
+# set in every test process.
 function(velquor_module_tests target)
   if(NOT VELQUOR_BUILD_TESTS)
     return()
@@ -22,11 +23,13 @@ function(velquor_module_tests target)
   target_link_libraries(${test_target} PRIVATE ${target} VelquorTestMain GTest::gtest GTest::gmock ${ARG_LIBS})
   target_compile_definitions(${test_target} PRIVATE
     VELQUOR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  set(test_home ${CMAKE_BINARY_DIR}/test-home/${test_target})
-  gtest_discover_tests(${test_target}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "HOME=${test_home};XDG_CONFIG_HOME=${test_home}/.config;XDG_DATA_HOME=${test_home}/.local/share;XDG_STATE_HOME=${test_home}/.local/state;XDG_CACHE_HOME=${test_home}/.cache;XDG_RUNTIME_DIR=${test_home}/run;XDG_DATA_DIRS=${test_home}/system-data:/usr/local/share:/usr/share;QT_QPA_PLATFORM=offscreen;VELQUOR_PACING=0.01;${ARG_ENV}")
-  file(MAKE_DIRECTORY ${test_home}/run)
-  file(CHMOD ${test_home}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  # The environment travels in a file beside the executable, read by the test main: ctest's
+  # ENVIRONMENT property does not survive gtest_discover_tests as a list.
+  set(test_env "VELQUOR_TEST_HOME_BASE=${CMAKE_BINARY_DIR}/test-home/${test_target}\nQT_QPA_PLATFORM=offscreen\nVELQUOR_PACING=0.01\n")
+  foreach(entry IN LISTS ARG_ENV)
+    string(APPEND test_env "${entry}\n")
+  endforeach()
+  file(GENERATE OUTPUT $<TARGET_FILE:${test_target}>.env CONTENT "${test_env}")
+  file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/${test_target})
+  gtest_discover_tests(${test_target} DISCOVERY_TIMEOUT 60)
 endfunction()

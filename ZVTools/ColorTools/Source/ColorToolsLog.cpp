@@ -1,0 +1,21 @@
+#include "ColorToolsLog.h"
+
+#include <QtGlobal>
+
+#include "ColorToolsLogger.h"
+#include "LogStream.h"
+
+namespace ZVCT {
+void logColorError(const QString& location, const QString& text)
+{
+    LogStream* stream = ColorToolsLogger::getStream(0);
+    if (!stream && ColorToolsLogger::getInstance())
+        stream = ColorToolsLogger::getStream(0);
+    if (stream) {
+        stream->error(location, text);
+        return;
+    }
+    // Only when another registry without stream 0 took the logger's place.
+    qWarning("%s : %s", qUtf8Printable(location), qUtf8Printable(text));
+}
+} // namespace ZVCT

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPointF>
+#include <QString>
+
+#include "Kaleon/KLTypes.h"
+
+namespace ZVCT {
+// A patch's place on a chart. It travels on engine colours as the user map "Location".
+class PatchLocation {
+public:
+    PatchLocation() = default;
+
+    void init() { *this = PatchLocation(); }
+
+    // Attaches the location to the colour; a location without page, row or column writes nothing.
+    bool write(_ZVColor* colour) const;
+
+    int page = -1;
+    int row = -1;
+    int column = -1;
+    int sampleId = -1;
+    QString sampleName;
+    // Place in a patch graphics view; kept with the location, not written to engine colours.
+    QPointF position;
+};
+} // namespace ZVCT

@@ -1,0 +1,5 @@
+#include "ColorToolsTestSupport.h"
+
+namespace {
+::testing::Environment* const guiEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+} // namespace
