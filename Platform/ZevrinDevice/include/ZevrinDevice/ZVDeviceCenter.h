@@ -1,0 +1,78 @@
+// The device center: one per process. Notifications reach it from its transport (the daemon or the
+// in-process hub) and from this process; it queues them and hands them to the registered observers
+// on the thread that pumps it with ZVDeviceCenterRunLoopOnce, in the order they arrived.
+//
+// A pass never waits. A Qt program watches the wake-up descriptor with a QSocketNotifier and pumps
+// when it becomes readable; it stays readable while notifications are queued.
+#ifndef ZEVRINDEVICE_ZVDEVICECENTER_H
+#define ZEVRINDEVICE_ZVDEVICECENTER_H
+
+#include "ZVBase.h"
+#include "ZVString.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct ZVDeviceCenterObject* ZVDeviceCenterRef;
+
+// Device records, commands and their responses; they arrive with the transports.
+typedef struct ZVDeviceObject* ZVDeviceRef;
+typedef struct ZVDeviceCommandObject* ZVDeviceCommandRef;
+typedef struct ZVDeviceCommandResponseObject* ZVDeviceCommandResponseRef;
+
+typedef int ZVDeviceNotificationKind;
+enum { kZVDeviceNotificationAppeared = 1, kZVDeviceNotificationDisappeared = 2, kZVDeviceNotificationChanged = 3 };
+
+// Callbacks get the observer pointer given at registration. Objects are borrowed for the call.
+typedef void (*ZVDeviceObserverCallback)(void* observer, ZVDeviceRef device, ZVDeviceNotificationKind kind);
+typedef void (*ZVCommandResponseObserverCallback)(void* observer, ZVDeviceCommandResponseRef response);
+typedef void (*ZVCommandObserverCallback)(void* observer, ZVDeviceCommandRef command);
+typedef void (*ZVMessageObserverCallback)(void* observer, ZVStringRef name, ZVStringRef message);
+
+ZV_API ZVTypeID ZVDeviceCenterGetTypeID(void);
+
+// The process's center; it lives for the run and is not released by the caller.
+ZV_API ZVDeviceCenterRef ZVDeviceCenterGetDistributedCenter(void);
+
+// One pass on the calling thread: delivers the notifications queued when the pass began, and no more,
+// so that what observers post during the pass waits for the next one. Returns how many were delivered,
+// -1 for a null or non-center argument. An observer that throws is logged and the pass goes on.
+ZV_API int ZVDeviceCenterRunLoopOnce(ZVDeviceCenterRef center);
+// Readable while notifications are queued; the pass empties it. -1 when the system refused one.
+ZV_API int ZVDeviceCenterGetWakeUpFileDescriptor(ZVDeviceCenterRef center);
+
+// Registration. A name limits an observer to notifications about that device name (messages: that
+// message name), compared exactly; null means all. Registering the same observer under the same name
+// again replaces its callback. Registration and unregistration belong on the pumping thread; an
+// observer unregistered during a pass gets no further calls from it. False for a null center,
+// observer or callback, or a name that is not a string; unregistering answers whether anything was
+// registered.
+ZV_API bool ZVDeviceCenterRegisterDeviceObserver(
+    ZVDeviceCenterRef center, void* observer, ZVStringRef deviceName, ZVDeviceObserverCallback callback);
+ZV_API bool ZVDeviceCenterUnregisterDeviceObserver(ZVDeviceCenterRef center, void* observer, ZVStringRef deviceName);
+// includeOwnProcess: also the responses (commands) that this process posted itself; without it only
+// those of other processes.
+ZV_API bool ZVDeviceCenterRegisterCommandResponseObserver(ZVDeviceCenterRef center, void* observer,
+    ZVStringRef deviceName, ZVCommandResponseObserverCallback callback, bool includeOwnProcess);
+ZV_API bool ZVDeviceCenterUnregisterCommandResponseObserver(
+    ZVDeviceCenterRef center, void* observer, ZVStringRef deviceName);
+ZV_API bool ZVDeviceCenterRegisterCommandObserver(ZVDeviceCenterRef center, void* observer, ZVStringRef deviceName,
+    ZVCommandObserverCallback callback, bool includeOwnProcess);
+ZV_API bool ZVDeviceCenterUnregisterCommandObserver(ZVDeviceCenterRef center, void* observer, ZVStringRef deviceName);
+ZV_API bool ZVDeviceCenterRegisterMessageObserver(
+    ZVDeviceCenterRef center, void* observer, ZVStringRef name, ZVMessageObserverCallback callback);
+ZV_API bool ZVDeviceCenterUnregisterMessageObserver(ZVDeviceCenterRef center, void* observer, ZVStringRef name);
+// Every registration of the observer, for an observer that goes away.
+ZV_API bool ZVDeviceCenterUnregisterObserver(ZVDeviceCenterRef center, void* observer);
+
+// Posts a message (a name and a text) to every process of the device services, this one included (with
+// no transport attached, to this one only); callable from any thread. False for a null center or a name
+// or message that is not a string.
+ZV_API bool ZVDeviceCenterPostSimpleMessage(ZVDeviceCenterRef center, ZVStringRef name, ZVStringRef message);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

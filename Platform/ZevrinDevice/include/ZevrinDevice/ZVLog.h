@@ -1,0 +1,53 @@
+// The framework's log, shared by the programs, the daemon and the plug-ins. Lines below the current
+// level are dropped; the rest go to standard error, or to the sink a program installs.
+#ifndef ZEVRINDEVICE_ZVLOG_H
+#define ZEVRINDEVICE_ZVLOG_H
+
+#include <stdarg.h>
+
+#include "ZVBase.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int ZVLogLevel;
+enum {
+    kZVLogLevelRuntime = 0,
+    kZVLogLevelDebug = 1,
+    kZVLogLevelInfo = 2,
+    kZVLogLevelWarning = 3,
+    kZVLogLevelError = 4
+};
+
+// A named log (the category shown in its lines). One object per name for the run: it need not be
+// released. Null for an empty or missing name.
+typedef struct ZVLogObject* ZVLogRef;
+ZV_API ZVTypeID ZVLogGetTypeID(void);
+ZV_API ZVLogRef ZVLogCreate(const char* category);
+
+// The level from which lines are written; kZVLogLevelInfo unless the environment variable ZV_LOG_LEVEL
+// holds a level number. Values outside the range are clamped.
+ZV_API ZVLogLevel ZVLogGetLevel(void);
+ZV_API void ZVLogSetLevel(ZVLogLevel level);
+
+// printf formats. A null log writes under the framework's own category. A trailing line end of the
+// text is dropped: every call makes one line.
+ZV_API void ZVLogWithLevel(ZVLogRef log, ZVLogLevel level, const char* format, ...) ZV_PRINTF(3, 4);
+ZV_API void ZVLogWithLevelV(ZVLogRef log, ZVLogLevel level, const char* format, va_list arguments);
+ZV_API void ZVLogRuntime(const char* format, ...) ZV_PRINTF(1, 2);
+ZV_API void ZVLogDebug(const char* format, ...) ZV_PRINTF(1, 2);
+ZV_API void ZVLogInfo(const char* format, ...) ZV_PRINTF(1, 2);
+ZV_API void ZVLogWarning(const char* format, ...) ZV_PRINTF(1, 2);
+ZV_API void ZVLogError(const char* format, ...) ZV_PRINTF(1, 2);
+
+// Where the lines go instead of standard error: the sink gets the category, the level and the text
+// without its line end, one call at a time. Null restores standard error.
+typedef void (*ZVLogSink)(void* context, const char* category, ZVLogLevel level, const char* text);
+ZV_API void ZVLogSetSink(ZVLogSink sink, void* context);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,17 @@
+// The device-services framework: values, measurements, the device center and the log.
+#ifndef ZEVRINDEVICE_ZEVRINDEVICE_H
+#define ZEVRINDEVICE_ZEVRINDEVICE_H
+
+#include "ZVArray.h"
+#include "ZVBase.h"
+#include "ZVData.h"
+#include "ZVDeviceCenter.h"
+#include "ZVDeviceConstants.h"
+#include "ZVDictionary.h"
+#include "ZVLog.h"
+#include "ZVMeasurement.h"
+#include "ZVMeasurementBuilder.h"
+#include "ZVNumber.h"
+#include "ZVString.h"
+
+#endif

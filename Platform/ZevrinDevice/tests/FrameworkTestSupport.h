@@ -1,0 +1,93 @@
+// Helpers for the framework tests: owned handles, a fixture that checks nothing leaks, a log capture.
+#ifndef ZEVRINDEVICE_FRAMEWORKTESTSUPPORT_H
+#define ZEVRINDEVICE_FRAMEWORKTESTSUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "ZevrinDevice/ZVTesting.h"
+#include "ZevrinDevice/ZevrinDevice.h"
+
+struct Releaser {
+    void operator()(const void* object) const { ZVRelease(object); }
+};
+template <typename R> using Owned = std::unique_ptr<std::remove_pointer_t<R>, Releaser>;
+template <typename R> Owned<R> own(R object)
+{
+    return Owned<R>(object);
+}
+
+inline Owned<ZVStringRef> str(const char* text)
+{
+    return own(ZVStringCreateWithCString(text));
+}
+
+inline std::string text(ZVTypeRef string)
+{
+    const char* characters = ZVStringGetCString(static_cast<ZVStringRef>(string));
+    return characters ? characters : "<null>";
+}
+
+// Every framework test ends with as many live objects as it began with, and with a clean center.
+class FrameworkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZVTestResetDistributedCenter();
+        m_live = ZVTestGetLiveObjectCount();
+    }
+    void TearDown() override
+    {
+        ZVTestResetDistributedCenter();
+        EXPECT_EQ(ZVTestGetLiveObjectCount(), m_live) << "framework objects leaked";
+    }
+
+private:
+    long m_live = 0;
+};
+
+// Collects the log lines written while it lives, at every level.
+class LogCapture {
+public:
+    struct Line {
+        std::string category;
+        ZVLogLevel level;
+        std::string text;
+    };
+
+    LogCapture()
+        : m_level(ZVLogGetLevel())
+    {
+        ZVLogSetLevel(kZVLogLevelRuntime);
+        ZVLogSetSink(&LogCapture::collect, this);
+    }
+    ~LogCapture()
+    {
+        ZVLogSetSink(nullptr, nullptr);
+        ZVLogSetLevel(m_level);
+    }
+    std::vector<Line> lines() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_lines;
+    }
+
+private:
+    static void collect(void* context, const char* category, ZVLogLevel level, const char* text)
+    {
+        auto* self = static_cast<LogCapture*>(context);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        self->m_lines.push_back({ category, level, text });
+    }
+
+    ZVLogLevel m_level;
+    mutable std::mutex m_mutex;
+    std::vector<Line> m_lines;
+};
+
+#endif

@@ -1,0 +1,77 @@
+// One representation of a measurement: the measurement in one colour space ("XYZ", "Lab", "Spectral",
+// "yxY", "LUX") with its values and attributes.
+#ifndef ZEVRINDEVICESDK_MEASUREMENTREP_H
+#define ZEVRINDEVICESDK_MEASUREMENTREP_H
+
+#include <string>
+#include <vector>
+
+#include "Type.h"
+#include "ZevrinDevice/ZVArray.h"
+#include "ZevrinDevice/ZVMeasurement.h"
+
+namespace ZevrinDevice {
+
+// Wavelengths in nm.
+struct SpectralRange {
+    double first;
+    double last;
+    double increment;
+};
+
+class MeasurementRep : public Type {
+public:
+    MeasurementRep(ZVTypeRef handle, bool owns)
+        : Type(handle, owns)
+    {
+    }
+
+    // The values in the framework's order; empty when there are none or the framework cannot give them.
+    std::vector<double> values() const
+    {
+        ZEVRIN_DEVICE_REQUIRE_HANDLE();
+        const ZVIndex count = ZVMeasurementColorGetNumberOfValues(color());
+        if (count <= 0)
+            return {};
+        std::vector<double> buffer(size_t(count), 0.0);
+        if (!ZVMeasurementColorGetDoubleValues(color(), buffer.data(), count))
+            return {};
+        return buffer;
+    }
+
+    // The attribute's text; empty when the representation has none, or none that is text.
+    std::string attributeForKey(const std::string& key) const
+    {
+        ZEVRIN_DEVICE_REQUIRE_HANDLE();
+        const auto name = detail::makeString(key);
+        return detail::text(detail::as<ZVStringRef>(ZVMeasurementColorGetAttribute(color(), name.get())));
+    }
+
+    // The colour-space name; empty when the framework gives none.
+    std::string colorspace() const
+    {
+        ZEVRIN_DEVICE_REQUIRE_HANDLE();
+        return detail::text(ZVMeasurementColorGetColorSpace(color()));
+    }
+
+    // First and last wavelength of the spectral data; the instruments sample every 10 nm.
+    const SpectralRange spectralRange() const
+    {
+        ZEVRIN_DEVICE_REQUIRE_HANDLE();
+        const detail::Owned<ZVArrayRef> range(ZVMeasurementColorCopySpectralRange(color()));
+        if (!range)
+            throw ZEVRIN_DEVICE_EXCEPTION("NULL value");
+        if (ZVArrayGetCount(range.get()) != 2)
+            throw ZEVRIN_DEVICE_EXCEPTION("Invalid number of indexes in spectral range");
+        const double first = ZVStringGetDoubleValue(detail::as<ZVStringRef>(ZVArrayGetValueAtIndex(range.get(), 0)));
+        const double last = ZVStringGetDoubleValue(detail::as<ZVStringRef>(ZVArrayGetValueAtIndex(range.get(), 1)));
+        return SpectralRange { first, last, 10.0 };
+    }
+
+private:
+    ZVMeasurementColorRef color() const { return detail::as<ZVMeasurementColorRef>(typeRef()); }
+};
+
+} // namespace ZevrinDevice
+
+#endif
