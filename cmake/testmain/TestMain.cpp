@@ -21,13 +21,31 @@ void setFolder(const char* variable, const std::filesystem::path& folder)
     ::setenv(variable, folder.c_str(), 1);
 }
 
+// Lines "NAME=value" from the file the build writes beside this executable.
+void loadEnvironmentFile()
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return;
+    std::ifstream file(self.string() + ".env");
+    std::string line;
+    while (std::getline(file, line)) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos && equals > 0)
+            ::setenv(line.substr(0, equals).c_str(), line.substr(equals + 1).c_str(), 1);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    loadEnvironmentFile();
 
-    const char* base = std::getenv("HOME");
+    // Never the real home: the build's test folder, else a fresh folder under /tmp.
+    const char* base = std::getenv("VELQUOR_TEST_HOME_BASE");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/process-XXXXXX";
     std::filesystem::path home;
     if (char* made = ::mkdtemp(pattern.data())) {
