@@ -22,15 +22,16 @@ struct Ink {
     const char* name;
     Rgb reflectance;
 };
+// The extra inks in the program's default slot order: orange, green, red, blue.
 const Ink kInks[] = {
     { "Cyan", { 0.05, 0.45, 0.85 } },
     { "Magenta", { 0.85, 0.10, 0.45 } },
     { "Yellow", { 0.90, 0.85, 0.08 } },
     { "Black", { 0.03, 0.03, 0.03 } },
-    { "Orange", { 0.90, 0.35, 0.05 } },
-    { "Green", { 0.08, 0.60, 0.25 } },
-    { "Violet", { 0.35, 0.08, 0.70 } },
-    { "Red", { 0.85, 0.08, 0.12 } },
+    { "Orange", { 0.95, 0.35, 0.02 } },
+    { "Green", { 0.05, 0.75, 0.10 } },
+    { "Red", { 0.90, 0.05, 0.05 } },
+    { "Blue", { 0.08, 0.10, 0.85 } },
 };
 const Rgb kPaper = { 0.92, 0.92, 0.90 };
 
