@@ -1,0 +1,84 @@
+/* Duskwell: asks an update feed whether a newer version of the running program exists. It only
+ * checks and reports: it never downloads or starts anything. The feed must be an https address,
+ * and redirects are followed only to https addresses.
+ *
+ * The checks run on the thread of the first DuskwellInitialize, which must run a Qt event loop;
+ * the check call returns at once and the report comes later, through that loop.
+ *
+ * The feed is an XML document: a root element "feed" holding "release" elements whose attribute
+ * "version" is a dotted version number and whose optional attribute "notes" is the https address
+ * of the release's page. The newest release is compared with the running program's version, the
+ * application version of Qt (QCoreApplication::applicationVersion). */
+#ifndef DUSKWELL_DUSKWELL_H
+#define DUSKWELL_DUSKWELL_H
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct DuskwellParameters {
+    /* sizeof(DuskwellParameters) */
+    uint32_t size;
+    /* NUL-terminated UTF-8 address of the feed; copied by DuskwellInitialize */
+    const char* feedAddress;
+    /* zero */
+    uint32_t reserved[7];
+} DuskwellParameters;
+
+enum {
+    kDuskwellNoError = 0,
+    /* null record, a size that is not sizeof(DuskwellParameters) or a reserved field that is not zero */
+    kDuskwellBadParameters = 1,
+    /* no feed address */
+    kDuskwellMissingFeedAddress = 2,
+    /* the feed address is not an https address */
+    kDuskwellInsecureFeedAddress = 3,
+    /* no Qt application object to run the checks */
+    kDuskwellNoApplication = 4
+};
+
+typedef enum DuskwellOutcome {
+    kDuskwellUpdateAvailable = 0,
+    kDuskwellUpToDate = 1,
+    kDuskwellCheckFailed = 2
+} DuskwellOutcome;
+
+typedef struct DuskwellReport {
+    /* sizeof(DuskwellReport) */
+    uint32_t size;
+    DuskwellOutcome outcome;
+    /* the check was asked for by the user */
+    bool interactive;
+    /* the newest version in the feed; empty when the check failed */
+    const char* latestVersion;
+    /* the https address of that release's page; empty when the feed gives none */
+    const char* notesAddress;
+    /* why the check failed; empty otherwise */
+    const char* failure;
+} DuskwellReport;
+
+/* The texts of the report are valid during the call only. */
+typedef void (*DuskwellReportHandler)(void* context, const DuskwellReport* report);
+
+/* Takes the feed address; a later call replaces it. 0 on success, one of the codes above otherwise,
+ * which leaves the previous address in place. */
+int DuskwellInitialize(const DuskwellParameters* parameters);
+/* Starts a check of the feed and returns. Without a successful initialisation nothing happens. A
+ * check asked for while one runs joins it (interactive when either asked so). */
+void DuskwellCheckForUpdates(bool interactive);
+/* Where reports go; without a handler they are written to Qt's debug output. */
+void DuskwellSetReportHandler(DuskwellReportHandler handler, void* context);
+/* The feed address in use, empty before a successful initialisation; valid until the next call of
+ * DuskwellInitialize. */
+const char* DuskwellFeedAddress(void);
+/* Drops the address, the handler and any check that runs, so a test starts afresh. */
+void DuskwellResetForTests(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

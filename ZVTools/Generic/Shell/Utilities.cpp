@@ -1,0 +1,347 @@
+#include "Utilities.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenuBar>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
+#include <QWindow>
+
+#include <cerrno>
+#include <climits>
+#include <ctime>
+
+#include "DeviceSettings.h"
+#include "Host/HostDesktop.h"
+#include "Host/HostPower.h"
+#include "Host/HostProcesses.h"
+#include "MainLog.h"
+#include "PathUtilities.h"
+#include "PromptService.h"
+#include "ZevrinDevice/ZVDeviceCenter.h"
+
+const QString kSuperscriptTwo = QStringLiteral("\u00B2");
+const QString kRegisteredSign = QStringLiteral("\u00AE");
+
+namespace {
+
+constexpr int kSpectrelDeviceType = 0;
+constexpr int kLumivarDeviceType = 11;
+constexpr double kLumivarMillisecondsPerPatch = 900;
+constexpr int kKeepAwakeIntervalMilliseconds = 30000;
+
+Utilities* s_instance = nullptr;
+
+} // namespace
+
+Utilities* Utilities::instance()
+{
+    if (!s_instance)
+        s_instance = new Utilities;
+    return s_instance;
+}
+
+void Utilities::resetForTests()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+Utilities::Utilities() = default;
+
+Utilities::~Utilities()
+{
+    stopKeepAwake();
+}
+
+int Utilities::processDeviceEvents()
+{
+    const int result = ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
+    // Measuring pages sleep right after this, with no event loop to paint what they changed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    return result;
+}
+
+void Utilities::sleepMilliseconds(unsigned milliseconds)
+{
+    timespec remaining { time_t(milliseconds / 1000), long(milliseconds % 1000) * 1000000L };
+    // A signal must not cut the settle time short.
+    while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) { }
+}
+
+void Utilities::playAlertSound()
+{
+    Host::playAlertSound();
+}
+
+void Utilities::playAlertSoundThreeTimes()
+{
+    for (int i = 0; i < 3; ++i) {
+        sleepMilliseconds(250);
+        playAlertSound();
+    }
+}
+
+int Utilities::osVersionKind()
+{
+    // The older systems that kind 3 stands for do not run this program.
+    if (m_cachedOsVersionKind == 5)
+        m_cachedOsVersionKind = 4;
+    return m_cachedOsVersionKind;
+}
+
+bool Utilities::platformFlag()
+{
+    osVersionKind();
+    return m_platformFlag;
+}
+
+QString Utilities::languageCode()
+{
+    const QLocale locale;
+    if (locale.language() == QLocale::Chinese)
+        return isTraditionalChinese() ? QStringLiteral("ZH-CHT") : QStringLiteral("ZH-CHS");
+    return locale.name().left(2);
+}
+
+QStringList Utilities::preferredLanguages()
+{
+    // As gettext reads them: the LANGUAGE list first, then the first locale variable that is set.
+    const auto withoutCodeset
+        = [](const QString& entry) { return entry.section(QLatin1Char('.'), 0, 0).section(QLatin1Char('@'), 0, 0); };
+    QStringList languages;
+    const QStringList entries = qEnvironmentVariable("LANGUAGE").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& entry : entries)
+        languages.append(withoutCodeset(entry));
+    for (const char* variable : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty()) {
+            languages.append(withoutCodeset(value));
+            break;
+        }
+    }
+    return languages;
+}
+
+bool Utilities::isTraditionalChinese()
+{
+    const QString first = preferredLanguages().value(0);
+    if (first.isEmpty())
+        return false;
+    if (first.endsWith(QLatin1String("Hant")))
+        return true;
+    const QLocale locale(first);
+    return locale.language() == QLocale::Chinese && locale.script() == QLocale::TraditionalChineseScript;
+}
+
+QString Utilities::resolveChineseLocale(const QString& locale)
+{
+    if (!locale.contains(QLatin1String("zh")))
+        return locale;
+    return isTraditionalChinese() ? QStringLiteral("zh_TW") : QStringLiteral("zh_CN");
+}
+
+bool Utilities::useMetricUnits()
+{
+    return QLocale::system().country() != QLocale::UnitedStates;
+}
+
+void Utilities::openUrl(const QString& address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty())
+        Host::openUrl(url);
+}
+
+QWidget* Utilities::screenWidget()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->findChild<QMenuBar*>(QString(), Qt::FindChildrenRecursively))
+            return window;
+    }
+    return nullptr;
+}
+
+QRect Utilities::screenGeometry()
+{
+    QString piece = QStringLiteral("screenWidget");
+    if (QWidget* widget = screenWidget()) {
+        piece = QStringLiteral("window");
+        if (QWindow* window = widget->windowHandle()) {
+            piece = QStringLiteral("pScreen");
+            if (QScreen* screen = window->screen())
+                return screen->geometry();
+        }
+    }
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not load the %1.").arg(piece));
+    return QRect(0, 0, 10, 10);
+}
+
+QWidget* Utilities::topLevelWindow()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window->isWindow() && !window->isHidden())
+            return window;
+    }
+    return QApplication::activeWindow();
+}
+
+int Utilities::activeScreenNumber()
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (QWidget* active = QApplication::activeWindow())
+        return screens.indexOf(active->screen());
+    return screens.indexOf(QGuiApplication::primaryScreen());
+}
+
+double Utilities::estimateDisplayMeasuringTime(int patches)
+{
+    double perPatch = 0;
+    switch (DeviceSettings::instance()->defaultDisplayDeviceType()) {
+    case kLumivarDeviceType:
+        perPatch = kLumivarMillisecondsPerPatch;
+        break;
+    case kSpectrelDeviceType:
+        // No spectrophotometer controller is registered in this build, and without one the time is
+        // that of the first generation.
+        perPatch = spectrelMillisecondsPerPatch(false, false, false);
+        break;
+    default:
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Device is not supported for display estimation time"));
+        return -1;
+    }
+    return double(float(patches)) * perPatch;
+}
+
+double Utilities::spectrelMillisecondsPerPatch(bool secondGeneration, bool adaptiveMeasurements, bool revisionEOrLater)
+{
+    return secondGeneration && !adaptiveMeasurements && revisionEOrLater ? 3250 : 2300;
+}
+
+void Utilities::launchTrayApplication()
+{
+    launchTrayApplicationBeside(QCoreApplication::applicationFilePath());
+}
+
+void Utilities::launchTrayApplicationBeside(const QString& programFile)
+{
+    const QString tray = trayProgramPath(programFile);
+    const QString trayName = QFileInfo(tray).fileName();
+    if (countRunningProcesses(trayName) > 0)
+        return;
+    if (QProcess::startDetached(tray, QStringList()))
+        return;
+    PromptService::warning(QApplication::activeWindow(), trayName,
+        tr("Unable to launch %1. Please reinstall Velquor.").arg(trayName), QMessageBox::Ok);
+}
+
+QString Utilities::trayProgramPath(const QString& programFile)
+{
+    const QFileInfo program(programFile);
+    return program.absolutePath() + QLatin1Char('/') + program.completeBaseName() + QStringLiteral("Tray");
+}
+
+int Utilities::countRunningProcesses(const QString& name)
+{
+    return Host::countProcessesNamed(name);
+}
+
+QString Utilities::environmentUserName()
+{
+    const QStringList environment = QProcess::systemEnvironment();
+    for (const char* pattern :
+        { "USERNAME.*", "USERDOMAIN.*", "HOSTNAME.*", "DOMAINNAME.*", "COMPUTERNAME.*", "USER.*" }) {
+        const QRegularExpression whole(QRegularExpression::anchoredPattern(QLatin1String(pattern)));
+        for (const QString& entry : environment) {
+            if (!whole.match(entry).hasMatch())
+                continue;
+            const QStringList parts = entry.split(QLatin1Char('='));
+            if (parts.size() == 2)
+                return parts.at(1);
+            break; // only the first entry of a pattern counts
+        }
+    }
+    return QString();
+}
+
+QString Utilities::temporaryFolder()
+{
+    // Private to this run, so that no other user can put a file where a profile is to go.
+    static QTemporaryDir folder(QDir::tempPath() + QLatin1Char('/') + Customization::getInstance()->applicationName()
+        + QStringLiteral("-XXXXXX"));
+    if (folder.isValid())
+        return folder.path();
+    const QString fallback = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tmp");
+    QDir().mkpath(fallback);
+    return fallback;
+}
+
+QString Utilities::tempProfilePath(const QString& name, int number)
+{
+    return QDir::toNativeSeparators(
+        temporaryFolder() + QLatin1Char('/') + QStringLiteral("%1_%2.icc").arg(sanitizeFileName(name)).arg(number));
+}
+
+QString Utilities::tempVersionedProfilePath(const QString& name, const QString& version, int number)
+{
+    QString versionPart = version;
+    versionPart.replace(QLatin1Char('.'), QLatin1Char('_'));
+    return temporaryFolder()
+        + QStringLiteral("/%1_%2_%3.icc").arg(sanitizeFileName(name), sanitizeFileName(versionPart)).arg(number);
+}
+
+bool Utilities::removeFile(const QString& path)
+{
+    return QFile::remove(path);
+}
+
+QSize Utilities::fitToAspectRatio(int width, int height, int refWidth, int refHeight)
+{
+    const double ratio = height > 0 ? double(width) / height : 1.0;
+    const double refRatio = refHeight > 0 ? double(refWidth) / refHeight : 1.0;
+    // In 64 bits: the products of two screen sizes can pass the int range.
+    const auto scaled = [](int length, int numerator, int denominator) {
+        return int(qBound<qint64>(INT_MIN, qint64(length) * numerator / denominator, INT_MAX));
+    };
+    if (ratio > refRatio)
+        width = refHeight > 0 ? scaled(height, refWidth, refHeight) : height;
+    else
+        height = refWidth > 0 ? scaled(width, refHeight, refWidth) : width;
+    return QSize(width, height);
+}
+
+void Utilities::stopKeepAwake()
+{
+    delete m_keepAwake;
+    m_keepAwake = nullptr;
+}
+
+void Utilities::startKeepAwake()
+{
+    // Never two timers: the first would run on unseen.
+    stopKeepAwake();
+    m_keepAwake = new Host::KeepAwakeTimer(kKeepAwakeIntervalMilliseconds, this);
+    m_keepAwake->start();
+}
+
+void Utilities::onVideoRequestFinished(bool success)
+{
+    if (success) {
+        openUrl(videoUrl);
+        return;
+    }
+    const QString video = QCoreApplication::applicationDirPath() + QStringLiteral("/Video/")
+        + QFileInfo(videoName).fileName() + QStringLiteral(".mov");
+    if (QFileInfo(video).isFile())
+        Host::openUrl(QUrl::fromLocalFile(video));
+}
