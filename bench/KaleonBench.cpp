@@ -114,8 +114,60 @@ void DeltaE2000_LittleCms(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kPairs);
 }
 
+constexpr int kGamutChecks = 100000;
+
+// Gamut checks of Lab colours against the program's CMYK profile, the boundary made once.
+void GamutCheck_Engine(benchmark::State& state)
+{
+    const auto labs = randomLabs(kGamutChecks);
+    KLStatus st;
+    ZVUniStringRef path = ZVUniStringCreate(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc");
+    ZVGamutBoundary3DRef boundary = ZVExtractGamutBoundary3DFromProfile(path, 3, 0, &st);
+    ZVUniStringRelease(path);
+    if (!boundary) {
+        state.SkipWithError("no gamut boundary");
+        return;
+    }
+    std::vector<ZVColorRef> colors;
+    for (const auto& lab : labs) {
+        const double c[3] = { lab.L, lab.a, lab.b };
+        colors.push_back(ZVColorCreate(c, 3, kZVColorSpaceLab, nullptr, &st));
+    }
+    for (auto _ : state) {
+        int inside = 0;
+        for (ZVColorRef c : colors)
+            inside += ZVColorInGamut(boundary, c, &st);
+        benchmark::DoNotOptimize(inside);
+    }
+    for (ZVColorRef c : colors)
+        ZVColorRelease(c);
+    ZVGamutBoundary3DRelease(boundary);
+    state.SetItemsProcessed(state.iterations() * kGamutChecks);
+}
+
+// The same checks through a LittleCMS proofing transform with its gamut alarm.
+void GamutCheck_LittleCms(benchmark::State& state)
+{
+    const auto labs = randomLabs(kGamutChecks);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHPROFILE cmyk = cmsOpenProfileFromFile(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc", "r");
+    cmsHTRANSFORM proof = cmsCreateProofingTransform(lab, TYPE_Lab_DBL, lab, TYPE_Lab_DBL, cmyk,
+        INTENT_RELATIVE_COLORIMETRIC, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_GAMUTCHECK | cmsFLAGS_SOFTPROOFING);
+    std::vector<cmsCIELab> out(labs.size());
+    for (auto _ : state) {
+        cmsDoTransform(proof, labs.data(), out.data(), cmsUInt32Number(labs.size()));
+        benchmark::DoNotOptimize(out.data());
+    }
+    cmsDeleteTransform(proof);
+    cmsCloseProfile(cmyk);
+    cmsCloseProfile(lab);
+    state.SetItemsProcessed(state.iterations() * kGamutChecks);
+}
+
 } // namespace
 
+BENCHMARK(GamutCheck_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(GamutCheck_LittleCms)->Unit(benchmark::kMillisecond);
 BENCHMARK(SpectralToLabD50_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(SpectralToLabD50_LittleCms)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeltaE2000_Engine)->Unit(benchmark::kMillisecond);

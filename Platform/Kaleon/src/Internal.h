@@ -101,6 +101,8 @@ ZVColorRef makeSpectral(const Spectrum& spectrum);
 // The colour's samples as 0..1 reflectance or raw emissive values; largest above 2 means percent.
 Spectrum spectrumOf(const _ZVColor& color);
 ZVUniStringRef makeString(const std::string& utf8);
+// UCS-4 text as UTF-8; empty for null.
+std::string utf8FromWide(const wchar_t* text);
 // Coordinates of a space, or -1 for one without.
 long coordinateCount(ZVColorSpace space);
 

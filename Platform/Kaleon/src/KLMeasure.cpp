@@ -1,6 +1,9 @@
 // Colour differences, correlated colour temperature and illuminance.
 #include <lcms2.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Colorimetry.h"
 
 using namespace kaleon;
@@ -56,6 +59,67 @@ KL_API double ZVCalculateDeltaE(ZVColorRef lab1, ZVColorRef lab2, KLStatus* stat
         return 0.0;
     setStatus(status, KL_SUCCESS);
     return cmsDeltaE(&a, &b);
+}
+
+KL_API double ZVCalculateDeltaE94WithLch(
+    ZVColorRef lab1, ZVColorRef lab2, double kL, double kC, double kH, KLStatus* status)
+{
+    KL_ENTRY(status, 0.0);
+    cmsCIELab a, b;
+    if (!labPair(lab1, lab2, a, b, status))
+        return 0.0;
+    if (!(kL > 0) || !(kC > 0) || !(kH > 0)) {
+        setStatus(status, KL_BAD_PARAMETER);
+        return 0.0;
+    }
+    const double c1 = std::hypot(a.a, a.b);
+    const double c2 = std::hypot(b.a, b.b);
+    const double dL = a.L - b.L;
+    const double dC = c1 - c2;
+    const double da = a.a - b.a;
+    const double db = a.b - b.b;
+    // Rounding can make the square of the hue difference slightly negative.
+    const double dH2 = std::max(0.0, da * da + db * db - dC * dC);
+    const double sC = 1.0 + 0.045 * c1;
+    const double sH = 1.0 + 0.015 * c1;
+    const double l = dL / kL;
+    const double c = dC / (kC * sC);
+    setStatus(status, KL_SUCCESS);
+    return std::sqrt(l * l + c * c + dH2 / (kH * kH * sH * sH));
+}
+
+KL_API double ZVCalculateDeltaECMC(ZVColorRef lab1, ZVColorRef lab2, double l, double c, KLStatus* status)
+{
+    KL_ENTRY(status, 0.0);
+    cmsCIELab a, b;
+    if (!labPair(lab1, lab2, a, b, status))
+        return 0.0;
+    if (!(l > 0) || !(c > 0)) {
+        setStatus(status, KL_BAD_PARAMETER);
+        return 0.0;
+    }
+    constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+    const double c1 = std::hypot(a.a, a.b);
+    const double c2 = std::hypot(b.a, b.b);
+    double h1 = std::atan2(a.b, a.a) * kDegrees;
+    if (h1 < 0)
+        h1 += 360.0;
+    const double dL = a.L - b.L;
+    const double dC = c1 - c2;
+    const double da = a.a - b.a;
+    const double db = a.b - b.b;
+    const double dH2 = std::max(0.0, da * da + db * db - dC * dC);
+    const double sL = a.L < 16.0 ? 0.511 : 0.040975 * a.L / (1.0 + 0.01765 * a.L);
+    const double sC = 0.0638 * c1 / (1.0 + 0.0131 * c1) + 0.638;
+    const double t = (h1 >= 164.0 && h1 <= 345.0) ? 0.56 + std::fabs(0.2 * std::cos((h1 + 168.0) / kDegrees))
+                                                  : 0.36 + std::fabs(0.4 * std::cos((h1 + 35.0) / kDegrees));
+    const double c14 = c1 * c1 * c1 * c1;
+    const double f = std::sqrt(c14 / (c14 + 1900.0));
+    const double sH = sC * (f * t + 1.0 - f);
+    const double tl = dL / (l * sL);
+    const double tc = dC / (c * sC);
+    setStatus(status, KL_SUCCESS);
+    return std::sqrt(tl * tl + tc * tc + dH2 / (sH * sH));
 }
 
 KL_API double ZVCalculateDeltaE2000(ZVColorRef lab1, ZVColorRef lab2, double kL, double kC, double kH, KLStatus* status)

@@ -1,20 +1,11 @@
 // ICC profiles and two-profile transforms, on LittleCMS.
-#include <lcms2.h>
-
+#include <cstring>
+#include <ctime>
 #include <mutex>
 
-#include "Internal.h"
+#include "ProfileInternal.h"
 
 using kaleon::setStatus;
-
-struct _ZVProfile : kaleon::Counted {
-    cmsHPROFILE handle = nullptr;
-    ~_ZVProfile()
-    {
-        if (handle)
-            cmsCloseProfile(handle);
-    }
-};
 
 struct _ZVTransform : kaleon::Counted {
     cmsHTRANSFORM handle = nullptr;
@@ -29,8 +20,11 @@ struct _ZVTransform : kaleon::Counted {
 
 namespace {
 
-// LittleCMS reports through one handler; keep it quiet, callers get statuses.
 void silentHandler(cmsContext, cmsUInt32Number, const char*) { }
+
+} // namespace
+
+namespace kaleon {
 
 void installErrorHandler()
 {
@@ -94,6 +88,32 @@ cmsUInt32Number formatFor(ZVColorSpace space, double& scale)
         return 0;
     }
 }
+
+bool tagSignature(const char* text, cmsTagSignature& sig)
+{
+    if (!text || std::strlen(text) != 4)
+        return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(text);
+    sig = static_cast<cmsTagSignature>(
+        (cmsUInt32Number(b[0]) << 24) | (cmsUInt32Number(b[1]) << 16) | (cmsUInt32Number(b[2]) << 8) | b[3]);
+    return true;
+}
+
+std::vector<std::pair<std::wstring, std::wstring>> dictEntries(cmsHANDLE dict)
+{
+    std::vector<std::pair<std::wstring, std::wstring>> entries;
+    for (const cmsDICTentry* e = cmsDictGetEntryList(dict); e; e = cmsDictNextEntry(e))
+        entries.emplace_back(e->Name ? e->Name : L"", e->Value ? e->Value : L"");
+    return entries;
+}
+
+} // namespace kaleon
+
+namespace {
+
+using kaleon::engineSpace;
+using kaleon::formatFor;
+using kaleon::installErrorHandler;
 
 double scaleOf(ZVColorSpace space)
 {

@@ -78,6 +78,11 @@ _ZVUniString::_ZVUniString(std::string text)
 }
 
 namespace kaleon {
+std::string utf8FromWide(const wchar_t* text)
+{
+    return text ? encodeUtf8(text) : std::string();
+}
+
 ZVUniStringRef makeString(const std::string& utf8)
 {
     return new _ZVUniString(utf8);

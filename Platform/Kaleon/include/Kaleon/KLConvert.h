@@ -37,6 +37,12 @@ KL_API ZVColorRef* ZVConvertDisplayMeasurmentsToD50Lab(
     ZVColorRef* colors, unsigned long count, ZVColorRef white, const double* matrix, KLStatus* status);
 
 KL_API double ZVCalculateDeltaE(ZVColorRef lab1, ZVColorRef lab2, KLStatus* status);
+// CIE 1994 with the graphic-arts constants and the parametric factors kL, kC, kH; lab1 is the
+// reference, so the difference is not symmetric.
+KL_API double ZVCalculateDeltaE94WithLch(
+    ZVColorRef lab1, ZVColorRef lab2, double kL, double kC, double kH, KLStatus* status);
+// CMC (l:c) with lab1 as the reference.
+KL_API double ZVCalculateDeltaECMC(ZVColorRef lab1, ZVColorRef lab2, double l, double c, KLStatus* status);
 KL_API double ZVCalculateDeltaE2000(
     ZVColorRef lab1, ZVColorRef lab2, double kL, double kC, double kH, KLStatus* status);
 KL_API void ZVGetColorTempFromXYZ(double X, double Y, double Z, double* kelvin, KLStatus* status);

@@ -15,6 +15,22 @@ KL_API ZVUniStringRef ZVProfileGetDeviceClass(ZVProfileRef profile, KLStatus* st
 // RGB 5, CMYK 9, 5..8 colours 13..16, Lab 1, XYZ 0; anything else 29 with a status.
 KL_API ZVColorSpace ZVProfileGetColorSpace(ZVProfileRef profile, KLStatus* status);
 
+// The header's encoded ICC version, e.g. 0x04300000 for 4.3.
+KL_API unsigned long ZVProfileGetVersion(ZVProfileRef profile, KLStatus* status);
+// The header's creation date and time of the profile file at path; outputs untouched on failure.
+KL_API void ZVProfileGetCreationTime(
+    ZVUniStringRef path, int* year, int* month, int* day, int* hour, int* minute, int* second, KLStatus* status);
+// A new map of the 'meta' dictionary, released by the caller; KL_ICC_MISS_TAG and null without one.
+KL_API ZVNameValueMapRef ZVProfileGetMetaDataMap(ZVProfileRef profile, KLStatus* status);
+// A new string of the description ('desc'); KL_ICC_MISS_TAG and null without one.
+KL_API ZVUniStringRef ZVProfileGetDescription(ZVProfileRef profile, KLStatus* status);
+// The media white point ('wtpt') as XYZ with Y = 100; KL_ICC_MISS_TAG without one.
+KL_API void ZVProfileGetWhiteXYZ(ZVProfileRef profile, double xyz[3], KLStatus* status);
+// The chromatic adaptation matrix ('chad'), row-major; KL_ICC_MISS_TAG without one.
+KL_API void ZVProfileGetChromaticAdaptation(ZVProfileRef profile, double matrix[9], KLStatus* status);
+// tag is a four-letter signature such as "wtpt"; any other text gives KL_BAD_PARAMETER.
+KL_API bool ZVIsTagInProfile(ZVProfileRef profile, const char* tag, KLStatus* status);
+
 // intent is the ICC rendering intent number (3 is absolute colorimetric).
 KL_API ZVTransformRef ZVTransformCreateHandleFromTwoProfiles(
     const char* source, const char* destination, int intent, KLStatus* status);

@@ -38,16 +38,23 @@ enum {
     KL_INVALID_PTR = 28,
     KL_ICC_ERROR = 30,
     KL_NOT_VALID_ICC = 31,
+    KL_ICC_MISS_TAG = 32,
     KL_SYSTEM_ERROR = 34,
     KL_FILE_OPEN_ERROR = 36,
+    KL_FILE_CREATE_ERROR = 37,
+    KL_FILE_READ_ERROR = 38,
+    KL_FILE_WRITE_ERROR = 39,
     KL_NOT_IMPLEMENTED = 45,
     KL_BAD_VALUE = 46,
     KL_OUT_OF_RANGE = 48,
     KL_WRONG_NUM_COMP = 49,
     KL_NOT_PRESENT = 50,
     KL_COLORSPACE_MISMATCH = 68,
+    KL_NO_DISPLAYS_FOUND = 73,
     KL_ERROR_GETTING_DISPLAY_PROFILE = 76,
     KL_BUFFER_TOO_SMALL = 102,
+    KL_CLONE_MODE_ERROR = 104,
+    KL_ERROR_READ_TAG = 106,
     KL_NO_COLORGROUP_FOR_COLORSPEC = 110,
     KL_ERROR_CREATING_TRANSFORM = 116,
     KL_BAD_TRANSFORM = 117,
@@ -66,6 +73,9 @@ typedef struct _ZVProfile* ZVProfileRef;
 typedef struct _ZVTransform _ZVTransform;
 typedef _ZVTransform* ZVTransformRef;
 typedef struct _ZVPrinterFinder* ZVPrinterFinderRef;
+typedef struct _ZVEditableICCProfile* ZVEditableICCProfileRef;
+typedef struct _ZVGamutBoundary3D* ZVGamutBoundary3DRef;
+typedef struct _ZVDisplayInfo* ZVDisplayInfoRef;
 
 typedef int ZVColorSpace;
 enum {

@@ -1,0 +1,169 @@
+// The display list, from the screens of the running Qt GUI application.
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+
+#include <cmath>
+
+#include "Internal.h"
+
+using kaleon::setStatus;
+
+struct _ZVDisplayInfo : kaleon::Counted {
+    std::string name;
+    std::string deviceName;
+    std::string hardwareId;
+    std::string manufacturer;
+    std::string serial;
+    int id = 0;
+    bool primary = false;
+    bool apple = false;
+    int refreshRate = 0;
+};
+
+namespace {
+
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+template <typename R, typename Get> R field(ZVDisplayInfoRef display, KLStatus* status, R fallback, Get&& get)
+{
+    if (!display) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return fallback;
+    }
+    return kaleon::guarded<R>(status, fallback, [&] {
+        setStatus(status, KL_SUCCESS);
+        return get(*display);
+    });
+}
+
+} // namespace
+
+extern "C" {
+
+KL_API ZVDisplayInfoRef* ZVGetDisplayList(unsigned long* count, KLStatus* status, int /*activeOnly*/)
+{
+    KL_ENTRY(status, nullptr);
+    if (!count) {
+        setStatus(status, KL_INVALID_PTR);
+        return nullptr;
+    }
+    *count = 0;
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    // Screens belong to the GUI thread.
+    if (!app || QThread::currentThread() != app->thread()) {
+        setStatus(status, KL_NO_DISPLAYS_FOUND);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVDisplayInfoRef*>(status, nullptr, [&]() -> ZVDisplayInfoRef* {
+        const QList<QScreen*> screens = QGuiApplication::screens();
+        if (screens.isEmpty()) {
+            setStatus(status, KL_NO_DISPLAYS_FOUND);
+            return nullptr;
+        }
+        std::vector<std::unique_ptr<_ZVDisplayInfo>> made;
+        bool mirrored = false;
+        for (int i = 0; i < screens.size(); ++i) {
+            const QScreen* screen = screens.at(i);
+            for (int j = 0; j < i; ++j)
+                mirrored = mirrored || screens.at(j)->geometry() == screen->geometry();
+            auto info = std::make_unique<_ZVDisplayInfo>();
+            info->name = utf8(screen->model());
+            info->deviceName = utf8(screen->name());
+            info->manufacturer = utf8(screen->manufacturer());
+            info->hardwareId = utf8(
+                screen->manufacturer().isEmpty() ? screen->model() : screen->manufacturer() + ":" + screen->model());
+            info->serial = utf8(screen->serialNumber());
+            info->id = i;
+            info->primary = screen == QGuiApplication::primaryScreen();
+            info->apple = screen->manufacturer().compare(QLatin1String("Apple"), Qt::CaseInsensitive) == 0
+                || screen->manufacturer().compare(QLatin1String("APP"), Qt::CaseInsensitive) == 0;
+            info->refreshRate = int(std::lround(screen->refreshRate()));
+            made.push_back(std::move(info));
+        }
+        auto* list = new ZVDisplayInfoRef[made.size()];
+        for (size_t i = 0; i < made.size(); ++i)
+            list[i] = made[i].release();
+        *count = made.size();
+        setStatus(status, mirrored ? KL_CLONE_MODE_ERROR : KL_SUCCESS);
+        return list;
+    });
+}
+
+KL_API void ZVDisplayInfoListRelease(ZVDisplayInfoRef* list, unsigned long count)
+{
+    if (!list)
+        return;
+    for (unsigned long i = 0; i < count; ++i)
+        delete list[i];
+    delete[] list;
+}
+
+KL_API ZVUniStringRef ZVDisplayInfoGetName(ZVDisplayInfoRef display, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    return field<ZVUniStringRef>(
+        display, status, nullptr, [](const _ZVDisplayInfo& d) { return kaleon::makeString(d.name); });
+}
+
+KL_API ZVUniStringRef ZVDisplayInfoGetDeviceName(ZVDisplayInfoRef display, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    return field<ZVUniStringRef>(
+        display, status, nullptr, [](const _ZVDisplayInfo& d) { return kaleon::makeString(d.deviceName); });
+}
+
+KL_API ZVUniStringRef ZVDisplayInfoGetHardwareId(ZVDisplayInfoRef display, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    return field<ZVUniStringRef>(
+        display, status, nullptr, [](const _ZVDisplayInfo& d) { return kaleon::makeString(d.hardwareId); });
+}
+
+KL_API ZVUniStringRef ZVDisplayInfoGetManufacturerId(ZVDisplayInfoRef display, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    return field<ZVUniStringRef>(
+        display, status, nullptr, [](const _ZVDisplayInfo& d) { return kaleon::makeString(d.manufacturer); });
+}
+
+KL_API ZVUniStringRef ZVDisplayInfoGetSerialNumber(ZVDisplayInfoRef display, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    return field<ZVUniStringRef>(
+        display, status, nullptr, [](const _ZVDisplayInfo& d) { return kaleon::makeString(d.serial); });
+}
+
+KL_API int ZVDisplayInfoGetDisplayId(ZVDisplayInfoRef display, KLStatus* status)
+{
+    KL_ENTRY(status, -1);
+    return field<int>(display, status, -1, [](const _ZVDisplayInfo& d) { return d.id; });
+}
+
+KL_API bool ZVDisplayInfoGetIsPrimary(ZVDisplayInfoRef display, KLStatus* status)
+{
+    KL_ENTRY(status, false);
+    return field<bool>(display, status, false, [](const _ZVDisplayInfo& d) { return d.primary; });
+}
+
+KL_API bool ZVDisplayInfoGetIsAppleDisplay(ZVDisplayInfoRef display, KLStatus* status)
+{
+    KL_ENTRY(status, false);
+    return field<bool>(display, status, false, [](const _ZVDisplayInfo& d) { return d.apple; });
+}
+
+KL_API bool ZVDisplayInfoGetIsIMac4KOrAbove(ZVDisplayInfoRef display, KLStatus* status)
+{
+    KL_ENTRY(status, false);
+    return field<bool>(display, status, false, [](const _ZVDisplayInfo&) { return false; });
+}
+
+KL_API int ZVDisplayInfoGetRefreshRate(ZVDisplayInfoRef display, KLStatus* status)
+{
+    KL_ENTRY(status, 0);
+    return field<int>(display, status, 0, [](const _ZVDisplayInfo& d) { return d.refreshRate; });
+}
+}

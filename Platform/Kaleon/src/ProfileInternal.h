@@ -1,0 +1,34 @@
+// What the profile, gamut and profile-editing sources share on LittleCMS.
+#ifndef KALEON_PROFILEINTERNAL_H
+#define KALEON_PROFILEINTERNAL_H
+
+#include <lcms2.h>
+
+#include "Internal.h"
+
+struct _ZVProfile : kaleon::Counted {
+    cmsHPROFILE handle = nullptr;
+    ~_ZVProfile()
+    {
+        if (handle)
+            cmsCloseProfile(handle);
+    }
+};
+
+namespace kaleon {
+
+// LittleCMS reports through one handler; keep it quiet, callers get statuses.
+void installErrorHandler();
+// The engine space of an ICC data colour space, kZVColorSpaceUnset for one it does not handle.
+ZVColorSpace engineSpace(cmsColorSpaceSignature sig);
+// The double format of a space and the factor from the LittleCMS scale to the engine scale; 0 for
+// a space without one.
+cmsUInt32Number formatFor(ZVColorSpace space, double& scale);
+// A four-letter tag signature, false unless text has exactly four characters.
+bool tagSignature(const char* text, cmsTagSignature& sig);
+// The name and value of every entry of a 'meta' dictionary, in order.
+std::vector<std::pair<std::wstring, std::wstring>> dictEntries(cmsHANDLE dict);
+
+} // namespace kaleon
+
+#endif

@@ -1,0 +1,309 @@
+#include <lcms2.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <string>
+
+#include "EngineTestSupport.h"
+#include "IccStructure.h"
+
+namespace {
+
+struct ProfileDeleter {
+    void operator()(_ZVProfile* p) const { ZVProfileRelease(p); }
+};
+using Profile = std::unique_ptr<_ZVProfile, ProfileDeleter>;
+struct EditableDeleter {
+    void operator()(_ZVEditableICCProfile* p) const { ZVEditableICCProfileRelease(p); }
+};
+using Editable = std::unique_ptr<_ZVEditableICCProfile, EditableDeleter>;
+struct MapDeleter {
+    void operator()(_ZVNameValueMap* m) const { ZVNameValueMapRelease(m); }
+};
+using Map = std::unique_ptr<_ZVNameValueMap, MapDeleter>;
+
+std::string generated(const char* name)
+{
+    return std::string(VELQUOR_BUILD_PROFILES_DIR) + "/" + name;
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ProfileInspectionTest : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        char pattern[] = "/tmp/kaleon-inspect-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_folder = pattern;
+    }
+    void TearDown() override
+    {
+        std::system(("rm -rf '" + m_folder + "'").c_str());
+        EngineTest::TearDown();
+    }
+    std::string path(const char* name) const { return m_folder + "/" + name; }
+    std::string copyOf(const char* generatedName)
+    {
+        const std::string target = path(generatedName);
+        std::ofstream(target, std::ios::binary) << readFile(generated(generatedName));
+        return target;
+    }
+    Profile open(const std::string& file)
+    {
+        KLStatus st = -1;
+        String p(ZVUniStringCreate(file.c_str()));
+        Profile profile(ZVProfileFromPathCreate(p.get(), &st));
+        EXPECT_EQ(st, KL_SUCCESS) << file;
+        return profile;
+    }
+    Editable edit(const std::string& file)
+    {
+        KLStatus st = -1;
+        String p(ZVUniStringCreate(file.c_str()));
+        Editable profile(ZVEditableICCProfileFromPathCreate(p.get(), &st));
+        EXPECT_EQ(st, KL_SUCCESS) << file;
+        return profile;
+    }
+
+    std::string m_folder;
+};
+
+TEST_F(ProfileInspectionTest, HeaderAndSimpleTagsOfGeneratedProfiles)
+{
+    KLStatus st = -1;
+    Profile cmyk = open(generated("CMYK_2-Profile.icc"));
+    EXPECT_EQ(ZVProfileGetVersion(cmyk.get(), &st), 0x04300000ul);
+    EXPECT_EQ(st, KL_SUCCESS);
+    String description(ZVProfileGetDescription(cmyk.get(), &st));
+    EXPECT_STREQ(ZVUniStringToUtf8(description.get()), "Velquor CMYK + 2 inks");
+
+    double white[3] = { 0, 0, 0 };
+    ZVProfileGetWhiteXYZ(cmyk.get(), white, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    cmsHPROFILE raw = cmsOpenProfileFromFile(generated("CMYK_2-Profile.icc").c_str(), "r");
+    const auto* expected = static_cast<const cmsCIEXYZ*>(cmsReadTag(raw, cmsSigMediaWhitePointTag));
+    EXPECT_NEAR(white[1], expected->Y * 100, 1e-9);
+    EXPECT_NEAR(white[2], expected->Z * 100, 1e-9);
+    cmsCloseProfile(raw);
+
+    EXPECT_TRUE(ZVIsTagInProfile(cmyk.get(), "A2B0", &st));
+    EXPECT_FALSE(ZVIsTagInProfile(cmyk.get(), "meta", &st));
+    EXPECT_EQ(st, KL_SUCCESS);
+    EXPECT_FALSE(ZVIsTagInProfile(cmyk.get(), "wtp", &st));
+    EXPECT_EQ(st, KL_BAD_PARAMETER);
+    EXPECT_EQ(ZVProfileGetMetaDataMap(cmyk.get(), &st), nullptr);
+    EXPECT_EQ(st, KL_ICC_MISS_TAG);
+    double chad[9];
+    ZVProfileGetChromaticAdaptation(cmyk.get(), chad, &st);
+    EXPECT_EQ(st, KL_ICC_MISS_TAG);
+
+    // LittleCMS's sRGB carries the D65 to D50 adaptation.
+    Profile srgb = open(generated("sRGB-Profile.icc"));
+    ZVProfileGetChromaticAdaptation(srgb.get(), chad, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    EXPECT_NEAR(chad[0], 1.0478, 1e-3);
+    EXPECT_NEAR(chad[4], 0.9905, 1e-3);
+    EXPECT_NEAR(chad[8], 0.7521, 1e-3);
+}
+
+TEST_F(ProfileInspectionTest, CreationTimeComesFromTheHeader)
+{
+    cmsHPROFILE made = cmsCreate_sRGBProfile();
+    ASSERT_TRUE(cmsSaveProfileToFile(made, path("now.icc").c_str()));
+    struct tm written { };
+    cmsGetHeaderCreationDateTime(made, &written);
+    cmsCloseProfile(made);
+
+    KLStatus st = -1;
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    String p(ZVUniStringCreate(path("now.icc").c_str()));
+    ZVProfileGetCreationTime(p.get(), &y, &mo, &d, &h, &mi, &s, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    EXPECT_EQ(y, written.tm_year + 1900);
+    EXPECT_EQ(mo, written.tm_mon + 1);
+    EXPECT_EQ(d, written.tm_mday);
+    EXPECT_EQ(h * 3600 + mi * 60 + s, written.tm_hour * 3600 + written.tm_min * 60 + written.tm_sec);
+
+    String missing(ZVUniStringCreate(path("missing.icc").c_str()));
+    y = -1;
+    ZVProfileGetCreationTime(missing.get(), &y, &mo, &d, &h, &mi, &s, &st);
+    EXPECT_EQ(st, KL_ERROR_OPEN_PROFILE);
+    EXPECT_EQ(y, -1);
+}
+
+TEST_F(ProfileInspectionTest, NullHandlesAndInjectedFailures)
+{
+    KLStatus st = KL_SUCCESS;
+    double xyz[3];
+    EXPECT_EQ(ZVProfileGetVersion(nullptr, &st), 0ul);
+    EXPECT_EQ(st, KL_INVALID_PROFILE_HANDLE);
+    EXPECT_EQ(ZVProfileGetMetaDataMap(nullptr, &st), nullptr);
+    EXPECT_EQ(st, KL_INVALID_PROFILE_HANDLE);
+    ZVProfileGetWhiteXYZ(nullptr, xyz, &st);
+    EXPECT_EQ(st, KL_INVALID_PROFILE_HANDLE);
+    EXPECT_FALSE(ZVIsTagInProfile(nullptr, "wtpt", &st));
+    EXPECT_EQ(ZVEditableICCProfileFromPathCreate(nullptr, &st), nullptr);
+    EXPECT_EQ(st, KL_INVALID_HANDLE);
+    ZVEditableICCProfileSave(nullptr, &st);
+    EXPECT_EQ(st, KL_INVALID_PROFILE_HANDLE);
+    unsigned long count = 9;
+    EXPECT_EQ(ZVEditableICCProfileGetXYZTagValues(nullptr, "wtpt", &count, &st), nullptr);
+    EXPECT_EQ(count, 0ul);
+
+    Profile srgb = open(generated("sRGB-Profile.icc"));
+    KLTestFailNextCall("ZVProfileGetVersion", KL_ICC_ERROR);
+    EXPECT_EQ(ZVProfileGetVersion(srgb.get(), &st), 0ul);
+    EXPECT_EQ(st, KL_ICC_ERROR);
+    EXPECT_NE(ZVProfileGetVersion(srgb.get(), &st), 0ul);
+}
+
+TEST_F(ProfileInspectionTest, EditedTagsAndMetadataAreSavedOverTheFileAsASoundProfile)
+{
+    const std::string file = copyOf("CMYK_1-Profile.icc");
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    KLStatus st = -1;
+    // A reader that LittleCMS feeds lazily from the file must keep working after the save.
+    Profile reader = open(file);
+
+    {
+        Editable profile = edit(file);
+        unsigned long count = 0;
+        ZVColorRef* white = ZVEditableICCProfileGetXYZTagValues(profile.get(), "wtpt", &count, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ASSERT_EQ(count, 1ul);
+        EXPECT_EQ(ZVColorGetColorSpace(white[0], &st), kZVColorSpaceXYZ);
+        ZVColorArrayRelease(white, count);
+
+        Color newWhite = makeColor({ 90.0, 93.0, 77.0 }, kZVColorSpaceXYZ);
+        ZVColorRef colors[] = { newWhite.get() };
+        ZVEditableICCProfileSetXYZTagValues(profile.get(), "wtpt", colors, 1, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ZVEditableICCProfileSetXYZTagValues(profile.get(), "desc", colors, 1, &st);
+        EXPECT_EQ(st, KL_BAD_PARAMETER) << "only XYZ tags take XYZ values";
+
+        Map map(ZVNameValueMapCreate(&st));
+        String key(ZVUniStringCreate("CreatorApp")), value(ZVUniStringCreate("Velquor")),
+            other(ZVUniStringCreate("Gr\xC3\xBC\xC3\x9F"
+                                    "e"));
+        ZVNameValueMapAddValue(map.get(), key.get(), value.get(), &st);
+        ZVNameValueMapAddValue(map.get(), other.get(), value.get(), &st);
+        ZVEditableICCProfileSetMetaDataMap(profile.get(), map.get(), &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ZVEditableICCProfileSave(profile.get(), &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+    }
+
+    EXPECT_EQ(iccStructureProblem(file), "");
+    struct stat info { };
+    ASSERT_EQ(stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u) << "the file keeps its permissions";
+    EXPECT_EQ(std::system(("test $(ls -A '" + m_folder + "' | wc -l) -eq 1").c_str()), 0)
+        << "no temporary file is left";
+
+    // The old reader still sees the old file; a new one sees the edit.
+    EXPECT_FALSE(ZVIsTagInProfile(reader.get(), "meta", &st));
+    Profile reopened = open(file);
+    double white[3];
+    ZVProfileGetWhiteXYZ(reopened.get(), white, &st);
+    EXPECT_NEAR(white[0], 90.0, 1e-3);
+    EXPECT_NEAR(white[2], 77.0, 1e-3);
+    Map meta(ZVProfileGetMetaDataMap(reopened.get(), &st));
+    ASSERT_EQ(st, KL_SUCCESS);
+    String key(ZVUniStringCreate("CreatorApp")),
+        other(ZVUniStringCreate("Gr\xC3\xBC\xC3\x9F"
+                                "e"));
+    EXPECT_STREQ(ZVUniStringToUtf8(ZVNameValueMapGetValue(meta.get(), key.get(), &st)), "Velquor");
+    EXPECT_STREQ(ZVUniStringToUtf8(ZVNameValueMapGetValue(meta.get(), other.get(), &st)), "Velquor");
+    // Transforms still run on the saved file.
+    cmsHPROFILE raw = cmsOpenProfileFromFile(file.c_str(), "r");
+    ASSERT_NE(raw, nullptr);
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(raw, (FLOAT_SH(1) | COLORSPACE_SH(PT_MCH5) | CHANNELS_SH(5) | BYTES_SH(0)),
+        lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    EXPECT_NE(t, nullptr);
+    if (t)
+        cmsDeleteTransform(t);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(raw);
+}
+
+TEST_F(ProfileInspectionTest, MetadataIsMergedAndAFailedSaveLeavesTheFileWhole)
+{
+    const std::string file = copyOf("sRGB-Profile.icc");
+    KLStatus st = -1;
+    auto put = [&](ZVEditableICCProfileRef profile, const char* k, const char* v) {
+        Map map(ZVNameValueMapCreate(&st));
+        String key(ZVUniStringCreate(k)), value(ZVUniStringCreate(v));
+        ZVNameValueMapAddValue(map.get(), key.get(), value.get(), &st);
+        ZVEditableICCProfileSetMetaDataMap(profile, map.get(), &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+    };
+    {
+        Editable profile = edit(file);
+        put(profile.get(), "CreatorApp", "Velquor");
+        put(profile.get(), "CreatorType", "Other");
+        put(profile.get(), "CreatorType", "OBCPrinter");
+        ZVEditableICCProfileSave(profile.get(), &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+    }
+    EXPECT_EQ(iccStructureProblem(file), "");
+    Profile reopened = open(file);
+    Map meta(ZVProfileGetMetaDataMap(reopened.get(), &st));
+    unsigned long count = 0;
+    ZVUniStringRef* names = ZVNameValueMapGetNames(meta.get(), &count, &st);
+    ASSERT_EQ(count, 2ul);
+    EXPECT_STREQ(ZVUniStringToUtf8(names[0]), "CreatorApp");
+    EXPECT_STREQ(ZVUniStringToUtf8(names[1]), "CreatorType");
+    ZVNameValueMapNamesRelease(names, count);
+    String type(ZVUniStringCreate("CreatorType"));
+    EXPECT_STREQ(ZVUniStringToUtf8(ZVNameValueMapGetValue(meta.get(), type.get(), &st)), "OBCPrinter");
+
+    // A folder that cannot take the temporary file: the save fails and the profile stays as it was.
+    const std::string before = readFile(file);
+    Editable profile = edit(file);
+    put(profile.get(), "CreatorApp", "Someone else");
+    ASSERT_EQ(chmod(m_folder.c_str(), 0500), 0);
+    ZVEditableICCProfileSave(profile.get(), &st);
+    chmod(m_folder.c_str(), 0700);
+    if (geteuid() != 0) {
+        EXPECT_EQ(st, KL_FILE_CREATE_ERROR);
+        EXPECT_EQ(readFile(file), before);
+    }
+
+    String missing(ZVUniStringCreate(path("missing.icc").c_str()));
+    EXPECT_EQ(ZVEditableICCProfileFromPathCreate(missing.get(), &st), nullptr);
+    EXPECT_EQ(st, KL_FILE_OPEN_ERROR);
+    std::ofstream(path("broken.icc")) << "not a profile";
+    String broken(ZVUniStringCreate(path("broken.icc").c_str()));
+    EXPECT_EQ(ZVEditableICCProfileFromPathCreate(broken.get(), &st), nullptr);
+    EXPECT_EQ(st, KL_ERROR_OPEN_PROFILE);
+}
+
+TEST_F(ProfileInspectionTest, SavedProfilesPassTheStructureCheck)
+{
+    cmsHPROFILE v2 = cmsCreate_sRGBProfile();
+    cmsSetProfileVersion(v2, 2.1);
+    ASSERT_TRUE(cmsSaveProfileToFile(v2, path("v2.icc").c_str()));
+    cmsCloseProfile(v2);
+    for (const char* name :
+        { "CMYK-Profile.icc", "CMYK_4-Profile.icc", "sRGB-Profile.icc", "Lab-Profile.icm", "v2.icc" }) {
+        // The generator leaves the ID empty; a save through the engine writes it.
+        const std::string file = std::string(name) == "v2.icc" ? path(name) : copyOf(name);
+        Editable profile = edit(file);
+        KLStatus st = -1;
+        ZVEditableICCProfileSave(profile.get(), &st);
+        ASSERT_EQ(st, KL_SUCCESS) << name;
+        EXPECT_EQ(iccStructureProblem(file), "") << name;
+    }
+}
+
+} // namespace

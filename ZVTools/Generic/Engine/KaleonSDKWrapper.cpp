@@ -1,0 +1,561 @@
+#include "KaleonSDKWrapper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <memory>
+
+#include "Customization.h"
+#include "Kaleon/KLColor.h"
+#include "Kaleon/KLConvert.h"
+#include "Kaleon/KLDisplayList.h"
+#include "Kaleon/KLProfile.h"
+#include "Kaleon/KLString.h"
+#include "KaleonString.h"
+#include "Logger.h"
+#include "PathUtilities.h"
+
+namespace {
+
+KaleonSDKWrapper* s_instance = nullptr;
+QMap<int, QString> s_colorSpaceNames;
+
+Logger* mainLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
+}
+
+Logger* displayLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
+}
+
+struct ProfileRelease {
+    void operator()(ZVProfileRef p) const { ZVProfileRelease(p); }
+};
+using ProfileHandle = std::unique_ptr<std::remove_pointer_t<ZVProfileRef>, ProfileRelease>;
+struct StringRelease {
+    void operator()(ZVUniStringRef s) const { ZVUniStringRelease(s); }
+};
+using StringHandle = std::unique_ptr<std::remove_pointer_t<ZVUniStringRef>, StringRelease>;
+struct MapRelease {
+    void operator()(ZVNameValueMapRef m) const { ZVNameValueMapRelease(m); }
+};
+using MapHandle = std::unique_ptr<std::remove_pointer_t<ZVNameValueMapRef>, MapRelease>;
+struct ColorRelease {
+    void operator()(ZVColorRef c) const { ZVColorRelease(c); }
+};
+using ColorHandle = std::unique_ptr<_ZVColor, ColorRelease>;
+
+// Opens a profile for inspection; logs the failure to the main log.
+ProfileHandle openProfile(const QString& path)
+{
+    KaleonString enginePath(path);
+    KLStatus status = KL_FAILURE;
+    ProfileHandle profile(ZVProfileFromPathCreate(enginePath.toUniString(), &status));
+    if (!profile || status != KL_SUCCESS) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to open profile: %1; error: %2").arg(path, KaleonSDKWrapper::statusName(status)));
+        return {};
+    }
+    return profile;
+}
+
+// The kind of a printer profile by its data colour space.
+ProfileKind printerKind(ZVColorSpace space)
+{
+    switch (space) {
+    case kZVColorSpaceRGB:
+        return kProfileKindRGBPrinter;
+    case kZVColorSpaceCMYK:
+        return kProfileKindCMYKPrinter;
+    case kZVColorSpace5Color:
+        return kProfileKindCMYKPlus1Printer;
+    case kZVColorSpace6Color:
+        return kProfileKindCMYKPlus2Printer;
+    case kZVColorSpace7Color:
+        return kProfileKindCMYKPlus3Printer;
+    case kZVColorSpace8Color:
+        return kProfileKindCMYKPlus4Printer;
+    default:
+        return kProfileKindNone;
+    }
+}
+
+ColorHandle labColor(const QVector<double>& lab, KLStatus& status)
+{
+    return ColorHandle(ZVColorCreate(lab.constData(), 3, kZVColorSpaceLab, nullptr, &status));
+}
+
+// Makes both engine colours and runs one difference formula; the output changes only on success.
+template <typename Formula>
+bool deltaEOf(const QVector<double>& lab1, const QVector<double>& lab2, double& deltaE, Formula&& formula)
+{
+    if (lab1.size() != 3 || lab2.size() != 3)
+        return false;
+    KLStatus status = KL_FAILURE;
+    ColorHandle first = labColor(lab1, status);
+    if (!first || status != KL_SUCCESS)
+        return false;
+    ColorHandle second = labColor(lab2, status);
+    if (!second || status != KL_SUCCESS)
+        return false;
+    const double value = formula(first.get(), second.get(), &status);
+    if (status != KL_SUCCESS)
+        return false;
+    deltaE = value;
+    return true;
+}
+
+void addEntry(ZVNameValueMapRef map, const QString& key, const QString& value, KLStatus& status)
+{
+    KaleonString engineKey(key);
+    KaleonString engineValue(value);
+    ZVNameValueMapAddValue(map, engineKey.toUniString(), engineValue.toUniString(), &status);
+}
+
+} // namespace
+
+KaleonSDKWrapper* KaleonSDKWrapper::instance()
+{
+    if (!s_instance)
+        s_instance = new KaleonSDKWrapper;
+    return s_instance;
+}
+
+void KaleonSDKWrapper::resetForTests()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+KaleonSDKWrapper::KaleonSDKWrapper()
+{
+    fillTables();
+}
+
+KaleonSDKWrapper::~KaleonSDKWrapper()
+{
+    QFile::remove(beforeProfilePath());
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void KaleonSDKWrapper::fillTables()
+{
+    s_colorSpaceNames = {
+        { 0, tr("XYZ") },
+        { 1, tr("L*a*b*") },
+        { 2, tr("Luv") },
+        { 3, tr("Ycb") },
+        { 4, tr("Yxy") },
+        { 5, tr("RGB") },
+        { 6, tr("Grayscale") },
+        { 7, tr("HSV") },
+        { 8, tr("HLS") },
+        { 9, tr("CMYK") },
+        { 10, tr("CMY") },
+        { 12, tr("Spectral") },
+        { 13, tr("CMYK+1") },
+        { 14, tr("CMYK+2") },
+        { 15, tr("CMYK+3") },
+        { 16, tr("CMYK+4") },
+        { 17, tr("LCH") },
+        { 29, tr("-Unknown-") },
+    };
+}
+
+const QMap<int, int>& KaleonSDKWrapper::iccVersionMap()
+{
+    static const QMap<int, int> versions { { 2, 2 }, { 4, 4 } };
+    return versions;
+}
+
+QString KaleonSDKWrapper::statusName(const KLStatus& status)
+{
+    static const char* const names[] = {
+        "KL_SUCCESS", // 0
+        "KL_FAILURE", // 1
+        "KL_INVALID_PROFILE_HANDLE", // 2
+        "KL_ERROR_OPEN_PROFILE", // 3
+        "KL_ERROR_GET_BLACKGEN", // 4
+        "KL_ERROR_GET_INK_LIMIT", // 5
+        "KL_ERROR_GET_COLORANT_DATA", // 6
+        "KL_ERROR_GET_MEASURED_DATA", // 7
+        "KL_ERROR_MARSHALLING_DATA", // 8
+        "KL_ERROR_EXTRA_COLOR", // 9
+        "KL_ERROR_INITIALIZING_STRING", // 10
+        "KL_WHITEPOINT_ERROR", // 11
+        "KL_CXF_MARSHAL_ERROR", // 12
+        "KL_INVALID_TARGET_TYPE", // 13
+        nullptr, // 14: no name
+        "KL_WRONG_ILLUMINANT", // 15
+        "KL_SPECTRAL_PARAMS_MISMATCH", // 16
+        "KL_NUM_COORDS_MISMATCH", // 17
+        "KL_COLOR_COORDS_MISMATCH", // 18
+        "KL_COLORSPACE_NOTSUPPORTED", // 19
+        "KL_WRONG_NUM_SPECTRALS", // 20
+        "KL_INVALID_HANDLE", // 21
+        "KL_INVALID_PREFERENCE", // 22
+        "KL_MATH_ERROR", // 23
+        "KL_SERIAL_ERROR", // 24
+        "KL_COLOR_CALCULATION_ERROR", // 25
+        "KL_MEM_ALLOC_ERROR", // 26
+        "KL_BAD_PARAMETER", // 27
+        "KL_INVALID_PTR", // 28
+        "KL_INVALID_VERSION", // 29
+        "KL_ICC_ERROR", // 30
+        "KL_NOT_VALID_ICC", // 31
+        "KL_ICC_MISS_TAG", // 32
+        "KL_OBJECT_NOT_INITIALIZED", // 33
+        "KL_SYSTEM_ERROR", // 34
+        "KL_FILE_ERROR", // 35
+        "KL_FILE_OPEN_ERROR", // 36
+        "KL_FILE_CREATE_ERROR", // 37
+        "KL_FILE_READ_ERROR", // 38
+        "KL_FILE_WRITE_ERROR", // 39
+        "KL_FILE_NOT_OPEN", // 40
+        "KL_FILE_DATA_ERROR", // 41
+        "KL_FILE_EOF_ERROR", // 42
+        "KL_FILE_BOF_ERROR", // 43
+        "KL_FILE_PARSE_ERROR", // 44
+        "KL_NOT_IMPLEMENTED", // 45
+        "KL_BAD_VALUE", // 46
+        "KL_OBJECT_ALREADY_INITIALIZED", // 47
+        "KL_OUT_OF_RANGE", // 48
+        "KL_WRONG_NUM_COMP", // 49
+        "KL_NOT_PRESENT", // 50
+        "KL_FILE_LOCKED", // 51
+        "KL_ABORTED", // 52
+        "KL_NOT_TIFF_FILE", // 53
+        "KL_INVALID_CMYK_TABLE", // 54
+        "KL_CMYK_TABEL_NOT_LOADED", // 55
+        "KL_READ_CMYK_TABLE_ERROR", // 56
+        "KL_OPEN_CMYK_TABLE_ERROR", // 57
+        "KL_INVALID_FILE_FORMAT", // 58
+        "KL_DISK_FULL", // 59
+        "KL_SOURCE_FOLDER_EMPTY", // 60
+        "KL_SOURCE_FOLDER_FULL", // 61
+        "KL_DESTINATION_FOLDER_FULL", // 62
+        "KL_FILE_NAME_ERROR", // 63
+        "KL_COR_SET_ERROR", // 64
+        "KL_SINGULAR", // 65
+        "KL_MAX_MEMORY", // 66
+        "KL_COLORSYNC_ERROR", // 67
+        "KL_COLORSPACE_MISMATCH", // 68
+        "KL_UNSUPPORTED_LAYOUT_WITH_DATA", // 69
+        "KL_UNSUPPORTED_INPUT_TARGET_TYPE", // 70
+        "KL_ERROR_SAVE_IMAGE", // 71
+        "KL_ERROR_READING_IMAGE", // 72
+        "KL_NO_DISPLAYS_FOUND", // 73
+        "KL_DISPLAY_NAME_ERROR", // 74
+        "KL_ERROR_INSTALL_PROFILE", // 75
+        "KL_ERROR_GETTING_DISPLAY_PROFILE", // 76
+        "KL_CHART_NOT_INITIALIZED", // 77
+        "KL_TARGET_OVEREXPOSED", // 78
+        "KL_TARGET_INVALID_DATA", // 79
+        "KL_ERROR_GET_LUTS", // 80
+        "KL_ERROR_SET_LUTS", // 81
+        "KL_ERROR_SET_LINEAR_LUTS", // 82
+        "KL_ICC_EXPECTED_TEXT_TAG", // 83
+        "KL_ERROR_MARSHALLING_DISPLAY_PARAMS", // 84
+        "KL_INVALID_GAMMA", // 85
+        "KL_CXF_MARSHAL_DATA_SIZE_MISMATCH", // 86
+        "KL_HANDLE_NOT_VALID", // 87
+        "KL_ID_NOT_FOUND", // 88
+        "KL_PRINT_PROFILE_PARAMS_REQUIRED", // 89
+        "KL_DUPLICATE_ID", // 90
+        "KL_WRONG_BLACK_TYPE", // 91
+        "KL_HANDLE_CREATE_ERROR", // 92
+        "KL_HANDLE_LOOKUP_ERROR", // 93
+        "KL_CXF_NO_DATA", // 94
+        "KL_TYPE_MISMATCH", // 95
+        "KL_CXF_EXCEPTION", // 96
+        "KL_UNEXPECTED_EXCEPTION", // 97
+        "KL_INVALID_SHEETRA_TARGET", // 98
+        "KL_IMAGE_PROFILE_ERROR", // 99
+        "KL_NO_COLORSPEC_IN_COLORGROUP", // 100
+        "KL_UNDEFINED_CALIBRATION_STANDARD", // 101
+        "KL_BUFFER_TOO_SMALL", // 102
+        "KL_BAD_HEADER_DATA", // 103
+        "KL_CLONE_MODE_ERROR", // 104
+        "KL_ERROR_GET_TAG", // 105
+        "KL_ERROR_READ_TAG", // 106
+        "KL_NOT_LINK_PROFILE", // 107
+        "KL_UNSUPPORTED_PCS_TYPE", // 108
+        "KL_AMBIGUOUS_PROFILE_NAME", // 109
+        "KL_NO_COLORGROUP_FOR_COLORSPEC", // 110
+        "KL_COLORSPEC_ID_NOT_FOUND", // 111
+        "KL_COLORGROUP_ID_NOT_FOUND", // 112
+        "KL_PROFILE_NOT_VALID", // 113
+        "KL_PROFILE_BLACK_POINT_ERROR", // 114
+        "KL_ERROR_CREATING_MEMORY_PROFILE", // 115
+        "KL_ERROR_CREATING_TRANSFORM", // 116
+        "KL_BAD_TRANSFORM", // 117
+        "KL_BAD_TRANSFORM_APPLY", // 118
+        "KL_BAD_COLOR_ENCODING", // 119
+        "KL_BAD_LUT", // 120
+        "KL_BAD_LUT_TYPE", // 121
+        "KL_COLOR_NOT_FOUND", // 122
+        "KL_ERROR_GET_DISPLAY_LUTS", // 123
+        "KL_ERROR_SET_DISPLAY_LUTS", // 124
+        "KL_UNSUPPORTED_PLATFORM", // 125
+    };
+    constexpr int count = int(sizeof(names) / sizeof(names[0]));
+    if (status < 0 || status >= count || !names[status])
+        return QStringLiteral("Unknown Error");
+    return QString::fromLatin1(names[status]);
+}
+
+QString KaleonSDKWrapper::colorSpaceName(ZVColorSpace space) const
+{
+    const auto found = s_colorSpaceNames.constFind(space);
+    if (found != s_colorSpaceNames.constEnd())
+        return found.value();
+    return s_colorSpaceNames.value(kZVColorSpaceUnset);
+}
+
+QList<DisplayEntry> KaleonSDKWrapper::displayList()
+{
+    Logger* log = displayLog();
+    QList<DisplayEntry> entries;
+    m_unnamedDisplayCount = 0;
+    unsigned long count = 0;
+    KLStatus status = KL_FAILURE;
+    ZVDisplayInfoRef* list = ZVGetDisplayList(&count, &status, 1);
+    if (list && count > 0 && status == KL_CLONE_MODE_ERROR) {
+        // Mirrored displays are still listed.
+        log->error(VELQUOR_LOCATION, QStringLiteral("KL_CLONE_MODE_ERROR while getting display list: %1").arg(status));
+    } else if (!list || count == 0 || status != KL_SUCCESS) {
+        ZVDisplayInfoListRelease(list, count);
+        log->error(VELQUOR_LOCATION, QStringLiteral("Error in getting display list: %1").arg(status));
+        return entries;
+    }
+    auto text = [&](ZVUniStringRef handle) {
+        StringHandle owned(handle);
+        return fromZVUniString(owned.get());
+    };
+    auto orNumbered
+        = [&](const QString& name) { return name.isEmpty() ? tr("Display %1").arg(++m_unnamedDisplayCount) : name; };
+    for (unsigned long i = 0; i < count; ++i) {
+        ZVDisplayInfoRef display = list[i];
+        DisplayEntry entry;
+        const QString name = text(ZVDisplayInfoGetName(display, &status));
+        const QString deviceName = text(ZVDisplayInfoGetDeviceName(display, &status));
+        entry.name = orNumbered(name);
+        entry.deviceName = orNumbered(deviceName);
+        entry.hardwareId = text(ZVDisplayInfoGetHardwareId(display, &status));
+        entry.displayId = ZVDisplayInfoGetDisplayId(display, &status);
+        entry.primary = ZVDisplayInfoGetIsPrimary(display, &status);
+        entry.appleDisplay = ZVDisplayInfoGetIsAppleDisplay(display, &status);
+        if (ZVDisplayInfoGetIsIMac4KOrAbove(display, &status))
+            entry.hardwareId = QStringLiteral("iMac 4k");
+        entry.manufacturerId = KaleonString(StringHandle(ZVDisplayInfoGetManufacturerId(display, &status)).get()).text;
+        entry.serialNumber = KaleonString(StringHandle(ZVDisplayInfoGetSerialNumber(display, &status)).get()).text;
+        entry.refreshRate = ZVDisplayInfoGetRefreshRate(display, &status);
+        log->info(QStringLiteral("Display refresh rate for display name: [%1] Refresh Rate: [%2]")
+                      .arg(entry.name)
+                      .arg(entry.refreshRate));
+        entries.append(entry);
+    }
+    ZVDisplayInfoListRelease(list, count);
+    return entries;
+}
+
+ProfileKind KaleonSDKWrapper::profileDeviceClass(const QString& path)
+{
+    ProfileHandle profile = openProfile(path);
+    if (!profile)
+        return kProfileKindNone;
+    KLStatus status = KL_FAILURE;
+    StringHandle deviceClass(ZVProfileGetDeviceClass(profile.get(), &status));
+    if (!deviceClass || status != KL_SUCCESS) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to get device class from profile: %1; error: %2").arg(path, statusName(status)));
+        return kProfileKindNone;
+    }
+    const QString name = fromZVUniString(deviceClass.get());
+    if (name == QLatin1String("prtr")) {
+        const ZVColorSpace space = ZVProfileGetColorSpace(profile.get(), &status);
+        if (status != KL_SUCCESS) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Failed to get color space from profile: %1; error: %2").arg(path, statusName(status)));
+            return kProfileKindNone;
+        }
+        return printerKind(space);
+    }
+    if (name == QLatin1String("mntr"))
+        return kProfileKindDisplay;
+    if (name == QLatin1String("link"))
+        return kProfileKindDeviceLink;
+    return kProfileKindNone;
+}
+
+QDateTime KaleonSDKWrapper::profileCreationTime(const QString& path)
+{
+    KaleonString enginePath(path);
+    ZVUniStringRef handle = enginePath.toUniString();
+    if (!handle)
+        return {};
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    KLStatus status = KL_FAILURE;
+    ZVProfileGetCreationTime(handle, &year, &month, &day, &hour, &minute, &second, &status);
+    if (status != KL_SUCCESS) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to get creation time from profile: %1; error: %2").arg(path, statusName(status)));
+        return {};
+    }
+    // ICC headers carry UTC.
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, 0), Qt::UTC);
+}
+
+QString KaleonSDKWrapper::profileVersionString(const QString& path)
+{
+    unsigned long version = 0;
+    if (ProfileHandle profile = openProfile(path)) {
+        KLStatus status = KL_FAILURE;
+        version = ZVProfileGetVersion(profile.get(), &status);
+        if (status != KL_SUCCESS) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Failed to get version from profile: %1; error: %2").arg(path, statusName(status)));
+            version = 0;
+        }
+    }
+    return QStringLiteral("0x") + QString::number(qulonglong(version), 16);
+}
+
+void KaleonSDKWrapper::profileMetadata(const QString& path, QMap<QString, QString>& metadata)
+{
+    ProfileHandle profile = openProfile(path);
+    if (!profile)
+        return;
+    KLStatus status = KL_FAILURE;
+    MapHandle map(ZVProfileGetMetaDataMap(profile.get(), &status));
+    if (!map || status != KL_SUCCESS) {
+        // Foreign profiles often have no metadata at all; only a damaged dictionary is an error.
+        if (status != KL_ICC_MISS_TAG)
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Failed to get metadata from profile: %1; error: %2").arg(path, statusName(status)));
+        return;
+    }
+    unsigned long count = 0;
+    ZVUniStringRef* names = ZVNameValueMapGetNames(map.get(), &count, &status);
+    if (!names || status != KL_SUCCESS) {
+        ZVNameValueMapNamesRelease(names, count);
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to get metadata names from profile: %1; error: %2").arg(path, statusName(status)));
+        return;
+    }
+    for (unsigned long i = 0; i < count; ++i) {
+        // Values are borrowed from the map.
+        ZVUniStringRef value = ZVNameValueMapGetValue(map.get(), names[i], &status);
+        if (value && status == KL_SUCCESS)
+            metadata.insert(fromZVUniString(names[i]), fromZVUniString(value));
+    }
+    ZVNameValueMapNamesRelease(names, count);
+}
+
+bool KaleonSDKWrapper::profileCreatorMatches(const QString& path)
+{
+    QMap<QString, QString> metadata;
+    profileMetadata(path, metadata);
+    const auto found = metadata.constFind(QStringLiteral("CreatorApp"));
+    return found != metadata.constEnd() && KaleonString(found.value()) == QStringLiteral("Velquor");
+}
+
+bool KaleonSDKWrapper::isOBCPrinterProfile(const QString& path)
+{
+    QMap<QString, QString> metadata;
+    profileMetadata(path, metadata);
+    const auto found = metadata.constFind(QStringLiteral("CreatorType"));
+    return found != metadata.constEnd() && found.value() == QLatin1String("OBCPrinter");
+}
+
+void KaleonSDKWrapper::addProfileMetadata(ZVNameValueMapRef map, KLStatus& status)
+{
+    if (!map) {
+        status = KL_FAILURE;
+        return;
+    }
+    addEntry(map, QStringLiteral("CreatorApp"), QStringLiteral("Velquor"), status);
+}
+
+void KaleonSDKWrapper::attachOBCPrinterMetadata(ZVNameValueMapRef map, KLStatus& status)
+{
+    addProfileMetadata(map, status);
+    if (status == KL_SUCCESS)
+        addEntry(map, QStringLiteral("CreatorType"), QStringLiteral("OBCPrinter"), status);
+}
+
+void KaleonSDKWrapper::addDeviceLinkMetadata(
+    ZVNameValueMapRef map, const QString& sourceName, const QString& destinationName, KLStatus& status)
+{
+    if (!map) {
+        status = KL_FAILURE;
+        return;
+    }
+    addEntry(map, QStringLiteral("DeviceLinkSourceProfileName"), sourceName, status);
+    if (status == KL_SUCCESS)
+        addEntry(map, QStringLiteral("DeviceLinkDestinationProfileName"), destinationName, status);
+}
+
+bool KaleonSDKWrapper::calculateDeltaE(const QVector<double>& lab1, const QVector<double>& lab2, double& deltaE)
+{
+    return deltaEOf(lab1, lab2, deltaE,
+        [](ZVColorRef a, ZVColorRef b, KLStatus* status) { return ZVCalculateDeltaE(a, b, status); });
+}
+
+bool KaleonSDKWrapper::calculateDeltaE94(
+    const QVector<double>& lab1, const QVector<double>& lab2, double kL, double kC, double kH, double& deltaE)
+{
+    return deltaEOf(lab1, lab2, deltaE, [&](ZVColorRef a, ZVColorRef b, KLStatus* status) {
+        return ZVCalculateDeltaE94WithLch(a, b, kL, kC, kH, status);
+    });
+}
+
+bool KaleonSDKWrapper::calculateDeltaECMC(
+    const QVector<double>& lab1, const QVector<double>& lab2, double lightness, double chroma, double& deltaE)
+{
+    return deltaEOf(lab1, lab2, deltaE, [&](ZVColorRef a, ZVColorRef b, KLStatus* status) {
+        return ZVCalculateDeltaECMC(a, b, lightness, chroma, status);
+    });
+}
+
+bool KaleonSDKWrapper::calculateDeltaE2000(
+    const QVector<double>& lab1, const QVector<double>& lab2, double kL, double kC, double kH, double& deltaE)
+{
+    return deltaEOf(lab1, lab2, deltaE,
+        [&](ZVColorRef a, ZVColorRef b, KLStatus* status) { return ZVCalculateDeltaE2000(a, b, kL, kC, kH, status); });
+}
+
+QString KaleonSDKWrapper::beforeProfilePath() const
+{
+    if (!m_privateFolder.isValid())
+        return {};
+    return m_privateFolder.path() + QDir::separator() + QStringLiteral("beforeProfile") + QStringLiteral(".icc");
+}
+
+void KaleonSDKWrapper::cacheBeforeProfile(int displayIndex)
+{
+    const QString target = beforeProfilePath();
+    if (target.isEmpty()) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("No private folder for the before profile."));
+        return;
+    }
+    QFile::remove(target);
+    KLStatus status = KL_FAILURE;
+    StringHandle current(ZVDisplayProfileGetPathWithMonitorIndex(displayIndex, &status));
+    const QString source = status == KL_SUCCESS ? fromZVUniString(current.get()) : QString();
+    if (source.isEmpty() || !QFileInfo(source).isFile()) {
+        displayLog()->info(QStringLiteral("No before profile to cache."));
+        return;
+    }
+    if (!QFile::copy(source, target))
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to cache before profile %1.").arg(source));
+}
+
+void KaleonSDKWrapper::onEnableProfileErrorDialogs()
+{
+    m_profileErrorDialogsEnabled = true;
+}

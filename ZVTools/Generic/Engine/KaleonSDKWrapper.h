@@ -1,0 +1,104 @@
+// The one object through which the program calls the colour engine.
+#ifndef VELQUOR_KALEONSDKWRAPPER_H
+#define VELQUOR_KALEONSDKWRAPPER_H
+
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVector>
+
+#include "Kaleon/KLTypes.h"
+
+// What the wrapper says of an ICC profile file; printer profiles are 4 to 128.
+using ProfileKind = int;
+enum : ProfileKind {
+    kProfileKindNone = 0,
+    kProfileKindDisplay = 1,
+    kProfileKindRGBPrinter = 4,
+    kProfileKindCMYKPrinter = 8,
+    kProfileKindCMYKPlus1Printer = 16,
+    kProfileKindCMYKPlus2Printer = 32,
+    kProfileKindCMYKPlus3Printer = 64,
+    kProfileKindCMYKPlus4Printer = 128,
+    kProfileKindDeviceLink = 256
+};
+
+// One connected display.
+struct DisplayEntry {
+    QString name;
+    int displayId = -1;
+    QString serialNumber;
+    QString manufacturerId;
+    bool primary = false;
+    bool appleDisplay = false;
+    QString hardwareId;
+    // Empty: this build has no correction-matrix selector to ask.
+    QString technologyType;
+    int refreshRate = 0;
+    QString deviceName;
+};
+
+class KaleonSDKWrapper : public QObject {
+    Q_OBJECT
+public:
+    // Created on first call, on the GUI thread.
+    static KaleonSDKWrapper* instance();
+    // Deletes the wrapper so a test starts afresh.
+    static void resetForTests();
+    ~KaleonSDKWrapper() override;
+
+    static QString statusName(const KLStatus& status);
+    // The display name of a colour space; "-Unknown-" for one without.
+    QString colorSpaceName(ZVColorSpace space) const;
+    // Profile-settings ICC version to the engine's profile version.
+    static const QMap<int, int>& iccVersionMap();
+
+    // The connected displays in the engine's order; GUI thread only.
+    QList<DisplayEntry> displayList();
+
+    ProfileKind profileDeviceClass(const QString& path);
+    QDateTime profileCreationTime(const QString& path);
+    // "0x" and the header's version in hexadecimal; "0x0" when it cannot be read.
+    QString profileVersionString(const QString& path);
+    bool profileCreatorMatches(const QString& path);
+    bool isOBCPrinterProfile(const QString& path);
+    // Adds what can be read of the profile's metadata to metadata.
+    void profileMetadata(const QString& path, QMap<QString, QString>& metadata);
+
+    void addProfileMetadata(ZVNameValueMapRef map, KLStatus& status);
+    void attachOBCPrinterMetadata(ZVNameValueMapRef map, KLStatus& status);
+    void addDeviceLinkMetadata(
+        ZVNameValueMapRef map, const QString& sourceName, const QString& destinationName, KLStatus& status);
+
+    // Lab vectors of L*, a*, b*; the output is untouched on failure.
+    bool calculateDeltaE(const QVector<double>& lab1, const QVector<double>& lab2, double& deltaE);
+    bool calculateDeltaE94(
+        const QVector<double>& lab1, const QVector<double>& lab2, double kL, double kC, double kH, double& deltaE);
+    bool calculateDeltaECMC(
+        const QVector<double>& lab1, const QVector<double>& lab2, double lightness, double chroma, double& deltaE);
+    bool calculateDeltaE2000(
+        const QVector<double>& lab1, const QVector<double>& lab2, double kL, double kC, double kH, double& deltaE);
+
+    // Copies the profile the display uses now, for the before/after preview; removes the old copy first.
+    void cacheBeforeProfile(int displayIndex);
+    // In a folder of this user's own, removed with the wrapper.
+    QString beforeProfilePath() const;
+
+    bool profileErrorDialogsEnabled() const { return m_profileErrorDialogsEnabled; }
+
+public slots:
+    void onEnableProfileErrorDialogs();
+
+private:
+    KaleonSDKWrapper();
+    void fillTables();
+
+    bool m_profileErrorDialogsEnabled = true;
+    int m_unnamedDisplayCount = 0;
+    QTemporaryDir m_privateFolder;
+};
+
+#endif
