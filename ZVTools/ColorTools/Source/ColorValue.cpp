@@ -7,9 +7,14 @@
 #include "ColorToolsLog.h"
 #include "DeviceDependentColorValue.h"
 #include "Kaleon/KLColor.h"
+#include "LabColorValue.h"
+#include "MeasurementRep.h"
 #include "Patch.h"
 #include "PatchLocation.h"
 #include "RgbColorValue.h"
+#include "SpectralColorValue.h"
+#include "XYZColorValue.h"
+#include "YxyColorValue.h"
 
 namespace ZVCT {
 namespace {
@@ -93,6 +98,13 @@ void ColorValue::copy(_ZVColor* colour)
     m_zvColor = taken;
     m_patch = nullptr;
     update();
+}
+
+ColorValue& ColorValue::operator=(const ZevrinDevice::MeasurementRep& rep)
+{
+    const std::vector<double> values = rep.values();
+    setCoordinates(QVector<double>(values.begin(), values.end()));
+    return *this;
 }
 
 ColorValue& ColorValue::operator=(const ColorValue& other)
@@ -347,6 +359,30 @@ const QVector<ZVColorSpace>& ColorValue::printAndDisplayMeasurementColorSpaces()
 {
     static const QVector<ZVColorSpace> spaces { kZVColorSpaceSpectral, kZVColorSpaceXYZ, kZVColorSpaceLab };
     return spaces;
+}
+
+bool ColorValue::toXYZ(XYZColorValue*& out)
+{
+    out = dynamic_cast<XYZColorValue*>(this);
+    return out != nullptr;
+}
+
+bool ColorValue::toLab(LabColorValue*& out)
+{
+    out = dynamic_cast<LabColorValue*>(this);
+    return out != nullptr;
+}
+
+bool ColorValue::toSpectral(SpectralColorValue*& out)
+{
+    out = dynamic_cast<SpectralColorValue*>(this);
+    return out != nullptr;
+}
+
+bool ColorValue::toYxy(YxyColorValue*& out)
+{
+    out = dynamic_cast<YxyColorValue*>(this);
+    return out != nullptr;
 }
 
 bool ColorValue::toRgb(RgbColorValue*& out)

@@ -9,12 +9,20 @@
 
 #include "Kaleon/KLTypes.h"
 
+namespace ZevrinDevice {
+class MeasurementRep;
+} // namespace ZevrinDevice
+
 namespace ZVCT {
 class CmykColorValue;
 class DeviceDependentColorValue;
+class LabColorValue;
 class Patch;
 class PatchLocation;
 class RgbColorValue;
+class SpectralColorValue;
+class XYZColorValue;
+class YxyColorValue;
 
 // The device colour space of a value made from a screen colour.
 enum DevDependentColorSpace_e { DevDependentCMYK = 1, DevDependentRGB = 2 };
@@ -28,6 +36,9 @@ public:
 
     ~ColorValue() override;
 
+    // The representation's values through setCoordinates; a refusal is logged by the class.
+    // Throws ZevrinDevice::DeviceException for a representation without a handle.
+    virtual ColorValue& operator=(const ZevrinDevice::MeasurementRep& rep);
     ColorValue& operator=(const ColorValue& other);
     // Takes an engine copy of the colour (none for null) and reads it; the value leaves its patch.
     ColorValue& operator=(_ZVColor* colour);
@@ -81,6 +92,10 @@ public:
     const PatchLocation& patchLocation() const;
 
     // Checked downcasts: null and false when the value is not of that class.
+    bool toXYZ(XYZColorValue*& out);
+    bool toLab(LabColorValue*& out);
+    bool toSpectral(SpectralColorValue*& out);
+    bool toYxy(YxyColorValue*& out);
     bool toRgb(RgbColorValue*& out);
     bool toCmyk(CmykColorValue*& out);
     bool toDeviceDependent(DeviceDependentColorValue*& out);

@@ -4,7 +4,12 @@
 #include "ColorToolsLog.h"
 #include "ExtraInkColorValues.h"
 #include "Kaleon/KLColor.h"
+#include "LabColorValue.h"
+#include "LchColorValue.h"
 #include "RgbColorValue.h"
+#include "SpectralColorValue.h"
+#include "XYZColorValue.h"
+#include "YxyColorValue.h"
 
 namespace ZVCT {
 namespace {
@@ -34,19 +39,48 @@ template <typename T> ColorValue* makeFromCoordinates(_ZVColor*, const QVector<d
     return new T(coordinates);
 }
 
+// An engine Lab colour is D50 and 2 degrees.
+ColorValue* makeLabFromCoordinates(_ZVColor*, const QVector<double>& coordinates)
+{
+    return new LabColorValue(coordinates, kZVIlluminantD50, kZVObserver2Degree);
+}
+
+// The engine's wavelengths of the samples; a colour that has none keeps 380 nm every 10 nm.
+ColorValue* makeSpectralFromCoordinates(_ZVColor* colour, const QVector<double>& coordinates)
+{
+    double first = 380.0;
+    double last = 730.0;
+    double interval = 10.0;
+    KLStatus status = KL_SUCCESS;
+    ZVColorGetSpectralParams(colour, &first, &last, &interval, &status);
+    return new SpectralColorValue(
+        coordinates, SpectralRange(coordinates.size(), first, interval), eCalibrationStandardZVGA);
+}
+
 template <typename T> constexpr ValueClass valueClass(ZVColorSpace space)
 {
     return { space, &makeEmpty<T>, &makeCopy<T>, &makeFromCoordinates<T> };
 }
 
-// One row per colour space the factories make.
+template <typename T>
+constexpr ValueClass valueClass(ZVColorSpace space, ColorValue* (*makeFromEngine)(_ZVColor*, const QVector<double>&))
+{
+    return { space, &makeEmpty<T>, &makeCopy<T>, makeFromEngine };
+}
+
+// One row per colour space the factories make; xy, u'v' and densities are made directly.
 const ValueClass valueClasses[] = {
+    valueClass<XYZColorValue>(kZVColorSpaceXYZ),
+    valueClass<LabColorValue>(kZVColorSpaceLab, &makeLabFromCoordinates),
+    valueClass<YxyColorValue>(kZVColorSpaceYxy),
     valueClass<RgbColorValue>(kZVColorSpaceRGB),
     valueClass<CmykColorValue>(kZVColorSpaceCMYK),
     valueClass<FiveColorValue>(kZVColorSpace5Color),
     valueClass<SixColorValue>(kZVColorSpace6Color),
     valueClass<SevenColorValue>(kZVColorSpace7Color),
     valueClass<EightColorValue>(kZVColorSpace8Color),
+    valueClass<SpectralColorValue>(kZVColorSpaceSpectral, &makeSpectralFromCoordinates),
+    valueClass<LchColorValue>(kZVColorSpaceLCh),
 };
 
 const ValueClass* valueClassFor(ZVColorSpace space)

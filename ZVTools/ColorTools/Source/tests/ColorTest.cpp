@@ -46,8 +46,8 @@ TEST_F(FactoryTest, EmptyValueByColourSpace)
 
 TEST_F(FactoryTest, SpacesWithoutAClassGiveNull)
 {
-    for (ZVColorSpace space : { kZVColorSpaceXYZ, kZVColorSpaceLab, kZVColorSpaceYxy, kZVColorSpaceSpectral,
-             kZVColorSpaceLCh, kZVColorSpacexy, kZVColorSpaceuv, kZVColorSpaceDensityVisual, kZVColorSpaceUnset }) {
+    for (ZVColorSpace space : { kZVColorSpacexy, kZVColorSpaceuv, kZVColorSpaceDensityVisual,
+             kZVColorSpaceDensityStatusI, kZVColorSpaceUnset }) {
         EXPECT_EQ(ColorValue::colorValueFactory(space), nullptr) << space;
         EXPECT_THAT(log.take(),
             ElementsAre(
@@ -111,7 +111,7 @@ TEST_F(FactoryTest, ValueFromAnEngineColourReadsItsCoordinates)
 
 TEST_F(FactoryTest, EngineColourWithoutAClassGivesNull)
 {
-    for (ZVColorSpace space : { kZVColorSpacexy, kZVColorSpaceLab }) {
+    for (ZVColorSpace space : { kZVColorSpacexy, kZVColorSpaceuv, kZVColorSpaceDensityStatusM }) {
         std::vector<double> coordinates(size_t(ColorValue::colorSpaceCoordinateCount(space)), 0.3);
         EngineColor colour = engineColor(coordinates, space);
         EXPECT_EQ(ColorValue::colorValueFactory(colour.get()), nullptr) << space;

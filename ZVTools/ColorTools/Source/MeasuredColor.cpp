@@ -1,0 +1,164 @@
+#include "MeasuredColor.h"
+
+#include <memory>
+#include <vector>
+
+#include "ColorToolsLog.h"
+#include "DeviceConstants.h"
+#include "MeasuredColorValue.h"
+#include "Measurement.h"
+#include "MeasurementRep.h"
+
+namespace ZVCT {
+MeasuredColor::MeasuredColor(const MeasuredColor& other)
+    : QVector<MeasuredColorValue*>()
+{
+    copy(other);
+}
+
+MeasuredColor::~MeasuredColor()
+{
+    releaseAllMeasuredColors();
+}
+
+void MeasuredColor::copy(const MeasuredColor& other)
+{
+    if (&other == this)
+        return;
+    for (const MeasuredColorValue* value : other)
+        append(new MeasuredColorValue(*value));
+}
+
+MeasuredColor& MeasuredColor::operator=(const MeasuredColor& other)
+{
+    if (&other == this)
+        return *this;
+    releaseAllMeasuredColors();
+    copy(other);
+    return *this;
+}
+
+MeasuredColor& MeasuredColor::operator=(const MeasuredColorValue* value)
+{
+    if (value)
+        setMeasuredColorValue(new MeasuredColorValue(*value));
+    return *this;
+}
+
+bool MeasuredColor::setMeasuredColorValue(MeasuredColorValue* value)
+{
+    if (!value)
+        return false;
+    if (contains(value))
+        return true;
+    const int index = positionOf(value->measurementCondition());
+    if (index < 0) {
+        append(value);
+    } else {
+        delete at(index);
+        replace(index, value);
+    }
+    return true;
+}
+
+bool MeasuredColor::measuredColorValue(eIlluminationMode mode, MeasuredColorValue*& out) const
+{
+    const int index = positionOf(mode);
+    if (index < 0)
+        return false;
+    out = at(index);
+    return true;
+}
+
+bool MeasuredColor::measuredColorValue(MeasuredColorValue*& out) const
+{
+    out = isEmpty() ? nullptr : first();
+    return out != nullptr;
+}
+
+bool MeasuredColor::measuredColorByIndex(unsigned long position, MeasuredColorValue*& out) const
+{
+    if (position >= static_cast<unsigned long>(size())) {
+        out = nullptr;
+        return false;
+    }
+    out = at(int(position));
+    return true;
+}
+
+void MeasuredColor::releaseAllMeasuredColors()
+{
+    for (MeasuredColorValue* value : qAsConst(*this))
+        delete value;
+    clear();
+}
+
+void MeasuredColor::setParentPatch(Patch* patch)
+{
+    for (MeasuredColorValue* value : qAsConst(*this))
+        value->setParentPatch(patch);
+}
+
+bool MeasuredColor::setMeasuredColorValues(const ZevrinDevice::Measurement& measurement)
+{
+    const std::vector<std::string> names = measurement.availableColorspaceRepresentations();
+    const std::string mode = measurement.mode();
+    for (const std::string& name : names) {
+        for (const ZevrinDevice::MeasurementRep& rep : measurement.representationsForColorspace(name)) {
+            const int condition = illuminationModeForRepresentation(mode, rep);
+            if (condition == eIlluminationUnknown)
+                continue;
+            MeasuredColorValue* held = nullptr;
+            if (measuredColorValue(eIlluminationMode(condition), held)) {
+                if (!held->setColorValue(rep)) {
+                    logColorError(ZVCT_LOCATION,
+                        QStringLiteral("MeasuredColor::setMeasuredColorValues: Unable to convert MeasurementRep into "
+                                       "MeasureColorValue"));
+                    return false;
+                }
+                continue;
+            }
+            auto made = std::make_unique<MeasuredColorValue>(eIlluminationMode(condition), nullptr);
+            if (!made->setColorValue(rep)) {
+                logColorError(ZVCT_LOCATION,
+                    QStringLiteral("MeasuredColor::setMeasuredColorValues: Unable to convert MeasurementRep into "
+                                   "MeasureColorValue"));
+                return false;
+            }
+            setMeasuredColorValue(made.release());
+        }
+    }
+    return true;
+}
+
+int MeasuredColor::illuminationModeForRepresentation(
+    const std::string& mode, const ZevrinDevice::MeasurementRep& rep) const
+{
+    if (mode == "Reflective" || mode == "OBC") {
+        const std::string illumination = rep.attributeForKey(ZevrinDevice::kZVDeviceAttributeIllumination);
+        if (illumination == ZevrinDevice::kZVDeviceIlluminationM0)
+            return eIlluminationM0;
+        if (illumination == ZevrinDevice::kZVDeviceIlluminationM1)
+            return eIlluminationM1;
+        if (illumination == ZevrinDevice::kZVDeviceIlluminationM2)
+            return eIlluminationM2;
+        return eIlluminationUnknown;
+    }
+    if (mode == "Emissive")
+        return eIlluminationEmissive;
+    if (mode == "Ambient")
+        return eIlluminationAmbient;
+    logColorMessage(QStringLiteral("Unable to create MeasureColorValue from ZVD Measurement for illumination mode [%1]")
+                        .arg(QString::fromStdString(mode)));
+    return eIlluminationUnknown;
+}
+
+int MeasuredColor::positionOf(eIlluminationMode mode) const
+{
+    for (int i = 0; i < size(); ++i) {
+        if (at(i)->measurementCondition() == mode)
+            return i;
+    }
+    return -1;
+}
+} // namespace ZVCT
