@@ -132,6 +132,29 @@ KL_API void ZVProfileGetWhiteXYZ(ZVProfileRef profile, double xyz[3], KLStatus* 
     setStatus(status, KL_SUCCESS);
 }
 
+KL_API void ZVProfileGetLuminanceXYZ(ZVProfileRef profile, double xyz[3], KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!profile) {
+        setStatus(status, KL_INVALID_PROFILE_HANDLE);
+        return;
+    }
+    if (!xyz) {
+        setStatus(status, KL_INVALID_PTR);
+        return;
+    }
+    // LittleCMS keeps the tag's values as stored: absolute cd/m2.
+    const auto* lumi = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile->handle, cmsSigLuminanceTag));
+    if (!lumi) {
+        setStatus(status, cmsIsTag(profile->handle, cmsSigLuminanceTag) ? KL_ERROR_READ_TAG : KL_ICC_MISS_TAG);
+        return;
+    }
+    xyz[0] = lumi->X;
+    xyz[1] = lumi->Y;
+    xyz[2] = lumi->Z;
+    setStatus(status, KL_SUCCESS);
+}
+
 KL_API void ZVProfileGetChromaticAdaptation(ZVProfileRef profile, double matrix[9], KLStatus* status)
 {
     KL_ENTRY(status, );

@@ -307,3 +307,33 @@ TEST_F(ProfileInspectionTest, SavedProfilesPassTheStructureCheck)
 }
 
 } // namespace
+
+TEST_F(ProfileInspectionTest, LuminanceIsReadFromTheLumiTagNotTheWhitePoint)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    const cmsCIEXYZ luminance = { 114.5, 120.25, 131.0 };
+    ASSERT_TRUE(cmsWriteTag(srgb, cmsSigLuminanceTag, &luminance));
+    const std::string file = path("lumi.icc");
+    ASSERT_TRUE(cmsSaveProfileToFile(srgb, file.c_str()));
+    cmsCloseProfile(srgb);
+
+    KLStatus st = -1;
+    double xyz[3] = { 0, 0, 0 };
+    Profile withLumi = open(file);
+    ZVProfileGetLuminanceXYZ(withLumi.get(), xyz, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    EXPECT_NEAR(xyz[0], 114.5, 1e-3);
+    EXPECT_NEAR(xyz[1], 120.25, 1e-3);
+    EXPECT_NEAR(xyz[2], 131.0, 1e-3);
+
+    Profile without = open(generated("sRGB-Profile.icc"));
+    xyz[1] = -7;
+    ZVProfileGetLuminanceXYZ(without.get(), xyz, &st);
+    EXPECT_EQ(st, KL_ICC_MISS_TAG);
+    EXPECT_EQ(xyz[1], -7) << "output untouched on failure";
+
+    ZVProfileGetLuminanceXYZ(nullptr, xyz, &st);
+    EXPECT_EQ(st, KL_INVALID_PROFILE_HANDLE);
+    ZVProfileGetLuminanceXYZ(withLumi.get(), nullptr, &st);
+    EXPECT_EQ(st, KL_INVALID_PTR);
+}

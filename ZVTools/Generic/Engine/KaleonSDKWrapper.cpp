@@ -7,13 +7,16 @@
 #include <memory>
 
 #include "Customization.h"
+#include "Kaleon/KLBlackGeneration.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLConvert.h"
 #include "Kaleon/KLDisplayList.h"
 #include "Kaleon/KLProfile.h"
 #include "Kaleon/KLString.h"
 #include "KaleonString.h"
+#include "KaleonUtilities.h"
 #include "Logger.h"
+#include "OptionTables.h"
 #include "PathUtilities.h"
 
 namespace {
@@ -47,6 +50,15 @@ struct ColorRelease {
     void operator()(ZVColorRef c) const { ZVColorRelease(c); }
 };
 using ColorHandle = std::unique_ptr<_ZVColor, ColorRelease>;
+
+// Whether an open profile has a tag; a profile that does not open has none.
+bool profileHasTag(const QString& path, const char* signature)
+{
+    KaleonString enginePath(path);
+    KLStatus status = KL_FAILURE;
+    ProfileHandle profile(ZVProfileFromPathCreate(enginePath.toUniString(), &status));
+    return profile && ZVIsTagInProfile(profile.get(), signature, &status);
+}
 
 // Opens a profile for inspection; logs the failure to the main log.
 ProfileHandle openProfile(const QString& path)
@@ -527,6 +539,90 @@ bool KaleonSDKWrapper::calculateDeltaE2000(
 {
     return deltaEOf(lab1, lab2, deltaE,
         [&](ZVColorRef a, ZVColorRef b, KLStatus* status) { return ZVCalculateDeltaE2000(a, b, kL, kC, kH, status); });
+}
+
+bool KaleonSDKWrapper::hasLuminanceTag(const QString& path)
+{
+    return profileHasTag(path, "lumi");
+}
+
+bool KaleonSDKWrapper::hasChromaticAdaptationTag(const QString& path)
+{
+    return profileHasTag(path, "chad");
+}
+
+bool KaleonSDKWrapper::profileLuminanceXYZ(const QString& path, QList<double>& xyz)
+{
+    KaleonString enginePath(path);
+    if (!enginePath.toUniString()) {
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to create ZVUniString from QString - %1").arg(path));
+        return false;
+    }
+    KLStatus status = KL_FAILURE;
+    double values[3] = { 0, 0, 0 };
+    ProfileHandle profile(ZVProfileFromPathCreate(enginePath.toUniString(), &status));
+    if (profile && status == KL_SUCCESS)
+        ZVProfileGetLuminanceXYZ(profile.get(), values, &status);
+    if (!profile || status != KL_SUCCESS) {
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to read the Lumi tag from profile - %1. Got error code - %2").arg(path).arg(status));
+        return false;
+    }
+    xyz.clear();
+    xyz << values[0] << values[1] << values[2];
+    return true;
+}
+
+bool KaleonSDKWrapper::profileChromaticAdaptation(const QString& path, QList<double>& matrix)
+{
+    KaleonString enginePath(path);
+    if (!enginePath.toUniString()) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to create ZVUniStringRef from %1").arg(path));
+        return false;
+    }
+    KLStatus status = KL_FAILURE;
+    ProfileHandle profile(ZVProfileFromPathCreate(enginePath.toUniString(), &status));
+    if (!profile || status != KL_SUCCESS) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to create ZVProfileRef from %1").arg(path));
+        return false;
+    }
+    double values[9] = {};
+    ZVProfileGetChromaticAdaptation(profile.get(), values, &status);
+    profile.reset();
+    if (status != KL_SUCCESS) {
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to read Chromatic Adaptation Matrix from %1").arg(path));
+        return false;
+    }
+    matrix = KaleonUtilities::toDoubleList(values, 9);
+    return true;
+}
+
+QList<BlackCoordinate> KaleonSDKWrapper::presetBlackCurve(int maximumBlack, double blackStart, int curveType)
+{
+    QList<BlackCoordinate> curve;
+    const double* x = nullptr;
+    const double* y = nullptr;
+    long count = 0;
+    // The arrays stay the engine's.
+    const KLStatus status = ZVBlackGenerationGetPresetBlackCurve(
+        blackStart, double(maximumBlack), inkLevelFromIndex(curveType), &x, &y, &count);
+    if (status != KL_SUCCESS || count <= 0 || !x || !y) {
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to obtain black curve points; error: %1").arg(statusName(status)));
+        return curve;
+    }
+    curve.reserve(int(count));
+    for (long i = 0; i < count; ++i)
+        curve.append(BlackCoordinate(x[i], y[i]));
+    return curve;
+}
+
+KLStatus KaleonSDKWrapper::blackCurveInterpolation(
+    const double* x, const double* y, int count, const double* query, double* result, int queryCount)
+{
+    return ZVBlackGenerationGetCurveInterpolation(x, y, count, query, result, queryCount);
 }
 
 QString KaleonSDKWrapper::beforeProfilePath() const

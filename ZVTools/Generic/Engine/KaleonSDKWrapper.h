@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include "BlackCoordinate.h"
 #include "Kaleon/KLTypes.h"
 
 // What the wrapper says of an ICC profile file; printer profiles are 4 to 128.
@@ -81,6 +82,20 @@ public:
         const QVector<double>& lab1, const QVector<double>& lab2, double lightness, double chroma, double& deltaE);
     bool calculateDeltaE2000(
         const QVector<double>& lab1, const QVector<double>& lab2, double kL, double kC, double kH, double& deltaE);
+
+    // Tags that display quality control reads; false also for a profile that cannot be opened.
+    bool hasLuminanceTag(const QString& path);
+    bool hasChromaticAdaptationTag(const QString& path);
+    // X, Y, Z of the 'lumi' tag in cd/m2; the list is untouched on failure.
+    bool profileLuminanceXYZ(const QString& path, QList<double>& xyz);
+    // The nine values of the 'chad' matrix, row by row; the list is untouched on failure.
+    bool profileChromaticAdaptation(const QString& path, QList<double>& matrix);
+
+    // The preset curve of a black curve type (0 to 8); empty when the engine gives none.
+    QList<BlackCoordinate> presetBlackCurve(int maximumBlack, double blackStart, int curveType);
+    // One value per query; the caller owns every array. Returns the engine's status.
+    KLStatus blackCurveInterpolation(
+        const double* x, const double* y, int count, const double* query, double* result, int queryCount);
 
     // Copies the profile the display uses now, for the before/after preview; removes the old copy first.
     void cacheBeforeProfile(int displayIndex);

@@ -26,6 +26,8 @@ KL_API ZVNameValueMapRef ZVProfileGetMetaDataMap(ZVProfileRef profile, KLStatus*
 KL_API ZVUniStringRef ZVProfileGetDescription(ZVProfileRef profile, KLStatus* status);
 // The media white point ('wtpt') as XYZ with Y = 100; KL_ICC_MISS_TAG without one.
 KL_API void ZVProfileGetWhiteXYZ(ZVProfileRef profile, double xyz[3], KLStatus* status);
+// The luminance ('lumi') as XYZ in cd/m2; KL_ICC_MISS_TAG without one.
+KL_API void ZVProfileGetLuminanceXYZ(ZVProfileRef profile, double xyz[3], KLStatus* status);
 // The chromatic adaptation matrix ('chad'), row-major; KL_ICC_MISS_TAG without one.
 KL_API void ZVProfileGetChromaticAdaptation(ZVProfileRef profile, double matrix[9], KLStatus* status);
 // tag is a four-letter signature such as "wtpt"; any other text gives KL_BAD_PARAMETER.

@@ -2,6 +2,7 @@
 #ifndef KALEON_KALEON_H
 #define KALEON_KALEON_H
 
+#include "KLBlackGeneration.h"
 #include "KLColor.h"
 #include "KLColorSpace.h"
 #include "KLConvert.h"
