@@ -212,6 +212,27 @@ bool MeasuredColorValue::convertToDefaultLab(LabColorValue& out)
     return false;
 }
 
+bool MeasuredColorValue::convertToCustomLab(
+    LabColorValue& out, LightingInfo& lighting, ChromaticAdaptationType adaptation)
+{
+    if (XYZColorValue* xyz = first<XYZColorValue>(kZVColorSpaceXYZ)) {
+        if (xyz->convertTo(out, lighting, adaptation))
+            return true;
+    }
+    if (SpectralColorValue* spectral = first<SpectralColorValue>(kZVColorSpaceSpectral)) {
+        if (spectral->convertTo(out, lighting, adaptation))
+            return true;
+    }
+    for (ColorValue* value : m_colors) {
+        LabColorValue* lab = nullptr;
+        if (value->toLab(lab)) {
+            out = *lab;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool MeasuredColorValue::sum(const MeasuredColorValue& other)
 {
     if (m_colors.size() != other.m_colors.size()) {

@@ -9,6 +9,9 @@
 #include "Color.h"
 #include "IlluminationModeList.h"
 #include "Kaleon/KLTypes.h"
+#include "OptionTables.h"
+
+class LightingInfo;
 
 namespace ZevrinDevice {
 class Measurement;
@@ -72,6 +75,8 @@ public:
     bool convertToSrgb(RgbColorValue& out);
     // Lab for D50 and 2 degrees from XYZ, else spectral samples, else a Lab value made for it.
     bool convertToDefaultLab(LabColorValue& out);
+    // Lab under the lighting from XYZ, else spectral samples, else the first Lab value held.
+    bool convertToCustomLab(LabColorValue& out, LightingInfo& lighting, ChromaticAdaptationType adaptation);
 
     // Averaging: position by position; both must hold as many values.
     bool sum(const MeasuredColorValue& other);

@@ -4,6 +4,8 @@
 #include "ColorValue.h"
 #include "OptionTables.h"
 
+class LightingInfo;
+
 namespace ZVCT {
 class DensityColorValue;
 class LabColorValue;
@@ -74,6 +76,9 @@ public:
 
     // Lab for a standard illuminant and observer, labelled with both.
     bool convertTo(LabColorValue& lab, ZVIlluminantType illuminant, ZVObserverType observer) const;
+    // Seen under the lighting's illuminant and adapted to D50 by the chosen method; the samples
+    // are fitted to 36 from 380 nm every 10 nm first.
+    bool convertTo(LabColorValue& lab, const LightingInfo& lighting, ChromaticAdaptationType adaptation) const;
     // ISO density of the density value's own standard (its colour space).
     bool convertTo(DensityColorValue& density) const;
     bool convertTo(XYZColorValue& xyz, ZVMeasurementType measurementType) const;

@@ -8,6 +8,7 @@
 #include "Kaleon/KLConvert.h"
 #include "KaleonString.h"
 #include "LabColorValue.h"
+#include "LightingInfo.h"
 #include "OptionNameTables.h"
 #include "RgbColorValue.h"
 #include "XYZColorValue.h"
@@ -96,6 +97,84 @@ bool SpectralColorValue::convertTo(LabColorValue& lab, ZVIlluminantType illumina
     lab = result.get();
     // An engine Lab is labelled D50 and 2 degrees; copy() carries only the labels.
     lab.copy(LabColorValue(0.0, 0.0, 0.0, illuminant, observer));
+    return true;
+}
+
+bool SpectralColorValue::convertTo(
+    LabColorValue& lab, const LightingInfo& lighting, ChromaticAdaptationType adaptation) const
+{
+    const ViewingIlluminant viewing = lighting.viewIlluminant;
+    const EngineHandles::Definition definition(ZVCreateD502degLabColorSpaceDefinition());
+    if (!definition) {
+        logColorError(ZVCT_LOCATION,
+            QStringLiteral("SpectralColorValue::convertTo(): ZVCreateD502degLabColorSpaceDefinition() failed."));
+        return false;
+    }
+    KLStatus status = KL_SUCCESS;
+    EngineHandles::Illuminant illuminant;
+    switch (viewing.type()) {
+    case 0:
+        illuminant.reset(ZVIlluminantCreateForStandard(viewing.standardIlluminant(), &status));
+        if (status != KL_SUCCESS || !illuminant) {
+            logColorError(ZVCT_LOCATION,
+                QStringLiteral("SpectralColorValue::convertTo(): ZVIlluminantCreateForStandard() failed"));
+            return false;
+        }
+        break;
+    case 1:
+        illuminant.reset(ZVIlluminantCreateForDaylight(viewing.colorTemperature(), &status));
+        if (status != KL_SUCCESS || !illuminant) {
+            logColorError(ZVCT_LOCATION,
+                QStringLiteral("SpectralColorValue::convertTo(): ZVIlluminantCreateForDaylight() failed"));
+            return false;
+        }
+        break;
+    case 2: {
+        SpectralColorValue curve(viewing.spectralCurve);
+        illuminant.reset(ZVIlluminantCreateForCustom(curve.zvUpdate(), &status));
+        if (status != KL_SUCCESS || !illuminant) {
+            logColorError(
+                ZVCT_LOCATION, QStringLiteral("SpectralColorValue::convertTo(): ZVIlluminantCreateForCustom() failed"));
+            return false;
+        }
+        KaleonString name(viewing.name());
+        ZVIlluminantSetName(illuminant.get(), name.toUniString(), &status);
+        if (status != KL_SUCCESS) {
+            logColorError(ZVCT_LOCATION, QString());
+            return false;
+        }
+        break;
+    }
+    default:
+        logColorError(ZVCT_LOCATION, QStringLiteral("Unknown illuminant type"));
+        return false;
+    }
+    ZVSetColorSpaceDefinitionObserverCurve(definition.get(), kZVObserver2Degree, &status);
+    if (status != KL_SUCCESS) {
+        logColorError(ZVCT_LOCATION,
+            QStringLiteral("SpectralColorValue::convertTo(): ZVSetColorSpaceDefinitionObserverCurve() failed."));
+        return false;
+    }
+    QVector<double> samples;
+    if (!samplesFor36(QStringLiteral("SpectralColorValue::convertTo()"), samples))
+        return false;
+    const EngineHandles::Color colour = colour36(samples);
+    if (!colour) {
+        logColorError(ZVCT_LOCATION, QStringLiteral("SpectralColorValue::convertTo(): ZVColorCreate() failed."));
+        return false;
+    }
+    _ZVColor* colours[1] = { colour.get() };
+    const EngineHandles::ColorArray results(
+        ZVConvertColorsWithColorSpaceDefinitionAndChromaticAdaptation(
+            colours, 1, illuminant.get(), definition.get(), chromaticAdaptationFromIndex(adaptation), &status),
+        1);
+    if (status != KL_SUCCESS || !results.first()) {
+        logColorError(ZVCT_LOCATION,
+            QStringLiteral("SpectralColorValue::convertTo(): "
+                           "ZVConvertColorsWithColorSpaceDefinitionAndChromaticAdaptation() failed."));
+        return false;
+    }
+    lab = results.first();
     return true;
 }
 

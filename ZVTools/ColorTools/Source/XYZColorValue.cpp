@@ -8,7 +8,9 @@
 #include "ColorEngineHandles.h"
 #include "ColorToolsLog.h"
 #include "Kaleon/KLConvert.h"
+#include "KaleonString.h"
 #include "LabColorValue.h"
+#include "LightingInfo.h"
 #include "ProfilesDirectory.h"
 #include "UVPrimeColorValue.h"
 #include "YxyColorValue.h"
@@ -281,6 +283,91 @@ bool XYZColorValue::convertTo(LabColorValue& lab, ZVIlluminantType illuminant, Z
     if (status != KL_SUCCESS || !converted) {
         logColorError(ZVCT_LOCATION,
             QStringLiteral("XYZColorValue::convertTo(): ZVConvertColorWithColorSpaceDefinition() failed."));
+        return false;
+    }
+    lab = converted.get();
+    return true;
+}
+
+bool XYZColorValue::convertTo(LabColorValue& lab, LightingInfo& lighting, ChromaticAdaptationType adaptation)
+{
+    const ViewingIlluminant viewing = lighting.viewIlluminant;
+    const EngineHandles::Definition definition(ZVCreateD502degLabColorSpaceDefinition());
+    if (!definition) {
+        logColorError(ZVCT_LOCATION,
+            QStringLiteral("XYZColorValue::convertTo(): ZVCreateD502degLabColorSpaceDefinition() failed."));
+        return false;
+    }
+    KLStatus status = KL_SUCCESS;
+    EngineHandles::Illuminant illuminant;
+    switch (viewing.type()) {
+    case 0:
+        illuminant.reset(ZVIlluminantCreateForStandard(viewing.standardIlluminant(), &status));
+        if (status != KL_SUCCESS || !illuminant) {
+            logColorError(
+                ZVCT_LOCATION, QStringLiteral("XYZColorValue::convertTo(): ZVIlluminantCreateForStandard() failed"));
+            return false;
+        }
+        break;
+    case 1:
+        illuminant.reset(ZVIlluminantCreateForDaylight(viewing.colorTemperature(), &status));
+        if (status != KL_SUCCESS || !illuminant) {
+            logColorError(
+                ZVCT_LOCATION, QStringLiteral("XYZColorValue::convertTo(): ZVIlluminantCreateForDaylight() failed"));
+            return false;
+        }
+        break;
+    case 2: {
+        SpectralColorValue curve(viewing.spectralCurve);
+        illuminant.reset(ZVIlluminantCreateForCustom(curve.zvUpdate(), &status));
+        if (status != KL_SUCCESS || !illuminant) {
+            logColorError(
+                ZVCT_LOCATION, QStringLiteral("XYZColorValue::convertTo(): ZVIlluminantCreateForCustom() failed"));
+            return false;
+        }
+        KaleonString name(viewing.name());
+        ZVIlluminantSetName(illuminant.get(), name.toUniString(), &status);
+        if (status != KL_SUCCESS) {
+            logColorError(ZVCT_LOCATION, QString());
+            return false;
+        }
+        break;
+    }
+    default:
+        logColorError(ZVCT_LOCATION, QStringLiteral("Unknown illuminant type"));
+        return false;
+    }
+    ZVSetColorSpaceDefinitionObserverCurve(definition.get(), kZVObserver2Degree, &status);
+    if (status != KL_SUCCESS) {
+        logColorError(ZVCT_LOCATION,
+            QStringLiteral("XYZColorValue::convertTo(): ZVSetColorSpaceDefinitionObserverCurve() failed."));
+        return false;
+    }
+    if (static_cast<unsigned>(adaptation) < 4) {
+        const double xyz[3] = { X(), Y(), Z() };
+        const EngineHandles::Color colour(ZVColorCreate(xyz, 3, kZVColorSpaceXYZ, nullptr, &status));
+        if (status != KL_SUCCESS || !colour) {
+            logColorError(ZVCT_LOCATION, QStringLiteral("XYZColorValue::convertTo(): ZVColorCreate() failed."));
+            return false;
+        }
+        _ZVColor* colours[1] = { colour.get() };
+        const EngineHandles::ColorArray converted(
+            ZVConvertColorsWithColorSpaceDefinitionAndChromaticAdaptation(
+                colours, 1, illuminant.get(), definition.get(), chromaticAdaptationFromIndex(adaptation), &status),
+            1);
+        if (status != KL_SUCCESS || !converted.first()) {
+            logColorError(ZVCT_LOCATION,
+                QStringLiteral("XYZColorValue::convertTo(): "
+                               "ZVConvertColorsWithColorSpaceDefinitionAndChromaticAdaptation() failed."));
+            return false;
+        }
+        lab = converted.first();
+        return true;
+    }
+    const EngineHandles::Color converted(ZVConvertColorWithColorSpaceDefinition(zvUpdate(), definition.get(), &status));
+    if (status != KL_SUCCESS || !converted) {
+        logColorError(ZVCT_LOCATION,
+            QStringLiteral("XYZColorValue::convertTo(): ZVConvertColorsWithColorSpaceDefinition() failed."));
         return false;
     }
     lab = converted.get();

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "ColorValue.h"
+#include "OptionTables.h"
+
+class LightingInfo;
 
 namespace ZVCT {
 class LabColorValue;
@@ -55,6 +58,9 @@ public:
 
     // The Lab value is labelled D50 and 2 degrees whatever illuminant and observer were used.
     bool convertTo(LabColorValue& lab, ZVIlluminantType illuminant, ZVObserverType observer);
+    // Seen under the lighting's illuminant and adapted to D50 by the chosen method; without a
+    // method the lighting is not used.
+    bool convertTo(LabColorValue& lab, LightingInfo& lighting, ChromaticAdaptationType adaptation);
     bool convertTo(YxyColorValue& yxy);
     // True also when the u'v' value refuses the result (logged; it keeps its coordinates).
     bool convertTo(UVPrimeColorValue& uv);

@@ -6,6 +6,7 @@
 #include "ColorToolsLog.h"
 #include "Kaleon/KLConvert.h"
 #include "LabColorValue.h"
+#include "MeasurementRep.h"
 #include "ProfilesDirectory.h"
 #include "XYZColorValue.h"
 
@@ -47,6 +48,21 @@ YxyColorValue& YxyColorValue::operator=(_ZVColor* colour)
 {
     ColorValue::operator=(colour);
     init(m_zvColor);
+    return *this;
+}
+
+YxyColorValue& YxyColorValue::operator=(const ZevrinDevice::MeasurementRep& rep)
+{
+    ColorValue::operator=(rep);
+    const std::vector<double> values = rep.values();
+    if (values.size() < 3 || m_coordinates.size() != 3)
+        return *this;
+    const QVector<double> reordered { values[2], values[1], values[0] };
+    // Values the check refused (already logged) do not replace the old ones.
+    if (std::all_of(reordered.begin(), reordered.end(), [](double value) { return value >= 0.0; })) {
+        m_coordinates = reordered;
+        clearDisplayRGB();
+    }
     return *this;
 }
 

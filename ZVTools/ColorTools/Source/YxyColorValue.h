@@ -22,6 +22,9 @@ public:
     YxyColorValue& operator=(const YxyColorValue& other);
     // The colour is always taken; one of another space is logged.
     YxyColorValue& operator=(_ZVColor* colour);
+    // Devices deliver "yxY" as y, x, Y; the value holds Y, x, y. Throws
+    // ZevrinDevice::DeviceException.
+    YxyColorValue& operator=(const ZevrinDevice::MeasurementRep& rep) override;
 
     void copy(const YxyColorValue& other);
     // Whether the colour is Yxy; the colour is not taken.

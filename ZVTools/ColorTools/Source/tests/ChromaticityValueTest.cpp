@@ -3,6 +3,9 @@
 
 #include "ColorToolsTestSupport.h"
 #include "LabColorValue.h"
+#include "MeasuredColor.h"
+#include "MeasuredColorTestSupport.h"
+#include "MeasuredColorValue.h"
 #include "UVPrimeColorValue.h"
 #include "XYZColorValue.h"
 #include "YxyColorValue.h"
@@ -215,6 +218,42 @@ TEST_F(ChromaticityValueTest, XySettersAndValue)
     EXPECT_TRUE(UVPrimeColorValue().inputProfile().isEmpty());
     EXPECT_EQ(QString::fromLatin1(UVPrimeColorValue::staticMetaObject.className()),
         QStringLiteral("ZVCT::UVPrimeColorValue"));
+    EXPECT_THAT(log.texts(), IsEmpty());
+}
+
+using YxyMeasurementTest = MeasuredColorTestBase;
+
+TEST_F(YxyMeasurementTest, DevicesDeliverLuminanceLast)
+{
+    struct Case {
+        std::vector<double> delivered;
+        std::vector<double> held;
+        std::vector<const char*> messages;
+    };
+    const Case cases[] = {
+        { { 0.329, 0.313, 120.0 }, { 120.0, 0.313, 0.329 }, {} },
+        { { 0.329, 0.313, 120.0, 7.0 }, { 120.0, 0.313, 0.329 }, { "YxyColorValue: Expected 3 coordinates, got 4." } },
+        // Too few values or a negative one leave the value as it was.
+        { { 0.329, 0.313 }, { 1.0, 0.2, 0.3 }, { "YxyColorValue: Expected 3 coordinates, got 2." } },
+        { { 0.329, -0.1, 120.0 }, { 1.0, 0.2, 0.3 },
+            { "YxyColorValue: bad coordinate value(s) = (0.329, -0.1, 120)." } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delivered.size());
+        const ZevrinDevice::Measurement measurement = buildMeasurement("Emissive", { { "yxY", c.delivered } });
+        YxyColorValue yxy(1.0, 0.2, 0.3);
+        yxy = measurement.representationAtIndex(0);
+        EXPECT_EQ(toStd(yxy.coordinates()), c.held);
+        EXPECT_EQ(log.take(), QStringList(c.messages.begin(), c.messages.end()));
+    }
+
+    // A measured colour holds the reading the same way.
+    const ZevrinDevice::Measurement reading = buildMeasurement("Emissive", { { "yxY", { 0.3290, 0.3127, 80.0 } } });
+    MeasuredColor colour;
+    ASSERT_TRUE(colour.setMeasuredColorValues(reading));
+    ColorValue* value = nullptr;
+    ASSERT_TRUE(colour[0]->colorValue(kZVColorSpaceYxy, value));
+    EXPECT_THAT(toStd(value->coordinates()), ElementsAre(80.0, 0.3127, 0.3290));
     EXPECT_THAT(log.texts(), IsEmpty());
 }
 

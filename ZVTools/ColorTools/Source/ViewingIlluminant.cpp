@@ -1,0 +1,67 @@
+#include "ViewingIlluminant.h"
+
+#include <QCoreApplication>
+
+#include "ColorEngineHandles.h"
+#include "OptionNameTables.h"
+
+ViewingIlluminant::ViewingIlluminant() = default;
+
+ViewingIlluminant::ViewingIlluminant(ZVIlluminantType type)
+    : illuminantType(type)
+    , kind(0)
+{
+    updateName();
+    computeCurve();
+}
+
+ViewingIlluminant::ViewingIlluminant(double kelvin)
+    : illuminantType(kZVIlluminantDaylight)
+    , cctKelvin(kelvin)
+    , kind(1)
+{
+    computeCurve();
+}
+
+ViewingIlluminant::ViewingIlluminant(const ZVCT::SpectralColorValue& curve)
+    : illuminantType(0)
+    , spectralCurve(curve)
+    , kind(2)
+{
+}
+
+ZVIlluminantType ViewingIlluminant::standardIlluminant() const
+{
+    return kind == 0 ? illuminantType : -1;
+}
+
+double ViewingIlluminant::colorTemperature() const
+{
+    return kind == 1 ? cctKelvin : -1.0;
+}
+
+void ViewingIlluminant::updateName()
+{
+    const QMap<int, QString> names = cieIlluminantNames();
+    const auto found = names.constFind(illuminantType);
+    illuminantName
+        = found != names.constEnd() ? found.value() : QCoreApplication::translate("ViewingIlluminant", "Unknown");
+}
+
+void ViewingIlluminant::computeCurve()
+{
+    KLStatus status = KL_SUCCESS;
+    ZVCT::EngineHandles::Illuminant illuminant;
+    if (kind == 0)
+        illuminant.reset(ZVIlluminantCreateForStandard(illuminantType, &status));
+    else if (kind == 1)
+        illuminant.reset(ZVIlluminantCreateForDaylight(cctKelvin, &status));
+    else
+        return;
+    // Users of the curve handle an empty one and report it themselves.
+    if (!illuminant || status != KL_SUCCESS)
+        return;
+    const ZVCT::EngineHandles::Color curve(ZVComputeIlluminantCurve(illuminant.get(), 380.0, 730.0, 10.0, &status));
+    if (curve && status == KL_SUCCESS)
+        spectralCurve = curve.get();
+}

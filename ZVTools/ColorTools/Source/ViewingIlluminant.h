@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include "Kaleon/KLTypes.h"
+#include "SpectralColorValue.h"
+
+// The light under which colours are judged: a standard CIE illuminant, daylight of a correlated
+// colour temperature, or a given spectral power distribution. Standard and daylight illuminants
+// carry their curve from 380 to 730 nm in 10 nm steps, computed by the engine once.
+class ViewingIlluminant {
+public:
+    // Undefined: kind -1, no curve.
+    ViewingIlluminant();
+    // Named from the CIE illuminant names; an engine failure leaves the curve empty.
+    explicit ViewingIlluminant(ZVIlluminantType type);
+    // Daylight of kelvin, no name.
+    explicit ViewingIlluminant(double kelvin);
+    // A copy of the curve with its range and calibration standard, no name.
+    explicit ViewingIlluminant(const ZVCT::SpectralColorValue& curve);
+
+    // -1 undefined, 0 standard illuminant, 1 daylight, 2 spectral curve.
+    int type() const { return kind; }
+    // -1 unless a standard illuminant.
+    ZVIlluminantType standardIlluminant() const;
+    // -1.0 unless daylight.
+    double colorTemperature() const;
+    QString name() const { return illuminantName; }
+    // The curve is not recomputed.
+    void setName(const QString& name) { illuminantName = name; }
+
+private:
+    void updateName();
+    void computeCurve();
+
+    QString illuminantName;
+    // The engine's type: the standard type, 5 for daylight, 0 for a spectral curve, -1 undefined.
+    ZVIlluminantType illuminantType = -1;
+    double cctKelvin = 0.0;
+
+public:
+    // Read directly by the conversions that use the light; empty when the engine gave none.
+    ZVCT::SpectralColorValue spectralCurve;
+
+private:
+    int kind = -1;
+};
