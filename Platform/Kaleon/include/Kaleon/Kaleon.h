@@ -3,6 +3,7 @@
 #define KALEON_KALEON_H
 
 #include "KLBlackGeneration.h"
+#include "KLChart.h"
 #include "KLColor.h"
 #include "KLColorSpace.h"
 #include "KLConvert.h"

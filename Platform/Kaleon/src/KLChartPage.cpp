@@ -1,0 +1,328 @@
+// Chart pages: device rasters of the laid-out patches and text, their preview, and page bitmaps.
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include "KLChartInternal.h"
+
+using kaleon::setStatus;
+
+namespace kaleon {
+
+namespace {
+
+constexpr double kMaxPixels = 150e6; // a 1.5 m square sheet at 200 dpi fits
+constexpr int kMaxFieldWidth = 32; // width and precision of an info-line conversion
+
+std::uint8_t deviceSample(ZVColorSpace space, double value)
+{
+    const double scaled = space == kZVColorSpaceRGB ? value : value / 100.0 * 255.0;
+    return std::uint8_t(std::lround(std::max(0.0, std::min(255.0, scaled))));
+}
+
+int pixel(double cm, double perCm)
+{
+    return int(std::lround(cm * perCm));
+}
+
+void fillRect(DeviceRaster& r, int x0, int y0, int x1, int y1, const std::uint8_t* value)
+{
+    x0 = std::max(0, x0);
+    y0 = std::max(0, y0);
+    x1 = std::min(r.width, x1);
+    y1 = std::min(r.height, y1);
+    for (int y = y0; y < y1; ++y) {
+        std::uint8_t* p = r.samples.data() + (size_t(y) * size_t(r.width) + size_t(x0)) * size_t(r.channels);
+        for (int x = x0; x < x1; ++x, p += r.channels)
+            std::copy(value, value + r.channels, p);
+    }
+}
+
+// Black in the device's terms: RGB zero, or full K.
+std::vector<std::uint8_t> blackSample(const DeviceRaster& r)
+{
+    std::vector<std::uint8_t> v(size_t(r.channels), 0);
+    if (r.channels > 3)
+        v[3] = 255;
+    return v;
+}
+
+// The page number as bars: a full bar for a one bit, a thin one for a zero.
+void drawBarcode(DeviceRaster& r, const Layout& l, int page, double sx, double sy)
+{
+    const std::vector<std::uint8_t> black = blackSample(r);
+    const double x = l.left;
+    const double y = l.top + l.header;
+    for (int bit = 0; bit < 8; ++bit) {
+        const double top = y + bit * 0.5;
+        const double width = (page >> bit) & 1 ? 0.6 : 0.15;
+        fillRect(r, pixel(x, sx), pixel(top, sy), pixel(x + width, sx), pixel(top + 0.3, sy), black.data());
+    }
+}
+
+void drawText(DeviceRaster& r, const _ZVTestChartGenerator& gen, const Layout& l, int page, double sx, double sy)
+{
+    // Fonts need the program's GUI; without one the pages carry patches only.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    const int headerPx = pixel(l.header, sy);
+    if (headerPx < 6)
+        return;
+    std::string info;
+    if (!gen.infoFormat.empty())
+        formatInfoLine(gen.infoFormat, page, l.pages, l.paperWidth, l.paperHeight, "cm", &info);
+    QImage mask(r.width, r.height, QImage::Format_Grayscale8);
+    mask.fill(255);
+    {
+        QPainter painter(&mask);
+        QFont font;
+        font.setPixelSize(std::max(2, headerPx / 4));
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        const int x = pixel(l.left, sx);
+        const int line = headerPx / 3;
+        const int y = pixel(l.top, sy);
+        const int w = pixel(l.printableWidth, sx);
+        const QString lines[]
+            = { QString::fromStdString(gen.name), QString::fromStdString(info), QString::fromStdString(gen.copyright) };
+        for (int i = 0; i < 3; ++i)
+            painter.drawText(QRect(x, y + i * line, w, line), Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+    }
+    for (int y = 0; y < r.height; ++y) {
+        const uchar* m = mask.constScanLine(y);
+        std::uint8_t* p = r.samples.data() + size_t(y) * size_t(r.width) * size_t(r.channels);
+        for (int x = 0; x < r.width; ++x, p += r.channels) {
+            const int cover = 255 - m[x];
+            if (!cover)
+                continue;
+            if (r.channels == 3)
+                for (int c = 0; c < 3; ++c)
+                    p[c] = std::uint8_t(p[c] * (255 - cover) / 255);
+            else
+                p[3] = std::uint8_t(std::max<int>(p[3], cover));
+        }
+    }
+}
+
+std::string padded(std::string text, int width, bool left)
+{
+    if (int(text.size()) < width)
+        text.insert(left ? text.end() : text.begin(), size_t(width - int(text.size())), ' ');
+    return text;
+}
+
+} // namespace
+
+bool formatInfoLine(const std::string& pattern, int page, int pages, double width, double height,
+    const std::string& unit, std::string* out)
+{
+    enum Kind { Int, Real, Text };
+    const Kind expected[] = { Int, Int, Real, Real, Text };
+    size_t next = 0;
+    std::string result;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            result += pattern[i];
+            continue;
+        }
+        if (++i >= pattern.size())
+            return false;
+        if (pattern[i] == '%') {
+            result += '%';
+            continue;
+        }
+        std::string flags;
+        while (i < pattern.size() && std::string("-+ 0#").find(pattern[i]) != std::string::npos)
+            flags += pattern[i++];
+        int fieldWidth = 0;
+        while (
+            i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i])) && fieldWidth <= kMaxFieldWidth)
+            fieldWidth = fieldWidth * 10 + (pattern[i++] - '0');
+        int precision = -1;
+        if (i < pattern.size() && pattern[i] == '.') {
+            precision = 0;
+            ++i;
+            while (i < pattern.size() && std::isdigit(static_cast<unsigned char>(pattern[i]))
+                && precision <= kMaxFieldWidth)
+                precision = precision * 10 + (pattern[i++] - '0');
+        }
+        if (fieldWidth > kMaxFieldWidth || precision > kMaxFieldWidth)
+            return false;
+        while (i < pattern.size() && (pattern[i] == 'l' || pattern[i] == 'h' || pattern[i] == 'L'))
+            ++i;
+        if (i >= pattern.size() || next >= sizeof(expected) / sizeof(expected[0]))
+            return false;
+        const char conv = pattern[i];
+        Kind kind;
+        if (conv == 'd' || conv == 'i')
+            kind = Int;
+        else if (std::string("fFeEgG").find(conv) != std::string::npos)
+            kind = Real;
+        else if (conv == 's')
+            kind = Text;
+        else
+            return false;
+        if (kind != expected[next])
+            return false;
+        const bool left = flags.find('-') != std::string::npos;
+        if (kind == Int) {
+            result += padded(std::to_string(next == 0 ? page : pages), fieldWidth, left);
+        } else if (kind == Text) {
+            result += padded(unit, fieldWidth, left);
+        } else {
+            // Only the checked flags, width and precision reach the formatter.
+            std::string conversion = "%" + flags;
+            if (fieldWidth)
+                conversion += std::to_string(fieldWidth);
+            if (precision >= 0)
+                conversion += "." + std::to_string(precision);
+            conversion += conv;
+            char buffer[128];
+            std::snprintf(buffer, sizeof buffer, conversion.c_str(), next == 2 ? width : height);
+            result += buffer;
+        }
+        ++next;
+    }
+    if (out)
+        *out = std::move(result);
+    return true;
+}
+
+KLStatus renderPage(
+    const _ZVTestChartGenerator& gen, const Layout& l, int page, int width, int height, DeviceRaster& out)
+{
+    if (l.status != KL_SUCCESS)
+        return l.status;
+    if (page < 1 || page > l.pages)
+        return KL_OUT_OF_RANGE;
+    if (width <= 0 || height <= 0 || double(width) * double(height) > kMaxPixels)
+        return KL_BAD_PARAMETER;
+    out.width = width;
+    out.height = height;
+    out.channels = gen.channels;
+    const std::uint8_t paper = gen.space == kZVColorSpaceRGB ? 255 : 0;
+    out.samples.assign(size_t(width) * size_t(height) * size_t(gen.channels), paper);
+    const double sx = width / l.paperWidth;
+    const double sy = height / l.paperHeight;
+    std::vector<std::uint8_t> value(size_t(gen.channels));
+    const long perPage = long(l.rows) * l.columns;
+    const long first = long(page - 1) * perPage;
+    const long last = std::min<long>(long(gen.patches.size()), first + perPage);
+    for (long i = first; i < last; ++i) {
+        const PatchPlace p = l.place(i);
+        for (int c = 0; c < gen.channels; ++c)
+            value[size_t(c)] = deviceSample(gen.space, gen.patches[size_t(i)][size_t(c)]);
+        const double x = l.cellX(p.column), y = l.cellY(p.row);
+        fillRect(
+            out, pixel(x, sx), pixel(y, sy), pixel(x + l.patchWidth, sx), pixel(y + l.patchHeight, sy), value.data());
+    }
+    if (l.barcodeBand > 0)
+        drawBarcode(out, l, page, sx, sy);
+    drawText(out, gen, l, page, sx, sy);
+    return KL_SUCCESS;
+}
+
+QImage previewImage(const _ZVTestChartGenerator& gen, const DeviceRaster& r)
+{
+    QImage image(r.width, r.height, QImage::Format_ARGB32);
+    for (int y = 0; y < r.height; ++y) {
+        const std::uint8_t* p = r.row(y);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < r.width; ++x, p += r.channels) {
+            if (r.channels == 3) {
+                line[x] = qRgb(p[0], p[1], p[2]);
+                continue;
+            }
+            const double k = 1.0 - p[3] / 255.0;
+            double rgb[3] = { 255.0 * (1.0 - p[0] / 255.0) * k, 255.0 * (1.0 - p[1] / 255.0) * k,
+                255.0 * (1.0 - p[2] / 255.0) * k };
+            for (int ink = 4; ink < r.channels; ++ink) {
+                const double amount = p[ink] / 255.0;
+                const size_t n = size_t(ink - 4);
+                for (int c = 0; c < 3; ++c) {
+                    const double tint = n < gen.inkRgb.size() ? gen.inkRgb[n][size_t(c)] : 128.0;
+                    rgb[c] *= 1.0 - amount * (1.0 - tint / 255.0);
+                }
+            }
+            line[x] = qRgb(int(std::lround(rgb[0])), int(std::lround(rgb[1])), int(std::lround(rgb[2])));
+        }
+    }
+    return image;
+}
+
+} // namespace kaleon
+
+namespace {
+
+template <typename R, typename Pick>
+R bitmapValue(ZVTestChartHBITMAPRef bitmap, KLStatus* status, R fallback, Pick&& pick)
+{
+    if (!bitmap) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return fallback;
+    }
+    setStatus(status, KL_SUCCESS);
+    return pick(bitmap->image);
+}
+
+} // namespace
+
+extern "C" {
+
+ZVTestChartHBITMAPRef ZVTestChartHBITMAPCreate(
+    ZVTestChartGeneratorRef gen, int page, int width, int height, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!gen) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    return kaleon::guarded(status, static_cast<ZVTestChartHBITMAPRef>(nullptr), [&]() -> ZVTestChartHBITMAPRef {
+        kaleon::DeviceRaster raster;
+        const KLStatus st = kaleon::renderPage(*gen, gen->layout(), page, width, height, raster);
+        if (st != KL_SUCCESS) {
+            setStatus(status, st);
+            return nullptr;
+        }
+        auto bitmap = std::make_unique<_ZVTestChartBitmap>();
+        bitmap->image = kaleon::previewImage(*gen, raster);
+        if (bitmap->image.isNull()) {
+            setStatus(status, KL_MEM_ALLOC_ERROR);
+            return nullptr;
+        }
+        setStatus(status, KL_SUCCESS);
+        return bitmap.release();
+    });
+}
+
+void ZVTestChartHBITMAPRelease(ZVTestChartHBITMAPRef bitmap)
+{
+    delete bitmap;
+}
+
+int ZVTestChartHBITMAPGetWidth(ZVTestChartHBITMAPRef bitmap, KLStatus* status)
+{
+    return bitmapValue(bitmap, status, -1, [](const QImage& i) { return i.width(); });
+}
+
+int ZVTestChartHBITMAPGetHeight(ZVTestChartHBITMAPRef bitmap, KLStatus* status)
+{
+    return bitmapValue(bitmap, status, -1, [](const QImage& i) { return i.height(); });
+}
+
+int ZVTestChartHBITMAPGetBytesPerLine(ZVTestChartHBITMAPRef bitmap, KLStatus* status)
+{
+    return bitmapValue(bitmap, status, -1, [](const QImage& i) { return i.bytesPerLine(); });
+}
+
+const unsigned char* ZVTestChartHBITMAPGetPixels(ZVTestChartHBITMAPRef bitmap, KLStatus* status)
+{
+    return bitmapValue(
+        bitmap, status, static_cast<const unsigned char*>(nullptr), [](const QImage& i) { return i.constBits(); });
+}
+
+} // extern "C"
