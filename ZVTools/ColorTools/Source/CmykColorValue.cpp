@@ -95,11 +95,6 @@ bool CmykColorValue::init(_ZVColor* colour)
     return ColorValue::checkColorSpace(colour);
 }
 
-double CmykColorValue::coordinateAt(int index) const
-{
-    return index < m_coordinates.size() ? m_coordinates[index] : NOT_A_COORDINATE;
-}
-
 double CmykColorValue::C() const
 {
     return coordinateAt(0);

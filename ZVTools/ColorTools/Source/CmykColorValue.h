@@ -52,8 +52,6 @@ protected:
     // An empty value of an extra-ink space.
     explicit CmykColorValue(ZVColorSpace space);
 
-    double coordinateAt(int index) const;
-
 private:
     QColor m_qcolor;
 };

@@ -402,4 +402,17 @@ bool ColorValue::toDeviceDependent(DeviceDependentColorValue*& out)
     out = dynamic_cast<DeviceDependentColorValue*>(this);
     return out != nullptr;
 }
+double ColorValue::coordinateAt(int index) const
+{
+    return index >= 0 && index < m_coordinates.size() ? m_coordinates[index] : NOT_A_COORDINATE;
+}
+
+void ColorValue::setCoordinateAt(int index, double value)
+{
+    if (index < 0 || index >= m_coordinates.size())
+        return;
+    m_coordinates[index] = value;
+    m_displayRGB.clear();
+}
+
 } // namespace ZVCT

@@ -146,6 +146,12 @@ protected:
     ColorValue(const ColorValue& other);
 
     void releaseZVColor();
+    // The colour seen through the transform into out; false without a log line.
+    bool transformInto(_ZVTransform* transform, RgbColorValue& out);
+    // The coordinate at index, or NOT_A_COORDINATE where the value has none.
+    double coordinateAt(int index) const;
+    // Writes one coordinate in place where the value has one, and drops the stale display colours.
+    void setCoordinateAt(int index, double value);
 
     QMap<int, QColor> m_displayRGB;
     QVector<double> m_coordinates;

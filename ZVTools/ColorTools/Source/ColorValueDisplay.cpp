@@ -291,4 +291,17 @@ _ZVTransform* ColorValue::createHandleFromTwoProfiles(
     KaleonString destination(destinationPath);
     return ZVTransformCreateHandleFromTwoProfiles(source.toUtf8(), destination.toUtf8(), 3, &status);
 }
+bool ColorValue::transformInto(_ZVTransform* transform, RgbColorValue& out)
+{
+    KLStatus status = KL_SUCCESS;
+    _ZVColor* result = ZVTransformDoTransform(transform, zvUpdate(), &status);
+    if (!result || status != KL_SUCCESS) {
+        ZVColorRelease(result);
+        return false;
+    }
+    out = result;
+    ZVColorRelease(result);
+    return true;
+}
+
 } // namespace ZVCT

@@ -58,19 +58,6 @@ bool DensityColorValue::init(_ZVColor* colour)
     return ColorValue::checkColorSpace(colour);
 }
 
-double DensityColorValue::coordinateAt(int index) const
-{
-    return index < m_coordinates.size() ? m_coordinates[index] : NOT_A_COORDINATE;
-}
-
-void DensityColorValue::setCoordinateAt(int index, double value)
-{
-    if (index >= m_coordinates.size())
-        return;
-    m_coordinates[index] = value;
-    m_displayRGB.clear();
-}
-
 double DensityColorValue::blue() const
 {
     return coordinateAt(0);
@@ -114,12 +101,7 @@ QString DensityColorValue::inputProfile() const
 
 bool DensityColorValue::setDisplayRGB(_ZVTransform* transform, RgbColorValue& out)
 {
-    KLStatus status = KL_SUCCESS;
-    const EngineHandles::Color result(ZVTransformDoTransform(transform, zvUpdate(), &status));
-    if (status != KL_SUCCESS || !result)
-        return false;
-    out = result.get();
-    return true;
+    return transformInto(transform, out);
 }
 
 bool DensityColorValue::checkColorSpace(ZVColorSpace space) const

@@ -62,16 +62,4 @@ bool DeviceDependentColorValue::setDisplayRGB(_ZVTransform* transform, RgbColorV
     return transformInto(transform, out);
 }
 
-bool DeviceDependentColorValue::transformInto(_ZVTransform* transform, RgbColorValue& out)
-{
-    KLStatus status = KL_SUCCESS;
-    _ZVColor* result = ZVTransformDoTransform(transform, zvUpdate(), &status);
-    if (!result || status != KL_SUCCESS) {
-        ZVColorRelease(result);
-        return false;
-    }
-    out = result;
-    ZVColorRelease(result);
-    return true;
-}
 } // namespace ZVCT

@@ -23,8 +23,5 @@ protected:
     explicit DeviceDependentColorValue(_ZVColor* colour);
     DeviceDependentColorValue(const DeviceDependentColorValue& other) = default;
     DeviceDependentColorValue& operator=(const DeviceDependentColorValue& other) = default;
-
-    // The colour seen through the transform into out; false without a log line.
-    bool transformInto(_ZVTransform* transform, RgbColorValue& out);
 };
 } // namespace ZVCT

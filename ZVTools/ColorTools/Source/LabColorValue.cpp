@@ -92,19 +92,6 @@ bool LabColorValue::init(_ZVColor* colour)
     return true;
 }
 
-double LabColorValue::coordinateAt(int index) const
-{
-    return index < m_coordinates.size() ? m_coordinates[index] : NOT_A_COORDINATE;
-}
-
-void LabColorValue::setCoordinateAt(int index, double value)
-{
-    if (index >= m_coordinates.size())
-        return;
-    m_coordinates[index] = value;
-    m_displayRGB.clear();
-}
-
 double LabColorValue::L() const
 {
     return coordinateAt(0);
@@ -148,12 +135,7 @@ QString LabColorValue::inputProfile() const
 
 bool LabColorValue::setDisplayRGB(_ZVTransform* transform, RgbColorValue& out)
 {
-    KLStatus status = KL_SUCCESS;
-    const EngineHandles::Color result(ZVTransformDoTransform(transform, zvUpdate(), &status));
-    if (status != KL_SUCCESS || !result)
-        return false;
-    out = result.get();
-    return true;
+    return transformInto(transform, out);
 }
 
 bool LabColorValue::checkColorSpace(ZVColorSpace space) const

@@ -67,9 +67,6 @@ public:
         const QVector<double>& lab1, const QVector<double>& lab2, double kL, double kC, double kH, double& deltaE);
 
 private:
-    void setCoordinateAt(int index, double value);
-    double coordinateAt(int index) const;
-
     ZVIlluminantType m_illuminant = kZVIlluminantD50;
     ZVObserverType m_observer = kZVObserver2Degree;
 };

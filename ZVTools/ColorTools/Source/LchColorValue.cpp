@@ -67,11 +67,6 @@ bool LchColorValue::init(_ZVColor* colour)
     return ColorValue::checkColorSpace(colour);
 }
 
-double LchColorValue::coordinateAt(int index) const
-{
-    return index < m_coordinates.size() ? m_coordinates[index] : NOT_A_COORDINATE;
-}
-
 double LchColorValue::L() const
 {
     return coordinateAt(0);

@@ -44,8 +44,6 @@ public:
     bool convertTo(LabColorValue& lab) const;
 
 private:
-    double coordinateAt(int index) const;
-
     ZVIlluminantType m_illuminant = kZVIlluminantD50;
     ZVObserverType m_observer = kZVObserver2Degree;
 };

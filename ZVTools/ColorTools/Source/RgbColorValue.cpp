@@ -87,11 +87,6 @@ bool RgbColorValue::init(_ZVColor* colour)
     return ColorValue::checkColorSpace(colour);
 }
 
-double RgbColorValue::coordinateAt(int index) const
-{
-    return index < m_coordinates.size() ? m_coordinates[index] : NOT_A_COORDINATE;
-}
-
 double RgbColorValue::R() const
 {
     return coordinateAt(0);

@@ -43,8 +43,6 @@ public:
     bool checkCoordinates(const QVector<double>& coordinates) const override;
 
 private:
-    double coordinateAt(int index) const;
-
     QColor m_qcolor;
 };
 } // namespace ZVCT

@@ -13,11 +13,6 @@ UVPrimeColorValue::UVPrimeColorValue(const QVector<double>& coordinates)
 {
 }
 
-double UVPrimeColorValue::coordinateAt(int index) const
-{
-    return index < m_coordinates.size() ? m_coordinates[index] : NOT_A_COORDINATE;
-}
-
 double UVPrimeColorValue::u() const
 {
     return coordinateAt(0);

@@ -31,6 +31,5 @@ public:
     bool checkCoordinates(const QVector<double>& coordinates) const override;
 
 private:
-    double coordinateAt(int index) const;
 };
 } // namespace ZVCT

@@ -114,11 +114,6 @@ void XYZColorValue::init(_ZVColor*)
     displayRgbMethod = 1;
 }
 
-double XYZColorValue::coordinateAt(int index) const
-{
-    return index < m_coordinates.size() ? m_coordinates[index] : NOT_A_COORDINATE;
-}
-
 double XYZColorValue::X() const
 {
     return coordinateAt(0);

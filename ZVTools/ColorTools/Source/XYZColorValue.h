@@ -83,6 +83,5 @@ public:
     int displayRgbMethod = 1;
 
 private:
-    double coordinateAt(int index) const;
 };
 } // namespace ZVCT

@@ -73,17 +73,11 @@ bool YxyColorValue::init(_ZVColor* colour)
     return ColorValue::checkColorSpace(colour);
 }
 
-double YxyColorValue::coordinateAt(int index) const
-{
-    return index < m_coordinates.size() ? m_coordinates[index] : NOT_A_COORDINATE;
-}
-
 void YxyColorValue::setCoordinateAt(int index, double value)
 {
-    if (index >= m_coordinates.size())
+    if (index < 0 || index >= m_coordinates.size())
         return;
-    m_coordinates[index] = value;
-    m_displayRGB.clear();
+    ColorValue::setCoordinateAt(index, value);
     checkCoordinates(m_coordinates);
 }
 

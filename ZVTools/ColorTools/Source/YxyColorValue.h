@@ -52,7 +52,6 @@ public:
     bool convertTo(LabColorValue& lab, ZVIlluminantType illuminant, ZVObserverType observer);
 
 private:
-    double coordinateAt(int index) const;
     void setCoordinateAt(int index, double value);
 };
 } // namespace ZVCT

@@ -19,19 +19,6 @@ xyColorValue& xyColorValue::operator=(_ZVColor* const& colour)
     return *this;
 }
 
-double xyColorValue::coordinateAt(int index) const
-{
-    return index < m_coordinates.size() ? m_coordinates[index] : NOT_A_COORDINATE;
-}
-
-void xyColorValue::setCoordinateAt(int index, double value)
-{
-    if (index >= m_coordinates.size())
-        return;
-    m_coordinates[index] = value;
-    m_displayRGB.clear();
-}
-
 double xyColorValue::x() const
 {
     return coordinateAt(0);

@@ -31,7 +31,5 @@ public:
     bool checkCoordinates(const QVector<double>& coordinates) const override;
 
 private:
-    double coordinateAt(int index) const;
-    void setCoordinateAt(int index, double value);
 };
 } // namespace ZVCT
