@@ -111,6 +111,14 @@ bool MeasuredColorValue::setColorValue(const ZevrinDevice::MeasurementRep& rep)
     return true;
 }
 
+bool MeasuredColorValue::setColorValue(ColorValue* value)
+{
+    if (!m_colors.setColorValue(value))
+        return false;
+    value->setParentPatch(m_parent);
+    return true;
+}
+
 bool MeasuredColorValue::addColorValues(const ZevrinDevice::Measurement& measurement)
 {
     for (const std::string& name : measurement.availableColorspaceRepresentations()) {

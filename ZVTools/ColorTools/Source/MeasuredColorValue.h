@@ -54,6 +54,8 @@ public:
     // Stores one representation in place of the value of its colour space; "LUX" sets the
     // illuminance. Device exceptions pass through.
     bool setColorValue(const ZevrinDevice::MeasurementRep& rep);
+    // Takes ownership and replaces the value of the same colour space, or appends; false for null.
+    bool setColorValue(ColorValue* value);
     // Every representation of the measurement; stops at the first one that fails.
     bool addColorValues(const ZevrinDevice::Measurement& measurement);
 

@@ -11,7 +11,52 @@ struct MapReference {
     ZVNameValueMapRef map = nullptr;
     ~MapReference() { ZVNameValueMapRelease(map); }
 };
+
+// The map's text under key; empty when the key is missing.
+QString mapText(ZVNameValueMapRef map, const char* key)
+{
+    KaleonString name(QString::fromLatin1(key));
+    KLStatus status = KL_SUCCESS;
+    ZVUniStringRef value = ZVNameValueMapGetValue(map, name.toUniString(), &status);
+    return status == KL_SUCCESS ? KaleonString(value).text : QString();
+}
+
+// An empty text is no number at all; any other text that is no number counts as 0.
+int mapNumber(ZVNameValueMapRef map, const char* key)
+{
+    const QString text = mapText(map, key);
+    return text.isEmpty() ? -1 : text.toInt();
+}
 } // namespace
+
+PatchLocation::PatchLocation(_ZVColor* colour)
+{
+    read(colour);
+}
+
+PatchLocation& PatchLocation::operator=(_ZVColor* colour)
+{
+    read(colour);
+    return *this;
+}
+
+bool PatchLocation::read(_ZVColor* colour)
+{
+    KaleonString mapName(QStringLiteral("Location"));
+    KLStatus status = KL_SUCCESS;
+    // The engine hands out a reference of our own, released here.
+    MapReference location;
+    location.map = ZVColorGetUserMap(colour, mapName.toUniString(), &status);
+    if (status != KL_SUCCESS || !location.map)
+        return true;
+
+    row = mapNumber(location.map, "Row");
+    column = mapNumber(location.map, "Column");
+    page = mapNumber(location.map, "Page");
+    sampleId = mapNumber(location.map, "SampleID");
+    sampleName = mapText(location.map, "SampleName");
+    return true;
+}
 
 bool PatchLocation::write(_ZVColor* colour) const
 {

@@ -10,8 +10,15 @@ namespace ZVCT {
 class PatchLocation {
 public:
     PatchLocation() = default;
+    // The default location with what the colour's "Location" map holds.
+    explicit PatchLocation(_ZVColor* colour);
+    // Reads the colour over the current fields, without resetting them first.
+    PatchLocation& operator=(_ZVColor* colour);
 
     void init() { *this = PatchLocation(); }
+
+    // Fields the colour's "Location" map holds; a colour without one leaves the location as it was.
+    bool read(_ZVColor* colour);
 
     // Attaches the location to the colour; a location without page, row or column writes nothing.
     bool write(_ZVColor* colour) const;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QStringList>
 
 #include <memory>
@@ -20,7 +20,8 @@
 #include "ProfilesDirectory.h"
 #include "RgbColorValue.h"
 
-// One QGuiApplication for the whole test program: screens need it.
+// One application for the whole test program: screens need it, and the patch viewer asks for
+// the active window, which only a widget application has.
 class GuiEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
@@ -35,12 +36,12 @@ public:
         static int argc = 1;
         static char name[] = "ColorTools_tests";
         static char* argv[] = { name, nullptr };
-        m_application = std::make_unique<QGuiApplication>(argc, argv);
+        m_application = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { m_application.reset(); }
 
 private:
-    std::unique_ptr<QGuiApplication> m_application;
+    std::unique_ptr<QApplication> m_application;
 };
 
 // The error texts written to stream 0, without the "ERROR <file>:<line> : " part.
