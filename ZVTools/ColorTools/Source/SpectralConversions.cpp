@@ -110,45 +110,14 @@ bool SpectralColorValue::convertTo(
             QStringLiteral("SpectralColorValue::convertTo(): ZVCreateD502degLabColorSpaceDefinition() failed."));
         return false;
     }
-    KLStatus status = KL_SUCCESS;
-    EngineHandles::Illuminant illuminant;
-    switch (viewing.type()) {
-    case 0:
-        illuminant.reset(ZVIlluminantCreateForStandard(viewing.standardIlluminant(), &status));
-        if (status != KL_SUCCESS || !illuminant) {
-            logColorError(ZVCT_LOCATION,
-                QStringLiteral("SpectralColorValue::convertTo(): ZVIlluminantCreateForStandard() failed"));
-            return false;
-        }
-        break;
-    case 1:
-        illuminant.reset(ZVIlluminantCreateForDaylight(viewing.colorTemperature(), &status));
-        if (status != KL_SUCCESS || !illuminant) {
-            logColorError(ZVCT_LOCATION,
-                QStringLiteral("SpectralColorValue::convertTo(): ZVIlluminantCreateForDaylight() failed"));
-            return false;
-        }
-        break;
-    case 2: {
-        SpectralColorValue curve(viewing.spectralCurve);
-        illuminant.reset(ZVIlluminantCreateForCustom(curve.zvUpdate(), &status));
-        if (status != KL_SUCCESS || !illuminant) {
-            logColorError(
-                ZVCT_LOCATION, QStringLiteral("SpectralColorValue::convertTo(): ZVIlluminantCreateForCustom() failed"));
-            return false;
-        }
-        KaleonString name(viewing.name());
-        ZVIlluminantSetName(illuminant.get(), name.toUniString(), &status);
-        if (status != KL_SUCCESS) {
-            logColorError(ZVCT_LOCATION, QString());
-            return false;
-        }
-        break;
-    }
-    default:
-        logColorError(ZVCT_LOCATION, QStringLiteral("Unknown illuminant type"));
+    QString failure;
+    const EngineHandles::Illuminant illuminant(
+        createEngineIlluminant(viewing, QStringLiteral("SpectralColorValue::convertTo()"), failure));
+    if (!illuminant) {
+        logColorError(ZVCT_LOCATION, failure);
         return false;
     }
+    KLStatus status = KL_SUCCESS;
     ZVSetColorSpaceDefinitionObserverCurve(definition.get(), kZVObserver2Degree, &status);
     if (status != KL_SUCCESS) {
         logColorError(ZVCT_LOCATION,

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 
 #include "ColorEngineHandles.h"
+#include "Kaleon/KLString.h"
+#include "KaleonString.h"
 #include "OptionNameTables.h"
 
 ViewingIlluminant::ViewingIlluminant() = default;
@@ -64,4 +66,43 @@ void ViewingIlluminant::computeCurve()
     const ZVCT::EngineHandles::Color curve(ZVComputeIlluminantCurve(illuminant.get(), 380.0, 730.0, 10.0, &status));
     if (curve && status == KL_SUCCESS)
         spectralCurve = curve.get();
+}
+
+_ZVIlluminant* createEngineIlluminant(const ViewingIlluminant& viewing, const QString& caller, QString& message)
+{
+    KLStatus status = KL_SUCCESS;
+    ZVCT::EngineHandles::Illuminant illuminant;
+    QString call;
+    switch (viewing.type()) {
+    case 0:
+        illuminant.reset(ZVIlluminantCreateForStandard(viewing.standardIlluminant(), &status));
+        call = QStringLiteral("ZVIlluminantCreateForStandard");
+        break;
+    case 1:
+        illuminant.reset(ZVIlluminantCreateForDaylight(viewing.colorTemperature(), &status));
+        call = QStringLiteral("ZVIlluminantCreateForDaylight");
+        break;
+    case 2: {
+        ZVCT::SpectralColorValue curve(viewing.spectralCurve);
+        illuminant.reset(ZVIlluminantCreateForCustom(curve.zvUpdate(), &status));
+        call = QStringLiteral("ZVIlluminantCreateForCustom");
+        break;
+    }
+    default:
+        message = QStringLiteral("Unknown illuminant type");
+        return nullptr;
+    }
+    if (status != KL_SUCCESS || !illuminant) {
+        message = QStringLiteral("%1: %2() failed").arg(caller, call);
+        return nullptr;
+    }
+    if (viewing.type() == 2) {
+        KaleonString name(viewing.name());
+        ZVIlluminantSetName(illuminant.get(), name.toUniString(), &status);
+        if (status != KL_SUCCESS) {
+            message.clear();
+            return nullptr;
+        }
+    }
+    return illuminant.release();
 }

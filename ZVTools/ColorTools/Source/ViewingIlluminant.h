@@ -45,3 +45,8 @@ public:
 private:
     int kind = -1;
 };
+
+// The engine's illuminant for a viewing illuminant. On failure null, with message set to the line
+// the caller logs: "<caller>: <engine call>() failed", empty when the name could not be set, or
+// "Unknown illuminant type".
+_ZVIlluminant* createEngineIlluminant(const ViewingIlluminant& viewing, const QString& caller, QString& message);
