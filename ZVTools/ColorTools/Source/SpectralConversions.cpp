@@ -104,26 +104,15 @@ bool SpectralColorValue::convertTo(
     LabColorValue& lab, const LightingInfo& lighting, ChromaticAdaptationType adaptation) const
 {
     const ViewingIlluminant viewing = lighting.viewIlluminant;
-    const EngineHandles::Definition definition(ZVCreateD502degLabColorSpaceDefinition());
-    if (!definition) {
-        logColorError(ZVCT_LOCATION,
-            QStringLiteral("SpectralColorValue::convertTo(): ZVCreateD502degLabColorSpaceDefinition() failed."));
-        return false;
-    }
+    EngineHandles::Definition definition;
+    EngineHandles::Illuminant illuminant;
     QString failure;
-    const EngineHandles::Illuminant illuminant(
-        createEngineIlluminant(viewing, QStringLiteral("SpectralColorValue::convertTo()"), failure));
-    if (!illuminant) {
+    if (!prepareLightingConversion(
+            viewing, QStringLiteral("SpectralColorValue::convertTo()"), definition, illuminant, failure)) {
         logColorError(ZVCT_LOCATION, failure);
         return false;
     }
     KLStatus status = KL_SUCCESS;
-    ZVSetColorSpaceDefinitionObserverCurve(definition.get(), kZVObserver2Degree, &status);
-    if (status != KL_SUCCESS) {
-        logColorError(ZVCT_LOCATION,
-            QStringLiteral("SpectralColorValue::convertTo(): ZVSetColorSpaceDefinitionObserverCurve() failed."));
-        return false;
-    }
     QVector<double> samples;
     if (!samplesFor36(QStringLiteral("SpectralColorValue::convertTo()"), samples))
         return false;

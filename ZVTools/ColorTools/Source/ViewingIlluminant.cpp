@@ -106,3 +106,23 @@ _ZVIlluminant* createEngineIlluminant(const ViewingIlluminant& viewing, const QS
     }
     return illuminant.release();
 }
+
+bool prepareLightingConversion(const ViewingIlluminant& viewing, const QString& caller,
+    ZVCT::EngineHandles::Definition& definition, ZVCT::EngineHandles::Illuminant& illuminant, QString& message)
+{
+    definition.reset(ZVCreateD502degLabColorSpaceDefinition());
+    if (!definition) {
+        message = QStringLiteral("%1: ZVCreateD502degLabColorSpaceDefinition() failed.").arg(caller);
+        return false;
+    }
+    illuminant.reset(createEngineIlluminant(viewing, caller, message));
+    if (!illuminant)
+        return false;
+    KLStatus status = KL_SUCCESS;
+    ZVSetColorSpaceDefinitionObserverCurve(definition.get(), kZVObserver2Degree, &status);
+    if (status != KL_SUCCESS) {
+        message = QStringLiteral("%1: ZVSetColorSpaceDefinitionObserverCurve() failed.").arg(caller);
+        return false;
+    }
+    return true;
+}

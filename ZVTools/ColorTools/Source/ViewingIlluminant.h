@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "ColorEngineHandles.h"
 #include "Kaleon/KLTypes.h"
 #include "SpectralColorValue.h"
 
@@ -50,3 +51,8 @@ private:
 // the caller logs: "<caller>: <engine call>() failed", empty when the name could not be set, or
 // "Unknown illuminant type".
 _ZVIlluminant* createEngineIlluminant(const ViewingIlluminant& viewing, const QString& caller, QString& message);
+
+// What a conversion to Lab under a viewing lighting needs first: the D50 2 degree Lab definition and
+// the lighting's engine illuminant. On failure false, with message set to the line the caller logs.
+bool prepareLightingConversion(const ViewingIlluminant& viewing, const QString& caller,
+    ZVCT::EngineHandles::Definition& definition, ZVCT::EngineHandles::Illuminant& illuminant, QString& message);

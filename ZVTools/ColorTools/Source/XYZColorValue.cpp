@@ -287,26 +287,15 @@ bool XYZColorValue::convertTo(LabColorValue& lab, ZVIlluminantType illuminant, Z
 bool XYZColorValue::convertTo(LabColorValue& lab, LightingInfo& lighting, ChromaticAdaptationType adaptation)
 {
     const ViewingIlluminant viewing = lighting.viewIlluminant;
-    const EngineHandles::Definition definition(ZVCreateD502degLabColorSpaceDefinition());
-    if (!definition) {
-        logColorError(ZVCT_LOCATION,
-            QStringLiteral("XYZColorValue::convertTo(): ZVCreateD502degLabColorSpaceDefinition() failed."));
-        return false;
-    }
+    EngineHandles::Definition definition;
+    EngineHandles::Illuminant illuminant;
     QString failure;
-    const EngineHandles::Illuminant illuminant(
-        createEngineIlluminant(viewing, QStringLiteral("XYZColorValue::convertTo()"), failure));
-    if (!illuminant) {
+    if (!prepareLightingConversion(
+            viewing, QStringLiteral("XYZColorValue::convertTo()"), definition, illuminant, failure)) {
         logColorError(ZVCT_LOCATION, failure);
         return false;
     }
     KLStatus status = KL_SUCCESS;
-    ZVSetColorSpaceDefinitionObserverCurve(definition.get(), kZVObserver2Degree, &status);
-    if (status != KL_SUCCESS) {
-        logColorError(ZVCT_LOCATION,
-            QStringLiteral("XYZColorValue::convertTo(): ZVSetColorSpaceDefinitionObserverCurve() failed."));
-        return false;
-    }
     if (static_cast<unsigned>(adaptation) < 4) {
         const double xyz[3] = { X(), Y(), Z() };
         const EngineHandles::Color colour(ZVColorCreate(xyz, 3, kZVColorSpaceXYZ, nullptr, &status));
