@@ -2,6 +2,7 @@
 
 #include "ColorValue.h"
 #include "MeasuredColorValue.h"
+#include "Patch.h"
 
 namespace ZVCT {
 bool firstMeasuredValueInSpaces(
@@ -11,6 +12,18 @@ bool firstMeasuredValueInSpaces(
         if (value && spaces.contains(value->colorSpace())) {
             if (out)
                 *out = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool firstColorValueInSpaces(const Patch& patch, const QVector<ZVColorSpace>& spaces, MeasuredColorValue** out)
+{
+    for (MeasuredColorValue* measured : patch.measuredColors()) {
+        if (measured && firstMeasuredValueInSpaces(*measured, spaces, nullptr)) {
+            if (out)
+                *out = measured;
             return true;
         }
     }

@@ -7,9 +7,14 @@
 namespace ZVCT {
 class ColorValue;
 class MeasuredColorValue;
+class Patch;
 
 // The first colour value of the measured value, in its own order, whose space is listed; false
 // when none is.
 bool firstMeasuredValueInSpaces(
     const MeasuredColorValue& measured, const QVector<ZVColorSpace>& spaces, ColorValue** out);
+
+// The first of the patch's measured values, in measurement order, that holds a colour value of a
+// listed space; false, with out untouched, when none does.
+bool firstColorValueInSpaces(const Patch& patch, const QVector<ZVColorSpace>& spaces, MeasuredColorValue** out);
 } // namespace ZVCT

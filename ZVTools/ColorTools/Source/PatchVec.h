@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QVector>
 
 #include "CalibrationStandardTables.h"
+#include "ColorValue.h"
 #include "IlluminationModeList.h"
 #include "Kaleon/KLTypes.h"
 #include "Patch.h"
@@ -63,7 +65,31 @@ public:
     bool convertCalibration(eDeviceCalibrationStandard target);
     bool averageWhitePoint(Patch& out, ZVColorSpace space);
 
+    // Exchange with engine colour arrays. Collected handles stay owned by the values that hold
+    // them; arrays handed in stay the caller's, and every value made from them is a copy.
+    // Appended patches are numbered by their position in the array. Every refusal is found
+    // before the list is changed, so a false result leaves the patches as they were.
+    bool zvTargets(QVector<_ZVColor*>& out);
+    bool zvTargets(ZVColorSpace space, QVector<_ZVColor*>& out);
+    bool zvMeasurements(eIlluminationMode mode, ZVColorSpace space, QVector<_ZVColor*>& out);
+    // Adds each colour beside the patch's targets and reads the patch location from it.
+    bool zvSetTargets(_ZVColor* const* colours, unsigned long count);
+    bool zvAddTargets(_ZVColor* const* colours, unsigned long count);
+    // Replaces each patch's measured value of the mode; a colour that makes no value leaves it empty.
+    bool zvSetMeasurements(eIlluminationMode mode, _ZVColor* const* colours, unsigned long count);
+    bool zvAddMeasurements(eIlluminationMode mode, _ZVColor* const* colours, unsigned long count);
+    // Colours of 72 coordinates: 36 M2 samples, then 36 M0 samples.
+    bool zvAddCombinedMeasurements(_ZVColor* const* colours, unsigned long count);
+    // Replaces the list by one patch per screen colour, with a device target of that colour.
+    bool addTargets(const QList<QColor>& colours, DevDependentColorSpace_e space);
+    bool updateTargetRgbDisplay();
+    // Device targets from the spectral targets, through Lab D50 and the profile.
+    bool updateTargetsWithProfile(const QString& profilePath);
+
 private:
+    // A default patch numbered number at the end of the list.
+    Patch& appendPatch(int number);
+
     QList<Patch>* m_patches;
 };
 } // namespace ZVCT
