@@ -1,0 +1,316 @@
+// One printer test chart: its settings, its patches in the groups "Core", "Image" and "Spot",
+// the source spot colours, and the measurements taken from it, which live on the patches of the
+// flattened list. Converts to and from the string map that the asset files carry.
+#ifndef VELQUOR_TESTCHARTINFO_H
+#define VELQUOR_TESTCHARTINFO_H
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include "IlluminationModeList.h"
+#include "OBCInfo.h"
+#include "Patch.h"
+#include "PatchCollection.h"
+#include "PlusNColor.h"
+
+class PlusNColorInfo;
+
+// By chart type: the texts under which the attribute maps store the type. Not translated.
+extern const QMap<int, QString> testChartTypeNames;
+
+class TestChartInfo : public QObject {
+    Q_OBJECT
+
+public:
+    // The asset levels of fromAttributeMap: each reads its own keys and those of the levels below.
+    enum AssetLevel : int { PatchSetAsset = 6, TestChartAsset = 7, MeasurementAsset = 8 };
+
+    TestChartInfo();
+    // Copies every setting, the patches and both collections; the ink limit of the copy is at
+    // least 200 and the copy owns a copy of the other's extra inks.
+    TestChartInfo(const TestChartInfo& other);
+    TestChartInfo& operator=(const TestChartInfo& other);
+    ~TestChartInfo() override;
+
+    // Every setting back to its default; the rows per page, the source spots and the extra inks stay.
+    virtual void setDefaults();
+
+    // Null is ignored. The chart deletes the object it owns when it gets another one.
+    void setPlusNColorInfo(PlusNColorInfo* info, bool owned);
+    PlusNColorInfo* plusNColorInfo() const { return m_plusNColorInfo; }
+    bool ownsPlusNColorInfo() const { return m_ownsPlusNColorInfo; }
+
+    const QString& titleString() const { return m_titleString; }
+    void setTitleString(const QString& title) { m_titleString = title; }
+    // A number of paperFormatNames; 0 is the custom size.
+    int paperFormat() const { return m_paperFormat; }
+    void setPaperFormat(int format) { m_paperFormat = format; }
+    int paperOrientation() const { return m_paperOrientation; }
+    void setPaperOrientation(int orientation) { m_paperOrientation = orientation; }
+    // A MeasurementDevice kind.
+    int measurementDevice() const { return m_measurementDevice; }
+    // Also announces the grey-chart type: 1 for the second-generation instruments, else 0.
+    void setMeasurementDevice(int kind);
+    int measurementDeviceSerialNumber() const { return m_measurementDeviceSerialNumber; }
+    void setMeasurementDeviceSerialNumber(int number) { m_measurementDeviceSerialNumber = number; }
+    // -1 while none is chosen.
+    int testChartType() const { return m_testChartType; }
+    void setTestChartType(int type) { m_testChartType = type; }
+    // 2 millimetres; any other value inches.
+    int dimensionUnit() const { return m_dimensionUnit; }
+    void setDimensionUnit(int unit) { m_dimensionUnit = unit; }
+    const QString& optimizeProfile() const { return m_optimizeProfile; }
+    void setOptimizeProfile(const QString& path) { m_optimizeProfile = path; }
+    int inkLimit() const { return m_inkLimit; }
+    // Raised to at least 140; announced unless a map is being read.
+    void setInkLimit(int percent);
+    int colorCorrectionPatchCount() const { return m_colorCorrectionPatchCount; }
+    // Rebuilds the printed spot group.
+    void setColorCorrectionPatchCount(int option);
+    int headerEdgeSizePercent() const { return m_headerEdgeSizePercent; }
+    void setHeaderEdgeSizePercent(int percent) { m_headerEdgeSizePercent = percent; }
+    double patchSizeWidthPercent() const { return m_patchSizeWidthPercent; }
+    void setPatchSizeWidthPercent(double percent) { m_patchSizeWidthPercent = percent; }
+    double patchSizeHeightPercent() const { return m_patchSizeHeightPercent; }
+    void setPatchSizeHeightPercent(double percent) { m_patchSizeHeightPercent = percent; }
+    int numberPatchPages() const { return m_numberPatchPages; }
+    void setNumberPatchPages(int pages) { m_numberPatchPages = pages; }
+    int numberPatchRows() const { return m_numberPatchRows; }
+    void setNumberPatchRows(int rows) { m_numberPatchRows = rows; }
+    int numberPatchColumns() const { return m_numberPatchColumns; }
+    void setNumberPatchColumns(int columns) { m_numberPatchColumns = columns; }
+    const QVector<int>& rowsPerPage() const { return m_rowsPerPage; }
+    void setRowsPerPage(const QVector<int>& rows) { m_rowsPerPage = rows; }
+    bool lockWriteProtection() const { return m_lockWriteProtection; }
+    void setLockWriteProtection(bool on) { m_lockWriteProtection = on; }
+    bool writeProtected() const { return m_writeProtected; }
+    void setWriteProtected(bool on) { m_writeProtected = on; }
+    bool barCodeEnabled() const { return m_barCodeEnabled; }
+    void setBarCodeEnabled(bool on) { m_barCodeEnabled = on; }
+    bool tightMarginsEnabled() const { return m_tightMarginsEnabled; }
+    void setTightMarginsEnabled(bool on) { m_tightMarginsEnabled = on; }
+    bool usePaperFormat() const { return m_usePaperFormat; }
+    void setUsePaperFormat(bool on) { m_usePaperFormat = on; }
+    bool scramblePatches() const { return m_scramblePatches; }
+    void setScramblePatches(bool on) { m_scramblePatches = on; }
+    int numLinearSteps() const { return m_numLinearSteps; }
+    void setNumLinearSteps(int steps) { m_numLinearSteps = steps; }
+    const QString& linearMeasurements() const { return m_linearMeasurements; }
+    void setLinearMeasurements(const QString& text) { m_linearMeasurements = text; }
+    int darkLightRatio() const { return m_darkLightRatio; }
+    void setDarkLightRatio(int ratio) { m_darkLightRatio = ratio; }
+    // -1 none, 0 RGB, 1 CMYK, 2 to 5 CMYK with 1 to 4 extra inks.
+    int colorSpace() const { return m_colorSpace; }
+    void setColorSpace(int space) { m_colorSpace = space; }
+    bool lowTestChartResolution() const { return m_lowTestChartResolution; }
+    void setLowTestChartResolution(bool on) { m_lowTestChartResolution = on; }
+    int measurementPerPatch() const { return m_measurementPerPatch; }
+    void setMeasurementPerPatch(int count) { m_measurementPerPatch = count; }
+    // A key of measurementModeNames.
+    int measurementMode() const { return m_measurementMode; }
+    void setMeasurementMode(int mode) { m_measurementMode = mode; }
+    // A key of PrinterTypes::printerTechnologies.
+    int printerType() const { return m_printerType; }
+    void setPrinterType(int type) { m_printerType = type; }
+    const QString& printerName() const { return m_printerName; }
+    void setPrinterName(const QString& name) { m_printerName = name; }
+    // A key of PrinterTypes::mediaTypes.
+    int paperType() const { return m_paperType; }
+    void setPaperType(int type) { m_paperType = type; }
+    const QString& paper() const { return m_paper; }
+    void setPaper(const QString& name) { m_paper = name; }
+    bool usePatchSettingDefaults() const { return m_usePatchSettingDefaults; }
+    void setUsePatchSettingDefaults(bool on) { m_usePatchSettingDefaults = on; }
+    bool useLegacyTestChart() const { return m_useLegacyTestChart; }
+    void setUseLegacyTestChart(bool on) { m_useLegacyTestChart = on; }
+    const QString& imagePath() const { return m_imagePath; }
+    void setImagePath(const QString& path) { m_imagePath = path; }
+
+    // Lengths. "Unit" is millimetres when dimensionUnit is 2, inches otherwise.
+    double printMarginTop() const;
+    double printMarginBottom() const;
+    double printMarginLeft() const;
+    double printMarginRight() const;
+    double printMarginTopCm() const;
+    double printMarginBottomCm() const;
+    double printMarginLeftCm() const;
+    double printMarginRightCm() const;
+    void setPrintMarginTop(double value);
+    void setPrintMarginBottom(double value);
+    void setPrintMarginLeft(double value);
+    void setPrintMarginRight(double value);
+    // The patch size getters give millimetres; the setters take the unit or centimetres.
+    double patchSizeWidthValue() const { return m_patchSizeWidthValue; }
+    double patchSizeHeightValue() const { return m_patchSizeHeightValue; }
+    double patchSizeWidthValueCm() const;
+    void setPatchSizeWidthValue(double value);
+    void setPatchSizeHeightValue(double value);
+    void setPatchSizeWidthValueCm(double cm);
+    void setPatchSizeHeightValueCm(double cm);
+    double pageWidth() const;
+    double pageHeight() const;
+    double pageWidthCm() const;
+    double pageHeightCm() const;
+    void setPageWidth(double value);
+    void setPageHeight(double value);
+    void setPageWidthCm(double cm);
+    void setPageHeightCm(double cm);
+
+    // Extra inks 1 to 4; an empty ink for any other number.
+    PlusNColor plusNColor(int number) const;
+    // Also stores the ink in the user's settings; false for a number outside 1 to 4 or a name
+    // the stored text forms cannot carry.
+    bool setPlusNColor(int number, const PlusNColor& ink);
+    void removePlusNColor(int number);
+    // Again from the user's settings.
+    void loadPlusNColors();
+    QString plusNColorToString(const PlusNColor& ink) const;
+    PlusNColor plusNColorFromString(const QString& text) const;
+
+    // The flattened list of the groups: the chart's patch list, with the measurements.
+    QList<ZVCT::Patch>& patches() { return m_patches; }
+    const QList<ZVCT::Patch>& patches() const { return m_patches; }
+    QList<ZVCT::Patch> patchListCopy() const { return m_patches; }
+    int patchCount() const { return m_patches.size(); }
+    // "All" gives the groups' flattened list; any other name its group, created empty when missing.
+    QList<ZVCT::Patch>& patchGroup(const QString& name);
+    // "All" cuts the list by the group counts; any other name stores it as that group. Announces
+    // the change.
+    void setPatches(const QList<ZVCT::Patch>& patches, const QString& group);
+    void setCorePatches(const QList<ZVCT::Patch>& patches);
+    void clearCorePatches();
+    const QList<ZVCT::Patch>& corePatches();
+    const QList<ZVCT::Patch>& imagePatches();
+    const QList<ZVCT::Patch>& spotPatches();
+    int corePatchCount() const;
+    int imagePatchCount() const;
+    int spotPatchCount() const;
+    // Without announcing the change.
+    void setImagePatches(const QList<ZVCT::Patch>& patches);
+    void clearImagePatches();
+    // Every group and the patch list emptied, no condition selected; the source spots stay.
+    void clearPatches();
+    ZVCT::PatchCollection& chartGroups() { return m_chartGroups; }
+    const ZVCT::PatchCollection& chartGroups() const { return m_chartGroups; }
+
+    // The spot colours as the user chose them; the printed group "Spot" is made from them.
+    QList<ZVCT::Patch>& sourceSpotPatches();
+    void setSourceSpotPatches(const QList<ZVCT::Patch>& patches);
+    void appendSourceSpotPatches(const QList<ZVCT::Patch>& patches);
+    void clearSpotPatches();
+    // The printed group becomes a copy of the source spots, or their correction clusters when
+    // a correction option is set. None of the spot operations announces the change.
+    void updateSpotPatches();
+
+    // Measured in a print or display colour space, by every patch / not by some patch.
+    bool hasMeasurements() const;
+    bool hasIncompleteMeasurements() const;
+    bool hasMeasurementsForCondition(eIlluminationMode mode) const;
+    // Some patch is measured in a print colour space.
+    bool hasAnyMeasurement() const;
+    bool hasM0Measurements() const;
+    void clearMeasurements();
+    // Appends the conditions of the first patch's measurements in measurement order.
+    void measurementConditions(ZVCT::IlluminationModeList& conditions) const;
+    // -1 while none is selected.
+    int selectedMeasurementCondition() const { return m_selectedMeasurementCondition; }
+    void setSelectedMeasurementCondition(int condition) { m_selectedMeasurementCondition = condition; }
+    // Keeps the selection while the first patch has it, else takes that patch's first condition.
+    void updateSelectedMeasurementCondition();
+    int measurementCondition() const { return m_measurementCondition; }
+    int defaultMeasurementCondition() const { return m_defaultMeasurementCondition; }
+    // The chart's default condition follows unless the workflow compares against other data
+    // (optimisation, printer QA, data analysis).
+    void setMeasurementCondition(int condition, int workflowType);
+    void setDefaultMeasurementCondition(int condition) { m_defaultMeasurementCondition = condition; }
+
+    // Pages are numbered from 1.
+    int columnsOnPage(int page) const;
+    int rowsOnPage(int page) const;
+    int computedPageCount() const;
+    // "" when the kind has no name.
+    QString measurementDeviceName() const;
+    // The colour engine's number of a chart type for patch-set generation.
+    static int engineChartType(int type);
+
+    // Every setting under its key.
+    QMap<QString, QString> toAttributeMap() const;
+    // The keys of the asset level and of the levels below; the workflow type selects the
+    // instrument names. Values that do not parse take the key's fallback and are logged.
+    void fromAttributeMap(const QMap<QString, QString>& map, int workflowType, int assetLevel);
+
+signals:
+    void sgTestChartUpdated();
+    void sgGrayChartTypeUpdated(OBCGrayChartType type);
+    void sgInkLimitUpdated(int inkLimit);
+
+private:
+    void copyFrom(const TestChartInfo& other);
+    double toUnit(double mm) const;
+    double fromUnit(double value) const;
+    void generateSpotCorrectionPatches();
+    bool applyLevel6(const QString& key, const QString& value);
+    bool applyLevel7(const QString& key, const QString& value, int workflowType);
+    bool applyLevel8(const QString& key, const QString& value, const QMap<QString, QString>& map);
+    void applyMeasurementDevice(const QString& value, int workflowType);
+
+    QString m_titleString;
+    int m_paperFormat = 16;
+    int m_paperOrientation = 1;
+    int m_measurementDevice = 1;
+    int m_measurementDeviceSerialNumber = 0;
+    int m_testChartType = -1;
+    int m_dimensionUnit = 2;
+    PlusNColorInfo* m_plusNColorInfo = nullptr;
+    bool m_ownsPlusNColorInfo = true;
+    QString m_optimizeProfile;
+    int m_inkLimit = 300;
+    int m_colorCorrectionPatchCount = 0;
+    double m_printMarginTop = 5.0;
+    double m_printMarginBottom = 5.0;
+    double m_printMarginLeft = 5.0;
+    double m_printMarginRight = 5.0;
+    int m_headerEdgeSizePercent = 0;
+    double m_patchSizeWidthPercent = 0;
+    double m_patchSizeHeightPercent = 0;
+    double m_patchSizeWidthValue = 0;
+    double m_patchSizeHeightValue = 0;
+    double m_pageWidth = 50.0;
+    double m_pageHeight = 50.0;
+    int m_numberPatchPages = 0;
+    int m_numberPatchRows = 0;
+    int m_numberPatchColumns = 0;
+    QVector<int> m_rowsPerPage;
+    bool m_lockWriteProtection = false;
+    bool m_writeProtected = false;
+    bool m_barCodeEnabled = false;
+    bool m_tightMarginsEnabled = false;
+    bool m_usePaperFormat = true;
+    bool m_scramblePatches = false;
+    int m_numLinearSteps = 28;
+    QString m_linearMeasurements;
+    int m_selectedMeasurementCondition = -1;
+    QList<ZVCT::Patch> m_patches;
+    int m_measurementCondition = -1;
+    int m_defaultMeasurementCondition = -1;
+    ZVCT::PatchCollection m_chartGroups;
+    ZVCT::PatchCollection m_sourceSpots;
+    bool m_loading = false;
+    int m_darkLightRatio = 50;
+    int m_colorSpace = -1;
+    bool m_lowTestChartResolution = false;
+    int m_measurementPerPatch = 0;
+    int m_measurementMode = 2;
+    int m_printerType = 0;
+    QString m_printerName;
+    int m_paperType = 0;
+    QString m_paper;
+    bool m_usePatchSettingDefaults = true;
+    bool m_useLegacyTestChart = false;
+    QString m_imagePath;
+};
+
+#endif
