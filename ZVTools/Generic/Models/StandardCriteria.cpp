@@ -1,0 +1,9 @@
+#include "StandardCriteria.h"
+
+#include "Tolerance.h"
+
+StandardCriteria::~StandardCriteria()
+{
+    qDeleteAll(tolerances);
+    tolerances.clear();
+}
