@@ -52,6 +52,16 @@ const char* Customization::getAppcastUrl() const
     return m_appcastUrl.constData();
 }
 
+bool Customization::hidesHighLuminancePresets() const
+{
+    return false;
+}
+
+bool Customization::offersPrinterProfileBlackPoint() const
+{
+    return true;
+}
+
 void Customization::setAppcastUrl(const QString& url)
 {
     m_appcastUrl = url.toUtf8();

@@ -15,6 +15,8 @@ public:
     static void resetForTests();
 
     static constexpr bool isVelquorEdition() { return true; }
+    // The entry-instrument edition's switch: off in this build.
+    static constexpr bool isTintaraEdition() { return false; }
 
     const QString& applicationName() const { return m_applicationName; }
     const QString& organizationName() const { return m_organizationName; }
@@ -26,6 +28,10 @@ public:
     virtual bool preventSleepDuringMeasurement() const;
     // Zero-terminated; valid for the object's life.
     virtual const char* getAppcastUrl() const;
+    // Whether the display luminance choices leave out the 160 and 250 cd/m2 presets.
+    virtual bool hidesHighLuminancePresets() const;
+    // Whether the black-point choices include "From Printer Profile".
+    virtual bool offersPrinterProfileBlackPoint() const;
 
 protected:
     Customization();

@@ -22,3 +22,8 @@ Qt::GlobalColor OrdvaneCustomization::getSplashMessageColor() const
 {
     return Qt::black;
 }
+
+bool OrdvaneCustomization::offersPrinterProfileBlackPoint() const
+{
+    return false;
+}

@@ -12,6 +12,8 @@ public:
     QString getStyleResourceRoot() const override;
     QString getFilePrefix() const override;
     Qt::GlobalColor getSplashMessageColor() const override;
+    // This edition offers no black point taken from a printer profile.
+    bool offersPrinterProfileBlackPoint() const override;
 };
 
 #endif

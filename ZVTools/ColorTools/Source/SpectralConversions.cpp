@@ -76,7 +76,7 @@ bool SpectralColorValue::convertTo(LabColorValue& lab, ZVIlluminantType illumina
             QStringLiteral("SpectralColorValue::convertTo(Lab): Unsupported observer %1.").arg(observer));
         return false;
     }
-    KaleonString name(standardIlluminantNames().value(illuminant));
+    KaleonString name(illuminantEngineNames().value(illuminant));
     if (name.text.isEmpty()) {
         logColorError(ZVCT_LOCATION,
             QStringLiteral("SpectralColorValue::convertTo(Lab): Unsupported illuminant %1.").arg(illuminant));

@@ -44,7 +44,7 @@ double ViewingIlluminant::colorTemperature() const
 
 void ViewingIlluminant::updateName()
 {
-    const QMap<int, QString> names = cieIlluminantNames();
+    const QMap<int, QString> names = standardIlluminantNames();
     const auto found = names.constFind(illuminantType);
     illuminantName
         = found != names.constEnd() ? found.value() : QCoreApplication::translate("ViewingIlluminant", "Unknown");

@@ -39,6 +39,7 @@ TEST_P(EditionTest, AnswersOfTheEdition)
     EXPECT_EQ(edition->getSplashMessageColor(), c.splashColor);
     EXPECT_TRUE(edition->preventSleepDuringMeasurement());
     EXPECT_TRUE(Customization::isVelquorEdition());
+    EXPECT_FALSE(Customization::isTintaraEdition());
 
     const char* url = edition->getAppcastUrl();
     ASSERT_NE(url, nullptr);
