@@ -21,6 +21,8 @@ function(velquor_module_tests target)
   endif()
   add_executable(${test_target} ${test_sources})
   target_link_libraries(${test_target} PRIVATE ${target} VelquorTestMain GTest::gtest GTest::gmock ${ARG_LIBS})
+  # Header-only helpers every module's tests may use (the log-file watch).
+  target_include_directories(${test_target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/testsupport)
   target_compile_definitions(${test_target} PRIVATE
     VELQUOR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   # The environment travels in a file beside the executable, read by the test main: ctest's

@@ -13,6 +13,7 @@
 
 #include "Customization.h"
 #include "DeviceSettings.h"
+#include "LogFileWatch.h"
 #include "OptionTables.h"
 #include "PathUtilities.h"
 #include "PrinterOptionTables.h"
@@ -85,27 +86,7 @@ inline QMap<QString, QString> iniEntries(const QString& path)
     return entries;
 }
 
-// The lines a test adds to one of the program's log files.
-class LogWatch {
-public:
-    explicit LogWatch(const QString& suffix)
-        : m_path(QDir(PathUtilities::logFolder()).filePath(Customization::getInstance()->applicationName() + suffix))
-        , m_start(QFileInfo(m_path).size())
-    {
-    }
-
-    QString added() const
-    {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
-            return QString();
-        return QString::fromUtf8(file.readAll());
-    }
-
-private:
-    QString m_path;
-    qint64 m_start;
-};
+using LogWatch = LogFileWatch;
 
 // Every test starts as a first run: no settings files, no singletons, no built tables.
 class SettingsTest : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include "ColorToolsTestSupport.h"
 #include "Customization.h"
 #include "LightingInfo.h"
+#include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "OptionNameTables.h"
 #include "PathUtilities.h"
@@ -23,33 +24,7 @@ using namespace ZVCT;
 
 namespace {
 
-// The error texts the main log gains after construction, without time, level and location.
-class MainLogWatch {
-public:
-    MainLogWatch()
-        : m_path(QDir(PathUtilities::logFolder())
-                     .filePath(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt")))
-        , m_start(QFileInfo(m_path).size())
-    {
-    }
-
-    QStringList errors() const
-    {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
-            return {};
-        QStringList texts;
-        for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-            if (line.contains(QLatin1String("  ERROR  ")))
-                texts << line.mid(line.indexOf(QLatin1String(" : ")) + 3);
-        }
-        return texts;
-    }
-
-private:
-    QString m_path;
-    qint64 m_start;
-};
+using MainLogWatch = LogFileWatch;
 
 class LightingInfoTest : public ColorToolsTest {
 protected:

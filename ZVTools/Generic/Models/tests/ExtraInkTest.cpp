@@ -8,6 +8,7 @@
 #include <QSettings>
 
 #include "Customization.h"
+#include "LogFileWatch.h"
 #include "PathUtilities.h"
 #include "PlusNColorInfo.h"
 
@@ -19,27 +20,7 @@ QSettings* nativeStore()
     return new QSettings(edition->organizationName(), edition->applicationName());
 }
 
-// What the main log gained since construction.
-class MainLogWatch {
-public:
-    MainLogWatch()
-        : m_path(QDir(PathUtilities::logFolder())
-                     .filePath(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt")))
-        , m_start(QFileInfo(m_path).size())
-    {
-    }
-    QString added() const
-    {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
-            return QString();
-        return QString::fromUtf8(file.readAll());
-    }
-
-private:
-    QString m_path;
-    qint64 m_start;
-};
+using MainLogWatch = LogFileWatch;
 
 struct ExpectedInk {
     const char* name;

@@ -19,6 +19,7 @@
 #include "DeviceSettings.h"
 #include "Duskwell/Duskwell.h"
 #include "Host/HostPower.h"
+#include "LogFileWatch.h"
 #include "LoopbackHttpServer.h"
 #include "PathUtilities.h"
 #include "PowerAwareApplication.h"
@@ -113,28 +114,7 @@ private:
     QList<bool> m_results;
 };
 
-// The lines a test adds to the main log.
-class MainLogWatch {
-public:
-    MainLogWatch()
-        : m_path(
-            QDir(PathUtilities::logFolder()).filePath(Customization::getInstance()->applicationName() + "Logger.txt"))
-        , m_start(QFileInfo(m_path).size())
-    {
-    }
-
-    QString added() const
-    {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
-            return QString();
-        return QString::fromUtf8(file.readAll());
-    }
-
-private:
-    QString m_path;
-    qint64 m_start;
-};
+using MainLogWatch = LogFileWatch;
 
 inline void resetShellState()
 {

@@ -1,0 +1,46 @@
+// What a test adds to one of the program's log files: the file's size is taken at construction
+// and only what follows it is read back.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include "Customization.h"
+#include "PathUtilities.h"
+
+class LogFileWatch {
+public:
+    // suffix follows the edition's product name: "Logger.txt" is the main log, "DisplayLogger.txt"
+    // the display log.
+    explicit LogFileWatch(const QString& suffix = QStringLiteral("Logger.txt"))
+        : m_path(QDir(PathUtilities::logFolder()).filePath(Customization::getInstance()->applicationName() + suffix))
+        , m_start(QFileInfo(m_path).size())
+    {
+    }
+
+    QString added() const
+    {
+        QFile file(m_path);
+        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
+            return QString();
+        return QString::fromUtf8(file.readAll());
+    }
+
+    // The texts of the error lines added, without time, level and location.
+    QStringList errors() const
+    {
+        QStringList texts;
+        for (const QString& line : added().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            if (line.contains(QLatin1String("  ERROR  ")))
+                texts << line.mid(line.indexOf(QLatin1String(" : ")) + 3);
+        }
+        return texts;
+    }
+
+private:
+    QString m_path;
+    qint64 m_start;
+};
