@@ -11,7 +11,44 @@
 #include <QVector>
 
 #include "BlackCoordinate.h"
+#include "Kaleon/KLBlackGeneration.h"
+#include "Kaleon/KLColorSpace.h"
+#include "Kaleon/KLImage.h"
 #include "Kaleon/KLTypes.h"
+
+class QColor;
+class QImage;
+class QPixmap;
+class KaleonString;
+class ProfileSettingsInfo;
+class ViewingIlluminant;
+namespace ZVCT {
+class LabColorValue;
+class Patch;
+} // namespace ZVCT
+
+// The print preview's engine objects; the image and both transforms are released with the wrapper.
+struct PrintPreviewState {
+    ZVKaleonImageRef image = nullptr;
+    ZVPrintPreviewTransformRef cmykTransform = nullptr;
+    ZVPrintPreviewTransformRef labTransform = nullptr;
+
+    PrintPreviewState() = default;
+    PrintPreviewState(const PrintPreviewState&) = delete;
+    PrintPreviewState& operator=(const PrintPreviewState&) = delete;
+    ~PrintPreviewState()
+    {
+        releaseTransforms();
+        ZVKaleonImageRelease(image);
+    }
+    void releaseTransforms()
+    {
+        ZVPrintPreviewTransformRelease(cmykTransform);
+        ZVPrintPreviewTransformRelease(labTransform);
+        cmykTransform = nullptr;
+        labTransform = nullptr;
+    }
+};
 
 // What the wrapper says of an ICC profile file; printer profiles are 4 to 128.
 using ProfileKind = int;
@@ -104,6 +141,46 @@ public:
 
     bool profileErrorDialogsEnabled() const { return m_profileErrorDialogsEnabled; }
 
+    // The members below work on colour values, patches and the program's profiles: they are defined
+    // in the GenericWrappers target, above the colour value model.
+
+    // Appends one patch with a Lab target per extracted colour; false for no colours or a refused target.
+    bool extractColorsFromImage(QList<ZVCT::Patch>& patches, const QString& imagePath, int maximumCount);
+
+    // The screen colour of a Lab value through the program's sRGB profile; invalid on failure.
+    QColor labToSrgbColor(double L, double a, double b);
+    // Lab of 3 to 8 device coordinates through the program's profile of that many channels.
+    bool convertTargetColorToEstimatedLab(const QVector<double>& target, ZVCT::LabColorValue& lab);
+    // Appends count patches where the profile's round trip errs most.
+    bool generateOptimizationPatchesFromProfile(KaleonString& profilePath, int count, QList<ZVCT::Patch>& patches);
+    // Owned by the caller; null with status 47 for a black type other than 0 to 2.
+    ZVBlackGenerationRef createBlackGen(const ProfileSettingsInfo& settings, KLStatus& status);
+    // Owned by the caller; null when the illuminant cannot be made.
+    ZVViewingEnvironmentRef createViewingEnvRef(const ViewingIlluminant& illuminant, KLStatus& status);
+
+    // The media white point as Lab D50; the output is untouched on failure.
+    bool getProfileWhitePoint(const QString& path, ZVCT::LabColorValue& white);
+    // Appends the Lab colours of the profile's extra inks in the engine's order.
+    bool getProfileExtraColors(const QString& path, QVector<ZVCT::LabColorValue>& colors);
+    // The image converted into the profile and written to outputPath; null on failure.
+    QPixmap transformImage(const QString& imagePath, const QString& outputPath, const QString& profilePath);
+    bool getContrastRatio(const QString& path, double& ratio);
+    // Whether a dropped profile may be used in the workflow; warns the user when not.
+    bool checkProfileModifiable(const QString& path, int chartColorSpace, int workflowType);
+
+    // Print preview of the profile-settings step.
+    bool loadPreviewImage(const QString& path);
+    // Channel 0 the composite, 1 to 4 the coverage of one output channel.
+    void updateProfileSettingsPreview(ProfileSettingsInfo* settings, QImage* image, int previewChannel);
+    void releasePreviewTransforms();
+    // Rebuilds the extra-ink reference profile for 6 to 9 patches (paper, C, M, Y, K, extra inks).
+    bool createCmykPlusNProfile(QList<ZVCT::Patch>& patches, QString* errorText);
+    QString profileDescription(const QString& path);
+    QList<double> colorCoordinates(ZVColorRef color);
+    void releaseColors(const QList<ZVColorRef>& colors);
+    // Where the composite preview of a CMYK image is written, in this user's private folder.
+    QString cmykPreviewImagePath() const;
+
 public slots:
     void onEnableProfileErrorDialogs();
 
@@ -114,6 +191,7 @@ private:
     bool m_profileErrorDialogsEnabled = true;
     int m_unnamedDisplayCount = 0;
     QTemporaryDir m_privateFolder;
+    PrintPreviewState m_preview;
 };
 
 #endif

@@ -62,6 +62,55 @@ QMap<QString, QString> Profile::metadata() const
     return m_metadata;
 }
 
+ZVDisplayProfileParamsRef Profile::paramsHandle() const
+{
+    return m_params;
+}
+
+bool Profile::usesCIECAM02() const
+{
+    return false;
+}
+
+bool Profile::ambientLux(double& lux) const
+{
+    lux = -1.0;
+    return false;
+}
+
+bool Profile::loadEmbeddedCxf()
+{
+    if (m_cxfLoaded)
+        return true;
+    // The CxF3 reader belongs to the CxF3 asset files, which this build does not have yet.
+    if (m_log)
+        m_log->error(VELQUOR_LOCATION,
+            QStringLiteral("Cannot read the embedded CxF3 data: CxfIO is not available in this build. Profilename: %1")
+                .arg(m_path));
+    return false;
+}
+
+bool DisplayProfile::usesCIECAM02() const
+{
+    // Display parameters come only from the embedded CxF3 document, which cannot be read yet.
+    return false;
+}
+
+bool DisplayProfile::ambientLux(double& lux) const
+{
+    lux = -1.0;
+    return false;
+}
+
+bool DisplayProfile::loadDisplayParams()
+{
+    if (m_log)
+        m_log->error(VELQUOR_LOCATION,
+            QStringLiteral("Cannot make display parameters: CxfIO is not available in this build. Profilename: %1")
+                .arg(m_path));
+    return false;
+}
+
 ZVProfileRef Profile::profileHandle() const
 {
     return m_profile;
@@ -99,6 +148,7 @@ void Profile::release()
         ZVProfileRelease(m_profile);
         m_profile = nullptr;
     }
+    m_params = nullptr;
 }
 
 void Profile::loadMetadata()

@@ -111,6 +111,20 @@ KL_API const unsigned char* ZVTestChartHBITMAPGetPixels(ZVTestChartHBITMAPRef bi
 KL_API bool ZVTestChartSaveBitmapFilesAs(
     ZVTestChartGeneratorRef gen, ZVUniStringRef path, int format, KLStatus* status);
 
+// The sheet-fed reader's geometry of the laid-out chart (layout types 9 and 10), a new map the
+// caller releases with ZVNameValueMapRelease; other layout types give KL_NOT_PRESENT. Values are
+// decimal texts, lengths in millimetres (three decimals):
+//   "NumberOfRows", "NumberOfColumns"  patch rows and columns per page
+//   "ChartSizeX"              the chart across: left margin, bar code band, patches, right margin
+//   "BarSizeX"                length of a patch row (columns x patch width)
+//   "BarSizeY"                height of the header band above the patches, which the reader finds first
+//   "DistancePaperEdgeToBar"  the sheet's top edge to that band (the top margin)
+//   "DistanceBarToFirstLine"  the band's top edge to the middle of the first patch row
+//   "MarkerDistance"          between the row-end markers, in the middle of the left and right margins
+//   "PatchSizeX", "PatchSizeY" patch width and height
+//   "MarkerPatchDistance"     the left marker to the middle of the first patch column
+KL_API ZVNameValueMapRef ZVChartGenerationGetSheetraTestChartInfo(ZVTestChartGeneratorRef gen, KLStatus* status);
+
 #ifdef __cplusplus
 }
 #endif

@@ -44,6 +44,9 @@ KL_API void ZVColorAddUserMap(ZVColorRef color, ZVUniStringRef name, ZVNameValue
 // A +1 reference the caller releases; null with KL_NOT_PRESENT when absent.
 KL_API ZVNameValueMapRef ZVColorGetUserMap(ZVColorRef color, ZVUniStringRef name, KLStatus* status);
 
+// Releases a colour array of a chart or patch-set call; the same as ZVColorArrayRelease.
+KL_API void ZVReleaseChart(ZVColorRef* colors, unsigned long count);
+
 #ifdef __cplusplus
 }
 #endif

@@ -45,6 +45,13 @@ KL_API ZVColorRef ZVComputeIlluminantCurve(
 KL_API void ZVComputeIlluminantXYZ(
     ZVIlluminantRef illuminant, ZVObserverType observer, double xyz[3], KLStatus* status);
 
+// A viewing environment takes over the illuminant it is made with.
+typedef struct _ZVViewingEnvironment* ZVViewingEnvironmentRef;
+KL_API ZVViewingEnvironmentRef ZVViewingEnvironmentCreateWithIlluminant(ZVIlluminantRef illuminant, KLStatus* status);
+// A new copy of the environment's illuminant.
+KL_API ZVIlluminantRef ZVViewingEnvironmentCreateIlluminantCopy(ZVViewingEnvironmentRef environment, KLStatus* status);
+KL_API void ZVViewingEnvironmentRelease(ZVViewingEnvironmentRef environment);
+
 #ifdef __cplusplus
 }
 #endif

@@ -44,6 +44,25 @@ KL_API ZVColorRef ZVTransformDoTransform(ZVTransformRef transform, ZVColorRef co
 // monitor has none. The variable KALEON_DISPLAY_PROFILE_<index> names one for tests.
 KL_API ZVUniStringRef ZVDisplayProfileGetPathWithMonitorIndex(int index, KLStatus* status);
 
+// The extra inks' colours from the colorant table ('clrt') of a 5- to 8-colour profile, as new Lab
+// colours released with ZVReleaseChart; processInks receives the count of process inks before them
+// (4). KL_COLORSPACE_NOTSUPPORTED for other spaces, KL_ICC_MISS_TAG without extra-ink entries.
+KL_API void ZVProfileGetExtraColorData(
+    ZVProfileRef profile, unsigned long* processInks, ZVColorRef** colors, unsigned long* count, KLStatus* status);
+// The contrast ratio (white over black luminance) of the profile at path: the 'meta' entry
+// "ContrastRatio" when there is one, else, for a display profile, 1 over the black point's Y.
+// Returns non-zero on success.
+KL_API int ZVProfileGetContrastRatio(ZVUniStringRef path, double* ratio, KLStatus* status);
+// Device colours (RGB 0..255, inks 0..100) where the profile's round trip device-Lab-device-Lab
+// errs most: the grey axis and the device gamut's surface. An array of count colours, released
+// with ZVReleaseChart.
+KL_API ZVColorRef* ZVOptimizedTargetCreateFromProfile(
+    ZVUniStringRef path, long requested, unsigned long* count, KLStatus* status);
+// Writes a CMYK + n printer profile (n = count - 5, 1 to 4) of a multiplicative mixing model of the
+// Lab colours paper, C, M, Y, K and the extra inks, in that order: AToB0, BToA0 (extra inks unused),
+// white point and colorant table; through a temporary file beside path.
+KL_API void ZVProfileCmykPlusNCreate(const ZVColorRef* colors, unsigned long count, ZVUniStringRef path, KLStatus* status);
+
 #ifdef __cplusplus
 }
 #endif

@@ -10,6 +10,8 @@
 #include "KLDisplayList.h"
 #include "KLEditableProfile.h"
 #include "KLGamut.h"
+#include "KLImage.h"
+#include "KLPatchSet.h"
 #include "KLPrinter.h"
 #include "KLProfile.h"
 #include "KLString.h"

@@ -1,0 +1,42 @@
+// What the image, print-preview and image-colour sources share.
+#ifndef KALEON_IMAGEINTERNAL_H
+#define KALEON_IMAGEINTERNAL_H
+
+#include <lcms2.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Internal.h"
+#include "Kaleon/KLImage.h"
+
+struct _ZVKaleonImage : kaleon::Counted {
+    int width = 0;
+    int height = 0;
+    int samples = 0; // per pixel
+    ZVColorSpace space = kZVColorSpaceUnset;
+    std::vector<std::uint8_t> pixels; // interleaved, rows top to bottom
+    std::vector<std::uint8_t> icc;
+
+    std::uint8_t* row(int y) { return pixels.data() + std::size_t(y) * std::size_t(width) * std::size_t(samples); }
+    const std::uint8_t* row(int y) const
+    {
+        return pixels.data() + std::size_t(y) * std::size_t(width) * std::size_t(samples);
+    }
+};
+
+namespace kaleon {
+
+// Reads a TIFF through libtiff or any other format through the Qt image plug-ins.
+KLStatus readImage(const std::string& path, _ZVKaleonImage& out);
+// Writes a TIFF through a temporary file beside path.
+KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image);
+// The 8-bit LittleCMS format of an image's samples; 0 for a layout it cannot take.
+cmsUInt32Number imageFormat(const _ZVKaleonImage& image);
+// The image's embedded profile opened, or null when it has none or it does not fit the samples.
+cmsHPROFILE openImageProfile(const _ZVKaleonImage& image, KLStatus& status);
+
+} // namespace kaleon
+
+#endif

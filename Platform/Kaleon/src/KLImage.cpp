@@ -1,0 +1,520 @@
+// Engine images: read from TIFF or the Qt image formats, resized, saved as TIFF; image transforms.
+#include <QColorSpace>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
+#include <QString>
+
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "ImageInternal.h"
+#include "ProfileInternal.h"
+
+using kaleon::setStatus;
+
+namespace {
+
+// Larger images are refused before any allocation.
+constexpr std::uint64_t kMaxPixels = 1ull << 28;
+
+void silentTiff(const char*, const char*, va_list) { }
+
+struct TiffQuiet {
+    TIFFErrorHandler error = TIFFSetErrorHandler(silentTiff);
+    TIFFErrorHandler warning = TIFFSetWarningHandler(silentTiff);
+    ~TiffQuiet()
+    {
+        TIFFSetErrorHandler(error);
+        TIFFSetWarningHandler(warning);
+    }
+};
+
+struct TiffClose {
+    void operator()(TIFF* t) const { TIFFClose(t); }
+};
+
+bool isTiffFile(const std::string& path)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    unsigned char magic[4] = { 0, 0, 0, 0 };
+    const size_t n = std::fread(magic, 1, 4, f);
+    std::fclose(f);
+    return n == 4
+        && ((magic[0] == 'I' && magic[1] == 'I' && magic[2] == 42 && magic[3] == 0)
+            || (magic[0] == 'M' && magic[1] == 'M' && magic[2] == 0 && magic[3] == 42));
+}
+
+bool sizeAllowed(std::uint64_t w, std::uint64_t h)
+{
+    return w > 0 && h > 0 && w * h <= kMaxPixels;
+}
+
+KLStatus readTiff(const std::string& path, _ZVKaleonImage& out)
+{
+    TiffQuiet quiet;
+    std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(path.c_str(), "r"));
+    if (!tif)
+        return KL_ERROR_READING_IMAGE;
+    uint32_t w = 0, h = 0;
+    uint16_t bits = 8, spp = 1, photometric = PHOTOMETRIC_MINISBLACK, planar = PLANARCONFIG_CONTIG;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &h);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &spp);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
+    if (!TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric))
+        return KL_ERROR_READING_IMAGE;
+    if (bits > 8)
+        return KL_BAD_VALUE;
+    if (bits != 8 || planar != PLANARCONFIG_CONTIG || TIFFIsTiled(tif.get()) || !sizeAllowed(w, h))
+        return KL_ERROR_READING_IMAGE;
+    int keep = 0;
+    ZVColorSpace space = kZVColorSpaceUnset;
+    if ((photometric == PHOTOMETRIC_RGB) && spp >= 3) {
+        keep = 3;
+        space = kZVColorSpaceRGB;
+    } else if (photometric == PHOTOMETRIC_SEPARATED && spp >= 4) {
+        uint16_t inkset = INKSET_CMYK;
+        TIFFGetFieldDefaulted(tif.get(), TIFFTAG_INKSET, &inkset);
+        if (inkset != INKSET_CMYK || spp != 4)
+            return KL_COLORSPACE_NOTSUPPORTED;
+        keep = 4;
+        space = kZVColorSpaceCMYK;
+    } else if ((photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE) && spp >= 1) {
+        keep = 1;
+        space = 6; // grey
+    } else {
+        return KL_COLORSPACE_NOTSUPPORTED;
+    }
+    const tmsize_t lineSize = TIFFScanlineSize(tif.get());
+    if (lineSize < tmsize_t(w) * spp)
+        return KL_ERROR_READING_IMAGE;
+    std::vector<std::uint8_t> line(static_cast<size_t>(lineSize));
+    out.width = int(w);
+    out.height = int(h);
+    out.samples = keep;
+    out.space = space;
+    out.pixels.assign(std::size_t(w) * h * std::size_t(keep), 0);
+    for (uint32_t y = 0; y < h; ++y) {
+        if (TIFFReadScanline(tif.get(), line.data(), y, 0) < 0)
+            return KL_ERROR_READING_IMAGE;
+        std::uint8_t* dst = out.row(int(y));
+        for (uint32_t x = 0; x < w; ++x)
+            for (int s = 0; s < keep; ++s) {
+                std::uint8_t v = line[std::size_t(x) * spp + std::size_t(s)];
+                dst[std::size_t(x) * std::size_t(keep) + std::size_t(s)]
+                    = photometric == PHOTOMETRIC_MINISWHITE ? std::uint8_t(255 - v) : v;
+            }
+    }
+    uint32_t iccSize = 0;
+    void* icc = nullptr;
+    if (TIFFGetField(tif.get(), TIFFTAG_ICCPROFILE, &iccSize, &icc) && icc && iccSize > 0) {
+        const auto* bytes = static_cast<const std::uint8_t*>(icc);
+        out.icc.assign(bytes, bytes + iccSize);
+    }
+    return KL_SUCCESS;
+}
+
+KLStatus readQtImage(const std::string& path, _ZVKaleonImage& out)
+{
+    QImage image(QString::fromStdString(path));
+    if (image.isNull())
+        return KL_ERROR_READING_IMAGE;
+    switch (image.format()) {
+    case QImage::Format_RGBX64:
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+    case QImage::Format_Grayscale16:
+        return KL_BAD_VALUE;
+    default:
+        break;
+    }
+    if (!sizeAllowed(std::uint64_t(image.width()), std::uint64_t(image.height())))
+        return KL_ERROR_READING_IMAGE;
+    const bool grey = image.format() == QImage::Format_Grayscale8;
+    const QImage converted = image.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    out.width = converted.width();
+    out.height = converted.height();
+    out.samples = grey ? 1 : 3;
+    out.space = grey ? 6 : kZVColorSpaceRGB;
+    out.pixels.resize(std::size_t(out.width) * std::size_t(out.height) * std::size_t(out.samples));
+    const std::size_t rowBytes = std::size_t(out.width) * std::size_t(out.samples);
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(out.row(y), converted.constScanLine(y), rowBytes);
+    const QByteArray icc = image.colorSpace().iccProfile();
+    out.icc.assign(icc.constBegin(), icc.constEnd());
+    return KL_SUCCESS;
+}
+
+// A unique file beside path, for writing before the rename.
+std::string temporaryBeside(const std::string& path)
+{
+    std::string pattern = path + ".XXXXXX";
+    const int fd = mkstemp(pattern.data());
+    if (fd < 0)
+        return {};
+    close(fd);
+    return pattern;
+}
+
+KLStatus writeQtImage(const std::string& path, const _ZVKaleonImage& image)
+{
+    if (image.samples != 3 && image.samples != 1)
+        return KL_COLORSPACE_NOTSUPPORTED;
+    QImage out(image.width, image.height, image.samples == 3 ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+    if (out.isNull())
+        return KL_MEM_ALLOC_ERROR;
+    const std::size_t rowBytes = std::size_t(image.width) * std::size_t(image.samples);
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(out.scanLine(y), image.row(y), rowBytes);
+    if (!image.icc.empty())
+        out.setColorSpace(QColorSpace::fromIccProfile(
+            QByteArray(reinterpret_cast<const char*>(image.icc.data()), int(image.icc.size()))));
+    const QString file = QString::fromStdString(path);
+    QSaveFile save(file);
+    if (!save.open(QIODevice::WriteOnly))
+        return KL_FILE_CREATE_ERROR;
+    QImageWriter writer(&save, QFileInfo(file).suffix().toLatin1());
+    if (!writer.write(out)) {
+        save.cancelWriting();
+        return KL_ERROR_SAVE_IMAGE;
+    }
+    return save.commit() ? KL_SUCCESS : KL_FILE_WRITE_ERROR;
+}
+
+bool hasTiffExtension(const std::string& path)
+{
+    const QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
+    return suffix == QLatin1String("tif") || suffix == QLatin1String("tiff");
+}
+
+const char* utf8Of(ZVUniStringRef s)
+{
+    return ZVUniStringToUtf8(s);
+}
+
+} // namespace
+
+namespace kaleon {
+
+KLStatus readImage(const std::string& path, _ZVKaleonImage& out)
+{
+    return isTiffFile(path) ? readTiff(path, out) : readQtImage(path, out);
+}
+
+KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image)
+{
+    if (image.samples != 1 && image.samples != 3 && image.samples != 4)
+        return KL_COLORSPACE_NOTSUPPORTED;
+    const std::string temporary = temporaryBeside(path);
+    if (temporary.empty())
+        return KL_FILE_CREATE_ERROR;
+    TiffQuiet quiet;
+    bool ok = true;
+    {
+        std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(temporary.c_str(), "w"));
+        ok = bool(tif);
+        if (ok) {
+            TIFF* t = tif.get();
+            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(image.width));
+            TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(image.height));
+            TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
+            TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(image.samples));
+            TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+            if (image.samples == 4) {
+                TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
+                TIFFSetField(t, TIFFTAG_INKSET, INKSET_CMYK);
+            } else {
+                TIFFSetField(t, TIFFTAG_PHOTOMETRIC, image.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+            }
+            if (!image.icc.empty())
+                TIFFSetField(t, TIFFTAG_ICCPROFILE, uint32_t(image.icc.size()), image.icc.data());
+            std::vector<std::uint8_t> line(std::size_t(image.width) * std::size_t(image.samples));
+            for (int y = 0; ok && y < image.height; ++y) {
+                std::memcpy(line.data(), image.row(y), line.size());
+                ok = TIFFWriteScanline(t, line.data(), uint32_t(y), 0) >= 0;
+            }
+        }
+    }
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return KL_ERROR_SAVE_IMAGE;
+    }
+    return KL_SUCCESS;
+}
+
+cmsUInt32Number imageFormat(const _ZVKaleonImage& image)
+{
+    switch (image.samples) {
+    case 1:
+        return TYPE_GRAY_8;
+    case 3:
+        return TYPE_RGB_8;
+    case 4:
+        return TYPE_CMYK_8;
+    default:
+        return 0;
+    }
+}
+
+cmsHPROFILE openImageProfile(const _ZVKaleonImage& image, KLStatus& status)
+{
+    if (image.icc.empty()) {
+        status = KL_NO_COLORSPEC_IN_COLORGROUP;
+        return nullptr;
+    }
+    installErrorHandler();
+    cmsHPROFILE profile = cmsOpenProfileFromMem(image.icc.data(), cmsUInt32Number(image.icc.size()));
+    const cmsColorSpaceSignature wanted = image.samples == 4 ? cmsSigCmykData
+        : image.samples == 3                                 ? cmsSigRgbData
+                                                             : cmsSigGrayData;
+    if (!profile || cmsGetColorSpace(profile) != wanted) {
+        if (profile)
+            cmsCloseProfile(profile);
+        status = KL_IMAGE_PROFILE_ERROR;
+        return nullptr;
+    }
+    status = KL_SUCCESS;
+    return profile;
+}
+
+} // namespace kaleon
+
+KL_API ZVKaleonImageRef ZVKaleonImageCreateFromFile(ZVUniStringRef path, int flags, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!path) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (flags != 0) {
+        setStatus(status, KL_BAD_PARAMETER);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVKaleonImageRef>(status, nullptr, [&]() -> ZVKaleonImageRef {
+        auto image = std::make_unique<_ZVKaleonImage>();
+        const KLStatus read = kaleon::readImage(utf8Of(path), *image);
+        setStatus(status, read);
+        return read == KL_SUCCESS ? image.release() : nullptr;
+    });
+}
+
+KL_API ZVKaleonImageRef ZVKaleonImageCreateAndSetup(
+    int width, int height, int samplesPerPixel, ZVColorSpace space, int flags, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    const bool layoutOk = (samplesPerPixel == 1 && space == 6) || (samplesPerPixel == 3 && space == kZVColorSpaceRGB)
+        || (samplesPerPixel == 4 && space == kZVColorSpaceCMYK);
+    if (flags != 0 || !layoutOk
+        || !sizeAllowed(std::uint64_t(std::max(width, 0)), std::uint64_t(std::max(height, 0)))) {
+        setStatus(status, KL_BAD_PARAMETER);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVKaleonImageRef>(status, nullptr, [&]() -> ZVKaleonImageRef {
+        auto image = std::make_unique<_ZVKaleonImage>();
+        image->width = width;
+        image->height = height;
+        image->samples = samplesPerPixel;
+        image->space = space;
+        image->pixels.assign(std::size_t(width) * std::size_t(height) * std::size_t(samplesPerPixel), 0);
+        setStatus(status, KL_SUCCESS);
+        return image.release();
+    });
+}
+
+KL_API void ZVKaleonImageRelease(ZVKaleonImageRef image)
+{
+    delete image;
+}
+
+KL_API void ZVKaleonImageClear(ZVKaleonImageRef image)
+{
+    if (!image)
+        return;
+    image->width = image->height = 0;
+    image->pixels.clear();
+    image->pixels.shrink_to_fit();
+    image->icc.clear();
+}
+
+KL_API unsigned long ZVKaleonImageGetICCProfileSize(ZVKaleonImageRef image)
+{
+    return image ? static_cast<unsigned long>(image->icc.size()) : 0;
+}
+
+KL_API int ZVKaleonImageGetWidth(ZVKaleonImageRef image)
+{
+    return image ? image->width : 0;
+}
+
+KL_API int ZVKaleonImageGetHeight(ZVKaleonImageRef image)
+{
+    return image ? image->height : 0;
+}
+
+KL_API int ZVKaleonImageGetSamplesPerPixel(ZVKaleonImageRef image)
+{
+    return image ? image->samples : 0;
+}
+
+KL_API ZVColorSpace ZVKaleonImageGetColorSpace(ZVKaleonImageRef image)
+{
+    return image ? image->space : kZVColorSpaceUnset;
+}
+
+KL_API void ZVKaleonImageResize(ZVKaleonImageRef image, int mode, int height, int width, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!image) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    if (mode != 0 || width < 1 || height < 1 || image->width < 1 || image->height < 1
+        || !sizeAllowed(std::uint64_t(width), std::uint64_t(height))) {
+        setStatus(status, KL_BAD_PARAMETER);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&]() {
+        const int sw = image->width, sh = image->height, n = image->samples;
+        std::vector<std::uint8_t> out(std::size_t(width) * std::size_t(height) * std::size_t(n));
+        const double fx = double(sw) / width, fy = double(sh) / height;
+        std::vector<double> sum(static_cast<std::size_t>(n), 0.0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* dst
+                    = out.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * std::size_t(n);
+                if (fx >= 1.0 && fy >= 1.0) {
+                    // Area average over the source pixels the target pixel covers.
+                    const int x0 = int(x * fx), x1 = std::max(x0 + 1, std::min(sw, int((x + 1) * fx)));
+                    const int y0 = int(y * fy), y1 = std::max(y0 + 1, std::min(sh, int((y + 1) * fy)));
+                    std::fill(sum.begin(), sum.end(), 0.0);
+                    for (int yy = y0; yy < y1; ++yy) {
+                        const std::uint8_t* src = image->row(yy);
+                        for (int xx = x0; xx < x1; ++xx)
+                            for (int s = 0; s < n; ++s)
+                                sum[std::size_t(s)] += src[std::size_t(xx) * std::size_t(n) + std::size_t(s)];
+                    }
+                    const double area = double(x1 - x0) * double(y1 - y0);
+                    for (int s = 0; s < n; ++s)
+                        dst[s] = std::uint8_t(std::lround(sum[std::size_t(s)] / area));
+                } else {
+                    const double sx = std::clamp((x + 0.5) * fx - 0.5, 0.0, double(sw - 1));
+                    const double sy = std::clamp((y + 0.5) * fy - 0.5, 0.0, double(sh - 1));
+                    const int ix = int(sx), iy = int(sy);
+                    const int jx = std::min(ix + 1, sw - 1), jy = std::min(iy + 1, sh - 1);
+                    const double tx = sx - ix, ty = sy - iy;
+                    for (int s = 0; s < n; ++s) {
+                        auto at = [&](int px, int py) {
+                            return double(image->row(py)[std::size_t(px) * std::size_t(n) + std::size_t(s)]);
+                        };
+                        const double v = (at(ix, iy) * (1 - tx) + at(jx, iy) * tx) * (1 - ty)
+                            + (at(ix, jy) * (1 - tx) + at(jx, jy) * tx) * ty;
+                        dst[s] = std::uint8_t(std::lround(v));
+                    }
+                }
+            }
+        }
+        image->pixels.swap(out);
+        image->width = width;
+        image->height = height;
+        setStatus(status, KL_SUCCESS);
+        return 0;
+    });
+}
+
+KL_API unsigned char* ZVKaleonImageGetRowPointer(ZVKaleonImageRef image, int y)
+{
+    if (!image || y < 0 || y >= image->height)
+        return nullptr;
+    return image->row(y);
+}
+
+KL_API void ZVKaleonImageSaveAsTiff(ZVKaleonImageRef image, ZVUniStringRef path, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!image || !path) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    if (image->width < 1 || image->height < 1) {
+        setStatus(status, KL_BAD_PARAMETER);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&]() {
+        setStatus(status, kaleon::writeTiffImage(utf8Of(path), *image));
+        return 0;
+    });
+}
+
+KL_API void ZVImageTransform(ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRef output, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!source || !profile || !output) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    kaleon::installErrorHandler();
+    kaleon::guarded<int>(status, 0, [&]() {
+        _ZVKaleonImage image;
+        KLStatus st = kaleon::readImage(utf8Of(source), image);
+        if (st != KL_SUCCESS) {
+            setStatus(status, st);
+            return 0;
+        }
+        _ZVProfile in, out;
+        in.handle = kaleon::openImageProfile(image, st);
+        if (!in.handle) {
+            setStatus(status, st);
+            return 0;
+        }
+        out.handle = cmsOpenProfileFromFile(utf8Of(profile), "r");
+        if (!out.handle) {
+            setStatus(status, KL_ERROR_OPEN_PROFILE);
+            return 0;
+        }
+        _ZVKaleonImage result;
+        const cmsColorSpaceSignature space = cmsGetColorSpace(out.handle);
+        result.samples = space == cmsSigRgbData ? 3 : space == cmsSigCmykData ? 4 : space == cmsSigGrayData ? 1 : 0;
+        result.space = result.samples == 3 ? kZVColorSpaceRGB : result.samples == 4 ? kZVColorSpaceCMYK : 6;
+        if (!result.samples) {
+            setStatus(status, KL_COLORSPACE_NOTSUPPORTED);
+            return 0;
+        }
+        cmsHTRANSFORM transform = cmsCreateTransform(in.handle, kaleon::imageFormat(image), out.handle,
+            kaleon::imageFormat(result), INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+        if (!transform) {
+            setStatus(status, KL_ERROR_CREATING_TRANSFORM);
+            return 0;
+        }
+        result.width = image.width;
+        result.height = image.height;
+        result.pixels.resize(std::size_t(image.width) * std::size_t(image.height) * std::size_t(result.samples));
+        for (int y = 0; y < image.height; ++y)
+            cmsDoTransform(transform, image.row(y), result.row(y), cmsUInt32Number(image.width));
+        cmsDeleteTransform(transform);
+        cmsUInt32Number size = 0;
+        if (cmsSaveProfileToMem(out.handle, nullptr, &size) && size > 0) {
+            result.icc.resize(size);
+            if (!cmsSaveProfileToMem(out.handle, result.icc.data(), &size))
+                result.icc.clear();
+        }
+        const std::string target = utf8Of(output);
+        setStatus(
+            status, hasTiffExtension(target) ? kaleon::writeTiffImage(target, result) : writeQtImage(target, result));
+        return 0;
+    });
+}

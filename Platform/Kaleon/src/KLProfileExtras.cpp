@@ -1,0 +1,509 @@
+// Smaller profile services: extra-ink colours, contrast ratio, optimisation targets, viewing
+// environments and the extra-ink reference profiles.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "Colorimetry.h"
+#include "InkMixing.h"
+#include "Kaleon/KLColorSpace.h"
+#include "ProfileInternal.h"
+
+using kaleon::setStatus;
+
+struct _ZVViewingEnvironment : kaleon::Counted {
+    ZVIlluminantRef illuminant = nullptr;
+    _ZVViewingEnvironment() = default;
+    _ZVViewingEnvironment(const _ZVViewingEnvironment&) = delete;
+    _ZVViewingEnvironment& operator=(const _ZVViewingEnvironment&) = delete;
+    ~_ZVViewingEnvironment() { ZVIlluminantRelease(illuminant); }
+};
+
+namespace {
+
+ZVColorRef* newArray(std::vector<ZVColorRef>& colors, unsigned long* count)
+{
+    auto* array = new ZVColorRef[colors.empty() ? 1 : colors.size()];
+    std::copy(colors.begin(), colors.end(), array);
+    if (count)
+        *count = static_cast<unsigned long>(colors.size());
+    colors.clear();
+    return array;
+}
+
+struct ColorsGuard {
+    std::vector<ZVColorRef> colors;
+    ~ColorsGuard()
+    {
+        for (ZVColorRef c : colors)
+            ZVColorRelease(c);
+    }
+};
+
+cmsColorSpaceSignature inkSpace(int inks)
+{
+    switch (inks) {
+    case 5:
+        return cmsSigMCH5Data;
+    case 6:
+        return cmsSigMCH6Data;
+    case 7:
+        return cmsSigMCH7Data;
+    default:
+        return cmsSigMCH8Data;
+    }
+}
+
+int cmykPlusNSampler(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo)
+{
+    const auto* model = static_cast<const kaleon::InkMixing*>(cargo);
+    double coverage[8] = { 0 };
+    for (std::size_t i = 0; i < model->inks.size(); ++i)
+        coverage[i] = in[i] / 65535.0;
+    const cmsCIELab lab = model->lab(coverage);
+    cmsFloat2LabEncoded(out, &lab);
+    return 1;
+}
+
+// Process inks for a Lab target on the model, extra inks left at zero: black from the grey level
+// where the colour is neutral, then CMY by damped Gauss-Newton.
+void invertProcess(const kaleon::InkMixing& model, const cmsCIELab& target, double* coverage)
+{
+    const double C = std::hypot(target.a, target.b);
+    const double grey = std::clamp((60.0 - target.L) / 60.0, 0.0, 1.0);
+    double c[8] = { 0.3, 0.3, 0.3, std::pow(grey, 1.5) * std::clamp(1.0 - C / 40.0, 0.0, 1.0) };
+    for (int iteration = 0; iteration < 30; ++iteration) {
+        const cmsCIELab at = model.lab(c);
+        const double r[3] = { target.L - at.L, target.a - at.a, target.b - at.b };
+        if (std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]) < 0.2)
+            break;
+        double J[3][3];
+        for (int p = 0; p < 3; ++p) {
+            double probe[8];
+            std::copy(c, c + 8, probe);
+            const double h = probe[p] > 0.99 ? -0.01 : 0.01;
+            probe[p] += h;
+            const cmsCIELab moved = model.lab(probe);
+            J[0][p] = (moved.L - at.L) / h;
+            J[1][p] = (moved.a - at.a) / h;
+            J[2][p] = (moved.b - at.b) / h;
+        }
+        // Gradient step on the normal equations, damped.
+        double A[3][3], g[3];
+        for (int i = 0; i < 3; ++i) {
+            g[i] = J[0][i] * r[0] + J[1][i] * r[1] + J[2][i] * r[2];
+            for (int j = 0; j < 3; ++j)
+                A[i][j] = J[0][i] * J[0][j] + J[1][i] * J[1][j] + J[2][i] * J[2][j];
+            A[i][i] += 1.0 + 0.01 * A[i][i];
+        }
+        const double det = A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1])
+            - A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) + A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
+        if (std::fabs(det) < 1e-12)
+            break;
+        for (int col = 0; col < 3; ++col) {
+            double M[3][3];
+            std::memcpy(M, A, sizeof(M));
+            for (int i = 0; i < 3; ++i)
+                M[i][col] = g[i];
+            const double d
+                = (M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) - M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0])
+                      + M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0]))
+                / det;
+            c[col] = std::clamp(c[col] + std::clamp(d, -0.3, 0.3), 0.0, 1.0);
+        }
+    }
+    std::copy(c, c + 8, coverage);
+}
+
+int cmykPlusNInverseSampler(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo)
+{
+    const auto* model = static_cast<const kaleon::InkMixing*>(cargo);
+    cmsCIELab lab;
+    cmsLabEncoded2Float(&lab, in);
+    double coverage[8] = { 0 };
+    invertProcess(*model, lab, coverage);
+    for (std::size_t i = 0; i < model->inks.size(); ++i)
+        out[i] = cmsUInt16Number(std::lround(std::clamp(coverage[i], 0.0, 1.0) * 65535.0));
+    return 1;
+}
+
+bool writeText(cmsHPROFILE profile, cmsTagSignature tag, const char* text)
+{
+    cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
+    const bool ok = mlu && cmsMLUsetASCII(mlu, "en", "US", text) && cmsWriteTag(profile, tag, mlu);
+    if (mlu)
+        cmsMLUfree(mlu);
+    return ok;
+}
+
+const char* const kInkNames[8] = { "Cyan", "Magenta", "Yellow", "Black", "Extra 1", "Extra 2", "Extra 3", "Extra 4" };
+
+// The profile of the model, or null.
+cmsHPROFILE cmykPlusNProfile(const kaleon::InkMixing& model)
+{
+    const int inks = int(model.inks.size());
+    const int grid = inks == 5 ? 7 : inks == 6 ? 5 : 4;
+    cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+    if (!profile)
+        return nullptr;
+    cmsSetProfileVersion(profile, 4.3);
+    cmsSetDeviceClass(profile, cmsSigOutputClass);
+    cmsSetColorSpace(profile, inkSpace(inks));
+    cmsSetPCS(profile, cmsSigLabData);
+    cmsSetHeaderRenderingIntent(profile, INTENT_PERCEPTUAL);
+    bool ok = true;
+    for (int direction = 0; ok && direction < 2; ++direction) {
+        const cmsUInt32Number in = direction == 0 ? cmsUInt32Number(inks) : 3;
+        const cmsUInt32Number out = direction == 0 ? 3 : cmsUInt32Number(inks);
+        cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, in, out);
+        cmsStage* table
+            = cmsStageAllocCLut16bit(nullptr, direction == 0 ? cmsUInt32Number(grid) : 17, in, out, nullptr);
+        ok = pipeline && table
+            && cmsStageSampleCLut16bit(table, direction == 0 ? cmykPlusNSampler : cmykPlusNInverseSampler,
+                const_cast<kaleon::InkMixing*>(&model), 0)
+            && cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, in, nullptr))
+            && cmsPipelineInsertStage(pipeline, cmsAT_END, table);
+        if (ok)
+            table = nullptr; // owned by the pipeline now
+        ok = ok && cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, out, nullptr))
+            && cmsWriteTag(profile, direction == 0 ? cmsSigAToB0Tag : cmsSigBToA0Tag, pipeline);
+        if (table)
+            cmsStageFree(table);
+        if (pipeline)
+            cmsPipelineFree(pipeline);
+    }
+    const cmsCIEXYZ white = model.paper;
+    ok = ok && cmsWriteTag(profile, cmsSigMediaWhitePointTag, &white)
+        && writeText(
+            profile, cmsSigProfileDescriptionTag, ("Velquor CMYK + " + std::to_string(inks - 4) + " inks").c_str())
+        && writeText(profile, cmsSigCopyrightTag, "No copyright, use freely");
+    cmsNAMEDCOLORLIST* colorants = ok ? cmsAllocNamedColorList(nullptr, cmsUInt32Number(inks), 0, "", "") : nullptr;
+    for (int i = 0; colorants && ok && i < inks; ++i) {
+        double full[8] = { 0 };
+        full[i] = 1.0;
+        const cmsCIELab lab = model.lab(full);
+        cmsUInt16Number pcs[3];
+        cmsFloat2LabEncoded(pcs, &lab);
+        cmsUInt16Number device[cmsMAXCHANNELS] = { 0 };
+        ok = cmsAppendNamedColor(colorants, kInkNames[i], pcs, device);
+    }
+    ok = ok && colorants && cmsWriteTag(profile, cmsSigColorantTableTag, colorants);
+    if (colorants)
+        cmsFreeNamedColorList(colorants);
+    if (!ok || !cmsMD5computeID(profile)) {
+        cmsCloseProfile(profile);
+        return nullptr;
+    }
+    return profile;
+}
+
+// Saved to a unique file beside path, then renamed over it.
+KLStatus saveProfile(cmsHPROFILE profile, const std::string& path)
+{
+    cmsUInt32Number size = 0;
+    if (!cmsSaveProfileToMem(profile, nullptr, &size) || size == 0)
+        return KL_ICC_ERROR;
+    std::vector<char> bytes(size);
+    if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
+        return KL_ICC_ERROR;
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+        return KL_FILE_CREATE_ERROR;
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0)
+            break;
+        written += std::size_t(n);
+    }
+    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return KL_FILE_WRITE_ERROR;
+    }
+    return KL_SUCCESS;
+}
+
+double deltaE(const cmsCIELab& a, const cmsCIELab& b)
+{
+    return cmsDeltaE(&a, &b);
+}
+
+} // namespace
+
+KL_API void ZVReleaseChart(ZVColorRef* colors, unsigned long count)
+{
+    ZVColorArrayRelease(colors, count);
+}
+
+KL_API void ZVProfileGetExtraColorData(
+    ZVProfileRef profile, unsigned long* processInks, ZVColorRef** colors, unsigned long* count, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!profile || !profile->handle) {
+        setStatus(status, KL_INVALID_PROFILE_HANDLE);
+        return;
+    }
+    if (!count || !colors) {
+        setStatus(status, KL_INVALID_PTR);
+        return;
+    }
+    *colors = nullptr;
+    *count = 0;
+    kaleon::guarded<ZVColorRef*>(status, nullptr, [&]() -> ZVColorRef* {
+        const ZVColorSpace space = kaleon::engineSpace(cmsGetColorSpace(profile->handle));
+        if (space < kZVColorSpace5Color || space > kZVColorSpace8Color) {
+            setStatus(status, KL_COLORSPACE_NOTSUPPORTED);
+            return nullptr;
+        }
+        auto* list = static_cast<cmsNAMEDCOLORLIST*>(cmsReadTag(profile->handle, cmsSigColorantTableTag));
+        const int entries = list ? int(cmsNamedColorCount(list)) : 0;
+        if (entries <= 4) {
+            setStatus(status, KL_ICC_MISS_TAG);
+            return nullptr;
+        }
+        ColorsGuard made;
+        for (int i = 4; i < entries; ++i) {
+            char name[256];
+            cmsUInt16Number pcs[3];
+            if (!cmsNamedColorInfo(list, cmsUInt32Number(i), name, nullptr, nullptr, pcs, nullptr)) {
+                setStatus(status, KL_ERROR_READ_TAG);
+                return nullptr;
+            }
+            cmsCIELab lab;
+            if (cmsGetPCS(profile->handle) == cmsSigXYZData) {
+                cmsCIEXYZ xyz;
+                cmsXYZEncoded2Float(&xyz, pcs);
+                cmsXYZ2Lab(cmsD50_XYZ(), &lab, &xyz);
+            } else {
+                cmsLabEncoded2Float(&lab, pcs);
+            }
+            made.colors.push_back(kaleon::makeColor(kZVColorSpaceLab, { lab.L, lab.a, lab.b }));
+        }
+        if (processInks)
+            *processInks = 4;
+        *colors = newArray(made.colors, count);
+        setStatus(status, KL_SUCCESS);
+        return *colors;
+    });
+}
+
+KL_API int ZVProfileGetContrastRatio(ZVUniStringRef path, double* ratio, KLStatus* status)
+{
+    KL_ENTRY(status, 0);
+    if (!path) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return 0;
+    }
+    if (!ratio) {
+        setStatus(status, KL_INVALID_PTR);
+        return 0;
+    }
+    kaleon::installErrorHandler();
+    return kaleon::guarded<int>(status, 0, [&]() -> int {
+        _ZVProfile profile;
+        profile.handle = cmsOpenProfileFromFile(ZVUniStringToUtf8(path), "r");
+        if (!profile.handle) {
+            setStatus(status, KL_ERROR_OPEN_PROFILE);
+            return 0;
+        }
+        // The builder's own value when it wrote one.
+        if (cmsHANDLE dict = cmsReadTag(profile.handle, cmsSigMetaTag)) {
+            for (const auto& entry : kaleon::dictEntries(dict)) {
+                if (entry.first != L"ContrastRatio")
+                    continue;
+                wchar_t* end = nullptr;
+                const double value = std::wcstod(entry.second.c_str(), &end);
+                if (end && end != entry.second.c_str() && std::isfinite(value) && value > 0) {
+                    *ratio = value;
+                    setStatus(status, KL_SUCCESS);
+                    return 1;
+                }
+            }
+        }
+        if (cmsGetDeviceClass(profile.handle) != cmsSigDisplayClass) {
+            setStatus(status, KL_NOT_PRESENT);
+            return 0;
+        }
+        cmsCIEXYZ black;
+        if (!cmsDetectBlackPoint(&black, profile.handle, INTENT_RELATIVE_COLORIMETRIC, 0) || !(black.Y > 1e-6)) {
+            setStatus(status, KL_MATH_ERROR);
+            return 0;
+        }
+        *ratio = 1.0 / black.Y;
+        setStatus(status, KL_SUCCESS);
+        return 1;
+    });
+}
+
+KL_API ZVColorRef* ZVOptimizedTargetCreateFromProfile(
+    ZVUniStringRef path, long requested, unsigned long* count, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!path) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (!count || requested < 1 || requested > 10000) {
+        setStatus(status, !count ? KL_INVALID_PTR : KL_BAD_PARAMETER);
+        return nullptr;
+    }
+    kaleon::installErrorHandler();
+    return kaleon::guarded<ZVColorRef*>(status, nullptr, [&]() -> ZVColorRef* {
+        _ZVProfile device, lab;
+        device.handle = cmsOpenProfileFromFile(ZVUniStringToUtf8(path), "r");
+        lab.handle = cmsCreateLab4Profile(nullptr);
+        if (!device.handle || !lab.handle) {
+            setStatus(status, KL_ERROR_OPEN_PROFILE);
+            return nullptr;
+        }
+        const ZVColorSpace space = kaleon::engineSpace(cmsGetColorSpace(device.handle));
+        double scale = 1;
+        const cmsUInt32Number format = kaleon::formatFor(space, scale);
+        unsigned long channels = 0;
+        if (!format || space == kZVColorSpaceLab || space == kZVColorSpaceXYZ
+            || !ZVColorSpaceCoordinateCount(space, &channels)) {
+            setStatus(status, KL_COLORSPACE_NOTSUPPORTED);
+            return nullptr;
+        }
+        cmsHTRANSFORM forward = cmsCreateTransform(
+            device.handle, format, lab.handle, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+        cmsHTRANSFORM inverse = cmsCreateTransform(
+            lab.handle, TYPE_Lab_DBL, device.handle, format, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+        if (!forward || !inverse) {
+            if (forward)
+                cmsDeleteTransform(forward);
+            if (inverse)
+                cmsDeleteTransform(inverse);
+            setStatus(status, KL_ERROR_CREATING_TRANSFORM);
+            return nullptr;
+        }
+        // Candidates: the grey axis and points on the device gamut's surface (one ink at an end).
+        // LittleCMS's double formats take RGB and XYZ on 0..1 and inks on 0..100.
+        const double top = space == kZVColorSpaceRGB ? 1.0 : 100.0;
+        std::mt19937 random(4711);
+        std::uniform_real_distribution<double> unit(0.0, 1.0);
+        std::vector<std::vector<double>> candidates;
+        for (int step = 0; step <= 20; ++step) {
+            std::vector<double> v(channels, 0.0);
+            const double level = top * step / 20.0;
+            const unsigned long chromatic = space == kZVColorSpaceRGB ? channels : std::min<unsigned long>(3, channels);
+            for (unsigned long c = 0; c < chromatic; ++c)
+                v[c] = space == kZVColorSpaceRGB ? top - level : level;
+            candidates.push_back(v);
+        }
+        for (int i = 0; i < 3000; ++i) {
+            std::vector<double> v(channels);
+            for (unsigned long c = 0; c < channels; ++c)
+                v[c] = top * unit(random);
+            v[std::size_t(random() % channels)] = (random() & 1) ? top : 0.0;
+            candidates.push_back(v);
+        }
+        std::vector<std::pair<double, std::size_t>> errors;
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            cmsCIELab first, second;
+            std::vector<double> back(channels);
+            cmsDoTransform(forward, candidates[i].data(), &first, 1);
+            cmsDoTransform(inverse, &first, back.data(), 1);
+            cmsDoTransform(forward, back.data(), &second, 1);
+            errors.emplace_back(deltaE(first, second), i);
+        }
+        cmsDeleteTransform(forward);
+        cmsDeleteTransform(inverse);
+        std::stable_sort(errors.begin(), errors.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        ColorsGuard made;
+        const double engineScale = space == kZVColorSpaceRGB ? 255.0 : 1.0;
+        for (std::size_t i = 0; i < errors.size() && long(made.colors.size()) < requested; ++i) {
+            std::vector<double> v = candidates[errors[i].second];
+            for (double& x : v)
+                x *= engineScale;
+            made.colors.push_back(kaleon::makeColor(space, v));
+        }
+        setStatus(status, KL_SUCCESS);
+        return newArray(made.colors, count);
+    });
+}
+
+KL_API ZVViewingEnvironmentRef ZVViewingEnvironmentCreateWithIlluminant(ZVIlluminantRef illuminant, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!illuminant) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVViewingEnvironmentRef>(status, nullptr, [&]() -> ZVViewingEnvironmentRef {
+        auto* environment = new _ZVViewingEnvironment;
+        environment->illuminant = illuminant;
+        setStatus(status, KL_SUCCESS);
+        return environment;
+    });
+}
+
+KL_API ZVIlluminantRef ZVViewingEnvironmentCreateIlluminantCopy(ZVViewingEnvironmentRef environment, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!environment) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    return ZVIlluminantCopy(environment->illuminant, status);
+}
+
+KL_API void ZVViewingEnvironmentRelease(ZVViewingEnvironmentRef environment)
+{
+    delete environment;
+}
+
+KL_API void ZVProfileCmykPlusNCreate(
+    const ZVColorRef* colors, unsigned long count, ZVUniStringRef path, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!colors || !path) {
+        setStatus(status, !path ? KL_INVALID_HANDLE : KL_INVALID_PTR);
+        return;
+    }
+    if (count < 6 || count > 9) {
+        setStatus(status, KL_BAD_PARAMETER);
+        return;
+    }
+    kaleon::installErrorHandler();
+    kaleon::guarded<int>(status, 0, [&]() {
+        kaleon::InkMixing model;
+        for (unsigned long i = 0; i < count; ++i) {
+            const ZVColorRef c = colors[i];
+            if (!c) {
+                setStatus(status, KL_INVALID_HANDLE);
+                return 0;
+            }
+            if (c->space != kZVColorSpaceLab || c->coords.size() != 3) {
+                setStatus(status, KL_COLORSPACE_MISMATCH);
+                return 0;
+            }
+            const cmsCIELab lab = { c->coords[0], c->coords[1], c->coords[2] };
+            if (!(lab.L > 0.0 && lab.L <= 100.0)) {
+                setStatus(status, KL_OUT_OF_RANGE);
+                return 0;
+            }
+            if (i == 0)
+                model.paper = kaleon::InkMixing::xyzOf(lab);
+            else
+                model.inks.push_back(kaleon::InkMixing::xyzOf(lab));
+        }
+        cmsHPROFILE profile = cmykPlusNProfile(model);
+        if (!profile) {
+            setStatus(status, KL_ICC_ERROR);
+            return 0;
+        }
+        const KLStatus saved = saveProfile(profile, ZVUniStringToUtf8(path));
+        cmsCloseProfile(profile);
+        setStatus(status, saved);
+        return 0;
+    });
+}

@@ -1,0 +1,455 @@
+// Engine images, the print preview, image transforms and the extra-ink reference profiles, checked
+// against LittleCMS and libtiff on the same data.
+#include <lcms2.h>
+#include <tiffio.h>
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "EngineTestSupport.h"
+#include "IccStructure.h"
+
+namespace {
+
+using ImageEngineTest = EngineTest;
+
+std::string generated(const char* name)
+{
+    return std::string(VELQUOR_BUILD_PROFILES_DIR) + "/" + name;
+}
+
+std::vector<unsigned char> srgbIcc()
+{
+    cmsHPROFILE p = cmsCreate_sRGBProfile();
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(p, nullptr, &size);
+    std::vector<unsigned char> bytes(size);
+    cmsSaveProfileToMem(p, bytes.data(), &size);
+    cmsCloseProfile(p);
+    return bytes;
+}
+
+// An 8-bit (or 16-bit) contiguous TIFF; samples 3 RGB or 4 CMYK.
+void writeTiff(const std::string& path, int w, int h, int samples, const std::vector<unsigned char>& pixels,
+    const std::vector<unsigned char>& icc, int bits = 8)
+{
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    ASSERT_TRUE(t);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, uint32_t(w));
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, uint32_t(h));
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(bits));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(samples));
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, samples == 4 ? PHOTOMETRIC_SEPARATED : PHOTOMETRIC_RGB);
+    if (!icc.empty())
+        TIFFSetField(t, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.data());
+    const size_t line = size_t(w) * size_t(samples) * size_t(bits / 8);
+    std::vector<unsigned char> row(line);
+    for (int y = 0; y < h; ++y) {
+        for (size_t i = 0; i < line; ++i)
+            row[i] = pixels.empty() ? 128 : pixels[size_t(y) * line + i];
+        TIFFWriteScanline(t, row.data(), uint32_t(y), 0);
+    }
+    TIFFClose(t);
+}
+
+struct Image {
+    ZVKaleonImageRef handle = nullptr;
+    ~Image() { ZVKaleonImageRelease(handle); }
+};
+
+TEST_F(ImageEngineTest, NullHandlesAreRefusedWithoutCrashing)
+{
+    KLStatus st = 0;
+    EXPECT_EQ(ZVKaleonImageCreateFromFile(nullptr, 0, &st), nullptr);
+    EXPECT_EQ(st, KL_INVALID_HANDLE);
+    EXPECT_EQ(ZVKaleonImageGetICCProfileSize(nullptr), 0u);
+    EXPECT_EQ(ZVKaleonImageGetWidth(nullptr), 0);
+    EXPECT_EQ(ZVKaleonImageGetRowPointer(nullptr, 0), nullptr);
+    ZVKaleonImageClear(nullptr);
+    ZVKaleonImageResize(nullptr, 0, 10, 10, &st);
+    EXPECT_EQ(st, KL_INVALID_HANDLE);
+    st = 0;
+    ZVApplyPrintPreviewWithKaleonImage(
+        nullptr, nullptr, nullptr, 0, 0, 4, 300, 50, 50, 0, 50, 0, nullptr, nullptr, &st);
+    EXPECT_EQ(st, KL_INVALID_HANDLE);
+    st = 0;
+    EXPECT_EQ(ZVGetPrintPreviewTransformPerceptualLabWithKaleonImage(nullptr, nullptr, &st), nullptr);
+    EXPECT_EQ(st, KL_INVALID_HANDLE);
+    st = 0;
+    ZVImageTransform(nullptr, nullptr, nullptr, &st);
+    EXPECT_EQ(st, KL_INVALID_HANDLE);
+    st = 0;
+    ZVProfileGetExtraColorData(nullptr, nullptr, nullptr, nullptr, &st);
+    EXPECT_EQ(st, KL_INVALID_PROFILE_HANDLE);
+    st = 0;
+    EXPECT_EQ(ZVViewingEnvironmentCreateWithIlluminant(nullptr, &st), nullptr);
+    EXPECT_EQ(st, KL_INVALID_HANDLE);
+    ZVPrintPreviewTransformRelease(nullptr);
+    ZVViewingEnvironmentRelease(nullptr);
+}
+
+// Each new creating call, asked to fail, reports the injected status and creates nothing.
+TEST_F(ImageEngineTest, CreatingCallsHonourFailureInjection)
+{
+    QTemporaryDir dir;
+    const std::string in = dir.filePath("in.tif").toStdString();
+    writeTiff(in, 4, 4, 3, {}, srgbIcc());
+    String path(ZVUniStringCreate(in.c_str())), lab(ZVUniStringCreate(generated("labpreview.icc").c_str())),
+        cmyk(ZVUniStringCreate(generated("cmykPreview.icc").c_str())),
+        printer(ZVUniStringCreate(generated("CMYK-Profile.icc").c_str()));
+    KLStatus st = -1;
+    Image image;
+    image.handle = ZVKaleonImageCreateFromFile(path.get(), 0, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    const long before = KLTestLiveHandleCount();
+    struct Case {
+        const char* function;
+        std::function<void*(KLStatus*)> call;
+    } cases[] = {
+        { "ZVKaleonImageCreateFromFile", [&](KLStatus* s) -> void* { return ZVKaleonImageCreateFromFile(path.get(), 0, s); } },
+        { "ZVKaleonImageCreateAndSetup",
+            [&](KLStatus* s) -> void* { return ZVKaleonImageCreateAndSetup(2, 2, 3, kZVColorSpaceRGB, 0, s); } },
+        { "ZVGetPrintPreviewTransformPerceptualCMYKWithKaleonImage",
+            [&](KLStatus* s) -> void* {
+                return ZVGetPrintPreviewTransformPerceptualCMYKWithKaleonImage(lab.get(), cmyk.get(), image.handle, s);
+            } },
+        { "ZVGetPrintPreviewTransformPerceptualLabWithKaleonImage",
+            [&](KLStatus* s) -> void* {
+                return ZVGetPrintPreviewTransformPerceptualLabWithKaleonImage(lab.get(), image.handle, s);
+            } },
+        { "ZVOptimizedTargetCreateFromProfile",
+            [&](KLStatus* s) -> void* {
+                unsigned long n = 0;
+                return ZVOptimizedTargetCreateFromProfile(printer.get(), 3, &n, s);
+            } },
+    };
+    for (const Case& c : cases) {
+        KLTestFailNextCall(c.function, KL_MEM_ALLOC_ERROR);
+        st = -1;
+        EXPECT_EQ(c.call(&st), nullptr) << c.function;
+        EXPECT_EQ(st, KL_MEM_ALLOC_ERROR) << c.function;
+        EXPECT_EQ(KLTestLiveHandleCount(), before) << c.function;
+    }
+}
+
+TEST_F(ImageEngineTest, TiffRoundTripKeepsSamplesAndProfile)
+{
+    QTemporaryDir dir;
+    const std::string in = dir.filePath("in.tif").toStdString(), out = dir.filePath("out.tif").toStdString();
+    std::vector<unsigned char> pixels(5 * 3 * 4);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>(i * 7);
+    std::vector<unsigned char> icc;
+    {
+        std::ifstream f(generated("CMYK-Profile.icc"), std::ios::binary);
+        icc.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    writeTiff(in, 5, 3, 4, pixels, icc);
+    KLStatus st = -1;
+    String path(ZVUniStringCreate(in.c_str())), target(ZVUniStringCreate(out.c_str()));
+    Image image;
+    image.handle = ZVKaleonImageCreateFromFile(path.get(), 0, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    EXPECT_EQ(ZVKaleonImageGetSamplesPerPixel(image.handle), 4);
+    EXPECT_EQ(ZVKaleonImageGetColorSpace(image.handle), kZVColorSpaceCMYK);
+    EXPECT_EQ(ZVKaleonImageGetICCProfileSize(image.handle), icc.size());
+    ZVKaleonImageSaveAsTiff(image.handle, target.get(), &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+
+    TIFF* t = TIFFOpen(out.c_str(), "r");
+    ASSERT_TRUE(t);
+    uint16_t photometric = 0;
+    uint32_t iccSize = 0;
+    void* iccData = nullptr;
+    TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric);
+    EXPECT_EQ(photometric, PHOTOMETRIC_SEPARATED);
+    ASSERT_TRUE(TIFFGetField(t, TIFFTAG_ICCPROFILE, &iccSize, &iccData));
+    EXPECT_EQ(iccSize, icc.size());
+    std::vector<unsigned char> line(size_t(TIFFScanlineSize(t)));
+    for (uint32_t y = 0; y < 3; ++y) {
+        TIFFReadScanline(t, line.data(), y, 0);
+        EXPECT_TRUE(std::equal(line.begin(), line.begin() + 20, pixels.begin() + y * 20)) << "row " << y;
+    }
+    TIFFClose(t);
+}
+
+TEST_F(ImageEngineTest, ResizeAveragesTheAreaEachPixelCovers)
+{
+    KLStatus st = -1;
+    Image image;
+    image.handle = ZVKaleonImageCreateAndSetup(4, 2, 3, kZVColorSpaceRGB, 0, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int s = 0; s < 3; ++s)
+                ZVKaleonImageGetRowPointer(image.handle, y)[x * 3 + s] = (x % 2) ? 200 : 100;
+    ZVKaleonImageResize(image.handle, 0, 1, 2, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    EXPECT_EQ(ZVKaleonImageGetWidth(image.handle), 2);
+    EXPECT_EQ(ZVKaleonImageGetHeight(image.handle), 1);
+    EXPECT_EQ(ZVKaleonImageGetRowPointer(image.handle, 0)[0], 150);
+    ZVKaleonImageResize(image.handle, 0, 0, 2, &st);
+    EXPECT_EQ(st, KL_BAD_PARAMETER);
+}
+
+// The transform's pixels are LittleCMS's for the same profiles and intent.
+TEST_F(ImageEngineTest, ImageTransformMatchesLittleCms)
+{
+    QTemporaryDir dir;
+    const std::string in = dir.filePath("in.tif").toStdString(), out = dir.filePath("out.tif").toStdString();
+    const int w = 16, h = 4;
+    std::vector<unsigned char> pixels(size_t(w) * h * 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<unsigned char>((i * 37) % 256);
+    writeTiff(in, w, h, 3, pixels, srgbIcc());
+    const std::string target = generated("CMYK-Profile.icc");
+    KLStatus st = -1;
+    String source(ZVUniStringCreate(in.c_str())), profile(ZVUniStringCreate(target.c_str())),
+        output(ZVUniStringCreate(out.c_str()));
+    ZVImageTransform(source.get(), profile.get(), output.get(), &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE cmyk = cmsOpenProfileFromFile(target.c_str(), "r");
+    cmsHTRANSFORM xform = cmsCreateTransform(srgb, TYPE_RGB_8, cmyk, TYPE_CMYK_8, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
+    std::vector<unsigned char> expected(size_t(w) * h * 4);
+    cmsDoTransform(xform, pixels.data(), expected.data(), cmsUInt32Number(w * h));
+    cmsDeleteTransform(xform);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(cmyk);
+
+    TIFF* t = TIFFOpen(out.c_str(), "r");
+    ASSERT_TRUE(t);
+    std::vector<unsigned char> line(size_t(TIFFScanlineSize(t)));
+    for (int y = 0; y < h; ++y) {
+        TIFFReadScanline(t, line.data(), uint32_t(y), 0);
+        EXPECT_TRUE(std::equal(line.begin(), line.begin() + w * 4, expected.begin() + y * w * 4)) << "row " << y;
+    }
+    TIFFClose(t);
+}
+
+TEST_F(ImageEngineTest, ImageTransformRefusals)
+{
+    QTemporaryDir dir;
+    const std::string plain = dir.filePath("plain.tif").toStdString();
+    const std::string deep = dir.filePath("deep.tif").toStdString();
+    writeTiff(plain, 2, 2, 3, {}, {});
+    writeTiff(deep, 2, 2, 3, {}, srgbIcc(), 16);
+    const std::string target = generated("sRGB-Profile.icc");
+    struct Case {
+        std::string source;
+        KLStatus expected;
+    } cases[] = { { plain, KL_NO_COLORSPEC_IN_COLORGROUP }, { deep, KL_BAD_VALUE },
+        { dir.filePath("missing.tif").toStdString(), KL_ERROR_READING_IMAGE } };
+    for (const Case& c : cases) {
+        KLStatus st = -1;
+        String source(ZVUniStringCreate(c.source.c_str())), profile(ZVUniStringCreate(target.c_str())),
+            output(ZVUniStringCreate(dir.filePath("out.tif").toUtf8().constData()));
+        ZVImageTransform(source.get(), profile.get(), output.get(), &st);
+        EXPECT_EQ(st, c.expected) << c.source;
+    }
+}
+
+// The preview's separation respects the ink limit and puts no ink on paper white.
+TEST_F(ImageEngineTest, PreviewSeparationHonoursInkLimitAndPaperWhite)
+{
+    QTemporaryDir dir;
+    const std::string in = dir.filePath("in.tif").toStdString();
+    // White, black, a saturated blue.
+    const std::vector<unsigned char> pixels = { 255, 255, 255, 0, 0, 0, 0, 0, 255 };
+    writeTiff(in, 3, 1, 3, pixels, srgbIcc());
+    KLStatus st = -1;
+    String path(ZVUniStringCreate(in.c_str())), lab(ZVUniStringCreate(generated("labpreview.icc").c_str())),
+        cmyk(ZVUniStringCreate(generated("cmykPreview.icc").c_str()));
+    Image image, output;
+    image.handle = ZVKaleonImageCreateFromFile(path.get(), 0, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    ZVPrintPreviewTransformRef transform
+        = ZVGetPrintPreviewTransformPerceptualCMYKWithKaleonImage(lab.get(), cmyk.get(), image.handle, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    output.handle = ZVKaleonImageCreateAndSetup(3, 1, 3, kZVColorSpaceRGB, 0, &st);
+    for (double limit : { 300.0, 180.0 }) {
+        ZVApplyPrintPreviewWithKaleonImage(
+            transform, image.handle, output.handle, 2, 4, 4, limit, 50, 50, 0, 50, 0, nullptr, nullptr, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ASSERT_EQ(ZVKaleonImageGetSamplesPerPixel(output.handle), 4);
+        const unsigned char* px = ZVKaleonImageGetRowPointer(output.handle, 0);
+        EXPECT_LE(px[0] + px[1] + px[2] + px[3], 8) << "ink on paper white";
+        for (int p = 1; p < 3; ++p) {
+            const int total = px[4 * p] + px[4 * p + 1] + px[4 * p + 2] + px[4 * p + 3];
+            EXPECT_LE(total, limit * 2.55 + 4) << "pixel " << p << " limit " << limit;
+        }
+        EXPECT_GT(px[4 + 3], 100) << "black has black ink";
+    }
+    ZVPrintPreviewTransformRelease(transform);
+}
+
+TEST_F(ImageEngineTest, CmykPlusNProfileIsValidAndCarriesTheInkColours)
+{
+    QTemporaryDir dir;
+    const std::string target = dir.filePath("CMYK_2-Profile.icc").toStdString();
+    const std::vector<std::vector<double>> labs = { { 95, 0, -2 }, { 55, -37, -50 }, { 48, 74, -3 }, { 89, -5, 93 },
+        { 16, 0, 0 }, { 68.02, 43.06, 68.15 }, { 87.82, -81.04, 71.47 } };
+    std::vector<Color> owned;
+    std::vector<ZVColorRef> colors;
+    for (const auto& lab : labs) {
+        owned.push_back(makeColor(lab, kZVColorSpaceLab));
+        colors.push_back(owned.back().get());
+    }
+    KLStatus st = -1;
+    String path(ZVUniStringCreate(target.c_str()));
+    ZVProfileCmykPlusNCreate(colors.data(), 5, path.get(), &st);
+    EXPECT_EQ(st, KL_BAD_PARAMETER) << "five colours have no extra ink";
+    ZVProfileCmykPlusNCreate(colors.data(), colors.size(), path.get(), &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    EXPECT_EQ(iccStructureProblem(target), "");
+
+    cmsHPROFILE p = cmsOpenProfileFromFile(target.c_str(), "r");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(cmsGetColorSpace(p), cmsSigMCH6Data);
+    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+    const cmsUInt32Number six = FLOAT_SH(1) | COLORSPACE_SH(PT_MCH6) | CHANNELS_SH(6) | BYTES_SH(0);
+    cmsHTRANSFORM forward
+        = cmsCreateTransform(p, six, labProfile, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+    ASSERT_TRUE(forward);
+    const double paper[6] = { 0, 0, 0, 0, 0, 0 }, orange[6] = { 0, 0, 0, 0, 100, 0 };
+    cmsCIELab lab;
+    cmsDoTransform(forward, paper, &lab, 1);
+    EXPECT_NEAR(lab.L, 95, 0.5);
+    cmsDoTransform(forward, orange, &lab, 1);
+    EXPECT_NEAR(lab.L, 68.02, 0.5);
+    EXPECT_NEAR(lab.b, 68.15, 0.5);
+    cmsDeleteTransform(forward);
+    cmsCloseProfile(labProfile);
+    cmsCloseProfile(p);
+
+    // The engine reads the extra inks back from the colorant table.
+    ZVProfileRef profile = ZVProfileFromPathCreate(path.get(), &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    ZVColorRef* extra = nullptr;
+    unsigned long count = 0, process = 0;
+    ZVProfileGetExtraColorData(profile, &process, &extra, &count, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(process, 4u);
+    const std::vector<double> green = coordsOf(extra[1]);
+    EXPECT_NEAR(green[1], -81.04, 0.05);
+    ZVReleaseChart(extra, count);
+    ZVProfileRelease(profile);
+}
+
+// A display whose black is not zero: every channel starts at 2 % of full output.
+std::string displayWithBlack(const QTemporaryDir& dir)
+{
+    std::vector<cmsUInt16Number> table(256);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = cmsUInt16Number(1311 + (65535 - 1311) * std::pow(double(i) / 255.0, 2.2));
+    cmsToneCurve* curve = cmsBuildTabulatedToneCurve16(nullptr, cmsUInt32Number(table.size()), table.data());
+    cmsToneCurve* curves[3] = { curve, curve, curve };
+    cmsCIExyY d65;
+    cmsWhitePointFromTemp(&d65, 6504);
+    const cmsCIExyYTRIPLE primaries = { { 0.64, 0.33, 1 }, { 0.30, 0.60, 1 }, { 0.15, 0.06, 1 } };
+    cmsHPROFILE p = cmsCreateRGBProfile(&d65, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    const std::string path = dir.filePath("display.icc").toStdString();
+    EXPECT_TRUE(cmsSaveProfileToFile(p, path.c_str()));
+    cmsCloseProfile(p);
+    return path;
+}
+
+TEST_F(ImageEngineTest, ContrastRatioOfADisplayProfileIsWhiteOverBlack)
+{
+    QTemporaryDir dir;
+    const std::string display = displayWithBlack(dir);
+    String path(ZVUniStringCreate(display.c_str()));
+    KLStatus st = -1;
+    double ratio = -1;
+    ASSERT_TRUE(ZVProfileGetContrastRatio(path.get(), &ratio, &st));
+    cmsHPROFILE p = cmsOpenProfileFromFile(display.c_str(), "r");
+    cmsCIEXYZ black;
+    ASSERT_TRUE(cmsDetectBlackPoint(&black, p, INTENT_RELATIVE_COLORIMETRIC, 0));
+    cmsCloseProfile(p);
+    ASSERT_GT(black.Y, 0.0);
+    EXPECT_NEAR(ratio, 1.0 / black.Y, 1e-6 / black.Y);
+    // A zero black (sRGB) has no finite ratio; a printer profile has none at all.
+    for (const char* name : { "sRGB-Profile.icc", "CMYK-Profile.icc" }) {
+        String other(ZVUniStringCreate(generated(name).c_str()));
+        EXPECT_FALSE(ZVProfileGetContrastRatio(other.get(), &ratio, &st)) << name;
+        EXPECT_NE(st, KL_SUCCESS);
+    }
+}
+
+TEST_F(ImageEngineTest, OptimisationTargetsAreWhereTheRoundTripErrsMost)
+{
+    String path(ZVUniStringCreate(generated("CMYK-Profile.icc").c_str()));
+    KLStatus st = -1;
+    unsigned long count = 0;
+    ZVColorRef* colors = ZVOptimizedTargetCreateFromProfile(path.get(), 25, &count, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    ASSERT_EQ(count, 25u);
+    for (unsigned long i = 0; i < count; ++i) {
+        EXPECT_EQ(ZVColorGetColorSpace(colors[i], &st), kZVColorSpaceCMYK);
+        for (double v : coordsOf(colors[i])) {
+            EXPECT_GE(v, 0.0);
+            EXPECT_LE(v, 100.0);
+        }
+    }
+    ZVReleaseChart(colors, count);
+    EXPECT_EQ(ZVOptimizedTargetCreateFromProfile(path.get(), 0, &count, &st), nullptr);
+    EXPECT_EQ(st, KL_BAD_PARAMETER);
+}
+
+TEST_F(ImageEngineTest, ViewingEnvironmentOwnsItsIlluminant)
+{
+    KLStatus st = -1;
+    ZVIlluminantRef d50 = ZVIlluminantCreateForStandard(kZVIlluminantD50, &st);
+    ZVViewingEnvironmentRef environment = ZVViewingEnvironmentCreateWithIlluminant(d50, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    ZVIlluminantRef copy = ZVViewingEnvironmentCreateIlluminantCopy(environment, &st);
+    EXPECT_EQ(st, KL_SUCCESS);
+    ZVIlluminantRelease(copy);
+    ZVViewingEnvironmentRelease(environment);
+}
+
+TEST_F(ImageEngineTest, ImageColoursAreTheImagesClusters)
+{
+    QTemporaryDir dir;
+    const std::string in = dir.filePath("two.tif").toStdString();
+    std::vector<unsigned char> pixels;
+    for (int i = 0; i < 64; ++i) {
+        const bool red = i < 32;
+        pixels.insert(
+            pixels.end(), { static_cast<unsigned char>(red ? 255 : 0), 0, static_cast<unsigned char>(red ? 0 : 255) });
+    }
+    writeTiff(in, 8, 8, 3, pixels, srgbIcc());
+    String path(ZVUniStringCreate(in.c_str()));
+    ZVSetMaximumColorCountForImageExtraction(2);
+    double lab[6] = { 0 };
+    KLStatus st = -1;
+    ZVExtractColorsFromImage(path.get(), lab, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    // sRGB red and blue in Lab D50, through LittleCMS.
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile(), labProfile = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(srgb, TYPE_RGB_8, labProfile, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
+    const unsigned char red[3] = { 255, 0, 0 }, blue[3] = { 0, 0, 255 };
+    cmsCIELab expectedRed, expectedBlue;
+    cmsDoTransform(t, red, &expectedRed, 1);
+    cmsDoTransform(t, blue, &expectedBlue, 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(labProfile);
+    const cmsCIELab first = { lab[0], lab[1], lab[2] }, second = { lab[3], lab[4], lab[5] };
+    const double matched = std::min(cmsDeltaE(&first, &expectedRed) + cmsDeltaE(&second, &expectedBlue),
+        cmsDeltaE(&first, &expectedBlue) + cmsDeltaE(&second, &expectedRed));
+    EXPECT_LT(matched, 0.05);
+    ZVSetMaximumColorCountForImageExtraction(10);
+}
+
+} // namespace
