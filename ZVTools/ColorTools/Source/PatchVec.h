@@ -80,6 +80,10 @@ public:
     bool zvAddMeasurements(eIlluminationMode mode, _ZVColor* const* colours, unsigned long count);
     // Colours of 72 coordinates: 36 M2 samples, then 36 M0 samples.
     bool zvAddCombinedMeasurements(_ZVColor* const* colours, unsigned long count);
+    // The engine colour of the first value of every measured value, patch by patch, for the
+    // optical-brightener correction; the colours stay owned by the patches. False at the first
+    // measured value without a colour; colours appended before stay in out.
+    bool zvCombineMeasurements(QVector<_ZVColor*>& out) const;
     // Replaces the list by one patch per screen colour, with a device target of that colour.
     bool addTargets(const QList<QColor>& colours, DevDependentColorSpace_e space);
     bool updateTargetRgbDisplay();

@@ -202,6 +202,27 @@ bool PatchVec::zvAddMeasurements(eIlluminationMode mode, _ZVColor* const* colour
     return true;
 }
 
+bool PatchVec::zvCombineMeasurements(QVector<_ZVColor*>& out) const
+{
+    for (const Patch& patch : *m_patches) {
+        const int count = patch.measuredColors().size();
+        for (int position = 0; position < count; ++position) {
+            MeasuredColorValue* measured = nullptr;
+            if (!patch.measuredColorByIndex(static_cast<unsigned long>(position), measured) || !measured) {
+                logColorError(
+                    ZVCT_LOCATION, QStringLiteral("PatchVec::zvCombineMeasurements(): measuredColorByIndex() failed."));
+                return false;
+            }
+            ColorValue* value = nullptr;
+            if (!measured->colorValueByIndex(0, value) || !value || !appendHandle(*value, out)) {
+                logColorError(ZVCT_LOCATION, QStringLiteral("PatchVec::zvCombineMeasurements(): colorValue() failed."));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool PatchVec::zvAddCombinedMeasurements(_ZVColor* const* colours, unsigned long count)
 {
     count = colourCount(colours, count);

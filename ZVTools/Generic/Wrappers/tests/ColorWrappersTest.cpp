@@ -7,7 +7,7 @@
 #include "LabColorValue.h"
 #include "MeasuredColorValue.h"
 #include "Patch.h"
-#include "PatchCombine.h"
+#include "PatchVec.h"
 #include "ProfileSettingsInfo.h"
 #include "SpectralColorValue.h"
 #include "ViewingIlluminant.h"
@@ -79,7 +79,7 @@ TEST_F(ColorWrappersTest, CombinedMeasurementsFollowPatchOrder)
         patches.append(patch);
     }
     QVector<_ZVColor*> combined;
-    ASSERT_TRUE(ZVCT::zvCombineMeasurements(patches, combined));
+    ASSERT_TRUE(ZVCT::PatchVec(patches).zvCombineMeasurements(combined));
     ASSERT_EQ(combined.size(), 3);
     for (int i = 0; i < combined.size(); ++i)
         EXPECT_DOUBLE_EQ(KaleonSDKWrapper::instance()->colorCoordinates(combined[i]).value(0), expectedL[i]);
