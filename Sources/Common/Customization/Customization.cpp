@@ -2,6 +2,8 @@
 
 #include "OrdvaneCustomization.h"
 
+#include <QDate>
+
 namespace {
 Customization* s_instance = nullptr;
 }
@@ -60,6 +62,25 @@ bool Customization::hidesHighLuminancePresets() const
 bool Customization::offersPrinterProfileBlackPoint() const
 {
     return true;
+}
+
+int Customization::getCopyrightFirstYear() const
+{
+    return 2011;
+}
+
+int Customization::getCurrentYear() const
+{
+    return QDate::currentDate().year();
+}
+
+QString Customization::getCopyrightText() const
+{
+    const int first = getCopyrightFirstYear();
+    const int current = getCurrentYear();
+    if (current <= first)
+        return tr("Copyright \u00a9 %1 Zevrin. All rights reserved.").arg(first);
+    return tr("Copyright \u00a9 %1-%2 Zevrin. All rights reserved.").arg(first).arg(current);
 }
 
 void Customization::setAppcastUrl(const QString& url)

@@ -32,6 +32,11 @@ public:
     virtual bool hidesHighLuminancePresets() const;
     // Whether the black-point choices include "From Printer Profile".
     virtual bool offersPrinterProfileBlackPoint() const;
+    // The first year of the edition's copyright span.
+    virtual int getCopyrightFirstYear() const;
+    virtual int getCurrentYear() const;
+    // The translated copyright line: one year while the current year is the first, else the span.
+    QString getCopyrightText() const;
 
 protected:
     Customization();

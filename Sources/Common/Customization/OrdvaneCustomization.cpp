@@ -27,3 +27,8 @@ bool OrdvaneCustomization::offersPrinterProfileBlackPoint() const
 {
     return false;
 }
+
+int OrdvaneCustomization::getCopyrightFirstYear() const
+{
+    return 2012;
+}

@@ -14,6 +14,7 @@ public:
     Qt::GlobalColor getSplashMessageColor() const override;
     // This edition offers no black point taken from a printer profile.
     bool offersPrinterProfileBlackPoint() const override;
+    int getCopyrightFirstYear() const override;
 };
 
 #endif

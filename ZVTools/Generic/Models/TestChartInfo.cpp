@@ -4,11 +4,17 @@
 #include <cmath>
 
 #include "ColorValue.h"
+#include "Kaleon/KLColor.h"
+#include "Kaleon/KLPatchSet.h"
+#include "KaleonString.h"
+#include "LabColorValue.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementDeviceNames.h"
 #include "PatchVec.h"
 #include "PlusNColorInfo.h"
+#include "PrinterOptionTables.h"
+#include "ProfilesDirectory.h"
 #include "Utilities.h"
 
 const QMap<int, QString> testChartTypeNames {
@@ -491,12 +497,124 @@ void TestChartInfo::updateSpotPatches()
 
 void TestChartInfo::generateSpotCorrectionPatches()
 {
-    // The colour engine of this build makes no spot-colour clusters; the printed group keeps what it holds.
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("Spot color correction clusters are not available: the colour engine cannot generate them."));
+    const QList<ZVCT::Patch>& source = sourceSpotPatches();
+    if (m_colorCorrectionPatchCount == 0 || m_colorCorrectionPatchCount == -1 || source.isEmpty())
+        return;
+    generateSpotColorCorrection(
+        m_optimizeProfile, m_colorCorrectionPatchCount, source, m_chartGroups.group(ZVCT::groupSpot));
     m_chartGroups.rebuildAll();
     if (m_chartGroups.groupSize(ZVCT::groupSpot) == 0)
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Spot color correction patch generation failed."));
+}
+
+namespace {
+
+// Stops the correction; its text becomes an information line.
+struct SpotCorrectionFailure {
+    QString text;
+};
+
+SpotCorrectionFailure spotFailure(const QString& location)
+{
+    return { QStringLiteral("[%1]: KaleonSDKWrapper::generateSpotColorCorrection(): ").arg(location) };
+}
+
+} // namespace
+
+bool TestChartInfo::generateSpotColorCorrection(
+    const QString& profilePath, int option, const QList<ZVCT::Patch>& source, QList<ZVCT::Patch>& output)
+{
+    if (profilePath.isEmpty())
+        return false;
+    QVector<_ZVColor*> inputs;
+    _ZVColor** clusters = nullptr;
+    int clusterCount = 0;
+    const auto releaseAll = [&]() {
+        for (_ZVColor* colour : inputs)
+            ZVColorRelease(colour);
+        inputs.clear();
+        if (clusters)
+            ZVReleaseChart(clusters, (unsigned long)(clusterCount > 0 ? clusterCount : 0));
+        clusters = nullptr;
+    };
+    bool result = false;
+    try {
+        const ZVColorSpace space
+            = colorSpaceFromIndex(TestChartColorSpace(ZVCT::ColorValue::getProfileColorSpace(profilePath)));
+        if (space == kZVColorSpaceUnset)
+            throw SpotCorrectionFailure { QStringLiteral(
+                "[%1]: KaleonSDKWrapper::generateSpotColorCorrection(): unknown profile colorspace. [%2]")
+                                              .arg(VELQUOR_LOCATION, profilePath) };
+        for (const ZVCT::Patch& patch : source) {
+            ZVCT::ColorValue* device = nullptr;
+            if (!patch.targetColor(space, device) || !device)
+                throw spotFailure(VELQUOR_LOCATION);
+            ZVCT::LabColorValue lab;
+            if (!lab.importWithProfile(profilePath, device->coordinates()))
+                throw spotFailure(VELQUOR_LOCATION);
+            KLStatus status = KL_SUCCESS;
+            _ZVColor* copy = ZVColorCopy(static_cast<_ZVColor*>(lab), &status);
+            if (status != KL_SUCCESS || !copy) {
+                if (copy)
+                    ZVColorRelease(copy);
+                throw spotFailure(VELQUOR_LOCATION);
+            }
+            inputs.append(copy);
+        }
+
+        KaleonString printerProfile(profilePath);
+        KaleonString labProfile(ProfilesDirectory::instance()->labProfilePath());
+        KLStatus status = KL_SUCCESS;
+        clusters = ZVSpotClusterCreateSpecifiedCount(printerProfile.toUniString(), labProfile.toUniString(),
+            inputs.constData(), inputs.size(), &clusterCount, patchCountFromIndex(option), &status);
+        if (!clusters || status != KL_SUCCESS) {
+            mainLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("Error generating spot cluster patches. Error: %1").arg(status));
+            throw spotFailure(VELQUOR_LOCATION);
+        }
+
+        output.clear();
+        ZVCT::PatchVec vec(output);
+        if (!vec.zvAddTargets(clusters, (unsigned long)(clusterCount)))
+            throw spotFailure(VELQUOR_LOCATION);
+        result = true;
+    } catch (const SpotCorrectionFailure& failure) {
+        mainLog()->info(failure.text);
+    } catch (...) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unexpected excpetion."));
+    }
+    releaseAll();
+    return result;
+}
+
+bool TestChartInfo::addSpotColors(const QVector<_ZVColor*>& colors)
+{
+    QList<ZVCT::Patch> added;
+    ZVCT::PatchVec vec(added);
+    if (!vec.zvAddTargets(colors.constData(), (unsigned long)(colors.size()))) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not append ZVColorRefs into list of patches"));
+        return false;
+    }
+    if (!vec.updateTargetsWithProfile(m_optimizeProfile)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to convert spectral color to lab or lab to profile color space. [%1]")
+                .arg(m_optimizeProfile));
+        return false;
+    }
+    m_sourceSpots.appendToGroup(ZVCT::groupSpot, added);
+    updateSpotPatches();
+    return true;
+}
+
+void TestChartInfo::updateSourceSpotTargets()
+{
+    ZVCT::PatchVec vec(sourceSpotPatches());
+    if (!vec.updateTargetsWithProfile(m_optimizeProfile)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to convert target colors with profile [%1]").arg(m_optimizeProfile));
+        return;
+    }
+    updateSpotPatches();
 }
 
 bool TestChartInfo::hasMeasurements() const

@@ -204,6 +204,15 @@ public:
     // The printed group becomes a copy of the source spots, or their correction clusters when
     // a correction option is set. None of the spot operations announces the change.
     void updateSpotPatches();
+    // Appends one source spot per engine colour (the caller keeps the colours), its targets
+    // completed through the printer profile optimizeProfile.
+    bool addSpotColors(const QVector<_ZVColor*>& colors);
+    // The source spots' targets computed again through optimizeProfile.
+    void updateSourceSpotTargets();
+    // The correction clusters of the source spots through a printer profile into output, which is
+    // untouched until the engine has made them. option 1 to 3: 5, 17 or 25 patches per spot.
+    static bool generateSpotColorCorrection(
+        const QString& profilePath, int option, const QList<ZVCT::Patch>& source, QList<ZVCT::Patch>& output);
 
     // Measured in a print or display colour space, by every patch / not by some patch.
     bool hasMeasurements() const;

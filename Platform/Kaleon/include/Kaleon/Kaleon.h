@@ -11,6 +11,7 @@
 #include "KLEditableProfile.h"
 #include "KLGamut.h"
 #include "KLImage.h"
+#include "KLOpticalBrightener.h"
 #include "KLPatchSet.h"
 #include "KLPrinter.h"
 #include "KLProfile.h"

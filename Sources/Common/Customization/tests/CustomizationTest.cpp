@@ -1,6 +1,7 @@
 #include "Customization.h"
 #include "OrdvaneCustomization.h"
 
+#include <QDate>
 #include <QPointer>
 #include <QUrl>
 
@@ -71,6 +72,31 @@ TEST(CustomizationInstanceTest, OneMonitorMakerEditionPerRunUntilReset)
     EXPECT_TRUE(first.isNull()) << "the reset deletes the edition object";
     EXPECT_EQ(Customization::getInstance()->applicationName(), "Tonemill");
     Customization::resetForTests();
+}
+
+// An edition whose clock reads a chosen year.
+class EditionInYear : public OrdvaneCustomization {
+public:
+    explicit EditionInYear(int year)
+        : m_year(year)
+    {
+    }
+    int getCurrentYear() const override { return m_year; }
+
+private:
+    int m_year;
+};
+
+TEST(CustomizationCopyrightTest, OneYearInTheFirstYearThenTheSpan)
+{
+    EXPECT_EQ(BaseEdition().getCopyrightFirstYear(), 2011);
+    EXPECT_EQ(OrdvaneCustomization().getCopyrightFirstYear(), 2012);
+    EXPECT_EQ(EditionInYear(2012).getCopyrightText(),
+        QString::fromUtf8("Copyright \u00a9 2012 Zevrin. All rights reserved."));
+    EXPECT_EQ(EditionInYear(2013).getCopyrightText(),
+        QString::fromUtf8("Copyright \u00a9 2012-2013 Zevrin. All rights reserved."));
+    EXPECT_TRUE(OrdvaneCustomization().getCopyrightText().endsWith(
+        QString::number(QDate::currentDate().year()) + " Zevrin. All rights reserved."));
 }
 
 } // namespace

@@ -1,0 +1,29 @@
+// Optical-brightener compensation: the grey chart's patches from a printer chart measured with
+// (M0) and without (M2) the ultraviolet part of the light.
+#ifndef KALEON_KLOPTICALBRIGHTENER_H
+#define KALEON_KLOPTICALBRIGHTENER_H
+
+#include "KLTypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The device values of the printer chart that print the reference greys, found in the measured
+// chart: m0, m2 and targets hold chartCount colours each, patch by patch (spectral measurements of
+// 36 samples, 380..730 nm; device targets of one space: RGB, CMYK or 5 to 8 inks). greys holds
+// greyCount spectral M2 curves of the reference greys; with none the greys of L* 80, 65, 50 and 35
+// are aimed at. Each grey is the inverse-distance mix, in Lab D50 of the M2 measurements, of the
+// chart's nearest patches.
+// Returns the greys' device values, with their not-yet-laid-out locations; *combined receives as
+// many colours of 72 coordinates, the predicted M2 then M0 spectrum of each grey. Both arrays are
+// new, owned by the caller and released with ZVReleaseChart and the count.
+KL_API ZVColorRef* ZVOpticalBrightenerValuesCreate(const ZVColorRef* m0, const ZVColorRef* m2, int chartCount,
+    const ZVColorRef* targets, int greyCount, const ZVColorRef* greys, int* count, ZVColorRef** combined,
+    KLStatus* status);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,143 @@
+// The one wrapper of the colour engine's test-chart generator: lays printer charts and the
+// optical-brightener grey chart out, renders their pages, saves chart files, answers the
+// generator's geometry queries and fills charts with the patches of the engine's patch sets.
+#ifndef VELQUOR_TESTCHARTWRAPPER_H
+#define VELQUOR_TESTCHARTWRAPPER_H
+
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QVector>
+
+#include "Kaleon/KLChart.h"
+#include "Kaleon/KLPatchSet.h"
+#include "Kaleon/KLTypes.h"
+
+class OBCInfo;
+class TestChartInfo;
+namespace ZVCT {
+class Patch;
+} // namespace ZVCT
+
+// What the sheet-fed chart reader needs of a laid-out chart, in the engine's values. Filled when
+// rows and columns are both non-zero.
+struct SheetraChartGeometry {
+    int numberOfRows = 0;
+    int numberOfColumns = 0;
+    float chartSizeX = 0;
+    float barSizeX = 0;
+    float barSizeY = 0;
+    float distancePaperEdgeToBar = 0;
+    float distanceBarToFirstLine = 0;
+    float markerDistance = 0;
+    float patchSizeX = 0;
+    float patchSizeY = 0;
+    float markerPatchDistance = 0;
+};
+
+void copyChartGeometry(SheetraChartGeometry& to, const SheetraChartGeometry& from);
+
+// The engine's instrument layout type of a measuring-device kind; -1 for none.
+int instrumentLayoutType(int deviceKind);
+// The chart-file format code: 0 TIFF, 1 PDF, 2 EPS; any other value -1.
+int testChartImageFormat(int format);
+
+class TestChartWrapper {
+public:
+    TestChartWrapper();
+    // Virtual, so the checker chart's subclass is safe to delete through this class.
+    virtual ~TestChartWrapper();
+    TestChartWrapper(const TestChartWrapper&) = delete;
+    TestChartWrapper& operator=(const TestChartWrapper&) = delete;
+
+    // (Re)creates the generator from the chart's targets and lays it out; the chart's patch count,
+    // also when the generator could not be made or laid out.
+    int createGenerator(TestChartInfo& chart);
+    // False at the first layout step the engine refuses; the extra-ink names do not fail it.
+    bool setupGenerator(TestChartInfo& chart);
+    // The first- (legacy) or second-generation hand-held layout.
+    bool setLegacyLayout(bool legacy);
+
+    // One page (from 1) of the chart at width x height pixels; writes the laid-out geometry back
+    // into the chart. Null on failure.
+    QPixmap createChartImage(TestChartInfo& chart, int page, int width, int height);
+    // Page 1 of the current generator, kept as the cached pixmap.
+    QPixmap renderFirstPage(int width, int height);
+    void releaseChartBitmap();
+    // Format 0 TIFF, 1 PDF, 2 EPS.
+    virtual bool saveChartFiles(const QString& path, int format);
+    // Answers false; no subclass changes it.
+    virtual bool reservedQuery();
+
+    bool getSheetraTestChartInfo(SheetraChartGeometry& out);
+
+    static ZVColorSpace colorSpaceOfChartKind(const int& engineChartType);
+    static bool isInkLimitValid(int colorSpaceIndex, int inkLimit);
+    static bool isValidResult(const void* pointer, int value);
+
+    // Geometry of the current generator; -1 on failure. Lengths in centimetres.
+    double getPatchHeightPercent();
+    double getPatchHeightAbsolute();
+    double getPatchWidthPercent();
+    double getPatchWidthAbsolute();
+    double getAbsolutePaperHeight();
+    double getAbsolutePaperWidth();
+    double getPrintablePaperHeight();
+    double getPrintablePaperWidth();
+    int getNumberOfPages();
+    int getStripCount();
+    int getNumberOfColumns();
+    int getNumberOfRows();
+    int getMaximumNumberOfRows();
+    int getPaperOrientation();
+    int getDimensionsUnit();
+    int getHeaderEdgePercent();
+    double getHeaderEdgeAbsolute();
+    double getTopMargin();
+    double getBottomMargin();
+    double getLeftMargin();
+    double getRightMargin();
+    double getMinimumHeaderEdgeSize();
+    double getMaximumHeaderEdgeSize();
+    double getMinimalPatchWidth();
+    double getMaximumPatchWidth();
+    double getMinimalPatchHeight();
+    double getMaximumPatchHeight();
+
+    // Patch sets: the patches made, stored as the chart's "Core" group; 0 on failure.
+    int generatePatchSet(int chartType, int darkLightRatio, int patchCount, TestChartInfo& chart);
+    int getLinearizationPatchSet(int steps, TestChartInfo& chart);
+    // An advanced chart's colours (owned by the caller, released with ZVReleaseChart) or null.
+    ZVColorRef* createAdvancedChart(int engineChartType, ZVInkLimitRef inkLimit, int darkLightRatio, int patchCount,
+        int& count, const ZVColorRef* linearizationTargets, const ZVColorRef* linearizationMeasured,
+        int linearizationPatchCount, TestChartInfo& chart);
+    // The engine colour of each patch's measured value at a measurement position, of the first
+    // wanted space; the values keep owning them.
+    static bool collectMeasuredColorsByIndex(const QList<ZVCT::Patch>& patches, int measurementIndex,
+        const QVector<ZVColorSpace>& wanted, QVector<ZVColorRef>& out);
+
+    // The optical-brightener grey chart. generateOBCGrayValues may run on a worker thread and uses
+    // no member of the wrapper.
+    bool generateOBCGrayValues(TestChartInfo& chart, OBCInfo& obc);
+    QPixmap generateOBCChartImage(OBCInfo& obc, int width, int height);
+    bool initOBCChart(OBCInfo& obc);
+    bool setupOBCPage(int grayChartType);
+    bool setOBCLayout(int grayChartType);
+
+protected:
+    ZVTestChartGeneratorRef generator() const { return m_generator; }
+
+private:
+    void releaseGenerator();
+    // The bitmap kept as the wrapper's; null pixmap and no bitmap on failure.
+    QPixmap renderPage(int page, int width, int height);
+    // Logs "Test chart not initialized" with 47 when there is no generator.
+    bool checkGenerator();
+
+    ZVTestChartGeneratorRef m_generator = nullptr;
+    ZVTestChartHBITMAPRef m_chartBitmap = nullptr;
+    QPixmap m_cachedPixmap;
+    ZVUniStringRef m_infoFormat = nullptr;
+};
+
+#endif

@@ -1,0 +1,91 @@
+// Chart layout and chart files through the test-chart wrapper: what the chart pages do on every
+// preview and on saving.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "TestChartInfo.h"
+#include "TestChartWrapper.h"
+
+namespace {
+
+// The IT8.7/4-sized CMYK set, 1617 patches, on Letter for the second-generation hand-held.
+std::unique_ptr<TestChartInfo> it874Chart(TestChartWrapper& wrapper)
+{
+    auto chart = std::make_unique<TestChartInfo>();
+    chart->setColorSpace(1);
+    chart->setTestChartType(12);
+    chart->setTitleString(QStringLiteral("Benchmark"));
+    wrapper.generatePatchSet(12, 50, 0, *chart);
+    return chart;
+}
+
+void saveChart(benchmark::State& state, int format, const char* name)
+{
+    QTemporaryDir folder;
+    TestChartWrapper wrapper;
+    auto chart = it874Chart(wrapper);
+    if (chart->patchCount() != 1617) {
+        state.SkipWithError("the patch set was not made");
+        return;
+    }
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    for (auto _ : state) {
+        wrapper.createGenerator(*chart);
+        if (!wrapper.saveChartFiles(path, format)) {
+            state.SkipWithError("the chart was not saved");
+            return;
+        }
+    }
+    state.counters["pages"] = wrapper.getNumberOfPages();
+}
+
+void LayOutAndSaveCmykTiff(benchmark::State& state)
+{
+    saveChart(state, 0, "chart.tif");
+}
+BENCHMARK(LayOutAndSaveCmykTiff)->Unit(benchmark::kMillisecond);
+
+void LayOutAndSaveCmykPdf(benchmark::State& state)
+{
+    saveChart(state, 1, "chart.pdf");
+}
+BENCHMARK(LayOutAndSaveCmykPdf)->Unit(benchmark::kMillisecond);
+
+// The chart page's preview: every rendering lays the chart out again.
+void LayOutAndRenderPreview(benchmark::State& state)
+{
+    TestChartWrapper wrapper;
+    auto chart = it874Chart(wrapper);
+    for (auto _ : state) {
+        const QPixmap page = wrapper.createChartImage(*chart, 1, 1800, 2400);
+        benchmark::DoNotOptimize(page.cacheKey());
+    }
+}
+BENCHMARK(LayOutAndRenderPreview)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The wrapper writes the program's log: keep it out of the user's folders.
+    QTemporaryDir home;
+    qputenv("HOME", QDir(home.path()).absolutePath().toUtf8());
+    qputenv("XDG_STATE_HOME", QDir(home.path()).filePath(QStringLiteral("state")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pixmaps and the chart text need the GUI application.
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
