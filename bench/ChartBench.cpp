@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "BenchSupport.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
 
@@ -72,20 +73,10 @@ BENCHMARK(LayOutAndRenderPreview)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The wrapper writes the program's log: keep it out of the user's folders.
-    QTemporaryDir home;
-    qputenv("HOME", QDir(home.path()).absolutePath().toUtf8());
-    qputenv("XDG_STATE_HOME", QDir(home.path()).filePath(QStringLiteral("state")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral("data")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The wrapper writes the program's log.
+    const PrivateBenchHome home;
+    useOffscreenPlatform();
     // Pixmaps and the chart text need the GUI application.
     QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

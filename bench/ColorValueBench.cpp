@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "CmykColorValue.h"
 #include "ColorToolsLogger.h"
 #include "RgbColorValue.h"
@@ -91,21 +92,14 @@ BENCHMARK(ChartCachedPass)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    // The profiles are made into the build folder; the program folder is the one above them.
-    if (qEnvironmentVariableIsEmpty("VELQUOR_APP_DIR"))
-        qputenv("VELQUOR_APP_DIR", QByteArray(VELQUOR_BUILD_PROFILES_DIR "/.."));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useBuildProgramFolder();
+    useOffscreenPlatform();
     QGuiApplication application(argc, argv);
     if (!ZVCT::ColorToolsLogger::getInstance()) {
         std::fprintf(stderr, "colorvalue_bench: cannot create the colour model's log streams\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runRegisteredBenchmarks(argc, argv);
     ZVCT::ColorValue::resetTransformsForTests();
-    return 0;
+    return result;
 }

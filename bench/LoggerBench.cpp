@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "Logger.h"
 
 namespace {
@@ -39,17 +40,11 @@ BENCHMARK(InfoLinesFromFourThreads)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    // The log folder is read from the state home when the logger is made; keep it out of the user's.
-    QTemporaryDir stateHome;
-    if (!stateHome.isValid()) {
+    // The log folder is read from the state home when the logger is made.
+    const PrivateBenchHome home;
+    if (!home.isValid()) {
         std::fprintf(stderr, "logger_bench: cannot make a temporary folder\n");
         return 1;
     }
-    qputenv("XDG_STATE_HOME", stateHome.path().toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "ColorToolsLogger.h"
 #include "LabColorValue.h"
 #include "MeasuredColor.h"
@@ -97,10 +98,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "measuredcolor_bench: cannot create the colour model's log streams\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "CmykColorValue.h"
 #include "ColorToolsLogger.h"
 #include "LabColorValue.h"
@@ -107,10 +108,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "patchvec_bench: cannot create the colour model's log streams\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

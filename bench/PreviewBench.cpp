@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "BenchSupport.h"
 #include "Kaleon/KLImage.h"
 #include "Kaleon/KLString.h"
 #include "KaleonSDKWrapper.h"
@@ -112,14 +113,10 @@ BENCHMARK(BM_PreviewTableRebuild)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The program's profile folder is <build>/Profiles.
-    QDir profiles(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR));
-    profiles.cdUp();
-    qputenv("VELQUOR_APP_DIR", profiles.absolutePath().toUtf8());
+    useOffscreenPlatform();
+    useBuildProgramFolder();
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int result = runRegisteredBenchmarks(argc, argv);
     KaleonSDKWrapper::resetForTests();
-    return 0;
+    return result;
 }

@@ -1,0 +1,53 @@
+// What the benchmark programs share: a private home for the files the program writes, the
+// program folder of the build, and the run itself.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+// Points HOME and the XDG folders at a temporary folder for the life of the object, so the logs
+// and settings a benchmark writes stay out of the user's folders.
+class PrivateBenchHome {
+public:
+    PrivateBenchHome()
+    {
+        const QDir home(m_folder.path());
+        qputenv("HOME", home.absolutePath().toUtf8());
+        qputenv("XDG_STATE_HOME", home.filePath(QStringLiteral("state")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    }
+    bool isValid() const { return m_folder.isValid(); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+#ifdef VELQUOR_BUILD_PROFILES_DIR
+// The program's profiles are made into <build>/Profiles: the program folder is the one above.
+inline void useBuildProgramFolder()
+{
+    if (qEnvironmentVariableIsEmpty("VELQUOR_APP_DIR"))
+        qputenv("VELQUOR_APP_DIR", QDir(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/..")).absolutePath().toUtf8());
+}
+#endif
+
+// Pixmaps and screen colours need a platform; benchmarks run without a display.
+inline void useOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+inline int runRegisteredBenchmarks(int& argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
