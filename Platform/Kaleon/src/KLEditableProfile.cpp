@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 
+#include "FileModes.h"
 #include "Kaleon/KLEditableProfile.h"
 #include "ProfileInternal.h"
 
@@ -60,10 +61,7 @@ KLStatus replaceFile(const std::string& path, const std::vector<char>& bytes)
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
         return KL_FILE_CREATE_ERROR;
-    struct stat original { };
-    if (::stat(path.c_str(), &original) == 0)
-        ::fchmod(fd, original.st_mode & 07777);
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool written = kaleon::applyReplacementMode(fd, path) && writeAll(fd, bytes) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || std::rename(pattern.c_str(), path.c_str()) != 0) {
         std::remove(pattern.c_str());

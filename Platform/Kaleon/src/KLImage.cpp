@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 
+#include "FileModes.h"
 #include "ImageInternal.h"
 #include "ProfileInternal.h"
 
@@ -250,7 +251,7 @@ KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image)
             }
         }
     }
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!ok || !kaleon::applyReplacementMode(temporary, path) || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());
         return KL_ERROR_SAVE_IMAGE;
     }

@@ -1,5 +1,6 @@
 // Chart page files and ZVTestChartSaveBitmapFilesAs.
 #include "KLImageFile.h"
+#include "FileModes.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -100,7 +101,8 @@ KLStatus writeTiff(const std::string& path, const PageFile& page, double dpi, co
     TIFFClose(tif);
     if (!ok)
         return KL_FILE_WRITE_ERROR;
-    if (std::rename(tempName.constData(), QFile::encodeName(QString::fromStdString(path)).constData()) != 0)
+    if (!kaleon::applyReplacementMode(tempName.toStdString(), path)
+        || std::rename(tempName.constData(), QFile::encodeName(QString::fromStdString(path)).constData()) != 0)
         return KL_FILE_WRITE_ERROR;
     temp.setAutoRemove(false);
     return KL_SUCCESS;

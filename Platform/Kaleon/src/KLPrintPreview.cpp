@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -455,8 +456,9 @@ KL_API void ZVApplyPrintPreviewWithKaleonImage(ZVPrintPreviewTransformRef transf
         return;
     }
     if (inkCount != 4 || blackType < 0 || blackType > 3 || curveType < -1 || curveType > 8
-        || !inRange(inkLimit, 100, 400) || !inRange(saturation, 0, 100) || !inRange(contrast, 0, 100)
-        || !inRange(greyNeutralisation, 0, 100) || !inRange(blackWidth, 0, 100) || (count > 0 && (!x || !y))) {
+        || !inRange(inkLimit, 100, std::numeric_limits<double>::max()) || !inRange(saturation, 0, 100)
+        || !inRange(contrast, 0, 100) || !inRange(greyNeutralisation, 0, 100) || !inRange(blackWidth, 0, 100)
+        || (count > 0 && (!x || !y))) {
         setStatus(status, KL_BAD_PARAMETER);
         return;
     }
@@ -472,7 +474,8 @@ KL_API void ZVApplyPrintPreviewWithKaleonImage(ZVPrintPreviewTransformRef transf
         PreviewSettings s;
         s.blackType = blackType;
         s.curveType = curveType;
-        s.inkLimit = inkLimit;
+        // Settings of CMYK with extra inks allow more than four inks can cover; here that is no limit.
+        s.inkLimit = std::min(inkLimit, 400.0);
         s.saturation = saturation;
         s.contrast = contrast;
         s.grey = greyNeutralisation;

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "Colorimetry.h"
+#include "FileModes.h"
 #include "InkMixing.h"
 #include "Kaleon/KLColorSpace.h"
 #include "ProfileInternal.h"
@@ -222,7 +223,7 @@ KLStatus saveProfile(cmsHPROFILE profile, const std::string& path)
             break;
         written += std::size_t(n);
     }
-    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
+    const bool ok = written == bytes.size() && kaleon::applyReplacementMode(fd, path) && ::fsync(fd) == 0;
     ::close(fd);
     if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
         std::remove(temporary.c_str());

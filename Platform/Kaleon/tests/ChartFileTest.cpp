@@ -1,5 +1,7 @@
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -184,6 +186,31 @@ TEST_F(ChartFileTest, EpsDeclaresTheSheetAsBoundingBox)
     EXPECT_TRUE(eps.contains("787 787 8 [787 0 0 -787 0 787]"));
     EXPECT_TRUE(eps.contains("false 3 colorimage\n"));
     EXPECT_TRUE(eps.endsWith("%%EOF\n"));
+}
+
+TEST_F(ChartFileTest, SavedFilesTakeTheUsualModeOrKeepTheReplacedOne)
+{
+    const mode_t previous = ::umask(022);
+    Generator gen = makeGenerator(kZVColorSpaceRGB, 3, { { 10, 20, 30 } });
+    useSmallSheet(gen.get());
+    const auto mode = [this](const char* name) {
+        struct stat info { };
+        return ::stat(QFile::encodeName(m_dir.filePath(name)).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+    };
+    KLStatus st = -1;
+    const struct {
+        const char* name;
+        int format;
+    } formats[] = { { "mode.tif", 0 }, { "mode.pdf", 1 }, { "mode.eps", 2 } };
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        ASSERT_TRUE(save(gen.get(), f.name, f.format, &st)) << st;
+        EXPECT_EQ(mode(f.name), 0644u) << "readable by the print spooler, not only by the owner";
+        ASSERT_EQ(::chmod(QFile::encodeName(m_dir.filePath(f.name)).constData(), 0640), 0);
+        ASSERT_TRUE(save(gen.get(), f.name, f.format, &st)) << st;
+        EXPECT_EQ(mode(f.name), 0640u) << "a replaced file keeps its mode";
+    }
+    ::umask(previous);
 }
 
 TEST_F(ChartFileTest, RefusesWhatItCannotWrite)

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include <cmath>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,7 +113,8 @@ TEST_F(ImageEngineTest, CreatingCallsHonourFailureInjection)
         const char* function;
         std::function<void*(KLStatus*)> call;
     } cases[] = {
-        { "ZVKaleonImageCreateFromFile", [&](KLStatus* s) -> void* { return ZVKaleonImageCreateFromFile(path.get(), 0, s); } },
+        { "ZVKaleonImageCreateFromFile",
+            [&](KLStatus* s) -> void* { return ZVKaleonImageCreateFromFile(path.get(), 0, s); } },
         { "ZVKaleonImageCreateAndSetup",
             [&](KLStatus* s) -> void* { return ZVKaleonImageCreateAndSetup(2, 2, 3, kZVColorSpaceRGB, 0, s); } },
         { "ZVGetPrintPreviewTransformPerceptualCMYKWithKaleonImage",
@@ -178,6 +179,60 @@ TEST_F(ImageEngineTest, TiffRoundTripKeepsSamplesAndProfile)
         EXPECT_TRUE(std::equal(line.begin(), line.begin() + 20, pixels.begin() + y * 20)) << "row " << y;
     }
     TIFFClose(t);
+}
+
+// Damaged image files are refused with a status and no image; each case changes one valid TIFF.
+TEST_F(ImageEngineTest, DamagedImageFilesAreRefused)
+{
+    QTemporaryDir dir;
+    const std::string valid = dir.filePath("valid.tif").toStdString();
+    writeTiff(valid, 16, 16, 3, {}, srgbIcc());
+    std::string bytes;
+    {
+        std::ifstream f(valid, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    ASSERT_GT(bytes.size(), 1000u);
+    std::string garbage = bytes;
+    for (size_t i = 8; i < garbage.size(); ++i)
+        garbage[i] = char(i * 131);
+    const struct {
+        const char* name;
+        std::string content;
+    } cases[] = {
+        { "empty", std::string() },
+        { "magic only", bytes.substr(0, 4) },
+        { "cut in half", bytes.substr(0, bytes.size() / 2) },
+        { "garbage after the header", garbage },
+    };
+    for (const auto& c : cases) {
+        const std::string file = dir.filePath("damaged.tif").toStdString();
+        {
+            std::ofstream f(file, std::ios::binary | std::ios::trunc);
+            f << c.content;
+        }
+        KLStatus st = KL_SUCCESS;
+        String path(ZVUniStringCreate(file.c_str()));
+        Image image;
+        image.handle = ZVKaleonImageCreateFromFile(path.get(), 0, &st);
+        EXPECT_EQ(image.handle, nullptr) << c.name;
+        EXPECT_NE(st, KL_SUCCESS) << c.name;
+    }
+
+    // A readable image whose embedded profile is not ICC data is refused where the profile is used.
+    std::vector<unsigned char> notIcc(200, 0x5a);
+    const std::string badProfile = dir.filePath("bad-profile.tif").toStdString();
+    writeTiff(badProfile, 4, 4, 3, {}, notIcc);
+    KLStatus st = -1;
+    String path(ZVUniStringCreate(badProfile.c_str())), lab(ZVUniStringCreate(generated("labpreview.icc").c_str()));
+    Image image;
+    image.handle = ZVKaleonImageCreateFromFile(path.get(), 0, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    ZVPrintPreviewTransformRef transform
+        = ZVGetPrintPreviewTransformPerceptualLabWithKaleonImage(lab.get(), image.handle, &st);
+    EXPECT_EQ(transform, nullptr);
+    EXPECT_EQ(st, KL_IMAGE_PROFILE_ERROR);
+    ZVPrintPreviewTransformRelease(transform);
 }
 
 TEST_F(ImageEngineTest, ResizeAveragesTheAreaEachPixelCovers)

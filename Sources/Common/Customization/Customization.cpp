@@ -21,6 +21,14 @@ void Customization::resetForTests()
     s_instance = nullptr;
 }
 
+void Customization::setInstanceForTests(Customization* edition)
+{
+    if (edition == s_instance)
+        return;
+    delete s_instance;
+    s_instance = edition;
+}
+
 Customization::Customization()
     : QObject(nullptr)
     , m_applicationName(tr("Velquor"))
@@ -60,6 +68,11 @@ bool Customization::hidesHighLuminancePresets() const
 }
 
 bool Customization::offersPrinterProfileBlackPoint() const
+{
+    return true;
+}
+
+bool Customization::isProfileReminderSupported() const
 {
     return true;
 }

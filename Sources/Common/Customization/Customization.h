@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+class DeviceMatrixSelector;
+
 class Customization : public QObject {
     Q_OBJECT
 public:
@@ -13,6 +15,8 @@ public:
     static Customization* getInstance();
     // Deletes the edition object so a test starts afresh.
     static void resetForTests();
+    // Replaces the edition object (taking ownership) so a test can run as another edition.
+    static void setInstanceForTests(Customization* edition);
 
     static constexpr bool isVelquorEdition() { return true; }
     // The entry-instrument edition's switch: off in this build.
@@ -32,6 +36,12 @@ public:
     virtual bool hidesHighLuminancePresets() const;
     // Whether the black-point choices include "From Printer Profile".
     virtual bool offersPrinterProfileBlackPoint() const;
+    // A new colorimeter correction selector, owned by the caller: the monitor maker's edition's
+    // own kind in that edition. Not virtual and defined beside the selectors, in the Generic
+    // library: a vtable entry here would make this library need the one above it.
+    DeviceMatrixSelector* createDeviceMatrixSelector() const;
+    // Whether the profile reminder and ambient-light monitoring are offered.
+    virtual bool isProfileReminderSupported() const;
     // The first year of the edition's copyright span.
     virtual int getCopyrightFirstYear() const;
     virtual int getCurrentYear() const;

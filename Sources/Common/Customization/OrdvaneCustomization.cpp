@@ -28,6 +28,11 @@ bool OrdvaneCustomization::offersPrinterProfileBlackPoint() const
     return false;
 }
 
+bool OrdvaneCustomization::isProfileReminderSupported() const
+{
+    return false;
+}
+
 int OrdvaneCustomization::getCopyrightFirstYear() const
 {
     return 2012;

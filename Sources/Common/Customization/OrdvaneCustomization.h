@@ -14,6 +14,8 @@ public:
     Qt::GlobalColor getSplashMessageColor() const override;
     // This edition offers no black point taken from a printer profile.
     bool offersPrinterProfileBlackPoint() const override;
+    // The tray application's reminder is not part of this edition.
+    bool isProfileReminderSupported() const override;
     int getCopyrightFirstYear() const override;
 };
 

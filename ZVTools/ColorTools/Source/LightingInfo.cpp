@@ -244,7 +244,7 @@ QMap<int, QString> luminanceMatchTargetNames(bool ambientOnly)
 
 QList<QPair<int, QString>> LuminanceSourceTypes::options(bool savedAvailable, bool measurementAvailable, bool hideSaved)
 {
-    const QString separator = QStringLiteral("-");
+    const QString separator = QObject::tr("-");
     QList<QPair<int, QString>> choices;
     choices << qMakePair(0, QStringLiteral("  80 cd/m\u00B2")) << qMakePair(1, QStringLiteral("100 cd/m\u00B2"))
             << qMakePair(2, QStringLiteral("120 cd/m\u00B2"));

@@ -70,7 +70,14 @@ bool GamutChecker::isOutOfGamut(ZVColorRef color) const
         return false;
     }
     KLStatus status = KL_FAILURE;
-    const bool inside = ZVColorInGamut(m_boundary, color, &status);
+    bool inside = true;
+    try {
+        inside = ZVColorInGamut(m_boundary, color, &status);
+    } catch (...) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("%1: Unexpected exception computing ZVColorInGamut().").arg(kIsOutOfGamut));
+        return false;
+    }
     if (status != KL_SUCCESS) {
         // A colour that cannot be tested is not reported as out of gamut.
         mainLog()->error(VELQUOR_LOCATION,

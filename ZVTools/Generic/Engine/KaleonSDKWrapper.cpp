@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "Customization.h"
+#include "DeviceMatrixSelector.h"
+#include "DeviceProfileRecordManager.h"
 #include "Kaleon/KLBlackGeneration.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLConvert.h"
@@ -145,11 +147,13 @@ void KaleonSDKWrapper::resetForTests()
 KaleonSDKWrapper::KaleonSDKWrapper()
 {
     fillTables();
+    m_matrixSelector = Customization::getInstance()->createDeviceMatrixSelector();
 }
 
 KaleonSDKWrapper::~KaleonSDKWrapper()
 {
     QFile::remove(beforeProfilePath());
+    delete m_matrixSelector;
     if (s_instance == this)
         s_instance = nullptr;
 }
@@ -363,6 +367,13 @@ QList<DisplayEntry> KaleonSDKWrapper::displayList()
         entry.appleDisplay = ZVDisplayInfoGetIsAppleDisplay(display, &status);
         if (ZVDisplayInfoGetIsIMac4KOrAbove(display, &status))
             entry.hardwareId = QStringLiteral("iMac 4k");
+        if (m_matrixSelector) {
+            const DeviceProfileRecord record = DeviceProfileRecordManager::instance()->deviceRecord(0, entry.name);
+            entry.technologyType = m_matrixSelector->getTechnologyType(record, entry.hardwareId);
+            log->info(QStringLiteral("Display technology type (from calibration matrix) for display name: [%1] "
+                                     "Technology Type: [%2]")
+                          .arg(entry.name, entry.technologyType));
+        }
         entry.manufacturerId = KaleonString(StringHandle(ZVDisplayInfoGetManufacturerId(display, &status)).get()).text;
         entry.serialNumber = KaleonString(StringHandle(ZVDisplayInfoGetSerialNumber(display, &status)).get()).text;
         entry.refreshRate = ZVDisplayInfoGetRefreshRate(display, &status);
@@ -609,8 +620,7 @@ QList<BlackCoordinate> KaleonSDKWrapper::presetBlackCurve(int maximumBlack, doub
     const KLStatus status = ZVBlackGenerationGetPresetBlackCurve(
         blackStart, double(maximumBlack), inkLevelFromIndex(curveType), &x, &y, &count);
     if (status != KL_SUCCESS || count <= 0 || !x || !y) {
-        mainLog()->error(
-            VELQUOR_LOCATION, QStringLiteral("Failed to obtain black curve points; error: %1").arg(statusName(status)));
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to obtain black curve points"));
         return curve;
     }
     curve.reserve(int(count));

@@ -16,6 +16,7 @@
 #include "Kaleon/KLImage.h"
 #include "Kaleon/KLTypes.h"
 
+class DeviceMatrixSelector;
 class QColor;
 class QImage;
 class QPixmap;
@@ -29,9 +30,9 @@ class Patch;
 
 // The print preview's engine objects; the image and both transforms are released with the wrapper.
 struct PrintPreviewState {
-    ZVKaleonImageRef image = nullptr;
-    ZVPrintPreviewTransformRef cmykTransform = nullptr;
-    ZVPrintPreviewTransformRef labTransform = nullptr;
+    ZVKaleonImageRef previewImage = nullptr;
+    ZVPrintPreviewTransformRef cmykPreviewTransform = nullptr;
+    ZVPrintPreviewTransformRef labPreviewTransform = nullptr;
 
     PrintPreviewState() = default;
     PrintPreviewState(const PrintPreviewState&) = delete;
@@ -39,14 +40,14 @@ struct PrintPreviewState {
     ~PrintPreviewState()
     {
         releaseTransforms();
-        ZVKaleonImageRelease(image);
+        ZVKaleonImageRelease(previewImage);
     }
     void releaseTransforms()
     {
-        ZVPrintPreviewTransformRelease(cmykTransform);
-        ZVPrintPreviewTransformRelease(labTransform);
-        cmykTransform = nullptr;
-        labTransform = nullptr;
+        ZVPrintPreviewTransformRelease(cmykPreviewTransform);
+        ZVPrintPreviewTransformRelease(labPreviewTransform);
+        cmykPreviewTransform = nullptr;
+        labPreviewTransform = nullptr;
     }
 };
 
@@ -73,7 +74,7 @@ struct DisplayEntry {
     bool primary = false;
     bool appleDisplay = false;
     QString hardwareId;
-    // Empty: this build has no correction-matrix selector to ask.
+    // Empty when the wrapper has no correction-matrix selector.
     QString technologyType;
     int refreshRate = 0;
     QString deviceName;
@@ -158,6 +159,12 @@ public:
     // Owned by the caller; null when the illuminant cannot be made.
     ZVViewingEnvironmentRef createViewingEnvRef(const ViewingIlluminant& illuminant, KLStatus& status);
 
+    // Replaces output by copies of the measured patches (M0 and M2 each) whose only measurement is
+    // their M2 corrected for optical brighteners, from the grey chart's patches and the rows of its
+    // matched greys (N8, N6.5, N5, N3.5). On failure output is untouched, except when the corrected
+    // values cannot be set: then it holds the copies without measurements.
+    bool getOBCCorrectedMeasurements(const QList<ZVCT::Patch>& measured, const QList<ZVCT::Patch>& greys,
+        const int* greyIndexes, int indexCount, QList<ZVCT::Patch>& output);
     // The media white point as Lab D50; the output is untouched on failure.
     bool getProfileWhitePoint(const QString& path, ZVCT::LabColorValue& white);
     // Appends the Lab colours of the profile's extra inks in the engine's order.
@@ -190,6 +197,8 @@ private:
 
     bool m_profileErrorDialogsEnabled = true;
     int m_unnamedDisplayCount = 0;
+    // The edition's colorimeter correction selector; owned, may be null.
+    DeviceMatrixSelector* m_matrixSelector = nullptr;
     QTemporaryDir m_privateFolder;
     PrintPreviewState m_preview;
 };

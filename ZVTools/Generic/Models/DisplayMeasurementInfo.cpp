@@ -50,10 +50,11 @@ QList<Patch>& DisplayMeasurementInfo::measurements(int type)
 
 void DisplayMeasurementInfo::setMeasurements(int type, const QList<Patch>& patches)
 {
-    QList<Patch>& stored = m_patchesByType[type];
-    stored.clear();
+    // Copied before the old list goes: patches may be that very list.
+    QList<Patch> copies;
     for (const Patch& patch : patches)
-        stored.append(patch);
+        copies.append(patch);
+    m_patchesByType[type] = copies;
 }
 
 void DisplayMeasurementInfo::allPatches(QList<Patch>& out) const
@@ -71,9 +72,11 @@ void DisplayMeasurementInfo::setFlareMeasurements(const QVector<MeasuredColorVal
 
 bool DisplayMeasurementInfo::setRunPatches(const QList<Patch>& patches)
 {
-    m_runPatches.clear();
+    // Copied before the old list goes: patches may be that very list.
+    QList<Patch> copies;
     for (const Patch& patch : patches)
-        m_runPatches.append(patch);
+        copies.append(patch);
+    m_runPatches = copies;
     return !m_runPatches.isEmpty();
 }
 
@@ -109,7 +112,10 @@ bool DisplayMeasurementInfo::setDisplayMeasurements(int type, const QList<Patch>
         MeasuredColorValue* value = nullptr;
         if (!measured.at(i).measuredColor(eIlluminationEmissive, value) || !value)
             return false;
-        stored[i].addMeasuredColor(new MeasuredColorValue(*value));
+        // A stored patch that already holds an emissive reading keeps it.
+        MeasuredColorValue* held = nullptr;
+        if (!stored[i].measuredColor(eIlluminationEmissive, held))
+            stored[i].addMeasuredColor(new MeasuredColorValue(*value));
     }
     displayLog()->info(QStringLiteral("DisplayMeasurementInfo::setDisplayMeasurements() success: type = %1, "
                                       "patches = %2.")

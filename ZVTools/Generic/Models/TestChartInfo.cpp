@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ColorValue.h"
+#include "Customization.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLPatchSet.h"
 #include "KaleonString.h"
@@ -47,9 +48,9 @@ const QMap<int, QString> testChartTypeNames {
 
 namespace {
 
-// The build-time edition switch, off in this build: that edition lays charts out for its own instrument.
-constexpr bool kTintaraEdition = false;
-constexpr int kDefaultMeasurementDevice = kTintaraEdition ? MeasurementDeviceFerrantMeter : MeasurementDeviceSpectrel2;
+// The entry-instrument edition lays charts out for its own instrument.
+constexpr int kDefaultMeasurementDevice
+    = Customization::isTintaraEdition() ? MeasurementDeviceFerrantMeter : MeasurementDeviceSpectrel2;
 constexpr int kMinimumInkLimit = 140;
 constexpr int kMinimumCopiedInkLimit = 200;
 constexpr int kMillimetreUnit = 2;

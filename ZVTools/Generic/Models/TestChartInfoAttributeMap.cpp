@@ -243,6 +243,7 @@ bool TestChartInfo::applyLevel7(const QString& key, const QString& value, int wo
     if (key == QLatin1String("PaperFormat")) {
         // Written in the form of the unit; "DimensionUnit" sorts before this key, so it is already read.
         m_paperFormat = readOption(paperFormatNames(m_dimensionUnit != 0), key, value, 0);
+        // The custom size (0) lays the chart out on the stored page size.
         m_usePaperFormat = m_paperFormat != 0;
     } else if (key == QLatin1String("PaperOrientation")) {
         m_paperOrientation = readOption(paperOrientationNames, key, value, 0);

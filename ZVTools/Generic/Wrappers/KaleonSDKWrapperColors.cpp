@@ -222,7 +222,7 @@ ZVViewingEnvironmentRef KaleonSDKWrapper::createViewingEnvRef(const ViewingIllum
             VELQUOR_LOCATION, QStringLiteral("Failed to construct illuminant ref. Error code ") + statusName(status));
         return nullptr;
     }
-    // The environment takes the illuminant over, also when it fails.
+    // The environment takes the illuminant over; when none is made the illuminant is still ours.
     ZVViewingEnvironmentRef environment = ZVViewingEnvironmentCreateWithIlluminant(engineIlluminant, &status);
     if (!environment || status != KL_SUCCESS) {
         if (!environment)

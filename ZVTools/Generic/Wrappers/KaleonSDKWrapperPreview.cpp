@@ -40,34 +40,34 @@ void KaleonSDKWrapper::releasePreviewTransforms()
 bool KaleonSDKWrapper::loadPreviewImage(const QString& path)
 {
     m_preview.releaseTransforms();
-    ZVKaleonImageRelease(m_preview.image);
-    m_preview.image = nullptr;
+    ZVKaleonImageRelease(m_preview.previewImage);
+    m_preview.previewImage = nullptr;
     KaleonString enginePath(path);
     KLStatus status = KL_FAILURE;
-    m_preview.image = ZVKaleonImageCreateFromFile(enginePath.toUniString(), 0, &status);
-    if (!m_preview.image) {
+    m_preview.previewImage = ZVKaleonImageCreateFromFile(enginePath.toUniString(), 0, &status);
+    if (!m_preview.previewImage) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("****************** Error loading image '%1' (missing from Velquor directory?).").arg(path));
         return false;
     }
-    if (ZVKaleonImageGetICCProfileSize(m_preview.image) == 0) {
-        ZVKaleonImageClear(m_preview.image);
+    if (ZVKaleonImageGetICCProfileSize(m_preview.previewImage) == 0) {
+        ZVKaleonImageClear(m_preview.previewImage);
         return false;
     }
-    const int w = ZVKaleonImageGetWidth(m_preview.image);
-    const int h = ZVKaleonImageGetHeight(m_preview.image);
+    const int w = ZVKaleonImageGetWidth(m_preview.previewImage);
+    const int h = ZVKaleonImageGetHeight(m_preview.previewImage);
     if (w > kPreviewSide || h > kPreviewSide) {
         // Single precision on purpose: 999 x 1001 becomes 998 x 999.
         const float s = float(std::max(w, h)) / float(kPreviewSide);
         KLStatus resized = KL_FAILURE;
-        ZVKaleonImageResize(m_preview.image, 0, int(float(h) / s), int(float(w) / s), &resized);
+        ZVKaleonImageResize(m_preview.previewImage, 0, int(float(h) / s), int(float(w) / s), &resized);
     }
     const ProfilesDirectory* profiles = ProfilesDirectory::instance();
     KaleonString labPath(profiles->labPreviewProfilePath());
     KaleonString cmykPath(profiles->cmykPreviewProfilePath());
     status = KL_FAILURE;
     ZVPrintPreviewTransformRef cmyk = ZVGetPrintPreviewTransformPerceptualCMYKWithKaleonImage(
-        labPath.toUniString(), cmykPath.toUniString(), m_preview.image, &status);
+        labPath.toUniString(), cmykPath.toUniString(), m_preview.previewImage, &status);
     if (!cmyk || status != KL_SUCCESS) {
         ZVPrintPreviewTransformRelease(cmyk);
         mainLog()->error(
@@ -75,8 +75,8 @@ bool KaleonSDKWrapper::loadPreviewImage(const QString& path)
         return false;
     }
     status = KL_FAILURE;
-    ZVPrintPreviewTransformRef lab
-        = ZVGetPrintPreviewTransformPerceptualLabWithKaleonImage(labPath.toUniString(), m_preview.image, &status);
+    ZVPrintPreviewTransformRef lab = ZVGetPrintPreviewTransformPerceptualLabWithKaleonImage(
+        labPath.toUniString(), m_preview.previewImage, &status);
     if (!lab || status != KL_SUCCESS) {
         ZVPrintPreviewTransformRelease(cmyk);
         ZVPrintPreviewTransformRelease(lab);
@@ -84,15 +84,15 @@ bool KaleonSDKWrapper::loadPreviewImage(const QString& path)
             VELQUOR_LOCATION, QStringLiteral("Error <%1> in ZVGetPrintPreviewTransformPerceptualLab()").arg(status));
         return false;
     }
-    m_preview.cmykTransform = cmyk;
-    m_preview.labTransform = lab;
+    m_preview.cmykPreviewTransform = cmyk;
+    m_preview.labPreviewTransform = lab;
     return true;
 }
 
 void KaleonSDKWrapper::updateProfileSettingsPreview(ProfileSettingsInfo* settings, QImage* image, int previewChannel)
 {
-    if (!m_preview.cmykTransform || previewChannel < 0 || previewChannel > 4 || !m_preview.labTransform || !settings
-        || !image) {
+    if (!m_preview.cmykPreviewTransform || previewChannel < 0 || previewChannel > 4 || !m_preview.labPreviewTransform
+        || !settings || !image) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Invalid parameter for KaleonSDKWrapper::updateProfileSettingsPreview()"));
         return;
@@ -101,15 +101,20 @@ void KaleonSDKWrapper::updateProfileSettingsPreview(ProfileSettingsInfo* setting
     std::vector<double> x(std::size_t(curve.size()) + 1), y(std::size_t(curve.size()) + 1);
     const int n = KaleonUtilities::curvePointsToArrays(curve, x.data(), y.data());
 
-    ZVKaleonImageRef source = m_preview.image;
+    ZVKaleonImageRef source = m_preview.previewImage;
     const int w = ZVKaleonImageGetWidth(source);
     const int h = ZVKaleonImageGetHeight(source);
-    *image = image->isNull() ? QImage(w, h, QImage::Format_ARGB32)
-                             : image->scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (image->isNull()) {
+        // Nothing to scale: a clear image of the source's size, so a failed render shows no stale memory.
+        *image = QImage(w, h, QImage::Format_ARGB32);
+        image->fill(Qt::transparent);
+    } else {
+        *image = image->scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
     const int sourceSamples = ZVKaleonImageGetSamplesPerPixel(source);
     const bool composite = previewChannel == 0;
     ZVPrintPreviewTransformRef transform
-        = composite && sourceSamples <= 3 ? m_preview.labTransform : m_preview.cmykTransform;
+        = composite && sourceSamples <= 3 ? m_preview.labPreviewTransform : m_preview.cmykPreviewTransform;
 
     KLStatus status = KL_FAILURE;
     Owned<ZVKaleonImageRef, ZVKaleonImageRelease> output(

@@ -17,6 +17,7 @@
 #include "Kaleon/KLTesting.h"
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
+#include "MatrixXMLParser.h"
 #include "PathUtilities.h"
 
 inline QString generatedProfile(const char* name)
@@ -29,6 +30,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_folder.isValid());
+        // The wrapper's correction selector reads the technology list once per run and logs a missing
+        // one; read it here, before the logs a test looks at are emptied.
+        MatrixXMLParser::instance();
         Logger::resetForTests();
         for (const char* suffix : { "Logger.txt", "DisplayLogger.txt" })
             QFile::remove(PathUtilities::logFolder() + QStringLiteral("/") + logName(suffix));

@@ -45,7 +45,8 @@ TEST_F(KaleonSDKWrapperBlackCurveTest, FailedPresetGivesAnEmptyCurveAndOneErrorL
         EXPECT_TRUE(wrapper()->presetBlackCurve(c.maximum, 30.0, c.type).isEmpty()) << c.type;
         const QStringList lines = logLines();
         ASSERT_EQ(lines.size(), 1);
-        EXPECT_TRUE(lines[0].contains(QStringLiteral("Failed to obtain black curve points"))) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" : Failed to obtain black curve points")))
+            << lines[0].toStdString();
         EXPECT_TRUE(lines[0].contains(QStringLiteral("ERROR")));
     }
 }

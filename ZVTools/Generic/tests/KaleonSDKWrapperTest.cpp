@@ -280,18 +280,21 @@ TEST_F(KaleonSDKWrapperTest, DisplaysWithoutNamesAreNumberedInEachListing)
         EXPECT_TRUE(displays[0].primary);
         EXPECT_FALSE(displays[0].appleDisplay);
         EXPECT_EQ(displays[0].refreshRate, 60);
-        EXPECT_TRUE(displays[0].technologyType.isEmpty());
+        // Neither a record nor a technology list here: the list's fallback type.
+        EXPECT_EQ(displays[0].technologyType, QStringLiteral("Generic Type 9"));
     }
     QStringList lines = logLines("DisplayLogger.txt");
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[1].endsWith(
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("INFO  Display technology type (from calibration matrix) for display "
+                                                 "name: [Display 1] Technology Type: [Generic Type 9]")));
+    EXPECT_TRUE(lines[3].endsWith(
         QStringLiteral("INFO  Display refresh rate for display name: [Display 1] Refresh Rate: [60]")));
 
     KLTestFailNextCall("ZVGetDisplayList", KL_NO_DISPLAYS_FOUND);
     EXPECT_TRUE(wrapper()->displayList().isEmpty());
     lines = logLines("DisplayLogger.txt");
-    ASSERT_EQ(lines.size(), 3);
-    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("Error in getting display list: 73")));
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[4].endsWith(QStringLiteral("Error in getting display list: 73")));
 }
 
 } // namespace

@@ -59,9 +59,10 @@ KL_API void ZVPrintPreviewTransformRelease(ZVPrintPreviewTransformRef transform)
 // Renders source into output, which must have the source's size and is set up again for the
 // transform's result (4 samples CMYK, or 3 samples sRGB). The separation table (Lab to CMYK on a
 // grid) is built from the settings and kept in the transform until they change. inkCount must be 4.
-// Ink limit in percent of total coverage (100..400); saturation, contrast and grey neutralisation
-// 0..100 (50 leaves the colour alone, grey 0 does nothing); black width 0..100. The black curve
-// (black against grey level, percent) takes count points, or the preset of curveType when count < 2.
+// Ink limit in percent of total coverage, at least 100 (above 400 limits nothing); saturation,
+// contrast and grey neutralisation 0..100 (50 leaves the colour alone, grey 0 does nothing); black
+// width 0..100. The black curve (black against grey level, percent) takes count points, or the
+// preset of curveType when count < 2.
 KL_API void ZVApplyPrintPreviewWithKaleonImage(ZVPrintPreviewTransformRef transform, ZVKaleonImageRef source,
     ZVKaleonImageRef output, int blackType, int curveType, int inkCount, double inkLimit, double saturation,
     double contrast, double greyNeutralisation, double blackWidth, long count, const double* x, const double* y,

@@ -99,4 +99,22 @@ TEST(CustomizationCopyrightTest, OneYearInTheFirstYearThenTheSpan)
         QString::number(QDate::currentDate().year()) + " Zevrin. All rights reserved."));
 }
 
+TEST(CustomizationSwitchTest, ProfileReminderOnlyInTheBaseEdition)
+{
+    EXPECT_TRUE(BaseEdition().isProfileReminderSupported());
+    EXPECT_FALSE(OrdvaneCustomization().isProfileReminderSupported());
+}
+
+TEST(CustomizationInstanceTest, ATestMayRunAsAnotherEdition)
+{
+    Customization::resetForTests();
+    auto* base = new BaseEdition;
+    Customization::setInstanceForTests(base);
+    EXPECT_EQ(Customization::getInstance(), base);
+    EXPECT_EQ(Customization::getInstance()->applicationName(), QStringLiteral("Velquor"));
+    Customization::resetForTests();
+    EXPECT_EQ(Customization::getInstance()->applicationName(), QStringLiteral("Tonemill"));
+    Customization::resetForTests();
+}
+
 } // namespace

@@ -266,4 +266,21 @@ TEST_F(LightingInfoTest, BlackPointAndMatchTargetChoices)
     EXPECT_THAT(luminanceMatchTargetNames(false).keys(), ElementsAre(0, 1, 2));
 }
 
+// The base edition's choices, with the high presets hidden as an edition may ask.
+class EditionHidingHighPresets : public Customization {
+public:
+    bool hidesHighLuminancePresets() const override { return true; }
+};
+
+TEST_F(LightingInfoTest, TheEditionDecidesOnTheHighPresetsAndThePrinterProfileBlackPoint)
+{
+    Customization::setInstanceForTests(new EditionHidingHighPresets);
+    resetLightingTablesForTests();
+    EXPECT_THAT(
+        keysOf(LuminanceSourceTypes::options(false, false, false)), ElementsAreArray({ 0, 1, 2, -1, 5, -1, 6, 8 }));
+    EXPECT_THAT(blackPointNames().keys(), ElementsAre(0, 1, 2, 3, 4, 5));
+    EXPECT_EQ(blackPointNames().value(3), QStringLiteral("From Printer Profile"));
+    Customization::resetForTests();
+}
+
 } // namespace

@@ -114,8 +114,15 @@ TEST(DisplayMeasurementInfoTest, SetDisplayMeasurementsCopiesEmissiveReadingsPos
     // Targets stay.
     EXPECT_EQ(info.measurements(1)[1].targetColors().size(), 1);
 
+    // A stored patch that already holds an emissive reading keeps it.
+    const QList<Patch> again { patchMeasuredAs(new XYZColorValue(40, 2, 3)),
+        patchMeasuredAs(new XYZColorValue(50, 2, 3)), patchMeasuredAs(new XYZColorValue(60, 2, 3)) };
+    EXPECT_TRUE(info.setDisplayMeasurements(1, again));
+    ASSERT_TRUE(hasEmissive(info.measurements(1)[0], &x));
+    EXPECT_DOUBLE_EQ(x, 1.0);
+
     const QStringList lines = log.added();
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].endsWith("INFO  DisplayMeasurementInfo::setDisplayMeasurements() ----"))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[2].endsWith("DisplayMeasurementInfo::setDisplayMeasurements() success: type = 1, patches = 3."))
@@ -189,6 +196,19 @@ TEST(DisplayMeasurementInfoTest, RunPatchesAreReplacedByCopies)
     EXPECT_EQ(info.runPatches().size(), 2);
     EXPECT_FALSE(info.setRunPatches({}));
     EXPECT_TRUE(info.runPatches().isEmpty());
+}
+
+TEST(DisplayMeasurementInfoTest, HandingBackTheHeldListKeepsItsPatches)
+{
+    DisplayMeasurementInfo info;
+    info.setMeasurements(2, targetPatches(3));
+    info.setMeasurements(2, info.measurements(2));
+    ASSERT_EQ(info.measurements(2).size(), 3);
+    EXPECT_EQ(info.measurements(2)[2].patchNumber(), 2);
+
+    ASSERT_TRUE(info.setRunPatches(targetPatches(2)));
+    EXPECT_TRUE(info.setRunPatches(info.runPatches()));
+    EXPECT_EQ(info.runPatches().size(), 2);
 }
 
 TEST(DisplayMeasurementInfoTest, NameTablesAndProfileTypeConversions)

@@ -195,6 +195,18 @@ TEST_F(ColorWrappersTest, ViewingEnvironmentsForEachKindOfIlluminant)
     EXPECT_EQ(wrapper->createViewingEnvRef(d65, status), nullptr);
     EXPECT_TRUE(logLines().last().endsWith(
         QStringLiteral("Failed to construct illuminant ref. Error code KL_WRONG_ILLUMINANT")));
+
+    // Later failures release the illuminant made so far (the fixture counts the handles).
+    KLTestFailNextCall("ZVViewingEnvironmentCreateWithIlluminant", KL_MEM_ALLOC_ERROR);
+    EXPECT_EQ(wrapper->createViewingEnvRef(d65, status), nullptr);
+    EXPECT_EQ(status, KL_MEM_ALLOC_ERROR);
+    EXPECT_TRUE(
+        logLines().last().endsWith(QStringLiteral("Failed to create the viewing env. Error code KL_MEM_ALLOC_ERROR")));
+    const int lines = logLines().size();
+    KLTestFailNextCall("ZVIlluminantSetName", KL_BAD_PARAMETER);
+    EXPECT_EQ(wrapper->createViewingEnvRef(custom, status), nullptr);
+    EXPECT_EQ(logLines().size(), lines + 1);
+    EXPECT_TRUE(logLines().last().contains(QStringLiteral("ERROR")));
 }
 
 } // namespace

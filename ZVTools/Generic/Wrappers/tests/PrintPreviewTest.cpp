@@ -132,18 +132,45 @@ TEST_F(PrintPreviewTest, EngineFailuresAreLoggedAndLeaveNoTransforms)
 {
     KaleonSDKWrapper* wrapper = KaleonSDKWrapper::instance();
     const QString image = rgbImage(8, 8);
-    KLTestFailNextCall("ZVGetPrintPreviewTransformPerceptualLabWithKaleonImage", KL_ERROR_CREATING_TRANSFORM);
-    EXPECT_FALSE(wrapper->loadPreviewImage(image));
-    ASSERT_FALSE(logLines().isEmpty());
-    EXPECT_TRUE(logLines().last().endsWith(QStringLiteral("Error <116> in ZVGetPrintPreviewTransformPerceptualLab()")));
-    QImage out(8, 8, QImage::Format_ARGB32);
-    wrapper->updateProfileSettingsPreview(&settings, &out, 0);
-    EXPECT_TRUE(logLines().last().contains(QStringLiteral("Invalid parameter")));
+    const struct {
+        const char* function;
+        const char* line;
+    } transforms[] = {
+        { "ZVGetPrintPreviewTransformPerceptualCMYKWithKaleonImage",
+            "Error <116> in ZVGetPrintPreviewTransformPerceptualCMYK()" },
+        { "ZVGetPrintPreviewTransformPerceptualLabWithKaleonImage",
+            "Error <116> in ZVGetPrintPreviewTransformPerceptualLab()" },
+    };
+    for (const auto& transform : transforms) {
+        KLTestFailNextCall(transform.function, KL_ERROR_CREATING_TRANSFORM);
+        EXPECT_FALSE(wrapper->loadPreviewImage(image)) << transform.function;
+        ASSERT_FALSE(logLines().isEmpty());
+        EXPECT_TRUE(logLines().last().endsWith(QLatin1String(transform.line))) << logLines().last().toStdString();
+        QImage out(8, 8, QImage::Format_ARGB32);
+        wrapper->updateProfileSettingsPreview(&settings, &out, 0);
+        EXPECT_TRUE(logLines().last().contains(QStringLiteral("Invalid parameter")));
+    }
 
+    // A failed output image or render leaves the QImage scaled to the source but otherwise as it was.
     ASSERT_TRUE(wrapper->loadPreviewImage(image));
-    KLTestFailNextCall("ZVApplyPrintPreviewWithKaleonImage", KL_BAD_PARAMETER);
-    wrapper->updateProfileSettingsPreview(&settings, &out, 0);
-    EXPECT_TRUE(logLines().last().endsWith(QStringLiteral("Error <27> in ZVApplyPrintPreviewCImg()")));
+    const struct {
+        const char* function;
+        KLStatus status;
+        const char* line;
+    } renders[] = {
+        { "ZVKaleonImageCreateAndSetup", KL_MEM_ALLOC_ERROR,
+            "Error creating CImg in KaleonSDKWrapper::updateProfileSettingsPreview(()" },
+        { "ZVApplyPrintPreviewWithKaleonImage", KL_BAD_PARAMETER, "Error <27> in ZVApplyPrintPreviewCImg()" },
+    };
+    for (const auto& render : renders) {
+        QImage out(4, 4, QImage::Format_ARGB32);
+        out.fill(Qt::red);
+        KLTestFailNextCall(render.function, render.status);
+        wrapper->updateProfileSettingsPreview(&settings, &out, 1);
+        EXPECT_TRUE(logLines().last().endsWith(QLatin1String(render.line))) << logLines().last().toStdString();
+        EXPECT_EQ(out.size(), QSize(8, 8));
+        EXPECT_EQ(out.pixelColor(7, 7), QColor(Qt::red));
+    }
 }
 
 // A lower ink limit puts less ink on a dark colour.
@@ -166,6 +193,12 @@ TEST_F(PrintPreviewTest, InkLimitOfTheSettingsReachesThePreview)
     const int limited = totalInk();
     EXPECT_LE(limited, int(150 * 2.55) + 4);
     EXPECT_LT(limited, full);
+
+    // Settings for CMYK with extra inks allow more than the four preview inks can cover.
+    settings.setColorSpace(3);
+    ASSERT_GT(settings.inkLimit(), 400.0);
+    EXPECT_GE(totalInk(), full);
+    EXPECT_TRUE(logLines().isEmpty()) << logLines().join('\n').toStdString();
 }
 
 } // namespace

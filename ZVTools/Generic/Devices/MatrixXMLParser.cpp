@@ -1,0 +1,85 @@
+#include "MatrixXMLParser.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+#include "Customization.h"
+#include "Logger.h"
+#include "PathUtilities.h"
+
+namespace {
+
+MatrixXMLParser* s_instance = nullptr;
+
+Logger* displayLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
+}
+
+} // namespace
+
+MatrixXMLParser* MatrixXMLParser::instance()
+{
+    if (!s_instance)
+        s_instance = new MatrixXMLParser;
+    return s_instance;
+}
+
+void MatrixXMLParser::resetForTests()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+MatrixXMLParser::MatrixXMLParser()
+    : QObject(nullptr)
+    , m_path(PathUtilities::applicationSupportFolder() + QStringLiteral("displayTechTypes.xml"))
+{
+    load();
+}
+
+void MatrixXMLParser::load()
+{
+    QString ignored;
+    parse(m_path, ignored);
+}
+
+bool MatrixXMLParser::parse(const QString& path, QString& errorText)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to parse xml file %1").arg(path));
+        errorText = tr("Failed to parse xml file %1").arg(path);
+        return false;
+    }
+    // The stream reader resolves no external entities.
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd() && !reader.hasError()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != QLatin1String("Display"))
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (!attributes.hasAttribute(QLatin1String("Key")) || !attributes.hasAttribute(QLatin1String("Type")))
+            continue;
+        const QString key = attributes.value(QLatin1String("Key")).toString();
+        const QString type = attributes.hasAttribute(QLatin1String("InternalKey"))
+            ? attributes.value(QLatin1String("InternalKey")).toString()
+            : QStringLiteral("Generic Type %1").arg(attributes.value(QLatin1String("Type")).toString());
+        displayLog()->info(key + QLatin1Char(' ') + type);
+        m_technologyTypes.insert(key, type);
+    }
+    if (reader.hasError()) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Error parsing xml: %1").arg(reader.errorString()));
+        errorText = tr("Error parsing xml: %1").arg(reader.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString MatrixXMLParser::technologyType(const QString& hardwareId) const
+{
+    for (auto it = m_technologyTypes.constBegin(); it != m_technologyTypes.constEnd(); ++it) {
+        if (it.key().compare(hardwareId, Qt::CaseInsensitive) == 0)
+            return it.value();
+    }
+    return QStringLiteral("Generic Type 9");
+}
