@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include "Customization.h"
+#include "Logger.h"
 #include "PathUtilities.h"
 
 class LogFileWatch {
@@ -17,8 +18,10 @@ public:
     // the display log.
     explicit LogFileWatch(const QString& suffix = QStringLiteral("Logger.txt"))
         : m_path(QDir(PathUtilities::logFolder()).filePath(Customization::getInstance()->applicationName() + suffix))
-        , m_start(QFileInfo(m_path).size())
     {
+        // The logger empties its file when it first opens it; only what follows is read back.
+        Logger::getLogger(QFileInfo(m_path).fileName());
+        m_start = QFileInfo(m_path).size();
     }
 
     QString added() const
@@ -29,11 +32,23 @@ public:
         return QString::fromUtf8(file.readAll());
     }
 
+    QStringList lines() const { return added().split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+
+    // Whether (how often) an added line holds text.
+    bool contains(const QString& text) const { return count(text) > 0; }
+    int count(const QString& text) const
+    {
+        int found = 0;
+        for (const QString& line : lines())
+            found += line.contains(text) ? 1 : 0;
+        return found;
+    }
+
     // The texts of the error lines added, without time, level and location.
     QStringList errors() const
     {
         QStringList texts;
-        for (const QString& line : added().split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        for (const QString& line : lines()) {
             if (line.contains(QLatin1String("  ERROR  ")))
                 texts << line.mid(line.indexOf(QLatin1String(" : ")) + 3);
         }
@@ -42,5 +57,5 @@ public:
 
 private:
     QString m_path;
-    qint64 m_start;
+    qint64 m_start = 0;
 };

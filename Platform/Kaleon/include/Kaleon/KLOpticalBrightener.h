@@ -22,6 +22,20 @@ KL_API ZVColorRef* ZVOpticalBrightenerValuesCreate(const ZVColorRef* m0, const Z
     const ZVColorRef* targets, int greyCount, const ZVColorRef* greys, int* count, ZVColorRef** combined,
     KLStatus* status);
 
+// Measurements corrected for the paper's optical brighteners: for each of patchCount patches, its
+// M2 spectrum plus a share of its fluorescence, max(0, M0 - M2). m0 and m2 hold patchCount
+// spectral measurements of 36 samples, 380..730 nm. greys holds two spectra per grey patch, its M2
+// and M0 in either order (a pair is told apart by the fluorescence), greyCount patches laid out
+// as indexCount columns of equal height, one column per reference grey N8, N6.5, N5, N3.5 in that
+// order. greyIndexes gives per column the row of the grey that matched its reference; a negative
+// row means none. The share is fitted by least squares so that the corrected matched greys take
+// the references' b*; with no match it stays 1.
+// Returns patchCount new spectral colours, each a copy of its M2 measurement (location kept) with
+// the corrected samples; *count receives patchCount. Owned by the caller and released with
+// ZVReleaseChart and the count.
+KL_API ZVColorRef* ZVOpticalBrightenerSpectralValuesCreate(const ZVColorRef* m0, const ZVColorRef* m2, int patchCount,
+    int greyCount, const ZVColorRef* greys, int* count, const int* greyIndexes, int indexCount, KLStatus* status);
+
 #ifdef __cplusplus
 }
 #endif

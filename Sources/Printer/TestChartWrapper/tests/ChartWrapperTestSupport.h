@@ -16,6 +16,7 @@
 
 #include "CmykColorValue.h"
 #include "Customization.h"
+#include "LogFileWatch.h"
 #include "Patch.h"
 #include "PathUtilities.h"
 #include "PromptService.h"
@@ -46,34 +47,7 @@ private:
     std::unique_ptr<QApplication> m_application;
 };
 
-class MainLogLines {
-public:
-    MainLogLines()
-        : m_path(QDir(PathUtilities::logFolder())
-                     .filePath(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt")))
-        , m_start(QFileInfo(m_path).size())
-    {
-    }
-    QStringList added() const
-    {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    bool contains(const QString& text) const { return count(text) > 0; }
-    int count(const QString& text) const
-    {
-        int found = 0;
-        for (const QString& line : added())
-            found += line.contains(text) ? 1 : 0;
-        return found;
-    }
-
-private:
-    QString m_path;
-    qint64 m_start;
-};
+using MainLogLines = LogFileWatch;
 
 // Records every box and answers OK; installed for the life of the object.
 class RecordedPrompts : public PromptService {

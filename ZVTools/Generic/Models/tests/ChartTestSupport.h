@@ -12,41 +12,14 @@
 
 #include "Customization.h"
 #include "LabColorValue.h"
+#include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "Patch.h"
 #include "PathUtilities.h"
 
 namespace ChartTest {
 
-class MainLogLines {
-public:
-    MainLogLines()
-        : m_path(QDir(PathUtilities::logFolder())
-                     .filePath(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt")))
-        , m_start(QFileInfo(m_path).size())
-    {
-    }
-    // The lines written since construction.
-    QStringList added() const
-    {
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly) || !file.seek(m_start))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    bool contains(const QString& text) const
-    {
-        for (const QString& line : added()) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
-
-private:
-    QString m_path;
-    qint64 m_start;
-};
+using MainLogLines = LogFileWatch;
 
 inline void clearNativeSettings()
 {

@@ -121,7 +121,7 @@ TEST(DisplayMeasurementInfoTest, SetDisplayMeasurementsCopiesEmissiveReadingsPos
     ASSERT_TRUE(hasEmissive(info.measurements(1)[0], &x));
     EXPECT_DOUBLE_EQ(x, 1.0);
 
-    const QStringList lines = log.added();
+    const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 5);
     EXPECT_TRUE(lines[0].endsWith("INFO  DisplayMeasurementInfo::setDisplayMeasurements() ----"))
         << lines[0].toStdString();
@@ -176,7 +176,7 @@ TEST(DisplayMeasurementInfoTest, ClearsLogAndKeepPatchesOrEmptyLists)
     EXPECT_FALSE(info.hasFlareMeasurements());
     ASSERT_EQ(info.measurements(2).size(), 2);
     EXPECT_FALSE(hasEmissive(info.measurements(2)[0]));
-    const QStringList lines = log.added();
+    const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 4);
     EXPECT_TRUE(lines[2].endsWith("INFO  DisplayMeasurementInfo::clearMeasurements(2) ------------------------"))
         << lines[2].toStdString();

@@ -97,7 +97,7 @@ TEST(DisplayUniformityInfoTest, UnknownGridModeIsLoggedAndLeavesTheGridEmpty)
     EXPECT_FALSE(info.buildGrid(2));
     EXPECT_TRUE(info.grid.isEmpty());
     EXPECT_FALSE(info.allMeasured());
-    const QStringList lines = log.added();
+    const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(
         lines[0].contains(QRegularExpression("ERROR  DisplayUniformityInfo\\.cpp:\\d+ : This should never happen\\.$")))

@@ -390,7 +390,7 @@ TEST_F(TestChartAttributeMapTest, MalformedValuesTakeTheirFallbacksAndAreLogged)
     EXPECT_EQ(chart.inkLimit(), 300);
     EXPECT_DOUBLE_EQ(chart.pageHeight(), 50.0);
 
-    const QStringList lines = log.added();
+    const QStringList lines = log.lines();
     for (const char* key : { "DarkLightRatio", "NumberPatchColumns", "PageWidth", "PrintMarginTop",
              "PatchSizeWidthPercent", "BarCodeEnabled", "numberCorePatches", "MeasurementDevice", "TestChartType" }) {
         EXPECT_TRUE(lines.filter(QStringLiteral("Test chart attribute %1:").arg(key)).size() == 1) << key;
