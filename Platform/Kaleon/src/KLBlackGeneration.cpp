@@ -19,6 +19,10 @@ struct _ZVBlackGeneration : kaleon::Counted {
 struct _ZVInkGeneration : kaleon::Counted {
     std::vector<double> fractions;
     std::vector<double> positions;
+    // How the ink takes over from the process inks; a printer profile's parameters carry them.
+    double neutralAmount = 50.0;
+    double hueLikeness = 50.0;
+    bool preserveGamut = true;
 };
 
 namespace {
@@ -268,10 +272,45 @@ KL_API ZVInkGenerationRef ZVInkGenerationCreate(
     });
 }
 
+KL_API ZVInkGenerationRef ZVInkGenerationCreateWithControls(double neutralAmount, double hueLikeness,
+    bool preserveGamut, const double* fractions, const double* positions, long count, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!(neutralAmount >= 0.0 && neutralAmount <= 100.0) || !(hueLikeness >= 0.0 && hueLikeness <= 100.0)) {
+        setStatus(status, KL_OUT_OF_RANGE);
+        return nullptr;
+    }
+    KLStatus made = KL_SUCCESS;
+    ZVInkGenerationRef generation = ZVInkGenerationCreate(fractions, positions, count, &made);
+    setStatus(status, made);
+    if (!generation)
+        return nullptr;
+    generation->neutralAmount = neutralAmount;
+    generation->hueLikeness = hueLikeness;
+    generation->preserveGamut = preserveGamut;
+    return generation;
+}
+
 KL_API void ZVInkGenerationRelease(ZVInkGenerationRef generation)
 {
     delete generation;
 }
+
+#define KL_INK_GETTER(name, type, fallback, member)                                                                    \
+    KL_API type name(ZVInkGenerationRef generation, KLStatus* status)                                                  \
+    {                                                                                                                  \
+        KL_ENTRY(status, fallback);                                                                                    \
+        if (!generation) {                                                                                             \
+            setStatus(status, KL_INVALID_HANDLE);                                                                      \
+            return fallback;                                                                                           \
+        }                                                                                                              \
+        setStatus(status, KL_SUCCESS);                                                                                 \
+        return generation->member;                                                                                     \
+    }
+
+KL_INK_GETTER(ZVInkGenerationGetNeutralAmount, double, 0.0, neutralAmount)
+KL_INK_GETTER(ZVInkGenerationGetHueLikeness, double, 0.0, hueLikeness)
+KL_INK_GETTER(ZVInkGenerationGetPreserveGamut, bool, false, preserveGamut)
 
 KL_API long ZVInkGenerationGetPointCount(ZVInkGenerationRef generation, KLStatus* status)
 {

@@ -14,6 +14,7 @@
 #include "Kaleon/KLBlackGeneration.h"
 #include "Kaleon/KLColorSpace.h"
 #include "Kaleon/KLImage.h"
+#include "Kaleon/KLPrinterParams.h"
 #include "Kaleon/KLTypes.h"
 
 class DeviceMatrixSelector;
@@ -21,7 +22,11 @@ class QColor;
 class QImage;
 class QPixmap;
 class KaleonString;
+class LightingInfo;
+class OBCInfo;
+class PlusNColorInfo;
 class ProfileSettingsInfo;
+class TestChartInfo;
 class ViewingIlluminant;
 namespace ZVCT {
 class LabColorValue;
@@ -158,6 +163,36 @@ public:
     ZVBlackGenerationRef createBlackGen(const ProfileSettingsInfo& settings, KLStatus& status);
     // Owned by the caller; null when the illuminant cannot be made.
     ZVViewingEnvironmentRef createViewingEnvRef(const ViewingIlluminant& illuminant, KLStatus& status);
+
+    // Printer profile parameters. Every handle returned belongs to the caller, who releases it
+    // with ZVProfilePrinterParamsRelease; null on failure, which is logged.
+    // On false the parameters have been released.
+    bool fillPrinterProfileParams(ZVProfilePrinterParamsRef params, const ProfileSettingsInfo& settings);
+    // The number of extra inks of an engine colour space given ink generation (1 to 4), or -1.
+    int setExtraColorInkGeneration(
+        int colorSpace, ZVProfilePrinterParamsRef params, const ProfileSettingsInfo& settings);
+    // The parameters stay with the caller.
+    bool setViewIlluminantAndAttributes(ZVProfilePrinterParamsRef params, const LightingInfo& lighting);
+    // Custom attributes: the chart's, then the extra ones, then the lighting's; later keys win.
+    ZVProfilePrinterParamsRef createPrinterProfileParams(const ProfileSettingsInfo& settings,
+        const LightingInfo& lighting, const TestChartInfo& chart, const QMap<QString, QString>& extraAttributes);
+    ZVProfilePrinterParamsRef createPrinterProfileParams(
+        const ProfileSettingsInfo& settings, const LightingInfo& lighting, const TestChartInfo& chart);
+    // Also the optical-brightener data: the grey patches, and the chart's spectra when it holds
+    // both M0 and M2 measurements.
+    ZVProfilePrinterParamsRef createPrinterProfileParams(const ProfileSettingsInfo& settings,
+        const LightingInfo& lighting, const TestChartInfo& chart, const OBCInfo& obcInfo,
+        const QMap<QString, QString>& extraAttributes);
+    ZVProfilePrinterParamsRef createPrinterProfileParams(const ProfileSettingsInfo& settings,
+        const LightingInfo& lighting, const TestChartInfo& chart, const OBCInfo& obcInfo);
+    ZVProfilePrinterParamsRef createPrinterProfileParams(
+        const ProfileSettingsInfo& settings, const LightingInfo& lighting);
+    ZVProfilePrinterParamsRef createPrinterProfileParams(const ProfileSettingsInfo& settings);
+    ZVProfilePrinterParamsRef createPrinterProfileParams(const LightingInfo& lighting);
+    // Default settings for a colour-space choice (0 to 5) and its extra inks (may be null).
+    ZVProfilePrinterParamsRef createDefaultPrinterProfileParams(int colorSpace, const PlusNColorInfo* extraInks);
+    // Adds one entry; the status is the engine's.
+    void addNameValue(ZVNameValueMapRef map, const char* name, const QString& value, KLStatus& status);
 
     // Replaces output by copies of the measured patches (M0 and M2 each) whose only measurement is
     // their M2 corrected for optical brighteners, from the grey chart's patches and the rows of its

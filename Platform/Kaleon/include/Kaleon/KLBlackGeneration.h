@@ -50,7 +50,15 @@ KL_API void ZVBlackGenerationGetPoints(
 // An extra ink's share (fraction 0..1) at positions (percent, strictly rising in 0..100) of its hue range.
 KL_API ZVInkGenerationRef ZVInkGenerationCreate(
     const double* fractions, const double* positions, long count, KLStatus* status);
+// The same curve with how the ink takes over from the process inks: neutral amount and hue
+// likeness in [0, 100], and whether it keeps the gamut the extra ink adds. The plain call above
+// takes 50, 50 and true.
+KL_API ZVInkGenerationRef ZVInkGenerationCreateWithControls(double neutralAmount, double hueLikeness,
+    bool preserveGamut, const double* fractions, const double* positions, long count, KLStatus* status);
 KL_API void ZVInkGenerationRelease(ZVInkGenerationRef generation);
+KL_API double ZVInkGenerationGetNeutralAmount(ZVInkGenerationRef generation, KLStatus* status);
+KL_API double ZVInkGenerationGetHueLikeness(ZVInkGenerationRef generation, KLStatus* status);
+KL_API bool ZVInkGenerationGetPreserveGamut(ZVInkGenerationRef generation, KLStatus* status);
 KL_API long ZVInkGenerationGetPointCount(ZVInkGenerationRef generation, KLStatus* status);
 KL_API void ZVInkGenerationGetPoints(
     ZVInkGenerationRef generation, double* fractions, double* positions, long capacity, KLStatus* status);

@@ -14,6 +14,7 @@
 #include "KLOpticalBrightener.h"
 #include "KLPatchSet.h"
 #include "KLPrinter.h"
+#include "KLPrinterParams.h"
 #include "KLProfile.h"
 #include "KLString.h"
 #include "KLTypes.h"

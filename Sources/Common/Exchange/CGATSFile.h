@@ -1,0 +1,124 @@
+// The base of every CGATS reader and writer: the dialect factories and detection, the reading
+// flow from a file into a chart or a patch list, the header keywords, the data fields and rows.
+// The dialects supply the row parser, the location codes and the writers.
+#ifndef VELQUOR_CGATSFILE_H
+#define VELQUOR_CGATSFILE_H
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+class CGATSHeaderInfo;
+class CGATSOptionsInfo;
+class QIODevice;
+class QTextStream;
+class TestChartInfo;
+
+namespace ZVCT {
+class Patch;
+class PatchLocation;
+} // namespace ZVCT
+
+class CGATSFile : public QObject {
+public:
+    // Results of read, readPatches and readReference.
+    enum ReadStatus {
+        ReadOk = 0,
+        // The user cancelled the declaration, or a measured value lacks the spectrum to convert.
+        ReadCalibrationUnsettled = 1,
+        ReadFailed = 2,
+        // The patch count does not fit the chart reader's grid.
+        ReadGridMismatch = 3,
+        // The lines end in a lone carriage return: read the copy of makeTempCopy instead.
+        ReadSingleLine = 4
+    };
+
+    // Outside input is bounded: larger files and longer lines are refused before they are parsed.
+    static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+    static constexpr int kMaxLineLength = 256 * 1024;
+
+    CGATSFile() = default;
+    ~CGATSFile() override = default;
+
+    virtual int read(const QString& path, TestChartInfo& chart, CGATSHeaderInfo* header);
+    virtual int readPatches(const QString& path, CGATSHeaderInfo& header, QList<ZVCT::Patch>& patches);
+    // Only the reference readers read reference data.
+    virtual int readReference(const QString& path, QList<ZVCT::Patch>& patches);
+    virtual bool write(const QString& path, TestChartInfo& chart) = 0;
+    virtual bool writeCondition(const QString& path, TestChartInfo& chart, int illuminationMode) = 0;
+    // -1 for a dialect that names no target kind.
+    virtual int targetKind();
+    virtual QString targetDate();
+    virtual bool parseHeader(QTextStream& stream, CGATSHeaderInfo& header);
+    virtual bool readBody(QTextStream& stream, CGATSHeaderInfo& header, QList<ZVCT::Patch>& patches);
+    virtual int readDevCalStd(const QStringList& lines);
+    virtual bool writeDevCalStd(QTextStream& stream, int standard);
+    virtual int expectedFieldCount(const CGATSHeaderInfo& header);
+    virtual bool parseLocationCode(int sampleId, const QString& sampleName, ZVCT::PatchLocation& location) = 0;
+    // Fills the empty patch from one data row; false rejects the row and ends the read.
+    virtual bool readRow(const QString& line, CGATSHeaderInfo& header, ZVCT::Patch& patch) = 0;
+
+    // Null for an unknown version. The caller owns the object.
+    static CGATSFile* createForVersion(CGATSOptionsInfo& options);
+    // Sets the options' version to the file's dialect before making the object.
+    static CGATSFile* createFromFile(const QString& path, CGATSOptionsInfo& options);
+    // Null when the export file of the options' measurement condition cannot be written.
+    static CGATSFile* createForWriting(const QString& path, CGATSOptionsInfo& options);
+    // The dialect from the header lines read from the device's current position; -1 unrecognised.
+    static int detectFileVersion(QIODevice& device);
+    // A copy of the file whose lone carriage returns are line feeds; empty on failure.
+    static QString makeTempCopy(const QString& path);
+    // The whole file arrived as one line, because its lines end in a lone carriage return.
+    static bool isSingleLine(const QString& line);
+    // Settles the standard of the read spectra with the user and converts them to the target.
+    static bool applyCalibrationStandard(int& declared, int& target, QList<ZVCT::Patch>& patches);
+
+    // Header keywords of the last parsed header.
+    int keywordIntValue(const QString& keyword) const;
+    QString keywordValue(const QString& keyword) const;
+    QString keywordText(const QString& keyword) const;
+    // The last header line as an integer (the instrument's serial number); its quotes are removed.
+    int lastLineNumber();
+    int detectInstrument() const;
+    int detectCondition() const;
+
+    // The data-format flags of the field-name line; false when there is none.
+    static bool parseDataFormat(const QStringList& lines, CGATSHeaderInfo& header);
+    static void resetLocations(QList<ZVCT::Patch>& patches);
+    static void writeDecimal(QTextStream& stream, const QString& number, bool usePeriodSeparator);
+    static void fitSpectrumTo380To730(int& firstWavelength, int& lastWavelength, QVector<double>& values);
+
+    // Laying the read patches out on pages, rows and columns; 0, or 3 for a grid that does not fit.
+    int rotate(CGATSHeaderInfo& header, TestChartInfo& chart, QList<ZVCT::Patch>& patches);
+    int paginate(CGATSHeaderInfo& header, TestChartInfo& chart, QList<ZVCT::Patch>& patches);
+    int layoutPatches(CGATSHeaderInfo& header, TestChartInfo& chart, QList<ZVCT::Patch>& patches);
+    static void sortBySampleId(QList<ZVCT::Patch>& patches);
+
+    // Counted by the location-code parsers while a body is read.
+    int pageCounter = 0;
+    // The largest row and column seen in location codes; where the layout starts from.
+    int maxRow = 0;
+    int maxColumn = 0;
+    QStringList headerLines;
+    // The location codes of the rows read so far give complete patch locations.
+    bool locationsValid = false;
+    // The file's XYZ and spectral values are on the 0 to 100 scale (the row readers own them).
+    bool xyzInPercent = false;
+    bool spectrumInPercent = false;
+
+private:
+    // Opens the file for reading, refusing what is not a bounded regular file; logs on failure.
+    static bool openForReading(const QString& path, class QFile& file, const QString& failureMessage);
+    const QString* keywordLine(const QString& keyword) const;
+    // Asks the user for the illumination mode of measured data that does not state it.
+    static void askMeasurementCondition(CGATSHeaderInfo& header);
+    int startingCounts(const QList<ZVCT::Patch>& patches, int& rows, int& columns);
+};
+
+// Illumination mode to the file-name suffix of its export: 0 "_M0", 1 "_M1", 2 "_M2".
+const QMap<int, QString>& conditionSuffix();
+
+#endif
