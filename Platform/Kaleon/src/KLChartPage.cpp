@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -29,14 +30,15 @@ int pixel(double cm, double perCm)
     return int(std::lround(cm * perCm));
 }
 
+// Fills page rows y0..y1 of the rectangle, as far as they lie in the raster's rows.
 void fillRect(DeviceRaster& r, int x0, int y0, int x1, int y1, const std::uint8_t* value)
 {
     x0 = std::max(0, x0);
-    y0 = std::max(0, y0);
+    y0 = std::max(r.top, y0);
     x1 = std::min(r.width, x1);
-    y1 = std::min(r.height, y1);
+    y1 = std::min(r.top + r.height, y1);
     for (int y = y0; y < y1; ++y) {
-        std::uint8_t* p = r.samples.data() + (size_t(y) * size_t(r.width) + size_t(x0)) * size_t(r.channels);
+        std::uint8_t* p = r.row(y - r.top) + size_t(x0) * size_t(r.channels);
         for (int x = x0; x < x1; ++x, p += r.channels)
             std::copy(value, value + r.channels, p);
     }
@@ -64,7 +66,11 @@ void drawBarcode(DeviceRaster& r, const Layout& l, int page, double sx, double s
     }
 }
 
-void drawText(DeviceRaster& r, const _ZVTestChartGenerator& gen, const Layout& l, int page, double sx, double sy)
+// The three header lines, each clipped to its line box, so only the rows of those boxes are
+// masked: a band outside them draws no text, and one across them masks just its share, with the
+// boxes moved by whole rows so the glyphs land as on the whole page.
+void drawText(DeviceRaster& r, QImage& mask, const _ZVTestChartGenerator& gen, const Layout& l, int page, double sx,
+    double sy)
 {
     // Fonts need the program's GUI; without one the pages carry patches only.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -72,29 +78,36 @@ void drawText(DeviceRaster& r, const _ZVTestChartGenerator& gen, const Layout& l
     const int headerPx = pixel(l.header, sy);
     if (headerPx < 6)
         return;
+    const int line = headerPx / 3;
+    const int y = pixel(l.top, sy);
+    const int from = std::max(r.top, y), to = std::min(r.top + r.height, y + 3 * line);
+    if (from >= to)
+        return;
     std::string info;
     if (!gen.infoFormat.empty())
         formatInfoLine(gen.infoFormat, page, l.pages, l.paperWidth, l.paperHeight, "cm", &info);
-    QImage mask(r.width, r.height, QImage::Format_Grayscale8);
+    if (mask.width() != r.width || mask.height() < to - from)
+        mask = QImage(r.width, std::max(to - from, std::min(r.height, 3 * line)), QImage::Format_Grayscale8);
+    if (mask.isNull())
+        throw std::bad_alloc();
     mask.fill(255);
     {
         QPainter painter(&mask);
+        painter.setClipRect(0, 0, r.width, to - from);
         QFont font;
         font.setPixelSize(std::max(2, headerPx / 4));
         painter.setFont(font);
         painter.setPen(Qt::black);
         const int x = pixel(l.left, sx);
-        const int line = headerPx / 3;
-        const int y = pixel(l.top, sy);
         const int w = pixel(l.printableWidth, sx);
         const QString lines[]
             = { QString::fromStdString(gen.name), QString::fromStdString(info), QString::fromStdString(gen.copyright) };
         for (int i = 0; i < 3; ++i)
-            painter.drawText(QRect(x, y + i * line, w, line), Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
+            painter.drawText(QRect(x, y + i * line - from, w, line), Qt::AlignLeft | Qt::AlignVCenter, lines[i]);
     }
-    for (int y = 0; y < r.height; ++y) {
-        const uchar* m = mask.constScanLine(y);
-        std::uint8_t* p = r.samples.data() + size_t(y) * size_t(r.width) * size_t(r.channels);
+    for (int my = 0; my < to - from; ++my) {
+        const uchar* m = mask.constScanLine(my);
+        std::uint8_t* p = r.row(from + my - r.top);
         for (int x = 0; x < r.width; ++x, p += r.channels) {
             const int cover = 255 - m[x];
             if (!cover)
@@ -106,6 +119,45 @@ void drawText(DeviceRaster& r, const _ZVTestChartGenerator& gen, const Layout& l
                 p[3] = std::uint8_t(std::max<int>(p[3], cover));
         }
     }
+}
+
+KLStatus checkPage(const Layout& l, int page, int width, int height)
+{
+    if (l.status != KL_SUCCESS)
+        return l.status;
+    if (page < 1 || page > l.pages)
+        return KL_OUT_OF_RANGE;
+    if (width <= 0 || height <= 0 || double(width) * double(height) > kMaxPixels)
+        return KL_BAD_PARAMETER;
+    return KL_SUCCESS;
+}
+
+// Draws the page rows r.top .. r.top + r.height of a width x height page into r; the one drawing
+// code for bands and whole pages.
+void renderRows(
+    const _ZVTestChartGenerator& gen, const Layout& l, int page, int width, int height, DeviceRaster& r, QImage& mask)
+{
+    const std::uint8_t paper = gen.space == kZVColorSpaceRGB ? 255 : 0;
+    r.samples.assign(size_t(r.width) * size_t(r.height) * size_t(r.channels), paper);
+    const double sx = width / l.paperWidth;
+    const double sy = height / l.paperHeight;
+    std::vector<std::uint8_t> value(size_t(gen.channels));
+    const long perPage = long(l.rows) * l.columns;
+    const long first = long(page - 1) * perPage;
+    const long last = std::min<long>(long(gen.patches.size()), first + perPage);
+    for (long i = first; i < last; ++i) {
+        const PatchPlace p = l.place(i);
+        const double x = l.cellX(p.column), y = l.cellY(p.row);
+        const int y0 = pixel(y, sy), y1 = pixel(y + l.patchHeight, sy);
+        if (y1 <= r.top || y0 >= r.top + r.height)
+            continue;
+        for (int c = 0; c < gen.channels; ++c)
+            value[size_t(c)] = deviceSample(gen.space, gen.patches[size_t(i)][size_t(c)]);
+        fillRect(r, pixel(x, sx), y0, pixel(x + l.patchWidth, sx), y1, value.data());
+    }
+    if (l.barcodeBand > 0)
+        drawBarcode(r, l, page, sx, sy);
+    drawText(r, mask, gen, l, page, sx, sy);
 }
 
 std::string padded(std::string text, int width, bool left)
@@ -195,35 +247,47 @@ bool formatInfoLine(const std::string& pattern, int page, int pages, double widt
 KLStatus renderPage(
     const _ZVTestChartGenerator& gen, const Layout& l, int page, int width, int height, DeviceRaster& out)
 {
-    if (l.status != KL_SUCCESS)
-        return l.status;
-    if (page < 1 || page > l.pages)
-        return KL_OUT_OF_RANGE;
-    if (width <= 0 || height <= 0 || double(width) * double(height) > kMaxPixels)
-        return KL_BAD_PARAMETER;
+    const KLStatus st = checkPage(l, page, width, height);
+    if (st != KL_SUCCESS)
+        return st;
     out.width = width;
     out.height = height;
     out.channels = gen.channels;
-    const std::uint8_t paper = gen.space == kZVColorSpaceRGB ? 255 : 0;
-    out.samples.assign(size_t(width) * size_t(height) * size_t(gen.channels), paper);
-    const double sx = width / l.paperWidth;
-    const double sy = height / l.paperHeight;
-    std::vector<std::uint8_t> value(size_t(gen.channels));
-    const long perPage = long(l.rows) * l.columns;
-    const long first = long(page - 1) * perPage;
-    const long last = std::min<long>(long(gen.patches.size()), first + perPage);
-    for (long i = first; i < last; ++i) {
-        const PatchPlace p = l.place(i);
-        for (int c = 0; c < gen.channels; ++c)
-            value[size_t(c)] = deviceSample(gen.space, gen.patches[size_t(i)][size_t(c)]);
-        const double x = l.cellX(p.column), y = l.cellY(p.row);
-        fillRect(
-            out, pixel(x, sx), pixel(y, sy), pixel(x + l.patchWidth, sx), pixel(y + l.patchHeight, sy), value.data());
-    }
-    if (l.barcodeBand > 0)
-        drawBarcode(out, l, page, sx, sy);
-    drawText(out, gen, l, page, sx, sy);
+    out.top = 0;
+    QImage mask;
+    renderRows(gen, l, page, width, height, out, mask);
     return KL_SUCCESS;
+}
+
+KLStatus PageBands::open(const _ZVTestChartGenerator& gen, const Layout& l, int page, int width, int height)
+{
+    const KLStatus st = checkPage(l, page, width, height);
+    if (st != KL_SUCCESS)
+        return st;
+    m_gen = &gen;
+    m_layout = l;
+    m_page = page;
+    m_width = width;
+    m_height = height;
+    m_channels = gen.channels;
+    return KL_SUCCESS;
+}
+
+DeviceRaster* PageBands::band(int y0)
+{
+    if (!m_gen || y0 < 0 || y0 >= m_height)
+        return nullptr;
+    m_band.width = m_width;
+    m_band.height = std::min(kRows, m_height - y0);
+    m_band.channels = m_channels;
+    m_band.top = y0;
+    renderRows(*m_gen, m_layout, m_page, m_width, m_height, m_band, m_mask);
+    return &m_band;
+}
+
+size_t PageBands::bufferBytes() const
+{
+    return m_band.samples.capacity() + (m_mask.isNull() ? 0 : size_t(m_mask.sizeInBytes()));
 }
 
 QImage previewImage(const _ZVTestChartGenerator& gen, const DeviceRaster& r)

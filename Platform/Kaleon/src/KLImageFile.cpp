@@ -44,11 +44,80 @@ std::string escaped(const std::string& text)
 
 void silentTiffHandler(const char*, const char*, va_list) { }
 
+// The saved file written as it is made, with the count of bytes so far for PDF offsets. Nothing
+// reaches the target unless every write and the commit succeed.
+class Output {
+public:
+    explicit Output(const std::string& path)
+        : m_file(QString::fromStdString(path))
+    {
+    }
+    bool open() { return m_file.open(QIODevice::WriteOnly); }
+    size_t size() const { return m_size; }
+    void put(const char* data, size_t size)
+    {
+        if (m_ok)
+            m_ok = m_file.write(data, qint64(size)) == qint64(size);
+        m_size += size;
+    }
+    void put(const std::string& text) { put(text.data(), text.size()); }
+    // Overwrites bytes already written, of the same length.
+    void patch(size_t at, const std::string& text)
+    {
+        if (m_ok)
+            m_ok = m_file.seek(qint64(at)) && m_file.write(text.data(), qint64(text.size())) == qint64(text.size())
+                && m_file.seek(qint64(m_size));
+    }
+    KLStatus commit() { return m_ok && m_file.commit() ? KL_SUCCESS : KL_FILE_WRITE_ERROR; }
+
+private:
+    QSaveFile m_file;
+    size_t m_size = 0;
+    bool m_ok = true;
+};
+
+// A zlib stream fed band by band, its output written on as it comes.
+class Deflater {
+public:
+    Deflater() { m_ready = deflateInit(&m_z, Z_BEST_SPEED) == Z_OK; }
+    ~Deflater()
+    {
+        if (m_ready)
+            deflateEnd(&m_z);
+    }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+    bool ready() const { return m_ready; }
+    // Z_NO_FLUSH for a band, Z_FINISH once after the last.
+    bool feed(const std::uint8_t* data, size_t size, int flush, Output& out)
+    {
+        m_z.next_in = const_cast<Bytef*>(data);
+        m_z.avail_in = uInt(size);
+        int result = Z_OK;
+        do {
+            m_z.next_out = m_buffer;
+            m_z.avail_out = sizeof m_buffer;
+            result = deflate(&m_z, flush);
+            if (result == Z_STREAM_ERROR)
+                return false;
+            out.put(reinterpret_cast<const char*>(m_buffer), sizeof m_buffer - m_z.avail_out);
+        } while (m_z.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+        return m_z.avail_in == 0;
+    }
+    size_t produced() const { return size_t(m_z.total_out); }
+
+private:
+    z_stream m_z {};
+    bool m_ready = false;
+    Bytef m_buffer[64 * 1024];
+};
+
 } // namespace
 
-KLStatus writeTiff(const std::string& path, const PageFile& page, double dpi, const std::vector<std::string>& inks)
+KLStatus writeTiff(const std::string& path, PageFile& page, double dpi, const std::vector<std::string>& inks)
 {
-    const DeviceRaster& r = page.raster;
+    PageBands& bands = page.bands;
+    const int width = bands.width(), height = bands.height(), channels = bands.channels();
     // libtiff writes by name, so the temporary file is made and named here, then replaced.
     QTemporaryFile temp(QFileInfo(QString::fromStdString(path)).absolutePath() + "/.chart-XXXXXX.tif");
     temp.setAutoRemove(true);
@@ -61,26 +130,26 @@ KLStatus writeTiff(const std::string& path, const PageFile& page, double dpi, co
     TIFF* tif = TIFFOpen(tempName.constData(), "w");
     if (!tif)
         return KL_FILE_CREATE_ERROR;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(r.width));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(r.height));
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(width));
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(height));
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, r.channels);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, channels);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
     TIFFSetField(tif, TIFFTAG_XRESOLUTION, float(dpi));
     TIFFSetField(tif, TIFFTAG_YRESOLUTION, float(dpi));
     TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-    if (r.channels == 3) {
+    if (channels == 3) {
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
     } else {
         TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
-        if (r.channels == 4) {
+        if (channels == 4) {
             TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
         } else {
             TIFFSetField(tif, TIFFTAG_INKSET, INKSET_MULTIINK);
-            TIFFSetField(tif, TIFFTAG_NUMBEROFINKS, r.channels);
+            TIFFSetField(tif, TIFFTAG_NUMBEROFINKS, channels);
             std::string names;
-            for (int i = 0; i < r.channels; ++i) {
+            for (int i = 0; i < channels; ++i) {
                 names += size_t(i) < inks.size() && !inks[size_t(i)].empty() ? inks[size_t(i)]
                                                                              : "Ink " + std::to_string(i + 1);
                 names += '\0';
@@ -88,19 +157,21 @@ KLStatus writeTiff(const std::string& path, const PageFile& page, double dpi, co
             TIFFSetField(tif, TIFFTAG_INKNAMES, int(names.size()), names.c_str());
         }
     }
-    const std::uint32_t rowsPerStrip = TIFFDefaultStripSize(tif, 0);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-    const size_t rowBytes = size_t(r.width) * size_t(r.channels);
-    bool ok = true;
-    for (std::uint32_t y = 0, strip = 0; ok && y < std::uint32_t(r.height); y += rowsPerStrip, ++strip) {
-        const std::uint32_t rows = std::min<std::uint32_t>(rowsPerStrip, std::uint32_t(r.height) - y);
-        std::vector<std::uint8_t> buffer(r.row(int(y)), r.row(int(y)) + rows * rowBytes);
-        ok = TIFFWriteEncodedStrip(tif, strip, buffer.data(), tmsize_t(buffer.size())) >= 0;
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, std::uint32_t(PageBands::kRows));
+    KLStatus st = KL_SUCCESS;
+    for (int y = 0, strip = 0; st == KL_SUCCESS && y < height; y += PageBands::kRows, ++strip) {
+        DeviceRaster* band = bands.band(y);
+        if (!band)
+            st = KL_FAILURE;
+        else if (TIFFWriteEncodedStrip(tif, std::uint32_t(strip), band->samples.data(), tmsize_t(band->samples.size()))
+            < 0)
+            st = KL_FILE_WRITE_ERROR;
     }
-    ok = TIFFWriteDirectory(tif) && ok;
+    if (!TIFFWriteDirectory(tif) && st == KL_SUCCESS)
+        st = KL_FILE_WRITE_ERROR;
     TIFFClose(tif);
-    if (!ok)
-        return KL_FILE_WRITE_ERROR;
+    if (st != KL_SUCCESS)
+        return st;
     if (!kaleon::applyReplacementMode(tempName.toStdString(), path)
         || std::rename(tempName.constData(), QFile::encodeName(QString::fromStdString(path)).constData()) != 0)
         return KL_FILE_WRITE_ERROR;
@@ -111,13 +182,16 @@ KLStatus writeTiff(const std::string& path, const PageFile& page, double dpi, co
 KLStatus writePdf(const std::string& path, int pageCount, const std::function<KLStatus(int, PageFile&)>& page,
     const std::string& title)
 {
-    std::string out = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
+    Output out(path);
+    if (!out.open())
+        return KL_FILE_CREATE_ERROR;
+    out.put("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
     std::vector<size_t> offsets; // of objects 1..n
     auto begin = [&](size_t object) {
         if (offsets.size() < object)
             offsets.resize(object);
         offsets[object - 1] = out.size();
-        out += std::to_string(object) + " 0 obj\n";
+        out.put(std::to_string(object) + " 0 obj\n");
     };
     // Objects: 1 catalog, 2 page tree, 3 info, then page, contents and image for each page.
     const size_t count = size_t(std::max(0, pageCount));
@@ -125,87 +199,102 @@ KLStatus writePdf(const std::string& path, int pageCount, const std::function<KL
     for (size_t i = 0; i < count; ++i)
         kids += std::to_string(4 + 3 * i) + " 0 R ";
     begin(1);
-    out += "<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    out.put("<< /Type /Catalog /Pages 2 0 R >>\nendobj\n");
     begin(2);
-    out += "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>\nendobj\n";
+    out.put("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(count) + " >>\nendobj\n");
     begin(3);
-    out += "<< /Title (" + escaped(title) + ") /Creator (Velquor) >>\nendobj\n";
+    out.put("<< /Title (" + escaped(title) + ") /Creator (Velquor) >>\nendobj\n");
+    PageFile p;
     for (size_t i = 0; i < count; ++i) {
-        PageFile p;
         const KLStatus st = page(int(i) + 1, p);
         if (st != KL_SUCCESS)
             return st;
-        const DeviceRaster& r = p.raster;
-        if (r.channels != 3 && r.channels != 4)
+        PageBands& bands = p.bands;
+        if (bands.channels() != 3 && bands.channels() != 4)
             return KL_COLORSPACE_NOTSUPPORTED;
         const std::string w = number(p.widthCm * kPointsPerCm), h = number(p.heightCm * kPointsPerCm);
         const size_t pageObj = 4 + 3 * i;
         begin(pageObj);
-        out += "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h + "] /Contents "
+        out.put("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + w + " " + h + "] /Contents "
             + std::to_string(pageObj + 1) + " 0 R /Resources << /XObject << /Im0 " + std::to_string(pageObj + 2)
-            + " 0 R >> >> >>\nendobj\n";
+            + " 0 R >> >> >>\nendobj\n");
         const std::string content = "q " + w + " 0 0 " + h + " 0 0 cm /Im0 Do Q\n";
         begin(pageObj + 1);
-        out += "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream\nendobj\n";
-        uLongf packedSize = compressBound(uLong(r.samples.size()));
-        std::vector<Bytef> packed(packedSize);
-        if (compress2(packed.data(), &packedSize, r.samples.data(), uLong(r.samples.size()), Z_BEST_SPEED) != Z_OK)
-            return KL_MEM_ALLOC_ERROR;
+        out.put("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream\nendobj\n");
         begin(pageObj + 2);
-        out += "<< /Type /XObject /Subtype /Image /Width " + std::to_string(r.width) + " /Height "
-            + std::to_string(r.height) + " /ColorSpace " + (r.channels == 3 ? "/DeviceRGB" : "/DeviceCMYK")
-            + " /BitsPerComponent 8 /Filter /FlateDecode /Length " + std::to_string(packedSize) + " >>\nstream\n";
-        out.append(reinterpret_cast<const char*>(packed.data()), packedSize);
-        out += "\nendstream\nendobj\n";
+        // The packed size is known only at the end: ten digits are kept for it and filled in then.
+        out.put("<< /Type /XObject /Subtype /Image /Width " + std::to_string(bands.width()) + " /Height "
+            + std::to_string(bands.height()) + " /ColorSpace " + (bands.channels() == 3 ? "/DeviceRGB" : "/DeviceCMYK")
+            + " /BitsPerComponent 8 /Filter /FlateDecode /Length ");
+        const size_t lengthAt = out.size();
+        out.put("0000000000 >>\nstream\n");
+        Deflater packer;
+        if (!packer.ready())
+            return KL_MEM_ALLOC_ERROR;
+        for (int y = 0; y < bands.height(); y += PageBands::kRows) {
+            const DeviceRaster* band = bands.band(y);
+            if (!band)
+                return KL_FAILURE;
+            if (!packer.feed(band->samples.data(), band->samples.size(), Z_NO_FLUSH, out))
+                return KL_MEM_ALLOC_ERROR;
+        }
+        if (!packer.feed(nullptr, 0, Z_FINISH, out))
+            return KL_MEM_ALLOC_ERROR;
+        char length[16];
+        std::snprintf(length, sizeof length, "%010zu", packer.produced());
+        out.patch(lengthAt, length);
+        out.put("\nendstream\nendobj\n");
     }
     const size_t xref = out.size();
-    out += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    out.put("xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n");
     for (size_t offset : offsets) {
         char entry[24];
         std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
-        out += entry;
+        out.put(entry);
     }
-    out += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R /Info 3 0 R >>\nstartxref\n"
-        + std::to_string(xref) + "\n%%EOF\n";
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return KL_FILE_CREATE_ERROR;
-    if (file.write(out.data(), qint64(out.size())) != qint64(out.size()) || !file.commit())
-        return KL_FILE_WRITE_ERROR;
-    return KL_SUCCESS;
+    out.put("trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R /Info 3 0 R >>\nstartxref\n"
+        + std::to_string(xref) + "\n%%EOF\n");
+    return out.commit();
 }
 
-KLStatus writeEps(const std::string& path, const PageFile& page, const std::string& title)
+KLStatus writeEps(const std::string& path, PageFile& page, const std::string& title)
 {
-    const DeviceRaster& r = page.raster;
-    if (r.channels != 3 && r.channels != 4)
+    PageBands& bands = page.bands;
+    const int width = bands.width(), height = bands.height(), channels = bands.channels();
+    if (channels != 3 && channels != 4)
         return KL_COLORSPACE_NOTSUPPORTED;
-    const double w = page.widthCm * kPointsPerCm, h = page.heightCm * kPointsPerCm;
-    std::string out = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 " + std::to_string(int(std::ceil(w))) + " "
-        + std::to_string(int(std::ceil(h))) + "\n%%HiResBoundingBox: 0 0 " + number(w) + " " + number(h)
-        + "\n%%Title: " + escaped(title) + "\n%%Creator: Velquor\n%%Pages: 1\n%%EndComments\n";
-    out += "gsave\n" + number(w) + " " + number(h) + " scale\n";
-    out += std::to_string(r.width) + " " + std::to_string(r.height) + " 8 [" + std::to_string(r.width) + " 0 0 -"
-        + std::to_string(r.height) + " 0 " + std::to_string(r.height) + "]\ncurrentfile /ASCIIHexDecode filter false "
-        + std::to_string(r.channels) + " colorimage\n";
-    static const char hex[] = "0123456789abcdef";
-    size_t column = 0;
-    out.reserve(out.size() + r.samples.size() * 2 + r.samples.size() / 32 + 64);
-    for (std::uint8_t s : r.samples) {
-        out += hex[s >> 4];
-        out += hex[s & 15];
-        if (++column == 40) {
-            out += '\n';
-            column = 0;
-        }
-    }
-    out += ">\ngrestore\nshowpage\n%%EOF\n";
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
+    Output out(path);
+    if (!out.open())
         return KL_FILE_CREATE_ERROR;
-    if (file.write(out.data(), qint64(out.size())) != qint64(out.size()) || !file.commit())
-        return KL_FILE_WRITE_ERROR;
-    return KL_SUCCESS;
+    const double w = page.widthCm * kPointsPerCm, h = page.heightCm * kPointsPerCm;
+    out.put("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 " + std::to_string(int(std::ceil(w))) + " "
+        + std::to_string(int(std::ceil(h))) + "\n%%HiResBoundingBox: 0 0 " + number(w) + " " + number(h)
+        + "\n%%Title: " + escaped(title) + "\n%%Creator: Velquor\n%%Pages: 1\n%%EndComments\n");
+    out.put("gsave\n" + number(w) + " " + number(h) + " scale\n");
+    out.put(std::to_string(width) + " " + std::to_string(height) + " 8 [" + std::to_string(width) + " 0 0 -"
+        + std::to_string(height) + " 0 " + std::to_string(height) + "]\ncurrentfile /ASCIIHexDecode filter false "
+        + std::to_string(channels) + " colorimage\n");
+    static const char hex[] = "0123456789abcdef";
+    size_t column = 0; // lines of 40 samples run on across bands
+    std::string text;
+    for (int y = 0; y < height; y += PageBands::kRows) {
+        const DeviceRaster* band = bands.band(y);
+        if (!band)
+            return KL_FAILURE;
+        text.clear();
+        text.reserve(band->samples.size() * 2 + band->samples.size() / 40 + 2);
+        for (std::uint8_t s : band->samples) {
+            text += hex[s >> 4];
+            text += hex[s & 15];
+            if (++column == 40) {
+                text += '\n';
+                column = 0;
+            }
+        }
+        out.put(text);
+    }
+    out.put(">\ngrestore\nshowpage\n%%EOF\n");
+    return out.commit();
 }
 
 } // namespace kaleon
@@ -257,19 +346,19 @@ bool ZVTestChartSaveBitmapFilesAs(ZVTestChartGeneratorRef gen, ZVUniStringRef pa
         const int height = int(std::lround(layout.paperHeight / 2.54 * kaleon::kFileDpi));
         std::vector<std::string> inks { "Cyan", "Magenta", "Yellow", "Black" };
         inks.insert(inks.end(), gen->inkNames.begin(), gen->inkNames.end());
-        auto render = [&](int page, kaleon::PageFile& file) {
+        auto open = [&](int page, kaleon::PageFile& file) {
             file.widthCm = layout.paperWidth;
             file.heightCm = layout.paperHeight;
-            return kaleon::renderPage(*gen, layout, page, width, height, file.raster);
+            return file.bands.open(*gen, layout, page, width, height);
         };
         if (format == kZVChartFilePDF) {
-            const KLStatus st = kaleon::writePdf(path->utf8, layout.pages, render, gen->name);
+            const KLStatus st = kaleon::writePdf(path->utf8, layout.pages, open, gen->name);
             setStatus(status, st);
             return st == KL_SUCCESS;
         }
+        kaleon::PageFile file;
         for (int page = 1; page <= layout.pages; ++page) {
-            kaleon::PageFile file;
-            KLStatus st = render(page, file);
+            KLStatus st = open(page, file);
             const std::string target = pagePath(path->utf8, page, layout.pages);
             if (st == KL_SUCCESS)
                 st = format == kZVChartFileTIFF ? kaleon::writeTiff(target, file, kaleon::kFileDpi, inks)
