@@ -8,6 +8,7 @@
 #include "KLColorSpace.h"
 #include "KLConvert.h"
 #include "KLDisplayList.h"
+#include "KLDisplayProfile.h"
 #include "KLEditableProfile.h"
 #include "KLGamut.h"
 #include "KLImage.h"

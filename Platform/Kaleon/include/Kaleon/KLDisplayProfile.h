@@ -1,0 +1,141 @@
+// Display profiles: the parameters of a display profile build and the display-profile object that
+// proposes targets, takes measurements and flare readings, builds the profile and writes it.
+//
+// Measurements are emissive: XYZ in cd/m2 or spectral radiance in W/(sr m2 nm). RGB is 0..255.
+#ifndef KALEON_KLDISPLAYPROFILE_H
+#define KALEON_KLDISPLAYPROFILE_H
+
+#include "KLTypes.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct _ZVProfileDisplayParams* ZVProfileDisplayParamsRef;
+typedef struct _ZVDisplayProfileObject* ZVDisplayProfileObjectRef;
+
+// White-point types.
+enum {
+    kZVDisplayWhiteStandardIlluminant = 0, // D50, D55, D65, D75 by index 0..3
+    kZVDisplayWhiteNative = 1,
+    kZVDisplayWhiteCustomXy = 3,
+    kZVDisplayWhiteCustomUpVp = 4,
+    kZVDisplayWhiteDaylight = 5,
+    kZVDisplayWhiteSavedMeasurement = 6,
+    kZVDisplayWhiteMeasurement = 7
+};
+// Gamma types.
+enum { kZVDisplayGammaStandard = 0, kZVDisplayGammaCustom = 1, kZVDisplayGammaSRGB = 2, kZVDisplayGammaNative = 3 };
+// Luminance types; 2 is the display's own maximum, the others aim at the target luminosity.
+enum {
+    kZVDisplayLuminanceStandard = 0,
+    kZVDisplayLuminanceCustom = 1,
+    kZVDisplayLuminanceNative = 2,
+    kZVDisplayLuminanceSavedMeasurement = 3,
+    kZVDisplayLuminanceSameAsWhite = 4,
+    kZVDisplayLuminanceMeasurement = 5
+};
+// Profile types: 0 table based (A2B0 and B2A0 beside the matrix and curves), 1 matrix/shaper;
+// -1 unset means 1.
+enum { kZVDisplayProfileTable = 0, kZVDisplayProfileMatrix = 1 };
+
+// Parameters. A new object has a native white, gamma and luminance, ICC version 4, Bradford
+// adaptation, a matrix profile, display type 1, 11 initial patches and 4 grid points.
+KL_API ZVProfileDisplayParamsRef ZVProfileDisplayParamsCreate(KLStatus* status);
+KL_API void ZVProfileDisplayParamsRelease(ZVProfileDisplayParamsRef params);
+
+KL_API void ZVProfileDisplayParamsSetContrastRatio(ZVProfileDisplayParamsRef params, double ratio, KLStatus* status);
+KL_API double ZVProfileDisplayParamsGetContrastRatio(ZVProfileDisplayParamsRef params, KLStatus* status);
+KL_API void ZVProfileDisplayParamsSetBlackLuminance(ZVProfileDisplayParamsRef params, double cdm2, KLStatus* status);
+KL_API double ZVProfileDisplayParamsGetBlackLuminance(ZVProfileDisplayParamsRef params, KLStatus* status);
+// Grid points per channel (2..17) of the second target list; 0 gives an empty list.
+KL_API void ZVProfileDisplayParamsSetNumIterativeGridPoints(
+    ZVProfileDisplayParamsRef params, int points, KLStatus* status);
+// Patches (0, or 5..255) of the first target list: black, white, primaries and ramps.
+KL_API void ZVProfileDisplayParamsSetNumInitialPatchSet(ZVProfileDisplayParamsRef params, int count, KLStatus* status);
+// 2 or 4.
+KL_API void ZVProfileDisplayParamsSetProfileVersion(ZVProfileDisplayParamsRef params, int version, KLStatus* status);
+KL_API int ZVProfileDisplayParamsGetProfileVersion(ZVProfileDisplayParamsRef params, KLStatus* status);
+// kZVAdaptationBradford, CAT02, Sharp or CMCCAT2000; -1 means Bradford.
+KL_API void ZVProfileDisplayParamsSetChromaticAdaptation(
+    ZVProfileDisplayParamsRef params, int adaptation, KLStatus* status);
+KL_API int ZVProfileDisplayParamsGetChromaticAdaptation(ZVProfileDisplayParamsRef params, KLStatus* status);
+KL_API void ZVProfileDisplayParamsSetProfileType(ZVProfileDisplayParamsRef params, int type, KLStatus* status);
+KL_API int ZVProfileDisplayParamsGetProfileType(ZVProfileDisplayParamsRef params, KLStatus* status);
+// 0 projector, 1 display.
+KL_API void ZVProfileDisplayParamsSetDisplayType(ZVProfileDisplayParamsRef params, int type, KLStatus* status);
+// The entries of the profile's 'meta' dictionary; the map is copied.
+KL_API void ZVProfileDisplayParamsSetDictTagMap(
+    ZVProfileDisplayParamsRef params, ZVNameValueMapRef map, KLStatus* status);
+// The parameters retain the map, so entries added later belong to them.
+KL_API void ZVProfileDisplayParamsSetCustomAttributes(
+    ZVProfileDisplayParamsRef params, ZVNameValueMapRef map, KLStatus* status);
+// A +1 reference the caller releases; null with KL_NOT_PRESENT when none is set.
+KL_API ZVNameValueMapRef ZVProfileDisplayParamsGetCustomAttributes(ZVProfileDisplayParamsRef params, KLStatus* status);
+
+// Gamma 1.0..4.0 as a pure power; the sRGB curve; the display's own response.
+KL_API void ZVProfileDisplayParamsSetGamma(ZVProfileDisplayParamsRef params, double gamma, KLStatus* status);
+KL_API void ZVProfileDisplayParamsSetSRGBGamma(ZVProfileDisplayParamsRef params, KLStatus* status);
+KL_API void ZVProfileDisplayParamsSetNativeGamma(ZVProfileDisplayParamsRef params, KLStatus* status);
+KL_API int ZVProfileDisplayParamsGetGammaType(ZVProfileDisplayParamsRef params, KLStatus* status);
+KL_API double ZVProfileDisplayParamsGetGamma(ZVProfileDisplayParamsRef params, KLStatus* status);
+
+// Daylight of 4000..25000 K.
+KL_API void ZVProfileDisplayParamsSetWhitePointDaylightTemp(
+    ZVProfileDisplayParamsRef params, double kelvin, KLStatus* status);
+// A white chromaticity x, y (Y is kept for the record) under the white-point type given (3, 6 or 7).
+KL_API void ZVProfileDisplayParamsSetWhiteYxy(
+    ZVProfileDisplayParamsRef params, double Y, double x, double y, int type, KLStatus* status);
+// 0 D50, 1 D55, 2 D65, 3 D75.
+KL_API void ZVProfileDisplayParamsSetWhitePointCIEIlluminant(
+    ZVProfileDisplayParamsRef params, int index, KLStatus* status);
+KL_API void ZVProfileDisplayParamsSetNativeWhitePoint(ZVProfileDisplayParamsRef params, KLStatus* status);
+KL_API int ZVProfileDisplayParamsGetWhitePointType(ZVProfileDisplayParamsRef params, KLStatus* status);
+
+KL_API void ZVProfileDisplayParamsSetLuminanceType(ZVProfileDisplayParamsRef params, int type, KLStatus* status);
+KL_API int ZVProfileDisplayParamsGetLuminanceType(ZVProfileDisplayParamsRef params, KLStatus* status);
+KL_API void ZVProfileDisplayParamsSetTargetLuminosity(ZVProfileDisplayParamsRef params, double cdm2, KLStatus* status);
+KL_API double ZVProfileDisplayParamsGetTargetLuminosity(ZVProfileDisplayParamsRef params, KLStatus* status);
+// Ambient illuminance in lux; -1 means none.
+KL_API void ZVProfileDisplayParamsSetAmbient(ZVProfileDisplayParamsRef params, double lux, KLStatus* status);
+KL_API double ZVProfileDisplayParamsGetAmbient(ZVProfileDisplayParamsRef params, KLStatus* status);
+
+// The object keeps a copy of the parameters.
+KL_API ZVDisplayProfileObjectRef ZVDisplayProfileObjectRefCreate(ZVProfileDisplayParamsRef params, KLStatus* status);
+KL_API void ZVDisplayProfileObjectRefRelease(ZVDisplayProfileObjectRef object);
+// Replaces the object's parameters by a copy; a profile already built stays.
+KL_API KLStatus ZVDisplayProfileObjectModifyParameters(
+    ZVDisplayProfileObjectRef object, ZVProfileDisplayParamsRef params);
+// RGB targets of the current parameters: selector false the initial set (black, white, primaries,
+// channel and grey ramps), true the grid. The array belongs to the object and stays valid until
+// the next target call or the release; it is never null on success, even for count 0.
+KL_API ZVColorRef* ZVDisplayProfileObjectGetTargetPreview(
+    ZVDisplayProfileObjectRef object, unsigned long* count, bool selector, KLStatus* status);
+// The RGB that shows each Lab D50 colour on the display as measured so far (on an sRGB display
+// before any measurement); count colours, owned by the object like the preview.
+KL_API ZVColorRef* ZVDisplayProfileObjectGetTargetForColors(
+    ZVDisplayProfileObjectRef object, ZVColorRef* labColors, unsigned long count, KLStatus* status);
+// Adds count patches: RGB targets and their emissive XYZ or spectral measurements. Nothing is added
+// when any pair is refused.
+KL_API KLStatus ZVDiplayProfileObjectSetPatches(
+    ZVDisplayProfileObjectRef object, ZVColorRef* rgbColors, ZVColorRef* measuredColors, unsigned long count);
+// Adds readings of the light the screen reflects (XYZ or spectral), subtracted from every
+// measurement at the build; ambient is the light level in lux, -1 when not measured.
+KL_API KLStatus ZVDiplayProfileObjectAddFlareMeasurements(
+    ZVDisplayProfileObjectRef object, ZVColorRef* flareColors, unsigned long count, double ambient);
+// Fits the display and its calibration curves. Needs black, the three primaries at full drive and
+// a ramp or grey step per channel; KL_NOT_PRESENT without them.
+KL_API KLStatus ZVDiplayProfileObjectBuildProfile(ZVDisplayProfileObjectRef object);
+// Writes the built profile to path with the CxF3 text embedded (none when it is empty), through a
+// temporary file beside path; KL_OBJECT_NOT_INITIALIZED (33) before a build.
+KL_API KLStatus ZVDisplayProfileObjectSaveProfile(
+    ZVDisplayProfileObjectRef object, ZVUniStringRef cxfText, ZVUniStringRef path);
+
+// The signature of the private tag that carries the embedded CxF3 text ('ZVcx').
+#define KL_CXF_TAG_SIGNATURE 0x5A566378u
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
