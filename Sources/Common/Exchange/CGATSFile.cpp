@@ -162,9 +162,9 @@ int CGATSFile::read(const QString& path, TestChartInfo& chart, CGATSHeaderInfo* 
         int target = eCalibrationStandardZVGA;
         if (!applyCalibrationStandard(standard, target, patches))
             return ReadCalibrationUnsettled;
-        // The settled standard stays in the header record: the chart model holds no calibration
-        // standard of its own yet.
         header.calibrationStandard = target;
+        chart.setCalibrationStandard(eDeviceCalibrationStandard(target), workflowType);
+        chart.setDefaultCalibrationStandard(eDeviceCalibrationStandard(header.calibrationStandard));
     }
 
     chart.clearPatches();

@@ -140,6 +140,8 @@ void TestChartInfo::copyFrom(const TestChartInfo& other)
     m_darkLightRatio = other.m_darkLightRatio;
     m_colorSpace = other.m_colorSpace;
     m_lowTestChartResolution = other.m_lowTestChartResolution;
+    m_calibrationStandard = other.m_calibrationStandard;
+    m_defaultCalibrationStandard = other.m_defaultCalibrationStandard;
     m_measurementPerPatch = other.m_measurementPerPatch;
     m_measurementMode = other.m_measurementMode;
     m_printerType = other.m_printerType;
@@ -200,6 +202,8 @@ void TestChartInfo::setDefaults()
     m_darkLightRatio = 50;
     m_colorSpace = -1;
     m_lowTestChartResolution = false;
+    m_calibrationStandard = eCalibrationStandardZVGA;
+    m_defaultCalibrationStandard = eCalibrationStandardZVGA;
     m_measurementPerPatch = 0;
     m_measurementMode = 2;
     m_printerType = 0;
@@ -352,6 +356,13 @@ void TestChartInfo::setPageWidthCm(double cm)
 void TestChartInfo::setPageHeightCm(double cm)
 {
     m_pageHeight = Utilities::cmToMm(cm);
+}
+
+void TestChartInfo::setCalibrationStandard(eDeviceCalibrationStandard standard, int workflowType)
+{
+    m_calibrationStandard = standard;
+    if (workflowType != 7 && workflowType != 13 && workflowType != 15)
+        m_defaultCalibrationStandard = standard;
 }
 
 PlusNColor TestChartInfo::plusNColor(int number) const

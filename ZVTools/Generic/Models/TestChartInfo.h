@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVector>
 
+#include "CalibrationStandardTables.h"
 #include "IlluminationModeList.h"
 #include "OBCInfo.h"
 #include "Patch.h"
@@ -126,6 +127,14 @@ public:
     void setUsePatchSettingDefaults(bool on) { m_usePatchSettingDefaults = on; }
     bool useLegacyTestChart() const { return m_useLegacyTestChart; }
     void setUseLegacyTestChart(bool on) { m_useLegacyTestChart = on; }
+
+    // The calibration standard of the chart's measurements, and the one new measurements default to.
+    eDeviceCalibrationStandard calibrationStandard() const { return m_calibrationStandard; }
+    eDeviceCalibrationStandard defaultCalibrationStandard() const { return m_defaultCalibrationStandard; }
+    // Also the default, except in the QA and chart-measuring workflows (types 7, 13, 15), whose
+    // reference data keep the standard the user works in.
+    void setCalibrationStandard(eDeviceCalibrationStandard standard, int workflowType);
+    void setDefaultCalibrationStandard(eDeviceCalibrationStandard standard) { m_defaultCalibrationStandard = standard; }
     const QString& imagePath() const { return m_imagePath; }
     void setImagePath(const QString& path) { m_imagePath = path; }
 
@@ -319,6 +328,8 @@ private:
     QString m_paper;
     bool m_usePatchSettingDefaults = true;
     bool m_useLegacyTestChart = false;
+    eDeviceCalibrationStandard m_calibrationStandard = eCalibrationStandardZVGA;
+    eDeviceCalibrationStandard m_defaultCalibrationStandard = eCalibrationStandardZVGA;
     QString m_imagePath;
 };
 

@@ -176,7 +176,7 @@ TEST_F(CGATSFileReadTest, PatchCountOutsideTheChartReadersGrid)
         "NUMBER_OF_FIELDS\t45\nNumberOfStrips 2\nSheetra_INFO NumberOfRows=3 NumberOfColumns=3");
     LogFileWatch log;
     EXPECT_EQ(file.read(path, chart, &header), CGATSFile::ReadGridMismatch);
-    EXPECT_EQ(log.errors(), QStringList{QStringLiteral("error in paginate() or rotate()")});
+    EXPECT_EQ(log.errors(), QStringList { QStringLiteral("error in paginate() or rotate()") });
     EXPECT_EQ(chart.numberPatchPages(), 2); // the counts come before the check
     EXPECT_EQ(chart.patchCount(), 0);
 }
@@ -231,6 +231,8 @@ TEST_F(CGATSFileReadTest, DisplayWorkflowsTakeNoReflectiveStandard)
         = variant(QStringLiteral("kvdi.txt"), QStringLiteral("DEVCALSTD\t\"ZVGA\""), "DEVCALSTD\t\"KVDI\"");
     ASSERT_EQ(file.read(path, chart, &header), CGATSFile::ReadOk);
     EXPECT_EQ(header.calibrationStandard, 6);
+    EXPECT_EQ(chart.calibrationStandard(), 6) << "the chart takes the settled standard";
+    EXPECT_EQ(chart.defaultCalibrationStandard(), 6);
     ZVCT::MeasuredColorValue* measured = nullptr;
     ZVCT::ColorValue* value = nullptr;
     ZVCT::SpectralColorValue* spectral = nullptr;

@@ -143,6 +143,23 @@ TEST_F(TestChartInfoTest, BorrowedExtraInksOutliveDefaultsAndTheChart)
     EXPECT_EQ(borrowed.plusNColor(2).name(), QStringLiteral("Green"));
 }
 
+TEST_F(TestChartInfoTest, CalibrationStandardSetsTheDefaultOutsideTheReferenceWorkflows)
+{
+    TestChartInfo chart;
+    EXPECT_EQ(chart.calibrationStandard(), eCalibrationStandardZVGA);
+    for (int workflowType : { 7, 13, 15 }) {
+        chart.setDefaultCalibrationStandard(eCalibrationStandardZVGA);
+        chart.setCalibrationStandard(eCalibrationStandardKVDI, workflowType);
+        EXPECT_EQ(chart.calibrationStandard(), eCalibrationStandardKVDI) << workflowType;
+        EXPECT_EQ(chart.defaultCalibrationStandard(), eCalibrationStandardZVGA) << workflowType;
+    }
+    chart.setCalibrationStandard(eCalibrationStandardZVDI, 5);
+    EXPECT_EQ(chart.defaultCalibrationStandard(), eCalibrationStandardZVDI);
+    const TestChartInfo copy(chart);
+    EXPECT_EQ(copy.calibrationStandard(), eCalibrationStandardZVDI);
+    EXPECT_EQ(copy.defaultCalibrationStandard(), eCalibrationStandardZVDI);
+}
+
 TEST_F(TestChartInfoTest, MeasurementDeviceAnnouncesTheGrayChartType)
 {
     TestChartInfo chart;
