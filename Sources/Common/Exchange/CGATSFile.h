@@ -109,9 +109,11 @@ public:
     bool xyzInPercent = false;
     bool spectrumInPercent = false;
 
-private:
+protected:
     // Opens the file for reading, refusing what is not a bounded regular file; logs on failure.
     static bool openForReading(const QString& path, class QFile& file, const QString& failureMessage);
+
+private:
     const QString* keywordLine(const QString& keyword) const;
     // Asks the user for the illumination mode of measured data that does not state it.
     static void askMeasurementCondition(CGATSHeaderInfo& header);

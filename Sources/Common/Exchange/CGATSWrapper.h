@@ -6,10 +6,32 @@
 #include <QObject>
 #include <QString>
 
-class CGATSOptionsInfo;
+#include <functional>
 
+class CGATSFile;
+class CGATSOptionsInfo;
+class TestChartInfo;
+
+// Loading and exporting (constructor to detectVersion) are built with the custom options dialog,
+// in the CGATSOptionsDialog library; the options store is part of this one.
 class CGATSWrapper : public QObject {
 public:
+    CGATSWrapper();
+    ~CGATSWrapper() override;
+
+    // The writer or reader of dialects 0 to 4, owned by the caller; null (logged) for any other.
+    CGATSFile* createFile(const CGATSOptionsInfo& options);
+    // The dialect the save dialog's filter names; true also when the custom options are cancelled.
+    bool exportFile(const QString& path, TestChartInfo* chart, const QString& selectedFilter);
+    // 0 read, 2 unreadable or no reader, else the reader's status.
+    int loadFile(const QString& path, TestChartInfo* chart);
+    // 3 the older product's dialect, 0 any other readable file, -1 unreadable.
+    int detectVersion(const QString& path);
+
+    // Lets tests stand in for the version factory; an empty function restores it.
+    using FileFactory = std::function<CGATSFile*(CGATSOptionsInfo&)>;
+    static void setFileFactoryForTests(FileFactory factory);
+
     // The store's sixteen keys, in the order they are written.
     static const QStringList& optionKeys();
     static QString optionsStorePath();
@@ -19,6 +41,10 @@ public:
     static void loadOptions(CGATSOptionsInfo& options);
     // All sixteen keys. A store file this run cannot read back completely is left untouched.
     static void saveOptions(const CGATSOptionsInfo& options);
+
+private:
+    // The object of the last load or export.
+    CGATSFile* file = nullptr;
 };
 
 #endif

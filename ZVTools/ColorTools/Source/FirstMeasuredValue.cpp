@@ -29,4 +29,9 @@ bool firstColorValueInSpaces(const Patch& patch, const QVector<ZVColorSpace>& sp
     }
     return false;
 }
+
+QVector<ZVColorSpace> makeValueVector(ZVColorSpace space)
+{
+    return QVector<ZVColorSpace> { space };
+}
 } // namespace ZVCT

@@ -17,4 +17,7 @@ bool firstMeasuredValueInSpaces(
 // The first of the patch's measured values, in measurement order, that holds a colour value of a
 // listed space; false, with out untouched, when none does.
 bool firstColorValueInSpaces(const Patch& patch, const QVector<ZVColorSpace>& spaces, MeasuredColorValue** out);
+
+// The one-space list that the lookups above take.
+QVector<ZVColorSpace> makeValueVector(ZVColorSpace space);
 } // namespace ZVCT

@@ -1,0 +1,251 @@
+// The reading side of the program's CGATS dialect: one data row into a patch, and the location
+// codes (column letters and row number, A1 starting a page) of the sample names. These rows are
+// also how the program reads CGATS files of other writers, so any known field name is taken.
+#include <QRegularExpression>
+
+#include <cmath>
+#include <limits>
+
+#include "CGATSHeaderInfo.h"
+#include "CGATSVelquorFile.h"
+#include "CmykColorValue.h"
+#include "ExtraInkColorValues.h"
+#include "LabColorValue.h"
+#include "LchColorValue.h"
+#include "MeasuredColorValue.h"
+#include "Patch.h"
+#include "PrinterOptionTables.h"
+#include "RgbColorValue.h"
+#include "SpectralColorValue.h"
+#include "XYZColorValue.h"
+#include "YxyColorValue.h"
+
+namespace {
+// The values of a row in order; a part that is no finite number reads as 0.
+class RowValues {
+public:
+    explicit RowValues(const QStringList& parts)
+        : m_parts(parts)
+    {
+    }
+
+    // Past the end (the row was checked against the field count) an empty text.
+    QString text() { return m_next < m_parts.size() ? m_parts.at(m_next++) : QString(); }
+
+    double number()
+    {
+        bool ok = false;
+        const double value = text().toDouble(&ok);
+        return ok && std::isfinite(value) ? value : 0.0;
+    }
+
+    QVector<double> numbers(int count)
+    {
+        QVector<double> values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values.append(number());
+        return values;
+    }
+
+private:
+    const QStringList& m_parts;
+    int m_next = 0;
+};
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+ZVCT::ColorValue* deviceValue(const QVector<double>& values)
+{
+    switch (values.size()) {
+    case 3:
+        return new ZVCT::RgbColorValue(values);
+    case 4:
+        return new ZVCT::CmykColorValue(values);
+    case 5:
+        return new ZVCT::FiveColorValue(values);
+    case 6:
+        return new ZVCT::SixColorValue(values);
+    case 7:
+        return new ZVCT::SevenColorValue(values);
+    case 8:
+        return new ZVCT::EightColorValue(values);
+    default:
+        return nullptr;
+    }
+}
+
+// A measured value of the header's condition holding only this colour, in place of the one the
+// patch held for that condition.
+void store(ZVCT::Patch& patch, const CGATSHeaderInfo& header, ZVCT::ColorValue* value)
+{
+    auto* measured = new ZVCT::MeasuredColorValue(eIlluminationMode(header.measurementCondition), nullptr);
+    measured->addColorValue(value);
+    patch.addMeasuredColor(measured);
+}
+} // namespace
+
+int CGATSVelquorFile::targetKind()
+{
+    return 0;
+}
+
+bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVCT::Patch& patch)
+{
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    // Comma decimal separators are read as full stops.
+    QStringList parts = QString(line).replace(QLatin1Char(','), QLatin1Char('.')).split(whiteSpace);
+    while (parts.size() > 1 && parts.first().isEmpty())
+        parts.removeFirst();
+
+    const int expected = expectedFieldCount(header);
+    if (header.numberOfFields >= 0 && expected != header.numberOfFields)
+        return false;
+    if (parts.size() < expected)
+        return false;
+
+    RowValues row(parts);
+    if (header.hasSampleId) {
+        bool ok = false;
+        const int id = row.text().toInt(&ok, 10);
+        patch.location().sampleId = ok ? id : 0;
+    }
+    if (header.hasSampleName) {
+        const QString name = row.text();
+        ZVCT::PatchLocation parsed;
+        const int sampleId = header.hasSampleId ? patch.location().sampleId : -1;
+        if (parseLocationCode(sampleId, name, parsed) && locationsValid)
+            patch.location() = parsed;
+        else
+            locationsValid = false;
+        patch.location().sampleName = name;
+    } else {
+        locationsValid = false;
+    }
+
+    if (header.hasDeviceValues) {
+        const int channels = channelCountFromColorSpaceIndex(TestChartColorSpace(header.colorSpaceIndex));
+        ZVCT::ColorValue* target = deviceValue(row.numbers(channels));
+        if (!target)
+            return false;
+        patch.addTargetColor(target);
+    }
+
+    bool haveXYZ = false;
+    ZVCT::XYZColorValue xyz;
+    if (header.hasXYZ) {
+        QVector<double> values = row.numbers(3);
+        if (xyzInPercent || values.at(0) > 1.0 || values.at(1) > 1.0 || values.at(2) > 1.0) {
+            xyzInPercent = true;
+            for (double& value : values)
+                value *= 0.01;
+        }
+        xyz.setXYZ(values.at(0), values.at(1), values.at(2));
+        haveXYZ = true;
+        store(patch, header, new ZVCT::XYZColorValue(xyz));
+    }
+    if (header.hasXyY) {
+        const QVector<double> values = row.numbers(3); // x, y, Y
+        store(patch, header, new ZVCT::YxyColorValue(values.at(2), values.at(0), values.at(1)));
+    }
+
+    double L = 0.0;
+    if (header.hasLab || header.hasLCh)
+        L = row.number();
+    if (header.hasLab) {
+        const double a = row.number();
+        const double b = row.number();
+        store(patch, header, new ZVCT::LabColorValue(L, a, b, kZVIlluminantD50, kZVObserver2Degree));
+    } else if (haveXYZ) {
+        // The file's XYZ is on the 0 to 1 scale, the colour model's has Y = 100 for white.
+        ZVCT::XYZColorValue model(xyz.X() * 100.0, xyz.Y() * 100.0, xyz.Z() * 100.0);
+        auto* lab = new ZVCT::LabColorValue;
+        if (model.convertTo(*lab, kZVIlluminantD50, kZVObserver2Degree))
+            store(patch, header, lab);
+        else
+            delete lab;
+    }
+    if (header.hasLCh) {
+        const double C = row.number();
+        const double h = row.number();
+        if (!header.hasLab) {
+            const ZVCT::LchColorValue lch(L, C, h, kZVIlluminantD50, kZVObserver2Degree);
+            auto* lab = new ZVCT::LabColorValue;
+            if (lch.convertTo(*lab))
+                store(patch, header, lab);
+            else
+                delete lab;
+        }
+    }
+
+    if (header.hasSpectrum) {
+        const bool from380 = header.spectrumFrom380;
+        QVector<double> samples = row.numbers(from380 ? 36 : 31);
+        for (double& sample : samples) {
+            if (spectrumInPercent || sample > 2.0) {
+                spectrumInPercent = true;
+                sample *= 0.01;
+            }
+        }
+        const auto standard = eDeviceCalibrationStandard(header.calibrationStandard);
+        auto* spectral = new ZVCT::SpectralColorValue(
+            samples, from380 ? ZVCT::SpectralRange(36, 380, 10) : ZVCT::SpectralRange(31, 400, 10), standard);
+        if (!from380) {
+            // Every spectrum the program holds from a file covers 380 to 730 nm.
+            const ZVCT::SpectralRange full(36, 380, 10);
+            QVector<double> fitted;
+            if (spectral->coordinates(full, fitted))
+                spectral->setCoordinates(fitted, full, standard);
+        }
+        store(patch, header, spectral);
+    }
+
+    if (header.hasDensity)
+        row.numbers(4);
+    if (header.hasDensityType)
+        row.numbers(1);
+    return true;
+}
+
+bool CGATSVelquorFile::parseLocationCode(int sampleId, const QString& sampleName, ZVCT::PatchLocation& location)
+{
+    if (sampleName.size() <= 1)
+        return false;
+    if (sampleName == QLatin1String("A1"))
+        ++pageCounter;
+
+    int digits = 0;
+    while (digits < sampleName.size() && isAsciiDigit(sampleName.at(sampleName.size() - 1 - digits)))
+        ++digits;
+    if (digits == 0)
+        return false;
+    bool ok = false;
+    const int row = sampleName.right(digits).toInt(&ok, 10);
+    if (!ok)
+        return false;
+    maxRow = qMax(maxRow, row);
+
+    const QString rest = sampleName.left(sampleName.size() - digits);
+    if (rest.isEmpty())
+        return false;
+    qint64 prefix = 1;
+    if (rest.size() > 1) {
+        prefix = rest.left(rest.size() - 1).toInt(&ok, 10);
+        if (!ok)
+            return false;
+    }
+    // A prefix from the file must not run the column past what an int holds.
+    const qint64 column = (prefix - 1) * 26 + (qint64(rest.at(rest.size() - 1).unicode()) - 64);
+    if (column < std::numeric_limits<int>::min() || column > std::numeric_limits<int>::max())
+        return false;
+    maxColumn = qMax(maxColumn, int(column));
+
+    location.page = pageCounter;
+    location.row = row;
+    location.column = int(column);
+    location.sampleId = sampleId;
+    return true;
+}

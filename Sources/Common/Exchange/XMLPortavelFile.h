@@ -1,0 +1,48 @@
+// Reads the XML chart layouts of the older colour-data product into a test chart: device colour
+// space, title, ink limit, margins, patch size, the intended instrument, per page the grid and
+// the device values of every patch, and, when the alignment bar is described completely, the
+// chart geometry the sheet-fed reader needs.
+#ifndef VELQUOR_XMLPORTAVELFILE_H
+#define VELQUOR_XMLPORTAVELFILE_H
+
+#include <QList>
+#include <QString>
+
+#include "TestChartInfo.h"
+#include "TestChartWrapper.h"
+
+class Logger;
+struct PortavelXmlDocument;
+
+class XMLPortavelFile {
+public:
+    // Files beyond this size are refused unread.
+    static constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
+
+    // The logger is not owned.
+    XMLPortavelFile(const TestChartInfo& settings, Logger* logger);
+    virtual ~XMLPortavelFile() = default;
+
+    // Replaces the held chart by the file's and puts its patches in measuring order.
+    bool loadFile(const QString& path);
+    TestChartInfo testChartInfo() const { return m_chart; }
+
+    // Read by the callers after loadFile returned true.
+    bool chartGeometryValid = false;
+    SheetraChartGeometry chartGeometry;
+
+private:
+    bool parseHeader(const PortavelXmlDocument& document, int rootNode);
+    bool parseChartPage(const PortavelXmlDocument& document, int pageNode, TestChartInfo& chart,
+        QList<ZVCT::Patch>& patches, int& storedRows, int& totalPatches);
+    // lastRowAfterEmptySlots: the chart's last row starts at the column after the empty slots.
+    bool setUpPatchesInMeasureOrder(bool lastRowAfterEmptySlots);
+    void logError(const QString& location, const QString& text);
+
+    Logger* m_logger;
+    TestChartInfo m_chart;
+    // Rows x columns - patches of the last page read.
+    int m_emptySlotCount = 0;
+};
+
+#endif

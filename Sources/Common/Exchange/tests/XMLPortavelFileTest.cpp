@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <random>
+
+#include "CGATSTestDialect.h"
+#include "ColorValue.h"
+#include "LogFileWatch.h"
+#include "MainLog.h"
+#include "MeasurementDeviceNames.h"
+#include "ModalAnswer.h"
+#include "TestChartInfo.h"
+#include "WorkflowModel.h"
+#include "XMLPortavelFile.h"
+
+namespace {
+
+using Position = QPair<int, int>;
+
+class XMLPortavelFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ExchangeTest::ensureApplication();
+        WorkflowModel::resetForTests();
+        ASSERT_TRUE(folder.isValid());
+        settings.setTitleString(QStringLiteral("settings"));
+    }
+    void TearDown() override { WorkflowModel::resetForTests(); }
+
+    // The layout fixture with each pair's first text replaced by its second.
+    QString variant(const QList<QPair<const char*, const char*>>& changes)
+    {
+        QString text = fixtureText(QStringLiteral("portavel_layout.xml"));
+        for (const auto& change : changes) {
+            EXPECT_TRUE(text.contains(QLatin1String(change.first))) << change.first;
+            text.replace(QLatin1String(change.first), QLatin1String(change.second));
+        }
+        return writeFile(folder, QStringLiteral("variant.xml"), text.toUtf8());
+    }
+
+    QTemporaryDir folder;
+    TestChartInfo settings;
+};
+
+QList<Position> positionsOf(const TestChartInfo& chart)
+{
+    QList<Position> positions;
+    for (const ZVCT::Patch& patch : chart.patches())
+        positions << Position(patch.location().row, patch.location().column);
+    return positions;
+}
+
+QVector<double> targetOf(const ZVCT::Patch& patch)
+{
+    ZVCT::ColorValue* target = nullptr;
+    return patch.targetColor(target) ? target->coordinates() : QVector<double>();
+}
+
+TEST_F(XMLPortavelFileTest, LayoutBecomesAChartInMeasuringOrderWithItsGeometry)
+{
+    WorkflowModel::setCurrentWorkflowType(13, 0);
+    XMLPortavelFile file(settings, mainLog());
+    LogFileWatch log;
+    ASSERT_TRUE(file.loadFile(QStringLiteral(VELQUOR_TEST_DATA "/portavel_layout.xml")));
+    EXPECT_TRUE(log.errors().isEmpty()) << log.added().toStdString();
+    EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 13);
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
+
+    TestChartInfo chart = file.testChartInfo();
+    EXPECT_EQ(chart.testChartType(), 14);
+    EXPECT_EQ(chart.colorSpace(), 1);
+    EXPECT_EQ(chart.titleString(), QStringLiteral("Small layout"));
+    EXPECT_EQ(chart.inkLimit(), 350);
+    EXPECT_DOUBLE_EQ(chart.printMarginTop(), 7.5);
+    EXPECT_DOUBLE_EQ(chart.printMarginLeft(), 8);
+    EXPECT_DOUBLE_EQ(chart.printMarginBottom(), 9);
+    EXPECT_DOUBLE_EQ(chart.printMarginRight(), 5); // "x" leaves the default
+    EXPECT_EQ(chart.paperOrientation(), 0);
+    EXPECT_DOUBLE_EQ(chart.patchSizeHeightValue(), 8);
+    EXPECT_DOUBLE_EQ(chart.patchSizeWidthValue(), 10);
+    // The patchSpec after "pages" is not looked at.
+    EXPECT_EQ(chart.measurementDevice(), MeasurementDeviceRailvo);
+    EXPECT_EQ(chart.numberPatchRows(), 3);
+    EXPECT_EQ(chart.numberPatchColumns(), 4);
+    EXPECT_EQ(chart.numberPatchPages(), 1);
+    EXPECT_EQ(chart.rowsPerPage(), QVector<int> { 3 });
+
+    // Filled column by column, measured row by row; the last row stops early.
+    ASSERT_EQ(chart.corePatches().size(), 10);
+    const QList<Position> expected { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 0, 3 }, { 1, 0 }, { 1, 1 }, { 1, 2 }, { 1, 3 },
+        { 2, 0 }, { 2, 1 } };
+    EXPECT_EQ(positionsOf(chart), expected);
+    QList<int> ids;
+    for (const ZVCT::Patch& patch : chart.patches())
+        ids << patch.location().sampleId;
+    EXPECT_EQ(ids, (QList<int> { 1, 4, 7, 9, 2, 5, 8, 10, 3, 6 })); // Patch_ID -1 takes its position, 7
+    const ZVCT::Patch& last = chart.patches().at(7);
+    EXPECT_EQ(last.patchNumber(), 9);
+    EXPECT_EQ(last.location().page, 1);
+    EXPECT_EQ(targetOf(last), (QVector<double> { 90, 0, 0, 12.5 }));
+    EXPECT_EQ(targetOf(chart.patches().at(0)), (QVector<double> { 0, 0, 0, 0 })); // two spaces count as one
+
+    ASSERT_TRUE(file.chartGeometryValid);
+    const SheetraChartGeometry& g = file.chartGeometry;
+    EXPECT_EQ(g.numberOfRows, 3);
+    EXPECT_EQ(g.numberOfColumns, 4);
+    EXPECT_FLOAT_EQ(g.chartSizeX, 64);
+    EXPECT_FLOAT_EQ(g.barSizeX, 40);
+    EXPECT_FLOAT_EQ(g.barSizeY, 6);
+    EXPECT_FLOAT_EQ(g.distancePaperEdgeToBar, 34);
+    EXPECT_FLOAT_EQ(g.distanceBarToFirstLine, 9);
+    EXPECT_FLOAT_EQ(g.markerDistance, 52);
+    EXPECT_FLOAT_EQ(g.patchSizeX, 10);
+    EXPECT_FLOAT_EQ(g.patchSizeY, 8);
+    EXPECT_FLOAT_EQ(g.markerPatchDistance, 11);
+}
+
+TEST_F(XMLPortavelFileTest, ColumnPriorityTurnsTheGridAndMeasuresTheLastRowFromTheEmptySlots)
+{
+    XMLPortavelFile file(settings, mainLog());
+    // Without "Priority" a page is read in column priority: stored rows 4, stored columns 3.
+    ASSERT_TRUE(file.loadFile(variant({ { " Priority=\"Row\"", "" } })));
+    const TestChartInfo chart = file.testChartInfo();
+    EXPECT_EQ(chart.numberPatchRows(), 4);
+    EXPECT_EQ(chart.numberPatchColumns(), 3);
+    // File order (0,2) (0,1) (0,0) (1,2) ... (3,2); the last row starts at column 2.
+    const QList<Position> expected { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 1, 0 }, { 1, 1 }, { 1, 2 }, { 2, 0 }, { 2, 1 },
+        { 2, 2 }, { 3, 2 } };
+    EXPECT_EQ(positionsOf(chart), expected);
+    EXPECT_EQ(targetOf(chart.patches().at(0)), (QVector<double> { 20, 0, 0, 0 }));
+}
+
+TEST_F(XMLPortavelFileTest, HeaderValues)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        int chartType;
+        int inkLimit;
+        int orientation;
+        double patchHeight;
+        int device;
+        bool geometry;
+    };
+    const Case cases[] = {
+        { "InkLimit=\"350\"", "InkLimit=\"450\"", 14, 300, 0, 8, 2, true },
+        { "colorSpace=\"CMYK\"", "colorSpace=\"cmyk-6color\"", 14, 350, 0, 8, 2, true },
+        { " Orientation=\"portrait\"", "", 14, 350, 1, 8, 2, true },
+        { "patchHeight=\"8\"", "patchHeight=\"5.5\"", 14, 350, 0, 0, 2, false },
+        { "<AlignmentBar Spacing=\"2\" Thickness=\"6\"/>", "", 14, 350, 0, 8, 2, false },
+        { "intendedInstrument=\"Vistrel Railvo\"", "intendedInstrument=\"Vistrel\"", 14, 350, 0, 8, 0, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        XMLPortavelFile file(settings, mainLog());
+        ASSERT_TRUE(file.loadFile(variant({ { c.from, c.to } })));
+        const TestChartInfo chart = file.testChartInfo();
+        EXPECT_EQ(chart.testChartType(), c.chartType);
+        EXPECT_EQ(chart.inkLimit(), c.inkLimit);
+        EXPECT_EQ(chart.paperOrientation(), c.orientation);
+        EXPECT_DOUBLE_EQ(chart.patchSizeHeightValue(), c.patchHeight);
+        EXPECT_EQ(chart.measurementDevice(), c.device);
+        EXPECT_EQ(file.chartGeometryValid, c.geometry);
+    }
+}
+
+TEST_F(XMLPortavelFileTest, SixColorAndSheetFedFilesKeepFileOrder)
+{
+    XMLPortavelFile file(settings, mainLog());
+    // An XL reader's display name raises the kind to 6; its files are never reordered.
+    ASSERT_TRUE(file.loadFile(variant(
+        { { "colorSpace=\"CMYK\"", "colorSpace=\"6color\"" }, { "DisplayName=\"Table\"", "DisplayName=\"Reader xl\"" },
+            { "0 0 0\"", "0 0 0 1 2\"" }, { "0 0 12.5\"", "0 0 12.5 1 2\"" } })));
+    const TestChartInfo chart = file.testChartInfo();
+    EXPECT_EQ(chart.testChartType(), 16);
+    EXPECT_EQ(chart.measurementDevice(), MeasurementDeviceSheetraXL);
+    EXPECT_TRUE(chart.tightMarginsEnabled());
+    EXPECT_FALSE(chart.barCodeEnabled());
+    ASSERT_EQ(chart.patchCount(), 10);
+    EXPECT_EQ(positionsOf(chart).mid(0, 4), (QList<Position> { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 0, 1 } }));
+    EXPECT_EQ(targetOf(chart.patches().at(9)), (QVector<double> { 90, 0, 0, 12.5, 1, 2 }));
+}
+
+TEST_F(XMLPortavelFileTest, BadFilesFailWithTheirReasonAndKeepTheSettings)
+{
+    struct Case {
+        const char* from;
+        const char* to;
+        QStringList errors;
+    };
+    const QString header = QStringLiteral("Error calling parseHeader()");
+    const QString page = QStringLiteral("Error parsing Portavel XML page");
+    const Case cases[] = {
+        { "colorSpace=\"CMYK\"", "colorSpace=\"Lab\"", { QStringLiteral("Unsupported color space"), header } },
+        { "totalPatches=\"10\"", "totalPatches=\"11\"",
+            { QStringLiteral("Unequal patch count in parseChartPage()"), page, header } },
+        { "<patchSpec colorSpace=\"CMYK\" Patch_ID=\"2\"", "<!-- gone --><patchSpec colorSpace=\"CMYK\" Patch_ID=\"2\"",
+            { QStringLiteral("Unequal patch count in parseChartPage()"), page, header } },
+        { "Rows=\"3\"", "Rows=\"three\"",
+            { QStringLiteral("Error converting -Rows- in parseChartPage()"), page, header } },
+        { "index=\"1\"", "index=\"\"",
+            { QStringLiteral("Error converting -index- in parseChartPage()"), page, header } },
+        { "\"10 0 0 0\"", "\"10 0 0\"",
+            { QStringLiteral("Unsupported color space in parseChartPage()"), page, header } },
+        // A number that does not parse fails the page without a line of its own.
+        { "\"10 0 0 0\"", "\"10,0,0,0\"", { page, header } },
+        { "index=\"1\"", "index=\"0\"", { QStringLiteral("Error calling setUpPatchesInMeasureOrder()") } },
+        { "pages>", "notpages>", { header } },
+        { "</pages>", "</pagesX>", { QStringLiteral("XML file content error") } },
+        { "root", "other", {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        XMLPortavelFile file(settings, mainLog());
+        const QString path = variant({ { c.from, c.to } });
+        LogFileWatch log;
+        EXPECT_FALSE(file.loadFile(path));
+        EXPECT_EQ(log.errors().join(QLatin1Char('|')), c.errors.join(QLatin1Char('|')));
+        // Only a failed ordering keeps the parsed chart.
+        const bool parsed = c.errors.size() == 1 && c.errors.first().contains(QLatin1String("setUpPatches"));
+        EXPECT_EQ(
+            file.testChartInfo().titleString(), parsed ? QStringLiteral("Small layout") : QStringLiteral("settings"));
+    }
+
+    XMLPortavelFile file(settings, mainLog());
+    LogFileWatch log;
+    EXPECT_FALSE(file.loadFile(folder.filePath(QStringLiteral("missing.xml"))));
+    EXPECT_EQ(log.errors(), QStringList { QStringLiteral("XML file does not exist") });
+}
+
+TEST_F(XMLPortavelFileTest, EmptyPageStillCountsAsAPage)
+{
+    XMLPortavelFile file(settings, mainLog());
+    ASSERT_TRUE(file.loadFile(variant({ { "</targetPage>",
+        "</targetPage>\n        <targetPage totalPatches=\"0\" Priority=\"Row\" Rows=\"2\" Columns=\"4\" "
+        "index=\"2\"/>" } })));
+    const TestChartInfo chart = file.testChartInfo();
+    EXPECT_EQ(chart.numberPatchPages(), 2);
+    EXPECT_EQ(chart.rowsPerPage(), (QVector<int> { 3, 2 }));
+    EXPECT_EQ(chart.patchCount(), 10);
+}
+
+// The measuring order as the plain description has it: per page, n passes over the whole list.
+bool plainMeasureOrder(const QList<ZVCT::Patch>& list, int columns, int pages, int totalRows, int emptySlots,
+    bool lastRowAfterEmptySlots, QList<QPair<int, int>>& order)
+{
+    order.clear();
+    int rowCounter = 0;
+    for (int page = 1; page <= pages; ++page) {
+        int row = 0, column = 0;
+        for (int pass = 0; pass < list.size(); ++pass) {
+            for (const ZVCT::Patch& patch : list) {
+                const ZVCT::PatchLocation& at = patch.location();
+                if (at.page != page)
+                    continue;
+                if (at.row == row && at.column == column) {
+                    order << qMakePair(at.page, patch.patchNumber());
+                    ++column;
+                    break;
+                }
+                if (column >= columns) {
+                    ++row;
+                    ++rowCounter;
+                    column = 0;
+                    if (lastRowAfterEmptySlots && rowCounter == totalRows - 1)
+                        column = emptySlots;
+                }
+            }
+        }
+    }
+    return order.size() == list.size();
+}
+
+TEST_F(XMLPortavelFileTest, MeasuringOrderAgreesWithThePlainScanOnRandomLayouts)
+{
+    std::mt19937 random(7);
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    // The layouts must reach both outcomes for the comparison to mean something.
+    int orderedLayouts = 0, unorderedLayouts = 0;
+    for (int round = 0; round < 150; ++round) {
+        const int rows = pick(1, 5), columns = pick(1, 5), pages = pick(1, 3);
+        const char* priority = pick(0, 1) ? "Row" : "Column";
+        QString pagesText;
+        int lastTotal = 0;
+        for (int page = 1; page <= pages; ++page) {
+            lastTotal = pick(std::max(0, rows * columns - std::max(rows, columns)), rows * columns);
+            pagesText += QStringLiteral(
+                "<targetPage totalPatches=\"%1\" Priority=\"%2\" Rows=\"%3\" Columns=\"%4\" index=\"%5\">")
+                             .arg(lastTotal)
+                             .arg(QLatin1String(priority))
+                             .arg(rows)
+                             .arg(columns)
+                             .arg(page);
+            for (int i = 0; i < lastTotal; ++i)
+                pagesText += QStringLiteral("<patchSpec deviceValues=\"%1 0 0 0\"/>").arg(i);
+            pagesText += QStringLiteral("</targetPage>");
+        }
+        const QString text = QStringLiteral("<root colorSpace=\"CMYK\"><patchSpec intendedInstrument=\"%1\"/>"
+                                            "<pages>%2</pages></root>");
+        SCOPED_TRACE(pagesText.toStdString());
+
+        // The sheet-fed reader's files keep file order: the input of the plain scan.
+        XMLPortavelFile fileOrder(settings, mainLog());
+        ASSERT_TRUE(fileOrder.loadFile(
+            writeFile(folder, QStringLiteral("plain.xml"), text.arg(QStringLiteral("Sheetra"), pagesText).toUtf8())));
+        const TestChartInfo plain = fileOrder.testChartInfo();
+        int totalRows = 0;
+        for (int stored : plain.rowsPerPage())
+            totalRows += stored;
+        const int storedRows = plain.rowsPerPage().value(pages - 1);
+        const int emptySlots = storedRows * plain.numberPatchColumns() - lastTotal;
+        QList<QPair<int, int>> expected;
+        const bool ordered = plainMeasureOrder(plain.patches(), plain.numberPatchColumns(), pages, totalRows,
+                                 emptySlots, false, expected)
+            || plainMeasureOrder(
+                plain.patches(), plain.numberPatchColumns(), pages, totalRows, emptySlots, true, expected);
+
+        XMLPortavelFile file(settings, mainLog());
+        const bool loaded = file.loadFile(
+            writeFile(folder, QStringLiteral("ordered.xml"), text.arg(QStringLiteral("Spectrel"), pagesText).toUtf8()));
+        ASSERT_EQ(loaded, ordered);
+        ++(loaded ? orderedLayouts : unorderedLayouts);
+        if (!loaded)
+            continue;
+        QList<QPair<int, int>> order;
+        const TestChartInfo chart = file.testChartInfo();
+        for (const ZVCT::Patch& patch : chart.patches())
+            order << qMakePair(patch.location().page, patch.patchNumber());
+        EXPECT_EQ(order, expected);
+    }
+    EXPECT_GT(orderedLayouts, 0);
+    EXPECT_GT(unorderedLayouts, 0);
+}
+
+} // namespace
