@@ -112,6 +112,9 @@ public:
 protected:
     // Opens the file for reading, refusing what is not a bounded regular file; logs on failure.
     static bool openForReading(const QString& path, class QFile& file, const QString& failureMessage);
+    // Reads the header lines, up to the data, into headerLines; false for a one-line file or a
+    // line beyond the length limit (logged).
+    bool collectHeaderLines(QTextStream& stream);
 
 private:
     const QString* keywordLine(const QString& keyword) const;

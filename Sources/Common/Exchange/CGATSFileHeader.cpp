@@ -21,7 +21,7 @@ QStringList splitAtWhiteSpace(const QString& line)
 }
 } // namespace
 
-bool CGATSFile::parseHeader(QTextStream& stream, CGATSHeaderInfo& header)
+bool CGATSFile::collectHeaderLines(QTextStream& stream)
 {
     headerLines.clear();
     stream.seek(0);
@@ -44,6 +44,13 @@ bool CGATSFile::parseHeader(QTextStream& stream, CGATSHeaderInfo& header)
             break;
         line = stream.readLine();
     }
+    return true;
+}
+
+bool CGATSFile::parseHeader(QTextStream& stream, CGATSHeaderInfo& header)
+{
+    if (!collectHeaderLines(stream))
+        return false;
 
     header.rowLength = keywordIntValue(QStringLiteral("LGOROWLENGTH"));
     header.numberOfFields = keywordIntValue(QStringLiteral("NUMBER_OF_FIELDS"));

@@ -13,26 +13,8 @@ int CGATSHCTCIELabFile::readReference(const QString& path, QList<ZVCT::Patch>& p
 
 bool CGATSHCTCIELabFile::parseHeader(QTextStream& stream, CGATSHeaderInfo& header)
 {
-    headerLines.clear();
-    stream.seek(0);
-    QString line = stream.readLine();
-    if (isSingleLine(line))
+    if (!collectHeaderLines(stream))
         return false;
-    while (!line.isNull()) {
-        if (line.startsWith(QLatin1String("BEGIN_DATA")) && !line.startsWith(QLatin1String("BEGIN_DATA_FORMAT")))
-            break;
-        if (line.size() > kMaxLineLength) {
-            mainLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("CGATS header line %1 is longer than %2 characters.")
-                    .arg(headerLines.size() + 1)
-                    .arg(kMaxLineLength));
-            return false;
-        }
-        headerLines.append(line);
-        if (stream.atEnd())
-            break;
-        line = stream.readLine();
-    }
 
     header.rowLength = keywordIntValue(QStringLiteral("ROWS_ALPHA"));
     // Every HCT row has seven fields, whatever the file declares.
