@@ -115,6 +115,10 @@ protected:
     // Reads the header lines, up to the data, into headerLines; false for a one-line file or a
     // line beyond the length limit (logged).
     bool collectHeaderLines(QTextStream& stream);
+    // The field names of the device values (their count taken from the first patch's target) and
+    // of the colour quantities the options ask for, in the order the dialects write them; false
+    // when the first patch has no target or one of no known channel count.
+    static bool appendValueFieldNames(const TestChartInfo& chart, const CGATSOptionsInfo& options, QStringList& names);
 
 private:
     const QString* keywordLine(const QString& keyword) const;

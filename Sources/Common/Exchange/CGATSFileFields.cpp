@@ -4,9 +4,12 @@
 
 #include "CGATSFile.h"
 #include "CGATSHeaderInfo.h"
+#include "CGATSOptionsInfo.h"
+#include "ColorValue.h"
 #include "MainLog.h"
 #include "Patch.h"
 #include "PrinterOptionTables.h"
+#include "TestChartInfo.h"
 
 namespace {
 bool containsAny(const QString& line, std::initializer_list<const char*> names, Qt::CaseSensitivity cs)
@@ -237,4 +240,37 @@ void CGATSFile::fitSpectrumTo380To730(int& firstWavelength, int& lastWavelength,
         values.insert(values.size(), (730 - lastWavelength) / 10, last);
     }
     lastWavelength = 730;
+}
+
+bool CGATSFile::appendValueFieldNames(const TestChartInfo& chart, const CGATSOptionsInfo& options, QStringList& names)
+{
+    if (options.WriteInkColorValues) {
+        ZVCT::ColorValue* target = nullptr;
+        if (chart.patches().isEmpty() || !chart.patches().first().targetColor(target) || !target)
+            return false;
+        const int channels = target->coordinates().size();
+        if (channels == 3) {
+            names << QStringLiteral("RGB_R") << QStringLiteral("RGB_G") << QStringLiteral("RGB_B");
+        } else if (channels == 4) {
+            names << QStringLiteral("CMYK_C") << QStringLiteral("CMYK_M") << QStringLiteral("CMYK_Y")
+                  << QStringLiteral("CMYK_K");
+        } else if (channels >= 5 && channels <= 8) {
+            for (int i = 1; i <= channels; ++i)
+                names << QStringLiteral("%1CLR_%2").arg(channels).arg(i);
+        } else {
+            return false;
+        }
+    }
+    if (options.WriteXYZ)
+        names << QStringLiteral("XYZ_X") << QStringLiteral("XYZ_Y") << QStringLiteral("XYZ_Z");
+    if (options.WritexyY)
+        names << QStringLiteral("XYY_X") << QStringLiteral("XYY_Y") << QStringLiteral("XYY_CAPY");
+    if (options.WriteLab)
+        names << QStringLiteral("LAB_L") << QStringLiteral("LAB_A") << QStringLiteral("LAB_B");
+    if (options.WriteLch) {
+        if (!options.WriteLab)
+            names << QStringLiteral("LAB_L");
+        names << QStringLiteral("LAB_C") << QStringLiteral("LAB_H");
+    }
+    return true;
 }

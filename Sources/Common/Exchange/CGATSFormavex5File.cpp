@@ -175,33 +175,8 @@ bool CGATSFormavex5File::writeCGATSFieldHeader(
             names << QStringLiteral("SampleID");
         if (options.WriteSAMPLE_NAME)
             names << QStringLiteral("SAMPLE_NAME");
-        if (options.WriteInkColorValues) {
-            ZVCT::ColorValue* target = nullptr;
-            if (!chart.patches().first().targetColor(target) || !target)
-                return false;
-            const int channels = target->coordinates().size();
-            if (channels == 3)
-                names << QStringLiteral("RGB_R") << QStringLiteral("RGB_G") << QStringLiteral("RGB_B");
-            else if (channels == 4)
-                names << QStringLiteral("CMYK_C") << QStringLiteral("CMYK_M") << QStringLiteral("CMYK_Y")
-                      << QStringLiteral("CMYK_K");
-            else if (channels >= 5 && channels <= 8)
-                for (int i = 1; i <= channels; ++i)
-                    names << QStringLiteral("%1CLR_%2").arg(channels).arg(i);
-            else
-                return false;
-        }
-        if (options.WriteXYZ)
-            names << QStringLiteral("XYZ_X") << QStringLiteral("XYZ_Y") << QStringLiteral("XYZ_Z");
-        if (options.WritexyY)
-            names << QStringLiteral("XYY_X") << QStringLiteral("XYY_Y") << QStringLiteral("XYY_CAPY");
-        if (options.WriteLab)
-            names << QStringLiteral("LAB_L") << QStringLiteral("LAB_A") << QStringLiteral("LAB_B");
-        if (options.WriteLch) {
-            if (!options.WriteLab)
-                names << QStringLiteral("LAB_L");
-            names << QStringLiteral("LAB_C") << QStringLiteral("LAB_H");
-        }
+        if (!appendValueFieldNames(chart, options, names))
+            return false;
         if (options.WriteSpectrum) {
             const int first = options.Use380_730Range ? 380 : 400;
             const int last = options.Use380_730Range ? 730 : 700;

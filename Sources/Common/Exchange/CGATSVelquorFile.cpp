@@ -265,34 +265,8 @@ bool CGATSVelquorFile::writeCGATSFieldHeader(QTextStream& stream, TestChartInfo&
             names << QStringLiteral("SAMPLE_ID");
         if (fields.WriteSAMPLE_NAME)
             names << QStringLiteral("SAMPLE_NAME");
-        if (fields.WriteInkColorValues) {
-            ZVCT::ColorValue* target = nullptr;
-            if (!patches.first().targetColor(target) || !target)
-                return false;
-            const int channels = target->coordinates().size();
-            if (channels == 3) {
-                names << QStringLiteral("RGB_R") << QStringLiteral("RGB_G") << QStringLiteral("RGB_B");
-            } else if (channels == 4) {
-                names << QStringLiteral("CMYK_C") << QStringLiteral("CMYK_M") << QStringLiteral("CMYK_Y")
-                      << QStringLiteral("CMYK_K");
-            } else if (channels >= 5 && channels <= 8) {
-                for (int i = 1; i <= channels; ++i)
-                    names << QStringLiteral("%1CLR_%2").arg(channels).arg(i);
-            } else {
-                return false;
-            }
-        }
-        if (fields.WriteXYZ)
-            names << QStringLiteral("XYZ_X") << QStringLiteral("XYZ_Y") << QStringLiteral("XYZ_Z");
-        if (fields.WritexyY)
-            names << QStringLiteral("XYY_X") << QStringLiteral("XYY_Y") << QStringLiteral("XYY_CAPY");
-        if (fields.WriteLab)
-            names << QStringLiteral("LAB_L") << QStringLiteral("LAB_A") << QStringLiteral("LAB_B");
-        if (fields.WriteLch) {
-            if (!fields.WriteLab)
-                names << QStringLiteral("LAB_L");
-            names << QStringLiteral("LAB_C") << QStringLiteral("LAB_H");
-        }
+        if (!appendValueFieldNames(chart, fields, names))
+            return false;
         if (fields.WriteSpectrum) {
             const ZVCT::SpectralRange range = writtenRange(fields.Use380_730Range);
             for (int i = 0; i < int(range.count); ++i)
