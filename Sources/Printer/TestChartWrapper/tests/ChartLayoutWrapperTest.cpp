@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -259,6 +260,27 @@ TEST_F(ChartLayoutWrapperTest, SavesSeparatedTiffPdfAndEps)
     const qlonglong offset = pdf.mid(startxref + 9).trimmed().split('\n').first().trimmed().toLongLong();
     ASSERT_GT(offset, 0);
     EXPECT_TRUE(pdf.mid(int(offset), 4) == "xref");
+
+    // The outside readers agree.
+    const auto toolOutput = [](const QString& tool, const QString& path, int* exitCode) {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(tool, { path });
+        if (!process.waitForFinished(30000))
+            return QString();
+        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return QString::fromLocal8Bit(process.readAll());
+    };
+    int exitCode = -1;
+    const QString tiffInfo = toolOutput(QStringLiteral("tiffinfo"), tiffPath, &exitCode);
+    EXPECT_EQ(exitCode, 0) << tiffInfo.toStdString();
+    EXPECT_TRUE(tiffInfo.contains(QStringLiteral("Samples/Pixel: 4"))) << tiffInfo.toStdString();
+    EXPECT_TRUE(tiffInfo.contains(QStringLiteral("Photometric Interpretation: separated"))) << tiffInfo.toStdString();
+    const QString pdfInfo = toolOutput(QStringLiteral("pdfinfo"), pdfPath, &exitCode);
+    EXPECT_EQ(exitCode, 0) << pdfInfo.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+1\\b")).match(pdfInfo).hasMatch())
+        << pdfInfo.toStdString();
+    EXPECT_FALSE(pdfInfo.contains(QStringLiteral("Syntax Error"))) << pdfInfo.toStdString();
 
     const QString epsPath = folder.filePath(QStringLiteral("chart.eps"));
     ASSERT_TRUE(wrapper.saveChartFiles(epsPath, 2));
