@@ -213,6 +213,28 @@ template <typename Body> void withParams(ZVProfilePrinterParamsRef params, KLSta
     });
 }
 
+// The caller's copy of a part the parameters hold: KL_INVALID_HANDLE without parameters,
+// KL_NOT_PRESENT when they hold no such part, else the copy with the copier's status.
+template <typename Ref, typename Select, typename Copy>
+Ref copyHeld(ZVProfilePrinterParamsRef params, KLStatus* status, Select&& select, Copy&& copy)
+{
+    if (!params) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    const auto part = select(*params);
+    if (!part) {
+        setStatus(status, KL_NOT_PRESENT);
+        return nullptr;
+    }
+    return kaleon::guarded<Ref>(status, nullptr, [&] {
+        KLStatus st = KL_SUCCESS;
+        Ref result = copy(part, st);
+        setStatus(status, st);
+        return result;
+    });
+}
+
 void setFinite(double& field, double value, KLStatus* status)
 {
     if (!std::isfinite(value)) {
@@ -602,83 +624,37 @@ KL_API bool ZVProfilePrinterParamsHasExtraColorInkGeneration(
 KL_API ZVInkLimitRef ZVProfilePrinterParamsInkLimitCopy(ZVProfilePrinterParamsRef params, KLStatus* status)
 {
     KL_ENTRY(status, nullptr);
-    if (!params) {
-        setStatus(status, KL_INVALID_HANDLE);
-        return nullptr;
-    }
-    if (!params->inkLimit) {
-        setStatus(status, KL_NOT_PRESENT);
-        return nullptr;
-    }
-    return kaleon::guarded<ZVInkLimitRef>(status, nullptr, [&] {
-        auto* copy = new _ZVInkLimit(*params->inkLimit);
-        setStatus(status, KL_SUCCESS);
-        return copy;
-    });
+    return copyHeld<ZVInkLimitRef>(
+        params, status, [](_ZVProfilePrinterParams& p) { return p.inkLimit.get(); },
+        [](ZVInkLimitRef limit, KLStatus&) { return new _ZVInkLimit(*limit); });
 }
 
 KL_API ZVBlackGenerationRef ZVProfilePrinterParamsBlackGenerationCopy(
     ZVProfilePrinterParamsRef params, KLStatus* status)
 {
     KL_ENTRY(status, nullptr);
-    if (!params) {
-        setStatus(status, KL_INVALID_HANDLE);
-        return nullptr;
-    }
-    if (!params->black) {
-        setStatus(status, KL_NOT_PRESENT);
-        return nullptr;
-    }
-    return kaleon::guarded<ZVBlackGenerationRef>(status, nullptr, [&] {
-        KLStatus st = KL_SUCCESS;
-        auto copy = copyBlack(params->black.get(), st);
-        setStatus(status, st);
-        return copy;
-    });
+    return copyHeld<ZVBlackGenerationRef>(
+        params, status, [](_ZVProfilePrinterParams& p) { return p.black.get(); }, copyBlack);
 }
 
 KL_API ZVInkGenerationRef ZVProfilePrinterParamsExtraColorInkGenerationCopy(
     ZVProfilePrinterParamsRef params, int ink, KLStatus* status)
 {
     KL_ENTRY(status, nullptr);
-    if (!params) {
-        setStatus(status, KL_INVALID_HANDLE);
-        return nullptr;
-    }
-    if (!validInk(ink)) {
+    if (params && !validInk(ink)) {
         setStatus(status, KL_BAD_PARAMETER);
         return nullptr;
     }
-    if (!params->inks[size_t(ink - 1)]) {
-        setStatus(status, KL_NOT_PRESENT);
-        return nullptr;
-    }
-    return kaleon::guarded<ZVInkGenerationRef>(status, nullptr, [&] {
-        KLStatus st = KL_SUCCESS;
-        auto copy = copyInk(params->inks[size_t(ink - 1)].get(), st);
-        setStatus(status, st);
-        return copy;
-    });
+    return copyHeld<ZVInkGenerationRef>(
+        params, status, [&](_ZVProfilePrinterParams& p) { return p.inks[size_t(ink - 1)].get(); }, copyInk);
 }
 
 KL_API ZVViewingEnvironmentRef ZVProfilePrinterParamsViewIlluminantCopy(
     ZVProfilePrinterParamsRef params, KLStatus* status)
 {
     KL_ENTRY(status, nullptr);
-    if (!params) {
-        setStatus(status, KL_INVALID_HANDLE);
-        return nullptr;
-    }
-    if (!params->viewIlluminant) {
-        setStatus(status, KL_NOT_PRESENT);
-        return nullptr;
-    }
-    return kaleon::guarded<ZVViewingEnvironmentRef>(status, nullptr, [&] {
-        KLStatus st = KL_SUCCESS;
-        auto copy = copyEnvironment(params->viewIlluminant.get(), st);
-        setStatus(status, st);
-        return copy;
-    });
+    return copyHeld<ZVViewingEnvironmentRef>(
+        params, status, [](_ZVProfilePrinterParams& p) { return p.viewIlluminant.get(); }, copyEnvironment);
 }
 
 KL_API ZVUniStringRef ZVProfilePrinterParamsCopyExtraColorName(
