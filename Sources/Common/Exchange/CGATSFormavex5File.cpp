@@ -10,6 +10,7 @@
 #include "CGATSHeaderInfo.h"
 #include "CGATSOptionsInfo.h"
 #include "CmykColorValue.h"
+#include "DeviceColorValues.h"
 #include "ExtraInkColorValues.h"
 #include "LabColorValue.h"
 #include "LchColorValue.h"
@@ -395,29 +396,9 @@ bool CGATSFormavex5File::readRow(const QString& rawLine, CGATSHeaderInfo& header
     if (header.hasDeviceValues) {
         const int channels = channelCountFromColorSpaceIndex(TestChartColorSpace(header.colorSpaceIndex));
         const QVector<double> device = numbers(channels);
-        ZVCT::ColorValue* target = nullptr;
-        switch (channels) {
-        case 3:
-            target = new ZVCT::RgbColorValue(device);
-            break;
-        case 4:
-            target = new ZVCT::CmykColorValue(device);
-            break;
-        case 5:
-            target = new ZVCT::FiveColorValue(device);
-            break;
-        case 6:
-            target = new ZVCT::SixColorValue(device);
-            break;
-        case 7:
-            target = new ZVCT::SevenColorValue(device);
-            break;
-        case 8:
-            target = new ZVCT::EightColorValue(device);
-            break;
-        default:
+        ZVCT::ColorValue* target = deviceColorValueOf(device);
+        if (!target)
             return false;
-        }
         patch.addTargetColor(target);
     }
 

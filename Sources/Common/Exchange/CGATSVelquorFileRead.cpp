@@ -9,6 +9,7 @@
 #include "CGATSHeaderInfo.h"
 #include "CGATSVelquorFile.h"
 #include "CmykColorValue.h"
+#include "DeviceColorValues.h"
 #include "ExtraInkColorValues.h"
 #include "LabColorValue.h"
 #include "LchColorValue.h"
@@ -56,26 +57,6 @@ private:
 bool isAsciiDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-ZVCT::ColorValue* deviceValue(const QVector<double>& values)
-{
-    switch (values.size()) {
-    case 3:
-        return new ZVCT::RgbColorValue(values);
-    case 4:
-        return new ZVCT::CmykColorValue(values);
-    case 5:
-        return new ZVCT::FiveColorValue(values);
-    case 6:
-        return new ZVCT::SixColorValue(values);
-    case 7:
-        return new ZVCT::SevenColorValue(values);
-    case 8:
-        return new ZVCT::EightColorValue(values);
-    default:
-        return nullptr;
-    }
 }
 
 // A measured value of the header's condition holding only this colour, in place of the one the
@@ -128,7 +109,7 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
 
     if (header.hasDeviceValues) {
         const int channels = channelCountFromColorSpaceIndex(TestChartColorSpace(header.colorSpaceIndex));
-        ZVCT::ColorValue* target = deviceValue(row.numbers(channels));
+        ZVCT::ColorValue* target = deviceColorValueOf(row.numbers(channels));
         if (!target)
             return false;
         patch.addTargetColor(target);

@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include "CmykColorValue.h"
+#include "DeviceColorValues.h"
 #include "ExtraInkColorValues.h"
 #include "FirstMeasuredValue.h"
 #include "LabColorValue.h"
@@ -58,26 +59,6 @@ QVector<double> numbersOf(const QStringList& values, int first, int count)
     for (int i = first; i < first + count; ++i)
         numbers.append(values.at(i).toDouble());
     return numbers;
-}
-
-ZVCT::ColorValue* deviceColorOf(const QVector<double>& coordinates)
-{
-    switch (coordinates.size()) {
-    case 3:
-        return new ZVCT::RgbColorValue(coordinates);
-    case 4:
-        return new ZVCT::CmykColorValue(coordinates);
-    case 5:
-        return new ZVCT::FiveColorValue(coordinates);
-    case 6:
-        return new ZVCT::SixColorValue(coordinates);
-    case 7:
-        return new ZVCT::SevenColorValue(coordinates);
-    case 8:
-        return new ZVCT::EightColorValue(coordinates);
-    default:
-        return nullptr;
-    }
 }
 
 // The first measured spectrum of the patch, in the patch's own order of measured values.
@@ -346,7 +327,7 @@ bool TabDelimitedFileDialog::parseRow(const QStringList& values)
     ZVCT::Patch patch;
     int next = 0;
     if (m_info.inkColors) {
-        patch.addTargetColor(deviceColorOf(numbersOf(values, next, channels)));
+        patch.addTargetColor(deviceColorValueOf(numbersOf(values, next, channels)));
         next += channels;
     }
     if (m_info.lab || m_info.spectrum) {

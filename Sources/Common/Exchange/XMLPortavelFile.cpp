@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "CmykColorValue.h"
+#include "DeviceColorValues.h"
 #include "ExtraInkColorValues.h"
 #include "Logger.h"
 #include "MeasurementDeviceNames.h"
@@ -124,20 +125,7 @@ ZVCT::ColorValue* deviceValueFor(int chartType, const QVector<double>& values)
     const int channels = chartType - kRgbVariableChart + 3;
     if (chartType < kRgbVariableChart || chartType > kRgbVariableChart + 5 || values.size() != channels)
         return nullptr;
-    switch (channels) {
-    case 3:
-        return new ZVCT::RgbColorValue(values);
-    case 4:
-        return new ZVCT::CmykColorValue(values);
-    case 5:
-        return new ZVCT::FiveColorValue(values);
-    case 6:
-        return new ZVCT::SixColorValue(values);
-    case 7:
-        return new ZVCT::SevenColorValue(values);
-    default:
-        return new ZVCT::EightColorValue(values);
-    }
+    return deviceColorValueOf(values);
 }
 
 using PositionKey = QPair<int, QPair<int, int>>;
