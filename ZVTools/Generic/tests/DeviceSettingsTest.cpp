@@ -3,6 +3,7 @@
 
 #include "DeviceIdentifiers.h"
 #include "SettingsTestSupport.h"
+#include "ZevrinDevice/ZevrinDevice.h"
 
 using ::testing::HasSubstr;
 using namespace SettingsTesting;
@@ -46,7 +47,7 @@ TEST_F(DeviceSettingsTest, StoredNameGivesNameKindAndIdentifier)
         EXPECT_EQ(devices->defaultDisplayDeviceIdentifier(), c.identifier);
         EXPECT_TRUE(devices->hasDefaultDisplayDevice());
     }
-    EXPECT_EQ(spectrelDeviceIdentifier, "spectrel");
+    EXPECT_EQ(spectrelDeviceIdentifier, ZVStringGetCString(::kZVDeviceIdentifierSpectrel));
 }
 
 TEST_F(DeviceSettingsTest, UnknownStoredNameIsLoggedEachTimeItsKindIsAsked)
