@@ -1,19 +1,26 @@
 // The profile of a monitor, from the colour daemon on the system bus.
 //
-// Monitor index n is the n-th display device in the order the daemon lists them; its profile is
-// the first of the device's profiles, which is the one it uses.
+// Monitor index n is display n of the host's display registry. Its daemon device is found by the
+// output's name and its EDID, never by position: the daemon lists devices in the order they were
+// registered, monitors no longer connected among them. The profile is the first of the device's
+// profiles, which is the one it uses.
 #include <systemd/sd-bus.h>
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "Host/HostDisplays.h"
 #include "Internal.h"
 
 namespace {
 
 constexpr const char* kService = "org.freedesktop.ColorManager";
+// The device metadata the session writes for each monitor.
+constexpr const char* kOutputNameKey = "XRANDR_name";
+constexpr const char* kEdidChecksumKey = "OutputEdidMd5";
 constexpr uint64_t kCallTimeoutMicroseconds = 2'000'000; // a hung bus must not hang the caller
 
 struct BusClose {
@@ -72,9 +79,56 @@ std::vector<std::string> readObjectPaths(sd_bus_message* message)
     return paths;
 }
 
-// Empty when there is no bus, no daemon, no such monitor or no profile file.
+// The device the daemon holds under that metadata value; "not found" is an error reply.
+std::optional<std::string> findDevice(sd_bus* bus, const char* key, const std::string& value)
+{
+    Message call = newCall(bus, "/org/freedesktop/ColorManager", kService, "FindDeviceByProperty");
+    if (!call || sd_bus_message_append(call.get(), "ss", key, value.c_str()) < 0)
+        return std::nullopt;
+    Message reply = send(bus, call.get());
+    const char* path = nullptr;
+    if (!reply || sd_bus_message_read(reply.get(), "o", &path) <= 0 || !path)
+        return std::nullopt;
+    return std::string(path);
+}
+
+// One entry of a device's metadata; empty when absent.
+std::string deviceMetadata(sd_bus* bus, const std::string& device, const char* key)
+{
+    Message reply = property(bus, device, "org.freedesktop.ColorManager.Device", "Metadata", "a{ss}");
+    if (!reply || sd_bus_message_enter_container(reply.get(), SD_BUS_TYPE_ARRAY, "{ss}") <= 0)
+        return {};
+    const char* name = nullptr;
+    const char* value = nullptr;
+    while (sd_bus_message_read(reply.get(), "{ss}", &name, &value) > 0) {
+        if (name && value && std::string(name) == key)
+            return value;
+    }
+    return {};
+}
+
+// The device under the output's name is the monitor unless it records another monitor's EDID (one
+// that was on that connector before); then the device that records this EDID, wherever it was.
+std::optional<std::string> deviceOfDisplay(sd_bus* bus, const Host::HostDisplay& display)
+{
+    const std::string checksum = display.edidMd5().toStdString();
+    if (const auto byName = findDevice(bus, kOutputNameKey, display.outputName.toStdString())) {
+        const std::string recorded = checksum.empty() ? std::string() : deviceMetadata(bus, *byName, kEdidChecksumKey);
+        if (recorded.empty() || recorded == checksum)
+            return byName;
+    }
+    if (checksum.empty())
+        return std::nullopt;
+    return findDevice(bus, kEdidChecksumKey, checksum);
+}
+
+// Empty when there is no bus, no daemon, no such display, no device for it or no profile file.
 std::string profileFromDaemon(int index)
 {
+    const std::vector<Host::HostDisplay> displays = Host::hostDisplays();
+    if (size_t(index) >= displays.size())
+        return {};
+
     sd_bus* raw = nullptr;
     if (sd_bus_open_system(&raw) < 0)
         return {};
@@ -82,18 +136,10 @@ std::string profileFromDaemon(int index)
     if (sd_bus_set_method_call_timeout(raw, kCallTimeoutMicroseconds) < 0)
         return {};
 
-    Message call = newCall(raw, "/org/freedesktop/ColorManager", kService, "GetDevicesByKind");
-    if (!call || sd_bus_message_append(call.get(), "s", "display") < 0)
+    const auto device = deviceOfDisplay(raw, displays[size_t(index)]);
+    if (!device)
         return {};
-    Message devicesReply = send(raw, call.get());
-    if (!devicesReply)
-        return {};
-    const auto devices = readObjectPaths(devicesReply.get());
-    if (size_t(index) >= devices.size())
-        return {};
-
-    Message profilesReply
-        = property(raw, devices[size_t(index)], "org.freedesktop.ColorManager.Device", "Profiles", "ao");
+    Message profilesReply = property(raw, *device, "org.freedesktop.ColorManager.Device", "Profiles", "ao");
     if (!profilesReply)
         return {};
     const auto profiles = readObjectPaths(profilesReply.get());

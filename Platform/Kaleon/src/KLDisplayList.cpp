@@ -1,10 +1,15 @@
-// The display list, from the screens of the running Qt GUI application.
+// The display list: the host's display registry, in its order, with what the Qt screen of each
+// display tells.
 #include <QGuiApplication>
+#include <QRect>
 #include <QScreen>
 #include <QThread>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "Host/HostDisplays.h"
 #include "Internal.h"
 
 using kaleon::setStatus;
@@ -59,29 +64,33 @@ KL_API ZVDisplayInfoRef* ZVGetDisplayList(unsigned long* count, KLStatus* status
         return nullptr;
     }
     return kaleon::guarded<ZVDisplayInfoRef*>(status, nullptr, [&]() -> ZVDisplayInfoRef* {
-        const QList<QScreen*> screens = QGuiApplication::screens();
-        if (screens.isEmpty()) {
+        const std::vector<Host::HostDisplay> displays = Host::hostDisplays();
+        if (displays.empty()) {
             setStatus(status, KL_NO_DISPLAYS_FOUND);
             return nullptr;
         }
         std::vector<std::unique_ptr<_ZVDisplayInfo>> made;
+        std::vector<QRect> shown;
         bool mirrored = false;
-        for (int i = 0; i < screens.size(); ++i) {
-            const QScreen* screen = screens.at(i);
-            for (int j = 0; j < i; ++j)
-                mirrored = mirrored || screens.at(j)->geometry() == screen->geometry();
+        for (size_t i = 0; i < displays.size(); ++i) {
             auto info = std::make_unique<_ZVDisplayInfo>();
-            info->name = utf8(screen->model());
-            info->deviceName = utf8(screen->name());
-            info->manufacturer = utf8(screen->manufacturer());
-            info->hardwareId = utf8(
-                screen->manufacturer().isEmpty() ? screen->model() : screen->manufacturer() + ":" + screen->model());
-            info->serial = utf8(screen->serialNumber());
-            info->id = i;
-            info->primary = screen == QGuiApplication::primaryScreen();
-            info->apple = screen->manufacturer().compare(QLatin1String("Apple"), Qt::CaseInsensitive) == 0
-                || screen->manufacturer().compare(QLatin1String("APP"), Qt::CaseInsensitive) == 0;
-            info->refreshRate = int(std::lround(screen->refreshRate()));
+            info->deviceName = utf8(displays[i].outputName);
+            info->id = int(i);
+            info->primary = displays[i].primary;
+            if (const QScreen* screen = Host::hostScreenForDisplay(displays[i])) {
+                for (const QRect& other : shown)
+                    mirrored = mirrored || other == screen->geometry();
+                shown.push_back(screen->geometry());
+                info->name = utf8(screen->model());
+                info->manufacturer = utf8(screen->manufacturer());
+                info->hardwareId
+                    = utf8(screen->manufacturer().isEmpty() ? screen->model()
+                                                            : screen->manufacturer() + ":" + screen->model());
+                info->serial = utf8(screen->serialNumber());
+                info->apple = screen->manufacturer().compare(QLatin1String("Apple"), Qt::CaseInsensitive) == 0
+                    || screen->manufacturer().compare(QLatin1String("APP"), Qt::CaseInsensitive) == 0;
+                info->refreshRate = int(std::lround(screen->refreshRate()));
+            }
             made.push_back(std::move(info));
         }
         auto* list = new ZVDisplayInfoRef[made.size()];

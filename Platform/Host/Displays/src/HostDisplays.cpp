@@ -1,0 +1,180 @@
+#include "Host/HostDisplays.h"
+
+#include <QCryptographicHash>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QScreen>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+namespace Host {
+
+namespace {
+
+// The EDID property holds base block and extensions: 256 blocks of 128 bytes at most.
+constexpr long kMaxEdidBytes = 256 * 128;
+
+QMutex s_testMutex;
+std::optional<std::vector<HostDisplay>> s_testDisplays;
+
+struct DisplayClose {
+    void operator()(Display* display) const { XCloseDisplay(display); }
+};
+struct ResourcesFree {
+    void operator()(XRRScreenResources* resources) const { XRRFreeScreenResources(resources); }
+};
+struct OutputInfoFree {
+    void operator()(XRROutputInfo* info) const { XRRFreeOutputInfo(info); }
+};
+
+// An output can vanish between listing and asking (hot plug); Xlib's default handler would end
+// the program for that.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+class ScopedXErrorHandler {
+public:
+    ScopedXErrorHandler()
+        : m_previous(XSetErrorHandler(ignoreXError))
+    {
+    }
+    ~ScopedXErrorHandler() { XSetErrorHandler(m_previous); }
+    ScopedXErrorHandler(const ScopedXErrorHandler&) = delete;
+    ScopedXErrorHandler& operator=(const ScopedXErrorHandler&) = delete;
+
+private:
+    int (*m_previous)(Display*, XErrorEvent*);
+};
+
+QByteArray outputEdid(Display* display, RROutput output, Atom edidAtom)
+{
+    if (edidAtom == None)
+        return {};
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    // The length is counted in 32-bit units.
+    const int r = XRRGetOutputProperty(display, output, edidAtom, 0, kMaxEdidBytes / 4, False, False, AnyPropertyType,
+        &type, &format, &items, &remaining, &data);
+    std::unique_ptr<unsigned char, int (*)(void*)> owned(data, XFree);
+    if (r != Success || !data || format != 8 || items == 0 || remaining != 0)
+        return {};
+    return QByteArray(reinterpret_cast<const char*>(data), int(items));
+}
+
+bool onGuiThread(const QGuiApplication* app)
+{
+    return app && QThread::currentThread() == app->thread();
+}
+
+std::vector<HostDisplay> qtScreenDisplays()
+{
+    std::vector<HostDisplay> displays;
+    for (const QScreen* screen : QGuiApplication::screens())
+        displays.push_back({ screen->name(), {}, screen == QGuiApplication::primaryScreen() });
+    return primaryFirst(std::move(displays));
+}
+
+} // namespace
+
+QString HostDisplay::edidMd5() const
+{
+    if (edid.isEmpty())
+        return {};
+    return QString::fromLatin1(QCryptographicHash::hash(edid, QCryptographicHash::Md5).toHex());
+}
+
+std::vector<HostDisplay> primaryFirst(std::vector<HostDisplay> displays)
+{
+    std::stable_partition(displays.begin(), displays.end(), [](const HostDisplay& d) { return d.primary; });
+    return displays;
+}
+
+std::vector<HostDisplay> xrandrDisplays(const char* displayName)
+{
+    std::unique_ptr<Display, DisplayClose> display(XOpenDisplay(displayName));
+    if (!display)
+        return {};
+    Display* x = display.get();
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XRRQueryExtension(x, &eventBase, &errorBase) || !XRRQueryVersion(x, &major, &minor) || major < 1
+        || (major == 1 && minor < 2))
+        return {};
+
+    ScopedXErrorHandler errors;
+    const Window root = DefaultRootWindow(x);
+    std::unique_ptr<XRRScreenResources, ResourcesFree> resources(XRRGetScreenResourcesCurrent(x, root));
+    if (!resources)
+        return {};
+    const RROutput primary = (major == 1 && minor < 3) ? None : XRRGetOutputPrimary(x, root);
+    const Atom edidAtom = XInternAtom(x, RR_PROPERTY_RANDR_EDID, True);
+
+    std::vector<HostDisplay> displays;
+    for (int i = 0; i < resources->noutput; ++i) {
+        const RROutput output = resources->outputs[i];
+        std::unique_ptr<XRROutputInfo, OutputInfoFree> info(XRRGetOutputInfo(x, resources.get(), output));
+        if (!info || info->connection != RR_Connected || info->crtc == None)
+            continue;
+        HostDisplay entry;
+        entry.outputName = QString::fromUtf8(info->name, info->nameLen);
+        entry.edid = outputEdid(x, output, edidAtom);
+        entry.primary = output == primary;
+        displays.push_back(std::move(entry));
+    }
+    // The errors of the requests above arrive here at the latest, while they are still ignored.
+    XSync(x, False);
+    return primaryFirst(std::move(displays));
+}
+
+std::vector<HostDisplay> hostDisplays()
+{
+    {
+        QMutexLocker locker(&s_testMutex);
+        if (s_testDisplays)
+            return *s_testDisplays;
+    }
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    // On another Qt platform the X server, if any, is not where the program's windows are.
+    if (!app || QGuiApplication::platformName() == QLatin1String("xcb")) {
+        std::vector<HostDisplay> displays = xrandrDisplays();
+        if (!displays.empty())
+            return displays;
+    }
+    if (onGuiThread(app))
+        return qtScreenDisplays();
+    return {};
+}
+
+QScreen* hostScreenForDisplay(const HostDisplay& display)
+{
+    const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (!onGuiThread(app))
+        return nullptr;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() == display.outputName)
+            return screen;
+    }
+    return nullptr;
+}
+
+void setHostDisplaysForTests(std::optional<std::vector<HostDisplay>> displays)
+{
+    QMutexLocker locker(&s_testMutex);
+    s_testDisplays = std::move(displays);
+}
+
+} // namespace Host

@@ -1,0 +1,82 @@
+#include "XvfbServer.h"
+
+#include <algorithm>
+#include <memory>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+XvfbServer::~XvfbServer()
+{
+    if (m_server.state() == QProcess::NotRunning)
+        return;
+    m_server.terminate();
+    if (!m_server.waitForFinished(5000)) {
+        m_server.kill();
+        m_server.waitForFinished(5000);
+    }
+}
+
+bool XvfbServer::start(QString* why, const QStringList& extraArguments)
+{
+    // -displayfd 1: the server takes a free display number and writes it on standard output once
+    // it accepts connections. -noreset: what a test sets stays when its connection closes.
+    QStringList arguments { QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+        QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
+        QStringLiteral("tcp") };
+    arguments += extraArguments;
+    m_server.start(QStringLiteral("Xvfb"), arguments);
+    if (!m_server.waitForStarted(10000)) {
+        *why = QStringLiteral("Xvfb did not start: ") + m_server.errorString();
+        return false;
+    }
+    while (!m_server.canReadLine()) {
+        if (!m_server.waitForReadyRead(20000)) {
+            *why = QStringLiteral("Xvfb gave no display: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+            return false;
+        }
+    }
+    m_displayName = QStringLiteral(":") + QString::fromLatin1(m_server.readLine()).trimmed();
+    return true;
+}
+
+bool XvfbServer::setOutput(const QString& outputName, const QByteArray& edid, bool primary)
+{
+    std::unique_ptr<Display, int (*)(Display*)> display(
+        XOpenDisplay(m_displayName.toLatin1().constData()), XCloseDisplay);
+    if (!display)
+        return false;
+    Display* x = display.get();
+    const Window root = DefaultRootWindow(x);
+    std::unique_ptr<XRRScreenResources, void (*)(XRRScreenResources*)> resources(
+        XRRGetScreenResourcesCurrent(x, root), XRRFreeScreenResources);
+    if (!resources)
+        return false;
+    for (int i = 0; i < resources->noutput; ++i) {
+        XRROutputInfo* info = XRRGetOutputInfo(x, resources.get(), resources->outputs[i]);
+        const bool match = info && outputName == QString::fromUtf8(info->name, info->nameLen);
+        XRRFreeOutputInfo(info);
+        if (!match)
+            continue;
+        const RROutput output = resources->outputs[i];
+        const Atom edidAtom = XInternAtom(x, RR_PROPERTY_RANDR_EDID, False);
+        if (edid.isEmpty()) {
+            // Deleting a property the output does not have is an error, which would end the test.
+            int count = 0;
+            Atom* properties = XRRListOutputProperties(x, output, &count);
+            const bool present
+                = properties && std::find(properties, properties + count, edidAtom) != properties + count;
+            XFree(properties);
+            if (present)
+                XRRDeleteOutputProperty(x, output, edidAtom);
+        } else {
+            XRRChangeOutputProperty(x, output, edidAtom, XA_INTEGER, 8, PropModeReplace,
+                reinterpret_cast<const unsigned char*>(edid.constData()), edid.size());
+        }
+        XRRSetOutputPrimary(x, root, primary ? output : None);
+        XSync(x, False);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,33 @@
+// An X server of the test's own (Xvfb on a display number it picks itself), and the output
+// properties a test gives its one XRandR output ("screen").
+#ifndef VELQUOR_XVFBSERVER_H
+#define VELQUOR_XVFBSERVER_H
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class XvfbServer {
+public:
+    XvfbServer() = default;
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    // False, with the reason, when no server could be started. Extra arguments go to Xvfb
+    // ("-extension", "RANDR" to run without XRandR).
+    bool start(QString* why, const QStringList& extraArguments = {});
+    // ":<n>", for XOpenDisplay and $DISPLAY.
+    QString displayName() const { return m_displayName; }
+
+    // Sets the EDID property of the output (an empty one deletes it) and, when asked, makes it the
+    // primary output. False when the server or the output is not there.
+    bool setOutput(const QString& outputName, const QByteArray& edid, bool primary);
+
+private:
+    QProcess m_server;
+    QString m_displayName;
+};
+
+#endif
