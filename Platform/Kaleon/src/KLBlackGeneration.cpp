@@ -20,9 +20,9 @@ struct _ZVInkGeneration : kaleon::Counted {
     std::vector<double> fractions;
     std::vector<double> positions;
     // How the ink takes over from the process inks; a printer profile's parameters carry them.
-    double neutralAmount = 50.0;
-    double hueLikeness = 50.0;
-    bool preserveGamut = true;
+    double neutralAmount = 0.0;
+    double hueLikeness = 0.0;
+    bool preserveGamut = false;
 };
 
 namespace {
@@ -243,10 +243,14 @@ KL_API void ZVBlackGenerationGetPoints(
     setStatus(status, KL_SUCCESS);
 }
 
-KL_API ZVInkGenerationRef ZVInkGenerationCreate(
+KL_API ZVInkGenerationRef ZVInkGenerationCreate(double neutralAmount, double hueLikeness, bool preserveGamut,
     const double* fractions, const double* positions, long count, KLStatus* status)
 {
     KL_ENTRY(status, nullptr);
+    if (!(neutralAmount >= 0.0 && neutralAmount <= 100.0) || !(hueLikeness >= 0.0 && hueLikeness <= 100.0)) {
+        setStatus(status, KL_OUT_OF_RANGE);
+        return nullptr;
+    }
     if (count <= 0) {
         setStatus(status, KL_BAD_PARAMETER);
         return nullptr;
@@ -265,30 +269,14 @@ KL_API ZVInkGenerationRef ZVInkGenerationCreate(
     }
     return kaleon::guarded<ZVInkGenerationRef>(status, nullptr, [&] {
         auto generation = std::make_unique<_ZVInkGeneration>();
+        generation->neutralAmount = neutralAmount;
+        generation->hueLikeness = hueLikeness;
+        generation->preserveGamut = preserveGamut;
         generation->fractions.assign(fractions, fractions + count);
         generation->positions.assign(positions, positions + count);
         setStatus(status, KL_SUCCESS);
         return generation.release();
     });
-}
-
-KL_API ZVInkGenerationRef ZVInkGenerationCreateWithControls(double neutralAmount, double hueLikeness,
-    bool preserveGamut, const double* fractions, const double* positions, long count, KLStatus* status)
-{
-    KL_ENTRY(status, nullptr);
-    if (!(neutralAmount >= 0.0 && neutralAmount <= 100.0) || !(hueLikeness >= 0.0 && hueLikeness <= 100.0)) {
-        setStatus(status, KL_OUT_OF_RANGE);
-        return nullptr;
-    }
-    KLStatus made = KL_SUCCESS;
-    ZVInkGenerationRef generation = ZVInkGenerationCreate(fractions, positions, count, &made);
-    setStatus(status, made);
-    if (!generation)
-        return nullptr;
-    generation->neutralAmount = neutralAmount;
-    generation->hueLikeness = hueLikeness;
-    generation->preserveGamut = preserveGamut;
-    return generation;
 }
 
 KL_API void ZVInkGenerationRelease(ZVInkGenerationRef generation)

@@ -634,12 +634,14 @@ ZVInkLimitRef ZVInkLimitCreate(ZVColorSpace space, int limit, KLStatus* status)
 {
     KL_ENTRY(status, nullptr);
     const int channels = kaleon::deviceChannels(space);
-    if (channels == 0) {
+    // RGB and the unset space (settings without a colour space; no chart takes its limit) keep
+    // their limit unused, so they take any a chart of another space may have carried over.
+    const bool unused = space == kZVColorSpaceRGB || space == kZVColorSpaceUnset;
+    if (channels == 0 && !unused) {
         setStatus(status, KL_COLORSPACE_NOTSUPPORTED);
         return nullptr;
     }
-    // RGB keeps its limit unused, so it takes any a chart of another space may have carried over.
-    const int most = space == kZVColorSpaceRGB ? 800 : 100 * channels;
+    const int most = unused ? 800 : 100 * channels;
     if (limit < 100 || limit > most) {
         setStatus(status, KL_OUT_OF_RANGE);
         return nullptr;

@@ -160,8 +160,7 @@ ZVInkGenerationRef copyInk(ZVInkGenerationRef source, KLStatus& status)
     const double neutral = ZVInkGenerationGetNeutralAmount(source, &st);
     const double hue = ZVInkGenerationGetHueLikeness(source, &st);
     const bool preserve = ZVInkGenerationGetPreserveGamut(source, &st);
-    return ZVInkGenerationCreateWithControls(
-        neutral, hue, preserve, fractions.data(), positions.data(), count, &status);
+    return ZVInkGenerationCreate(neutral, hue, preserve, fractions.data(), positions.data(), count, &status);
 }
 
 ZVViewingEnvironmentRef copyEnvironment(ZVViewingEnvironmentRef source, KLStatus& status)

@@ -246,7 +246,7 @@ TEST_F(BlackGenerationTest, InkGenerationKeepsItsCurveAndRefusesBadOnes)
     const double fractions[] = { 0.5, 1, 1 };
     const double positions[] = { 0, 56, 100 };
     KLStatus st = -1;
-    InkGeneration ink(ZVInkGenerationCreate(fractions, positions, 3, &st));
+    InkGeneration ink(ZVInkGenerationCreate(50, 50, true, fractions, positions, 3, &st));
     ASSERT_EQ(st, KL_SUCCESS);
     ASSERT_EQ(ZVInkGenerationGetPointCount(ink.get(), &st), 3);
     double f[3] = {}, p[3] = {};
@@ -273,7 +273,7 @@ TEST_F(BlackGenerationTest, InkGenerationKeepsItsCurveAndRefusesBadOnes)
         { fractions, backwards, 2, KL_BAD_VALUE },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ZVInkGenerationCreate(c.fractions, c.positions, c.count, &st), nullptr);
+        EXPECT_EQ(ZVInkGenerationCreate(50, 50, true, c.fractions, c.positions, c.count, &st), nullptr);
         EXPECT_EQ(st, c.expected);
     }
     EXPECT_EQ(ZVInkGenerationGetPointCount(nullptr, &st), 0);

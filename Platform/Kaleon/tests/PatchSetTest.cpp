@@ -294,6 +294,7 @@ TEST_F(PatchSetTest, RefusesBadArguments)
     InkLimit cmyk = makeInkLimit(kZVColorSpaceCMYK, 300);
     InkLimit rgb = makeInkLimit(kZVColorSpaceRGB, 300);
     InkLimit fiveInks = makeInkLimit(kZVColorSpace5Color, 300);
+    InkLimit unset = makeInkLimit(kZVColorSpaceUnset, 300);
     Color orange = makeColor({ 68.02, 43.06, 68.15 }, kZVColorSpaceLab);
     Color xyz = makeColor({ 40, 30, 20 }, kZVColorSpaceXYZ);
     ZVColorRef oneInk[] = { orange.get() };
@@ -315,6 +316,11 @@ TEST_F(PatchSetTest, RefusesBadArguments)
             KL_BAD_PARAMETER },
         { "no ink limit", [&](int* n, KLStatus* s) { return ZVChartCreate(5, nullptr, n, s); }, KL_INVALID_HANDLE },
         { "RGB limit on a CMYK chart", [&](int* n, KLStatus* s) { return ZVChartCreate(5, rgb.get(), n, s); },
+            KL_COLORSPACE_MISMATCH },
+        { "unset limit on a CMYK chart", [&](int* n, KLStatus* s) { return ZVChartCreate(5, unset.get(), n, s); },
+            KL_COLORSPACE_MISMATCH },
+        { "unset limit on an advanced chart",
+            [&](int* n, KLStatus* s) { return ZVChartCreateAdv(17, unset.get(), nullptr, 0, 3, 50, 100, n, s); },
             KL_COLORSPACE_MISMATCH },
         { "advanced 12",
             [&](int* n, KLStatus* s) { return ZVChartCreateAdv(12, cmyk.get(), nullptr, 0, 3, 50, 100, n, s); },
@@ -401,7 +407,8 @@ TEST_F(PatchSetTest, InkLimitsSpanOneToAllChannels)
         { kZVColorSpaceRGB, 400, KL_SUCCESS }, // a CMYK chart's limit carried over
         { kZVColorSpace8Color, 800, KL_SUCCESS },
         { kZVColorSpaceLab, 300, KL_COLORSPACE_NOTSUPPORTED },
-        { kZVColorSpaceUnset, 300, KL_COLORSPACE_NOTSUPPORTED },
+        { kZVColorSpaceUnset, 300, KL_SUCCESS }, // settings without a colour space
+        { kZVColorSpaceUnset, 801, KL_OUT_OF_RANGE },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.space * 1000 + c.limit);

@@ -59,8 +59,8 @@ std::string entriesOf(ZVNameValueMapRef map)
 Ink inkCurve(double neutral, double hue, bool preserve, std::vector<double> fractions, std::vector<double> positions)
 {
     KLStatus st = -1;
-    Ink ink(ZVInkGenerationCreateWithControls(
-        neutral, hue, preserve, fractions.data(), positions.data(), long(fractions.size()), &st));
+    Ink ink(
+        ZVInkGenerationCreate(neutral, hue, preserve, fractions.data(), positions.data(), long(fractions.size()), &st));
     EXPECT_EQ(st, KL_SUCCESS);
     return ink;
 }
@@ -311,14 +311,13 @@ TEST_F(PrinterParamsTest, RefusedValuesLeaveTheParametersAsTheyWere)
             KL_BAD_PARAMETER },
         { "neutral amount 101",
             [&](KLStatus* s) {
-                EXPECT_EQ(ZVInkGenerationCreateWithControls(101, 50, true, fractions.data(), positions.data(), 2, s),
-                    nullptr);
+                EXPECT_EQ(ZVInkGenerationCreate(101, 50, true, fractions.data(), positions.data(), 2, s), nullptr);
             },
             KL_OUT_OF_RANGE },
         { "falling positions",
             [&](KLStatus* s) {
                 const double back[] = { 100, 0 };
-                EXPECT_EQ(ZVInkGenerationCreateWithControls(50, 50, true, fractions.data(), back, 2, s), nullptr);
+                EXPECT_EQ(ZVInkGenerationCreate(50, 50, true, fractions.data(), back, 2, s), nullptr);
             },
             KL_BAD_VALUE },
         { "no grey patches",

@@ -24,6 +24,8 @@ public:
     // A type without an entry gets an empty one.
     QList<ZVCT::Patch>& measurements(int type);
     void setMeasurements(int type, const QList<ZVCT::Patch>& patches);
+    // The types that have an entry, in ascending order.
+    QList<int> measurementTypes() const { return m_patchesByType.keys(); }
     // Copies of the patches of types 0 to 3, in that order.
     void allPatches(QList<ZVCT::Patch>& out) const;
 

@@ -18,7 +18,6 @@ using wrappers::displayLog;
 namespace {
 
 const QString kBadParameters = QStringLiteral("Bad Parameters.");
-constexpr int kMeasurementTypes = 4;
 
 // The engine colour of each flare or patch value's first XYZ or spectral value; false at the first
 // value without one.
@@ -268,7 +267,8 @@ bool loadMeasurementData(DisplayProfileObjectState& options, DisplayMeasurementI
     options.releaseProfileObject();
     bool result = true;
     // A later type's result replaces an earlier one's.
-    for (int type = 0; type < kMeasurementTypes; ++type) {
+    const QList<int> types = record.measurementTypes();
+    for (int type : types) {
         if (!record.hasCompleteMeasurements(type))
             continue;
         ZVDisplayProfileObjectRef object = options.updateProfileObject(workflowType);

@@ -151,9 +151,8 @@ int KaleonSDKWrapper::setExtraColorInkGeneration(
     for (int ink = 1; ink <= count; ++ink) {
         const InkCurve& curve = inkCurveOfType(settings.plusNInkGenerationType(ink));
         KLStatus status = KL_SUCCESS;
-        InkHandle generation(
-            ZVInkGenerationCreateWithControls(settings.plusNNeutralAmount(ink), settings.plusNHueLikeness(ink),
-                settings.plusNPreserveGamut(ink), curve.fractions, curve.positions, curve.count, &status));
+        InkHandle generation(ZVInkGenerationCreate(settings.plusNNeutralAmount(ink), settings.plusNHueLikeness(ink),
+            settings.plusNPreserveGamut(ink), curve.fractions, curve.positions, curve.count, &status));
         if (!generation || status != KL_SUCCESS) {
             mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error %1 in ZVInkGenerationCreate()").arg(status));
             return -1;

@@ -47,14 +47,11 @@ KL_API long ZVBlackGenerationGetPointCount(ZVBlackGenerationRef generation, KLSt
 KL_API void ZVBlackGenerationGetPoints(
     ZVBlackGenerationRef generation, double* x, double* y, long capacity, KLStatus* status);
 
-// An extra ink's share (fraction 0..1) at positions (percent, strictly rising in 0..100) of its hue range.
-KL_API ZVInkGenerationRef ZVInkGenerationCreate(
+// How an extra ink takes over from the process inks: neutral amount and hue likeness in [0, 100],
+// whether it keeps the gamut the ink adds, and its share (fraction 0..1) at positions (percent,
+// strictly rising in 0..100) of its hue range.
+KL_API ZVInkGenerationRef ZVInkGenerationCreate(double neutralAmount, double hueLikeness, bool preserveGamut,
     const double* fractions, const double* positions, long count, KLStatus* status);
-// The same curve with how the ink takes over from the process inks: neutral amount and hue
-// likeness in [0, 100], and whether it keeps the gamut the extra ink adds. The plain call above
-// takes 50, 50 and true.
-KL_API ZVInkGenerationRef ZVInkGenerationCreateWithControls(double neutralAmount, double hueLikeness,
-    bool preserveGamut, const double* fractions, const double* positions, long count, KLStatus* status);
 KL_API void ZVInkGenerationRelease(ZVInkGenerationRef generation);
 KL_API double ZVInkGenerationGetNeutralAmount(ZVInkGenerationRef generation, KLStatus* status);
 KL_API double ZVInkGenerationGetHueLikeness(ZVInkGenerationRef generation, KLStatus* status);

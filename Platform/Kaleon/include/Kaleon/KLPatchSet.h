@@ -47,7 +47,8 @@ enum { kZVChartSamplingLab = 3 };
 enum { kZVSpotCluster5 = 1, kZVSpotCluster17 = 2, kZVSpotCluster25 = 3 };
 
 // Total ink in percent for CMYK or 5 to 8 inks: 100 up to 100 per channel. RGB takes 100 to 800 and
-// keeps it unused (an additive device has no ink to limit).
+// keeps it unused (an additive device has no ink to limit); so does the unset space, whose limit no
+// chart takes.
 KL_API ZVInkLimitRef ZVInkLimitCreate(ZVColorSpace space, int limit, KLStatus* status);
 KL_API void ZVInkLimitRelease(ZVInkLimitRef inkLimit);
 KL_API int ZVInkLimitGetInkValue(ZVInkLimitRef inkLimit, KLStatus* status);

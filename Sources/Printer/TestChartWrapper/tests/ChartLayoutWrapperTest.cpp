@@ -373,7 +373,9 @@ TEST(ChartWrapperSmallOperations, ChartKindsInkLimitsAndResults)
     EXPECT_TRUE(TestChartWrapper::isInkLimitValid(1, 300));
     EXPECT_FALSE(TestChartWrapper::isInkLimitValid(1, 401));
     EXPECT_TRUE(TestChartWrapper::isInkLimitValid(5, 800));
-    EXPECT_FALSE(TestChartWrapper::isInkLimitValid(-1, 300));
+    // Without a colour space the engine keeps the limit unused, as for RGB.
+    EXPECT_TRUE(TestChartWrapper::isInkLimitValid(-1, 300));
+    EXPECT_FALSE(TestChartWrapper::isInkLimitValid(-1, 801));
 
     int value = 0;
     EXPECT_TRUE(TestChartWrapper::isValidResult(&value, 0));

@@ -129,11 +129,16 @@ TEST_F(PatchSetGenerationTest, RefusalsLeaveTheCoreGroupAsItWas)
     prepare(0, 0);
     ASSERT_EQ(wrapper.generatePatchSet(0, 50, 0, chart), 50);
 
+    {
+        // No colour space chosen: the engine keeps the ink limit unused and makes no chart for it.
+        MainLogLines unsetLog;
+        chart.setColorSpace(-1);
+        EXPECT_EQ(wrapper.generatePatchSet(0, 50, 0, chart), 0);
+        EXPECT_TRUE(unsetLog.contains(QStringLiteral("Error generating target patches:")));
+        EXPECT_FALSE(unsetLog.contains(QStringLiteral("Error creating ink limit while generating target patches:")));
+    }
+
     MainLogLines log;
-    // No colour space chosen: the engine makes no ink limit.
-    chart.setColorSpace(-1);
-    EXPECT_EQ(wrapper.generatePatchSet(0, 50, 0, chart), 0);
-    EXPECT_TRUE(log.contains(QStringLiteral("Error creating ink limit while generating target patches:")));
 
     // A fixed RGB chart under a CMYK ink limit.
     chart.setColorSpace(1);

@@ -294,4 +294,32 @@ TEST_F(DisplayProfileWrapperTest, LoadingKeepsTheLastTypesResult)
     EXPECT_EQ(ZVDiplayProfileObjectAddFlareMeasurements(options.profileObject, nullptr, 0, -1), KL_ICC_ERROR);
 }
 
+TEST_F(DisplayProfileWrapperTest, LoadingWalksEveryStoredTypeInAscendingOrder)
+{
+    // A type beyond the four the record starts with is fed too: its run alone builds a profile.
+    ZVDisplayProfileObjectRef object = options.updateProfileObject(1);
+    QList<ZVCT::Patch> primary, grid;
+    ASSERT_TRUE(DisplayProfileWrapper::getTargetPreview(object, false, primary));
+    ASSERT_TRUE(DisplayProfileWrapper::getTargetPreview(object, true, grid));
+    measureOnDisplay(primary);
+    measureOnDisplay(grid);
+    record.measurements(7) = primary + grid;
+    ASSERT_TRUE(DisplayProfileWrapper::loadMeasurementData(options, record, 1));
+    ASSERT_TRUE(options.profileObject);
+    EXPECT_TRUE(DisplayProfileWrapper::buildProfile(options.profileObject));
+
+    // Type 7 comes after types 0 to 3, so its result is the one that counts.
+    const QList<ZVCT::Patch> labOnly { rgbPatch(
+        0, 0, 0, new ZVCT::LabColorValue(0.5, 0, 0, kZVIlluminantD50, kZVObserver2Degree)) };
+    const QList<ZVCT::Patch> xyz { rgbPatch(0, 0, 0, new ZVCT::XYZColorValue(0.3, 0.3, 0.3)) };
+    record.clearPatchLists();
+    record.setMeasurements(3, labOnly);
+    record.measurements(7) = xyz;
+    EXPECT_TRUE(DisplayProfileWrapper::loadMeasurementData(options, record, 1));
+    EXPECT_TRUE(displayLogHas(QStringLiteral("No XYZ or Spectral data available in measurement patches")));
+    record.setMeasurements(3, xyz);
+    record.measurements(7) = labOnly;
+    EXPECT_FALSE(DisplayProfileWrapper::loadMeasurementData(options, record, 1));
+}
+
 } // namespace

@@ -311,10 +311,36 @@ TEST_F(PrinterProfileParamsTest, EachFillFailureLogsItsCallAndReleasesEverything
 
     EXPECT_FALSE(wrapper->fillPrinterProfileParams(nullptr, settings));
     EXPECT_TRUE(lastLine().endsWith(QStringLiteral("Error calling ZVProfilePrinterParamsCreate()")));
-    // No colour space chosen: the engine has no ink limit for the unset space.
-    settings.setColorSpace(-1);
-    EXPECT_FALSE(filled());
-    EXPECT_TRUE(lastLine().endsWith(QStringLiteral("Error calling ZVInkLimitCreate()")));
+}
+
+// Settings without a colour space, as setDefaults leaves them, still make parameters: they carry
+// the unset engine space, whose ink limit no chart takes.
+TEST_F(PrinterProfileParamsTest, SettingsWithoutColorSpaceGiveTheUnsetEngineSpace)
+{
+    settings.setDefaults(true);
+    ASSERT_EQ(settings.colorSpace(), -1);
+    Params params = filled();
+    ASSERT_TRUE(params) << logLines().join('\n').toStdString();
+    KLStatus st = -1;
+    EXPECT_EQ(ZVProfilePrinterParamsGetColorSpace(params.get(), &st), kZVColorSpaceUnset);
+    EXPECT_EQ(inkLimitOf(params.get()), int(settings.inkLimit()));
+    EXPECT_FALSE(ZVProfilePrinterParamsHasExtraColorInkGeneration(params.get(), 1, &st));
+    EXPECT_TRUE(extraNamesOf(params.get()).isEmpty());
+    ZVInkLimitRef limit = ZVProfilePrinterParamsInkLimitCopy(params.get(), &st);
+    ASSERT_TRUE(limit);
+    int count = -1;
+    EXPECT_EQ(ZVChartCreate(5, limit, &count, &st), nullptr);
+    EXPECT_EQ(st, KL_COLORSPACE_MISMATCH);
+    ZVInkLimitRelease(limit);
+
+    params.reset(wrapper->createPrinterProfileParams(settings));
+    EXPECT_TRUE(params);
+    params.reset(wrapper->createPrinterProfileParams(settings, lighting));
+    EXPECT_TRUE(params);
+    params.reset(wrapper->createDefaultPrinterProfileParams(-1, nullptr));
+    ASSERT_TRUE(params);
+    EXPECT_EQ(ZVProfilePrinterParamsGetColorSpace(params.get(), &st), kZVColorSpaceUnset);
+    EXPECT_TRUE(logLines().filter(QStringLiteral("ERROR")).isEmpty()) << logLines().join('\n').toStdString();
 }
 
 TEST_F(PrinterProfileParamsTest, ViewIlluminantIsTheLightingsAndFailuresLeaveTheParametersToTheCaller)

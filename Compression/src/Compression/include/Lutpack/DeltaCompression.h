@@ -6,10 +6,9 @@
 #pragma once
 
 #include "CompressionTypes.h"
+#include "LutpackExport.h"
 
 #include <cstdint>
-
-#define LUTPACK_EXPORT __attribute__((visibility("default")))
 
 extern "C" {
 

@@ -2,6 +2,8 @@
 // a buffer handed out through an out-parameter belongs to the receiver, who releases it once.
 #pragma once
 
+#include "LutpackExport.h"
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -10,7 +12,7 @@
 
 namespace compression {
 
-class IReleasable {
+class LUTPACK_EXPORT IReleasable {
 public:
     virtual ~IReleasable() = default;
     virtual void release() = 0;
@@ -28,14 +30,14 @@ struct ReleaseDeleter {
     void operator()(IReleasable* object) const { Release(object); }
 };
 
-template <typename T> class TIBuffer : public virtual IReleasable {
+template <typename T> class LUTPACK_EXPORT TIBuffer : public virtual IReleasable {
 public:
     ~TIBuffer() override = default;
     virtual std::size_t getSize() const = 0;
     virtual const T* getBuffer() const = 0;
 };
 
-template <typename T> class TBuffer : public TIBuffer<T> {
+template <typename T> class LUTPACK_EXPORT TBuffer : public TIBuffer<T> {
 public:
     TBuffer() = default;
     explicit TBuffer(std::size_t count) { setSize(count); }

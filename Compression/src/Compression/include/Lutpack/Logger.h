@@ -1,11 +1,13 @@
 // The logger interface of the library and its console implementation.
 #pragma once
 
+#include "LutpackExport.h"
+
 #include <string>
 
 namespace compression {
 
-class ILogger {
+class LUTPACK_EXPORT ILogger {
 public:
     enum LogLevel : int {
         Critical = 0,
@@ -25,7 +27,7 @@ public:
 };
 
 // Writes every message to standard output, one line each; the level is kept but filters nothing.
-class ConsoleLogger : public virtual ILogger {
+class LUTPACK_EXPORT ConsoleLogger : public virtual ILogger {
 public:
     explicit ConsoleLogger(LogLevel level = Warning)
         : m_level(level)
