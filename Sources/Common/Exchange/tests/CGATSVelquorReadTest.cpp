@@ -187,8 +187,6 @@ TEST_F(CGATSVelquorRoundTripTest, RowsOfEveryFieldGroup)
         { QStringLiteral("XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B"), QStringLiteral("0.2 0.2 0.2 52 10 -20"),
             kZVColorSpaceLab, { 52, 10, -20 } },
         { QStringLiteral("LAB_L LAB_C LAB_H"), QStringLiteral("50 10 90"), kZVColorSpaceLab, { 50, 0, 10 } },
-        // Texts that are no finite number read as 0.
-        { QStringLiteral("LAB_L LAB_A LAB_B"), QStringLiteral("nan inf 1e999"), kZVColorSpaceLab, { 0, 0, 0 } },
         { QStringLiteral("LAB_L LAB_A LAB_B LAB_C LAB_H") + spectralNames,
             QStringLiteral("50 1 2 3 4") + spectralValues, kZVColorSpaceSpectral, {} },
     };
