@@ -297,13 +297,12 @@ bool CGATSFile::mapFieldColumns(CGATSHeaderInfo& header)
     const bool labStarted = indexOfAny(names, { "LAB_A", "LAB_B" }, Qt::CaseInsensitive) >= 0;
     const bool lchStarted = indexOfAny(names, { "LAB_C", "LAB_H" }, Qt::CaseInsensitive) >= 0;
     const bool lightness = indexOfName(names, QStringLiteral("LAB_L"), Qt::CaseInsensitive) >= 0;
+    QVector<int> started;
     if ((labStarted || (lightness && !lchStarted))
-        && !columnsOfNames(names, toStringList(kLabNames), Qt::CaseInsensitive, columns.lab))
+        && !columnsOfNames(names, toStringList(kLabNames), Qt::CaseInsensitive, started))
         return false;
-    if (lchStarted && !columnsOfNames(names, toStringList(kLChNames), Qt::CaseInsensitive, columns.lch))
+    if (lchStarted && !columnsOfNames(names, toStringList(kLChNames), Qt::CaseInsensitive, started))
         return false;
-    columns.lab.clear();
-    columns.lch.clear();
 
     if (header.hasSampleId)
         columns.sampleId = indexOfAny(names, kSampleIdNames, Qt::CaseInsensitive);

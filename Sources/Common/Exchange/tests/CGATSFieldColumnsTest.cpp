@@ -149,7 +149,7 @@ TEST_F(CGATSFieldColumnsTest, XYZScaleIsDecidedOnceForTheWholeFile)
         }
     }
 
-    // The issue's own row: XYZ 0.45 0.40 0.60 of a 0 to 100 file is L* 3.6, not 69.5.
+    // A dark first row of a 0 to 100 file: XYZ 0.45 0.40 0.60 is L* 3.6, not 69.5.
     CGATSVelquorSpectralFile reader;
     QList<ZVCT::Patch> patches;
     ASSERT_EQ(readPatches(reader, measurementText(fields, { "1 0.45 0.40 0.60", "2 95 100 82" }), patches),
