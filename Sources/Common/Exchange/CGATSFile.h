@@ -114,7 +114,7 @@ public:
     QStringList headerLines;
     // The location codes of the rows read so far give complete patch locations.
     bool locationsValid = false;
-    // The file's XYZ and spectral values are on the 0 to 100 scale (the row readers own them).
+    // The file's XYZ and spectral values are on the 0 to 100 scale (decided by the body reader).
     bool xyzInPercent = false;
     bool spectrumInPercent = false;
     // The file's line number (from 1) of the data row being read; 0 when it is not known.
@@ -128,10 +128,11 @@ protected:
     bool rowNumber(const QStringList& parts, int column, const CGATSHeaderInfo& header, double& value) const;
     bool rowNumbers(
         const QStringList& parts, const QVector<int>& columns, const CGATSHeaderInfo& header, QVector<double>& values);
-    // Sets xyzInPercent once for the whole body that follows the stream's position: from the
-    // file's NORMALIZED_TO_Y_100 keyword, else from all values of the XYZ columns together. The
+    // Sets xyzInPercent and spectrumInPercent once for the whole body that follows the stream's
+    // position, before any row becomes a colour: XYZ from the file's NORMALIZED_TO_Y_100 keyword,
+    // else from all values of the XYZ columns together; the spectrum from all its values. The
     // stream is left where it was.
-    void decideXyzScale(QTextStream& stream, CGATSHeaderInfo& header);
+    void decideScales(QTextStream& stream, CGATSHeaderInfo& header);
     // The file's line number of the line that follows the first BEGIN_DATA line; 0 when there is
     // none. The stream is left after the BEGIN_DATA line.
     static int findBeginData(QTextStream& stream);

@@ -443,30 +443,41 @@ int CGATSFile::findBeginData(QTextStream& stream)
     return 0;
 }
 
-void CGATSFile::decideXyzScale(QTextStream& stream, CGATSHeaderInfo& header)
+void CGATSFile::decideScales(QTextStream& stream, CGATSHeaderInfo& header)
 {
     const QString statement = keywordValue(QStringLiteral("NORMALIZED_TO_Y_100")).remove(QLatin1Char('"'));
-    if (statement.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0) {
-        xyzInPercent = true;
+    xyzInPercent = statement.compare(QLatin1String("YES"), Qt::CaseInsensitive) == 0;
+    spectrumInPercent = false;
+    const CGATSColumns& columns = header.columns;
+    const bool scanXYZ = header.hasXYZ && columns.xyz.size() == 3 && !xyzInPercent;
+    const bool scanSpectrum = header.hasSpectrum && !columns.spectrum.isEmpty();
+    if (!scanXYZ && !scanSpectrum)
         return;
-    }
-    if (!header.hasXYZ || header.columns.xyz.size() != 3)
-        return;
-    // Without a statement the whole body decides: one value above 1 puts every row on 0 to 100.
+    // Otherwise the whole body decides: one XYZ value above 1, or one spectral value above 2, puts
+    // every row of the file on 0 to 100.
+    auto above = [](const QStringList& parts, const QVector<int>& group, double limit) {
+        for (int column : group) {
+            bool ok = false;
+            const double value = parts.value(column).toDouble(&ok);
+            if (ok && std::isfinite(value) && value > limit)
+                return true;
+        }
+        return false;
+    };
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     const qint64 start = stream.pos();
     const int rows = qMin(header.numberOfSets, kMaxSets);
-    for (int i = 0; i < rows && !stream.atEnd() && !xyzInPercent; ++i) {
+    for (int i = 0; i < rows && !stream.atEnd(); ++i) {
+        if ((!scanXYZ || xyzInPercent) && (!scanSpectrum || spectrumInPercent))
+            break;
         const QString line = stream.readLine(kMaxLineLength + 1);
         QStringList parts = QString(line).replace(QLatin1Char(','), QLatin1Char('.')).split(whiteSpace);
         while (parts.size() > 1 && parts.first().isEmpty())
             parts.removeFirst();
-        for (int column : qAsConst(header.columns.xyz)) {
-            bool ok = false;
-            const double value = parts.value(column).toDouble(&ok);
-            if (ok && std::isfinite(value) && value > 1.0)
-                xyzInPercent = true;
-        }
+        if (scanXYZ && above(parts, columns.xyz, 1.0))
+            xyzInPercent = true;
+        if (scanSpectrum && above(parts, columns.spectrum, 2.0))
+            spectrumInPercent = true;
     }
     stream.seek(start);
 }
@@ -482,7 +493,7 @@ bool CGATSFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, QList<ZVC
         stream.seek(0);
         return false;
     }
-    decideXyzScale(stream, header);
+    decideScales(stream, header);
 
     pageCounter = 0;
     locationsValid = true;

@@ -427,12 +427,9 @@ bool CGATSFormavex5File::readRow(const QString& rawLine, CGATSHeaderInfo& header
         QVector<double> samples;
         if (!rowNumbers(parts, columns.spectrum, header, samples))
             return false;
-        for (double& sample : samples) {
-            if (spectrumInPercent || sample > 2) {
-                spectrumInPercent = true;
-                sample *= 0.01;
-            }
-        }
+        // The scale was decided for the whole file before the first row.
+        for (double& sample : samples)
+            sample *= spectrumInPercent ? 0.01 : 1.0;
         patch.addMeasuredColor(mode,
             new ZVCT::SpectralColorValue(samples, ZVCT::SpectralRange(count, header.spectrumFrom380 ? 380 : 400, 10),
                 eDeviceCalibrationStandard(header.calibrationStandard)));

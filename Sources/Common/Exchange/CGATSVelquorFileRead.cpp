@@ -137,12 +137,9 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
         QVector<double> samples;
         if (!rowNumbers(parts, columns.spectrum, header, samples))
             return false;
-        for (double& sample : samples) {
-            if (spectrumInPercent || sample > 2.0) {
-                spectrumInPercent = true;
-                sample *= 0.01;
-            }
-        }
+        // The scale was decided for the whole file before the first row.
+        for (double& sample : samples)
+            sample *= spectrumInPercent ? 0.01 : 1.0;
         const auto standard = eDeviceCalibrationStandard(header.calibrationStandard);
         auto* spectral = new ZVCT::SpectralColorValue(
             samples, from380 ? ZVCT::SpectralRange(36, 380, 10) : ZVCT::SpectralRange(31, 400, 10), standard);

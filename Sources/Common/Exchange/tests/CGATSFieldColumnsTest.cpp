@@ -1,5 +1,5 @@
 // The CGATS readers take their values by the field names of the file: in any column order, with
-// unknown fields skipped, a group that lacks a field refused, the XYZ scale decided once per file
+// unknown fields skipped, a group that lacks a field refused, the scales decided once per file
 // and every value a number. Files written by LittleCMS and ArgyllCMS are read as they were written.
 #include <gtest/gtest.h>
 
@@ -107,7 +107,7 @@ protected:
     int files = 0;
 };
 
-TEST_F(CGATSFieldColumnsTest, XYZScaleIsDecidedOnceForTheWholeFile)
+TEST_F(CGATSFieldColumnsTest, ScalesAreDecidedOnceForTheWholeFile)
 {
     const struct {
         const char* name;
@@ -145,6 +145,40 @@ TEST_F(CGATSFieldColumnsTest, XYZScaleIsDecidedOnceForTheWholeFile)
                     expectNear(keptCoordinates(patches.at(row), 0),
                         labFromXYZ(xyz.at(0) * 100, xyz.at(1) * 100, xyz.at(2) * 100), 1e-9);
                 }
+            }
+        }
+    }
+
+    // Spectra likewise: a black first patch of a 0 to 100 file is no 150 % reflectance.
+    QStringList bands { "SAMPLE_ID" };
+    for (int nm = 400; nm <= 700; nm += 10)
+        bands << QStringLiteral("nm%1").arg(nm);
+    auto spectralRow = [](int id, const char* value) {
+        QStringList row { QString::number(id) };
+        for (int i = 0; i < 31; ++i)
+            row << QLatin1String(value);
+        return row.join(' ');
+    };
+    const struct {
+        const char* name;
+        QStringList rows;
+        QVector<double> reflectance;
+    } spectra[] = {
+        { "black first", { spectralRow(1, "1.5"), spectralRow(2, "80") }, { 0.015, 0.8 } },
+        { "all on 0 to 1", { spectralRow(1, "0.015"), spectralRow(2, "0.8") }, { 0.015, 0.8 } },
+    };
+    for (const auto& c : spectra) {
+        for (bool older : { false, true }) {
+            SCOPED_TRACE(testing::Message() << c.name << (older ? ", older dialect" : ", program's dialect"));
+            std::unique_ptr<CGATSFile> reader = makeReader(older);
+            QList<ZVCT::Patch> patches;
+            ASSERT_EQ(readPatches(*reader, measurementText(bands, c.rows), patches), CGATSFile::ReadOk);
+            ASSERT_EQ(patches.size(), 2);
+            for (int row = 0; row < 2; ++row) {
+                const QVector<double> samples = keptCoordinates(patches.at(row), 0);
+                ASSERT_EQ(samples.size(), older ? 31 : 36);
+                for (double sample : samples)
+                    EXPECT_NEAR(sample, c.reflectance.at(row), 1e-12);
             }
         }
     }
