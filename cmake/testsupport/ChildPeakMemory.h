@@ -9,6 +9,20 @@
 
 #include <functional>
 
+// Under AddressSanitizer the shadow memory and the quarantine of freed blocks say nothing about
+// what a reader allocates: the tests still check the refusal, not the figure.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPeakMemoryMeaningful = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPeakMemoryMeaningful = false;
+#else
+constexpr bool kPeakMemoryMeaningful = true;
+#endif
+#else
+constexpr bool kPeakMemoryMeaningful = true;
+#endif
+
 struct ChildPeakMemory {
     // The child ran to its end: result and peak growth are valid.
     bool finished = false;

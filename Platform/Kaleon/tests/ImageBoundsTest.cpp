@@ -125,7 +125,9 @@ TEST_F(ImageBoundsTest, SmallTiffsDeclaringHugeImagesAreRefusedInLittleMemory)
         });
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.result, 1);
-        EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+        if (kPeakMemoryMeaningful) {
+            EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+        }
     }
 }
 

@@ -101,7 +101,9 @@ TEST_F(ReaderBoundsTest, SmallFilesDeclaringHugeSizesAreRefusedInLittleMemory)
         const ChildPeakMemory run = runInChild(read);
         ASSERT_TRUE(run.finished);
         EXPECT_EQ(run.result, 1);
-        EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+        if (kPeakMemoryMeaningful) {
+            EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+        }
 
         LogFileWatch log;
         EXPECT_EQ(read(), 1);
