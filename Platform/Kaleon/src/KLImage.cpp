@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <sys/stat.h>
 #include <tiffio.h>
 #include <unistd.h>
 
@@ -27,6 +28,9 @@ namespace {
 
 // Larger images are refused before any allocation.
 constexpr std::uint64_t kMaxPixels = 1ull << 28;
+// What the TIFF codecs with a known bound can decode from one byte: deflate's limit is 1032,
+// LZW's about 1400, PackBits' 64, baseline JPEG's well below.
+constexpr std::uint64_t kMaxCompressionRatio = 2048;
 
 void silentTiff(const char*, const char*, va_list) { }
 
@@ -60,6 +64,46 @@ bool isTiffFile(const std::string& path)
 bool sizeAllowed(std::uint64_t w, std::uint64_t h)
 {
     return w > 0 && h > 0 && w * h <= kMaxPixels;
+}
+
+// The strips must lie inside the file, and hold the image's bytes: uncompressed as they are, or
+// compressed within the codec's ratio. Codecs of no known bound are only held to the file.
+// True when the decoded size is thereby bounded by the bytes present.
+bool stripsHoldImage(TIFF* tif, const std::string& path, std::uint64_t decodedBytes, bool& bounded)
+{
+    struct stat info { };
+    if (stat(path.c_str(), &info) != 0 || info.st_size <= 0)
+        return false;
+    const auto fileSize = std::uint64_t(info.st_size);
+    const tstrile_t strips = TIFFNumberOfStrips(tif);
+    uint64_t* offsets = nullptr;
+    uint64_t* counts = nullptr;
+    if (strips == 0 || !TIFFGetField(tif, TIFFTAG_STRIPOFFSETS, &offsets)
+        || !TIFFGetField(tif, TIFFTAG_STRIPBYTECOUNTS, &counts) || !offsets || !counts)
+        return false;
+    std::uint64_t present = 0;
+    for (tstrile_t i = 0; i < strips; ++i) {
+        if (offsets[i] > fileSize || counts[i] > fileSize - offsets[i])
+            return false;
+        present += counts[i];
+    }
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    switch (compression) {
+    case COMPRESSION_NONE:
+        bounded = true;
+        return present >= decodedBytes;
+    case COMPRESSION_LZW:
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_PACKBITS:
+    case COMPRESSION_JPEG:
+        bounded = true;
+        return decodedBytes / kMaxCompressionRatio <= present;
+    default:
+        bounded = false;
+        return true;
+    }
 }
 
 KLStatus readTiff(const std::string& path, _ZVKaleonImage& out)
@@ -102,22 +146,30 @@ KLStatus readTiff(const std::string& path, _ZVKaleonImage& out)
     const tmsize_t lineSize = TIFFScanlineSize(tif.get());
     if (lineSize < tmsize_t(w) * spp)
         return KL_ERROR_READING_IMAGE;
+    bool bounded = false;
+    if (!stripsHoldImage(tif.get(), path, std::uint64_t(lineSize) * h, bounded))
+        return KL_ERROR_READING_IMAGE;
     std::vector<std::uint8_t> line(static_cast<size_t>(lineSize));
     out.width = int(w);
     out.height = int(h);
     out.samples = keep;
     out.space = space;
-    out.pixels.assign(std::size_t(w) * h * std::size_t(keep), 0);
+    // The buffer grows with the rows decoded where the strips do not bound what they decode to.
+    const std::size_t rowBytes = std::size_t(w) * std::size_t(keep);
+    out.pixels.clear();
+    if (bounded)
+        out.pixels.reserve(rowBytes * h);
+    std::vector<std::uint8_t> converted(rowBytes);
     for (uint32_t y = 0; y < h; ++y) {
         if (TIFFReadScanline(tif.get(), line.data(), y, 0) < 0)
             return KL_ERROR_READING_IMAGE;
-        std::uint8_t* dst = out.row(int(y));
         for (uint32_t x = 0; x < w; ++x)
             for (int s = 0; s < keep; ++s) {
                 std::uint8_t v = line[std::size_t(x) * spp + std::size_t(s)];
-                dst[std::size_t(x) * std::size_t(keep) + std::size_t(s)]
+                converted[std::size_t(x) * std::size_t(keep) + std::size_t(s)]
                     = photometric == PHOTOMETRIC_MINISWHITE ? std::uint8_t(255 - v) : v;
             }
+        out.pixels.insert(out.pixels.end(), converted.begin(), converted.end());
     }
     uint32_t iccSize = 0;
     void* icc = nullptr;

@@ -39,6 +39,10 @@ public:
     // Outside input is bounded: larger files and longer lines are refused before they are parsed.
     static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
     static constexpr int kMaxLineLength = 256 * 1024;
+    // The most data rows one file may hold. Every row makes one patch of a bounded size (a line of
+    // at most kMaxLineLength, at most 8 device channels and 36 spectral bands), so this bounds what
+    // a read allocates; the rows must also be present in the file.
+    static constexpr int kMaxSets = 100000;
 
     CGATSFile() = default;
     ~CGATSFile() override = default;
@@ -85,8 +89,13 @@ public:
     int detectInstrument() const;
     int detectCondition() const;
 
-    // The data-format flags of the field-name line; false when there is none.
+    // The data-format flags and field names of the field-name line; false when there is none.
     static bool parseDataFormat(const QStringList& lines, CGATSHeaderInfo& header);
+    // The columns of the header's field names (CGATSHeaderInfo::columns): a name no group knows is
+    // skipped with an information line; a group that lacks one of its fields refuses the file
+    // with an error line naming the field (false). Without names, the columns follow the flags in
+    // the order the dialects write them.
+    static bool mapFieldColumns(CGATSHeaderInfo& header);
     static void resetLocations(QList<ZVCT::Patch>& patches);
     static void writeDecimal(QTextStream& stream, const QString& number, bool usePeriodSeparator);
     static void fitSpectrumTo380To730(int& firstWavelength, int& lastWavelength, QVector<double>& values);
@@ -105,11 +114,28 @@ public:
     QStringList headerLines;
     // The location codes of the rows read so far give complete patch locations.
     bool locationsValid = false;
-    // The file's XYZ and spectral values are on the 0 to 100 scale (the row readers own them).
+    // The file's XYZ and spectral values are on the 0 to 100 scale (decided by the body reader).
     bool xyzInPercent = false;
     bool spectrumInPercent = false;
+    // The file's line number (from 1) of the data row being read; 0 when it is not known.
+    int rowLineNumber = 0;
 
 protected:
+    // The header's columns, mapped on first use; false when a field is missing (logged).
+    static bool ensureColumns(CGATSHeaderInfo& header);
+    // The value of a row's column; a text that is no finite number is refused with an error line
+    // naming the file's line and the field.
+    bool rowNumber(const QStringList& parts, int column, const CGATSHeaderInfo& header, double& value) const;
+    bool rowNumbers(
+        const QStringList& parts, const QVector<int>& columns, const CGATSHeaderInfo& header, QVector<double>& values);
+    // Sets xyzInPercent and spectrumInPercent once for the whole body that follows the stream's
+    // position, before any row becomes a colour: XYZ from the file's NORMALIZED_TO_Y_100 keyword,
+    // else from all values of the XYZ columns together; the spectrum from all its values. The
+    // stream is left where it was.
+    void decideScales(QTextStream& stream, CGATSHeaderInfo& header);
+    // The file's line number of the line that follows the first BEGIN_DATA line; 0 when there is
+    // none. The stream is left after the BEGIN_DATA line.
+    static int findBeginData(QTextStream& stream);
     // Opens the file for reading, refusing what is not a bounded regular file; logs on failure.
     static bool openForReading(const QString& path, class QFile& file, const QString& failureMessage);
     // Reads the header lines, up to the data, into headerLines; false for a one-line file or a

@@ -70,7 +70,7 @@ bool CGATSFile::parseHeader(QTextStream& stream, CGATSHeaderInfo& header)
         if (!text.isEmpty())
             header.extraInkTexts.append(text);
     }
-    return parseDataFormat(headerLines, header);
+    return parseDataFormat(headerLines, header) && mapFieldColumns(header);
 }
 
 const QString* CGATSFile::keywordLine(const QString& keyword) const

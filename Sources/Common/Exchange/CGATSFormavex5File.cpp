@@ -365,24 +365,18 @@ bool CGATSFormavex5File::readRow(const QString& rawLine, CGATSHeaderInfo& header
     while (parts.size() > 1 && parts.first().isEmpty())
         parts.removeFirst();
 
-    const int expected = expectedFieldCount(header);
-    if (expected != header.numberOfFields || parts.size() < expected)
+    if (!ensureColumns(header))
+        return false;
+    const CGATSColumns& columns = header.columns;
+    // Every named field counts, also those whose values are skipped.
+    const int expected = header.fieldNames.isEmpty() ? expectedFieldCount(header) : header.fieldNames.size();
+    if (expected != header.numberOfFields || parts.size() < qMax(expected, columns.needed))
         return false;
 
-    int at = 0;
-    auto number = [&]() { return parts.at(at++).toDouble(); };
-    auto numbers = [&](int count) {
-        QVector<double> values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values.append(number());
-        return values;
-    };
-
     if (header.hasSampleId)
-        patch.location().sampleId = parts.at(at++).toInt();
+        patch.location().sampleId = parts.at(columns.sampleId).toInt();
     if (header.hasSampleName) {
-        const QString name = parts.at(at++);
+        const QString name = parts.at(columns.sampleName);
         ZVCT::PatchLocation parsed;
         if (parseLocationCode(patch.location().sampleId, name, parsed) && locationsValid)
             patch.location() = parsed;
@@ -393,10 +387,11 @@ bool CGATSFormavex5File::readRow(const QString& rawLine, CGATSHeaderInfo& header
         locationsValid = false;
     }
 
+    QVector<double> values;
     if (header.hasDeviceValues) {
-        const int channels = channelCountFromColorSpaceIndex(TestChartColorSpace(header.colorSpaceIndex));
-        const QVector<double> device = numbers(channels);
-        ZVCT::ColorValue* target = deviceColorValueOf(device);
+        if (!rowNumbers(parts, columns.device, header, values))
+            return false;
+        ZVCT::ColorValue* target = deviceColorValueOf(values);
         if (!target)
             return false;
         patch.addTargetColor(target);
@@ -404,42 +399,37 @@ bool CGATSFormavex5File::readRow(const QString& rawLine, CGATSHeaderInfo& header
 
     const eIlluminationMode mode = eIlluminationMode(header.measurementCondition);
     if (header.hasXYZ) {
-        QVector<double> xyz = numbers(3);
-        if (xyzInPercent || xyz[0] > 1 || xyz[1] > 1 || xyz[2] > 1) {
-            xyzInPercent = true;
-            for (double& c : xyz)
-                c *= 0.01;
-        }
-        patch.addMeasuredColor(mode, new ZVCT::XYZColorValue(xyz[0], xyz[1], xyz[2]));
+        // The scale was decided for the whole file before the first row.
+        if (!rowNumbers(parts, columns.xyz, header, values))
+            return false;
+        const double scale = xyzInPercent ? 0.01 : 1.0;
+        patch.addMeasuredColor(mode, new ZVCT::XYZColorValue(values[0] * scale, values[1] * scale, values[2] * scale));
     }
     if (header.hasXyY) {
-        const QVector<double> xyY = numbers(3);
-        patch.addMeasuredColor(mode, new ZVCT::YxyColorValue(xyY[2], xyY[0], xyY[1]));
+        if (!rowNumbers(parts, columns.xyY, header, values))
+            return false;
+        patch.addMeasuredColor(mode, new ZVCT::YxyColorValue(values[2], values[0], values[1]));
     }
-    if (header.hasLab || header.hasLCh) {
-        const double L = number();
-        if (header.hasLab) {
-            const double a = number();
-            const double b = number();
-            patch.addMeasuredColor(mode, new ZVCT::LabColorValue(L, a, b, kZVIlluminantD50, kZVObserver2Degree));
-        }
-        if (header.hasLCh) {
-            const double C = number();
-            const double h = number();
-            patch.addMeasuredColor(mode, new ZVCT::LchColorValue(L, C, h, kZVIlluminantD50, kZVObserver2Degree));
-        }
+    if (header.hasLab) {
+        if (!rowNumbers(parts, columns.lab, header, values))
+            return false;
+        patch.addMeasuredColor(
+            mode, new ZVCT::LabColorValue(values[0], values[1], values[2], kZVIlluminantD50, kZVObserver2Degree));
+    }
+    if (header.hasLCh) {
+        if (!rowNumbers(parts, columns.lch, header, values))
+            return false;
+        patch.addMeasuredColor(
+            mode, new ZVCT::LchColorValue(values[0], values[1], values[2], kZVIlluminantD50, kZVObserver2Degree));
     }
     if (header.hasSpectrum) {
         const int count = header.spectrumFrom380 ? 36 : 31;
-        if (parts.size() < at + count)
+        QVector<double> samples;
+        if (!rowNumbers(parts, columns.spectrum, header, samples))
             return false;
-        QVector<double> samples = numbers(count);
-        for (double& sample : samples) {
-            if (spectrumInPercent || sample > 2) {
-                spectrumInPercent = true;
-                sample *= 0.01;
-            }
-        }
+        // The scale was decided for the whole file before the first row.
+        for (double& sample : samples)
+            sample *= spectrumInPercent ? 0.01 : 1.0;
         patch.addMeasuredColor(mode,
             new ZVCT::SpectralColorValue(samples, ZVCT::SpectralRange(count, header.spectrumFrom380 ? 380 : 400, 10),
                 eDeviceCalibrationStandard(header.calibrationStandard)));

@@ -41,7 +41,7 @@ bool CGATSHCTCIELabFile::parseHeader(QTextStream& stream, CGATSHeaderInfo& heade
         targetKindValue = -1;
         return false;
     }
-    return parseDataFormat(headerLines, header);
+    return parseDataFormat(headerLines, header) && mapFieldColumns(header);
 }
 
 bool CGATSHCTCIELabFile::parseLocationCode(int /*sampleId*/, const QString& code, ZVCT::PatchLocation& location)
@@ -61,14 +61,17 @@ bool CGATSHCTCIELabFile::parseLocationCode(int /*sampleId*/, const QString& code
 bool CGATSHCTCIELabFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVCT::Patch& patch)
 {
     const QStringList parts = rowParts(line);
-    const int labAt = (header.hasSampleId ? 1 : 0) + (header.hasSampleName ? 1 : 0) + (header.hasXYZ ? 3 : 0);
+    if (!ensureColumns(header))
+        return false;
+    const CGATSColumns& columns = header.columns;
     // Every part taken must be there, also when a caller's record declares fewer fields.
-    if (parts.isEmpty() || parts.size() < header.numberOfFields || (header.hasLab && parts.size() < labAt + 3))
+    if (parts.isEmpty() || parts.size() < header.numberOfFields || parts.size() < columns.needed)
         return false;
 
+    // The sample id is the location code.
     if (header.hasSampleId) {
         ZVCT::PatchLocation parsed;
-        if (parseLocationCode(-1, parts.at(0), parsed) && locationsValid) {
+        if (parseLocationCode(-1, parts.at(columns.sampleId), parsed) && locationsValid) {
             patch.location().page = parsed.page;
             patch.location().row = parsed.row;
             patch.location().column = parsed.column;
@@ -79,8 +82,11 @@ bool CGATSHCTCIELabFile::readRow(const QString& line, CGATSHeaderInfo& header, Z
         locationsValid = false;
     }
 
-    if (header.hasLab)
-        addReferenceLab(
-            patch, parts.at(labAt).toDouble(), parts.at(labAt + 1).toDouble(), parts.at(labAt + 2).toDouble());
+    if (header.hasLab) {
+        QVector<double> lab;
+        if (!rowNumbers(parts, columns.lab, header, lab))
+            return false;
+        addReferenceLab(patch, lab.at(0), lab.at(1), lab.at(2));
+    }
     return true;
 }

@@ -7,6 +7,28 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+// Where the value groups stand in a data row: column indexes from 0, from the names of the
+// file's field-name line (or, without one, in the order the dialects write them). An empty
+// group or -1 is absent.
+struct CGATSColumns {
+    bool mapped = false;
+    int sampleId = -1;
+    int sampleName = -1;
+    // In channel order: RGB, CMYK, then the extra inks.
+    QVector<int> device;
+    QVector<int> xyz;
+    // x, y, Y.
+    QVector<int> xyY;
+    // L, a, b and L, C, h; L is one column.
+    QVector<int> lab;
+    QVector<int> lch;
+    // 36 bands from 380 nm or 31 from 400 nm, 10 nm apart.
+    QVector<int> spectrum;
+    // The parts a row must hold for every column mapped here.
+    int needed = 0;
+};
 
 class CGATSHeaderInfo : public QObject {
 public:
@@ -46,6 +68,9 @@ public:
     int numberOfStrips = -1;
     // The number of data rows.
     int numberOfSets = -1;
+    // The names of the field-name line, in file order; empty when there is none.
+    QStringList fieldNames;
+    CGATSColumns columns;
     QStringList extraInkTexts;
     bool hasGapToPatchRatio = false;
     bool hasInfoLine = false;

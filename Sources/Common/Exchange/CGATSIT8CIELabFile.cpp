@@ -166,13 +166,15 @@ bool CGATSIT8CIELabFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, 
         return CGATSFile::readBody(stream, header, patches);
 
     bool found = false;
+    int lineNumber = 0;
     while (!stream.atEnd()) {
+        ++lineNumber;
         if (stream.readLine().contains(QLatin1String("#ID"))) {
             found = true;
             break;
         }
     }
-    if (!found) {
+    if (!found || !ensureColumns(header)) {
         stream.seek(0);
         return false;
     }
@@ -186,6 +188,12 @@ bool CGATSIT8CIELabFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, 
             stream.seek(0);
             return false;
         }
+        if (i == kMaxSets) {
+            mainLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("CGATS file holds more than %1 data rows.").arg(kMaxSets));
+            stream.seek(0);
+            return false;
+        }
         const QString line = stream.readLine();
         if (line.size() > kMaxLineLength) {
             mainLog()->error(VELQUOR_LOCATION,
@@ -193,6 +201,7 @@ bool CGATSIT8CIELabFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, 
             stream.seek(0);
             return false;
         }
+        rowLineNumber = lineNumber + 1 + i;
         ZVCT::Patch patch;
         if (!readRow(line, header, patch)) {
             stream.seek(0);
@@ -239,19 +248,18 @@ bool CGATSIT8CIELabFile::readRow(const QString& line, CGATSHeaderInfo& header, Z
     const QStringList parts = rowParts(line);
     if (parts.isEmpty() || parts.size() < header.numberOfFields)
         return false;
-
-    int at = 0;
+    if (!ensureColumns(header))
+        return false;
+    const CGATSColumns& columns = header.columns;
     // The declared field count may be missing: every part taken must be there.
-    const int needed = (header.hasSampleId ? 1 : 0) + (header.hasSampleName ? 1 : 0)
-        + (header.hasLab ? (header.hasXYZ ? 3 : 0) + 3 : 0);
-    if (parts.size() < needed)
+    if (parts.size() < columns.needed)
         return false;
 
     if (header.hasSampleId)
-        patch.location().sampleId = parts.at(at++).toInt();
+        patch.location().sampleId = parts.at(columns.sampleId).toInt();
     QString sampleName;
     if (header.hasSampleName) {
-        sampleName = parts.at(at++);
+        sampleName = parts.at(columns.sampleName);
         patch.location().sampleName = sampleName;
     }
     ZVCT::PatchLocation location;
@@ -259,9 +267,10 @@ bool CGATSIT8CIELabFile::readRow(const QString& line, CGATSHeaderInfo& header, Z
         locationsValid = false;
 
     if (header.hasLab) {
-        if (header.hasXYZ)
-            at += 3;
-        addReferenceLab(patch, parts.at(at).toDouble(), parts.at(at + 1).toDouble(), parts.at(at + 2).toDouble());
+        QVector<double> lab;
+        if (!rowNumbers(parts, columns.lab, header, lab))
+            return false;
+        addReferenceLab(patch, lab.at(0), lab.at(1), lab.at(2));
     }
     return true;
 }

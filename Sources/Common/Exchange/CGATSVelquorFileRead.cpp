@@ -3,7 +3,6 @@
 // also how the program reads CGATS files of other writers, so any known field name is taken.
 #include <QRegularExpression>
 
-#include <cmath>
 #include <limits>
 
 #include "CGATSHeaderInfo.h"
@@ -22,38 +21,6 @@
 #include "YxyColorValue.h"
 
 namespace {
-// The values of a row in order; a part that is no finite number reads as 0.
-class RowValues {
-public:
-    explicit RowValues(const QStringList& parts)
-        : m_parts(parts)
-    {
-    }
-
-    // Past the end (the row was checked against the field count) an empty text.
-    QString text() { return m_next < m_parts.size() ? m_parts.at(m_next++) : QString(); }
-
-    double number()
-    {
-        bool ok = false;
-        const double value = text().toDouble(&ok);
-        return ok && std::isfinite(value) ? value : 0.0;
-    }
-
-    QVector<double> numbers(int count)
-    {
-        QVector<double> values;
-        values.reserve(count);
-        for (int i = 0; i < count; ++i)
-            values.append(number());
-        return values;
-    }
-
-private:
-    const QStringList& m_parts;
-    int m_next = 0;
-};
-
 bool isAsciiDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -82,20 +49,23 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
     while (parts.size() > 1 && parts.first().isEmpty())
         parts.removeFirst();
 
-    const int expected = expectedFieldCount(header);
+    if (!ensureColumns(header))
+        return false;
+    const CGATSColumns& columns = header.columns;
+    // Every named field counts, also those whose values are skipped.
+    const int expected = header.fieldNames.isEmpty() ? expectedFieldCount(header) : header.fieldNames.size();
     if (header.numberOfFields >= 0 && expected != header.numberOfFields)
         return false;
-    if (parts.size() < expected)
+    if (parts.size() < qMax(expected, columns.needed))
         return false;
 
-    RowValues row(parts);
     if (header.hasSampleId) {
         bool ok = false;
-        const int id = row.text().toInt(&ok, 10);
+        const int id = parts.at(columns.sampleId).toInt(&ok, 10);
         patch.location().sampleId = ok ? id : 0;
     }
     if (header.hasSampleName) {
-        const QString name = row.text();
+        const QString name = parts.at(columns.sampleName);
         ZVCT::PatchLocation parsed;
         const int sampleId = header.hasSampleId ? patch.location().sampleId : -1;
         if (parseLocationCode(sampleId, name, parsed) && locationsValid)
@@ -107,9 +77,11 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
         locationsValid = false;
     }
 
+    QVector<double> values;
     if (header.hasDeviceValues) {
-        const int channels = channelCountFromColorSpaceIndex(TestChartColorSpace(header.colorSpaceIndex));
-        ZVCT::ColorValue* target = deviceColorValueOf(row.numbers(channels));
+        if (!rowNumbers(parts, columns.device, header, values))
+            return false;
+        ZVCT::ColorValue* target = deviceColorValueOf(values);
         if (!target)
             return false;
         patch.addTargetColor(target);
@@ -118,28 +90,25 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
     bool haveXYZ = false;
     ZVCT::XYZColorValue xyz;
     if (header.hasXYZ) {
-        QVector<double> values = row.numbers(3);
-        if (xyzInPercent || values.at(0) > 1.0 || values.at(1) > 1.0 || values.at(2) > 1.0) {
-            xyzInPercent = true;
-            for (double& value : values)
-                value *= 0.01;
-        }
-        xyz.setXYZ(values.at(0), values.at(1), values.at(2));
+        // The scale was decided for the whole file before the first row.
+        if (!rowNumbers(parts, columns.xyz, header, values))
+            return false;
+        const double scale = xyzInPercent ? 0.01 : 1.0;
+        xyz.setXYZ(values.at(0) * scale, values.at(1) * scale, values.at(2) * scale);
         haveXYZ = true;
         store(patch, header, new ZVCT::XYZColorValue(xyz));
     }
     if (header.hasXyY) {
-        const QVector<double> values = row.numbers(3); // x, y, Y
+        if (!rowNumbers(parts, columns.xyY, header, values)) // x, y, Y
+            return false;
         store(patch, header, new ZVCT::YxyColorValue(values.at(2), values.at(0), values.at(1)));
     }
 
-    double L = 0.0;
-    if (header.hasLab || header.hasLCh)
-        L = row.number();
     if (header.hasLab) {
-        const double a = row.number();
-        const double b = row.number();
-        store(patch, header, new ZVCT::LabColorValue(L, a, b, kZVIlluminantD50, kZVObserver2Degree));
+        if (!rowNumbers(parts, columns.lab, header, values))
+            return false;
+        store(patch, header,
+            new ZVCT::LabColorValue(values.at(0), values.at(1), values.at(2), kZVIlluminantD50, kZVObserver2Degree));
     } else if (haveXYZ) {
         // The file's XYZ is on the 0 to 1 scale, the colour model's has Y = 100 for white.
         ZVCT::XYZColorValue model(xyz.X() * 100.0, xyz.Y() * 100.0, xyz.Z() * 100.0);
@@ -150,10 +119,11 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
             delete lab;
     }
     if (header.hasLCh) {
-        const double C = row.number();
-        const double h = row.number();
+        if (!rowNumbers(parts, columns.lch, header, values))
+            return false;
         if (!header.hasLab) {
-            const ZVCT::LchColorValue lch(L, C, h, kZVIlluminantD50, kZVObserver2Degree);
+            const ZVCT::LchColorValue lch(
+                values.at(0), values.at(1), values.at(2), kZVIlluminantD50, kZVObserver2Degree);
             auto* lab = new ZVCT::LabColorValue;
             if (lch.convertTo(*lab))
                 store(patch, header, lab);
@@ -164,13 +134,12 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
 
     if (header.hasSpectrum) {
         const bool from380 = header.spectrumFrom380;
-        QVector<double> samples = row.numbers(from380 ? 36 : 31);
-        for (double& sample : samples) {
-            if (spectrumInPercent || sample > 2.0) {
-                spectrumInPercent = true;
-                sample *= 0.01;
-            }
-        }
+        QVector<double> samples;
+        if (!rowNumbers(parts, columns.spectrum, header, samples))
+            return false;
+        // The scale was decided for the whole file before the first row.
+        for (double& sample : samples)
+            sample *= spectrumInPercent ? 0.01 : 1.0;
         const auto standard = eDeviceCalibrationStandard(header.calibrationStandard);
         auto* spectral = new ZVCT::SpectralColorValue(
             samples, from380 ? ZVCT::SpectralRange(36, 380, 10) : ZVCT::SpectralRange(31, 400, 10), standard);
@@ -183,11 +152,7 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
         }
         store(patch, header, spectral);
     }
-
-    if (header.hasDensity)
-        row.numbers(4);
-    if (header.hasDensityType)
-        row.numbers(1);
+    // Density values are not read.
     return true;
 }
 

@@ -28,25 +28,49 @@ struct PortavelXmlDocument {
     struct Node {
         bool element = false;
         QString name;
-        QXmlStreamAttributes attributes;
+        // Qualified names and values, copied out of the reader's buffer, which they would
+        // otherwise keep alive one copy per node.
+        QVector<QPair<QString, QString>> attributes;
         QVector<int> children;
     };
     QVector<Node> nodes;
 
-    bool parse(const QByteArray& data)
+    // False with the reason when the text is no well-formed XML or holds more than the limits.
+    bool parse(const QByteArray& data, QString& error)
     {
         nodes.clear();
         nodes.append(Node());
         QVector<int> open { 0 };
+        QHash<QString, QString> names; // one copy of each element name
+        int patches = 0;
         QXmlStreamReader reader(data);
         reader.setNamespaceProcessing(true);
         while (!reader.atEnd()) {
-            switch (reader.readNext()) {
+            const QXmlStreamReader::TokenType token = reader.readNext();
+            const bool counted = token == QXmlStreamReader::StartElement || token == QXmlStreamReader::Comment
+                || token == QXmlStreamReader::ProcessingInstruction || token == QXmlStreamReader::EntityReference
+                || (token == QXmlStreamReader::Characters && !reader.isWhitespace());
+            if (counted && nodes.size() > XMLPortavelFile::kMaxNodes) {
+                error = QStringLiteral("XML file holds more than %1 nodes").arg(XMLPortavelFile::kMaxNodes);
+                return false;
+            }
+            switch (token) {
             case QXmlStreamReader::StartElement: {
                 Node node;
                 node.element = true;
-                node.name = reader.qualifiedName().toString();
-                node.attributes = reader.attributes();
+                const QString name = reader.qualifiedName().toString();
+                node.name = names.value(name, name);
+                if (names.size() < 256 && !names.contains(name))
+                    names.insert(name, name);
+                if (node.name == QLatin1String("patchSpec") && ++patches > XMLPortavelFile::kMaxPatches) {
+                    error = QStringLiteral("XML file holds more than %1 patches").arg(XMLPortavelFile::kMaxPatches);
+                    return false;
+                }
+                const QXmlStreamAttributes attributes = reader.attributes();
+                node.attributes.reserve(attributes.size());
+                for (const QXmlStreamAttribute& attribute : attributes)
+                    node.attributes.append(
+                        qMakePair(attribute.qualifiedName().toString(), attribute.value().toString()));
                 nodes.append(node);
                 nodes[open.last()].children.append(nodes.size() - 1);
                 open.append(nodes.size() - 1);
@@ -56,13 +80,12 @@ struct PortavelXmlDocument {
                 open.removeLast();
                 break;
             case QXmlStreamReader::Characters:
-                // Indentation between elements is no node of its own.
-                if (reader.isWhitespace())
-                    break;
-                Q_FALLTHROUGH();
             case QXmlStreamReader::Comment:
             case QXmlStreamReader::ProcessingInstruction:
             case QXmlStreamReader::EntityReference:
+                // Indentation between elements is no node of its own.
+                if (!counted)
+                    break;
                 nodes.append(Node());
                 nodes[open.last()].children.append(nodes.size() - 1);
                 break;
@@ -86,11 +109,19 @@ struct PortavelXmlDocument {
     }
     QString attribute(int index, const char* name) const
     {
-        return nodes.at(index).attributes.value(QLatin1String(name)).toString();
+        for (const auto& attribute : nodes.at(index).attributes) {
+            if (attribute.first == QLatin1String(name))
+                return attribute.second;
+        }
+        return QString();
     }
     bool hasAttribute(int index, const char* name) const
     {
-        return nodes.at(index).attributes.hasAttribute(QLatin1String(name));
+        for (const auto& attribute : nodes.at(index).attributes) {
+            if (attribute.first == QLatin1String(name))
+                return true;
+        }
+        return false;
     }
 };
 
@@ -165,8 +196,11 @@ bool XMLPortavelFile::loadFile(const QString& path)
     }
     QFile file(path);
     PortavelXmlDocument document;
+    QString limit;
     if (!info.isFile() || info.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)
-        || !document.parse(file.read(kMaxFileSize + 1))) {
+        || !document.parse(file.read(kMaxFileSize + 1), limit)) {
+        if (!limit.isEmpty())
+            logError(VELQUOR_LOCATION, limit);
         logError(VELQUOR_LOCATION, QStringLiteral("XML file content error"));
         return false;
     }

@@ -18,6 +18,10 @@ class XMLPortavelFile {
 public:
     // Files beyond this size are refused unread.
     static constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
+    // Counted while the file is parsed, so that a file of many tiny elements is refused before its
+    // nodes outgrow the file: every element, comment and text node, and the patches among them.
+    static constexpr int kMaxNodes = 250000;
+    static constexpr int kMaxPatches = 100000;
 
     // The logger is not owned.
     XMLPortavelFile(const TestChartInfo& settings, Logger* logger);

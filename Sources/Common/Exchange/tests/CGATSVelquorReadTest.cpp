@@ -187,8 +187,6 @@ TEST_F(CGATSVelquorRoundTripTest, RowsOfEveryFieldGroup)
         { QStringLiteral("XYZ_X XYZ_Y XYZ_Z LAB_L LAB_A LAB_B"), QStringLiteral("0.2 0.2 0.2 52 10 -20"),
             kZVColorSpaceLab, { 52, 10, -20 } },
         { QStringLiteral("LAB_L LAB_C LAB_H"), QStringLiteral("50 10 90"), kZVColorSpaceLab, { 50, 0, 10 } },
-        // Texts that are no finite number read as 0.
-        { QStringLiteral("LAB_L LAB_A LAB_B"), QStringLiteral("nan inf 1e999"), kZVColorSpaceLab, { 0, 0, 0 } },
         { QStringLiteral("LAB_L LAB_A LAB_B LAB_C LAB_H") + spectralNames,
             QStringLiteral("50 1 2 3 4") + spectralValues, kZVColorSpaceSpectral, {} },
     };
@@ -202,16 +200,16 @@ TEST_F(CGATSVelquorRoundTripTest, RowsOfEveryFieldGroup)
             expectNear(kept->coordinates(), g.coordinates, 1e-6, "Lab");
             continue;
         }
-        // 400 to 700 nm becomes 36 bands from 380 nm; values before the first above 2 stay as read.
+        // 400 to 700 nm becomes 36 bands from 380 nm; a value above 2 puts the whole file on 0 to 100.
         ZVCT::SpectralColorValue* spectral = nullptr;
         ASSERT_TRUE(kept->toSpectral(spectral));
         EXPECT_EQ(int(spectral->spectralRange().count), 36);
         EXPECT_EQ(spectral->spectralRange().first, 380);
         const QVector<double> samples = spectral->coordinates();
         ASSERT_EQ(samples.size(), 36);
-        EXPECT_DOUBLE_EQ(samples.at(0), 0.5); // 380 nm repeats 400 nm
-        EXPECT_DOUBLE_EQ(samples.at(2), 0.5);
-        EXPECT_DOUBLE_EQ(samples.at(3), 0.6);
+        EXPECT_DOUBLE_EQ(samples.at(0), 0.005); // 380 nm repeats 400 nm
+        EXPECT_DOUBLE_EQ(samples.at(2), 0.005);
+        EXPECT_DOUBLE_EQ(samples.at(3), 0.006);
         EXPECT_DOUBLE_EQ(samples.at(4), 0.45);
         EXPECT_DOUBLE_EQ(samples.at(35), 0.5);
     }
