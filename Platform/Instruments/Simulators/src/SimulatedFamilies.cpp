@@ -368,9 +368,10 @@ SimulatedSheetra::SimulatedSheetra(std::string devicePath, InstrumentSink* sink,
     r.setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(0));
 }
 
-void SimulatedSheetra::insertChart(const std::string& chartName, const std::string& barcode)
+void SimulatedSheetra::insertChart(const std::string& chartName, const std::string& barcode, int page)
 {
     m_inserted = true;
+    m_page = page;
     m_chart = chartName;
     m_barcode = barcode;
     setAttribute(V::kAttrIsChartInDevice, text("YES"));
@@ -398,7 +399,7 @@ void SimulatedSheetra::advancedMeasure(const SimCommand& command)
                               : std::vector<Illumination> { Illumination::M0, Illumination::M2 };
     else
         passes = { illuminationOfMode(numberAttribute(record(), V::kAttrIlluminationMode, 0)) };
-    const int page = chart->patches.empty() ? 1 : chart->patches.front().page;
+    const int page = m_page;
     const std::vector<int> rows = rowsOf(chart, page);
     for (Illumination pass : passes)
         for (int row : rows) {
@@ -433,6 +434,8 @@ bool SimulatedSheetra::processCommand(const SimCommand& command, SimResponse& re
         }
         int rows = 0, columns = 0;
         for (const ScenePatch& patch : chart->patches) {
+            if (patch.page != m_page)
+                continue;
             rows = std::max(rows, patch.row + 1);
             columns = std::max(columns, patch.column + 1);
         }

@@ -60,9 +60,9 @@ private:
 class SimulatedSheetra : public SimulatedInstrument {
 public:
     SimulatedSheetra(std::string devicePath, InstrumentSink* sink, bool supportsM1 = true);
-    // The chart of the scene (empty name: the last placed) goes into the reader; a barcode text
-    // makes it a barcode chart.
-    void insertChart(const std::string& chartName, const std::string& barcode = std::string());
+    // A sheet (page from 1) of the scene's chart (empty name: the last placed) goes into the reader;
+    // a barcode text makes it a barcode chart.
+    void insertChart(const std::string& chartName, const std::string& barcode = std::string(), int page = 1);
     void removeChart();
 
 protected:
@@ -76,6 +76,7 @@ private:
     bool m_inserted = false;
     std::string m_chart;
     std::string m_barcode;
+    int m_page = 1;
 };
 
 // The third-generation colorimeter.
