@@ -337,7 +337,7 @@ void SimulatedInstrument::tick()
     for (const Late& late : due)
         deliver(late.response);
     if (!m_record.lockHolder.empty()
-        && std::chrono::duration<double>(now - m_lockActivity).count() > kLockTimeoutSeconds) {
+        && std::chrono::duration<double>(now - m_lockActivity).count() > kLockTimeoutSeconds * pacingFactor()) {
         m_record.lockHolder.clear();
         announce();
     }

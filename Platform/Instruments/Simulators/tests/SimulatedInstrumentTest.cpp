@@ -160,6 +160,18 @@ TEST_F(SimulatorTest, TheLockHolderOwnsTheDevice)
     EXPECT_EQ(codeOf(command("Unlock", path, {}, "A")), 0);
     EXPECT_TRUE(spectrel.record().lockHolder.empty());
     EXPECT_EQ(codeOf(command(V::kMeasure, path, {}, "B")), 0);
+
+    // Without a command from the holder the lock times out: 30 s at the tests' pacing of 0.01.
+    EXPECT_EQ(codeOf(command("Lock", path, {}, "A")), 0);
+    spectrel.tick();
+    EXPECT_EQ(spectrel.record().lockHolder, "A");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    sink.clear();
+    spectrel.tick();
+    EXPECT_TRUE(spectrel.record().lockHolder.empty());
+    ASSERT_EQ(sink.statuses().size(), 1u);
+    EXPECT_TRUE(sink.statuses()[0].lockHolder.empty());
+    EXPECT_EQ(codeOf(command(V::kMeasure, path, {}, "B")), 0);
 }
 
 TEST_F(SimulatorTest, AButtonPressAnnouncesItselfThenMeasures)
@@ -190,7 +202,7 @@ TEST_F(SimulatorTest, ScriptedAnswers)
     lm3.scriptNextAnswer({ SimScript::Kind::FailWithCode, 21 });
     lm3.scriptNextAnswer({ SimScript::Kind::EmptySet });
     lm3.scriptNextAnswer({ SimScript::Kind::NoAnswer });
-    lm3.scriptNextAnswer({ SimScript::Kind::Late, 0, 2.0 }); // 20 ms at the tests' pacing
+    lm3.scriptNextAnswer({ SimScript::Kind::Late, 0, 20.0 }); // 200 ms at the tests' pacing
     for (int i = 0; i < 5; ++i)
         lm3.handleCommand(command(V::kMeasure, path));
     auto responses = sink.responses();
@@ -202,7 +214,7 @@ TEST_F(SimulatorTest, ScriptedAnswers)
     EXPECT_EQ(responses[2].measurements->count(), 1) << "the fifth, unscripted";
     lm3.tick();
     EXPECT_EQ(sink.responses().size(), 3u) << "the late answer is not due yet";
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     lm3.tick();
     responses = sink.responses();
     ASSERT_EQ(responses.size(), 4u);

@@ -184,7 +184,8 @@ public:
     void placeSensor(SensorPlacement placement) { m_placement = std::move(placement); }
     const SensorPlacement& placement() const { return m_placement; }
 
-    // The lock timeout a plug-in uses: 30 s without a command from the holder.
+    // The lock timeout a plug-in uses: 30 s without a command from the holder, scaled by the pacing
+    // factor like every simulated wait.
     static constexpr double kLockTimeoutSeconds = 30;
 
 protected:
