@@ -1,4 +1,5 @@
 // The test-chart generator's C interface: creation, settings and geometry queries.
+#include <algorithm>
 #include <cmath>
 
 #include "KLChartInternal.h"
@@ -341,6 +342,52 @@ double ZVTestChartGeneratorGetPrintablePaperHeight(ZVTestChartGeneratorRef gen, 
 int ZVTestChartGeneratorGetNumberOfPages(ZVTestChartGeneratorRef gen, KLStatus* status)
 {
     return query<int>(__func__, gen, status, [](const kaleon::Layout& l) { return l.pages; });
+}
+
+long ZVTestChartGeneratorGetPatchCount(ZVTestChartGeneratorRef gen, KLStatus* status)
+{
+    if (kaleon::injectedFailure(__func__, status))
+        return -1;
+    if (!gen) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return -1;
+    }
+    setStatus(status, KL_SUCCESS);
+    return long(gen->patches.size());
+}
+
+ZVColorSpace ZVTestChartGeneratorGetColorSpace(ZVTestChartGeneratorRef gen, KLStatus* status)
+{
+    if (kaleon::injectedFailure(__func__, status))
+        return kZVColorSpaceUnset;
+    if (!gen) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return kZVColorSpaceUnset;
+    }
+    setStatus(status, KL_SUCCESS);
+    return gen->space;
+}
+
+int ZVTestChartGeneratorGetPatch(ZVTestChartGeneratorRef gen, long index, double* values, int capacity, int* page,
+    int* row, int* column, KLStatus* status)
+{
+    return query<int>(__func__, gen, status, [&](const kaleon::Layout& layout) {
+        if (index < 0 || index >= long(gen->patches.size()) || (values && capacity < gen->channels)) {
+            setStatus(status, KL_OUT_OF_RANGE);
+            return -1;
+        }
+        const std::vector<double>& patch = gen->patches[size_t(index)];
+        if (values)
+            std::copy(patch.begin(), patch.end(), values);
+        const kaleon::PatchPlace place = layout.place(index);
+        if (page)
+            *page = place.page;
+        if (row)
+            *row = place.row;
+        if (column)
+            *column = place.column;
+        return int(patch.size());
+    });
 }
 
 int ZVTestChartGeneratorGetStripCount(ZVTestChartGeneratorRef gen, KLStatus* status)

@@ -360,6 +360,35 @@ TEST_F(ChartLayoutTest, InfoLineTakesOnlyItsOwnConversions)
     EXPECT_EQ(st, KL_BAD_VALUE);
 }
 
+TEST_F(ChartLayoutTest, TellsEachPatchItsValuesAndPlace)
+{
+    // 20 patches on the small sheet: three rows of three per page, so patch 10 is page 2, row 0, column 1.
+    std::vector<std::vector<double>> values;
+    for (int i = 0; i < 20; ++i)
+        values.push_back({ double(i), 100.0 - i, 0, 50 });
+    Generator gen = makeGenerator(kZVColorSpaceCMYK, 20, values);
+    useSmallSheet(gen.get());
+    KLStatus st = -1;
+    EXPECT_EQ(ZVTestChartGeneratorGetPatchCount(gen.get(), &st), 20);
+    EXPECT_EQ(ZVTestChartGeneratorGetColorSpace(gen.get(), &st), kZVColorSpaceCMYK);
+    double v[4] = {};
+    int page = 0, row = -1, column = -1;
+    EXPECT_EQ(ZVTestChartGeneratorGetPatch(gen.get(), 10, v, 4, &page, &row, &column, &st), 4);
+    EXPECT_EQ(st, KL_SUCCESS);
+    EXPECT_EQ(page, 2);
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 1);
+    EXPECT_EQ(v[0], 10);
+    EXPECT_EQ(v[1], 90);
+    EXPECT_EQ(ZVTestChartGeneratorGetPatch(gen.get(), 20, v, 4, &page, &row, &column, &st), -1);
+    EXPECT_EQ(st, KL_OUT_OF_RANGE);
+    EXPECT_EQ(ZVTestChartGeneratorGetPatch(gen.get(), 0, v, 3, nullptr, nullptr, nullptr, &st), -1);
+    EXPECT_EQ(st, KL_OUT_OF_RANGE);
+    EXPECT_EQ(ZVTestChartGeneratorGetPatch(nullptr, 0, v, 4, &page, &row, &column, &st), -1);
+    EXPECT_EQ(st, KL_INVALID_HANDLE);
+    EXPECT_EQ(ZVTestChartGeneratorGetPatchCount(nullptr, &st), -1);
+}
+
 TEST_F(ChartLayoutTest, InjectedFailuresReachTheCaller)
 {
     Color rgb = makeColor({ 1, 2, 3 }, kZVColorSpaceRGB);

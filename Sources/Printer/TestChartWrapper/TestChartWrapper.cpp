@@ -2,6 +2,7 @@
 #include "TestChartWrapper.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QImage>
 #include <QObject>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Customization.h"
+#include "Host/HostScene.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLString.h"
 #include "KaleonString.h"
@@ -311,7 +313,51 @@ bool TestChartWrapper::saveChartFiles(const QString& path, int format)
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error Saving Test Chart: %1").arg(status));
         return false;
     }
+    if (saved && Host::HostScene::simulationEnabled())
+        placeChartInScene(QFileInfo(path).completeBaseName());
     return saved;
+}
+
+bool TestChartWrapper::placeChartInScene(const QString& name)
+{
+    KLStatus status = KL_SUCCESS;
+    const ZVColorSpace space = ZVTestChartGeneratorGetColorSpace(m_generator, &status);
+    const long count = ZVTestChartGeneratorGetPatchCount(m_generator, &status);
+    QString spaceName;
+    if (space == kZVColorSpaceRGB)
+        spaceName = QStringLiteral("RGB");
+    else if (space == kZVColorSpaceCMYK)
+        spaceName = QStringLiteral("CMYK");
+    else if (space >= kZVColorSpace5Color && space <= kZVColorSpace8Color)
+        spaceName = QStringLiteral("%1CLR").arg(5 + int(space) - int(kZVColorSpace5Color));
+    if (status != KL_SUCCESS || count <= 0 || spaceName.isEmpty()) {
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("The saved chart cannot go into the virtual scene: %1").arg(status));
+        return false;
+    }
+    QVector<Host::ScenePatchPlace> patches;
+    patches.reserve(int(count));
+    for (long i = 0; i < count; ++i) {
+        Host::ScenePatchPlace place;
+        double values[16];
+        const int channels
+            = ZVTestChartGeneratorGetPatch(m_generator, i, values, 16, &place.page, &place.row, &place.column, &status);
+        if (channels <= 0 || status != KL_SUCCESS) {
+            mainLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("Patch %1 of the saved chart has no place: %2").arg(i).arg(status));
+            return false;
+        }
+        // The scene keeps every space's device values as 0..100; the engine's RGB is 0..255.
+        for (int c = 0; c < channels; ++c)
+            place.values.append(space == kZVColorSpaceRGB ? values[c] / 2.55 : values[c]);
+        patches.append(place);
+    }
+    if (!Host::HostScene::placeChart(name, spaceName, patches)) {
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("The saved chart %1 did not reach the virtual scene").arg(name));
+        return false;
+    }
+    return true;
 }
 
 bool TestChartWrapper::reservedQuery()

@@ -64,7 +64,8 @@ public:
     // Page 1 of the current generator, kept as the cached pixmap.
     QPixmap renderFirstPage(int width, int height);
     void releaseChartBitmap();
-    // Format 0 TIFF, 1 PDF, 2 EPS.
+    // Format 0 TIFF, 1 PDF, 2 EPS. While simulation is on the chart also goes into the virtual scene,
+    // named by the file's base name.
     virtual bool saveChartFiles(const QString& path, int format);
     // Answers false; no subclass changes it.
     virtual bool reservedQuery();
@@ -133,6 +134,8 @@ private:
     QPixmap renderPage(int page, int width, int height);
     // Logs "Test chart not initialized" with 47 when there is no generator.
     bool checkGenerator();
+    // While simulation is on, a saved chart is what the virtual printer printed.
+    bool placeChartInScene(const QString& name);
 
     ZVTestChartGeneratorRef m_generator = nullptr;
     ZVTestChartHBITMAPRef m_chartBitmap = nullptr;

@@ -93,6 +93,15 @@ KL_API double ZVTestChartGeneratorGetMaximumPatchWidth(ZVTestChartGeneratorRef g
 KL_API double ZVTestChartGeneratorGetMinimalPatchHeight(ZVTestChartGeneratorRef gen, KLStatus* status);
 KL_API double ZVTestChartGeneratorGetMaximumPatchHeight(ZVTestChartGeneratorRef gen, KLStatus* status);
 
+// The chart's patches as laid out. GetPatch gives patch index (from 0): its device values (RGB 0..255,
+// inks 0..100; the count written, at most capacity) and where it stands: page from 1, row and column
+// from 0 on that page. -1 with KL_OUT_OF_RANGE for an index outside the chart or too small a
+// capacity, or with the layout's status; null outputs are skipped.
+KL_API long ZVTestChartGeneratorGetPatchCount(ZVTestChartGeneratorRef gen, KLStatus* status);
+KL_API ZVColorSpace ZVTestChartGeneratorGetColorSpace(ZVTestChartGeneratorRef gen, KLStatus* status);
+KL_API int ZVTestChartGeneratorGetPatch(ZVTestChartGeneratorRef gen, long index, double* values, int capacity,
+    int* page, int* row, int* column, KLStatus* status);
+
 // Page 1..pages as an image of width x height pixels, the whole sheet. RGB patches are drawn as
 // they are; CMYK and extra inks through a simple ink preview (each ink darkens by its colour).
 KL_API ZVTestChartHBITMAPRef ZVTestChartHBITMAPCreate(

@@ -1,0 +1,42 @@
+// The program's writer of the virtual scene: what the simulated instruments measure. Every call
+// answers false and writes nothing while simulation is off, so a run with real instruments leaves
+// no scene file behind.
+#ifndef VELQUOR_HOST_HOSTSCENE_H
+#define VELQUOR_HOST_HOSTSCENE_H
+
+#include <QString>
+#include <QVector>
+
+namespace Host {
+
+struct ScenePatchPlace {
+    int page = 1; // from 1
+    int row = 0, column = 0; // from 0 on the page
+    QVector<double> values; // device values 0..100
+};
+
+class HostScene {
+public:
+    static bool simulationEnabled();
+    // Where the scene lives; empty when the runtime folder is unusable (logged).
+    static QString sceneFilePath();
+
+    static bool setDisplayProfile(int display, const QString& profilePath, double luminance);
+    // RGB 0..1 of the patch window on the display.
+    static bool setShownColor(int display, double red, double green, double blue);
+    // Each channel's ramp at evenly spaced inputs, values 0..1; an empty channel passes values through.
+    static bool setGammaRamp(
+        int display, const QVector<double>& red, const QVector<double>& green, const QVector<double>& blue);
+    static bool setMonitorControl(int display, const QString& key, const QString& value);
+    static bool setAmbientLight(double lux, double x, double y);
+    static bool setBoothLight(double lux, double x, double y);
+    // The virtual printer's profile for a colour space ("CMYK", "RGB", "5CLR" ...); empty restores the
+    // program's own.
+    static bool setPrinterProfile(const QString& colorSpace, const QString& profilePath);
+    // Places a printed or saved chart; one of the same name is replaced.
+    static bool placeChart(const QString& name, const QString& colorSpace, const QVector<ScenePatchPlace>& patches);
+};
+
+} // namespace Host
+
+#endif

@@ -1,0 +1,121 @@
+#include "Host/HostScene.h"
+
+#include "Instruments/VirtualScene.h"
+
+#include <algorithm>
+
+namespace Host {
+
+namespace {
+
+template <typename Change> bool change(Change&& apply)
+{
+    Instruments::SceneWriter writer;
+    return writer.update(std::forward<Change>(apply));
+}
+
+std::string utf8(const QString& text)
+{
+    return text.toUtf8().toStdString();
+}
+
+std::vector<double> clampedRamp(const QVector<double>& values)
+{
+    std::vector<double> out;
+    out.reserve(size_t(values.size()));
+    for (double v : values)
+        out.push_back(std::clamp(v, 0.0, 1.0));
+    return out;
+}
+
+} // namespace
+
+bool HostScene::simulationEnabled()
+{
+    return Instruments::simulationEnabled();
+}
+
+QString HostScene::sceneFilePath()
+{
+    return QString::fromStdString(Instruments::sceneFilePath());
+}
+
+bool HostScene::setDisplayProfile(int display, const QString& profilePath, double luminance)
+{
+    return change([&](Instruments::Scene& s) {
+        Instruments::SceneDisplay& d = s.displayForUpdate(display);
+        d.profilePath = utf8(profilePath);
+        d.luminance = luminance;
+    });
+}
+
+bool HostScene::setShownColor(int display, double red, double green, double blue)
+{
+    return change([&](Instruments::Scene& s) {
+        s.displayForUpdate(display).shown
+            = { std::clamp(red, 0.0, 1.0), std::clamp(green, 0.0, 1.0), std::clamp(blue, 0.0, 1.0) };
+    });
+}
+
+bool HostScene::setGammaRamp(
+    int display, const QVector<double>& red, const QVector<double>& green, const QVector<double>& blue)
+{
+    return change([&](Instruments::Scene& s) {
+        s.displayForUpdate(display).ramp = { clampedRamp(red), clampedRamp(green), clampedRamp(blue) };
+    });
+}
+
+bool HostScene::setMonitorControl(int display, const QString& key, const QString& value)
+{
+    return change([&](Instruments::Scene& s) {
+        auto& controls = s.displayForUpdate(display).controls;
+        const std::string k = utf8(key);
+        for (auto& [name, v] : controls)
+            if (name == k) {
+                v = utf8(value);
+                return;
+            }
+        controls.emplace_back(k, utf8(value));
+    });
+}
+
+bool HostScene::setAmbientLight(double lux, double x, double y)
+{
+    return change([&](Instruments::Scene& s) {
+        s.ambient.illuminance = lux;
+        s.ambient.x = x;
+        s.ambient.y = y;
+    });
+}
+
+bool HostScene::setBoothLight(double lux, double x, double y)
+{
+    return change([&](Instruments::Scene& s) {
+        s.booth.illuminance = lux;
+        s.booth.x = x;
+        s.booth.y = y;
+    });
+}
+
+bool HostScene::setPrinterProfile(const QString& colorSpace, const QString& profilePath)
+{
+    return change([&](Instruments::Scene& s) {
+        if (profilePath.isEmpty())
+            s.printerProfiles.erase(utf8(colorSpace));
+        else
+            s.printerProfiles[utf8(colorSpace)] = utf8(profilePath);
+    });
+}
+
+bool HostScene::placeChart(const QString& name, const QString& colorSpace, const QVector<ScenePatchPlace>& patches)
+{
+    Instruments::SceneChart chart;
+    chart.name = utf8(name);
+    chart.colorSpace = utf8(colorSpace);
+    chart.patches.reserve(size_t(patches.size()));
+    for (const ScenePatchPlace& p : patches)
+        chart.patches.push_back({ p.page, p.row, p.column, std::vector<double>(p.values.begin(), p.values.end()) });
+    return change([&](Instruments::Scene& s) { s.placeChart(std::move(chart)); });
+}
+
+} // namespace Host

@@ -1,0 +1,78 @@
+#include "Host/HostScene.h"
+
+#include "Instruments/VirtualScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Host::HostScene;
+
+namespace {
+
+// Each test its own runtime folder: ctest runs the cases of this file at the same time.
+void ownRuntimeFolder(const char* name)
+{
+    static const std::string base = std::getenv("XDG_RUNTIME_DIR");
+    const std::string folder = base + "/" + name;
+    ::mkdir(folder.c_str(), 0700);
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
+} // namespace
+
+TEST(HostScene, WritesNothingWhileSimulationIsOff)
+{
+    ownRuntimeFolder("off");
+    ::unsetenv("VELQUOR_SIMULATION");
+    const QString path = HostScene::sceneFilePath();
+    ASSERT_FALSE(path.isEmpty());
+    ::unlink(path.toUtf8().constData());
+    EXPECT_FALSE(HostScene::simulationEnabled());
+    EXPECT_FALSE(HostScene::setShownColor(0, 1, 0, 0));
+    EXPECT_FALSE(HostScene::setAmbientLight(500, 0.3457, 0.3585));
+    EXPECT_FALSE(HostScene::placeChart(QStringLiteral("c"), QStringLiteral("CMYK"), {}));
+    EXPECT_NE(::access(path.toUtf8().constData(), F_OK), 0);
+}
+
+TEST(HostScene, EachWriterKeepsWhatTheOthersWrote)
+{
+    ownRuntimeFolder("on");
+    ::setenv("VELQUOR_SIMULATION", "1", 1);
+    const QString path = HostScene::sceneFilePath();
+    ::unlink(path.toUtf8().constData());
+    EXPECT_TRUE(HostScene::setDisplayProfile(0, QStringLiteral("/p/dïsplay.icc"), 110));
+    EXPECT_TRUE(HostScene::setShownColor(0, 0.25, 0.5, 2));
+    EXPECT_TRUE(HostScene::setGammaRamp(0, { 0, 0.5, 1 }, {}, { 0, 1 }));
+    EXPECT_TRUE(HostScene::setMonitorControl(0, QStringLiteral("Brightness"), QStringLiteral("70")));
+    EXPECT_TRUE(HostScene::setMonitorControl(0, QStringLiteral("Brightness"), QStringLiteral("80")));
+    EXPECT_TRUE(HostScene::setAmbientLight(500, 0.31, 0.33));
+    EXPECT_TRUE(HostScene::setBoothLight(2000, 0.3457, 0.3585));
+    EXPECT_TRUE(HostScene::setPrinterProfile(QStringLiteral("CMYK"), QStringLiteral("/p/printer.icc")));
+    EXPECT_TRUE(
+        HostScene::placeChart(QStringLiteral("chart"), QStringLiteral("CMYK"), { { 1, 0, 3, { 0, 10, 20, 30 } } }));
+    Instruments::Scene scene;
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(path.toStdString(), scene, error)) << error;
+    const Instruments::SceneDisplay* d = scene.display(0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->profilePath, "/p/dïsplay.icc");
+    EXPECT_EQ(d->luminance, 110);
+    EXPECT_EQ(d->shown[2], 1) << "clamped";
+    EXPECT_EQ(d->ramp[0].size(), 3u);
+    EXPECT_TRUE(d->ramp[1].empty());
+    ASSERT_EQ(d->controls.size(), 1u);
+    EXPECT_EQ(d->controls[0].second, "80");
+    EXPECT_EQ(scene.ambient.illuminance, 500);
+    EXPECT_EQ(scene.booth.illuminance, 2000);
+    EXPECT_EQ(scene.printerProfiles["CMYK"], "/p/printer.icc");
+    ASSERT_NE(scene.chart("chart"), nullptr);
+    EXPECT_EQ(scene.chart("chart")->patches[0].column, 3);
+    EXPECT_TRUE(HostScene::setPrinterProfile(QStringLiteral("CMYK"), QString()));
+    ASSERT_TRUE(Instruments::readSceneFile(path.toStdString(), scene, error)) << error;
+    EXPECT_TRUE(scene.printerProfiles.empty());
+    ::unsetenv("VELQUOR_SIMULATION");
+}

@@ -1,0 +1,319 @@
+#include "Instruments/MeasurementModels.h"
+
+#include <lcms2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include <unistd.h>
+
+namespace Instruments {
+
+namespace {
+
+// Fluorescence of the virtual paper in M0, reflectance factor at its 440 nm peak.
+constexpr double kPaperFluorescence = 0.11;
+
+double fluorescenceShape(double nm)
+{
+    if (nm <= 400 || nm >= 480)
+        return 0;
+    const double s = std::sin(M_PI * (nm - 400) / 80);
+    return s * s;
+}
+
+bool invert3(const double m[3][3], double out[3][3])
+{
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1])
+        - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (std::fabs(det) < 1e-12)
+        return false;
+    out[0][0] = (m[1][1] * m[2][2] - m[1][2] * m[2][1]) / det;
+    out[0][1] = (m[0][2] * m[2][1] - m[0][1] * m[2][2]) / det;
+    out[0][2] = (m[0][1] * m[1][2] - m[0][2] * m[1][1]) / det;
+    out[1][0] = (m[1][2] * m[2][0] - m[1][0] * m[2][2]) / det;
+    out[1][1] = (m[0][0] * m[2][2] - m[0][2] * m[2][0]) / det;
+    out[1][2] = (m[0][2] * m[1][0] - m[0][0] * m[1][2]) / det;
+    out[2][0] = (m[1][0] * m[2][1] - m[1][1] * m[2][0]) / det;
+    out[2][1] = (m[0][1] * m[2][0] - m[0][0] * m[2][1]) / det;
+    out[2][2] = (m[0][0] * m[1][1] - m[0][1] * m[1][0]) / det;
+    return true;
+}
+
+} // namespace
+
+double applyRamp(const std::vector<double>& ramp, double v)
+{
+    v = std::clamp(v, 0.0, 1.0);
+    if (ramp.size() < 2)
+        return v;
+    const double position = v * static_cast<double>(ramp.size() - 1);
+    const size_t i = std::min(static_cast<size_t>(position), ramp.size() - 2);
+    const double t = position - static_cast<double>(i);
+    return ramp[i] + t * (ramp[i + 1] - ramp[i]);
+}
+
+struct DisplayColorimeter::Profile {
+    cmsHTRANSFORM toPcs = nullptr;
+    // PCS XYZ (Y = 1) to the display's own: the inverse of its adaptation, or the white scaling.
+    double toNative[3][3] = { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } };
+    double whiteY = 1; // native white's Y on the PCS scale
+    ~Profile()
+    {
+        if (toPcs)
+            cmsDeleteTransform(toPcs);
+    }
+};
+
+DisplayColorimeter::DisplayColorimeter() = default;
+DisplayColorimeter::~DisplayColorimeter() = default;
+
+DisplayColorimeter::Profile* DisplayColorimeter::profileFor(const std::string& path, std::string& error)
+{
+    auto found = m_profiles.find(path);
+    if (found != m_profiles.end())
+        return found->second.get();
+    if (path.empty()) {
+        error = "the display has no profile";
+        return nullptr;
+    }
+    cmsHPROFILE display = cmsOpenProfileFromFile(path.c_str(), "r");
+    if (!display) {
+        error = "cannot open the display profile " + path;
+        return nullptr;
+    }
+    if (cmsGetColorSpace(display) != cmsSigRgbData) {
+        cmsCloseProfile(display);
+        error = "the display profile is not an RGB profile";
+        return nullptr;
+    }
+    auto made = std::make_unique<Profile>();
+    // An adapted profile keeps its native white in 'chad'; without it the ICC absolute scaling by
+    // the media white applies.
+    // The tag reads as nine doubles, row by row.
+    const auto* chad = static_cast<const double*>(cmsReadTag(display, cmsSigChromaticAdaptationTag));
+    const auto* wtpt = static_cast<const cmsCIEXYZ*>(cmsReadTag(display, cmsSigMediaWhitePointTag));
+    const cmsCIEXYZ* d50 = cmsD50_XYZ();
+    if (chad) {
+        double m[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                m[r][c] = chad[r * 3 + c];
+        if (!invert3(m, made->toNative)) {
+            cmsCloseProfile(display);
+            error = "the display profile's adaptation cannot be undone";
+            return nullptr;
+        }
+    } else if (wtpt && wtpt->Y > 0) {
+        made->toNative[0][0] = wtpt->X / d50->X;
+        made->toNative[1][1] = wtpt->Y / d50->Y;
+        made->toNative[2][2] = wtpt->Z / d50->Z;
+    }
+    cmsHPROFILE xyz = cmsCreateXYZProfile();
+    made->toPcs = cmsCreateTransform(
+        display, TYPE_RGB_DBL, xyz, TYPE_XYZ_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE);
+    cmsCloseProfile(xyz);
+    cmsCloseProfile(display);
+    if (made->toPcs) {
+        // The white the profile really gives (its tags are rounded), so full white has the luminance.
+        const double white[3] = { 1, 1, 1 };
+        double pcs[3] = { 0, 0, 0 };
+        cmsDoTransform(made->toPcs, white, pcs, 1);
+        made->whiteY = made->toNative[1][0] * pcs[0] + made->toNative[1][1] * pcs[1] + made->toNative[1][2] * pcs[2];
+    }
+    if (!made->toPcs || made->whiteY <= 0) {
+        error = "no transform through the display profile " + path;
+        return nullptr;
+    }
+    Profile* kept = made.get();
+    m_profiles.emplace(path, std::move(made));
+    return kept;
+}
+
+bool DisplayColorimeter::measure(
+    const SceneDisplay& display, const std::array<double, 3>& rgb, Vec3& xyz, std::string& error)
+{
+    Profile* profile = profileFor(display.profilePath, error);
+    if (!profile)
+        return false;
+    double in[3];
+    for (size_t c = 0; c < 3; ++c)
+        in[c] = applyRamp(display.ramp[c], rgb[c]);
+    double pcs[3] = { 0, 0, 0 };
+    cmsDoTransform(profile->toPcs, in, pcs, 1);
+    // White Y of the native scale becomes the luminance.
+    const double scale = display.luminance / profile->whiteY;
+    for (int r = 0; r < 3; ++r)
+        xyz[r] = scale
+            * (profile->toNative[r][0] * pcs[0] + profile->toNative[r][1] * pcs[1] + profile->toNative[r][2] * pcs[2]);
+    return true;
+}
+
+AmbientReading readAmbient(const SceneLight& light)
+{
+    AmbientReading out;
+    out.lux = light.illuminance;
+    double x = light.x, y = light.y;
+    if (!light.spectrum.empty()) {
+        // Chromaticity of the spectrum through the observer at its own samples.
+        Spectrum36 sampled {};
+        for (int i = 0; i < kSpectralSamples; ++i) {
+            const double nm = kSpectralFirst + i * kSpectralStep;
+            const double position = (nm - light.spectrumFirst) / light.spectrumStep;
+            if (position < 0 || position > static_cast<double>(light.spectrum.size() - 1))
+                continue;
+            const size_t k = std::min(static_cast<size_t>(position), light.spectrum.size() - 1);
+            const double t = position - static_cast<double>(k);
+            const double next = k + 1 < light.spectrum.size() ? light.spectrum[k + 1] : light.spectrum[k];
+            sampled[i] = light.spectrum[k] + t * (next - light.spectrum[k]);
+        }
+        const Vec3 xyz = emissionXYZ(sampled);
+        const double sum = xyz[0] + xyz[1] + xyz[2];
+        if (sum > 0) {
+            x = xyz[0] / sum;
+            y = xyz[1] / sum;
+        }
+    }
+    out.yxY = { y, x, light.illuminance };
+    return out;
+}
+
+const char* illuminationName(Illumination illumination)
+{
+    switch (illumination) {
+    case Illumination::M0:
+        return "M0";
+    case Illumination::M1:
+        return "M1";
+    case Illumination::M2:
+        break;
+    }
+    return "M2";
+}
+
+struct VirtualPrinter::Transform {
+    cmsHTRANSFORM toLab = nullptr;
+    int channels = 0;
+    bool percent = true; // CMYK and n-ink values are 0..100 in LittleCMS; RGB and grey 0..1
+    ~Transform()
+    {
+        if (toLab)
+            cmsDeleteTransform(toLab);
+    }
+};
+
+VirtualPrinter::VirtualPrinter() = default;
+VirtualPrinter::~VirtualPrinter() = default;
+
+std::string VirtualPrinter::programProfilesFolder()
+{
+    if (const char* app = std::getenv("VELQUOR_APP_DIR"); app && app[0])
+        return std::string(app) + "/Profiles";
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return "Profiles";
+    std::string exe(buffer, static_cast<size_t>(n));
+    return exe.substr(0, exe.rfind('/')) + "/Profiles";
+}
+
+std::string VirtualPrinter::profilePathFor(const Scene& scene, const std::string& colorSpace)
+{
+    const auto named = scene.printerProfiles.find(colorSpace);
+    if (named != scene.printerProfiles.end())
+        return named->second;
+    static const std::map<std::string, std::string> ownProfiles
+        = { { "CMYK", "CMYK-Profile.icc" }, { "RGB", "sRGB-Profile.icc" }, { "5CLR", "CMYK_1-Profile.icc" },
+              { "6CLR", "CMYK_2-Profile.icc" }, { "7CLR", "CMYK_3-Profile.icc" }, { "8CLR", "CMYK_4-Profile.icc" } };
+    const auto own = ownProfiles.find(colorSpace);
+    return own == ownProfiles.end() ? std::string() : programProfilesFolder() + "/" + own->second;
+}
+
+VirtualPrinter::Transform* VirtualPrinter::transformFor(const std::string& path, std::string& error)
+{
+    auto found = m_transforms.find(path);
+    if (found != m_transforms.end())
+        return found->second.get();
+    if (path.empty()) {
+        error = "no printer profile for the chart's colour space";
+        return nullptr;
+    }
+    cmsHPROFILE printer = cmsOpenProfileFromFile(path.c_str(), "r");
+    if (!printer) {
+        error = "cannot open the printer profile " + path;
+        return nullptr;
+    }
+    auto made = std::make_unique<Transform>();
+    const cmsColorSpaceSignature space = cmsGetColorSpace(printer);
+    made->channels = static_cast<int>(cmsChannelsOf(space));
+    made->percent = space != cmsSigRgbData && space != cmsSigGrayData;
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    const cmsUInt32Number input
+        = COLORSPACE_SH(_cmsLCMScolorSpace(space)) | CHANNELS_SH(made->channels) | BYTES_SH(0) | FLOAT_SH(1);
+    made->toLab = cmsCreateTransform(printer, input, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(printer);
+    if (!made->toLab || made->channels < 1 || made->channels > 15) {
+        error = "no transform through the printer profile " + path;
+        return nullptr;
+    }
+    Transform* kept = made.get();
+    m_transforms.emplace(path, std::move(made));
+    return kept;
+}
+
+bool VirtualPrinter::deviceToLab(
+    const std::string& profilePath, const std::vector<double>& values, Vec3& lab, std::string& error)
+{
+    Transform* t = transformFor(profilePath, error);
+    if (!t)
+        return false;
+    if (static_cast<int>(values.size()) != t->channels) {
+        error
+            = "the patch has " + std::to_string(values.size()) + " values, the profile " + std::to_string(t->channels);
+        return false;
+    }
+    double in[15];
+    for (size_t c = 0; c < values.size(); ++c)
+        in[c] = t->percent ? values[c] : values[c] / 100.0;
+    double out[3];
+    cmsDoTransform(t->toLab, in, out, 1);
+    lab = { out[0], out[1], out[2] };
+    return true;
+}
+
+double VirtualPrinter::uncoveredPaper(const std::string& colorSpace, const std::vector<double>& values)
+{
+    double paper = 1;
+    const bool additive = colorSpace == "RGB";
+    for (double v : values) {
+        const double share = std::clamp(v / 100.0, 0.0, 1.0);
+        paper *= additive ? share : 1 - share;
+    }
+    return paper;
+}
+
+bool VirtualPrinter::measure(const Scene& scene, const SceneChart& chart, const ScenePatch& patch,
+    Illumination illumination, PatchReading& out, std::string& error)
+{
+    Vec3 lab;
+    if (!deviceToLab(profilePathFor(scene, chart.colorSpace), patch.values, lab, error))
+        return false;
+    Spectrum36 base;
+    fitReflectance(lab, base); // the closest smooth spectrum also when a patch lies beyond them
+    out.lab = lab;
+    out.reflectance = base;
+    const double share = illumination == Illumination::M0 ? 1.0 : illumination == Illumination::M1 ? 0.5 : 0.0;
+    const double amount = share * kPaperFluorescence * uncoveredPaper(chart.colorSpace, patch.values);
+    if (amount > 0) {
+        for (int i = 0; i < kSpectralSamples; ++i)
+            out.reflectance[i] += amount * fluorescenceShape(kSpectralFirst + i * kSpectralStep);
+        const Vec3 before = reflectanceLab(base), after = reflectanceLab(out.reflectance);
+        for (int c = 0; c < 3; ++c)
+            out.lab[c] += after[c] - before[c];
+    }
+    return true;
+}
+
+} // namespace Instruments

@@ -1,0 +1,168 @@
+#include "Instruments/MeasurementModels.h"
+#include "ModelTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <cmath>
+
+using namespace Instruments;
+
+namespace {
+
+// A version 2 matrix/shaper display profile with a D65 white (Debian's ArgyllCMS reads version 2
+// only).
+std::string makeDisplayProfile(const std::string& path)
+{
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    const cmsCIExyYTRIPLE primaries = { { 0.64, 0.33, 1 }, { 0.29, 0.61, 1 }, { 0.15, 0.06, 1 } };
+    cmsToneCurve* r = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* g = cmsBuildGamma(nullptr, 2.0);
+    cmsToneCurve* b = cmsBuildGamma(nullptr, 2.4);
+    cmsToneCurve* curves[3] = { r, g, b };
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsSetProfileVersion(profile, 2.1);
+    cmsSaveProfileToFile(profile, path.c_str());
+    cmsCloseProfile(profile);
+    cmsFreeToneCurve(r);
+    cmsFreeToneCurve(g);
+    cmsFreeToneCurve(b);
+    return path;
+}
+
+SceneDisplay rampedDisplay(const std::string& profile)
+{
+    SceneDisplay d;
+    d.profilePath = profile;
+    d.luminance = 120;
+    for (int i = 0; i < 256; ++i) {
+        const double v = i / 255.0;
+        d.ramp[0].push_back(std::pow(v, 1.1));
+        d.ramp[1].push_back(0.02 + 0.96 * v);
+        d.ramp[2].push_back(std::pow(v, 0.9));
+    }
+    return d;
+}
+
+void writeCal(const std::string& path, const SceneDisplay& d)
+{
+    std::ofstream out(path);
+    out.imbue(std::locale::classic());
+    out << "CAL\n\nDESCRIPTOR \"Argyll Device Calibration State\"\nORIGINATOR \"test\"\nCREATED \"now\"\n"
+           "KEYWORD \"DEVICE_CLASS\"\nDEVICE_CLASS \"DISPLAY\"\nKEYWORD \"COLOR_REP\"\nCOLOR_REP \"RGB\"\n\n"
+           "NUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nRGB_I RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n\n"
+           "NUMBER_OF_SETS 256\nBEGIN_DATA\n";
+    out.precision(10);
+    for (int i = 0; i < 256; ++i)
+        out << i / 255.0 << ' ' << d.ramp[0][i] << ' ' << d.ramp[1][i] << ' ' << d.ramp[2][i] << '\n';
+    out << "END_DATA\n";
+}
+
+std::vector<std::array<int, 3>> patches()
+{
+    std::vector<std::array<int, 3>> out
+        = { { 255, 255, 255 }, { 0, 0, 0 }, { 255, 0, 0 }, { 0, 255, 0 }, { 0, 0, 255 }, { 128, 128, 128 } };
+    unsigned seed = 17;
+    while (out.size() < 20) {
+        std::array<int, 3> p;
+        for (int& v : p) {
+            seed = seed * 1103515245u + 12345u;
+            v = static_cast<int>((seed >> 16) % 256);
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(DisplayColorimeter, AgreesWithArgyllThroughTheSameProfileAndRamp)
+{
+    const std::string folder = scratchFolder("display-colorimeter");
+    const SceneDisplay display = rampedDisplay(makeDisplayProfile(folder + "/display.icc"));
+    writeCal(folder + "/ramp.cal", display);
+    const auto rgb = patches();
+    {
+        std::ofstream ti1(folder + "/patches.ti1");
+        ti1 << "CTI1\n\nDESCRIPTOR \"patches\"\nORIGINATOR \"test\"\nKEYWORD \"COLOR_REP\"\nCOLOR_REP \"RGB\"\n\n"
+               "NUMBER_OF_FIELDS 4\nBEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\n\n"
+               "NUMBER_OF_SETS "
+            << rgb.size() << "\nBEGIN_DATA\n";
+        ti1.precision(12);
+        for (size_t i = 0; i < rgb.size(); ++i)
+            ti1 << i + 1 << ' ' << rgb[i][0] * 100.0 / 255 << ' ' << rgb[i][1] * 100.0 / 255 << ' '
+                << rgb[i][2] * 100.0 / 255 << '\n';
+        ti1 << "END_DATA\n";
+    }
+    ASSERT_EQ(
+        runProgram({ "fakeread", "-I", "a", "-k", folder + "/ramp.cal", folder + "/display.icc", folder + "/patches" }),
+        0);
+    // The first table of the .ti3: SAMPLE_ID, RGB, then XYZ (Y 100 for the profile's white).
+    std::istringstream ti3(readText(folder + "/patches.ti3"));
+    std::string line;
+    while (std::getline(ti3, line) && line != "BEGIN_DATA") { }
+    DisplayColorimeter colorimeter;
+    size_t compared = 0;
+    for (size_t i = 0; i < rgb.size() && std::getline(ti3, line); ++i) {
+        const std::vector<double> fields = numbersOfLine(line);
+        ASSERT_EQ(fields.size(), 7u) << line;
+        Vec3 xyz;
+        std::string error;
+        ASSERT_TRUE(
+            colorimeter.measure(display, { rgb[i][0] / 255.0, rgb[i][1] / 255.0, rgb[i][2] / 255.0 }, xyz, error))
+            << error;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(xyz[c], fields[4 + c] * display.luminance / 100, 0.1) << "patch " << i << " channel " << c;
+        ++compared;
+    }
+    EXPECT_EQ(compared, rgb.size());
+}
+
+TEST(DisplayColorimeter, WhiteHasTheLuminanceAndTheNativeWhite)
+{
+    const std::string folder = scratchFolder("display-white");
+    SceneDisplay display;
+    display.profilePath = makeDisplayProfile(folder + "/display.icc");
+    display.luminance = 95;
+    Vec3 xyz;
+    std::string error;
+    DisplayColorimeter colorimeter;
+    ASSERT_TRUE(colorimeter.measure(display, { 1, 1, 1 }, xyz, error)) << error;
+    EXPECT_NEAR(xyz[1], 95, 1e-3);
+    const Vec3 yxy = xyzToYxY(xyz);
+    EXPECT_NEAR(yxy[0], 0.3290, 2e-4); // y, x of D65
+    EXPECT_NEAR(yxy[1], 0.3127, 2e-4);
+    EXPECT_NEAR(yxy[2], 95, 1e-3);
+}
+
+TEST(DisplayColorimeter, RefusesDisplaysWithoutAnRgbProfile)
+{
+    DisplayColorimeter colorimeter;
+    SceneDisplay display;
+    Vec3 xyz;
+    std::string error;
+    EXPECT_FALSE(colorimeter.measure(display, { 1, 1, 1 }, xyz, error));
+    EXPECT_EQ(error, "the display has no profile");
+    display.profilePath = "/nonexistent/display.icc";
+    EXPECT_FALSE(colorimeter.measure(display, { 1, 1, 1 }, xyz, error));
+    EXPECT_EQ(error, "cannot open the display profile /nonexistent/display.icc");
+    display.profilePath = VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc";
+    EXPECT_FALSE(colorimeter.measure(display, { 1, 1, 1 }, xyz, error));
+    EXPECT_EQ(error, "the display profile is not an RGB profile");
+}
+
+TEST(Ambient, ReportsIlluminanceAndChromaticity)
+{
+    SceneLight light;
+    light.illuminance = 640;
+    AmbientReading reading = readAmbient(light);
+    EXPECT_EQ(reading.lux, 640);
+    EXPECT_NEAR(reading.yxY[0], 0.3585, 1e-9);
+    EXPECT_NEAR(reading.yxY[1], 0.3457, 1e-9);
+    // An equal-energy spectrum has the chromaticity of E.
+    light.spectrum.assign(36, 1.0);
+    reading = readAmbient(light);
+    EXPECT_NEAR(reading.yxY[1], 1.0 / 3, 0.005);
+    EXPECT_NEAR(reading.yxY[0], 1.0 / 3, 0.005);
+}

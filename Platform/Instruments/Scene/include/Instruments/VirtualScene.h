@@ -1,0 +1,139 @@
+// What the simulated instruments measure: the virtual displays, the ambient and booth light and the
+// printed or saved charts. One small file in the user's runtime folder holds it, because the
+// instruments run in other processes than the program that changes it.
+#ifndef VELQUOR_INSTRUMENTS_VIRTUALSCENE_H
+#define VELQUOR_INSTRUMENTS_VIRTUALSCENE_H
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Instruments {
+
+struct SceneDisplay {
+    int number = 0;
+    std::string profilePath;
+    double luminance = 120; // cd/m2 of the display's white
+    // Loaded gamma ramp per channel (R, G, B), values 0..1 at evenly spaced inputs; an empty
+    // channel passes the value through.
+    std::array<std::vector<double>, 3> ramp;
+    // The monitor's own controls, as the monitor libraries set them.
+    std::vector<std::pair<std::string, std::string>> controls;
+    // The colour the patch window shows on this display, RGB 0..1.
+    std::array<double, 3> shown { 0, 0, 0 };
+};
+
+struct SceneLight {
+    double illuminance = 0; // lux
+    double x = 0.3457, y = 0.3585; // chromaticity, used when there is no spectrum
+    // Relative spectral power at spectrumFirst + i * spectrumStep nm; empty when unknown.
+    double spectrumFirst = 380, spectrumStep = 10;
+    std::vector<double> spectrum;
+};
+
+struct ScenePatch {
+    int page = 1; // from 1
+    int row = 0, column = 0; // from 0 on the page
+    std::vector<double> values; // device values of the chart's colour space, 0..100
+};
+
+struct SceneChart {
+    std::string name;
+    std::string colorSpace; // "CMYK", "RGB", "Gray", "nCLR" names as the printer profiles use
+    std::vector<ScenePatch> patches;
+};
+
+struct Scene {
+    std::vector<SceneDisplay> displays;
+    SceneLight ambient;
+    SceneLight booth;
+    // The virtual printer's profile per colour space; a space without one uses the program's own.
+    std::map<std::string, std::string> printerProfiles;
+    std::vector<SceneChart> charts;
+
+    // Null when the display is not in the scene.
+    const SceneDisplay* display(int number) const;
+    // Adds the display when it is missing.
+    SceneDisplay& displayForUpdate(int number);
+    // The chart of that name (null when absent); with no name the chart placed last.
+    const SceneChart* chart(const std::string& name = std::string()) const;
+    // Replaces a chart of the same name; the placed chart becomes the last one.
+    void placeChart(SceneChart chart);
+};
+
+// Reading and writing. The format is line-based text: a header line "VelquorScene 1", then one
+// record per line (display, ambient, booth, printer, chart, patch) and a closing "end" line, so a
+// cut file never reads as a smaller scene. Numbers are written in the C locale.
+std::string encodeScene(const Scene& scene);
+// False with the reason for a malformed scene or one over the limits at the top of SceneFile.cpp;
+// out is unchanged then.
+bool decodeScene(const char* bytes, size_t size, Scene& out, std::string& error);
+
+// Simulation is on when VELQUOR_SIMULATION is "1", "true", "yes" or "on" (any letter case).
+bool simulationEnabled();
+// The private folder of the scene ("$XDG_RUNTIME_DIR/Velquor", mode 0700), made when missing;
+// empty with a log line when there is no runtime folder or the folder is not private.
+std::string sceneFolder();
+// sceneFolder() + "/VirtualScene"; empty when the folder is unusable.
+std::string sceneFilePath();
+
+// Writes the scene to path atomically (temporary file in the same folder, then rename). False with
+// one log line on failure; the old file is then untouched.
+bool writeSceneFile(const std::string& path, const Scene& scene);
+// Reads the scene at the file path into out; false with the reason otherwise.
+bool readSceneFile(const std::string& path, Scene& out, std::string& error);
+
+// The program's scene writer: read the current scene, change it, write it back. Does nothing and
+// answers false while simulation is off, so a run with real instruments writes no file.
+class SceneWriter {
+public:
+    explicit SceneWriter(std::string path = std::string());
+    template <typename Change> bool update(Change&& change)
+    {
+        Scene scene;
+        if (!begin(scene))
+            return false;
+        change(scene);
+        return commit(scene);
+    }
+    const std::string& path() const { return m_path; }
+
+private:
+    bool begin(Scene& scene);
+    bool commit(const Scene& scene);
+    std::string m_path;
+};
+
+// The simulators' view of the scene file: re-read when the file changed; a malformed or oversized
+// file is refused with one log line and the last good scene stays.
+class SceneReader {
+public:
+    explicit SceneReader(std::string path = std::string());
+    // Re-reads the file when it changed since the last call; true when the current scene came from
+    // the file as it is now.
+    bool refresh();
+    const Scene& scene() const { return m_scene; }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    Scene m_scene;
+    // What the last read saw: inode, size, modification time; a refused file is not read again
+    // until it changes.
+    struct Stamp {
+        uint64_t inode = 0;
+        int64_t size = -1;
+        int64_t mtimeNs = 0;
+        bool operator==(const Stamp& o) const { return inode == o.inode && size == o.size && mtimeNs == o.mtimeNs; }
+    };
+    Stamp m_stamp;
+    bool m_good = false;
+};
+
+} // namespace Instruments
+
+#endif

@@ -1,0 +1,621 @@
+// The scene file: encoding, the length-checked reader and the atomic writer.
+#include "Instruments/VirtualScene.h"
+
+#include "ZevrinDevice/ZVLog.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Instruments {
+
+namespace {
+
+// Limits of the reader: the file comes from disk and is read as outside input.
+constexpr size_t kMaxSceneBytes = 32u << 20;
+constexpr size_t kMaxLineLength = 1u << 20;
+constexpr int kMaxDisplays = 16;
+constexpr size_t kMaxRampEntries = 65536;
+constexpr size_t kMinRampEntries = 2;
+constexpr size_t kMaxControls = 256;
+constexpr size_t kMaxTextLength = 4096;
+constexpr size_t kMaxSpectrumSamples = 401;
+constexpr size_t kMaxCharts = 64;
+constexpr size_t kMaxPatches = 200000; // over all charts
+constexpr size_t kMaxChannels = 15;
+constexpr size_t kMaxPrinterProfiles = 32;
+constexpr int kMaxPage = 10000;
+constexpr int kMaxRowOrColumn = 100000;
+constexpr double kMaxLuminance = 10000;
+constexpr double kMaxIlluminance = 200000;
+
+constexpr std::string_view kHeader = "VelquorScene 1";
+
+struct Parser {
+    std::string_view rest;
+    std::string error;
+
+    bool fail(std::string text)
+    {
+        if (error.empty())
+            error = std::move(text);
+        return false;
+    }
+    bool token(std::string_view& out)
+    {
+        if (rest.empty())
+            return fail("missing field");
+        const size_t space = rest.find(' ');
+        out = rest.substr(0, space);
+        rest = space == std::string_view::npos ? std::string_view() : rest.substr(space + 1);
+        if (out.empty())
+            return fail("empty field");
+        return true;
+    }
+    bool number(double& out, double low, double high)
+    {
+        std::string_view text;
+        if (!token(text))
+            return false;
+        double value = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size() || !std::isfinite(value))
+            return fail("not a number: " + std::string(text.substr(0, 32)));
+        if (value < low || value > high)
+            return fail("number out of range: " + std::string(text.substr(0, 32)));
+        out = value;
+        return true;
+    }
+    bool integer(int& out, int low, int high)
+    {
+        std::string_view text;
+        if (!token(text))
+            return false;
+        int value = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+            return fail("not an integer: " + std::string(text.substr(0, 32)));
+        if (value < low || value > high)
+            return fail("integer out of range: " + std::string(text.substr(0, 32)));
+        out = value;
+        return true;
+    }
+    // The rest of the line as one text (paths and names may hold spaces).
+    bool text(std::string& out, bool mayBeEmpty = false)
+    {
+        if (rest.size() > kMaxTextLength)
+            return fail("text too long");
+        if (rest.empty() && !mayBeEmpty)
+            return fail("missing text");
+        out.assign(rest);
+        rest = std::string_view();
+        return true;
+    }
+    bool end()
+    {
+        if (!rest.empty())
+            return fail("extra fields");
+        return true;
+    }
+};
+
+bool parseLight(Parser& p, SceneLight& light)
+{
+    return p.number(light.illuminance, 0, kMaxIlluminance) && p.number(light.x, 1e-6, 1) && p.number(light.y, 1e-6, 1)
+        && p.end();
+}
+
+bool parseSpectrum(Parser& p, SceneLight& light)
+{
+    int count = 0;
+    double first = 0, step = 0;
+    if (!p.number(first, 200, 1000) || !p.number(step, 0.1, 100)
+        || !p.integer(count, 1, static_cast<int>(kMaxSpectrumSamples)))
+        return false;
+    std::vector<double> values(static_cast<size_t>(count));
+    for (double& v : values)
+        if (!p.number(v, 0, 1e9))
+            return false;
+    if (!p.end())
+        return false;
+    light.spectrumFirst = first;
+    light.spectrumStep = step;
+    light.spectrum = std::move(values);
+    return true;
+}
+
+struct ReadState {
+    size_t patchTotal = 0;
+    int chartChannels = 0; // of the chart read last; 0 before the first chart
+};
+
+bool parseLine(Parser& p, Scene& scene, ReadState& state)
+{
+    std::string_view kind;
+    if (!p.token(kind))
+        return false;
+    if (kind == "display") {
+        int number = 0;
+        std::string_view field;
+        if (!p.integer(number, 0, kMaxDisplays - 1) || !p.token(field))
+            return false;
+        SceneDisplay& d = scene.displayForUpdate(number);
+        if (field == "profile")
+            return p.text(d.profilePath, true);
+        if (field == "luminance")
+            return p.number(d.luminance, 1e-3, kMaxLuminance) && p.end();
+        if (field == "shown")
+            return p.number(d.shown[0], 0, 1) && p.number(d.shown[1], 0, 1) && p.number(d.shown[2], 0, 1) && p.end();
+        if (field == "ramp") {
+            int channel = 0, count = 0;
+            if (!p.integer(channel, 0, 2)
+                || !p.integer(count, static_cast<int>(kMinRampEntries), static_cast<int>(kMaxRampEntries)))
+                return false;
+            std::vector<double> values(static_cast<size_t>(count));
+            for (double& v : values)
+                if (!p.number(v, 0, 1))
+                    return false;
+            if (!p.end())
+                return false;
+            d.ramp[static_cast<size_t>(channel)] = std::move(values);
+            return true;
+        }
+        if (field == "control") {
+            std::string_view key;
+            std::string value;
+            if (d.controls.size() >= kMaxControls)
+                return p.fail("too many monitor controls");
+            if (!p.token(key) || key.size() > kMaxTextLength || !p.text(value, true))
+                return p.fail("bad monitor control");
+            d.controls.emplace_back(std::string(key), std::move(value));
+            return true;
+        }
+        return p.fail("unknown display field");
+    }
+    if (kind == "ambient")
+        return parseLight(p, scene.ambient);
+    if (kind == "booth")
+        return parseLight(p, scene.booth);
+    if (kind == "ambient-spectrum")
+        return parseSpectrum(p, scene.ambient);
+    if (kind == "booth-spectrum")
+        return parseSpectrum(p, scene.booth);
+    if (kind == "printer") {
+        std::string_view space;
+        std::string path;
+        if (scene.printerProfiles.size() >= kMaxPrinterProfiles)
+            return p.fail("too many printer profiles");
+        if (!p.token(space) || space.size() > 16 || !p.text(path))
+            return false;
+        scene.printerProfiles[std::string(space)] = std::move(path);
+        return true;
+    }
+    if (kind == "chart") {
+        std::string_view space;
+        SceneChart chart;
+        if (scene.charts.size() >= kMaxCharts)
+            return p.fail("too many charts");
+        if (!p.integer(state.chartChannels, 1, static_cast<int>(kMaxChannels)) || !p.token(space) || space.size() > 16
+            || !p.text(chart.name, true))
+            return false;
+        chart.colorSpace.assign(space);
+        scene.charts.push_back(std::move(chart));
+        return true;
+    }
+    if (kind == "patch") {
+        if (scene.charts.empty())
+            return p.fail("patch before any chart");
+        if (++state.patchTotal > kMaxPatches)
+            return p.fail("too many patches");
+        ScenePatch patch;
+        if (!p.integer(patch.page, 1, kMaxPage) || !p.integer(patch.row, 0, kMaxRowOrColumn)
+            || !p.integer(patch.column, 0, kMaxRowOrColumn))
+            return false;
+        patch.values.resize(static_cast<size_t>(state.chartChannels));
+        for (double& v : patch.values)
+            if (!p.number(v, 0, 100))
+                return false;
+        if (!p.end())
+            return false;
+        scene.charts.back().patches.push_back(std::move(patch));
+        return true;
+    }
+    return p.fail("unknown record");
+}
+
+// Shortest text that reads back as the same double, in the C locale.
+void appendNumber(std::string& out, double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.push_back(' ');
+    out.append(buffer, result.ptr);
+}
+
+bool hasLineBreak(const std::string& text)
+{
+    return text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
+
+bool isToken(const std::string& text)
+{
+    return !text.empty() && text.find_first_of(std::string(" \r\n\0", 4)) == std::string::npos;
+}
+
+void appendLight(std::string& out, const char* name, const SceneLight& light)
+{
+    out += name;
+    appendNumber(out, light.illuminance);
+    appendNumber(out, light.x);
+    appendNumber(out, light.y);
+    out += '\n';
+    if (!light.spectrum.empty()) {
+        out += name;
+        out += "-spectrum";
+        appendNumber(out, light.spectrumFirst);
+        appendNumber(out, light.spectrumStep);
+        out += ' ' + std::to_string(light.spectrum.size());
+        for (double v : light.spectrum)
+            appendNumber(out, v);
+        out += '\n';
+    }
+}
+
+} // namespace
+
+const SceneDisplay* Scene::display(int number) const
+{
+    for (const SceneDisplay& d : displays)
+        if (d.number == number)
+            return &d;
+    return nullptr;
+}
+
+SceneDisplay& Scene::displayForUpdate(int number)
+{
+    for (SceneDisplay& d : displays)
+        if (d.number == number)
+            return d;
+    displays.emplace_back();
+    displays.back().number = number;
+    return displays.back();
+}
+
+const SceneChart* Scene::chart(const std::string& name) const
+{
+    if (!name.empty()) {
+        for (const SceneChart& c : charts)
+            if (c.name == name)
+                return &c;
+        return nullptr;
+    }
+    return charts.empty() ? nullptr : &charts.back();
+}
+
+void Scene::placeChart(SceneChart chart)
+{
+    for (auto it = charts.begin(); it != charts.end(); ++it)
+        if (it->name == chart.name) {
+            charts.erase(it);
+            break;
+        }
+    charts.push_back(std::move(chart));
+}
+
+std::string encodeScene(const Scene& scene)
+{
+    std::string out(kHeader);
+    out += '\n';
+    for (const SceneDisplay& d : scene.displays) {
+        const std::string prefix = "display " + std::to_string(d.number) + ' ';
+        out += prefix + "profile " + d.profilePath + '\n';
+        out += prefix + "luminance";
+        appendNumber(out, d.luminance);
+        out += '\n' + prefix + "shown";
+        for (double v : d.shown)
+            appendNumber(out, v);
+        out += '\n';
+        for (size_t c = 0; c < 3; ++c) {
+            if (d.ramp[c].empty())
+                continue;
+            out += prefix + "ramp " + std::to_string(c) + ' ' + std::to_string(d.ramp[c].size());
+            for (double v : d.ramp[c])
+                appendNumber(out, v);
+            out += '\n';
+        }
+        for (const auto& [key, value] : d.controls)
+            out += prefix + "control " + key + ' ' + value + '\n';
+    }
+    appendLight(out, "ambient", scene.ambient);
+    appendLight(out, "booth", scene.booth);
+    for (const auto& [space, path] : scene.printerProfiles)
+        out += "printer " + space + ' ' + path + '\n';
+    for (const SceneChart& chart : scene.charts) {
+        const size_t channels = chart.patches.empty() ? 1 : chart.patches.front().values.size();
+        out += "chart " + std::to_string(channels) + ' ' + chart.colorSpace + ' ' + chart.name + '\n';
+        for (const ScenePatch& patch : chart.patches) {
+            out += "patch " + std::to_string(patch.page) + ' ' + std::to_string(patch.row) + ' '
+                + std::to_string(patch.column);
+            for (double v : patch.values)
+                appendNumber(out, v);
+            out += '\n';
+        }
+    }
+    out += "end\n";
+    return out;
+}
+
+bool decodeScene(const char* bytes, size_t size, Scene& out, std::string& error)
+{
+    if (!bytes || size == 0) {
+        error = "empty scene";
+        return false;
+    }
+    if (size > kMaxSceneBytes) {
+        error = "scene larger than " + std::to_string(kMaxSceneBytes) + " bytes";
+        return false;
+    }
+    std::string_view text(bytes, size);
+    Scene scene;
+    ReadState state;
+    size_t lineNumber = 0;
+    bool ended = false;
+    while (!text.empty()) {
+        const size_t newline = text.find('\n');
+        if (newline == std::string_view::npos) {
+            error = "last line not ended";
+            return false;
+        }
+        const std::string_view line = text.substr(0, newline);
+        text.remove_prefix(newline + 1);
+        ++lineNumber;
+        const std::string where = "line " + std::to_string(lineNumber) + ": ";
+        if (line.size() > kMaxLineLength) {
+            error = where + "line too long";
+            return false;
+        }
+        if (line.find('\0') != std::string_view::npos || line.find('\r') != std::string_view::npos) {
+            error = where + "control character";
+            return false;
+        }
+        if (ended) {
+            error = where + "data after the end";
+            return false;
+        }
+        if (lineNumber == 1) {
+            if (line != kHeader) {
+                error = where + "not a scene file of version 1";
+                return false;
+            }
+            continue;
+        }
+        if (line == "end") {
+            ended = true;
+            continue;
+        }
+        Parser p { line, {} };
+        if (!parseLine(p, scene, state)) {
+            error = where + p.error;
+            return false;
+        }
+    }
+    if (!ended) {
+        error = "no end line";
+        return false;
+    }
+    out = std::move(scene);
+    return true;
+}
+
+bool simulationEnabled()
+{
+    const char* value = std::getenv("VELQUOR_SIMULATION");
+    if (!value)
+        return false;
+    std::string text(value);
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text == "1" || text == "true" || text == "yes" || text == "on";
+}
+
+std::string sceneFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (!runtime || runtime[0] != '/') {
+        ZVLogError("[Scene] no runtime folder (XDG_RUNTIME_DIR) for the virtual scene");
+        return {};
+    }
+    const std::string folder = std::string(runtime) + "/Velquor";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        ZVLogError("[Scene] cannot make %s: %s", folder.c_str(), std::strerror(errno));
+        return {};
+    }
+    struct stat info { };
+    // A folder someone else owns or can enter is not ours to write the scene into.
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()
+        || (info.st_mode & 0077) != 0) {
+        ZVLogError("[Scene] %s is not a private folder of this user", folder.c_str());
+        return {};
+    }
+    return folder;
+}
+
+std::string sceneFilePath()
+{
+    const std::string folder = sceneFolder();
+    return folder.empty() ? std::string() : folder + "/VirtualScene";
+}
+
+bool writeSceneFile(const std::string& path, const Scene& scene)
+{
+    for (const SceneDisplay& d : scene.displays)
+        for (const auto& [key, value] : d.controls)
+            if (!isToken(key) || hasLineBreak(value)) {
+                ZVLogError("[Scene] monitor control %s cannot be written", key.c_str());
+                return false;
+            }
+    bool textsOk = true;
+    for (const SceneDisplay& d : scene.displays)
+        textsOk = textsOk && !hasLineBreak(d.profilePath);
+    for (const auto& [space, profile] : scene.printerProfiles)
+        textsOk = textsOk && isToken(space) && !hasLineBreak(profile) && !profile.empty();
+    for (const SceneChart& chart : scene.charts) {
+        textsOk = textsOk && isToken(chart.colorSpace) && !hasLineBreak(chart.name);
+        const size_t channels = chart.patches.empty() ? 1 : chart.patches.front().values.size();
+        for (const ScenePatch& patch : chart.patches)
+            textsOk = textsOk && patch.values.size() == channels;
+    }
+    if (!textsOk) {
+        ZVLogError("[Scene] the scene holds a text or a patch that cannot be written");
+        return false;
+    }
+    const std::string bytes = encodeScene(scene);
+    const size_t slash = path.rfind('/');
+    if (path.empty() || slash == std::string::npos || slash + 1 == path.size()) {
+        ZVLogError("[Scene] no scene file path");
+        return false;
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        ZVLogError("[Scene] cannot make a temporary file beside %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
+    }
+    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ZVLogError("[Scene] cannot write %s: %s", path.c_str(), std::strerror(errno));
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+// Reads at most limit + 1 bytes, so an oversized file is known without reading it all.
+bool readBounded(const std::string& path, std::string& bytes, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        error = std::string("cannot open: ") + std::strerror(errno);
+        return false;
+    }
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = "not a regular file";
+        return false;
+    }
+    bytes.clear();
+    char buffer[65536];
+    while (bytes.size() <= kMaxSceneBytes) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            error = std::string("cannot read: ") + std::strerror(errno);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+bool readSceneFile(const std::string& path, Scene& out, std::string& error)
+{
+    std::string bytes;
+    return readBounded(path, bytes, error) && decodeScene(bytes.data(), bytes.size(), out, error);
+}
+
+SceneWriter::SceneWriter(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+bool SceneWriter::begin(Scene& scene)
+{
+    if (!simulationEnabled())
+        return false;
+    if (m_path.empty())
+        m_path = sceneFilePath();
+    if (m_path.empty())
+        return false;
+    struct stat info { };
+    if (::stat(m_path.c_str(), &info) != 0)
+        return true; // no scene yet: start from an empty one
+    std::string error;
+    if (!readSceneFile(m_path, scene, error)) {
+        // A broken file is replaced rather than extended; the instruments refuse it anyway.
+        ZVLogWarning("[Scene] replacing the unreadable scene %s: %s", m_path.c_str(), error.c_str());
+        scene = Scene();
+    }
+    return true;
+}
+
+bool SceneWriter::commit(const Scene& scene)
+{
+    return writeSceneFile(m_path, scene);
+}
+
+SceneReader::SceneReader(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+bool SceneReader::refresh()
+{
+    if (m_path.empty())
+        m_path = sceneFilePath();
+    if (m_path.empty())
+        return false;
+    struct stat info { };
+    if (::stat(m_path.c_str(), &info) != 0) {
+        // No file: the simulators see an empty scene until one is written.
+        if (m_stamp.size != -1 || !m_good) {
+            m_scene = Scene();
+            m_stamp = Stamp();
+            m_good = true;
+        }
+        return true;
+    }
+    const Stamp stamp { static_cast<uint64_t>(info.st_ino), static_cast<int64_t>(info.st_size),
+        static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec };
+    if (stamp == m_stamp)
+        return m_good;
+    m_stamp = stamp;
+    Scene scene;
+    std::string error;
+    if (!readSceneFile(m_path, scene, error)) {
+        ZVLogError("[Scene] refused %s, keeping the last good scene: %s", m_path.c_str(), error.c_str());
+        m_good = false;
+        return false;
+    }
+    m_scene = std::move(scene);
+    m_good = true;
+    return true;
+}
+
+} // namespace Instruments

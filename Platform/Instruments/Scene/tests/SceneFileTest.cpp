@@ -1,0 +1,250 @@
+#include "Instruments/VirtualScene.h"
+#include "SceneLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+using namespace Instruments;
+
+namespace {
+
+Scene sampleScene()
+{
+    Scene scene;
+    SceneDisplay& d = scene.displayForUpdate(0);
+    d.profilePath = "/some folder/display 0.icc";
+    d.luminance = 120;
+    d.shown = { 0.5, 0.25, 1.0 / 3.0 };
+    d.ramp[1] = { 0, 0.1, 0.5, 1 };
+    d.controls = { { "Brightness", "80" }, { "Preset", "sRGB mode" } };
+    scene.ambient.illuminance = 500;
+    scene.booth = { 2000, 0.3127, 0.329, 380, 10, { 1, 2, 3 } };
+    scene.printerProfiles["CMYK"] = "/profiles/CMYK-Profile.icc";
+    SceneChart chart { "Chart A", "CMYK", { { 1, 0, 0, { 0, 0, 0, 0 } }, { 2, 3, 4, { 100, 50.5, 0, 12.25 } } } };
+    scene.placeChart(chart);
+    return scene;
+}
+
+std::string readAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeRaw(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+struct SimulationOn {
+    SimulationOn() { ::setenv("VELQUOR_SIMULATION", "1", 1); }
+    ~SimulationOn() { ::unsetenv("VELQUOR_SIMULATION"); }
+};
+
+} // namespace
+
+TEST(SceneFile, EncodesAndDecodesEveryPart)
+{
+    const Scene scene = sampleScene();
+    const std::string text = encodeScene(scene);
+    Scene back;
+    std::string error;
+    ASSERT_TRUE(decodeScene(text.data(), text.size(), back, error)) << error;
+    EXPECT_EQ(encodeScene(back), text);
+    ASSERT_NE(back.display(0), nullptr);
+    EXPECT_EQ(back.display(0)->profilePath, "/some folder/display 0.icc");
+    EXPECT_DOUBLE_EQ(back.display(0)->shown[2], 1.0 / 3.0);
+    EXPECT_EQ(back.display(0)->ramp[1].size(), 4u);
+    EXPECT_TRUE(back.display(0)->ramp[0].empty());
+    EXPECT_EQ(back.display(0)->controls[1].second, "sRGB mode");
+    EXPECT_EQ(back.booth.spectrum.size(), 3u);
+    ASSERT_NE(back.chart("Chart A"), nullptr);
+    EXPECT_EQ(back.chart()->patches[1].values[3], 12.25);
+    EXPECT_EQ(back.chart()->patches[1].page, 2);
+    EXPECT_EQ(back.chart("other"), nullptr);
+}
+
+TEST(SceneFile, RefusesMalformedScenes)
+{
+    const std::string good = "VelquorScene 1\ndisplay 0 luminance 120\nchart 2 XY c\npatch 1 0 0 1 2\nend\n";
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        { "", "empty scene" },
+        { "VelquorScene 2\nend\n", "line 1: not a scene file of version 1" },
+        { "VelquorScene 1\ndisplay 0 luminance 120\n", "no end line" },
+        { "VelquorScene 1\nend", "last line not ended" },
+        { "VelquorScene 1\nend\nend\n", "line 3: data after the end" },
+        { "VelquorScene 1\ndisplay 16 luminance 120\nend\n", "line 2: integer out of range: 16" },
+        { "VelquorScene 1\ndisplay 0 luminance 1,5\nend\n", "line 2: not a number: 1,5" },
+        { "VelquorScene 1\ndisplay 0 luminance nan\nend\n", "line 2: not a number: nan" },
+        { "VelquorScene 1\ndisplay 0 luminance 0\nend\n", "line 2: number out of range: 0" },
+        { "VelquorScene 1\ndisplay 0 shown 0 0\nend\n", "line 2: missing field" },
+        { "VelquorScene 1\ndisplay 0 shown 0 0 0 0\nend\n", "line 2: extra fields" },
+        { "VelquorScene 1\ndisplay 0 shown 0  0 0\nend\n", "line 2: empty field" },
+        { "VelquorScene 1\ndisplay 0 ramp 0 3 0 1\nend\n", "line 2: missing field" },
+        { "VelquorScene 1\ndisplay 0 ramp 0 65537 0\nend\n", "line 2: integer out of range: 65537" },
+        { "VelquorScene 1\ndisplay 0 ramp 3 2 0 1\nend\n", "line 2: integer out of range: 3" },
+        { "VelquorScene 1\ndisplay 0 ramp 0 2 0 1.5\nend\n", "line 2: number out of range: 1.5" },
+        { "VelquorScene 1\ndisplay 0 gamma 2\nend\n", "line 2: unknown display field" },
+        { "VelquorScene 1\nwindow 1\nend\n", "line 2: unknown record" },
+        { "VelquorScene 1\npatch 1 0 0 5\nend\n", "line 2: patch before any chart" },
+        { "VelquorScene 1\nchart 2 XY c\npatch 1 0 0 5\nend\n", "line 3: missing field" },
+        { "VelquorScene 1\nchart 2 XY c\npatch 0 0 0 5 5\nend\n", "line 3: integer out of range: 0" },
+        { "VelquorScene 1\nchart 2 XY c\npatch 1 0 0 5 101\nend\n", "line 3: number out of range: 101" },
+        { "VelquorScene 1\nchart 16 XY c\nend\n", "line 2: integer out of range: 16" },
+        { "VelquorScene 1\nprinter\nend\n", "line 2: missing field" },
+        { "VelquorScene 1\nprinter CMYK\nend\n", "line 2: missing text" },
+        { "VelquorScene 1\nambient 500 0 0.3\nend\n", "line 2: number out of range: 0" },
+        { "VelquorScene 1\nambient-spectrum 380 10 402 1\nend\n", "line 2: integer out of range: 402" },
+        { "VelquorScene 1\r\nend\n", "line 1: control character" },
+        { std::string("VelquorScene 1\ndisplay 0 profile a\0b\nend\n", 40), "line 2: control character" },
+        { "VelquorScene 1\ndisplay 0 profile " + std::string(5000, 'a') + "\nend\n", "line 2: text too long" },
+        { "VelquorScene 1\ndisplay 0 profile " + std::string((1u << 20) + 1, 'a') + "\nend\n",
+            "line 2: line too long" },
+        { std::string((32u << 20) + 1, 'a'), "scene larger than 33554432 bytes" },
+    };
+    for (const Case& c : cases) {
+        Scene out = sampleScene();
+        const std::string before = encodeScene(out);
+        std::string error;
+        EXPECT_FALSE(decodeScene(c.text.data(), c.text.size(), out, error)) << c.error;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(encodeScene(out), before) << "a refused scene left the old one changed: " << c.error;
+    }
+    Scene out;
+    std::string error;
+    EXPECT_TRUE(decodeScene(good.data(), good.size(), out, error)) << error;
+}
+
+TEST(SceneFile, CorpusReplaysThroughTheFuzzTarget)
+{
+    DIR* folder = ::opendir(VELQUOR_SCENE_CORPUS);
+    ASSERT_NE(folder, nullptr);
+    int files = 0;
+    while (dirent* entry = ::readdir(folder)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string bytes = readAll(std::string(VELQUOR_SCENE_CORPUS "/") + entry->d_name);
+        EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
+        ++files;
+    }
+    ::closedir(folder);
+    EXPECT_GT(files, 0);
+}
+
+TEST(SceneFile, LivesInAPrivateRuntimeFolderAndIsReplacedWhole)
+{
+    SimulationOn on;
+    const std::string path = sceneFilePath();
+    ASSERT_FALSE(path.empty());
+    const std::string folder = sceneFolder();
+    struct stat info { };
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    EXPECT_EQ(path, std::string(std::getenv("XDG_RUNTIME_DIR")) + "/Velquor/VirtualScene");
+    ::unlink(path.c_str());
+
+    SceneWriter writer;
+    ASSERT_TRUE(writer.update([](Scene& s) { s.displayForUpdate(0).luminance = 90; }));
+    ASSERT_TRUE(writer.update([](Scene& s) { s.displayForUpdate(1).shown = { 1, 0, 0 }; }));
+    Scene read;
+    std::string error;
+    ASSERT_TRUE(readSceneFile(path, read, error)) << error;
+    EXPECT_EQ(read.display(0)->luminance, 90);
+    EXPECT_EQ(read.display(1)->shown[0], 1);
+
+    // Nothing but the scene stays in the folder: the temporary file was renamed.
+    DIR* dir = ::opendir(folder.c_str());
+    int entries = 0;
+    while (dirent* entry = ::readdir(dir))
+        entries += entry->d_name[0] == '.' ? 0 : 1;
+    ::closedir(dir);
+    EXPECT_EQ(entries, 1);
+
+    // A folder others can enter is refused.
+    ::chmod(folder.c_str(), 0755);
+    SceneLogCapture log;
+    EXPECT_TRUE(sceneFilePath().empty());
+    ::chmod(folder.c_str(), 0700);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("is not a private folder"), std::string::npos);
+}
+
+TEST(SceneFile, NothingIsWrittenWhileSimulationIsOff)
+{
+    ::unsetenv("VELQUOR_SIMULATION");
+    const std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/off-scene";
+    ::unlink(path.c_str());
+    SceneWriter writer(path);
+    EXPECT_FALSE(writer.update([](Scene& s) { s.ambient.illuminance = 10; }));
+    EXPECT_NE(::access(path.c_str(), F_OK), 0);
+    EXPECT_FALSE(simulationEnabled());
+    ::setenv("VELQUOR_SIMULATION", "Yes", 1);
+    EXPECT_TRUE(simulationEnabled());
+    ::setenv("VELQUOR_SIMULATION", "0", 1);
+    EXPECT_FALSE(simulationEnabled());
+    ::unsetenv("VELQUOR_SIMULATION");
+}
+
+TEST(SceneFile, ReaderKeepsTheLastGoodSceneAndLogsOnce)
+{
+    SimulationOn on;
+    const std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/reader-scene";
+    ::unlink(path.c_str());
+    SceneReader reader(path);
+    EXPECT_TRUE(reader.refresh());
+    EXPECT_TRUE(reader.scene().displays.empty());
+
+    ASSERT_TRUE(writeSceneFile(path, sampleScene()));
+    ASSERT_TRUE(reader.refresh());
+    EXPECT_EQ(reader.scene().display(0)->luminance, 120);
+
+    SceneLogCapture log;
+    writeRaw(path, "VelquorScene 1\ndisplay 0 luminance 5\n"); // cut before its end
+    EXPECT_FALSE(reader.refresh());
+    EXPECT_FALSE(reader.refresh());
+    EXPECT_EQ(reader.scene().display(0)->luminance, 120);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("no end line"), std::string::npos);
+
+    writeRaw(path, std::string((32u << 20) + 10, '\n'));
+    EXPECT_FALSE(reader.refresh());
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[1].find("larger than"), std::string::npos);
+    EXPECT_EQ(reader.scene().display(0)->luminance, 120);
+
+    Scene next = sampleScene();
+    next.displayForUpdate(0).luminance = 80;
+    ASSERT_TRUE(writeSceneFile(path, next));
+    EXPECT_TRUE(reader.refresh());
+    EXPECT_EQ(reader.scene().display(0)->luminance, 80);
+}
+
+TEST(SceneFile, WriterRefusesTextsThatWouldBreakTheFormat)
+{
+    const std::string path = std::string(std::getenv("XDG_RUNTIME_DIR")) + "/bad-scene";
+    ASSERT_TRUE(writeSceneFile(path, sampleScene()));
+    const std::string before = readAll(path);
+    Scene bad = sampleScene();
+    bad.displayForUpdate(0).profilePath = "/a\nend";
+    SceneLogCapture log;
+    EXPECT_FALSE(writeSceneFile(path, bad));
+    bad = sampleScene();
+    bad.displayForUpdate(0).controls.push_back({ "two words", "x" });
+    EXPECT_FALSE(writeSceneFile(path, bad));
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(log.lines().size(), 2u);
+}

@@ -1,0 +1,258 @@
+// A simulated instrument: the state of one device, its command handling as a device plug-in does
+// it, what it measures in the virtual scene, and a test interface. It knows the framework only
+// through plain values and InstrumentSink, so one adapter glues every family onto the hub or the
+// daemon.
+#ifndef VELQUOR_INSTRUMENTS_SIMULATEDINSTRUMENT_H
+#define VELQUOR_INSTRUMENTS_SIMULATEDINSTRUMENT_H
+
+#include "Instruments/MeasurementModels.h"
+#include "Instruments/VirtualScene.h"
+#include "ZevrinDevice/ZVMeasurement.h"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Instruments {
+
+// A value as the framework carries it in attributes and coded data.
+struct SimValue {
+    enum class Kind { Text, Number, Array, Dictionary };
+    Kind kind = Kind::Text;
+    std::string text;
+    double number = 0;
+    std::vector<SimValue> items;
+    std::vector<std::pair<std::string, SimValue>> entries;
+
+    static SimValue ofText(std::string text);
+    static SimValue ofNumber(double number);
+    static SimValue ofArray(std::vector<SimValue> items);
+    static SimValue ofDictionary(std::vector<std::pair<std::string, SimValue>> entries);
+    // A dictionary's value for key; null when absent or not a dictionary.
+    const SimValue* find(const std::string& key) const;
+    bool operator==(const SimValue& other) const;
+    bool operator!=(const SimValue& other) const { return !(*this == other); }
+};
+
+using SimArguments = std::vector<std::pair<std::string, std::string>>;
+
+struct SimCommand {
+    std::string name;
+    std::string deviceName;
+    std::string devicePath;
+    SimArguments arguments; // in the order sent
+    std::vector<uint8_t> data;
+    std::string sender; // the process identifier of the sender's receipt
+    // The adapter's own handle of the framework command, handed back with the response.
+    uint64_t handle = 0;
+    // Made by the instrument itself ("BeginMeasure", "BeginCalibrate", a button's "Measure"): its
+    // receipt is the instrument's own and matches no command of a program.
+    bool madeByInstrument = false;
+
+    // The argument's value; null when absent.
+    const std::string* argument(const std::string& key) const;
+};
+
+// A retained measurement set of the framework.
+class SimMeasurementSet {
+public:
+    SimMeasurementSet();
+    ~SimMeasurementSet();
+    SimMeasurementSet(const SimMeasurementSet& other);
+    SimMeasurementSet& operator=(const SimMeasurementSet& other);
+    ZVMeasurementSetRef get() const { return m_set; }
+    // Takes over the measurement (it is released here).
+    bool add(ZVMeasurementRef measurement);
+    long count() const;
+
+private:
+    ZVMeasurementSetRef m_set = nullptr;
+};
+
+struct SimResponse {
+    SimCommand command; // the command answered
+    int code = 0;
+    std::string message;
+    std::optional<SimMeasurementSet> measurements;
+    std::vector<uint8_t> data; // raw bytes
+    std::optional<SimValue> codedData; // to be coder-encoded into the response's data
+};
+
+// The device record as its status post carries it.
+struct SimDeviceRecord {
+    std::string name;
+    std::string path;
+    std::string serialNumber;
+    std::string serviceVersion;
+    std::string mode;
+    std::vector<std::string> modes;
+    int calibrationStatus = 0; // 1 calibrated, 0 not, -1 the last calibration failed
+    bool softwareMeasureAvailable = true;
+    bool connected = true;
+    bool available = true;
+    bool enabled = true;
+    std::string lockHolder;
+    std::vector<std::pair<std::string, SimValue>> attributes;
+    // What this post changed: 1 calibration status, 4 mode, 8 mode list, 0x100 software-measurement
+    // flag, 0x400 attributes.
+    uint32_t changes = 0;
+
+    const SimValue* attribute(const std::string& key) const;
+    void setAttribute(const std::string& key, SimValue value);
+};
+
+enum : uint32_t {
+    kChangeCalibration = 0x1,
+    kChangeMode = 0x4,
+    kChangeModes = 0x8,
+    kChangeSoftwareMeasurement = 0x100,
+    kChangeAttributes = 0x400,
+};
+
+// Where the instrument's posts go: the adapter turns them into the framework's status, close and
+// response posts.
+class InstrumentSink {
+public:
+    virtual ~InstrumentSink() = default;
+    // The first post of a path makes the device appear; later posts change it.
+    virtual void postStatus(const SimDeviceRecord& record) = 0;
+    virtual void postClose(const std::string& devicePath) = 0;
+    virtual void postResponse(const SimResponse& response) = 0;
+    // One pass of the run loop, where a plug-in runs one in the middle of a command.
+    virtual void pump() { }
+};
+
+// The next answer of a program command, as a test wants it.
+struct SimScript {
+    enum class Kind { FailWithCode, EmptySet, Late, NoAnswer };
+    Kind kind = Kind::FailWithCode;
+    int code = 0;
+    double delaySeconds = 0; // for Late, scaled by VELQUOR_PACING
+};
+
+// Where the sensor sits.
+struct SensorPlacement {
+    enum class Target { Display, Patch, Ambient };
+    Target target = Target::Display;
+    int display = 0;
+    int page = 1, row = 0, column = 0;
+    std::string chart; // empty: the chart placed last
+};
+
+class SimulatedInstrument {
+public:
+    SimulatedInstrument(std::string name, std::string devicePath, InstrumentSink* sink);
+    virtual ~SimulatedInstrument();
+    SimulatedInstrument(const SimulatedInstrument&) = delete;
+    SimulatedInstrument& operator=(const SimulatedInstrument&) = delete;
+
+    const std::string& name() const { return m_record.name; }
+    const std::string& devicePath() const { return m_record.path; }
+    const SimDeviceRecord& record() const { return m_record; }
+    bool plugged() const { return m_plugged; }
+
+    // A command the framework delivers for this device name. Commands for another device path are
+    // ignored, as is everything while unplugged.
+    void handleCommand(const SimCommand& command);
+    // Delivers late answers that are due; the adapter calls it with each pass.
+    void tick();
+
+    // The scene the instrument measures: the scene file (default path when empty), or a scene a
+    // test fixes.
+    void useSceneFile(const std::string& path);
+    void useScene(const Scene& scene);
+
+    // Test interface.
+    void plug();
+    void unplug();
+    void setAttribute(const std::string& key, SimValue value);
+    void setMode(const std::string& mode);
+    void setModes(std::vector<std::string> modes);
+    void setCalibrationStatus(int status);
+    void setSoftwareMeasurementAvailable(bool available);
+    void setAutoCalibratesOnButtonPress(bool on);
+    void pressMeasureButton();
+    void pressCalibrateButton();
+    void scriptNextAnswer(SimScript script);
+    const std::vector<SimCommand>& receivedCommands() const { return m_received; }
+    void clearReceivedCommands() { m_received.clear(); }
+    void placeSensor(SensorPlacement placement) { m_placement = std::move(placement); }
+    const SensorPlacement& placement() const { return m_placement; }
+
+    // The lock timeout a plug-in uses: 30 s without a command from the holder, scaled by the pacing
+    // factor like every simulated wait.
+    static constexpr double kLockTimeoutSeconds = 30;
+
+protected:
+    // What a family supplies; the base versions are a plug-in base's.
+    virtual bool canMeasureIfNotCalibrated() const { return false; }
+    virtual int calibrate(const SimCommand& command);
+    // 0 with measurements in set, or an error code.
+    virtual int measure(const SimCommand& command, SimMeasurementSet& set);
+    virtual int changeMode(const std::string& mode);
+    // The family posts its own responses (one per row).
+    virtual bool wantsAdvancedMeasurement(const SimCommand&) const { return false; }
+    virtual void advancedMeasure(const SimCommand&) { }
+    // Commands and "SetAttribute" keys of the family; false for unknown (answered 15).
+    virtual bool processCommand(const SimCommand& command, SimResponse& response);
+    virtual void clearCalibration() { }
+
+    // Posts the record with these change bits.
+    void announce(uint32_t changes = 0);
+    // Sends an answer through the scripts (fail, empty set, late, none) unless unscripted is set.
+    void respond(SimResponse response, bool scripted = true);
+    // A command the instrument makes for itself, addressed to its device.
+    SimCommand ownCommand(const std::string& name, bool hardware) const;
+    // The current scene (the file re-read when it changed).
+    const Scene& scene();
+    InstrumentSink* sink() const { return m_sink; }
+    SimDeviceRecord& mutableRecord() { return m_record; }
+    bool autoCalibratesOnButtonPress() const { return m_autoCalibrates; }
+
+    // Measurements the families share.
+    static Illumination illuminationOfMode(double attributeValue);
+    bool addReflective(SimMeasurementSet& set, const SceneChart* chart, const ScenePatch* patch,
+        const std::vector<Illumination>& conditions, std::string& error,
+        const std::vector<std::pair<std::string, std::string>>& extraAttributes = {});
+    bool addEmissive(SimMeasurementSet& set, bool withSpectrum, std::string& error);
+    bool addAmbient(SimMeasurementSet& set, std::string& error);
+    // The patch the sensor sits on; null when there is none (out gives the chart, when any).
+    const ScenePatch* placedPatch(const SceneChart*& chart);
+
+    DisplayColorimeter m_colorimeter;
+    VirtualPrinter m_printer;
+
+private:
+    void dispatch(const SimCommand& command, SimResponse& response, bool& answered);
+    bool refusedByLock(const SimCommand& command);
+    void deliver(const SimResponse& response);
+
+    InstrumentSink* m_sink;
+    SimDeviceRecord m_record;
+    bool m_plugged = false;
+    bool m_autoCalibrates = true;
+    std::vector<SimCommand> m_received;
+    std::deque<SimScript> m_scripts;
+    struct Late {
+        std::chrono::steady_clock::time_point due;
+        SimResponse response;
+    };
+    std::vector<Late> m_late;
+    std::chrono::steady_clock::time_point m_lockActivity;
+    SensorPlacement m_placement;
+    std::unique_ptr<SceneReader> m_reader;
+    std::optional<Scene> m_fixedScene;
+    Scene m_emptyScene;
+};
+
+// Pacing factor of the simulated waits: VELQUOR_PACING, 1 when unset or invalid.
+double pacingFactor();
+
+} // namespace Instruments
+
+#endif

@@ -1,0 +1,608 @@
+#include "Instruments/SimulatedInstrument.h"
+
+#include "Instruments/SimulatorVocabulary.h"
+#include "ZevrinDevice/ZVLog.h"
+#include "ZevrinDevice/ZVMeasurementBuilder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <strings.h>
+#include <unistd.h>
+
+namespace Instruments {
+
+namespace V = Vocabulary;
+
+SimValue SimValue::ofText(std::string text)
+{
+    SimValue v;
+    v.text = std::move(text);
+    return v;
+}
+
+SimValue SimValue::ofNumber(double number)
+{
+    SimValue v;
+    v.kind = Kind::Number;
+    v.number = number;
+    return v;
+}
+
+SimValue SimValue::ofArray(std::vector<SimValue> items)
+{
+    SimValue v;
+    v.kind = Kind::Array;
+    v.items = std::move(items);
+    return v;
+}
+
+SimValue SimValue::ofDictionary(std::vector<std::pair<std::string, SimValue>> entries)
+{
+    SimValue v;
+    v.kind = Kind::Dictionary;
+    v.entries = std::move(entries);
+    return v;
+}
+
+const SimValue* SimValue::find(const std::string& key) const
+{
+    if (kind != Kind::Dictionary)
+        return nullptr;
+    for (const auto& [k, value] : entries)
+        if (k == key)
+            return &value;
+    return nullptr;
+}
+
+bool SimValue::operator==(const SimValue& o) const
+{
+    return kind == o.kind && text == o.text && number == o.number && items == o.items && entries == o.entries;
+}
+
+const std::string* SimCommand::argument(const std::string& key) const
+{
+    for (const auto& [k, value] : arguments)
+        if (k == key)
+            return &value;
+    return nullptr;
+}
+
+SimMeasurementSet::SimMeasurementSet()
+    : m_set(ZVMeasurementSetCreate())
+{
+}
+
+SimMeasurementSet::~SimMeasurementSet()
+{
+    if (m_set)
+        ZVRelease(m_set);
+}
+
+SimMeasurementSet::SimMeasurementSet(const SimMeasurementSet& other)
+    : m_set(other.m_set)
+{
+    if (m_set)
+        ZVRetain(m_set);
+}
+
+SimMeasurementSet& SimMeasurementSet::operator=(const SimMeasurementSet& other)
+{
+    if (this != &other) {
+        if (other.m_set)
+            ZVRetain(other.m_set);
+        if (m_set)
+            ZVRelease(m_set);
+        m_set = other.m_set;
+    }
+    return *this;
+}
+
+bool SimMeasurementSet::add(ZVMeasurementRef measurement)
+{
+    if (!measurement)
+        return false;
+    const bool added = ZVMeasurementSetAddMeasurement(m_set, measurement);
+    ZVRelease(measurement);
+    return added;
+}
+
+long SimMeasurementSet::count() const
+{
+    return m_set ? static_cast<long>(ZVMeasurementSetGetCount(m_set)) : 0;
+}
+
+const SimValue* SimDeviceRecord::attribute(const std::string& key) const
+{
+    for (const auto& [k, value] : attributes)
+        if (k == key)
+            return &value;
+    return nullptr;
+}
+
+void SimDeviceRecord::setAttribute(const std::string& key, SimValue value)
+{
+    for (auto& [k, v] : attributes)
+        if (k == key) {
+            v = std::move(value);
+            return;
+        }
+    attributes.emplace_back(key, std::move(value));
+}
+
+double pacingFactor()
+{
+    const char* text = std::getenv("VELQUOR_PACING");
+    if (!text)
+        return 1;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    return end != text && value >= 0 && value <= 100 ? value : 1;
+}
+
+SimulatedInstrument::SimulatedInstrument(std::string name, std::string devicePath, InstrumentSink* sink)
+    : m_sink(sink)
+{
+    m_record.name = std::move(name);
+    m_record.path = std::move(devicePath);
+    m_record.serialNumber = "SIM-" + m_record.path.substr(m_record.path.rfind('/') + 1);
+    m_record.serviceVersion = "1.0";
+}
+
+SimulatedInstrument::~SimulatedInstrument() = default;
+
+void SimulatedInstrument::useSceneFile(const std::string& path)
+{
+    m_fixedScene.reset();
+    m_reader = std::make_unique<SceneReader>(path);
+}
+
+void SimulatedInstrument::useScene(const Scene& scene)
+{
+    m_fixedScene = scene;
+}
+
+const Scene& SimulatedInstrument::scene()
+{
+    if (m_fixedScene)
+        return *m_fixedScene;
+    if (!m_reader)
+        m_reader = std::make_unique<SceneReader>();
+    m_reader->refresh();
+    return m_reader->scene();
+}
+
+void SimulatedInstrument::announce(uint32_t changes)
+{
+    if (!m_plugged || !m_sink)
+        return;
+    // What the plug-in base puts on every record it posts.
+    m_record.setAttribute(
+        V::kAttrAutoCalibratesOnButtonPress, SimValue::ofText(m_autoCalibrates ? V::kTrue : V::kFalse));
+    m_record.setAttribute("DisplayName", SimValue::ofText("Simulated " + m_record.name));
+    m_record.setAttribute("_sid_", SimValue::ofText("simulated"));
+    m_record.setAttribute("DevicePath", SimValue::ofText(m_record.path));
+    m_record.setAttribute("DeviceProcessPID", SimValue::ofText(std::to_string(::getpid())));
+    m_record.setAttribute("DeviceLogName", SimValue::ofText("device_" + m_record.name));
+    m_record.changes = changes;
+    m_sink->postStatus(m_record);
+    m_record.changes = 0;
+}
+
+void SimulatedInstrument::plug()
+{
+    if (m_plugged)
+        return;
+    m_plugged = true;
+    m_record.connected = true;
+    m_record.available = true;
+    announce();
+}
+
+void SimulatedInstrument::unplug()
+{
+    if (!m_plugged)
+        return;
+    m_plugged = false;
+    m_late.clear();
+    if (m_sink)
+        m_sink->postClose(m_record.path);
+}
+
+void SimulatedInstrument::setAttribute(const std::string& key, SimValue value)
+{
+    m_record.setAttribute(key, std::move(value));
+    announce(kChangeAttributes);
+}
+
+void SimulatedInstrument::setMode(const std::string& mode)
+{
+    m_record.mode = mode;
+    announce(kChangeMode);
+}
+
+void SimulatedInstrument::setModes(std::vector<std::string> modes)
+{
+    m_record.modes = std::move(modes);
+    announce(kChangeModes);
+}
+
+void SimulatedInstrument::setCalibrationStatus(int status)
+{
+    m_record.calibrationStatus = status;
+    announce(kChangeCalibration);
+}
+
+void SimulatedInstrument::setSoftwareMeasurementAvailable(bool available)
+{
+    m_record.softwareMeasureAvailable = available;
+    announce(kChangeSoftwareMeasurement);
+}
+
+void SimulatedInstrument::setAutoCalibratesOnButtonPress(bool on)
+{
+    if (on == m_autoCalibrates)
+        return;
+    m_autoCalibrates = on;
+    announce(kChangeAttributes);
+}
+
+SimCommand SimulatedInstrument::ownCommand(const std::string& name, bool hardware) const
+{
+    SimCommand command;
+    command.name = name;
+    command.deviceName = m_record.name;
+    command.devicePath = m_record.path;
+    command.madeByInstrument = true;
+    command.arguments.emplace_back("Device", m_record.name);
+    if (hardware)
+        command.arguments.emplace_back(V::kArgSource, V::kArgHardware);
+    return command;
+}
+
+void SimulatedInstrument::pressMeasureButton()
+{
+    if (!m_plugged)
+        return;
+    // Every client learns that a button measurement starts, then the measurement comes as a
+    // command of the instrument's own.
+    SimResponse begin;
+    begin.command = ownCommand(V::kBeginMeasure, true);
+    deliver(begin);
+    if (m_sink)
+        m_sink->pump();
+    handleCommand(ownCommand(V::kMeasure, true));
+}
+
+void SimulatedInstrument::pressCalibrateButton()
+{
+    if (m_plugged)
+        handleCommand(ownCommand(V::kCalibrate, true));
+}
+
+void SimulatedInstrument::scriptNextAnswer(SimScript script)
+{
+    m_scripts.push_back(script);
+}
+
+void SimulatedInstrument::deliver(const SimResponse& response)
+{
+    if (m_sink && m_plugged)
+        m_sink->postResponse(response);
+}
+
+void SimulatedInstrument::respond(SimResponse response, bool scripted)
+{
+    if (!scripted || m_scripts.empty()) {
+        deliver(response);
+        return;
+    }
+    const SimScript script = m_scripts.front();
+    m_scripts.pop_front();
+    switch (script.kind) {
+    case SimScript::Kind::FailWithCode:
+        response.code = script.code;
+        response.measurements.reset();
+        deliver(response);
+        break;
+    case SimScript::Kind::EmptySet:
+        response.code = 0;
+        response.measurements = SimMeasurementSet();
+        deliver(response);
+        break;
+    case SimScript::Kind::Late: {
+        const auto delay = std::chrono::duration<double>(script.delaySeconds * pacingFactor());
+        m_late.push_back(
+            { std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(delay),
+                response });
+        break;
+    }
+    case SimScript::Kind::NoAnswer:
+        break;
+    }
+}
+
+void SimulatedInstrument::tick()
+{
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<Late> due;
+    for (auto it = m_late.begin(); it != m_late.end();) {
+        if (it->due <= now) {
+            due.push_back(std::move(*it));
+            it = m_late.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const Late& late : due)
+        deliver(late.response);
+    if (!m_record.lockHolder.empty()
+        && std::chrono::duration<double>(now - m_lockActivity).count() > kLockTimeoutSeconds * pacingFactor()) {
+        m_record.lockHolder.clear();
+        announce();
+    }
+}
+
+bool SimulatedInstrument::refusedByLock(const SimCommand& command)
+{
+    if (m_record.lockHolder.empty())
+        return false;
+    const std::string* source = command.argument(V::kArgSource);
+    if (source && *source == V::kArgHardware)
+        return false;
+    if (command.sender == m_record.lockHolder) {
+        m_lockActivity = std::chrono::steady_clock::now();
+        return false;
+    }
+    return !(
+        command.name == "GetCommands" || command.name == "Poll" || command.name == "poll" || command.name == "Status");
+}
+
+void SimulatedInstrument::handleCommand(const SimCommand& received)
+{
+    if (!m_plugged)
+        return;
+    if (!received.devicePath.empty() && received.devicePath != m_record.path)
+        return;
+    if (received.name == "_KillInstanceNow" || received.name == "DieAQuickDeath" || received.name == "__Unproxy__")
+        return;
+    tick(); // a lock that timed out is gone before the command is judged
+    m_received.push_back(received);
+    SimCommand command = received;
+    command.deviceName = m_record.name;
+    command.devicePath = m_record.path;
+    SimResponse response;
+    response.command = command;
+    if (refusedByLock(command)) {
+        response.code = -1022;
+        deliver(response);
+        return;
+    }
+    bool answered = true;
+    dispatch(command, response, answered);
+    announce();
+    if (answered)
+        respond(std::move(response), !command.madeByInstrument || command.name == V::kMeasure);
+}
+
+void SimulatedInstrument::dispatch(const SimCommand& command, SimResponse& response, bool& answered)
+{
+    const std::string& name = command.name;
+    const std::string* source = command.argument(V::kArgSource);
+    const bool fromButton = source && *source == V::kArgHardware;
+    if (name == "Lock") {
+        m_record.lockHolder = command.sender;
+        m_lockActivity = std::chrono::steady_clock::now();
+    } else if (name == "Unlock") {
+        if (m_record.lockHolder == command.sender)
+            m_record.lockHolder.clear();
+    } else if (name == V::kClearCalibration) {
+        m_record.calibrationStatus = 0;
+        clearCalibration();
+        announce(kChangeCalibration);
+    } else if (name == "Poll" || name == "poll" || name == "Status") {
+        answered = false;
+    } else if (name == "Disable" || name == "Enable" || name == "Quit" || name == "GetCommands") {
+        if (name == "GetCommands") {
+            std::vector<std::pair<std::string, SimValue>> commands;
+            for (const char* c : { "GetCommands", "Poll", "poll", "Status", "Disable", "Enable", "Quit" })
+                commands.emplace_back(c, SimValue::ofArray({}));
+            commands.emplace_back(V::kMeasure, SimValue::ofArray({ SimValue::ofText(V::kArgSource) }));
+            commands.emplace_back(V::kSetMode, SimValue::ofArray({ SimValue::ofText(V::kArgMode) }));
+            commands.emplace_back(V::kCalibrate, SimValue::ofArray({ SimValue::ofText(V::kArgSource) }));
+            commands.emplace_back(
+                V::kSetAttribute, SimValue::ofArray({ SimValue::ofText("Key"), SimValue::ofText(V::kArgValue) }));
+            response.codedData = SimValue::ofDictionary(std::move(commands));
+        }
+    } else if (name == V::kSetAttribute) {
+        const std::string* key = command.argument(V::kArgKey);
+        const std::string* value = command.argument(V::kArgValue);
+        if (key && *key == V::kAttrAutoCalibratesOnButtonPress) {
+            const char first = value && !value->empty() ? static_cast<char>(std::tolower((*value)[0])) : '\0';
+            setAutoCalibratesOnButtonPress(first == 't' || first == 'y');
+        } else if (!processCommand(command, response)) {
+            response.code = 15;
+        }
+    } else if (name == V::kCalibrate) {
+        SimResponse begin;
+        begin.command = ownCommand(V::kBeginCalibrate, fromButton);
+        deliver(begin);
+        if (m_sink)
+            m_sink->pump();
+        if (fromButton && !m_autoCalibrates) {
+            response.code = 47;
+        } else {
+            const int before = m_record.calibrationStatus;
+            response.code = calibrate(command);
+            if (m_record.calibrationStatus != before)
+                announce(kChangeCalibration);
+        }
+    } else if (name == V::kMeasure) {
+        if (m_record.calibrationStatus != 1 && !canMeasureIfNotCalibrated()) {
+            response.code = m_autoCalibrates ? 11 : 47;
+        } else if (!fromButton && !m_record.softwareMeasureAvailable) {
+            response.code = 13;
+        } else if (wantsAdvancedMeasurement(command)) {
+            answered = false;
+            advancedMeasure(command);
+        } else {
+            SimMeasurementSet set;
+            response.code = measure(command, set);
+            if (response.code == 0)
+                response.measurements = set;
+        }
+    } else if (name == V::kSetMode) {
+        if (m_record.calibrationStatus == -1) {
+            response.code = 8;
+        } else {
+            const std::string* mode = command.argument(V::kArgMode);
+            const std::string before = m_record.mode;
+            response.code = changeMode(mode ? *mode : std::string());
+            if (m_record.mode != before)
+                announce(kChangeMode);
+        }
+    } else if (!processCommand(command, response)) {
+        response.code = 15;
+    }
+    if (response.code != 0 && response.message.empty())
+        response.message = "<No error string, see ZVError for the meaning of this error>";
+}
+
+int SimulatedInstrument::calibrate(const SimCommand&)
+{
+    m_record.calibrationStatus = 1;
+    return 0;
+}
+
+int SimulatedInstrument::measure(const SimCommand&, SimMeasurementSet&)
+{
+    return -1;
+}
+
+int SimulatedInstrument::changeMode(const std::string& mode)
+{
+    if (std::find(m_record.modes.begin(), m_record.modes.end(), mode) == m_record.modes.end())
+        return -1;
+    m_record.mode = mode;
+    return 0;
+}
+
+bool SimulatedInstrument::processCommand(const SimCommand&, SimResponse&)
+{
+    return false;
+}
+
+Illumination SimulatedInstrument::illuminationOfMode(double attributeValue)
+{
+    return attributeValue == 1 ? Illumination::M0 : Illumination::M2;
+}
+
+const ScenePatch* SimulatedInstrument::placedPatch(const SceneChart*& chart)
+{
+    const Scene& s = scene();
+    chart = s.chart(m_placement.chart);
+    if (!chart || m_placement.target != SensorPlacement::Target::Patch)
+        return nullptr;
+    for (const ScenePatch& patch : chart->patches)
+        if (patch.page == m_placement.page && patch.row == m_placement.row && patch.column == m_placement.column)
+            return &patch;
+    return nullptr;
+}
+
+namespace {
+
+bool addColor(ZVMeasurementBuilderRef builder, const char* space, const double* values, int count,
+    const std::vector<std::pair<std::string, std::string>>& attributes)
+{
+    bool ok = ZVMeasurementBuilderAddColor(builder, space, values, count);
+    for (const auto& [key, value] : attributes)
+        ok = ok && ZVMeasurementBuilderSetAttribute(builder, key.c_str(), value.c_str());
+    return ok;
+}
+
+} // namespace
+
+bool SimulatedInstrument::addReflective(SimMeasurementSet& set, const SceneChart* chart, const ScenePatch* patch,
+    const std::vector<Illumination>& conditions, std::string& error,
+    const std::vector<std::pair<std::string, std::string>>& extraAttributes)
+{
+    // Without a patch under the sensor it reads the bare paper.
+    SceneChart paperChart;
+    ScenePatch paper;
+    if (!patch) {
+        paperChart.colorSpace = chart ? chart->colorSpace : "CMYK";
+        const size_t channels = chart && !chart->patches.empty() ? chart->patches.front().values.size() : 4;
+        paper.values.assign(channels, paperChart.colorSpace == "RGB" ? 100.0 : 0.0);
+        chart = &paperChart;
+        patch = &paper;
+    }
+    ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate("Reflective");
+    bool ok = builder != nullptr;
+    bool first = true;
+    for (Illumination condition : conditions) {
+        PatchReading reading;
+        if (!m_printer.measure(scene(), *chart, *patch, condition, reading, error)) {
+            ok = false;
+            break;
+        }
+        std::vector<std::pair<std::string, std::string>> attributes { { V::kAttrIllumination,
+            illuminationName(condition) } };
+        if (first)
+            attributes.insert(attributes.end(), extraAttributes.begin(), extraAttributes.end());
+        first = false;
+        ok = ok && addColor(builder, "Spectral", reading.reflectance.data(), kSpectralSamples, attributes)
+            && ZVMeasurementBuilderSetSpectralRange(builder, kSpectralFirst, kSpectralLast, kSpectralStep)
+            && addColor(
+                builder, "Lab", reading.lab.data(), 3, { { V::kAttrIllumination, illuminationName(condition) } });
+    }
+    if (ok && !set.add(ZVMeasurementBuilderCopyMeasurement(builder))) {
+        error = ZVMeasurementBuilderGetError(builder) ? ZVMeasurementBuilderGetError(builder) : "measurement refused";
+        ok = false;
+    }
+    if (builder)
+        ZVRelease(builder);
+    return ok;
+}
+
+bool SimulatedInstrument::addEmissive(SimMeasurementSet& set, bool withSpectrum, std::string& error)
+{
+    const SceneDisplay* display = scene().display(m_placement.display);
+    if (!display) {
+        error = "display " + std::to_string(m_placement.display) + " is not in the scene";
+        return false;
+    }
+    Vec3 xyz;
+    if (!m_colorimeter.measureShown(*display, xyz, error))
+        return false;
+    const Vec3 yxy = xyzToYxY(xyz);
+    ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate("Emissive");
+    bool ok = builder && addColor(builder, "XYZ", xyz.data(), 3, {}) && addColor(builder, "yxY", yxy.data(), 3, {});
+    if (ok && withSpectrum) {
+        Spectrum36 radiance;
+        fitEmission(xyz, radiance);
+        ok = addColor(builder, "Spectral", radiance.data(), kSpectralSamples, {})
+            && ZVMeasurementBuilderSetSpectralRange(builder, kSpectralFirst, kSpectralLast, kSpectralStep);
+    }
+    ok = ok && set.add(ZVMeasurementBuilderCopyMeasurement(builder));
+    if (!ok)
+        error = "emissive measurement refused";
+    if (builder)
+        ZVRelease(builder);
+    return ok;
+}
+
+bool SimulatedInstrument::addAmbient(SimMeasurementSet& set, std::string& error)
+{
+    const AmbientReading reading = readAmbient(scene().ambient);
+    ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate("Ambient");
+    const double lux[1] = { reading.lux };
+    const bool ok = builder && addColor(builder, "LUX", lux, 1, {})
+        && addColor(builder, "yxY", reading.yxY.data(), 3, {}) && set.add(ZVMeasurementBuilderCopyMeasurement(builder));
+    if (!ok)
+        error = "ambient measurement refused";
+    if (builder)
+        ZVRelease(builder);
+    return ok;
+}
+
+} // namespace Instruments

@@ -1,0 +1,272 @@
+#include "SimulatorTestSupport.h"
+
+#include "Instruments/SpectralModel.h"
+
+#include <cmath>
+
+using namespace Instruments;
+namespace V = Instruments::Vocabulary;
+
+namespace {
+
+SensorPlacement onPatch(int row, int column)
+{
+    SensorPlacement p;
+    p.target = SensorPlacement::Target::Patch;
+    p.row = row;
+    p.column = column;
+    return p;
+}
+
+} // namespace
+
+TEST_F(SimulatorTest, SpectrelReadsPatchesInItsIlluminationModes)
+{
+    auto& gen2 = make<SimulatedSpectrel>("/sim/spectrel/1");
+    auto& gen1 = make<SimulatedSpectrel>("/sim/spectrel/2", SimulatedSpectrel::Generation::First);
+    for (auto* s : { &gen2, &gen1 }) {
+        s->plug();
+        s->setCalibrationStatus(1);
+        s->placeSensor(onPatch(1, 2));
+    }
+    EXPECT_EQ(gen1.record().attribute(V::kAttrHardwareRevision)->text, "D");
+    sink.clear();
+    gen2.handleCommand(command(V::kMeasure, "/sim/spectrel/1"));
+    gen2.setAttribute(V::kAttrIlluminationMode, SimValue::ofNumber(1));
+    gen2.handleCommand(command(V::kMeasure, "/sim/spectrel/1"));
+    gen2.setMode(V::kModeSpotReflectanceDual);
+    gen2.handleCommand(command(V::kMeasure, "/sim/spectrel/1"));
+    gen1.setMode(V::kModeSpotReflectanceDual);
+    gen1.handleCommand(command(V::kMeasure, "/sim/spectrel/2"));
+    const auto r = sink.responses();
+    ASSERT_EQ(r.size(), 4u);
+    ZVMeasurementRef m2 = measurementAt(r[0], 0);
+    EXPECT_EQ(modeOf(m2), "Reflective");
+    EXPECT_EQ(spacesOf(m2), (std::vector<std::string> { "Spectral", "Lab" }));
+    EXPECT_EQ(attributeOf(m2, 0, "Illumination"), "M2");
+    EXPECT_EQ(attributeOf(m2, 1, "Illumination"), "M2");
+    EXPECT_EQ(valuesOf(m2, 0).size(), 36u);
+    // The Lab is the printer's of the patch under the sensor (C 50, M 50).
+    VirtualPrinter printer;
+    Vec3 lab;
+    std::string error;
+    ASSERT_TRUE(printer.deviceToLab(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc", { 50, 50, 0, 0 }, lab, error));
+    const auto measured = valuesOf(m2, 1);
+    EXPECT_LT(deltaE2000({ measured[0], measured[1], measured[2] }, lab), 1e-9);
+    EXPECT_EQ(attributeOf(measurementAt(r[1], 0), 0, "Illumination"), "M0");
+    EXPECT_EQ(spacesOf(measurementAt(r[2], 0)).size(), 6u) << "M0, M1 and M2 with the UV LED";
+    EXPECT_EQ(attributeOf(measurementAt(r[2], 0), 2, "Illumination"), "M1");
+    EXPECT_EQ(spacesOf(measurementAt(r[3], 0)).size(), 4u) << "M0 and M2 without";
+}
+
+TEST_F(SimulatorTest, SpectrelScansARowAndReadsDisplayAndAmbient)
+{
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");
+    spectrel.plug();
+    spectrel.setCalibrationStatus(1);
+    spectrel.placeSensor(onPatch(1, 0));
+    spectrel.setMode(V::kModeScanningReflectance);
+    sink.clear();
+    spectrel.handleCommand(command(V::kMeasure, "/sim/spectrel/1"));
+    spectrel.setMode(V::kModeSpotEmission);
+    spectrel.handleCommand(command(V::kMeasure, "/sim/spectrel/1"));
+    spectrel.setMode(V::kModeSpotAmbientLight);
+    spectrel.handleCommand(command(V::kMeasure, "/sim/spectrel/1"));
+    const auto r = sink.responses();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0].measurements->count(), 5) << "one measurement per patch of the row";
+    ZVMeasurementRef emissive = measurementAt(r[1], 0);
+    EXPECT_EQ(modeOf(emissive), "Emissive");
+    EXPECT_EQ(spacesOf(emissive), (std::vector<std::string> { "XYZ", "yxY", "Spectral" }));
+    const auto xyz = valuesOf(emissive, 0);
+    const auto yxy = valuesOf(emissive, 1);
+    EXPECT_NEAR(xyz[1], 120, 1e-6);
+    EXPECT_NEAR(yxy[0], xyz[1] / (xyz[0] + xyz[1] + xyz[2]), 1e-12);
+    EXPECT_NEAR(yxy[1], xyz[0] / (xyz[0] + xyz[1] + xyz[2]), 1e-12);
+    EXPECT_NEAR(yxy[2], xyz[1], 1e-12);
+    Spectrum36 radiance;
+    const auto spectral = valuesOf(emissive, 2);
+    std::copy(spectral.begin(), spectral.end(), radiance.begin());
+    const Vec3 back = emissionXYZ(radiance);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(back[c], xyz[c], 0.01 * xyz[c]);
+    ZVMeasurementRef ambient = measurementAt(r[2], 0);
+    EXPECT_EQ(modeOf(ambient), "Ambient");
+    EXPECT_EQ(valuesOf(ambient, 0)[0], 480);
+}
+
+TEST_F(SimulatorTest, SpectrelExtras)
+{
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");
+    spectrel.plug();
+    const std::string path = "/sim/spectrel/1";
+    spectrel.handleCommand(command(V::kCalibrateBlack, path));
+    EXPECT_EQ(spectrel.record().attribute(V::kAttrIsBlackCalibrated)->text, "true");
+    spectrel.handleCommand(command(V::kSetAttribute, path, { { "key", V::kServiceKey }, { "value", "1" } }));
+    spectrel.handleCommand(command(V::kSetAttribute, path, { { "key", V::kAttrIlluminationMode }, { "value", "1" } }));
+    EXPECT_EQ(spectrel.record().attribute(V::kAttrIlluminationMode)->number, 1);
+    sink.clear();
+    spectrel.handleCommand(command(V::kSetAttribute, path, { { "key", "SimulateLampRestore" }, { "value", "yes" } }));
+    auto r = sink.responses();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[0].command.name, V::kLampRestore);
+    EXPECT_EQ(r[1].code, 0);
+    spectrel.handleCommand(command(V::kSetAttribute, path, { { "key", "Reset" }, { "value", "All" } }));
+    EXPECT_EQ(spectrel.record().attribute(V::kAttrIsBlackCalibrated)->text, "false");
+    EXPECT_EQ(spectrel.record().attribute(V::kServiceKey), nullptr);
+    EXPECT_EQ(spectrel.record().attribute(V::kAttrIlluminationMode)->number, 0);
+}
+
+TEST_F(SimulatorTest, RailvoMovesScansRowsAndTellsItsFirmware)
+{
+    auto& railvo = make<SimulatedRailvo>("/sim/railvo/1");
+    railvo.plug();
+    railvo.setCalibrationStatus(1);
+    const std::string path = "/sim/railvo/1";
+    railvo.placeSensor(onPatch(0, 3));
+    sink.clear();
+    railvo.handleCommand(command(V::kSetDevicePosition, path, { { "x", "12.5" }, { "y", "3" } }));
+    railvo.pressMeasureButton();
+    const SimArguments chart = { { V::kArgChartNumberOfRows, "2" }, { V::kArgChartNumberOfColumns, "5" },
+        { V::kArgChartNumberOfColumnsInLastRow, "4" } };
+    railvo.handleCommand(command(V::kMeasure, path, chart));
+    railvo.handleCommand(command(V::kMeasure, path, chart));
+    SimArguments rowZero = chart;
+    rowZero.emplace_back(V::kArgChartRowToScan, "0");
+    railvo.handleCommand(command(V::kMeasure, path, rowZero));
+    railvo.handleCommand(command(V::kMeasure, path, chart)); // past the last row
+    railvo.handleCommand(command(V::kCancelMeasure, path));
+    railvo.handleCommand(command(V::kGetOption, path, { { "key", V::kFirmwareOptionKey } }));
+    railvo.setFirmwareVersion("301");
+    railvo.handleCommand(command(V::kGetOption, path, { { "key", V::kFirmwareOptionKey } }));
+    const auto r = sink.responses();
+    ASSERT_EQ(r.size(), 10u);
+    EXPECT_EQ(r[0].code, 0) << "SetDevicePosition";
+    EXPECT_EQ(r[1].command.name, V::kBeginMeasure);
+    ZVMeasurementRef spot = measurementAt(r[2], 0);
+    EXPECT_EQ(attributeOf(spot, 0, "x"), "12.5");
+    EXPECT_EQ(attributeOf(spot, 0, "y"), "3");
+    EXPECT_EQ(r[3].measurements->count(), 5) << "row 0";
+    EXPECT_EQ(r[4].measurements->count(), 4) << "row 1, the last, with its own column count";
+    EXPECT_EQ(r[5].measurements->count(), 5) << "row 0 by name";
+    EXPECT_EQ(r[6].measurements->count(), 4) << "then the next row";
+    EXPECT_EQ(r[7].code, 0);
+    EXPECT_EQ(std::string(r[8].data.begin(), r[8].data.end()), "263");
+    EXPECT_EQ(std::string(r[9].data.begin(), r[9].data.end()), "301");
+}
+
+TEST_F(SimulatorTest, SheetraPrescansAndScansEveryRowInEachPass)
+{
+    auto& sheetra = make<SimulatedSheetra>("/sim/sheetra/1");
+    auto& noM1 = make<SimulatedSheetra>("/sim/sheetra/2", false);
+    sheetra.plug();
+    noM1.plug();
+    const std::string path = "/sim/sheetra/1";
+    EXPECT_EQ(sheetra.record().attribute(V::kAttrAvailableIlluminations)->items.size(), 1u);
+    EXPECT_EQ(noM1.record().attribute(V::kAttrAvailableIlluminations)->items.size(), 0u);
+    sink.clear();
+    sheetra.handleCommand(command(V::kMeasure, path));
+    sheetra.handleCommand(command(V::kPrescan, path));
+    ASSERT_EQ(sink.responses().size(), 2u);
+    EXPECT_EQ(sink.responses()[0].code, 2) << "no chart in the reader";
+    EXPECT_EQ(sink.responses()[1].code, 2);
+    sheetra.insertChart("chart", "VQ-0042");
+    EXPECT_EQ(sheetra.record().attribute(V::kAttrIsChartInDevice)->text, "YES");
+    sink.clear();
+    sheetra.handleCommand(command(V::kPrescan, path));
+    EXPECT_EQ(sheetra.record().attribute(V::kAttrBarCodeText)->text, "VQ-0042");
+    EXPECT_EQ(sheetra.record().attribute(V::kAttrChartNumberOfRows)->text, "2");
+    EXPECT_EQ(sheetra.record().attribute(V::kAttrChartNumberOfColumns)->text, "5");
+    sheetra.handleCommand(command(V::kSetAttributes, path, { { "keys", "A,B" }, { "values", "1,two" } }));
+    EXPECT_EQ(sheetra.record().attribute("B")->text, "two");
+    sheetra.handleCommand(command(V::kSetAttribute, path, { { "key", "ErrorCode" }, { "value", "3" } }));
+    sheetra.handleCommand(command(V::kCancelMeasure, path));
+    for (const auto& r : sink.responses())
+        EXPECT_EQ(r.code, 0) << r.command.name;
+    sink.clear();
+    sheetra.handleCommand(command(V::kMeasure, path));
+    auto r = sink.responses();
+    ASSERT_EQ(r.size(), 2u) << "one response per row";
+    EXPECT_EQ(attributeOf(measurementAt(r[1], 0), 0, "Row"), "1");
+    EXPECT_EQ(r[1].measurements->count(), 5);
+    sheetra.setMode(V::kModeScanningReflectanceDual);
+    noM1.insertChart("chart");
+    noM1.setMode(V::kModeScanningReflectanceDual);
+    sink.clear();
+    sheetra.handleCommand(command(V::kMeasure, path));
+    EXPECT_EQ(sink.responses().size(), 6u) << "three passes of two rows";
+    EXPECT_EQ(attributeOf(measurementAt(sink.responses()[2], 0), 0, "Illumination"), "M1");
+    sink.clear();
+    noM1.handleCommand(command(V::kMeasure, "/sim/sheetra/2"));
+    EXPECT_EQ(sink.responses().size(), 4u) << "two passes without M1";
+}
+
+TEST_F(SimulatorTest, Lm3MeasuresTheDisplayItSitsOnAndAnswersItsCommands)
+{
+    auto& lm3 = make<SimulatedLm3>("/sim/lm3/1");
+    lm3.plug();
+    const std::string path = "/sim/lm3/1";
+    EXPECT_EQ(lm3.record().attribute(V::kAttrAioSupported), nullptr);
+    sink.clear();
+    lm3.handleCommand(command(V::kMeasure, path));
+    lm3.handleCommand(command(V::kGetCalibrations, path));
+    lm3.setCalibrations({ { { "Type", "User" }, { "InternalKey", "7" }, { "DisplayName", "Mine" } },
+        { { "Type", "Factory" }, { "InternalKey", "0" }, { "DisplayName", "LCD" } } });
+    lm3.handleCommand(command(V::kGetCalibrations, path));
+    lm3.handleCommand(command(V::kSetLed, path,
+        { { "LEDConfig", "1" }, { "LEDOffTime", "100" }, { "LEDOnTime", "50" }, { "LEDRepetition", "3" } }));
+    lm3.handleCommand(command(V::kSetLed, path, { { "LEDConfig", "1" } }));
+    lm3.handleCommand(command(V::kAddCalibrationFromFile, path, { { "filename", "/tmp/x.edr" } }));
+    SensorPlacement ambient;
+    ambient.target = SensorPlacement::Target::Ambient;
+    lm3.placeSensor(ambient);
+    lm3.handleCommand(command(V::kMeasure, path));
+    const auto r = sink.responses();
+    ASSERT_EQ(r.size(), 7u);
+    ZVMeasurementRef emissive = measurementAt(r[0], 0);
+    EXPECT_EQ(modeOf(emissive), "Emissive");
+    EXPECT_EQ(spacesOf(emissive), (std::vector<std::string> { "XYZ", "yxY" }));
+    EXPECT_NEAR(valuesOf(emissive, 0)[1], 120, 1e-6);
+    ASSERT_TRUE(r[1].codedData.has_value());
+    EXPECT_EQ(r[1].codedData->items.size(), 1u);
+    ASSERT_EQ(r[2].codedData->items.size(), 2u);
+    EXPECT_EQ(r[2].codedData->items[0].find("InternalKey")->text, "7");
+    EXPECT_EQ(r[3].code, 0);
+    EXPECT_EQ(r[4].code, 15) << "an LED setting without its times";
+    ASSERT_EQ(lm3.ledSettings().size(), 1u);
+    EXPECT_EQ(lm3.ledSettings()[0][3].second, "3");
+    EXPECT_EQ(r[5].code, 0);
+    EXPECT_EQ(modeOf(measurementAt(r[6], 0)), "Ambient");
+    EXPECT_EQ(valuesOf(measurementAt(r[6], 0), 0)[0], 480);
+}
+
+TEST_F(SimulatorTest, PocketaHasTheHandHeldBehaviourWithoutExtras)
+{
+    auto& pocketa = make<SimulatedPocketa>("/sim/pocketa/1");
+    pocketa.plug();
+    const std::string path = "/sim/pocketa/1";
+    EXPECT_EQ(pocketa.name(), "Pocketa");
+    EXPECT_EQ(pocketa.record().attribute(V::kAttrFeatures), nullptr);
+    pocketa.handleCommand(
+        command(V::kSetAttribute, path, { { "key", "AutoCalibratesOnButtonPress" }, { "value", "false" } }));
+    EXPECT_EQ(pocketa.record().attribute("AutoCalibratesOnButtonPress")->text, "false");
+    pocketa.setModes({});
+    EXPECT_EQ(sink.statuses().back().modes.size(), 0u);
+    sink.clear();
+    pocketa.handleCommand(command(V::kCalibrateBlack, path));
+    pocketa.handleCommand(command(V::kMeasure, path));
+    ASSERT_EQ(sink.responses().size(), 2u);
+    EXPECT_EQ(sink.responses()[0].code, 15);
+    EXPECT_EQ(sink.responses()[1].code, 47);
+}
+
+TEST(SimulatedInstrumentFactory, MakesTheFiveFamiliesByName)
+{
+    RecordingSink sink;
+    for (const char* name : { "Spectrel", "Railvo", "Sheetra", "lm3", "Pocketa" }) {
+        auto made = makeSimulatedInstrument(name, std::string("/sim/") + name, &sink);
+        ASSERT_NE(made, nullptr) << name;
+        EXPECT_EQ(made->name(), name);
+    }
+    EXPECT_EQ(makeSimulatedInstrument("spectrel", "/sim/x", &sink), nullptr);
+}

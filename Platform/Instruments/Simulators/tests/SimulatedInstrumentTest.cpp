@@ -1,0 +1,238 @@
+#include "SimulatorTestSupport.h"
+
+#include <thread>
+
+using namespace Instruments;
+namespace V = Instruments::Vocabulary;
+
+TEST_F(SimulatorTest, TestInterfaceChangesCarryTheirBits)
+{
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");
+    spectrel.setAttribute(V::kAttrIsBlackCalibrated, SimValue::ofText("true"));
+    EXPECT_TRUE(sink.posts.empty()) << "nothing is posted before the instrument is plugged";
+    spectrel.plug();
+    spectrel.setAttribute(V::kAttrIsBlackCalibrated, SimValue::ofText("true"));
+    spectrel.setMode(V::kModeSpotEmission);
+    spectrel.setModes({ V::kModeSpotEmission });
+    spectrel.setCalibrationStatus(1);
+    spectrel.setSoftwareMeasurementAvailable(false);
+    spectrel.unplug();
+    ASSERT_EQ(sink.posts.size(), 7u);
+    const std::vector<uint32_t> bits = { 0, 0x400, 4, 8, 1, 0x100 };
+    for (size_t i = 0; i < bits.size(); ++i) {
+        EXPECT_EQ(sink.posts[i].kind, RecordingSink::Post::Status);
+        EXPECT_EQ(sink.posts[i].record.changes, bits[i]) << i;
+        EXPECT_EQ(sink.posts[i].record.path, "/sim/spectrel/1");
+        EXPECT_EQ(sink.posts[i].record.name, "Spectrel");
+    }
+    EXPECT_EQ(sink.posts[6].kind, RecordingSink::Post::Close);
+    const SimDeviceRecord& first = sink.posts[0].record;
+    ASSERT_NE(first.attribute("AutoCalibratesOnButtonPress"), nullptr);
+    EXPECT_EQ(first.attribute("AutoCalibratesOnButtonPress")->text, "true");
+    EXPECT_EQ(first.attribute("DevicePath")->text, "/sim/spectrel/1");
+    EXPECT_EQ(first.attribute(V::kAttrHardwareRevision)->text, "E");
+    EXPECT_EQ(first.attribute(V::kAttrFeatures)->find(V::kFeatureUVLed)->number, 1);
+    EXPECT_EQ(first.attribute(V::kAttrIlluminationMode)->kind, SimValue::Kind::Number);
+    EXPECT_EQ(first.modes.size(), 6u);
+}
+
+TEST_F(SimulatorTest, DefaultCommandsAnswerAsAPlugInDoes)
+{
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");
+    spectrel.plug();
+    const std::string path = "/sim/spectrel/1";
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+        SimCommand sent;
+        int code; // -100: no response
+    };
+    const std::vector<Case> cases = {
+        { "uncalibrated, button calibration on", [] {}, command(V::kMeasure, path), 11 },
+        { "uncalibrated, button calibration off", [&] { spectrel.setAutoCalibratesOnButtonPress(false); },
+            command(V::kMeasure, path), 47 },
+        { "software measure without the flag",
+            [&] {
+                spectrel.setAutoCalibratesOnButtonPress(true);
+                spectrel.setCalibrationStatus(1);
+                spectrel.setSoftwareMeasurementAvailable(false);
+            },
+            command(V::kMeasure, path), 13 },
+        { "the same from the button", [] {}, command(V::kMeasure, path, { { V::kArgSource, V::kArgHardware } }), 0 },
+        { "set mode after a failed calibration",
+            [&] {
+                spectrel.setSoftwareMeasurementAvailable(true);
+                spectrel.setCalibrationStatus(-1);
+            },
+            command(V::kSetMode, path, { { V::kArgMode, V::kModeSpotEmission } }), 8 },
+        { "set mode", [&] { spectrel.setCalibrationStatus(1); },
+            command(V::kSetMode, path, { { V::kArgMode, V::kModeSpotEmission } }), 0 },
+        { "unknown mode", [] {}, command(V::kSetMode, path, { { V::kArgMode, "Sideways" } }), -1 },
+        { "unknown command", [] {}, command("Juggle", path), 15 },
+        { "unknown attribute", [] {}, command(V::kSetAttribute, path, { { "key", "Colour" }, { "value", "1" } }), 15 },
+        { "known attribute", [] {},
+            command(V::kSetAttribute, path, { { "key", V::kAttrSensorPosition }, { "value", "Substrate" } }), 0 },
+        { "poll", [] {}, command("Poll", path), -100 },
+        { "status", [] {}, command("Status", path), -100 },
+        { "other device", [] {}, command(V::kMeasure, "/sim/spectrel/2"), -100 },
+        { "no path", [] {}, command(V::kClearCalibration, ""), 0 },
+        { "quit", [] {}, command("Quit", path), 0 },
+        { "unproxy", [] {}, command("__Unproxy__", path), -100 },
+    };
+    for (const Case& c : cases) {
+        c.before();
+        sink.clear();
+        spectrel.handleCommand(c.sent);
+        const auto responses = sink.responses();
+        if (c.code == -100) {
+            EXPECT_TRUE(responses.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(responses.size(), 1u) << c.what;
+        EXPECT_EQ(responses[0].code, c.code) << c.what;
+        EXPECT_EQ(responses[0].command.name, c.sent.name) << c.what;
+        EXPECT_EQ(responses[0].command.devicePath, path) << c.what;
+        EXPECT_FALSE(responses[0].command.madeByInstrument) << c.what;
+        EXPECT_EQ(responses[0].message.empty(), c.code == 0) << c.what;
+    }
+    EXPECT_EQ(spectrel.record().mode, V::kModeSpotEmission);
+    EXPECT_EQ(spectrel.record().attribute(V::kAttrSensorPosition)->text, "Substrate");
+    EXPECT_EQ(spectrel.record().calibrationStatus, 0) << "ClearCalibration";
+    // Poll and Status post the status without an answer.
+    sink.clear();
+    spectrel.handleCommand(command("Status", path));
+    EXPECT_EQ(sink.statuses().size(), 1u);
+    // The record keeps every command received, arguments in order.
+    const SimCommand& kept = spectrel.receivedCommands()[6];
+    EXPECT_EQ(kept.name, V::kSetMode);
+    EXPECT_EQ(kept.arguments[0].second, "Sideways");
+    EXPECT_EQ(spectrel.receivedCommands().size(), cases.size() - 2 + 1)
+        << "all but the other device's and __Unproxy__, and the last Status";
+}
+
+TEST_F(SimulatorTest, CalibrationIsAnnouncedFirstAndTheButtonNeedsItsSetting)
+{
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");
+    spectrel.plug();
+    spectrel.setAutoCalibratesOnButtonPress(false);
+    sink.clear();
+    spectrel.pressCalibrateButton();
+    auto responses = sink.responses();
+    ASSERT_EQ(responses.size(), 2u);
+    EXPECT_EQ(responses[0].command.name, V::kBeginCalibrate);
+    EXPECT_TRUE(responses[0].command.madeByInstrument);
+    EXPECT_EQ(responses[0].code, 0);
+    EXPECT_EQ(responses[1].code, 47);
+    EXPECT_EQ(sink.pumps, 1);
+    sink.clear();
+    spectrel.handleCommand(command(V::kCalibrate, "/sim/spectrel/1"));
+    responses = sink.responses();
+    ASSERT_EQ(responses.size(), 2u);
+    EXPECT_EQ(responses[1].code, 0);
+    EXPECT_EQ(spectrel.record().calibrationStatus, 1);
+    bool calibrationBit = false;
+    for (const auto& status : sink.statuses())
+        calibrationBit = calibrationBit || (status.changes & kChangeCalibration);
+    EXPECT_TRUE(calibrationBit);
+}
+
+TEST_F(SimulatorTest, TheLockHolderOwnsTheDevice)
+{
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");
+    spectrel.plug();
+    spectrel.setCalibrationStatus(1);
+    const std::string path = "/sim/spectrel/1";
+    const auto codeOf = [&](const SimCommand& c) {
+        sink.clear();
+        spectrel.handleCommand(c);
+        const auto r = sink.responses();
+        return r.empty() ? -100 : r.back().code;
+    };
+    EXPECT_EQ(codeOf(command("Lock", path, {}, "A")), 0);
+    EXPECT_EQ(spectrel.record().lockHolder, "A");
+    EXPECT_EQ(codeOf(command(V::kMeasure, path, {}, "B")), -1022);
+    EXPECT_TRUE(sink.statuses().empty()) << "a refusal announces nothing";
+    EXPECT_EQ(codeOf(command("Status", path, {}, "B")), -100);
+    EXPECT_EQ(sink.statuses().size(), 1u);
+    EXPECT_EQ(codeOf(command("Unlock", path, {}, "B")), -1022);
+    EXPECT_EQ(codeOf(command(V::kMeasure, path, { { V::kArgSource, V::kArgHardware } }, "B")), 0);
+    EXPECT_EQ(codeOf(command(V::kMeasure, path, {}, "A")), 0);
+    EXPECT_EQ(codeOf(command("Unlock", path, {}, "A")), 0);
+    EXPECT_TRUE(spectrel.record().lockHolder.empty());
+    EXPECT_EQ(codeOf(command(V::kMeasure, path, {}, "B")), 0);
+
+    // Without a command from the holder the lock times out: 30 s at the tests' pacing of 0.01.
+    EXPECT_EQ(codeOf(command("Lock", path, {}, "A")), 0);
+    spectrel.tick();
+    EXPECT_EQ(spectrel.record().lockHolder, "A");
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    sink.clear();
+    spectrel.tick();
+    EXPECT_TRUE(spectrel.record().lockHolder.empty());
+    ASSERT_EQ(sink.statuses().size(), 1u);
+    EXPECT_TRUE(sink.statuses()[0].lockHolder.empty());
+    EXPECT_EQ(codeOf(command(V::kMeasure, path, {}, "B")), 0);
+}
+
+TEST_F(SimulatorTest, AButtonPressAnnouncesItselfThenMeasures)
+{
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");
+    spectrel.plug();
+    spectrel.setCalibrationStatus(1);
+    sink.clear();
+    spectrel.pressMeasureButton();
+    const auto responses = sink.responses();
+    ASSERT_EQ(responses.size(), 2u);
+    EXPECT_EQ(responses[0].command.name, V::kBeginMeasure);
+    EXPECT_EQ(responses[1].command.name, V::kMeasure);
+    for (const auto& r : responses) {
+        EXPECT_TRUE(r.command.madeByInstrument);
+        ASSERT_NE(r.command.argument(V::kArgSource), nullptr);
+        EXPECT_EQ(*r.command.argument(V::kArgSource), V::kArgHardware);
+    }
+    EXPECT_EQ(responses[1].code, 0);
+    EXPECT_EQ(responses[1].measurements->count(), 1);
+}
+
+TEST_F(SimulatorTest, ScriptedAnswers)
+{
+    auto& lm3 = make<SimulatedLm3>("/sim/lm3/1");
+    lm3.plug();
+    const std::string path = "/sim/lm3/1";
+    lm3.scriptNextAnswer({ SimScript::Kind::FailWithCode, 21 });
+    lm3.scriptNextAnswer({ SimScript::Kind::EmptySet });
+    lm3.scriptNextAnswer({ SimScript::Kind::NoAnswer });
+    lm3.scriptNextAnswer({ SimScript::Kind::Late, 0, 20.0 }); // 200 ms at the tests' pacing
+    for (int i = 0; i < 5; ++i)
+        lm3.handleCommand(command(V::kMeasure, path));
+    auto responses = sink.responses();
+    ASSERT_EQ(responses.size(), 3u);
+    EXPECT_EQ(responses[0].code, 21);
+    EXPECT_FALSE(responses[0].measurements.has_value());
+    EXPECT_EQ(responses[1].code, 0);
+    EXPECT_EQ(responses[1].measurements->count(), 0);
+    EXPECT_EQ(responses[2].measurements->count(), 1) << "the fifth, unscripted";
+    lm3.tick();
+    EXPECT_EQ(sink.responses().size(), 3u) << "the late answer is not due yet";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    lm3.tick();
+    responses = sink.responses();
+    ASSERT_EQ(responses.size(), 4u);
+    EXPECT_EQ(responses[3].measurements->count(), 1);
+    EXPECT_EQ(lm3.receivedCommands().size(), 5u);
+}
+
+TEST_F(SimulatorTest, TwoInstrumentsOfOneNameAnswerOnlyTheirOwnPath)
+{
+    auto& one = make<SimulatedSpectrel>("/sim/spectrel/1");
+    auto& two = make<SimulatedSpectrel>("/sim/spectrel/2");
+    one.plug();
+    two.plug();
+    sink.clear();
+    for (auto* instrument : { &one, &two })
+        instrument->handleCommand(command(V::kMeasure, "/sim/spectrel/2"));
+    const auto responses = sink.responses();
+    ASSERT_EQ(responses.size(), 1u);
+    EXPECT_EQ(responses[0].command.devicePath, "/sim/spectrel/2");
+    EXPECT_TRUE(one.receivedCommands().empty());
+}

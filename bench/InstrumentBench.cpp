@@ -1,0 +1,122 @@
+// A chart scan by the simulated chart reader: 1,000 patches (25 rows of 40) from the virtual printer,
+// "Spectral" 36 and "Lab" per patch, one response per row to the observer; beside LittleCMS's own
+// transform of the same CMYK values.
+#include "Instruments/SimulatedFamilies.h"
+
+#include <benchmark/benchmark.h>
+#include <lcms2.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 25;
+constexpr int kColumns = 40;
+
+Instruments::Scene chartScene()
+{
+    Instruments::Scene scene;
+    scene.printerProfiles["CMYK"] = VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc";
+    Instruments::SceneChart chart;
+    chart.name = "bench";
+    chart.colorSpace = "CMYK";
+    unsigned seed = 1000;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            std::vector<double> values(4);
+            for (double& v : values) {
+                seed = seed * 1103515245u + 12345u;
+                v = double((seed >> 8) % 10001) / 100;
+            }
+            chart.patches.push_back({ 1, row, column, values });
+        }
+    scene.placeChart(chart);
+    return scene;
+}
+
+struct Observer : Instruments::InstrumentSink {
+    long responses = 0, measurements = 0;
+    void postStatus(const Instruments::SimDeviceRecord&) override { }
+    void postClose(const std::string&) override { }
+    void postResponse(const Instruments::SimResponse& r) override
+    {
+        ++responses;
+        measurements += r.measurements ? r.measurements->count() : 0;
+    }
+};
+
+double g_scanSeconds = 0, g_transformSeconds = 0;
+
+// The scene comes from its file, as in a plug-in process.
+void ChartScan_SimulatedReader(benchmark::State& state)
+{
+    const std::string path = std::string(std::getenv("HOME") ? std::getenv("HOME") : "/tmp") + "/.velquor-bench-scene";
+    Instruments::writeSceneFile(path, chartScene());
+    Observer observer;
+    Instruments::SimulatedSheetra reader("/sim/sheetra/bench", &observer);
+    reader.useSceneFile(path);
+    reader.plug();
+    reader.insertChart("bench");
+    Instruments::SimCommand measure;
+    measure.name = "Measure";
+    measure.devicePath = "/sim/sheetra/bench";
+    double best = 1e9;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        observer.responses = observer.measurements = 0;
+        reader.handleCommand(measure);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (observer.responses != kRows || observer.measurements != kRows * kColumns)
+            state.SkipWithError("the scan did not give one response per row of 40 patches");
+    }
+    g_scanSeconds = best;
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+}
+
+void ChartScan_LittleCmsTransform(benchmark::State& state)
+{
+    const Instruments::Scene scene = chartScene();
+    std::vector<double> cmyk;
+    for (const auto& p : scene.charts.front().patches)
+        cmyk.insert(cmyk.end(), p.values.begin(), p.values.end());
+    cmsHPROFILE printer = cmsOpenProfileFromFile(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc", "r");
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(printer, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+    std::vector<double> out(size_t(kRows * kColumns) * 3);
+    double best = 1e9;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        cmsDoTransform(t, cmyk.data(), out.data(), cmsUInt32Number(kRows * kColumns));
+        benchmark::DoNotOptimize(out.data());
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    g_transformSeconds = best;
+    cmsDeleteTransform(t);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(printer);
+    state.SetItemsProcessed(state.iterations() * kRows * kColumns);
+}
+
+} // namespace
+
+BENCHMARK(ChartScan_SimulatedReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(ChartScan_LittleCmsTransform)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_scanSeconds > 0 && g_transformSeconds > 0)
+        std::printf("chart scan (best) %.1f ms, LittleCMS transform (best) %.3f ms, ratio %.0f; budget 250 ms: %s\n",
+            g_scanSeconds * 1e3, g_transformSeconds * 1e3, g_scanSeconds / g_transformSeconds,
+            g_scanSeconds < 0.25 ? "met" : "MISSED");
+    return 0;
+}
