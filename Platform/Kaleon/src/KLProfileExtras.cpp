@@ -193,6 +193,8 @@ cmsHPROFILE cmykPlusNProfile(const kaleon::InkMixing& model)
         && writeText(
             profile, cmsSigProfileDescriptionTag, ("Velquor CMYK + " + std::to_string(inks - 4) + " inks").c_str())
         && writeText(profile, cmsSigCopyrightTag, "No copyright, use freely");
+    // The colorant table keeps the inks as measured: callers read them back as the measurements, and
+    // an ink at the edge of the PCS (b -128) would not survive the shift to media-relative values.
     cmsNAMEDCOLORLIST* colorants = ok ? cmsAllocNamedColorList(nullptr, cmsUInt32Number(inks), 0, "", "") : nullptr;
     for (int i = 0; colorants && ok && i < inks; ++i) {
         double full[8] = { 0 };

@@ -450,7 +450,11 @@ TEST_F(ImageEngineTest, CmykPlusNProfilesFollowTheIccRules)
         ASSERT_EQ(st, KL_SUCCESS);
         ASSERT_EQ(count, unsigned(inks - 4));
         EXPECT_EQ(process, 4u);
-        EXPECT_NEAR(coordsOf(extra[0])[2], 68.15, 0.05);
+        for (int ink = 0; ink < inks - 4; ++ink) {
+            const std::vector<double> got = coordsOf(extra[ink]), want = labs[size_t(ink) + 5];
+            EXPECT_LT(deltaE00({ got[0], got[1], got[2] }, { want[0], want[1], want[2] }), 0.1)
+                << "extra ink " << ink << " as measured";
+        }
         ZVReleaseChart(extra, count);
         ZVProfileRelease(profile);
     }

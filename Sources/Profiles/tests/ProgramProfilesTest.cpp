@@ -2,6 +2,7 @@
 #include <lcms2.h>
 
 #include <string>
+#include <utility>
 
 #include "../../../Platform/Kaleon/tests/IccStructure.h"
 
@@ -123,6 +124,18 @@ TEST(ProgramProfilesTest, PrinterProfilesAreMediaRelativeInEveryIntent)
         cmsCIELab paper;
         cmsXYZ2Lab(cmsD50_XYZ(), &paper, white);
         EXPECT_LT(paper.L, 99.0) << c.name << ": the paper is not the perfect white";
+        // 'gamt' from the engine's boundary: grey is inside, a colour no press reaches outside.
+        auto* gamut = static_cast<cmsPipeline*>(cmsReadTag(p.handle, cmsSigGamutTag));
+        ASSERT_NE(gamut, nullptr) << c.name;
+        for (const auto& [lab, outside] :
+            { std::pair<cmsCIELab, bool> { { 60, 0, 0 }, false }, { { 50, 120, -120 }, true } }) {
+            cmsUInt16Number encoded[3];
+            cmsFloat2LabEncoded(encoded, &lab);
+            const float in[3] = { encoded[0] / 65535.0f, encoded[1] / 65535.0f, encoded[2] / 65535.0f };
+            float flag = -1;
+            cmsPipelineEvalFloat(in, &flag, gamut);
+            EXPECT_NEAR(flag, outside ? 1.0f : 0.0f, 0.01f) << c.name << " L " << lab.L;
+        }
         const cmsUInt32Number format
             = FLOAT_SH(1) | COLORSPACE_SH(c.colorSpace) | CHANNELS_SH(c.channels) | BYTES_SH(0);
         for (cmsUInt32Number intent = 0; intent < 4; ++intent) {
