@@ -231,8 +231,12 @@ inline std::string iccStructureProblem(const std::string& path)
             problem("tag " + iccText(sig) + " twice in the table");
         if (offset % 4 != 0)
             problem("tag " + iccText(sig) + " not 4-byte aligned");
-        if (offset < tableEnd || uint64_t(offset) + size > bytes.size() || size < 8) {
+        if (offset < tableEnd || uint64_t(offset) + size > bytes.size()) {
             problem("tag " + iccText(sig) + " outside the file");
+            continue;
+        }
+        if (size < 8) {
+            problem("tag " + iccText(sig) + " shorter than a type signature");
             continue;
         }
         elements.emplace_back(offset, size);
