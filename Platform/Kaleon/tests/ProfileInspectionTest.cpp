@@ -396,6 +396,7 @@ TEST_F(ProfileInspectionTest, UnknownClassOrColourSpaceIsReportedNotPassedOn)
         { 12, "\xFF\xFE\xFD\xFC", false, true },
         { 12, "prtx", false, true },
         { 16, "\xFF\xFE\xFD\xFC", true, false },
+        { 16, "\x80\x00\x00\x01", true, false },
         { 16, "9CLR", true, false },
         { 16, "MCH5", true, true },
     };
@@ -408,8 +409,12 @@ TEST_F(ProfileInspectionTest, UnknownClassOrColourSpaceIsReportedNotPassedOn)
         String name(ZVUniStringCreate(file.c_str()));
         KLStatus st = -1;
         Profile profile(ZVProfileFromPathCreate(name.get(), &st));
-        if (!profile)
-            continue; // LittleCMS may refuse the header outright, which is as good
+        if (!profile) {
+            // LittleCMS itself refuses a class it does not know; a colour space it takes as it is.
+            EXPECT_FALSE(c.classKnown);
+            EXPECT_EQ(st, KL_ERROR_OPEN_PROFILE);
+            continue;
+        }
         ZVUniStringRef deviceClass = ZVProfileGetDeviceClass(profile.get(), &st);
         if (c.classKnown) {
             EXPECT_EQ(st, KL_SUCCESS);
