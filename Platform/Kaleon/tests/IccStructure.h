@@ -278,7 +278,9 @@ inline std::string iccStructureProblem(const std::string& path)
         problem("an xCLR profile lacks 'clrt'");
     if (kind == IccKind::DeviceLink && iccIsNColor(pcs) && !tags.count("clot"))
         problem("an xCLR device link lacks 'clot'");
-    for (const auto& [tag, type] : typeOf) {
+    for (const auto& entry : typeOf) {
+        const std::string& tag = entry.first;
+        const uint32_t type = entry.second;
         const std::vector<const char*> allowed = iccAllowedTypes(tag, version4);
         if (!allowed.empty()
             && std::none_of(allowed.begin(), allowed.end(), [&](const char* t) { return iccSignature(t) == type; }))
