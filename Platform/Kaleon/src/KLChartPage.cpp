@@ -229,7 +229,7 @@ bool formatInfoLine(const std::string& pattern, int page, int pages, double widt
         } else {
             // The page is printed; its numbers read the same in every locale.
             const double value = next == 2 ? width : height;
-            std::string text = formatNumber(std::fabs(value), conv, precision);
+            std::string text = formatNumber(std::fabs(value), conv, precision, flags.find('#') != std::string::npos);
             const std::string sign = std::signbit(value) ? "-"
                 : flags.find('+') != std::string::npos   ? "+"
                 : flags.find(' ') != std::string::npos   ? " "

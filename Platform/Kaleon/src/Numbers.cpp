@@ -3,6 +3,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace kaleon {
 
@@ -33,17 +34,49 @@ bool isBlank(wchar_t c)
 
 } // namespace
 
-std::string formatNumber(double value, char conversion, int precision)
+namespace {
+
+std::string charsOf(double value, std::chars_format format, int precision)
+{
+    char buffer[kBufferSize];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    if (result.ec != std::errc())
+        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
+    return std::string(buffer, result.ec == std::errc() ? result.ptr : buffer);
+}
+
+// printf's '#': a decimal point always, and %g keeps its trailing zeros.
+std::string alternateForm(double value, std::chars_format format, int precision)
+{
+    std::string text;
+    if (format == std::chars_format::general && std::isfinite(value)) {
+        const int significant = precision == 0 ? 1 : precision;
+        const std::string probe = charsOf(value, std::chars_format::scientific, significant - 1);
+        const size_t e = probe.find('e');
+        const int exponent = e == std::string::npos ? 0 : std::atoi(probe.c_str() + e + 1);
+        text = significant > exponent && exponent >= -4
+            ? charsOf(value, std::chars_format::fixed, significant - 1 - exponent)
+            : probe;
+    } else {
+        text = charsOf(value, format, precision);
+    }
+    if (std::isfinite(value) && text.find('.') == std::string::npos) {
+        const size_t e = text.find('e');
+        text.insert(e == std::string::npos ? text.size() : e, 1, '.');
+    }
+    return text;
+}
+
+} // namespace
+
+std::string formatNumber(double value, char conversion, int precision, bool alternate)
 {
     if (precision < 0)
         precision = 6;
     if (precision > kMaxPrecision)
         precision = kMaxPrecision;
-    char buffer[kBufferSize];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, formatOf(conversion), precision);
-    if (result.ec != std::errc())
-        result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
-    std::string text(buffer, result.ec == std::errc() ? result.ptr : buffer);
+    std::string text = alternate ? alternateForm(value, formatOf(conversion), precision)
+                                 : charsOf(value, formatOf(conversion), precision);
     if (conversion == 'E' || conversion == 'G' || conversion == 'F')
         for (char& c : text)
             c = char(std::toupper(static_cast<unsigned char>(c)));

@@ -9,8 +9,9 @@
 
 namespace kaleon {
 
-// What printf's "%.<precision><conversion>" gives in the C locale; conversion is one of f F e E g G.
-std::string formatNumber(double value, char conversion = 'f', int precision = 6);
+// What printf's "%.<precision><conversion>" gives in the C locale; conversion is one of f F e E g G,
+// alternate is printf's '#' flag.
+std::string formatNumber(double value, char conversion = 'f', int precision = 6, bool alternate = false);
 
 // One finite number with a decimal point (blanks around it allowed), nothing else; false otherwise,
 // with value untouched.

@@ -1,5 +1,7 @@
 // The engine's one number formatter and parser, in a locale whose decimal mark is a comma.
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "EngineTestSupport.h"
@@ -28,6 +30,37 @@ TEST(NumbersTest, FormatsAsPrintfDoesInTheCLocale)
     };
     for (const auto& c : cases)
         EXPECT_EQ(kaleon::formatNumber(c.value, c.conversion, c.precision), c.text) << c.text;
+}
+
+// printf's '#' flag, as the chart's info line patterns may use it.
+TEST(NumbersTest, AlternateFormKeepsThePointAndTheZeros)
+{
+    const struct {
+        double value;
+        char conversion;
+        int precision;
+        const char* text;
+    } cases[] = {
+        { 21.0, 'f', 0, "21." },
+        { 21.0, 'e', 0, "2.e+01" },
+        { 21.0, 'g', 3, "21.0" },
+        { 29.7, 'g', 6, "29.7000" },
+        { 0.0001234, 'g', 2, "0.00012" },
+        { 1234567.0, 'g', 3, "1.23e+06" },
+        { 100.0, 'g', 1, "1.e+02" },
+        { 0.0, 'g', 3, "0.00" },
+    };
+    for (const auto& c : cases) {
+        char printed[64];
+        const std::string pattern = std::string("%#.") + std::to_string(c.precision) + c.conversion;
+        std::snprintf(printed, sizeof printed, pattern.c_str(), c.value);
+        if (*localeconv()->decimal_point == '.') {
+            EXPECT_STREQ(printed, c.text) << "the table agrees with printf";
+        }
+    }
+    DecimalCommaLocale german;
+    for (const auto& c : cases)
+        EXPECT_EQ(kaleon::formatNumber(c.value, c.conversion, c.precision, true), c.text) << c.text;
 }
 
 TEST(NumbersTest, ParsesOnlyAWholeNumberWithADecimalPoint)
