@@ -222,6 +222,7 @@ inline std::string iccStructureProblem(const std::string& path)
     std::vector<std::pair<uint32_t, uint32_t>> elements;
     std::set<std::string> tags;
     std::map<std::string, uint32_t> typeOf;
+    size_t whitePoint = 0; // the XYZ numbers of 'wtpt'; 0 without
     for (uint32_t i = 0; tableEnd <= bytes.size() && i < count; ++i) {
         const uint32_t sig = iccWord(bytes, 132 + size_t(i) * 12);
         const uint32_t offset = iccWord(bytes, 132 + size_t(i) * 12 + 4);
@@ -241,6 +242,8 @@ inline std::string iccStructureProblem(const std::string& path)
         }
         elements.emplace_back(offset, size);
         typeOf[name] = iccWord(bytes, offset);
+        if (name == "wtpt" && size >= 20)
+            whitePoint = offset + 8;
     }
     // Tags may share one element exactly; any other overlap is an error.
     std::sort(elements.begin(), elements.end());
@@ -262,6 +265,17 @@ inline std::string iccStructureProblem(const std::string& path)
             std::fill(zeroed.begin() + 84, zeroed.begin() + 100, '\0');
             if (id != QCryptographicHash::hash(zeroed, QCryptographicHash::Md5))
                 problem("profile ID does not recompute");
+        }
+    }
+
+    // A version 4 display's media white is the PCS illuminant (9.2.36); its own white goes to 'chad'.
+    if (version4 && deviceClass == iccSignature("mntr") && whitePoint && typeOf["wtpt"] == iccSignature("XYZ ")) {
+        for (int i = 0; i < 3; ++i) {
+            const auto encoded = int64_t(int32_t(iccWord(bytes, whitePoint + size_t(i) * 4)));
+            if (std::llabs(encoded - std::llround(d50[i] * 65536.0)) > 1) {
+                problem("the media white of a version 4 display profile is not D50");
+                break;
+            }
         }
     }
 

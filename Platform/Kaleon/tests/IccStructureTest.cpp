@@ -126,6 +126,9 @@ TEST(IccStructureTest, EachBrokenRuleIsNamed)
         { "type",
             [](std::vector<char>& b) { putWord(b, iccWord(b, entry(tagIndex(b, "wtpt")) + 4), iccSignature("text")); },
             "tag 'wtpt' has type 'text'" },
+        { "display white",
+            [](std::vector<char>& b) { putWord(b, iccWord(b, entry(tagIndex(b, "wtpt")) + 4) + 8, 0xF351); },
+            "the media white of a version 4 display profile is not D50" },
         { "twice", [](std::vector<char>& b) { putWord(b, entry(1), iccWord(b, entry(0))); }, "twice in the table" },
     };
     for (const auto& c : cases) {
