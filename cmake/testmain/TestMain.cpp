@@ -2,6 +2,7 @@
 // so tests that ctest runs in parallel never share settings or log files.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,6 +65,10 @@ int main(int argc, char** argv)
         // A shared support root set by the user's shell must not leak into tests.
         ::unsetenv("VELQUOR_SUPPORT_ROOT");
     }
+
+    // The locale of the environment, as the program has it once Qt starts: files must read and write
+    // the same under LC_ALL=de_DE.UTF-8 as under C.
+    std::setlocale(LC_ALL, "");
 
     const int result = RUN_ALL_TESTS();
     if (!home.empty()) {

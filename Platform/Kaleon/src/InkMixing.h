@@ -43,6 +43,20 @@ struct InkMixing {
         return result;
     }
 
+    // The same colour media-relative, as an ICC table holds it: the paper is the PCS white.
+    cmsCIELab relativeLab(const double* coverage) const
+    {
+        const cmsCIELab absolute = lab(coverage);
+        cmsCIEXYZ xyz = xyzOf(absolute);
+        const cmsCIEXYZ* white = cmsD50_XYZ();
+        xyz.X *= white->X / std::max(paper.X, 1e-6);
+        xyz.Y *= white->Y / std::max(paper.Y, 1e-6);
+        xyz.Z *= white->Z / std::max(paper.Z, 1e-6);
+        cmsCIELab result;
+        cmsXYZ2Lab(white, &result, &xyz);
+        return result;
+    }
+
     // A commercial-press-like set of paper and process inks, for the preview's reference press.
     static InkMixing referencePress()
     {

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "KLChartInternal.h"
+#include "Numbers.h"
 
 using kaleon::setStatus;
 
@@ -69,8 +70,8 @@ void drawBarcode(DeviceRaster& r, const Layout& l, int page, double sx, double s
 // The three header lines, each clipped to its line box, so only the rows of those boxes are
 // masked: a band outside them draws no text, and one across them masks just its share, with the
 // boxes moved by whole rows so the glyphs land as on the whole page.
-void drawText(DeviceRaster& r, QImage& mask, const _ZVTestChartGenerator& gen, const Layout& l, int page, double sx,
-    double sy)
+void drawText(
+    DeviceRaster& r, QImage& mask, const _ZVTestChartGenerator& gen, const Layout& l, int page, double sx, double sy)
 {
     // Fonts need the program's GUI; without one the pages carry patches only.
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -226,16 +227,16 @@ bool formatInfoLine(const std::string& pattern, int page, int pages, double widt
         } else if (kind == Text) {
             result += padded(unit, fieldWidth, left);
         } else {
-            // Only the checked flags, width and precision reach the formatter.
-            std::string conversion = "%" + flags;
-            if (fieldWidth)
-                conversion += std::to_string(fieldWidth);
-            if (precision >= 0)
-                conversion += "." + std::to_string(precision);
-            conversion += conv;
-            char buffer[128];
-            std::snprintf(buffer, sizeof buffer, conversion.c_str(), next == 2 ? width : height);
-            result += buffer;
+            // The page is printed; its numbers read the same in every locale.
+            const double value = next == 2 ? width : height;
+            std::string text = formatNumber(std::fabs(value), conv, precision, flags.find('#') != std::string::npos);
+            const std::string sign = std::signbit(value) ? "-"
+                : flags.find('+') != std::string::npos   ? "+"
+                : flags.find(' ') != std::string::npos   ? " "
+                                                         : "";
+            if (!left && flags.find('0') != std::string::npos && int(sign.size() + text.size()) < fieldWidth)
+                text.insert(0, size_t(fieldWidth) - sign.size() - text.size(), '0');
+            result += padded(sign + text, fieldWidth, left);
         }
         ++next;
     }

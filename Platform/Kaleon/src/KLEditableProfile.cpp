@@ -40,6 +40,12 @@ bool isXYZTag(cmsTagSignature sig)
         || sig == cmsSigRedColorantTag || sig == cmsSigGreenColorantTag || sig == cmsSigBlueColorantTag;
 }
 
+// The colour tags are on the PCS scale (Y = 1 in the file, 100 here); 'lumi' holds cd/m2 as is.
+double engineScaleOf(cmsTagSignature sig)
+{
+    return sig == cmsSigLuminanceTag ? 1.0 : 100.0;
+}
+
 bool writeAll(int fd, const std::vector<char>& bytes)
 {
     size_t done = 0;
@@ -160,7 +166,8 @@ KL_API ZVColorRef* ZVEditableICCProfileGetXYZTagValues(
             setStatus(status, KL_ERROR_READ_TAG);
             return nullptr;
         }
-        ZVColorRef color = kaleon::makeColor(kZVColorSpaceXYZ, { xyz->X * 100.0, xyz->Y * 100.0, xyz->Z * 100.0 });
+        const double scale = engineScaleOf(sig);
+        ZVColorRef color = kaleon::makeColor(kZVColorSpaceXYZ, { xyz->X * scale, xyz->Y * scale, xyz->Z * scale });
         auto* colors = new (std::nothrow) ZVColorRef[1] { color };
         if (!colors) {
             ZVColorRelease(color);
@@ -195,7 +202,8 @@ KL_API void ZVEditableICCProfileSetXYZTagValues(
         setStatus(status, KL_COLORSPACE_MISMATCH);
         return;
     }
-    const cmsCIEXYZ xyz { color->coords[0] / 100.0, color->coords[1] / 100.0, color->coords[2] / 100.0 };
+    const double scale = engineScaleOf(sig);
+    const cmsCIEXYZ xyz { color->coords[0] / scale, color->coords[1] / scale, color->coords[2] / scale };
     setStatus(status, cmsWriteTag(profile->handle, sig, &xyz) ? KL_SUCCESS : KL_ICC_ERROR);
 }
 

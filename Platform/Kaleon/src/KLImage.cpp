@@ -540,7 +540,8 @@ KL_API void ZVImageTransform(ZVUniStringRef source, ZVUniStringRef profile, ZVUn
             return 0;
         }
         _ZVKaleonImage result;
-        const cmsColorSpaceSignature space = cmsGetColorSpace(out.handle);
+        const auto space
+            = static_cast<cmsUInt32Number>(cmsGetColorSpace(out.handle)); // a damaged header holds any value
         result.samples = space == cmsSigRgbData ? 3 : space == cmsSigCmykData ? 4 : space == cmsSigGrayData ? 1 : 0;
         result.space = result.samples == 3 ? kZVColorSpaceRGB : result.samples == 4 ? kZVColorSpaceCMYK : 6;
         if (!result.samples) {

@@ -1,6 +1,7 @@
 // Chart page files and ZVTestChartSaveBitmapFilesAs.
 #include "KLImageFile.h"
 #include "FileModes.h"
+#include "Numbers.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -25,9 +26,7 @@ constexpr double kPointsPerCm = 72.0 / 2.54;
 
 std::string number(double v)
 {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.4f", v);
-    return buffer;
+    return formatNumber(v, 'f', 4);
 }
 
 // Text for a PDF or PostScript string: only printable ASCII, the rest as '?'.

@@ -32,7 +32,7 @@ void installErrorHandler()
     std::call_once(once, [] { cmsSetLogErrorHandler(silentHandler); });
 }
 
-ZVColorSpace engineSpace(cmsColorSpaceSignature sig)
+ZVColorSpace engineSpace(cmsUInt32Number sig)
 {
     switch (sig) {
     case cmsSigRgbData:
@@ -57,6 +57,22 @@ ZVColorSpace engineSpace(cmsColorSpaceSignature sig)
         return kZVColorSpaceXYZ;
     default:
         return kZVColorSpaceUnset;
+    }
+}
+
+bool knownProfileClass(cmsUInt32Number sig)
+{
+    switch (sig) {
+    case cmsSigInputClass:
+    case cmsSigDisplayClass:
+    case cmsSigOutputClass:
+    case cmsSigLinkClass:
+    case cmsSigColorSpaceClass:
+    case cmsSigAbstractClass:
+    case cmsSigNamedColorClass:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -160,6 +176,10 @@ KL_API ZVUniStringRef ZVProfileGetDeviceClass(ZVProfileRef profile, KLStatus* st
         return nullptr;
     }
     const auto sig = static_cast<cmsUInt32Number>(cmsGetDeviceClass(profile->handle));
+    if (!kaleon::knownProfileClass(sig)) {
+        setStatus(status, KL_NOT_VALID_ICC);
+        return nullptr;
+    }
     const char text[5] = { char(sig >> 24), char((sig >> 16) & 0xFF), char((sig >> 8) & 0xFF), char(sig & 0xFF), 0 };
     return kaleon::guarded<ZVUniStringRef>(status, nullptr, [&] {
         setStatus(status, KL_SUCCESS);

@@ -11,8 +11,10 @@
 
 #include "Colorimetry.h"
 #include "FileModes.h"
+#include "GamutInternal.h"
 #include "InkMixing.h"
 #include "Kaleon/KLColorSpace.h"
+#include "Numbers.h"
 #include "ProfileInternal.h"
 
 using kaleon::setStatus;
@@ -50,13 +52,13 @@ cmsColorSpaceSignature inkSpace(int inks)
 {
     switch (inks) {
     case 5:
-        return cmsSigMCH5Data;
+        return cmsSig5colorData;
     case 6:
-        return cmsSigMCH6Data;
+        return cmsSig6colorData;
     case 7:
-        return cmsSigMCH7Data;
+        return cmsSig7colorData;
     default:
-        return cmsSigMCH8Data;
+        return cmsSig8colorData;
     }
 }
 
@@ -66,12 +68,12 @@ int cmykPlusNSampler(const cmsUInt16Number in[], cmsUInt16Number out[], void* ca
     double coverage[8] = { 0 };
     for (std::size_t i = 0; i < model->inks.size(); ++i)
         coverage[i] = in[i] / 65535.0;
-    const cmsCIELab lab = model->lab(coverage);
+    const cmsCIELab lab = model->relativeLab(coverage);
     cmsFloat2LabEncoded(out, &lab);
     return 1;
 }
 
-// Process inks for a Lab target on the model, extra inks left at zero: black from the grey level
+// Process inks for a media-relative Lab target on the model, extra inks left at zero: black from the grey level
 // where the colour is neutral, then CMY by damped Gauss-Newton.
 void invertProcess(const kaleon::InkMixing& model, const cmsCIELab& target, double* coverage)
 {
@@ -79,7 +81,7 @@ void invertProcess(const kaleon::InkMixing& model, const cmsCIELab& target, doub
     const double grey = std::clamp((60.0 - target.L) / 60.0, 0.0, 1.0);
     double c[8] = { 0.3, 0.3, 0.3, std::pow(grey, 1.5) * std::clamp(1.0 - C / 40.0, 0.0, 1.0) };
     for (int iteration = 0; iteration < 30; ++iteration) {
-        const cmsCIELab at = model.lab(c);
+        const cmsCIELab at = model.relativeLab(c);
         const double r[3] = { target.L - at.L, target.a - at.a, target.b - at.b };
         if (std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]) < 0.2)
             break;
@@ -89,7 +91,7 @@ void invertProcess(const kaleon::InkMixing& model, const cmsCIELab& target, doub
             std::copy(c, c + 8, probe);
             const double h = probe[p] > 0.99 ? -0.01 : 0.01;
             probe[p] += h;
-            const cmsCIELab moved = model.lab(probe);
+            const cmsCIELab moved = model.relativeLab(probe);
             J[0][p] = (moved.L - at.L) / h;
             J[1][p] = (moved.a - at.a) / h;
             J[2][p] = (moved.b - at.b) / h;
@@ -144,7 +146,9 @@ bool writeText(cmsHPROFILE profile, cmsTagSignature tag, const char* text)
 
 const char* const kInkNames[8] = { "Cyan", "Magenta", "Yellow", "Black", "Extra 1", "Extra 2", "Extra 3", "Extra 4" };
 
-// The profile of the model, or null.
+// The profile of the model, or null. The tables hold media-relative values and 'wtpt' the paper, so
+// the CMM makes absolute colorimetry from it; with one meaning for every intent, the intents share
+// one table each way.
 cmsHPROFILE cmykPlusNProfile(const kaleon::InkMixing& model)
 {
     const int inks = int(model.inks.size());
@@ -173,16 +177,24 @@ cmsHPROFILE cmykPlusNProfile(const kaleon::InkMixing& model)
             table = nullptr; // owned by the pipeline now
         ok = ok && cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, out, nullptr))
             && cmsWriteTag(profile, direction == 0 ? cmsSigAToB0Tag : cmsSigBToA0Tag, pipeline);
+        if (direction == 0)
+            ok = ok && cmsLinkTag(profile, cmsSigAToB1Tag, cmsSigAToB0Tag)
+                && cmsLinkTag(profile, cmsSigAToB2Tag, cmsSigAToB0Tag);
+        else
+            ok = ok && cmsLinkTag(profile, cmsSigBToA1Tag, cmsSigBToA0Tag)
+                && cmsLinkTag(profile, cmsSigBToA2Tag, cmsSigBToA0Tag);
         if (table)
             cmsStageFree(table);
         if (pipeline)
             cmsPipelineFree(pipeline);
     }
     const cmsCIEXYZ white = model.paper;
-    ok = ok && cmsWriteTag(profile, cmsSigMediaWhitePointTag, &white)
+    ok = ok && cmsWriteTag(profile, cmsSigMediaWhitePointTag, &white) && kaleon::writeGamutTag(profile) == KL_SUCCESS
         && writeText(
             profile, cmsSigProfileDescriptionTag, ("Velquor CMYK + " + std::to_string(inks - 4) + " inks").c_str())
         && writeText(profile, cmsSigCopyrightTag, "No copyright, use freely");
+    // The colorant table keeps the inks as measured: callers read them back as the measurements, and
+    // an ink at the edge of the PCS (b -128) would not survive the shift to media-relative values.
     cmsNAMEDCOLORLIST* colorants = ok ? cmsAllocNamedColorList(nullptr, cmsUInt32Number(inks), 0, "", "") : nullptr;
     for (int i = 0; colorants && ok && i < inks; ++i) {
         double full[8] = { 0 };
@@ -320,9 +332,8 @@ KL_API int ZVProfileGetContrastRatio(ZVUniStringRef path, double* ratio, KLStatu
             for (const auto& entry : kaleon::dictEntries(dict)) {
                 if (entry.first != L"ContrastRatio")
                     continue;
-                wchar_t* end = nullptr;
-                const double value = std::wcstod(entry.second.c_str(), &end);
-                if (end && end != entry.second.c_str() && std::isfinite(value) && value > 0) {
+                double value = 0;
+                if (kaleon::parseNumber(std::wstring_view(entry.second), value) && value > 0) {
                     *ratio = value;
                     setStatus(status, KL_SUCCESS);
                     return 1;

@@ -1,9 +1,6 @@
 // The sheet-fed reader's chart geometry, read off the generator's layout.
-#include <iomanip>
-#include <locale>
-#include <sstream>
-
 #include "KLChartInternal.h"
+#include "Numbers.h"
 
 using kaleon::setStatus;
 
@@ -12,10 +9,7 @@ namespace {
 // Texts must not follow the user's locale: the reader's side parses a decimal point.
 std::string millimetres(double cm)
 {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    out << std::fixed << std::setprecision(3) << cm * 10.0;
-    return out.str();
+    return kaleon::formatNumber(cm * 10.0, 'f', 3);
 }
 
 void add(_ZVNameValueMap& map, const char* key, std::string value)

@@ -19,8 +19,12 @@ namespace kaleon {
 
 // LittleCMS reports through one handler; keep it quiet, callers get statuses.
 void installErrorHandler();
-// The engine space of an ICC data colour space, kZVColorSpaceUnset for one it does not handle.
-ZVColorSpace engineSpace(cmsColorSpaceSignature sig);
+// The engine space of an ICC data colour space, kZVColorSpaceUnset for one it does not handle. The
+// signature stays a number: a damaged header holds values no enumerator has. LittleCMS's own 'MCHn'
+// signatures, which older files of ours carry, are read as the n-colour spaces.
+ZVColorSpace engineSpace(cmsUInt32Number sig);
+// Whether sig is one of the ICC's profile classes.
+bool knownProfileClass(cmsUInt32Number sig);
 // The double format of a space and the factor from the LittleCMS scale to the engine scale; 0 for
 // a space without one.
 cmsUInt32Number formatFor(ZVColorSpace space, double& scale);

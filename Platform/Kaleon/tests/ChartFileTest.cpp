@@ -1,10 +1,13 @@
 #include <cstring>
+#include <string>
 
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <tiffio.h>
 #include <zlib.h>
@@ -173,6 +176,41 @@ TEST_F(ChartFileTest, PdfIsStructurallySoundAndLossless)
     ASSERT_EQ(size, samples.size());
     const Bytef* p = samples.data() + (size_t(kFirstPatchY) * 787 + size_t(kFirstPatchX)) * 4;
     EXPECT_EQ(std::vector<int>(p, p + 4), (std::vector<int> { 255, 128, 0, 51 }));
+}
+
+// 10 x 10 cm is 283.46 pt a side in every locale, as an outside PDF reader sees it.
+TEST_F(ChartFileTest, PageSizeIsTheSameInEveryLocale)
+{
+    Generator gen = makeGenerator(kZVColorSpaceRGB, 3, { { 10, 20, 30 } });
+    useSmallSheet(gen.get());
+    KLStatus st = -1;
+    {
+        DecimalCommaLocale german;
+        if (!german.comma())
+            std::printf("no German locale here; the check runs in the process's own\n");
+        ASSERT_TRUE(save(gen.get(), "chart.pdf", kZVChartFilePDF, &st));
+        ASSERT_TRUE(save(gen.get(), "chart.eps", kZVChartFileEPS, &st));
+    }
+    EXPECT_TRUE(read("chart.pdf").contains("/MediaBox [0 0 283.4646 283.4646]"));
+    const QByteArray eps = read("chart.eps");
+    EXPECT_TRUE(eps.contains("%%HiResBoundingBox: 0 0 283.4646 283.4646\n"));
+    EXPECT_FALSE(eps.contains("283,4646"));
+
+    const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    ASSERT_FALSE(pdfinfo.isEmpty()) << "pdfinfo comes with scripts/setup";
+    QProcess info;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C")); // the reader's own output in one form
+    info.setProcessEnvironment(environment);
+    info.start(pdfinfo, { m_dir.filePath(QStringLiteral("chart.pdf")) });
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_EQ(info.exitCode(), 0);
+    const QString out = QString::fromUtf8(info.readAllStandardOutput());
+    const QRegularExpressionMatch size
+        = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(out);
+    ASSERT_TRUE(size.hasMatch()) << out.toStdString();
+    EXPECT_NEAR(size.captured(1).toDouble(), 283.46, 0.01);
+    EXPECT_NEAR(size.captured(2).toDouble(), 283.46, 0.01);
 }
 
 TEST_F(ChartFileTest, EpsDeclaresTheSheetAsBoundingBox)

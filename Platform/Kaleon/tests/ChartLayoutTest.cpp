@@ -338,6 +338,8 @@ TEST_F(ChartLayoutTest, InfoLineTakesOnlyItsOwnConversions)
             "Velquor Test Chart Page: 2 of 3; Size: 21 x 29.7 cm" },
         { "%d/%d 100%%", true, "2/3 100%" },
         { "%3d|%-4d|%6.2f", true, "  2|3   | 21.00" },
+        { "%d %d %+08.2f %#.0f", true, "2 3 +0021.00 30." },
+        { "%d %d % .1f|%-6.1f|", true, "2 3  21.0|29.7  |" },
         { "no conversions", true, "no conversions" },
         { "%s", false, "" },
         { "%d %d %d", false, "" },

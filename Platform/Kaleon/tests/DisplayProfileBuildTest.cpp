@@ -145,7 +145,17 @@ protected:
     {
         String text(ZVUniStringCreate(cxf));
         String path(ZVUniStringCreate(file.c_str()));
-        return ZVDisplayProfileObjectSaveProfile(object.get(), text.get(), path.get());
+        const KLStatus saved = ZVDisplayProfileObjectSaveProfile(object.get(), text.get(), path.get());
+        if (saved == KL_SUCCESS) {
+            EXPECT_EQ(iccStructureProblem(file), "");
+            // The outside reader of version 2 profiles reads every tag.
+            std::ifstream in(file, std::ios::binary);
+            in.seekg(8);
+            if (in.get() == 2) {
+                EXPECT_EQ(argyllDumpProblem(file), "");
+            }
+        }
+        return saved;
     }
 
     // Measured, built and saved; the path of the profile.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Kaleon/KLTesting.h"
@@ -36,6 +38,29 @@ inline std::vector<double> coordsOf(ZVColorRef c)
     EXPECT_EQ(st, KL_SUCCESS);
     return v;
 }
+
+// A process in a locale with a decimal comma, as the program is once Qt has set it up, and the
+// previous locale again afterwards. Without a German locale on the machine the process keeps its own.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale()
+        : m_previous(std::setlocale(LC_ALL, nullptr))
+    {
+        for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "de_DE" })
+            if (std::setlocale(LC_ALL, name)) {
+                m_comma = true;
+                break;
+            }
+    }
+    DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+    DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+    ~DecimalCommaLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+    bool comma() const { return m_comma; }
+
+private:
+    std::string m_previous;
+    bool m_comma = false;
+};
 
 // Every engine test starts and ends with the same number of live handles.
 class EngineTest : public ::testing::Test {

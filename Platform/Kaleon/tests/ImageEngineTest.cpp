@@ -346,58 +346,154 @@ TEST_F(ImageEngineTest, PreviewSeparationHonoursInkLimitAndPaperWhite)
     ZVPrintPreviewTransformRelease(transform);
 }
 
-TEST_F(ImageEngineTest, CmykPlusNProfileIsValidAndCarriesTheInkColours)
+double deltaE00(const cmsCIELab& a, const cmsCIELab& b)
+{
+    return cmsCIE2000DeltaE(&a, &b, 1, 1, 1);
+}
+
+cmsUInt32Number inkFormat(int inks)
+{
+    return FLOAT_SH(1) | COLORSPACE_SH(PT_MCH5 + cmsUInt32Number(inks - 5)) | CHANNELS_SH(cmsUInt32Number(inks))
+        | BYTES_SH(0);
+}
+
+// Paper, C, M, Y, K and up to four extra inks (orange, green, violet, red).
+std::vector<std::vector<double>> inkLabs(int inks)
+{
+    std::vector<std::vector<double>> labs = { { 95, 0, -2 }, { 55, -37, -50 }, { 48, 74, -3 }, { 89, -5, 93 },
+        { 16, 0, 0 }, { 68.02, 43.06, 68.15 }, { 87.82, -81.04, 71.47 }, { 35.5, 40.2, -55.1 }, { 47.1, 68.3, 48.0 } };
+    labs.resize(size_t(inks) + 1);
+    return labs;
+}
+
+// Each extra-ink profile as other programs read it: ICC signatures and tags, every intent both
+// ways, the paper from 'wtpt' and the solids where their measurements put them.
+TEST_F(ImageEngineTest, CmykPlusNProfilesFollowTheIccRules)
 {
     QTemporaryDir dir;
-    const std::string target = dir.filePath("CMYK_2-Profile.icc").toStdString();
-    const std::vector<std::vector<double>> labs = { { 95, 0, -2 }, { 55, -37, -50 }, { 48, 74, -3 }, { 89, -5, 93 },
-        { 16, 0, 0 }, { 68.02, 43.06, 68.15 }, { 87.82, -81.04, 71.47 } };
+    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+    const cmsColorSpaceSignature spaces[] = { cmsSig5colorData, cmsSig6colorData, cmsSig7colorData, cmsSig8colorData };
+    for (int inks = 5; inks <= 8; ++inks) {
+        SCOPED_TRACE(inks);
+        const std::string target = dir.filePath(QStringLiteral("CMYK_%1-Profile.icc").arg(inks - 4)).toStdString();
+        const auto labs = inkLabs(inks);
+        std::vector<Color> owned;
+        std::vector<ZVColorRef> colors;
+        for (const auto& lab : labs) {
+            owned.push_back(makeColor(lab, kZVColorSpaceLab));
+            colors.push_back(owned.back().get());
+        }
+        KLStatus st = -1;
+        String path(ZVUniStringCreate(target.c_str()));
+        ZVProfileCmykPlusNCreate(colors.data(), colors.size(), path.get(), &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        EXPECT_EQ(iccStructureProblem(target), "");
+
+        cmsHPROFILE p = cmsOpenProfileFromFile(target.c_str(), "r");
+        ASSERT_TRUE(p);
+        EXPECT_EQ(cmsGetColorSpace(p), spaces[inks - 5]);
+        for (cmsUInt32Number intent = 0; intent < 4; ++intent) {
+            cmsHTRANSFORM forward = cmsCreateTransform(p, inkFormat(inks), labProfile, TYPE_Lab_DBL, intent, 0);
+            cmsHTRANSFORM inverse = cmsCreateTransform(labProfile, TYPE_Lab_DBL, p, inkFormat(inks), intent, 0);
+            EXPECT_TRUE(forward && inverse) << "intent " << intent;
+            if (forward)
+                cmsDeleteTransform(forward);
+            if (inverse)
+                cmsDeleteTransform(inverse);
+        }
+        cmsHTRANSFORM absolute = cmsCreateTransform(
+            p, inkFormat(inks), labProfile, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+        cmsHTRANSFORM relative = cmsCreateTransform(
+            p, inkFormat(inks), labProfile, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+        ASSERT_TRUE(absolute && relative);
+        double device[8] = { 0 };
+        cmsCIELab lab;
+        cmsDoTransform(absolute, device, &lab, 1);
+        EXPECT_LT(deltaE00(lab, { 95, 0, -2 }), 0.5) << "absolute paper " << lab.L << " " << lab.a << " " << lab.b;
+        cmsDoTransform(relative, device, &lab, 1);
+        EXPECT_LT(deltaE00(lab, { 100, 0, 0 }), 0.5) << "relative paper " << lab.L << " " << lab.a << " " << lab.b;
+        for (int ink = 0; ink < inks; ++ink) {
+            std::fill(device, device + 8, 0.0);
+            device[ink] = 100;
+            cmsDoTransform(absolute, device, &lab, 1);
+            const std::vector<double>& want = labs[size_t(ink) + 1];
+            EXPECT_LT(deltaE00(lab, { want[0], want[1], want[2] }), 1.0)
+                << "solid " << ink << ": " << lab.L << " " << lab.a << " " << lab.b;
+        }
+        cmsDeleteTransform(absolute);
+        cmsDeleteTransform(relative);
+
+        // 'gamt': the process gamut's grey is inside, a colour no ink reaches outside.
+        auto* gamut = static_cast<cmsPipeline*>(cmsReadTag(p, cmsSigGamutTag));
+        ASSERT_TRUE(gamut);
+        const float grey[3] = { 50, 0, 0 }, beyond[3] = { 50, 120, -120 };
+        float out = -1;
+        auto lookUp = [&](const float* value) {
+            cmsCIELab at { value[0], value[1], value[2] };
+            cmsUInt16Number encoded[3];
+            cmsFloat2LabEncoded(encoded, &at);
+            const float in[3] = { encoded[0] / 65535.0f, encoded[1] / 65535.0f, encoded[2] / 65535.0f };
+            cmsPipelineEvalFloat(in, &out, gamut);
+            return out;
+        };
+        EXPECT_LT(lookUp(grey), 0.01f);
+        EXPECT_GT(lookUp(beyond), 0.99f);
+        cmsCloseProfile(p);
+
+        // The engine reads the extra inks back from the colorant table.
+        ZVProfileRef profile = ZVProfileFromPathCreate(path.get(), &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        EXPECT_EQ(ZVProfileGetColorSpace(profile, &st), ZVColorSpace(kZVColorSpace5Color + inks - 5));
+        ZVColorRef* extra = nullptr;
+        unsigned long count = 0, process = 0;
+        ZVProfileGetExtraColorData(profile, &process, &extra, &count, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ASSERT_EQ(count, unsigned(inks - 4));
+        EXPECT_EQ(process, 4u);
+        for (int ink = 0; ink < inks - 4; ++ink) {
+            const std::vector<double> got = coordsOf(extra[ink]), want = labs[size_t(ink) + 5];
+            EXPECT_LT(deltaE00({ got[0], got[1], got[2] }, { want[0], want[1], want[2] }), 0.1)
+                << "extra ink " << ink << " as measured";
+        }
+        ZVReleaseChart(extra, count);
+        ZVProfileRelease(profile);
+    }
+    cmsCloseProfile(labProfile);
+
+    KLStatus st = -1;
     std::vector<Color> owned;
     std::vector<ZVColorRef> colors;
-    for (const auto& lab : labs) {
+    for (const auto& lab : inkLabs(4)) {
         owned.push_back(makeColor(lab, kZVColorSpaceLab));
         colors.push_back(owned.back().get());
     }
-    KLStatus st = -1;
-    String path(ZVUniStringCreate(target.c_str()));
-    ZVProfileCmykPlusNCreate(colors.data(), 5, path.get(), &st);
-    EXPECT_EQ(st, KL_BAD_PARAMETER) << "five colours have no extra ink";
+    String path(ZVUniStringCreate(dir.filePath(QStringLiteral("none.icc")).toStdString().c_str()));
     ZVProfileCmykPlusNCreate(colors.data(), colors.size(), path.get(), &st);
-    ASSERT_EQ(st, KL_SUCCESS);
-    EXPECT_EQ(iccStructureProblem(target), "");
+    EXPECT_EQ(st, KL_BAD_PARAMETER) << "five colours have no extra ink";
+}
 
-    cmsHPROFILE p = cmsOpenProfileFromFile(target.c_str(), "r");
-    ASSERT_TRUE(p);
-    EXPECT_EQ(cmsGetColorSpace(p), cmsSigMCH6Data);
-    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
-    const cmsUInt32Number six = FLOAT_SH(1) | COLORSPACE_SH(PT_MCH6) | CHANNELS_SH(6) | BYTES_SH(0);
-    cmsHTRANSFORM forward
-        = cmsCreateTransform(p, six, labProfile, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
-    ASSERT_TRUE(forward);
-    const double paper[6] = { 0, 0, 0, 0, 0, 0 }, orange[6] = { 0, 0, 0, 0, 100, 0 };
-    cmsCIELab lab;
-    cmsDoTransform(forward, paper, &lab, 1);
-    EXPECT_NEAR(lab.L, 95, 0.5);
-    cmsDoTransform(forward, orange, &lab, 1);
-    EXPECT_NEAR(lab.L, 68.02, 0.5);
-    EXPECT_NEAR(lab.b, 68.15, 0.5);
-    cmsDeleteTransform(forward);
-    cmsCloseProfile(labProfile);
-    cmsCloseProfile(p);
-
-    // The engine reads the extra inks back from the colorant table.
-    ZVProfileRef profile = ZVProfileFromPathCreate(path.get(), &st);
-    ASSERT_EQ(st, KL_SUCCESS);
-    ZVColorRef* extra = nullptr;
-    unsigned long count = 0, process = 0;
-    ZVProfileGetExtraColorData(profile, &process, &extra, &count, &st);
-    ASSERT_EQ(st, KL_SUCCESS);
-    ASSERT_EQ(count, 2u);
-    EXPECT_EQ(process, 4u);
-    const std::vector<double> green = coordsOf(extra[1]);
-    EXPECT_NEAR(green[1], -81.04, 0.05);
-    ZVReleaseChart(extra, count);
-    ZVProfileRelease(profile);
+// Files written before the ICC's signatures were used carry LittleCMS's 'MCHn': they still open as
+// the n-colour spaces.
+TEST_F(ImageEngineTest, OldExtraInkSignaturesStillReadAsTheirSpaces)
+{
+    for (int extra = 1; extra <= 4; ++extra) {
+        SCOPED_TRACE(extra);
+        std::ifstream in(generated(("CMYK_" + std::to_string(extra) + "-Profile.icc").c_str()), std::ios::binary);
+        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 20u);
+        const char old[4] = { 'M', 'C', 'H', char('4' + extra) };
+        std::copy(old, old + 4, bytes.begin() + 16);
+        QTemporaryDir dir;
+        const std::string file = dir.filePath(QStringLiteral("old.icc")).toStdString();
+        std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        KLStatus st = -1;
+        String path(ZVUniStringCreate(file.c_str()));
+        ZVProfileRef profile = ZVProfileFromPathCreate(path.get(), &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        EXPECT_EQ(ZVProfileGetColorSpace(profile, &st), ZVColorSpace(kZVColorSpace5Color + extra - 1));
+        EXPECT_EQ(st, KL_SUCCESS);
+        ZVProfileRelease(profile);
+    }
 }
 
 // A display whose black is not zero: every channel starts at 2 % of full output.
@@ -438,6 +534,40 @@ TEST_F(ImageEngineTest, ContrastRatioOfADisplayProfileIsWhiteOverBlack)
         String other(ZVUniStringCreate(generated(name).c_str()));
         EXPECT_FALSE(ZVProfileGetContrastRatio(other.get(), &ratio, &st)) << name;
         EXPECT_NE(st, KL_SUCCESS);
+    }
+}
+
+// The builder's "ContrastRatio" in 'meta' has a decimal point whatever the reader's locale.
+TEST_F(ImageEngineTest, ContrastRatioOfTheMetadataIgnoresTheLocale)
+{
+    QTemporaryDir dir;
+    const struct {
+        const wchar_t* text;
+        bool accepted;
+        double ratio;
+    } cases[] = { { L"1234.5", true, 1234.5 }, { L" 800 ", true, 800 }, { L"1234,5", false, 0 }, { L"12:1", false, 0 },
+        { L"-3", false, 0 } };
+    for (const auto& c : cases) {
+        cmsHPROFILE p = cmsCreate_sRGBProfile();
+        cmsHANDLE dict = cmsDictAlloc(nullptr);
+        ASSERT_TRUE(cmsDictAddEntry(dict, L"ContrastRatio", c.text, nullptr, nullptr));
+        ASSERT_TRUE(cmsWriteTag(p, cmsSigMetaTag, dict));
+        cmsDictFree(dict);
+        const std::string file = dir.filePath(QStringLiteral("meta.icc")).toStdString();
+        ASSERT_TRUE(cmsSaveProfileToFile(p, file.c_str()));
+        cmsCloseProfile(p);
+        DecimalCommaLocale german;
+        String path(ZVUniStringCreate(file.c_str()));
+        KLStatus st = -1;
+        double ratio = -1;
+        const bool found = ZVProfileGetContrastRatio(path.get(), &ratio, &st);
+        if (c.accepted) {
+            EXPECT_TRUE(found);
+            EXPECT_EQ(ratio, c.ratio);
+        } else {
+            // sRGB's black is zero: without the builder's value there is no ratio.
+            EXPECT_FALSE(found) << ratio;
+        }
     }
 }
 

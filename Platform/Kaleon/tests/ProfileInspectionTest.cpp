@@ -303,6 +303,9 @@ TEST_F(ProfileInspectionTest, SavedProfilesPassTheStructureCheck)
         ZVEditableICCProfileSave(profile.get(), &st);
         ASSERT_EQ(st, KL_SUCCESS) << name;
         EXPECT_EQ(iccStructureProblem(file), "") << name;
+        if (std::string(name) == "v2.icc") {
+            EXPECT_EQ(argyllDumpProblem(file), "");
+        }
     }
 }
 
@@ -336,4 +339,93 @@ TEST_F(ProfileInspectionTest, LuminanceIsReadFromTheLumiTagNotTheWhitePoint)
     EXPECT_EQ(st, KL_INVALID_PROFILE_HANDLE);
     ZVProfileGetLuminanceXYZ(withLumi.get(), nullptr, &st);
     EXPECT_EQ(st, KL_INVALID_PTR);
+}
+
+// 'lumi' is absolute: the editing interface takes it in cd/m2 as stored, the colour tags on Y = 100.
+TEST_F(ProfileInspectionTest, EditedLuminanceIsInCandelasPerSquareMetre)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    const cmsCIEXYZ luminance = { 76.0, 80.0, 87.0 };
+    ASSERT_TRUE(cmsWriteTag(srgb, cmsSigLuminanceTag, &luminance));
+    const std::string file = path("lumi.icc");
+    ASSERT_TRUE(cmsSaveProfileToFile(srgb, file.c_str()));
+    cmsCloseProfile(srgb);
+
+    KLStatus st = -1;
+    {
+        Editable profile = edit(file);
+        unsigned long count = 0;
+        ZVColorRef* lumi = ZVEditableICCProfileGetXYZTagValues(profile.get(), "lumi", &count, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ASSERT_EQ(count, 1u);
+        EXPECT_NEAR(coordsOf(lumi[0])[1], 80.0, 1e-3);
+        ZVColorArrayRelease(lumi, count);
+        ZVColorRef* white = ZVEditableICCProfileGetXYZTagValues(profile.get(), "wtpt", &count, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        EXPECT_NEAR(coordsOf(white[0])[1], 100.0, 1e-2) << "colour tags keep the Y = 100 scale";
+        ZVColorArrayRelease(white, count);
+
+        Color brighter = makeColor({ 114.0, 120.0, 130.5 }, kZVColorSpaceXYZ);
+        ZVColorRef colors[] = { brighter.get() };
+        ZVEditableICCProfileSetXYZTagValues(profile.get(), "lumi", colors, 1, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ZVEditableICCProfileSave(profile.get(), &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+    }
+    EXPECT_EQ(iccStructureProblem(file), "");
+    cmsHPROFILE saved = cmsOpenProfileFromFile(file.c_str(), "r");
+    ASSERT_NE(saved, nullptr);
+    const auto* stored = static_cast<const cmsCIEXYZ*>(cmsReadTag(saved, cmsSigLuminanceTag));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NEAR(stored->Y, 120.0, 1e-3);
+    EXPECT_NEAR(stored->Z, 130.5, 1e-3);
+    cmsCloseProfile(saved);
+}
+
+// A damaged header's class or colour space is no enum value: "other" with a status, never a value
+// outside the enumeration.
+TEST_F(ProfileInspectionTest, UnknownClassOrColourSpaceIsReportedNotPassedOn)
+{
+    const std::string original = readFile(generated("sRGB-Profile.icc"));
+    const struct {
+        size_t offset;
+        const char* bytes;
+        bool classKnown;
+        bool spaceKnown;
+    } cases[] = {
+        { 12, "\xFF\xFE\xFD\xFC", false, true },
+        { 12, "prtx", false, true },
+        { 16, "\xFF\xFE\xFD\xFC", true, false },
+        { 16, "\x80\x00\x00\x01", true, false },
+        { 16, "9CLR", true, false },
+        { 16, "MCH5", true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        std::string damaged = original;
+        damaged.replace(c.offset, 4, c.bytes, 4);
+        const std::string file = path("damaged.icc");
+        std::ofstream(file, std::ios::binary) << damaged;
+        String name(ZVUniStringCreate(file.c_str()));
+        KLStatus st = -1;
+        Profile profile(ZVProfileFromPathCreate(name.get(), &st));
+        if (!profile) {
+            // LittleCMS itself refuses a class it does not know; a colour space it takes as it is.
+            EXPECT_FALSE(c.classKnown);
+            EXPECT_EQ(st, KL_ERROR_OPEN_PROFILE);
+            continue;
+        }
+        ZVUniStringRef deviceClass = ZVProfileGetDeviceClass(profile.get(), &st);
+        if (c.classKnown) {
+            EXPECT_EQ(st, KL_SUCCESS);
+            EXPECT_STREQ(ZVUniStringToUtf8(deviceClass), "mntr");
+        } else {
+            EXPECT_EQ(st, KL_NOT_VALID_ICC);
+            EXPECT_EQ(deviceClass, nullptr);
+        }
+        ZVUniStringRelease(deviceClass);
+        const ZVColorSpace space = ZVProfileGetColorSpace(profile.get(), &st);
+        EXPECT_EQ(space, c.spaceKnown ? (c.offset == 16 ? kZVColorSpace5Color : kZVColorSpaceRGB) : kZVColorSpaceUnset);
+        EXPECT_EQ(st, c.spaceKnown ? KL_SUCCESS : KL_COLORSPACE_NOTSUPPORTED);
+    }
 }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
+#include "../../../Platform/Kaleon/tests/IccStructure.h"
 #include "Customization.h"
 #include "Kaleon/KLEditableProfile.h"
 #include "Kaleon/KLString.h"
@@ -92,6 +93,7 @@ protected:
         EXPECT_EQ(st, KL_SUCCESS);
         ZVEditableICCProfileSave(profile, &st);
         EXPECT_EQ(st, KL_SUCCESS);
+        EXPECT_EQ(iccStructureProblem(file.toStdString()), "");
         ZVNameValueMapRelease(map);
         ZVEditableICCProfileRelease(profile);
         ZVUniStringRelease(enginePath);

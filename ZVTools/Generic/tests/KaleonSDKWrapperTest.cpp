@@ -185,6 +185,7 @@ TEST_F(KaleonSDKWrapperTest, MetadataWritersFillTheEngineMap)
     ZVEditableICCProfileSetMetaDataMap(profile, map, &status);
     ZVEditableICCProfileSave(profile, &status);
     EXPECT_EQ(status, KL_SUCCESS);
+    EXPECT_EQ(iccStructureProblem(file.toStdString()), "");
     ZVEditableICCProfileRelease(profile);
     ZVUniStringRelease(enginePath);
     ZVNameValueMapRelease(map);

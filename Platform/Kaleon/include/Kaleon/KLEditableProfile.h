@@ -12,11 +12,12 @@ extern "C" {
 KL_API ZVEditableICCProfileRef ZVEditableICCProfileFromPathCreate(ZVUniStringRef path, KLStatus* status);
 KL_API void ZVEditableICCProfileRelease(ZVEditableICCProfileRef profile);
 KL_API bool ZVEditableICCProfileHasTag(ZVEditableICCProfileRef profile, const char* tag, KLStatus* status);
-// The values of an XYZ tag ("wtpt", "bkpt", "lumi", "rXYZ", "gXYZ", "bXYZ") as XYZ colours with
-// Y = 100, released with ZVColorArrayRelease. KL_ICC_MISS_TAG without the tag.
+// The values of an XYZ tag ("wtpt", "bkpt", "lumi", "rXYZ", "gXYZ", "bXYZ") as XYZ colours,
+// released with ZVColorArrayRelease: the colour tags with Y = 100 for the PCS white, "lumi" in cd/m2
+// as stored. KL_ICC_MISS_TAG without the tag.
 KL_API ZVColorRef* ZVEditableICCProfileGetXYZTagValues(
     ZVEditableICCProfileRef profile, const char* tag, unsigned long* count, KLStatus* status);
-// Replaces or adds an XYZ tag; these tags hold one value.
+// Replaces or adds an XYZ tag, on the scales above; these tags hold one value.
 KL_API void ZVEditableICCProfileSetXYZTagValues(
     ZVEditableICCProfileRef profile, const char* tag, ZVColorRef* colors, unsigned long count, KLStatus* status);
 // Adds the entries of map to the 'meta' dictionary, replacing entries of the same name.

@@ -10,9 +10,11 @@ extern "C" {
 
 KL_API ZVProfileRef ZVProfileFromPathCreate(ZVUniStringRef path, KLStatus* status);
 KL_API void ZVProfileRelease(ZVProfileRef profile);
-// The four-letter ICC device class, e.g. "prtr", "mntr", "link", "scnr", "abst", "spac", "nmcl".
+// The four-letter ICC device class, e.g. "prtr", "mntr", "link", "scnr", "abst", "spac", "nmcl";
+// a class the ICC does not define gives KL_NOT_VALID_ICC and no string.
 KL_API ZVUniStringRef ZVProfileGetDeviceClass(ZVProfileRef profile, KLStatus* status);
-// RGB 5, CMYK 9, 5..8 colours 13..16, Lab 1, XYZ 0; anything else 29 with a status.
+// RGB 5, CMYK 9, 5..8 colours 13..16 (the ICC's '5CLR'..'8CLR' and the 'MCH5'..'MCH8' of older
+// files), Lab 1, XYZ 0; anything else 29 with KL_COLORSPACE_NOTSUPPORTED.
 KL_API ZVColorSpace ZVProfileGetColorSpace(ZVProfileRef profile, KLStatus* status);
 
 // The header's encoded ICC version, e.g. 0x04300000 for 4.3.
@@ -45,8 +47,9 @@ KL_API ZVColorRef ZVTransformDoTransform(ZVTransformRef transform, ZVColorRef co
 KL_API ZVUniStringRef ZVDisplayProfileGetPathWithMonitorIndex(int index, KLStatus* status);
 
 // The extra inks' colours from the colorant table ('clrt') of a 5- to 8-colour profile, as new Lab
-// colours released with ZVReleaseChart; processInks receives the count of process inks before them
-// (4). KL_COLORSPACE_NOTSUPPORTED for other spaces, KL_ICC_MISS_TAG without extra-ink entries.
+// colours released with ZVReleaseChart; processInks receives the count
+// of process inks before them (4). KL_COLORSPACE_NOTSUPPORTED for other spaces, KL_ICC_MISS_TAG without extra-ink
+// entries.
 KL_API void ZVProfileGetExtraColorData(
     ZVProfileRef profile, unsigned long* processInks, ZVColorRef** colors, unsigned long* count, KLStatus* status);
 // The contrast ratio (white over black luminance) of the profile at path: the 'meta' entry
@@ -58,10 +61,12 @@ KL_API int ZVProfileGetContrastRatio(ZVUniStringRef path, double* ratio, KLStatu
 // with ZVReleaseChart.
 KL_API ZVColorRef* ZVOptimizedTargetCreateFromProfile(
     ZVUniStringRef path, long requested, unsigned long* count, KLStatus* status);
-// Writes a CMYK + n printer profile (n = count - 5, 1 to 4) of a multiplicative mixing model of the
-// Lab colours paper, C, M, Y, K and the extra inks, in that order: AToB0, BToA0 (extra inks unused),
-// white point and colorant table; through a temporary file beside path.
-KL_API void ZVProfileCmykPlusNCreate(const ZVColorRef* colors, unsigned long count, ZVUniStringRef path, KLStatus* status);
+// Writes a CMYK + n printer profile ('5CLR'..'8CLR', n = count - 5, 1 to 4) of a multiplicative
+// mixing model of the Lab colours paper, C, M, Y, K and the extra inks, in that order: one
+// media-relative AToB table for all three intents, one BToA (extra inks unused), the paper as white
+// point, the gamut tag and the colorant table; through a temporary file beside path.
+KL_API void ZVProfileCmykPlusNCreate(
+    const ZVColorRef* colors, unsigned long count, ZVUniStringRef path, KLStatus* status);
 
 #ifdef __cplusplus
 }

@@ -2,6 +2,7 @@
 // display, loaded from a measurement record, built and saved; and each refusal with its log line.
 #include <cmath>
 
+#include "../../../../Platform/Kaleon/tests/IccStructure.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileWrapper.h"
 #include "LabColorValue.h"
@@ -131,6 +132,7 @@ TEST_F(DisplayProfileWrapperTest, MeasuredRunIsLoadedBuiltAndSaved)
     ASSERT_TRUE(DisplayProfileWrapper::buildProfile(options.profileObject));
     const QString file = path(QStringLiteral("Display 1.icc"));
     ASSERT_TRUE(DisplayProfileWrapper::saveProfile(options.profileObject, QStringLiteral("<cc:CxF/>"), file));
+    EXPECT_EQ(iccStructureProblem(file.toStdString()), "");
 
     // Without flare the panel's white and a mid grey come back through the profile.
     cmsHPROFILE profile = cmsOpenProfileFromFile(file.toUtf8().constData(), "r");
