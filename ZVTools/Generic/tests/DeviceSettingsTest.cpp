@@ -46,7 +46,7 @@ TEST_F(DeviceSettingsTest, StoredNameGivesNameKindAndIdentifier)
         EXPECT_EQ(devices->defaultDisplayDeviceIdentifier(), c.identifier);
         EXPECT_TRUE(devices->hasDefaultDisplayDevice());
     }
-    EXPECT_EQ(spectrelDeviceIdentifier, "spectrel");
+    EXPECT_EQ(spectrelDeviceIdentifier, "Spectrel");
 }
 
 TEST_F(DeviceSettingsTest, UnknownStoredNameIsLoggedEachTimeItsKindIsAsked)

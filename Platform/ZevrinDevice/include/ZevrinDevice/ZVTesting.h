@@ -14,6 +14,13 @@ ZV_API long ZVTestGetLiveObjectCount(void);
 // Drops every registration of the distributed center and every queued notification undelivered.
 ZV_API void ZVTestResetDistributedCenter(void);
 
+// The bus that centers attach to from now on (the distributed center at once), in place of what the
+// environment variable ZV_DEVICE_TRANSPORT says ("hub", "tcp" or "none"; TCP when unset): the
+// in-process hub, the device daemon's TCP connection (127.0.0.1, port 5454 or ZV_DEVICE_TEST_PORT), or
+// none (each center delivers its own posts).
+enum { kZVTestTransportNone = 0, kZVTestTransportHub = 1, kZVTestTransportTCP = 2 };
+ZV_API void ZVTestSelectTransport(int transport);
+
 #ifdef __cplusplus
 }
 #endif

@@ -4,7 +4,9 @@
 
 #include "ZVArray.h"
 #include "ZVBase.h"
+#include "ZVCoder.h"
 #include "ZVData.h"
+#include "ZVDevice.h"
 #include "ZVDeviceCenter.h"
 #include "ZVDeviceConstants.h"
 #include "ZVDictionary.h"
