@@ -267,6 +267,20 @@ TEST_P(DeviceBusTest, OwnPostsArriveOnce)
     ZVDeviceCenterUnregisterObserver(m_center, &messages);
 }
 
+TEST_P(DeviceBusTest, ALostConnectionTakesEveryDeviceAway)
+{
+    if (GetParam() != Bus::Tcp)
+        GTEST_SKIP() << "only a connection can be lost";
+    TestInstrument& spectrel = instrument("Spectrel", "usb-1-2");
+    spectrel.plug();
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.devices.size() == 1; }));
+    m_relay->dropClients();
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.devices.size() == 2; }));
+    EXPECT_EQ(m_seen.devices[1].second, kZVDeviceNotificationDisappeared);
+    EXPECT_EQ(m_seen.devices[1].first, m_seen.devices[0].first);
+    EXPECT_EQ(ZVDeviceCenterGetDeviceByPath(m_center, str("usb-1-2").get()), nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Buses, DeviceBusTest, ::testing::Values(Bus::Hub, Bus::Tcp),
     [](const ::testing::TestParamInfo<Bus>& info) { return info.param == Bus::Hub ? "InProcessHub" : "TcpRelay"; });
 
