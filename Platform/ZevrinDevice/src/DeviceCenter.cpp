@@ -851,6 +851,16 @@ void ZVTestSelectTransport(int transport)
     zevrin::distributedCenter().ensureTransport();
 }
 
+void ZVTestReceiveBytes(ZVDeviceCenterRef center, const void* bytes, size_t length)
+{
+    ZVDeviceCenterObject* c = asCenter(center);
+    if (c && (bytes || length == 0))
+        zevrin::guarded(__func__, false, [&] {
+            c->receiveBytes(static_cast<const uint8_t*>(bytes), length);
+            return true;
+        });
+}
+
 void ZVTestResetDistributedCenter(void)
 {
     zevrin::distributedCenter().reset();

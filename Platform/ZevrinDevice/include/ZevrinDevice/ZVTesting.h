@@ -3,6 +3,7 @@
 #define ZEVRINDEVICE_ZVTESTING_H
 
 #include "ZVBase.h"
+#include "ZVDeviceCenter.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -20,6 +21,10 @@ ZV_API void ZVTestResetDistributedCenter(void);
 // none (each center delivers its own posts).
 enum { kZVTestTransportNone = 0, kZVTestTransportHub = 1, kZVTestTransportTCP = 2 };
 ZV_API void ZVTestSelectTransport(int transport);
+
+// Hands bytes to the center as if they had come from its bus (packets, cut and decoded as the
+// transports do); they are delivered by the next pass. For the fuzz target of the receive path.
+ZV_API void ZVTestReceiveBytes(ZVDeviceCenterRef center, const void* bytes, size_t length);
 
 #ifdef __cplusplus
 }
