@@ -509,10 +509,10 @@ void ZVDeviceCenterObject::handlePacket(const Protocol& packet)
 void ZVDeviceCenterObject::handleData(Protocol::Notification kind, const uint8_t* payload, size_t length)
 {
     Ref<> envelope = zevrin::decodeValue(payload, length);
-    const ZVStringObject* sender = zevrin::as<ZVStringObject>(
-        ZVDictionaryGetObjectForKey(static_cast<ZVDictionaryRef>(envelope.get()), zevrin::makeString("Sender").get()));
-    ZVTypeRef body
-        = ZVDictionaryGetObjectForKey(static_cast<ZVDictionaryRef>(envelope.get()), zevrin::makeString("Body").get());
+    const ZVDictionaryObject* fields = zevrin::as<ZVDictionaryObject>(envelope.get());
+    const ZVStringObject* sender
+        = zevrin::as<ZVStringObject>(ZVDictionaryGetObjectForKey(fields, zevrin::makeString("Sender").get()));
+    ZVTypeRef body = ZVDictionaryGetObjectForKey(fields, zevrin::makeString("Body").get());
     if (!envelope)
         return; // the coder has logged it
     if (!sender || !body) {
@@ -566,9 +566,9 @@ void ZVDeviceCenterObject::handleData(Protocol::Notification kind, const uint8_t
     }
     case Protocol::kProtocolNotificationMessage: {
         const ZVStringObject* name = zevrin::as<ZVStringObject>(
-            ZVDictionaryGetObjectForKey(static_cast<ZVDictionaryRef>(body), zevrin::makeString("Name").get()));
+            ZVDictionaryGetObjectForKey(zevrin::as<ZVDictionaryObject>(body), zevrin::makeString("Name").get()));
         const ZVStringObject* text = zevrin::as<ZVStringObject>(
-            ZVDictionaryGetObjectForKey(static_cast<ZVDictionaryRef>(body), zevrin::makeString("Message").get()));
+            ZVDictionaryGetObjectForKey(zevrin::as<ZVDictionaryObject>(body), zevrin::makeString("Message").get()));
         if (!name || !text) {
             ZVLogError("[ZVDeviceCenter] - a malformed message is dropped");
             return;

@@ -116,7 +116,7 @@ void putBool(ZVDictionaryObject& d, const char* key, bool value)
 
 ZVTypeRef field(ZVTypeRef dictionary, const char* key)
 {
-    return ZVDictionaryGetObjectForKey(static_cast<ZVDictionaryRef>(dictionary), literal(key).get());
+    return ZVDictionaryGetObjectForKey(as<ZVDictionaryObject>(dictionary), literal(key).get());
 }
 
 // A field of the named kind: absent is fine (ok stays), present of another kind is not.
@@ -136,7 +136,7 @@ int64_t integer(ZVTypeRef dictionary, const char* key, bool& ok)
     ZVTypeRef v = field(dictionary, key);
     if (v && !as<ZVNumberObject>(v))
         ok = false;
-    return ZVNumberGetInteger(static_cast<ZVNumberRef>(v));
+    return ZVNumberGetInteger(as<ZVNumberObject>(v));
 }
 
 bool boolean(ZVTypeRef dictionary, const char* key, bool& ok)
@@ -234,7 +234,7 @@ Ref<ZVMeasurementSetObject> decodeMeasurements(ZVTypeRef v, bool& ok)
                 for (const auto& number : values->values) {
                     if (!as<ZVNumberObject>(number.get()))
                         ok = false;
-                    c->values.push_back(ZVNumberGetDouble(static_cast<ZVNumberRef>(number.get())));
+                    c->values.push_back(ZVNumberGetDouble(as<ZVNumberObject>(number.get())));
                 }
             }
             c->attributes = typed<ZVDictionaryObject>(colorEntry.get(), "Attributes", ok);
@@ -244,7 +244,7 @@ Ref<ZVMeasurementSetObject> decodeMeasurements(ZVTypeRef v, bool& ok)
                 if (range->values.size() != 3)
                     ok = false;
                 for (size_t i = 0; i < 3 && i < range->values.size(); ++i)
-                    r[i] = ZVNumberGetDouble(static_cast<ZVNumberRef>(range->values[i].get()));
+                    r[i] = ZVNumberGetDouble(as<ZVNumberObject>(range->values[i].get()));
                 if (!zevrin::isValidSpectralRange(r[0], r[1], r[2]))
                     ok = false;
                 c->range = zevrin::SpectralRange { r[0], r[1], r[2] };
