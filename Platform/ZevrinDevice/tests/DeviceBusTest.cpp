@@ -342,3 +342,31 @@ TEST_F(TcpClientTest, TheRelaysRateLimitNoticesAreLogged)
     ZVTestSelectTransport(kZVTestTransportHub);
     unsetenv("ZV_DEVICE_TEST_PORT");
 }
+
+TEST_F(TcpClientTest, ACenterThatCouldNotConnectTriesAgainAndIntroducesItself)
+{
+    auto probe = std::make_unique<DeviceRelay>();
+    const uint16_t port = probe->port();
+    probe.reset();
+    setenv("ZV_DEVICE_TEST_PORT", std::to_string(port).c_str(), 1);
+    {
+        LogCapture log;
+        ZVTestSelectTransport(kZVTestTransportTCP);
+        ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+        for (int i = 0; i < 100 && log.lines().empty(); ++i)
+            usleep(10000);
+        DeviceRelay relay(port);
+        ASSERT_EQ(relay.port(), port);
+        // The next try comes within 5 s.
+        ASSERT_TRUE(relay.waitForClients(1, 8000));
+        EXPECT_EQ(log.lines().size(), 1u);
+        // A new name is a new Ack.
+        ZVDeviceCenterRegisterSourceName(center, str("Velquor").get());
+        for (int i = 0; i < 200 && relay.peers()[0].name != "Velquor"; ++i)
+            usleep(5000);
+        EXPECT_EQ(relay.peers()[0].name, "Velquor");
+        EXPECT_EQ(relay.peers()[0].kind, 0u);
+        ZVTestSelectTransport(kZVTestTransportHub);
+    }
+    unsetenv("ZV_DEVICE_TEST_PORT");
+}

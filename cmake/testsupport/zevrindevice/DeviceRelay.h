@@ -24,7 +24,8 @@ public:
         bool acked = false;
     };
 
-    DeviceRelay();
+    // Port 0: a free one.
+    explicit DeviceRelay(uint16_t port = 0);
     ~DeviceRelay();
     DeviceRelay(const DeviceRelay&) = delete;
     DeviceRelay& operator=(const DeviceRelay&) = delete;

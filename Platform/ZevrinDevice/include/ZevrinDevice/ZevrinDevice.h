@@ -1,4 +1,5 @@
-// The device-services framework: values, measurements, the device center and the log.
+// The device-services framework: values, the coder, measurements, device records, commands and
+// responses, the device center and the log.
 #ifndef ZEVRINDEVICE_ZEVRINDEVICE_H
 #define ZEVRINDEVICE_ZEVRINDEVICE_H
 
