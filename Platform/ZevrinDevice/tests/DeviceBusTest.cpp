@@ -267,10 +267,11 @@ TEST_P(DeviceBusTest, OwnPostsArriveOnce)
     ZVDeviceCenterUnregisterObserver(m_center, &messages);
 }
 
-TEST_P(DeviceBusTest, ALostConnectionTakesEveryDeviceAway)
+// Only a connection can be lost.
+class DeviceBusConnectionTest : public DeviceBusTest { };
+
+TEST_P(DeviceBusConnectionTest, ALostConnectionTakesEveryDeviceAway)
 {
-    if (GetParam() != Bus::Tcp)
-        GTEST_SKIP() << "only a connection can be lost";
     TestInstrument& spectrel = instrument("Spectrel", "usb-1-2");
     spectrel.plug();
     ASSERT_TRUE(pumpUntil([&] { return m_seen.devices.size() == 1; }));
@@ -283,6 +284,9 @@ TEST_P(DeviceBusTest, ALostConnectionTakesEveryDeviceAway)
 
 INSTANTIATE_TEST_SUITE_P(Buses, DeviceBusTest, ::testing::Values(Bus::Hub, Bus::Tcp),
     [](const ::testing::TestParamInfo<Bus>& info) { return info.param == Bus::Hub ? "InProcessHub" : "TcpRelay"; });
+
+INSTANTIATE_TEST_SUITE_P(Tcp, DeviceBusConnectionTest, ::testing::Values(Bus::Tcp),
+    [](const ::testing::TestParamInfo<Bus>&) { return "TcpRelay"; });
 
 class TcpClientTest : public FrameworkTest { };
 
