@@ -421,6 +421,11 @@ bool ZVDeviceCenterObject::post(Protocol::Notification kind, const Ref<>& body)
     std::vector<unsigned char> payload;
     if (!zevrin::encodeValue(envelope.get(), payload))
         return false;
+    // A packet the bus would refuse is not sent at all.
+    if (payload.size() > Protocol::kMaxLength - 32) {
+        ZVLogError("[ZVDeviceCenter] - a post of %zu bytes is larger than the bus carries", payload.size());
+        return false;
+    }
     {
         std::lock_guard<std::mutex> lock(m_transportMutex);
         if (m_transport && m_transport->sendData(kind, payload))
