@@ -4,8 +4,8 @@
 # builds tests/*.cpp into <target>_tests, links the target and the shared test main, and
 # registers every test case with CTest. The test main gives each test process HOME and the XDG
 # folders of its own under <build>/test-home, and the first computer-wide data folder there too
-# (tests may run as root), so nothing touches the user's or the system's files. ENV entries are
-# set in every test process.
+# (tests may run as root), so nothing touches the user's or the system's files, and puts the device
+# framework on its in-process hub instead of the daemon's port. ENV entries are set in every test process.
 function(velquor_module_tests target)
   if(NOT VELQUOR_BUILD_TESTS)
     return()
@@ -27,7 +27,7 @@ function(velquor_module_tests target)
     VELQUOR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   # The environment travels in a file beside the executable, read by the test main: ctest's
   # ENVIRONMENT property does not survive gtest_discover_tests as a list.
-  set(test_env "VELQUOR_TEST_HOME_BASE=${CMAKE_BINARY_DIR}/test-home/${test_target}\nQT_QPA_PLATFORM=offscreen\nVELQUOR_PACING=0.01\n")
+  set(test_env "VELQUOR_TEST_HOME_BASE=${CMAKE_BINARY_DIR}/test-home/${test_target}\nQT_QPA_PLATFORM=offscreen\nVELQUOR_PACING=0.01\nZV_DEVICE_TRANSPORT=hub\n")
   foreach(entry IN LISTS ARG_ENV)
     string(APPEND test_env "${entry}\n")
   endforeach()

@@ -36,6 +36,10 @@ const char* const kTypeNames[] = {
     "ZVMeasurementBuilderRef",
     "ZVDeviceCenterRef",
     "ZVLogRef",
+    "ZVDeviceRef",
+    "ZVDeviceCommandRef",
+    "ZVDeviceCommandResponseRef",
+    "ZVReceiptRef",
 };
 static_assert(sizeof(kTypeNames) / sizeof(kTypeNames[0]) == zevrin::kLastType + 1, "a name for every type");
 

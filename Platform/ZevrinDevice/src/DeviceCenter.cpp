@@ -4,11 +4,18 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <exception>
 
+#include <unistd.h>
+
+#include <random>
+
+#include "Coder.h"
+#include "Devices.h"
 #include "Values.h"
 #include "ZevrinDevice/ZVTesting.h"
 
@@ -48,22 +55,50 @@ struct ZVDeviceCenterObject::Registration {
     }
 };
 
-ZVDeviceCenterObject::ZVDeviceCenterObject()
-    : Object(kType, zevrin::Lifetime::Immortal)
+namespace {
+
+std::string makeUniqueIdentifier()
+{
+    std::random_device random;
+    const uint64_t bits = uint64_t(random()) << 32 | random();
+    char text[64];
+    snprintf(text, sizeof text, "zv-%d-%016llx", int(getpid()), (unsigned long long)bits);
+    return text;
+}
+
+} // namespace
+
+ZVDeviceCenterObject::ZVDeviceCenterObject(ZVDeviceCenterObject* parent)
+    : Object(kType, parent ? zevrin::Lifetime::Counted : zevrin::Lifetime::Immortal)
+    , m_parent(parent)
     , m_wakeUp(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    , m_uid(makeUniqueIdentifier())
+    , m_uidString(Ref<>::retain(ZVConstStringCreateWithCString(m_uid.c_str())))
 {
     if (m_wakeUp < 0)
         ZVLogError("[ZVDeviceCenter] - no wake-up descriptor (errno %d); the center must be pumped", errno);
+    if (m_parent) {
+        std::lock_guard<std::mutex> lock(m_parent->m_childrenMutex);
+        m_parent->m_children.push_back(this);
+    }
 }
 
 ZVDeviceCenterObject::~ZVDeviceCenterObject()
 {
+    detachTransport();
+    if (m_parent) {
+        std::lock_guard<std::mutex> lock(m_parent->m_childrenMutex);
+        auto& c = m_parent->m_children;
+        c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    }
     if (m_wakeUp >= 0)
         close(m_wakeUp);
 }
 
 void ZVDeviceCenterObject::signal()
 {
+    if (m_parent)
+        m_parent->signal();
     if (m_wakeUp < 0)
         return;
     const uint64_t one = 1;
@@ -90,6 +125,10 @@ void ZVDeviceCenterObject::enqueue(zevrin::Notification notification)
 
 int ZVDeviceCenterObject::runOnce()
 {
+    zevrin::enterPass();
+    struct Leave {
+        ~Leave() { zevrin::leavePass(); }
+    } leave;
     // Drained before the queue is measured: a notification queued after this signals again.
     drainWakeUp();
     size_t pending;
@@ -111,11 +150,78 @@ int ZVDeviceCenterObject::runOnce()
         deliver(next);
         ++delivered;
     }
+    // The further clients of this process (simulated instruments) are pumped with it.
+    std::vector<ZVDeviceCenterObject*> children;
+    {
+        std::lock_guard<std::mutex> lock(m_childrenMutex);
+        children = m_children;
+    }
+    for (ZVDeviceCenterObject* child : children)
+        delivered += child->runOnce();
     return delivered;
 }
 
-void ZVDeviceCenterObject::deliver(const zevrin::Notification& n)
+bool ZVDeviceCenterObject::applyDevice(zevrin::Notification& n, bool& dropAfter)
 {
+    const ZVDeviceObject* snapshot = zevrin::as<ZVDeviceObject>(n.object.get());
+    if (!snapshot)
+        return false;
+    std::lock_guard<std::mutex> lock(m_devicesMutex);
+    auto it = std::find_if(m_devices.begin(), m_devices.end(),
+        [&](const Ref<ZVDeviceObject>& d) { return ZVEqual(d->state.path.get(), snapshot->state.path.get()); });
+    if (n.deviceKind == kZVDeviceNotificationDisappeared) {
+        if (it == m_devices.end())
+            return false;
+        {
+            auto* record = const_cast<ZVDeviceObject*>(it->get());
+            std::lock_guard<std::mutex> recordLock(record->mutex);
+            record->state.connected = false;
+            record->state.available = false;
+            record->changes = 0;
+        }
+        n.object = Ref<>::retain(it->get());
+        dropAfter = true;
+        return true;
+    }
+    if (it == m_devices.end()) {
+        auto record = Ref<ZVDeviceObject>::adopt(new ZVDeviceObject(this, false));
+        const_cast<ZVDeviceObject*>(record.get())->state = snapshot->state;
+        m_devices.push_back(record);
+        n.deviceKind = kZVDeviceNotificationAppeared;
+        n.object = Ref<>::retain(record.get());
+        return true;
+    }
+    auto* record = const_cast<ZVDeviceObject*>(it->get());
+    {
+        std::lock_guard<std::mutex> recordLock(record->mutex);
+        record->changes = zevrin::changesBetween(record->state, snapshot->state);
+        record->state = snapshot->state;
+    }
+    n.deviceKind = kZVDeviceNotificationChanged;
+    n.object = Ref<>::retain(record);
+    return true;
+}
+
+void ZVDeviceCenterObject::deliver(zevrin::Notification& n)
+{
+    // A record changes only here, on the pumping thread, just before its observers hear of it.
+    bool dropAfter = false;
+    if (n.kind == NotificationKind::Device && n.fromBus && !applyDevice(n, dropAfter))
+        return;
+    struct Drop {
+        ZVDeviceCenterObject* center;
+        const zevrin::Object* record;
+        bool active;
+        ~Drop()
+        {
+            if (!active)
+                return;
+            std::lock_guard<std::mutex> lock(center->m_devicesMutex);
+            auto& d = center->m_devices;
+            d.erase(std::remove_if(d.begin(), d.end(), [&](const Ref<ZVDeviceObject>& r) { return r.get() == record; }),
+                d.end());
+        }
+    } drop { this, n.object.get(), dropAfter };
     std::vector<std::shared_ptr<Registration>> targets;
     {
         std::lock_guard<std::mutex> lock(m_registrationMutex);
@@ -225,7 +331,317 @@ void ZVDeviceCenterObject::reset()
             r->active = false;
         m_registrations.clear();
     }
+    {
+        std::lock_guard<std::mutex> lock(m_devicesMutex);
+        m_devices.clear();
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_receiveMutex);
+        m_received.clear();
+    }
     drainWakeUp();
+}
+
+ZVStringRef ZVDeviceCenterObject::uniqueIdentifierString() const
+{
+    return zevrin::as<ZVStringObject>(m_uidString.get());
+}
+
+std::string ZVDeviceCenterObject::sourceName() const
+{
+    std::lock_guard<std::mutex> lock(m_identityMutex);
+    return m_sourceName;
+}
+
+uint32_t ZVDeviceCenterObject::clientKind() const
+{
+    std::lock_guard<std::mutex> lock(m_identityMutex);
+    return m_kind;
+}
+
+void ZVDeviceCenterObject::setSource(const std::string& name, uint32_t kind)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_identityMutex);
+        if (m_sourceName == name && m_kind == kind)
+            return;
+        m_sourceName = name;
+        m_kind = kind;
+    }
+    ensureTransport();
+    std::lock_guard<std::mutex> lock(m_transportMutex);
+    if (m_transport)
+        m_transport->identityChanged();
+}
+
+void ZVDeviceCenterObject::ensureTransport()
+{
+    std::lock_guard<std::mutex> lock(m_transportMutex);
+    if (m_transport || m_transportTried)
+        return;
+    m_transportTried = true;
+    switch (zevrin::selectedTransport()) {
+    case zevrin::TransportKind::Hub:
+        m_transport = zevrin::makeHubTransport(*this);
+        break;
+    case zevrin::TransportKind::Tcp:
+        m_transport = zevrin::makeTcpTransport(*this);
+        break;
+    case zevrin::TransportKind::None:
+        break;
+    }
+}
+
+void ZVDeviceCenterObject::detachTransport()
+{
+    std::unique_ptr<zevrin::Transport> old;
+    {
+        std::lock_guard<std::mutex> lock(m_transportMutex);
+        old = std::move(m_transport);
+        m_transportTried = false;
+    }
+}
+
+std::vector<ZVDeviceCenterObject*> ZVDeviceCenterObject::family()
+{
+    std::vector<ZVDeviceCenterObject*> all { this };
+    std::lock_guard<std::mutex> lock(m_childrenMutex);
+    all.insert(all.end(), m_children.begin(), m_children.end());
+    return all;
+}
+
+bool ZVDeviceCenterObject::post(Protocol::Notification kind, const Ref<>& body)
+{
+    ensureTransport();
+    // The envelope names the sending client, so that each receiver knows its own posts.
+    Ref<> envelope = Ref<>::adopt(new ZVDictionaryObject(true));
+    auto* e = zevrin::asMutable<ZVDictionaryObject>(envelope.get());
+    e->set(m_uidString.get(), zevrin::makeString("Sender").get());
+    e->set(body.get(), zevrin::makeString("Body").get());
+    std::vector<unsigned char> payload;
+    if (!zevrin::encodeValue(envelope.get(), payload))
+        return false;
+    // A packet the bus would refuse is not sent at all.
+    if (payload.size() > Protocol::kMaxLength - 32) {
+        ZVLogError("[ZVDeviceCenter] - a post of %zu bytes is larger than the bus carries", payload.size());
+        return false;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_transportMutex);
+        if (m_transport && m_transport->sendData(kind, payload))
+            return true;
+    }
+    // No connection: this client is its own bus.
+    handleData(kind, payload.data(), payload.size());
+    return true;
+}
+
+bool ZVDeviceCenterObject::postDevice(const ZVDeviceObject& device, bool close)
+{
+    Ref<> body;
+    {
+        std::lock_guard<std::mutex> lock(device.mutex);
+        if (!device.state.path || !device.state.name) {
+            ZVLogError("[ZVDeviceCenter] - a device record without a name or path is not posted");
+            return false;
+        }
+        zevrin::DeviceState state = device.state;
+        if (close) {
+            state.connected = false;
+            state.available = false;
+        }
+        body = zevrin::encodeDevice(state);
+    }
+    return post(close ? Protocol::kProtocolNotificationDeviceClose : Protocol::kProtocolNotificationStatus, body);
+}
+
+bool ZVDeviceCenterObject::sendCommand(ZVDeviceCommandObject& command)
+{
+    auto r = Ref<ZVReceiptObject>::adopt(new ZVReceiptObject);
+    auto* m = const_cast<ZVReceiptObject*>(r.get());
+    m->source = zevrin::makeString(sourceName());
+    m->processIdentifier = zevrin::makeString(m_uid);
+    m->ticket = zevrin::makeString(std::to_string(++m_ticket));
+    m->context = zevrin::makeString("");
+    command.receipt = r;
+    return post(Protocol::kProtocolNotificationCommand, zevrin::encodeCommand(command));
+}
+
+bool ZVDeviceCenterObject::postResponse(const ZVDeviceCommandResponseObject& response)
+{
+    return post(Protocol::kProtocolNotificationResponse, zevrin::encodeResponse(response));
+}
+
+bool ZVDeviceCenterObject::postMessage(ZVStringRef name, ZVStringRef message)
+{
+    Ref<> body = Ref<>::adopt(new ZVDictionaryObject(true));
+    auto* b = zevrin::asMutable<ZVDictionaryObject>(body.get());
+    b->set(name, zevrin::makeString("Name").get());
+    b->set(message, zevrin::makeString("Message").get());
+    return post(Protocol::kProtocolNotificationMessage, body);
+}
+
+void ZVDeviceCenterObject::receiveBytes(const uint8_t* bytes, size_t length)
+{
+    std::vector<std::unique_ptr<Protocol>> packets;
+    {
+        std::lock_guard<std::mutex> lock(m_receiveMutex);
+        m_received.append(bytes, length);
+        while (Protocol* p = Protocol::Create(m_received))
+            packets.emplace_back(p);
+    }
+    for (const auto& p : packets)
+        handlePacket(*p);
+}
+
+void ZVDeviceCenterObject::handlePacket(const Protocol& packet)
+{
+    switch (packet.type()) {
+    case Protocol::kProtocolTypeData:
+        handleData(packet.notification(), packet.payload(), packet.GetDataLength());
+        break;
+    case Protocol::kProtocolTypeRateLimitStart:
+        ZVLogError("[ZVDeviceCenter] - the device daemon rate-limits this client: its commands are dropped for 30 s");
+        break;
+    case Protocol::kProtocolTypeRateLimitStop:
+        ZVLogError("[ZVDeviceCenter] - the device daemon's rate limit of this client has ended");
+        break;
+    default:
+        break; // the bus sends nothing else to a client
+    }
+}
+
+void ZVDeviceCenterObject::handleData(Protocol::Notification kind, const uint8_t* payload, size_t length)
+{
+    Ref<> envelope = zevrin::decodeValue(payload, length);
+    const ZVDictionaryObject* fields = zevrin::as<ZVDictionaryObject>(envelope.get());
+    const ZVStringObject* sender
+        = zevrin::as<ZVStringObject>(ZVDictionaryGetObjectForKey(fields, zevrin::makeString("Sender").get()));
+    ZVTypeRef body = ZVDictionaryGetObjectForKey(fields, zevrin::makeString("Body").get());
+    if (!envelope)
+        return; // the coder has logged it
+    if (!sender || !body) {
+        ZVLogError("[ZVDeviceCenter] - a packet without sender or body is dropped");
+        return;
+    }
+    zevrin::Notification n;
+    n.fromOwnProcess = sender->text == m_uid;
+    switch (kind) {
+    case Protocol::kProtocolNotificationStatus:
+    case Protocol::kProtocolNotificationDeviceClose: {
+        auto snapshot = Ref<ZVDeviceObject>::adopt(new ZVDeviceObject(this, false));
+        if (!zevrin::decodeDevice(body, const_cast<ZVDeviceObject*>(snapshot.get())->state)) {
+            ZVLogError("[ZVDeviceCenter] - a malformed device record is dropped");
+            return;
+        }
+        n.kind = NotificationKind::Device;
+        n.fromBus = true;
+        n.deviceKind = kind == Protocol::kProtocolNotificationDeviceClose ? kZVDeviceNotificationDisappeared : 0;
+        n.name = snapshot->state.name->text;
+        n.object = Ref<>::retain(snapshot.get());
+        break;
+    }
+    case Protocol::kProtocolNotificationCommand: {
+        Ref<ZVDeviceCommandObject> command = zevrin::decodeCommand(body);
+        if (!command) {
+            ZVLogError("[ZVDeviceCenter] - a malformed command is dropped");
+            return;
+        }
+        // A plug-in's client hears only the commands for its own hardware (or for no path).
+        if (clientKind() == 2 && command->devicePath && !command->devicePath->text.empty()
+            && command->devicePath->text != sourceName())
+            return;
+        const_cast<ZVDeviceCommandObject*>(command.get())->center = this;
+        n.kind = NotificationKind::Command;
+        n.name = command->deviceName ? command->deviceName->text : std::string();
+        n.object = Ref<>::retain(command.get());
+        break;
+    }
+    case Protocol::kProtocolNotificationResponse: {
+        Ref<ZVDeviceCommandResponseObject> response = zevrin::decodeResponse(body);
+        if (!response) {
+            ZVLogError("[ZVDeviceCenter] - a malformed response is dropped");
+            return;
+        }
+        const_cast<ZVDeviceCommandObject*>(response->command.get())->center = this;
+        n.kind = NotificationKind::CommandResponse;
+        n.name = response->command->deviceName ? response->command->deviceName->text : std::string();
+        n.object = Ref<>::retain(response.get());
+        break;
+    }
+    case Protocol::kProtocolNotificationMessage: {
+        const ZVStringObject* name = zevrin::as<ZVStringObject>(
+            ZVDictionaryGetObjectForKey(zevrin::as<ZVDictionaryObject>(body), zevrin::makeString("Name").get()));
+        const ZVStringObject* text = zevrin::as<ZVStringObject>(
+            ZVDictionaryGetObjectForKey(zevrin::as<ZVDictionaryObject>(body), zevrin::makeString("Message").get()));
+        if (!name || !text) {
+            ZVLogError("[ZVDeviceCenter] - a malformed message is dropped");
+            return;
+        }
+        n.kind = NotificationKind::Message;
+        n.name = name->text;
+        n.object = Ref<>::retain(name);
+        n.text = Ref<>::retain(text);
+        break;
+    }
+    default:
+        return;
+    }
+    enqueue(std::move(n));
+}
+
+void ZVDeviceCenterObject::dropDevices()
+{
+    std::vector<Ref<ZVDeviceObject>> records;
+    {
+        std::lock_guard<std::mutex> lock(m_devicesMutex);
+        records = m_devices;
+    }
+    for (const auto& record : records) {
+        auto snapshot = Ref<ZVDeviceObject>::adopt(new ZVDeviceObject(this, false));
+        {
+            std::lock_guard<std::mutex> lock(record->mutex);
+            const_cast<ZVDeviceObject*>(snapshot.get())->state = record->state;
+        }
+        zevrin::Notification n;
+        n.kind = NotificationKind::Device;
+        n.fromBus = true;
+        n.deviceKind = kZVDeviceNotificationDisappeared;
+        n.name = snapshot->state.name ? snapshot->state.name->text : std::string();
+        n.object = Ref<>::retain(snapshot.get());
+        enqueue(std::move(n));
+    }
+}
+
+ZVDeviceObject* ZVDeviceCenterObject::deviceByPath(ZVStringRef path) const
+{
+    std::lock_guard<std::mutex> lock(m_devicesMutex);
+    for (const auto& d : m_devices) {
+        if (ZVEqual(d->state.path.get(), path))
+            return const_cast<ZVDeviceObject*>(d.get());
+    }
+    return nullptr;
+}
+
+ZVDeviceObject* ZVDeviceCenterObject::deviceByName(ZVStringRef name) const
+{
+    std::lock_guard<std::mutex> lock(m_devicesMutex);
+    for (const auto& d : m_devices) {
+        if (ZVEqual(d->state.name.get(), name))
+            return const_cast<ZVDeviceObject*>(d.get());
+    }
+    return nullptr;
+}
+
+std::vector<Ref<>> ZVDeviceCenterObject::devicesWithName(ZVStringRef name) const
+{
+    std::vector<Ref<>> found;
+    std::lock_guard<std::mutex> lock(m_devicesMutex);
+    for (const auto& d : m_devices) {
+        if (!name || ZVEqual(d->state.name.get(), name))
+            found.push_back(Ref<>::retain(d.get()));
+    }
+    return found;
 }
 
 namespace zevrin {
@@ -235,6 +651,18 @@ ZVDeviceCenterObject& distributedCenter()
     // Never destroyed: observers and transports may still reach it while the process exits.
     static auto* center = new ZVDeviceCenterObject;
     return *center;
+}
+
+ZVDeviceCenterObject* centerServing(const ZVStringObject* path)
+{
+    ZVDeviceCenterObject& root = distributedCenter();
+    if (path && !path->text.empty()) {
+        for (ZVDeviceCenterObject* c : root.family()) {
+            if (c->clientKind() == 2 && c->sourceName() == path->text)
+                return c;
+        }
+    }
+    return &root;
 }
 
 } // namespace zevrin
@@ -253,6 +681,7 @@ bool registerWith(ZVDeviceCenterRef center, NotificationKind kind, void* observe
 {
     ZVDeviceCenterObject* c = asCenter(center);
     return c && zevrin::guarded("ZVDeviceCenterRegister", false, [&] {
+        c->ensureTransport();
         return c->registerObserver(kind, observer, name, callback, includeOwnProcess);
     });
 }
@@ -349,21 +778,98 @@ bool ZVDeviceCenterPostSimpleMessage(ZVDeviceCenterRef center, ZVStringRef name,
     const ZVStringObject* m = zevrin::as<ZVStringObject>(message);
     if (!c || !n || !m)
         return false;
-    return zevrin::guarded(__func__, false, [&] {
-        zevrin::Notification notification;
-        notification.kind = NotificationKind::Message;
-        notification.object = Ref<>::retain(n);
-        notification.text = Ref<>::retain(m);
-        notification.name = n->text;
-        // Without a transport the center is its own hub; a transport hands it back the same way.
-        c->enqueue(std::move(notification));
+    return zevrin::guarded(__func__, false, [&] { return c->postMessage(n, m); });
+}
+
+ZVDeviceCenterRef ZVDeviceCenterCreate(void)
+{
+    return zevrin::guarded<ZVDeviceCenterRef>(__func__, nullptr, [] {
+        auto* c = new ZVDeviceCenterObject(&zevrin::distributedCenter());
+        c->ensureTransport();
+        return c;
+    });
+}
+
+ZVStringRef ZVDeviceCenterGetUniqueIdentifier(ZVDeviceCenterRef center)
+{
+    const ZVDeviceCenterObject* c = asCenter(center);
+    return c ? c->uniqueIdentifierString() : nullptr;
+}
+
+static bool registerSource(ZVDeviceCenterRef center, ZVStringRef name, uint32_t kind)
+{
+    ZVDeviceCenterObject* c = asCenter(center);
+    const ZVStringObject* n = zevrin::as<ZVStringObject>(name);
+    if (!c || !n)
+        return false;
+    return zevrin::guarded("ZVDeviceCenterRegisterSourceName", false, [&] {
+        c->setSource(n->text, kind);
         return true;
     });
+}
+
+bool ZVDeviceCenterRegisterSourceName(ZVDeviceCenterRef center, ZVStringRef name)
+{
+    return registerSource(center, name, 0);
+}
+
+bool ZVDeviceCenterRegisterSourceNameAsServer(ZVDeviceCenterRef center, ZVStringRef hardwarePath)
+{
+    return registerSource(center, hardwarePath, 2);
+}
+
+ZVDeviceRef ZVDeviceCenterGetDeviceByPath(ZVDeviceCenterRef center, ZVStringRef path)
+{
+    ZVDeviceCenterObject* c = asCenter(center);
+    if (!c || !zevrin::as<ZVStringObject>(path))
+        return nullptr;
+    c->ensureTransport();
+    return c->deviceByPath(path);
+}
+
+ZVDeviceRef ZVDeviceCenterGetDeviceByName(ZVDeviceCenterRef center, ZVStringRef name)
+{
+    ZVDeviceCenterObject* c = asCenter(center);
+    if (!c || !zevrin::as<ZVStringObject>(name))
+        return nullptr;
+    c->ensureTransport();
+    return c->deviceByName(name);
+}
+
+ZVArrayRef ZVDeviceCenterCopyDevicesWithName(ZVDeviceCenterRef center, ZVStringRef name)
+{
+    ZVDeviceCenterObject* c = asCenter(center);
+    if (!c || (name && !zevrin::as<ZVStringObject>(name)))
+        return nullptr;
+    return zevrin::guarded<ZVArrayRef>(__func__, nullptr, [&] {
+        c->ensureTransport();
+        return new ZVArrayObject(false, c->devicesWithName(name));
+    });
+}
+
+void ZVTestSelectTransport(int transport)
+{
+    zevrin::selectTransport(transport == kZVTestTransportHub ? zevrin::TransportKind::Hub
+            : transport == kZVTestTransportTCP               ? zevrin::TransportKind::Tcp
+                                                             : zevrin::TransportKind::None);
+    zevrin::distributedCenter().detachTransport();
+    zevrin::distributedCenter().ensureTransport();
+}
+
+void ZVTestReceiveBytes(ZVDeviceCenterRef center, const void* bytes, size_t length)
+{
+    ZVDeviceCenterObject* c = asCenter(center);
+    if (c && (bytes || length == 0))
+        zevrin::guarded(__func__, false, [&] {
+            c->receiveBytes(static_cast<const uint8_t*>(bytes), length);
+            return true;
+        });
 }
 
 void ZVTestResetDistributedCenter(void)
 {
     zevrin::distributedCenter().reset();
+    zevrin::drainThreadHold();
 }
 
 } // extern "C"

@@ -24,7 +24,11 @@ enum TypeId : ZVTypeID {
     kMeasurementBuilderType,
     kDeviceCenterType,
     kLogType,
-    kLastType = kLogType
+    kDeviceType,
+    kDeviceCommandType,
+    kDeviceCommandResponseType,
+    kReceiptType,
+    kLastType = kReceiptType
 };
 
 std::atomic<long>& liveObjects();

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "Devices.h"
 #include "Values.h"
 
 using zevrin::Ref;
@@ -276,6 +277,58 @@ int ZVStringCompare(ZVStringRef a, ZVStringRef b, ZVStringCompareOptions options
             return d < 0 ? -1 : 1;
     }
     return s.size() == t.size() ? 0 : (s.size() < t.size() ? -1 : 1);
+}
+
+} // extern "C"
+
+namespace {
+
+bool isAscii(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if ((unsigned char)text[i] > 0x7F)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+ZVStringRef ZVStringCreateWithCStringUsingEncoding(const char* text, ZVStringEncoding encoding)
+{
+    if (!text || (encoding != kZVStringEncodingUTF8 && encoding != kZVStringEncodingASCII))
+        return nullptr;
+    if (encoding == kZVStringEncodingASCII && !isAscii(text, strnlen(text, size_t(kZVStringMaxLength) + 1)))
+        return nullptr;
+    return ZVStringCreateWithCString(text);
+}
+
+ZVStringRef ZVStringWithCStringUsingEncoding(const char* text, ZVStringEncoding encoding)
+{
+    ZVStringRef s = ZVStringCreateWithCStringUsingEncoding(text, encoding);
+    if (s)
+        zevrin::holdForThread(zevrin::Ref<>::adopt(s));
+    return s;
+}
+
+bool ZVStringGetCStringUsingEncoding(ZVStringRef string, char* buffer, ZVIndex capacity, ZVStringEncoding encoding)
+{
+    const ZVStringObject* s = asString(string);
+    if (!s || !buffer || capacity <= 0 || size_t(capacity) < s->text.size() + 1)
+        return false;
+    if (encoding != kZVStringEncodingUTF8
+        && (encoding != kZVStringEncodingASCII || !isAscii(s->text.data(), s->text.size())))
+        return false;
+    std::memcpy(buffer, s->text.c_str(), s->text.size() + 1);
+    return true;
+}
+
+int ZVStringGetIntValue(ZVStringRef string)
+{
+    const int64_t v = ZVStringGetIntegerValue(string);
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int(v);
 }
 
 } // extern "C"

@@ -7,6 +7,7 @@
 #ifndef ZEVRINDEVICE_ZVDEVICECENTER_H
 #define ZEVRINDEVICE_ZVDEVICECENTER_H
 
+#include "ZVArray.h"
 #include "ZVBase.h"
 #include "ZVString.h"
 
@@ -70,6 +71,25 @@ ZV_API bool ZVDeviceCenterUnregisterObserver(ZVDeviceCenterRef center, void* obs
 // no transport attached, to this one only); callable from any thread. False for a null center or a name
 // or message that is not a string.
 ZV_API bool ZVDeviceCenterPostSimpleMessage(ZVDeviceCenterRef center, ZVStringRef name, ZVStringRef message);
+
+// A further client of the bus in this process, for a simulated instrument: its own unique id, source
+// name and "own process" flag, a client of its own on the hub or the daemon. It is pumped with each
+// pass of the distributed center (and may be pumped alone) and wakes the distributed center's
+// descriptor. Released with ZVRelease, on the pumping thread.
+ZV_API ZVDeviceCenterRef ZVDeviceCenterCreate(void);
+// The client's unique id: the process identifier of its receipts and the id its Ack carries. Borrowed.
+ZV_API ZVStringRef ZVDeviceCenterGetUniqueIdentifier(ZVDeviceCenterRef center);
+// Names the client on the bus; as a server (a plug-in) under the hardware path it serves, and it then
+// hears only the commands for that path (or for none). False for a null center or a non-string.
+ZV_API bool ZVDeviceCenterRegisterSourceName(ZVDeviceCenterRef center, ZVStringRef name);
+ZV_API bool ZVDeviceCenterRegisterSourceNameAsServer(ZVDeviceCenterRef center, ZVStringRef hardwarePath);
+
+// The records the center keeps (borrowed; one object per path for as long as the device is there).
+ZV_API ZVDeviceRef ZVDeviceCenterGetDeviceByPath(ZVDeviceCenterRef center, ZVStringRef path);
+// The first record of that name in the order the devices appeared.
+ZV_API ZVDeviceRef ZVDeviceCenterGetDeviceByName(ZVDeviceCenterRef center, ZVStringRef name);
+// A new array of the records of that name (null name: all), in the order they appeared.
+ZV_API ZVArrayRef ZVDeviceCenterCopyDevicesWithName(ZVDeviceCenterRef center, ZVStringRef name);
 
 #ifdef __cplusplus
 }

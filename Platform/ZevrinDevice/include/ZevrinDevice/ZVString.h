@@ -13,6 +13,11 @@ typedef const struct ZVStringObject* ZVStringRef;
 typedef unsigned int ZVStringCompareOptions;
 enum { kZVCompareCaseInsensitive = 1 };
 
+// Text encodings of the calls that name one. UTF-8 is the framework's own; ASCII is UTF-8 without
+// bytes above 0x7F.
+typedef uint32_t ZVStringEncoding;
+enum { kZVStringEncodingUTF8 = 0x08000100, kZVStringEncodingASCII = 0x0600 };
+
 // Longest string the framework makes, in bytes.
 enum { kZVStringMaxLength = 1 << 24 };
 
@@ -30,6 +35,17 @@ ZV_API ZVStringRef ZVConstStringCreateWithCString(const char* text);
 ZV_API ZVStringRef ZVStringCreateWithDouble(double value);
 ZV_API ZVStringRef ZVStringCreateWithInteger(int64_t value);
 
+// As ZVStringCreateWithCString for text in that encoding; null for another encoding or text that is
+// not in it.
+ZV_API ZVStringRef ZVStringCreateWithCStringUsingEncoding(const char* text, ZVStringEncoding encoding);
+// The same, borrowed: it lives until the outermost pass of a device center on the calling thread ends
+// (see ZVDevice.h).
+ZV_API ZVStringRef ZVStringWithCStringUsingEncoding(const char* text, ZVStringEncoding encoding);
+// Copies the text with its NUL into buffer; false, writing nothing, when it does not fit, the
+// encoding is not one of the above or the text is not in it.
+ZV_API bool ZVStringGetCStringUsingEncoding(
+    ZVStringRef string, char* buffer, ZVIndex capacity, ZVStringEncoding encoding);
+
 // The characters, NUL-terminated, valid while the string lives; null for null or a non-string.
 ZV_API const char* ZVStringGetCString(ZVStringRef string);
 // In bytes; 0 for null or a non-string.
@@ -40,6 +56,8 @@ ZV_API ZVIndex ZVStringGetLength(ZVStringRef string);
 ZV_API double ZVStringGetDoubleValue(ZVStringRef string);
 // The same for a decimal integer; digits after a decimal point are ignored, values out of range clamp.
 ZV_API int64_t ZVStringGetIntegerValue(ZVStringRef string);
+// ZVStringGetIntegerValue clamped to the range of int.
+ZV_API int ZVStringGetIntValue(ZVStringRef string);
 // True for "true" and "yes" in any letter case and for a non-zero number.
 ZV_API bool ZVStringGetBoolValue(ZVStringRef string);
 

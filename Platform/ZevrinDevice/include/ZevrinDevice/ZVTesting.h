@@ -3,6 +3,7 @@
 #define ZEVRINDEVICE_ZVTESTING_H
 
 #include "ZVBase.h"
+#include "ZVDeviceCenter.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -13,6 +14,17 @@ extern "C" {
 ZV_API long ZVTestGetLiveObjectCount(void);
 // Drops every registration of the distributed center and every queued notification undelivered.
 ZV_API void ZVTestResetDistributedCenter(void);
+
+// The bus that centers attach to from now on (the distributed center at once), in place of what the
+// environment variable ZV_DEVICE_TRANSPORT says ("hub", "tcp" or "none"; TCP when unset): the
+// in-process hub, the device daemon's TCP connection (127.0.0.1, port 5454 or ZV_DEVICE_TEST_PORT), or
+// none (each center delivers its own posts).
+enum { kZVTestTransportNone = 0, kZVTestTransportHub = 1, kZVTestTransportTCP = 2 };
+ZV_API void ZVTestSelectTransport(int transport);
+
+// Hands bytes to the center as if they had come from its bus (packets, cut and decoded as the
+// transports do); they are delivered by the next pass. For the fuzz target of the receive path.
+ZV_API void ZVTestReceiveBytes(ZVDeviceCenterRef center, const void* bytes, size_t length);
 
 #ifdef __cplusplus
 }

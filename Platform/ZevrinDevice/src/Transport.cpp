@@ -1,0 +1,312 @@
+// The two buses: the in-process hub, and the TCP connection to the device daemon on the loopback.
+#include "Transport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "DeviceCenter.h"
+#include "ZevrinDevice/ZVLog.h"
+
+namespace zevrin {
+
+namespace {
+
+std::atomic<int> g_selected { -1 };
+
+// Collects the pieces of one packet.
+struct ByteWriter : Networking::ISocketWriter {
+    void write(const void* bytes, size_t length) override
+    {
+        const auto* p = static_cast<const uint8_t*>(bytes);
+        if (p)
+            out.insert(out.end(), p, p + length);
+    }
+    std::vector<uint8_t> out;
+};
+
+class Hub {
+public:
+    static Hub& instance()
+    {
+        static auto* hub = new Hub; // never destroyed: clients may leave while the process exits
+        return *hub;
+    }
+    void attach(ZVDeviceCenterObject* client)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_clients.push_back(client);
+    }
+    void detach(ZVDeviceCenterObject* client)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_clients.erase(std::remove(m_clients.begin(), m_clients.end(), client), m_clients.end());
+    }
+    // Every client, the sender included, in the order they attached; receiving only queues.
+    void relay(const std::vector<uint8_t>& packet)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (ZVDeviceCenterObject* c : m_clients)
+            c->receiveBytes(packet.data(), packet.size());
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<ZVDeviceCenterObject*> m_clients;
+};
+
+class HubTransport final : public Transport {
+public:
+    explicit HubTransport(ZVDeviceCenterObject& client)
+        : m_client(client)
+    {
+        Hub::instance().attach(&m_client);
+    }
+    ~HubTransport() override { Hub::instance().detach(&m_client); }
+    bool sendData(Protocol::Notification notification, const std::vector<uint8_t>& payload) override
+    {
+        ByteWriter w;
+        Protocol::WriteToSocket(&w, payload.data(), uint32_t(payload.size()), 3, Protocol::kProtocolTypeData,
+            notification, uint32_t(getpid()));
+        Hub::instance().relay(w.out);
+        return true;
+    }
+
+private:
+    ZVDeviceCenterObject& m_client;
+};
+
+constexpr int kReconnectMilliseconds = 5000;
+constexpr size_t kAckIdentifierField = 1024;
+constexpr size_t kAckNameOffset = 8 + kAckIdentifierField;
+
+class TcpTransport final : public Transport, private Networking::ISocketWriter {
+public:
+    explicit TcpTransport(ZVDeviceCenterObject& client)
+        : m_client(client)
+        , m_stop(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+        , m_port(daemonPort())
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~TcpTransport() override
+    {
+        const uint64_t one = 1;
+        while (::write(m_stop, &one, sizeof one) < 0 && errno == EINTR) { }
+        m_thread.join();
+        closeSocket();
+        close(m_stop);
+    }
+
+    bool sendData(Protocol::Notification notification, const std::vector<uint8_t>& payload) override
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        if (m_socket < 0)
+            return false;
+        Protocol::WriteToSocket(this, payload.data(), uint32_t(payload.size()), 3, Protocol::kProtocolTypeData,
+            notification, uint32_t(getpid()));
+        return flush();
+    }
+    void identityChanged() override
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        if (m_socket >= 0) {
+            writeAck();
+            flush();
+        }
+    }
+
+private:
+    void write(const void* bytes, size_t length) override
+    {
+        const auto* p = static_cast<const uint8_t*>(bytes);
+        if (p)
+            m_out.insert(m_out.end(), p, p + length);
+    }
+    // Under m_writeMutex. One send of the collected pieces; false when the connection broke.
+    bool flush()
+    {
+        size_t sent = 0;
+        while (sent < m_out.size()) {
+            const ssize_t n = send(m_socket, m_out.data() + sent, m_out.size() - sent, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                m_out.clear();
+                return false; // the I/O thread sees the broken connection
+            }
+            sent += size_t(n);
+        }
+        m_out.clear();
+        return true;
+    }
+    void writeAck()
+    {
+        const std::string uid = m_client.uniqueIdentifier();
+        const std::string name = m_client.sourceName();
+        std::vector<uint8_t> ack(kAckNameOffset + name.size() + 1, 0);
+        const uint32_t kind = m_client.clientKind();
+        const uint32_t pid = uint32_t(getpid());
+        std::memcpy(ack.data(), &kind, 4);
+        std::memcpy(ack.data() + 4, &pid, 4);
+        std::memcpy(ack.data() + 8, uid.data(), std::min(uid.size(), kAckIdentifierField - 1));
+        std::memcpy(ack.data() + kAckNameOffset, name.data(), name.size());
+        Protocol::WriteToSocket(this, ack.data(), uint32_t(ack.size()), 3, Protocol::kProtocolTypeAck,
+            Protocol::kProtocolNotificationNone, pid);
+    }
+    void closeSocket()
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        if (m_socket >= 0)
+            close(m_socket);
+        m_socket = -1;
+    }
+    int connectOnce()
+    {
+        const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return -1;
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(m_port);
+        // The bus has unchecked peers: only the loopback, never an address from outside.
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            return -1;
+        }
+        const int one = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return fd;
+    }
+    // False when asked to stop while waiting.
+    bool wait(int milliseconds)
+    {
+        pollfd p { m_stop, POLLIN, 0 };
+        return poll(&p, 1, milliseconds) == 0;
+    }
+    void run()
+    {
+        bool logged = false;
+        for (;;) {
+            const int fd = connectOnce();
+            if (fd < 0) {
+                if (!logged)
+                    ZVLogError("[ZVDeviceCenter] - cannot connect to the device daemon on 127.0.0.1:%u; working "
+                               "in-process, trying again every 5 s",
+                        unsigned(m_port));
+                logged = true;
+                if (!wait(kReconnectMilliseconds))
+                    return;
+                continue;
+            }
+            logged = false;
+            {
+                std::lock_guard<std::mutex> lock(m_writeMutex);
+                m_socket = fd;
+                writeAck();
+                for (int n = Protocol::kProtocolNotificationCommand; n <= Protocol::kProtocolNotificationDeviceClose;
+                     ++n)
+                    Protocol::WriteToSocket(this, nullptr, 0, 3, Protocol::kProtocolTypeRegister,
+                        Protocol::Notification(n), uint32_t(getpid()));
+                flush();
+            }
+            const bool stopped = !readUntilClosed(fd);
+            closeSocket();
+            m_client.dropDevices();
+            if (stopped)
+                return;
+            ZVLogError("[ZVDeviceCenter] - lost the connection to the device daemon; trying again every 5 s");
+            logged = true;
+            if (!wait(kReconnectMilliseconds))
+                return;
+        }
+    }
+    // False when asked to stop, true when the connection closed.
+    bool readUntilClosed(int fd)
+    {
+        uint8_t buffer[65536];
+        for (;;) {
+            pollfd p[2] = { { fd, POLLIN, 0 }, { m_stop, POLLIN, 0 } };
+            if (poll(p, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return true;
+            }
+            if (p[1].revents)
+                return false;
+            const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n <= 0)
+                return true;
+            m_client.receiveBytes(buffer, size_t(n));
+        }
+    }
+
+    ZVDeviceCenterObject& m_client;
+    const int m_stop;
+    const uint16_t m_port;
+    std::mutex m_writeMutex;
+    int m_socket = -1;
+    std::vector<uint8_t> m_out;
+    std::thread m_thread;
+};
+
+} // namespace
+
+TransportKind selectedTransport()
+{
+    const int selected = g_selected.load();
+    if (selected >= 0)
+        return TransportKind(selected);
+    const char* value = std::getenv("ZV_DEVICE_TRANSPORT");
+    if (value && std::strcmp(value, "hub") == 0)
+        return TransportKind::Hub;
+    if (value && std::strcmp(value, "none") == 0)
+        return TransportKind::None;
+    return TransportKind::Tcp;
+}
+
+void selectTransport(TransportKind kind)
+{
+    g_selected = int(kind);
+}
+
+uint16_t daemonPort()
+{
+    const char* value = std::getenv("ZV_DEVICE_TEST_PORT");
+    if (value && *value) {
+        char* end = nullptr;
+        const long port = std::strtol(value, &end, 10);
+        if (*end == 0 && port > 0 && port < 65536)
+            return uint16_t(port);
+        ZVLogError("[ZVDeviceCenter] - ZV_DEVICE_TEST_PORT is not a port number; using 5454");
+    }
+    return 5454;
+}
+
+std::unique_ptr<Transport> makeHubTransport(ZVDeviceCenterObject& client)
+{
+    return std::make_unique<HubTransport>(client);
+}
+
+std::unique_ptr<Transport> makeTcpTransport(ZVDeviceCenterObject& client)
+{
+    return std::make_unique<TcpTransport>(client);
+}
+
+} // namespace zevrin

@@ -1,0 +1,40 @@
+// The seam between a center and the bus it speaks on: the in-process hub or the device daemon's TCP
+// connection. Both carry the same packets (version 3 Data packets whose payload is a coder dictionary).
+#ifndef ZEVRINDEVICE_TRANSPORT_H
+#define ZEVRINDEVICE_TRANSPORT_H
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "ZevrinDevice/Protocol.h"
+
+struct ZVDeviceCenterObject;
+
+namespace zevrin {
+
+class Transport {
+public:
+    virtual ~Transport() = default;
+    // One Data packet to every client of the bus, the sender included; false while there is no
+    // connection, and the center then delivers its own posts itself.
+    virtual bool sendData(Protocol::Notification notification, const std::vector<uint8_t>& payload) = 0;
+    // The client's source name or kind changed: a connected transport introduces it again.
+    virtual void identityChanged() { }
+};
+
+enum class TransportKind { None, Hub, Tcp };
+
+// The test selection, else ZV_DEVICE_TRANSPORT ("hub", "tcp" or "none"), else TCP.
+TransportKind selectedTransport();
+void selectTransport(TransportKind kind);
+
+std::unique_ptr<Transport> makeHubTransport(ZVDeviceCenterObject& client);
+std::unique_ptr<Transport> makeTcpTransport(ZVDeviceCenterObject& client);
+
+// The daemon's port: 5454, or ZV_DEVICE_TEST_PORT when it holds a port number.
+uint16_t daemonPort();
+
+} // namespace zevrin
+
+#endif

@@ -1,0 +1,376 @@
+// Devices, commands and responses between the program's center and plug-in-side clients, once on the
+// in-process hub and once over TCP through the loopback relay.
+#include <poll.h>
+#include <stdlib.h>
+
+#include <functional>
+
+#include "DeviceRelay.h"
+#include "FrameworkTestSupport.h"
+#include "TestInstrument.h"
+
+namespace {
+
+enum class Bus { Hub, Tcp };
+
+struct Seen {
+    std::vector<std::pair<ZVDeviceRef, int>> devices;
+    std::vector<unsigned int> changes;
+    std::vector<Owned<ZVDeviceCommandResponseRef>> responses;
+
+    static void onDevice(void* self, ZVDeviceRef device, ZVDeviceNotificationKind kind)
+    {
+        auto* s = static_cast<Seen*>(self);
+        s->devices.emplace_back(device, kind);
+        s->changes.push_back(ZVDeviceGetChanges(device));
+    }
+    static void onResponse(void* self, ZVDeviceCommandResponseRef response)
+    {
+        ZVRetain(response);
+        static_cast<Seen*>(self)->responses.emplace_back(response);
+    }
+};
+
+class DeviceBusTest : public FrameworkTest, public ::testing::WithParamInterface<Bus> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Bus::Tcp) {
+            m_relay = std::make_unique<DeviceRelay>();
+            ASSERT_NE(m_relay->port(), 0);
+            setenv("ZV_DEVICE_TEST_PORT", std::to_string(m_relay->port()).c_str(), 1);
+            ZVTestSelectTransport(kZVTestTransportTCP);
+            ASSERT_TRUE(m_relay->waitForClients(1, 5000));
+        }
+        FrameworkTest::SetUp();
+        m_center = ZVDeviceCenterGetDistributedCenter();
+        ZVDeviceCenterRegisterDeviceObserver(m_center, &m_seen, kZVDeviceIdentifierSpectrel, &Seen::onDevice);
+        ZVDeviceCenterRegisterCommandResponseObserver(
+            m_center, &m_seen, kZVDeviceIdentifierSpectrel, &Seen::onResponse, true);
+    }
+    void TearDown() override
+    {
+        m_instruments.clear();
+        pump();
+        m_seen = Seen();
+        FrameworkTest::TearDown();
+        if (GetParam() == Bus::Tcp) {
+            ZVTestSelectTransport(kZVTestTransportHub);
+            m_relay.reset();
+            unsetenv("ZV_DEVICE_TEST_PORT");
+        }
+    }
+
+    TestInstrument& instrument(const char* name, const char* path)
+    {
+        m_instruments.push_back(std::make_unique<TestInstrument>(name, path));
+        if (m_relay) {
+            EXPECT_TRUE(m_relay->waitForClients(m_instruments.size() + 1, 5000));
+        }
+        return *m_instruments.back();
+    }
+
+    // Passes until the condition holds, waiting on the wake-up descriptor between them.
+    bool pumpUntil(const std::function<bool()>& done, int milliseconds = 5000)
+    {
+        const int fd = ZVDeviceCenterGetWakeUpFileDescriptor(m_center);
+        for (int waited = 0; waited <= milliseconds; waited += 5) {
+            ZVDeviceCenterRunLoopOnce(m_center);
+            if (done())
+                return true;
+            pollfd p { fd, POLLIN, 0 };
+            poll(&p, 1, 5);
+        }
+        return false;
+    }
+    void pump()
+    {
+        // Long enough for what is on its way over the loopback to arrive.
+        pumpUntil([] { return false; }, GetParam() == Bus::Tcp ? 100 : 0);
+    }
+
+    std::unique_ptr<DeviceRelay> m_relay;
+    ZVDeviceCenterRef m_center = nullptr;
+    Seen m_seen;
+    std::vector<std::unique_ptr<TestInstrument>> m_instruments;
+};
+
+Owned<ZVStringRef> s(const char* t)
+{
+    return str(t);
+}
+
+} // namespace
+
+TEST_P(DeviceBusTest, ADeviceAppearsChangesAndGoes)
+{
+    TestInstrument& spectrel = instrument("Spectrel", "usb-1-2");
+    spectrel.plug();
+    // Nothing arrives outside a pass.
+    EXPECT_TRUE(m_seen.devices.empty());
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.devices.size() == 1; }));
+    EXPECT_EQ(m_seen.devices[0].second, kZVDeviceNotificationAppeared);
+    ZVDeviceRef record = m_seen.devices[0].first;
+    EXPECT_EQ(record, ZVDeviceCenterGetDeviceByPath(m_center, s("usb-1-2").get()));
+    EXPECT_EQ(record, ZVDeviceCenterGetDeviceByName(m_center, kZVDeviceIdentifierSpectrel));
+    EXPECT_TRUE(ZVDynamicCastHelper(record, "ZVDeviceRef"));
+    EXPECT_TRUE(ZVDeviceGetConnected(record));
+    EXPECT_EQ(ZVDeviceGetCalibrationStatus(record), 1);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        unsigned int bits;
+    };
+    const Step steps[] = {
+        { "attribute", [&] { spectrel.setAttribute("IsBlackCalibrated", "true"); }, 0x400 },
+        { "mode", [&] { spectrel.setMode("SingleEmission"); }, 4 },
+        { "mode list",
+            [&] {
+                spectrel.setModes({ "SingleReflectance", "SingleEmission" });
+            },
+            8 },
+        { "calibration status", [&] { spectrel.setCalibrationStatus(-1); }, 1 },
+        { "software measurement", [&] { spectrel.setSoftwareMeasurementAvailable(false); }, 0x100 },
+    };
+    for (const Step& step : steps) {
+        const size_t before = m_seen.devices.size();
+        step.change();
+        ASSERT_TRUE(pumpUntil([&] { return m_seen.devices.size() == before + 1; })) << step.name;
+        EXPECT_EQ(m_seen.devices.back().first, record) << step.name; // the same object, updated in place
+        EXPECT_EQ(m_seen.devices.back().second, kZVDeviceNotificationChanged) << step.name;
+        EXPECT_EQ(m_seen.changes.back(), step.bits) << step.name;
+    }
+    EXPECT_EQ(text(ZVDeviceGetAttributeForKeyAsString(record, s("IsBlackCalibrated").get())), "true");
+    EXPECT_EQ(text(ZVDeviceGetMode(record)), "SingleEmission");
+    EXPECT_EQ(ZVArrayGetCount(ZVDeviceGetModes(record)), 2);
+    EXPECT_EQ(ZVDeviceGetCalibrationStatus(record), -1);
+    EXPECT_FALSE(ZVDeviceGetSoftwareMeasureAvailable(record));
+
+    spectrel.unplug();
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.devices.back().second == kZVDeviceNotificationDisappeared; }));
+    EXPECT_EQ(m_seen.devices.back().first, record);
+    EXPECT_EQ(ZVDeviceCenterGetDeviceByPath(m_center, s("usb-1-2").get()), nullptr);
+    auto all = own(ZVDeviceCenterCopyDevicesWithName(m_center, kZVDeviceIdentifierSpectrel));
+    EXPECT_EQ(ZVArrayGetCount(all.get()), 0);
+}
+
+TEST_P(DeviceBusTest, AMeasureCommandIsAnsweredWithAMeasurementSet)
+{
+    TestInstrument& spectrel = instrument("Spectrel", "usb-1-2");
+    spectrel.plug();
+    ASSERT_TRUE(pumpUntil([&] { return !m_seen.devices.empty(); }));
+    ZVDeviceRef record = m_seen.devices[0].first;
+
+    auto measure = own(ZVDeviceCommandCreate(kZVDeviceCommandMeasure));
+    ZVDeviceCommandSetArgument(measure.get(), s("Mode").get(), s("SingleReflectance").get());
+    ZVDeviceCommandSetArgument(measure.get(), s("source").get(), s("software").get());
+    ZVReceiptRef receipt = ZVDeviceSendCommand(record, measure.get());
+    ASSERT_TRUE(receipt);
+    ASSERT_TRUE(pumpUntil([&] { return !m_seen.responses.empty(); }));
+
+    const auto received = spectrel.commands();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].name, "Measure");
+    EXPECT_EQ(received[0].deviceName, "Spectrel");
+    EXPECT_EQ(received[0].devicePath, "usb-1-2");
+    using Args = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(received[0].arguments,
+        (Args { { "Mode", "SingleReflectance" }, { "source", "software" }, { "Device", "Spectrel" } }));
+    // The sender's unique id is the process identifier of its receipts.
+    EXPECT_EQ(received[0].processIdentifier, text(ZVDeviceCenterGetUniqueIdentifier(m_center)));
+    if (m_relay) {
+        for (const auto& peer : m_relay->peers()) {
+            if (peer.kind == 0) {
+                EXPECT_EQ(peer.uniqueIdentifier, received[0].processIdentifier);
+            } else {
+                EXPECT_EQ(peer.name, "usb-1-2");
+            }
+        }
+    }
+
+    ZVDeviceCommandResponseRef response = m_seen.responses[0].get();
+    auto command = own(ZVDeviceCommandResponseCopyCommand(response));
+    EXPECT_TRUE(ZVEqual(ZVDeviceCommandGetReceipt(command.get()), receipt));
+    EXPECT_EQ(ZVDeviceCommandResponseGetCode(response), 0);
+    EXPECT_TRUE(ZVDeviceCommandResponseContainsMeasurementSet(response));
+    EXPECT_EQ(text(ZVDeviceCommandResponseGetSourceDeviceName(response)), "Spectrel");
+    EXPECT_EQ(text(ZVDeviceCommandGetCommandName(command.get())), "Measure");
+    EXPECT_EQ(text(ZVDeviceCommandGetDevicePath(command.get())), "usb-1-2");
+    auto set = own(ZVDeviceCommandResponseCopyMeasurementSet(response));
+    ASSERT_EQ(ZVMeasurementSetGetCount(set.get()), 1);
+    ZVMeasurementRef measurement = ZVMeasurementSetGetMeasurementAtIndex(set.get(), 0);
+    EXPECT_EQ(text(ZVMeasurementGetMode(measurement)), "Reflective");
+    auto lab = own(ZVMeasurementCopyColorValuesForColorSpace(measurement, kZVMeasurementColorSpaceLab));
+    ASSERT_EQ(ZVArrayGetCount(lab.get()), 3);
+    EXPECT_EQ(text(ZVArrayGetValueAtIndex(lab.get(), 2)), "2.25");
+    EXPECT_EQ(text(ZVMeasurementColorGetAttribute(
+                  ZVMeasurementGetColorAtIndex(measurement, 0), kZVDeviceAttributeIllumination)),
+        "M2");
+
+    auto unsent = own(ZVReceiptCreate(s("").get()));
+    EXPECT_FALSE(ZVEqual(unsent.get(), receipt));
+    // Each sent command has a receipt of its own.
+    ZVReceiptRef second = ZVDeviceSendMeasureCommand(record);
+    EXPECT_FALSE(ZVEqual(second, receipt));
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.responses.size() == 2; }));
+}
+
+TEST_P(DeviceBusTest, AButtonPressGivesBeginMeasureThenAHardwareMeasure)
+{
+    TestInstrument& spectrel = instrument("Spectrel", "usb-1-2");
+    spectrel.plug();
+    ASSERT_TRUE(pumpUntil([&] { return !m_seen.devices.empty(); }));
+    spectrel.pressMeasureButton();
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.responses.size() == 2; }));
+    auto begin = own(ZVDeviceCommandResponseCopyCommand(m_seen.responses[0].get()));
+    auto measure = own(ZVDeviceCommandResponseCopyCommand(m_seen.responses[1].get()));
+    EXPECT_EQ(text(ZVDeviceCommandGetCommandName(begin.get())), "BeginMeasure");
+    EXPECT_EQ(text(ZVDeviceCommandGetCommandName(measure.get())), "Measure");
+    EXPECT_EQ(text(ZVDeviceCommandGetArgument(measure.get(), kZVDeviceCommandArgSource)), "hardware");
+    EXPECT_TRUE(ZVDeviceCommandResponseContainsMeasurementSet(m_seen.responses[1].get()));
+    // Not a receipt of the program's.
+    EXPECT_NE(text(ZVReceiptGetProcessIdentifier(ZVDeviceCommandGetReceipt(measure.get()))),
+        text(ZVDeviceCenterGetUniqueIdentifier(m_center)));
+}
+
+TEST_P(DeviceBusTest, TwoInstrumentsOfOneNameAnswerOnlyTheirOwnPath)
+{
+    TestInstrument& first = instrument("Spectrel", "usb-1");
+    TestInstrument& second = instrument("Spectrel", "usb-2");
+    first.plug();
+    second.plug();
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.devices.size() == 2; }));
+    auto both = own(ZVDeviceCenterCopyDevicesWithName(m_center, kZVDeviceIdentifierSpectrel));
+    ASSERT_EQ(ZVArrayGetCount(both.get()), 2);
+    ZVDeviceRef target = ZVDeviceCenterGetDeviceByPath(m_center, s("usb-2").get());
+    ZVDeviceSendMeasureCommand(target);
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.responses.size() == 1; }));
+    pump();
+    EXPECT_EQ(m_seen.responses.size(), 1u);
+    EXPECT_TRUE(first.commands().empty());
+    ASSERT_EQ(second.commands().size(), 1u);
+    EXPECT_EQ(second.commands()[0].devicePath, "usb-2");
+}
+
+TEST_P(DeviceBusTest, OwnPostsArriveOnce)
+{
+    struct Messages {
+        int count = 0;
+        static void on(void* self, ZVStringRef, ZVStringRef) { ++static_cast<Messages*>(self)->count; }
+    } messages;
+    ZVDeviceCenterRegisterMessageObserver(m_center, &messages, nullptr, &Messages::on);
+    ZVDeviceCenterPostSimpleMessage(m_center, s("Hello").get(), s("world").get());
+    ASSERT_TRUE(pumpUntil([&] { return messages.count == 1; }));
+    pump();
+    EXPECT_EQ(messages.count, 1);
+    ZVDeviceCenterUnregisterObserver(m_center, &messages);
+}
+
+// Only a connection can be lost.
+class DeviceBusConnectionTest : public DeviceBusTest { };
+
+TEST_P(DeviceBusConnectionTest, ALostConnectionTakesEveryDeviceAway)
+{
+    TestInstrument& spectrel = instrument("Spectrel", "usb-1-2");
+    spectrel.plug();
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.devices.size() == 1; }));
+    m_relay->dropClients();
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.devices.size() == 2; }));
+    EXPECT_EQ(m_seen.devices[1].second, kZVDeviceNotificationDisappeared);
+    EXPECT_EQ(m_seen.devices[1].first, m_seen.devices[0].first);
+    EXPECT_EQ(ZVDeviceCenterGetDeviceByPath(m_center, str("usb-1-2").get()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buses, DeviceBusTest, ::testing::Values(Bus::Hub, Bus::Tcp),
+    [](const ::testing::TestParamInfo<Bus>& info) { return info.param == Bus::Hub ? "InProcessHub" : "TcpRelay"; });
+
+INSTANTIATE_TEST_SUITE_P(Tcp, DeviceBusConnectionTest, ::testing::Values(Bus::Tcp),
+    [](const ::testing::TestParamInfo<Bus>&) { return "TcpRelay"; });
+
+class TcpClientTest : public FrameworkTest { };
+
+TEST_F(TcpClientTest, WithoutADaemonOneLineAndTheCenterWorksInProcess)
+{
+    // A port nobody listens on any more.
+    auto probe = std::make_unique<DeviceRelay>();
+    const std::string port = std::to_string(probe->port());
+    probe.reset();
+    setenv("ZV_DEVICE_TEST_PORT", port.c_str(), 1);
+    {
+        LogCapture log;
+        ZVTestSelectTransport(kZVTestTransportTCP);
+        ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+        struct Messages {
+            int count = 0;
+            static void on(void* self, ZVStringRef, ZVStringRef) { ++static_cast<Messages*>(self)->count; }
+        } messages;
+        ZVDeviceCenterRegisterMessageObserver(center, &messages, nullptr, &Messages::on);
+        for (int i = 0; i < 100 && log.lines().empty(); ++i)
+            usleep(10000);
+        ZVDeviceCenterPostSimpleMessage(center, str("Hello").get(), str("world").get());
+        EXPECT_EQ(ZVDeviceCenterRunLoopOnce(center), 1);
+        EXPECT_EQ(messages.count, 1);
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].text.find("cannot connect to the device daemon on 127.0.0.1:" + port), std::string::npos);
+        ZVDeviceCenterUnregisterObserver(center, &messages);
+        ZVTestSelectTransport(kZVTestTransportHub);
+    }
+    unsetenv("ZV_DEVICE_TEST_PORT");
+}
+
+TEST_F(TcpClientTest, TheRelaysRateLimitNoticesAreLogged)
+{
+    DeviceRelay relay;
+    setenv("ZV_DEVICE_TEST_PORT", std::to_string(relay.port()).c_str(), 1);
+    LogCapture log;
+    ZVTestSelectTransport(kZVTestTransportTCP);
+    ASSERT_TRUE(relay.waitForClients(1, 5000));
+    const auto peers = relay.peers();
+    ASSERT_EQ(peers.size(), 1u);
+    EXPECT_EQ(peers[0].kind, 0u);
+    EXPECT_EQ(peers[0].processId, uint32_t(getpid()));
+    EXPECT_EQ(peers[0].uniqueIdentifier, text(ZVDeviceCenterGetUniqueIdentifier(ZVDeviceCenterGetDistributedCenter())));
+    EXPECT_EQ(peers[0].registrations, (std::vector<int32_t> { 1, 2, 3, 4, 5 }));
+    EXPECT_EQ(peers[0].version, 3u);
+    relay.sendRateLimitNotice(true);
+    relay.sendRateLimitNotice(false);
+    for (int i = 0; i < 200 && log.lines().size() < 2; ++i)
+        usleep(5000);
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].level, kZVLogLevelError);
+    EXPECT_NE(lines[0].text.find("rate-limits"), std::string::npos);
+    EXPECT_NE(lines[1].text.find("rate limit of this client has ended"), std::string::npos);
+    ZVTestSelectTransport(kZVTestTransportHub);
+    unsetenv("ZV_DEVICE_TEST_PORT");
+}
+
+TEST_F(TcpClientTest, ACenterThatCouldNotConnectTriesAgainAndIntroducesItself)
+{
+    auto probe = std::make_unique<DeviceRelay>();
+    const uint16_t port = probe->port();
+    probe.reset();
+    setenv("ZV_DEVICE_TEST_PORT", std::to_string(port).c_str(), 1);
+    {
+        LogCapture log;
+        ZVTestSelectTransport(kZVTestTransportTCP);
+        ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+        for (int i = 0; i < 100 && log.lines().empty(); ++i)
+            usleep(10000);
+        DeviceRelay relay(port);
+        ASSERT_EQ(relay.port(), port);
+        // The next try comes within 5 s.
+        ASSERT_TRUE(relay.waitForClients(1, 8000));
+        EXPECT_EQ(log.lines().size(), 1u);
+        // A new name is a new Ack.
+        ZVDeviceCenterRegisterSourceName(center, str("Velquor").get());
+        for (int i = 0; i < 200 && relay.peers()[0].name != "Velquor"; ++i)
+            usleep(5000);
+        EXPECT_EQ(relay.peers()[0].name, "Velquor");
+        EXPECT_EQ(relay.peers()[0].kind, 0u);
+        ZVTestSelectTransport(kZVTestTransportHub);
+    }
+    unsetenv("ZV_DEVICE_TEST_PORT");
+}

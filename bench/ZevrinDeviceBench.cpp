@@ -1,0 +1,226 @@
+// The device bus: command -> response round trips through the in-process hub beside the coding of
+// the same payloads, and through TCP and the loopback relay beside a bare loopback ping-pong.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "Coder.h"
+#include "DeviceRelay.h"
+#include "Devices.h"
+#include "TestInstrument.h"
+#include "ZevrinDevice/ZVTesting.h"
+#include "ZevrinDevice/ZevrinDevice.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Waiter {
+    int responses = 0;
+    static void on(void* self, ZVDeviceCommandResponseRef) { ++static_cast<Waiter*>(self)->responses; }
+};
+
+// One "Measure" to the instrument, pumping until its response has arrived.
+void roundTrip(ZVDeviceCenterRef center, ZVDeviceRef device, Waiter& waiter, bool wait)
+{
+    const int before = waiter.responses;
+    ZVDeviceCommandRef measure = ZVDeviceCommandCreate(kZVDeviceCommandMeasure);
+    ZVDeviceSendCommand(device, measure);
+    ZVRelease(measure);
+    const int fd = ZVDeviceCenterGetWakeUpFileDescriptor(center);
+    while (waiter.responses == before) {
+        ZVDeviceCenterRunLoopOnce(center);
+        if (wait && waiter.responses == before) {
+            pollfd p { fd, POLLIN, 0 };
+            poll(&p, 1, 100);
+        }
+    }
+}
+
+// The program's client with one simulated "Spectrel" plugged in, on the selected bus.
+class Bench {
+public:
+    explicit Bench(DeviceRelay* relay)
+    {
+        if (relay) {
+            setenv("ZV_DEVICE_TEST_PORT", std::to_string(relay->port()).c_str(), 1);
+            ZVTestSelectTransport(kZVTestTransportTCP);
+            relay->waitForClients(1, 5000);
+        } else {
+            ZVTestSelectTransport(kZVTestTransportHub);
+        }
+        center = ZVDeviceCenterGetDistributedCenter();
+        ZVDeviceCenterRegisterCommandResponseObserver(center, &waiter, kZVDeviceIdentifierSpectrel, &Waiter::on, true);
+        instrument = std::make_unique<TestInstrument>("Spectrel", "usb-1-2");
+        if (relay)
+            relay->waitForClients(2, 5000);
+        instrument->plug();
+        ZVStringRef path = ZVStringCreateWithCString("usb-1-2");
+        for (int i = 0; i < 500 && !device; ++i) {
+            ZVDeviceCenterRunLoopOnce(center);
+            device = ZVDeviceCenterGetDeviceByPath(center, path);
+            if (!device)
+                usleep(1000);
+        }
+        ZVRelease(path);
+    }
+    ~Bench()
+    {
+        instrument.reset();
+        ZVTestResetDistributedCenter();
+        ZVTestSelectTransport(kZVTestTransportNone);
+    }
+
+    ZVDeviceCenterRef center = nullptr;
+    ZVDeviceRef device = nullptr;
+    Waiter waiter;
+    std::unique_ptr<TestInstrument> instrument;
+};
+
+void BM_HubMeasureRoundTrips(benchmark::State& state)
+{
+    Bench bench(nullptr);
+    if (!bench.device) {
+        state.SkipWithError("the simulated device did not appear");
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i)
+            roundTrip(bench.center, bench.device, bench.waiter, false);
+    }
+    state.counters["round_trips"] = 10000;
+}
+BENCHMARK(BM_HubMeasureRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same 20,000 payloads (10,000 commands and their responses) through the coder alone.
+void BM_CoderOfTheSamePayloads(benchmark::State& state)
+{
+    Bench bench(nullptr);
+    ZVDeviceCommandRef measure = ZVDeviceCommandCreate(kZVDeviceCommandMeasure);
+    ZVDeviceSendCommand(bench.device, measure);
+    roundTrip(bench.center, bench.device, bench.waiter, false);
+    ZVDeviceCommandResponseRef response = ZVDeviceCommandResponseCreate(measure);
+    ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate("Reflective");
+    const double lab[] = { 95.0, -0.5, 2.25 };
+    ZVMeasurementBuilderAddColor(builder, "Lab", lab, 3);
+    ZVMeasurementBuilderSetAttribute(builder, "Illumination", "M2");
+    ZVMeasurementRef m = ZVMeasurementBuilderCopyMeasurement(builder);
+    ZVMeasurementSetRef set = ZVMeasurementSetCreate();
+    ZVMeasurementSetAddMeasurement(set, m);
+    ZVDeviceCommandResponseSetMeasurementSet(response, set);
+    const auto* command = zevrin::as<ZVDeviceCommandObject>(measure);
+    const auto* answer = zevrin::as<ZVDeviceCommandResponseObject>(response);
+    std::vector<unsigned char> bytes;
+    for (auto _ : state) {
+        for (int i = 0; i < 10000; ++i) {
+            zevrin::encodeValue(zevrin::encodeCommand(*command).get(), bytes);
+            benchmark::DoNotOptimize(zevrin::decodeCommand(zevrin::decodeValue(bytes.data(), bytes.size()).get()));
+            zevrin::encodeValue(zevrin::encodeResponse(*answer).get(), bytes);
+            benchmark::DoNotOptimize(zevrin::decodeResponse(zevrin::decodeValue(bytes.data(), bytes.size()).get()));
+        }
+    }
+    state.counters["payloads"] = 20000;
+    ZVRelease(set);
+    ZVRelease(m);
+    ZVRelease(builder);
+    ZVRelease(response);
+    ZVRelease(measure);
+}
+BENCHMARK(BM_CoderOfTheSamePayloads)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+double medianMicroseconds(std::vector<double>& samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0 : samples[samples.size() / 2];
+}
+
+void BM_TcpRelayMeasureRoundTrips(benchmark::State& state)
+{
+    DeviceRelay relay;
+    Bench bench(&relay);
+    if (!bench.device) {
+        state.SkipWithError("the simulated device did not appear");
+        return;
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            const auto start = Clock::now();
+            roundTrip(bench.center, bench.device, bench.waiter, true);
+            samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+    }
+    state.counters["median_us"] = medianMicroseconds(samples);
+    unsetenv("ZV_DEVICE_TEST_PORT");
+}
+BENCHMARK(BM_TcpRelayMeasureRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same number of bytes each way over a bare loopback connection, echoed by a thread.
+void BM_BareLoopbackPingPong(benchmark::State& state)
+{
+    const size_t size = size_t(state.range(0));
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener, 1);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    const int client = socket(AF_INET, SOCK_STREAM, 0);
+    connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    const int server = accept(listener, nullptr, nullptr);
+    const int one = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto exchange = [size](int fd, bool first) {
+        std::vector<char> buffer(size, 'x');
+        auto readAll = [&] {
+            for (size_t got = 0; got < size;) {
+                const ssize_t n = recv(fd, buffer.data() + got, size - got, 0);
+                if (n <= 0)
+                    return false;
+                got += size_t(n);
+            }
+            return true;
+        };
+        if (first)
+            return send(fd, buffer.data(), size, 0) == ssize_t(size) && readAll();
+        return readAll() && send(fd, buffer.data(), size, 0) == ssize_t(size);
+    };
+    std::thread echo([&] {
+        while (exchange(server, false)) { }
+    });
+    std::vector<double> samples;
+    for (auto _ : state) {
+        for (int i = 0; i < 1000; ++i) {
+            const auto start = Clock::now();
+            exchange(client, true);
+            samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        }
+    }
+    state.counters["median_us"] = medianMicroseconds(samples);
+    shutdown(client, SHUT_RDWR);
+    echo.join();
+    close(client);
+    close(server);
+    close(listener);
+}
+// About the size of one command packet out and one response packet back.
+BENCHMARK(BM_BareLoopbackPingPong)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
