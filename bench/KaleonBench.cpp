@@ -47,8 +47,8 @@ template <typename Work> double secondsOf(Work&& work)
 
 // The integration written out by hand on the engine's D50 weights, with LittleCMS's XYZ to Lab.
 struct HandIntegration {
-    const kaleon::Weights* w
-        = &kaleon::weightsFor("std:1", kaleon::standardIlluminant(kZVIlluminantD50), kZVObserver2Degree, 380, 10, 36);
+    kaleon::WeightsPtr w
+        = kaleon::weightsFor("std:1", kaleon::standardIlluminant(kZVIlluminantD50), kZVObserver2Degree, 380, 10, 36);
 
     void run(const std::vector<std::vector<double>>& spectra) const
     {

@@ -32,7 +32,7 @@ kaleon::Spectrum _ZVColor::spectrum() const
     kaleon::Spectrum s;
     s.first = first;
     s.step = interval;
-    s.values = coords;
+    s.values.assign(coords.begin(), coords.end());
     return s;
 }
 
@@ -90,21 +90,26 @@ bool countFits(ZVColorSpace space, unsigned long count)
 }
 } // namespace
 
-ZVColorRef makeColor(ZVColorSpace space, std::vector<double> coords)
+ZVColorRef makeColor(ZVColorSpace space, const double* coords, size_t count)
 {
     auto* color = new _ZVColor;
     color->space = space;
-    color->coords = std::move(coords);
+    color->coords.assign(coords, coords + count);
     if (space == kZVColorSpaceSpectral)
         setDefaultRange(*color);
     return color;
+}
+
+ZVColorRef makeColor(ZVColorSpace space, const Coords& coords)
+{
+    return makeColor(space, coords.data(), coords.size());
 }
 
 ZVColorRef makeSpectral(const Spectrum& spectrum)
 {
     auto* color = new _ZVColor;
     color->space = kZVColorSpaceSpectral;
-    color->coords = spectrum.values;
+    color->coords.assign(spectrum.values.begin(), spectrum.values.end());
     color->first = spectrum.first;
     color->interval = spectrum.step;
     color->last = spectrum.last();
@@ -142,7 +147,7 @@ KL_API ZVColorRef ZVColorCreate(
         }
     }
     return kaleon::guarded<ZVColorRef>(status, nullptr, [&] {
-        ZVColorRef color = kaleon::makeColor(space, std::vector<double>(coords, coords + count));
+        ZVColorRef color = kaleon::makeColor(space, coords, count);
         if (range && space == kZVColorSpaceSpectral && count > 0) {
             color->first = range->first;
             color->last = range->last;

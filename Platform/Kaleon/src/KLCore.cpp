@@ -38,18 +38,23 @@ bool injectedFailure(const char* function, KLStatus* status)
     return true;
 }
 
-double Spectrum::at(double nm) const
+double sampleAt(const SampleView& s, double nm)
 {
-    if (values.empty() || step <= 0)
+    if (s.count == 0 || s.step <= 0)
         return 0.0;
-    const double pos = (nm - first) / step;
-    if (pos < -1e-9 || pos > double(values.size() - 1) + 1e-9)
+    const double pos = (nm - s.first) / s.step;
+    if (pos < -1e-9 || pos > double(s.count - 1) + 1e-9)
         return 0.0;
     const auto i = static_cast<size_t>(std::floor(pos + 1e-9));
-    if (i + 1 >= values.size())
-        return values.back();
+    if (i + 1 >= s.count)
+        return s.values[s.count - 1];
     const double t = pos - double(i);
-    return values[i] + (values[i + 1] - values[i]) * t;
+    return s.values[i] + (s.values[i + 1] - s.values[i]) * t;
+}
+
+double Spectrum::at(double nm) const
+{
+    return sampleAt(view(), nm);
 }
 
 } // namespace kaleon
