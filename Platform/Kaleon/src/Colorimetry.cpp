@@ -311,8 +311,12 @@ const Weights& IlluminantModel::weights(ZVObserverType observer, const SampleVie
         hold = weightsFor(m_key, m_spd, observer, samples.first, samples.step, samples.count);
         return *hold;
     }
-    std::call_once(m_layoutMade[o][l],
-        [&] { m_layout[o][l].reset(computeWeights(m_spd, observer, samples.first, samples.step, samples.count)); });
+    if (const Weights* ready = m_layoutReady[o][l].load(std::memory_order_acquire))
+        return *ready;
+    std::call_once(m_layoutMade[o][l], [&] {
+        m_layout[o][l].reset(computeWeights(m_spd, observer, samples.first, samples.step, samples.count));
+        m_layoutReady[o][l].store(m_layout[o][l].get(), std::memory_order_release);
+    });
     return *m_layout[o][l];
 }
 

@@ -3,6 +3,7 @@
 #define KALEON_COLORIMETRY_H
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -75,6 +76,7 @@ private:
     mutable Vec3 m_white[2] {};
     mutable std::once_flag m_layoutMade[2][2];
     mutable WeightsPtr m_layout[2][2];
+    mutable std::atomic<const Weights*> m_layoutReady[2][2] {};
 };
 using IlluminantModelPtr = std::shared_ptr<const IlluminantModel>;
 // One model per standard type for the life of the process; null for an unknown type.

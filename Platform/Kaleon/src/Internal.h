@@ -16,14 +16,30 @@
 
 namespace kaleon {
 
-std::atomic<long>& liveHandles();
+// Adds to the count of live handles. Each thread keeps its own share, written without a locked
+// instruction: a colour is made and released several times per conversion.
+struct alignas(64) HandleShare {
+    std::atomic<long> count { 0 };
+};
+// This thread's share; null before its first handle and after the thread ended.
+extern thread_local HandleShare* t_handleShare;
+void countHandlesFirst(long delta) noexcept;
+inline void countHandles(long delta) noexcept
+{
+    // Only this thread writes its share; readers load it under the pool's lock.
+    if (HandleShare* share = t_handleShare)
+        share->count.store(share->count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    else
+        countHandlesFirst(delta);
+}
+long liveHandleCount();
 
 // Base of every handle object, so tests can see that nothing leaks.
 struct Counted {
-    Counted() { ++liveHandles(); }
-    Counted(const Counted&) { ++liveHandles(); }
+    Counted() { countHandles(1); }
+    Counted(const Counted&) { countHandles(1); }
     Counted& operator=(const Counted&) = default;
-    ~Counted() { --liveHandles(); }
+    ~Counted() { countHandles(-1); }
 };
 
 inline void setStatus(KLStatus* status, KLStatus value)
@@ -32,6 +48,8 @@ inline void setStatus(KLStatus* status, KLStatus value)
         *status = value;
 }
 
+// Set while a test has armed a failure, so that the entries pay one load otherwise.
+extern std::atomic<bool> failureArmed;
 // True when a test asked the next call of function to fail; then writes that status.
 bool injectedFailure(const char* function, KLStatus* status);
 
@@ -50,20 +68,28 @@ template <typename R, typename Body> R guarded(KLStatus* status, R fallback, Bod
 
 // Per-function entry: the injected failure, then the body under the exception guard.
 #define KL_ENTRY(status, fallback)                                                                                     \
-    if (::kaleon::injectedFailure(__func__, status))                                                                   \
+    if (::kaleon::failureArmed.load(std::memory_order_relaxed) && ::kaleon::injectedFailure(__func__, status))         \
         return fallback;
 
-// A colour's coordinates. Up to kInline are held in the colour itself, so that a colour of a
-// measured spectrum or a Lab value costs one allocation, not two; longer spectra go to the heap.
+// A colour's coordinates: a few held in place, more in room the owner gives (a colour's own
+// allocation) while they fit, else on the heap. A colour of a measured spectrum or a Lab value
+// is then one allocation, and a Lab value stays small.
 class Coords {
 public:
-    static constexpr size_t kInline = 36;
+    static constexpr size_t kInline = 4;
 
     Coords() = default;
+    // Coordinates in the owner's room while they fit; room outlives this object.
+    Coords(double* room, size_t roomSize)
+        : m_room(roomSize > kInline ? room : m_inline)
+        , m_roomSize(roomSize > kInline ? roomSize : kInline)
+    {
+    }
     Coords(std::initializer_list<double> values) { assign(values.begin(), values.end()); }
     // Implicit: the engine's builders hand over vectors.
     Coords(const std::vector<double>& values) { assign(values.begin(), values.end()); }
     Coords(const double* first, const double* last) { assign(first, last); }
+    // Values only: the copy keeps its own room.
     Coords(const Coords& other) { assign(other.begin(), other.end()); }
     Coords& operator=(const Coords& other)
     {
@@ -82,7 +108,10 @@ public:
     {
         const auto n = static_cast<size_t>(std::distance(first, last));
         double* target = storageFor(n);
-        std::copy(first, last, target);
+        if (n <= kInline)
+            copyFew(first, n, target);
+        else
+            std::copy(first, last, target);
         m_size = n;
     }
     void assign(size_t n, double value)
@@ -93,18 +122,17 @@ public:
     void resize(size_t n)
     {
         if (n > m_size) {
-            Coords grown;
-            grown.assign(n, 0.0);
-            std::copy(begin(), end(), grown.data());
-            *this = grown;
+            const std::vector<double> kept(begin(), end());
+            assign(n, 0.0);
+            std::copy(kept.begin(), kept.end(), data());
         }
         m_size = n;
     }
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    double* data() { return m_heap ? m_heap.get() : m_inline; }
-    const double* data() const { return m_heap ? m_heap.get() : m_inline; }
+    double* data() { return m_heap ? m_heap.get() : m_room; }
+    const double* data() const { return m_heap ? m_heap.get() : m_room; }
     double* begin() { return data(); }
     double* end() { return data() + m_size; }
     const double* begin() const { return data(); }
@@ -118,14 +146,35 @@ public:
     bool operator==(const Coords& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
     bool operator!=(const Coords& other) const { return !(*this == other); }
 
+    // A Lab or CMYK value: element by element, cheaper than a call to memmove.
+    template <typename It> static void copyFew(It from, size_t n, double* to)
+    {
+        switch (n) {
+        case 4:
+            to[3] = from[3];
+            [[fallthrough]];
+        case 3:
+            to[2] = from[2];
+            [[fallthrough]];
+        case 2:
+            to[1] = from[1];
+            [[fallthrough]];
+        case 1:
+            to[0] = from[0];
+            break;
+        default:
+            std::copy(from, from + std::ptrdiff_t(n), to);
+        }
+    }
+
 private:
     // Room for n values; the old values are not kept.
     double* storageFor(size_t n)
     {
-        if (n <= kInline) {
+        if (n <= m_roomSize) {
             m_heap.reset();
             m_capacity = 0;
-            return m_inline;
+            return m_room;
         }
         if (n > m_capacity) {
             m_heap.reset(new double[n]);
@@ -134,10 +183,17 @@ private:
         return m_heap.get();
     }
 
+    double* m_room = m_inline;
+    size_t m_roomSize = kInline;
     size_t m_size = 0;
     size_t m_capacity = 0; // of m_heap
     std::unique_ptr<double[]> m_heap;
     double m_inline[kInline];
+};
+
+// Coordinates a colour is allocated with room for, right after the object.
+struct Room {
+    size_t count;
 };
 
 // Samples read in place from a colour or a spectrum, for the integrations.
@@ -190,8 +246,19 @@ struct _ZVColor : kaleon::Counted {
 
     _ZVColor() = default;
     _ZVColor(const _ZVColor& other);
+    // Made with new (room) _ZVColor(room): the coordinates share the colour's allocation.
+    explicit _ZVColor(kaleon::Room room);
+    _ZVColor(const _ZVColor& other, kaleon::Room room);
     _ZVColor& operator=(const _ZVColor&) = delete;
     ~_ZVColor();
+
+    static void* operator new(size_t size) { return ::operator new(size); }
+    static void* operator new(size_t size, kaleon::Room room)
+    {
+        return ::operator new(size + room.count * sizeof(double));
+    }
+    static void operator delete(void* p) noexcept { ::operator delete(p); }
+    static void operator delete(void* p, kaleon::Room) noexcept { ::operator delete(p); }
 
     kaleon::Spectrum spectrum() const;
     kaleon::SampleView samples() const { return { first, interval, coords.data(), coords.size() }; }

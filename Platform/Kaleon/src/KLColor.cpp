@@ -21,6 +21,28 @@ _ZVColor::_ZVColor(const _ZVColor& other)
         ZVNameValueMapRetain(entry.second);
 }
 
+_ZVColor::_ZVColor(kaleon::Room room)
+    : coords(reinterpret_cast<double*>(this + 1), room.count)
+{
+}
+
+_ZVColor::_ZVColor(const _ZVColor& other, kaleon::Room room)
+    : kaleon::Counted(other)
+    , space(other.space)
+    , coords(reinterpret_cast<double*>(this + 1), room.count)
+    , first(other.first)
+    , last(other.last)
+    , interval(other.interval)
+    , hasWhite(other.hasWhite)
+    , emissive(other.emissive)
+    , userMaps(other.userMaps)
+{
+    coords = other.coords;
+    std::copy(other.white, other.white + 3, white);
+    for (auto& entry : userMaps)
+        ZVNameValueMapRetain(entry.second);
+}
+
 _ZVColor::~_ZVColor()
 {
     for (auto& entry : userMaps)
@@ -92,7 +114,8 @@ bool countFits(ZVColorSpace space, unsigned long count)
 
 ZVColorRef makeColor(ZVColorSpace space, const double* coords, size_t count)
 {
-    auto* color = new _ZVColor;
+    const kaleon::Room room { count };
+    auto* color = new (room) _ZVColor(room);
     color->space = space;
     color->coords.assign(coords, coords + count);
     if (space == kZVColorSpaceSpectral)
@@ -107,7 +130,8 @@ ZVColorRef makeColor(ZVColorSpace space, const Coords& coords)
 
 ZVColorRef makeSpectral(const Spectrum& spectrum)
 {
-    auto* color = new _ZVColor;
+    const kaleon::Room room { spectrum.values.size() };
+    auto* color = new (room) _ZVColor(room);
     color->space = kZVColorSpaceSpectral;
     color->coords.assign(spectrum.values.begin(), spectrum.values.end());
     color->first = spectrum.first;
@@ -166,7 +190,8 @@ KL_API ZVColorRef ZVColorCopy(ZVColorRef color, KLStatus* status)
         return nullptr;
     }
     return kaleon::guarded<ZVColorRef>(status, nullptr, [&] {
-        auto* copy = new _ZVColor(*color);
+        const kaleon::Room room { color->coords.size() };
+        auto* copy = new (room) _ZVColor(*color, room);
         setStatus(status, KL_SUCCESS);
         return copy;
     });
@@ -215,7 +240,7 @@ KL_API void ZVColorGetCoordinates(ZVColorRef color, double* out, KLStatus* statu
         setStatus(status, color ? KL_INVALID_PTR : KL_INVALID_HANDLE);
         return;
     }
-    std::copy(color->coords.begin(), color->coords.end(), out);
+    kaleon::Coords::copyFew(color->coords.begin(), color->coords.size(), out);
     setStatus(status, KL_SUCCESS);
 }
 
