@@ -1,10 +1,15 @@
 #include "MeasuredColor.h"
 
+#include <QVarLengthArray>
+
+#include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "ColorToolsLog.h"
 #include "DeviceConstants.h"
+#include "ZevrinDevice/ZVDeviceConstants.h"
 #include "MeasuredColorValue.h"
 #include "Measurement.h"
 #include "MeasurementRep.h"
@@ -101,10 +106,30 @@ void MeasuredColor::setParentPatch(Patch* patch)
 
 bool MeasuredColor::setMeasuredColorValues(const ZevrinDevice::Measurement& measurement)
 {
-    const std::vector<std::string> names = measurement.availableColorspaceRepresentations();
     const std::string mode = measurement.mode();
-    for (const std::string& name : names) {
-        for (const ZevrinDevice::MeasurementRep& rep : measurement.representationsForColorspace(name)) {
+    // Grouped by colour space in order of first appearance, as the framework lists its spaces;
+    // the names are read once, without copying them.
+    const size_t count = measurement.representationCount();
+    QVarLengthArray<const char*, 4> names;
+    for (size_t i = 0; i < count; ++i) {
+        const ZevrinDevice::MeasurementRep rep = measurement.representationAtIndex(i);
+        names.append(ZVStringGetCString(
+            ZVMeasurementColorGetColorSpace(static_cast<ZVMeasurementColorRef>(const_cast<void*>(rep.typeRef())))));
+    }
+    const auto sameName = [](const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; };
+    for (int first = 0; first < names.size(); ++first) {
+        // Representations without a colour space start no group of their own.
+        if (!names[first])
+            continue;
+        bool seen = false;
+        for (int k = 0; k < first && !seen; ++k)
+            seen = names[k] && sameName(names[k], names[first]);
+        if (seen)
+            continue;
+        for (int k = 0; k < names.size(); ++k) {
+            if (!sameName(names[k], names[first]))
+                continue;
+            const ZevrinDevice::MeasurementRep rep = measurement.representationAtIndex(size_t(k));
             const int condition = illuminationModeForRepresentation(mode, rep);
             if (condition == eIlluminationUnknown)
                 continue;
@@ -135,7 +160,10 @@ int MeasuredColor::illuminationModeForRepresentation(
     const std::string& mode, const ZevrinDevice::MeasurementRep& rep) const
 {
     if (mode == "Reflective" || mode == "OBC") {
-        const std::string illumination = rep.attributeForKey(ZevrinDevice::kZVDeviceAttributeIllumination);
+        // The framework's own key, and its text read in place: a reading makes no string here.
+        const char* found = ZVStringGetCString(static_cast<ZVStringRef>(ZVMeasurementColorGetAttribute(
+            static_cast<ZVMeasurementColorRef>(const_cast<void*>(rep.typeRef())), ::kZVDeviceAttributeIllumination)));
+        const std::string_view illumination = found ? found : "";
         if (illumination == ZevrinDevice::kZVDeviceIlluminationM0)
             return eIlluminationM0;
         if (illumination == ZevrinDevice::kZVDeviceIlluminationM1)
