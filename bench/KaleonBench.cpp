@@ -1,6 +1,7 @@
 // The colour engine's hot paths through its C interface, beside the same work done with LittleCMS.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
+#include <malloc.h>
 
 #include <chrono>
 #include <memory>
@@ -239,4 +240,14 @@ BENCHMARK(SpectralToLabD50_EngineArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(SpectralToLabD50_LittleCms)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeltaE2000_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeltaE2000_LittleCms)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As keepFreedMemory in BenchSupport.h: the array results are made and released 100,000 at a time.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

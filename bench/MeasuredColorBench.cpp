@@ -141,6 +141,7 @@ BENCHMARK(ReadingsToMeasuredColorsWithLabD50)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    keepFreedMemory();
     QCoreApplication application(argc, argv);
     if (!ZVCT::ColorToolsLogger::getInstance()) {
         std::fprintf(stderr, "measuredcolor_bench: cannot create the colour model's log streams\n");

@@ -246,8 +246,11 @@ Weights* computeWeights(const Spectrum& illuminant, ZVObserverType observer, dou
         w->white[0] += w->x[i];
         w->white[2] += w->z[i];
     }
-    if (w->sumY > 0)
+    if (w->sumY > 0) {
         w->white = { 100.0 * w->white[0] / w->sumY, 100.0, 100.0 * w->white[2] / w->sumY };
+        w->scale = 100.0 / w->sumY;
+    }
+    w->whiteFraction = { w->white[0] / 100.0, w->white[1] / 100.0, w->white[2] / 100.0 };
     return w.release();
 }
 
@@ -352,7 +355,7 @@ Vec3 reflectiveXYZ(const SampleView& reflectance, const Weights& w)
         xyz[1] += w.y[i] * reflectance.values[i];
         xyz[2] += w.z[i] * reflectance.values[i];
     }
-    const double k = 100.0 / w.sumY;
+    const double k = w.scale;
     return { xyz[0] * k, xyz[1] * k, xyz[2] * k };
 }
 
@@ -448,7 +451,12 @@ bool adaptationMatrix(int method, const Vec3& sourceWhite, const Vec3& destinati
 
 Vec3 xyzToLab(const Vec3& xyz, const Vec3& white)
 {
-    const cmsCIEXYZ w { white[0] / 100.0, white[1] / 100.0, white[2] / 100.0 };
+    return xyzToLabFraction(xyz, { white[0] / 100.0, white[1] / 100.0, white[2] / 100.0 });
+}
+
+Vec3 xyzToLabFraction(const Vec3& xyz, const Vec3& whiteFraction)
+{
+    const cmsCIEXYZ w { whiteFraction[0], whiteFraction[1], whiteFraction[2] };
     const cmsCIEXYZ c { xyz[0] / 100.0, xyz[1] / 100.0, xyz[2] / 100.0 };
     cmsCIELab lab;
     cmsXYZ2Lab(&w, &lab, &c);

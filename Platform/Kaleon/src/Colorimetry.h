@@ -44,6 +44,9 @@ struct Weights {
     std::vector<double> x, y, z;
     double sumY = 0; // of illuminant x y-bar, before any scaling
     Vec3 white { 0, 0, 0 }; // of the perfect reflector at these samples, Y = 100
+    // Made once for the conversions: 100 / sumY (0 without a luminance), and white / 100.
+    double scale = 0;
+    Vec3 whiteFraction { 0, 0, 0 };
 };
 // Read only once made; a holder keeps its table when the cache lets it go.
 using WeightsPtr = std::shared_ptr<const Weights>;
@@ -105,6 +108,8 @@ Vec3 illuminantWhite(const Spectrum& illuminant, ZVObserverType observer);
 bool adaptationMatrix(int method, const Vec3& sourceWhite, const Vec3& destinationWhite, Mat3& out);
 
 Vec3 xyzToLab(const Vec3& xyz, const Vec3& white);
+// The same with the white already divided by 100, as Weights keeps it.
+Vec3 xyzToLabFraction(const Vec3& xyz, const Vec3& whiteFraction);
 Vec3 labToXyz(const Vec3& lab, const Vec3& white);
 Vec3 labToLch(const Vec3& lab);
 Vec3 lchToLab(const Vec3& lch);

@@ -252,19 +252,32 @@ struct _ZVColor : kaleon::Counted {
     _ZVColor& operator=(const _ZVColor&) = delete;
     ~_ZVColor();
 
-    static void* operator new(size_t size) { return ::operator new(size); }
-    static void* operator new(size_t size, kaleon::Room room)
-    {
-        return ::operator new(size + room.count * sizeof(double));
-    }
-    static void operator delete(void* p) noexcept { ::operator delete(p); }
-    static void operator delete(void* p, kaleon::Room) noexcept { ::operator delete(p); }
+    // A colour's memory is its own, or cut from the batch of an array result (ColorBatch).
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, kaleon::Room room);
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, kaleon::Room) noexcept;
 
     kaleon::Spectrum spectrum() const;
     kaleon::SampleView samples() const { return { first, interval, coords.data(), coords.size() }; }
 };
 
 namespace kaleon {
+
+// While one lives on a thread, the colours of a few coordinates made there are cut from blocks
+// of up to kColors colours, each block given back when the last of its colours is released:
+// an array call then allocates once per block instead of once per colour.
+struct ColorBatch {
+    static constexpr size_t kColors = 256;
+    // About count colours will be made.
+    explicit ColorBatch(size_t count);
+    ColorBatch(const ColorBatch&) = delete;
+    ColorBatch& operator=(const ColorBatch&) = delete;
+    ~ColorBatch();
+
+    size_t left; // colours still expected, at least 1
+    ColorBatch* outer;
+};
 
 // A new colour owned by the caller.
 ZVColorRef makeColor(ZVColorSpace space, const Coords& coords);

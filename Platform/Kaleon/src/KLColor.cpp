@@ -1,7 +1,9 @@
 // Colours: coordinates in one colour space, spectral range, white point and user maps.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "Internal.h"
 
@@ -19,6 +21,132 @@ _ZVColor::_ZVColor(const _ZVColor& other)
     std::copy(other.white, other.white + 3, white);
     for (auto& entry : userMaps)
         ZVNameValueMapRetain(entry.second);
+}
+
+namespace kaleon {
+namespace {
+struct ColorBlock;
+
+// Before every colour: the block it was cut from, or null for memory of its own.
+struct alignas(16) ColorHeader {
+    ColorBlock* block;
+};
+
+// Colours of one array result. live counts the colours not yet released, plus one while colours
+// are still being cut from it.
+struct ColorBlock {
+    std::atomic<size_t> live;
+    size_t used = 0;
+    size_t capacity;
+    explicit ColorBlock(size_t n)
+        : live(n + 1)
+        , capacity(n)
+    {
+    }
+};
+
+// Under the address sanitizer every colour has memory of its own, so that a colour used after
+// its release is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kBatches = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kBatches = false;
+#else
+constexpr bool kBatches = true;
+#endif
+#else
+constexpr bool kBatches = true;
+#endif
+
+constexpr size_t kHeader = sizeof(ColorHeader);
+constexpr size_t kSlot = (kHeader + sizeof(_ZVColor) + 15) / 16 * 16;
+static_assert(sizeof(ColorBlock) <= kSlot, "a block's bookkeeping takes one slot");
+
+thread_local ColorBatch* t_batch = nullptr;
+thread_local ColorBlock* t_block = nullptr;
+
+void giveBack(ColorBlock* block, size_t colors) noexcept
+{
+    if (block->live.fetch_sub(colors, std::memory_order_acq_rel) == colors) {
+        block->~ColorBlock();
+        ::operator delete(block);
+    }
+}
+
+// Stops cutting from the thread's block: the slots never used are given back with the hold.
+void closeBlock() noexcept
+{
+    if (ColorBlock* block = t_block) {
+        t_block = nullptr;
+        giveBack(block, block->capacity - block->used + 1);
+    }
+}
+
+void* ownMemory(size_t bytes)
+{
+    auto* header = static_cast<ColorHeader*>(::operator new(kHeader + bytes));
+    header->block = nullptr;
+    return header + 1;
+}
+} // namespace
+} // namespace kaleon
+
+void* _ZVColor::operator new(size_t size)
+{
+    using namespace kaleon;
+    if (!kBatches || !t_batch || size != sizeof(_ZVColor))
+        return ownMemory(size);
+    if (t_block && t_block->used == t_block->capacity)
+        closeBlock();
+    if (!t_block) {
+        const size_t n = std::min(t_batch->left, ColorBatch::kColors);
+        void* memory = ::operator new(kSlot*(n + 1));
+        t_block = new (memory) ColorBlock(n);
+    }
+    // The first slot holds the block's bookkeeping.
+    auto* header = reinterpret_cast<ColorHeader*>(reinterpret_cast<char*>(t_block) + kSlot * (1 + t_block->used++));
+    header->block = t_block;
+    if (t_batch->left > 1)
+        --t_batch->left;
+    return header + 1;
+}
+
+void* _ZVColor::operator new(size_t size, kaleon::Room room)
+{
+    if (room.count <= kaleon::Coords::kInline)
+        return operator new(size);
+    return kaleon::ownMemory(size + room.count * sizeof(double));
+}
+
+void _ZVColor::operator delete(void* p) noexcept
+{
+    if (!p)
+        return;
+    auto* header = static_cast<kaleon::ColorHeader*>(p) - 1;
+    if (header->block)
+        kaleon::giveBack(header->block, 1);
+    else
+        ::operator delete(header);
+}
+
+void _ZVColor::operator delete(void* p, kaleon::Room) noexcept
+{
+    operator delete(p);
+}
+
+kaleon::ColorBatch::ColorBatch(size_t count)
+    : left(std::max<size_t>(count, 1))
+    , outer(t_batch)
+{
+    closeBlock();
+    t_batch = this;
+}
+
+kaleon::ColorBatch::~ColorBatch()
+{
+    closeBlock();
+    t_batch = outer;
 }
 
 _ZVColor::_ZVColor(kaleon::Room room)

@@ -243,6 +243,8 @@ ZVColorRef convertWithDefinition(const _ZVColor& c, const _ZVColorSpaceDefinitio
     }
     Vec3 xyz;
     Vec3 white;
+    WeightsPtr hold;
+    const Weights* w = nullptr;
     if (c.space == kZVColorSpaceSpectral && c.emissive) {
         if (!c.hasWhite) {
             st = KL_WHITEPOINT_ERROR;
@@ -252,10 +254,9 @@ ZVColorRef convertWithDefinition(const _ZVColor& c, const _ZVColorSpaceDefinitio
             return nullptr;
         white = { c.white[0], c.white[1], c.white[2] };
     } else if (c.space == kZVColorSpaceSpectral) {
-        WeightsPtr hold;
-        const Weights& w = def.illuminant->weights(def.observer, c.samples(), hold);
-        xyz = reflectiveXYZ(c.samples(), w);
-        white = w.white;
+        w = &def.illuminant->weights(def.observer, c.samples(), hold);
+        xyz = reflectiveXYZ(c.samples(), *w);
+        white = w->white;
     } else if (!independentToXyz(c, xyz, st)) {
         return nullptr;
     } else {
@@ -265,7 +266,7 @@ ZVColorRef convertWithDefinition(const _ZVColor& c, const _ZVColorSpaceDefinitio
         st = KL_WHITEPOINT_ERROR;
         return nullptr;
     }
-    return makeColor3(kZVColorSpaceLab, xyzToLab(xyz, white));
+    return makeColor3(kZVColorSpaceLab, w ? xyzToLabFraction(xyz, w->whiteFraction) : xyzToLab(xyz, white));
 }
 
 ZVColorRef convertAdapted(
@@ -319,6 +320,7 @@ ZVColorRef* convertEach(ZVColorRef* colors, unsigned long count, KLStatus* statu
     }
     return guarded<ZVColorRef*>(status, nullptr, [&]() -> ZVColorRef* {
         std::unique_ptr<ZVColorRef[]> out(new ZVColorRef[count]());
+        const ColorBatch batch(count);
         KLStatus st = KL_SUCCESS;
         for (unsigned long i = 0; i < count; ++i) {
             out[i] = convert(*colors[i], st);
@@ -458,7 +460,7 @@ KL_API ZVColorRef ZVConvertSpectralToLabWithIlluminant(const double* samples, co
     return guarded<ZVColorRef>(status, nullptr, [&] {
         WeightsPtr hold;
         const Weights& w = standardIlluminantModel(type)->weights(observer, reflectance, hold);
-        const Vec3 lab = xyzToLab(reflectiveXYZ(reflectance, w), w.white);
+        const Vec3 lab = xyzToLabFraction(reflectiveXYZ(reflectance, w), w.whiteFraction);
         setStatus(status, KL_SUCCESS);
         return makeColor3(kZVColorSpaceLab, lab);
     });

@@ -216,6 +216,38 @@ TEST_F(ConversionPathTest, EmissiveSpectraMatchAPlainIntegration)
     }
 }
 
+TEST_F(ConversionPathTest, ArrayResultsAreReleasedOneByOneInAnyOrderAndThread)
+{
+    KLStatus st = -1;
+    const auto spectra = fixedSpectra(36);
+    std::vector<Color> inputs;
+    std::vector<ZVColorRef> handles;
+    for (int i = 0; i < 700; ++i) {
+        inputs.push_back(spectral(spectra[size_t(i) % spectra.size()], kLayouts[0]));
+        handles.push_back(inputs.back().get());
+    }
+    Definition def(ZVCreateD502degLabColorSpaceDefinition());
+    ZVColorRef* labs = ZVConvertColorsWithColorSpaceDefinition(handles.data(), handles.size(), def.get(), &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    const std::vector<double> first = coordsOf(labs[0]);
+    Color kept(ZVColorCopy(labs[0], &st));
+    // Every other colour here, the rest on another thread, the array itself last.
+    for (size_t i = 0; i < handles.size(); i += 2)
+        ZVColorRelease(labs[i]);
+    std::thread([&] {
+        for (size_t i = 1; i < handles.size(); i += 2)
+            ZVColorRelease(labs[i]);
+    }).join();
+    delete[] labs;
+    EXPECT_EQ(coordsOf(kept.get()), first);
+
+    // A conversion that fails half way gives back what it made.
+    Color cmyk = makeColor({ 0, 0, 0, 0 }, kZVColorSpaceCMYK);
+    handles[351] = cmyk.get();
+    EXPECT_EQ(ZVConvertColorsWithColorSpaceDefinition(handles.data(), handles.size(), def.get(), &st), nullptr);
+    EXPECT_EQ(st, KL_COLORSPACE_NOTSUPPORTED);
+}
+
 // One conversion job: a spectrum under an illuminant and observer, on a layout of its own.
 struct Job {
     ZVIlluminantRef illuminant;

@@ -4,15 +4,16 @@
 
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "ColorToolsLog.h"
 #include "DeviceConstants.h"
-#include "ZevrinDevice/ZVDeviceConstants.h"
 #include "MeasuredColorValue.h"
 #include "Measurement.h"
 #include "MeasurementRep.h"
+#include "ZevrinDevice/ZVDeviceConstants.h"
 
 namespace ZVCT {
 MeasuredColor::MeasuredColor(const MeasuredColor& other)
@@ -106,15 +107,19 @@ void MeasuredColor::setParentPatch(Patch* patch)
 
 bool MeasuredColor::setMeasuredColorValues(const ZevrinDevice::Measurement& measurement)
 {
+    // Without a handle this throws as it always did, naming the framework call.
+    if (!measurement.typeRef())
+        measurement.availableColorspaceRepresentations();
     const std::string mode = measurement.mode();
     // Grouped by colour space in order of first appearance, as the framework lists its spaces;
     // the names are read once, without copying them.
     const size_t count = measurement.representationCount();
+    QVarLengthArray<std::optional<ZevrinDevice::MeasurementRep>, 4> reps;
     QVarLengthArray<const char*, 4> names;
     for (size_t i = 0; i < count; ++i) {
-        const ZevrinDevice::MeasurementRep rep = measurement.representationAtIndex(i);
-        names.append(ZVStringGetCString(
-            ZVMeasurementColorGetColorSpace(static_cast<ZVMeasurementColorRef>(const_cast<void*>(rep.typeRef())))));
+        reps.append(measurement.representationAtIndex(i));
+        names.append(ZVStringGetCString(ZVMeasurementColorGetColorSpace(
+            static_cast<ZVMeasurementColorRef>(const_cast<void*>(reps.back()->typeRef())))));
     }
     const auto sameName = [](const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; };
     for (int first = 0; first < names.size(); ++first) {
@@ -129,7 +134,7 @@ bool MeasuredColor::setMeasuredColorValues(const ZevrinDevice::Measurement& meas
         for (int k = 0; k < names.size(); ++k) {
             if (!sameName(names[k], names[first]))
                 continue;
-            const ZevrinDevice::MeasurementRep rep = measurement.representationAtIndex(size_t(k));
+            const ZevrinDevice::MeasurementRep& rep = *reps[k];
             const int condition = illuminationModeForRepresentation(mode, rep);
             if (condition == eIlluminationUnknown)
                 continue;
