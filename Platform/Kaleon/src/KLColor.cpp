@@ -27,9 +27,11 @@ namespace kaleon {
 namespace {
 struct ColorBlock;
 
-// Before every colour: the block it was cut from, or null for memory of its own.
+// Before every colour: the block it was cut from, or null for memory of its own, and then
+// whether that memory is of a size kept for reuse.
 struct alignas(16) ColorHeader {
     ColorBlock* block;
+    unsigned reuse;
 };
 
 // Colours of one array result. live counts the colours not yet released, plus one while colours
@@ -45,18 +47,18 @@ struct ColorBlock {
     }
 };
 
-// Under the address sanitizer every colour has memory of its own, so that a colour used after
-// its release is still caught.
+// Under the address sanitizer every colour has memory of its own, never reused, so that a colour
+// used after its release is still caught.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kBatches = false;
+constexpr bool kPooled = false;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-constexpr bool kBatches = false;
+constexpr bool kPooled = false;
 #else
-constexpr bool kBatches = true;
+constexpr bool kPooled = true;
 #endif
 #else
-constexpr bool kBatches = true;
+constexpr bool kPooled = true;
 #endif
 
 constexpr size_t kHeader = sizeof(ColorHeader);
@@ -83,11 +85,78 @@ void closeBlock() noexcept
     }
 }
 
+// Memory of the two usual sizes (a colour of a few coordinates, one of 36 samples) is kept per
+// thread for the next colour: a single conversion makes and releases two colours.
+struct FreeMemory {
+    FreeMemory* next;
+};
+struct ReuseList {
+    FreeMemory* head = nullptr;
+    unsigned count = 0;
+};
+constexpr unsigned kReuseKept = 64;
+thread_local ReuseList t_reuse[3];
+thread_local bool t_reuseRegistered = false;
+thread_local bool t_reuseEnded = false;
+
+struct ReuseRelease {
+    ~ReuseRelease()
+    {
+        for (ReuseList& list : t_reuse) {
+            while (FreeMemory* memory = list.head) {
+                list.head = memory->next;
+                ::operator delete(memory);
+            }
+            list.count = 0;
+        }
+        t_reuseEnded = true;
+    }
+};
+
+unsigned reuseClassOf(size_t bytes)
+{
+    if (!kPooled)
+        return 0;
+    if (bytes == sizeof(_ZVColor))
+        return 1;
+    return bytes == sizeof(_ZVColor) + 36 * sizeof(double) ? 2 : 0;
+}
+
 void* ownMemory(size_t bytes)
 {
-    auto* header = static_cast<ColorHeader*>(::operator new(kHeader + bytes));
+    const unsigned reuse = reuseClassOf(bytes);
+    ColorHeader* header;
+    if (reuse && t_reuse[reuse].head) {
+        ReuseList& list = t_reuse[reuse];
+        FreeMemory* memory = list.head;
+        list.head = memory->next;
+        --list.count;
+        header = reinterpret_cast<ColorHeader*>(memory);
+    } else {
+        header = static_cast<ColorHeader*>(::operator new(kHeader + bytes));
+    }
     header->block = nullptr;
+    header->reuse = reuse;
     return header + 1;
+}
+
+void releaseOwnMemory(ColorHeader* header) noexcept
+{
+    const unsigned reuse = header->reuse;
+    if (reuse && !t_reuseEnded && t_reuse[reuse].count < kReuseKept) {
+        if (!t_reuseRegistered) {
+            // The thread's kept memory is freed when the thread ends.
+            thread_local ReuseRelease release;
+            (void)release;
+            t_reuseRegistered = true;
+        }
+        auto* memory = reinterpret_cast<FreeMemory*>(header);
+        memory->next = t_reuse[reuse].head;
+        t_reuse[reuse].head = memory;
+        ++t_reuse[reuse].count;
+        return;
+    }
+    ::operator delete(header);
 }
 } // namespace
 } // namespace kaleon
@@ -95,7 +164,7 @@ void* ownMemory(size_t bytes)
 void* _ZVColor::operator new(size_t size)
 {
     using namespace kaleon;
-    if (!kBatches || !t_batch || size != sizeof(_ZVColor))
+    if (!kPooled || !t_batch || size != sizeof(_ZVColor))
         return ownMemory(size);
     if (t_block && t_block->used == t_block->capacity)
         closeBlock();
@@ -127,7 +196,7 @@ void _ZVColor::operator delete(void* p) noexcept
     if (header->block)
         kaleon::giveBack(header->block, 1);
     else
-        ::operator delete(header);
+        kaleon::releaseOwnMemory(header);
 }
 
 void _ZVColor::operator delete(void* p, kaleon::Room) noexcept
