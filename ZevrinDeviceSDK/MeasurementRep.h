@@ -58,13 +58,12 @@ public:
     const SpectralRange spectralRange() const
     {
         ZEVRIN_DEVICE_REQUIRE_HANDLE();
-        const detail::Owned<ZVArrayRef> range(ZVMeasurementColorCopySpectralRange(color()));
-        if (!range)
+        // The numbers themselves: the framework's number strings round-trip exactly, at the cost
+        // of four objects per reading.
+        double first = 0.0;
+        double last = 0.0;
+        if (!ZVMeasurementColorGetSpectralRange(color(), &first, &last, nullptr))
             throw ZEVRIN_DEVICE_EXCEPTION("NULL value");
-        if (ZVArrayGetCount(range.get()) != 2)
-            throw ZEVRIN_DEVICE_EXCEPTION("Invalid number of indexes in spectral range");
-        const double first = ZVStringGetDoubleValue(detail::as<ZVStringRef>(ZVArrayGetValueAtIndex(range.get(), 0)));
-        const double last = ZVStringGetDoubleValue(detail::as<ZVStringRef>(ZVArrayGetValueAtIndex(range.get(), 1)));
         return SpectralRange { first, last, 10.0 };
     }
 

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 // Points HOME and the XDG folders at a temporary folder for the life of the object, so the logs
 // and settings a benchmark writes stay out of the user's folders.
@@ -40,6 +41,13 @@ inline void useOffscreenPlatform()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// Keeps freed memory in the process: a benchmark that releases 100,000 values and makes them
+// again would otherwise time the kernel mapping and clearing the same pages every iteration.
+inline void keepFreedMemory()
+{
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
 inline int runRegisteredBenchmarks(int& argc, char** argv)

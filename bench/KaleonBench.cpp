@@ -1,7 +1,10 @@
 // The colour engine's hot paths through its C interface, beside the same work done with LittleCMS.
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
+#include <malloc.h>
 
+#include <chrono>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -34,49 +37,113 @@ std::vector<cmsCIELab> randomLabs(int n)
     return labs;
 }
 
+// Seconds of one call of work, for the ratio counters: the reference runs in the same
+// iteration as the measured code, so both see the same machine load.
+template <typename Work> double secondsOf(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The integration written out by hand on the engine's D50 weights, with LittleCMS's XYZ to Lab.
+struct HandIntegration {
+    kaleon::WeightsPtr w
+        = kaleon::weightsFor("std:1", kaleon::standardIlluminant(kZVIlluminantD50), kZVObserver2Degree, 380, 10, 36);
+
+    void run(const std::vector<std::vector<double>>& spectra) const
+    {
+        const cmsCIEXYZ* white = cmsD50_XYZ();
+        for (const auto& s : spectra) {
+            cmsCIEXYZ xyz { 0, 0, 0 };
+            for (size_t i = 0; i < 36; ++i) {
+                xyz.X += w->x[i] * s[i];
+                xyz.Y += w->y[i] * s[i];
+                xyz.Z += w->z[i] * s[i];
+            }
+            xyz.X /= w->sumY;
+            xyz.Y /= w->sumY;
+            xyz.Z /= w->sumY;
+            cmsCIELab lab;
+            cmsXYZ2Lab(white, &lab, &xyz);
+            benchmark::DoNotOptimize(lab.L);
+        }
+    }
+};
+
+void convertOneByOne(const std::vector<std::vector<double>>& spectra, ZVColorSpaceDefinitionRef def)
+{
+    for (const auto& s : spectra) {
+        KLStatus st;
+        ZVColorRef in = ZVColorCreate(s.data(), 36, kZVColorSpaceSpectral, nullptr, &st);
+        ZVColorRef lab = ZVConvertColorWithColorSpaceDefinition(in, def, &st);
+        double out[3];
+        ZVColorGetCoordinates(lab, out, &st);
+        benchmark::DoNotOptimize(out[0]);
+        ZVColorRelease(lab);
+        ZVColorRelease(in);
+    }
+}
+
+// One colour at a time: made from the samples, converted, read and released.
 void SpectralToLabD50_Engine(benchmark::State& state)
 {
     const auto spectra = randomSpectra();
+    const HandIntegration reference;
     ZVColorSpaceDefinitionRef def = ZVCreateD502degLabColorSpaceDefinition();
+    double engine = 0, hand = 0;
     for (auto _ : state) {
-        for (const auto& s : spectra) {
-            KLStatus st;
-            ZVColorRef in = ZVColorCreate(s.data(), 36, kZVColorSpaceSpectral, nullptr, &st);
-            ZVColorRef lab = ZVConvertColorWithColorSpaceDefinition(in, def, &st);
-            double out[3];
-            ZVColorGetCoordinates(lab, out, &st);
-            benchmark::DoNotOptimize(out[0]);
-            ZVColorRelease(lab);
-            ZVColorRelease(in);
-        }
+        engine += secondsOf([&] { convertOneByOne(spectra, def); });
+        state.PauseTiming();
+        hand += secondsOf([&] { reference.run(spectra); });
+        state.ResumeTiming();
     }
     ZVColorSpaceDefinitionRelease(def);
     state.SetItemsProcessed(state.iterations() * kSpectra);
+    state.counters["x_LittleCms"] = engine / hand;
+}
+
+// A chart's spectra, already colours, converted in one array call, read and released.
+void SpectralToLabD50_EngineArray(benchmark::State& state)
+{
+    const auto spectra = randomSpectra();
+    const HandIntegration reference;
+    ZVColorSpaceDefinitionRef def = ZVCreateD502degLabColorSpaceDefinition();
+    std::vector<ZVColorRef> colors;
+    for (const auto& s : spectra) {
+        KLStatus st;
+        colors.push_back(ZVColorCreate(s.data(), 36, kZVColorSpaceSpectral, nullptr, &st));
+    }
+    double engine = 0, hand = 0;
+    for (auto _ : state) {
+        engine += secondsOf([&] {
+            KLStatus st;
+            ZVColorRef* labs = ZVConvertColorsWithColorSpaceDefinition(colors.data(), kSpectra, def, &st);
+            for (int i = 0; i < kSpectra; ++i) {
+                double out[3];
+                ZVColorGetCoordinates(labs[i], out, &st);
+                benchmark::DoNotOptimize(out[0]);
+            }
+            ZVColorArrayRelease(labs, kSpectra);
+        });
+        state.PauseTiming();
+        hand += secondsOf([&] { reference.run(spectra); });
+        state.ResumeTiming();
+    }
+    for (ZVColorRef c : colors)
+        ZVColorRelease(c);
+    ZVColorSpaceDefinitionRelease(def);
+    state.SetItemsProcessed(state.iterations() * kSpectra);
+    state.counters["x_LittleCms"] = engine / hand;
 }
 
 // The same integration written out by hand, with LittleCMS's XYZ to Lab.
 void SpectralToLabD50_LittleCms(benchmark::State& state)
 {
     const auto spectra = randomSpectra();
-    const kaleon::Spectrum d50 = kaleon::standardIlluminant(kZVIlluminantD50);
-    const kaleon::Weights& w = kaleon::weightsFor("std:1", d50, kZVObserver2Degree, 380, 10, 36);
-    const cmsCIEXYZ* white = cmsD50_XYZ();
-    for (auto _ : state) {
-        for (const auto& s : spectra) {
-            cmsCIEXYZ xyz { 0, 0, 0 };
-            for (size_t i = 0; i < 36; ++i) {
-                xyz.X += w.x[i] * s[i];
-                xyz.Y += w.y[i] * s[i];
-                xyz.Z += w.z[i] * s[i];
-            }
-            xyz.X /= w.sumY;
-            xyz.Y /= w.sumY;
-            xyz.Z /= w.sumY;
-            cmsCIELab lab;
-            cmsXYZ2Lab(white, &lab, &xyz);
-            benchmark::DoNotOptimize(lab.L);
-        }
-    }
+    const HandIntegration reference;
+    for (auto _ : state)
+        reference.run(spectra);
     state.SetItemsProcessed(state.iterations() * kSpectra);
 }
 
@@ -169,7 +236,18 @@ void GamutCheck_LittleCms(benchmark::State& state)
 BENCHMARK(GamutCheck_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(GamutCheck_LittleCms)->Unit(benchmark::kMillisecond);
 BENCHMARK(SpectralToLabD50_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(SpectralToLabD50_EngineArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(SpectralToLabD50_LittleCms)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeltaE2000_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(DeltaE2000_LittleCms)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As keepFreedMemory in BenchSupport.h: the array results are made and released 100,000 at a time.
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "MeasuredColor.h"
 #include "MeasuredColorValue.h"
 #include "Measurement.h"
+#include "ZevrinDevice/ZVMeasurement.h"
 #include "ZevrinDevice/ZVMeasurementBuilder.h"
+#include "ZevrinDevice/ZVString.h"
 
 namespace {
 
@@ -48,18 +52,62 @@ const std::vector<ZevrinDevice::Measurement>& readings()
     return made;
 }
 
+template <typename Work> double secondsOf(Work&& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// What the model keeps of a reading, read through the framework's C interface into plain
+// structs: the floor the model is measured against, stable from one machine to another.
+struct PlainReading {
+    bool m0 = false;
+    double first = 0, last = 0, interval = 0;
+    std::vector<double> samples;
+};
+
+void readPlain(const std::vector<ZevrinDevice::Measurement>& measurements, std::vector<PlainReading>& out)
+{
+    ZVStringRef key = ZVStringCreateWithBytes("Illumination", 12);
+    for (size_t i = 0; i < measurements.size(); ++i) {
+        const auto measurement = static_cast<ZVMeasurementRef>(const_cast<void*>(measurements[i].typeRef()));
+        PlainReading& reading = out[i];
+        for (ZVIndex c = 0; c < ZVMeasurementGetColorCount(measurement); ++c) {
+            ZVMeasurementColorRef color = ZVMeasurementGetColorAtIndex(measurement, c);
+            const char* space = ZVStringGetCString(ZVMeasurementColorGetColorSpace(color));
+            if (!space || std::strcmp(space, "Spectral") != 0)
+                continue;
+            const char* illumination
+                = ZVStringGetCString(static_cast<ZVStringRef>(ZVMeasurementColorGetAttribute(color, key)));
+            reading.m0 = illumination && std::strcmp(illumination, "M0") == 0;
+            ZVMeasurementColorGetSpectralRange(color, &reading.first, &reading.last, &reading.interval);
+            reading.samples.resize(size_t(ZVMeasurementColorGetNumberOfValues(color)));
+            ZVMeasurementColorGetDoubleValues(color, reading.samples.data(), ZVIndex(reading.samples.size()));
+        }
+    }
+    ZVRelease(key);
+}
+
 void ReadingsToMeasuredColors(benchmark::State& state)
 {
     const auto& measurements = readings();
+    double model = 0, plain = 0;
     for (auto _ : state) {
         std::vector<ZVCT::MeasuredColor> chart(measurements.size());
-        for (size_t i = 0; i < measurements.size(); ++i)
-            benchmark::DoNotOptimize(chart[i].setMeasuredColorValues(measurements[i]));
+        model += secondsOf([&] {
+            for (size_t i = 0; i < measurements.size(); ++i)
+                benchmark::DoNotOptimize(chart[i].setMeasuredColorValues(measurements[i]));
+        });
         state.PauseTiming();
         chart.clear();
+        std::vector<PlainReading> plainChart(measurements.size());
+        plain += secondsOf([&] { readPlain(measurements, plainChart); });
+        plainChart.clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kReadings);
+    state.counters["x_plain"] = model / plain;
 }
 
 // Each measured value also keeps its Lab D50, computed from the spectrum by the engine.
@@ -93,6 +141,7 @@ BENCHMARK(ReadingsToMeasuredColorsWithLabD50)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    keepFreedMemory();
     QCoreApplication application(argc, argv);
     if (!ZVCT::ColorToolsLogger::getInstance()) {
         std::fprintf(stderr, "measuredcolor_bench: cannot create the colour model's log streams\n");

@@ -46,8 +46,11 @@ bool invert(const Mat3& m, Mat3& out)
 
 Vec3 iccD50()
 {
-    const cmsCIEXYZ* d50 = cmsD50_XYZ();
-    return { d50->X * 100.0, d50->Y * 100.0, d50->Z * 100.0 };
+    static const Vec3 white = [] {
+        const cmsCIEXYZ* d50 = cmsD50_XYZ();
+        return Vec3 { d50->X * 100.0, d50->Y * 100.0, d50->Z * 100.0 };
+    }();
+    return white;
 }
 
 Spectrum normalisedAt560(Spectrum s)
@@ -157,16 +160,28 @@ Spectrum standardIlluminant(ZVIlluminantType type)
     return normalisedAt560(fromTable(*table));
 }
 
+ZVIlluminantType illuminantTypeFromName(const char* name)
+{
+    static const struct {
+        const char* name;
+        ZVIlluminantType type;
+    } names[] = { { "D50", kZVIlluminantD50 }, { "D55", kZVIlluminantD55 }, { "D65", kZVIlluminantD65 },
+        { "D75", kZVIlluminantD75 }, { "Tungsten", kZVIlluminantTungsten }, { "A", kZVIlluminantA },
+        { "E", kZVIlluminantE }, { "F1", kZVIlluminantF1 }, { "F2", kZVIlluminantF2 }, { "F3", kZVIlluminantF3 },
+        { "F7", kZVIlluminantF7 }, { "F8", kZVIlluminantF8 }, { "F9", kZVIlluminantF9 }, { "F10", kZVIlluminantF10 },
+        { "F11", kZVIlluminantF11 }, { "F12", kZVIlluminantF12 } };
+    if (!name)
+        return 0;
+    for (const auto& entry : names)
+        if (std::strcmp(entry.name, name) == 0)
+            return entry.type;
+    return 0;
+}
+
 ZVIlluminantType illuminantTypeFromName(const std::string& name)
 {
-    static const std::map<std::string, ZVIlluminantType> names
-        = { { "D50", kZVIlluminantD50 }, { "D55", kZVIlluminantD55 }, { "D65", kZVIlluminantD65 },
-              { "D75", kZVIlluminantD75 }, { "Tungsten", kZVIlluminantTungsten }, { "A", kZVIlluminantA },
-              { "E", kZVIlluminantE }, { "F1", kZVIlluminantF1 }, { "F2", kZVIlluminantF2 }, { "F3", kZVIlluminantF3 },
-              { "F7", kZVIlluminantF7 }, { "F8", kZVIlluminantF8 }, { "F9", kZVIlluminantF9 },
-              { "F10", kZVIlluminantF10 }, { "F11", kZVIlluminantF11 }, { "F12", kZVIlluminantF12 } };
-    const auto it = names.find(name);
-    return it == names.end() ? 0 : it->second;
+    // A name with a NUL inside names nothing.
+    return name.find('\0') == std::string::npos ? illuminantTypeFromName(name.c_str()) : 0;
 }
 
 const data::Table3* observerTable(ZVObserverType observer)
@@ -213,18 +228,9 @@ std::string spectrumKey(const Spectrum& s)
     return key;
 }
 
-const Weights& weightsFor(const std::string& illuminantKey, const Spectrum& illuminant, ZVObserverType observer,
-    double first, double step, size_t count)
+namespace {
+Weights* computeWeights(const Spectrum& illuminant, ZVObserverType observer, double first, double step, size_t count)
 {
-    static std::mutex lock;
-    static std::map<WeightKey, std::unique_ptr<Weights>> cache;
-    const WeightKey key { illuminantKey, observer, first, step, count };
-    std::lock_guard<std::mutex> guard(lock);
-    auto it = cache.find(key);
-    if (it != cache.end())
-        return *it->second;
-    if (cache.size() > 256)
-        cache.clear(); // custom illuminants would otherwise grow it without bound
     auto w = std::make_unique<Weights>();
     const data::Table3* cmf = observerTable(observer);
     w->x.resize(count);
@@ -240,26 +246,125 @@ const Weights& weightsFor(const std::string& illuminantKey, const Spectrum& illu
         w->white[0] += w->x[i];
         w->white[2] += w->z[i];
     }
-    if (w->sumY > 0)
+    if (w->sumY > 0) {
         w->white = { 100.0 * w->white[0] / w->sumY, 100.0, 100.0 * w->white[2] / w->sumY };
-    return *cache.emplace(key, std::move(w)).first->second;
+        w->scale = 100.0 / w->sumY;
+    }
+    w->whiteFraction = { w->white[0] / 100.0, w->white[1] / 100.0, w->white[2] / 100.0 };
+    return w.release();
+}
+
+int observerIndex(ZVObserverType observer)
+{
+    return observer == kZVObserver2Degree ? 0 : observer == kZVObserver10Degree ? 1 : -1;
+}
+
+// The instruments' layouts, which every model keeps tables for.
+int layoutIndex(const SampleView& s)
+{
+    if (s.step == 10.0 && s.first == 380.0 && s.count == 36)
+        return 0;
+    if (s.step == 10.0 && s.first == 400.0 && s.count == 31)
+        return 1;
+    return -1;
+}
+} // namespace
+
+WeightsPtr weightsFor(const std::string& illuminantKey, const Spectrum& illuminant, ZVObserverType observer,
+    double first, double step, size_t count)
+{
+    static std::mutex lock;
+    static std::map<WeightKey, WeightsPtr> cache;
+    const WeightKey key { illuminantKey, observer, first, step, count };
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = cache.find(key);
+        if (it != cache.end())
+            return it->second;
+    }
+    // Made outside the lock: two threads may both make a table, and the first one is kept.
+    WeightsPtr made(computeWeights(illuminant, observer, first, step, count));
+    std::lock_guard<std::mutex> guard(lock);
+    if (cache.size() > 256)
+        cache.clear(); // custom illuminants would otherwise grow it without bound
+    return cache.emplace(key, std::move(made)).first->second;
+}
+
+IlluminantModel::IlluminantModel(Spectrum spd, std::string key)
+    : m_spd(std::move(spd))
+    , m_key(std::move(key))
+{
+}
+
+const Vec3& IlluminantModel::white(ZVObserverType observer) const
+{
+    static const Vec3 none { 0, 0, 0 };
+    const int o = observerIndex(observer);
+    if (o < 0)
+        return none;
+    std::call_once(m_whiteMade[o], [&] { m_white[o] = illuminantWhite(m_spd, observer); });
+    return m_white[o];
+}
+
+const Weights& IlluminantModel::weights(ZVObserverType observer, const SampleView& samples, WeightsPtr& hold) const
+{
+    const int o = observerIndex(observer);
+    const int l = layoutIndex(samples);
+    if (o < 0 || l < 0) {
+        hold = weightsFor(m_key, m_spd, observer, samples.first, samples.step, samples.count);
+        return *hold;
+    }
+    if (const Weights* ready = m_layoutReady[o][l].load(std::memory_order_acquire))
+        return *ready;
+    std::call_once(m_layoutMade[o][l], [&] {
+        m_layout[o][l].reset(computeWeights(m_spd, observer, samples.first, samples.step, samples.count));
+        m_layoutReady[o][l].store(m_layout[o][l].get(), std::memory_order_release);
+    });
+    return *m_layout[o][l];
+}
+
+const IlluminantModelPtr& standardIlluminantModel(ZVIlluminantType type)
+{
+    constexpr int kTypes = kZVIlluminantF12 + 1;
+    static const std::array<IlluminantModelPtr, kTypes> models = [] {
+        std::array<IlluminantModelPtr, kTypes> made;
+        for (int t = 0; t < kTypes; ++t) {
+            Spectrum spd = standardIlluminant(ZVIlluminantType(t));
+            if (!spd.empty())
+                made[size_t(t)] = std::make_shared<const IlluminantModel>(std::move(spd), "std:" + std::to_string(t));
+        }
+        return made;
+    }();
+    static const IlluminantModelPtr none;
+    return type >= 0 && type < kTypes ? models[size_t(type)] : none;
+}
+
+const IlluminantModel& flatModel()
+{
+    static const IlluminantModel flat(Spectrum {}, "flat");
+    return flat;
+}
+
+Vec3 reflectiveXYZ(const SampleView& reflectance, const Weights& w)
+{
+    if (!(w.sumY > 0))
+        return { 0, 0, 0 };
+    Vec3 xyz { 0, 0, 0 };
+    for (size_t i = 0; i < reflectance.count; ++i) {
+        xyz[0] += w.x[i] * reflectance.values[i];
+        xyz[1] += w.y[i] * reflectance.values[i];
+        xyz[2] += w.z[i] * reflectance.values[i];
+    }
+    const double k = w.scale;
+    return { xyz[0] * k, xyz[1] * k, xyz[2] * k };
 }
 
 Vec3 reflectiveXYZ(
     const Spectrum& reflectance, const std::string& illuminantKey, const Spectrum& illuminant, ZVObserverType observer)
 {
-    const Weights& w = weightsFor(
+    const WeightsPtr w = weightsFor(
         illuminantKey, illuminant, observer, reflectance.first, reflectance.step, reflectance.values.size());
-    if (!(w.sumY > 0))
-        return { 0, 0, 0 };
-    Vec3 xyz { 0, 0, 0 };
-    for (size_t i = 0; i < reflectance.values.size(); ++i) {
-        xyz[0] += w.x[i] * reflectance.values[i];
-        xyz[1] += w.y[i] * reflectance.values[i];
-        xyz[2] += w.z[i] * reflectance.values[i];
-    }
-    const double k = 100.0 / w.sumY;
-    return { xyz[0] * k, xyz[1] * k, xyz[2] * k };
+    return reflectiveXYZ(reflectance.view(), *w);
 }
 
 Vec3 sampledWhite(
@@ -267,19 +372,25 @@ Vec3 sampledWhite(
 {
     return weightsFor(
         illuminantKey, illuminant, observer, reflectance.first, reflectance.step, reflectance.values.size())
-        .white;
+        ->white;
 }
 
-Vec3 emissiveXYZ(const Spectrum& radiance, ZVObserverType observer)
+Vec3 emissiveXYZ(const SampleView& radiance, ZVObserverType observer)
 {
-    const Weights& w = weightsFor("flat", Spectrum {}, observer, radiance.first, radiance.step, radiance.values.size());
+    WeightsPtr hold;
+    const Weights& w = flatModel().weights(observer, radiance, hold);
     Vec3 xyz { 0, 0, 0 };
-    for (size_t i = 0; i < radiance.values.size(); ++i) {
+    for (size_t i = 0; i < radiance.count; ++i) {
         xyz[0] += w.x[i] * radiance.values[i];
         xyz[1] += w.y[i] * radiance.values[i];
         xyz[2] += w.z[i] * radiance.values[i];
     }
     return { kLuminousEfficacy * xyz[0], kLuminousEfficacy * xyz[1], kLuminousEfficacy * xyz[2] };
+}
+
+Vec3 emissiveXYZ(const Spectrum& radiance, ZVObserverType observer)
+{
+    return emissiveXYZ(radiance.view(), observer);
 }
 
 Vec3 illuminantWhite(const Spectrum& illuminant, ZVObserverType observer)
@@ -340,7 +451,12 @@ bool adaptationMatrix(int method, const Vec3& sourceWhite, const Vec3& destinati
 
 Vec3 xyzToLab(const Vec3& xyz, const Vec3& white)
 {
-    const cmsCIEXYZ w { white[0] / 100.0, white[1] / 100.0, white[2] / 100.0 };
+    return xyzToLabFraction(xyz, { white[0] / 100.0, white[1] / 100.0, white[2] / 100.0 });
+}
+
+Vec3 xyzToLabFraction(const Vec3& xyz, const Vec3& whiteFraction)
+{
+    const cmsCIEXYZ w { whiteFraction[0], whiteFraction[1], whiteFraction[2] };
     const cmsCIEXYZ c { xyz[0] / 100.0, xyz[1] / 100.0, xyz[2] / 100.0 };
     cmsCIELab lab;
     cmsXYZ2Lab(&w, &lab, &c);
@@ -438,19 +554,21 @@ bool densityKindOf(ZVColorSpace space, data::Density& kind)
     }
 }
 
-bool densities(const Spectrum& reflectance, data::Density kind, Vec3& out)
+bool densities(const SampleView& reflectance, data::Density kind, Vec3& out)
 {
     const data::Table3& t = data::densityResponse(kind);
     if (t.count == 0)
         return false;
+    const double last = reflectance.count == 0 ? reflectance.first
+                                               : reflectance.first + reflectance.step * double(reflectance.count - 1);
     for (int c = 0; c < 3; ++c) {
         double num = 0, den = 0;
         for (int i = 0; i < t.count; ++i) {
             const double nm = t.first + t.step * i;
-            if (nm < reflectance.first - 1e-9 || nm > reflectance.last() + 1e-9)
+            if (nm < reflectance.first - 1e-9 || nm > last + 1e-9)
                 continue; // outside the measured range: the response is cut, not the sample darkened
             const double w = t.rows[i][c];
-            num += w * std::max(0.0, reflectance.at(nm));
+            num += w * std::max(0.0, sampleAt(reflectance, nm));
             den += w;
         }
         if (!(den > 0))
@@ -459,6 +577,11 @@ bool densities(const Spectrum& reflectance, data::Density kind, Vec3& out)
         out[size_t(c)] = r > 1e-10 ? -std::log10(r) : 10.0; // an opaque sample reads as density 10
     }
     return true;
+}
+
+bool densities(const Spectrum& reflectance, data::Density kind, Vec3& out)
+{
+    return densities(reflectance.view(), kind, out);
 }
 
 } // namespace kaleon

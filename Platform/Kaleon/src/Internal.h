@@ -2,7 +2,11 @@
 #ifndef KALEON_INTERNAL_H
 #define KALEON_INTERNAL_H
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -12,14 +16,30 @@
 
 namespace kaleon {
 
-std::atomic<long>& liveHandles();
+// Adds to the count of live handles. Each thread keeps its own share, written without a locked
+// instruction: a colour is made and released several times per conversion.
+struct alignas(64) HandleShare {
+    std::atomic<long> count { 0 };
+};
+// This thread's share; null before its first handle and after the thread ended.
+extern thread_local HandleShare* t_handleShare;
+void countHandlesFirst(long delta) noexcept;
+inline void countHandles(long delta) noexcept
+{
+    // Only this thread writes its share; readers load it under the pool's lock.
+    if (HandleShare* share = t_handleShare)
+        share->count.store(share->count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    else
+        countHandlesFirst(delta);
+}
+long liveHandleCount();
 
 // Base of every handle object, so tests can see that nothing leaks.
 struct Counted {
-    Counted() { ++liveHandles(); }
-    Counted(const Counted&) { ++liveHandles(); }
+    Counted() { countHandles(1); }
+    Counted(const Counted&) { countHandles(1); }
     Counted& operator=(const Counted&) = default;
-    ~Counted() { --liveHandles(); }
+    ~Counted() { countHandles(-1); }
 };
 
 inline void setStatus(KLStatus* status, KLStatus value)
@@ -28,6 +48,8 @@ inline void setStatus(KLStatus* status, KLStatus value)
         *status = value;
 }
 
+// Set while a test has armed a failure, so that the entries pay one load otherwise.
+extern std::atomic<bool> failureArmed;
 // True when a test asked the next call of function to fail; then writes that status.
 bool injectedFailure(const char* function, KLStatus* status);
 
@@ -46,8 +68,144 @@ template <typename R, typename Body> R guarded(KLStatus* status, R fallback, Bod
 
 // Per-function entry: the injected failure, then the body under the exception guard.
 #define KL_ENTRY(status, fallback)                                                                                     \
-    if (::kaleon::injectedFailure(__func__, status))                                                                   \
+    if (::kaleon::failureArmed.load(std::memory_order_relaxed) && ::kaleon::injectedFailure(__func__, status))         \
         return fallback;
+
+// A colour's coordinates: a few held in place, more in room the owner gives (a colour's own
+// allocation) while they fit, else on the heap. A colour of a measured spectrum or a Lab value
+// is then one allocation, and a Lab value stays small.
+class Coords {
+public:
+    static constexpr size_t kInline = 4;
+
+    Coords() = default;
+    // Coordinates in the owner's room while they fit; room outlives this object.
+    Coords(double* room, size_t roomSize)
+        : m_room(roomSize > kInline ? room : m_inline)
+        , m_roomSize(roomSize > kInline ? roomSize : kInline)
+    {
+    }
+    Coords(std::initializer_list<double> values) { assign(values.begin(), values.end()); }
+    // Implicit: the engine's builders hand over vectors.
+    Coords(const std::vector<double>& values) { assign(values.begin(), values.end()); }
+    Coords(const double* first, const double* last) { assign(first, last); }
+    // Values only: the copy keeps its own room.
+    Coords(const Coords& other) { assign(other.begin(), other.end()); }
+    Coords& operator=(const Coords& other)
+    {
+        if (this != &other)
+            assign(other.begin(), other.end());
+        return *this;
+    }
+    Coords& operator=(const std::vector<double>& values)
+    {
+        assign(values.begin(), values.end());
+        return *this;
+    }
+    operator std::vector<double>() const { return std::vector<double>(begin(), end()); }
+
+    template <typename It> void assign(It first, It last)
+    {
+        const auto n = static_cast<size_t>(std::distance(first, last));
+        double* target = storageFor(n);
+        if (n <= kInline)
+            copyFew(first, n, target);
+        else
+            std::copy(first, last, target);
+        m_size = n;
+    }
+    void assign(size_t n, double value)
+    {
+        std::fill_n(storageFor(n), n, value);
+        m_size = n;
+    }
+    void resize(size_t n)
+    {
+        if (n > m_size) {
+            const std::vector<double> kept(begin(), end());
+            assign(n, 0.0);
+            std::copy(kept.begin(), kept.end(), data());
+        }
+        m_size = n;
+    }
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    double* data() { return m_heap ? m_heap.get() : m_room; }
+    const double* data() const { return m_heap ? m_heap.get() : m_room; }
+    double* begin() { return data(); }
+    double* end() { return data() + m_size; }
+    const double* begin() const { return data(); }
+    const double* end() const { return data() + m_size; }
+    double& operator[](size_t i) { return data()[i]; }
+    const double& operator[](size_t i) const { return data()[i]; }
+    double& front() { return data()[0]; }
+    double& back() { return data()[m_size - 1]; }
+    const double& front() const { return data()[0]; }
+    const double& back() const { return data()[m_size - 1]; }
+    bool operator==(const Coords& other) const { return std::equal(begin(), end(), other.begin(), other.end()); }
+    bool operator!=(const Coords& other) const { return !(*this == other); }
+
+    // A Lab or CMYK value: element by element, cheaper than a call to memmove.
+    template <typename It> static void copyFew(It from, size_t n, double* to)
+    {
+        switch (n) {
+        case 4:
+            to[3] = from[3];
+            [[fallthrough]];
+        case 3:
+            to[2] = from[2];
+            [[fallthrough]];
+        case 2:
+            to[1] = from[1];
+            [[fallthrough]];
+        case 1:
+            to[0] = from[0];
+            break;
+        default:
+            std::copy(from, from + std::ptrdiff_t(n), to);
+        }
+    }
+
+private:
+    // Room for n values; the old values are not kept.
+    double* storageFor(size_t n)
+    {
+        if (n <= m_roomSize) {
+            m_heap.reset();
+            m_capacity = 0;
+            return m_room;
+        }
+        if (n > m_capacity) {
+            m_heap.reset(new double[n]);
+            m_capacity = n;
+        }
+        return m_heap.get();
+    }
+
+    double* m_room = m_inline;
+    size_t m_roomSize = kInline;
+    size_t m_size = 0;
+    size_t m_capacity = 0; // of m_heap
+    std::unique_ptr<double[]> m_heap;
+    double m_inline[kInline];
+};
+
+// Coordinates a colour is allocated with room for, right after the object.
+struct Room {
+    size_t count;
+};
+
+// Samples read in place from a colour or a spectrum, for the integrations.
+struct SampleView {
+    double first = 380.0;
+    double step = 10.0;
+    const double* values = nullptr;
+    size_t count = 0;
+};
+
+// The samples at nm: zero outside their range, linear in between.
+double sampleAt(const SampleView& samples, double nm);
 
 // A spectrum sampled at equal steps; zero outside its range, linear in between.
 struct Spectrum {
@@ -58,6 +216,7 @@ struct Spectrum {
     double last() const { return values.empty() ? first : first + step * double(values.size() - 1); }
     double at(double nm) const;
     bool empty() const { return values.empty(); }
+    SampleView view() const { return { first, step, values.data(), values.size() }; }
 };
 
 } // namespace kaleon
@@ -76,7 +235,7 @@ struct _ZVNameValueMap : kaleon::Counted {
 
 struct _ZVColor : kaleon::Counted {
     ZVColorSpace space = kZVColorSpaceUnset;
-    std::vector<double> coords;
+    kaleon::Coords coords;
     double first = 380.0; // spectral range, nm
     double last = 730.0;
     double interval = 10.0;
@@ -87,16 +246,42 @@ struct _ZVColor : kaleon::Counted {
 
     _ZVColor() = default;
     _ZVColor(const _ZVColor& other);
+    // Made with new (room) _ZVColor(room): the coordinates share the colour's allocation.
+    explicit _ZVColor(kaleon::Room room);
+    _ZVColor(const _ZVColor& other, kaleon::Room room);
     _ZVColor& operator=(const _ZVColor&) = delete;
     ~_ZVColor();
 
+    // A colour's memory is its own, or cut from the batch of an array result (ColorBatch).
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, kaleon::Room room);
+    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, kaleon::Room) noexcept;
+
     kaleon::Spectrum spectrum() const;
+    kaleon::SampleView samples() const { return { first, interval, coords.data(), coords.size() }; }
 };
 
 namespace kaleon {
 
+// While one lives on a thread, the colours of a few coordinates made there are cut from blocks
+// of up to kColors colours, each block given back when the last of its colours is released:
+// an array call then allocates once per block instead of once per colour.
+struct ColorBatch {
+    static constexpr size_t kColors = 256;
+    // About count colours will be made.
+    explicit ColorBatch(size_t count);
+    ColorBatch(const ColorBatch&) = delete;
+    ColorBatch& operator=(const ColorBatch&) = delete;
+    ~ColorBatch();
+
+    size_t left; // colours still expected, at least 1
+    ColorBatch* outer;
+};
+
 // A new colour owned by the caller.
-ZVColorRef makeColor(ZVColorSpace space, std::vector<double> coords);
+ZVColorRef makeColor(ZVColorSpace space, const Coords& coords);
+ZVColorRef makeColor(ZVColorSpace space, const double* coords, size_t count);
 ZVColorRef makeSpectral(const Spectrum& spectrum);
 // The colour's samples as 0..1 reflectance or raw emissive values; largest above 2 means percent.
 Spectrum spectrumOf(const _ZVColor& color);

@@ -1,7 +1,9 @@
 // Colours: coordinates in one colour space, spectral range, white point and user maps.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "Internal.h"
 
@@ -21,6 +23,223 @@ _ZVColor::_ZVColor(const _ZVColor& other)
         ZVNameValueMapRetain(entry.second);
 }
 
+namespace kaleon {
+namespace {
+struct ColorBlock;
+
+// Before every colour: the block it was cut from, or null for memory of its own, and then
+// whether that memory is of a size kept for reuse.
+struct alignas(16) ColorHeader {
+    ColorBlock* block;
+    unsigned reuse;
+};
+
+// Colours of one array result. live counts the colours not yet released, plus one while colours
+// are still being cut from it.
+struct ColorBlock {
+    std::atomic<size_t> live;
+    size_t used = 0;
+    size_t capacity;
+    explicit ColorBlock(size_t n)
+        : live(n + 1)
+        , capacity(n)
+    {
+    }
+};
+
+// Under the address sanitizer every colour has memory of its own, never reused, so that a colour
+// used after its release is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+#else
+constexpr bool kPooled = true;
+#endif
+
+constexpr size_t kHeader = sizeof(ColorHeader);
+constexpr size_t kSlot = (kHeader + sizeof(_ZVColor) + 15) / 16 * 16;
+static_assert(sizeof(ColorBlock) <= kSlot, "a block's bookkeeping takes one slot");
+
+thread_local ColorBatch* t_batch = nullptr;
+thread_local ColorBlock* t_block = nullptr;
+
+void giveBack(ColorBlock* block, size_t colors) noexcept
+{
+    if (block->live.fetch_sub(colors, std::memory_order_acq_rel) == colors) {
+        block->~ColorBlock();
+        ::operator delete(block);
+    }
+}
+
+// Stops cutting from the thread's block: the slots never used are given back with the hold.
+void closeBlock() noexcept
+{
+    if (ColorBlock* block = t_block) {
+        t_block = nullptr;
+        giveBack(block, block->capacity - block->used + 1);
+    }
+}
+
+// Memory of the two usual sizes (a colour of a few coordinates, one of 36 samples) is kept per
+// thread for the next colour: a single conversion makes and releases two colours.
+struct FreeMemory {
+    FreeMemory* next;
+};
+struct ReuseList {
+    FreeMemory* head = nullptr;
+    unsigned count = 0;
+};
+constexpr unsigned kReuseKept = 64;
+thread_local ReuseList t_reuse[3];
+thread_local bool t_reuseRegistered = false;
+thread_local bool t_reuseEnded = false;
+
+struct ReuseRelease {
+    ~ReuseRelease()
+    {
+        for (ReuseList& list : t_reuse) {
+            while (FreeMemory* memory = list.head) {
+                list.head = memory->next;
+                ::operator delete(memory);
+            }
+            list.count = 0;
+        }
+        t_reuseEnded = true;
+    }
+};
+
+unsigned reuseClassOf(size_t bytes)
+{
+    if (!kPooled)
+        return 0;
+    if (bytes == sizeof(_ZVColor))
+        return 1;
+    return bytes == sizeof(_ZVColor) + 36 * sizeof(double) ? 2 : 0;
+}
+
+void* ownMemory(size_t bytes)
+{
+    const unsigned reuse = reuseClassOf(bytes);
+    ColorHeader* header;
+    if (reuse && t_reuse[reuse].head) {
+        ReuseList& list = t_reuse[reuse];
+        FreeMemory* memory = list.head;
+        list.head = memory->next;
+        --list.count;
+        header = reinterpret_cast<ColorHeader*>(memory);
+    } else {
+        header = static_cast<ColorHeader*>(::operator new(kHeader + bytes));
+    }
+    header->block = nullptr;
+    header->reuse = reuse;
+    return header + 1;
+}
+
+void releaseOwnMemory(ColorHeader* header) noexcept
+{
+    const unsigned reuse = header->reuse;
+    if (reuse && !t_reuseEnded && t_reuse[reuse].count < kReuseKept) {
+        if (!t_reuseRegistered) {
+            // The thread's kept memory is freed when the thread ends.
+            thread_local ReuseRelease release;
+            (void)release;
+            t_reuseRegistered = true;
+        }
+        auto* memory = reinterpret_cast<FreeMemory*>(header);
+        memory->next = t_reuse[reuse].head;
+        t_reuse[reuse].head = memory;
+        ++t_reuse[reuse].count;
+        return;
+    }
+    ::operator delete(header);
+}
+} // namespace
+} // namespace kaleon
+
+void* _ZVColor::operator new(size_t size)
+{
+    using namespace kaleon;
+    if (!kPooled || !t_batch || size != sizeof(_ZVColor))
+        return ownMemory(size);
+    if (t_block && t_block->used == t_block->capacity)
+        closeBlock();
+    if (!t_block) {
+        const size_t n = std::min(t_batch->left, ColorBatch::kColors);
+        void* memory = ::operator new(kSlot*(n + 1));
+        t_block = new (memory) ColorBlock(n);
+    }
+    // The first slot holds the block's bookkeeping.
+    auto* header = reinterpret_cast<ColorHeader*>(reinterpret_cast<char*>(t_block) + kSlot * (1 + t_block->used++));
+    header->block = t_block;
+    if (t_batch->left > 1)
+        --t_batch->left;
+    return header + 1;
+}
+
+void* _ZVColor::operator new(size_t size, kaleon::Room room)
+{
+    if (room.count <= kaleon::Coords::kInline)
+        return operator new(size);
+    return kaleon::ownMemory(size + room.count * sizeof(double));
+}
+
+void _ZVColor::operator delete(void* p) noexcept
+{
+    if (!p)
+        return;
+    auto* header = static_cast<kaleon::ColorHeader*>(p) - 1;
+    if (header->block)
+        kaleon::giveBack(header->block, 1);
+    else
+        kaleon::releaseOwnMemory(header);
+}
+
+void _ZVColor::operator delete(void* p, kaleon::Room) noexcept
+{
+    operator delete(p);
+}
+
+kaleon::ColorBatch::ColorBatch(size_t count)
+    : left(std::max<size_t>(count, 1))
+    , outer(t_batch)
+{
+    closeBlock();
+    t_batch = this;
+}
+
+kaleon::ColorBatch::~ColorBatch()
+{
+    closeBlock();
+    t_batch = outer;
+}
+
+_ZVColor::_ZVColor(kaleon::Room room)
+    : coords(reinterpret_cast<double*>(this + 1), room.count)
+{
+}
+
+_ZVColor::_ZVColor(const _ZVColor& other, kaleon::Room room)
+    : kaleon::Counted(other)
+    , space(other.space)
+    , coords(reinterpret_cast<double*>(this + 1), room.count)
+    , first(other.first)
+    , last(other.last)
+    , interval(other.interval)
+    , hasWhite(other.hasWhite)
+    , emissive(other.emissive)
+    , userMaps(other.userMaps)
+{
+    coords = other.coords;
+    std::copy(other.white, other.white + 3, white);
+    for (auto& entry : userMaps)
+        ZVNameValueMapRetain(entry.second);
+}
+
 _ZVColor::~_ZVColor()
 {
     for (auto& entry : userMaps)
@@ -32,7 +251,7 @@ kaleon::Spectrum _ZVColor::spectrum() const
     kaleon::Spectrum s;
     s.first = first;
     s.step = interval;
-    s.values = coords;
+    s.values.assign(coords.begin(), coords.end());
     return s;
 }
 
@@ -90,21 +309,28 @@ bool countFits(ZVColorSpace space, unsigned long count)
 }
 } // namespace
 
-ZVColorRef makeColor(ZVColorSpace space, std::vector<double> coords)
+ZVColorRef makeColor(ZVColorSpace space, const double* coords, size_t count)
 {
-    auto* color = new _ZVColor;
+    const kaleon::Room room { count };
+    auto* color = new (room) _ZVColor(room);
     color->space = space;
-    color->coords = std::move(coords);
+    color->coords.assign(coords, coords + count);
     if (space == kZVColorSpaceSpectral)
         setDefaultRange(*color);
     return color;
 }
 
+ZVColorRef makeColor(ZVColorSpace space, const Coords& coords)
+{
+    return makeColor(space, coords.data(), coords.size());
+}
+
 ZVColorRef makeSpectral(const Spectrum& spectrum)
 {
-    auto* color = new _ZVColor;
+    const kaleon::Room room { spectrum.values.size() };
+    auto* color = new (room) _ZVColor(room);
     color->space = kZVColorSpaceSpectral;
-    color->coords = spectrum.values;
+    color->coords.assign(spectrum.values.begin(), spectrum.values.end());
     color->first = spectrum.first;
     color->interval = spectrum.step;
     color->last = spectrum.last();
@@ -142,7 +368,7 @@ KL_API ZVColorRef ZVColorCreate(
         }
     }
     return kaleon::guarded<ZVColorRef>(status, nullptr, [&] {
-        ZVColorRef color = kaleon::makeColor(space, std::vector<double>(coords, coords + count));
+        ZVColorRef color = kaleon::makeColor(space, coords, count);
         if (range && space == kZVColorSpaceSpectral && count > 0) {
             color->first = range->first;
             color->last = range->last;
@@ -161,7 +387,8 @@ KL_API ZVColorRef ZVColorCopy(ZVColorRef color, KLStatus* status)
         return nullptr;
     }
     return kaleon::guarded<ZVColorRef>(status, nullptr, [&] {
-        auto* copy = new _ZVColor(*color);
+        const kaleon::Room room { color->coords.size() };
+        auto* copy = new (room) _ZVColor(*color, room);
         setStatus(status, KL_SUCCESS);
         return copy;
     });
@@ -210,7 +437,7 @@ KL_API void ZVColorGetCoordinates(ZVColorRef color, double* out, KLStatus* statu
         setStatus(status, color ? KL_INVALID_PTR : KL_INVALID_HANDLE);
         return;
     }
-    std::copy(color->coords.begin(), color->coords.end(), out);
+    kaleon::Coords::copyFew(color->coords.begin(), color->coords.size(), out);
     setStatus(status, KL_SUCCESS);
 }
 

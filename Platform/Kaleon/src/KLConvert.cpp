@@ -18,7 +18,7 @@ bool hasCount(const _ZVColor& c, size_t n, KLStatus& st)
     return false;
 }
 
-bool yxyToXyz(const std::vector<double>& yxy, Vec3& xyz, KLStatus& st)
+bool yxyToXyz(const Coords& yxy, Vec3& xyz, KLStatus& st)
 {
     const double Y = yxy[0], x = yxy[1], y = yxy[2];
     if (!(y > 0)) {
@@ -27,6 +27,16 @@ bool yxyToXyz(const std::vector<double>& yxy, Vec3& xyz, KLStatus& st)
     }
     xyz = { x * Y / y, Y, (1.0 - x - y) * Y / y };
     return true;
+}
+
+const IlluminantModel& d50()
+{
+    return *standardIlluminantModel(kZVIlluminantD50);
+}
+
+ZVColorRef makeColor3(ZVColorSpace space, const Vec3& v)
+{
+    return makeColor(space, v.data(), 3);
 }
 
 // XYZ relative to D50 (Y = 100) of a device-independent colour; spectra are reflectances under
@@ -51,13 +61,15 @@ bool independentToXyz(const _ZVColor& c, Vec3& xyz, KLStatus& st)
         return true;
     case kZVColorSpaceYxy:
         return hasCount(c, 3, st) && yxyToXyz(c.coords, xyz, st);
-    case kZVColorSpaceSpectral:
+    case kZVColorSpaceSpectral: {
         if (c.coords.empty()) {
             st = KL_WRONG_NUM_SPECTRALS;
             return false;
         }
-        xyz = reflectiveXYZ(c.spectrum(), "std:1", standardIlluminant(kZVIlluminantD50), kZVObserver2Degree);
+        WeightsPtr hold;
+        xyz = reflectiveXYZ(c.samples(), d50().weights(kZVObserver2Degree, c.samples(), hold));
         return true;
+    }
     default:
         st = KL_COLORSPACE_NOTSUPPORTED;
         return false;
@@ -72,7 +84,7 @@ bool emissiveToXyz(const _ZVColor& c, Vec3& xyz, KLStatus& st)
             st = KL_WRONG_NUM_SPECTRALS;
             return false;
         }
-        xyz = emissiveXYZ(c.spectrum(), kZVObserver2Degree);
+        xyz = emissiveXYZ(c.samples(), kZVObserver2Degree);
         return true;
     }
     if (c.space == kZVColorSpaceXYZ || c.space == kZVColorSpaceYxy)
@@ -105,15 +117,11 @@ ZVColorRef colorFromXyz(const Vec3& xyz, ZVColorSpace target, KLStatus& st)
 {
     switch (target) {
     case kZVColorSpaceXYZ:
-        return makeColor(target, { xyz[0], xyz[1], xyz[2] });
-    case kZVColorSpaceLab: {
-        const Vec3 lab = xyzToLab(xyz, iccD50());
-        return makeColor(target, { lab[0], lab[1], lab[2] });
-    }
-    case kZVColorSpaceLCh: {
-        const Vec3 lch = labToLch(xyzToLab(xyz, iccD50()));
-        return makeColor(target, { lch[0], lch[1], lch[2] });
-    }
+        return makeColor3(target, xyz);
+    case kZVColorSpaceLab:
+        return makeColor3(target, xyzToLab(xyz, iccD50()));
+    case kZVColorSpaceLCh:
+        return makeColor3(target, labToLch(xyzToLab(xyz, iccD50())));
     case kZVColorSpaceYxy: {
         const Vec3 xy = chromaticity(xyz);
         return makeColor(target, { xyz[1], xy[0], xy[1] });
@@ -158,9 +166,8 @@ ZVColorRef convertColor(const _ZVColor& c, ZVColorSpace target, KLStatus& st)
     return colorFromXyz(xyz, target, st);
 }
 
-// The colour's XYZ seen under an illuminant with the definition's observer.
-bool xyzUnder(const _ZVColor& c, const std::string& key, const Spectrum& illuminant, ZVObserverType observer,
-    const Vec3& illuminantWhiteXyz, Vec3& xyz, KLStatus& st)
+// The colour's XYZ seen under an illuminant; w is the illuminant's table for a spectral colour.
+bool xyzUnder(const _ZVColor& c, const Weights* w, const Vec3& illuminantWhiteXyz, Vec3& xyz, KLStatus& st)
 {
     switch (c.space) {
     case kZVColorSpaceSpectral:
@@ -168,7 +175,7 @@ bool xyzUnder(const _ZVColor& c, const std::string& key, const Spectrum& illumin
             st = KL_WRONG_NUM_SPECTRALS;
             return false;
         }
-        xyz = reflectiveXYZ(c.spectrum(), key, illuminant, observer);
+        xyz = reflectiveXYZ(c.samples(), *w);
         return true;
     case kZVColorSpaceLab:
         if (!hasCount(c, 3, st))
@@ -197,11 +204,11 @@ ZVColorRef densityColor(const _ZVColor& c, ZVColorSpace space, KLStatus& st)
         return nullptr;
     }
     Vec3 d;
-    if (!densities(c.spectrum(), kind, d)) {
+    if (!densities(c.samples(), kind, d)) {
         st = KL_COLOR_CALCULATION_ERROR;
         return nullptr;
     }
-    return makeColor(space, { d[0], d[1], d[2] });
+    return makeColor3(space, d);
 }
 
 ZVColorRef convertWithDefinition(const _ZVColor& c, const _ZVColorSpaceDefinition& def, KLStatus& st)
@@ -227,8 +234,7 @@ ZVColorRef convertWithDefinition(const _ZVColor& c, const _ZVColorSpaceDefinitio
         } else if (!independentToXyz(c, xyz, st)) {
             return nullptr;
         }
-        const Vec3 rgb = xyzD50ToSrgb(xyz);
-        return makeColor(kZVColorSpaceRGB, { rgb[0], rgb[1], rgb[2] });
+        return makeColor3(kZVColorSpaceRGB, xyzD50ToSrgb(xyz));
     }
 
     if (def.space != kZVColorSpaceLab) {
@@ -236,7 +242,9 @@ ZVColorRef convertWithDefinition(const _ZVColor& c, const _ZVColorSpaceDefinitio
         return nullptr;
     }
     Vec3 xyz;
-    Vec3 white = def.white();
+    Vec3 white;
+    WeightsPtr hold;
+    const Weights* w = nullptr;
     if (c.space == kZVColorSpaceSpectral && c.emissive) {
         if (!c.hasWhite) {
             st = KL_WHITEPOINT_ERROR;
@@ -246,17 +254,19 @@ ZVColorRef convertWithDefinition(const _ZVColor& c, const _ZVColorSpaceDefinitio
             return nullptr;
         white = { c.white[0], c.white[1], c.white[2] };
     } else if (c.space == kZVColorSpaceSpectral) {
-        xyz = reflectiveXYZ(c.spectrum(), def.illuminantKey, def.illuminant, def.observer);
-        white = sampledWhite(c.spectrum(), def.illuminantKey, def.illuminant, def.observer);
+        w = &def.illuminant->weights(def.observer, c.samples(), hold);
+        xyz = reflectiveXYZ(c.samples(), *w);
+        white = w->white;
     } else if (!independentToXyz(c, xyz, st)) {
         return nullptr;
+    } else {
+        white = def.white();
     }
     if (!(white[1] > 0)) {
         st = KL_WHITEPOINT_ERROR;
         return nullptr;
     }
-    const Vec3 lab = xyzToLab(xyz, white);
-    return makeColor(kZVColorSpaceLab, { lab[0], lab[1], lab[2] });
+    return makeColor3(kZVColorSpaceLab, w ? xyzToLabFraction(xyz, w->whiteFraction) : xyzToLab(xyz, white));
 }
 
 ZVColorRef convertAdapted(
@@ -269,15 +279,16 @@ ZVColorRef convertAdapted(
         st = KL_COLORSPACE_NOTSUPPORTED;
         return nullptr;
     }
-    const Vec3 sourceWhite = c.space == kZVColorSpaceSpectral
-        ? sampledWhite(c.spectrum(), source.key, source.spd, def.observer)
-        : illuminantWhite(source.spd, def.observer);
+    WeightsPtr hold;
+    const Weights* w
+        = c.space == kZVColorSpaceSpectral ? &source.model->weights(def.observer, c.samples(), hold) : nullptr;
+    const Vec3 sourceWhite = w ? w->white : source.model->white(def.observer);
     if (!(sourceWhite[1] > 0)) {
         st = KL_WHITEPOINT_ERROR;
         return nullptr;
     }
     Vec3 xyz;
-    if (!xyzUnder(c, source.key, source.spd, def.observer, sourceWhite, xyz, st))
+    if (!xyzUnder(c, w, sourceWhite, xyz, st))
         return nullptr;
     const Vec3 destinationWhite = def.space == kZVColorSpaceLab ? def.white() : iccD50();
     if (method != kZVAdaptationNone) {
@@ -288,12 +299,9 @@ ZVColorRef convertAdapted(
         }
         xyz = mul(m, xyz);
     }
-    if (def.space == kZVColorSpaceRGB) {
-        const Vec3 rgb = xyzD50ToSrgb(xyz);
-        return makeColor(kZVColorSpaceRGB, { rgb[0], rgb[1], rgb[2] });
-    }
-    const Vec3 lab = xyzToLab(xyz, method == kZVAdaptationNone ? sourceWhite : destinationWhite);
-    return makeColor(kZVColorSpaceLab, { lab[0], lab[1], lab[2] });
+    if (def.space == kZVColorSpaceRGB)
+        return makeColor3(kZVColorSpaceRGB, xyzD50ToSrgb(xyz));
+    return makeColor3(kZVColorSpaceLab, xyzToLab(xyz, method == kZVAdaptationNone ? sourceWhite : destinationWhite));
 }
 
 // Runs one conversion per colour; the first failure releases what was made.
@@ -312,6 +320,7 @@ ZVColorRef* convertEach(ZVColorRef* colors, unsigned long count, KLStatus* statu
     }
     return guarded<ZVColorRef*>(status, nullptr, [&]() -> ZVColorRef* {
         std::unique_ptr<ZVColorRef[]> out(new ZVColorRef[count]());
+        const ColorBatch batch(count);
         KLStatus st = KL_SUCCESS;
         for (unsigned long i = 0; i < count; ++i) {
             out[i] = convert(*colors[i], st);
@@ -328,7 +337,7 @@ ZVColorRef* convertEach(ZVColorRef* colors, unsigned long count, KLStatus* statu
 }
 
 bool spectralArguments(const double* samples, int observerDegrees, int first, int last, int interval,
-    ZVObserverType& observer, Spectrum& spectrum, KLStatus* status)
+    ZVObserverType& observer, SampleView& spectrum, KLStatus* status)
 {
     if (!samples) {
         setStatus(status, KL_INVALID_PTR);
@@ -345,7 +354,8 @@ bool spectralArguments(const double* samples, int observerDegrees, int first, in
     observer = observerDegrees == 2 ? kZVObserver2Degree : kZVObserver10Degree;
     spectrum.first = first;
     spectrum.step = interval;
-    spectrum.values.assign(samples, samples + (last - first) / interval + 1);
+    spectrum.values = samples;
+    spectrum.count = size_t((last - first) / interval + 1);
     return true;
 }
 
@@ -439,21 +449,20 @@ KL_API ZVColorRef ZVConvertSpectralToLabWithIlluminant(const double* samples, co
 {
     KL_ENTRY(status, nullptr);
     ZVObserverType observer;
-    Spectrum reflectance;
+    SampleView reflectance;
     if (!spectralArguments(samples, observerDegrees, first, last, interval, observer, reflectance, status))
         return nullptr;
-    const ZVIlluminantType type = illuminant ? illuminantTypeFromName(illuminant) : 0;
+    const ZVIlluminantType type = illuminantTypeFromName(illuminant);
     if (!type) {
         setStatus(status, KL_WRONG_ILLUMINANT);
         return nullptr;
     }
     return guarded<ZVColorRef>(status, nullptr, [&] {
-        const Spectrum spd = standardIlluminant(type);
-        const std::string key = "std:" + std::to_string(type);
-        const Vec3 xyz = reflectiveXYZ(reflectance, key, spd, observer);
-        const Vec3 lab = xyzToLab(xyz, sampledWhite(reflectance, key, spd, observer));
+        WeightsPtr hold;
+        const Weights& w = standardIlluminantModel(type)->weights(observer, reflectance, hold);
+        const Vec3 lab = xyzToLabFraction(reflectiveXYZ(reflectance, w), w.whiteFraction);
         setStatus(status, KL_SUCCESS);
-        return makeColor(kZVColorSpaceLab, { lab[0], lab[1], lab[2] });
+        return makeColor3(kZVColorSpaceLab, lab);
     });
 }
 
@@ -462,25 +471,25 @@ KL_API ZVColorRef ZVConvertSpectralToSrgb(const double* samples, const char* ill
 {
     KL_ENTRY(status, nullptr);
     ZVObserverType observer;
-    Spectrum reflectance;
+    SampleView reflectance;
     if (!spectralArguments(samples, observerDegrees, first, last, interval, observer, reflectance, status))
         return nullptr;
-    const ZVIlluminantType type = illuminant ? illuminantTypeFromName(illuminant) : 0;
+    const ZVIlluminantType type = illuminantTypeFromName(illuminant);
     if (!type) {
         setStatus(status, KL_WRONG_ILLUMINANT);
         return nullptr;
     }
     return guarded<ZVColorRef>(status, nullptr, [&]() -> ZVColorRef {
-        const Spectrum spd = standardIlluminant(type);
-        const std::string key = "std:" + std::to_string(type);
+        WeightsPtr hold;
+        const Weights& w = standardIlluminantModel(type)->weights(observer, reflectance, hold);
         Mat3 m;
-        if (!adaptationMatrix(kZVAdaptationBradford, sampledWhite(reflectance, key, spd, observer), iccD50(), m)) {
+        if (!adaptationMatrix(kZVAdaptationBradford, w.white, iccD50(), m)) {
             setStatus(status, KL_WHITEPOINT_ERROR);
             return nullptr;
         }
-        const Vec3 rgb = xyzD50ToSrgb(mul(m, reflectiveXYZ(reflectance, key, spd, observer)));
+        const Vec3 rgb = xyzD50ToSrgb(mul(m, reflectiveXYZ(reflectance, w)));
         setStatus(status, KL_SUCCESS);
-        return makeColor(kZVColorSpaceRGB, { rgb[0], rgb[1], rgb[2] });
+        return makeColor3(kZVColorSpaceRGB, rgb);
     });
 }
 
@@ -501,15 +510,12 @@ KL_API ZVColorRef ZVConvertSpectralToXyz(
         return nullptr;
     }
     return guarded<ZVColorRef>(status, nullptr, [&] {
-        Spectrum s;
-        s.first = count == 36 ? 380 : 400;
-        s.step = 10;
-        s.values.assign(samples, samples + count);
-        const Vec3 xyz = type == kZVMeasurementReflective
-            ? reflectiveXYZ(s, "std:1", standardIlluminant(kZVIlluminantD50), kZVObserver2Degree)
-            : emissiveXYZ(s, kZVObserver2Degree);
+        const SampleView s { count == 36 ? 380.0 : 400.0, 10.0, samples, count };
+        WeightsPtr hold;
+        const Vec3 xyz = type == kZVMeasurementReflective ? reflectiveXYZ(s, d50().weights(kZVObserver2Degree, s, hold))
+                                                          : emissiveXYZ(s, kZVObserver2Degree);
         setStatus(status, KL_SUCCESS);
-        return makeColor(kZVColorSpaceXYZ, { xyz[0], xyz[1], xyz[2] });
+        return makeColor3(kZVColorSpaceXYZ, xyz);
     });
 }
 
@@ -546,8 +552,7 @@ KL_API ZVColorRef* ZVConvertDisplayMeasurmentsToD50Lab(
         if (!emissiveToXyz(c, xyz, cst))
             return nullptr;
         const double k = 100.0 / whiteXyz[1];
-        const Vec3 lab = xyzToLab(mul(m, Vec3 { xyz[0] * k, xyz[1] * k, xyz[2] * k }), iccD50());
-        return makeColor(kZVColorSpaceLab, { lab[0], lab[1], lab[2] });
+        return makeColor3(kZVColorSpaceLab, xyzToLab(mul(m, Vec3 { xyz[0] * k, xyz[1] * k, xyz[2] * k }), iccD50()));
     });
 }
 }

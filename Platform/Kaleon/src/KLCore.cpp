@@ -2,16 +2,91 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "Internal.h"
 #include "Kaleon/KLTesting.h"
 
 namespace kaleon {
 
-std::atomic<long>& liveHandles()
+thread_local HandleShare* t_handleShare = nullptr;
+
+namespace {
+
+// Shares are never freed: a thread's share goes back to the pool when the thread ends, and its
+// count to the total of ended threads. Leaked on purpose, so handles released during static
+// destruction still find them.
+struct HandleShares {
+    std::mutex lock;
+    std::vector<HandleShare*> all;
+    std::vector<HandleShare*> unused;
+    long ended = 0;
+};
+HandleShares& handleShares()
 {
-    static std::atomic<long> count { 0 };
-    return count;
+    static HandleShares* shares = new HandleShares;
+    return *shares;
+}
+
+thread_local bool t_ended = false;
+
+struct ShareReturn {
+    ~ShareReturn()
+    {
+        HandleShares& shares = handleShares();
+        std::lock_guard<std::mutex> guard(shares.lock);
+        if (!t_handleShare)
+            return;
+        shares.ended += t_handleShare->count.exchange(0, std::memory_order_relaxed);
+        shares.unused.push_back(t_handleShare); // room reserved when the share was made
+        t_handleShare = nullptr;
+        t_ended = true;
+    }
+};
+
+HandleShare* claimShare()
+{
+    HandleShares& shares = handleShares();
+    std::lock_guard<std::mutex> guard(shares.lock);
+    if (!shares.unused.empty()) {
+        HandleShare* share = shares.unused.back();
+        shares.unused.pop_back();
+        return share;
+    }
+    shares.all.reserve(shares.all.size() + 1);
+    shares.unused.reserve(shares.all.size() + 1);
+    shares.all.push_back(new HandleShare);
+    return shares.all.back();
+}
+} // namespace
+
+void countHandlesFirst(long delta) noexcept
+{
+    HandleShares& shares = handleShares();
+    if (!t_ended) {
+        try {
+            t_handleShare = claimShare();
+            thread_local ShareReturn giveBack;
+            (void)giveBack;
+            countHandles(delta);
+            return;
+        } catch (...) {
+            t_handleShare = nullptr;
+        }
+    }
+    // After the thread's end (or without memory for a share) the count goes to the total.
+    std::lock_guard<std::mutex> guard(shares.lock);
+    shares.ended += delta;
+}
+
+long liveHandleCount()
+{
+    HandleShares& shares = handleShares();
+    std::lock_guard<std::mutex> guard(shares.lock);
+    long sum = shares.ended;
+    for (const HandleShare* share : shares.all)
+        sum += share->count.load(std::memory_order_relaxed);
+    return sum;
 }
 
 namespace {
@@ -21,12 +96,13 @@ std::map<std::string, KLStatus>& failures()
     static std::map<std::string, KLStatus> pending;
     return pending;
 }
-std::atomic<bool> anyFailure { false };
 } // namespace
+
+std::atomic<bool> failureArmed { false };
 
 bool injectedFailure(const char* function, KLStatus* status)
 {
-    if (!anyFailure.load(std::memory_order_relaxed))
+    if (!failureArmed.load(std::memory_order_relaxed))
         return false;
     std::lock_guard<std::mutex> lock(failureLock);
     auto it = failures().find(function);
@@ -34,22 +110,27 @@ bool injectedFailure(const char* function, KLStatus* status)
         return false;
     setStatus(status, it->second);
     failures().erase(it);
-    anyFailure = !failures().empty();
+    failureArmed = !failures().empty();
     return true;
+}
+
+double sampleAt(const SampleView& s, double nm)
+{
+    if (s.count == 0 || s.step <= 0)
+        return 0.0;
+    const double pos = (nm - s.first) / s.step;
+    if (pos < -1e-9 || pos > double(s.count - 1) + 1e-9)
+        return 0.0;
+    const auto i = static_cast<size_t>(std::floor(pos + 1e-9));
+    if (i + 1 >= s.count)
+        return s.values[s.count - 1];
+    const double t = pos - double(i);
+    return s.values[i] + (s.values[i + 1] - s.values[i]) * t;
 }
 
 double Spectrum::at(double nm) const
 {
-    if (values.empty() || step <= 0)
-        return 0.0;
-    const double pos = (nm - first) / step;
-    if (pos < -1e-9 || pos > double(values.size() - 1) + 1e-9)
-        return 0.0;
-    const auto i = static_cast<size_t>(std::floor(pos + 1e-9));
-    if (i + 1 >= values.size())
-        return values.back();
-    const double t = pos - double(i);
-    return values[i] + (values[i + 1] - values[i]) * t;
+    return sampleAt(view(), nm);
 }
 
 } // namespace kaleon
@@ -62,18 +143,18 @@ KL_API void KLTestFailNextCall(const char* function, KLStatus status)
         return;
     std::lock_guard<std::mutex> lock(kaleon::failureLock);
     kaleon::failures()[function] = status;
-    kaleon::anyFailure = true;
+    kaleon::failureArmed = true;
 }
 
 KL_API void KLTestClearFailures(void)
 {
     std::lock_guard<std::mutex> lock(kaleon::failureLock);
     kaleon::failures().clear();
-    kaleon::anyFailure = false;
+    kaleon::failureArmed = false;
 }
 
 KL_API long KLTestLiveHandleCount(void)
 {
-    return kaleon::liveHandles().load();
+    return kaleon::liveHandleCount();
 }
 }

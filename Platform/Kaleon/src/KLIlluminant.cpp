@@ -8,13 +8,12 @@ using kaleon::setStatus;
 
 namespace {
 
-ZVIlluminantRef makeIlluminant(ZVIlluminantType type, double kelvin, kaleon::Spectrum spd, std::string key)
+ZVIlluminantRef makeIlluminant(ZVIlluminantType type, double kelvin, kaleon::IlluminantModelPtr model)
 {
     auto* illuminant = new _ZVIlluminant;
     illuminant->type = type;
     illuminant->kelvin = kelvin;
-    illuminant->spd = std::move(spd);
-    illuminant->key = std::move(key);
+    illuminant->model = std::move(model);
     return illuminant;
 }
 
@@ -25,8 +24,7 @@ ZVColorSpaceDefinitionRef makeDefinition(ZVColorSpace space, const char* functio
     return kaleon::guarded<ZVColorSpaceDefinitionRef>(nullptr, nullptr, [&] {
         auto* def = new _ZVColorSpaceDefinition;
         def->space = space;
-        def->illuminant = kaleon::standardIlluminant(kZVIlluminantD50);
-        def->illuminantKey = "std:1";
+        def->illuminant = kaleon::standardIlluminantModel(kZVIlluminantD50);
         return def;
     });
 }
@@ -110,8 +108,7 @@ KL_API void ZVSetColorSpaceDefinitionIlluminant(
         return;
     }
     kaleon::guarded<int>(status, 0, [&] {
-        def->illuminant = illuminant->spd;
-        def->illuminantKey = illuminant->key;
+        def->illuminant = illuminant->model;
         setStatus(status, KL_SUCCESS);
         return 0;
     });
@@ -137,13 +134,13 @@ KL_API ZVIlluminantRef ZVIlluminantCreateForStandard(ZVIlluminantType type, KLSt
 {
     KL_ENTRY(status, nullptr);
     return kaleon::guarded<ZVIlluminantRef>(status, nullptr, [&]() -> ZVIlluminantRef {
-        kaleon::Spectrum spd = kaleon::standardIlluminant(type);
-        if (spd.empty()) {
+        const kaleon::IlluminantModelPtr& model = kaleon::standardIlluminantModel(type);
+        if (!model) {
             setStatus(status, KL_WRONG_ILLUMINANT);
             return nullptr;
         }
         setStatus(status, KL_SUCCESS);
-        return makeIlluminant(type, 0, std::move(spd), "std:" + std::to_string(type));
+        return makeIlluminant(type, 0, model);
     });
 }
 
@@ -160,7 +157,8 @@ KL_API ZVIlluminantRef ZVIlluminantCreateForDaylight(double kelvin, KLStatus* st
         key.precision(17);
         key << "day:" << kelvin;
         setStatus(status, KL_SUCCESS);
-        return makeIlluminant(kZVIlluminantDaylight, kelvin, std::move(spd), key.str());
+        return makeIlluminant(
+            kZVIlluminantDaylight, kelvin, std::make_shared<const kaleon::IlluminantModel>(std::move(spd), key.str()));
     });
 }
 
@@ -179,7 +177,7 @@ KL_API ZVIlluminantRef ZVIlluminantCreateForCustom(ZVColorRef spectral, KLStatus
         kaleon::Spectrum spd = spectral->spectrum();
         std::string key = "spd:" + kaleon::spectrumKey(spd);
         setStatus(status, KL_SUCCESS);
-        return makeIlluminant(0, 0, std::move(spd), std::move(key));
+        return makeIlluminant(0, 0, std::make_shared<const kaleon::IlluminantModel>(std::move(spd), std::move(key)));
     });
 }
 
@@ -254,8 +252,8 @@ KL_API ZVColorRef ZVComputeIlluminantCurve(
         const auto n = static_cast<size_t>(std::llround(samples)) + 1;
         curve.values.resize(n);
         for (size_t i = 0; i < n; ++i)
-            curve.values[i] = illuminant->spd.at(first + step * double(i));
-        const double at560 = illuminant->spd.at(560.0);
+            curve.values[i] = illuminant->model->spd().at(first + step * double(i));
+        const double at560 = illuminant->model->spd().at(560.0);
         if (at560 > 0)
             for (double& v : curve.values)
                 v *= 100.0 / at560;
@@ -275,7 +273,7 @@ KL_API void ZVComputeIlluminantXYZ(ZVIlluminantRef illuminant, ZVObserverType ob
         setStatus(status, KL_BAD_PARAMETER);
         return;
     }
-    const kaleon::Vec3 white = kaleon::illuminantWhite(illuminant->spd, observer);
+    const kaleon::Vec3 white = illuminant->model->white(observer);
     if (!(white[1] > 0)) {
         setStatus(status, KL_WHITEPOINT_ERROR);
         return;

@@ -102,9 +102,30 @@ void ColorValue::copy(_ZVColor* colour)
 
 ColorValue& ColorValue::operator=(const ZevrinDevice::MeasurementRep& rep)
 {
-    const std::vector<double> values = rep.values();
-    setCoordinates(QVector<double>(values.begin(), values.end()));
+    assignMeasured(rep, measuredValues(rep));
     return *this;
+}
+
+void ColorValue::assignMeasured(const ZevrinDevice::MeasurementRep&, const QVector<double>& values)
+{
+    setCoordinates(values);
+}
+
+QVector<double> ColorValue::measuredValues(const ZevrinDevice::MeasurementRep& rep)
+{
+    const auto color = static_cast<ZVMeasurementColorRef>(const_cast<void*>(rep.typeRef()));
+    if (!color) {
+        const std::vector<double> values = rep.values(); // throws, naming the member
+        return QVector<double>(values.begin(), values.end());
+    }
+    // Straight into the vector the value keeps: one allocation per reading.
+    const ZVIndex count = ZVMeasurementColorGetNumberOfValues(color);
+    if (count <= 0)
+        return {};
+    QVector<double> values(int(count), 0.0);
+    if (!ZVMeasurementColorGetDoubleValues(color, values.data(), count))
+        return {};
+    return values;
 }
 
 ColorValue& ColorValue::operator=(const ColorValue& other)

@@ -39,6 +39,12 @@ public:
     // The representation's values through setCoordinates; a refusal is logged by the class.
     // Throws ZevrinDevice::DeviceException for a representation without a handle.
     virtual ColorValue& operator=(const ZevrinDevice::MeasurementRep& rep);
+    // The same with the representation's values already read (measuredValues), so that a
+    // caller that also checks them reads them once.
+    virtual void assignMeasured(const ZevrinDevice::MeasurementRep& rep, const QVector<double>& values);
+    // The representation's values, empty when it has none or the framework cannot give them.
+    // Throws ZevrinDevice::DeviceException for a representation without a handle.
+    static QVector<double> measuredValues(const ZevrinDevice::MeasurementRep& rep);
     ColorValue& operator=(const ColorValue& other);
     // Takes an engine copy of the colour (none for null) and reads it; the value leaves its patch.
     ColorValue& operator=(_ZVColor* colour);

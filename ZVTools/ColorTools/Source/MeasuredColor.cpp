@@ -1,6 +1,11 @@
 #include "MeasuredColor.h"
 
+#include <QVarLengthArray>
+
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "ColorToolsLog.h"
@@ -8,6 +13,7 @@
 #include "MeasuredColorValue.h"
 #include "Measurement.h"
 #include "MeasurementRep.h"
+#include "ZevrinDevice/ZVDeviceConstants.h"
 
 namespace ZVCT {
 MeasuredColor::MeasuredColor(const MeasuredColor& other)
@@ -101,10 +107,34 @@ void MeasuredColor::setParentPatch(Patch* patch)
 
 bool MeasuredColor::setMeasuredColorValues(const ZevrinDevice::Measurement& measurement)
 {
-    const std::vector<std::string> names = measurement.availableColorspaceRepresentations();
+    // Without a handle this throws as it always did, naming the framework call.
+    if (!measurement.typeRef())
+        measurement.availableColorspaceRepresentations();
     const std::string mode = measurement.mode();
-    for (const std::string& name : names) {
-        for (const ZevrinDevice::MeasurementRep& rep : measurement.representationsForColorspace(name)) {
+    // Grouped by colour space in order of first appearance, as the framework lists its spaces;
+    // the names are read once, without copying them.
+    const size_t count = measurement.representationCount();
+    QVarLengthArray<std::optional<ZevrinDevice::MeasurementRep>, 4> reps;
+    QVarLengthArray<const char*, 4> names;
+    for (size_t i = 0; i < count; ++i) {
+        reps.append(measurement.representationAtIndex(i));
+        names.append(ZVStringGetCString(ZVMeasurementColorGetColorSpace(
+            static_cast<ZVMeasurementColorRef>(const_cast<void*>(reps.back()->typeRef())))));
+    }
+    const auto sameName = [](const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; };
+    for (int first = 0; first < names.size(); ++first) {
+        // Representations without a colour space start no group of their own.
+        if (!names[first])
+            continue;
+        bool seen = false;
+        for (int k = 0; k < first && !seen; ++k)
+            seen = names[k] && sameName(names[k], names[first]);
+        if (seen)
+            continue;
+        for (int k = 0; k < names.size(); ++k) {
+            if (!sameName(names[k], names[first]))
+                continue;
+            const ZevrinDevice::MeasurementRep& rep = *reps[k];
             const int condition = illuminationModeForRepresentation(mode, rep);
             if (condition == eIlluminationUnknown)
                 continue;
@@ -135,7 +165,10 @@ int MeasuredColor::illuminationModeForRepresentation(
     const std::string& mode, const ZevrinDevice::MeasurementRep& rep) const
 {
     if (mode == "Reflective" || mode == "OBC") {
-        const std::string illumination = rep.attributeForKey(ZevrinDevice::kZVDeviceAttributeIllumination);
+        // The framework's own key, and its text read in place: a reading makes no string here.
+        const char* found = ZVStringGetCString(static_cast<ZVStringRef>(ZVMeasurementColorGetAttribute(
+            static_cast<ZVMeasurementColorRef>(const_cast<void*>(rep.typeRef())), ::kZVDeviceAttributeIllumination)));
+        const std::string_view illumination = found ? found : "";
         if (illumination == ZevrinDevice::kZVDeviceIlluminationM0)
             return eIlluminationM0;
         if (illumination == ZevrinDevice::kZVDeviceIlluminationM1)

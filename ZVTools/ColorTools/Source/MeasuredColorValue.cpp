@@ -85,7 +85,7 @@ bool MeasuredColorValue::setColorValue(const ZevrinDevice::MeasurementRep& rep)
     const std::string name = rep.colorspace();
     const ZVColorSpace space = getColorSpaceMap().value(name, kZVColorSpaceUnset);
     if (space == kZVColorSpaceUnset && name == "LUX") {
-        const std::vector<double> values = rep.values();
+        const QVector<double> values = ColorValue::measuredValues(rep);
         // A reading without a value leaves the illuminance as it was.
         if (!values.empty())
             m_lux = values.front();
@@ -99,9 +99,8 @@ bool MeasuredColorValue::setColorValue(const ZevrinDevice::MeasurementRep& rep)
     // Lab, XYZ and Yxy start at (0, 0, 0): a refused representation shows as untouched
     // coordinates that differ from what was delivered.
     const QVector<double> before = value->coordinates();
-    const std::vector<double> values = rep.values();
-    const QVector<double> delivered(values.begin(), values.end());
-    *value = rep;
+    const QVector<double> delivered = ColorValue::measuredValues(rep);
+    value->assignMeasured(rep, delivered);
     if (!value->hasCoordinates() || (value->coordinates() == before && delivered != before)) {
         logColorMessage(QStringLiteral("Unable to create color value from ZevrinDevice::Measurement"));
         return false;

@@ -90,6 +90,12 @@ SpectralColorValue& SpectralColorValue::operator=(_ZVColor* colour)
 
 SpectralColorValue& SpectralColorValue::operator=(const ZevrinDevice::MeasurementRep& rep)
 {
+    assignMeasured(rep, measuredValues(rep));
+    return *this;
+}
+
+void SpectralColorValue::assignMeasured(const ZevrinDevice::MeasurementRep& rep, const QVector<double>& values)
+{
     // The range first, so that a spectrum of another length than the current range is taken.
     const ZevrinDevice::SpectralRange measured = rep.spectralRange();
     // Instruments sample every 10 nm, whatever increment the range reports.
@@ -98,14 +104,12 @@ SpectralColorValue& SpectralColorValue::operator=(const ZevrinDevice::Measuremen
         logColorError(ZVCT_LOCATION,
             QStringLiteral("SpectralColorValue::operator=(): Bad spectral range %1 to %2 nm.")
                 .arg(QString::number(measured.first, 'g', 6), QString::number(measured.last, 'g', 6)));
-        return *this;
+        return;
     }
     const SpectralRange previous = m_range;
     m_range = SpectralRange(int(count), measured.first, measured.increment);
-    const std::vector<double> values = rep.values();
-    if (!ColorValue::setCoordinates(QVector<double>(values.begin(), values.end())))
+    if (!ColorValue::setCoordinates(values))
         m_range = previous;
-    return *this;
 }
 
 void SpectralColorValue::copy(const SpectralColorValue& other)

@@ -47,6 +47,7 @@ public:
     // Range and samples of a device measurement, stored as delivered; the standard stays.
     // A refused spectrum leaves the value unchanged. Throws ZevrinDevice::DeviceException.
     SpectralColorValue& operator=(const ZevrinDevice::MeasurementRep& rep) override;
+    void assignMeasured(const ZevrinDevice::MeasurementRep& rep, const QVector<double>& values) override;
 
     // Copies range, calibration standard and display method only.
     void copy(const SpectralColorValue& other);

@@ -53,17 +53,21 @@ YxyColorValue& YxyColorValue::operator=(_ZVColor* colour)
 
 YxyColorValue& YxyColorValue::operator=(const ZevrinDevice::MeasurementRep& rep)
 {
-    ColorValue::operator=(rep);
-    const std::vector<double> values = rep.values();
+    assignMeasured(rep, measuredValues(rep));
+    return *this;
+}
+
+void YxyColorValue::assignMeasured(const ZevrinDevice::MeasurementRep& rep, const QVector<double>& values)
+{
+    ColorValue::assignMeasured(rep, values);
     if (values.size() < 3 || m_coordinates.size() != 3)
-        return *this;
+        return;
     const QVector<double> reordered { values[2], values[1], values[0] };
     // Values the check refused (already logged) do not replace the old ones.
     if (std::all_of(reordered.begin(), reordered.end(), [](double value) { return value >= 0.0; })) {
         m_coordinates = reordered;
         clearDisplayRGB();
     }
-    return *this;
 }
 
 void YxyColorValue::copy(const YxyColorValue&) { }

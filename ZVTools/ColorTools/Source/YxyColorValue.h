@@ -25,6 +25,7 @@ public:
     // Devices deliver "yxY" as y, x, Y; the value holds Y, x, y. Throws
     // ZevrinDevice::DeviceException.
     YxyColorValue& operator=(const ZevrinDevice::MeasurementRep& rep) override;
+    void assignMeasured(const ZevrinDevice::MeasurementRep& rep, const QVector<double>& values) override;
 
     void copy(const YxyColorValue& other);
     // Whether the colour is Yxy; the colour is not taken.
