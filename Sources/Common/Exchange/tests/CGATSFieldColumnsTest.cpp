@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <clocale>
+
 #include <functional>
 #include <memory>
 
@@ -445,6 +447,9 @@ TEST_F(CGATSFieldColumnsTest, AFileWrittenByArgyllFakereadReadsAsLittleCMSReadsI
     QList<ZVCT::Patch> patches;
     ASSERT_EQ(reader->readPatches(path, header, patches), CGATSFile::ReadOk);
 
+    // LittleCMS's IT8 reader parses decimals through the C library, which follows LC_NUMERIC.
+    const std::string numericLocale = setlocale(LC_NUMERIC, nullptr);
+    setlocale(LC_NUMERIC, "C");
     cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, path.toLocal8Bit().constData());
     ASSERT_NE(it8, nullptr);
     const int sets = int(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS"));
@@ -462,6 +467,7 @@ TEST_F(CGATSFieldColumnsTest, AFileWrittenByArgyllFakereadReadsAsLittleCMSReadsI
             labFromXYZ(value(k, "XYZ_X"), value(k, "XYZ_Y"), value(k, "XYZ_Z")), 1e-9);
     }
     cmsIT8Free(it8);
+    setlocale(LC_NUMERIC, numericLocale.c_str());
 }
 
 } // namespace
