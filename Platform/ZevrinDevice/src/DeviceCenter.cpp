@@ -866,6 +866,32 @@ void ZVTestReceiveBytes(ZVDeviceCenterRef center, const void* bytes, size_t leng
         });
 }
 
+ZVDataRef ZVTestCopyEncodedPayload(ZVTypeRef object)
+{
+    return zevrin::guarded<ZVDataRef>(__func__, nullptr, [&]() -> ZVDataRef {
+        Ref<> wire;
+        if (const auto* command = zevrin::as<ZVDeviceCommandObject>(object))
+            wire = zevrin::encodeCommand(*command);
+        else if (const auto* response = zevrin::as<ZVDeviceCommandResponseObject>(object))
+            wire = zevrin::encodeResponse(*response);
+        std::vector<unsigned char> bytes;
+        if (!wire || !zevrin::encodeValue(wire.get(), bytes))
+            return nullptr;
+        return ZVDataCreateWithBytes(bytes.data(), static_cast<ZVIndex>(bytes.size()));
+    });
+}
+
+bool ZVTestDecodePayload(ZVDataRef payload, bool response)
+{
+    return zevrin::guarded(__func__, false, [&] {
+        const auto* bytes = static_cast<const unsigned char*>(ZVDataGetBytes(payload));
+        if (!bytes)
+            return false;
+        Ref<> value = zevrin::decodeValue(bytes, static_cast<size_t>(ZVDataGetLength(payload)));
+        return response ? bool(zevrin::decodeResponse(value.get())) : bool(zevrin::decodeCommand(value.get()));
+    });
+}
+
 void ZVTestResetDistributedCenter(void)
 {
     zevrin::distributedCenter().reset();
