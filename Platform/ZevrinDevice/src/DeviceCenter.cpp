@@ -116,10 +116,10 @@ void ZVDeviceCenterObject::drainWakeUp()
 
 void ZVDeviceCenterObject::enqueue(zevrin::Notification notification)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_queue.push_back(std::move(notification));
-    }
+    // Queued and signalled under one lock, so that a pass measuring the queue has either both or
+    // neither: a pass that delivers a notification leaves no wake-up for it behind.
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_queue.push_back(std::move(notification));
     signal();
 }
 
@@ -129,11 +129,12 @@ int ZVDeviceCenterObject::runOnce()
     struct Leave {
         ~Leave() { zevrin::leavePass(); }
     } leave;
-    // Drained before the queue is measured: a notification queued after this signals again.
-    drainWakeUp();
+    // Drained and measured under the queue's lock: what this pass delivers took its wake-up with it,
+    // and a notification queued after this signals again.
     size_t pending;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
+        drainWakeUp();
         pending = m_queue.size();
     }
     int delivered = 0;
@@ -324,6 +325,7 @@ void ZVDeviceCenterObject::reset()
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         dropped.swap(m_queue);
+        drainWakeUp();
     }
     {
         std::lock_guard<std::mutex> lock(m_registrationMutex);
@@ -339,7 +341,6 @@ void ZVDeviceCenterObject::reset()
         std::lock_guard<std::mutex> lock(m_receiveMutex);
         m_received.clear();
     }
-    drainWakeUp();
 }
 
 ZVStringRef ZVDeviceCenterObject::uniqueIdentifierString() const
