@@ -222,7 +222,7 @@ KL_API void ZVEditableICCProfileSetMetaDataMap(ZVEditableICCProfileRef profile, 
         if (profile->metaWritten) {
             for (const auto& entry : profile->meta)
                 put(entry.first, entry.second);
-        } else if (auto old = static_cast<cmsHANDLE>(cmsReadTag(profile->handle, cmsSigMetaTag))) {
+        } else if (cmsHANDLE old = kaleon::readMetaDictionary(profile->handle)) {
             for (const auto& entry : kaleon::dictEntries(old))
                 put(entry.first, entry.second);
         }

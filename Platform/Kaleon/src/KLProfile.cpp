@@ -1,4 +1,5 @@
 // ICC profiles and two-profile transforms, on LittleCMS.
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -105,6 +106,28 @@ std::vector<std::pair<std::wstring, std::wstring>> dictEntries(cmsHANDLE dict)
     for (const cmsDICTentry* e = cmsDictGetEntryList(dict); e; e = cmsDictNextEntry(e))
         entries.emplace_back(e->Name ? e->Name : L"", e->Value ? e->Value : L"");
     return entries;
+}
+
+cmsHANDLE readMetaDictionary(cmsHPROFILE profile)
+{
+    if (!cmsIsTag(profile, cmsSigMetaTag))
+        return nullptr;
+    // LittleCMS allocates for the declared count before it reads an entry: a 32-byte tag that
+    // declares 100 million entries costs gigabytes. The records must fit in the tag.
+    unsigned char head[16];
+    const cmsUInt32Number size = cmsReadRawTag(profile, cmsSigMetaTag, nullptr, 0);
+    if (size < sizeof head || cmsReadRawTag(profile, cmsSigMetaTag, head, sizeof head) != sizeof head
+        || std::memcmp(head, "dict", 4) != 0)
+        return nullptr;
+    const auto field = [&head](int at) {
+        return std::uint64_t(head[at]) << 24 | std::uint64_t(head[at + 1]) << 16 | std::uint64_t(head[at + 2]) << 8
+            | head[at + 3];
+    };
+    const std::uint64_t count = field(8);
+    const std::uint64_t recordLength = field(12);
+    if (recordLength < 16 || count * recordLength > size - sizeof head)
+        return nullptr;
+    return static_cast<cmsHANDLE>(cmsReadTag(profile, cmsSigMetaTag));
 }
 
 } // namespace kaleon

@@ -316,7 +316,7 @@ KL_API int ZVProfileGetContrastRatio(ZVUniStringRef path, double* ratio, KLStatu
             return 0;
         }
         // The builder's own value when it wrote one.
-        if (cmsHANDLE dict = cmsReadTag(profile.handle, cmsSigMetaTag)) {
+        if (cmsHANDLE dict = kaleon::readMetaDictionary(profile.handle)) {
             for (const auto& entry : kaleon::dictEntries(dict)) {
                 if (entry.first != L"ContrastRatio")
                     continue;

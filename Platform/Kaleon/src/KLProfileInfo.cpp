@@ -65,7 +65,7 @@ KL_API ZVNameValueMapRef ZVProfileGetMetaDataMap(ZVProfileRef profile, KLStatus*
         return nullptr;
     }
     return kaleon::guarded<ZVNameValueMapRef>(status, nullptr, [&]() -> ZVNameValueMapRef {
-        auto dict = static_cast<cmsHANDLE>(cmsReadTag(profile->handle, cmsSigMetaTag));
+        cmsHANDLE dict = kaleon::readMetaDictionary(profile->handle);
         if (!dict) {
             setStatus(status, cmsIsTag(profile->handle, cmsSigMetaTag) ? KL_ERROR_READ_TAG : KL_ICC_MISS_TAG);
             return nullptr;

@@ -28,6 +28,9 @@ cmsUInt32Number formatFor(ZVColorSpace space, double& scale);
 bool tagSignature(const char* text, cmsTagSignature& sig);
 // The name and value of every entry of a 'meta' dictionary, in order.
 std::vector<std::pair<std::wstring, std::wstring>> dictEntries(cmsHANDLE dict);
+// The profile's 'meta' dictionary (owned by the profile); null without one, or when the entry
+// count it declares does not fit in the tag.
+cmsHANDLE readMetaDictionary(cmsHPROFILE profile);
 
 } // namespace kaleon
 

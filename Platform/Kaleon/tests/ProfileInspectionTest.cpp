@@ -337,3 +337,43 @@ TEST_F(ProfileInspectionTest, LuminanceIsReadFromTheLumiTagNotTheWhitePoint)
     ZVProfileGetLuminanceXYZ(withLumi.get(), nullptr, &st);
     EXPECT_EQ(st, KL_INVALID_PTR);
 }
+
+TEST_F(ProfileInspectionTest, MetadataDeclaringMoreEntriesThanItHoldsIsRefused)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHANDLE dict = cmsDictAlloc(nullptr);
+    ASSERT_TRUE(cmsDictAddEntry(dict, L"ContrastRatio", L"1000", nullptr, nullptr));
+    ASSERT_TRUE(cmsWriteTag(srgb, cmsSigMetaTag, dict));
+    cmsDictFree(dict);
+    const std::string sound = path("meta.icc");
+    ASSERT_TRUE(cmsSaveProfileToFile(srgb, sound.c_str()));
+    cmsCloseProfile(srgb);
+
+    // The dictionary's entry count raised to 100 million, in a tag of a few dozen bytes.
+    std::string bytes = readFile(sound);
+    const std::vector<char> data(bytes.begin(), bytes.end());
+    size_t metaAt = 0;
+    for (uint32_t i = 0, n = iccWord(data, 128); i < n; ++i)
+        if (iccWord(data, 132 + 12 * i) == cmsSigMetaTag)
+            metaAt = iccWord(data, 136 + 12 * i);
+    ASSERT_GT(metaAt, 0u);
+    ASSERT_EQ(bytes.compare(metaAt, 4, "dict"), 0);
+    bytes.replace(metaAt + 8, 4, std::string("\x06\x00\x00\x00", 4));
+    const std::string broken = path("meta-broken.icc");
+    std::ofstream(broken, std::ios::binary) << bytes;
+
+    KLStatus st = -1;
+    Profile profile = open(broken);
+    EXPECT_EQ(ZVProfileGetMetaDataMap(profile.get(), &st), nullptr);
+    EXPECT_EQ(st, KL_ERROR_READ_TAG);
+    EXPECT_TRUE(ZVIsTagInProfile(profile.get(), "meta", &st));
+
+    // The sound file still gives its entry.
+    double ratio = 0;
+    String soundPath(ZVUniStringCreate(sound.c_str())), brokenPath(ZVUniStringCreate(broken.c_str()));
+    EXPECT_EQ(ZVProfileGetContrastRatio(soundPath.get(), &ratio, &st), 1);
+    EXPECT_EQ(ratio, 1000);
+    ratio = 0;
+    ZVProfileGetContrastRatio(brokenPath.get(), &ratio, &st);
+    EXPECT_NE(ratio, 1000) << "the broken dictionary was read";
+}
