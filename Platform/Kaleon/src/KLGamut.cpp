@@ -80,7 +80,7 @@ KL_API ZVGamutBoundary3DRef ZVExtractGamutBoundary3DFromProfile(
             setStatus(status, KL_ERROR_OPEN_PROFILE);
             return nullptr;
         }
-        const cmsProfileClassSignature cls = cmsGetDeviceClass(profile.handle);
+        const cmsUInt32Number cls = cmsGetDeviceClass(profile.handle); // any four bytes of the file
         const ZVColorSpace space = kaleon::engineSpace(cmsGetColorSpace(profile.handle));
         double scale = 1.0;
         const cmsUInt32Number deviceFormat = kaleon::formatFor(space, scale);

@@ -494,7 +494,7 @@ KL_API void ZVImageTransform(ZVUniStringRef source, ZVUniStringRef profile, ZVUn
             return 0;
         }
         _ZVKaleonImage result;
-        const cmsColorSpaceSignature space = cmsGetColorSpace(out.handle);
+        const cmsUInt32Number space = cmsGetColorSpace(out.handle); // any four bytes of the file
         result.samples = space == cmsSigRgbData ? 3 : space == cmsSigCmykData ? 4 : space == cmsSigGrayData ? 1 : 0;
         result.space = result.samples == 3 ? kZVColorSpaceRGB : result.samples == 4 ? kZVColorSpaceCMYK : 6;
         if (!result.samples) {

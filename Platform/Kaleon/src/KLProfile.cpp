@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 #include "ProfileInternal.h"
 
@@ -33,7 +34,7 @@ void installErrorHandler()
     std::call_once(once, [] { cmsSetLogErrorHandler(silentHandler); });
 }
 
-ZVColorSpace engineSpace(cmsColorSpaceSignature sig)
+ZVColorSpace engineSpace(cmsUInt32Number sig)
 {
     switch (sig) {
     case cmsSigRgbData:
@@ -112,21 +113,33 @@ cmsHANDLE readMetaDictionary(cmsHPROFILE profile)
 {
     if (!cmsIsTag(profile, cmsSigMetaTag))
         return nullptr;
-    // LittleCMS allocates for the declared count before it reads an entry: a 32-byte tag that
-    // declares 100 million entries costs gigabytes. The records must fit in the tag.
-    unsigned char head[16];
+    // LittleCMS allocates for the declared count before it reads an entry (a 32-byte tag that
+    // declares 100 million entries costs gigabytes), and leaks what it read of an entry whose
+    // strings lie outside the tag. So the records and their strings must fit in the tag. The
+    // tag's size is bounded by the file's.
     const cmsUInt32Number size = cmsReadRawTag(profile, cmsSigMetaTag, nullptr, 0);
-    if (size < sizeof head || cmsReadRawTag(profile, cmsSigMetaTag, head, sizeof head) != sizeof head
-        || std::memcmp(head, "dict", 4) != 0)
+    if (size < 16)
         return nullptr;
-    const auto field = [&head](int at) {
-        return std::uint64_t(head[at]) << 24 | std::uint64_t(head[at + 1]) << 16 | std::uint64_t(head[at + 2]) << 8
-            | head[at + 3];
+    std::vector<unsigned char> raw(size);
+    if (cmsReadRawTag(profile, cmsSigMetaTag, raw.data(), size) != size || std::memcmp(raw.data(), "dict", 4) != 0)
+        return nullptr;
+    const auto field = [&raw](std::uint64_t at) {
+        return std::uint64_t(raw[at]) << 24 | std::uint64_t(raw[at + 1]) << 16 | std::uint64_t(raw[at + 2]) << 8
+            | raw[at + 3];
     };
     const std::uint64_t count = field(8);
     const std::uint64_t recordLength = field(12);
-    if (recordLength < 16 || count * recordLength > size - sizeof head)
+    if ((recordLength != 16 && recordLength != 24 && recordLength != 32) || count * recordLength > size - 16)
         return nullptr;
+    for (std::uint64_t record = 16; record < 16 + count * recordLength; record += recordLength) {
+        // Name, value and the optional display name and value: offsets from the tag's start.
+        for (std::uint64_t pair = record; pair < record + recordLength; pair += 8) {
+            const std::uint64_t offset = field(pair);
+            const std::uint64_t length = field(pair + 4);
+            if ((offset != 0 || length != 0) && offset + length > size)
+                return nullptr;
+        }
+    }
     return static_cast<cmsHANDLE>(cmsReadTag(profile, cmsSigMetaTag));
 }
 

@@ -20,7 +20,9 @@ namespace kaleon {
 // LittleCMS reports through one handler; keep it quiet, callers get statuses.
 void installErrorHandler();
 // The engine space of an ICC data colour space, kZVColorSpaceUnset for one it does not handle.
-ZVColorSpace engineSpace(cmsColorSpaceSignature sig);
+// Taken as a number: a profile's header may hold any four bytes, most of them no value of the
+// signature enumeration.
+ZVColorSpace engineSpace(cmsUInt32Number sig);
 // The double format of a space and the factor from the LittleCMS scale to the engine scale; 0 for
 // a space without one.
 cmsUInt32Number formatFor(ZVColorSpace space, double& scale);
@@ -28,8 +30,8 @@ cmsUInt32Number formatFor(ZVColorSpace space, double& scale);
 bool tagSignature(const char* text, cmsTagSignature& sig);
 // The name and value of every entry of a 'meta' dictionary, in order.
 std::vector<std::pair<std::wstring, std::wstring>> dictEntries(cmsHANDLE dict);
-// The profile's 'meta' dictionary (owned by the profile); null without one, or when the entry
-// count it declares does not fit in the tag.
+// The profile's 'meta' dictionary (owned by the profile); null without one, or when its
+// records or their strings do not fit in the tag.
 cmsHANDLE readMetaDictionary(cmsHPROFILE profile);
 
 } // namespace kaleon
