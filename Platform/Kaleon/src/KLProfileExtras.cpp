@@ -316,8 +316,9 @@ KL_API int ZVProfileGetContrastRatio(ZVUniStringRef path, double* ratio, KLStatu
             return 0;
         }
         // The builder's own value when it wrote one.
-        if (cmsHANDLE dict = kaleon::readMetaDictionary(profile.handle)) {
-            for (const auto& entry : kaleon::dictEntries(dict)) {
+        std::vector<std::pair<std::wstring, std::wstring>> entries;
+        if (kaleon::readMetaEntries(profile.handle, entries)) {
+            for (const auto& entry : entries) {
                 if (entry.first != L"ContrastRatio")
                     continue;
                 wchar_t* end = nullptr;
