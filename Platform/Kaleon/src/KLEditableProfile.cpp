@@ -230,8 +230,10 @@ KL_API void ZVEditableICCProfileSetMetaDataMap(ZVEditableICCProfileRef profile, 
         if (profile->metaWritten) {
             for (const auto& entry : profile->meta)
                 put(entry.first, entry.second);
-        } else if (auto old = static_cast<cmsHANDLE>(cmsReadTag(profile->handle, cmsSigMetaTag))) {
-            for (const auto& entry : kaleon::dictEntries(old))
+        } else {
+            std::vector<std::pair<std::wstring, std::wstring>> old;
+            kaleon::readMetaEntries(profile->handle, old);
+            for (const auto& entry : old)
                 put(entry.first, entry.second);
         }
         for (const auto& entry : map->entries)

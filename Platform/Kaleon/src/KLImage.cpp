@@ -2,6 +2,7 @@
 #include <QColorSpace>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 #include <QString>
@@ -182,7 +183,12 @@ KLStatus readTiff(const std::string& path, _ZVKaleonImage& out)
 
 KLStatus readQtImage(const std::string& path, _ZVKaleonImage& out)
 {
-    QImage image(QString::fromStdString(path));
+    QImageReader reader(QString::fromStdString(path));
+    // The size the file declares is checked before the reader allocates for it.
+    const QSize declared = reader.size();
+    if (declared.isValid() && !sizeAllowed(std::uint64_t(declared.width()), std::uint64_t(declared.height())))
+        return KL_ERROR_READING_IMAGE;
+    const QImage image = reader.read();
     if (image.isNull())
         return KL_ERROR_READING_IMAGE;
     switch (image.format()) {

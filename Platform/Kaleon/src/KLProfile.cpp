@@ -1,7 +1,9 @@
 // ICC profiles and two-profile transforms, on LittleCMS.
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 #include "ProfileInternal.h"
 
@@ -121,6 +123,66 @@ std::vector<std::pair<std::wstring, std::wstring>> dictEntries(cmsHANDLE dict)
     for (const cmsDICTentry* e = cmsDictGetEntryList(dict); e; e = cmsDictNextEntry(e))
         entries.emplace_back(e->Name ? e->Name : L"", e->Value ? e->Value : L"");
     return entries;
+}
+
+bool readMetaEntries(cmsHPROFILE profile, std::vector<std::pair<std::wstring, std::wstring>>& entries)
+{
+    entries.clear();
+    // Read here rather than by LittleCMS, which allocates for the declared entry count before
+    // reading one (a 32-byte tag declaring 100 million entries costs gigabytes) and leaks the
+    // strings it read of an entry it then refuses. The tag's size is bounded by the file's.
+    if (!cmsIsTag(profile, cmsSigMetaTag))
+        return false;
+    const cmsUInt32Number size = cmsReadRawTag(profile, cmsSigMetaTag, nullptr, 0);
+    if (size < 16)
+        return false;
+    std::vector<unsigned char> raw(size);
+    if (cmsReadRawTag(profile, cmsSigMetaTag, raw.data(), size) != size || std::memcmp(raw.data(), "dict", 4) != 0)
+        return false;
+    const auto field = [&raw](std::uint64_t at) {
+        return std::uint64_t(raw[at]) << 24 | std::uint64_t(raw[at + 1]) << 16 | std::uint64_t(raw[at + 2]) << 8
+            | raw[at + 3];
+    };
+    const std::uint64_t count = field(8);
+    const std::uint64_t recordLength = field(12);
+    if ((recordLength != 16 && recordLength != 24 && recordLength != 32) || count * recordLength > size - 16)
+        return false;
+    // A UTF-16BE string at an offset from the tag's start; offset 0 is no string, which a name or
+    // value may not be.
+    const auto text = [&](std::uint64_t offset, std::uint64_t length, std::wstring& out) {
+        if (offset == 0 || offset + length > size)
+            return false;
+        out.clear();
+        for (std::uint64_t at = offset; at + 1 < offset + length; at += 2) {
+            char32_t unit = char32_t(raw[at]) << 8 | raw[at + 1];
+            if (unit >= 0xDC00 && unit <= 0xDFFF)
+                return false;
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                at += 2;
+                const char32_t low = at + 1 < offset + length ? char32_t(raw[at]) << 8 | raw[at + 1] : 0;
+                if (low < 0xDC00 || low > 0xDFFF)
+                    return false;
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            }
+            out.push_back(wchar_t(unit));
+        }
+        return true;
+    };
+    std::vector<std::pair<std::wstring, std::wstring>> read;
+    for (std::uint64_t record = 16; record < 16 + count * recordLength; record += recordLength) {
+        std::pair<std::wstring, std::wstring> entry;
+        if (!text(field(record), field(record + 4), entry.first)
+            || !text(field(record + 8), field(record + 12), entry.second))
+            return false;
+        // The display name and value are not used; they must lie in the tag all the same.
+        for (std::uint64_t pair = record + 16; pair < record + recordLength; pair += 8)
+            if (field(pair) + field(pair + 4) > size)
+                return false;
+        read.push_back(std::move(entry));
+    }
+    // In the order LittleCMS lists a dictionary it reads: the last entry first.
+    entries.assign(read.rbegin(), read.rend());
+    return true;
 }
 
 } // namespace kaleon

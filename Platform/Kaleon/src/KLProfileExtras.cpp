@@ -328,8 +328,9 @@ KL_API int ZVProfileGetContrastRatio(ZVUniStringRef path, double* ratio, KLStatu
             return 0;
         }
         // The builder's own value when it wrote one.
-        if (cmsHANDLE dict = cmsReadTag(profile.handle, cmsSigMetaTag)) {
-            for (const auto& entry : kaleon::dictEntries(dict)) {
+        std::vector<std::pair<std::wstring, std::wstring>> entries;
+        if (kaleon::readMetaEntries(profile.handle, entries)) {
+            for (const auto& entry : entries) {
                 if (entry.first != L"ContrastRatio")
                     continue;
                 double value = 0;

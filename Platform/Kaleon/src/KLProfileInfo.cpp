@@ -65,13 +65,13 @@ KL_API ZVNameValueMapRef ZVProfileGetMetaDataMap(ZVProfileRef profile, KLStatus*
         return nullptr;
     }
     return kaleon::guarded<ZVNameValueMapRef>(status, nullptr, [&]() -> ZVNameValueMapRef {
-        auto dict = static_cast<cmsHANDLE>(cmsReadTag(profile->handle, cmsSigMetaTag));
-        if (!dict) {
+        std::vector<std::pair<std::wstring, std::wstring>> entries;
+        if (!kaleon::readMetaEntries(profile->handle, entries)) {
             setStatus(status, cmsIsTag(profile->handle, cmsSigMetaTag) ? KL_ERROR_READ_TAG : KL_ICC_MISS_TAG);
             return nullptr;
         }
         auto map = std::make_unique<_ZVNameValueMap>();
-        for (const auto& e : kaleon::dictEntries(dict)) {
+        for (const auto& e : entries) {
             const std::string name = utf8FromWide(e.first.c_str());
             const std::string value = utf8FromWide(e.second.c_str());
             bool replaced = false;

@@ -32,6 +32,9 @@ cmsUInt32Number formatFor(ZVColorSpace space, double& scale);
 bool tagSignature(const char* text, cmsTagSignature& sig);
 // The name and value of every entry of a 'meta' dictionary, in order.
 std::vector<std::pair<std::wstring, std::wstring>> dictEntries(cmsHANDLE dict);
+// The name and value of every entry of the profile's 'meta' dictionary, in the order of
+// dictEntries; false without one, or when its records or strings do not fit in the tag.
+bool readMetaEntries(cmsHPROFILE profile, std::vector<std::pair<std::wstring, std::wstring>>& entries);
 
 } // namespace kaleon
 

@@ -429,3 +429,67 @@ TEST_F(ProfileInspectionTest, UnknownClassOrColourSpaceIsReportedNotPassedOn)
         EXPECT_EQ(st, c.spaceKnown ? KL_SUCCESS : KL_COLORSPACE_NOTSUPPORTED);
     }
 }
+
+TEST_F(ProfileInspectionTest, DamagedMetadataIsRefusedAndItsStringsAreDecoded)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHANDLE dict = cmsDictAlloc(nullptr);
+    ASSERT_TRUE(cmsDictAddEntry(dict, L"ContrastRatio", L"1000", nullptr, nullptr));
+    ASSERT_TRUE(cmsWriteTag(srgb, cmsSigMetaTag, dict));
+    cmsDictFree(dict);
+    const std::string sound = path("meta.icc");
+    ASSERT_TRUE(cmsSaveProfileToFile(srgb, sound.c_str()));
+    cmsCloseProfile(srgb);
+
+    const std::string bytes = readFile(sound);
+    const std::vector<char> data(bytes.begin(), bytes.end());
+    size_t metaAt = 0;
+    for (uint32_t i = 0, n = iccWord(data, 128); i < n; ++i)
+        if (iccWord(data, 132 + 12 * i) == cmsSigMetaTag)
+            metaAt = iccWord(data, 136 + 12 * i);
+    ASSERT_GT(metaAt, 0u);
+    ASSERT_EQ(bytes.compare(metaAt, 4, "dict"), 0);
+    ASSERT_EQ(iccWord(data, metaAt + 8), 1u);
+    const size_t valueAt = metaAt + iccWord(data, metaAt + 24);
+    ASSERT_EQ(bytes.compare(valueAt, 8, std::string("\0001\0000\0000\0000", 8)), 0);
+
+    // Each case changes bytes at an offset of the sound file; null: refused.
+    const struct {
+        const char* name;
+        size_t at;
+        std::string replacement;
+        const char* value;
+    } cases[] = {
+        { "the entry count raised to 100 million", metaAt + 8, std::string("\x06\0\0\0", 4), nullptr },
+        { "a record length of 20", metaAt + 12, std::string("\0\0\0\x14", 4), nullptr },
+        { "the value past the tag's end", metaAt + 24, std::string("\0\0\x10\0", 4), nullptr },
+        { "no value", metaAt + 24, std::string(4, '\0'), nullptr },
+        { "a lone high surrogate", valueAt + 2, std::string("\xD8\x3D", 2), nullptr },
+        { "a lone low surrogate", valueAt + 6, std::string("\xDE\0", 2), nullptr },
+        { "a surrogate pair", valueAt + 4, std::string("\xD8\x3D\xDE\0", 4), "10\xF0\x9F\x98\x80" },
+        { "nothing", metaAt, "dict", "1000" },
+    };
+    for (const auto& c : cases) {
+        std::string changed = bytes;
+        changed.replace(c.at, c.replacement.size(), c.replacement);
+        const std::string file = path("meta-changed.icc");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << changed;
+
+        KLStatus st = -1;
+        Profile profile = open(file);
+        Map meta(ZVProfileGetMetaDataMap(profile.get(), &st));
+        double ratio = 0;
+        String filePath(ZVUniStringCreate(file.c_str()));
+        KLStatus ratioStatus = -1;
+        ZVProfileGetContrastRatio(filePath.get(), &ratio, &ratioStatus);
+        if (!c.value) {
+            EXPECT_EQ(meta, nullptr) << c.name;
+            EXPECT_EQ(st, KL_ERROR_READ_TAG) << c.name;
+            EXPECT_NE(ratio, 1000) << c.name << ": the broken dictionary was read";
+            continue;
+        }
+        ASSERT_EQ(st, KL_SUCCESS) << c.name;
+        String key(ZVUniStringCreate("ContrastRatio"));
+        EXPECT_STREQ(ZVUniStringToUtf8(ZVNameValueMapGetValue(meta.get(), key.get(), &st)), c.value) << c.name;
+    }
+}

@@ -27,7 +27,10 @@ protected:
         save(cmsCreate_sRGBProfile(), "srgb.icc");
         save(cmsCreateLab4Profile(nullptr), "lab.icc");
         save(cmsCreateXYZProfile(), "xyz.icc");
-        save(cmsCreateGrayProfile(cmsD50_xyY(), cmsBuildGamma(nullptr, 2.2)), "gray.icc");
+        // The profile keeps a copy of the curve.
+        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+        save(cmsCreateGrayProfile(cmsD50_xyY(), gamma), "gray.icc");
+        cmsFreeToneCurve(gamma);
         std::ofstream(s_folder + "/broken.icc") << "not a profile at all";
     }
     static void TearDownTestSuite()

@@ -1,6 +1,7 @@
 // Loading and exporting through CGATSWrapper: the save dialog's filter picks the writer, a custom
 // export asks for its options first, and a load tells the older product's files by the first line.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -102,6 +103,9 @@ int CGATSWrapper::loadFile(const QString& path, TestChartInfo* chart)
             status = file->read(copy, *chart, nullptr);
         else
             status = CGATSFile::ReadFailed;
+        // The copy was made only to be read: its private folder goes, or each load leaves one behind.
+        if (!copy.isEmpty())
+            QDir(QFileInfo(copy).absolutePath()).removeRecursively();
     }
     return status;
 }

@@ -5,6 +5,16 @@
 MultiLogger* MultiLogger::_instance = nullptr;
 QMap<int, LogStream*> MultiLogger::_streams;
 
+namespace {
+
+// The registry outlives every instance; its streams go when the program ends. Defined after the
+// map, so it runs while the map is still there.
+struct ReleaseStreamsAtExit {
+    ~ReleaseStreamsAtExit() { MultiLogger::releaseRegistry(); }
+} releaseStreamsAtExit;
+
+} // namespace
+
 MultiLogger::~MultiLogger() { }
 
 bool MultiLogger::addStream(int number, const QString& name)
@@ -54,6 +64,11 @@ LogStream* MultiLogger::getStream(int number)
 }
 
 void MultiLogger::resetForTests()
+{
+    releaseRegistry();
+}
+
+void MultiLogger::releaseRegistry()
 {
     qDeleteAll(_streams);
     _streams.clear();

@@ -22,6 +22,8 @@ public:
 
     // Deletes every stream and the instance, so each test starts from an empty registry.
     static void resetForTests();
+    // Deletes every stream and the instance; also run when the program ends.
+    static void releaseRegistry();
 
 protected:
     static MultiLogger* _instance;

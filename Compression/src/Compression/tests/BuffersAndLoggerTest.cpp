@@ -68,12 +68,34 @@ TEST(LutpackBuffer, SetSizeDropsOldContentsAndResetEmpties)
     EXPECT_EQ(buffer.getBuffer(), nullptr);
 }
 
+namespace {
+
+// A heap buffer that counts its destructions.
+struct CountedBuffer : TBuffer<unsigned short> {
+    using TBuffer<unsigned short>::TBuffer;
+    ~CountedBuffer() override { ++destroyed; }
+    static int destroyed;
+};
+int CountedBuffer::destroyed = 0;
+
+} // namespace
+
 TEST(LutpackBuffer, ReleaseDestroysHeapBufferAndNullIsAllowed)
 {
-    auto* buffer = new TBuffer<unsigned short>(16);
+    CountedBuffer::destroyed = 0;
+    auto* buffer = new CountedBuffer(16);
     TIBuffer<unsigned short>* asInterface = buffer;
-    Release(asInterface); // a leak or double free shows under valgrind and ASan
+    Release(asInterface);
+    EXPECT_EQ(CountedBuffer::destroyed, 1);
     Release(nullptr);
+    EXPECT_EQ(CountedBuffer::destroyed, 1);
+
+    // The owning pointer releases once, when it goes.
+    {
+        TBufferPtr<unsigned short> owned(new CountedBuffer(4));
+        EXPECT_EQ(CountedBuffer::destroyed, 1);
+    }
+    EXPECT_EQ(CountedBuffer::destroyed, 2);
 }
 
 TEST(LutpackConsoleLogger, PrintsEveryLevelWithItsLabel)

@@ -209,7 +209,7 @@ TEST_F(CGATSWrapperTest, CarriageReturnFileIsReadFromItsCopy)
     ASSERT_TRUE(copy.absoluteFilePath().startsWith(QDir::tempPath() + QLatin1Char('/')));
     EXPECT_NE(copy.absoluteFilePath(), QFileInfo(path).absoluteFilePath());
     EXPECT_EQ(chart.patchCount(), 3);
-    QDir(copy.absolutePath()).removeRecursively();
+    EXPECT_FALSE(copy.absoluteDir().exists()) << "the copy's folder is left behind";
 }
 
 } // namespace

@@ -1,0 +1,38 @@
+// Image files through the engine's image loading: TIFF by libtiff, the other formats by Qt's readers.
+#include <cstddef>
+#include <cstdint>
+
+#include "FuzzEngine.h"
+#include "FuzzSupport.h"
+#include "Kaleon/KLImage.h"
+#include "Kaleon/KLString.h"
+
+namespace {
+// Where the rows' bytes go, so reading them is not optimised away.
+volatile unsigned g_rowBytes = 0;
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    VelquorFuzz::prepare();
+    const long handles = KLTestLiveHandleCount();
+    const QString path = VelquorFuzz::writeInput(data, size, QStringLiteral("image"));
+
+    KLStatus status = 0;
+    ZVUniStringRef name = ZVUniStringCreate(path.toUtf8().constData());
+    ZVKaleonImageRef image = ZVKaleonImageCreateFromFile(name, 0, &status);
+    if (image) {
+        const int height = ZVKaleonImageGetHeight(image);
+        const int rowBytes = ZVKaleonImageGetWidth(image) * ZVKaleonImageGetSamplesPerPixel(image);
+        ZVKaleonImageGetColorSpace(image);
+        ZVKaleonImageGetICCProfileSize(image);
+        // The first and last rows are read to their ends.
+        for (int y : { 0, height - 1 })
+            if (const unsigned char* row = ZVKaleonImageGetRowPointer(image, y))
+                g_rowBytes += row[0] + row[rowBytes - 1];
+        ZVKaleonImageRelease(image);
+    }
+    ZVUniStringRelease(name);
+    VelquorFuzz::checkLiveHandles(handles, "image");
+    return 0;
+}
