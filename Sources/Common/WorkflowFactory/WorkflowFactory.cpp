@@ -8,6 +8,7 @@
 #include "MeasureReferenceChartWorkflow.h"
 #include "OrdvaneDisplayWorkflow.h"
 #include "ScannerProfileWorkflow.h"
+#include "Utilities.h"
 
 WorkFlow* makeWorkflowOfClass(WorkflowClass kind, eWorkflowType type)
 {
@@ -39,4 +40,10 @@ void installWorkflowFactory()
     EditionHooks& hooks = Customization::hooks();
     hooks.makeWorkflow = &makeWorkflowOfClass;
     hooks.workflowType = &WorkFlow::workflowType;
+}
+
+void installEditionHooks()
+{
+    installWorkflowFactory();
+    Customization::hooks().languageCode = &Utilities::languageCode;
 }

@@ -5,7 +5,10 @@
 
 #include "EditionHooks.h"
 
+// The workflow classes and the workflow type only.
 void installWorkflowFactory();
+// Every hook whose implementation exists in the program (start-up calls this one).
+void installEditionHooks();
 // What the installed factory makes: a new workflow of the class with the type.
 WorkFlow* makeWorkflowOfClass(WorkflowClass kind, eWorkflowType type);
 

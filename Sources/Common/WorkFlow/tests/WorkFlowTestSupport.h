@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         Customization::resetForTests();
-        installWorkflowFactory();
+        installEditionHooks();
         WorkflowPages::resetForTests();
         WorkflowModel::resetForTests();
         WorkFlow::setMismatchDialogRunner(nullptr);
@@ -76,7 +76,7 @@ protected:
         Customization::setInstanceForTests(new NoWorkflowEdition);
         WorkFlow::createInstance(eWorkflowUnknown);
         Customization::resetForTests();
-        installWorkflowFactory();
+        installEditionHooks();
         WorkFlow::setMismatchDialogRunner(nullptr);
         WorkflowPages::resetForTests();
         WorkflowModel::resetForTests();
