@@ -10,9 +10,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 Customization* s_instance = nullptr;
+bool s_creatingInstance = false;
 QMap<int, QString> s_connectionMessages;
 const QString helpFolderName = QStringLiteral("Help");
 
@@ -24,8 +28,17 @@ bool isProjectorType(int type)
 
 Customization* Customization::getInstance()
 {
-    if (!s_instance)
+    if (!s_instance) {
+        s_creatingInstance = true;
         s_instance = new OrdvaneCustomization;
+        s_creatingInstance = false;
+        // Not from here: this call may come from inside the logger, which holds its lock.
+        if (!s_instance->m_pendingDisplayInfo.isEmpty() && QCoreApplication::instance())
+            QTimer::singleShot(0, s_instance, [] {
+                if (s_instance)
+                    s_instance->flushPendingDisplayInfo();
+            });
+    }
     return s_instance;
 }
 
@@ -99,6 +112,23 @@ Logger* Customization::mainLogger() const
 Logger* Customization::displayLogger() const
 {
     return Logger::getLogger(m_applicationName + QStringLiteral("DisplayLogger.txt"));
+}
+
+void Customization::logDisplayInfo(const QString& text)
+{
+    if (s_creatingInstance) {
+        m_pendingDisplayInfo << text;
+        return;
+    }
+    flushPendingDisplayInfo();
+    displayLogger()->info(text);
+}
+
+void Customization::flushPendingDisplayInfo()
+{
+    const QStringList pending = std::exchange(m_pendingDisplayInfo, {});
+    for (const QString& line : pending)
+        displayLogger()->info(line);
 }
 
 void Customization::logMissing(const QString& what) const

@@ -189,6 +189,10 @@ protected:
     Logger* mainLogger() const;
     Logger* displayLogger() const;
     void logMissing(const QString& what) const;
+    // An information line for the display log. While getInstance builds this object the logger
+    // cannot ask for the instance yet, so the line waits until the object is in place.
+    void logDisplayInfo(const QString& text);
+    void flushPendingDisplayInfo();
 
     QMap<int, BaseDisplayController*> m_displayControllers;
     QString m_displayManufacturerCode;
@@ -201,6 +205,7 @@ protected:
 private:
     QByteArray m_appcastUrl;
     QList<BaseDisplayController*> m_retiredControllers;
+    QStringList m_pendingDisplayInfo;
 };
 
 #endif

@@ -74,7 +74,7 @@ void OrdvaneCustomization::createTriggerFile()
         ::close(descriptor);
     }
     if (!made) {
-        displayLogger()->info(QStringLiteral("Could not create daemon trigger file at %1").arg(path));
+        logDisplayInfo(QStringLiteral("Could not create daemon trigger file at %1").arg(path));
         return;
     }
     m_triggerFileMade = true;

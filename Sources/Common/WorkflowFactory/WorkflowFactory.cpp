@@ -1,11 +1,15 @@
 #include "WorkflowFactory.h"
 
 #include "AdvancedEditorWorkflow.h"
+#include "AppleDisplayController.h"
 #include "Customization.h"
+#include "DisplayController.h"
+#include "DisplayControllerThread.h"
 #include "DisplayWorkflow.h"
 #include "LinkProfileWorkflow.h"
 #include "LoadCalibrationWorkflow.h"
 #include "MeasureReferenceChartWorkflow.h"
+#include "MeridelDisplayController.h"
 #include "OrdvaneDisplayWorkflow.h"
 #include "ScannerProfileWorkflow.h"
 #include "Utilities.h"
@@ -42,8 +46,36 @@ void installWorkflowFactory()
     hooks.workflowType = &WorkFlow::workflowType;
 }
 
+BaseDisplayController* makeDisplayControllerOfKind(
+    DisplayControllerKind kind, PreCalBaseModel* preCalibration, const std::string& instrument)
+{
+    // The display profiling options are not built yet; the controllers take them when they are.
+    switch (kind) {
+    case DisplayControllerKind::Library:
+        return new DisplayController(nullptr, instrument);
+    case DisplayControllerKind::Apple:
+        return new AppleDisplayController(nullptr, preCalibration, instrument);
+    case DisplayControllerKind::Meridel:
+        break;
+    }
+    return new MeridelDisplayController(nullptr, instrument);
+}
+
 void installEditionHooks()
 {
     installWorkflowFactory();
-    Customization::hooks().languageCode = &Utilities::languageCode;
+    EditionHooks& hooks = Customization::hooks();
+    hooks.languageCode = &Utilities::languageCode;
+    hooks.makeDisplayController = &makeDisplayControllerOfKind;
+    hooks.deleteDisplayController = [](BaseDisplayController* controller) { delete controller; };
+    hooks.probeDisplay = [](BaseDisplayController* controller, int& resultCode) {
+        const bool opened = controller->setCurrentDisplay(resultCode);
+        controller->closeCurrentDisplay();
+        return opened;
+    };
+    hooks.makeFirmwareCheckThread = []() -> QThread* { return new FirmwareVersionThread; };
+    hooks.setFirmwareCheckController = [](QThread* thread, BaseDisplayController* controller) {
+        if (auto* check = qobject_cast<DisplayControllerThread*>(thread))
+            check->controller = controller;
+    };
 }

@@ -9,6 +9,10 @@ class AdvancedEditorWorkflow : public WorkFlow {
 public:
     explicit AdvancedEditorWorkflow(eWorkflowType type);
     ~AdvancedEditorWorkflow() override;
+
+    // Whether the current monitor's firmware takes the hue and saturation commands (1.2 or
+    // later); the controller comes from the edition. Also run on the firmware-check thread.
+    static bool isHueSaturationSupported();
 };
 
 #endif
