@@ -5,6 +5,7 @@
 #include "Customization.h"
 #include "DisplayController.h"
 #include "DisplayControllerThread.h"
+#include "DisplaySelector.h"
 #include "DisplayWorkflow.h"
 #include "LinkProfileWorkflow.h"
 #include "LoadCalibrationWorkflow.h"
@@ -66,6 +67,8 @@ void installEditionHooks()
     installWorkflowFactory();
     EditionHooks& hooks = Customization::hooks();
     hooks.languageCode = &Utilities::languageCode;
+    hooks.connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };
+    hooks.selectedDisplayIndex = [] { return DisplaySelector::getInstance()->currentIndex; };
     hooks.makeDisplayController = &makeDisplayControllerOfKind;
     hooks.deleteDisplayController = [](BaseDisplayController* controller) { delete controller; };
     hooks.probeDisplay = [](BaseDisplayController* controller, int& resultCode) {

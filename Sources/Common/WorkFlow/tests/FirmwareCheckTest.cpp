@@ -167,11 +167,6 @@ TEST_F(FirmwareCheckTest, NoDisplayConnectedGivesFalseWithoutACrash)
 
 TEST_F(FirmwareCheckTest, ConnectionCheckWaitsForARunningCheck)
 {
-    installEditionHooks();
-    Customization::hooks().makeDisplayController = [this](DisplayControllerKind, PreCalBaseModel*, const std::string&) {
-        return static_cast<BaseDisplayController*>(&controller);
-    };
-    Customization::hooks().deleteDisplayController = nullptr;
     int shown = 0;
     QObject::connect(
         Customization::getInstance(), &Customization::sgShowAdvancedEditorWorkflow, [&shown](bool&) { ++shown; });
