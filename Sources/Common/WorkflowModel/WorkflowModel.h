@@ -1,8 +1,25 @@
-// The process-wide current workflow type and chart colour space.
+// The workflow files and the state nearly every page reads: the process-wide current workflow
+// type and chart colour space (static, in the low WorkflowModel library, so the settings and
+// the exchange readers link without the workflow framework) and the one object that saves and
+// opens workflow files (its definitions and meta-object live in the WorkflowFiles library).
 #ifndef VELQUOR_WORKFLOWMODEL_H
 #define VELQUOR_WORKFLOWMODEL_H
 
-class WorkflowModel {
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include "WorkflowTypes.h"
+
+class CreateProfileWorkflowModel;
+class DisplayWorkflowModel;
+class PrinterQAInfo;
+class TestChartInfo;
+// Declared in full with the printer option tables.
+enum TestChartColorSpace : int;
+
+class WorkflowModel : public QObject {
+    Q_OBJECT
 public:
     // 0 until a workflow is chosen.
     static int getCurrentWorkflowType();
@@ -12,6 +29,58 @@ public:
     static void setCurrentWorkflowType(int type, int colorSpace);
     // Back to no workflow and no colour space, so a test starts afresh.
     static void resetForTests();
+
+    // The three objects stay their owners'.
+    WorkflowModel(PrinterQAInfo* qaInfo, DisplayWorkflowModel* displayModel, CreateProfileWorkflowModel* printerModel);
+    ~WorkflowModel() override;
+
+    eWorkflowStep getWorkflowStep() const;
+    void setWorkflowStep(eWorkflowStep step);
+
+    // Empty for a type or step without a name.
+    static QString workflowTypeName(eWorkflowType type);
+    static QString workflowStepName(eWorkflowStep step);
+    // The reverse lookups; 0 for an unknown name, the lowest number for a shared one.
+    static eWorkflowType workflowTypeFromName(const QString& name);
+    static eWorkflowStep workflowStepFromName(const QString& name);
+    // The rows and columns of a printer QA control wedge type.
+    static void controlWedgeLayout(int wedgeType, int& rows, int& columns);
+
+    QMap<QString, QString> toAttributeMap() const;
+    void emitWorkflowTypeChangedUpdateView();
+
+public slots:
+    void onSaveWorkFlow(const QString& filePath);
+    void onWorkflowDropped(const QString& filePath);
+    void onLoadWorkFlow(const QString& filePath);
+    void updateFromAttributeMap(QMap<QString, QString> attributes);
+
+signals:
+    void sgWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace colorSpace);
+    void sgWorkFlowTypeChangedUpdateView(eWorkflowType type, TestChartColorSpace colorSpace);
+    void sgWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
+    void sgRebuildAssetView(eWorkflowType type);
+    void sgRebuildWorkflowSelector(bool rebuild);
+    void sgWorkflowSaved(bool success);
+    void sgWorkflowLoaded(bool success);
+    void sgJumpToWorkflowStep(eWorkflowStep step);
+    void sgQAReferenceFileSelected(const TestChartInfo& chart);
+    void sgReferenceFileSelected(const QString& fileName);
+    void sgUpdatePageNumInfo(const QString& pages);
+    void sgInitializePatches(bool initialize);
+    void sgPrinterQAInfoChanged();
+    void sgAnimateUpdate(eWorkflowStep step);
+    void sgCheckForSaved();
+
+private:
+    bool saveWorkflowFile(const QString& filePath);
+    void openWorkflowFile(const QString& filePath);
+    void printerQAFollowUp();
+
+    eWorkflowStep m_step = eStepUnknown;
+    DisplayWorkflowModel* m_displayModel = nullptr;
+    CreateProfileWorkflowModel* m_printerModel = nullptr;
+    PrinterQAInfo* m_qaInfo = nullptr;
 };
 
 #endif

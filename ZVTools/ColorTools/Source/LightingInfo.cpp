@@ -222,7 +222,7 @@ QMap<int, QString> blackPointNames()
         names.insert(0, QObject::tr("Native"));
         names.insert(1, QObject::tr("Custom..."));
         names.insert(2, QObject::tr("ICC PCS Black point (287:1)"));
-        if (Customization::getInstance()->offersPrinterProfileBlackPoint())
+        if (Customization::getInstance()->offerPrinterProfileBlackPoint())
             names.insert(3, QObject::tr("From Printer Profile"));
         names.insert(4, QObject::tr("Custom Black Point"));
         names.insert(5, QObject::tr("Measured Black Point"));

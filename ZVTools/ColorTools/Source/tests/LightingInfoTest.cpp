@@ -258,7 +258,7 @@ TEST_F(LightingInfoTest, LuminanceChoicesFollowTheFlags)
 TEST_F(LightingInfoTest, BlackPointAndMatchTargetChoices)
 {
     // This build is the monitor maker's edition, which offers no black point of a printer profile.
-    ASSERT_FALSE(Customization::getInstance()->offersPrinterProfileBlackPoint());
+    ASSERT_FALSE(Customization::getInstance()->offerPrinterProfileBlackPoint());
     EXPECT_THAT(blackPointNames().keys(), ElementsAre(0, 1, 2, 4, 5));
     EXPECT_EQ(blackPointNames().value(2), QStringLiteral("ICC PCS Black point (287:1)"));
 

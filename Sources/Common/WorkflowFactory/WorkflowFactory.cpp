@@ -1,0 +1,84 @@
+#include "WorkflowFactory.h"
+
+#include "AdvancedEditorWorkflow.h"
+#include "AppleDisplayController.h"
+#include "Customization.h"
+#include "DisplayController.h"
+#include "DisplayControllerThread.h"
+#include "DisplaySelector.h"
+#include "DisplayWorkflow.h"
+#include "LinkProfileWorkflow.h"
+#include "LoadCalibrationWorkflow.h"
+#include "MeasureReferenceChartWorkflow.h"
+#include "MeridelDisplayController.h"
+#include "OrdvaneDisplayWorkflow.h"
+#include "ScannerProfileWorkflow.h"
+#include "Utilities.h"
+
+WorkFlow* makeWorkflowOfClass(WorkflowClass kind, eWorkflowType type)
+{
+    switch (kind) {
+    case WorkflowClass::Display:
+        return new DisplayWorkflow(type);
+    case WorkflowClass::OrdvaneDisplay:
+        return new OrdvaneDisplayWorkflow(type);
+    case WorkflowClass::ScannerProfile:
+        return new ScannerProfileWorkflow(type);
+    case WorkflowClass::MeasurePrintChart:
+        return new MeasurePrintChartWorkflow(type);
+    case WorkflowClass::MeasureReferenceChart:
+        return new MeasureReferenceChartWorkflow(type);
+    case WorkflowClass::LinkProfile:
+        return new LinkProfileWorkflow(type);
+    case WorkflowClass::LoadCalibration:
+        return new LoadCalibrationWorkflow(type);
+    case WorkflowClass::AdvancedEditor:
+        return new AdvancedEditorWorkflow(type);
+    case WorkflowClass::Plain:
+        break;
+    }
+    return new WorkFlow(type);
+}
+
+void installWorkflowFactory()
+{
+    EditionHooks& hooks = Customization::hooks();
+    hooks.makeWorkflow = &makeWorkflowOfClass;
+    hooks.workflowType = &WorkFlow::workflowType;
+}
+
+BaseDisplayController* makeDisplayControllerOfKind(
+    DisplayControllerKind kind, PreCalBaseModel* preCalibration, const std::string& instrument)
+{
+    // The display profiling options are not built yet; the controllers take them when they are.
+    switch (kind) {
+    case DisplayControllerKind::Library:
+        return new DisplayController(nullptr, instrument);
+    case DisplayControllerKind::Apple:
+        return new AppleDisplayController(nullptr, preCalibration, instrument);
+    case DisplayControllerKind::Meridel:
+        break;
+    }
+    return new MeridelDisplayController(nullptr, instrument);
+}
+
+void installEditionHooks()
+{
+    installWorkflowFactory();
+    EditionHooks& hooks = Customization::hooks();
+    hooks.languageCode = &Utilities::languageCode;
+    hooks.connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };
+    hooks.selectedDisplayIndex = [] { return DisplaySelector::getInstance()->currentIndex; };
+    hooks.makeDisplayController = &makeDisplayControllerOfKind;
+    hooks.deleteDisplayController = [](BaseDisplayController* controller) { delete controller; };
+    hooks.probeDisplay = [](BaseDisplayController* controller, int& resultCode) {
+        const bool opened = controller->setCurrentDisplay(resultCode);
+        controller->closeCurrentDisplay();
+        return opened;
+    };
+    hooks.makeFirmwareCheckThread = []() -> QThread* { return new FirmwareVersionThread; };
+    hooks.setFirmwareCheckController = [](QThread* thread, BaseDisplayController* controller) {
+        if (auto* check = qobject_cast<DisplayControllerThread*>(thread))
+            check->controller = controller;
+    };
+}

@@ -1,0 +1,20 @@
+// Puts the workflow classes at the edition object's disposal: start-up calls this once, before
+// the first workflow is created.
+#ifndef VELQUOR_WORKFLOWFACTORY_H
+#define VELQUOR_WORKFLOWFACTORY_H
+
+#include "EditionHooks.h"
+
+#include <string>
+
+// The workflow classes and the workflow type only.
+void installWorkflowFactory();
+// Every hook whose implementation exists in the program (start-up calls this one).
+void installEditionHooks();
+// What the installed factory makes: a new workflow of the class with the type.
+WorkFlow* makeWorkflowOfClass(WorkflowClass kind, eWorkflowType type);
+// What the installed controller factory makes.
+BaseDisplayController* makeDisplayControllerOfKind(
+    DisplayControllerKind kind, PreCalBaseModel* preCalibration, const std::string& instrument);
+
+#endif

@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStringList>
+
+#include <memory>
+
+#include "CreateProfileWorkflowModel.h"
+#include "Customization.h"
+#include "DisplayWorkflowModel.h"
+#include "LogFileWatch.h"
+#include "MeasurePrintChartWorkflow.h"
+#include "OptionTables.h"
+#include "PrinterOptionTables.h"
+#include "PrinterQAInfo.h"
+#include "WorkFlow.h"
+#include "WorkflowFactory.h"
+#include "WorkflowModel.h"
+#include "WorkflowPages.h"
+
+namespace {
+
+class GuiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QCoreApplication::instance())
+            return;
+        static int argc = 1;
+        static char name[] = "WorkflowFiles_tests";
+        static char* argv[] = { name, nullptr };
+        m_application = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_application.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_application;
+};
+
+::testing::Environment* const gui = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+// Loaders and savers that give the scripted map and answer, and note what they were asked.
+class ScriptedDisplayModel : public DisplayWorkflowModel {
+public:
+    bool saveWorkflow(const QString&, const QMap<QString, QString>& attributes) override
+    {
+        saved = attributes;
+        return answer;
+    }
+    bool loadWorkflow(const QString&, QMap<QString, QString>& attributes) override
+    {
+        attributes = map;
+        return answer;
+    }
+    QMap<QString, QString> map;
+    QMap<QString, QString> saved;
+    bool answer = true;
+};
+
+class ScriptedPrinterModel : public CreateProfileWorkflowModel {
+public:
+    bool saveWorkflow(const QString&, QMap<QString, QString>& attributes) override
+    {
+        attributes.insert(QStringLiteral("ProfileFilename"), QStringLiteral("p.icc"));
+        saved = attributes;
+        ++saves;
+        return answer;
+    }
+    bool saveQAWorkflow(const QString&, PrinterQAInfo*, const QMap<QString, QString>& attributes) override
+    {
+        saved = attributes;
+        ++qaSaves;
+        return answer;
+    }
+    bool loadWorkflow(const QString&, PrinterQAInfo*, QMap<QString, QString>& attributes) override
+    {
+        attributes = map;
+        chart().setColorSpace(chartSpace);
+        return answer;
+    }
+    QMap<QString, QString> map;
+    QMap<QString, QString> saved;
+    int chartSpace = TestChartColorSpaceCMYK;
+    int saves = 0;
+    int qaSaves = 0;
+    bool answer = true;
+};
+
+// A chart workflow whose file reading succeeds with a scripted map.
+QMap<QString, QString> s_chartMap;
+class ReadingChartWorkflow : public MeasurePrintChartWorkflow {
+public:
+    using MeasurePrintChartWorkflow::MeasurePrintChartWorkflow;
+    bool loadWorkflow(const QString&, QMap<QString, QString>& attributes) override
+    {
+        attributes = s_chartMap;
+        return true;
+    }
+};
+
+class WorkflowFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Customization::resetForTests();
+        installEditionHooks();
+        WorkflowPages::resetForTests();
+        WorkflowModel::resetForTests();
+        model = std::make_unique<WorkflowModel>(&qa, &display, &printer);
+        record();
+    }
+    void TearDown() override
+    {
+        model.reset();
+        Customization::resetForTests();
+        installEditionHooks();
+        WorkflowModel::resetForTests();
+    }
+
+    // Every signal of the model as "name(arguments)", in emission order.
+    void record()
+    {
+        auto note = [this](const QString& text) { signals_ << text; };
+        WorkflowModel* m = model.get();
+        QObject::connect(m, &WorkflowModel::sgWorkFlowTypeChanged, [note](eWorkflowType t, TestChartColorSpace c) {
+            note(QStringLiteral("sgWorkFlowTypeChanged(%1,%2)").arg(int(t)).arg(int(c)));
+        });
+        QObject::connect(
+            m, &WorkflowModel::sgWorkFlowTypeChangedUpdateView, [note](eWorkflowType t, TestChartColorSpace c) {
+                note(QStringLiteral("sgWorkFlowTypeChangedUpdateView(%1,%2)").arg(int(t)).arg(int(c)));
+            });
+        QObject::connect(m, &WorkflowModel::sgWorkflowStepSetGreen, [note](eWorkflowStep s, bool on) {
+            note(QStringLiteral("sgWorkflowStepSetGreen(%1,%2)").arg(int(s)).arg(on));
+        });
+        QObject::connect(m, &WorkflowModel::sgRebuildAssetView,
+            [note](eWorkflowType t) { note(QStringLiteral("sgRebuildAssetView(%1)").arg(int(t))); });
+        QObject::connect(m, &WorkflowModel::sgRebuildWorkflowSelector,
+            [note](bool on) { note(QStringLiteral("sgRebuildWorkflowSelector(%1)").arg(on)); });
+        QObject::connect(m, &WorkflowModel::sgWorkflowSaved,
+            [note](bool on) { note(QStringLiteral("sgWorkflowSaved(%1)").arg(on)); });
+        QObject::connect(m, &WorkflowModel::sgWorkflowLoaded,
+            [note](bool on) { note(QStringLiteral("sgWorkflowLoaded(%1)").arg(on)); });
+        QObject::connect(m, &WorkflowModel::sgJumpToWorkflowStep,
+            [note](eWorkflowStep s) { note(QStringLiteral("sgJumpToWorkflowStep(%1)").arg(int(s))); });
+        QObject::connect(m, &WorkflowModel::sgQAReferenceFileSelected,
+            [note](const TestChartInfo&) { note(QStringLiteral("sgQAReferenceFileSelected")); });
+        QObject::connect(m, &WorkflowModel::sgReferenceFileSelected,
+            [note](const QString& name) { note(QStringLiteral("sgReferenceFileSelected(%1)").arg(name)); });
+        QObject::connect(m, &WorkflowModel::sgUpdatePageNumInfo,
+            [note](const QString& pages) { note(QStringLiteral("sgUpdatePageNumInfo(%1)").arg(pages)); });
+        QObject::connect(m, &WorkflowModel::sgInitializePatches,
+            [note](bool on) { note(QStringLiteral("sgInitializePatches(%1)").arg(on)); });
+        QObject::connect(
+            m, &WorkflowModel::sgPrinterQAInfoChanged, [note] { note(QStringLiteral("sgPrinterQAInfoChanged")); });
+        QObject::connect(m, &WorkflowModel::sgAnimateUpdate,
+            [note](eWorkflowStep s) { note(QStringLiteral("sgAnimateUpdate(%1)").arg(int(s))); });
+        QObject::connect(m, &WorkflowModel::sgCheckForSaved, [note] { note(QStringLiteral("sgCheckForSaved")); });
+    }
+
+    PrinterQAInfo qa;
+    ScriptedDisplayModel display;
+    ScriptedPrinterModel printer;
+    std::unique_ptr<WorkflowModel> model;
+    QStringList signals_;
+};
+
+TEST_F(WorkflowFilesTest, OpeningAPrinterWorkflowFile)
+{
+    printer.map = { { "WorkflowType", "PrinterProfilePro" }, { "WorkflowStep", "Measurement" } };
+    const int pages = printer.chart().computedPageCount();
+    model->onLoadWorkFlow(QStringLiteral("/data/chart.pwxf"));
+    EXPECT_EQ(signals_,
+        QStringList({ "sgAnimateUpdate(6)", "sgAnimateUpdate(7)", "sgAnimateUpdate(8)", "sgAnimateUpdate(11)",
+            "sgAnimateUpdate(9)", "sgAnimateUpdate(14)", "sgWorkFlowTypeChanged(6,-1)",
+            QStringLiteral("sgUpdatePageNumInfo(%1)").arg(pages), "sgInitializePatches(0)",
+            "sgWorkFlowTypeChangedUpdateView(6,1)", "sgRebuildAssetView(6)", "sgWorkflowLoaded(1)",
+            "sgInitializePatches(1)", "sgCheckForSaved", "sgJumpToWorkflowStep(8)" }));
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
+    EXPECT_EQ(WorkFlow::getInstance()->workflowType(), eWorkflowPrinterProfilePro);
+}
+
+TEST_F(WorkflowFilesTest, FailedPrinterReadStillReportsThePages)
+{
+    printer.answer = false;
+    model->onWorkflowDropped(QStringLiteral("chart.pwxf"));
+    ASSERT_GE(signals_.size(), 2);
+    EXPECT_TRUE(signals_[signals_.size() - 2].startsWith(QStringLiteral("sgUpdatePageNumInfo(")));
+    EXPECT_EQ(signals_.last(), QStringLiteral("sgWorkflowLoaded(0)"));
+}
+
+TEST_F(WorkflowFilesTest, ProjectorFileBecomesItsOwnType)
+{
+    display.map = { { "WorkflowType", "ProjectorProfile" }, { "WorkflowStep", "DisplayMeasurement" } };
+    model->onLoadWorkFlow(QStringLiteral("beamer.pjxf"));
+    EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 2);
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 0);
+    EXPECT_EQ(model->getWorkflowStep(), eStepDisplayMeasurement);
+    EXPECT_NE(WorkFlow::getDisplayWorkflow(), nullptr) << "workflow 1 was created for the file";
+    EXPECT_EQ(signals_.first(), QStringLiteral("sgInitializePatches(0)"));
+    EXPECT_TRUE(signals_.contains(QStringLiteral("sgWorkFlowTypeChanged(2,0)")));
+    EXPECT_EQ(signals_.last(), QStringLiteral("sgJumpToWorkflowStep(19)"));
+}
+
+TEST_F(WorkflowFilesTest, UnknownExtensionsAndTypesFail)
+{
+    model->onLoadWorkFlow(QStringLiteral("CHART.PWXF"));
+    model->onLoadWorkFlow(QStringLiteral("notes.txt"));
+    EXPECT_TRUE(signals_.isEmpty()) << "the extension is compared case-sensitively";
+
+    display.map = { { "WorkflowType", "Unknown" } };
+    model->onLoadWorkFlow(QStringLiteral("screen.dwxf"));
+    EXPECT_EQ(signals_, QStringList { "sgWorkflowLoaded(0)" });
+}
+
+TEST_F(WorkflowFilesTest, ChartFileWithoutColourSpaceFailsAfterTheWorkflowReadIt)
+{
+    s_chartMap = { { "WorkflowType", "MeasureChart" } };
+    Customization::hooks().makeWorkflow = [](WorkflowClass kind, eWorkflowType type) -> WorkFlow* {
+        if (kind == WorkflowClass::MeasurePrintChart)
+            return new ReadingChartWorkflow(type);
+        return makeWorkflowOfClass(kind, type);
+    };
+    model->onLoadWorkFlow(QStringLiteral("mine.cwxf"));
+    EXPECT_EQ(signals_, QStringList({ "sgAnimateUpdate(8)", "sgWorkflowLoaded(0)" }));
+    EXPECT_NE(WorkFlow::getMeasurePrintChartWorkflow(), nullptr);
+
+    signals_.clear();
+    WorkflowModel::setCurrentWorkflowType(0, TestChartColorSpaceCMYK);
+    model->onLoadWorkFlow(QStringLiteral("mine.cwxf"));
+    EXPECT_EQ(signals_.at(signals_.size() - 2), QStringLiteral("sgCheckForSaved"));
+    EXPECT_TRUE(signals_.contains(QStringLiteral("sgWorkFlowTypeChanged(18,1)")));
+}
+
+TEST_F(WorkflowFilesTest, NotYetBuiltReadersReportFailure)
+{
+    DisplayWorkflowModel realDisplay;
+    WorkflowModel real(&qa, &realDisplay, &printer);
+    QStringList outcome;
+    QObject::connect(&real, &WorkflowModel::sgWorkflowLoaded, [&outcome](bool ok) { outcome << QString::number(ok); });
+    LogFileWatch log;
+    real.onLoadWorkFlow(QStringLiteral("screen.dwxf"));
+    real.onLoadWorkFlow(QStringLiteral("link.lwxf"));
+    EXPECT_EQ(outcome, QStringList({ "0", "0" }));
+    EXPECT_EQ(log.errors().size(), 2);
+}
+
+TEST_F(WorkflowFilesTest, PrinterQAFollowUpLaysOutTheWedge)
+{
+    for (const auto& [wedgeName, rows, columns] :
+        { std::make_tuple(0, 2, 27), std::make_tuple(3, 50, 33), std::make_tuple(14, 35, 24) }) {
+        signals_.clear();
+        printer.map = { { "WorkflowType", "PrinterQA" }, { "ControlWedgeType", controlWedgeNames().value(wedgeName) },
+            { "ReferenceFileName", "/refs/FOGRA39.txt" } };
+        LogFileWatch log;
+        model->onLoadWorkFlow(QStringLiteral("qa.pwxf"));
+        EXPECT_EQ(qa.controlWedgeType, wedgeName);
+        EXPECT_EQ(printer.chart().numberPatchRows(), rows) << wedgeName;
+        EXPECT_EQ(printer.chart().numberPatchColumns(), columns) << wedgeName;
+        EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
+        EXPECT_TRUE(signals_.contains(QStringLiteral("sgReferenceFileSelected(FOGRA39.txt)")));
+        EXPECT_TRUE(signals_.contains(QStringLiteral("sgWorkflowStepSetGreen(7,1)")));
+        EXPECT_TRUE(signals_.contains(QStringLiteral("sgPrinterQAInfoChanged")));
+        EXPECT_FALSE(signals_.contains(QStringLiteral("sgQAReferenceFileSelected")));
+        EXPECT_EQ(log.errors().size(), 1) << "the match is skipped without the reference model";
+    }
+    EXPECT_TRUE(model->toAttributeMap().value("ControlWedgeType").startsWith(QStringLiteral("Japan Color Proof")));
+}
+
+TEST_F(WorkflowFilesTest, SavingByType)
+{
+    model->setWorkflowStep(eStepMeasurement);
+    model->onSaveWorkFlow(QStringLiteral("a.pwxf"));
+    EXPECT_EQ(printer.saves, 1) << "type 0 goes to the printer workflow model";
+    EXPECT_EQ(printer.saved.value("WorkflowType"), QStringLiteral("Unknown"));
+    EXPECT_EQ(printer.saved.value("WorkflowStep"), QStringLiteral("Measurement"));
+    EXPECT_EQ(signals_, QStringList({ "sgRebuildAssetView(0)", "sgRebuildWorkflowSelector(1)", "sgWorkflowSaved(1)" }));
+
+    signals_.clear();
+    WorkflowModel::setCurrentWorkflowType(13, 1);
+    model->onSaveWorkFlow(QStringLiteral("qa.pwxf"));
+    EXPECT_EQ(printer.qaSaves, 1);
+    EXPECT_EQ(signals_, QStringList({ "sgRebuildWorkflowSelector(1)", "sgWorkflowSaved(1)" }));
+
+    signals_.clear();
+    WorkflowModel::setCurrentWorkflowType(2, 0);
+    display.answer = false;
+    model->onSaveWorkFlow(QStringLiteral("b.pjxf"));
+    EXPECT_EQ(display.saved.value("WorkflowType"), QStringLiteral("ProjectorProfile"));
+    EXPECT_EQ(signals_, QStringList({ "sgRebuildAssetView(2)", "sgRebuildWorkflowSelector(1)", "sgWorkflowSaved(0)" }));
+}
+
+TEST_F(WorkflowFilesTest, SavingWithoutActiveWorkflowReportsFailure)
+{
+    WorkflowModel::setCurrentWorkflowType(18, 1);
+    Customization::hooks().makeWorkflow = [](WorkflowClass, eWorkflowType) -> WorkFlow* { return nullptr; };
+    WorkFlow::createInstance(eWorkflowMeasureChart);
+    LogFileWatch log;
+    model->onSaveWorkFlow(QStringLiteral("c.cwxf"));
+    EXPECT_EQ(signals_, QStringList({ "sgRebuildWorkflowSelector(1)", "sgWorkflowSaved(0)" }));
+    ASSERT_EQ(log.errors().size(), 1);
+    EXPECT_TRUE(log.errors().first().endsWith(QStringLiteral("WorkFlow::getInstance: No WorkFlow object.")));
+}
+
+TEST(WorkflowNames, TablesAndReverseLookups)
+{
+    EXPECT_EQ(WorkflowModel::workflowStepFromName(QStringLiteral("DisplayProfileOptions")), 16);
+    EXPECT_EQ(WorkflowModel::workflowStepFromName(QStringLiteral("DisplayMeasurement")), 19);
+    EXPECT_EQ(WorkflowModel::workflowStepFromName(QStringLiteral("DisplayQAReference")), 26);
+    EXPECT_EQ(WorkflowModel::workflowStepFromName(QStringLiteral("QA Report")), 15);
+    EXPECT_EQ(WorkflowModel::workflowStepFromName(QStringLiteral("measurement")), 0) << "names are case-sensitive";
+    EXPECT_EQ(WorkflowModel::workflowStepName(eWorkflowStep(24)), QStringLiteral("DisplayMeasurement"));
+    EXPECT_EQ(WorkflowModel::workflowStepName(eWorkflowStep(23)), QString());
+    EXPECT_EQ(WorkflowModel::workflowTypeName(eWorkflowLoadCalibration), QStringLiteral("LoadCalibration"));
+    EXPECT_EQ(WorkflowModel::workflowTypeName(eWorkflowAdvancedEditor), QString());
+    EXPECT_EQ(WorkflowModel::workflowTypeFromName(QStringLiteral("PrinterQA")), 13);
+    EXPECT_EQ(WorkflowModel::workflowTypeFromName(QStringLiteral("Nope")), 0);
+    const struct {
+        int wedge, rows, columns;
+    } layouts[] = { { 0, 2, 27 }, { 1, 3, 28 }, { 2, 3, 28 }, { 3, 50, 33 }, { 4, 49, 33 }, { 5, 25, 12 }, { 6, 2, 27 },
+        { 7, 2, 27 }, { 8, 3, 24 }, { 9, 3, 24 }, { 10, 6, 12 }, { 11, 2, 27 }, { 12, 2, 27 }, { 13, 27, 31 },
+        { 14, 35, 24 }, { 15, 2, 27 } };
+    for (const auto& row : layouts) {
+        int rows = 0;
+        int columns = 0;
+        WorkflowModel::controlWedgeLayout(row.wedge, rows, columns);
+        EXPECT_EQ(rows, row.rows) << row.wedge;
+        EXPECT_EQ(columns, row.columns) << row.wedge;
+    }
+}
+
+} // namespace

@@ -1,0 +1,41 @@
+// The monitor controller of one display: the route through which the program drives the
+// monitor's own calibration. A hidden widget for now; it moves onto the device-view base with
+// the display measurement pages.
+#ifndef VELQUOR_BASEDISPLAYCONTROLLER_H
+#define VELQUOR_BASEDISPLAYCONTROLLER_H
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class DisplayProfileOptionsInfo;
+
+class BaseDisplayController : public QWidget {
+    Q_OBJECT
+public:
+    // The options stay their owner's.
+    explicit BaseDisplayController(DisplayProfileOptionsInfo* options, QWidget* parent = nullptr);
+    ~BaseDisplayController() override;
+
+    DisplayProfileOptionsInfo* options() const { return m_options; }
+
+    // Whether the controller can calibrate its display.
+    virtual bool attach() = 0;
+    // The end arrives as sgFinished.
+    virtual void startCalibration() = 0;
+    // Selects and opens the display of the options; the code says why it failed.
+    virtual bool setCurrentDisplay(int& connectionCode);
+    virtual bool closeCurrentDisplay();
+    virtual bool firmwareVersion(int& major, int& minor);
+    virtual bool scan(const QString& manufacturerId, std::vector<unsigned short>& connectionIndexes);
+    virtual bool setCurrentDisplayDirect(const QString& manufacturerId, int connectionIndex);
+
+signals:
+    void sgFinished(bool success, int statusCode);
+
+private:
+    DisplayProfileOptionsInfo* m_options = nullptr;
+};
+
+#endif

@@ -1,0 +1,35 @@
+// The reference side of printer QA: the QA information and its reference chart.
+#ifndef VELQUOR_REFERENCEQASETTINGSMODEL_H
+#define VELQUOR_REFERENCEQASETTINGSMODEL_H
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+
+#include "Patch.h"
+
+class PrinterQAInfo;
+class TestChartInfo;
+class TestChartWrapper;
+
+class ReferenceQASettingsModel : public QObject {
+    Q_OBJECT
+public:
+    ReferenceQASettingsModel(
+        TestChartWrapper* wrapper, TestChartInfo* referenceChart, PrinterQAInfo* qaInfo, QObject* parent = nullptr);
+    ~ReferenceQASettingsModel() override;
+
+    PrinterQAInfo* qaInfo() const { return m_qaInfo; }
+    TestChartInfo* referenceChart() const { return m_referenceChart; }
+
+    // Matching a wedge against its reference is not built yet: false with an error line.
+    virtual bool matchWedgeToReference(
+        QList<ZVCT::Patch>& wedge, const QList<ZVCT::Patch>& reference, const QHash<int, int>& skipped = {});
+
+private:
+    TestChartWrapper* m_wrapper = nullptr;
+    TestChartInfo* m_referenceChart = nullptr;
+    PrinterQAInfo* m_qaInfo = nullptr;
+};
+
+#endif
