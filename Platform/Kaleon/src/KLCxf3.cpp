@@ -345,8 +345,9 @@ KL_API bool ZVCxf3AddColors(ZVStreamHandle stream, ZVUniStringRef group, const Z
             *message = newString(text);
         return false;
     };
-    if (::kaleon::injectedFailure(__func__, status))
-        return failWith(*status, "Injected failure");
+    KLStatus injected = KL_SUCCESS;
+    if (::kaleon::injectedFailure(__func__, &injected))
+        return failWith(injected, "Injected failure");
     if (!stream)
         return failWith(KL_INVALID_HANDLE, kNullStreamMessage);
     if (!group || group->utf8.empty())
@@ -544,8 +545,9 @@ KL_API bool ZVCxf3AddMeasuredColors(ZVStreamHandle stream, ZVUniStringRef id, ZV
             *errorText = newString(text);
         return false;
     };
-    if (::kaleon::injectedFailure(__func__, status))
-        return failWith(*status, "Injected failure");
+    KLStatus injected = KL_SUCCESS;
+    if (::kaleon::injectedFailure(__func__, &injected))
+        return failWith(injected, "Injected failure");
     if (!stream)
         return failWith(KL_INVALID_HANDLE, kNullStreamMessage);
     if (!id || !specId || id->utf8.empty())
