@@ -350,8 +350,8 @@ void Reader::readObjects(const pugi::xml_node& collection)
                         }
                     if (coords.size() == 4)
                         fail(KL_WRONG_NUM_COMP, "ColorCMYKPlusN without an extra ink");
-                    made.emplace_back(
-                        makeColor(ZVColorSpace(kZVColorSpace5Color + int(coords.size()) - 5), std::move(coords)));
+                    const ZVColorSpace space = ZVColorSpace(kZVColorSpace5Color + int(coords.size()) - 5);
+                    made.emplace_back(makeColor(space, std::move(coords)));
                 }
             }
         // Colours are owned from here on, so a later failure releases them with the document.

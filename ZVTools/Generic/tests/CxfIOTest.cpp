@@ -111,7 +111,7 @@ TEST_F(CxfIOTest, WritesThroughATemporaryFileAndReadsBack)
         ASSERT_TRUE(io.write(file));
         const QByteArray written = bytes(file);
         EXPECT_TRUE(written.startsWith("<?xml")) << "no byte-order mark";
-        struct stat info {};
+        struct stat info { };
         ASSERT_EQ(stat(file.toLocal8Bit().constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
         ASSERT_EQ(chmod(file.toLocal8Bit().constData(), 0640), 0);
