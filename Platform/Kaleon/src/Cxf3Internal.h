@@ -154,7 +154,7 @@ struct _ZVCxf3Stream : kaleon::Counted {
     using OwnedString = kaleon::OwnedString;
     kaleon::CxfDocument doc;
     std::string written;
-    std::string sourceText; // the text last read (profile streams hand it out)
+    std::string sourceText; // the text of a profile's document, handed out again
     std::vector<ZVUniStringRef> nameRefs;
     std::vector<OwnedString> handedOut; // strings of name arrays handed out
     std::vector<ZVUniStringRef> spotRefs;

@@ -174,9 +174,8 @@ KL_API bool ZVCxf3ReadStream(ZVStreamHandle stream, const char* utf8, KLStatus* 
             setStatus(status, st);
             return false;
         }
-        std::string source(utf8, length);
         replaceDocument(s, doc);
-        s.sourceText.swap(source);
+        s.sourceText.clear();
         setStatus(status, KL_SUCCESS);
         return true;
     });
@@ -203,6 +202,8 @@ KL_API bool ZVCxf3WriteStream(ZVStreamHandle stream, const char** text, const ch
     const bool ok = kaleon::guarded<bool>(status, false, [&] {
         if (stream->doc.creationDate.empty())
             stream->doc.creationDate = today();
+        // The text handed out before goes first: two documents of text need not be held at once.
+        std::string().swap(stream->written);
         stream->written = kaleon::writeCxf(stream->doc);
         setStatus(status, KL_SUCCESS);
         return true;

@@ -96,6 +96,8 @@ KL_API ZVStreamHandle ZVCxf3ProfileOpenStream(ZVUniStringRef path, KLStatus* sta
             setStatus(status, st);
             return nullptr;
         }
+        // A profile's stream hands its text out again.
+        stream->sourceText.swap(text);
         setStatus(status, KL_SUCCESS);
         return stream;
     });

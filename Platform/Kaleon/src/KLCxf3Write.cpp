@@ -18,9 +18,13 @@ namespace {
 class Out {
 public:
     std::string text;
+    // A planning pass: nothing is written.
+    bool dry = false;
 
     void escape(const std::string& value, bool attribute)
     {
+        if (dry)
+            return;
         for (char c : value) {
             switch (c) {
             case '<':
@@ -52,10 +56,16 @@ public:
             }
         }
     }
-    void indent(int depth) { text.append(size_t(depth) * 2, ' '); }
+    void indent(int depth)
+    {
+        if (!dry)
+            text.append(size_t(depth) * 2, ' ');
+    }
     // <name a="v" ...
     void open(int depth, const char* name, std::initializer_list<std::pair<const char*, std::string>> attrs = {})
     {
+        if (dry)
+            return;
         indent(depth);
         text += '<';
         text += name;
@@ -64,16 +74,28 @@ public:
     }
     void attr(const char* name, const std::string& value)
     {
+        if (dry)
+            return;
         text += ' ';
         text += name;
         text += "=\"";
         escape(value, true);
         text += '"';
     }
-    void endOpen() { text += ">\n"; }
-    void endEmpty() { text += "/>\n"; }
+    void endOpen()
+    {
+        if (!dry)
+            text += ">\n";
+    }
+    void endEmpty()
+    {
+        if (!dry)
+            text += "/>\n";
+    }
     void close(int depth, const char* name)
     {
+        if (dry)
+            return;
         indent(depth);
         text += "</";
         text += name;
@@ -82,6 +104,8 @@ public:
     void leaf(int depth, const char* name, const std::string& value,
         std::initializer_list<std::pair<const char*, std::string>> attrs = {})
     {
+        if (dry)
+            return;
         open(depth, name, attrs);
         text += '>';
         escape(value, false);
@@ -191,13 +215,15 @@ std::vector<std::string> Writer::extraNames(const CxfGroup& g, int count) const
 void Writer::colorValue(int depth, const CxfGroup& g, const _ZVColor& c)
 {
     const std::string spec = specOf(g, c);
+    if (c.space == kZVColorSpaceSpectral && !g.specId.empty() && !conditionRanges.count(g.specId))
+        conditionRanges.emplace(g.specId, SpecKey { c.first, c.interval });
+    if (out.dry)
+        return;
     const auto& v = c.coords;
     switch (c.space) {
     case kZVColorSpaceSpectral:
         out.leaf(depth, c.emissive ? "cc:EmissiveSpectrum" : "cc:ReflectanceSpectrum", numbers(v),
             { { "ColorSpecification", spec }, { "StartWL", num(c.first) } });
-        if (!g.specId.empty() && !conditionRanges.count(g.specId))
-            conditionRanges.emplace(g.specId, SpecKey { c.first, c.interval });
         return;
     case kZVColorSpaceLab:
     case kZVColorSpaceXYZ: {
@@ -218,6 +244,8 @@ void Writer::colorValue(int depth, const CxfGroup& g, const _ZVColor& c)
 void Writer::deviceValue(int depth, const CxfGroup& g, const _ZVColor& c)
 {
     needDefault = true;
+    if (out.dry)
+        return;
     const auto& v = c.coords;
     if (c.space == kZVColorSpaceRGB) {
         out.open(depth, "cc:ColorRGB", { { "ColorSpecification", kCxfDefaultSpec }, { "MaxRange", "255" } });
@@ -625,19 +653,13 @@ void Writer::privateRecords()
 
 std::string Writer::run()
 {
-    // The objects decide which specifications are needed, so they are written first and placed.
-    out.text.clear();
+    // The objects decide which specifications are needed: a planning pass finds them, so the
+    // text is then written once, in order, into one string.
+    out.dry = true;
     objects();
-    std::string objectText;
-    objectText.swap(out.text);
-    specifications();
-    std::string specText;
-    specText.swap(out.text);
-    privateRecords();
-    std::string privateText;
-    privateText.swap(out.text);
-
-    out.text.reserve(objectText.size() + specText.size() + privateText.size() + 512);
+    userMapsOf.clear();
+    out.dry = false;
+    out.text.clear();
     out.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out.open(0, "cc:CxF", { { "xmlns:cc", kCxfCoreNamespace }, { "xmlns:zk", kCxfPrivateNamespace } });
     out.endOpen();
@@ -648,10 +670,10 @@ std::string Writer::run()
     out.close(1, "cc:FileInformation");
     out.open(1, "cc:Resources");
     out.endOpen();
-    out.text += objectText;
-    out.text += specText;
+    objects();
+    specifications();
     out.close(1, "cc:Resources");
-    out.text += privateText;
+    privateRecords();
     out.close(0, "cc:CxF");
     return std::move(out.text);
 }
