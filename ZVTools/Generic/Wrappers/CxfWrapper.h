@@ -29,6 +29,11 @@ public:
         return addNColorNames(params, chart);
     }
 
+    // The CxF3 text embedded in a profile; empty when there is none.
+    QString profileCxfData(const QString& path);
+    // True when the profile carries CxF3 text; otherwise a warning box and false.
+    bool checkProfileHasCxfData(const QString& path);
+
     // Group names of CxF3 documents: engine strings that live for the whole run, and their text.
     static ZVUniStringRef targetGroup();
     static ZVUniStringRef measurementGroup();

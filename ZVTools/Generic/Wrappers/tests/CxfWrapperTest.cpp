@@ -219,6 +219,10 @@ TEST_F(CxfWrapperTest, DisplayProfileCarriesItsCxf3Text)
     ZVCxf3CloseStream(stream, &st);
     ZVUniStringRelease(enginePath);
 
+    EXPECT_EQ(CxfWrapper::getInstance()->profileCxfData(file), text);
+    EXPECT_TRUE(CxfWrapper::getInstance()->checkProfileHasCxfData(file));
+    EXPECT_TRUE(prompts.texts.isEmpty());
+
     DisplayProfile display;
     ASSERT_TRUE(display.load(file));
     EXPECT_TRUE(display.loadEmbeddedCxf());
@@ -245,6 +249,10 @@ TEST_F(CxfWrapperTest, ProfilesWithoutAWellFormedTagAreRefused)
     EXPECT_FALSE(profile.loadDisplayParams());
     double lux = 0;
     EXPECT_FALSE(profile.ambientLux(lux));
+    EXPECT_FALSE(CxfWrapper::getInstance()->checkProfileHasCxfData(plain));
+    EXPECT_FALSE(CxfWrapper::getInstance()->checkProfileHasCxfData(path(QStringLiteral("no profile.icc"))));
+    EXPECT_EQ(prompts.texts,
+        QStringList(2, QStringLiteral("This profile lacks CxF data\nand cannot be modified or optimized further.")));
 
     const std::pair<const char*, QByteArray> tags[] = {
         { "not a text tag", QByteArray("desc\0\0\0\0<x/>\0", 13) },
