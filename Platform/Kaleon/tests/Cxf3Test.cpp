@@ -775,3 +775,51 @@ TEST_F(Cxf3Test, MalformedInputIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Cxf3Test, ExtraInkColoursKeepTheirSpaceAndNames)
+{
+    for (ZVColorSpace space : { kZVColorSpace5Color, kZVColorSpace8Color, kZVColorSpaceRGB, kZVColorSpaceXYZ }) {
+        SCOPED_TRACE(space);
+        unsigned long n = 0;
+        ASSERT_TRUE(ZVColorSpaceCoordinateCount(space, &n));
+        std::vector<double> v(n);
+        for (unsigned long i = 0; i < n; ++i)
+            v[i] = 1.5 * double(i) + 0.25;
+        Color c = makeColor(v, space);
+        Stream s;
+        String g = str("CorePatch");
+        ZVColorRef in[] = { c.get() };
+        KLStatus st = -1;
+        ASSERT_TRUE(ZVCxf3AddColors(s, g.get(), in, 1, nullptr, nullptr, &st));
+        Stream r;
+        ASSERT_TRUE(ZVCxf3ReadStream(r, written(s).c_str(), &st)) << st;
+        ZVColorRef* colors = nullptr;
+        unsigned long count = 0;
+        ZVCxf3GetColorsByColorSpace(r, g.get(), space, &colors, &count, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ASSERT_EQ(count, 1u);
+        EXPECT_EQ(coordsOf(colors[0]), v);
+    }
+}
+
+// The fuzz target's seeds are read as the tests read them: refused or read, never a crash.
+TEST_F(Cxf3Test, FuzzSeedsReplay)
+{
+    const QDir corpus(QStringLiteral(VELQUOR_TEST_DATA "/../../../../fuzz/corpus/kl_cxf3"));
+    const QStringList files = corpus.entryList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& name : files) {
+        const std::string doc = readAll(corpus.filePath(name).toStdString());
+        Stream s;
+        KLStatus st = -1;
+        const bool read = ZVCxf3ReadStream(s, doc.c_str(), &st);
+        EXPECT_EQ(read, st == KL_SUCCESS) << name.toStdString();
+        if (read) {
+            EXPECT_FALSE(written(s).empty());
+        }
+    }
+}
+
+} // namespace

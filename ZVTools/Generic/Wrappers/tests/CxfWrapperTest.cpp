@@ -251,8 +251,8 @@ TEST_F(CxfWrapperTest, ProfilesWithoutAWellFormedTagAreRefused)
     EXPECT_FALSE(profile.ambientLux(lux));
     EXPECT_FALSE(CxfWrapper::getInstance()->checkProfileHasCxfData(plain));
     EXPECT_FALSE(CxfWrapper::getInstance()->checkProfileHasCxfData(path(QStringLiteral("no profile.icc"))));
-    EXPECT_EQ(prompts.texts,
-        QStringList(2, QStringLiteral("This profile lacks CxF data\nand cannot be modified or optimized further.")));
+    const QString lacks = QStringLiteral("This profile lacks CxF data\nand cannot be modified or optimized further.");
+    EXPECT_EQ(prompts.texts, (QStringList { lacks, lacks }));
 
     const std::pair<const char*, QByteArray> tags[] = {
         { "not a text tag", QByteArray("desc\0\0\0\0<x/>\0", 13) },
