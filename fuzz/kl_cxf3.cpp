@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLColor.h"
+#include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLString.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
