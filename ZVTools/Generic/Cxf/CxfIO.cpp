@@ -161,10 +161,10 @@ bool CxfIO::write(const QString& path)
     {
         QTextStream out(&file);
         out.setCodec("UTF-8");
-        // In pieces: the stream would otherwise copy and encode the whole text at once.
-        constexpr int kPiece = 1 << 16;
-        for (int at = 0; at < text.size(); at += kPiece)
-            out << text.midRef(at, kPiece);
+        // In chunks: the stream would otherwise copy and encode the whole text at once.
+        constexpr int kChunk = 1 << 16;
+        for (int at = 0; at < text.size(); at += kChunk)
+            out << text.midRef(at, kChunk);
         out.flush();
         if (out.status() != QTextStream::Ok) {
             file.cancelWriting();
