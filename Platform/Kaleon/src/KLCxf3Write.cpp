@@ -506,12 +506,12 @@ void Writer::printerParams(int depth)
         ZVIlluminantRef ill = env ? ZVViewingEnvironmentCreateIlluminantCopy(env, &st) : nullptr;
         if (ill) {
             out.open(depth + 1, "zk:ViewIlluminant",
-                { { "Type", num(ill->type) }, { "Kelvin", num(ill->kelvin) }, { "First", num(ill->spd.first) },
-                    { "Step", num(ill->spd.step) } });
+                { { "Type", num(ill->type) }, { "Kelvin", num(ill->kelvin) }, { "First", num(ill->model->spd().first) },
+                    { "Step", num(ill->model->spd().step) } });
             if (ill->hasName)
                 out.attr("Name", ill->name);
             out.text += '>';
-            out.escape(numbers(ill->spd.values), false);
+            out.escape(numbers(ill->model->spd().values), false);
             out.text += "</zk:ViewIlluminant>\n";
         }
         ZVIlluminantRelease(ill);
