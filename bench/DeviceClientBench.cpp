@@ -169,7 +169,8 @@ void BM_FrameworkReadsResponses(benchmark::State& state)
     RawReader reader;
     ZVDeviceCenterRegisterCommandResponseObserver(
         ZVDeviceCenterGetDistributedCenter(), &reader, text("BenchRaw"), &RawReader::on, true);
-    pumpUntil([] { return false; });
+    pumpUntil(
+        [&] { return ZVDeviceCenterGetDeviceByPath(ZVDeviceCenterGetDistributedCenter(), text("usb-bench-raw")); });
     ZVMeasurementSetRef set = oneMeasurementSet();
     for (auto _ : state) {
         state.PauseTiming();
