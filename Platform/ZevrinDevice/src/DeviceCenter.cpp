@@ -116,10 +116,10 @@ void ZVDeviceCenterObject::drainWakeUp()
 
 void ZVDeviceCenterObject::enqueue(zevrin::Notification notification)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_queue.push_back(std::move(notification));
-    }
+    // Queued and signalled under one lock, so that a pass measuring the queue has either both or
+    // neither: a pass that delivers a notification leaves no wake-up for it behind.
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_queue.push_back(std::move(notification));
     signal();
 }
 
@@ -129,11 +129,12 @@ int ZVDeviceCenterObject::runOnce()
     struct Leave {
         ~Leave() { zevrin::leavePass(); }
     } leave;
-    // Drained before the queue is measured: a notification queued after this signals again.
-    drainWakeUp();
+    // Drained and measured under the queue's lock: what this pass delivers took its wake-up with it,
+    // and a notification queued after this signals again.
     size_t pending;
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
+        drainWakeUp();
         pending = m_queue.size();
     }
     int delivered = 0;
@@ -324,6 +325,7 @@ void ZVDeviceCenterObject::reset()
     {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         dropped.swap(m_queue);
+        drainWakeUp();
     }
     {
         std::lock_guard<std::mutex> lock(m_registrationMutex);
@@ -339,7 +341,6 @@ void ZVDeviceCenterObject::reset()
         std::lock_guard<std::mutex> lock(m_receiveMutex);
         m_received.clear();
     }
-    drainWakeUp();
 }
 
 ZVStringRef ZVDeviceCenterObject::uniqueIdentifierString() const
@@ -864,6 +865,32 @@ void ZVTestReceiveBytes(ZVDeviceCenterRef center, const void* bytes, size_t leng
             c->receiveBytes(static_cast<const uint8_t*>(bytes), length);
             return true;
         });
+}
+
+ZVDataRef ZVTestCopyEncodedPayload(ZVTypeRef object)
+{
+    return zevrin::guarded<ZVDataRef>(__func__, nullptr, [&]() -> ZVDataRef {
+        Ref<> wire;
+        if (const auto* command = zevrin::as<ZVDeviceCommandObject>(object))
+            wire = zevrin::encodeCommand(*command);
+        else if (const auto* response = zevrin::as<ZVDeviceCommandResponseObject>(object))
+            wire = zevrin::encodeResponse(*response);
+        std::vector<unsigned char> bytes;
+        if (!wire || !zevrin::encodeValue(wire.get(), bytes))
+            return nullptr;
+        return ZVDataCreateWithBytes(bytes.data(), static_cast<ZVIndex>(bytes.size()));
+    });
+}
+
+bool ZVTestDecodePayload(ZVDataRef payload, bool response)
+{
+    return zevrin::guarded(__func__, false, [&] {
+        const auto* bytes = static_cast<const unsigned char*>(ZVDataGetBytes(payload));
+        if (!bytes)
+            return false;
+        Ref<> value = zevrin::decodeValue(bytes, static_cast<size_t>(ZVDataGetLength(payload)));
+        return response ? bool(zevrin::decodeResponse(value.get())) : bool(zevrin::decodeCommand(value.get()));
+    });
 }
 
 void ZVTestResetDistributedCenter(void)

@@ -1,97 +1,23 @@
 // Devices, commands and responses between the program's center and plug-in-side clients, once on the
 // in-process hub and once over TCP through the loopback relay.
-#include <poll.h>
-#include <stdlib.h>
+#include <unistd.h>
 
-#include <functional>
-
-#include "DeviceRelay.h"
-#include "FrameworkTestSupport.h"
+#include "DeviceBusFixture.h"
 #include "TestInstrument.h"
 
 namespace {
 
-enum class Bus { Hub, Tcp };
-
-struct Seen {
-    std::vector<std::pair<ZVDeviceRef, int>> devices;
-    std::vector<unsigned int> changes;
-    std::vector<Owned<ZVDeviceCommandResponseRef>> responses;
-
-    static void onDevice(void* self, ZVDeviceRef device, ZVDeviceNotificationKind kind)
-    {
-        auto* s = static_cast<Seen*>(self);
-        s->devices.emplace_back(device, kind);
-        s->changes.push_back(ZVDeviceGetChanges(device));
-    }
-    static void onResponse(void* self, ZVDeviceCommandResponseRef response)
-    {
-        ZVRetain(response);
-        static_cast<Seen*>(self)->responses.emplace_back(response);
-    }
-};
-
-class DeviceBusTest : public FrameworkTest, public ::testing::WithParamInterface<Bus> {
+class DeviceBusTest : public DeviceBusFixture {
 protected:
-    void SetUp() override
-    {
-        if (GetParam() == Bus::Tcp) {
-            m_relay = std::make_unique<DeviceRelay>();
-            ASSERT_NE(m_relay->port(), 0);
-            setenv("ZV_DEVICE_TEST_PORT", std::to_string(m_relay->port()).c_str(), 1);
-            ZVTestSelectTransport(kZVTestTransportTCP);
-            ASSERT_TRUE(m_relay->waitForClients(1, 5000));
-        }
-        FrameworkTest::SetUp();
-        m_center = ZVDeviceCenterGetDistributedCenter();
-        ZVDeviceCenterRegisterDeviceObserver(m_center, &m_seen, kZVDeviceIdentifierSpectrel, &Seen::onDevice);
-        ZVDeviceCenterRegisterCommandResponseObserver(
-            m_center, &m_seen, kZVDeviceIdentifierSpectrel, &Seen::onResponse, true);
-    }
-    void TearDown() override
-    {
-        m_instruments.clear();
-        pump();
-        m_seen = Seen();
-        FrameworkTest::TearDown();
-        if (GetParam() == Bus::Tcp) {
-            ZVTestSelectTransport(kZVTestTransportHub);
-            m_relay.reset();
-            unsetenv("ZV_DEVICE_TEST_PORT");
-        }
-    }
+    void dropClients() override { m_instruments.clear(); }
 
     TestInstrument& instrument(const char* name, const char* path)
     {
         m_instruments.push_back(std::make_unique<TestInstrument>(name, path));
-        if (m_relay) {
-            EXPECT_TRUE(m_relay->waitForClients(m_instruments.size() + 1, 5000));
-        }
+        expectClients(m_instruments.size());
         return *m_instruments.back();
     }
 
-    // Passes until the condition holds, waiting on the wake-up descriptor between them.
-    bool pumpUntil(const std::function<bool()>& done, int milliseconds = 5000)
-    {
-        const int fd = ZVDeviceCenterGetWakeUpFileDescriptor(m_center);
-        for (int waited = 0; waited <= milliseconds; waited += 5) {
-            ZVDeviceCenterRunLoopOnce(m_center);
-            if (done())
-                return true;
-            pollfd p { fd, POLLIN, 0 };
-            poll(&p, 1, 5);
-        }
-        return false;
-    }
-    void pump()
-    {
-        // Long enough for what is on its way over the loopback to arrive.
-        pumpUntil([] { return false; }, GetParam() == Bus::Tcp ? 100 : 0);
-    }
-
-    std::unique_ptr<DeviceRelay> m_relay;
-    ZVDeviceCenterRef m_center = nullptr;
-    Seen m_seen;
     std::vector<std::unique_ptr<TestInstrument>> m_instruments;
 };
 
@@ -282,8 +208,7 @@ TEST_P(DeviceBusConnectionTest, ALostConnectionTakesEveryDeviceAway)
     EXPECT_EQ(ZVDeviceCenterGetDeviceByPath(m_center, str("usb-1-2").get()), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buses, DeviceBusTest, ::testing::Values(Bus::Hub, Bus::Tcp),
-    [](const ::testing::TestParamInfo<Bus>& info) { return info.param == Bus::Hub ? "InProcessHub" : "TcpRelay"; });
+INSTANTIATE_TEST_SUITE_P(Buses, DeviceBusTest, ::testing::Values(Bus::Hub, Bus::Tcp), busName);
 
 INSTANTIATE_TEST_SUITE_P(Tcp, DeviceBusConnectionTest, ::testing::Values(Bus::Tcp),
     [](const ::testing::TestParamInfo<Bus>&) { return "TcpRelay"; });

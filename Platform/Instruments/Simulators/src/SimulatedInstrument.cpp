@@ -536,7 +536,7 @@ bool SimulatedInstrument::addReflective(SimMeasurementSet& set, const SceneChart
         chart = &paperChart;
         patch = &paper;
     }
-    ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate("Reflective");
+    ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate(V::kMeasurementReflective);
     bool ok = builder != nullptr;
     bool first = true;
     for (Illumination condition : conditions) {
@@ -550,10 +550,10 @@ bool SimulatedInstrument::addReflective(SimMeasurementSet& set, const SceneChart
         if (first)
             attributes.insert(attributes.end(), extraAttributes.begin(), extraAttributes.end());
         first = false;
-        ok = ok && addColor(builder, "Spectral", reading.reflectance.data(), kSpectralSamples, attributes)
+        ok = ok && addColor(builder, V::kSpaceSpectral, reading.reflectance.data(), kSpectralSamples, attributes)
             && ZVMeasurementBuilderSetSpectralRange(builder, kSpectralFirst, kSpectralLast, kSpectralStep)
-            && addColor(
-                builder, "Lab", reading.lab.data(), 3, { { V::kAttrIllumination, illuminationName(condition) } });
+            && addColor(builder, V::kSpaceLab, reading.lab.data(), 3,
+                { { V::kAttrIllumination, illuminationName(condition) } });
     }
     if (ok && !set.add(ZVMeasurementBuilderCopyMeasurement(builder))) {
         error = ZVMeasurementBuilderGetError(builder) ? ZVMeasurementBuilderGetError(builder) : "measurement refused";
@@ -575,12 +575,13 @@ bool SimulatedInstrument::addEmissive(SimMeasurementSet& set, bool withSpectrum,
     if (!m_colorimeter.measureShown(*display, xyz, error))
         return false;
     const Vec3 yxy = xyzToYxY(xyz);
-    ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate("Emissive");
-    bool ok = builder && addColor(builder, "XYZ", xyz.data(), 3, {}) && addColor(builder, "yxY", yxy.data(), 3, {});
+    ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate(V::kMeasurementEmissive);
+    bool ok = builder && addColor(builder, V::kSpaceXYZ, xyz.data(), 3, {})
+        && addColor(builder, V::kSpaceYxY, yxy.data(), 3, {});
     if (ok && withSpectrum) {
         Spectrum36 radiance;
         fitEmission(xyz, radiance);
-        ok = addColor(builder, "Spectral", radiance.data(), kSpectralSamples, {})
+        ok = addColor(builder, V::kSpaceSpectral, radiance.data(), kSpectralSamples, {})
             && ZVMeasurementBuilderSetSpectralRange(builder, kSpectralFirst, kSpectralLast, kSpectralStep);
     }
     ok = ok && set.add(ZVMeasurementBuilderCopyMeasurement(builder));
@@ -594,10 +595,11 @@ bool SimulatedInstrument::addEmissive(SimMeasurementSet& set, bool withSpectrum,
 bool SimulatedInstrument::addAmbient(SimMeasurementSet& set, std::string& error)
 {
     const AmbientReading reading = readAmbient(scene().ambient);
-    ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate("Ambient");
+    ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate(V::kMeasurementAmbient);
     const double lux[1] = { reading.lux };
-    const bool ok = builder && addColor(builder, "LUX", lux, 1, {})
-        && addColor(builder, "yxY", reading.yxY.data(), 3, {}) && set.add(ZVMeasurementBuilderCopyMeasurement(builder));
+    const bool ok = builder && addColor(builder, V::kSpaceLUX, lux, 1, {})
+        && addColor(builder, V::kSpaceYxY, reading.yxY.data(), 3, {})
+        && set.add(ZVMeasurementBuilderCopyMeasurement(builder));
     if (!ok)
         error = "ambient measurement refused";
     if (builder)

@@ -137,6 +137,14 @@ ZV_DEVICE_STRING_CONSTANTS(ZV_DECLARE_STRING_CONSTANT)
 
 #ifdef __cplusplus
 }
+
+// The same texts as plain strings at compile time, for code that needs them before the framework's
+// strings exist or as C strings (the simulated instruments take their vocabulary from here).
+namespace ZVDeviceConstantText {
+#define ZV_DEFINE_CONSTANT_TEXT(name, text) constexpr const char* name = text;
+ZV_DEVICE_STRING_CONSTANTS(ZV_DEFINE_CONSTANT_TEXT)
+#undef ZV_DEFINE_CONSTANT_TEXT
+} // namespace ZVDeviceConstantText
 #endif
 
 #endif

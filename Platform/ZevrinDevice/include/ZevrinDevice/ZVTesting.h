@@ -3,6 +3,7 @@
 #define ZEVRINDEVICE_ZVTESTING_H
 
 #include "ZVBase.h"
+#include "ZVData.h"
 #include "ZVDeviceCenter.h"
 
 #ifdef __cplusplus
@@ -25,6 +26,12 @@ ZV_API void ZVTestSelectTransport(int transport);
 // Hands bytes to the center as if they had come from its bus (packets, cut and decoded as the
 // transports do); they are delivered by the next pass. For the fuzz target of the receive path.
 ZV_API void ZVTestReceiveBytes(ZVDeviceCenterRef center, const void* bytes, size_t length);
+
+// The coder's encoding of a command's or a response's form on the bus, and whether bytes of that form
+// decode back into one (response false: a command); for a benchmark that sets the bus's cost beside
+// the coding alone. Null or false for anything else.
+ZV_API ZVDataRef ZVTestCopyEncodedPayload(ZVTypeRef commandOrResponse);
+ZV_API bool ZVTestDecodePayload(ZVDataRef payload, bool response);
 
 #ifdef __cplusplus
 }

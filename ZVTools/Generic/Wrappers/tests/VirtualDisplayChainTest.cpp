@@ -1,25 +1,56 @@
 // A display profiled without hardware: the simulated colorimeter reads patches of the virtual
-// display, the colour value model turns its readings into measured colours, and the engine's display
-// profile builder makes a profile that reproduces the virtual display.
+// display through the in-process hub, the colour value model turns its readings into measured
+// colours, and the engine's display profile builder makes a profile that reproduces the virtual
+// display.
+#include <QThread>
+
 #include <cmath>
+#include <functional>
 
 #include "DisplayProfileWrapper.h"
-#include "Instruments/SimulatedFamilies.h"
+#include "Instruments/InstrumentClient.h"
 #include "Instruments/SpectralModel.h"
 #include "MeasuredColorValue.h"
 #include "Measurement.h"
 #include "Patch.h"
 #include "RgbColorValue.h"
 #include "WrappersTestSupport.h"
+#include "ZevrinDevice/ZVTesting.h"
 
 namespace {
 
-struct Readings : Instruments::InstrumentSink {
-    std::vector<Instruments::SimResponse> responses;
-    void postStatus(const Instruments::SimDeviceRecord&) override { }
-    void postClose(const std::string&) override { }
-    void postResponse(const Instruments::SimResponse& r) override { responses.push_back(r); }
+// What the program hears of the colorimeter.
+struct Readings {
+    ZVDeviceRef device = nullptr;
+    std::vector<ZVDeviceCommandResponseRef> responses;
+    static void onDevice(void* self, ZVDeviceRef device, ZVDeviceNotificationKind kind)
+    {
+        static_cast<Readings*>(self)->device = kind == kZVDeviceNotificationDisappeared ? nullptr : device;
+    }
+    static void onResponse(void* self, ZVDeviceCommandResponseRef response)
+    {
+        ZVRetain(response);
+        static_cast<Readings*>(self)->responses.push_back(response);
+    }
+    void clear()
+    {
+        for (ZVDeviceCommandResponseRef r : responses)
+            ZVRelease(r);
+        responses.clear();
+    }
 };
+
+// Passes of the program's center until the condition holds or a few seconds have gone.
+bool pumpUntil(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 5000; ++i) {
+        ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
+        if (done())
+            return true;
+        QThread::msleep(1);
+    }
+    return false;
+}
 
 // The virtual display: a version 2 matrix/shaper profile with its own white, 120 cd/m2.
 QString makeVirtualDisplay(const QString& file)
@@ -54,24 +85,33 @@ TEST_F(VirtualDisplayChainTest, AProfileOfTheVirtualDisplayReproducesIt)
     display.profilePath = makeVirtualDisplay(path(QStringLiteral("virtual.icc"))).toStdString();
     display.luminance = 120;
 
-    Readings sink;
-    Instruments::SimulatedLm3 colorimeter("/sim/lm3/1", &sink);
-    colorimeter.useScene(scene);
-    colorimeter.plug();
-    // The patch window shows each colour, then the colorimeter reads it.
+    ZVTestSelectTransport(kZVTestTransportHub);
+    ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+    Readings readings;
+    ZVStringRef lm3 = ZVConstStringCreateWithCString("lm3");
+    ZVDeviceCenterRegisterDeviceObserver(center, &readings, lm3, &Readings::onDevice);
+    ZVDeviceCenterRegisterCommandResponseObserver(center, &readings, lm3, &Readings::onResponse, true);
+    auto colorimeter = Instruments::InstrumentClient::create("lm3", "/sim/lm3/1");
+    ASSERT_TRUE(colorimeter);
+    colorimeter->instrument().useScene(scene);
+    colorimeter->instrument().plug();
+    ASSERT_TRUE(pumpUntil([&] { return readings.device != nullptr; }));
+    // The patch window shows each colour, then the program measures it.
     const auto read = [&](double r, double g, double b) {
         scene.displayForUpdate(0).shown = { r / 255, g / 255, b / 255 };
-        colorimeter.useScene(scene);
-        sink.responses.clear();
-        Instruments::SimCommand measure;
-        measure.name = "Measure";
-        measure.devicePath = "/sim/lm3/1";
-        colorimeter.handleCommand(measure);
-        EXPECT_EQ(sink.responses.size(), 1u);
+        colorimeter->instrument().useScene(scene);
+        readings.clear();
+        EXPECT_TRUE(ZVDeviceSendMeasureCommand(readings.device));
+        EXPECT_TRUE(pumpUntil([&] { return !readings.responses.empty(); }));
         auto* value = new ZVCT::MeasuredColorValue(eIlluminationEmissive, nullptr);
-        const ZevrinDevice::Measurement m(
-            ZVMeasurementSetGetMeasurementAtIndex(sink.responses.at(0).measurements->get(), 0), false);
-        EXPECT_TRUE(value->addColorValues(m));
+        if (readings.responses.empty())
+            return value;
+        EXPECT_EQ(ZVDeviceCommandResponseGetCode(readings.responses[0]), 0);
+        ZVMeasurementSetRef set = ZVDeviceCommandResponseCopyMeasurementSet(readings.responses[0]);
+        EXPECT_TRUE(
+            value->addColorValues(ZevrinDevice::Measurement(ZVMeasurementSetGetMeasurementAtIndex(set, 0), false)));
+        if (set)
+            ZVRelease(set);
         return value;
     };
 
@@ -86,6 +126,10 @@ TEST_F(VirtualDisplayChainTest, AProfileOfTheVirtualDisplayReproducesIt)
                 patches.append(patch);
             }
     ASSERT_EQ(patches.size(), 125);
+    readings.clear();
+    colorimeter.reset();
+    pumpUntil([&] { return readings.device == nullptr; });
+    ZVDeviceCenterUnregisterObserver(center, &readings);
 
     options.createProfileDisplayParams = [](int) -> ZVProfileDisplayParamsRef {
         KLStatus st = KL_FAILURE;

@@ -1,0 +1,108 @@
+// A fixture for tests between the program's center and plug-in-side clients, run once on the
+// in-process hub and once over TCP through the loopback relay: it collects what the program hears of
+// "Spectrel" devices and responses, and pumps until a condition holds.
+#ifndef VELQUOR_TESTSUPPORT_DEVICEBUSFIXTURE_H
+#define VELQUOR_TESTSUPPORT_DEVICEBUSFIXTURE_H
+
+#include <poll.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DeviceRelay.h"
+#include "FrameworkTestSupport.h"
+
+enum class Bus { Hub, Tcp };
+
+inline std::string busName(const ::testing::TestParamInfo<Bus>& info)
+{
+    return info.param == Bus::Hub ? "InProcessHub" : "TcpRelay";
+}
+
+struct Seen {
+    std::vector<std::pair<ZVDeviceRef, int>> devices;
+    std::vector<unsigned int> changes;
+    std::vector<Owned<ZVDeviceCommandResponseRef>> responses;
+
+    static void onDevice(void* self, ZVDeviceRef device, ZVDeviceNotificationKind kind)
+    {
+        auto* s = static_cast<Seen*>(self);
+        s->devices.emplace_back(device, kind);
+        s->changes.push_back(ZVDeviceGetChanges(device));
+    }
+    static void onResponse(void* self, ZVDeviceCommandResponseRef response)
+    {
+        ZVRetain(response);
+        static_cast<Seen*>(self)->responses.emplace_back(response);
+    }
+};
+
+class DeviceBusFixture : public FrameworkTest, public ::testing::WithParamInterface<Bus> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() == Bus::Tcp) {
+            m_relay = std::make_unique<DeviceRelay>();
+            ASSERT_NE(m_relay->port(), 0);
+            setenv("ZV_DEVICE_TEST_PORT", std::to_string(m_relay->port()).c_str(), 1);
+            ZVTestSelectTransport(kZVTestTransportTCP);
+            ASSERT_TRUE(m_relay->waitForClients(1, 5000));
+        }
+        FrameworkTest::SetUp();
+        m_center = ZVDeviceCenterGetDistributedCenter();
+        ZVDeviceCenterRegisterDeviceObserver(m_center, &m_seen, kZVDeviceIdentifierSpectrel, &Seen::onDevice);
+        ZVDeviceCenterRegisterCommandResponseObserver(
+            m_center, &m_seen, kZVDeviceIdentifierSpectrel, &Seen::onResponse, true);
+    }
+    void TearDown() override
+    {
+        dropClients();
+        pump();
+        m_seen = Seen();
+        FrameworkTest::TearDown();
+        if (GetParam() == Bus::Tcp) {
+            ZVTestSelectTransport(kZVTestTransportHub);
+            m_relay.reset();
+            unsetenv("ZV_DEVICE_TEST_PORT");
+        }
+    }
+    // The test's plug-in-side clients leave the bus (their departures are pumped afterwards).
+    virtual void dropClients() { }
+
+    // Over TCP: waits until the relay knows the program and count further clients.
+    void expectClients(size_t count)
+    {
+        if (m_relay) {
+            EXPECT_TRUE(m_relay->waitForClients(count + 1, 5000));
+        }
+    }
+
+    // Passes until the condition holds, waiting on the wake-up descriptor between them.
+    bool pumpUntil(const std::function<bool()>& done, int milliseconds = 5000)
+    {
+        const int fd = ZVDeviceCenterGetWakeUpFileDescriptor(m_center);
+        for (int waited = 0; waited <= milliseconds; waited += 5) {
+            ZVDeviceCenterRunLoopOnce(m_center);
+            if (done())
+                return true;
+            pollfd p { fd, POLLIN, 0 };
+            poll(&p, 1, 5);
+        }
+        return false;
+    }
+    void pump()
+    {
+        // Long enough for what is on its way over the loopback to arrive.
+        pumpUntil([] { return false; }, GetParam() == Bus::Tcp ? 100 : 0);
+    }
+
+    std::unique_ptr<DeviceRelay> m_relay;
+    ZVDeviceCenterRef m_center = nullptr;
+    Seen m_seen;
+};
+
+#endif
