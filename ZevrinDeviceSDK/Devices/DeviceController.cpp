@@ -353,9 +353,10 @@ void DeviceController::notifyDeviceStateChanged()
 
 void DeviceController::commandDidRespond(const CommandResponse& response)
 {
-    if (response.devicePath() != m_devicePath)
-        return;
+    // One copy of the command serves the path test and the dispatch.
     const Command command = response.command();
+    if (command.devicePath() != m_devicePath)
+        return;
     const std::string name = command.name();
     const int code = response.errorCode();
     if (m_commandPending && name != kZVDeviceCommandBeginCalibrate) {
