@@ -3,6 +3,7 @@
 #ifndef ZEVRINDEVICESDK_MEASUREMENTREP_H
 #define ZEVRINDEVICESDK_MEASUREMENTREP_H
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ public:
         ZEVRIN_DEVICE_REQUIRE_HANDLE();
         const auto name = detail::makeString(key);
         return detail::text(detail::as<ZVStringRef>(ZVMeasurementColorGetAttribute(color(), name.get())));
+    }
+
+    // The attribute's decimal value; 0 when absent or not a number.
+    int intAttributeForKey(const std::string& key) const
+    {
+        ZEVRIN_DEVICE_REQUIRE_HANDLE();
+        return std::atoi(attributeForKey(key).c_str());
     }
 
     // The colour-space name; empty when the framework gives none.

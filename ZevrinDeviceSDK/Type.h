@@ -6,12 +6,14 @@
 #ifndef ZEVRINDEVICESDK_TYPE_H
 #define ZEVRINDEVICESDK_TYPE_H
 
+#include <map>
 #include <memory>
 #include <string>
 #include <type_traits>
 
 #include "DeviceException.h"
 #include "ZevrinDevice/ZVBase.h"
+#include "ZevrinDevice/ZVDictionary.h"
 #include "ZevrinDevice/ZVString.h"
 
 // Members start with this: a wrapper whose handle was deallocated throws, naming the member.
@@ -42,6 +44,20 @@ inline std::string text(ZVStringRef string)
 {
     const char* characters = ZVStringGetCString(string);
     return characters ? std::string(characters) : std::string();
+}
+
+// The entries of a dictionary whose key and value are both text.
+inline std::map<std::string, std::string> stringEntries(ZVDictionaryRef dictionary)
+{
+    std::map<std::string, std::string> entries;
+    const ZVIndex count = ZVDictionaryGetCount(dictionary);
+    for (ZVIndex i = 0; i < count; ++i) {
+        const char* key = ZVStringGetCString((ZVStringRef)ZVDictionaryGetKeyAtIndex(dictionary, i));
+        const char* value = ZVStringGetCString((ZVStringRef)ZVDictionaryGetObjectAtIndex(dictionary, i));
+        if (key && value)
+            entries.emplace(key, value);
+    }
+    return entries;
 }
 
 // The handle as the framework type its functions take.

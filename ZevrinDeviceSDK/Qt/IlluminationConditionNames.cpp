@@ -53,3 +53,28 @@ QList<int>& IlluminationConditionNames::conditions()
         m_defaultConditions = { 0, 1, 2, 4, 5 };
     return m_defaultConditions;
 }
+
+QString IlluminationConditionNames::nameForCondition(int condition, int format, const QString& fallback)
+{
+    return names(format).value(condition, fallback);
+}
+
+int IlluminationConditionNames::conditionForName(const QString& name, int format)
+{
+    const QMap<int, QString>& table = names(format);
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+        if (it.value() == name)
+            return it.key();
+    }
+    return -1;
+}
+
+QMap<int, int>& IlluminationConditionNames::illuminationCodeMap()
+{
+    if (m_illuminationCodes.isEmpty()) {
+        m_illuminationCodes.insert(0, 0);
+        m_illuminationCodes.insert(1, 1);
+        m_illuminationCodes.insert(2, 2);
+    }
+    return m_illuminationCodes;
+}

@@ -23,8 +23,15 @@ public:
     // The conditions measurement files are read in: M0, M1, M2, ambient, emissive. Filled when found
     // empty, so a list a caller has filled stays as it is.
     QList<int>& conditions();
+    // The condition's text in that format, or fallback when the format has none for it.
+    QString nameForCondition(int condition, int format, const QString& fallback);
+    // The first condition, in key order, whose text in that format is exactly name; -1 when none is.
+    int conditionForName(const QString& name, int format);
+    // The colour engine's measurement-illumination codes to conditions; filled when found empty.
+    QMap<int, int>& illuminationCodeMap();
 
 private:
+    QMap<int, int> m_illuminationCodes;
     QMap<int, QString> m_bracketedNames;
     QMap<int, QString> m_longNames;
     QMap<int, QString> m_shortNames;

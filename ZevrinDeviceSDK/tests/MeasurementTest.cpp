@@ -179,3 +179,20 @@ TEST_F(MeasurementReadBackTest, CachedConstantsAreTheFrameworkTexts)
 }
 
 } // namespace
+
+TEST_F(MeasurementReadBackTest, IntegerAttributesReadTheirDecimalValue)
+{
+    ZVMeasurementBuilderRef b = ZVMeasurementBuilderCreate("Reflective");
+    const double lab[] = { 50, 0, 0 };
+    ZVMeasurementBuilderAddColor(b, "Lab", lab, 3);
+    ZVMeasurementBuilderSetAttribute(b, "Row", "12");
+    ZVMeasurementBuilderSetAttribute(b, "Column", "-3 of 8");
+    ZVMeasurementBuilderSetAttribute(b, "Name", "A1");
+    Measurement m(ZVMeasurementBuilderCopyMeasurement(b), true);
+    ZVRelease(b);
+    const MeasurementRep rep = m.representationAtIndex(0);
+    EXPECT_EQ(rep.intAttributeForKey("Row"), 12);
+    EXPECT_EQ(rep.intAttributeForKey("Column"), -3);
+    EXPECT_EQ(rep.intAttributeForKey("Name"), 0);
+    EXPECT_EQ(rep.intAttributeForKey("Absent"), 0);
+}

@@ -57,13 +57,6 @@ QImage imageOfBitmap(ZVTestChartHBITMAPRef bitmap)
 
 } // namespace
 
-int instrumentLayoutType(int deviceKind)
-{
-    static const int layoutTypes[] = { 3, 4, 6, 7, 2, 9, 10, 9, 10, -1, 13 };
-    constexpr unsigned count = sizeof(layoutTypes) / sizeof(layoutTypes[0]);
-    return unsigned(deviceKind) < count ? layoutTypes[deviceKind] : -1;
-}
-
 int testChartImageFormat(int format)
 {
     return format >= kZVChartFileTIFF && format <= kZVChartFileEPS ? format : -1;

@@ -12,6 +12,7 @@
 #include "Kaleon/KLChart.h"
 #include "Kaleon/KLPatchSet.h"
 #include "Kaleon/KLTypes.h"
+#include "MeasurementDeviceNames.h"
 
 class OBCInfo;
 class TestChartInfo;
@@ -37,8 +38,6 @@ struct SheetraChartGeometry {
 
 void copyChartGeometry(SheetraChartGeometry& to, const SheetraChartGeometry& from);
 
-// The engine's instrument layout type of a measuring-device kind; -1 for none.
-int instrumentLayoutType(int deviceKind);
 // The chart-file format code: 0 TIFF, 1 PDF, 2 EPS; any other value -1.
 int testChartImageFormat(int format);
 

@@ -71,4 +71,26 @@ TEST(IlluminationConditionNamesTest, DefaultConditionsAreFilledOnlyWhenEmpty)
     EXPECT_EQ(&IlluminationConditionNames::getInstance(), &IlluminationConditionNames::getInstance());
 }
 
+TEST(IlluminationConditionNamesTest, NamesAndConditionsLookEachOtherUp)
+{
+    IlluminationConditionNames tables;
+    EXPECT_EQ(tables.conditionForName("UV excluded [M2]", 3), 2);
+    EXPECT_EQ(tables.conditionForName("UV excluded [M2]", 1), -1) << "each format has its own texts";
+    EXPECT_EQ(tables.conditionForName("M2 (UV Excluded)", 1), 2);
+    EXPECT_EQ(tables.conditionForName("m2", 2), -1) << "texts compare exactly";
+    EXPECT_EQ(tables.conditionForName("Custom", 3), 3);
+    EXPECT_EQ(tables.conditionForName("?", 2), -1) << "the unknown condition's own text gives -1 too";
+    EXPECT_EQ(tables.conditionForName("M0", 4), -1) << "a format without names";
+
+    EXPECT_EQ(tables.nameForCondition(2, 2, "x"), "M2");
+    EXPECT_EQ(tables.nameForCondition(4, 3, "x"), "x") << "the bracketed format has no ambient name";
+    EXPECT_EQ(tables.nameForCondition(0, 0, "x"), "x");
+    EXPECT_TRUE(tables.names(0).isEmpty());
+    EXPECT_TRUE(tables.names(4).isEmpty());
+
+    EXPECT_EQ(tables.illuminationCodeMap(), (QMap<int, int> { { 0, 0 }, { 1, 1 }, { 2, 2 } }));
+    tables.illuminationCodeMap().remove(2);
+    EXPECT_EQ(tables.illuminationCodeMap().size(), 2) << "refilled only when found empty";
+}
+
 } // namespace

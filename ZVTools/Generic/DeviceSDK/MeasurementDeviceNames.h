@@ -26,8 +26,21 @@ QMap<int, QString> allMeasurementDeviceNames();
 // The instruments offered in a workflow type, built anew at each call: kinds 1, 3 and 5 to 8 for
 // optical brightener compensation (8), 0 to 3 for measure chart (18), 0 to 8 for every other type.
 QMap<int, QString> measurementDeviceNamesForWorkflow(int workflowType);
+// Kinds 0 to 8 and the edition's own instrument 10; cached.
+QMap<int, QString> editionMeasurementDeviceNames();
+// The display instruments: kinds 0, 1 and 9; cached.
+QMap<int, QString> displayMeasurementDeviceNames();
+// The sheet-fed chart readers: kinds 5 to 8; cached.
+QMap<int, QString> chartReaderNames();
+// The hand-held spectrophotometers and the scanning tables: kinds 0 to 3; cached.
+QMap<int, QString> spectrophotometerAndTableNames();
 // Modes of the hand-held spectrophotometer: 1 single scan, 2 dual scan, 3 single spot, 4 dual spot.
 QMap<int, QString> measurementModeNames();
+
+// The instrument layout type the colour engine's chart generator takes for a kind; -1 for none.
+int instrumentLayoutType(int deviceKind);
+// The kind a layout type stands for; -1 where no kind maps to it alone (7 and 10 among them).
+int measurementDeviceForLayoutType(int layoutType);
 
 // Forgets the built tables, so a test starts from a fresh run.
 void resetMeasurementDeviceNamesForTests();

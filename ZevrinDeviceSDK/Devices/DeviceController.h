@@ -1,0 +1,117 @@
+// The program's model of one kind of instrument: it follows the devices of its name, controls one of
+// them, sends it commands and turns the responses into calls of its hooks, which each instrument
+// family's controller supplies. One controller per device name lives for the whole run.
+#ifndef ZEVRINDEVICESDK_DEVICECONTROLLER_H
+#define ZEVRINDEVICESDK_DEVICECONTROLLER_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Command.h"
+#include "CommandResponse.h"
+#include "Device.h"
+#include "DeviceCenter.h"
+#include "IDeviceControllerListener.h"
+#include "Measurement.h"
+
+namespace ZevrinDevice {
+
+// Each family defines its steps; all share 0 no device, 1 ready and 6 failed.
+using DeviceControllerStep = int;
+
+class DeviceController : public IDeviceObserver, public ICommandResponseObserver {
+public:
+    explicit DeviceController(const std::string& deviceName);
+    // Controllers live for the run; destroying one is a programming error and ends the program.
+    ~DeviceController() noexcept(false) override;
+    DeviceController(const DeviceController&) = delete;
+    DeviceController& operator=(const DeviceController&) = delete;
+
+    void deviceDidChange(const Device& device, int kind) override;
+    virtual void measure();
+    virtual void enable();
+    virtual bool isEnabled() const;
+    virtual void disable();
+    virtual void calibrate();
+    virtual void calibrateBlack();
+    virtual int calibrationStatus() const;
+    virtual bool isBlackCalibrated() const;
+    virtual int sensorPosition() const;
+    virtual std::string mode() const;
+    virtual void setMode(const std::string& mode);
+    virtual bool hasMode(const std::string& mode) const;
+    virtual std::vector<std::string> modes() const;
+    virtual int illuminationMode() const;
+    virtual void setAttribute(const std::string& value);
+    virtual int lastLaunchErrorCode() const;
+    virtual std::string serialNumber() const;
+    virtual std::string calibrationMatrix() const;
+
+    void addListener(IDeviceControllerListener* listener);
+    void removeListener(IDeviceControllerListener* listener);
+    void beginSequence();
+    DeviceControllerStep currentStep() const { return m_currentStep; }
+    void setCurrentStep(DeviceControllerStep step, bool notify);
+    void notifyError(DeviceController* sender, int code);
+    void sendCommand(const Command& command);
+    // Looked up again at every call: the center's Device lives only as long as the device is there.
+    const Device* device() const;
+    bool hasFeature(const std::string& name) const;
+
+    const std::string& deviceName() const { return m_deviceName; }
+    const std::string& devicePath() const { return m_devicePath; }
+    bool isAttached() const { return m_attached; }
+    bool isCommandPending() const { return m_commandPending; }
+
+protected:
+    virtual void didBeginCalibrate(const Command& command);
+    virtual void didCalibrate(const Command& command, int code) = 0;
+    virtual void didBeginMeasure(const Command& command);
+    virtual void didMeasure(const Command& command, const std::vector<Measurement>& measurements, int code) = 0;
+    virtual void didSetMode(const Command& command, int code);
+    virtual void didReceiveResponse(const Command& command, int code);
+    virtual void didCancelMeasure(const Command& command);
+    virtual void didPrescan(const Command& command, int code);
+    virtual void onDeviceConnected() = 0;
+    virtual void reportDeviceTo(IDeviceControllerListener* listener) = 0;
+    virtual void onDeviceDisconnected() = 0;
+    virtual void refreshDeviceState(IDeviceControllerListener* listener) = 0;
+    virtual void onCalibrationStatusChanged(int status);
+    virtual void onModeChanged(const std::string& mode);
+    virtual void onModesChanged(const std::vector<std::string>& modes);
+    virtual void onSoftwareMeasurementAvailableChanged(bool available);
+    virtual void onAttributesChanged(const std::map<std::string, std::string>& changes);
+
+public:
+    void commandDidRespond(const CommandResponse& response) override;
+
+protected:
+    virtual void prepareStep() = 0;
+    virtual DeviceControllerStep nextStep() = 0;
+    virtual void notifyStep() = 0;
+    virtual bool handleDeviceResponse(const CommandResponse& response);
+
+    const std::vector<IDeviceControllerListener*>& listeners() const { return m_listeners; }
+
+private:
+    bool claimsDevice(const Device& device);
+    void updateConnectionState();
+    bool switchToDevice(const std::string& path);
+    void dispatchDeviceChanges(ZVDeviceChangeFlags flags);
+    void notifyDeviceStateChanged();
+    void sendNamedCommand(const char* name);
+
+    DeviceControllerStep m_currentStep = 0;
+    bool m_attached = false;
+    std::vector<IDeviceControllerListener*> m_listeners;
+    std::string m_devicePath;
+    std::string m_deviceName;
+    std::map<std::string, std::string> m_attributes;
+    bool m_commandPending = false;
+    Receipt m_lastReceipt;
+};
+
+} // namespace ZevrinDevice
+
+#endif
