@@ -1,5 +1,6 @@
 // Device records, commands, receipts and responses: the C interface and the wire form.
 #include "Devices.h"
+#include <climits>
 
 #include <cstring>
 #include <vector>
@@ -374,8 +375,10 @@ bool decodeDevice(ZVTypeRef v, DeviceState& s)
     s.mode = typed<ZVStringObject>(v, "Mode", ok);
     s.modes = typed<ZVArrayObject>(v, "Modes", ok);
     s.lockHolder = typed<ZVStringObject>(v, "LockHolder", ok);
+    // Instruments report more than -1, 0 and 1 (2 is "calibrated, but not for this mode"): the
+    // status passes through as an int, only kept inside its range.
     const int64_t status = integer(v, "CalibrationStatus", ok);
-    s.calibrationStatus = status < -1 ? -1 : status > 1 ? 1 : int(status);
+    s.calibrationStatus = status < INT_MIN ? INT_MIN : status > INT_MAX ? INT_MAX : int(status);
     s.softwareMeasureAvailable = boolean(v, "SoftwareMeasureAvailable", ok);
     s.available = boolean(v, "Available", ok);
     s.connected = boolean(v, "Connected", ok);
@@ -659,8 +662,6 @@ bool ZVDeviceSetModes(ZVDeviceRef device, ZVArrayRef modes)
 }
 bool ZVDeviceSetCalibrationStatus(ZVDeviceRef device, int status)
 {
-    if (status < -1 || status > 1)
-        return false;
     return setOwn(device, [&](DeviceState& s) {
         s.calibrationStatus = status;
         return true;

@@ -15,8 +15,9 @@ TEST_F(DeviceRecordTest, APlugInsRecordTakesItsSettersAndRefusesWrongKinds)
     EXPECT_EQ(ZVDeviceGetCalibrationStatus(device.get()), 0);
     EXPECT_TRUE(ZVDeviceSetName(device.get(), str("Spectrel").get()));
     EXPECT_TRUE(ZVDeviceSetSerialNumber(device.get(), str("1234").get()));
+    EXPECT_TRUE(ZVDeviceSetCalibrationStatus(device.get(), 2));
+    EXPECT_EQ(ZVDeviceGetCalibrationStatus(device.get()), 2);
     EXPECT_TRUE(ZVDeviceSetCalibrationStatus(device.get(), -1));
-    EXPECT_FALSE(ZVDeviceSetCalibrationStatus(device.get(), 2));
     EXPECT_EQ(ZVDeviceGetCalibrationStatus(device.get()), -1);
     auto number = own(ZVNumberCreateWithInteger(7));
     EXPECT_FALSE(ZVDeviceSetName(device.get(), reinterpret_cast<ZVStringRef>(number.get())));

@@ -298,6 +298,11 @@ TEST_F(DeviceControllerTest, DeviceChangesReachTheirHooksInOrder)
     pump();
     EXPECT_TRUE(contains(c.hooks, "onCalibrationStatusChanged:-1"));
     EXPECT_EQ(c.calibrationStatus(), -1);
+    // A status of 2 reads as not calibrated, while the hook gets what the device said.
+    instrument.setCalibrationStatus(2);
+    pump();
+    EXPECT_TRUE(contains(c.hooks, "onCalibrationStatusChanged:2"));
+    EXPECT_EQ(c.calibrationStatus(), 0);
 
     instrument.setMode("ScanningReflectance");
     pump();
