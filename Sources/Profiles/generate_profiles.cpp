@@ -6,11 +6,8 @@
 // press has one rendering for every intent, so AToB1/AToB2 and BToA1/BToA2 share those tables; the
 // 'gamt' tag comes from the engine's gamut boundary of the finished tables.
 #include <lcms2.h>
-#include <unistd.h>
 
-#include <Kaleon/KLColor.h>
-#include <Kaleon/KLGamut.h>
-#include <Kaleon/KLString.h>
+#include "GamutInternal.h"
 
 #include <algorithm>
 #include <array>
@@ -243,67 +240,13 @@ cmsColorSpaceSignature inkSpace(int inks)
     }
 }
 
-// The gamut tag's grid: the boundary's coarsest.
-constexpr int kGamutNodes = 17;
-
-struct Boundary {
-    ZVGamutBoundary3DRef handle = nullptr;
-};
-
-int gamutSampler(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo)
-{
-    cmsCIELab lab;
-    cmsLabEncoded2Float(&lab, in);
-    const double coords[3] = { lab.L, lab.a, lab.b };
-    KLStatus status = -1;
-    ZVColorRef color = ZVColorCreate(coords, 3, kZVColorSpaceLab, nullptr, &status);
-    const bool inside = color && ZVColorInGamut(static_cast<Boundary*>(cargo)->handle, color, &status);
-    ZVColorRelease(color);
-    out[0] = inside && status == KL_SUCCESS ? 0 : 0xFFFF;
-    return 1;
-}
-
 // 'gamt' (0 in gamut, 1 outside) from the engine's boundary of the profile as it stands.
-bool writeGamutTag(cmsHPROFILE profile, const std::string& besides)
+bool writeGamutTag(cmsHPROFILE profile)
 {
-    cmsUInt32Number size = 0;
-    if (!cmsSaveProfileToMem(profile, nullptr, &size) || size == 0)
-        return false;
-    std::vector<char> bytes(size);
-    std::string temporary = besides + ".gamut-XXXXXX";
-    const int fd = cmsSaveProfileToMem(profile, bytes.data(), &size) ? mkstemp(temporary.data()) : -1;
-    if (fd < 0)
-        return false;
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    ::close(fd);
-    Boundary boundary;
-    KLStatus status = -1;
-    if (written) {
-        ZVUniStringRef path = ZVUniStringCreate(temporary.c_str());
-        boundary.handle = ZVExtractGamutBoundary3DFromProfile(path, 1, 0.0, &status);
-        ZVUniStringRelease(path);
-    }
-    std::remove(temporary.c_str());
-    if (!boundary.handle)
-        return false;
-    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 3, 1);
-    cmsStage* table = cmsStageAllocCLut16bit(nullptr, kGamutNodes, 3, 1, nullptr);
-    bool ok = pipeline && table && cmsStageSampleCLut16bit(table, gamutSampler, &boundary, 0)
-        && cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 3, nullptr))
-        && cmsPipelineInsertStage(pipeline, cmsAT_END, table);
-    if (ok)
-        table = nullptr;
-    ok = ok && cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, 1, nullptr))
-        && cmsWriteTag(profile, cmsSigGamutTag, pipeline);
-    if (table)
-        cmsStageFree(table);
-    if (pipeline)
-        cmsPipelineFree(pipeline);
-    ZVGamutBoundary3DRelease(boundary.handle);
-    return ok;
+    return kaleon::writeGamutTag(profile) == KL_SUCCESS;
 }
 
-cmsHPROFILE printerProfile(int inks, const std::string& path)
+cmsHPROFILE printerProfile(int inks)
 {
     Model model { inks };
     const int grid = inks == 4 ? 9 : inks == 5 ? 7 : inks == 6 ? 5 : 4;
@@ -366,7 +309,7 @@ cmsHPROFILE printerProfile(int inks, const std::string& path)
         cmsPipelineFree(forward);
     if (inverse)
         cmsPipelineFree(inverse);
-    ok = ok && writeGamutTag(profile, path);
+    ok = ok && writeGamutTag(profile);
     if (!ok) {
         cmsCloseProfile(profile);
         return nullptr;
@@ -415,10 +358,10 @@ int main(int argc, char** argv)
     ok = saveAndClose(linearProfile(), folder + "Zevrin_LinearProfile.icc") && ok;
     ok = saveAndClose(described(cmsCreateLab4Profile(nullptr), "Velquor Lab preview"), folder + "labpreview.icc") && ok;
     for (const char* name : { "CMYK-Profile.icc", "cmykPreview.icc" })
-        ok = saveAndClose(printerProfile(4, folder + name), folder + name) && ok;
+        ok = saveAndClose(printerProfile(4), folder + name) && ok;
     for (int extra = 1; extra <= 4; ++extra) {
         const std::string path = folder + "CMYK_" + std::to_string(extra) + "-Profile.icc";
-        ok = saveAndClose(printerProfile(4 + extra, path), path) && ok;
+        ok = saveAndClose(printerProfile(4 + extra), path) && ok;
     }
     return ok ? 0 : 1;
 }
