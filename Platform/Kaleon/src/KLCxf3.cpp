@@ -705,42 +705,40 @@ KL_API void ZVCxf3GetMeasurementID(ZVStreamHandle stream, ZVUniStringRef group, 
     });
 }
 
-KL_API bool ZVCxf3GetMeasurementIllumination(ZVStreamHandle stream, ZVUniStringRef id, int* code, KLStatus* status)
+namespace {
+
+// One number of a measurement condition; a negative number is one the document does not hold.
+bool conditionNumber(
+    ZVStreamHandle stream, ZVUniStringRef id, int* out, int kaleon::CxfCondition::*field, KLStatus* status)
 {
-    KL_ENTRY(status, false);
-    if (!id || !code) {
+    if (!id || !out) {
         setStatus(status, !id ? KL_INVALID_HANDLE : KL_INVALID_PTR);
         return false;
     }
     return withStream(stream, status, false, [&](_ZVCxf3Stream& s) {
         const kaleon::CxfCondition* c = conditionFor(s.doc, id->utf8);
-        if (!c || c->illumination < 0) {
+        if (!c || c->*field < 0) {
             setStatus(status, KL_NOT_PRESENT);
             return false;
         }
-        *code = c->illumination;
+        *out = c->*field;
         setStatus(status, KL_SUCCESS);
         return true;
     });
 }
 
+} // namespace
+
+KL_API bool ZVCxf3GetMeasurementIllumination(ZVStreamHandle stream, ZVUniStringRef id, int* code, KLStatus* status)
+{
+    KL_ENTRY(status, false);
+    return conditionNumber(stream, id, code, &kaleon::CxfCondition::illumination, status);
+}
+
 KL_API bool ZVCxf3GetMeasurementFilterType(ZVStreamHandle stream, ZVUniStringRef id, int* filter, KLStatus* status)
 {
     KL_ENTRY(status, false);
-    if (!id || !filter) {
-        setStatus(status, !id ? KL_INVALID_HANDLE : KL_INVALID_PTR);
-        return false;
-    }
-    return withStream(stream, status, false, [&](_ZVCxf3Stream& s) {
-        const kaleon::CxfCondition* c = conditionFor(s.doc, id->utf8);
-        if (!c || c->filter < 0) {
-            setStatus(status, KL_NOT_PRESENT);
-            return false;
-        }
-        *filter = c->filter;
-        setStatus(status, KL_SUCCESS);
-        return true;
-    });
+    return conditionNumber(stream, id, filter, &kaleon::CxfCondition::filter, status);
 }
 
 KL_API void ZVCxf3SetCalibrationStandard(
