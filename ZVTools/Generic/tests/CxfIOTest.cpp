@@ -15,30 +15,10 @@
 #include "EngineWrapperTestSupport.h"
 #include "ILogMessageObserver.h"
 #include "Kaleon/KLColor.h"
+#include "LogLines.h"
 #include "LogStream.h"
 
 namespace {
-
-class Lines : public ILogMessageObserver {
-public:
-    void update(const std::string& text) override
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_lines << QString::fromStdString(text);
-    }
-    void updateStatus(int) override { }
-    QStringList take()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        QStringList out;
-        out.swap(m_lines);
-        return out;
-    }
-
-private:
-    std::mutex m_lock;
-    QStringList m_lines;
-};
 
 // Gives the test the stream handle to fill.
 class TestIO : public CxfIO {
@@ -97,7 +77,7 @@ protected:
     }
 
     LogStream* log = nullptr;
-    Lines lines;
+    LogLines lines;
 };
 
 TEST_F(CxfIOTest, WritesThroughATemporaryFileAndReadsBack)

@@ -19,6 +19,7 @@
 #include "Kaleon/KLTesting.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
+#include "LogLines.h"
 #include "LogStream.h"
 #include "Logger.h"
 #include "PlusNColor.h"
@@ -62,27 +63,6 @@ public:
 class PlainEdition : public Customization {
 public:
     WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
-};
-
-class Lines : public ILogMessageObserver {
-public:
-    void update(const std::string& text) override
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        m_lines << QString::fromStdString(text);
-    }
-    void updateStatus(int) override { }
-    QStringList take()
-    {
-        std::lock_guard<std::mutex> lock(m_lock);
-        QStringList out;
-        out.swap(m_lines);
-        return out;
-    }
-
-private:
-    std::mutex m_lock;
-    QStringList m_lines;
 };
 
 // Gives the test the engine stream.
@@ -171,7 +151,7 @@ protected:
 
     QTemporaryDir folder;
     LogStream* log = nullptr;
-    Lines lines;
+    LogLines lines;
     Prompts prompts;
     long handles = 0;
 };
