@@ -177,7 +177,9 @@ TEST_P(SimulatorBusTest, AButtonPressGivesBeginMeasureThenAHardwareMeasure)
     SimulatedInstrument& spectrel = plugged(V::kSpectrel, "/sim/spectrel/1");
     ZVDeviceRef record = recordOf("/sim/spectrel/1");
     ASSERT_TRUE(record);
-    ZVReceiptRef programs = ZVDeviceSendMeasureCommand(record);
+    // The receipt is borrowed from a command that lives only until the pass ends: keep it.
+    auto held = own(reinterpret_cast<ZVReceiptRef>(ZVRetain(ZVDeviceSendMeasureCommand(record))));
+    const ZVReceiptRef programs = held.get();
     ASSERT_TRUE(pumpUntil([&] { return m_seen.responses.size() == 1; }));
 
     spectrel.pressMeasureButton();
