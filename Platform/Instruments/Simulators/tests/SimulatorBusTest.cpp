@@ -178,8 +178,9 @@ TEST_P(SimulatorBusTest, AButtonPressGivesBeginMeasureThenAHardwareMeasure)
     ZVDeviceRef record = recordOf("/sim/spectrel/1");
     ASSERT_TRUE(record);
     // The receipt is borrowed from a command that lives only until the pass ends: keep it.
-    auto held = own(reinterpret_cast<ZVReceiptRef>(ZVRetain(ZVDeviceSendMeasureCommand(record))));
-    const ZVReceiptRef programs = held.get();
+    const ZVReceiptRef programs = ZVDeviceSendMeasureCommand(record);
+    ZVRetain(programs);
+    auto held = own(programs);
     ASSERT_TRUE(pumpUntil([&] { return m_seen.responses.size() == 1; }));
 
     spectrel.pressMeasureButton();
