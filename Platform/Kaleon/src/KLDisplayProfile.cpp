@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "Colorimetry.h"
+#include "Cxf3Internal.h"
 #include "DisplayModel.h"
 #include "FileModes.h"
 #include "ProfileInternal.h"
@@ -29,7 +30,7 @@ using MapHandle = std::unique_ptr<_ZVNameValueMap, MapRelease>;
 
 } // namespace
 
-struct _ZVProfileDisplayParams : kaleon::Counted {
+struct _ZVProfileDisplayParams : _ZVProfileParams {
     double contrastRatio = 0;
     double blackLuminance = 0;
     int gridPoints = 4;
@@ -48,9 +49,12 @@ struct _ZVProfileDisplayParams : kaleon::Counted {
     double luminance = 0;
     double ambient = -1;
 
-    _ZVProfileDisplayParams() = default;
+    _ZVProfileDisplayParams()
+        : _ZVProfileParams(Display)
+    {
+    }
     _ZVProfileDisplayParams(const _ZVProfileDisplayParams& other)
-        : kaleon::Counted(other)
+        : _ZVProfileParams(other)
         , contrastRatio(other.contrastRatio)
         , blackLuminance(other.blackLuminance)
         , gridPoints(other.gridPoints)
@@ -1080,3 +1084,55 @@ KL_API KLStatus ZVDisplayProfileObjectSaveProfile(
     });
 }
 }
+
+namespace kaleon {
+
+void displayParamsToRecord(ZVProfileDisplayParamsRef params, DisplayParamsRecord& record)
+{
+    const _ZVProfileDisplayParams& p = *params;
+    record.contrastRatio = p.contrastRatio;
+    record.blackLuminance = p.blackLuminance;
+    record.gridPoints = p.gridPoints;
+    record.initialPatches = p.initialPatches;
+    record.version = p.version;
+    record.adaptation = p.adaptation;
+    record.profileType = p.profileType;
+    record.displayType = p.displayType;
+    record.dictionary = p.dictionary;
+    record.hasCustomAttributes = p.customAttributes != nullptr;
+    record.customAttributes = p.customAttributes ? pairsOf(p.customAttributes.get()) : Pairs();
+    record.gammaType = p.gammaType;
+    record.gamma = p.gamma;
+    record.whiteType = p.whiteType;
+    for (int i = 0; i < 3; ++i)
+        record.white[i] = p.white[size_t(i)];
+    record.luminanceType = p.luminanceType;
+    record.luminance = p.luminance;
+    record.ambient = p.ambient;
+}
+
+void displayParamsFromRecord(ZVProfileDisplayParamsRef params, const DisplayParamsRecord& record)
+{
+    _ZVProfileDisplayParams& p = *params;
+    MapHandle attributes(record.hasCustomAttributes ? mapOf(record.customAttributes) : nullptr);
+    p.contrastRatio = record.contrastRatio;
+    p.blackLuminance = record.blackLuminance;
+    p.gridPoints = record.gridPoints;
+    p.initialPatches = record.initialPatches;
+    p.version = record.version;
+    p.adaptation = record.adaptation;
+    p.profileType = record.profileType;
+    p.displayType = record.displayType;
+    p.dictionary = record.dictionary;
+    p.customAttributes = std::move(attributes);
+    p.gammaType = record.gammaType;
+    p.gamma = record.gamma;
+    p.whiteType = record.whiteType;
+    for (int i = 0; i < 3; ++i)
+        p.white[size_t(i)] = record.white[i];
+    p.luminanceType = record.luminanceType;
+    p.luminance = record.luminance;
+    p.ambient = record.ambient;
+}
+
+} // namespace kaleon

@@ -14,6 +14,7 @@
 #include "Colorimetry.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLColorSpace.h"
+#include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLPrinterBuild.h"
 #include "Kaleon/KLString.h"
@@ -355,6 +356,35 @@ KLStatus samplePrior(cmsHPROFILE source, const printer::BuildSpec& spec, int n, 
     return KL_SUCCESS;
 }
 
+// The printer parameters of a profile's embedded document, or null: none, a damaged tag (a length
+// past its file, no 'text' type or no NUL) or a document the parser refuses all count as none.
+ZVProfilePrinterParamsRef embeddedParams(cmsHPROFILE profile)
+{
+    const cmsTagSignature sig = cmsTagSignature(KL_CXF_TAG_SIGNATURE);
+    if (!cmsIsTag(profile, sig))
+        return nullptr;
+    const cmsUInt32Number size = cmsReadRawTag(profile, sig, nullptr, 0);
+    if (size < 9 || size > kLargestSourceBytes)
+        return nullptr;
+    std::string raw(size, '\0');
+    if (cmsReadRawTag(profile, sig, raw.data(), size) != size || raw.compare(0, 4, "text") != 0)
+        return nullptr;
+    const size_t nul = raw.find('\0', 8);
+    if (nul == std::string::npos)
+        return nullptr;
+    raw.resize(nul);
+    KLStatus st = KL_SUCCESS;
+    ZVStreamHandle stream = ZVCxf3OpenStream(&st);
+    if (!stream)
+        return nullptr;
+    ZVProfilePrinterParamsRef params = nullptr;
+    if (ZVCxf3ReadStream(stream, raw.c_str() + 8, &st) && st == KL_SUCCESS)
+        params = ZVCxf3GetPrinterProfileParams(stream, &st);
+    KLStatus closed = KL_SUCCESS;
+    ZVCxf3CloseStream(stream, &closed);
+    return st == KL_SUCCESS ? params : (ZVProfilePrinterParamsRelease(params), nullptr);
+}
+
 void setName(ZVCxf3ProcessFileParamsRef params, ZVUniStringRef name, bool group, KLStatus* status)
 {
     if (!params || !name) {
@@ -389,7 +419,7 @@ ZVUniStringRef copyName(ZVCxf3ProcessFileParamsRef params, bool group, KLStatus*
 
 extern "C" {
 
-KL_API ZVDeviceProfileRef ZVCxf3CreateProfileAdv(struct _ZVCxf3Stream* stream, const ZVColorRef* targets,
+KL_API ZVDeviceProfileRef ZVCxf3CreateProfileAdv(ZVStreamHandle stream, const ZVColorRef* targets,
     const ZVColorRef* measured, ZVUniStringRef path, int count, ZVProfilePrinterParamsRef params,
     ZVNameValueMapRef metadata, ZVProgressControlRef progress, KLStatus* status)
 {
@@ -427,9 +457,19 @@ KL_API ZVDeviceProfileRef ZVCxf3CreateProfileAdv(struct _ZVCxf3Stream* stream, c
         }
         KLStatus cs = KL_SUCCESS;
         if (stream && ZVProfilePrinterParamsGetEnableCxfData(params, &cs)) {
-            logLine("ZVCxf3CreateProfileAdv: the CxF3 document of the stream cannot be embedded yet");
-            setStatus(status, KL_NOT_IMPLEMENTED);
-            return nullptr;
+            // The private tag: an ICC 'text' tag of the stream's document.
+            const char* text = nullptr;
+            const char* unused = nullptr;
+            if (!ZVCxf3WriteStream(stream, &text, &unused, &cs) || cs != KL_SUCCESS || !text) {
+                logLine(std::string("ZVCxf3CreateProfileAdv: the stream's document cannot be written: ")
+                    + (text ? text : ""));
+                setStatus(status, cs != KL_SUCCESS ? cs : KL_FAILURE);
+                return nullptr;
+            }
+            const std::string document(text);
+            spec.cxfDocument.assign({ 't', 'e', 'x', 't', 0, 0, 0, 0 });
+            spec.cxfDocument.insert(spec.cxfDocument.end(), document.begin(), document.end());
+            spec.cxfDocument.push_back('\0');
         }
         std::vector<std::pair<std::wstring, std::wstring>> meta;
         appendMap(metadata, meta);
@@ -518,9 +558,12 @@ KL_API ZVDeviceProfileRef ZVProfileCreateOptimizedAdv(ZVUniStringRef source, con
             setStatus(status, KL_COLORSPACE_MISMATCH);
             return nullptr;
         }
+        // The source's own parameters travel in its embedded document; without one the caller's
+        // parameters stand.
+        Owned<ZVProfilePrinterParamsRef, ZVProfilePrinterParamsRelease> own(embeddedParams(src.handle));
         printer::BuildSpec spec;
         Measurement meas;
-        st = readSpec(params, sourceSpace, spec, meas);
+        st = readSpec(own.h ? own.h : params, sourceSpace, spec, meas);
         std::vector<printer::Patch> patches;
         if (st == KL_SUCCESS)
             st = readPatches(targets, measured, count, spec, meas, patches);
@@ -528,10 +571,9 @@ KL_API ZVDeviceProfileRef ZVProfileCreateOptimizedAdv(ZVUniStringRef source, con
             setStatus(status, st);
             return nullptr;
         }
-        // The embedded document needs the CxF3 reader; until it is there every source is corrected
-        // by the residual fit.
-        if (processParams && cmsIsTag(src.handle, cmsTagSignature(KL_CXF_TAG_SIGNATURE)))
-            logLine("ZVProfileCreateOptimizedAdv: the embedded CxF3 document is not read; residual fit");
+        // The measurement sets of the document are not merged yet: the new measurements correct the
+        // source's table by the residual fit (processParams name the set a merge would take).
+        (void)processParams;
         printer::Prior prior;
         st = samplePrior(src.handle, spec, printer::aToBNodes(spec.channels, spec.aToBSize), prior);
         if (st != KL_SUCCESS) {

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Cxf3Internal.h"
 #include "Internal.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLPrinterParams.h"
@@ -85,7 +86,11 @@ struct _ZVProfileOBCParams : kaleon::Counted {
     MapHandle attributes;
 };
 
-struct _ZVProfilePrinterParams : kaleon::Counted {
+struct _ZVProfilePrinterParams : _ZVProfileParams {
+    _ZVProfilePrinterParams()
+        : _ZVProfileParams(Printer)
+    {
+    }
     std::atomic<int> refs { 1 };
     int version = 4;
     ZVColorSpace space = kZVColorSpaceUnset;

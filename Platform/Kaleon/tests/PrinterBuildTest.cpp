@@ -547,6 +547,41 @@ TEST_F(PrinterBuildTest, ExtraInksPredictHeldOutPatches)
     }
 }
 
+TEST_F(PrinterBuildTest, TheStreamsDocumentGoesToThePrivateTag)
+{
+    const std::vector<LabPatch> patches = inkChart(1, 80, 300, 2);
+    Params params = inkParams(1, 1, 300);
+    KLStatus st = -1;
+    ZVStreamHandle stream = ZVCxf3OpenStream(&st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    const char* text = nullptr;
+    const char* unused = nullptr;
+    ASSERT_TRUE(ZVCxf3WriteStream(stream, &text, &unused, &st));
+    const std::string document(text);
+    const Patches p = enginePatches(patches, kZVColorSpace5Color);
+    const std::vector<ZVColorRef> t = p.targetRefs(), m = p.measuredRefs();
+    for (bool enabled : { false, true }) {
+        SCOPED_TRACE(enabled);
+        ZVProfilePrinterParamsSetEnableCxfData(params.get(), enabled, &st);
+        const std::string out = path(enabled ? "with.icc" : "without.icc");
+        String file(ZVUniStringCreate(out.c_str()));
+        ZVDeviceProfileRef made = ZVCxf3CreateProfileAdv(
+            stream, t.data(), m.data(), file.get(), int(t.size()), params.get(), nullptr, nullptr, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ZVDeviceProfileRelease(made);
+        EXPECT_EQ(iccStructureProblem(out), "");
+        String embedded(ZVProfileGetCxfDataBuffer(file.get(), &st));
+        if (enabled) {
+            ASSERT_TRUE(embedded);
+            EXPECT_EQ(std::string(ZVUniStringToUtf8(embedded.get())), document);
+        } else {
+            EXPECT_FALSE(embedded);
+            EXPECT_EQ(st, KL_ICC_MISS_TAG);
+        }
+    }
+    ZVCxf3CloseStream(stream, &st);
+}
+
 TEST_F(PrinterBuildTest, StopEndsTheBuildAndLeavesTheOldFile)
 {
     if (!foreignCmykProfile())

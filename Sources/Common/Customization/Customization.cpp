@@ -2,11 +2,19 @@
 
 #include "OrdvaneCustomization.h"
 
+#include "Logger.h"
+
 #include <QDate>
 
 namespace {
 Customization* s_instance = nullptr;
+
+// The main log, named as mainLog() names it; that helper lives in a higher library.
+Logger* editionLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
 }
+} // namespace
 
 Customization* Customization::getInstance()
 {
@@ -27,6 +35,58 @@ void Customization::setInstanceForTests(Customization* edition)
         return;
     delete s_instance;
     s_instance = edition;
+}
+
+EditionHooks& Customization::hooks()
+{
+    static EditionHooks installed;
+    return installed;
+}
+
+WorkFlow* Customization::makeWorkflow(WorkflowClass kind, eWorkflowType type)
+{
+    const EditionHooks& table = hooks();
+    if (!table.makeWorkflow) {
+        editionLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Customization::createWorkflow: no workflow factory installed for type %1.").arg(int(type)));
+        return nullptr;
+    }
+    return table.makeWorkflow(kind, type);
+}
+
+eWorkflowType Customization::currentWorkflowObjectType()
+{
+    const EditionHooks& table = hooks();
+    if (!table.workflowType) {
+        editionLog()->error(VELQUOR_LOCATION, QStringLiteral("Customization: the workflow type is not available."));
+        return eWorkflowUnknown;
+    }
+    return table.workflowType();
+}
+
+WorkFlow* Customization::createWorkflow(eWorkflowType type)
+{
+    switch (type) {
+    case eWorkflowDisplayProfile:
+    case eWorkflowProjectorProfile:
+    case eWorkflowDisplayProfileEasy:
+    case eWorkflowProjectorProfileEasy:
+    case eWorkflowDisplayQA:
+    case eWorkflowDisplayUniformity:
+    case eWorkflowProjectorQA:
+        return makeWorkflow(WorkflowClass::Display, type);
+    case eWorkflowScannerProfile:
+    case eWorkflowScannerProfileEasy:
+        return makeWorkflow(WorkflowClass::ScannerProfile, type);
+    case eWorkflowMeasureChart:
+        return makeWorkflow(WorkflowClass::MeasurePrintChart, type);
+    case eWorkflowMeasureReferenceChart:
+        return makeWorkflow(WorkflowClass::MeasureReferenceChart, type);
+    case eWorkflowDeviceLinkProfile:
+        return makeWorkflow(WorkflowClass::LinkProfile, type);
+    default:
+        return makeWorkflow(WorkflowClass::Plain, type);
+    }
 }
 
 Customization::Customization()

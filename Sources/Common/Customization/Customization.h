@@ -6,7 +6,11 @@
 #include <QObject>
 #include <QString>
 
+#include "EditionHooks.h"
+#include "WorkflowTypes.h"
+
 class DeviceMatrixSelector;
+class WorkFlow;
 
 class Customization : public QObject {
     Q_OBJECT
@@ -18,12 +22,19 @@ public:
     // Replaces the edition object (taking ownership) so a test can run as another edition.
     static void setInstanceForTests(Customization* edition);
 
+    // The hooks into the higher targets; installed at start-up or by a test.
+    static EditionHooks& hooks();
+
     static constexpr bool isVelquorEdition() { return true; }
     // The entry-instrument edition's switch: off in this build.
     static constexpr bool isTintaraEdition() { return false; }
 
     const QString& applicationName() const { return m_applicationName; }
     const QString& organizationName() const { return m_organizationName; }
+
+    // A new workflow of the class that serves the type, owned by the caller; null (with an error
+    // line) only while no workflow factory is installed.
+    virtual WorkFlow* createWorkflow(eWorkflowType type);
 
     virtual QString getStyleResourceRoot() const;
     virtual QString getFilePrefix() const;
@@ -50,6 +61,12 @@ public:
 
 protected:
     Customization();
+
+    // Builds a workflow of the class through the installed factory.
+    static WorkFlow* makeWorkflow(WorkflowClass kind, eWorkflowType type);
+    // The type of the most recently constructed workflow object; 0 with an error line when the
+    // workflow framework is not there.
+    static eWorkflowType currentWorkflowObjectType();
 
     void setAppcastUrl(const QString& url);
 

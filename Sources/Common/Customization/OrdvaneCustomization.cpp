@@ -8,6 +8,26 @@ OrdvaneCustomization::OrdvaneCustomization()
     setAppcastUrl(QStringLiteral("https://updates.zevrin.com/tonemill/appcast.xml"));
 }
 
+WorkFlow* OrdvaneCustomization::createWorkflow(eWorkflowType type)
+{
+    switch (type) {
+    case eWorkflowDisplayProfile:
+    case eWorkflowProjectorProfile:
+    case eWorkflowDisplayProfileEasy:
+    case eWorkflowProjectorProfileEasy:
+    case eWorkflowDisplayQA:
+    case eWorkflowDisplayUniformity:
+    case eWorkflowProjectorQA:
+        return makeWorkflow(WorkflowClass::OrdvaneDisplay, type);
+    case eWorkflowLoadCalibration:
+        return makeWorkflow(WorkflowClass::LoadCalibration, type);
+    case eWorkflowAdvancedEditor:
+        return makeWorkflow(WorkflowClass::AdvancedEditor, type);
+    default:
+        return Customization::createWorkflow(type);
+    }
+}
+
 QString OrdvaneCustomization::getStyleResourceRoot() const
 {
     return QStringLiteral(":/Ordvane/");

@@ -9,6 +9,8 @@ class OrdvaneCustomization : public Customization {
 public:
     OrdvaneCustomization();
 
+    WorkFlow* createWorkflow(eWorkflowType type) override;
+
     QString getStyleResourceRoot() const override;
     QString getFilePrefix() const override;
     Qt::GlobalColor getSplashMessageColor() const override;

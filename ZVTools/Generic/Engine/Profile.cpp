@@ -1,6 +1,8 @@
 #include "Profile.h"
 
 #include "ColorToolsLogger.h"
+#include "CxfIO.h"
+#include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLProfile.h"
 #include "Kaleon/KLString.h"
 #include "KaleonSDKWrapper.h"
@@ -22,12 +24,14 @@ LogStream* mainStream()
 
 Profile::Profile()
     : m_log(mainStream())
+    , m_cxf(new CxfIO(m_log))
 {
 }
 
 Profile::~Profile()
 {
     release();
+    delete m_cxf;
 }
 
 bool Profile::load(const QString& path)
@@ -82,33 +86,69 @@ bool Profile::loadEmbeddedCxf()
 {
     if (m_cxfLoaded)
         return true;
-    // The CxF3 reader belongs to the CxF3 asset files, which this build does not have yet.
-    if (m_log)
-        m_log->error(VELQUOR_LOCATION,
-            QStringLiteral("Cannot read the embedded CxF3 data: CxfIO is not available in this build. Profilename: %1")
-                .arg(m_path));
-    return false;
+    if (!m_profile) {
+        if (m_log)
+            m_log->error(VELQUOR_LOCATION,
+                QStringLiteral("No open profile to read the embedded CxF3 data of. Profilename: %1").arg(m_path));
+        return false;
+    }
+    KLStatus status = KL_FAILURE;
+    ZVUniStringRef text = ZVProfileGetCxfDataBufferFromProfile(m_profile, &status);
+    if (!text || status != KL_SUCCESS) {
+        ZVUniStringRelease(text);
+        if (m_log)
+            m_log->error(VELQUOR_LOCATION,
+                QStringLiteral("The profile holds no readable CxF3 data (%1). Profilename: %2")
+                    .arg(KaleonSDKWrapper::statusName(status), m_path));
+        return false;
+    }
+    const QString document = fromZVUniString(text);
+    ZVUniStringRelease(text);
+    if (!m_cxf->readString(document)) {
+        if (m_log)
+            m_log->error(
+                VELQUOR_LOCATION, QStringLiteral("Cannot read the embedded CxF3 data. Profilename: %1").arg(m_path));
+        return false;
+    }
+    m_cxfLoaded = true;
+    return true;
 }
 
 bool DisplayProfile::usesCIECAM02() const
 {
-    // Display parameters come only from the embedded CxF3 document, which cannot be read yet.
+    // The engine's display parameters carry no CIECAM02 choice: its display profiles never use it.
     return false;
 }
 
 bool DisplayProfile::ambientLux(double& lux) const
 {
     lux = -1.0;
-    return false;
+    if (!m_params)
+        return false;
+    KLStatus status = KL_FAILURE;
+    const double value = ZVProfileDisplayParamsGetAmbient(m_params, &status);
+    if (status != KL_SUCCESS)
+        return false;
+    lux = value;
+    return true;
 }
 
 bool DisplayProfile::loadDisplayParams()
 {
-    if (m_log)
-        m_log->error(VELQUOR_LOCATION,
-            QStringLiteral("Cannot make display parameters: CxfIO is not available in this build. Profilename: %1")
-                .arg(m_path));
-    return false;
+    if (!loadEmbeddedCxf())
+        return false;
+    KLStatus status = KL_FAILURE;
+    ZVProfileDisplayParamsRef params = ZVProfileDisplayParamsCreate(&status);
+    if (!params || status != KL_SUCCESS || !m_cxf->getDisplayProfileParams(params)) {
+        ZVProfileDisplayParamsRelease(params);
+        if (m_log)
+            m_log->error(VELQUOR_LOCATION,
+                QStringLiteral("The embedded CxF3 data holds no display parameters. Profilename: %1").arg(m_path));
+        return false;
+    }
+    ZVProfileDisplayParamsRelease(m_params);
+    m_params = params;
+    return true;
 }
 
 ZVProfileRef Profile::profileHandle() const
@@ -148,7 +188,9 @@ void Profile::release()
         ZVProfileRelease(m_profile);
         m_profile = nullptr;
     }
+    ZVProfileDisplayParamsRelease(m_params);
     m_params = nullptr;
+    m_cxfLoaded = false;
 }
 
 void Profile::loadMetadata()

@@ -5,12 +5,14 @@
 #include <QMap>
 #include <QString>
 
+#include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLTypes.h"
 
+class CxfIO;
 class LogStream;
 
 // The engine's display-profile parameters, made from a profile's embedded CxF3 document.
-typedef struct _ZVDisplayProfileParams* ZVDisplayProfileParamsRef;
+typedef ZVProfileDisplayParamsRef ZVDisplayProfileParamsRef;
 
 class Profile {
 public:
@@ -40,6 +42,8 @@ public:
     virtual void loadMetadata();
     // Reads the CxF3 document embedded in the profile once.
     virtual bool loadEmbeddedCxf();
+    // The reader of the embedded document; owned by the object.
+    CxfIO* cxf() const { return m_cxf; }
 
 protected:
     ZVProfileRef m_profile = nullptr;
@@ -49,6 +53,7 @@ protected:
     bool m_cxfLoaded = false;
     ZVDisplayProfileParamsRef m_params = nullptr;
     QString m_path;
+    CxfIO* m_cxf = nullptr;
 };
 
 // A display profile; the display workflow asks it whether this program made it.

@@ -2,6 +2,7 @@
 // and, for optical-brightener profiles, the grey chart.
 #include <QVector>
 
+#include "CxfWrapper.h"
 #include "Exception.h"
 #include "FirstMeasuredValue.h"
 #include "KaleonSDKWrapper.h"
@@ -82,34 +83,6 @@ bool addCustomAttributes(ZVProfilePrinterParamsRef params, const QMap<QString, Q
     KaleonUtilities::toNameValueMap(map.get(), entries);
     mergeCustomAttributes(params, map.get(), status);
     return status == KL_SUCCESS;
-}
-
-// Names the chart's extra inks in the parameters, as the CxF3 writers do for their charts.
-bool setChartExtraColorNames(ZVProfilePrinterParamsRef params, const TestChartInfo& chart)
-{
-    const int space = chart.colorSpace();
-    if (space == 0 || space == 1)
-        return true;
-    if (space < 2 || space > 5) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unsupported colorspace: %1").arg(space));
-        return false;
-    }
-    const int count = space - 1;
-    QVector<ZVUniStringRef> names;
-    for (int ink = 1; ink <= count; ++ink)
-        names.append(createZVUniString(chart.plusNColor(ink).name()));
-    KLStatus status = KL_SUCCESS;
-    ZVProfilePrinterParamsSetExtraColorNames(params, names.constData(), count, &status);
-    for (ZVUniStringRef name : names)
-        ZVUniStringRelease(name);
-    if (status != KL_SUCCESS) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral(
-                "Error marshaling patch data to cxf. Error occurred while adding N-Color names. Error code: %1")
-                .arg(status));
-        return false;
-    }
-    return true;
 }
 
 [[noreturn]] void fail(const QString& location, const QString& message)
@@ -309,7 +282,7 @@ ZVProfilePrinterParamsRef KaleonSDKWrapper::createPrinterProfileParams(const Pro
         return nullptr;
     }
     ZVProfilePrinterParamsSetEnableCxfData(params.get(), settings.embedCxfData(), &status);
-    setChartExtraColorNames(params.get(), chart);
+    CxfWrapper::getInstance()->addNColorNames(params.get(), chart);
     return params.release();
 }
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "CxfWrapper.h"
 #include "Kaleon/KLEditableProfile.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
@@ -172,14 +173,8 @@ bool KaleonSDKWrapper::checkProfileModifiable(const QString& path, int chartColo
         QTimer::singleShot(kDialogSuppressionMs, this, &KaleonSDKWrapper::onEnableProfileErrorDialogs);
         return false;
     }
-    if (isPrinterKind(profileDeviceClass(path))) {
-        // The CxF3 check belongs to the CxF3 asset files, which this build does not have yet.
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("CxfWrapper::checkProfileHasCxfData() is not available (no CxF3 asset files in this build); "
-                           "printer profile refused: %1")
-                .arg(path));
+    if (isPrinterKind(profileDeviceClass(path)) && !CxfWrapper::getInstance()->checkProfileHasCxfData(path))
         return false;
-    }
     if (isPrinterWorkflow(workflowType)) {
         const ProfileKind kind = profileDeviceClass(path);
         if (kind == kProfileKindRGBPrinter && chartColorSpace != 0) {

@@ -30,6 +30,7 @@
 #ifndef KALEON_KLPRINTERBUILD_H
 #define KALEON_KLPRINTERBUILD_H
 
+#include "KLCxf3.h"
 #include "KLPrinterParams.h"
 #include "KLProgress.h"
 #include "KLTypes.h"
@@ -42,8 +43,6 @@ extern "C" {
 typedef struct _ZVDeviceProfile* ZVDeviceProfileRef;
 // Which measurement set of a profile's embedded CxF3 document an optimisation merges.
 typedef struct _ZVCxf3ProcessFileParams* ZVCxf3ProcessFileParamsRef;
-// The engine's CxF3 document stream.
-struct _ZVCxf3Stream;
 
 // Builds the printer profile of count patches: targets are device colours of the parameters'
 // colour space (RGB 0..255, inks 0..100), measured their spectra (reflectance) or Lab (D50) or XYZ
@@ -51,7 +50,7 @@ struct _ZVCxf3Stream;
 // without one) and adapted to D50 with their adaptation method. The metadata map's entries and the
 // parameters' custom attributes go to the 'meta' dictionary. stream may be null (nothing to embed);
 // with CxF data enabled its document goes to the private CxF tag. progress may be null.
-KL_API ZVDeviceProfileRef ZVCxf3CreateProfileAdv(struct _ZVCxf3Stream* stream, const ZVColorRef* targets,
+KL_API ZVDeviceProfileRef ZVCxf3CreateProfileAdv(ZVStreamHandle stream, const ZVColorRef* targets,
     const ZVColorRef* measured, ZVUniStringRef path, int count, ZVProfilePrinterParamsRef params,
     ZVNameValueMapRef metadata, ZVProgressControlRef progress, KLStatus* status);
 KL_API void ZVDeviceProfileRelease(ZVDeviceProfileRef profile);

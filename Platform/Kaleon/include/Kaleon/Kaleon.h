@@ -7,6 +7,7 @@
 #include "KLColor.h"
 #include "KLColorSpace.h"
 #include "KLConvert.h"
+#include "KLCxf3.h"
 #include "KLDisplayList.h"
 #include "KLDisplayProfile.h"
 #include "KLEditableProfile.h"

@@ -141,9 +141,11 @@ TEST_F(ProfileUtilitiesTest, DroppedProfilesAreCheckedInOrder)
     // Twice within 2000 ms: one creator warning; the second goes on to the CxF3 check.
     EXPECT_FALSE(wrapper->checkProfileModifiable(foreignPrinter, 1, 6));
     EXPECT_FALSE(wrapper->checkProfileModifiable(foreignPrinter, 1, 6));
-    EXPECT_EQ(prompts.texts, QStringList { creator });
+    EXPECT_EQ(prompts.texts,
+        (QStringList {
+            creator, QStringLiteral("This profile lacks CxF data\nand cannot be modified or optimized further.") }));
     EXPECT_EQ(prompts.titles.value(0), Customization::getInstance()->applicationName());
-    EXPECT_TRUE(logLines().last().contains(QStringLiteral("CxfWrapper::checkProfileHasCxfData() is not available")));
+    EXPECT_EQ(prompts.titles.value(1), Customization::getInstance()->applicationName());
     QElapsedTimer waited;
     waited.start();
     while (!wrapper->profileErrorDialogsEnabled() && waited.elapsed() < 5000)
@@ -214,7 +216,7 @@ TEST_F(ProfileUtilitiesTest, ExtraInkReferenceProfileIsRebuilt)
     EXPECT_EQ(error, QStringLiteral("Error in ZVProfileCmykPlusNCreate()"));
 }
 
-TEST_F(ProfileUtilitiesTest, ProfileObjectsWithoutCxfReaderFailClearly)
+TEST_F(ProfileUtilitiesTest, ProfileObjectsWithoutEmbeddedCxfFailClearly)
 {
     DisplayProfile profile;
     double lux = 5;

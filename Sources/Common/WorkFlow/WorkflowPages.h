@@ -1,0 +1,41 @@
+// The main window's pages and models that the workflow objects reach: filled by the main window
+// as it builds its pages, null until then (a null entry means "not built yet").
+#ifndef VELQUOR_WORKFLOWPAGES_H
+#define VELQUOR_WORKFLOWPAGES_H
+
+class IccProfileModel;
+class LightingParametersModel;
+class MeasurementModel;
+class PatchSetModel;
+class ReferenceQASettingsModel;
+class TestChartInfo;
+class TestChartModel;
+class WorkFlow;
+
+// The printer measurement page as the workflows see it: it wires its measurement view to the
+// active workflow and back.
+class WorkflowMeasurementPage {
+public:
+    virtual ~WorkflowMeasurementPage() = default;
+    virtual void connectMeasurementView(WorkFlow* workflow) = 0;
+    virtual void disconnectMeasurementView(WorkFlow* workflow) = 0;
+};
+
+struct WorkflowPages {
+    // The printer workflows' measurement model and the chart it holds.
+    MeasurementModel* measurementModel = nullptr;
+    TestChartInfo* measurementChart = nullptr;
+    IccProfileModel* displayIccProfileModel = nullptr;
+    IccProfileModel* printerIccProfileModel = nullptr;
+    WorkflowMeasurementPage* printerMeasurementPage = nullptr;
+    ReferenceQASettingsModel* referenceQASettingsModel = nullptr;
+    TestChartModel* testChartModel = nullptr;
+    PatchSetModel* patchSetModel = nullptr;
+    LightingParametersModel* lightingParametersModel = nullptr;
+
+    static WorkflowPages& instance();
+    // Every entry back to null, so a test starts afresh.
+    static void resetForTests();
+};
+
+#endif

@@ -1,0 +1,8 @@
+#include "OrdvaneDisplayWorkflow.h"
+
+OrdvaneDisplayWorkflow::OrdvaneDisplayWorkflow(eWorkflowType type)
+    : DisplayWorkflow(type)
+{
+}
+
+OrdvaneDisplayWorkflow::~OrdvaneDisplayWorkflow() = default;

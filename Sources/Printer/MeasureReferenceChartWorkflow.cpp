@@ -1,0 +1,24 @@
+#include "MeasureReferenceChartWorkflow.h"
+
+#include "Exception.h"
+
+MeasureReferenceChartWorkflow::MeasureReferenceChartWorkflow(eWorkflowType type)
+    : MeasurePrintChartWorkflow(type)
+{
+}
+
+MeasureReferenceChartWorkflow::~MeasureReferenceChartWorkflow() = default;
+
+QString MeasureReferenceChartWorkflow::helpTopic()
+{
+    return QStringLiteral("DefineReference");
+}
+
+MeasureReferenceChartWorkflow* WorkFlow::getMeasureReferenceChartWorkflow()
+{
+    try {
+        return qobject_cast<MeasureReferenceChartWorkflow*>(WorkFlow::getInstance());
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}

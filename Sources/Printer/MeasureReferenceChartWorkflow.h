@@ -1,0 +1,15 @@
+// The workflow object of measuring a reference chart.
+#ifndef VELQUOR_MEASUREREFERENCECHARTWORKFLOW_H
+#define VELQUOR_MEASUREREFERENCECHARTWORKFLOW_H
+
+#include "MeasurePrintChartWorkflow.h"
+
+class MeasureReferenceChartWorkflow : public MeasurePrintChartWorkflow {
+    Q_OBJECT
+public:
+    explicit MeasureReferenceChartWorkflow(eWorkflowType type);
+    ~MeasureReferenceChartWorkflow() override;
+    QString helpTopic() override;
+};
+
+#endif

@@ -1,0 +1,19 @@
+#include "ScannerProfileWorkflow.h"
+
+#include "Exception.h"
+
+ScannerProfileWorkflow::ScannerProfileWorkflow(eWorkflowType type)
+    : WorkFlow(type)
+{
+}
+
+ScannerProfileWorkflow::~ScannerProfileWorkflow() = default;
+
+ScannerProfileWorkflow* WorkFlow::getScannerProfileWorkflow()
+{
+    try {
+        return qobject_cast<ScannerProfileWorkflow*>(WorkFlow::getInstance());
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}

@@ -1,0 +1,404 @@
+#include "CxfIO.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include "Kaleon/KLColor.h"
+#include "Kaleon/KLString.h"
+#include "LogStream.h"
+#include "Logger.h"
+#include "PathUtilities.h"
+
+namespace {
+
+// The text of bytes decoded as UTF-8 up to the first NUL.
+QString decodeToNul(const QByteArray& bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+}
+
+// Regular files within the size limit only: a FIFO would block the reader and a huge file would
+// exhaust memory.
+bool readWhole(const QString& path, QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isFile() || info.size() > CxfIO::kMaxFileBytes)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    bytes = file.read(CxfIO::kMaxFileBytes + 1);
+    file.close();
+    return bytes.size() <= CxfIO::kMaxFileBytes;
+}
+
+QString wideText(ZVUniStringRef s)
+{
+    const wchar_t* wide = ZVUniStringToWide(s);
+    return wide ? QString::fromWCharArray(wide) : QString();
+}
+
+ZVUniStringRef wideString(const QString& text)
+{
+    std::wstring wide = text.toStdWString();
+    return ZVUniStringCreateFromWide(wide.c_str());
+}
+
+} // namespace
+
+CxfIO::CxfIO(LogStream* logStream)
+    : logStream(logStream)
+{
+    KLStatus status = KL_FAILURE;
+    ZVStreamHandle made = ZVCxf3OpenStream(&status);
+    if (status == KL_SUCCESS)
+        stream = made;
+    else
+        ZVCxf3CloseStream(made, &status);
+}
+
+CxfIO::~CxfIO()
+{
+    if (stream) {
+        KLStatus status = KL_SUCCESS;
+        ZVCxf3CloseStream(stream, &status);
+        stream = nullptr;
+    }
+}
+
+void CxfIO::logError(const QString& location, const QString& text) const
+{
+    if (logStream)
+        logStream->error(location, text);
+}
+
+bool CxfIO::openFile(const QString& path, QByteArray& bytes)
+{
+    if (!stream) {
+        logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first.\nfile: %1").arg(path));
+        return false;
+    }
+    if (!readWhole(path, bytes)) {
+        logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool CxfIO::readFile(const QString& path)
+{
+    QByteArray bytes;
+    if (!openFile(path, bytes))
+        return false;
+    cxfText = decodeToNul(bytes);
+    KLStatus status = KL_FAILURE;
+    // QByteArray keeps a NUL after its data, so the engine reads a terminated text.
+    if (ZVCxf3ReadStream(stream, bytes.constData(), &status))
+        return true;
+    logError(VELQUOR_LOCATION, QStringLiteral("CxF3 parse failed.\nfile: %1\nerror: %2").arg(path).arg(status));
+    return false;
+}
+
+bool CxfIO::readFile()
+{
+    if (!filePath.isEmpty())
+        return readFile(filePath);
+    if (!cxfText.isEmpty())
+        return readString(cxfText);
+    return false;
+}
+
+bool CxfIO::readString(const QString& text)
+{
+    if (!stream) {
+        logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first."));
+        return false;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    KLStatus status = KL_FAILURE;
+    if (ZVCxf3ReadStream(stream, utf8.constData(), &status)) {
+        cxfText = text;
+        return true;
+    }
+    logError(VELQUOR_LOCATION, QStringLiteral("CxF3 parse failed. Error: %1").arg(status));
+    return false;
+}
+
+QString CxfIO::writeString()
+{
+    const char* characters = nullptr;
+    const char* unused = nullptr;
+    KLStatus status = KL_FAILURE;
+    if (ZVCxf3WriteStream(stream, &characters, &unused, &status))
+        return characters ? QString::fromUtf8(characters) : QString();
+    logError(VELQUOR_LOCATION,
+        QStringLiteral("CxF3 write failed. error code: %1\n error message: %2")
+            .arg(status)
+            .arg(QString::fromUtf8(characters ? characters : "")));
+    return QString();
+}
+
+bool CxfIO::write(const QString& path)
+{
+    if (!stream) {
+        logError(
+            VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first.\nfile: %1\nerror: %2").arg(path).arg(0));
+        return false;
+    }
+    const QString text = writeString();
+    if (text.isEmpty()) {
+        logError(VELQUOR_LOCATION, QStringLiteral("Could not get cxf stream"));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
+        return false;
+    }
+    {
+        QTextStream out(&file);
+        out.setCodec("UTF-8");
+        // In chunks: the stream would otherwise copy and encode the whole text at once.
+        constexpr int kChunk = 1 << 16;
+        for (int at = 0; at < text.size(); at += kChunk)
+            out << text.midRef(at, kChunk);
+        out.flush();
+        if (out.status() != QTextStream::Ok) {
+            file.cancelWriting();
+        }
+    }
+    if (!file.commit()) {
+        logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file write failed.\nfile: %1").arg(path));
+        return false;
+    }
+    return true;
+}
+
+bool CxfIO::write()
+{
+    return write(filePath);
+}
+
+bool CxfIO::objectTypes(QStringList& names)
+{
+    ZVUniStringRef* groups = nullptr;
+    unsigned long count = 0;
+    KLStatus status = KL_FAILURE;
+    if (!ZVCxf3GetKaleonColorGroupNames(stream, &groups, &count, &status)) {
+        logError(VELQUOR_LOCATION, QStringLiteral("CxF3 error getting object types. Error: %1").arg(status));
+        return false;
+    }
+    for (unsigned long i = 0; i < count; ++i)
+        names.append(wideText(groups[i]));
+    return true;
+}
+
+bool CxfIO::objectTypes(QList<ZVColorSpace>& wanted, QStringList& names)
+{
+    ZVUniStringRef* groups = nullptr;
+    unsigned long count = 0;
+    KLStatus status = KL_FAILURE;
+    if (!ZVCxf3GetKaleonColorGroupNames(stream, &groups, &count, &status)) {
+        logError(VELQUOR_LOCATION, QStringLiteral("CxF3 error getting object types. Error: %1").arg(status));
+        return false;
+    }
+    for (unsigned long i = 0; i < count; ++i) {
+        ZVColorSpace* spaces = nullptr;
+        unsigned long m = 0;
+        ZVCxf3GetColorSpacesForGroupID(stream, groups[i], &spaces, &m, &status);
+        if (status != KL_SUCCESS)
+            continue;
+        bool found = false;
+        for (ZVColorSpace code : wanted) {
+            found = containsColorSpace(spaces, unsigned(m), code);
+            if (found)
+                break;
+        }
+        const QString name = wideText(groups[i]);
+        if (found && !names.contains(name))
+            names.append(name);
+    }
+    if (!names.isEmpty())
+        return true;
+    logError(VELQUOR_LOCATION, QStringLiteral("CxF3: No colors found.\n"));
+    return false;
+}
+
+bool CxfIO::getColors(
+    const QString& objectType, ZVColorSpace colorSpace, ZVColorRef*& colors, unsigned& count, bool quiet)
+{
+    ZVUniStringRef name = wideString(objectType);
+    ZVColorRef* found = nullptr;
+    unsigned long n = 0;
+    KLStatus status = KL_FAILURE;
+    ZVCxf3GetColors(stream, name, &found, &n, &status);
+    ZVUniStringRelease(name);
+    if (status != KL_SUCCESS) {
+        if (quiet)
+            return true;
+        logError(VELQUOR_LOCATION,
+            QStringLiteral("Error reading colors.\n    ObjectType: %1\n         Error: %2")
+                .arg(objectType)
+                .arg(status));
+        return false;
+    }
+    colors = found;
+    count = unsigned(n);
+    if (n == 0)
+        return true;
+    const ZVColorSpace first = ZVColorGetColorSpace(found[0], &status);
+    if (status == KL_SUCCESS && first == colorSpace)
+        return true;
+    logError(VELQUOR_LOCATION,
+        QStringLiteral("Error getting color space '%1'.\n    ObjectType: %2\n         Error: %3")
+            .arg(colorSpace)
+            .arg(objectType)
+            .arg(status));
+    return false;
+}
+
+bool CxfIO::getDisplayProfileParams(ZVProfileDisplayParamsRef& params)
+{
+    KLStatus status = KL_FAILURE;
+    ZVCxf3GetDisplayProfileParams(stream, ZVProfileParamsFromDisplay(params), &status);
+    if (status != KL_SUCCESS) {
+        logError(VELQUOR_LOCATION, QStringLiteral("Error reading parameters.\n    Error: %1").arg(status));
+        return false;
+    }
+    ZVNameValueMapRef map = ZVNameValueMapCreate(&status);
+    ZVCxf3GetCustomAttributes(stream, map, &status);
+    if (status != KL_SUCCESS) {
+        logError(VELQUOR_LOCATION, QStringLiteral("Error reading custom attributes.\n    Error: %1").arg(status));
+        ZVNameValueMapRelease(map);
+        return false;
+    }
+    ZVProfileDisplayParamsSetCustomAttributes(params, map, &status);
+    ZVNameValueMapRelease(map);
+    return status == KL_SUCCESS;
+}
+
+bool CxfIO::getCustomAttributes(ZVNameValueMapRef& map)
+{
+    KLStatus status = KL_FAILURE;
+    ZVCxf3GetCustomAttributes(stream, map, &status);
+    if (status != KL_SUCCESS) {
+        logError(VELQUOR_LOCATION, QStringLiteral("Error reading parameters.\n    Error: %1").arg(status));
+        return false;
+    }
+    return true;
+}
+
+bool CxfIO::addColors(ZVColorRef* colors, unsigned count, const QString& objectType, ZVProfileParamsRef params)
+{
+    if (!stream) {
+        logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first. Error: %1").arg(0));
+        return false;
+    }
+    ZVUniStringRef name = toZVUniString(objectType);
+    ZVUniStringRef message = nullptr;
+    KLStatus status = KL_FAILURE;
+    ZVCxf3AddColors(stream, name, colors, count, params, &message, &status);
+    ZVUniStringRelease(name);
+    if (status != KL_SUCCESS) {
+        const char* text = ZVUniStringToUtf8(message);
+        logError(VELQUOR_LOCATION,
+            QStringLiteral("CxfIO::addColors: ZVCxf3AddColors() failed. Error Code: %1\n    Error Msg: %2")
+                .arg(status)
+                .arg(QString::fromUtf8(text ? text : "")));
+    }
+    ZVUniStringRelease(message);
+    return status == KL_SUCCESS;
+}
+
+bool CxfIO::addProfileParams(ZVProfileParamsRef params)
+{
+    if (!stream) {
+        logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first."));
+        return false;
+    }
+    KLStatus status = KL_FAILURE;
+    ZVCxf3AddProfileParams(stream, params, &status);
+    return status == KL_SUCCESS;
+}
+
+bool CxfIO::addCustomAttributes(ZVNameValueMapRef map)
+{
+    if (!stream) {
+        logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first. Error: %1").arg(0));
+        return false;
+    }
+    KLStatus status = KL_FAILURE;
+    ZVCxf3AddCustomAttributes(stream, map, &status);
+    return status == KL_SUCCESS;
+}
+
+bool CxfIO::getVersionInfo(const QString& text, QString& creator, QString& application, QString& version)
+{
+    const QByteArray utf8 = text.toUtf8();
+    ZVUniStringRef c = nullptr, a = nullptr, v = nullptr;
+    KLStatus status = KL_FAILURE;
+    if (!ZVCxf3GetFileVersionOnly(utf8.constData(), &c, &a, &v, &status))
+        return false;
+    creator = wideText(c);
+    application = wideText(a);
+    version = wideText(v);
+    ZVUniStringRelease(c);
+    ZVUniStringRelease(a);
+    ZVUniStringRelease(v);
+    return true;
+}
+
+bool CxfIO::getVersionInfo(const QString& path, QString& creator, QString& application, QString& version, QString& text)
+{
+    if (!readTextFile(path, text))
+        return false;
+    return getVersionInfo(text, creator, application, version);
+}
+
+bool CxfIO::readTextFile(const QString& path, QString& text)
+{
+    QByteArray bytes;
+    if (!readWhole(path, bytes))
+        return false;
+    text = decodeToNul(bytes);
+    return true;
+}
+
+bool CxfIO::containsColorSpace(const ZVColorSpace* codes, unsigned count, ZVColorSpace code)
+{
+    for (unsigned i = 0; codes && i < count; ++i)
+        if (codes[i] == code)
+            return true;
+    return false;
+}
+
+int CxfIO::channelCount(const ZVColorSpace& colorSpace)
+{
+    switch (colorSpace) {
+    case kZVColorSpaceRGB:
+        return 3;
+    case kZVColorSpaceCMYK:
+        return 4;
+    case kZVColorSpace5Color:
+        return 5;
+    case kZVColorSpace6Color:
+        return 6;
+    case kZVColorSpace7Color:
+        return 7;
+    case kZVColorSpace8Color:
+        return 8;
+    default:
+        return -1;
+    }
+}
+
+QList<double> CxfIO::toList(const double* values, int count)
+{
+    QList<double> list;
+    for (int i = 0; values && i < count; ++i)
+        list.append(values[i]);
+    return list;
+}

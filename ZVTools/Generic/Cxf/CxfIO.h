@@ -1,0 +1,67 @@
+// One CxF3 document held in a colour-engine stream, moved between the stream and a file or a
+// text; the base of every workflow asset file.
+#ifndef VELQUOR_CXFIO_H
+#define VELQUOR_CXFIO_H
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "Kaleon/KLCxf3.h"
+
+class LogStream;
+
+class CxfIO {
+public:
+    // Files larger than this are refused before a byte is read.
+    static constexpr qint64 kMaxFileBytes = qint64(512) << 20;
+
+    explicit CxfIO(LogStream* logStream);
+    CxfIO(const CxfIO&) = delete;
+    CxfIO& operator=(const CxfIO&) = delete;
+    virtual ~CxfIO();
+
+    virtual bool openFile(const QString& path, QByteArray& bytes);
+    virtual bool readFile(const QString& path);
+    // filePath when set, else cxfText, else false without a line.
+    virtual bool readFile();
+    virtual bool readString(const QString& text);
+    // Through a temporary file beside path and a rename, so a failure leaves the old file.
+    virtual bool write(const QString& path);
+    virtual bool write();
+
+    QString writeString();
+    bool objectTypes(QStringList& names);
+    bool objectTypes(QList<ZVColorSpace>& wanted, QStringList& names);
+    // The colours stay the stream's; a quiet read of a missing object type gives true and leaves
+    // colors and count as they were. A group of no colours gives true and count 0.
+    bool getColors(
+        const QString& objectType, ZVColorSpace colorSpace, ZVColorRef*& colors, unsigned& count, bool quiet);
+    bool getDisplayProfileParams(ZVProfileDisplayParamsRef& params);
+    bool getCustomAttributes(ZVNameValueMapRef& map);
+    bool addColors(ZVColorRef* colors, unsigned count, const QString& objectType, ZVProfileParamsRef params);
+    bool addProfileParams(ZVProfileParamsRef params);
+    bool addCustomAttributes(ZVNameValueMapRef map);
+
+    static bool getVersionInfo(const QString& text, QString& creator, QString& application, QString& version);
+    static bool getVersionInfo(
+        const QString& path, QString& creator, QString& application, QString& version, QString& text);
+    // Refuses what is not a regular file of at most kMaxFileBytes.
+    static bool readTextFile(const QString& path, QString& text);
+    static bool containsColorSpace(const ZVColorSpace* codes, unsigned count, ZVColorSpace code);
+    static int channelCount(const ZVColorSpace& colorSpace);
+    static QList<double> toList(const double* values, int count);
+
+    QString cxfText;
+    QString filePath;
+
+protected:
+    ZVStreamHandle stream = nullptr;
+    LogStream* logStream = nullptr;
+
+private:
+    void logError(const QString& location, const QString& text) const;
+};
+
+#endif
