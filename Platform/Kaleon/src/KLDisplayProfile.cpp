@@ -15,6 +15,7 @@
 #include "DisplayModel.h"
 #include "FileModes.h"
 #include "ProfileInternal.h"
+#include "ProfileSave.h"
 
 namespace {
 
@@ -492,30 +493,6 @@ std::vector<char> textTagData(const std::string& text)
     std::memcpy(data.data(), "text", 4);
     std::memcpy(data.data() + 8, text.data(), text.size());
     return data;
-}
-
-KLStatus writeFileReplacing(const std::string& path, const std::vector<char>& bytes)
-{
-    std::string pattern = path + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return KL_FILE_CREATE_ERROR;
-    bool written = kaleon::applyReplacementMode(fd, path);
-    size_t done = 0;
-    while (written && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            written = false;
-        else
-            done += size_t(n);
-    }
-    written = written && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(pattern.c_str(), path.c_str()) != 0) {
-        std::remove(pattern.c_str());
-        return KL_FILE_WRITE_ERROR;
-    }
-    return KL_SUCCESS;
 }
 
 // Runs a setter on live parameters.
@@ -1103,7 +1080,7 @@ KL_API KLStatus ZVDisplayProfileObjectSaveProfile(
         const std::vector<char> bytes = profileBytes(h, cmsGetEncodedICCversion(h) >= 0x04000000);
         if (bytes.empty())
             return KL_ICC_ERROR;
-        return writeFileReplacing(path->utf8, bytes);
+        return kaleon::writeFileReplacing(path->utf8, bytes);
     });
 }
 }

@@ -16,6 +16,7 @@
 #include "Kaleon/KLColorSpace.h"
 #include "Numbers.h"
 #include "ProfileInternal.h"
+#include "ProfileSave.h"
 
 using kaleon::setStatus;
 
@@ -213,35 +214,6 @@ cmsHPROFILE cmykPlusNProfile(const kaleon::InkMixing& model)
         return nullptr;
     }
     return profile;
-}
-
-// Saved to a unique file beside path, then renamed over it.
-KLStatus saveProfile(cmsHPROFILE profile, const std::string& path)
-{
-    cmsUInt32Number size = 0;
-    if (!cmsSaveProfileToMem(profile, nullptr, &size) || size == 0)
-        return KL_ICC_ERROR;
-    std::vector<char> bytes(size);
-    if (!cmsSaveProfileToMem(profile, bytes.data(), &size))
-        return KL_ICC_ERROR;
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0)
-        return KL_FILE_CREATE_ERROR;
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n <= 0)
-            break;
-        written += std::size_t(n);
-    }
-    const bool ok = written == bytes.size() && kaleon::applyReplacementMode(fd, path) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return KL_FILE_WRITE_ERROR;
-    }
-    return KL_SUCCESS;
 }
 
 double deltaE(const cmsCIELab& a, const cmsCIELab& b)
@@ -514,7 +486,7 @@ KL_API void ZVProfileCmykPlusNCreate(
             setStatus(status, KL_ICC_ERROR);
             return 0;
         }
-        const KLStatus saved = saveProfile(profile, ZVUniStringToUtf8(path));
+        const KLStatus saved = kaleon::saveProfileReplacing(profile, ZVUniStringToUtf8(path));
         cmsCloseProfile(profile);
         setStatus(status, saved);
         return 0;

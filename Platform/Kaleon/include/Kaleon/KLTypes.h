@@ -49,6 +49,9 @@ enum {
     KL_OUT_OF_RANGE = 48,
     KL_WRONG_NUM_COMP = 49,
     KL_NOT_PRESENT = 50,
+    // The name table's name for 53; the engine ends a call stopped through its progress control with it.
+    KL_NOT_TIFF_FILE = 53,
+    KL_STOPPED = 53,
     KL_COLORSPACE_MISMATCH = 68,
     KL_ERROR_SAVE_IMAGE = 71,
     KL_ERROR_READING_IMAGE = 72,

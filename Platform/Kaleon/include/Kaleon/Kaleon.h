@@ -16,8 +16,10 @@
 #include "KLOpticalBrightener.h"
 #include "KLPatchSet.h"
 #include "KLPrinter.h"
+#include "KLPrinterBuild.h"
 #include "KLPrinterParams.h"
 #include "KLProfile.h"
+#include "KLProgress.h"
 #include "KLString.h"
 #include "KLTypes.h"
 

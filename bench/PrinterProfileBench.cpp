@@ -1,0 +1,285 @@
+// Printer profile builds against ArgyllCMS's colprof on the same training files: held-out accuracy
+// (LittleCMS, absolute colorimetric, device -> Lab D50, dE00), wall time and peak memory, each build
+// in a child process of its own. Then the 5- to 8-ink builds, which colprof cannot make.
+#include <benchmark/benchmark.h>
+
+#include <lcms2.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Kaleon/Kaleon.h"
+#include "PrinterBuildSupport.h"
+
+extern char** environ;
+
+namespace {
+
+struct ChildRun {
+    bool ok = false;
+    double seconds = 0;
+    double peakMB = 0;
+};
+
+ChildRun finish(pid_t pid, std::chrono::steady_clock::time_point start)
+{
+    ChildRun run;
+    int status = 0;
+    struct rusage usage { };
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakMB = double(usage.ru_maxrss) / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+std::string findProgram(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        const size_t end = dirs.find(':', start);
+        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return {};
+}
+
+// One patch in five held out by a hash of its index; device-space corners always train.
+void split(const std::vector<LabPatch>& all, std::vector<LabPatch>& train, std::vector<LabPatch>& test)
+{
+    for (size_t i = 0; i < all.size(); ++i) {
+        bool corner = true;
+        for (double v : all[i].device)
+            corner = corner && (v <= 0.0 || v >= 100.0);
+        const bool held = ((uint32_t(i) * 2654435761u) >> 16) % 5 == 0;
+        (held && !corner ? test : train).push_back(all[i]);
+    }
+}
+
+// A CMYK training file both builders read.
+void writeTi3(const std::string& path, const std::vector<LabPatch>& patches)
+{
+    std::ofstream out(path);
+    out << "CTI3\n\nDESCRIPTOR \"Training patches\"\nORIGINATOR \"benchmark\"\nKEYWORD \"DEVICE_CLASS\"\n"
+           "DEVICE_CLASS \"OUTPUT\"\nKEYWORD \"COLOR_REP\"\nCOLOR_REP \"CMYK_LAB\"\n\nNUMBER_OF_FIELDS 8\n"
+           "BEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n"
+        << "NUMBER_OF_SETS " << patches.size() << "\nBEGIN_DATA\n";
+    char line[256];
+    for (size_t i = 0; i < patches.size(); ++i) {
+        const LabPatch& p = patches[i];
+        std::snprintf(line, sizeof line, "%zu %.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", i + 1, p.device[0], p.device[1],
+            p.device[2], p.device[3], p.lab.L, p.lab.a, p.lab.b);
+        out << line;
+    }
+    out << "END_DATA\n";
+}
+
+// Our build of patches (device on the engine scale) into out; exit status 0 on success.
+int buildOurs(const std::vector<LabPatch>& patches, ZVColorSpace space, int size, int inkLimit, int extras,
+    const std::string& out)
+{
+    KLStatus st = 0;
+    ZVProfilePrinterParamsRef params = ZVProfilePrinterParamsCreate(&st);
+    ZVProfilePrinterParamsSetColorSpace(params, space, &st);
+    ZVProfilePrinterParamsSetTableSizeAToBWithEnum(params, size, space, &st);
+    ZVProfilePrinterParamsSetTableSizeBToAWithEnum(params, 2, &st);
+    ZVInkLimitRef limit = ZVInkLimitCreate(space, inkLimit, &st);
+    ZVProfilePrinterParamsSetInkLimit(params, limit, &st);
+    ZVInkLimitRelease(limit);
+    (void)extras;
+    std::vector<ZVColorRef> targets, measured;
+    for (const LabPatch& p : patches) {
+        targets.push_back(ZVColorCreate(p.device.data(), p.device.size(), space, nullptr, &st));
+        const double lab[3] = { p.lab.L, p.lab.a, p.lab.b };
+        measured.push_back(ZVColorCreate(lab, 3, kZVColorSpaceLab, nullptr, &st));
+    }
+    ZVUniStringRef path = ZVUniStringCreate(out.c_str());
+    ZVDeviceProfileRef made = ZVCxf3CreateProfileAdv(
+        nullptr, targets.data(), measured.data(), path, int(targets.size()), params, nullptr, nullptr, &st);
+    const int result = made && st == KL_SUCCESS ? 0 : 1;
+    ZVDeviceProfileRelease(made);
+    ZVUniStringRelease(path);
+    for (ZVColorRef c : targets)
+        ZVColorRelease(c);
+    for (ZVColorRef c : measured)
+        ZVColorRelease(c);
+    ZVProfilePrinterParamsRelease(params);
+    return result;
+}
+
+ChildRun runOurs(const std::function<int()>& body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(body());
+    if (pid < 0)
+        return {};
+    return finish(pid, start);
+}
+
+ChildRun runColprof(const std::string& colprof, const std::string& base, const std::string& out)
+{
+    std::vector<std::string> args = { colprof, "-qm", "-O", out, base };
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, colprof.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return {};
+    return finish(pid, start);
+}
+
+std::string scratch()
+{
+    static std::string dir = []() {
+        char pattern[] = "/tmp/printerbench-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return std::string(made ? made : "/tmp");
+    }();
+    return dir;
+}
+
+void compare(benchmark::State& state, const std::string& name, const std::vector<LabPatch>& all)
+{
+    const std::string colprof = findProgram("colprof");
+    if (colprof.empty()) {
+        state.SkipWithError("colprof not installed");
+        return;
+    }
+    if (all.empty()) {
+        state.SkipWithError(("data set " + name + " missing").c_str());
+        return;
+    }
+    std::vector<LabPatch> train, test;
+    split(all, train, test);
+    const std::string base = scratch() + "/" + name;
+    writeTi3(base + ".ti3", train);
+    for (auto _ : state) {
+        const ChildRun theirs = runColprof(colprof, base, base + "-colprof.icc");
+        const ChildRun ours = runOurs([&]() {
+            const std::vector<LabPatch> read = readCharacterisation(base + ".ti3");
+            return buildOurs(read, kZVColorSpaceCMYK, 2, 400, 0, base + "-ours.icc");
+        });
+        const Errors a = ours.ok ? heldOutError(base + "-ours.icc", test) : Errors { -1, -1 };
+        const Errors b = theirs.ok ? heldOutError(base + "-colprof.icc", test) : Errors { -1, -1 };
+        state.counters["ours_mean"] = a.mean;
+        state.counters["ours_max"] = a.max;
+        state.counters["ours_s"] = ours.seconds;
+        state.counters["ours_MB"] = ours.peakMB;
+        state.counters["colprof_mean"] = b.mean;
+        state.counters["colprof_max"] = b.max;
+        state.counters["colprof_s"] = theirs.seconds;
+        state.counters["colprof_MB"] = theirs.peakMB;
+        state.counters["time_ratio"] = theirs.seconds > 0 ? ours.seconds / theirs.seconds : -1;
+        state.counters["training"] = double(train.size());
+    }
+}
+
+void BM_CmykSynthetic(benchmark::State& state)
+{
+    std::vector<LabPatch> all;
+    const char* printer = foreignCmykProfile();
+    if (printer) {
+        // The engine's 1617-patch chart through Ghostscript's CMYK profile, noise 0.1 in L, a, b.
+        KLStatus st = 0;
+        ZVInkLimitRef limit = ZVInkLimitCreate(kZVColorSpaceCMYK, 400, &st);
+        int count = 0;
+        ZVColorRef* chart = ZVChartCreate(12, limit, &count, &st);
+        ZVInkLimitRelease(limit);
+        std::vector<std::vector<double>> devices;
+        for (int i = 0; i < count; ++i) {
+            std::vector<double> v(4);
+            ZVColorGetCoordinates(chart[i], v.data(), &st);
+            devices.push_back(v);
+        }
+        ZVReleaseChart(chart, (unsigned long)count);
+        all = printThroughProfile(printer, devices, 0.1, 2024);
+    }
+    compare(state, "synthetic", all);
+}
+
+void BM_CmykFogra29(benchmark::State& state)
+{
+    compare(state, "FOGRA29L", readCharacterisation("/usr/share/color/icc/FOGRA29L.ti3"));
+}
+
+void BM_ExtraInks(benchmark::State& state)
+{
+    const int extras = int(state.range(0));
+    const TestInkPrinter printer = TestInkPrinter::withExtras(extras);
+    const ZVColorSpace space = ZVColorSpace(kZVColorSpace5Color + extras - 1);
+    KLStatus st = 0;
+    std::vector<ZVColorRef> inks;
+    for (int e = 0; e < extras; ++e) {
+        const cmsCIELab& l = printer.solids[size_t(4 + e)];
+        const double lab[3] = { l.L, l.a, l.b };
+        inks.push_back(ZVColorCreate(lab, 3, kZVColorSpaceLab, nullptr, &st));
+    }
+    ZVInkLimitRef limit = ZVInkLimitCreate(space, 320, &st);
+    int count = 0;
+    ZVColorRef* chart
+        = ZVChartCreateAdv(12 + extras, limit, inks.data(), extras, kZVChartSamplingLab, 50, 1500, &count, &st);
+    ZVInkLimitRelease(limit);
+    for (ZVColorRef c : inks)
+        ZVColorRelease(c);
+    std::mt19937 random(77);
+    std::normal_distribution<double> gauss(0.0, 0.1);
+    std::vector<LabPatch> all;
+    for (int i = 0; i < count; ++i) {
+        LabPatch p;
+        p.device.resize(size_t(4 + extras));
+        ZVColorGetCoordinates(chart[i], p.device.data(), &st);
+        p.lab = printer.lab(p.device);
+        p.lab.L += gauss(random);
+        p.lab.a += gauss(random);
+        p.lab.b += gauss(random);
+        all.push_back(p);
+    }
+    ZVReleaseChart(chart, (unsigned long)count);
+    std::vector<LabPatch> train, test;
+    split(all, train, test);
+    const std::string out = scratch() + "/inks" + std::to_string(4 + extras) + ".icc";
+    for (auto _ : state) {
+        const ChildRun ours = runOurs([&]() { return buildOurs(train, space, 2, 320, extras, out); });
+        const Errors e = ours.ok ? heldOutError(out, test) : Errors { -1, -1 };
+        state.counters["ours_mean"] = e.mean;
+        state.counters["ours_max"] = e.max;
+        state.counters["ours_s"] = ours.seconds;
+        state.counters["ours_MB"] = ours.peakMB;
+        state.counters["training"] = double(train.size());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_CmykSynthetic)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CmykFogra29)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ExtraInks)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+BENCHMARK_MAIN();
