@@ -223,9 +223,10 @@ KLStatus readSpec(ZVProfilePrinterParamsRef params, ZVColorSpace space, printer:
             ZVProfilePrinterParamsViewIlluminantCopy(params, &st));
         Owned<ZVIlluminantRef, ZVIlluminantRelease> illuminant(
             env.h ? ZVViewingEnvironmentCreateIlluminantCopy(env.h, &st) : nullptr);
-        if (illuminant.h && !illuminant.h->spd.empty()) {
-            meas.illuminant = illuminant.h->spd;
-            meas.illuminantKey = illuminant.h->key.empty() ? kaleon::spectrumKey(meas.illuminant) : illuminant.h->key;
+        if (illuminant.h && !illuminant.h->model->spd().empty()) {
+            const kaleon::IlluminantModel& model = *illuminant.h->model;
+            meas.illuminant = model.spd();
+            meas.illuminantKey = model.key().empty() ? kaleon::spectrumKey(meas.illuminant) : model.key();
         }
     }
     meas.adaptation = ZVProfilePrinterParamsGetChromaticAdaptation(params, &st);
