@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <cstring>
+
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLString.h"
 #include "LogStream.h"
@@ -129,16 +131,22 @@ bool CxfIO::readString(const QString& text)
 
 QString CxfIO::writeString()
 {
+    const char* characters = engineText();
+    return characters ? QString::fromUtf8(characters) : QString();
+}
+
+const char* CxfIO::engineText()
+{
     const char* characters = nullptr;
     const char* unused = nullptr;
     KLStatus status = KL_FAILURE;
     if (ZVCxf3WriteStream(stream, &characters, &unused, &status))
-        return characters ? QString::fromUtf8(characters) : QString();
+        return characters;
     logError(VELQUOR_LOCATION,
         QStringLiteral("CxF3 write failed. error code: %1\n error message: %2")
             .arg(status)
             .arg(QString::fromUtf8(characters ? characters : "")));
-    return QString();
+    return nullptr;
 }
 
 bool CxfIO::write(const QString& path)
@@ -148,28 +156,20 @@ bool CxfIO::write(const QString& path)
             VELQUOR_LOCATION, QStringLiteral("CxF3 file must be opened first.\nfile: %1\nerror: %2").arg(path).arg(0));
         return false;
     }
-    const QString text = writeString();
-    if (text.isEmpty()) {
+    // The engine's own UTF-8 goes to the file as it is: no 16-bit copy of a large document.
+    const char* text = engineText();
+    const qint64 size = text ? qint64(std::strlen(text)) : 0;
+    if (size == 0) {
         logError(VELQUOR_LOCATION, QStringLiteral("Could not get cxf stream"));
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly)) {
         logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file open failed.\nfile: %1").arg(path));
         return false;
     }
-    {
-        QTextStream out(&file);
-        out.setCodec("UTF-8");
-        // In chunks: the stream would otherwise copy and encode the whole text at once.
-        constexpr int kChunk = 1 << 16;
-        for (int at = 0; at < text.size(); at += kChunk)
-            out << text.midRef(at, kChunk);
-        out.flush();
-        if (out.status() != QTextStream::Ok) {
-            file.cancelWriting();
-        }
-    }
+    if (file.write(text, size) != size)
+        file.cancelWriting();
     if (!file.commit()) {
         logError(VELQUOR_LOCATION, QStringLiteral("CxF3 file write failed.\nfile: %1").arg(path));
         return false;

@@ -62,6 +62,8 @@ protected:
 
 private:
     void logError(const QString& location, const QString& text) const;
+    // The engine's text of the document, owned by the stream; null, with the error logged, on failure.
+    const char* engineText();
 };
 
 #endif
