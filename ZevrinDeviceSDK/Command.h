@@ -2,6 +2,7 @@
 #ifndef ZEVRINDEVICESDK_COMMAND_H
 #define ZEVRINDEVICESDK_COMMAND_H
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -67,8 +68,11 @@ public:
     void setFloatArgumentForKey(float value, const std::string& key)
     {
         ZEVRIN_DEVICE_REQUIRE_HANDLE();
+        // As "%f" gives it in the C locale: the argument travels to the instrument's plug-in, which
+        // must not see the decimal comma of the user's locale.
         char text[64];
-        std::snprintf(text, sizeof text, "%f", double(value));
+        const auto end = std::to_chars(text, text + sizeof text - 1, double(value), std::chars_format::fixed, 6).ptr;
+        *end = '\0';
         setArgumentForKey(text, key);
     }
 
@@ -90,7 +94,15 @@ public:
     float floatAttributeForKey(const std::string& key) const
     {
         ZEVRIN_DEVICE_REQUIRE_HANDLE();
-        return std::strtof(argumentForKey(key).c_str(), nullptr);
+        // strtof's reading of the leading number, but in the C locale whatever the user's is.
+        const std::string text = argumentForKey(key);
+        const char* first = text.c_str();
+        while (*first == ' ' || *first == '\t')
+            ++first;
+        if (*first == '+')
+            ++first;
+        float value = 0.0f;
+        return std::from_chars(first, text.c_str() + text.size(), value).ec == std::errc() ? value : 0.0f;
     }
 
     void setData(const Data& data)

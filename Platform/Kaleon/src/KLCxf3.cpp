@@ -111,7 +111,7 @@ void addGroupColors(kaleon::CxfGroup& group, std::vector<kaleon::OwnedColor>& co
     }
 }
 
-// The condition named by a spec id, or the condition of the group named id.
+// The condition named by a ColorSpecification id, or the condition of the group named id.
 kaleon::CxfCondition* conditionFor(kaleon::CxfDocument& doc, const std::string& id)
 {
     if (kaleon::CxfCondition* c = doc.findCondition(id))

@@ -5,6 +5,7 @@
 #include "ZevrinDevice/ZVCoder.h"
 #include "ZevrinDevice/ZVLog.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -35,9 +36,9 @@ std::string textOf(ZVTypeRef value)
     if (auto n = static_cast<ZVNumberRef>(ZVDynamicCastHelper(value, "ZVNumberRef"))) {
         if (!ZVNumberIsFloatType(n))
             return std::to_string(ZVNumberGetInteger(n));
+        // The shortest text that reads back as the same number, in every locale.
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", ZVNumberGetDouble(n));
-        return buffer;
+        return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, ZVNumberGetDouble(n)).ptr);
     }
     return std::string();
 }

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 #include <unistd.h>
 
@@ -135,9 +137,11 @@ double pacingFactor()
     const char* text = std::getenv("VELQUOR_PACING");
     if (!text)
         return 1;
-    char* end = nullptr;
-    const double value = std::strtod(text, &end);
-    return end != text && value >= 0 && value <= 100 ? value : 1;
+    // Read in the C locale: strtod would stop at the '.' of "0.01" in a locale of decimal commas.
+    double value = 1;
+    const char* end = text + std::strlen(text);
+    const auto read = std::from_chars(text, end, value);
+    return read.ec == std::errc() && read.ptr == end && value >= 0 && value <= 100 ? value : 1;
 }
 
 SimulatedInstrument::SimulatedInstrument(std::string name, std::string devicePath, InstrumentSink* sink)

@@ -80,7 +80,7 @@ KL_API void ZVCxf3AddSpotColorNames(
 KL_API void ZVCxf3GetSpotColorNames(
     ZVStreamHandle stream, ZVUniStringRef group, ZVUniStringRef** names, unsigned long* count, KLStatus* status);
 
-// Measurement conditions: a colour specification (spec id) and the groups measured under it.
+// Measurement conditions: a CxF3 ColorSpecification (its id) and the groups measured under it.
 KL_API void ZVCxf3AddMeasurementCondition(ZVStreamHandle stream, ZVUniStringRef specId, KLStatus* status);
 // The colours under group id, measured under specId (which must exist).
 KL_API bool ZVCxf3AddMeasuredColors(ZVStreamHandle stream, ZVUniStringRef id, ZVUniStringRef specId,
@@ -92,12 +92,12 @@ KL_API void ZVCxf3SetMeasurementType(
 KL_API void ZVCxf3SetMeasurementFilterType(ZVStreamHandle stream, ZVUniStringRef specId, int filter, KLStatus* status);
 KL_API bool ZVCxf3GetColorsByMeasurementID(
     ZVStreamHandle stream, ZVUniStringRef specId, ZVColorRef** colors, unsigned long* count, KLStatus* status);
-// The group measured under id (a spec id, or a group's own name).
+// The group measured under id (a ColorSpecification id, or a group's own name).
 KL_API bool ZVCxf3GetColorGroupForMeasurement(
     ZVStreamHandle stream, ZVUniStringRef id, ZVUniStringRef* group, KLStatus* status);
-// The spec id of the group's colours; KL_NOT_PRESENT when they have none.
+// The ColorSpecification id of the group's colours; KL_NOT_PRESENT when they have none.
 KL_API void ZVCxf3GetMeasurementID(ZVStreamHandle stream, ZVUniStringRef group, ZVUniStringRef* id, KLStatus* status);
-// id is a spec id or a measured group's name; false with KL_NOT_PRESENT when nothing is set.
+// id is a ColorSpecification id or a measured group's name; false with KL_NOT_PRESENT when nothing is set.
 KL_API bool ZVCxf3GetMeasurementIllumination(ZVStreamHandle stream, ZVUniStringRef id, int* code, KLStatus* status);
 KL_API bool ZVCxf3GetMeasurementFilterType(ZVStreamHandle stream, ZVUniStringRef id, int* filter, KLStatus* status);
 

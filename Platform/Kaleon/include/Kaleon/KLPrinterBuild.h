@@ -73,7 +73,7 @@ KL_API void ZVCxf3ProcessFileParamsRelease(ZVCxf3ProcessFileParamsRef params);
 // Keys such as "M0MeasurementsObjectType" to object-type names of the document; a copy is kept.
 KL_API void ZVCxf3ProcessFileParamsSetColorGroupNames(
     ZVCxf3ProcessFileParamsRef params, ZVNameValueMapRef names, KLStatus* status);
-// The key of the colour group and of the colour spec to merge, e.g. "M2MeasurementsObjectType".
+// The key of the colour group and of the ColorSpecification to merge, e.g. "M2MeasurementsObjectType".
 KL_API void ZVCxf3ProcessFileParamsSetSelectedColorGroupName(
     ZVCxf3ProcessFileParamsRef params, ZVUniStringRef name, KLStatus* status);
 KL_API void ZVCxf3ProcessFileParamsSetSelectedColorSpecName(
