@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "CGATSDialogTestSupport.h"
+#include "CGATSExportOptionsOpener.h"
 #include "CGATSOptionsDialog.h"
 #include "CGATSTestDialect.h"
 #include "CGATSWrapper.h"
@@ -56,6 +57,7 @@ protected:
     void SetUp() override
     {
         ExchangeTest::ensureApplication();
+        installCGATSExportOptionsDialog();
         WorkflowModel::resetForTests();
         ASSERT_TRUE(folder.isValid());
         CGATSWrapper::setFileFactoryForTests([this](CGATSOptionsInfo& options) -> CGATSFile* {
