@@ -113,6 +113,19 @@ TEST_F(CGATSWrapperTest, CancelledCustomExportWritesNothingAndSucceeds)
     EXPECT_FALSE(QFileInfo::exists(exported()));
 }
 
+TEST_F(CGATSWrapperTest, CustomExportWithoutTheDialogFailsAndWritesNothing)
+{
+    CGATSWrapper::setExportOptionsOpener({});
+    LogFileWatch log;
+    ExchangeTest::ModalAnswer noDialog([](QDialog* shown) { shown->accept(); });
+    EXPECT_FALSE(wrapper.exportFile(exported(), &chart, QStringLiteral("Custom CGATS(*.txt)")));
+    EXPECT_FALSE(noDialog.answered());
+    EXPECT_TRUE(record.options.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(exported()));
+    EXPECT_TRUE(log.contains(QStringLiteral("No custom export options dialog is installed")));
+    installCGATSExportOptionsDialog();
+}
+
 TEST_F(CGATSWrapperTest, AcceptedCustomExportWritesTheDialogsChoices)
 {
     ExchangeTest::ModalAnswer accept([](QDialog* shown) {

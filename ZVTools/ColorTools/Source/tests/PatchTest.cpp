@@ -713,6 +713,19 @@ TEST_F(PatchTest, PatchViewerIsAskedForNumberedPatchesOnly)
     }
 }
 
+TEST_F(PatchTest, PatchViewerWaitsForTheMainWindowsSource)
+{
+    PatchViewerWindow window;
+    ActiveWindow active(&window);
+    Patch patch;
+    patch.setPatchNumber(5);
+    patch.triggerPatchViewerDialog();
+    EXPECT_TRUE(window.shown.empty()) << "no source installed yet";
+    MainWindowSource source;
+    patch.triggerPatchViewerDialog();
+    EXPECT_EQ(window.shown, std::vector<int> { 5 });
+}
+
 TEST_F(PatchTest, PatchViewerNeedsAWindowWithTheSlot)
 {
     MainWindowSource source;
