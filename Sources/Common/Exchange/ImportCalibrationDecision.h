@@ -3,8 +3,8 @@
 #ifndef VELQUOR_IMPORTCALIBRATIONDECISION_H
 #define VELQUOR_IMPORTCALIBRATIONDECISION_H
 
-// target and source in and out; false when the standards cannot be settled (the user cancelled,
-// or the declaration dialog is needed and not available).
+// target and source in and out; false when the user cancels the declare-and-convert dialog (run
+// through DialogRunner). The CxF3 wrapper's askCalibrationStandard takes this over.
 bool askImportCalibrationStandard(
     int& target, int& source, bool hasSpectralData, bool isAnchorCalibration, int workflowType);
 
