@@ -177,7 +177,7 @@ bool drawImage(QImage& image, const QString& kind, const QStringList& args)
     } else if (kind == QLatin1String("icon")) {
         // A rounded tile with a simple mark: the step buttons' and the panel's pictures.
         // arguments: R G B [mark], mark one of none, ring, dot, bars, grid, cross, wave
-        const QColor tile = colorArg(args, 0, QColor(90, 110, 160));
+        const QColor tile = colorArg(args.mid(0, 3), 0, QColor(90, 110, 160));
         const QString mark = args.value(3);
         QLinearGradient fill(0, 0, 0, r.height());
         fill.setColorAt(0, tile.lighter(135));

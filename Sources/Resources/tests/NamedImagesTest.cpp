@@ -50,12 +50,12 @@ TEST(NamedImages, EveryNamedPathIsCompiledInAtItsSize)
             EXPECT_EQ(image.width(), row.width);
             EXPECT_EQ(image.height(), row.height);
         }
-        // A drawing, not an empty canvas.
-        bool painted = false;
-        for (int y = 0; y < image.height() && !painted; ++y) {
-            for (int x = 0; x < image.width() && !painted; ++x)
-                painted = qAlpha(image.pixel(x, y)) > 0;
+        // A drawing, not a canvas left (nearly) empty: a tenth of it at least is solidly painted.
+        int solid = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                solid += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
         }
-        EXPECT_TRUE(painted);
+        EXPECT_GE(solid * 10, image.width() * image.height());
     }
 }
