@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
+
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
@@ -10,6 +11,7 @@
 #include <QPropertyAnimation>
 #include <QSettings>
 #include <QUrl>
+#include <algorithm>
 
 #include "CheckedConnect.h"
 #include "ClickableWidget.h"
@@ -282,44 +284,122 @@ TEST_F(ShownPanel, DoneMarksAndUpdateWheels)
         for (int i = 0; i < all.size(); ++i)
             ASSERT_EQ(all.at(i)->isGreen(), before.at(i)) << step << all.at(i)->objectName().toStdString();
     }
-    struct Mark {
-        int step;
-        WorkflowButton* button;
+    // The done table, row by row: each step marks exactly its buttons.
+    const QList<QPair<int, QStringList>> done {
+        { 5, { "_easyModePrinterSelectButton" } },
+        { 6, { "_patchSetButton" } },
+        { 7, { "_testChartButton" } },
+        { 8, { "_measurementButton", "_btnDefineMeasurement" } },
+        { 9, { "_printerQAReferenceButton" } },
+        { 10, { "_linearizationButton" } },
+        { 11, { "_obcButton" } },
+        { 13, { "_profileSettingsButton" } },
+        { 14, { "_iccProfileButton" } },
+        { 16, { "_displayProfileOptionsButton" } },
+        { 21, { "_displayProfileOptionsButton" } },
+        { 17, { "_displayProfileSettingsButton" } },
+        { 22, { "_displayProfileSettingsButton" } },
+        { 18, { "_displayPatchSetButton" } },
+        { 23, { "_displayPatchSetButton" } },
+        { 19, { "_displayPatchesMeasurementButton" } },
+        { 24, { "_displayPatchesMeasurementButton" } },
+        { 27, { "_displayPatchesMeasurementButton" } },
+        { 35, { "_displayPatchesMeasurementButton" } },
+        { 20, { "_iccDisplayProfileButton" } },
+        { 25, { "_iccDisplayProfileButton" } },
+        { 29, { "_displayUniformitySelectButton" } },
+        { 30, { "_displayUniformityMeasurementButton" } },
+        { 36, { "_dataSetAButton" } },
+        { 37, { "_dataSetBButton" } },
+        { 42, { "_btnICCLinkProfile" } },
+        { 44, { "_btnDestinationProfile" } },
+        { 45, { "_btnSourceProfile" } },
+        { 53, { "_scannerLoadTargetButton" } },
+        { 54, { "_scannerReferenceButton" } },
+        { 56, { "_iccScannerProfileButton" } },
     };
-    for (const Mark& m : { Mark { 5, panel->_easyModePrinterSelectButton },
-             Mark { 21, panel->_displayProfileOptionsButton }, Mark { 22, panel->_displayProfileSettingsButton },
-             Mark { 23, panel->_displayPatchSetButton }, Mark { 35, panel->_displayPatchesMeasurementButton },
-             Mark { 25, panel->_iccDisplayProfileButton }, Mark { 30, panel->_displayUniformityMeasurementButton },
-             Mark { 42, panel->_btnICCLinkProfile }, Mark { 56, panel->_iccScannerProfileButton } }) {
-        panel->onWorkflowStepSetGreen(eWorkflowStep(m.step), true);
-        EXPECT_TRUE(m.button->isGreen()) << m.step;
-        panel->onWorkflowStepSetGreen(eWorkflowStep(m.step), false);
-        EXPECT_FALSE(m.button->isGreen()) << m.step;
+    for (const auto& row : done) {
+        SCOPED_TRACE(row.first);
+        for (WorkflowButton* b : all)
+            b->setIsGreen(false);
+        panel->onWorkflowStepSetGreen(eWorkflowStep(row.first), true);
+        QStringList marked;
+        for (const WorkflowButton* b : all) {
+            if (b->isGreen())
+                marked << b->objectName();
+        }
+        QStringList expected = row.second;
+        marked.sort();
+        expected.sort();
+        EXPECT_EQ(marked, expected);
     }
 
-    // The wheels of step 14 stop left to right: on the first tick whose count times 100 passes their time.
-    panel->onAnimateUpdate(eWorkflowStep(14));
-    const QList<QPair<WorkflowButton*, int>> wheels { { panel->_patchSetButton, 640 }, { panel->_testChartButton, 800 },
-        { panel->_measurementButton, 960 }, { panel->_obcButton, 1120 }, { panel->_lightingButton, 1280 },
-        { panel->_profileSettingsButton, 1440 }, { panel->_iccProfileButton, 1600 },
-        { panel->_printerQAReferenceButton, 1440 }, { panel->_qaReportButton, 1600 } };
-    for (const auto& wheel : wheels) {
-        WorkflowButton* button = wheel.first;
-        ASSERT_TRUE(button->isUpdateRunning()) << button->objectName().toStdString();
-        int ticks = 0;
-        while (button->isUpdateRunning() && ticks < 100) {
-            button->timesupForUpdateTimer();
-            ++ticks;
+    // The animation table, row by row: which wheels turn, and for how long. A wheel of d ms stops
+    // on the first tick whose count times 100 passes d, so earlier steps stop first.
+    const QList<QPair<int, QList<QPair<QString, int>>>> wheels {
+        { 4, { { "_holeyCheckerButton", 1600 } } },
+        { 6, { { "_patchSetButton", 1600 } } },
+        { 7, { { "_patchSetButton", 1200 }, { "_testChartButton", 1600 } } },
+        { 8, { { "_patchSetButton", 960 }, { "_testChartButton", 1280 }, { "_measurementButton", 1600 } } },
+        { 10,
+            { { "_patchSetButton", 1120 }, { "_testChartButton", 1280 }, { "_measurementButton", 1440 },
+                { "_linearizationButton", 1600 } } },
+        { 11,
+            { { "_patchSetButton", 1120 }, { "_testChartButton", 1280 }, { "_measurementButton", 1440 },
+                { "_obcButton", 1600 } } },
+        { 12, { { "_lightingButton", 1600 } } },
+        { 13, { { "_profileSettingsButton", 1600 } } },
+        { 14,
+            { { "_patchSetButton", 640 }, { "_testChartButton", 800 }, { "_measurementButton", 960 },
+                { "_obcButton", 1120 }, { "_lightingButton", 1280 }, { "_profileSettingsButton", 1440 },
+                { "_iccProfileButton", 1600 }, { "_printerQAReferenceButton", 1440 }, { "_qaReportButton", 1600 } } },
+        { 16, { { "_displayProfileOptionsButton", 1600 } } },
+        { 21, { { "_displayProfileOptionsButton", 1600 } } },
+        { 17, { { "_displayProfileSettingsButton", 1600 } } },
+        { 22, { { "_displayProfileSettingsButton", 1600 } } },
+        { 18, { { "_displayPatchSetButton", 1600 } } },
+        { 23, { { "_displayPatchSetButton", 1600 } } },
+        { 19, { { "_displayPatchesMeasurementButton", 1600 } } },
+        { 35, { { "_displayPatchesMeasurementButton", 1600 } } },
+        { 20,
+            { { "_displayProfileOptionsButton", 960 }, { "_displayProfileSettingsButton", 1120 },
+                { "_displayPatchSetButton", 1280 }, { "_displayPatchesMeasurementButton", 1440 },
+                { "_iccDisplayProfileButton", 1600 } } },
+        { 26, { { "_displayQAReferenceButton", 1600 } } },
+        { 34, { { "_displayQAReferenceButton", 1600 } } },
+        { 36, { { "_dataSetAButton", 1600 } } },
+        { 37, { { "_dataSetBButton", 1600 } } },
+        { 42,
+            { { "_btnSourceProfile", 960 }, { "_btnDestinationProfile", 1120 }, { "_btnLinkProfileSettings", 1280 },
+                { "_btnICCLinkProfile", 1600 } } },
+        { 43, { { "_btnLinkProfileSettings", 1600 } } },
+        { 44, { { "_btnDestinationProfile", 1600 } } },
+        { 45, { { "_btnSourceProfile", 1600 } } },
+        { 9, {} },
+        { 15, {} },
+        { 57, {} },
+    };
+    for (const auto& row : wheels) {
+        SCOPED_TRACE(row.first);
+        panel->onAnimateUpdate(eWorkflowStep(row.first));
+        QList<QPair<QString, int>> turned;
+        for (WorkflowButton* button : all) {
+            if (!button->isUpdateRunning())
+                continue;
+            int ticks = 0;
+            while (button->isUpdateRunning() && ticks < 100) {
+                button->timesupForUpdateTimer();
+                ++ticks;
+            }
+            turned.append({ button->objectName(), ticks });
         }
-        EXPECT_EQ(ticks, wheel.second / 100 + 2) << button->objectName().toStdString();
+        QList<QPair<QString, int>> expected;
+        for (const auto& wheel : row.second)
+            expected.append({ wheel.first, wheel.second / 100 + 2 });
+        std::sort(turned.begin(), turned.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(turned, expected);
     }
-    EXPECT_FALSE(panel->_displayPatchSetButton->isUpdateRunning());
-    panel->onAnimateUpdate(eWorkflowStep(9)); // no row
-    for (const WorkflowButton* b : all)
-        EXPECT_FALSE(b->isUpdateRunning()) << b->objectName().toStdString();
-    panel->onAnimateUpdate(eWorkflowStep(20));
-    EXPECT_TRUE(panel->_iccDisplayProfileButton->isUpdateRunning());
-    EXPECT_TRUE(panel->_displayProfileOptionsButton->isUpdateRunning());
 }
 
 TEST_F(ShownPanel, SaveAndLoadFailuresAreReported)
@@ -374,7 +454,10 @@ TEST_F(ShownPanel, FormObjectsButtonGroupAndWiring)
 {
     EXPECT_EQ(panel->objectName(), QStringLiteral("_workflowView"));
     EXPECT_TRUE(panel->acceptDrops());
+    // The form's table: container, button, step, check mark, done, badge, icon, in the button group.
+    // The ICC and patch-set icons are the ones the construction builds from the workflow-button root.
     struct Row {
+        const char* container;
         const char* name;
         int step;
         bool check;
@@ -385,35 +468,87 @@ TEST_F(ShownPanel, FormObjectsButtonGroupAndWiring)
     };
     const QString root = Customization::getInstance()->getWorkflowButtonResourceRoot();
     const QList<Row> rows {
-        { "_easyModePrinterSelectButton", 5, true, false, false, ":/PrinterIconSmall.png", true },
-        { "_testChartButton", 7, true, false, true, ":/IconTestChart.png", true },
-        { "_printerQAReferenceButton", 9, true, true, true, ":/q5g2style/workflowbuttons/PrinterQA-reference-75x75.png",
+        { "_printerWorkflowWidget", "_easyModePrinterSelectButton", 5, true, false, false, ":/PrinterIconSmall.png",
             true },
-        { "_obcButton", 11, true, true, false, ":/IconOBCParameters.png", true },
-        { "_iccProfileButton", 14, true, false, true, ":/Ordvane/Profile-icon-75x75.png", true },
-        { "_iccDisplayProfileButton", 20, true, false, true, ":/Ordvane/Profile-icon-75x75.png", true },
-        { "_displayQAReportButton", 15, false, false, false, ":/q5g2style/workflowbuttons/QAreport-icon-75x75.png",
+        { "_printerWorkflowWidget", "_patchSetButton", 6, true, true, true, ":/Ordvane/IconPatchSet.png", true },
+        { "_printerWorkflowWidget", "_testChartButton", 7, true, false, true, ":/IconTestChart.png", true },
+        { "_printerWorkflowWidget", "_measurementButton", 8, true, false, false, ":/IconMeasurementData.png", true },
+        { "_printerWorkflowWidget", "_printerQAReferenceButton", 9, true, true, true,
+            ":/q5g2style/workflowbuttons/PrinterQA-reference-75x75.png", true },
+        { "_printerWorkflowWidget", "_linearizationButton", 10, true, false, false, ":/Linearization-icons-75x75.png",
             true },
-        { "_displayUniformityResultsButton", 31, false, true, false, ":/q5g2style/workflowbuttons/IconQAReport.png",
+        { "_printerWorkflowWidget", "_obcButton", 11, true, true, false, ":/IconOBCParameters.png", true },
+        { "_printerWorkflowWidget", "_lightingButton", 12, true, true, false,
+            ":/q5g2style/workflowbuttons/Lighting-settings-75x75.png", true },
+        { "_printerWorkflowWidget", "_profileSettingsButton", 13, true, true, false,
+            ":/q5g2style/workflowbuttons/Profile-settings-75x75.png", true },
+        { "_printerWorkflowWidget", "_iccProfileButton", 14, true, false, true, ":/Ordvane/Profile-icon-75x75.png",
             true },
-        { "_comparisonButton", 38, false, false, false, ":/q5g2style/workflowbuttons/Data-Comparision-icon-75x75.png",
+        { "_printerWorkflowWidget", "_qaReportButton", 15, true, true, false,
+            ":/q5g2style/workflowbuttons/QAreport-icon-75x75.png", true },
+        { "_displayWorkflowWidget", "_displayQAReferenceButton", 26, true, true, true,
+            ":/q5g2style/workflowbuttons/PrinterQA-reference-75x75.png", true },
+        { "_displayWorkflowWidget", "_displayProfileOptionsButton", 16, true, true, true,
+            ":/q5g2style/workflowbuttons/Display-Profiling-Opt-75x75.png", true },
+        { "_displayWorkflowWidget", "_displayProfileSettingsButton", 17, true, true, true,
+            ":/q5g2style/workflowbuttons/Profile-settings-75x75.png", true },
+        { "_displayWorkflowWidget", "_displayPatchSetButton", 18, true, true, true,
+            ":/q5g2style/workflowbuttons/IconPatchSet.png", true },
+        { "_displayWorkflowWidget", "_displayPatchesMeasurementButton", 19, true, false, true,
+            ":/q5g2style/workflowbuttons/Display-Measurement-75x75.png", true },
+        { "_displayWorkflowWidget", "_iccDisplayProfileButton", 20, true, false, true,
+            ":/Ordvane/Profile-icon-75x75.png", true },
+        { "_displayWorkflowWidget", "_displayQAReportButton", 15, false, false, false,
+            ":/q5g2style/workflowbuttons/QAreport-icon-75x75.png", true },
+        { "_displayWorkflowWidget", "_displayQATrendsButton", 28, true, true, false,
+            ":/q5g2style/workflowbuttons/Trending-icon-75x75.png", true },
+        { "_displayUniformityWorkflowWidget", "_displayUniformitySelectButton", 29, true, false, false,
+            ":/q5g2style/workflowbuttons/PhotoButtonDisplayHover.png", true },
+        { "_displayUniformityWorkflowWidget", "_displayUniformityMeasurementButton", 30, true, false, false,
+            ":/q5g2style/workflowbuttons/Display-Measurement-75x75.png", true },
+        { "_displayUniformityWorkflowWidget", "_displayUniformityResultsButton", 31, false, true, false,
+            ":/q5g2style/workflowbuttons/IconQAReport.png", true },
+        { "_dataAnalysisWorkflowWidget", "_dataSetAButton", 36, true, false, true, ":/Data-Comparision-Aicon-75x75.png",
             true },
-        { "_holeyCheckerButton", 4, false, false, false, ":/IconHoleyChecker.png", true },
-        { "_btnDefineMeasurement", 8, true, false, false, ":/IconMeasurementData.png", true },
-        { "_manageProfilesButton", 41, true, false, false, ":/Ferrant/tools.png", true },
-        { "_btnLinkProfileSettings", 43, true, true, false, ":/q5g2style/workflowbuttons/Profile-settings-75x75.png",
-            false },
-        { "_scannerReferenceButton", 54, true, false, false, ":/Scanner/Scanner-reference-75x75.png", false },
-        { "_lightingWorkflowButton", 12, false, false, false, ":/q5g2style/workflowbuttons/Lighting-settings-75x75.png",
-            false },
-        { "_btnPatchSetEditor", 58, false, false, true, ":/q5g2style/workflowbuttons/IconPatchSet.png", false },
-        { "loadCalibrationButton", 0, false, false, false, ":/Ordvane/Save&Load_C_75x75png.png", false },
-        { "btnAdvancedEditor2", 0, false, false, false, ":/Ordvane/Save&Load_C_75x75png.png", false },
+        { "_dataAnalysisWorkflowWidget", "_dataSetBButton", 37, true, false, true, ":/Data-Comparision-Bicon-75x75.png",
+            true },
+        { "_dataAnalysisWorkflowWidget", "_comparisonButton", 38, false, false, false,
+            ":/q5g2style/workflowbuttons/Data-Comparision-icon-75x75.png", true },
+        { "_holeyCheckerWorkflowWidget", "_holeyCheckerButton", 4, false, false, false, ":/IconHoleyChecker.png",
+            true },
+        { "_printerMeasureChartWidget", "_btnDefineChart", 57, false, false, false,
+            ":/q5g2style/workflowbuttons/IconPatchSet.png", true },
+        { "_printerMeasureChartWidget", "_btnDefineMeasurement", 8, true, false, false, ":/IconMeasurementData.png",
+            true },
+        { "_linkProfileWorkflowWidget", "_btnSourceProfile", 45, true, false, true,
+            ":/q5g2style/workflowbuttons/Profile-icon-75x75.png", false },
+        { "_linkProfileWorkflowWidget", "_btnDestinationProfile", 44, true, false, true,
+            ":/q5g2style/workflowbuttons/Profile-icon-75x75.png", false },
+        { "_linkProfileWorkflowWidget", "_btnLinkProfileSettings", 43, true, true, false,
+            ":/q5g2style/workflowbuttons/Profile-settings-75x75.png", false },
+        { "_linkProfileWorkflowWidget", "_btnICCLinkProfile", 42, true, false, true,
+            ":/q5g2style/workflowbuttons/Profile-icon-75x75.png", false },
+        { "_scannerProfileWorkflowWidget", "_scannerLoadTargetButton", 53, true, false, false,
+            ":/Scanner/Scanner-Target-75x75.png", false },
+        { "_scannerProfileWorkflowWidget", "_scannerReferenceButton", 54, true, false, false,
+            ":/Scanner/Scanner-reference-75x75.png", false },
+        { "_scannerProfileWorkflowWidget", "_iccScannerProfileButton", 56, true, false, false,
+            ":/q5g2style/workflowbuttons/Profile-icon-75x75.png", false },
+        { "_lightingWorkflowWidget", "_lightingWorkflowButton", 12, false, false, false,
+            ":/q5g2style/workflowbuttons/Lighting-settings-75x75.png", false },
+        { "_patchSetEditorWidget", "_btnPatchSetEditor", 58, false, false, true,
+            ":/q5g2style/workflowbuttons/IconPatchSet.png", false },
+        { "_loadCalibrationWorkflowWidget", "loadCalibrationButton", 0, false, false, false,
+            ":/Ordvane/Save&Load_C_75x75png.png", false },
+        { "_advancedEditorWorkflowWidget", "btnAdvancedEditor2", 0, false, false, false,
+            ":/Ordvane/Save&Load_C_75x75png.png", false },
+        { "_ferrantProfilesWidget", "_manageProfilesButton", 41, true, false, false, ":/Ferrant/tools.png", true },
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         auto* button = panel->findChild<WorkflowButton*>(QString::fromLatin1(r.name));
         ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->parentWidget()->objectName(), QString::fromLatin1(r.container));
         EXPECT_EQ(int(button->workflowStep), r.step);
         EXPECT_EQ(button->useCheck(), r.check);
         EXPECT_EQ(button->isGreen(), r.done);
@@ -427,10 +562,10 @@ TEST_F(ShownPanel, FormObjectsButtonGroupAndWiring)
         EXPECT_EQ(button->icon().pixmap(expected.size()).toImage().convertToFormat(expected.format()), expected);
         EXPECT_EQ(panel->buttonGroup->buttons().contains(button), r.grouped);
     }
+    EXPECT_EQ(panel->findChildren<WorkflowButton*>().size(), rows.size());
     EXPECT_TRUE(root.startsWith(QStringLiteral(":/Ordvane/")));
     EXPECT_TRUE(panel->buttonGroup->exclusive());
     EXPECT_EQ(panel->buttonGroup->buttons().size(), 11 + 8 + 3 + 3 + 1 + 2 + 1);
-    EXPECT_EQ(panel->findChildren<WorkflowButton*>().size(), 40);
     EXPECT_EQ(panel->_iconLabel->size(), QSize(22, 22));
     EXPECT_EQ(
         panel->_label_4->pixmap(Qt::ReturnByValue).size(), QImage(QStringLiteral(":/workflownexticon.png")).size());
