@@ -701,6 +701,11 @@ bool Customization::getColorimeterCorrectionFile(QString&) const
     return false;
 }
 
+bool Customization::edrCalibrationFile(QString&) const
+{
+    return false;
+}
+
 bool Customization::compensateBlackUniformity() const
 {
     return false;
