@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "LM3DeviceController.h"
 #include "PocketaDeviceController.h"
 #include "PromptService.h"
+#include "RailvoDeviceController.h"
+#include "SheetraDeviceController.h"
 #include "SpectrelDeviceController.h"
 
 namespace ControllerTesting {
@@ -41,22 +44,39 @@ inline QApplication* application()
     return qApp;
 }
 
-// The controllers live for the run, one per device name.
-inline ZevrinDevice::SpectrelGen2DeviceController& spectrel()
+// The controllers live for the run, one per device name, made by the registry as in the program.
+template <typename Controller> Controller& registered(const std::string& name)
 {
-    static auto* controller = new ZevrinDevice::SpectrelGen2DeviceController;
+    auto* controller = dynamic_cast<Controller*>(ZevrinDevice::DeviceController::controllerForDevice(name));
+    if (!controller)
+        throw std::logic_error("the registry made no controller for " + name);
     return *controller;
 }
 
-inline ZevrinDevice::PocketaDeviceController& pocketa()
+inline ZevrinDevice::SpectrelGen2DeviceController& spectrel()
 {
-    static auto* controller = new ZevrinDevice::PocketaDeviceController;
-    return *controller;
+    return registered<ZevrinDevice::SpectrelGen2DeviceController>("Spectrel");
 }
 
 inline ZevrinDevice::LM3DeviceController& lm3()
 {
-    static auto* controller = new ZevrinDevice::LM3DeviceController;
+    return registered<ZevrinDevice::LM3DeviceController>("lm3");
+}
+
+inline ZevrinDevice::RailvoDeviceController& railvo()
+{
+    return registered<ZevrinDevice::RailvoDeviceController>("Railvo");
+}
+
+inline ZevrinDevice::SheetraDeviceController& sheetra()
+{
+    return registered<ZevrinDevice::SheetraDeviceController>("Sheetra");
+}
+
+// This edition's registry makes no entry-level controller; its tests make the one of the run.
+inline ZevrinDevice::PocketaDeviceController& pocketa()
+{
+    static auto* controller = new ZevrinDevice::PocketaDeviceController;
     return *controller;
 }
 
@@ -133,6 +153,11 @@ public:
     }
 };
 
+class SheetraListener : public Recording<ZevrinDevice::SheetraDeviceControllerListener> {
+public:
+    void prescanDidFinish(ZevrinDevice::DeviceController*) override { calls.push_back("prescanDidFinish"); }
+};
+
 class LM3Listener : public Recording<ZevrinDevice::LM3DeviceControllerListener> {
 public:
     std::vector<std::vector<std::string>> calibrationLists;
@@ -182,6 +207,16 @@ inline Instruments::Scene testScene()
     return scene;
 }
 
+// Every argument but the device name, in order: "Measure ChartTopLeftX=0.000000 …".
+inline std::string describeAll(const SimCommand& command)
+{
+    std::string text = command.name;
+    for (const auto& [key, value] : command.arguments)
+        if (key != "Device")
+            text += " " + key + "=" + value;
+    return text;
+}
+
 // "SetAttribute key=value" for a configuration command, else the command's name.
 inline std::string describe(const SimCommand& command)
 {
@@ -210,32 +245,43 @@ protected:
         spectrel();
         pocketa();
         lm3();
+        railvo();
+        sheetra();
         RecordingPrompts prompts;
-        for (const char* name : { "Spectrel", "Pocketa", "lm3" }) {
+        for (const char* name : { "Spectrel", "Pocketa", "lm3", "Railvo", "Sheetra" }) {
             const std::string path = std::string("/warm/") + name;
             auto client = InstrumentClient::create(name, path);
             client->instrument().useScene(testScene());
             client->instrument().plug();
             pump();
             // Each controller keeps the receipt of its last command: one of each is there from now on.
-            spectrel().changeMode("SingleReflectance");
-            pocketa().changeMode("SingleReflectance");
-            lm3().requestCalibrations();
-            pump();
-            lm3().measure();
+            const std::string family = name;
+            if (family == "Spectrel")
+                spectrel().changeMode("SingleReflectance");
+            else if (family == "Pocketa")
+                pocketa().changeMode("SingleReflectance");
+            else if (family == "Railvo")
+                railvo().setChartLayout(1, 1, false, 0, 0);
+            else if (family == "Sheetra")
+                sheetra().prescan();
+            else {
+                lm3().requestCalibrations();
+                pump();
+                lm3().measure();
+            }
             pump();
             client.reset();
             pump();
         }
-        for (ZevrinDevice::DeviceController* controller :
-            std::initializer_list<ZevrinDevice::DeviceController*> { &spectrel(), &pocketa(), &lm3() })
+        for (ZevrinDevice::DeviceController* controller : std::initializer_list<ZevrinDevice::DeviceController*> {
+                 &spectrel(), &pocketa(), &lm3(), &railvo(), &sheetra() })
             controller->setCurrentStep(0, false);
     }
 
     void TearDown() override
     {
-        for (ZevrinDevice::DeviceController* controller :
-            std::initializer_list<ZevrinDevice::DeviceController*> { &spectrel(), &pocketa(), &lm3() })
+        for (ZevrinDevice::DeviceController* controller : std::initializer_list<ZevrinDevice::DeviceController*> {
+                 &spectrel(), &pocketa(), &lm3(), &railvo(), &sheetra() })
             for (ZevrinDevice::IDeviceControllerListener* listener : m_listeners)
                 controller->removeListener(listener);
         m_clients.clear();
