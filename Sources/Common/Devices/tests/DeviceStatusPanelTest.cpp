@@ -328,6 +328,49 @@ TEST_F(DeviceStatusPanelTest, SheetraPanelStates)
     saveArtifact(panel, QStringLiteral("sheetra-attached"));
 }
 
+TEST_F(DeviceStatusPanelTest, TheModeTableOfTheOtherPanels)
+{
+    // The panels read only the controller's mode: the spectrophotometer's serves all of them.
+    SimulatedInstrument& sim = pluggedIn("Spectrel", "/sim/panel-modes");
+    LM3DeviceStatusControl colorimeter;
+    RailvoDeviceStatusControl table;
+    TestChartInfo chart;
+    MeasurementModel model(nullptr, &chart);
+    SheetraDeviceStatusControl reader(&model);
+    const char* const spot = "DSD-Spectrel-Spot-332x92.png";
+    const char* const single = "DSD-Single-Scan-332x92.png";
+    const char* const m012 = "DSD-Mode-M012-332x92.png";
+    const struct {
+        const char* mode;
+        const char* lm3;
+        const char* railvo;
+        const char* railvoFilter; // null: left as it was
+        const char* sheetra;
+    } modes[] = {
+        { "SingleEmission", "DSD-Screen-332x92.png", "", nullptr, "" },
+        { "SingleReflectance", spot, spot, "", single },
+        { "SingleReflectanceDual", "", spot, m012, "" },
+        { "SingleAmbientLight", "DSD-Mode-Ambient-332x92.png", "", nullptr, "" },
+        { "ScanningReflectance", single, single, "DSD-Mode-UVincluded-332x92.png", "DSD-Dual-Scan-332x92.png" },
+        { "ScanningReflectanceDual", "", single, m012, "" },
+        { "Unknown", "", "", nullptr, "" },
+    };
+    for (const auto& c : modes) {
+        sim.setMode(c.mode);
+        pump();
+        colorimeter.modeChanged(&spectrel());
+        EXPECT_EQ(shown(colorimeter, "lblScanMode"), c.lm3) << c.mode;
+        table.setFilterImages(QPixmap(), DeviceStatusControlBase::picture("DSD-Mode-OBC-332x92.png"));
+        table.modeChanged(&spectrel());
+        EXPECT_EQ(shown(table, "lblScanMode"), c.railvo) << c.mode;
+        EXPECT_EQ(shown(table, "lblUVCut"), c.railvoFilter ? c.railvoFilter : "DSD-Mode-OBC-332x92.png") << c.mode;
+        reader.deviceAttached(&spectrel());
+        EXPECT_EQ(shown(reader, "lblScanMode"), c.sheetra) << c.mode;
+        reader.modeChanged(&spectrel());
+        EXPECT_EQ(shown(reader, "lblScanMode"), c.sheetra) << "the reader's panel ignores mode changes";
+    }
+}
+
 // A page that listens to the controller and forwards to the panel as the measuring pages do.
 class PanelPage : public Recording<ZevrinDevice::SpectrelDeviceControllerListener> {
 public:
