@@ -358,10 +358,12 @@ TEST_F(RailvoControllerTest, FirmwareWarning)
     pump();
     EXPECT_TRUE(prompts.boxes.isEmpty());
 
-    // 262: the warning, once per run.
+    // 262: the warning, once per run, with the busy cursor lifted first.
     recent.setFirmwareVersion("262");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     railvo().requestFirmwareVersion();
     pump();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Warning);
     EXPECT_EQ(prompts.boxes[0].title, Customization::getInstance()->applicationName());
