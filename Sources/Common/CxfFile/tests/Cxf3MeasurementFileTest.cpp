@@ -1,0 +1,564 @@
+#include "Cxf3MeasurementFile.h"
+#include "Cxf3MeasurementFile1_1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "CmykColorValue.h"
+#include "ColorToolsLogger.h"
+#include "Customization.h"
+#include "Exception.h"
+#include "Kaleon/KLCxf3.h"
+#include "Kaleon/KLString.h"
+#include "Kaleon/KLTesting.h"
+#include "KaleonSDKWrapper.h"
+#include "KaleonString.h"
+#include "LabColorValue.h"
+#include "LogFileWatch.h"
+#include "LogLines.h"
+#include "LogStream.h"
+#include "MeasuredColorValue.h"
+#include "PatchVec.h"
+#include "PrinterOptionTables.h"
+#include "PromptService.h"
+#include "SpectralColorValue.h"
+#include "TestChartInfo.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+
+namespace {
+
+class Application : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QCoreApplication::instance())
+            return;
+        static int argc = 1;
+        static char name[] = "CxfAssetFiles_tests";
+        static char* argv[] = { name, nullptr };
+        m_app = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_app;
+};
+
+// The texts of the colour tools stream's lines, without their positions.
+class Lines : public LogLines {
+public:
+    QStringList take()
+    {
+        QStringList out = m_kept;
+        m_kept.clear();
+        for (const QString& line : LogLines::take()) {
+            const int split = line.indexOf(QLatin1String(" : "));
+            out << (split < 0 ? line : line.mid(split + 3));
+        }
+        return out;
+    }
+    bool has(const QString& text)
+    {
+        m_kept = take();
+        for (const QString& line : m_kept)
+            if (line.contains(text))
+                return true;
+        return false;
+    }
+
+private:
+    QStringList m_kept;
+};
+
+class Prompts : public PromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        texts << text;
+        return QMessageBox::Ok;
+    }
+    QStringList texts;
+};
+
+class PlainEdition : public Customization {
+public:
+    WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new Application);
+
+// Gives a test the engine stream and the protected flag.
+class OpenMeasurementFile : public Cxf3MeasurementFile1_1 {
+public:
+    OpenMeasurementFile()
+        : Cxf3MeasurementFile1_1(ZVCT::ColorToolsLogger::getStream(0))
+    {
+    }
+    ZVStreamHandle handle() const { return stream; }
+    void setLenient() { lenientRead = true; }
+};
+
+QVector<double> spectrum(int patch, int condition)
+{
+    QVector<double> samples(36);
+    for (int i = 0; i < 36; ++i)
+        samples[i] = 0.05 + 0.9 * std::fabs(std::sin(0.1 * (patch + 1) + 0.07 * i + 0.3 * condition));
+    return samples;
+}
+
+void addSpectrum(ZVCT::Patch& patch, eIlluminationMode mode, const QVector<double>& samples)
+{
+    auto* measured = new ZVCT::MeasuredColorValue();
+    measured->setMeasurementCondition(mode);
+    measured->addColorValue(
+        new ZVCT::SpectralColorValue(samples, ZVCT::SpectralRange(36, 380, 10), eCalibrationStandardZVGA));
+    patch.addMeasuredColor(measured);
+}
+
+// A CMYK chart of n patches measured in the conditions given.
+// From patch raggedFrom on, only the first condition is measured.
+void fillChart(TestChartInfo& chart, int n, const QList<eIlluminationMode>& modes,
+    eDeviceCalibrationStandard standard = eCalibrationStandardZVGA, int raggedFrom = -1)
+{
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    chart.setMeasurementDevice(1);
+    chart.setCalibrationStandard(standard, eWorkflowPrinterProfileEasy);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < n; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::CmykColorValue(
+            QVector<double> { double(i % 101), double((i * 7) % 101), double((i * 13) % 101), double((i * 3) % 101) }));
+        for (eIlluminationMode mode : modes) {
+            if (raggedFrom >= 0 && i >= raggedFrom && mode != modes.first())
+                continue;
+            addSpectrum(patch, mode, spectrum(i, mode));
+        }
+        patches.append(patch);
+    }
+    chart.setPatches(patches, QStringLiteral("All"));
+}
+
+QVector<double> measuredOf(const ZVCT::Patch& patch, eIlluminationMode mode, ZVColorSpace space)
+{
+    ZVCT::MeasuredColorValue* measured = nullptr;
+    ZVCT::ColorValue* value = nullptr;
+    if (!patch.measuredColor(mode, measured) || !measured->colorValue(space, value))
+        return {};
+    return value->coordinates();
+}
+
+QVector<double> targetOf(const ZVCT::Patch& patch)
+{
+    ZVCT::ColorValue* target = nullptr;
+    return patch.targetColor(target) ? target->coordinates() : QVector<double>();
+}
+
+bool near(const QVector<double>& a, const QVector<double>& b, double tolerance)
+{
+    if (a.size() != b.size() || a.isEmpty())
+        return false;
+    for (int i = 0; i < a.size(); ++i)
+        if (std::fabs(a[i] - b[i]) > tolerance)
+            return false;
+    return true;
+}
+
+class Cxf3MeasurementFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ZVCT::ColorToolsLogger::getInstance();
+        log = ZVCT::ColorToolsLogger::getStream(0);
+        log->attach(&lines);
+        PromptService::setInstance(&prompts);
+        Customization::setInstanceForTests(new PlainEdition);
+        WorkflowModel::resetForTests();
+        handles = KLTestLiveHandleCount();
+        ASSERT_TRUE(WorkFlow::createInstance(eWorkflowPrinterProfileEasy));
+        WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileEasy, 1);
+    }
+    void TearDown() override
+    {
+        delete WorkFlow::getInstance();
+        Cxf3PatchSetFile1_1::resetForTests();
+        KaleonSDKWrapper::resetForTests();
+        KLTestClearFailures();
+        EXPECT_EQ(KLTestLiveHandleCount(), handles) << "engine handles leaked";
+        Customization::resetForTests();
+        WorkflowModel::resetForTests();
+        PromptService::setInstance(nullptr);
+        log->detach(&lines);
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    bool saveChart(TestChartInfo& chart, const QString& file, const QMap<QString, QString>& attributes = {})
+    {
+        std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(file, true, 3));
+        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+        return writer && writer->saveChartAndWrite(chart, attributes);
+    }
+
+    std::unique_ptr<Cxf3MeasurementFile> openFile(const QString& file, int& version)
+    {
+        return std::unique_ptr<Cxf3MeasurementFile>(Cxf3MeasurementFile::open(file, version));
+    }
+
+    QTemporaryDir folder;
+    LogStream* log = nullptr;
+    Lines lines;
+    Prompts prompts;
+    long handles = 0;
+};
+
+TEST_F(Cxf3MeasurementFileTest, ChartRoundTripInFormat11)
+{
+    TestChartInfo chart;
+    fillChart(chart, 100, { eIlluminationM0, eIlluminationM2 });
+    const QString file = path("chart.cxf");
+    ASSERT_TRUE(saveChart(chart, file, { { "Caller", "yes" }, { "ImagePath", "caller wins" } }))
+        << lines.take().join("\n").toStdString();
+
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(QString::fromUtf8(bytes).toUtf8() == bytes);
+
+    // What the engine reads back of the two measurements.
+    {
+        OpenMeasurementFile reader;
+        ASSERT_TRUE(reader.readFile(file));
+        struct Expected {
+            const char* spec;
+            int illumination;
+            int filter;
+        };
+        for (const Expected& e :
+            { Expected { "M0_Measurement_spec", 0, 1 }, Expected { "M2_Measurement_spec", 2, 2 } }) {
+            ZVUniStringRef spec = ZVUniStringCreate(e.spec);
+            int code = -1, filter = -1;
+            KLStatus status = KL_FAILURE;
+            EXPECT_TRUE(ZVCxf3GetMeasurementIllumination(reader.handle(), spec, &code, &status)) << e.spec;
+            EXPECT_TRUE(ZVCxf3GetMeasurementFilterType(reader.handle(), spec, &filter, &status)) << e.spec;
+            EXPECT_EQ(code, e.illumination) << e.spec;
+            EXPECT_EQ(filter, e.filter) << e.spec;
+            ZVUniStringRelease(spec);
+        }
+        ZVUniStringRef group = ZVUniStringCreate("M0_Measurement");
+        ZVUniStringRef name = nullptr;
+        KLStatus status = KL_FAILURE;
+        ZVCxf3GetCalibrationStandard(reader.handle(), group, &name, &status);
+        EXPECT_EQ(status, KL_SUCCESS);
+        EXPECT_STREQ(ZVUniStringToUtf8(name), "ZVGA");
+        ZVUniStringRelease(name);
+        ZVUniStringRelease(group);
+        QMap<QString, QString> attributes;
+        ASSERT_TRUE(reader.loadCustomAttributes(attributes));
+        EXPECT_EQ(attributes.value("Caller"), QString("yes"));
+        EXPECT_EQ(attributes.value("ImagePath"), QString("caller wins"));
+    }
+
+    int version = 0;
+    auto loaded = openFile(file, version);
+    ASSERT_EQ(version, 3);
+    ASSERT_TRUE(dynamic_cast<Cxf3MeasurementFile1_1*>(loaded.get()));
+    EXPECT_EQ(loaded->name(), QString("chart"));
+    TestChartInfo back;
+    ASSERT_TRUE(loaded->load(back, eWorkflowPrinterProfileEasy)) << lines.take().join("\n").toStdString();
+    ASSERT_EQ(back.patches().size(), 100);
+    EXPECT_EQ(back.titleString(), QString("chart"));
+    EXPECT_EQ(back.calibrationStandard(), eCalibrationStandardZVGA);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(near(targetOf(back.patches().at(i)), targetOf(chart.patches().at(i)), 1e-9)) << i;
+        for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM2 })
+            EXPECT_TRUE(near(measuredOf(back.patches().at(i), mode, kZVColorSpaceSpectral), spectrum(i, mode), 1e-6))
+                << i << " " << mode;
+    }
+    // The chart's own selection is stored with the file and wins.
+    int condition = -1;
+    EXPECT_TRUE(loaded->measurementCondition(condition));
+    EXPECT_EQ(condition, chart.selectedMeasurementCondition());
+}
+
+TEST_F(Cxf3MeasurementFileTest, FactoriesAndRefusedSaves)
+{
+    try {
+        delete Cxf3MeasurementFile::createForSave(path("a.cxf"), false, 2);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.text().endsWith(": v1.0 does not support this measurement file format."))
+            << e.text().toStdString();
+    }
+    for (bool full : { true, false })
+        EXPECT_EQ(Cxf3MeasurementFile::createForSave(path("a.cxf"), full, 4), nullptr);
+    std::unique_ptr<Cxf3MeasurementFile> old(Cxf3MeasurementFile::createForSave(path("a.cxf"), true, 2));
+    ASSERT_TRUE(old);
+    EXPECT_FALSE(dynamic_cast<Cxf3MeasurementFile1_1*>(old.get()));
+    QString id;
+    EXPECT_FALSE(old->measurementId(2, "Measurement", id));
+
+    std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(path("a.cxf"), true, 3));
+    struct IdCase {
+        int condition;
+        const char* id;
+    };
+    for (const IdCase& c : { IdCase { 0, "M0_Measurement" }, IdCase { 1, "M1_Measurement" },
+             IdCase { 2, "M2_Measurement" }, IdCase { 3, "Custom_Measurement" }, IdCase { 4, "Ambient_Measurement" },
+             IdCase { 5, nullptr }, IdCase { -1, nullptr } }) {
+        QString got;
+        EXPECT_EQ(writer->measurementId(c.condition, "Measurement", got), c.id != nullptr) << c.condition;
+        if (c.id) {
+            EXPECT_EQ(got, QString(c.id));
+        }
+    }
+
+    // An ambient first measurement is never written.
+    TestChartInfo ambient;
+    fillChart(ambient, 3, { eIlluminationAmbient });
+    lines.take();
+    EXPECT_FALSE(saveChart(ambient, path("ambient.cxf")));
+    const QStringList ambientLines = lines.take();
+    EXPECT_TRUE(ambientLines.contains("Cxf3MeasurementFile1_1::save(): unsupported measurement condition 4"));
+    EXPECT_TRUE(ambientLines.contains("Error saving measurements (condition=4)."));
+    EXPECT_FALSE(QFile::exists(path("ambient.cxf")));
+
+    // An engine refusal of any step of a measurement fails the save and writes nothing.
+    for (const char* call : { "ZVCxf3AddMeasurementCondition", "ZVCxf3SetMeasurementIllumination",
+             "ZVCxf3SetMeasurementType", "ZVCxf3SetMeasurementFilterType" }) {
+        TestChartInfo chart;
+        fillChart(chart, 4, { eIlluminationM2 });
+        KLTestFailNextCall(call, 21);
+        EXPECT_FALSE(saveChart(chart, path("refused.cxf"))) << call;
+        KLTestClearFailures();
+        const QStringList got = lines.take();
+        bool named = false;
+        for (const QString& line : got)
+            named = named || (line.startsWith(QString(call) + "() failed. Error = ") && line.endsWith("."));
+        EXPECT_TRUE(named) << call << ": " << got.join("\n").toStdString();
+        EXPECT_FALSE(QFile::exists(path("refused.cxf"))) << call;
+    }
+
+    // A later patch without the first patch's condition fails the conversion.
+    TestChartInfo ragged;
+    fillChart(ragged, 4, { eIlluminationM0, eIlluminationM2 }, eCalibrationStandardZVGA, 3);
+    EXPECT_FALSE(saveChart(ragged, path("ragged.cxf")));
+    EXPECT_TRUE(lines.has("Error converting Patch Info to ZVColor Array"));
+    EXPECT_FALSE(QFile::exists(path("ragged.cxf")));
+}
+
+TEST_F(Cxf3MeasurementFileTest, WholeChartWriterNeverLeavesAnEmptyFile)
+{
+    const QString file = path("whole.cxf");
+    TestChartInfo chart;
+    fillChart(chart, 5, { eIlluminationM2 });
+    ASSERT_TRUE(saveChart(chart, file));
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray good = before.readAll();
+    before.close();
+
+    LogFileWatch logFile;
+    std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(file, true, 2));
+    EXPECT_FALSE(writer->saveChartFile(chart));
+    EXPECT_TRUE(logFile.errors().contains("Could not save file, error serializing the chart: " + file))
+        << logFile.errors().join("\n").toStdString();
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), good);
+
+    TestChartInfo empty;
+    EXPECT_FALSE(writer->saveChartFile(empty));
+    EXPECT_TRUE(logFile.errors().contains("No measurement patches available: " + file));
+}
+
+TEST_F(Cxf3MeasurementFileTest, TargetsOnlyAndTheFileCondition)
+{
+    TestChartInfo targets;
+    fillChart(targets, 6, {});
+    const QString file = path("targets.cxf");
+    {
+        OpenMeasurementFile writer;
+        writer.filePath = file;
+        writer.setLenient();
+        ASSERT_TRUE(writer.saveChartAndWrite(targets, {}));
+    }
+    int version = 0;
+    auto strict = openFile(file, version);
+    ASSERT_EQ(version, 3);
+    TestChartInfo chart;
+    lines.take();
+    EXPECT_FALSE(strict->load(chart, eWorkflowPrinterProfileEasy));
+    EXPECT_TRUE(lines.take().contains("No measurements found."));
+
+    OpenMeasurementFile lenient;
+    lenient.filePath = file;
+    lenient.setLenient();
+    TestChartInfo loose;
+    EXPECT_TRUE(lenient.load(loose, eWorkflowPrinterProfileEasy));
+    EXPECT_EQ(loose.patches().size(), 6);
+    int condition = 7;
+    EXPECT_FALSE(lenient.measurementCondition(condition));
+
+    struct Case {
+        const char* label;
+        QList<eIlluminationMode> modes;
+        const char* selected;
+        int condition;
+    };
+    const Case cases[] = {
+        { "attribute names M2", { eIlluminationM0 }, "UV excluded [M2]", 2 },
+        { "attribute names nothing", { eIlluminationM0 }, "nothing", -1 },
+        { "M0 and M2", { eIlluminationM0, eIlluminationM2 }, nullptr, 2 },
+        { "M1 only", { eIlluminationM1 }, nullptr, 1 },
+        { "M0 and M1", { eIlluminationM0, eIlluminationM1 }, nullptr, 0 },
+    };
+    for (const Case& c : cases) {
+        TestChartInfo measured;
+        fillChart(measured, 2, c.modes);
+        {
+            // Targets, measurements and at most the one attribute, so a case without it has none.
+            OpenMeasurementFile writer;
+            writer.filePath = path("condition.cxf");
+            KaleonString target(Cxf3PatchSetFile::kTarget);
+            ASSERT_TRUE(writer.addTargetColors(target, kZVColorSpaceCMYK, measured.patches())) << c.label;
+            for (eIlluminationMode mode : c.modes)
+                ASSERT_TRUE(writer.save(mode, "Measurement", measured.patches(), measured)) << c.label;
+            if (c.selected) {
+                ASSERT_TRUE(writer.addCustomAttributes(
+                    QMap<QString, QString> { { "SelectedMeasurementCondition", c.selected } }));
+            }
+            ASSERT_TRUE(writer.write()) << c.label;
+        }
+        auto reader = openFile(path("condition.cxf"), version);
+        TestChartInfo into;
+        ASSERT_TRUE(reader->load(into, eWorkflowPrinterProfileEasy))
+            << c.label << lines.take().join("\n").toStdString();
+        int got = 9;
+        EXPECT_TRUE(reader->measurementCondition(got)) << c.label;
+        EXPECT_EQ(got, c.condition) << c.label;
+    }
+}
+
+TEST_F(Cxf3MeasurementFileTest, SpectraAreConvertedToTheChartsAnchor)
+{
+    TestChartInfo chart;
+    fillChart(chart, 10, { eIlluminationM2 }, eCalibrationStandardKVDI);
+    const QString file = path("kvdi.cxf");
+    ASSERT_TRUE(saveChart(chart, file));
+
+    QList<ZVCT::Patch> expected = chart.patches();
+    ZVCT::PatchVec convert(expected);
+    ASSERT_TRUE(convert.declareCalibration(eCalibrationStandardKVDI));
+    ASSERT_TRUE(convert.convertCalibration(eCalibrationStandardZVGA));
+
+    int version = 0;
+    auto reader = openFile(file, version);
+    TestChartInfo back;
+    ASSERT_TRUE(reader->load(back, eWorkflowPrinterProfileEasy)) << lines.take().join("\n").toStdString();
+    EXPECT_EQ(back.calibrationStandard(), eCalibrationStandardZVGA);
+    EXPECT_EQ(back.defaultCalibrationStandard(), eCalibrationStandardZVGA);
+    ASSERT_EQ(back.patches().size(), 10);
+    for (int i = 0; i < 10; ++i) {
+        const QVector<double> got = measuredOf(back.patches().at(i), eIlluminationM2, kZVColorSpaceSpectral);
+        EXPECT_TRUE(near(got, measuredOf(expected.at(i), eIlluminationM2, kZVColorSpaceSpectral), 1e-6)) << i;
+        EXPECT_FALSE(near(got, spectrum(i, 2), 1e-4)) << i << ": the spectra were converted";
+    }
+    // The file keeps the standard its data were read in.
+    int standard = 0;
+    EXPECT_TRUE(reader->calibrationStandard(standard));
+    EXPECT_EQ(standard, int(eCalibrationStandardKVDI));
+
+    // In the optimisation workflow the standard is read every time; a refused read is shown once.
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileOptimization, 1);
+    auto again = openFile(file, version);
+    TestChartInfo refused;
+    prompts.texts.clear();
+    KLTestFailNextCall("ZVCxf3GetCalibrationStandard", 21);
+    EXPECT_FALSE(again->load(refused, eWorkflowPrinterProfileOptimization));
+    KLTestClearFailures();
+    ASSERT_EQ(prompts.texts.size(), 1);
+    EXPECT_TRUE(prompts.texts.first().startsWith("Error reading the calibration standard from the CxF file.\nError: "))
+        << prompts.texts.first().toStdString();
+}
+
+TEST_F(Cxf3MeasurementFileTest, DamagedDocumentsAreRefused)
+{
+    TestChartInfo chart;
+    fillChart(chart, 20, { eIlluminationM2 });
+    ASSERT_TRUE(saveChart(chart, path("good.cxf")));
+    QFile good(path("good.cxf"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray bytes = good.readAll();
+
+    // More measured colours than targets.
+    {
+        OpenMeasurementFile writer;
+        writer.filePath = path("counts.cxf");
+        KaleonString target(Cxf3PatchSetFile::kTarget);
+        QList<ZVCT::Patch> three = chart.patches().mid(0, 3);
+        ASSERT_TRUE(writer.addTargetColors(target, kZVColorSpaceCMYK, three));
+        ASSERT_TRUE(writer.save(2, "Measurement", chart.patches(), chart));
+        ASSERT_TRUE(writer.write());
+    }
+    struct Case {
+        const char* label;
+        QString file;
+        QByteArray content;
+        const char* line;
+    };
+    const Case cases[] = {
+        { "truncated", path("cut.cxf"), bytes.left(bytes.size() / 2), "" },
+        { "more colours than targets", path("counts.cxf"), {}, "holds 20 colours for 3 targets" },
+    };
+    for (const Case& c : cases) {
+        if (!c.content.isNull()) {
+            QFile out(c.file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.content);
+        }
+        lines.take();
+        bool loaded = true;
+        try {
+            int version = 0;
+            auto reader = openFile(c.file, version);
+            TestChartInfo into;
+            loaded = reader && reader->load(into, eWorkflowPrinterProfileEasy);
+        } catch (const Exception&) {
+            loaded = false;
+        }
+        EXPECT_FALSE(loaded) << c.label;
+        const QStringList got = lines.take() + prompts.texts;
+        prompts.texts.clear();
+        EXPECT_FALSE(got.isEmpty()) << c.label << ": no error line";
+        if (*c.line) {
+            EXPECT_TRUE(got.join("\n").contains(c.line)) << c.label << ": " << got.join("\n").toStdString();
+        }
+    }
+
+    // A document type is skipped, never read: its entities name no file that gets in.
+    QFile entity(path("entity.cxf"));
+    ASSERT_TRUE(entity.open(QIODevice::WriteOnly));
+    const int root = bytes.indexOf("<cc:CxF");
+    ASSERT_GT(root, 0);
+    entity.write(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>\n" + bytes.mid(root));
+    entity.close();
+    int version = 0;
+    auto reader = openFile(path("entity.cxf"), version);
+    ASSERT_TRUE(reader);
+    TestChartInfo into;
+    EXPECT_TRUE(reader->load(into, eWorkflowPrinterProfileEasy));
+    EXPECT_EQ(into.patches().size(), 20);
+}
+
+} // namespace
