@@ -10,7 +10,10 @@
 #include "CxfWrapper.h"
 #include "Exception.h"
 #include "FirstMeasuredValue.h"
+#include "Kaleon/KLColor.h"
 #include "Kaleon/KLCxf3.h"
+#include "Kaleon/KLProfile.h"
+#include "Kaleon/KLProfileAtoB.h"
 #include "Kaleon/KLString.h"
 #include "KaleonString.h"
 #include "LogStream.h"
@@ -329,22 +332,74 @@ void Cxf3MeasurementFile::setLoadsMeasurements(bool on)
 bool Cxf3MeasurementFile::loadFromProfileData(
     ZVProfileRef profile, QList<ZVCT::Patch>& patches, ZVColorSpace targetSpace, int condition)
 {
-    Q_UNUSED(profile);
-    Q_UNUSED(patches);
-    Q_UNUSED(targetSpace);
-    Q_UNUSED(condition);
-    logError(VELQUOR_LOCATION, QStringLiteral("Reading a profile's measurement data is not available in this build."));
+    KLStatus status = KL_FAILURE;
+    ZVUniStringRef buffer = ZVProfileGetCxfDataBufferFromProfile(profile, &status);
+    const QString text = fromZVUniString(buffer);
+    ZVUniStringRelease(buffer);
+    if (!buffer || status != KL_SUCCESS || text.isEmpty())
+        return false;
+    // The document is read from memory by a stream of its own: no file in a shared folder.
+    Cxf3MeasurementFile reader(logStream);
+    if (!reader.readString(text))
+        return false;
+    QList<ZVColorSpace> deviceSpaces { kZVColorSpaceRGB, kZVColorSpaceCMYK, kZVColorSpace5Color, kZVColorSpace6Color,
+        kZVColorSpace7Color, kZVColorSpace8Color };
+    QList<ZVColorSpace> measuredSpaces { kZVColorSpaceLab, kZVColorSpaceSpectral };
+    QStringList targetTypes, measurementTypes;
+    if (!reader.objectTypes(deviceSpaces, targetTypes) || !reader.objectTypes(measuredSpaces, measurementTypes)
+        || targetTypes.isEmpty() || measurementTypes.isEmpty() || targetTypes.first().isEmpty()
+        || measurementTypes.first().isEmpty())
+        return false;
+    if (!reader.getPatchGroup(targetTypes.first(), targetSpace, patches))
+        return false;
+    for (ZVColorSpace space : { kZVColorSpaceSpectral, kZVColorSpaceLab }) {
+        ZVColorRef* colors = nullptr;
+        unsigned count = 0;
+        if (reader.getColors(measurementTypes.first(), space, colors, count, true) && colors && count > 0) {
+            ZVCT::PatchVec vec(patches);
+            return vec.zvSetMeasurements(eIlluminationMode(condition), colors, count);
+        }
+    }
     return false;
 }
 
 bool Cxf3MeasurementFile::loadFromAToBTag(ZVProfileRef profile, QList<ZVCT::Patch>& patches, int condition)
 {
-    Q_UNUSED(profile);
-    Q_UNUSED(patches);
-    Q_UNUSED(condition);
-    fileLogger()->error(
-        VELQUOR_LOCATION, QStringLiteral("Reading a profile's A2B tag is not available in this build."));
-    return false;
+    ZVColorRef* device = nullptr;
+    ZVColorRef* lab = nullptr;
+    unsigned long count = 0;
+    KLStatus status = KL_FAILURE;
+    ZVProfileGetColorDataFromAtoB(profile, &device, &lab, &count, &status);
+    // The arrays are ours; the patches take copies.
+    struct Arrays {
+        ZVColorRef*& device;
+        ZVColorRef*& lab;
+        unsigned long& count;
+        ~Arrays()
+        {
+            ZVColorArrayRelease(device, count);
+            ZVColorArrayRelease(lab, count);
+        }
+    } arrays { device, lab, count };
+    if (status != KL_SUCCESS || !device || !lab || count == 0) {
+        KLStatus ignored = KL_FAILURE;
+        ZVUniStringRef description = ZVProfileGetDescription(profile, &ignored);
+        const QString text = fromZVUniString(description);
+        ZVUniStringRelease(description);
+        fileLogger()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to read data from A2B tag for profile %1. Error code: %2").arg(text).arg(status));
+        return false;
+    }
+    ZVCT::PatchVec vec(patches);
+    if (!vec.zvAddTargets(device, count)) {
+        fileLogger()->error(VELQUOR_LOCATION, QStringLiteral("Failed to add targets"));
+        return false;
+    }
+    if (!vec.zvSetMeasurements(eIlluminationMode(condition), lab, count)) {
+        fileLogger()->error(VELQUOR_LOCATION, QStringLiteral("Failed to add measurements"));
+        return false;
+    }
+    return true;
 }
 
 bool Cxf3MeasurementFile::addMeasurementColors(

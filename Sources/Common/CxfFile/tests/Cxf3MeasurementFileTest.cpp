@@ -2,12 +2,16 @@
 #include "Cxf3MeasurementFile1_1.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <lcms2.h>
 #include <memory>
 
 #include "CmykColorValue.h"
@@ -15,6 +19,8 @@
 #include "Customization.h"
 #include "Exception.h"
 #include "Kaleon/KLCxf3.h"
+#include "Kaleon/KLDisplayProfile.h"
+#include "Kaleon/KLProfile.h"
 #include "Kaleon/KLString.h"
 #include "Kaleon/KLTesting.h"
 #include "KaleonSDKWrapper.h"
@@ -159,6 +165,12 @@ QVector<double> targetOf(const ZVCT::Patch& patch)
 {
     ZVCT::ColorValue* target = nullptr;
     return patch.targetColor(target) ? target->coordinates() : QVector<double>();
+}
+
+bool writeFileBytes(const QString& file, const QByteArray& bytes)
+{
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
 }
 
 bool near(const QVector<double>& a, const QVector<double>& b, double tolerance)
@@ -559,6 +571,204 @@ TEST_F(Cxf3MeasurementFileTest, DamagedDocumentsAreRefused)
     TestChartInfo into;
     EXPECT_TRUE(reader->load(into, eWorkflowPrinterProfileEasy));
     EXPECT_EQ(into.patches().size(), 20);
+}
+
+} // namespace
+
+namespace {
+
+// The .ti3 table of cxf2ti3: field names and the rows of the data block.
+struct Ti3 {
+    QStringList fields;
+    QList<QStringList> rows;
+};
+
+Ti3 readTi3(const QString& file)
+{
+    Ti3 table;
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return table;
+    bool format = false, data = false;
+    for (const QString& raw : QString::fromUtf8(in.readAll()).split('\n')) {
+        const QString line = raw.trimmed();
+        if (line == "BEGIN_DATA_FORMAT") {
+            format = true;
+        } else if (line == "END_DATA_FORMAT") {
+            format = false;
+        } else if (line == "BEGIN_DATA") {
+            data = true;
+        } else if (line == "END_DATA") {
+            data = false;
+        } else if (format) {
+            table.fields += line.split(' ', Qt::SkipEmptyParts);
+        } else if (data && !line.isEmpty()) {
+            table.rows.append(line.split(' ', Qt::SkipEmptyParts));
+        }
+    }
+    return table;
+}
+
+TEST_F(Cxf3MeasurementFileTest, AnOutsideReaderReadsTheFile)
+{
+    TestChartInfo chart;
+    fillChart(chart, 30, { eIlluminationM2 });
+    const QString file = path("outside.cxf");
+    ASSERT_TRUE(saveChart(chart, file));
+
+    QProcess tool;
+    tool.setWorkingDirectory(folder.path());
+    tool.start("cxf2ti3", { file, path("outside") });
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString()
+                                  << tool.readAllStandardOutput().toStdString();
+    const Ti3 table = readTi3(path("outside.ti3"));
+    ASSERT_EQ(table.rows.size(), 30);
+    const QStringList channels { "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K" };
+    for (int i = 0; i < 30; ++i) {
+        const QStringList& row = table.rows.at(i);
+        ASSERT_EQ(row.size(), table.fields.size()) << i;
+        const QVector<double> target = targetOf(chart.patches().at(i));
+        for (int c = 0; c < 4; ++c) {
+            const int column = table.fields.indexOf(channels[c]);
+            ASSERT_GE(column, 0) << channels[c].toStdString();
+            EXPECT_NEAR(row.at(column).toDouble(), target[c], 1e-3) << i << " " << c;
+        }
+        const QVector<double> samples = spectrum(i, eIlluminationM2);
+        for (int band = 0; band < 36; ++band) {
+            const int column = table.fields.indexOf(QString("SPEC_%1").arg(380 + 10 * band));
+            ASSERT_GE(column, 0) << band;
+            EXPECT_NEAR(row.at(column).toDouble(), 100.0 * samples[band], 1e-3) << i << " " << band;
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+const QString kCmykProfile = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc");
+
+// A copy of the program's CMYK profile whose private tag holds the document.
+QString profileWithDocument(const QString& file, const QByteArray& document)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(kCmykProfile.toUtf8().constData(), "r");
+    if (!profile)
+        return QString();
+    const QByteArray tag = QByteArray("text", 4) + QByteArray(4, '\0') + document + QByteArray(1, '\0');
+    cmsWriteRawTag(profile, cmsTagSignature(KL_CXF_TAG_SIGNATURE), tag.constData(), cmsUInt32Number(tag.size()));
+    const bool saved = cmsSaveProfileToFile(profile, file.toUtf8().constData());
+    cmsCloseProfile(profile);
+    return saved ? file : QString();
+}
+
+struct EngineProfile {
+    explicit EngineProfile(const QString& path)
+    {
+        ZVUniStringRef text = ZVUniStringCreate(path.toUtf8().constData());
+        KLStatus status = KL_FAILURE;
+        handle = ZVProfileFromPathCreate(text, &status);
+        ZVUniStringRelease(text);
+    }
+    ~EngineProfile() { ZVProfileRelease(handle); }
+    ZVProfileRef handle = nullptr;
+};
+
+TEST_F(Cxf3MeasurementFileTest, MeasurementDataInsideAProfile)
+{
+    TestChartInfo chart;
+    fillChart(chart, 12, { eIlluminationM2 });
+    ASSERT_TRUE(saveChart(chart, path("embedded.cxf")));
+    QFile document(path("embedded.cxf"));
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    const QByteArray text = document.readAll();
+    const QString profilePath = profileWithDocument(path("with-data.icc"), text);
+    ASSERT_FALSE(profilePath.isEmpty());
+
+    int version = 0;
+    std::unique_ptr<Cxf3MeasurementFile> embedded(Cxf3MeasurementFile::openFromProfile(profilePath, version));
+    ASSERT_EQ(version, 3);
+    ASSERT_TRUE(dynamic_cast<Cxf3MeasurementFile1_1*>(embedded.get()));
+    TestChartInfo fromProfile;
+    ASSERT_TRUE(embedded->load(fromProfile, eWorkflowPrinterProfileEasy)) << lines.take().join("\n").toStdString();
+    ASSERT_EQ(fromProfile.patches().size(), 12);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(near(
+            measuredOf(fromProfile.patches().at(i), eIlluminationM2, kZVColorSpaceSpectral), spectrum(i, 2), 1e-6));
+
+    // Read from memory: nothing is written to the shared temporary folder, not even through a
+    // link planted there.
+    const QString planted = QDir::temp().filePath("tmp.cxf");
+    const bool plantedHere = !QFileInfo::exists(planted) && !QFileInfo(planted).isSymLink();
+    if (plantedHere) {
+        ASSERT_TRUE(writeFileBytes(path("victim.txt"), "untouched"));
+        ASSERT_TRUE(QFile::link(path("victim.txt"), planted));
+    }
+    EngineProfile profile(profilePath);
+    ASSERT_TRUE(profile.handle);
+    QList<ZVCT::Patch> patches;
+    ASSERT_TRUE(embedded->loadFromProfileData(profile.handle, patches, kZVColorSpaceCMYK, eIlluminationM2));
+    ASSERT_EQ(patches.size(), 12);
+    EXPECT_TRUE(near(targetOf(patches.at(3)), targetOf(chart.patches().at(3)), 1e-9));
+    EXPECT_TRUE(near(measuredOf(patches.at(3), eIlluminationM2, kZVColorSpaceSpectral), spectrum(3, 2), 1e-6));
+    if (plantedHere) {
+        QFile victim(path("victim.txt"));
+        ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+        EXPECT_EQ(victim.readAll(), QByteArray("untouched"));
+        QFile::remove(planted);
+    }
+
+    // A document of another creator.
+    QByteArray foreign = text;
+    foreign.replace("Zevrin - Kaleon", "Someone Else");
+    const QString foreignPath = profileWithDocument(path("foreign.icc"), foreign);
+    version = 9;
+    EXPECT_EQ(Cxf3MeasurementFile::openFromProfile(foreignPath, version), nullptr);
+    EXPECT_EQ(version, 0);
+
+    // The plain profile has no document.
+    EngineProfile plain(kCmykProfile);
+    patches.clear();
+    EXPECT_FALSE(embedded->loadFromProfileData(plain.handle, patches, kZVColorSpaceCMYK, eIlluminationM2));
+}
+
+TEST_F(Cxf3MeasurementFileTest, PatchesFromTheAToBTable)
+{
+    EngineProfile profile(kCmykProfile);
+    ASSERT_TRUE(profile.handle);
+    std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::createForSave(path("x.cxf"), true, 3));
+    QList<ZVCT::Patch> patches;
+    ASSERT_TRUE(file->loadFromAToBTag(profile.handle, patches, eIlluminationM2));
+    ASSERT_EQ(patches.size(), 625);
+
+    cmsHPROFILE cmyk = cmsOpenProfileFromFile(kCmykProfile.toUtf8().constData(), "r");
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM transform = cmsCreateTransform(
+        cmyk, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE);
+    ASSERT_TRUE(transform);
+    for (const ZVCT::Patch& patch : patches) {
+        const QVector<double> device = targetOf(patch);
+        ASSERT_EQ(device.size(), 4);
+        double expected[3] = { 0, 0, 0 };
+        cmsDoTransform(transform, device.constData(), expected, 1);
+        const QVector<double> got = measuredOf(patch, eIlluminationM2, kZVColorSpaceLab);
+        ASSERT_EQ(got.size(), 3);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(got[c], expected[c], 0.01);
+    }
+    cmsDeleteTransform(transform);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(cmyk);
+
+    // A matrix display profile has no AToB0 table.
+    LogFileWatch logFile;
+    EngineProfile display(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"));
+    patches.clear();
+    EXPECT_FALSE(file->loadFromAToBTag(display.handle, patches, eIlluminationM2));
+    ASSERT_EQ(logFile.errors().size(), 1);
+    EXPECT_TRUE(logFile.errors().first().startsWith("Failed to read data from A2B tag for profile "));
+    EXPECT_TRUE(logFile.errors().first().endsWith(QString(". Error code: %1").arg(KL_ICC_MISS_TAG)))
+        << logFile.errors().first().toStdString();
 }
 
 } // namespace
