@@ -10,6 +10,7 @@
 #include "LinkProfileWorkflow.h"
 #include "LoadCalibrationWorkflow.h"
 #include "MeasureReferenceChartWorkflow.h"
+#include "MeasurementFileReaders.h"
 #include "MeridelDisplayController.h"
 #include "OrdvaneDisplayWorkflow.h"
 #include "ScannerProfileWorkflow.h"
@@ -67,6 +68,7 @@ void installEditionHooks()
 {
     installWorkflowFactory();
     installWorkspaceHooks();
+    installMeasurementFileReaders();
     EditionHooks& hooks = Customization::hooks();
     hooks.languageCode = &Utilities::languageCode;
     hooks.connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <lcms2.h>
 #include <memory>
@@ -26,17 +27,21 @@
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
 #include "LabColorValue.h"
+#include "LinearizationResultsReader.h"
 #include "LogFileWatch.h"
 #include "LogLines.h"
 #include "LogStream.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementFileReaders.h"
 #include "PatchVec.h"
 #include "PrinterOptionTables.h"
 #include "PromptService.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
+#include "TestChartWrapper.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -769,6 +774,59 @@ TEST_F(Cxf3MeasurementFileTest, PatchesFromTheAToBTable)
     EXPECT_TRUE(logFile.errors().first().startsWith("Failed to read data from A2B tag for profile "));
     EXPECT_TRUE(logFile.errors().first().endsWith(QString(". Error code: %1").arg(KL_ICC_MISS_TAG)))
         << logFile.errors().first().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Cxf3MeasurementFileTest, AStoredLinearizationShapesAnAdvancedChart)
+{
+    // The results folder lives in the workspace: keep it in the test's folder.
+    qputenv("VELQUOR_SUPPORT_ROOT", folder.filePath("support").toUtf8());
+    installMeasurementFileReaders();
+
+    // A linearization chart of seven steps per ink, measured in M2: darker with more ink.
+    TestChartWrapper wrapper;
+    TestChartInfo linear;
+    linear.setColorSpace(TestChartColorSpaceCMYK);
+    linear.setTestChartType(20);
+    ASSERT_EQ(wrapper.getLinearizationPatchSet(7, linear), 29);
+    QList<ZVCT::Patch> patches = linear.patches();
+    for (ZVCT::Patch& patch : patches) {
+        const QVector<double> ink = targetOf(patch);
+        QVector<double> samples(36);
+        for (int band = 0; band < 36; ++band) {
+            double reflectance = 0.9;
+            for (int c = 0; c < 4; ++c) {
+                const double absorbs = c == 3 ? 1.0 : std::exp(-std::pow((band - 6.0 - 10.0 * c) / 6.0, 2.0));
+                reflectance *= 1.0 - 0.85 * absorbs * ink[c] / 100.0;
+            }
+            samples[band] = std::max(0.02, reflectance);
+        }
+        addSpectrum(patch, eIlluminationM2, samples);
+    }
+    linear.setPatches(patches, QStringLiteral("All"));
+    const QString file = WorkspaceUtilities::getLinearizationResultsFolder(TestChartColorSpaceCMYK) + "press.rxf";
+    ASSERT_TRUE(saveChart(linear, file, { { "numLinearSteps", "7" } })) << lines.take().join("\n").toStdString();
+
+    TestChartInfo chart;
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    chart.setTestChartType(14);
+    chart.setLinearMeasurements("press");
+    LogFileWatch logFile;
+    EXPECT_EQ(wrapper.generatePatchSet(14, 50, 200, chart), 200);
+    EXPECT_EQ(chart.corePatchCount(), 200);
+    EXPECT_FALSE(logFile.added().contains("CxF load() failed.")) << logFile.added().toStdString();
+
+    // Only a file that cannot be read fails the generation.
+    chart.setLinearMeasurements("missing");
+    prompts.texts.clear();
+    EXPECT_EQ(wrapper.generatePatchSet(14, 50, 200, chart), 0);
+    EXPECT_TRUE(logFile.added().contains("TestChartWrapper::generatePatchSet(): CxF load() failed."));
+    EXPECT_EQ(chart.corePatchCount(), 200);
+    linearizationResultsReader() = nullptr;
+    qunsetenv("VELQUOR_SUPPORT_ROOT");
 }
 
 } // namespace

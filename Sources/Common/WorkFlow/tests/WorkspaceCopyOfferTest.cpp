@@ -110,8 +110,9 @@ TEST_F(WorkspaceCopyOfferTest, CopiesReplacesOrKeepsAsAnswered)
     };
     for (const Case& c : cases) {
         QFile::remove(assets + "m.cxf");
-        if (!c.existing.isNull())
+        if (!c.existing.isNull()) {
             ASSERT_TRUE(writeFile(assets + "m.cxf", c.existing));
+        }
         AnswerQueue prompts;
         prompts.answers = c.answers;
         QString folder = assets;
