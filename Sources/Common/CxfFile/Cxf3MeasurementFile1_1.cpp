@@ -6,6 +6,7 @@
 
 #include "ColorValue.h"
 #include "CxfWrapper.h"
+#include "DataAnalysisModel.h"
 #include "Exception.h"
 #include "FirstMeasuredValue.h"
 #include "IlluminationConditionNames.h"
@@ -242,6 +243,52 @@ bool Cxf3MeasurementFile1_1::load(TestChartInfo& chart, int workflowType)
     if (!loadAttributes(chart))
         return false;
     chart.setTitleString(m_name);
+    return true;
+}
+
+bool Cxf3MeasurementFile1_1::load(DataAnalysisModel* model, int dataSet)
+{
+    if (!readFile())
+        return false;
+    TestChartInfo local;
+    if (!loadTargets(local))
+        return false;
+    QList<eIlluminationMode> conditions;
+    QStringList specIds;
+    if (!collectMeasurements(local.patches(), conditions, specIds)) {
+        if (lenientRead)
+            return true;
+        logError(VELQUOR_LOCATION, QStringLiteral("Cxf3MeasurementFile1_1::load(): Did not find measurements."));
+        return false;
+    }
+    if (!resolveCalibrationStandard(
+            specIds.first(), conditions.first(), local, WorkflowModel::getCurrentWorkflowType())) {
+        logError(VELQUOR_LOCATION, QString());
+        return false;
+    }
+    const eDeviceCalibrationStandard source = local.calibrationStandard();
+    const eDeviceCalibrationStandard anchor = local.defaultCalibrationStandard();
+    ZVCT::PatchVec vec(local.patches());
+    if (!vec.declareCalibration(source) || !vec.convertCalibration(anchor)) {
+        logError(VELQUOR_LOCATION,
+            QStringLiteral("tciLocal.getAnchorCalibration()(): convertCalibration from %1 to %2 failed.")
+                .arg(int(source))
+                .arg(int(anchor)));
+        return false;
+    }
+    if (!model)
+        return false;
+    if (dataSet == 1) {
+        model->getDataSetA() = local.patches();
+        model->setDataSetAName(filePath);
+        model->setDataSetACalibrationStandard(anchor);
+    } else if (dataSet == 2) {
+        model->getDataSetB() = local.patches();
+        model->setDataSetBName(filePath);
+        model->setDataSetBCalibrationStandard(anchor);
+    }
+    model->setMeasurementConditionChoices(dataSet, ZVCT::IlluminationModeList(conditions.begin(), conditions.end()));
+    model->setSelectedMeasurementCondition(dataSet, conditions.first());
     return true;
 }
 

@@ -13,6 +13,7 @@ public:
 
     using Cxf3MeasurementFile::load;
     bool load(TestChartInfo& chart, int workflowType) override;
+    bool load(DataAnalysisModel* model, int dataSet) override;
     bool load(QList<ZVCT::Patch>& patches, QMap<QString, QString>& attributes) override;
     bool saveModel(MeasurementModel* model, const QMap<QString, QString>& attributes) override;
     bool saveWorkflow(MeasurementModel* model, const QMap<QString, QString>& attributes) override;

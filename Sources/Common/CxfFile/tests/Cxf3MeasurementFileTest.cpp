@@ -18,6 +18,7 @@
 #include "CmykColorValue.h"
 #include "ColorToolsLogger.h"
 #include "Customization.h"
+#include "DataAnalysisModel.h"
 #include "Exception.h"
 #include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLDisplayProfile.h"
@@ -827,6 +828,65 @@ TEST_F(Cxf3MeasurementFileTest, AStoredLinearizationShapesAnAdvancedChart)
     EXPECT_EQ(chart.corePatchCount(), 200);
     linearizationResultsReader() = nullptr;
     qunsetenv("VELQUOR_SUPPORT_ROOT");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Cxf3MeasurementFileTest, DataSetLoadOffersTheConditionsReadAndSelectsTheFirst)
+{
+    TestChartInfo chart;
+    fillChart(chart, 8, { eIlluminationM0, eIlluminationM2 }, eCalibrationStandardKVDI);
+    const QString file = path("set.cxf");
+    ASSERT_TRUE(saveChart(chart, file));
+
+    TestChartInfo analysisChart;
+    DataAnalysisModel model(nullptr, &analysisChart, nullptr, nullptr);
+    int version = 0;
+    auto reader = openFile(file, version);
+    ASSERT_TRUE(reader->load(&model, 1)) << lines.take().join("\n").toStdString();
+    EXPECT_EQ(model.getDataSetA().size(), 8);
+    EXPECT_EQ(model.getDataSetAName(), file);
+    ZVCT::IlluminationModeList choices;
+    ASSERT_TRUE(model.getIlluminationChoices(1, choices));
+    EXPECT_EQ(choices, (ZVCT::IlluminationModeList { eIlluminationM0, eIlluminationM2 }));
+    EXPECT_EQ(model.getSelectedMeasurementCondition(1), eIlluminationM0);
+    EXPECT_EQ(model.getDataSetACalibrationStandard(), eCalibrationStandardZVGA);
+    WorkFlow* workflow = WorkFlow::getInstance();
+    EXPECT_EQ(workflow->getMeasurementConditionList(0), choices);
+    EXPECT_EQ(workflow->measurementCondition(0), eIlluminationM0);
+
+    // The spectra arrive in the anchor's standard.
+    QList<ZVCT::Patch> expected = chart.patches();
+    ZVCT::PatchVec convert(expected);
+    ASSERT_TRUE(convert.declareCalibration(eCalibrationStandardKVDI));
+    ASSERT_TRUE(convert.convertCalibration(eCalibrationStandardZVGA));
+    EXPECT_TRUE(near(measuredOf(model.getDataSetA().at(5), eIlluminationM2, kZVColorSpaceSpectral),
+        measuredOf(expected.at(5), eIlluminationM2, kZVColorSpaceSpectral), 1e-6));
+
+    // Set B gets its own list and name, and the workflow's second entry.
+    auto second = openFile(file, version);
+    ASSERT_TRUE(second->load(&model, 2));
+    EXPECT_EQ(model.getDataSetB().size(), 8);
+    EXPECT_EQ(model.getDataSetBName(), file);
+    EXPECT_EQ(workflow->getMeasurementConditionList(1), choices);
+
+    // A document without measurements fills no set.
+    TestChartInfo targets;
+    fillChart(targets, 3, {});
+    {
+        OpenMeasurementFile writer;
+        writer.filePath = path("targets.cxf");
+        writer.setLenient();
+        ASSERT_TRUE(writer.saveChartAndWrite(targets, {}));
+    }
+    model.clearDataSetA();
+    auto empty = openFile(path("targets.cxf"), version);
+    lines.take();
+    EXPECT_FALSE(empty->load(&model, 1));
+    EXPECT_TRUE(lines.take().contains("Cxf3MeasurementFile1_1::load(): Did not find measurements."));
+    EXPECT_TRUE(model.getDataSetA().isEmpty());
 }
 
 } // namespace
