@@ -1,6 +1,7 @@
 #include "Cxf3MeasurementFile1_1.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <exception>
 
@@ -21,9 +22,11 @@
 #include "PatchVec.h"
 #include "PathUtilities.h"
 #include "PrinterOptionTables.h"
+#include "ReferenceQASettingsModel.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
+#include "WorkflowPages.h"
 #include "WorkflowSettings.h"
 
 namespace {
@@ -289,6 +292,100 @@ bool Cxf3MeasurementFile1_1::load(DataAnalysisModel* model, int dataSet)
     }
     model->setMeasurementConditionChoices(dataSet, ZVCT::IlluminationModeList(conditions.begin(), conditions.end()));
     model->setSelectedMeasurementCondition(dataSet, conditions.first());
+    return true;
+}
+
+bool Cxf3MeasurementFile1_1::loadReference(
+    TestChartInfo& reference, QList<eIlluminationMode>& conditions, bool chartForm)
+{
+    if (!readFile())
+        return false;
+    if (!loadTargets(reference) || !loadAttributes(reference))
+        return false;
+    QStringList specIds;
+    if (!collectMeasurements(patchList, conditions, specIds)) {
+        logError(VELQUOR_LOCATION, QStringLiteral("Cxf3MeasurementFile1_1::load(): Did not find measurements."));
+        return false;
+    }
+    if (!readCalibrationStandard(specIds.first(), reference)) {
+        logError(VELQUOR_LOCATION,
+            QStringLiteral("Cxf3MeasurementFile1_1::load(): getCalibrationStandardOnly(%1) failed.")
+                .arg(specIds.first()));
+        return false;
+    }
+    const eDeviceCalibrationStandard standard = reference.calibrationStandard();
+    reference.setDefaultCalibrationStandard(standard);
+    if (standard == eCalibrationStandardUnknown || int(standard) == -1) {
+        logError(VELQUOR_LOCATION,
+            QStringLiteral("Cxf3MeasurementFile1_1::load(): Reference measurements do not have a known calibration."));
+        return false;
+    }
+    TestChartInfo* measurement = WorkflowPages::instance().measurementChart;
+    if (!measurement) {
+        logError(VELQUOR_LOCATION, QStringLiteral("Cxf3MeasurementFile1_1::load(): there is no measurement chart."));
+        return false;
+    }
+    const eDeviceCalibrationStandard measured = measurement->calibrationStandard();
+    ZVCT::PatchVec vec(measurement->patches());
+    if (!vec.declareCalibration(measured) || !vec.convertCalibration(standard)) {
+        logError(VELQUOR_LOCATION,
+            QStringLiteral("Cxf3MeasurementFile1_1::load(): convertCalibration from %1 to %2 failed.")
+                .arg(int(measured))
+                .arg(int(standard)));
+        return false;
+    }
+    measurement->setDefaultCalibrationStandard(standard);
+    if (chartForm)
+        measurement->setCalibrationStandard(standard, WorkflowModel::getCurrentWorkflowType());
+    // The title after the attributes, which carry the writing chart's own title.
+    reference.fromAttributeMap(attributeMap, WorkflowModel::getCurrentWorkflowType(), 8);
+    reference.setTitleString(QFileInfo(filePath).fileName());
+    reference.setPatches(patchList, QStringLiteral("Core"));
+    reference.setDefaultCalibrationStandard(standard);
+    return true;
+}
+
+namespace {
+// The active workflow's data set 1 takes the choices and the selected condition.
+void updateWorkflowIllumination(const ZVCT::IlluminationModeList& choices, eIlluminationMode mode)
+{
+    WorkFlow* workflow = WorkFlow::getInstance();
+    workflow->removeMeasurementCondition(1);
+    workflow->setMeasurementConditionList(1, choices);
+    workflow->setMeasurementCondition(1, mode);
+}
+} // namespace
+
+bool Cxf3MeasurementFile1_1::load(ReferenceQASettingsModel* model)
+{
+    TestChartInfo* reference = model ? model->referenceChart() : nullptr;
+    if (!reference) {
+        logError(VELQUOR_LOCATION, QStringLiteral("Cxf3MeasurementFile1_1::load(): there is no reference chart."));
+        return false;
+    }
+    QList<eIlluminationMode> conditions;
+    if (!loadReference(*reference, conditions, false))
+        return false;
+    updateWorkflowIllumination(ZVCT::IlluminationModeList(conditions.begin(), conditions.end()), conditions.first());
+    const eIlluminationMode selected = WorkFlow::getInstance()->measurementCondition(1);
+    reference->setSelectedMeasurementCondition(selected);
+    DataAnalysisModel* analysis = WorkflowPages::instance().dataAnalysisModel;
+    if (!analysis)
+        return false;
+    analysis->setSelectedMeasurementCondition(1, selected);
+    if (TestChartInfo* measurement = WorkflowPages::instance().measurementChart)
+        analysis->getDataSetA() = measurement->patches();
+    analysis->setDataSetACalibrationStandard(reference->defaultCalibrationStandard());
+    return true;
+}
+
+bool Cxf3MeasurementFile1_1::load(TestChartInfo& chart)
+{
+    QList<eIlluminationMode> conditions;
+    if (!loadReference(chart, conditions, true))
+        return false;
+    const auto selected = eIlluminationMode(chart.selectedMeasurementCondition());
+    updateWorkflowIllumination(ZVCT::IlluminationModeList { selected }, selected);
     return true;
 }
 

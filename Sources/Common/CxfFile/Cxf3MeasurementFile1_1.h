@@ -14,6 +14,9 @@ public:
     using Cxf3MeasurementFile::load;
     bool load(TestChartInfo& chart, int workflowType) override;
     bool load(DataAnalysisModel* model, int dataSet) override;
+    bool load(ReferenceQASettingsModel* model) override;
+    // The reference-chart form.
+    bool load(TestChartInfo& chart) override;
     bool load(QList<ZVCT::Patch>& patches, QMap<QString, QString>& attributes) override;
     bool saveModel(MeasurementModel* model, const QMap<QString, QString>& attributes) override;
     bool saveWorkflow(MeasurementModel* model, const QMap<QString, QString>& attributes) override;
@@ -42,6 +45,11 @@ public:
 
     // One condition into the list: creates the patches of an empty list, else sets their values.
     bool readMeasurementGroup(int condition, const QString& prefix, QList<ZVCT::Patch>& patches, QString& specId);
+
+private:
+    // The reference loads' shared steps: the reference chart takes the file's patches and
+    // standard s, the measurement chart's spectra are converted to s. False with the reason logged.
+    bool loadReference(TestChartInfo& reference, QList<eIlluminationMode>& conditions, bool chartForm);
 };
 
 #endif

@@ -3,6 +3,7 @@
 #ifndef VELQUOR_WORKFLOWPAGES_H
 #define VELQUOR_WORKFLOWPAGES_H
 
+class DataAnalysisModel;
 class IccProfileModel;
 class LightingParametersModel;
 class MeasurementModel;
@@ -32,6 +33,8 @@ struct WorkflowPages {
     TestChartModel* testChartModel = nullptr;
     PatchSetModel* patchSetModel = nullptr;
     LightingParametersModel* lightingParametersModel = nullptr;
+    // The data-analysis page's model, which the reference loads update.
+    DataAnalysisModel* dataAnalysisModel = nullptr;
 
     static WorkflowPages& instance();
     // Every entry back to null, so a test starts afresh.

@@ -37,11 +37,13 @@
 #include "PatchVec.h"
 #include "PrinterOptionTables.h"
 #include "PromptService.h"
+#include "ReferenceQASettingsModel.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
+#include "WorkflowPages.h"
 #include "WorkspaceUtilities.h"
 
 namespace {
@@ -887,6 +889,107 @@ TEST_F(Cxf3MeasurementFileTest, DataSetLoadOffersTheConditionsReadAndSelectsTheF
     EXPECT_FALSE(empty->load(&model, 1));
     EXPECT_TRUE(lines.take().contains("Cxf3MeasurementFile1_1::load(): Did not find measurements."));
     EXPECT_TRUE(model.getDataSetA().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class ReferenceLoadTest : public Cxf3MeasurementFileTest {
+protected:
+    void SetUp() override
+    {
+        Cxf3MeasurementFileTest::SetUp();
+        WorkflowPages::resetForTests();
+        measurement = std::make_unique<TestChartInfo>();
+        referenceChart = std::make_unique<TestChartInfo>();
+        reference = std::make_unique<ReferenceQASettingsModel>(nullptr, referenceChart.get(), nullptr);
+        fillChart(*measurement, 6, { eIlluminationM2 }, eCalibrationStandardZVGA);
+        WorkflowPages::instance().measurementChart = measurement.get();
+    }
+    void TearDown() override
+    {
+        WorkflowPages::resetForTests();
+        // The charts' colours go before the handle count is checked.
+        reference.reset();
+        referenceChart.reset();
+        measurement.reset();
+        Cxf3MeasurementFileTest::TearDown();
+    }
+
+    std::unique_ptr<TestChartInfo> measurement;
+    std::unique_ptr<TestChartInfo> referenceChart;
+    std::unique_ptr<ReferenceQASettingsModel> reference;
+};
+
+TEST_F(ReferenceLoadTest, TheReferenceTakesTheFileAndTheMeasurementsItsStandard)
+{
+    TestChartInfo written;
+    fillChart(written, 6, { eIlluminationM0, eIlluminationM2 }, eCalibrationStandardKVDI);
+    const QString file = path("reference.cxf");
+    ASSERT_TRUE(saveChart(written, file));
+
+    QList<ZVCT::Patch> expected = measurement->patches();
+    ZVCT::PatchVec convert(expected);
+    ASSERT_TRUE(convert.declareCalibration(eCalibrationStandardZVGA));
+    ASSERT_TRUE(convert.convertCalibration(eCalibrationStandardKVDI));
+
+    // Without a data-analysis model the answer is false, and what was done stays.
+    int version = 0;
+    auto reader = openFile(file, version);
+    EXPECT_FALSE(reader->load(reference.get()));
+    EXPECT_EQ(referenceChart->titleString(), QString("reference.cxf"));
+    EXPECT_EQ(referenceChart->corePatchCount(), 6);
+    EXPECT_EQ(referenceChart->defaultCalibrationStandard(), eCalibrationStandardKVDI);
+    EXPECT_EQ(measurement->defaultCalibrationStandard(), eCalibrationStandardKVDI);
+    EXPECT_TRUE(near(measuredOf(measurement->patches().at(2), eIlluminationM2, kZVColorSpaceSpectral),
+        measuredOf(expected.at(2), eIlluminationM2, kZVColorSpaceSpectral), 1e-6));
+    WorkFlow* workflow = WorkFlow::getInstance();
+    EXPECT_EQ(
+        workflow->getMeasurementConditionList(1), (ZVCT::IlluminationModeList { eIlluminationM0, eIlluminationM2 }));
+    EXPECT_EQ(workflow->measurementCondition(1), eIlluminationM0);
+    EXPECT_EQ(referenceChart->selectedMeasurementCondition(), int(eIlluminationM0));
+
+    // With one, its measurement set is the converted measurement chart.
+    TestChartInfo analysisChart;
+    DataAnalysisModel analysis(nullptr, &analysisChart, nullptr, nullptr);
+    WorkflowPages::instance().dataAnalysisModel = &analysis;
+    measurement->setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfileEasy);
+    auto again = openFile(file, version);
+    ASSERT_TRUE(again->load(reference.get())) << lines.take().join("\n").toStdString();
+    EXPECT_EQ(analysis.getDataSetA().size(), 6);
+    EXPECT_EQ(analysis.getSelectedMeasurementCondition(1), eIlluminationM0);
+    EXPECT_EQ(analysis.getDataSetACalibrationStandard(), eCalibrationStandardKVDI);
+
+    // The chart form takes the chart's own selection as the only choice.
+    // (the file's attributes bring the writing chart's selection with them).
+    TestChartInfo chart;
+    auto chartForm = openFile(file, version);
+    workflow->removeMeasurementCondition(1);
+    ASSERT_TRUE(chartForm->load(chart));
+    EXPECT_EQ(chart.corePatchCount(), 6);
+    EXPECT_EQ(chart.selectedMeasurementCondition(), written.selectedMeasurementCondition());
+    EXPECT_EQ(workflow->getMeasurementConditionList(1),
+        ZVCT::IlluminationModeList { eIlluminationMode(written.selectedMeasurementCondition()) });
+    EXPECT_EQ(measurement->calibrationStandard(), eCalibrationStandardKVDI);
+}
+
+TEST_F(ReferenceLoadTest, AReferenceWithoutAKnownStandardLeavesTheMeasurementsAlone)
+{
+    TestChartInfo written;
+    fillChart(written, 6, { eIlluminationM2 }, eCalibrationStandardUnknown);
+    const QString file = path("unknown.cxf");
+    ASSERT_TRUE(saveChart(written, file));
+    const QVector<double> before = measuredOf(measurement->patches().at(1), eIlluminationM2, kZVColorSpaceSpectral);
+
+    int version = 0;
+    auto reader = openFile(file, version);
+    lines.take();
+    EXPECT_FALSE(reader->load(reference.get()));
+    EXPECT_TRUE(lines.take().contains(
+        "Cxf3MeasurementFile1_1::load(): Reference measurements do not have a known calibration."));
+    EXPECT_EQ(measuredOf(measurement->patches().at(1), eIlluminationM2, kZVColorSpaceSpectral), before);
+    EXPECT_EQ(measurement->defaultCalibrationStandard(), eCalibrationStandardZVGA);
 }
 
 } // namespace
