@@ -19,6 +19,7 @@
 #include "LogStream.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementModel.h"
 #include "PatchVec.h"
 #include "PathUtilities.h"
 #include "TestChartInfo.h"
@@ -221,11 +222,8 @@ bool Cxf3MeasurementFile::load(QList<ZVCT::Patch>& patches, QMap<QString, QStrin
 
 bool Cxf3MeasurementFile::saveModel(MeasurementModel* model, const QMap<QString, QString>& attributes)
 {
-    Q_UNUSED(model);
     Q_UNUSED(attributes);
-    logError(
-        VELQUOR_LOCATION, QStringLiteral("The measurement model is not available to measurement files in this build."));
-    return false;
+    return model && model->chart() && saveChartFile(*model->chart());
 }
 
 bool Cxf3MeasurementFile::saveChart(TestChartInfo& chart)

@@ -15,10 +15,12 @@
 #include "Kaleon/KLString.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
+#include "LabColorValue.h"
 #include "LogStream.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementCalibration.h"
+#include "MeasurementModel.h"
 #include "PatchVec.h"
 #include "PathUtilities.h"
 #include "PrinterOptionTables.h"
@@ -438,30 +440,92 @@ bool Cxf3MeasurementFile1_1::hasMeasurements() const
 
 bool Cxf3MeasurementFile1_1::saveModel(MeasurementModel* model, const QMap<QString, QString>& attributes)
 {
-    return saveModelMeasurements(model, attributes);
+    return model && model->chart() && saveChartAndWrite(*model->chart(), attributes);
 }
 
 bool Cxf3MeasurementFile1_1::saveModelMeasurements(MeasurementModel* model, const QMap<QString, QString>& attributes)
 {
-    Q_UNUSED(model);
-    Q_UNUSED(attributes);
-    logError(
-        VELQUOR_LOCATION, QStringLiteral("The measurement model is not available to measurement files in this build."));
-    return false;
+    return model && model->chart() && saveMeasurements(*model->chart(), attributes);
 }
 
 bool Cxf3MeasurementFile1_1::saveWorkflow(MeasurementModel* model, const QMap<QString, QString>& attributes)
 {
-    return saveModelMeasurements(model, attributes);
+    if (!model || !model->chart())
+        return false;
+    TestChartInfo& chart = *model->chart();
+    try {
+        patchList = chart.patches();
+        lenientRead = true;
+        QMap<QString, QString> own = chart.toAttributeMap();
+        model->chartHeader(own);
+        QMap<QString, QString> merged = attributes;
+        for (auto it = own.constBegin(); it != own.constEnd(); ++it)
+            merged.insert(it.key(), it.value());
+        if (!addCustomAttributes(merged))
+            throw Exception(QStringLiteral("%1: Error saving attributes.").arg(VELQUOR_LOCATION));
+        if (hasTargetColors()) {
+            KaleonString target(kTarget);
+            if (!addTargetColors(target, colorSpaceFromIndex(TestChartColorSpace(chart.colorSpace())), patchList))
+                throw Exception(QStringLiteral("%1 : Error saving targets.").arg(VELQUOR_LOCATION));
+        } else {
+            addTargetNotYetDefined();
+        }
+        if (hasMeasurements()) {
+            if (!saveChartMeasurements(chart))
+                throw Exception(QStringLiteral("%1 : Error saving measurements.").arg(VELQUOR_LOCATION));
+        } else {
+            addPlaceholderMeasurement();
+        }
+        return write();
+    } catch (const Exception& e) {
+        logMessage(e.text());
+    } catch (...) {
+        logError(VELQUOR_LOCATION, QStringLiteral("Cxf3MeasurementFile1_1::saveMeasurements: Unexpected exception."));
+    }
+    return false;
+}
+
+bool Cxf3MeasurementFile1_1::addPlaceholderMeasurement()
+{
+    QList<ZVCT::Patch> placeholder;
+    placeholder.append(ZVCT::Patch());
+    placeholder.last().addMeasuredColor(
+        eIlluminationM0, new ZVCT::LabColorValue(QVector<double> { 0, 0, 0 }, kZVIlluminantD50, kZVObserver2Degree));
+    ZVCT::PatchVec vec(placeholder);
+    QVector<_ZVColor*> colors;
+    if (!vec.zvMeasurements(eIlluminationM0, kZVColorSpaceLab, colors) || colors.isEmpty()) {
+        logError(VELQUOR_LOCATION, QStringLiteral("zvMeasurements() failed."));
+        return false;
+    }
+    KaleonString name(kMeasurementNotYetDefined);
+    ZVUniStringRef message = nullptr;
+    KLStatus status = KL_FAILURE;
+    ZVCxf3AddColors(
+        stream, name.toUniString(), colors.constData(), (unsigned long)colors.size(), nullptr, &message, &status);
+    const QString engineMessage = fromZVUniString(message);
+    ZVUniStringRelease(message);
+    if (status != KL_SUCCESS) {
+        logError(VELQUOR_LOCATION,
+            QStringLiteral("ZVCxf3AddColors() failed. Error = %1, Msg=%2.").arg(status).arg(engineMessage));
+        return false;
+    }
+    return true;
 }
 
 bool Cxf3MeasurementFile1_1::loadWorkflow(MeasurementModel* model, QMap<QString, QString>& attributes)
 {
-    Q_UNUSED(model);
-    Q_UNUSED(attributes);
-    logError(
-        VELQUOR_LOCATION, QStringLiteral("The measurement model is not available to measurement files in this build."));
-    return false;
+    lenientRead = true;
+    if (!model || !model->chart())
+        return false;
+    TestChartInfo& chart = *model->chart();
+    if (!load(chart, WorkflowModel::getCurrentWorkflowType()))
+        return false;
+    chart.fromAttributeMap(attributeMap, WorkflowModel::getCurrentWorkflowType(), 8);
+    // The main window's workflow model takes the attributes when it is there.
+    restoreWorkflowModel();
+    model->setChartGeometry(attributeMap);
+    attributes = attributeMap;
+    return true;
 }
 
 bool Cxf3MeasurementFile1_1::saveChartAndWrite(TestChartInfo& chart, const QMap<QString, QString>& attributes)

@@ -45,6 +45,8 @@ public:
 
     // One condition into the list: creates the patches of an empty list, else sets their values.
     bool readMeasurementGroup(int condition, const QString& prefix, QList<ZVCT::Patch>& patches, QString& specId);
+    // The group "MeasurementNotYetDefined": one Lab 0, 0, 0.
+    bool addPlaceholderMeasurement();
 
 private:
     // The reference loads' shared steps: the reference chart takes the file's patches and

@@ -34,6 +34,7 @@
 #include "LogStream.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementFileReaders.h"
+#include "MeasurementModel.h"
 #include "PatchVec.h"
 #include "PrinterOptionTables.h"
 #include "PromptService.h"
@@ -990,6 +991,49 @@ TEST_F(ReferenceLoadTest, AReferenceWithoutAKnownStandardLeavesTheMeasurementsAl
         "Cxf3MeasurementFile1_1::load(): Reference measurements do not have a known calibration."));
     EXPECT_EQ(measuredOf(measurement->patches().at(1), eIlluminationM2, kZVColorSpaceSpectral), before);
     EXPECT_EQ(measurement->defaultCalibrationStandard(), eCalibrationStandardZVGA);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Cxf3MeasurementFileTest, WorkflowDocumentsKeepTargetsGeometryAndAPlaceholder)
+{
+    // A sheet-fed chart of targets only.
+    TestChartInfo chart;
+    fillChart(chart, 4, {});
+    chart.setMeasurementDevice(5);
+    chart.setPatchSizeWidthValue(8.0);
+    chart.setPatchSizeHeightValue(10.0);
+    chart.setNumberPatchRows(2);
+    chart.setNumberPatchColumns(2);
+    MeasurementModel model(nullptr, &chart);
+    const QString file = path("workflow.cxf");
+    std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(file, true, 3));
+    ASSERT_TRUE(writer->saveWorkflow(&model, { { "Caller", "kept" } })) << lines.take().join("\n").toStdString();
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.contains("MeasurementNotYetDefined"));
+
+    TestChartInfo back;
+    MeasurementModel loaded(nullptr, &back);
+    int version = 0;
+    auto reader = openFile(file, version);
+    QMap<QString, QString> attributes;
+    ASSERT_TRUE(reader->loadWorkflow(&loaded, attributes)) << lines.take().join("\n").toStdString();
+    EXPECT_EQ(back.patches().size(), 4);
+    EXPECT_FALSE(back.hasMeasurements());
+    EXPECT_EQ(attributes.value("Caller"), QString("kept"));
+    EXPECT_EQ(attributes.value("NumberOfRows"), QString("2"));
+    EXPECT_EQ(attributes.value("PatchSizeX"), QString(" 8.0"));
+    EXPECT_EQ(attributes.value("BarSizeX"), QString("16.0"));
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterQA, 1);
+    ChartGeometry geometry;
+    EXPECT_TRUE(loaded.chartGeometry(geometry));
+    EXPECT_EQ(geometry.numberOfColumns, 2);
+    EXPECT_FLOAT_EQ(geometry.distBarToFirstLine, 14.0f);
+    EXPECT_FLOAT_EQ(geometry.markersDistance, 30.0f);
 }
 
 } // namespace
