@@ -254,6 +254,9 @@ TEST_F(Cxf3MeasurementFileTest, ChartRoundTripInFormat11)
     const QByteArray bytes = written.readAll();
     EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(QString::fromUtf8(bytes).toUtf8() == bytes);
+    // The measurement type (1, device value 2 for instrument kind 1) has no reader of its own.
+    EXPECT_TRUE(bytes.contains("Spec=\"M0_Measurement_spec\" Illumination=\"0\" Type=\"1\" Device=\"2\" Filter=\"1\""));
+    EXPECT_TRUE(bytes.contains("Spec=\"M2_Measurement_spec\" Illumination=\"2\" Type=\"1\" Device=\"2\" Filter=\"2\""));
 
     // What the engine reads back of the two measurements.
     {
@@ -1034,6 +1037,28 @@ TEST_F(Cxf3MeasurementFileTest, WorkflowDocumentsKeepTargetsGeometryAndAPlacehol
     EXPECT_EQ(geometry.numberOfColumns, 2);
     EXPECT_FLOAT_EQ(geometry.distBarToFirstLine, 14.0f);
     EXPECT_FLOAT_EQ(geometry.markersDistance, 30.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Cxf3MeasurementFileTest, TheMeasurementTypeFollowsTheInstrumentKind)
+{
+    const std::pair<int, int> kinds[] = { { 0, 2 }, { 8, 2 }, { 9, 1 }, { 11, 1 }, { 12, 0 }, { -1, 0 } };
+    for (const auto& [kind, device] : kinds) {
+        TestChartInfo chart;
+        fillChart(chart, 2, { eIlluminationM1 });
+        chart.setMeasurementDevice(kind);
+        ASSERT_TRUE(saveChart(chart, path("kind.cxf"))) << kind;
+        QFile written(path("kind.cxf"));
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().contains(
+            QString("Spec=\"M1_Measurement_spec\" Illumination=\"1\" Type=\"1\" Device=\"%1\" Filter=\"5\"")
+                .arg(device)
+                .toUtf8()))
+            << kind;
+    }
 }
 
 } // namespace
