@@ -284,6 +284,11 @@ public:
     Entry* end() { return m_list ? m_list->data() + m_list->size() : nullptr; }
     const Entry* begin() const { return m_list ? m_list->data() : nullptr; }
     const Entry* end() const { return m_list ? m_list->data() + m_list->size() : nullptr; }
+    Entry& operator[](size_t i) { return (*m_list)[i]; }
+    const Entry& operator[](size_t i) const { return (*m_list)[i]; }
+    Entry& back() { return m_list->back(); }
+    const Entry& back() const { return m_list->back(); }
+    void push_back(const Entry& entry) { emplace_back(entry); }
     template <typename... Args> Entry& emplace_back(Args&&... args)
     {
         if (!m_list)
