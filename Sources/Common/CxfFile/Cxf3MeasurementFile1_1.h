@@ -32,6 +32,7 @@ public:
     // Every condition of the condition table that the document measures, with its spec id.
     virtual bool collectMeasurements(
         QList<ZVCT::Patch>& patches, QList<eIlluminationMode>& conditions, QStringList& specIds);
+    using Cxf3PatchSetFile::save;
     // One measurement: its colours, illumination, measurement type, filter type and standard.
     virtual bool save(int condition, const QString& prefix, QList<ZVCT::Patch>& patches, TestChartInfo& chart);
     virtual bool readCalibrationStandard(const QString& specId, TestChartInfo& chart);
