@@ -3,12 +3,30 @@
 #ifndef VELQUOR_CXFWRAPPER_H
 #define VELQUOR_CXFWRAPPER_H
 
+#include <QList>
+#include <QMap>
 #include <QString>
+#include <QVector>
 
+#include "CalibrationStandardTables.h"
+#include "IlluminationModeList.h"
+#include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLPrinterParams.h"
 #include "Kaleon/KLTypes.h"
 
+class DisplayMeasurementInfo;
+class DisplayProfileOptionsInfo;
+class LightingInfo;
+class OBCInfo;
+class PrinterQAInfo;
+class ProfileSettingsInfo;
 class TestChartInfo;
+namespace ZVCT {
+class MeasuredColorValue;
+class Patch;
+class PatchVec;
+} // namespace ZVCT
+using PatchList_t = QList<ZVCT::Patch>;
 
 class CxfWrapper {
 public:
@@ -28,6 +46,49 @@ public:
     {
         return addNColorNames(params, chart);
     }
+
+    // Measurement records in an open stream; the caller opens, writes and closes it.
+    // The engine colour of the first value of each patch's measured value of the mode; false at the
+    // first patch without one, keeping what was appended.
+    static bool measuredColors(const PatchList_t& patches, eIlluminationMode mode, QVector<ZVColorRef>& out);
+    static bool collectModeColors(const PatchList_t& patches, eIlluminationMode mode, QVector<ZVColorRef>& out)
+    {
+        return measuredColors(patches, mode, out);
+    }
+    bool setCalibrationStandard(ZVStreamHandle stream, const QString& group, int standard);
+    bool writeUVinclUVexclMeasurementsToCxf(ZVStreamHandle stream, PatchList_t& patches, ZVNameValueMapRef attributes,
+        ZVProfilePrinterParamsRef params, ZVUniStringRef& errorText);
+    bool writeMeasurementsToCxf(
+        ZVStreamHandle stream, PatchList_t& patches, ZVNameValueMapRef attributes, ZVProfilePrinterParamsRef params);
+
+    // Test charts and patch sets: content kind 1 patch set, 2 test chart, 3 measurements; file
+    // kind as TestChartInfo::fromAttributeMap takes it.
+    QString serializeTestChartInfoToCxf(TestChartInfo& info, int contentKind);
+    bool deSerializePatchSetFromCxf(const QString& text, TestChartInfo& info, int workflowType, int fileKind);
+
+    // Printer workflow and profile parameters.
+    QString serializePrinterWorkflowToCxf(TestChartInfo& chart, OBCInfo& obcInfo, ProfileSettingsInfo& settings,
+        LightingInfo& lighting, const QMap<QString, QString>& attributes);
+    bool deserializePrinterWorkflowFromCxf(const QString& text, TestChartInfo& chart, OBCInfo& obcInfo,
+        ProfileSettingsInfo& settings, LightingInfo& lighting, int workflowType, QMap<QString, QString>& attributes);
+    bool readCalibrationStandard(ZVStreamHandle stream, const QString& group, eDeviceCalibrationStandard& standard);
+    QString marshalProfileParams(ZVProfileParamsRef params);
+    QString serializeDisplayProfileOptionsToCxf(DisplayProfileOptionsInfo& options, int workflowType);
+    // New parameters the caller releases (ZVProfileParamsRelease); null on failure.
+    ZVProfileParamsRef profileParamsFromCxf(const QString& text);
+    ZVProfileParamsRef unmarshalProfileParams(const QString& text);
+    ZVProfileParamsRef profileParamsFromProfile(const QString& path);
+
+    // Display measurements (logged to the display log) and ambient readings.
+    QString serializeDisplayDataToCxf(const DisplayMeasurementInfo& info, int option);
+    bool serializeAmbientMeasurementToCxf(const ZVCT::MeasuredColorValue& reading, QString& text);
+    bool deSerializeAmbientMeasurementFromCxf(
+        const QString& text, ZVCT::MeasuredColorValue& reading, double& luminance);
+
+    // Printer QA.
+    QString serializePrinterQAWorkflowToCxf(const PrinterQAInfo& info, const QMap<QString, QString>& attributes);
+    bool deSerializePrinterQAWorkflowFromCxf(
+        QString text, PrinterQAInfo& info, QMap<QString, QString>& customAttributes);
 
     // The CxF3 text embedded in a profile; empty when there is none.
     QString profileCxfData(const QString& path);
