@@ -79,6 +79,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         ZVNameValueMapRelease(map);
     }
+    {
+        ZVColorRef *measurements = nullptr, *targets = nullptr;
+        unsigned long count = 0;
+        ZVNameValueMapRef map = ZVNameValueMapCreate(&status);
+        if (ZVMeasurementDataWithCustomAttributesUnmarshalFromCxf3(
+                stream, text, &measurements, &targets, &count, nullptr, map, &error, &status)) {
+            touch(targets, count);
+            touch(measurements, count);
+        }
+        ZVNameValueMapRelease(map);
+    }
+    {
+        unsigned long count = 0, grayCount = 0;
+        ZVColorRef *t = nullptr, *m0 = nullptr, *m2 = nullptr, *gt = nullptr, *g0 = nullptr, *g2 = nullptr;
+        ZVNameValueMapRef map = ZVNameValueMapCreate(&status);
+        if (ZVOBCDataUnMarshalFromCxf3(
+                stream, text, &count, &t, &m0, &m2, &grayCount, &gt, &g0, &g2, map, &error, &status)) {
+            touch(t, count);
+            touch(m0, count);
+            touch(m2, count);
+            touch(gt, grayCount);
+            touch(g0, grayCount);
+            touch(g2, grayCount);
+        }
+        ZVNameValueMapRelease(map);
+    }
     ZVUniStringRelease(error);
     ZVCxf3CloseStream(stream, &status);
     ZVUniStringRelease(text);

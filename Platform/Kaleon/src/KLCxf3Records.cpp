@@ -24,6 +24,8 @@ struct Measured {
 constexpr Measured kM0 { ZV_CXF3_UV_GROUP, 0, 1 };
 constexpr Measured kVis { ZV_CXF3_VIS_GROUP, 2, 2 };
 constexpr Measured kM2 { ZV_CXF3_MEASUREMENT_GROUP, 2, 2 };
+constexpr Measured kGrayM0 { ZV_CXF3_GRAY_UV, 0, 1 };
+constexpr Measured kGrayVis { ZV_CXF3_GRAY_VIS, 2, 2 };
 
 // A failure with its status and text; the caller's empty error string is replaced.
 struct Failure {
@@ -209,6 +211,22 @@ ZVColorRef* groupColors(const kaleon::CxfDocument& doc, const std::string& name,
         return nullptr;
     count = g->spaces.front().refs.size();
     return g->spaces.front().refs.data();
+}
+
+// The custom attributes of the document appended to map.
+bool appendAttributes(const kaleon::CxfDocument& doc, ZVNameValueMapRef map, Failure& f)
+{
+    if (!map)
+        return true;
+    ZVNameValueMapRef source = kaleon::mapOf(doc.customAttributes);
+    KLStatus st = KL_SUCCESS;
+    ZVNameValueMapAppend(map, source, &st);
+    ZVNameValueMapRelease(source);
+    if (st != KL_SUCCESS) {
+        f = { st, "The custom attributes could not be read" };
+        return false;
+    }
+    return true;
 }
 
 const Failure kCountMismatch { KL_WRONG_NUM_COMP, "The measurements and the targets differ in number" };
@@ -616,6 +634,112 @@ KL_API bool ZVPrinterQAWorkflowUnMarshalFromCxf3(ZVStreamHandle stream, ZVUniStr
         *referenceCount = rt;
         *referenceTargets = refT;
         *referenceMeasurements = refM;
+        result = true;
+        return true;
+    });
+}
+
+KL_API bool ZVMeasurementDataWithCustomAttributesUnmarshalFromCxf3(ZVStreamHandle stream, ZVUniStringRef text,
+    ZVColorRef** measurements, ZVColorRef** targets, unsigned long* count, const void* reserved, ZVNameValueMapRef map,
+    ZVUniStringRef* errorText, KLStatus* status)
+{
+    return recordCall<bool>(__func__, false, errorText, status, [&](Failure& f, bool& result) {
+        if (!measurements || !targets || !count) {
+            f = { KL_INVALID_PTR, "An output is missing" };
+            return false;
+        }
+        *measurements = *targets = nullptr;
+        *count = 0;
+        if (reserved) {
+            f = { KL_BAD_PARAMETER, "The reserved argument must be null" };
+            return false;
+        }
+        if (!parseInto(stream, text, f))
+            return false;
+        const kaleon::CxfDocument& doc = stream->doc;
+        unsigned long targetCount = 0, measurementCount = 0;
+        ZVColorRef* t = groupColors(doc, ZV_CXF3_TARGET_GROUP, targetCount);
+        ZVColorRef* m = groupColors(doc, ZV_CXF3_MEASUREMENT_GROUP, measurementCount);
+        // A caller reads count entries of both arrays.
+        if (t && m && measurementCount != targetCount) {
+            f = kCountMismatch;
+            return false;
+        }
+        if (!appendAttributes(doc, map, f))
+            return false;
+        *measurements = m;
+        *targets = t;
+        *count = t ? targetCount : measurementCount;
+        result = true;
+        return true;
+    });
+}
+
+KL_API bool ZVCxf3AddOBCData(ZVStreamHandle stream, unsigned long count, const ZVColorRef* targets,
+    const ZVColorRef* m0, const ZVColorRef* m2, unsigned long grayCount, const ZVColorRef* grayTargets,
+    const ZVColorRef* grayM0, const ZVColorRef* grayM2, ZVProfilePrinterParamsRef params, ZVNameValueMapRef map,
+    ZVUniStringRef* errorText, KLStatus* status)
+{
+    return recordCall<bool>(__func__, false, errorText, status, [&](Failure& f, bool& result) {
+        if (!stream) {
+            f = { KL_INVALID_HANDLE, "No CxF3 stream" };
+            return false;
+        }
+        std::vector<kaleon::OwnedColor> t, a, b, gt, ga, gb;
+        if (!copyColors(targets, count, t, f) || !copyColors(m0, count, a, f) || !copyColors(m2, count, b, f)
+            || !copyColors(grayTargets, grayCount, gt, f) || !copyColors(grayM0, grayCount, ga, f)
+            || !copyColors(grayM2, grayCount, gb, f))
+            return false;
+        if (!storePrinter(stream->doc, params, f))
+            return false;
+        addTargets(stream->doc, ZV_CXF3_TARGET_GROUP, t);
+        addMeasured(stream->doc, kM0, ZV_CXF3_TARGET_GROUP, a);
+        addMeasured(stream->doc, kVis, ZV_CXF3_TARGET_GROUP, b);
+        addTargets(stream->doc, ZV_CXF3_GRAY_TARGET, gt);
+        addMeasured(stream->doc, kGrayM0, ZV_CXF3_GRAY_TARGET, ga);
+        addMeasured(stream->doc, kGrayVis, ZV_CXF3_GRAY_TARGET, gb);
+        addAttributes(stream->doc, map);
+        result = true;
+        return true;
+    });
+}
+
+KL_API bool ZVOBCDataUnMarshalFromCxf3(ZVStreamHandle stream, ZVUniStringRef text, unsigned long* count,
+    ZVColorRef** targets, ZVColorRef** m0, ZVColorRef** m2, unsigned long* grayCount, ZVColorRef** grayTargets,
+    ZVColorRef** grayM0, ZVColorRef** grayM2, ZVNameValueMapRef map, ZVUniStringRef* errorText, KLStatus* status)
+{
+    return recordCall<bool>(__func__, false, errorText, status, [&](Failure& f, bool& result) {
+        if (!count || !targets || !m0 || !m2 || !grayCount || !grayTargets || !grayM0 || !grayM2) {
+            f = { KL_INVALID_PTR, "An output is missing" };
+            return false;
+        }
+        *count = *grayCount = 0;
+        *targets = *m0 = *m2 = *grayTargets = *grayM0 = *grayM2 = nullptr;
+        if (!parseInto(stream, text, f))
+            return false;
+        const kaleon::CxfDocument& doc = stream->doc;
+        unsigned long nt = 0, na = 0, nb = 0, gt = 0, ga = 0, gb = 0;
+        ZVColorRef* t = groupColors(doc, ZV_CXF3_TARGET_GROUP, nt);
+        ZVColorRef* a = groupColors(doc, ZV_CXF3_UV_GROUP, na);
+        ZVColorRef* b = groupColors(doc, ZV_CXF3_VIS_GROUP, nb);
+        ZVColorRef* g = groupColors(doc, ZV_CXF3_GRAY_TARGET, gt);
+        ZVColorRef* g0 = groupColors(doc, ZV_CXF3_GRAY_UV, ga);
+        ZVColorRef* g2 = groupColors(doc, ZV_CXF3_GRAY_VIS, gb);
+        // The caller reads each array to its list's count.
+        if ((a && na != nt) || (b && nb != nt) || (g0 && ga != gt) || (g2 && gb != gt)) {
+            f = kCountMismatch;
+            return false;
+        }
+        if (!appendAttributes(doc, map, f))
+            return false;
+        *count = nt;
+        *targets = t;
+        *m0 = a;
+        *m2 = b;
+        *grayCount = gt;
+        *grayTargets = g;
+        *grayM0 = g0;
+        *grayM2 = g2;
         result = true;
         return true;
     });

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 #include "CalibrationStandardTables.h"
 #include "IlluminationModeList.h"
 #include "Kaleon/KLCxf3.h"
@@ -18,6 +20,7 @@ class DisplayMeasurementInfo;
 class DisplayProfileOptionsInfo;
 class LightingInfo;
 class OBCInfo;
+class PlusNColorInfo;
 class PrinterQAInfo;
 class ProfileSettingsInfo;
 class TestChartInfo;
@@ -89,6 +92,54 @@ public:
     QString serializePrinterQAWorkflowToCxf(const PrinterQAInfo& info, const QMap<QString, QString>& attributes);
     bool deSerializePrinterQAWorkflowFromCxf(
         QString text, PrinterQAInfo& info, QMap<QString, QString>& customAttributes);
+
+    // Calibration standards of imported data. What the declare-and-convert dialog is asked: its
+    // mode, message, the label of its list, the choices (standard to long name), the standard
+    // preselected and the standard recommended for the conversion.
+    struct CalibrationDialogRequest {
+        bool declareMode = false;
+        QString message;
+        QString listLabel;
+        QMap<int, QString> choices;
+        int preselected = 0;
+        int recommended = -1;
+    };
+    // Runs the dialog; on acceptance true with the declared and the conversion choice.
+    using CalibrationDialogStep = std::function<bool(const CalibrationDialogRequest&, int& declared, int& converted)>;
+    // The program installs the dialog; without one a decision that needs it fails with a line.
+    static void setCalibrationDialogStep(CalibrationDialogStep step);
+
+    bool resolveCalibrationStandard(ZVStreamHandle stream, const QString& group, int& target, int& source,
+        bool isAnchorCalibration, int workflowType);
+    bool askCalibrationStandard(
+        int& target, int& source, bool hasSpectralData, bool isAnchorCalibration, int workflowType);
+    // False for a group without colours; Exception on an engine failure.
+    bool hasSpectralData(ZVStreamHandle stream, const QString& group);
+    static bool declareAndConvertCalibration(PatchList_t& patches, int source, int target);
+    // True for Yes; Exception "User canceled command." on Cancel.
+    bool askConvertToZVGA(const QString& standardName);
+    // True; Exception "User canceled command." on No.
+    bool askContinueImport(const QString& standardName, const QString& detail);
+    bool convertColorsToZVGA(ZVColorRef* colors, unsigned long count, int source);
+
+    // Optical-brightener measurements: the chart's patches and the grey patches.
+    QString serializeOBCDataToCxf(TestChartInfo& chart, const PlusNColorInfo* extraInks, const PatchList_t& grayPatches,
+        QMap<QString, QString> attributes);
+    bool deSerializeOBCDataFromCxf(const QString& text, PatchList_t& measuredPatches, PatchList_t& grayPatches,
+        QMap<QString, QString>& customAttributes, eDeviceCalibrationStandard& devCalStd, bool isAnchorCalibration,
+        int workflowType);
+
+    // Colour libraries to patches with device values. The stream of openCxfStream is the caller's
+    // (closeCxfStream); null when the file cannot be read.
+    ZVStreamHandle openCxfStream(const QString& path);
+    static void closeCxfStream(ZVStreamHandle stream);
+    bool readMeasurementColors(ZVStreamHandle stream, QVector<ZVColorRef>& colors);
+    bool colorsToDeviceFromZVColorRef(
+        const QVector<ZVColorRef>& colors, const QString& profilePath, QList<ZVCT::Patch>& patches);
+    bool colorsToDeviceFromColorArray(
+        ZVColorRef* colors, unsigned long count, const QString& profilePath, QList<ZVCT::Patch>& patches);
+    bool colorsToDeviceFromCxfFile(const QString& profilePath, const QString& cxfPath, QList<ZVCT::Patch>& patches);
+    static bool containsColorSpace(const ZVColorSpace* spaces, unsigned long count, ZVColorSpace space);
 
     // The CxF3 text embedded in a profile; empty when there is none.
     QString profileCxfData(const QString& path);

@@ -28,6 +28,9 @@ extern "C" {
 #define ZV_CXF3_WEDGE_MEASUREMENT "ControlWedgeMeasurement"
 #define ZV_CXF3_REFERENCE_TARGET "ReferenceTarget"
 #define ZV_CXF3_REFERENCE_MEASUREMENT "ReferenceMeasurement"
+#define ZV_CXF3_GRAY_TARGET "GrayTarget"
+#define ZV_CXF3_GRAY_UV "GrayUVMeasurement"
+#define ZV_CXF3_GRAY_VIS "GrayVISMeasurement"
 
 // The kind of a parameter set: 1 printer, 2 display, 0 for null.
 KL_API int ZVProfileParamsGetKind(ZVProfileParamsRef params);
@@ -99,6 +102,26 @@ KL_API bool ZVPrinterQAWorkflowUnMarshalFromCxf3(ZVStreamHandle stream, ZVUniStr
     ZVColorRef** wedgeTargets, ZVColorRef** wedgeMeasurements, unsigned long* referenceCount,
     ZVColorRef** referenceTargets, ZVColorRef** referenceMeasurements, ZVNameValueMapRef map, ZVUniStringRef* errorText,
     KLStatus* status);
+
+// Measurements of one condition: the "Measurement" and "Target" colours, null when the document
+// lacks the group; count is the targets' (or, without them, the measurements'). reserved must be
+// null. The document's custom attributes are appended to map.
+KL_API bool ZVMeasurementDataWithCustomAttributesUnmarshalFromCxf3(ZVStreamHandle stream, ZVUniStringRef text,
+    ZVColorRef** measurements, ZVColorRef** targets, unsigned long* count, const void* reserved, ZVNameValueMapRef map,
+    ZVUniStringRef* errorText, KLStatus* status);
+
+// Optical-brightener data: the chart's targets with M0 ("UVMeasurement") and M2
+// ("VISMeasurement"), the grey patches with theirs, the parameters (may be null) and the
+// attributes (may be null).
+KL_API bool ZVCxf3AddOBCData(ZVStreamHandle stream, unsigned long count, const ZVColorRef* targets,
+    const ZVColorRef* m0, const ZVColorRef* m2, unsigned long grayCount, const ZVColorRef* grayTargets,
+    const ZVColorRef* grayM0, const ZVColorRef* grayM2, ZVProfilePrinterParamsRef params, ZVNameValueMapRef map,
+    ZVUniStringRef* errorText, KLStatus* status);
+// Every array null when its group is missing; groups whose number differs from their targets fail
+// with KL_WRONG_NUM_COMP. The custom attributes are appended to map.
+KL_API bool ZVOBCDataUnMarshalFromCxf3(ZVStreamHandle stream, ZVUniStringRef text, unsigned long* count,
+    ZVColorRef** targets, ZVColorRef** m0, ZVColorRef** m2, unsigned long* grayCount, ZVColorRef** grayTargets,
+    ZVColorRef** grayM0, ZVColorRef** grayM2, ZVNameValueMapRef map, ZVUniStringRef* errorText, KLStatus* status);
 
 #ifdef __cplusplus
 }
