@@ -4,7 +4,7 @@
 #define VELQUOR_IMPORTCALIBRATIONDECISION_H
 
 // target and source in and out; false when the standards cannot be settled (the user cancelled,
-// or the declaration dialog is needed and not available).
+// or the declaration dialog is needed and none is installed). CxfWrapper::askCalibrationStandard.
 bool askImportCalibrationStandard(
     int& target, int& source, bool hasSpectralData, bool isAnchorCalibration, int workflowType);
 

@@ -129,6 +129,31 @@ public:
         QMap<QString, QString>& customAttributes, eDeviceCalibrationStandard& devCalStd, bool isAnchorCalibration,
         int workflowType);
 
+    // Measurement groups of a document into patches. The stream overload settles the calibration
+    // standard and leaves in fromCalStd the standard the data now carries.
+    bool deSerializeMeasurementsFromCxf(ZVStreamHandle stream, PatchList_t& patches,
+        QMap<QString, QString>& customAttributes, eDeviceCalibrationStandard& fromCalStd, bool isAnchorCalibration,
+        eDeviceCalibrationStandard anchorStandard, int workflowType);
+    bool deSerializeMeasurementsFromCxf(
+        const QString& text, PatchList_t& patches, QMap<QString, QString>& customAttributes);
+    // Refuses what is no regular file or is larger than the engine reads; the text ends at a NUL.
+    bool readCxfFile(const QString& path, QString& text);
+    // The caller ends the stream with closeCxfStream; null on failure.
+    ZVStreamHandle openCxfTextStream(const QString& text);
+    // Which of several groups to import: the program installs the picker (a title, a label, the
+    // items; the chosen index back); without one the choice fails with a line.
+    using GroupPickerStep
+        = std::function<bool(const QString& title, const QString& label, const QStringList& items, int& chosen)>;
+    static void setGroupPickerStep(GroupPickerStep step);
+    bool askMeasurementType(const QStringList& groups, QString& chosen);
+    QString patchSetAttribute(const QString& text, const QString& key);
+    QString serializeProfileSettingsToCxf(const ProfileSettingsInfo& settings);
+    bool deSerializeProfileSettingsFromProfile(
+        const QString& text, ProfileSettingsInfo& settings, bool resetWhitePoint);
+    QString serializeLightingToCxf(const LightingInfo& lighting);
+    bool deSerializeLightingFromCxf(const QString& text, LightingInfo& lighting);
+    static bool readColorUserValue(ZVColorRef color, ZVUniStringRef selector, ZVUniStringRef key, int& value);
+
     // Colour libraries to patches with device values. The stream of openCxfStream is the caller's
     // (closeCxfStream); null when the file cannot be read.
     ZVStreamHandle openCxfStream(const QString& path);

@@ -7,6 +7,7 @@
 
 #include "CGATSOptionsInfo.h"
 #include "CGATSTestDialect.h"
+#include "CxfWrapper.h"
 #include "LogFileWatch.h"
 #include "ModalAnswer.h"
 #include "PlusNColor.h"
@@ -220,8 +221,30 @@ TEST_F(CGATSFileReadTest, UnsettledCalibrationStandardKeepsThePatches)
     EXPECT_TRUE(chart.titleString().isEmpty());
     EXPECT_EQ(chart.testChartType(), 14); // the type and grid come first
     EXPECT_EQ(log.errors(),
-        QStringList { QStringLiteral("The calibration standard of the imported data cannot be settled: the "
-                                     "declare-and-convert dialog is not available (declared 0, wanted 1).") });
+        QStringList { QStringLiteral("CxfWrapper::askCalibrationStandard(): no declare-and-convert dialog is "
+                                     "installed (declared 0, wanted 1).") });
+}
+
+TEST_F(CGATSFileReadTest, UnsettledSpectraAskTheInstalledDialog)
+{
+    WorkflowModel::setCurrentWorkflowType(6, -1);
+    const QString path = variant(QStringLiteral("asked.txt"), QStringLiteral("DEVCALSTD\t\"ZVGA\""), nullptr);
+    bool convertMode = false;
+    bool accept = true;
+    CxfWrapper::setCalibrationDialogStep(
+        [&](const CxfWrapper::CalibrationDialogRequest& request, int& declared, int& converted) {
+            convertMode = !request.declareMode;
+            declared = 2;
+            converted = 1;
+            return accept;
+        });
+    ASSERT_EQ(file.read(path, chart, &header), CGATSFile::ReadOk);
+    EXPECT_TRUE(convertMode);
+    EXPECT_EQ(chart.calibrationStandard(), 1);
+    TestChartInfo other;
+    accept = false;
+    EXPECT_EQ(file.read(path, other, &header), CGATSFile::ReadCalibrationUnsettled);
+    CxfWrapper::setCalibrationDialogStep(nullptr);
 }
 
 TEST_F(CGATSFileReadTest, DisplayWorkflowsTakeNoReflectiveStandard)

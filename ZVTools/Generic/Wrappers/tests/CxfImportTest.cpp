@@ -9,9 +9,12 @@
 #include "CxfWrapper.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLCxf3Records.h"
+#include "KaleonUtilities.h"
 #include "LabColorValue.h"
+#include "LightingInfo.h"
 #include "MeasuredColorValue.h"
 #include "Patch.h"
+#include "ProfileSettingsInfo.h"
 #include "ProfilesDirectory.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
@@ -359,6 +362,201 @@ TEST_F(CxfImportTest, ColourLibrariesGetDeviceValues)
     EXPECT_TRUE(cxf().readMeasurementColors(opened, measuredColours));
     EXPECT_TRUE(measuredColours.isEmpty());
     CxfWrapper::closeCxfStream(opened);
+}
+
+// A stream holding the groups given, each of count colours (spectral, or CMYK for "Target").
+ZVStreamHandle streamWith(const QList<QPair<const char*, int>>& groups)
+{
+    KLStatus st = KL_FAILURE;
+    ZVStreamHandle stream = ZVCxf3OpenStream(&st);
+    for (const auto& group : groups) {
+        std::vector<ZVColorRef> colours;
+        const bool target = qstrcmp(group.first, "Target") == 0;
+        for (int i = 0; i < group.second; ++i) {
+            const QVector<double> s = spectrum(i, int(colours.size() % 3));
+            const double cmyk[4] = { double(i), 10, 20, 30 };
+            colours.push_back(target ? ZVColorCreate(cmyk, 4, kZVColorSpaceCMYK, nullptr, &st)
+                                     : ZVColorCreate(s.constData(), 36, kZVColorSpaceSpectral, nullptr, &st));
+        }
+        ZVUniStringRef name = ZVUniStringCreate(group.first);
+        ZVCxf3AddColors(stream, name, colours.data(), colours.size(), nullptr, nullptr, &st);
+        ZVUniStringRelease(name);
+        for (ZVColorRef c : colours)
+            ZVColorRelease(c);
+    }
+    return stream;
+}
+
+TEST_F(CxfImportTest, MeasurementsFromAStream)
+{
+    QList<ZVCT::Patch> source = cmykPatches(24, true, eCalibrationStandardKVDI);
+    KLStatus st = KL_FAILURE;
+    ZVStreamHandle stream = ZVCxf3OpenStream(&st);
+    ZVNameValueMapRef map = ZVNameValueMapCreate(&st);
+    KaleonUtilities::addNameValue(map, QStringLiteral("Origin"), QStringLiteral("Lab 3"));
+    ZVUniStringRef error = nullptr;
+    ASSERT_TRUE(cxf().writeUVinclUVexclMeasurementsToCxf(stream, source, map, nullptr, error));
+    ZVNameValueMapRelease(map);
+    ZVUniStringRelease(error);
+    ASSERT_TRUE(cxf().setCalibrationStandard(stream, QStringLiteral("UVMeasurement"), 2));
+
+    ScriptedDialog dialog;
+    dialog.declared = 2;
+    dialog.converted = 1;
+    CxfWrapper::setCalibrationDialogStep(dialog.step());
+    QList<ZVCT::Patch> patches;
+    QMap<QString, QString> attributes;
+    eDeviceCalibrationStandard standard = eCalibrationStandardUnknown;
+    ASSERT_TRUE(cxf().deSerializeMeasurementsFromCxf(
+        stream, patches, attributes, standard, false, eCalibrationStandardUnknown, 6));
+    ASSERT_EQ(patches.size(), 24);
+    EXPECT_EQ(standard, eCalibrationStandardZVGA);
+    EXPECT_EQ(attributes.value(QStringLiteral("Origin")), QStringLiteral("Lab 3"));
+    const QVector<double> original = measuredOf(source[7], eIlluminationM0);
+    std::vector<double> expected(36);
+    ASSERT_TRUE(ZVCalTransform(original.constData(), 36, 1, 2, 0, expected.data()));
+    const QVector<double> converted = measuredOf(patches[7], eIlluminationM0);
+    ASSERT_EQ(converted.size(), 36);
+    for (int k = 0; k < 36; ++k)
+        EXPECT_NEAR(converted[k], expected[size_t(k)], 1e-9);
+    EXPECT_TRUE(logged(QStringLiteral("Finished CxfWrapper::deSerializeMeasurementsFromCxf(ZVStreamHandle h, "
+                                      "PatchList_t& patchList, QMap<QString, QString>& customAttributes, "
+                                      "eDeviceCalibrationStandard& fromCalStd, bool isAnchorCalibration)")));
+
+    // Rejected: the box, false, nothing converted.
+    dialog.accept = false;
+    QList<ZVCT::Patch> rejected;
+    EXPECT_FALSE(cxf().deSerializeMeasurementsFromCxf(
+        stream, rejected, attributes, standard, false, eCalibrationStandardUnknown, 6));
+    ASSERT_FALSE(prompts.texts.isEmpty());
+    EXPECT_EQ(prompts.texts.last(), QStringLiteral("User canceled command."));
+    ZVCxf3CloseStream(stream, &st);
+
+    struct Broken {
+        QList<QPair<const char*, int>> groups;
+        const char* line;
+    };
+    const Broken broken[] = {
+        { { { "Target", 24 }, { "UVMeasurement", 24 }, { "VISMeasurement", 23 } },
+            "UV-include measurement count 24 differs from UV-exclude measurement count 23" },
+        { { { "Target", 4 }, { "UVMeasurement", 4 } }, "reading Visible (non-UV) measurements from CxF3 file." },
+        { { { "Target", 4 } }, "reading Measurements from CxF3 file. Neither UV data nor Measurements available." },
+    };
+    for (const Broken& b : broken) {
+        ZVStreamHandle s = streamWith(b.groups);
+        QList<ZVCT::Patch> list;
+        EXPECT_FALSE(
+            cxf().deSerializeMeasurementsFromCxf(s, list, attributes, standard, false, eCalibrationStandardUnknown, 6))
+            << b.line;
+        EXPECT_TRUE(logged(QString::fromLatin1(b.line))) << b.line;
+        for (const ZVCT::Patch& p : list)
+            EXPECT_TRUE(measuredOf(p, eIlluminationM2).isEmpty());
+        ZVCxf3CloseStream(s, &st);
+    }
+}
+
+TEST_F(CxfImportTest, MeasurementsFromTextAndSmallReaders)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(1);
+    // One condition only: M2 with its targets.
+    QList<ZVCT::Patch> measured = cmykPatches(5, false, eCalibrationStandardZVGA);
+    for (int i = 0; i < measured.size(); ++i)
+        measured[i].addMeasuredColor(
+            eIlluminationM2, new ZVCT::SpectralColorValue(spectrum(i, 2), eCalibrationStandardZVGA));
+    chart.setCorePatches(measured);
+    const QString text = cxf().serializeTestChartInfoToCxf(chart, 3);
+    ASSERT_FALSE(text.isEmpty());
+
+    QList<ZVCT::Patch> fitting = cmykPatches(5, false, eCalibrationStandardZVGA);
+    QMap<QString, QString> attributes;
+    EXPECT_TRUE(cxf().deSerializeMeasurementsFromCxf(text, fitting, attributes));
+    EXPECT_EQ(measuredOf(fitting[4], eIlluminationM2), measuredOf(measured[4], eIlluminationM2));
+    QList<ZVCT::Patch> wrongSize = cmykPatches(3, false, eCalibrationStandardZVGA);
+    attributes.clear();
+    EXPECT_FALSE(cxf().deSerializeMeasurementsFromCxf(text, wrongSize, attributes));
+    EXPECT_TRUE(logged(QStringLiteral("CxfWrapper::deSerializeMeasurementsFromCxf(): zvSetTargets() failed.")));
+    EXPECT_FALSE(attributes.isEmpty());
+
+    // Chart settings travel with the patch set.
+    EXPECT_FALSE(cxf().patchSetAttribute(text, QStringLiteral("NoSuchKey")).size());
+    const QMap<QString, QString> settings = chart.toAttributeMap();
+    ASSERT_FALSE(settings.isEmpty());
+    EXPECT_EQ(cxf().patchSetAttribute(text, settings.firstKey()), settings.first());
+
+    const QString file = path(QStringLiteral("chart.cxf"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.toUtf8());
+        out.write(QByteArray("\0tail", 5));
+    }
+    QString read;
+    ASSERT_TRUE(cxf().readCxfFile(file, read));
+    EXPECT_EQ(read, text);
+    EXPECT_FALSE(cxf().readCxfFile(path(QStringLiteral("missing.cxf")), read));
+    EXPECT_FALSE(cxf().readCxfFile(path(QString()), read));
+    EXPECT_TRUE(logged(QStringLiteral("Unable to load file: ")));
+
+    ZVStreamHandle stream = cxf().openCxfTextStream(text);
+    EXPECT_TRUE(stream);
+    CxfWrapper::closeCxfStream(stream);
+    EXPECT_FALSE(cxf().openCxfTextStream(QStringLiteral("<not cxf")));
+    EXPECT_TRUE(logged(QStringLiteral("while parsing Cxf3 stream")));
+
+    // The picker shows blanks for underscores and hands back the group's own name.
+    QStringList shown;
+    CxfWrapper::setGroupPickerStep([&](const QString& title, const QString&, const QStringList& items, int& chosen) {
+        EXPECT_EQ(title, QStringLiteral(" Select measurement data"));
+        shown = items;
+        chosen = 1;
+        return true;
+    });
+    QString group;
+    ASSERT_TRUE(
+        cxf().askMeasurementType({ QStringLiteral("M0_Measurement"), QStringLiteral("M2_Measurement") }, group));
+    EXPECT_EQ(shown, (QStringList { QStringLiteral("M0 Measurement"), QStringLiteral("M2 Measurement") }));
+    EXPECT_EQ(group, QStringLiteral("M2_Measurement"));
+    CxfWrapper::setGroupPickerStep(nullptr);
+    EXPECT_FALSE(cxf().askMeasurementType({ QStringLiteral("A"), QStringLiteral("B") }, group));
+
+    // Settings and lighting through their CxF3 text.
+    ProfileSettingsInfo profile;
+    profile.setDefaults(true);
+    profile.setColorSpace(1);
+    profile.setSaturation(63);
+    ProfileSettingsInfo profileBack;
+    ASSERT_TRUE(
+        cxf().deSerializeProfileSettingsFromProfile(cxf().serializeProfileSettingsToCxf(profile), profileBack, true));
+    EXPECT_EQ(profileBack.saturation(), 63);
+    LightingInfo lighting;
+    lighting.viewIlluminant = ViewingIlluminant(5000.0);
+    LightingInfo lightingBack;
+    ASSERT_TRUE(cxf().deSerializeLightingFromCxf(cxf().serializeLightingToCxf(lighting), lightingBack));
+    EXPECT_DOUBLE_EQ(lightingBack.viewIlluminant.colorTemperature(), 5000.0);
+}
+
+TEST_F(CxfImportTest, ColourUserValues)
+{
+    KLStatus st = KL_FAILURE;
+    const double v[4] = { 1, 2, 3, 4 };
+    ZVColorRef colour = ZVColorCreate(v, 4, kZVColorSpaceCMYK, nullptr, &st);
+    ZVUniStringRef location = ZVUniStringCreate("Location"), row = ZVUniStringCreate("Row"),
+                   other = ZVUniStringCreate("Other");
+    int value = -1;
+    EXPECT_FALSE(CxfWrapper::readColorUserValue(colour, location, row, value));
+    EXPECT_EQ(value, 0);
+    ZVNameValueMapRef map = ZVNameValueMapCreate(&st);
+    KaleonUtilities::addNameValue(map, QStringLiteral("Row"), QStringLiteral("17"));
+    ZVColorAddUserMap(colour, location, map, &st);
+    ZVNameValueMapRelease(map);
+    EXPECT_TRUE(CxfWrapper::readColorUserValue(colour, location, row, value));
+    EXPECT_EQ(value, 17);
+    EXPECT_FALSE(CxfWrapper::readColorUserValue(colour, location, other, value));
+    ZVUniStringRelease(location);
+    ZVUniStringRelease(row);
+    ZVUniStringRelease(other);
+    ZVColorRelease(colour);
 }
 
 } // namespace
