@@ -113,6 +113,9 @@ public:
         bool isAnchorCalibration, int workflowType);
     bool askCalibrationStandard(
         int& target, int& source, bool hasSpectralData, bool isAnchorCalibration, int workflowType);
+    // The dialog in declare mode with the message and every standard but "Unknown"; accepted, target
+    // is the declared standard.
+    bool askDeclaredStandard(const QString& message, int& target, int& source);
     // False for a group without colours; Exception on an engine failure.
     bool hasSpectralData(ZVStreamHandle stream, const QString& group);
     static bool declareAndConvertCalibration(PatchList_t& patches, int source, int target);
@@ -181,6 +184,10 @@ public:
     static const QString& uvMeasurementGroupText();
     static const QString& visMeasurementGroupText();
 
+private:
+    bool runDialog(const CalibrationDialogRequest& request, int& target, int& source);
+
+public:
     // Custom attributes of ambient measurements.
     static const QString kAmbientLuminanceKey;
     static const QString kAmbientLuxKey;

@@ -159,6 +159,24 @@ bool CxfWrapper::askCalibrationStandard(
     request.preselected
         = request.choices.contains(source) ? source : (request.choices.isEmpty() ? 0 : request.choices.firstKey());
 
+    return runDialog(request, target, source);
+}
+
+bool CxfWrapper::askDeclaredStandard(const QString& message, int& target, int& source)
+{
+    CalibrationDialogRequest request;
+    request.declareMode = true;
+    request.message = message;
+    request.choices = *CalibrationStandardTables::instance()->calibrationStandardNames(
+        CalibrationStandardTables::UserInterfaceNames);
+    request.choices.remove(0);
+    request.listLabel = tr("Measurement file");
+    request.preselected = request.choices.contains(source) ? source : request.choices.firstKey();
+    return runDialog(request, target, source);
+}
+
+bool CxfWrapper::runDialog(const CalibrationDialogRequest& request, int& target, int& source)
+{
     CalibrationDialogStep step;
     {
         std::lock_guard<std::mutex> lock(stepLock);
