@@ -3,11 +3,19 @@
 // optical-brightener data written and read back. Peak resident size as a counter.
 #include <QApplication>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <lcms2.h>
 #include <sys/resource.h>
+
+#include <vector>
 
 #include "BenchSupport.h"
 #include "CmykColorValue.h"
 #include "CxfWrapper.h"
+#include "Kaleon/KLColor.h"
+#include "Kaleon/KLString.h"
 #include "LightingInfo.h"
 #include "OBCInfo.h"
 #include "Patch.h"
@@ -103,6 +111,105 @@ void CxfRecordsPrinterWorkflowRoundTrip(benchmark::State& state)
     state.counters["peak_MiB"] = peakRssMiB();
 }
 BENCHMARK(CxfRecordsPrinterWorkflowRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void CxfRecordsMeasurementsFromStream(benchmark::State& state)
+{
+    // A UV-pair document of the chart, stamped ZVGA: nothing to ask.
+    QList<ZVCT::Patch> patches = chart().patchListCopy();
+    KLStatus st = KL_FAILURE;
+    ZVStreamHandle writer = ZVCxf3OpenStream(&st);
+    ZVUniStringRef error = nullptr;
+    CxfWrapper::getInstance()->writeUVinclUVexclMeasurementsToCxf(writer, patches, nullptr, nullptr, error);
+    ZVUniStringRelease(error);
+    CxfWrapper::getInstance()->setCalibrationStandard(writer, QStringLiteral("UVMeasurement"), 1);
+    const char* text = nullptr;
+    const char* unused = nullptr;
+    ZVCxf3WriteStream(writer, &text, &unused, &st);
+    const QString document = QString::fromUtf8(text);
+    ZVCxf3CloseStream(writer, &st);
+    for (auto _ : state) {
+        ZVStreamHandle stream = CxfWrapper::getInstance()->openCxfTextStream(document);
+        QList<ZVCT::Patch> read;
+        QMap<QString, QString> attributes;
+        eDeviceCalibrationStandard standard = eCalibrationStandardUnknown;
+        if (!CxfWrapper::getInstance()->deSerializeMeasurementsFromCxf(
+                stream, read, attributes, standard, false, eCalibrationStandardUnknown, 6)
+            || read.size() != 6000)
+            state.SkipWithError("the measurements did not read back");
+        CxfWrapper::closeCxfStream(stream);
+    }
+    state.counters["peak_MiB"] = peakRssMiB();
+}
+BENCHMARK(CxfRecordsMeasurementsFromStream)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A spectral library of 2,000 colours in a file, and their Lab values.
+struct Library {
+    QTemporaryDir folder;
+    QString path;
+    Library()
+    {
+        KLStatus st = KL_FAILURE;
+        ZVStreamHandle stream = ZVCxf3OpenStream(&st);
+        std::vector<ZVColorRef> colours;
+        for (int i = 0; i < 2000; ++i) {
+            double samples[36];
+            for (int k = 0; k < 36; ++k)
+                samples[k] = 0.05 + 0.9 * double((i * 11 + k * 5) % 89) / 89.0;
+            colours.push_back(ZVColorCreate(samples, 36, kZVColorSpaceSpectral, nullptr, &st));
+        }
+        ZVUniStringRef group = ZVUniStringCreate("Library");
+        ZVCxf3AddColors(stream, group, colours.data(), colours.size(), nullptr, nullptr, &st);
+        const char* text = nullptr;
+        const char* unused = nullptr;
+        ZVCxf3WriteStream(stream, &text, &unused, &st);
+        path = folder.filePath(QStringLiteral("library.cxf"));
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        out.write(text);
+        ZVCxf3CloseStream(stream, &st);
+        ZVUniStringRelease(group);
+        for (ZVColorRef c : colours)
+            ZVColorRelease(c);
+    }
+};
+
+QString cmykProfile()
+{
+    return QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc");
+}
+
+void CxfRecordsLibraryToDevice(benchmark::State& state)
+{
+    Library library;
+    for (auto _ : state) {
+        QList<ZVCT::Patch> patches;
+        if (!CxfWrapper::getInstance()->colorsToDeviceFromCxfFile(cmykProfile(), library.path, patches)
+            || patches.size() != 2000)
+            state.SkipWithError("the library did not convert");
+    }
+}
+BENCHMARK(CxfRecordsLibraryToDevice)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The reference: LittleCMS transforming 2,000 Lab values with one transform.
+void CxfRecordsLibraryLittleCms(benchmark::State& state)
+{
+    std::vector<cmsCIELab> labs(2000);
+    for (int i = 0; i < 2000; ++i)
+        labs[size_t(i)] = { 20.0 + (i % 70), double(i % 60) - 30, double(i % 50) - 25 };
+    std::vector<double> out(4 * 2000);
+    for (auto _ : state) {
+        cmsHPROFILE lab = cmsCreateLab4Profile(cmsD50_xyY());
+        cmsHPROFILE cmyk = cmsOpenProfileFromFile(cmykProfile().toUtf8().constData(), "r");
+        cmsHTRANSFORM transform
+            = cmsCreateTransform(lab, TYPE_Lab_DBL, cmyk, TYPE_CMYK_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+        cmsDoTransform(transform, labs.data(), out.data(), 2000);
+        cmsDeleteTransform(transform);
+        cmsCloseProfile(cmyk);
+        cmsCloseProfile(lab);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(CxfRecordsLibraryLittleCms)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "CxfWrapper.h"
 #include "CxfWrapperSupport.h"
 #include "Exception.h"
+#include "Kaleon/KLProfile.h"
 #include "LabColorValue.h"
 #include "Patch.h"
 #include "PathUtilities.h"
@@ -86,6 +87,10 @@ bool CxfWrapper::colorsToDeviceFromZVColorRef(
     const QVector<ZVColorRef>& colors, const QString& profilePath, QList<ZVCT::Patch>& patches)
 {
     const ZVCT::SpectralRange standardRange(36, 380.0, 10.0);
+    // One transform serves the whole list: making one per colour costs more than the conversion.
+    TransformHandle transform;
+    bool transformTried = false;
+    bool deviceProfile = false;
     for (int index = 0; index < colors.size(); ++index) {
         try {
             std::unique_ptr<ZVCT::ColorValue> made(ZVCT::ColorValue::colorValueFactory(colors[index]));
@@ -110,8 +115,22 @@ bool CxfWrapper::colorsToDeviceFromZVColorRef(
             ZVCT::LabColorValue* lab = nullptr;
             if (!value->toLab(lab) || !lab)
                 throw Exception(QStringLiteral("Unsupported colorspace %1").arg(value->colorSpace()));
-            ZVCT::ColorValue* device = nullptr;
-            if (!lab->convertWithProfile(profilePath, device) || !device)
+            if (!transformTried) {
+                transformTried = true;
+                KLStatus status = KL_FAILURE;
+                transform.reset(
+                    ZVCT::ColorValue::createHandleFromTwoProfiles(lab->inputProfile(), profilePath, status));
+                if (status != KL_SUCCESS)
+                    transform.reset();
+                deviceProfile = ZVCT::ColorValue::getProfileDeviceType(profilePath) != 0;
+            }
+            if (!transform || !deviceProfile)
+                throw Exception(QStringLiteral("Convert Lab-to-device failed"));
+            KLStatus status = KL_FAILURE;
+            ColorHandle result(ZVTransformDoTransform(transform.get(), static_cast<_ZVColor*>(*lab), &status));
+            ZVCT::ColorValue* device
+                = status == KL_SUCCESS && result ? ZVCT::ColorValue::colorValueFactory(result.get()) : nullptr;
+            if (!device)
                 throw Exception(QStringLiteral("Convert Lab-to-device failed"));
             patch.addTargetColor(device);
             patches.append(patch);
