@@ -108,6 +108,8 @@ public:
     using CalibrationDialogStep = std::function<bool(const CalibrationDialogRequest&, int& declared, int& converted)>;
     // The program installs the dialog; without one a decision that needs it fails with a line.
     static void setCalibrationDialogStep(CalibrationDialogStep step);
+    // Installs the program's declare-and-convert dialog and group picker as the two steps.
+    static void installDialogs();
 
     bool resolveCalibrationStandard(ZVStreamHandle stream, const QString& group, int& target, int& source,
         bool isAnchorCalibration, int workflowType);

@@ -1,12 +1,16 @@
 // Imported CxF3 data: the calibration decision with the declare-and-convert dialog scripted, the
 // conversion of engine colours to ZVGA, optical-brightener measurements written and read back,
 // and colour libraries turned into patches with device values, checked against LittleCMS.
+#include <QComboBox>
 #include <QFile>
+#include <QTimer>
 
 #include <functional>
 
 #include "CmykColorValue.h"
+#include "ComboPickerDialog.h"
 #include "CxfWrapper.h"
+#include "ImportDeclareAndConvertDialog.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLCxf3Records.h"
 #include "KaleonUtilities.h"
@@ -557,6 +561,53 @@ TEST_F(CxfImportTest, ColourUserValues)
     ZVUniStringRelease(row);
     ZVUniStringRelease(other);
     ZVColorRelease(colour);
+}
+
+// Answers the next modal dialog of type D once it shows, through answer.
+template <typename D> void answerNextDialog(std::function<void(D*)> answer)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto* dialog = qobject_cast<D*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(dialog);
+        }
+    });
+    timer->start();
+}
+
+TEST_F(CxfImportTest, TheProgramsDialogsAnswerTheQuestions)
+{
+    CxfWrapper::installDialogs();
+    QString title;
+    QStringList offered;
+    answerNextDialog<ImportDeclareAndConvertDialog>([&](ImportDeclareAndConvertDialog* dialog) {
+        title = dialog->windowTitle();
+        for (int i = 0; i < dialog->importBox()->count(); ++i)
+            offered << dialog->importBox()->itemText(i);
+        dialog->accept();
+    });
+    int target = 1, source = 2;
+    ASSERT_TRUE(cxf().askCalibrationStandard(target, source, true, false, 6));
+    EXPECT_EQ(title, QStringLiteral("Import and Convert Measurements"));
+    EXPECT_EQ(offered, (QStringList { "ZVGA (recommended)", "KVDI (no conversion)", "ZVDI " }));
+    EXPECT_EQ(source, 2);
+    EXPECT_EQ(target, 1);
+
+    answerNextDialog<ImportDeclareAndConvertDialog>([](ImportDeclareAndConvertDialog* dialog) { dialog->reject(); });
+    EXPECT_FALSE(cxf().askCalibrationStandard(target, source, true, false, 6));
+
+    answerNextDialog<ComboPickerDialog>([](ComboPickerDialog* dialog) {
+        dialog->findChild<QComboBox*>()->setCurrentIndex(1);
+        dialog->accept();
+    });
+    QString group;
+    ASSERT_TRUE(
+        cxf().askMeasurementType({ QStringLiteral("M0_Measurement"), QStringLiteral("M2_Measurement") }, group));
+    EXPECT_EQ(group, QStringLiteral("M2_Measurement"));
+    CxfWrapper::setGroupPickerStep(nullptr);
 }
 
 } // namespace
