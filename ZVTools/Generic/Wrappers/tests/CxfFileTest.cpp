@@ -4,6 +4,7 @@
 
 #include "CxfFile.h"
 #include "CxfWrapper.h"
+#include "Exception.h"
 #include "Kaleon/KLColor.h"
 #include "MeasuredColorValue.h"
 #include "Patch.h"
@@ -236,6 +237,36 @@ TEST_F(CxfFileTest, ForeignDocumentAndTheDeclaration)
     ASSERT_TRUE(file.findCalibrationStandard(QStringLiteral("Declare it"), standard));
     EXPECT_EQ(standard, eCalibrationStandardNIST);
     EXPECT_FALSE(offeredUnknown);
+}
+
+TEST_F(CxfFileTest, GroupsWithoutColoursAreRefused)
+{
+    const std::string document = R"(<?xml version="1.0" encoding="UTF-8"?>
+<CxF xmlns="http://colorexchangeformat.com/CxF3-core">
+  <FileInformation><Creator>Handmade Chart Tool 2.0</Creator></FileInformation>
+  <Resources><ObjectCollection><Object ObjectType="Empty" Name="E" Id="e1"/></ObjectCollection></Resources>
+</CxF>
+)";
+    CxfFile file;
+    ASSERT_TRUE(file.open(write(QStringLiteral("empty.cxf"), document)));
+    ASSERT_TRUE(file.parse());
+    QStringList types;
+    ASSERT_TRUE(file.getObjectTypes(types));
+    const QString group = types.value(0, QStringLiteral("Empty"));
+    ZVColorRef* colors = nullptr;
+    unsigned long count = 0;
+    EXPECT_FALSE(file.getColorObjects(group, kZVColorSpaceCMYK, colors, count));
+    QList<ZVCT::Patch> patches;
+    EXPECT_FALSE(file.getMeasuredColors(group, patches, -1));
+    EXPECT_FALSE(file.convertToZVGA(group, QStringLiteral("KVDI")));
+    EXPECT_TRUE(patches.isEmpty());
+
+    KLStatus st = KL_FAILURE;
+    ZVStreamHandle stream = ZVCxf3OpenStream(&st);
+    ASSERT_TRUE(ZVCxf3ReadStream(stream, document.c_str(), &st));
+    // An object without colours makes no group: the engine reports the group missing.
+    EXPECT_THROW(CxfWrapper::getInstance()->hasSpectralData(stream, group), Exception);
+    ZVCxf3CloseStream(stream, &st);
 }
 
 } // namespace

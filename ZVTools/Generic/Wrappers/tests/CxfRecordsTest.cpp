@@ -9,6 +9,7 @@
 #include "CxfWrapper.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "ExtraInkColorValues.h"
 #include "Kaleon/KLCxf3Records.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonUtilities.h"
@@ -16,6 +17,7 @@
 #include "MeasuredColorValue.h"
 #include "OBCInfo.h"
 #include "Patch.h"
+#include "PlusNColor.h"
 #include "PrinterQAInfo.h"
 #include "ProfileSettingsInfo.h"
 #include "RgbColorValue.h"
@@ -589,8 +591,16 @@ TEST_F(CxfRecordsTest, OutsideReadersTakeTheDocuments)
     qa.controlWedgePatches = cmykPatches(3, { eIlluminationM2 });
     qa.referencePatches = cmykPatches(4, { eIlluminationM2 });
     const QString qaFile = path(QStringLiteral("qa.cxf"));
-    for (const auto& doc : { std::make_pair(measured, cxf().serializeTestChartInfoToCxf(chart, 3)),
-             std::make_pair(qaFile, cxf().serializePrinterQAWorkflowToCxf(qa, {})) }) {
+    TestChartInfo obcChart;
+    obcChart.setColorSpace(1);
+    obcChart.setCorePatches(cmykPatches(6, { eIlluminationM0, eIlluminationM2 }));
+    const QString obcFile = path(QStringLiteral("obc.cxf"));
+    const QString obcText
+        = cxf().serializeOBCDataToCxf(obcChart, nullptr, cmykPatches(2, { eIlluminationM0, eIlluminationM2 }), {});
+    ASSERT_FALSE(obcText.isEmpty());
+    for (const auto& doc :
+        { std::make_pair(measured, cxf().serializeTestChartInfoToCxf(chart, 3)),
+            std::make_pair(qaFile, cxf().serializePrinterQAWorkflowToCxf(qa, {})), std::make_pair(obcFile, obcText) }) {
         QFile out(doc.first);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(doc.second.toUtf8());
@@ -599,6 +609,10 @@ TEST_F(CxfRecordsTest, OutsideReadersTakeTheDocuments)
         EXPECT_TRUE(runTool(xmllint, { QStringLiteral("--noout"), doc.first }, lint)) << lint.toStdString();
     }
     QString log;
+    ASSERT_TRUE(runTool(cxf2ti3, { obcFile, path(QStringLiteral("obc")) }, log)) << log.toStdString();
+    QString obcOriginator;
+    EXPECT_FALSE(
+        cgatsColumns(path(QStringLiteral("obc.ti3")), obcOriginator).value(QStringLiteral("CMYK_C")).isEmpty());
     ASSERT_TRUE(runTool(cxf2ti3, { measured, path(QStringLiteral("measured")) }, log)) << log.toStdString();
     QString originator;
     const QMap<QString, QStringList> data = cgatsColumns(path(QStringLiteral("measured.ti3")), originator);
@@ -810,6 +824,40 @@ TEST_F(CxfRecordsTest, ProfileSettingsReadBackFromParameters)
     EXPECT_EQ(KaleonSDKWrapper::inkGenerationTypeFromCurve(two, two, 2), 4);
     EXPECT_EQ(KaleonSDKWrapper::inkGenerationTypeFromCurve(fractions, fractions, 3), 3);
     EXPECT_EQ(KaleonSDKWrapper::inkGenerationTypeFromCurve(four, four, 5), -1);
+}
+
+TEST_F(CxfRecordsTest, ExtraInkChartRoundTrip)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(5);
+    const char* names[] = { "Orange", "Green", "Violet", "Red" };
+    for (int ink = 1; ink <= 4; ++ink)
+        chart.setPlusNColor(ink, PlusNColor(ink, QString::fromLatin1(names[ink - 1]), 60, 10.0 * ink, -5));
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < 24; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::EightColorValue(
+            QVector<double> { double(i), 10, 20, 30, double(i % 5), 50, 60, double(100 - i) }));
+        patch.location().page = 1 + i / 12;
+        patch.location().row = 1 + (i % 12) / 4;
+        patch.location().column = 1 + i % 4;
+        patches.append(patch);
+    }
+    chart.setCorePatches(patches);
+    for (int kind : { 1, 2 }) {
+        const QString text = cxf().serializeTestChartInfoToCxf(chart, kind);
+        ASSERT_FALSE(text.isEmpty()) << kind;
+        TestChartInfo fresh;
+        ASSERT_TRUE(cxf().deSerializePatchSetFromCxf(text, fresh, 5, kind == 1 ? 6 : 7)) << kind;
+        ASSERT_EQ(fresh.patchCount(), 24);
+        for (int i : { 0, 13, 23 }) {
+            EXPECT_EQ(targetOf(fresh.patches()[i]), targetOf(chart.patches()[i])) << i;
+            EXPECT_EQ(fresh.patches()[i].location().page, chart.patches()[i].location().page) << i;
+            EXPECT_EQ(fresh.patches()[i].location().row, chart.patches()[i].location().row) << i;
+            EXPECT_EQ(fresh.patches()[i].location().column, chart.patches()[i].location().column) << i;
+        }
+        EXPECT_EQ(fresh.colorSpace(), 5) << kind;
+    }
 }
 
 } // namespace
