@@ -610,4 +610,75 @@ TEST_F(CxfImportTest, TheProgramsDialogsAnswerTheQuestions)
     CxfWrapper::setGroupPickerStep(nullptr);
 }
 
+TEST_F(CxfImportTest, EngineFailuresEndEachImportCleanly)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(1);
+    chart.setCorePatches(cmykPatches(4, true, eCalibrationStandardZVGA));
+    chart.setCalibrationStandard(eCalibrationStandardZVGA, 8);
+    const QList<ZVCT::Patch> greys = cmykPatches(2, true, eCalibrationStandardZVGA);
+    const QString obc = cxf().serializeOBCDataToCxf(chart, nullptr, greys, {});
+    ASSERT_FALSE(obc.isEmpty());
+    const QString measured = cxf().serializeTestChartInfoToCxf(chart, 3);
+    ASSERT_FALSE(measured.isEmpty());
+    const QString file = path(QStringLiteral("library.cxf"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(measured.toUtf8());
+    }
+    const QString profile = generatedProfile("CMYK-Profile.icc");
+
+    struct Case {
+        const char* call;
+        std::function<bool()> fails;
+    };
+    const Case cases[] = {
+        { "ZVCxf3AddOBCData", [&] { return cxf().serializeOBCDataToCxf(chart, nullptr, greys, {}).isEmpty(); } },
+        { "ZVCxf3WriteStream", [&] { return cxf().serializeOBCDataToCxf(chart, nullptr, greys, {}).isEmpty(); } },
+        { "ZVOBCDataUnMarshalFromCxf3",
+            [&] {
+                QList<ZVCT::Patch> m, g;
+                QMap<QString, QString> a;
+                eDeviceCalibrationStandard s = eCalibrationStandardUnknown;
+                return !cxf().deSerializeOBCDataFromCxf(obc, m, g, a, s, false, 8) && m.isEmpty();
+            } },
+        { "ZVCxf3GetCalibrationStandard",
+            [&] {
+                QList<ZVCT::Patch> m, g;
+                QMap<QString, QString> a;
+                eDeviceCalibrationStandard s = eCalibrationStandardUnknown;
+                return !cxf().deSerializeOBCDataFromCxf(obc, m, g, a, s, false, 8) && m.isEmpty();
+            } },
+        { "ZVMeasurementDataWithCustomAttributesUnmarshalFromCxf3",
+            [&] {
+                QList<ZVCT::Patch> p = cmykPatches(4, false, eCalibrationStandardZVGA);
+                QMap<QString, QString> a;
+                return !cxf().deSerializeMeasurementsFromCxf(measured, p, a);
+            } },
+        { "ZVCxf3ReadStream", [&] { return !cxf().openCxfTextStream(measured); } },
+        { "ZVCxf3GetKaleonColorGroupNames",
+            [&] {
+                QList<ZVCT::Patch> p;
+                return !cxf().colorsToDeviceFromCxfFile(profile, file, p);
+            } },
+        { "ZVCxf3GetColorsByColorSpace",
+            [&] {
+                QList<ZVCT::Patch> p;
+                return !cxf().colorsToDeviceFromCxfFile(profile, file, p);
+            } },
+        { "ZVPatchDataWithCustomAttributesUnmarshalFromCxf3",
+            [&] { return cxf().patchSetAttribute(measured, QStringLiteral("ChartType")).isEmpty(); } },
+    };
+    for (const Case& c : cases) {
+        const long handles = KLTestLiveHandleCount();
+        KLTestFailNextCall(c.call, KL_BAD_PARAMETER);
+        bool failed = false;
+        EXPECT_NO_THROW(failed = c.fails()) << c.call;
+        EXPECT_TRUE(failed) << c.call;
+        KLTestClearFailures();
+        EXPECT_EQ(KLTestLiveHandleCount(), handles) << c.call;
+    }
+}
+
 } // namespace
