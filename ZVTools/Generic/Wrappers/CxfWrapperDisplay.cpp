@@ -32,10 +32,12 @@ QString CxfWrapper::serializeDisplayDataToCxf(const DisplayMeasurementInfo& info
     Logger* log = displayLog();
     QString result;
     try {
+        // Copies, so the record's own lists are neither added to nor changed; the record's getter
+        // makes a missing list, so it is asked only for lists it has.
         auto& record = const_cast<DisplayMeasurementInfo&>(info);
-        // Copies, so the record's own lists are neither added to nor changed.
-        PatchList_t first = record.measurements(0);
-        PatchList_t second = record.measurements(1);
+        const QList<int> types = info.measurementTypes();
+        PatchList_t first = types.contains(0) ? record.measurements(0) : PatchList_t();
+        PatchList_t second = types.contains(1) ? record.measurements(1) : PatchList_t();
         QVector<ZVColorRef> firstTargets, firstMeasurements, secondTargets, secondMeasurements;
         ZVCT::PatchVec firstVec(first);
         const bool firstMeasured = info.hasCompleteMeasurements(0);
