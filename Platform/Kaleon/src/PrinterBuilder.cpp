@@ -14,6 +14,7 @@
 
 #include "GamutInternal.h"
 #include "Kaleon/KLBlackGeneration.h"
+#include "PrinterModel.h"
 
 namespace kaleon::printer {
 
@@ -154,6 +155,20 @@ Vec3 GridModel::eval(const double* device) const
     return out;
 }
 
+double GridModel::unshape(int t, double s) const
+{
+    const std::vector<double>& curve = shapers[size_t(t)];
+    s = clamp01(s);
+    const auto above = std::lower_bound(curve.begin(), curve.end(), s);
+    if (above == curve.begin())
+        return 0.0;
+    if (above == curve.end())
+        return 1.0;
+    const size_t i = size_t(above - curve.begin()) - 1;
+    const double r = (s - curve[i]) / std::max(curve[i + 1] - curve[i], 1e-12);
+    return (double(i) + std::clamp(r, 0.0, 1.0)) / double(curve.size() - 1);
+}
+
 void GridModel::position(size_t node, double* x) const
 {
     for (int t = 0; t < dims; ++t) {
@@ -244,6 +259,19 @@ int bToANodes(int size)
 // ---- the fit ----
 
 namespace {
+
+// Under an ink model the grid fits only the model's residual, on a grid of at most some 100,000
+// nodes read at the table's nodes, and in few iterations: starting from none, the residual's
+// smooth part comes first, its noise last.
+constexpr int kResidualIterations = 60;
+
+int residualGridNodes(int channels, int n)
+{
+    int r = n;
+    while (r > 3 && std::pow(double(r), double(channels)) > 1.0e5)
+        --r;
+    return r;
+}
 
 // The normal equations of the fit, applied without forming them: data rows (the patches'
 // interpolation weights) and curvature rows (second differences along each channel and mixed
@@ -456,7 +484,7 @@ bool solve(const FitOperator& op, const std::vector<Vec3>& b, std::vector<Vec3>&
 } // namespace
 
 KLStatus fitGrid(const std::vector<Patch>& patches, int dims, int n, double smoothness, Progress& progress, double from,
-    double to, GridModel& out)
+    double to, GridModel& out, int maxIterations)
 {
     // Coarse to fine: each level starts from the one below, so the fine level needs few iterations.
     std::vector<int> levels { n };
@@ -492,7 +520,7 @@ KLStatus fitGrid(const std::vector<Patch>& patches, int dims, int n, double smoo
         const bool last = level + 1 == levels.size();
         const double a = last ? split : from + (split - from) * double(level) / double(levels.size() - 1);
         const double b = last ? to : from + (split - from) * double(level + 1) / double(levels.size() - 1);
-        const int iterations = level + 1 == levels.size() ? 300 : 400;
+        const int iterations = maxIterations > 0 ? maxIterations : level + 1 == levels.size() ? 300 : 400;
         if (!solve(op, rhs, grid.nodes, iterations, progress, a, b))
             return KL_STOPPED;
         previous = std::move(grid);
@@ -517,6 +545,8 @@ void makeRelative(std::vector<Patch>& patches, const Vec3& paperLab, cmsCIEXYZ& 
 // ---- the inversion ----
 
 namespace {
+
+constexpr double kNeutralChroma = 15.0;
 
 double hueDistance(double a, double b)
 {
@@ -629,6 +659,11 @@ public:
         const double position = std::clamp(100.0 * lch[1] / m_extraChroma[size_t(e)], 0.0, 100.0);
         double share = ink.generated ? interpolate(ink.positions, ink.fractions, position) : position / 100.0;
         share *= 1.0 - distance / halfWidth;
+        // Neutral amount: how much of it near-neutral colours keep (all of it from chroma 15 on).
+        if (ink.generated) {
+            const double neutral = std::clamp(ink.neutralAmount, 0.0, 100.0) / 100.0;
+            share *= neutral + (1.0 - neutral) * std::min(1.0, lch[1] / kNeutralChroma);
+        }
         return std::clamp(share, 0.0, 1.0);
     }
 
@@ -651,11 +686,19 @@ public:
             penalty[3] = 400.0;
             for (int e = 0; e + 4 < m; ++e) {
                 const double share = extraTarget(e, target);
+                const ExtraInk* ink = size_t(e) < m_spec.extras.size() ? &m_spec.extras[size_t(e)] : nullptr;
                 if (share < 0) {
                     upper[4 + e] = 0.0;
-                } else {
+                } else if (ink && ink->generated && !ink->preserveGamut) {
+                    // Its curve's share at most.
                     wanted[4 + e] = share;
+                    upper[4 + e] = share;
                     penalty[4 + e] = 400.0;
+                } else {
+                    // Preserve gamut: drawn to its share, but free to go further for colours the
+                    // share cannot reach.
+                    wanted[4 + e] = share;
+                    penalty[4 + e] = ink && ink->preserveGamut ? 40.0 : 400.0;
                 }
             }
         }
@@ -1107,21 +1150,113 @@ KLStatus buildFromPatches(
                 model.nodes[i][size_t(c)] += residual.nodes[i][size_t(c)];
     } else {
         std::vector<std::vector<double>> shapers = rampShapers(patches, rgb);
-        if (!shapers.empty()) {
-            GridModel shaping;
-            shaping.dims = m;
-            shaping.shapers = shapers;
+        GridModel shaping;
+        shaping.dims = m;
+        shaping.shapers = shapers;
+        // Inks: the ink model carries the printer, read at the table's nodes; the grid fit takes
+        // what that table leaves.
+        InkModel ink;
+        const bool modelled = !rgb && ink.fit(patches, m, spec.smoothness);
+        if (modelled) {
+            model.resize(m, n);
+            model.shapers = shapers;
+            parallelFor(model.size(), threadCount(spec.threads), [&](size_t begin, size_t end) {
+                double x[kMaxChannels], device[kMaxChannels];
+                for (size_t node = begin; node < end; ++node) {
+                    model.position(node, x);
+                    for (int t = 0; t < m; ++t)
+                        device[t] = model.shapers.empty() ? x[t] : model.unshape(t, x[t]);
+                    model.nodes[node] = ink.eval(device);
+                }
+            });
+            for (Patch& p : patches) {
+                const Vec3 predicted = model.eval(p.device.data());
+                for (int c = 0; c < 3; ++c)
+                    p.lab[size_t(c)] -= predicted[size_t(c)];
+            }
+        }
+        if (!shapers.empty())
             for (Patch& p : patches)
                 for (int t = 0; t < m; ++t)
                     p.device[size_t(t)] = shaping.shape(t, p.device[size_t(t)]);
+        if (progress.stopped())
+            return KL_STOPPED;
+        progress.report(5);
+        const int residualNodes = modelled ? residualGridNodes(m, n) : n;
+        GridModel fitted;
+        const KLStatus status = fitGrid(
+            patches, m, residualNodes, spec.smoothness, progress, 5, 20, fitted, modelled ? kResidualIterations : 0);
+        if (status != KL_SUCCESS)
+            return status;
+        if (!modelled) {
+            model = std::move(fitted);
+            model.shapers = std::move(shapers);
+        } else if (residualNodes == n) {
+            for (size_t node = 0; node < model.size(); ++node)
+                for (int c = 0; c < 3; ++c)
+                    model.nodes[node][size_t(c)] += fitted.nodes[node][size_t(c)];
+        } else {
+            parallelFor(model.size(), threadCount(spec.threads), [&](size_t begin, size_t end) {
+                double x[kMaxChannels];
+                for (size_t node = begin; node < end; ++node) {
+                    model.position(node, x);
+                    const Vec3 r = fitted.eval(x);
+                    for (int c = 0; c < 3; ++c)
+                        model.nodes[node][size_t(c)] += r[size_t(c)];
+                }
+            });
         }
-        const KLStatus fitted = fitGrid(patches, m, n, spec.smoothness, progress, 5, 20, model);
-        if (fitted != KL_SUCCESS)
-            return fitted;
-        model.shapers = std::move(shapers);
     }
     progress.report(20);
     return buildProfile(spec, model, paperXYZ, progress, out);
+}
+
+KLStatus buildMerged(const BuildSpec& spec, std::vector<Patch> embedded, const std::vector<Patch>& fresh,
+    const Prior& prior, Progress& progress, cmsHPROFILE& out)
+{
+    const int m = spec.channels;
+    const Vec3 d50 = iccD50();
+    const Vec3 paper = labToXyz(prior.paperLab, d50);
+    // The source's absolute colour of a device point.
+    auto source = [&](const std::vector<double>& device) {
+        Vec3 xyz = labToXyz(prior.model.eval(device.data()), d50);
+        for (int c = 0; c < 3; ++c)
+            xyz[size_t(c)] *= paper[size_t(c)] / d50[size_t(c)];
+        return xyzToLab(xyz, d50);
+    };
+    std::vector<Patch> change = fresh;
+    for (Patch& p : change) {
+        const Vec3 before = source(p.device);
+        for (int c = 0; c < 3; ++c)
+            p.lab[size_t(c)] -= before[size_t(c)];
+    }
+    GridModel shift;
+    const KLStatus fitted = fitGrid(change, m, residualGridNodes(m, std::min(aToBNodes(m, 1), 9)),
+        std::max(spec.smoothness, 75.0), progress, 0, 5, shift);
+    if (fitted != KL_SUCCESS)
+        return fitted;
+    auto same = [m](const Patch& a, const Patch& b) {
+        for (int t = 0; t < m; ++t)
+            if (std::fabs(a.device[size_t(t)] - b.device[size_t(t)]) > 1e-6)
+                return false;
+        return true;
+    };
+    std::vector<bool> used(fresh.size(), false);
+    for (Patch& p : embedded) {
+        const auto match = std::find_if(fresh.begin(), fresh.end(), [&](const Patch& f) { return same(f, p); });
+        if (match != fresh.end()) {
+            p.lab = match->lab;
+            used[size_t(match - fresh.begin())] = true;
+            continue;
+        }
+        const Vec3 moved = shift.eval(p.device.data());
+        for (int c = 0; c < 3; ++c)
+            p.lab[size_t(c)] += moved[size_t(c)];
+    }
+    for (size_t i = 0; i < fresh.size(); ++i)
+        if (!used[i])
+            embedded.push_back(fresh[i]);
+    return buildFromPatches(spec, std::move(embedded), nullptr, progress, out);
 }
 
 } // namespace kaleon::printer
