@@ -11,11 +11,14 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Kaleon/Kaleon.h"
@@ -229,6 +232,11 @@ void BM_CmykFogra29(benchmark::State& state)
     compare(state, "FOGRA29L", readCharacterisation("/usr/share/color/icc/FOGRA29L.ti3"));
 }
 
+void BM_CmykTr005(benchmark::State& state)
+{
+    compare(state, "TR005", readCharacterisation("/usr/share/color/icc/TR005.ti3"));
+}
+
 void BM_ExtraInks(benchmark::State& state)
 {
     const int extras = int(state.range(0));
@@ -276,10 +284,86 @@ void BM_ExtraInks(benchmark::State& state)
     }
 }
 
+// The longest time the progress value of a CMYK build stands still, read from another thread as
+// a page does (the page wants it to move at least once a second).
+void BM_ProgressGap(benchmark::State& state)
+{
+    const char* printer = foreignCmykProfile();
+    if (!printer) {
+        state.SkipWithError("no CMYK profile of Ghostscript installed");
+        return;
+    }
+    KLStatus st = 0;
+    ZVInkLimitRef limit = ZVInkLimitCreate(kZVColorSpaceCMYK, 400, &st);
+    int count = 0;
+    ZVColorRef* chart = ZVChartCreate(12, limit, &count, &st);
+    ZVInkLimitRelease(limit);
+    std::vector<std::vector<double>> devices;
+    for (int i = 0; i < count; ++i) {
+        std::vector<double> v(4);
+        ZVColorGetCoordinates(chart[i], v.data(), &st);
+        devices.push_back(v);
+    }
+    ZVReleaseChart(chart, (unsigned long)count);
+    const std::vector<LabPatch> patches = printThroughProfile(printer, devices, 0.1, 2024);
+    KLStatus ps = 0;
+    ZVProfilePrinterParamsRef params = ZVProfilePrinterParamsCreate(&ps);
+    ZVProfilePrinterParamsSetColorSpace(params, kZVColorSpaceCMYK, &ps);
+    ZVProfilePrinterParamsSetTableSizeAToBWithEnum(params, 2, kZVColorSpaceCMYK, &ps);
+    ZVProfilePrinterParamsSetTableSizeBToAWithEnum(params, 2, &ps);
+    std::vector<ZVColorRef> targets, measured;
+    for (const LabPatch& p : patches) {
+        targets.push_back(ZVColorCreate(p.device.data(), 4, kZVColorSpaceCMYK, nullptr, &ps));
+        const double lab[3] = { p.lab.L, p.lab.a, p.lab.b };
+        measured.push_back(ZVColorCreate(lab, 3, kZVColorSpaceLab, nullptr, &ps));
+    }
+    ZVUniStringRef path = ZVUniStringCreate((scratch() + "/progress.icc").c_str());
+    for (auto _ : state) {
+        ZVProgressControlRef control = ZVProgressControlObjectCreate(100, &ps);
+        std::atomic<bool> finished { false };
+        KLStatus built = -1;
+        std::thread worker([&]() {
+            ZVDeviceProfileRelease(ZVCxf3CreateProfileAdv(
+                nullptr, targets.data(), measured.data(), path, int(targets.size()), params, nullptr, control, &built));
+            finished = true;
+        });
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now();
+        double longest = 0;
+        int value = 0, rises = 0;
+        while (!finished) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            KLStatus rs = 0;
+            const int now = ZVProgressControlGetCurrentValue(control, &rs);
+            const Clock::time_point t = Clock::now();
+            if (now > value || finished) {
+                longest = std::max(longest, std::chrono::duration<double>(t - last).count());
+                last = t;
+                value = now;
+                ++rises;
+            }
+        }
+        worker.join();
+        ZVProgressControlObjectRelease(control);
+        state.counters["longest_still_s"] = longest;
+        state.counters["rises"] = rises;
+        state.counters["final"] = value;
+        state.counters["ok"] = built == KL_SUCCESS ? 1 : 0;
+    }
+    ZVUniStringRelease(path);
+    for (ZVColorRef c : targets)
+        ZVColorRelease(c);
+    for (ZVColorRef c : measured)
+        ZVColorRelease(c);
+    ZVProfilePrinterParamsRelease(params);
+}
+
 } // namespace
 
+BENCHMARK(BM_ProgressGap)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CmykSynthetic)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CmykFogra29)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CmykTr005)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ExtraInks)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();
