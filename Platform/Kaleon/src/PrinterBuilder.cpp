@@ -546,7 +546,7 @@ void makeRelative(std::vector<Patch>& patches, const Vec3& paperLab, cmsCIEXYZ& 
 
 namespace {
 
-constexpr double kNeutralChroma = 15.0;
+constexpr double kNeutralChroma = 20.0;
 
 double hueDistance(double a, double b)
 {
@@ -659,10 +659,11 @@ public:
         const double position = std::clamp(100.0 * lch[1] / m_extraChroma[size_t(e)], 0.0, 100.0);
         double share = ink.generated ? interpolate(ink.positions, ink.fractions, position) : position / 100.0;
         share *= 1.0 - distance / halfWidth;
-        // Neutral amount: how much of it near-neutral colours keep (all of it from chroma 15 on).
+        // Neutral amount: how much of it near-neutral colours keep (all of it from chroma 20 on).
         if (ink.generated) {
             const double neutral = std::clamp(ink.neutralAmount, 0.0, 100.0) / 100.0;
-            share *= neutral + (1.0 - neutral) * std::min(1.0, lch[1] / kNeutralChroma);
+            const double reach = std::min(1.0, lch[1] / kNeutralChroma);
+            share *= neutral + (1.0 - neutral) * reach * reach;
         }
         return std::clamp(share, 0.0, 1.0);
     }

@@ -1095,3 +1095,69 @@ TEST_F(PrinterBuildTest, OptimisationMergesTheSelectedEmbeddedSet)
     EXPECT_LE(cases[2].error, 0.5 * before);
     EXPECT_DOUBLE_EQ(cases[2].error, cases[3].error);
 }
+
+TEST_F(PrinterBuildTest, ExtraInkFollowsItsGeneration)
+{
+    // One extra ink (orange) with a curve up to 60 % at the solid's chroma.
+    std::vector<LabPatch> patches = inkChart(1, 700, 320, 13);
+    const Patches p = enginePatches(patches, kZVColorSpace5Color);
+    const double fractions[] = { 0.0, 0.6 }, positions[] = { 0.0, 100.0 };
+    cmsCIELab solid {};
+    double solidChroma = 0, hue = 0;
+    // At the solid's hue (media-relative, as the tables see it), a fraction of its chroma, lightness
+    // between paper and solid.
+    auto atHue = [&](double share, double angle = 0.0) {
+        const double c = share * solidChroma;
+        return cmsCIELab { 100.0 + share * (solid.L - 100.0), c * std::cos(hue + angle), c * std::sin(hue + angle) };
+    };
+    struct Case {
+        double neutralAmount;
+        bool preserveGamut;
+        const char* name;
+    };
+    const Case cases[] = { { 100, false, "plain" }, { 0, false, "no neutral" }, { 100, true, "preserve" } };
+    std::vector<std::string> files;
+    for (const Case& c : cases) {
+        Params params = inkParams(1, 1, 320);
+        // Fine Lab steps, so colours between the nodes read close to the nodes' own separation.
+        ZVProfilePrinterParamsSetTableSizeBToAWithEnum(params.get(), 4, nullptr);
+        KLStatus st = -1;
+        ZVInkGenerationRef generation
+            = ZVInkGenerationCreate(c.neutralAmount, 50, c.preserveGamut, fractions, positions, 2, &st);
+        ZVProfilePrinterParamsSetExtraColorInkGeneration(params.get(), generation, 1, &st);
+        ZVInkGenerationRelease(generation);
+        ASSERT_EQ(st, KL_SUCCESS);
+        files.push_back(path((std::string("extra-") + c.name + ".icc").c_str()));
+        ASSERT_EQ(build(p, files.back(), params.get()).status, KL_SUCCESS) << c.name;
+    }
+    {
+        cmsHPROFILE profile = cmsOpenProfileFromFile(files[0].c_str(), "r");
+        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+        const cmsUInt32Number format
+            = cmsUInt32Number(FLOAT_SH(1) | COLORSPACE_SH(PT_MCH5) | CHANNELS_SH(5) | BYTES_SH(0));
+        cmsHTRANSFORM toLab
+            = cmsCreateTransform(profile, format, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+        ASSERT_TRUE(toLab);
+        const double full[5] = { 0, 0, 0, 0, 100 };
+        cmsDoTransform(toLab, full, &solid, 1);
+        cmsDeleteTransform(toLab);
+        cmsCloseProfile(lab);
+        cmsCloseProfile(profile);
+        solidChroma = std::hypot(solid.a, solid.b);
+        hue = std::atan2(solid.b, solid.a);
+    }
+    // Outside its hue sector (the opposite hue) the extra ink stays 0.
+    for (double share : { 0.2, 0.5 })
+        EXPECT_LE(separate(files[0], 1, atHue(share, M_PI))[4], 0.5) << share;
+    // Inside it follows the curve: 60 % of the position, never above without preserve gamut.
+    for (double share : { 0.3, 0.6, 0.9 }) {
+        const double extra = separate(files[0], 1, atHue(share))[4];
+        EXPECT_NEAR(extra, 60.0 * share, 6.0) << share;
+    }
+    EXPECT_LE(separate(files[0], 1, atHue(1.15))[4], 60.0 + 0.01);
+    // Neutral amount 0 keeps less of it near neutral (chroma 12) than 100.
+    const cmsCIELab nearNeutral = atHue(12.0 / solidChroma);
+    EXPECT_LT(separate(files[1], 1, nearNeutral)[4], separate(files[0], 1, nearNeutral)[4] - 2.0);
+    // Preserve gamut lets it go past its share for colours at and beyond the solid.
+    EXPECT_GT(separate(files[2], 1, atHue(1.0))[4], 70.0);
+}

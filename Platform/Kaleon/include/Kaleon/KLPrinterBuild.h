@@ -25,8 +25,8 @@
 // intelligent black lowers it as chroma rises (to nothing at chroma 20 + width). Extra inks take a
 // hue sector each around their solid's hue (the wider the lower the hue likeness), in which their
 // share follows their generation curve over the chroma from neutral (0 %) to the solid's (100 %);
-// outside it they are 0. Near neutral (chroma below 15) the share is scaled down to the neutral
-// amount (0 to 100 %). Without preserve gamut a generated ink stays at most at its curve's share;
+// outside it they are 0. Near neutral the share is scaled down toward the neutral amount (0 to
+// 100 %), by n + (1 - n) (C*/20)^2 below chroma 20. Without preserve gamut a generated ink stays at most at its curve's share;
 // with it the ink may go further where the share alone cannot reach the colour.
 //
 // Progress, when a control is given: 0 to 20 while fitting, 20 to 90 while inverting, 90 to 100
