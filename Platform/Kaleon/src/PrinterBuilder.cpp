@@ -547,6 +547,8 @@ void makeRelative(std::vector<Patch>& patches, const Vec3& paperLab, cmsCIEXYZ& 
 namespace {
 
 constexpr double kNeutralChroma = 20.0;
+// Colour error (Lab units) below which a separation counts as reaching its colour.
+constexpr double kReachable = 0.5;
 
 double hueDistance(double a, double b)
 {
@@ -673,6 +675,24 @@ public:
     // colour error.
     double solve(const Vec3& target, double* x, bool separation = true) const
     {
+        const double error = solveWith(target, x, separation, 1.0);
+        if (!separation || !m_inks || error <= kReachable)
+            return error;
+        // The wanted black (or extra ink) may keep a colour the printer can make out of reach, at the
+        // edge of the gamut: then the colour comes first.
+        std::array<double, kMaxChannels> y {};
+        std::copy(x, x + m_channels, y.begin());
+        const double relaxed = solveWith(target, y.data(), separation, 0.01);
+        if (relaxed < 0.5 * error) {
+            std::copy(y.begin(), y.begin() + m_channels, x);
+            return relaxed;
+        }
+        return error;
+    }
+
+private:
+    double solveWith(const Vec3& target, double* x, bool separation, double scale) const
+    {
         const int m = m_channels;
         double upper[kMaxChannels];
         double wanted[kMaxChannels];
@@ -706,6 +726,8 @@ public:
         if (m_inks && m > 4 && !separation)
             for (int t = 4; t < m; ++t)
                 penalty[t] = 1.0; // a darkest neutral without needless extra ink
+        for (int t = 0; t < m; ++t)
+            penalty[t] *= scale;
         project(x, upper);
         auto cost = [&](const double* p, Vec3& f) {
             f = m_model.eval(p);

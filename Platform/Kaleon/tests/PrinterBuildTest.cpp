@@ -479,7 +479,7 @@ TEST_F(PrinterBuildTest, SeparationKeepsTheInkLimitAndTheBlackCurve)
     cmsDeleteTransform(toLab);
     cmsCloseProfile(lab);
     cmsCloseProfile(printer);
-    for (double l = darkestLab.L + 2; l <= 96; l += 6.25) {
+    for (double l = darkestLab.L + 0.5; l <= 96; l += 3.125) {
         const std::vector<double> device = separate(out, 1, { l, 0, 0 });
         const double grey = 100.0 * (100.0 - l) / (100.0 - darkestLab.L);
         double wanted = 0;
@@ -522,9 +522,8 @@ TEST_F(PrinterBuildTest, RoundTripOfHeldOutPatchesThroughTheTables)
     }
     mean /= count;
     std::printf("round trip Lab -> B2A1 -> A2B1: mean %.3f max %.3f dE00\n", mean, worst);
-    // The wanted worst case is 2.0; the darkest corners of the table still reach 2.5.
     EXPECT_LE(mean, 0.5);
-    EXPECT_LE(worst, 3.0);
+    EXPECT_LE(worst, 2.0);
     cmsDeleteTransform(toDevice);
     cmsDeleteTransform(toLab);
     cmsCloseProfile(lab);
@@ -1160,4 +1159,66 @@ TEST_F(PrinterBuildTest, ExtraInkFollowsItsGeneration)
     EXPECT_LT(separate(files[1], 1, nearNeutral)[4], separate(files[0], 1, nearNeutral)[4] - 2.0);
     // Preserve gamut lets it go past its share for colours at and beyond the solid.
     EXPECT_GT(separate(files[2], 1, atHue(1.0))[4], 70.0);
+}
+
+TEST_F(PrinterBuildTest, MaximumAndIntelligentBlackAndGreyNeutralisation)
+{
+    if (!foreignCmykProfile())
+        GTEST_SKIP() << "no CMYK profile of Ghostscript installed";
+    const Patches p = enginePatches(foreignSet().train, kZVColorSpaceCMYK);
+    const double x[] = { 0, 20, 60, 100 }, y[] = { 0, 0, 40, 90 };
+    struct Case {
+        bool maximum, intelligent;
+        double neutralize;
+    };
+    const Case cases[] = { { true, false, 0 }, { false, true, 0 }, { false, false, 80 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            std::to_string(c.maximum) + " " + std::to_string(c.intelligent) + " " + std::to_string(c.neutralize));
+        Params params = makeParams(kZVColorSpaceCMYK, 4, 2, 320);
+        KLStatus st = -1;
+        ZVBlackGenerationRef black
+            = ZVBlackGenerationCreate(c.maximum, c.intelligent, 30, x, y, 4, kZVBlackCurveCustom, &st);
+        ZVProfilePrinterParamsSetBlackGeneration(params.get(), black, &st);
+        ZVBlackGenerationRelease(black);
+        ZVProfilePrinterParamsSetNeutralizeGray(params.get(), c.neutralize, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        const std::string out = path("black.icc");
+        ASSERT_EQ(build(p, out, params.get()).status, KL_SUCCESS);
+        if (c.maximum) {
+            // The darkest neutral takes all the black (the curve alone gives 90).
+            EXPECT_GE(separate(out, 1, { 0, 0, 0 })[3], 98.0);
+        }
+        if (c.intelligent) {
+            // Saturated colours get less black than the neutral of their lightness.
+            for (double l : { 40.0, 55.0 }) {
+                const double neutral = separate(out, 1, { l, 0, 0 })[3];
+                EXPECT_GT(neutral, 5.0) << l;
+                for (const cmsCIELab& saturated :
+                    { cmsCIELab { l, 45, 0 }, cmsCIELab { l, 0, -45 }, cmsCIELab { l, -35, 20 } })
+                    EXPECT_LT(separate(out, 1, saturated)[3], neutral - 2.0)
+                        << l << " " << saturated.a << " " << saturated.b;
+            }
+        }
+        if (c.neutralize > 0) {
+            // Paper white and the neutral axis stay neutral through B2A0 and back.
+            cmsHPROFILE profile = cmsOpenProfileFromFile(out.c_str(), "r");
+            cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+            cmsHTRANSFORM toDevice
+                = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
+            cmsHTRANSFORM toLab = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
+            for (double l = 10; l <= 100; l += 10) {
+                const cmsCIELab grey { l, 0, 0 };
+                double device[4];
+                cmsCIELab back;
+                cmsDoTransform(toDevice, &grey, device, 1);
+                cmsDoTransform(toLab, device, &back, 1);
+                EXPECT_LE(std::hypot(back.a, back.b), 1.0) << "L " << l << ": " << back.a << " " << back.b;
+            }
+            cmsDeleteTransform(toDevice);
+            cmsDeleteTransform(toLab);
+            cmsCloseProfile(lab);
+            cmsCloseProfile(profile);
+        }
+    }
 }
