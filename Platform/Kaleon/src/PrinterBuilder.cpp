@@ -890,6 +890,56 @@ Vec3 intentTarget(int intent, const Vec3& lab, double blackL, const BuildSpec& s
     return lchToLab(lch);
 }
 
+// The B2A table of an intent on nb nodes a side, from the nodes' Lab in the version's encoding.
+void fillSeparation(const Inverter& inverter, const BuildSpec& spec, int intent, int version, int nb, int threads,
+    Progress& progress, std::atomic<size_t>& done, size_t totalWork, std::vector<cmsUInt16Number>& table)
+{
+    const int m = spec.channels;
+    const size_t nodes = size_t(nb) * size_t(nb) * size_t(nb);
+    table.assign(nodes * size_t(m), 0);
+    // Each thread takes whole L planes; rows start from the row before, so tables stay smooth.
+    parallelFor(size_t(nb), threads, [&](size_t begin, size_t end) {
+        std::array<double, kMaxChannels> rowStart {};
+        bool haveRow = false;
+        for (size_t l = begin; l < end; ++l) {
+            haveRow = false;
+            for (size_t a = 0; a < size_t(nb); ++a) {
+                if (progress.stopped())
+                    return;
+                std::array<double, kMaxChannels> x {};
+                for (size_t b = 0; b < size_t(nb); ++b) {
+                    const size_t node = (l * size_t(nb) + a) * size_t(nb) + b;
+                    const Vec3 target = intentTarget(intent, nodeLab(version, node, nb), inverter.blackL(), spec);
+                    std::array<double, kMaxChannels> y;
+                    if (b == 0)
+                        y = haveRow ? rowStart : inverter.start(target);
+                    else
+                        y = x;
+                    double error = inverter.solve(target, y.data());
+                    if (error > 1.0) {
+                        std::array<double, kMaxChannels> z = inverter.start(target);
+                        const double other = inverter.solve(target, z.data());
+                        if (other < error - 1e-6) {
+                            y = z;
+                            error = other;
+                        }
+                    }
+                    x = y;
+                    if (b == 0) {
+                        rowStart = y;
+                        haveRow = true;
+                    }
+                    for (int t = 0; t < m; ++t)
+                        table[node * size_t(m) + size_t(t)]
+                            = cmsUInt16Number(std::lround(clamp01(x[size_t(t)]) * 65535.0));
+                }
+                const size_t now = done.fetch_add(size_t(nb)) + size_t(nb);
+                progress.report(20.0 + 70.0 * double(now) / double(totalWork));
+            }
+        }
+    });
+}
+
 } // namespace
 
 // ---- the profile ----
@@ -988,48 +1038,7 @@ KLStatus buildProfile(
     const size_t totalWork = nodes * 3;
     for (int intent = 0; intent < 3; ++intent) {
         std::vector<cmsUInt16Number>& table = bToA[size_t(intent)];
-        table.assign(nodes * size_t(m), 0);
-        // Each thread takes whole L planes; rows start from the row before, so tables stay smooth.
-        parallelFor(size_t(nb), threads, [&](size_t begin, size_t end) {
-            std::array<double, kMaxChannels> rowStart {};
-            bool haveRow = false;
-            for (size_t l = begin; l < end; ++l) {
-                haveRow = false;
-                for (size_t a = 0; a < size_t(nb); ++a) {
-                    if (progress.stopped())
-                        return;
-                    std::array<double, kMaxChannels> x {};
-                    for (size_t b = 0; b < size_t(nb); ++b) {
-                        const size_t node = (l * size_t(nb) + a) * size_t(nb) + b;
-                        const Vec3 target = intentTarget(intent, nodeLab(version, node, nb), inverter.blackL(), spec);
-                        std::array<double, kMaxChannels> y;
-                        if (b == 0)
-                            y = haveRow ? rowStart : inverter.start(target);
-                        else
-                            y = x;
-                        double error = inverter.solve(target, y.data());
-                        if (error > 1.0) {
-                            std::array<double, kMaxChannels> z = inverter.start(target);
-                            const double other = inverter.solve(target, z.data());
-                            if (other < error - 1e-6) {
-                                y = z;
-                                error = other;
-                            }
-                        }
-                        x = y;
-                        if (b == 0) {
-                            rowStart = y;
-                            haveRow = true;
-                        }
-                        for (int t = 0; t < m; ++t)
-                            table[node * size_t(m) + size_t(t)]
-                                = cmsUInt16Number(std::lround(clamp01(x[size_t(t)]) * 65535.0));
-                    }
-                    const size_t now = done.fetch_add(size_t(nb)) + size_t(nb);
-                    progress.report(20.0 + 70.0 * double(now) / double(totalWork));
-                }
-            }
-        });
+        fillSeparation(inverter, spec, intent, version, nb, threads, progress, done, totalWork, table);
         if (progress.stopped())
             return KL_STOPPED;
     }
@@ -1232,6 +1241,17 @@ KLStatus buildFromPatches(
     }
     progress.report(20);
     return buildProfile(spec, model, paperXYZ, progress, out);
+}
+
+KLStatus separationTable(
+    const BuildSpec& spec, const GridModel& model, int nb, Progress& progress, std::vector<cmsUInt16Number>& table)
+{
+    const Inverter inverter(spec, model);
+    std::atomic<size_t> done { 0 };
+    const size_t nodes = size_t(nb) * size_t(nb) * size_t(nb);
+    fillSeparation(
+        inverter, spec, 1, spec.version == 2 ? 2 : 4, nb, threadCount(spec.threads), progress, done, nodes, table);
+    return progress.stopped() ? KL_STOPPED : KL_SUCCESS;
 }
 
 KLStatus buildMerged(const BuildSpec& spec, std::vector<Patch> embedded, const std::vector<Patch>& fresh,

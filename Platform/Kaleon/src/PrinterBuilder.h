@@ -106,6 +106,11 @@ void makeRelative(std::vector<Patch>& patches, const Vec3& paperLab, cmsCIEXYZ& 
 KLStatus buildProfile(
     const BuildSpec& spec, const GridModel& model, const cmsCIEXYZ& paperXYZ, Progress& progress, cmsHPROFILE& profile);
 
+// The colorimetric Lab -> device table (nb nodes a side, the version's Lab encoding) of a
+// media-relative forward grid, with the spec's separation.
+KLStatus separationTable(
+    const BuildSpec& spec, const GridModel& model, int nb, Progress& progress, std::vector<cmsUInt16Number>& table);
+
 // A prior printer for an optimisation: its media-relative grid and its paper (absolute Lab).
 struct Prior {
     GridModel model;
