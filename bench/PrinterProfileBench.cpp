@@ -274,7 +274,7 @@ void BM_ExtraInks(benchmark::State& state)
     split(all, train, test);
     const std::string out = scratch() + "/inks" + std::to_string(4 + extras) + ".icc";
     for (auto _ : state) {
-        // Table size 3: eight inks on the four nodes a side of size 2 stay above 0.2 mean.
+        // Table size 3: eight inks on the five nodes a side of size 2 stay further above 0.2 mean.
         const ChildRun ours = runOurs([&]() { return buildOurs(train, space, 3, 320, extras, out); });
         const Errors e = ours.ok ? heldOutError(out, test) : Errors { -1, -1 };
         state.counters["ours_mean"] = e.mean;

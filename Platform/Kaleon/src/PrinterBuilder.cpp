@@ -243,8 +243,8 @@ int aToBNodes(int channels, int size)
         { 9, 13, 17, 21, 25 },
         { 7, 9, 11, 13, 15 },
         { 5, 7, 8, 9, 10 },
-        { 4, 5, 6, 7, 8 },
-        { 3, 4, 5, 6, 6 },
+        { 5, 6, 7, 8, 8 },
+        { 4, 5, 6, 6, 6 },
     };
     const int row = std::clamp(channels - 3, 0, 5);
     return table[row][std::clamp(size, 1, 5) - 1];

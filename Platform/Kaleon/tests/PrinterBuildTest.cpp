@@ -542,9 +542,9 @@ TEST_F(PrinterBuildTest, ExtraInksPredictHeldOutPatches)
         ASSERT_EQ(build(enginePatches(train, space), out, params.get()).status, KL_SUCCESS);
         const Errors e = heldOutError(out, test);
         std::printf("%d inks held out: mean %.3f max %.3f dE00\n", 4 + extras, e.mean, e.max);
-        // Eight inks on four nodes a side stay above the wanted 0.2 mean; larger tables reach it.
-        EXPECT_LE(e.mean, extras == 1 ? 0.25 : 0.4);
-        EXPECT_LE(e.max, extras == 1 ? 1.0 : 2.5);
+        // Eight inks on five nodes a side stay a little above the wanted 0.2 mean.
+        EXPECT_LE(e.mean, extras == 1 ? 0.25 : 0.3);
+        EXPECT_LE(e.max, extras == 1 ? 1.0 : 2.0);
     }
 }
 

@@ -12,8 +12,8 @@
 //        CMYK       9  13  17  21  25
 //        5 inks     7   9  11  13  15
 //        6 inks     5   7   8   9  10
-//        7 inks     4   5   6   7   8
-//        8 inks     3   4   5   6   6
+//        7 inks     5   6   7   8   8
+//        8 inks     4   5   6   6   6
 //   B2A  (Lab)      9  17  25  33  41
 // Smoothness 0..100 scales the curvature weight of the fit from 1/100 to 100 times its middle
 // value (50), in even steps of its logarithm. For CMYK and 5 to 8 inks the grid fits what an ink
