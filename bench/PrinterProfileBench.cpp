@@ -168,6 +168,39 @@ std::string scratch()
     return dir;
 }
 
+// Lab -> B2A1 -> A2B1 of the held-out patches' own colours in the profile (inside its gamut),
+// relative colorimetric through LittleCMS.
+Errors roundTrip(const std::string& profile, const std::vector<LabPatch>& patches)
+{
+    Errors e { -1, -1 };
+    cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
+    if (!p)
+        return e;
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toDevice = cmsCreateTransform(lab, TYPE_Lab_DBL, p, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM toLab = cmsCreateTransform(p, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    if (toDevice && toLab) {
+        e = { 0, 0 };
+        for (const LabPatch& patch : patches) {
+            cmsCIELab target, back;
+            double device[4];
+            cmsDoTransform(toLab, patch.device.data(), &target, 1);
+            cmsDoTransform(toDevice, &target, device, 1);
+            cmsDoTransform(toLab, device, &back, 1);
+            const double d = cmsCIE2000DeltaE(&target, &back, 1, 1, 1);
+            e.mean += d / double(patches.size());
+            e.max = std::max(e.max, d);
+        }
+    }
+    if (toDevice)
+        cmsDeleteTransform(toDevice);
+    if (toLab)
+        cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(p);
+    return e;
+}
+
 void compare(benchmark::State& state, const std::string& name, const std::vector<LabPatch>& all)
 {
     const std::string colprof = findProgram("colprof");
@@ -200,6 +233,12 @@ void compare(benchmark::State& state, const std::string& name, const std::vector
         state.counters["colprof_s"] = theirs.seconds;
         state.counters["colprof_MB"] = theirs.peakMB;
         state.counters["time_ratio"] = theirs.seconds > 0 ? ours.seconds / theirs.seconds : -1;
+        const Errors ra = ours.ok ? roundTrip(base + "-ours.icc", test) : Errors { -1, -1 };
+        const Errors rb = theirs.ok ? roundTrip(base + "-colprof.icc", test) : Errors { -1, -1 };
+        state.counters["ours_trip_mean"] = ra.mean;
+        state.counters["ours_trip_max"] = ra.max;
+        state.counters["colprof_trip_mean"] = rb.mean;
+        state.counters["colprof_trip_max"] = rb.max;
         state.counters["training"] = double(train.size());
     }
 }

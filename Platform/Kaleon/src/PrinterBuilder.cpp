@@ -1188,7 +1188,7 @@ KLStatus buildFromPatches(
         // Inks: the ink model carries the printer, read at the table's nodes; the grid fit takes
         // what that table leaves.
         InkModel ink;
-        const bool modelled = !rgb && ink.fit(patches, m, spec.smoothness);
+        const bool modelled = !rgb && ink.fit(patches, m);
         if (modelled) {
             model.resize(m, n);
             model.shapers = shapers;

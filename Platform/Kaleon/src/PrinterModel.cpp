@@ -86,14 +86,11 @@ int InkModel::basis(const double* device, size_t* index, double* value) const
     return count;
 }
 
-bool InkModel::fit(const std::vector<Patch>& patches, int channels, double smoothness)
+bool InkModel::fit(const std::vector<Patch>& patches, int channels)
 {
     layout(channels);
     const size_t n = m_size;
     const Vec3 white = iccD50();
-    // The ink model holds the printer's shape; the smoothness setting weighs the grid fit over it.
-    (void)smoothness;
-    const double strength = 1.0;
     const double p = double(patches.size());
     std::vector<size_t> index(m_size);
     std::vector<double> value(m_size);
@@ -130,8 +127,8 @@ bool InkModel::fit(const std::vector<Patch>& patches, int channels, double smoot
             size_t count = 1;
             for (int k = 0; k < t.order; ++k)
                 count *= side;
-            const double curvature = strength * p * (t.order == 1 ? 6e-4 : 6e-3);
-            const double ridge = strength * p * (t.order == 1 ? 0.0 : t.order == 2 ? 2e-4 : 1e-3);
+            const double curvature = p * (t.order == 1 ? 6e-4 : 6e-3);
+            const double ridge = p * (t.order == 1 ? 0.0 : t.order == 2 ? 2e-4 : 1e-3);
             for (size_t at = 0; at < count; ++at) {
                 a(Eigen::Index(t.first + at), Eigen::Index(t.first + at)) += ridge;
                 size_t stride = 1;
