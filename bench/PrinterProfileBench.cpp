@@ -96,13 +96,13 @@ void writeTi3(const std::string& path, const std::vector<LabPatch>& patches)
 
 // Our build of patches (device on the engine scale) into out; exit status 0 on success.
 int buildOurs(const std::vector<LabPatch>& patches, ZVColorSpace space, int size, int inkLimit, int extras,
-    const std::string& out)
+    const std::string& out, int bToASize = 2)
 {
     KLStatus st = 0;
     ZVProfilePrinterParamsRef params = ZVProfilePrinterParamsCreate(&st);
     ZVProfilePrinterParamsSetColorSpace(params, space, &st);
     ZVProfilePrinterParamsSetTableSizeAToBWithEnum(params, size, space, &st);
-    ZVProfilePrinterParamsSetTableSizeBToAWithEnum(params, 2, &st);
+    ZVProfilePrinterParamsSetTableSizeBToAWithEnum(params, bToASize, &st);
     ZVInkLimitRef limit = ZVInkLimitCreate(space, inkLimit, &st);
     ZVProfilePrinterParamsSetInkLimit(params, limit, &st);
     ZVInkLimitRelease(limit);
@@ -220,7 +220,8 @@ void compare(benchmark::State& state, const std::string& name, const std::vector
         const ChildRun theirs = runColprof(colprof, base, base + "-colprof.icc");
         const ChildRun ours = runOurs([&]() {
             const std::vector<LabPatch> read = readCharacterisation(base + ".ti3");
-            return buildOurs(read, kZVColorSpaceCMYK, 2, 400, 0, base + "-ours.icc");
+            // The Lab table at size 4 (33 nodes a side), for the round trip.
+            return buildOurs(read, kZVColorSpaceCMYK, 2, 400, 0, base + "-ours.icc", 4);
         });
         const Errors a = ours.ok ? heldOutError(base + "-ours.icc", test) : Errors { -1, -1 };
         const Errors b = theirs.ok ? heldOutError(base + "-colprof.icc", test) : Errors { -1, -1 };

@@ -59,11 +59,25 @@ int InkModel::basis(const double* device, size_t* index, double* value) const
     int count = 0;
     index[count] = 0;
     value[count++] = 1.0;
+    // Each channel's cell on the knots of each order, once.
+    int cells[3][kMaxChannels];
+    double fractions[3][kMaxChannels];
+    const int knots[3] = { kCurveKnots, kPairKnots, kTripleKnots };
+    for (int o = 0; o < 3; ++o)
+        for (int c = 0; c < m_channels; ++c)
+            cell(device[c], knots[o], cells[o][c], fractions[o][c]);
     for (const Term& t : m_terms) {
         int cellIndex[3] = { 0, 0, 0 };
         double fraction[3] = { 0, 0, 0 };
-        for (int k = 0; k < t.order; ++k)
-            cell(device[t.channels[k]], t.knots, cellIndex[k], fraction[k]);
+        bool none = false;
+        for (int k = 0; k < t.order; ++k) {
+            cellIndex[k] = cells[t.order - 1][t.channels[k]];
+            fraction[k] = fractions[t.order - 1][t.channels[k]];
+            // An interaction of a channel without ink is nothing.
+            none = none || (t.order > 1 && device[t.channels[k]] <= 0.0);
+        }
+        if (none)
+            continue;
         const size_t side = size_t(t.knots - 1);
         for (int corner = 0; corner < (1 << t.order); ++corner) {
             double w = 1.0;
@@ -95,21 +109,34 @@ bool InkModel::fit(const std::vector<Patch>& patches, int channels)
     std::vector<size_t> index(m_size);
     std::vector<double> value(m_size);
     m_coefficients.assign(n, Vec3 { 0, 0, 0 });
+    // Every patch's basis, once for the three channels.
+    std::vector<size_t> start { 0 };
+    std::vector<size_t> allIndex;
+    std::vector<double> allValue;
+    for (const Patch& patch : patches) {
+        const int count = basis(patch.device.data(), index.data(), value.data());
+        allIndex.insert(allIndex.end(), index.begin(), index.begin() + count);
+        allValue.insert(allValue.end(), value.begin(), value.begin() + count);
+        start.push_back(allIndex.size());
+    }
     for (int c = 0; c < 3; ++c) {
         Eigen::MatrixXd a = Eigen::MatrixXd::Zero(Eigen::Index(n), Eigen::Index(n));
         Eigen::VectorXd rhs = Eigen::VectorXd::Zero(Eigen::Index(n));
-        for (const Patch& patch : patches) {
-            const Vec3 xyz = labToXyz(patch.lab, white);
+        for (size_t k = 0; k < patches.size(); ++k) {
+            const Vec3 xyz = labToXyz(patches[k].lab, white);
             const double f = std::max(xyz[size_t(c)] / white[size_t(c)], std::pow(10.0, -kLargestDensity));
             const double density = -std::log10(f);
             // Lab moves with the cube root of the reflectance: weight density errors alike.
             const double w = std::pow(f, 2.0 / 3.0);
-            const int count = basis(patch.device.data(), index.data(), value.data());
-            for (int i = 0; i < count; ++i) {
-                const Eigen::Index r = Eigen::Index(index[size_t(i)]);
-                rhs(r) += w * value[size_t(i)] * density;
-                for (int j = 0; j <= i; ++j)
-                    a(r, Eigen::Index(index[size_t(j)])) += w * value[size_t(i)] * value[size_t(j)];
+            const size_t* ids = allIndex.data() + start[k];
+            const double* vs = allValue.data() + start[k];
+            const size_t count = start[k + 1] - start[k];
+            for (size_t i = 0; i < count; ++i) {
+                const Eigen::Index r = Eigen::Index(ids[i]);
+                const double wv = w * vs[i];
+                rhs(r) += wv * density;
+                for (size_t j = 0; j <= i; ++j)
+                    a(r, Eigen::Index(ids[j])) += wv * vs[j];
             }
         }
         a = a.selfadjointView<Eigen::Lower>();
