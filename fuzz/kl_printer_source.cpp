@@ -19,6 +19,17 @@ namespace {
 // A small printer of our own: three levels per ink, Lab from a multiplicative mix.
 struct Chart {
     std::vector<ZVColorRef> targets, measured;
+    Chart() = default;
+    Chart(const Chart&) = delete;
+    Chart& operator=(const Chart&) = delete;
+    Chart(Chart&&) = default;
+    ~Chart()
+    {
+        for (ZVColorRef c : targets)
+            ZVColorRelease(c);
+        for (ZVColorRef c : measured)
+            ZVColorRelease(c);
+    }
 };
 
 const Chart& chart()
