@@ -22,6 +22,9 @@ namespace {
 
 constexpr int kMaxChannels = 8;
 constexpr int kMaxWeights = 128; // 2^(8-3) * 4
+// Least items per thread: grid nodes of a fit's operator, table nodes sampled from a model.
+constexpr size_t kFitSlice = 8192;
+constexpr size_t kSampleSlice = 1024;
 
 double clamp01(double v)
 {
@@ -36,10 +39,13 @@ int threadCount(int requested)
     return int(std::clamp(hw == 0 ? 2u : hw, 1u, 8u));
 }
 
-// Runs body(begin, end) over [0, count) in contiguous slices, one thread each.
-template <typename Body> void parallelFor(size_t count, int threads, Body&& body)
+// Runs body(begin, end) over [0, count) in contiguous slices, one thread each, each slice at least
+// minSlice items: a thread costs more than a few thousand light items (a grid fit applies its
+// operator hundreds of times).
+template <typename Body> void parallelFor(size_t count, int threads, Body&& body, size_t minSlice = 1)
 {
-    threads = int(std::min<size_t>(size_t(std::max(threads, 1)), std::max<size_t>(count, 1)));
+    threads = int(
+        std::min<size_t>(size_t(std::max(threads, 1)), std::max<size_t>(count / std::max<size_t>(minSlice, 1), 1)));
     if (threads <= 1) {
         body(size_t(0), count);
         return;
@@ -303,28 +309,31 @@ public:
             m_diagonal[m_index[k]] += m_weight[k] * m_weight[k];
         const int d = grid.dims;
         const int n = grid.n;
-        parallelFor(grid.size(), m_threads, [&](size_t begin, size_t end) {
-            for (size_t node = begin; node < end; ++node) {
-                double sum = 0;
-                for (int a = 0; a < d; ++a) {
-                    const int i = int((node / grid.stride[size_t(a)]) % size_t(n));
-                    // Second differences centred at i-1, i, i+1 that touch this node.
-                    if (i - 1 >= 1 && i - 1 <= n - 2)
-                        sum += 1.0;
-                    if (i >= 1 && i <= n - 2)
-                        sum += 4.0;
-                    if (i + 1 >= 1 && i + 1 <= n - 2)
-                        sum += 1.0;
-                    for (int b = a + 1; b < d; ++b) {
-                        const int j = int((node / grid.stride[size_t(b)]) % size_t(n));
-                        const int cellsA = (i > 0) + (i < n - 1);
-                        const int cellsB = (j > 0) + (j < n - 1);
-                        sum += 2.0 * cellsA * cellsB;
+        parallelFor(
+            grid.size(), m_threads,
+            [&](size_t begin, size_t end) {
+                for (size_t node = begin; node < end; ++node) {
+                    double sum = 0;
+                    for (int a = 0; a < d; ++a) {
+                        const int i = int((node / grid.stride[size_t(a)]) % size_t(n));
+                        // Second differences centred at i-1, i, i+1 that touch this node.
+                        if (i - 1 >= 1 && i - 1 <= n - 2)
+                            sum += 1.0;
+                        if (i >= 1 && i <= n - 2)
+                            sum += 4.0;
+                        if (i + 1 >= 1 && i + 1 <= n - 2)
+                            sum += 1.0;
+                        for (int b = a + 1; b < d; ++b) {
+                            const int j = int((node / grid.stride[size_t(b)]) % size_t(n));
+                            const int cellsA = (i > 0) + (i < n - 1);
+                            const int cellsB = (j > 0) + (j < n - 1);
+                            sum += 2.0 * cellsA * cellsB;
+                        }
                     }
+                    m_diagonal[node] += m_lambda * sum;
                 }
-                m_diagonal[node] += m_lambda * sum;
-            }
-        });
+            },
+            kFitSlice);
         for (double& v : m_diagonal)
             v = v > 0 ? 1.0 / v : 1.0;
     }
@@ -348,52 +357,55 @@ public:
         const int n = g.n;
         out.assign(g.size(), Vec3 { 0, 0, 0 });
         // Curvature part, gathered per node (each thread writes its own nodes only).
-        parallelFor(g.size(), m_threads, [&](size_t begin, size_t end) {
-            for (size_t node = begin; node < end; ++node) {
-                int coord[kMaxChannels];
-                for (int a = 0; a < d; ++a)
-                    coord[a] = int((node / g.stride[size_t(a)]) % size_t(n));
-                Vec3 acc { 0, 0, 0 };
-                auto second = [&](size_t centre, size_t s, double coef) {
-                    for (int c = 0; c < 3; ++c) {
-                        const double row
-                            = v[centre - s][size_t(c)] - 2.0 * v[centre][size_t(c)] + v[centre + s][size_t(c)];
-                        acc[size_t(c)] += coef * row;
-                    }
-                };
-                for (int a = 0; a < d; ++a) {
-                    const size_t s = g.stride[size_t(a)];
-                    const int i = coord[a];
-                    if (i - 1 >= 1 && i - 1 <= n - 2)
-                        second(node - s, s, 1.0);
-                    if (i >= 1 && i <= n - 2)
-                        second(node, s, -2.0);
-                    if (i + 1 >= 1 && i + 1 <= n - 2)
-                        second(node + s, s, 1.0);
-                    for (int b = a + 1; b < d; ++b) {
-                        const size_t t = g.stride[size_t(b)];
-                        const int j = coord[b];
-                        // Cells with corner (i0, j0) containing the node; its sign in the cell's
-                        // mixed difference is + on the diagonal corners.
-                        for (int di = -1; di <= 0; ++di)
-                            for (int dj = -1; dj <= 0; ++dj) {
-                                const int i0 = i + di, j0 = j + dj;
-                                if (i0 < 0 || j0 < 0 || i0 > n - 2 || j0 > n - 2)
-                                    continue;
-                                const size_t corner = node - (di ? s : 0) - (dj ? t : 0);
-                                const double sign = (di == dj) ? 1.0 : -1.0;
-                                for (int c = 0; c < 3; ++c) {
-                                    const double row = v[corner][size_t(c)] - v[corner + s][size_t(c)]
-                                        - v[corner + t][size_t(c)] + v[corner + s + t][size_t(c)];
-                                    acc[size_t(c)] += 2.0 * sign * row;
+        parallelFor(
+            g.size(), m_threads,
+            [&](size_t begin, size_t end) {
+                for (size_t node = begin; node < end; ++node) {
+                    int coord[kMaxChannels];
+                    for (int a = 0; a < d; ++a)
+                        coord[a] = int((node / g.stride[size_t(a)]) % size_t(n));
+                    Vec3 acc { 0, 0, 0 };
+                    auto second = [&](size_t centre, size_t s, double coef) {
+                        for (int c = 0; c < 3; ++c) {
+                            const double row
+                                = v[centre - s][size_t(c)] - 2.0 * v[centre][size_t(c)] + v[centre + s][size_t(c)];
+                            acc[size_t(c)] += coef * row;
+                        }
+                    };
+                    for (int a = 0; a < d; ++a) {
+                        const size_t s = g.stride[size_t(a)];
+                        const int i = coord[a];
+                        if (i - 1 >= 1 && i - 1 <= n - 2)
+                            second(node - s, s, 1.0);
+                        if (i >= 1 && i <= n - 2)
+                            second(node, s, -2.0);
+                        if (i + 1 >= 1 && i + 1 <= n - 2)
+                            second(node + s, s, 1.0);
+                        for (int b = a + 1; b < d; ++b) {
+                            const size_t t = g.stride[size_t(b)];
+                            const int j = coord[b];
+                            // Cells with corner (i0, j0) containing the node; its sign in the cell's
+                            // mixed difference is + on the diagonal corners.
+                            for (int di = -1; di <= 0; ++di)
+                                for (int dj = -1; dj <= 0; ++dj) {
+                                    const int i0 = i + di, j0 = j + dj;
+                                    if (i0 < 0 || j0 < 0 || i0 > n - 2 || j0 > n - 2)
+                                        continue;
+                                    const size_t corner = node - (di ? s : 0) - (dj ? t : 0);
+                                    const double sign = (di == dj) ? 1.0 : -1.0;
+                                    for (int c = 0; c < 3; ++c) {
+                                        const double row = v[corner][size_t(c)] - v[corner + s][size_t(c)]
+                                            - v[corner + t][size_t(c)] + v[corner + s + t][size_t(c)];
+                                        acc[size_t(c)] += 2.0 * sign * row;
+                                    }
                                 }
-                            }
+                        }
                     }
+                    for (int c = 0; c < 3; ++c)
+                        out[node][size_t(c)] = m_lambda * acc[size_t(c)];
                 }
-                for (int c = 0; c < 3; ++c)
-                    out[node][size_t(c)] = m_lambda * acc[size_t(c)];
-            }
-        });
+            },
+            kFitSlice);
         // Data part.
         for (size_t i = 0; i + 1 < m_start.size(); ++i) {
             Vec3 f { 0, 0, 0 };
@@ -1192,15 +1204,18 @@ KLStatus buildFromPatches(
         if (modelled) {
             model.resize(m, n);
             model.shapers = shapers;
-            parallelFor(model.size(), threadCount(spec.threads), [&](size_t begin, size_t end) {
-                double x[kMaxChannels], device[kMaxChannels];
-                for (size_t node = begin; node < end; ++node) {
-                    model.position(node, x);
-                    for (int t = 0; t < m; ++t)
-                        device[t] = model.shapers.empty() ? x[t] : model.unshape(t, x[t]);
-                    model.nodes[node] = ink.eval(device);
-                }
-            });
+            parallelFor(
+                model.size(), threadCount(spec.threads),
+                [&](size_t begin, size_t end) {
+                    double x[kMaxChannels], device[kMaxChannels];
+                    for (size_t node = begin; node < end; ++node) {
+                        model.position(node, x);
+                        for (int t = 0; t < m; ++t)
+                            device[t] = model.shapers.empty() ? x[t] : model.unshape(t, x[t]);
+                        model.nodes[node] = ink.eval(device);
+                    }
+                },
+                kSampleSlice);
             for (Patch& p : patches) {
                 const Vec3 predicted = model.eval(p.device.data());
                 for (int c = 0; c < 3; ++c)
@@ -1228,15 +1243,18 @@ KLStatus buildFromPatches(
                 for (int c = 0; c < 3; ++c)
                     model.nodes[node][size_t(c)] += fitted.nodes[node][size_t(c)];
         } else {
-            parallelFor(model.size(), threadCount(spec.threads), [&](size_t begin, size_t end) {
-                double x[kMaxChannels];
-                for (size_t node = begin; node < end; ++node) {
-                    model.position(node, x);
-                    const Vec3 r = fitted.eval(x);
-                    for (int c = 0; c < 3; ++c)
-                        model.nodes[node][size_t(c)] += r[size_t(c)];
-                }
-            });
+            parallelFor(
+                model.size(), threadCount(spec.threads),
+                [&](size_t begin, size_t end) {
+                    double x[kMaxChannels];
+                    for (size_t node = begin; node < end; ++node) {
+                        model.position(node, x);
+                        const Vec3 r = fitted.eval(x);
+                        for (int c = 0; c < 3; ++c)
+                            model.nodes[node][size_t(c)] += r[size_t(c)];
+                    }
+                },
+                kSampleSlice);
         }
     }
     progress.report(20);
