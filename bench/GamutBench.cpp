@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -25,8 +26,8 @@ GamutDescription* randomMesh()
 {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> spread(-128, 128);
-    std::vector<GamutVertex> vertices(kFaces);
-    std::vector<GamutFace> faces(kFaces);
+    std::vector<GamutVertex> vertices(static_cast<size_t>(kFaces));
+    std::vector<GamutFace> faces(static_cast<size_t>(kFaces));
     for (int i = 0; i < kFaces; ++i) {
         vertices[size_t(i)] = { spread(random), spread(random), spread(random) / 2.56f + 50 };
         faces[size_t(i)] = { i, (i + 1) % kFaces, (i + 7) % kFaces };
@@ -58,7 +59,7 @@ void BM_DepthSort30000Faces(benchmark::State& state)
 void BM_StdSort30000Floats(benchmark::State& state)
 {
     std::unique_ptr<GamutDescription> mesh(randomMesh());
-    std::vector<float> depths(size_t(kFaces));
+    std::vector<float> depths(static_cast<size_t>(kFaces));
     float m[16];
     float angle = 0;
     for (auto _ : state) {
