@@ -161,7 +161,7 @@ KLStatus computeGamutMesh(cmsHPROFILE profile, int nodes, double tolerance, Gamu
             return cmsCIELab { centre.L + t * (v.L - centre.L), centre.a + t * (v.a - centre.a),
                 centre.b + t * (v.b - centre.b) };
         };
-        for (int step = 0; step < 20; ++step) {
+        for (int step = 0; step < 14; ++step) {
             for (size_t f = 0; f < failing.size(); ++f)
                 probe[f] = along(failing[f], 0.5 * (lo[f] + hi[f]));
             roundTrip(probe, errors);
