@@ -150,14 +150,16 @@ TEST(EditProfileList, AddDeleteAndShow)
     EXPECT_EQ(prompts.boxes[0].text, "4 profiles are allowed to load. Delete profiles before loading.");
     prompts.boxes.clear();
 
-    // Unticking a row's box unticks the page's toggle of that slot.
+    // A row's box sets the page's toggle of that slot (Add makes the box unticked).
     QCheckBox* box = d.showCheckBoxes[2];
     ASSERT_NE(box, nullptr);
-    box->click();
-    EXPECT_FALSE(page.toggles[2]->isChecked());
-    EXPECT_TRUE(page.toggles[1]->isChecked());
+    EXPECT_FALSE(box->isChecked());
+    page.toggles[2]->setChecked(false);
     box->click();
     EXPECT_TRUE(page.toggles[2]->isChecked());
+    box->click();
+    EXPECT_FALSE(page.toggles[2]->isChecked());
+    EXPECT_TRUE(page.toggles[1]->isChecked()) << "only that slot's toggle";
 
     // No row selected.
     d.tableWidget->setCurrentCell(-1, -1);
