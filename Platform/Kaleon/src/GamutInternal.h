@@ -25,7 +25,7 @@ struct GamutGrid {
 struct GamutMesh {
     bool built = false;
     std::vector<cmsCIELab> vertices;
-    std::vector<std::array<int, 3>> faces; // outward winding in device space
+    std::vector<std::array<int, 3>> faces; // clockwise seen from outside, in (L*, a*, b*)
 };
 
 // The mesh of profile: the device cube's surface sent to Lab, and every vertex that does not come

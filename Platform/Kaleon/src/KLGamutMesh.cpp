@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "GamutInternal.h"
 #include "ProfileInternal.h"
@@ -95,7 +96,7 @@ KLStatus computeGamutMesh(cmsHPROFILE profile, int nodes, double tolerance, Gamu
     std::vector<cmsCIELab> vertices(static_cast<size_t>(count));
     cmsDoTransform(toLab.get(), device.data(), vertices.data(), cmsUInt32Number(count));
 
-    // Two triangles per cell; the winding turns outward on each face of the cube.
+    // Two triangles per cell, all wound the same way round the cube.
     std::vector<std::array<int, 3>> faces;
     faces.reserve(size_t(12) * size_t(last) * size_t(last));
     for (int axis = 0; axis < 3; ++axis) {
@@ -187,6 +188,17 @@ KLStatus computeGamutMesh(cmsHPROFILE profile, int nodes, double tolerance, Gamu
         for (size_t f = 0; f < failing.size(); ++f)
             vertices[size_t(failing[f])] = probe[f];
     }
+    // The viewer's convention: faces wind clockwise seen from outside, so their right-hand normals
+    // point inward. Whether the profile's map keeps the cube's orientation shows in the sign of
+    // the enclosed volume.
+    double volume = 0;
+    for (const auto& f : faces) {
+        const cmsCIELab &p = vertices[size_t(f[0])], &q = vertices[size_t(f[1])], &r = vertices[size_t(f[2])];
+        volume += p.L * (q.a * r.b - q.b * r.a) - p.a * (q.L * r.b - q.b * r.L) + p.b * (q.L * r.a - q.a * r.L);
+    }
+    if (volume > 0)
+        for (auto& f : faces)
+            std::swap(f[1], f[2]);
     mesh.vertices = std::move(vertices);
     mesh.faces = std::move(faces);
     mesh.built = true;

@@ -45,10 +45,21 @@ TEST_F(GamutMeshTest, ProgramProfilesGiveClosedSurfaces)
         EXPECT_EQ(st, KL_SUCCESS);
         EXPECT_EQ(vertices, 6146);
         EXPECT_EQ(faces, 12288);
+        std::vector<std::vector<double>> lab;
+        for (long i = 0; i < vertices; ++i) {
+            ZVColorRef c = nullptr;
+            ASSERT_TRUE(ZVGetGamutBoundaryVertex(b.get(), i, &c, &st));
+            lab.push_back(coordsOf(c));
+            ZVColorRelease(c);
+        }
         std::map<std::pair<int, int>, int> edges;
+        double volume = 0;
         for (long f = 0; f < faces; ++f) {
             int ids[3] = { -1, -1, -1 };
             ASSERT_TRUE(ZVGetGamutBoundaryFaceIDs(b.get(), f, ids, &st));
+            const auto &p = lab[size_t(ids[0])], &q = lab[size_t(ids[1])], &r = lab[size_t(ids[2])];
+            volume += p[0] * (q[1] * r[2] - q[2] * r[1]) - p[1] * (q[0] * r[2] - q[2] * r[0])
+                + p[2] * (q[0] * r[1] - q[1] * r[0]);
             for (int k = 0; k < 3; ++k) {
                 ASSERT_GE(ids[k], 0);
                 ASSERT_LT(ids[k], vertices);
@@ -59,6 +70,8 @@ TEST_F(GamutMeshTest, ProgramProfilesGiveClosedSurfaces)
         }
         for (const auto& [edge, count] : edges)
             ASSERT_EQ(edges.count(std::make_pair(edge.second, edge.first)), 1u) << "open edge " << count;
+        // Clockwise seen from outside: the enclosed volume counts negative.
+        EXPECT_LT(volume / 6, -1e5);
     }
 
     Boundary srgb = boundaryOf(generated("sRGB-Profile.icc"));

@@ -28,7 +28,8 @@ KL_API long ZVGetNumberOfGamutBoundaryVertices(ZVGamutBoundary3DRef boundary, KL
 // A new Lab colour the caller releases; *lab is null on failure.
 KL_API bool ZVGetGamutBoundaryVertex(ZVGamutBoundary3DRef boundary, long index, ZVColorRef* lab, KLStatus* status);
 KL_API long ZVGetNumberOfGamutBoundaryFaces(ZVGamutBoundary3DRef boundary, KLStatus* status);
-// The three vertex indices of a face; outward winding in device space.
+// The three vertex indices of a face, clockwise seen from outside in (L*, a*, b*): the right-hand
+// normal points inward.
 KL_API bool ZVGetGamutBoundaryFaceIDs(ZVGamutBoundary3DRef boundary, long index, int ids[3], KLStatus* status);
 
 #ifdef __cplusplus

@@ -10,6 +10,7 @@
 #include <memory>
 #include <tuple>
 
+#include "GamutSources.h"
 #include "GamutWindow.h"
 
 namespace {
@@ -123,6 +124,24 @@ TEST(GamutRendering, LitSurfaceAndUnlitPoints)
     const QImage mixed = w.grabFrameBuffer();
     mixed.save(artifact("gamut-window-transparent.png"));
     EXPECT_EQ(mixed.pixelColor(2, 2), QColor(100, 100, 100));
+
+    // The sRGB gamut as the profile page shows the profile it built, for a person to look at.
+    std::vector<GamutVertex> v;
+    std::vector<GamutFace> f;
+    int nv = 0, nf = 0;
+    PatchList_t patches;
+    patches.append(ZVCT::Patch());
+    gamutFromProfile(v, f, nv, nf, patches, true, QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"));
+    ASSERT_GT(nf, 0);
+    GamutDescription srgb(std::move(v), std::move(f));
+    srgb.setProfileSlot(0, QStringLiteral("sRGB"), QString());
+    srgb.drawFlags = DrawSurface | DrawWireframe;
+    w.EnableImprovedShadingMode(true);
+    w.setGamuts({ &srgb });
+    w.updateGL();
+    const QImage gamut = w.grabFrameBuffer();
+    ASSERT_TRUE(gamut.save(artifact("gamut-window-srgb.png")));
+    EXPECT_NE(gamut.pixelColor(gamut.width() / 2 + 12, gamut.height() / 2 + 12), QColor(100, 100, 100));
 }
 
 } // namespace
