@@ -9,6 +9,15 @@
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 
+// The device-link page's side of the connection by signature.
+class LinkPage : public QObject {
+    Q_OBJECT
+
+signals:
+    void sgUpdateGamutGraph(const QString& profileName, PatchList_t patches, bool hasMeasurements, bool updateSource,
+        GamutDescription** sourceGamut, GamutDescription** destinationGamut, bool showSource, bool showDestination);
+};
+
 namespace {
 
 ::testing::Environment* const gui = ::testing::AddGlobalTestEnvironment(new GamutTest::GuiEnvironment);
@@ -65,6 +74,24 @@ PatchList_t measured()
 }
 
 const QString srgb = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc");
+
+TEST(GamutWindowGraph, ConnectsBySignature)
+{
+    Probe w;
+    LinkPage page;
+    ASSERT_TRUE(QObject::connect(&page,
+        SIGNAL(sgUpdateGamutGraph(
+            const QString&, PatchList_t, bool, bool, GamutDescription**, GamutDescription**, bool, bool)),
+        &w,
+        SLOT(onUpdateGamutGraph(
+            const QString&, PatchList_t, bool, bool, GamutDescription**, GamutDescription**, bool, bool))));
+    GamutDescription* source = nullptr;
+    GamutDescription* destination = nullptr;
+    emit page.sgUpdateGamutGraph(QString(), measured(), true, true, &source, &destination, true, true);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->vertexCount, 1);
+    delete source;
+}
 
 TEST(GamutWindowState, AnglesLimitsAndRepaints)
 {
@@ -191,3 +218,5 @@ TEST(GamutWindowGraph, SourceAndDestinationMeshes)
 }
 
 } // namespace
+
+#include "GamutWindowTest.moc"
