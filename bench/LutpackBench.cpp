@@ -1,10 +1,10 @@
 // Delta compression and decompression of lookup tables the size a calibration carries.
 #include <benchmark/benchmark.h>
 
-#include "Buffer.h"
 #include "DeltaCompressedLUT.h"
 #include "DeltaDecompressedLUT.h"
-#include "Logger.h"
+#include "Lutpack/Buffer.h"
+#include "Lutpack/Logger.h"
 
 #include <cmath>
 #include <cstdint>

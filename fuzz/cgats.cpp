@@ -18,6 +18,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     VelquorFuzz::prepare();
+    // Data without a stated condition is read as M0, so its body is fuzzed too.
+    CGATSFile::setMeasurementConditionQuestion([] { return 0; });
     const QString path = VelquorFuzz::writeInput(data, size, QStringLiteral("measurements.txt"));
 
     {

@@ -25,14 +25,3 @@ bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QStrin
             .arg(path));
     return false;
 }
-
-LinkProfileWorkflow* WorkFlow::getLinkProfileWorkflow()
-{
-    try {
-        if (auto* workflow = qobject_cast<LinkProfileWorkflow*>(WorkFlow::getInstance()))
-            return workflow;
-    } catch (const Exception&) {
-    }
-    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("LinkProfileWorkflow error."));
-    return nullptr;
-}

@@ -14,6 +14,9 @@ public:
     // a file is never reported as loaded or saved when it was not.
     bool saveWorkflow(const QString& path, QMap<QString, QString> attributes) override;
     bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes) override;
+
+protected:
+    LinkProfileWorkflow* asLinkProfileWorkflow() override { return this; }
 };
 
 #endif

@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "KaleonSDKWrapper.h"
+#include "DisplayEntry.h"
 
 class DisplaySelector : public QObject {
 public:

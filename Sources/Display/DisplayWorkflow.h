@@ -9,6 +9,9 @@ class DisplayWorkflow : public WorkFlow {
 public:
     explicit DisplayWorkflow(eWorkflowType type);
     ~DisplayWorkflow() override;
+
+protected:
+    DisplayWorkflow* asDisplayWorkflow() override { return this; }
 };
 
 #endif

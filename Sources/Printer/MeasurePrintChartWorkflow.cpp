@@ -32,12 +32,3 @@ QString MeasurePrintChartWorkflow::helpTopic()
 {
     return QStringLiteral("DefineChart");
 }
-
-MeasurePrintChartWorkflow* WorkFlow::getMeasurePrintChartWorkflow()
-{
-    try {
-        return qobject_cast<MeasurePrintChartWorkflow*>(WorkFlow::getInstance());
-    } catch (const Exception&) {
-        return nullptr;
-    }
-}

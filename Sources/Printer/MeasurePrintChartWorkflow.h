@@ -15,6 +15,9 @@ public:
     bool saveWorkflow(const QString& path, QMap<QString, QString> attributes) override;
     bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes) override;
     QString helpTopic() override;
+
+protected:
+    MeasurePrintChartWorkflow* asMeasurePrintChartWorkflow() override { return this; }
 };
 
 #endif

@@ -13,12 +13,3 @@ QString MeasureReferenceChartWorkflow::helpTopic()
 {
     return QStringLiteral("DefineReference");
 }
-
-MeasureReferenceChartWorkflow* WorkFlow::getMeasureReferenceChartWorkflow()
-{
-    try {
-        return qobject_cast<MeasureReferenceChartWorkflow*>(WorkFlow::getInstance());
-    } catch (const Exception&) {
-        return nullptr;
-    }
-}

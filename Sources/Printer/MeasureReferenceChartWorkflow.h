@@ -10,6 +10,9 @@ public:
     explicit MeasureReferenceChartWorkflow(eWorkflowType type);
     ~MeasureReferenceChartWorkflow() override;
     QString helpTopic() override;
+
+protected:
+    MeasureReferenceChartWorkflow* asMeasureReferenceChartWorkflow() override { return this; }
 };
 
 #endif

@@ -8,12 +8,3 @@ ScannerProfileWorkflow::ScannerProfileWorkflow(eWorkflowType type)
 }
 
 ScannerProfileWorkflow::~ScannerProfileWorkflow() = default;
-
-ScannerProfileWorkflow* WorkFlow::getScannerProfileWorkflow()
-{
-    try {
-        return qobject_cast<ScannerProfileWorkflow*>(WorkFlow::getInstance());
-    } catch (const Exception&) {
-        return nullptr;
-    }
-}

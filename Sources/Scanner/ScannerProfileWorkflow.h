@@ -9,6 +9,9 @@ class ScannerProfileWorkflow : public WorkFlow {
 public:
     explicit ScannerProfileWorkflow(eWorkflowType type);
     ~ScannerProfileWorkflow() override;
+
+protected:
+    ScannerProfileWorkflow* asScannerProfileWorkflow() override { return this; }
 };
 
 #endif

@@ -2,8 +2,8 @@
 // and the core functions in between. Nothing is kept between calls.
 #include "Lutpack/DeltaCompression.h"
 
-#include "DeltaCore.h"
-#include "Logger.h"
+#include "Lutpack/DeltaCore.h"
+#include "Lutpack/Logger.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,8 +5,8 @@
 // first difference.
 #pragma once
 
-#include "CompressionTypes.h"
 #include "DeltaInfo.h"
+#include "Lutpack/CompressionTypes.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Logger.h"
+#include "Lutpack/Logger.h"
 
 #include <cstdio>
 

@@ -2,10 +2,10 @@
 // one segment whose differences do not fit the delta width.
 #pragma once
 
-#include "Buffer.h"
 #include "CompressedEntry.h"
-#include "CompressionTypes.h"
-#include "Logger.h"
+#include "Lutpack/Buffer.h"
+#include "Lutpack/CompressionTypes.h"
+#include "Lutpack/Logger.h"
 
 #include <cstddef>
 #include <cstdint>

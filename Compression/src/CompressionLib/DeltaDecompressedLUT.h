@@ -2,10 +2,10 @@
 // from its steep table.
 #pragma once
 
-#include "Buffer.h"
 #include "CompressedEntry.h"
-#include "CompressionTypes.h"
-#include "Logger.h"
+#include "Lutpack/Buffer.h"
+#include "Lutpack/CompressionTypes.h"
+#include "Lutpack/Logger.h"
 
 #include <cstddef>
 #include <cstdint>

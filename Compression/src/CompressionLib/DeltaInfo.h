@@ -1,8 +1,8 @@
 // Checks that a set of bit widths can be packed into one 8-byte group.
 #pragma once
 
-#include "CompressionTypes.h"
-#include "Logger.h"
+#include "Lutpack/CompressionTypes.h"
+#include "Lutpack/Logger.h"
 
 #include <sstream>
 #include <string>

@@ -1,4 +1,4 @@
-#include "Exception.h"
+#include "Lutpack/Exception.h"
 
 namespace compression {
 

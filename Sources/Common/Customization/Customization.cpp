@@ -1,7 +1,7 @@
 #include "Customization.h"
 
 #include "DeviceSettings.h"
-#include "KaleonSDKWrapper.h"
+#include "DisplayEntry.h"
 #include "Logger.h"
 #include "OrdvaneCustomization.h"
 #include "VelquorSettings.h"
@@ -328,6 +328,16 @@ bool Customization::isGenericDisplay(const QString&) const
 bool Customization::showApplicationHelp() const
 {
     return true;
+}
+
+DisplayMatrixSelectorKind Customization::displayMatrixSelectorKind() const
+{
+    return DisplayMatrixSelectorKind::Standard;
+}
+
+DeviceMatrixSelector* Customization::createDeviceMatrixSelector() const
+{
+    return makeDeviceMatrixSelector(displayMatrixSelectorKind());
 }
 
 bool Customization::getSelectableDisplays(QList<DisplayEntry>& displays)

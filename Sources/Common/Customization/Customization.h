@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "DisplayMatrixSelectorKind.h"
 #include "EditionHooks.h"
 #include "WorkflowTypes.h"
 
@@ -69,9 +70,9 @@ public:
     virtual QString getDisplayConnectionMessage(int resultCode);
     virtual bool isGenericDisplay(const QString& manufacturerId) const;
     virtual bool showApplicationHelp() const;
-    // A new colorimeter correction selector, owned by the caller: the monitor maker's edition's
-    // own kind in that edition. Not virtual and defined beside the selectors, in the Generic
-    // library: a vtable entry here would make this library need the one above it.
+    // The kind of colorimeter correction selector this edition uses.
+    virtual DisplayMatrixSelectorKind displayMatrixSelectorKind() const;
+    // A new selector of the edition's kind, owned by the caller.
     DeviceMatrixSelector* createDeviceMatrixSelector() const;
     virtual bool getSelectableDisplays(QList<DisplayEntry>& displays);
     virtual QString getNoDisplayFoundMessage() const;

@@ -1,7 +1,7 @@
 #include "OrdvaneCustomization.h"
 
 #include "DeviceSettings.h"
-#include "KaleonSDKWrapper.h"
+#include "DisplayEntry.h"
 #include "Logger.h"
 #include "VelquorSettings.h"
 #include "WorkflowSettings.h"
@@ -168,6 +168,11 @@ bool OrdvaneCustomization::isGenericDisplay(const QString& manufacturerId) const
 bool OrdvaneCustomization::showApplicationHelp() const
 {
     return false;
+}
+
+DisplayMatrixSelectorKind OrdvaneCustomization::displayMatrixSelectorKind() const
+{
+    return DisplayMatrixSelectorKind::RGPhosphor;
 }
 
 bool OrdvaneCustomization::getSelectableDisplays(QList<DisplayEntry>& displays)

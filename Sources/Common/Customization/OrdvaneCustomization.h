@@ -18,6 +18,7 @@ public:
     void getHelpSearchPaths(QStringList& paths) override;
     bool isGenericDisplay(const QString& manufacturerId) const override;
     bool showApplicationHelp() const override;
+    DisplayMatrixSelectorKind displayMatrixSelectorKind() const override;
     bool getSelectableDisplays(QList<DisplayEntry>& displays) override;
     QString getNoDisplayFoundMessage() const override;
     bool showCalibrationPresetOptions() const override;

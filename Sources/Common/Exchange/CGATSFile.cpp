@@ -1,6 +1,5 @@
 #include "CGATSFile.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,6 +7,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+#include <utility>
 
 #include "CGATSHeaderInfo.h"
 #include "CGATSOptionsInfo.h"
@@ -18,7 +19,6 @@
 #include "OverrideCursor.h"
 #include "Patch.h"
 #include "PlusNColor.h"
-#include "SelectMeasurementConditionDialog.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
@@ -92,14 +92,30 @@ bool CGATSFile::openForReading(const QString& path, QFile& file, const QString& 
     return true;
 }
 
-void CGATSFile::askMeasurementCondition(CGATSHeaderInfo& header)
+namespace {
+CGATSFile::ConditionQuestion& conditionQuestion()
+{
+    static CGATSFile::ConditionQuestion question;
+    return question;
+}
+} // namespace
+
+void CGATSFile::setMeasurementConditionQuestion(ConditionQuestion question)
+{
+    conditionQuestion() = std::move(question);
+}
+
+bool CGATSFile::askMeasurementCondition(CGATSHeaderInfo& header)
 {
     if (header.measurementCondition != -1 || !(header.hasLab || header.hasLCh || header.hasSpectrum))
-        return;
-    QApplication::restoreOverrideCursor();
-    SelectMeasurementConditionDialog dialog;
-    dialog.exec();
-    header.measurementCondition = dialog.measurementCondition();
+        return true;
+    if (!conditionQuestion()) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The measurement condition of the data is unknown and nobody can be asked for it."));
+        return false;
+    }
+    header.measurementCondition = conditionQuestion()();
+    return true;
 }
 
 int CGATSFile::read(const QString& path, TestChartInfo& chart, CGATSHeaderInfo* callerHeader)
@@ -119,7 +135,10 @@ int CGATSFile::read(const QString& path, TestChartInfo& chart, CGATSHeaderInfo* 
         return ReadFailed;
     }
 
-    askMeasurementCondition(header);
+    if (!askMeasurementCondition(header)) {
+        file.close();
+        return ReadConditionUnknown;
+    }
 
     OverrideCursor waitCursor(Qt::WaitCursor);
     xyzInPercent = false;
@@ -195,7 +214,8 @@ int CGATSFile::readPatches(const QString& path, CGATSHeaderInfo& header, QList<Z
     if (!parseHeader(stream, header))
         return ReadFailed;
 
-    askMeasurementCondition(header);
+    if (!askMeasurementCondition(header))
+        return ReadConditionUnknown;
 
     bool bodyRead = false;
     {

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class CGATSHeaderInfo;
 class CGATSOptionsInfo;
 class QIODevice;
@@ -33,8 +35,16 @@ public:
         // The patch count does not fit the chart reader's grid.
         ReadGridMismatch = 3,
         // The lines end in a lone carriage return: read the copy of makeTempCopy instead.
-        ReadSingleLine = 4
+        ReadSingleLine = 4,
+        // Measured data that does not state its measurement condition, and no question to ask it.
+        ReadConditionUnknown = 5
     };
+
+    // Asks which measurement condition (eIlluminationMode 0 to 2) measured data was taken in when
+    // the file does not say; installed by the page that reads (askMeasurementConditionInDialog).
+    using ConditionQuestion = std::function<int()>;
+    // An empty question removes it.
+    static void setMeasurementConditionQuestion(ConditionQuestion question);
 
     // Outside input is bounded: larger files and longer lines are refused before they are parsed.
     static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
@@ -148,8 +158,9 @@ protected:
 
 private:
     const QString* keywordLine(const QString& keyword) const;
-    // Asks the user for the illumination mode of measured data that does not state it.
-    static void askMeasurementCondition(CGATSHeaderInfo& header);
+    // Asks the user for the illumination mode of measured data that does not state it; false when
+    // it is needed and there is no question.
+    static bool askMeasurementCondition(CGATSHeaderInfo& header);
     int startingCounts(const QList<ZVCT::Patch>& patches, int& rows, int& columns);
 };
 

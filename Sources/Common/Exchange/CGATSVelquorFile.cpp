@@ -21,6 +21,7 @@
 #include "Patch.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
+#include "Utilities.h"
 #include "VelquorSettings.h"
 #include "XYZColorValue.h"
 #include "YxyColorValue.h"

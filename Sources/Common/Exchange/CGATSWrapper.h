@@ -12,8 +12,6 @@ class CGATSFile;
 class CGATSOptionsInfo;
 class TestChartInfo;
 
-// Loading and exporting (constructor to detectVersion) are built with the custom options dialog,
-// in the CGATSOptionsDialog library; the options store is part of this one.
 class CGATSWrapper : public QObject {
 public:
     CGATSWrapper();
@@ -31,6 +29,10 @@ public:
     // Lets tests stand in for the version factory; an empty function restores it.
     using FileFactory = std::function<CGATSFile*(CGATSOptionsInfo&)>;
     static void setFileFactoryForTests(FileFactory factory);
+    // Asks the user for a custom export's options; false when cancelled. The options dialog's
+    // library installs it (installCGATSExportOptionsDialog); without one a custom export fails.
+    using ExportOptionsOpener = std::function<bool(TestChartInfo& chart, CGATSOptionsInfo& options)>;
+    static void setExportOptionsOpener(ExportOptionsOpener opener);
 
     // The store's sixteen keys, in the order they are written.
     static const QStringList& optionKeys();

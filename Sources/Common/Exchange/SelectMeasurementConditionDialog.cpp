@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "IlluminationModeList.h"
+#include "PromptService.h"
 #include "ui_SelectMeasurementConditionDialog.h"
 
 SelectMeasurementConditionDialog::SelectMeasurementConditionDialog()
@@ -34,4 +35,12 @@ void SelectMeasurementConditionDialog::on__M2Button_toggled(bool checked)
 {
     if (checked)
         m_measurementCondition = eIlluminationM2;
+}
+
+int askMeasurementConditionInDialog()
+{
+    QApplication::restoreOverrideCursor();
+    SelectMeasurementConditionDialog dialog;
+    PromptService::run(dialog);
+    return dialog.measurementCondition();
 }

@@ -31,4 +31,8 @@ private:
     int m_measurementCondition = 0;
 };
 
+// Runs the dialog through the prompt service, over the callers' wait cursor lifted; the chosen
+// condition. The reading pages install it as CGATSFile's measurement-condition question.
+int askMeasurementConditionInDialog();
+
 #endif

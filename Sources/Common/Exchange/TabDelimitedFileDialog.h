@@ -1,7 +1,6 @@
-// Writes a chart's patches as tab-delimited text and reads them back: one line per patch with its
-// device values, optionally followed by its L*a*b* and its 36 reflectance samples. The file has no
-// header; the chart's colour space and the number of values on the first line give the columns.
-// Before writing, the dialog lets the user leave out the measured fields.
+// Writes a chart's patches as tab-delimited text and reads them back (TabDelimitedFileReader does
+// the work). Before writing, the dialog lets the user leave out the measured fields; before
+// reading, it asks for the measurement condition when told to.
 #ifndef VELQUOR_TABDELIMITEDFILEDIALOG_H
 #define VELQUOR_TABDELIMITEDFILEDIALOG_H
 
@@ -11,6 +10,7 @@
 
 #include <memory>
 
+#include "TabDelimitedFileReader.h"
 #include "TabDelimitedInfo.h"
 
 class QTextStream;
@@ -24,8 +24,8 @@ class TabDelimitedFileDialog : public QDialog {
     Q_OBJECT
 public:
     // Results of loadFile.
-    static constexpr int kLoaded = 0;
-    static constexpr int kNotLoaded = 2;
+    static constexpr int kLoaded = TabDelimitedFileReader::kLoaded;
+    static constexpr int kNotLoaded = TabDelimitedFileReader::kNotLoaded;
 
     // The chart is not taken over; the info is copied.
     TabDelimitedFileDialog(TestChartInfo* chart, const TabDelimitedInfo& info, QWidget* parent = nullptr);
@@ -51,7 +51,7 @@ public:
     // device values cannot form a colour.
     bool parseRow(const QStringList& values);
 
-    const TabDelimitedInfo& info() const { return m_info; }
+    const TabDelimitedInfo& info() const { return m_reader.info(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -63,13 +63,11 @@ private slots:
     void on__inkColorSpaceComboBox_activated(int index);
 
 private:
-    int loadFileFrom(const QString& path, TestChartInfo& reference, bool askMeasurementCondition, bool mayConvert);
     // Lifts the callers' wait cursor once, so it does not stay over the dialog.
     void releaseOverrideCursor();
 
     std::unique_ptr<Ui::TabDelimitedFileForm> m_ui;
-    TestChartInfo* m_chart;
-    TabDelimitedInfo m_info;
+    TabDelimitedFileReader m_reader;
     bool m_cursorReleased = false;
 };
 

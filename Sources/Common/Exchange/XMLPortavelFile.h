@@ -8,8 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include "SheetraChartGeometry.h"
 #include "TestChartInfo.h"
-#include "TestChartWrapper.h"
 
 class Logger;
 struct PortavelXmlDocument;

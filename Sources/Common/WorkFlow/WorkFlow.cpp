@@ -91,6 +91,77 @@ WorkFlow* WorkFlow::createInstance(eWorkflowType type)
     return s_active;
 }
 
+MeasureReferenceChartWorkflow* WorkFlow::getMeasureReferenceChartWorkflow()
+{
+    try {
+        return WorkFlow::getInstance()->asMeasureReferenceChartWorkflow();
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
+MeasurePrintChartWorkflow* WorkFlow::getMeasurePrintChartWorkflow()
+{
+    try {
+        return WorkFlow::getInstance()->asMeasurePrintChartWorkflow();
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
+DisplayWorkflow* WorkFlow::getDisplayWorkflow()
+{
+    try {
+        if (auto* workflow = WorkFlow::getInstance()->asDisplayWorkflow())
+            return workflow;
+    } catch (const Exception&) {
+    }
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("DisplayWorkflow error."));
+    return nullptr;
+}
+
+AdvancedEditorWorkflow* WorkFlow::getAdvancedEditorWorkflow()
+{
+    try {
+        if (auto* workflow = WorkFlow::getInstance()->asAdvancedEditorWorkflow())
+            return workflow;
+    } catch (const Exception&) {
+    }
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("AdvancedEditorWorkflow error."));
+    return nullptr;
+}
+
+LoadCalibrationWorkflow* WorkFlow::getLoadCalibrationWorkflow()
+{
+    try {
+        if (auto* workflow = WorkFlow::getInstance()->asLoadCalibrationWorkflow())
+            return workflow;
+    } catch (const Exception&) {
+    }
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("LoadCalibrationWorkflow error."));
+    return nullptr;
+}
+
+ScannerProfileWorkflow* WorkFlow::getScannerProfileWorkflow()
+{
+    try {
+        return WorkFlow::getInstance()->asScannerProfileWorkflow();
+    } catch (const Exception&) {
+        return nullptr;
+    }
+}
+
+LinkProfileWorkflow* WorkFlow::getLinkProfileWorkflow()
+{
+    try {
+        if (auto* workflow = WorkFlow::getInstance()->asLinkProfileWorkflow())
+            return workflow;
+    } catch (const Exception&) {
+    }
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("LinkProfileWorkflow error."));
+    return nullptr;
+}
+
 eWorkflowType WorkFlow::workflowType()
 {
     return s_workflowType;
@@ -225,7 +296,7 @@ void WorkFlow::showMismatchDialog()
 
     {
         OverrideCursor arrow(Qt::ArrowCursor);
-        const int result = s_runner ? s_runner(dialog) : dialog.exec();
+        const int result = s_runner ? s_runner(dialog) : PromptService::run(dialog);
         if (result == QDialog::Accepted) {
             for (int dataSet = 0; dataSet < 2; ++dataSet) {
                 const int position = dialog.currentChoice(dataSet + 1);

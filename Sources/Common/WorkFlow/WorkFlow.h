@@ -40,8 +40,8 @@ public:
     static WorkFlow* getInstance();
     // Replaces the active workflow by a new one of the type; null when the edition made none.
     static WorkFlow* createInstance(eWorkflowType type);
-    // The active workflow as a subclass, or null. Each is defined beside its subclass; the
-    // link-profile, load-calibration, advanced-editor and display getters log their failure.
+    // The active workflow as a subclass, or null; the link-profile, load-calibration,
+    // advanced-editor and display getters log their failure.
     static MeasureReferenceChartWorkflow* getMeasureReferenceChartWorkflow();
     static MeasurePrintChartWorkflow* getMeasurePrintChartWorkflow();
     static ScannerProfileWorkflow* getScannerProfileWorkflow();
@@ -98,7 +98,8 @@ public:
 
     // Runs the filled mismatch chooser and gives its result (QDialog::Accepted or Rejected).
     using MismatchDialogRunner = std::function<int(ResolveMismatchDialog&)>;
-    // Null puts back the modal run; tests choose positions and answer without an event loop.
+    // Null puts back the run through the prompt service; tests choose positions and answer without
+    // an event loop.
     static void setMismatchDialogRunner(MismatchDialogRunner runner);
 
     // Read and written by the condition widgets, the data-analysis model, the measurement models
@@ -123,6 +124,16 @@ signals:
 
 public slots:
     void onUnblockMconditionDialog();
+
+protected:
+    // What the typed getters ask: each workflow class answers for itself (and its subclasses).
+    virtual MeasureReferenceChartWorkflow* asMeasureReferenceChartWorkflow() { return nullptr; }
+    virtual MeasurePrintChartWorkflow* asMeasurePrintChartWorkflow() { return nullptr; }
+    virtual DisplayWorkflow* asDisplayWorkflow() { return nullptr; }
+    virtual AdvancedEditorWorkflow* asAdvancedEditorWorkflow() { return nullptr; }
+    virtual LoadCalibrationWorkflow* asLoadCalibrationWorkflow() { return nullptr; }
+    virtual ScannerProfileWorkflow* asScannerProfileWorkflow() { return nullptr; }
+    virtual LinkProfileWorkflow* asLinkProfileWorkflow() { return nullptr; }
 
 private:
     void buildMismatchTexts();

@@ -1,13 +1,16 @@
 // The workflow files and the state nearly every page reads: the process-wide current workflow
-// type and chart colour space (static, in the low WorkflowModel library, so the settings and
-// the exchange readers link without the workflow framework) and the one object that saves and
-// opens workflow files (its definitions and meta-object live in the WorkflowFiles library).
+// type and chart colour space, and the one object that saves and opens workflow files. All of it
+// lives in the low WorkflowModel library, so the settings and the exchange readers link without
+// the workflow framework; what saving and opening need above it comes through the installed
+// WorkflowFileHandler (installWorkflowFileHandler, in WorkflowFiles).
 #ifndef VELQUOR_WORKFLOWMODEL_H
 #define VELQUOR_WORKFLOWMODEL_H
 
 #include <QMap>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 #include "WorkflowTypes.h"
 
@@ -17,6 +20,21 @@ class PrinterQAInfo;
 class TestChartInfo;
 // Declared in full with the printer option tables.
 enum TestChartColorSpace : int;
+
+class WorkflowModel;
+
+// The side of WorkflowModel that needs the models and workflows above its library.
+class WorkflowFileHandler {
+public:
+    virtual ~WorkflowFileHandler() = default;
+    virtual QMap<QString, QString> toAttributeMap(const WorkflowModel& model) = 0;
+    virtual void updateFromAttributeMap(WorkflowModel& model, const QMap<QString, QString>& attributes) = 0;
+    virtual bool saveWorkflowFile(WorkflowModel& model, const QString& filePath) = 0;
+    virtual void openWorkflowFile(WorkflowModel& model, const QString& filePath) = 0;
+    virtual void printerQAFollowUp(WorkflowModel& model) = 0;
+    // Runs the work under the wait cursor; false (logged) when it threw.
+    virtual bool runGuarded(const std::function<void()>& work) = 0;
+};
 
 class WorkflowModel : public QObject {
     Q_OBJECT
@@ -29,6 +47,8 @@ public:
     static void setCurrentWorkflowType(int type, int colorSpace);
     // Back to no workflow and no colour space, so a test starts afresh.
     static void resetForTests();
+    // Not taken over; null removes it, and then the file members warn and fail.
+    static void setFileHandler(WorkflowFileHandler* handler);
 
     // The three objects stay their owners'.
     WorkflowModel(PrinterQAInfo* qaInfo, DisplayWorkflowModel* displayModel, CreateProfileWorkflowModel* printerModel);
@@ -73,6 +93,8 @@ signals:
     void sgCheckForSaved();
 
 private:
+    friend class WorkflowFiles;
+
     bool saveWorkflowFile(const QString& filePath);
     void openWorkflowFile(const QString& filePath);
     void printerQAFollowUp();

@@ -13,17 +13,6 @@ AdvancedEditorWorkflow::AdvancedEditorWorkflow(eWorkflowType type)
 
 AdvancedEditorWorkflow::~AdvancedEditorWorkflow() = default;
 
-AdvancedEditorWorkflow* WorkFlow::getAdvancedEditorWorkflow()
-{
-    try {
-        if (auto* workflow = qobject_cast<AdvancedEditorWorkflow*>(WorkFlow::getInstance()))
-            return workflow;
-    } catch (const Exception&) {
-    }
-    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("AdvancedEditorWorkflow error."));
-    return nullptr;
-}
-
 bool AdvancedEditorWorkflow::isHueSaturationSupported()
 {
     Logger* displayLog

@@ -13,6 +13,9 @@ public:
     // Whether the current monitor's firmware takes the hue and saturation commands (1.2 or
     // later); the controller comes from the edition. Also run on the firmware-check thread.
     static bool isHueSaturationSupported();
+
+protected:
+    AdvancedEditorWorkflow* asAdvancedEditorWorkflow() override { return this; }
 };
 
 #endif

@@ -9,6 +9,9 @@ class LoadCalibrationWorkflow : public WorkFlow {
 public:
     explicit LoadCalibrationWorkflow(eWorkflowType type);
     ~LoadCalibrationWorkflow() override;
+
+protected:
+    LoadCalibrationWorkflow* asLoadCalibrationWorkflow() override { return this; }
 };
 
 #endif

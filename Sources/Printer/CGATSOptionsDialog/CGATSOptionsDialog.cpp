@@ -13,6 +13,7 @@
 #include "OverrideCursor.h"
 #include "Patch.h"
 #include "PathUtilities.h"
+#include "PromptService.h"
 #include "TestChartInfo.h"
 #include "VelquorSettings.h"
 #include "ViewingIlluminant.h"
@@ -196,11 +197,12 @@ void CGATSOptionsDialog::fillCieIlluminants()
 
 void CGATSOptionsDialog::extractImageColors()
 {
-    const QString profile = QFileDialog::getOpenFileName(
-        this, tr("Select Profile"), colorSyncProfilesFolder(false), tr("Profiles (*.icc *.icm)"));
-    if (profile.isEmpty())
+    QFileDialog chooser(this, tr("Select Profile"), colorSyncProfilesFolder(false), tr("Profiles (*.icc *.icm)"));
+    chooser.setAcceptMode(QFileDialog::AcceptOpen);
+    chooser.setFileMode(QFileDialog::ExistingFile);
+    if (PromptService::run(chooser) != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return;
-    extractImageColorsFrom(profile);
+    extractImageColorsFrom(chooser.selectedFiles().first());
 }
 
 void CGATSOptionsDialog::extractImageColorsFrom(const QString& profilePath)

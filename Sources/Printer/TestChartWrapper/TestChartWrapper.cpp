@@ -62,21 +62,6 @@ int testChartImageFormat(int format)
     return format >= kZVChartFileTIFF && format <= kZVChartFileEPS ? format : -1;
 }
 
-void copyChartGeometry(SheetraChartGeometry& to, const SheetraChartGeometry& from)
-{
-    to.numberOfRows = from.numberOfRows;
-    to.numberOfColumns = from.numberOfColumns;
-    to.chartSizeX = from.chartSizeX;
-    to.barSizeX = from.barSizeX;
-    to.barSizeY = from.barSizeY;
-    to.distancePaperEdgeToBar = from.distancePaperEdgeToBar;
-    to.distanceBarToFirstLine = from.distanceBarToFirstLine;
-    to.markerDistance = from.markerDistance;
-    to.patchSizeX = from.patchSizeX;
-    to.patchSizeY = from.patchSizeY;
-    to.markerPatchDistance = from.markerPatchDistance;
-}
-
 TestChartWrapper::TestChartWrapper()
 {
     const QByteArray format = QObject::tr("Velquor Test Chart Page: %d of %d; Size: %.3lg x %.3lg %s").toUtf8();

@@ -46,7 +46,7 @@ ZVCT::SpectralColorValue* spectralOf(const ZVCT::MeasuredColorValue& measured)
 }
 } // namespace
 
-bool Utilities::findPaperWhitePatch(ZVCT::Patch& out, const QList<ZVCT::Patch>& patches)
+bool ZVCT::findPaperWhitePatch(ZVCT::Patch& out, const QList<ZVCT::Patch>& patches)
 {
     if (patches.isEmpty()) {
         out = ZVCT::Patch();
@@ -87,7 +87,7 @@ bool Utilities::findPaperWhitePatch(ZVCT::Patch& out, const QList<ZVCT::Patch>& 
     return true;
 }
 
-bool Utilities::lookupDensity(const ZVCT::Patch& patch, int illuminationMode, ZVCT::DensityColorValue& density)
+bool ZVCT::lookupDensity(const ZVCT::Patch& patch, int illuminationMode, ZVCT::DensityColorValue& density)
 {
     // No patch holds a mode outside the known ones.
     if (illuminationMode < eIlluminationUnknown || illuminationMode > eIlluminationEmissive)

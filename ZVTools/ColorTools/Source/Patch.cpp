@@ -1,11 +1,10 @@
 #include "Patch.h"
 
-#include <QApplication>
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QWidget>
 
 #include <memory>
+#include <utility>
 
 #include "ColorValue.h"
 #include "DeviceDependentColorValue.h"
@@ -199,9 +198,23 @@ void Patch::createAllRGB()
     }
 }
 
+namespace {
+std::function<QObject*()>& patchViewerWindowSource()
+{
+    static std::function<QObject*()> source;
+    return source;
+}
+} // namespace
+
+void Patch::setPatchViewerWindowSource(std::function<QObject*()> source)
+{
+    patchViewerWindowSource() = std::move(source);
+}
+
 void Patch::triggerPatchViewerDialog()
 {
-    QWidget* window = QApplication::activeWindow();
+    const std::function<QObject*()>& source = patchViewerWindowSource();
+    QObject* window = source ? source() : nullptr;
     if (!window)
         return;
     // Only the main window has the slot; asking first keeps other windows out of Qt's warnings.

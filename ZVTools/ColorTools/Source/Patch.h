@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include "Color.h"
 #include "IlluminationModeList.h"
 #include "Kaleon/KLTypes.h"
@@ -71,8 +73,12 @@ public:
 
     // Fills the display-colour caches of every value on every screen.
     void createAllRGB();
-    // Asks the active window, when it has the slot, to show the patch viewer for this patch.
+    // Asks the window the patch-viewer source gives, when it has the slot, to show the patch viewer
+    // for this patch. Nothing happens until the main window has installed its source.
     void triggerPatchViewerDialog();
+    // The main window installs the source of the window that shows the patch viewer (the active
+    // one); an empty source removes it.
+    static void setPatchViewerWindowSource(std::function<QObject*()> source);
 
 signals:
     void sgShowPatchViewerDialog(int patchNumber);

@@ -1,17 +1,11 @@
 #include "PatchVec.h"
 
-#include <QApplication>
-#include <QMessageBox>
-
 #include <algorithm>
 
 #include "ColorToolsLog.h"
 #include "ColorValue.h"
-#include "Customization.h"
 #include "FirstMeasuredValue.h"
 #include "MeasuredColorValue.h"
-#include "OverrideCursor.h"
-#include "PromptService.h"
 #include "SpectralColorValue.h"
 
 namespace ZVCT {
@@ -333,7 +327,7 @@ bool PatchVec::convertCalibration(eDeviceCalibrationStandard target)
     return true;
 }
 
-bool PatchVec::averageWhitePoint(Patch& out, ZVColorSpace space)
+bool PatchVec::averageWhitePoint(Patch& out, ZVColorSpace space, QString* reason)
 {
     out.clearMeasurements();
     int whites = 0;
@@ -362,11 +356,8 @@ bool PatchVec::averageWhitePoint(Patch& out, ZVColorSpace space)
         ++whites;
     }
     if (whites == 0) {
-        // Scoped, so the cursor stack is balanced once the box is closed.
-        OverrideCursor cursor(Qt::ArrowCursor);
-        PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical,
-            Customization::getInstance()->applicationName(), tr("No white patches found."), QMessageBox::Ok,
-            QMessageBox::Ok);
+        if (reason)
+            *reason = tr("No white patches found.");
         return false;
     }
     for (MeasuredColorValue* measured : out.measuredColors()) {

@@ -63,7 +63,9 @@ public:
     bool setMeasurements(const QVector<MeasuredColorValue*>& values);
     bool declareCalibration(eDeviceCalibrationStandard standard);
     bool convertCalibration(eDeviceCalibrationStandard target);
-    bool averageWhitePoint(Patch& out, ZVColorSpace space);
+    // On a list without white patches also false, and reason (when given) tells the user why;
+    // averageWhitePointTellingUser of the shell shows it.
+    bool averageWhitePoint(Patch& out, ZVColorSpace space, QString* reason = nullptr);
 
     // Exchange with engine colour arrays. Collected handles stay owned by the values that hold
     // them; arrays handed in stay the caller's, and every value made from them is a copy.

@@ -2,7 +2,7 @@
 
 #include "Customization.h"
 #include "DeviceProfileRecordWriter.h"
-#include "KaleonSDKWrapper.h"
+#include "DisplayEntry.h"
 #include "Logger.h"
 
 const QString kDevicesGroup = QStringLiteral("Devices");

@@ -7,7 +7,7 @@
 #include "Customization.h"
 #include "Kaleon/KLGamut.h"
 #include "Kaleon/KLString.h"
-#include "KaleonSDKWrapper.h"
+#include "KaleonEngine.h"
 #include "Logger.h"
 
 namespace {
@@ -58,7 +58,7 @@ bool GamutChecker::setActiveProfile(const QString& path)
         m_boundary = nullptr;
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("ZVExtractGamutBoundary3DFromProfile() failed for profile %1; error: %2")
-                .arg(path, KaleonSDKWrapper::statusName(status)));
+                .arg(path, KaleonEngine::statusName(status)));
     }
     return m_active;
 }
@@ -82,7 +82,7 @@ bool GamutChecker::isOutOfGamut(ZVColorRef color) const
         // A colour that cannot be tested is not reported as out of gamut.
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("%1: ZVColorInGamut() failed; error: %2")
-                .arg(kIsOutOfGamut, KaleonSDKWrapper::statusName(status)));
+                .arg(kIsOutOfGamut, KaleonEngine::statusName(status)));
         return false;
     }
     return !inside;

@@ -5,7 +5,7 @@
 #include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLProfile.h"
 #include "Kaleon/KLString.h"
-#include "KaleonSDKWrapper.h"
+#include "KaleonEngine.h"
 #include "KaleonString.h"
 #include "LogStream.h"
 #include "Logger.h"
@@ -99,7 +99,7 @@ bool Profile::loadEmbeddedCxf()
         if (m_log)
             m_log->error(VELQUOR_LOCATION,
                 QStringLiteral("The profile holds no readable CxF3 data (%1). Profilename: %2")
-                    .arg(KaleonSDKWrapper::statusName(status), m_path));
+                    .arg(KaleonEngine::statusName(status), m_path));
         return false;
     }
     const QString document = fromZVUniString(text);
@@ -170,7 +170,7 @@ bool Profile::colorSpace(int& space)
         if (m_log)
             m_log->error(VELQUOR_LOCATION,
                 QStringLiteral("Failed to get color space from profile: %1; error: %2")
-                    .arg(m_path, KaleonSDKWrapper::statusName(status)));
+                    .arg(m_path, KaleonEngine::statusName(status)));
         return false;
     }
     space = value;

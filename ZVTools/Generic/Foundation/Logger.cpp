@@ -1,14 +1,14 @@
 #include "Logger.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QMessageBox>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include <utility>
 
 #include "Customization.h"
 #include "PathUtilities.h"
@@ -28,6 +28,12 @@ QHash<QString, Logger*>& registry()
     return *loggers;
 }
 
+Logger::FolderFailureReporter& folderFailureReporter()
+{
+    static auto* reporter = new Logger::FolderFailureReporter;
+    return *reporter;
+}
+
 void warnLogFolderFailed(const QString& folder)
 {
     const Customization* edition = Customization::getInstance();
@@ -35,16 +41,13 @@ void warnLogFolderFailed(const QString& folder)
     const QString text = QObject::tr("%1 Failed to create logger at %2").arg(edition->applicationName(), folder);
     qWarning().noquote() << text;
 
-    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!application)
-        return;
-    // Queued to the GUI thread: the first line of a log may come from a worker thread.
-    QMetaObject::invokeMethod(
-        application,
-        [title, text] {
-            QMessageBox::warning(QApplication::activeWindow(), title, text, QMessageBox::Ok, QMessageBox::NoButton);
-        },
-        Qt::QueuedConnection);
+    Logger::FolderFailureReporter reporter;
+    {
+        QMutexLocker locker(&registryMutex());
+        reporter = folderFailureReporter();
+    }
+    if (reporter)
+        reporter(title, text);
 }
 
 } // namespace
@@ -67,6 +70,12 @@ Logger* Logger::getLogger(const QString& name)
     if (!failedFolder.isEmpty())
         warnLogFolderFailed(failedFolder);
     return logger;
+}
+
+void Logger::setFolderFailureReporter(FolderFailureReporter reporter)
+{
+    QMutexLocker locker(&registryMutex());
+    folderFailureReporter() = std::move(reporter);
 }
 
 void Logger::resetForTests()

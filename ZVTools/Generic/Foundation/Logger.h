@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTextStream>
 
+#include <functional>
+
 class QFile;
 
 class Logger : public QObject {
@@ -15,6 +17,10 @@ public:
     static Logger* getLogger(const QString& name);
     // Deletes every logger so a test starts afresh; no other thread may be logging.
     static void resetForTests();
+    // Told, besides the warning line, when the log folder cannot be made: the application installs
+    // the box that tells the user (installLogFolderFailureBox). Called on the thread that logged.
+    using FolderFailureReporter = std::function<void(const QString& title, const QString& text)>;
+    static void setFolderFailureReporter(FolderFailureReporter reporter);
 
     void info(const QString& text);
     // location is the source path with ":" and the line number.

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "KaleonSDKWrapper.h"
+#include "KaleonEngine.h"
 #include "OptionNameTables.h"
 #include "PlusNColorInfo.h"
 #include "PrinterOptionTables.h"
@@ -82,7 +82,7 @@ void ProfileSettingsInfo::setDefaults(bool resetWhitePoint)
     m_blackType = 0;
     m_blackCurveType = 4;
     m_blackCoordinates.clear();
-    m_blackCoordinates = KaleonSDKWrapper::instance()->presetBlackCurve(int(m_maxBlack), double(m_blackStart), 4);
+    m_blackCoordinates = KaleonEngine::presetBlackCurve(int(m_maxBlack), double(m_blackStart), 4);
     m_chromaticAdaptation = 0;
 }
 

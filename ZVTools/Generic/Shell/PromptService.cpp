@@ -1,5 +1,7 @@
 #include "PromptService.h"
 
+#include <QDialog>
+
 #include "OverrideCursor.h"
 
 namespace {
@@ -17,6 +19,16 @@ PromptService* PromptService::instance()
 void PromptService::setInstance(PromptService* service)
 {
     s_service = service;
+}
+
+int PromptService::exec(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+int PromptService::run(QDialog& dialog)
+{
+    return instance()->exec(dialog);
 }
 
 QMessageBox::StandardButton PromptService::information(QWidget* parent, const QString& title, const QString& text,
@@ -39,5 +51,5 @@ QMessageBox::StandardButton MessageBoxPromptService::prompt(QWidget* parent, QMe
     OverrideCursor arrow(Qt::ArrowCursor);
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return static_cast<QMessageBox::StandardButton>(exec(box));
 }

@@ -1,11 +1,12 @@
-// Every modal message box of the program goes through the one prompt service, so that tests can
-// answer them.
+// Every modal message box and dialog of the program goes through the one prompt service, so that
+// tests can answer them.
 #ifndef VELQUOR_PROMPTSERVICE_H
 #define VELQUOR_PROMPTSERVICE_H
 
 #include <QMessageBox>
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 class PromptService {
@@ -16,11 +17,15 @@ public:
     virtual QMessageBox::StandardButton prompt(QWidget* parent, QMessageBox::Icon icon, const QString& title,
         const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
         = 0;
+    // Runs a dialog of the program modally and returns its result (QDialog::DialogCode).
+    virtual int exec(QDialog& dialog);
 
     // The service in use: the one set last, else the message-box service.
     static PromptService* instance();
     // Not taken over; null puts the message-box service back.
     static void setInstance(PromptService* service);
+    // The service in use runs the dialog.
+    static int run(QDialog& dialog);
 
     static QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text,
         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
@@ -30,7 +35,7 @@ public:
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
 };
 
-// Shows real message boxes.
+// Shows real message boxes; a test double that derives from it answers the boxes through exec.
 class MessageBoxPromptService : public PromptService {
 public:
     QMessageBox::StandardButton prompt(QWidget* parent, QMessageBox::Icon icon, const QString& title,

@@ -23,6 +23,7 @@
 #include "Host/HostPower.h"
 #include "Host/HostProcesses.h"
 #include "MainLog.h"
+#include "PaperWhite.h"
 #include "PathUtilities.h"
 #include "PromptService.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
@@ -344,4 +345,14 @@ void Utilities::onVideoRequestFinished(bool success)
         + QFileInfo(videoName).fileName() + QStringLiteral(".mov");
     if (QFileInfo(video).isFile())
         Host::openUrl(QUrl::fromLocalFile(video));
+}
+
+bool Utilities::findPaperWhitePatch(ZVCT::Patch& out, const QList<ZVCT::Patch>& patches)
+{
+    return ZVCT::findPaperWhitePatch(out, patches);
+}
+
+bool Utilities::lookupDensity(const ZVCT::Patch& patch, int illuminationMode, ZVCT::DensityColorValue& density)
+{
+    return ZVCT::lookupDensity(patch, illuminationMode, density);
 }

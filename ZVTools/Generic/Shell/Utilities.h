@@ -88,13 +88,9 @@ public:
     static double mmToCm(double x) { return x / 10; }
     static double cmToMm(double x) { return x * 10; }
 
-    // Paper white and density of patches. They work on the colour model, so they are defined with
-    // it (ColorTools, PaperWhite.cpp): only code that links ColorTools calls them.
-    // The patch with a paper target (no ink, or full RGB white), else the brightest spectral
-    // measurement; an empty list resets out, and nothing found leaves it as it was.
+    // Paper white and density of patches: ZVCT::findPaperWhitePatch and ZVCT::lookupDensity
+    // (PaperWhite.h, with the colour model).
     static bool findPaperWhitePatch(ZVCT::Patch& out, const QList<ZVCT::Patch>& patches);
-    // The density of the patch's spectral measurement in that mode, of the density's own type;
-    // the density is untouched when the patch has no such measurement.
     static bool lookupDensity(const ZVCT::Patch& patch, int illuminationMode, ZVCT::DensityColorValue& density);
 
     // The video that onVideoRequestFinished opens; plain members, filled by whoever connects it.

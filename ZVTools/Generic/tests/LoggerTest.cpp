@@ -246,6 +246,27 @@ TEST_F(LoggerTest, LogFolderThatCannotBeMadeIsReportedOnceAndLinesAreDropped)
     EXPECT_TRUE(QFileInfo(home.blocker()).isFile());
 }
 
+TEST_F(LoggerTest, LogFolderFailureGoesToTheInstalledReporterOnce)
+{
+    const QString stateHome = home.blocker() + "/state";
+    home.setEnv("XDG_STATE_HOME", stateHome);
+    QStringList reported;
+    Logger::setFolderFailureReporter(
+        [&reported](const QString& title, const QString& text) { reported << title + " | " + text; });
+
+    MessageCapture capture;
+    Logger* logger = Logger::getLogger("LoggerTestReportedFolder.txt");
+    ASSERT_NE(logger, nullptr);
+    logger->info("dropped");
+    EXPECT_EQ(Logger::getLogger("LoggerTestReportedFolder.txt"), logger);
+    Logger::setFolderFailureReporter({});
+
+    const QString text = "Tonemill Failed to create logger at " + stateHome + "/Tonemill/";
+    EXPECT_EQ(capture.messages(QtWarningMsg), QStringList { text });
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_TRUE(reported.first().endsWith(" | " + text)) << reported.first().toStdString();
+}
+
 TEST_F(LoggerTest, LogFileThatCannotBeOpenedDropsLinesSilently)
 {
     // A folder where the file should be: opening it for writing fails even for root.

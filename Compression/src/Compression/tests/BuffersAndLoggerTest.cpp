@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Buffer.h"
 #include "DeltaInfo.h"
-#include "Logger.h"
+#include "Lutpack/Buffer.h"
+#include "Lutpack/Logger.h"
 #include "RecordingLogger.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 // The core functions behind the C interface: their preconditions and who owns what they hand out.
 #include <gtest/gtest.h>
 
-#include "Buffer.h"
-#include "DeltaCore.h"
-#include "Exception.h"
+#include "Lutpack/Buffer.h"
+#include "Lutpack/DeltaCore.h"
+#include "Lutpack/Exception.h"
 #include "RecordingLogger.h"
 
 #include <functional>

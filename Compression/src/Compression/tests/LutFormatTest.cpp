@@ -1,10 +1,10 @@
 // The packed format, the compressor and the decompressor, driven directly with a recording logger.
 #include <gtest/gtest.h>
 
-#include "Buffer.h"
 #include "CompressedEntry.h"
 #include "DeltaCompressedLUT.h"
 #include "DeltaDecompressedLUT.h"
+#include "Lutpack/Buffer.h"
 #include "RecordingLogger.h"
 
 #include <algorithm>

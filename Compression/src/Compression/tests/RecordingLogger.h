@@ -1,7 +1,7 @@
 // A logger that keeps its lines, so tests can check the exact messages the library gives.
 #pragma once
 
-#include "Logger.h"
+#include "Lutpack/Logger.h"
 
 #include <string>
 #include <utility>

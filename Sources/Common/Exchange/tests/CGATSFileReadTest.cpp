@@ -10,6 +10,7 @@
 #include "LogFileWatch.h"
 #include "ModalAnswer.h"
 #include "PlusNColor.h"
+#include "SelectMeasurementConditionDialog.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
 
@@ -21,9 +22,15 @@ protected:
     {
         ExchangeTest::ensureApplication();
         WorkflowModel::resetForTests();
+        // As the reading pages do.
+        CGATSFile::setMeasurementConditionQuestion(askMeasurementConditionInDialog);
         ASSERT_TRUE(folder.isValid());
     }
-    void TearDown() override { WorkflowModel::resetForTests(); }
+    void TearDown() override
+    {
+        CGATSFile::setMeasurementConditionQuestion({});
+        WorkflowModel::resetForTests();
+    }
 
     // The measurement fixture with one line replaced (or removed when replacement is null).
     QString variant(const QString& name, const QString& line, const char* replacement)
@@ -196,6 +203,22 @@ TEST_F(CGATSFileReadTest, MeasuredDataWithoutConditionAsksForItOnce)
     EXPECT_EQ(header.measurementCondition, 1);
     EXPECT_EQ(chart.selectedMeasurementCondition(), 1);
     EXPECT_EQ(coordinatesOf(chart.patches().at(0), 1, kZVColorSpaceLab).size(), 3);
+}
+
+TEST_F(CGATSFileReadTest, MeasuredDataWithoutConditionAndNoQuestionIsNotRead)
+{
+    const QString path = variant(QStringLiteral("nocondition.txt"),
+        QStringLiteral("MEASUREMENT_SOURCE\t\"Illumination=D50 ObserverAngle=2 WhiteBase=Abs Filter=UVcut\""), nullptr);
+    CGATSFile::setMeasurementConditionQuestion({});
+    ExchangeTest::ModalAnswer answer([](QDialog* dialog) { dialog->accept(); });
+    LogFileWatch log;
+    QList<ZVCT::Patch> patches;
+    EXPECT_EQ(file.read(path, chart, &header), CGATSFile::ReadConditionUnknown);
+    EXPECT_EQ(file.readPatches(path, header, patches), CGATSFile::ReadConditionUnknown);
+    EXPECT_FALSE(answer.answered());
+    EXPECT_EQ(chart.patchCount(), 0);
+    EXPECT_TRUE(patches.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("measurement condition of the data is unknown")));
 }
 
 TEST_F(CGATSFileReadTest, DeviceValuesAloneAreNotAskedAbout)

@@ -9,6 +9,7 @@
 #include "CGATSTestDialect.h"
 #include "LogFileWatch.h"
 #include "ModalAnswer.h"
+#include "SelectMeasurementConditionDialog.h"
 #include "TestChartInfo.h"
 
 #include <memory>
@@ -337,6 +338,7 @@ TEST_F(CGATSReferenceReaderTest, HCTLocationCodes)
 
 TEST_F(CGATSReferenceReaderTest, HCTFileReadIntoAChartAsksForTheCondition)
 {
+    CGATSFile::setMeasurementConditionQuestion(askMeasurementConditionInDialog);
     ExchangeTest::ModalAnswer answer([](QDialog* dialog) { dialog->accept(); });
     CGATSHCTCIELabFile reader;
     QList<ZVCT::Patch> patches;
@@ -344,6 +346,7 @@ TEST_F(CGATSReferenceReaderTest, HCTFileReadIntoAChartAsksForTheCondition)
     ASSERT_EQ(
         reader.readPatches(QStringLiteral(VELQUOR_TEST_DATA "/hct_reference.txt"), header, patches), CGATSFile::ReadOk);
     EXPECT_TRUE(answer.answered());
+    CGATSFile::setMeasurementConditionQuestion({});
     EXPECT_EQ(header.measurementCondition, 0);
     EXPECT_EQ(patches.size(), 4);
 }

@@ -70,7 +70,7 @@ TEST(SelectMeasurementConditionDialogTest, ChoiceIsTheCheckedConditionHoweverThe
     for (const Choice& choice : choices) {
         ModalAnswer answer(choice.answer);
         SelectMeasurementConditionDialog dialog;
-        dialog.exec();
+        PromptService::run(dialog);
         EXPECT_TRUE(answer.answered()) << choice.name;
         EXPECT_EQ(dialog.measurementCondition(), choice.condition) << choice.name;
     }

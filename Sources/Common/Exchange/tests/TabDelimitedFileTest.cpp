@@ -347,7 +347,7 @@ TEST_F(TabDelimitedFileTest, FailedWriteLeavesTheOldFileAndSaysWhy)
         if (*failure.logged) {
             ASSERT_EQ(log.lines().size(), 1) << failure.name;
             const QString line = log.lines().first();
-            EXPECT_TRUE(line.contains(QStringLiteral("INFO  TabDelimitedFileDialog.cpp:"))) << line.toStdString();
+            EXPECT_TRUE(line.contains(QStringLiteral("INFO  TabDelimitedFileReader.cpp:"))) << line.toStdString();
             EXPECT_TRUE(line.endsWith(QLatin1String(failure.logged))) << line.toStdString();
         } else {
             EXPECT_TRUE(log.lines().isEmpty()) << failure.name;

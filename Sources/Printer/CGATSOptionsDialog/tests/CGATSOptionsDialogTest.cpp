@@ -226,7 +226,7 @@ TEST_F(CGATSOptionsDialogTest, AcceptedUntouchedGivesTheRecordAsCustomDialect)
     options.WriteLch = true;
     CGATSOptionsDialog dialog(&chart, options, nullptr);
     ExchangeTest::ModalAnswer answer([](QDialog* shown) { shown->accept(); });
-    ASSERT_EQ(dialog.exec(), QDialog::Accepted);
+    ASSERT_EQ(PromptService::run(dialog), QDialog::Accepted);
 
     EXPECT_EQ(dialog.options.SelectedCGATSVersion, 2);
     // Not set from the record: the caller's choice stands until the user picks another.

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "CGATSDialogTestSupport.h"
+#include "CGATSExportOptionsOpener.h"
 #include "CGATSFormavex5CIELabFile.h"
 #include "CGATSFormavex5SpectralFile.h"
 #include "CGATSOptionsInfo.h"
@@ -25,6 +26,7 @@ protected:
     void SetUp() override
     {
         ExchangeTest::ensureApplication();
+        installCGATSExportOptionsDialog();
         WorkflowModel::resetForTests();
         ASSERT_TRUE(folder.isValid());
     }

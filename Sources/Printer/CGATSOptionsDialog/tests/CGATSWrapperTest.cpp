@@ -6,6 +6,7 @@
 #include <QRadioButton>
 
 #include "CGATSDialogTestSupport.h"
+#include "CGATSExportOptionsOpener.h"
 #include "CGATSOptionsDialog.h"
 #include "CGATSTestDialect.h"
 #include "CGATSWrapper.h"
@@ -56,6 +57,7 @@ protected:
     void SetUp() override
     {
         ExchangeTest::ensureApplication();
+        installCGATSExportOptionsDialog();
         WorkflowModel::resetForTests();
         ASSERT_TRUE(folder.isValid());
         CGATSWrapper::setFileFactoryForTests([this](CGATSOptionsInfo& options) -> CGATSFile* {
@@ -109,6 +111,19 @@ TEST_F(CGATSWrapperTest, CancelledCustomExportWritesNothingAndSucceeds)
     EXPECT_TRUE(cancel.answered());
     EXPECT_TRUE(record.options.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(exported()));
+}
+
+TEST_F(CGATSWrapperTest, CustomExportWithoutTheDialogFailsAndWritesNothing)
+{
+    CGATSWrapper::setExportOptionsOpener({});
+    LogFileWatch log;
+    ExchangeTest::ModalAnswer noDialog([](QDialog* shown) { shown->accept(); });
+    EXPECT_FALSE(wrapper.exportFile(exported(), &chart, QStringLiteral("Custom CGATS(*.txt)")));
+    EXPECT_FALSE(noDialog.answered());
+    EXPECT_TRUE(record.options.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(exported()));
+    EXPECT_TRUE(log.contains(QStringLiteral("No custom export options dialog is installed")));
+    installCGATSExportOptionsDialog();
 }
 
 TEST_F(CGATSWrapperTest, AcceptedCustomExportWritesTheDialogsChoices)

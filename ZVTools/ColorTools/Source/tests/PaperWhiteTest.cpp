@@ -17,6 +17,7 @@
 #include "Patch.h"
 #include "RgbColorValue.h"
 #include "SpectralColorValue.h"
+#include "Utilities.h"
 #include "XYZColorValue.h"
 
 using ::testing::IsEmpty;

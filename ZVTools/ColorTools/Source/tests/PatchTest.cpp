@@ -679,6 +679,18 @@ public:
     ActiveWindow& operator=(const ActiveWindow&) = delete;
 };
 
+// What the main window installs: the active window shows the patch viewer.
+class MainWindowSource {
+public:
+    MainWindowSource()
+    {
+        Patch::setPatchViewerWindowSource([] { return QApplication::activeWindow(); });
+    }
+    ~MainWindowSource() { Patch::setPatchViewerWindowSource({}); }
+    MainWindowSource(const MainWindowSource&) = delete;
+    MainWindowSource& operator=(const MainWindowSource&) = delete;
+};
+
 TEST_F(PatchTest, PatchViewerIsAskedForNumberedPatchesOnly)
 {
     struct Case {
@@ -686,6 +698,7 @@ TEST_F(PatchTest, PatchViewerIsAskedForNumberedPatchesOnly)
         std::vector<int> shown;
     };
     const Case cases[] = { { 4, { 4 } }, { 0, { 0 } }, { -1, {} } };
+    MainWindowSource source;
     for (const Case& c : cases) {
         PatchViewerWindow window;
         ActiveWindow active(&window);
@@ -700,8 +713,22 @@ TEST_F(PatchTest, PatchViewerIsAskedForNumberedPatchesOnly)
     }
 }
 
+TEST_F(PatchTest, PatchViewerWaitsForTheMainWindowsSource)
+{
+    PatchViewerWindow window;
+    ActiveWindow active(&window);
+    Patch patch;
+    patch.setPatchNumber(5);
+    patch.triggerPatchViewerDialog();
+    EXPECT_TRUE(window.shown.empty()) << "no source installed yet";
+    MainWindowSource source;
+    patch.triggerPatchViewerDialog();
+    EXPECT_EQ(window.shown, std::vector<int> { 5 });
+}
+
 TEST_F(PatchTest, PatchViewerNeedsAWindowWithTheSlot)
 {
+    MainWindowSource source;
     Patch patch;
     patch.setPatchNumber(3);
     ASSERT_EQ(QApplication::activeWindow(), nullptr);

@@ -16,6 +16,7 @@
 #include "PromptService.h"
 #include "RgbColorValue.h"
 #include "SpectralColorValue.h"
+#include "WhitePointPrompt.h"
 #include "XYZColorValue.h"
 
 using ::testing::ElementsAre;
@@ -323,7 +324,8 @@ TEST_F(PatchVecTest, WhitePointWithoutWhitePatchesAsksAndLeavesTheCursorsBalance
     Patch out;
     // The caller's own wait cursor, as callers hold one around the call.
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    EXPECT_FALSE(PatchVec(patches).averageWhitePoint(out, kZVColorSpaceRGB));
+    PatchVec list(patches);
+    EXPECT_FALSE(averageWhitePointTellingUser(list, out, kZVColorSpaceRGB));
     ASSERT_NE(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
     QApplication::restoreOverrideCursor();

@@ -1,12 +1,12 @@
 // Loading and exporting through CGATSWrapper: the save dialog's filter picks the writer, a custom
 // export asks for its options first, and a load tells the older product's files by the first line.
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 #include "CGATSFile.h"
-#include "CGATSOptionsDialog.h"
 #include "CGATSOptionsInfo.h"
 #include "CGATSWrapper.h"
 #include "MainLog.h"
@@ -17,6 +17,12 @@ CGATSWrapper::FileFactory& factoryForTests()
 {
     static CGATSWrapper::FileFactory factory;
     return factory;
+}
+
+CGATSWrapper::ExportOptionsOpener& exportOptionsOpener()
+{
+    static CGATSWrapper::ExportOptionsOpener opener;
+    return opener;
 }
 
 } // namespace
@@ -31,6 +37,11 @@ CGATSWrapper::~CGATSWrapper()
 void CGATSWrapper::setFileFactoryForTests(FileFactory factory)
 {
     factoryForTests() = std::move(factory);
+}
+
+void CGATSWrapper::setExportOptionsOpener(ExportOptionsOpener opener)
+{
+    exportOptionsOpener() = std::move(opener);
 }
 
 CGATSFile* CGATSWrapper::createFile(const CGATSOptionsInfo& options)
@@ -64,11 +75,13 @@ bool CGATSWrapper::exportFile(const QString& path, TestChartInfo* chart, const Q
         options.SelectedCGATSVersion = 3;
     } else if (selectedFilter.contains(QLatin1String("Custom"), Qt::CaseInsensitive)) {
         options.SelectedCGATSVersion = 2;
-        QApplication::restoreOverrideCursor();
-        CGATSOptionsDialog dialog(chart, options, QApplication::activeWindow());
-        if (dialog.exec() != QDialog::Accepted)
+        if (!exportOptionsOpener()) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("No custom export options dialog is installed; %1 is not written.").arg(path));
+            return false;
+        }
+        if (!exportOptionsOpener()(*chart, options))
             return true;
-        options = dialog.options;
     }
 
     file = createFile(options);

@@ -1,9 +1,9 @@
-#include "DeltaCore.h"
+#include "Lutpack/DeltaCore.h"
 
 #include "DeltaCompressedLUT.h"
 #include "DeltaDecompressedLUT.h"
 #include "DeltaInfo.h"
-#include "Exception.h"
+#include "Lutpack/Exception.h"
 
 #include <cstring>
 #include <string>

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include "BlackCoordinate.h"
+#include "DisplayEntry.h"
 #include "Kaleon/KLBlackGeneration.h"
 #include "Kaleon/KLColorSpace.h"
 #include "Kaleon/KLImage.h"
@@ -68,21 +69,6 @@ enum : ProfileKind {
     kProfileKindCMYKPlus3Printer = 64,
     kProfileKindCMYKPlus4Printer = 128,
     kProfileKindDeviceLink = 256
-};
-
-// One connected display.
-struct DisplayEntry {
-    QString name;
-    int displayId = -1;
-    QString serialNumber;
-    QString manufacturerId;
-    bool primary = false;
-    bool appleDisplay = false;
-    QString hardwareId;
-    // Empty when the wrapper has no correction-matrix selector.
-    QString technologyType;
-    int refreshRate = 0;
-    QString deviceName;
 };
 
 class KaleonSDKWrapper : public QObject {
@@ -146,9 +132,6 @@ public:
     QString beforeProfilePath() const;
 
     bool profileErrorDialogsEnabled() const { return m_profileErrorDialogsEnabled; }
-
-    // The members below work on colour values, patches and the program's profiles: they are defined
-    // in the GenericWrappers target, above the colour value model.
 
     // Appends one patch with a Lab target per extracted colour; false for no colours or a refused target.
     bool extractColorsFromImage(QList<ZVCT::Patch>& patches, const QString& imagePath, int maximumCount);

@@ -14,6 +14,7 @@
 #include "OrdvaneDisplayWorkflow.h"
 #include "ScannerProfileWorkflow.h"
 #include "Utilities.h"
+#include "WorkflowFiles.h"
 
 WorkFlow* makeWorkflowOfClass(WorkflowClass kind, eWorkflowType type)
 {
@@ -65,6 +66,7 @@ BaseDisplayController* makeDisplayControllerOfKind(
 void installEditionHooks()
 {
     installWorkflowFactory();
+    installWorkflowFileHandler();
     EditionHooks& hooks = Customization::hooks();
     hooks.languageCode = &Utilities::languageCode;
     hooks.connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };

@@ -1,0 +1,242 @@
+#include "WorkflowFiles.h"
+
+#include "CreateProfileWorkflowModel.h"
+#include "DisplayWorkflowModel.h"
+#include "Exception.h"
+#include "MainLog.h"
+#include "OptionTables.h"
+#include "OverrideCursor.h"
+#include "PrinterOptionTables.h"
+#include "PrinterQAInfo.h"
+#include "ReferenceQASettingsModel.h"
+#include "TestChartInfo.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+#include "WorkflowPages.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace {
+const QString typeKey = QStringLiteral("WorkflowType");
+const QString stepKey = QStringLiteral("WorkflowStep");
+const QString wedgeKey = QStringLiteral("ControlWedgeType");
+const QString referenceKey = QStringLiteral("ReferenceFileName");
+const QString coreGroup = QStringLiteral("Core");
+
+TestChartColorSpace currentSpace()
+{
+    return TestChartColorSpace(WorkflowModel::getCurrentColorSpace());
+}
+
+eWorkflowType currentType()
+{
+    return eWorkflowType(WorkflowModel::getCurrentWorkflowType());
+}
+} // namespace
+
+// The workflow files' side of WorkflowModel.
+class WorkflowFiles : public WorkflowFileHandler {
+public:
+    QMap<QString, QString> toAttributeMap(const WorkflowModel& model) override;
+    void updateFromAttributeMap(WorkflowModel& model, const QMap<QString, QString>& attributes) override;
+    bool saveWorkflowFile(WorkflowModel& model, const QString& filePath) override;
+    void openWorkflowFile(WorkflowModel& model, const QString& filePath) override;
+    void printerQAFollowUp(WorkflowModel& model) override;
+    bool runGuarded(const std::function<void()>& work) override;
+};
+
+bool WorkflowFiles::runGuarded(const std::function<void()>& work)
+{
+    OverrideCursor wait(Qt::WaitCursor);
+    try {
+        work();
+        return true;
+    } catch (const Exception& error) {
+        // No exception may leave a slot.
+        mainLog()->error(VELQUOR_LOCATION, error.text());
+        return false;
+    }
+}
+
+QMap<QString, QString> WorkflowFiles::toAttributeMap(const WorkflowModel& model)
+{
+    QMap<QString, QString> attributes;
+    attributes.insert(typeKey, WorkflowModel::workflowTypeName(currentType()));
+    attributes.insert(stepKey, WorkflowModel::workflowStepName(model.m_step));
+    attributes.insert(
+        wedgeKey, model.m_qaInfo ? controlWedgeNames().value(model.m_qaInfo->controlWedgeType) : QString());
+    attributes.insert(referenceKey, model.m_qaInfo ? model.m_qaInfo->referenceFileName : QString());
+    return attributes;
+}
+
+void WorkflowFiles::updateFromAttributeMap(WorkflowModel& model, const QMap<QString, QString>& attributes)
+{
+    for (auto entry = attributes.constBegin(); entry != attributes.constEnd(); ++entry) {
+        if (entry.key() == typeKey) {
+            WorkflowModel::setCurrentWorkflowType(
+                WorkflowModel::workflowTypeFromName(entry.value()), WorkflowModel::getCurrentColorSpace());
+        } else if (entry.key() == stepKey) {
+            model.m_step = WorkflowModel::workflowStepFromName(entry.value());
+        } else if (entry.key() == wedgeKey) {
+            if (model.m_qaInfo)
+                model.m_qaInfo->controlWedgeType = controlWedgeNames().key(entry.value(), 0);
+        } else if (entry.key() == referenceKey) {
+            if (model.m_qaInfo)
+                model.m_qaInfo->referenceFileName = entry.value();
+        }
+    }
+}
+
+bool WorkflowFiles::saveWorkflowFile(WorkflowModel& model, const QString& filePath)
+{
+    QMap<QString, QString> attributes = toAttributeMap(model);
+    const eWorkflowType type = currentType();
+    switch (type) {
+    case eWorkflowDisplayProfile:
+    case eWorkflowProjectorProfile: {
+        const bool saved = model.m_displayModel && model.m_displayModel->saveWorkflow(filePath, attributes);
+        emit model.sgRebuildAssetView(type);
+        return saved;
+    }
+    case eWorkflowPrinterQA:
+        return model.m_printerModel && model.m_printerModel->saveQAWorkflow(filePath, model.m_qaInfo, attributes);
+    case eWorkflowMeasureChart:
+    case eWorkflowMeasureReferenceChart:
+    case eWorkflowDeviceLinkProfile:
+        return WorkFlow::getInstance()->saveWorkflow(filePath, attributes);
+    default: {
+        const bool saved = model.m_printerModel && model.m_printerModel->saveWorkflow(filePath, attributes);
+        emit model.sgRebuildAssetView(type);
+        return saved;
+    }
+    }
+}
+
+void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePath)
+{
+    const QString suffix = QFileInfo(filePath).suffix();
+    QMap<QString, QString> attributes;
+    bool announced = false;
+
+    if (suffix == QLatin1String("dwxf") || suffix == QLatin1String("pjxf")) {
+        WorkFlow::createInstance(eWorkflowDisplayProfile);
+        if (!model.m_displayModel || !model.m_displayModel->loadWorkflow(filePath, attributes)) {
+            emit model.sgWorkflowLoaded(false);
+            return;
+        }
+        WorkflowModel::setCurrentWorkflowType(WorkflowModel::getCurrentWorkflowType(), TestChartColorSpaceRGB);
+    } else if (suffix == QLatin1String("pwxf")) {
+        for (eWorkflowStep step :
+            { eStepPatchSet, eStepTestChart, eStepMeasurement, eStepOBC, eStepPrinterQAReference, eStepIccProfile })
+            emit model.sgAnimateUpdate(step);
+        WorkFlow::createInstance(eWorkflowPrinterProfilePro);
+        emit model.sgWorkFlowTypeChanged(eWorkflowPrinterProfilePro, currentSpace());
+        const bool loaded
+            = model.m_printerModel && model.m_printerModel->loadWorkflow(filePath, model.m_qaInfo, attributes);
+        if (loaded) {
+            WorkflowModel::setCurrentWorkflowType(
+                WorkflowModel::getCurrentWorkflowType(), model.m_printerModel->chart().colorSpace());
+            announced = true;
+        }
+        emit model.sgUpdatePageNumInfo(model.m_printerModel
+                ? QString::number(model.m_printerModel->chart().computedPageCount())
+                : QStringLiteral("0"));
+        if (!loaded) {
+            emit model.sgWorkflowLoaded(false);
+            return;
+        }
+    } else if (suffix == QLatin1String("cwxf") || suffix == QLatin1String("rwxf") || suffix == QLatin1String("lwxf")) {
+        WorkFlow* workflow = nullptr;
+        if (suffix == QLatin1String("lwxf")) {
+            workflow = WorkFlow::createInstance(eWorkflowDeviceLinkProfile);
+            for (eWorkflowStep step :
+                { eStepDeviceLinkProfileSettings, eStepSelectDestinationProfile, eStepSelectSourceProfile })
+                emit model.sgAnimateUpdate(step);
+        } else {
+            workflow = WorkFlow::createInstance(
+                suffix == QLatin1String("cwxf") ? eWorkflowMeasureChart : eWorkflowMeasureReferenceChart);
+            emit model.sgAnimateUpdate(eStepMeasurement);
+        }
+        if (!workflow || !workflow->loadWorkflow(filePath, attributes)) {
+            emit model.sgWorkflowLoaded(false);
+            return;
+        }
+    } else {
+        return;
+    }
+
+    updateFromAttributeMap(model, attributes);
+    if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterQA)
+        WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterQA, TestChartColorSpaceCMYK);
+    if (WorkflowModel::getCurrentWorkflowType() == eWorkflowUnknown
+        || WorkflowModel::getCurrentColorSpace() == TestChartColorSpaceNone) {
+        emit model.sgWorkflowLoaded(false);
+        return;
+    }
+
+    emit model.sgInitializePatches(false);
+    const eWorkflowStep noted = model.m_step;
+    if (!announced)
+        emit model.sgWorkFlowTypeChanged(currentType(), currentSpace());
+    emit model.sgWorkFlowTypeChangedUpdateView(currentType(), currentSpace());
+    emit model.sgRebuildAssetView(currentType());
+    emit model.sgWorkflowLoaded(true);
+    emit model.sgInitializePatches(true);
+    emit model.sgCheckForSaved();
+
+    if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileLinearization)
+        emit model.sgWorkflowStepSetGreen(eStepLinearization, true);
+    else if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterQA)
+        printerQAFollowUp(model);
+
+    // Handlers of the signals above may have moved the step.
+    if (noted >= eStepLandingsPage)
+        model.m_step = noted;
+    emit model.sgJumpToWorkflowStep(model.m_step);
+}
+
+void WorkflowFiles::printerQAFollowUp(WorkflowModel& model)
+{
+    if (!model.m_printerModel || !model.m_qaInfo) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("WorkflowModel: printer QA follow-up without its models."));
+        return;
+    }
+    TestChartInfo& chart = model.m_printerModel->chart();
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    chart.setPatches(model.m_qaInfo->controlWedgePatches, coreGroup);
+    int rows = 0;
+    int columns = 0;
+    WorkflowModel::controlWedgeLayout(model.m_qaInfo->controlWedgeType, rows, columns);
+    chart.setNumberPatchRows(rows);
+    chart.setNumberPatchColumns(columns);
+    emit model.sgPrinterQAInfoChanged();
+    emit model.sgReferenceFileSelected(QFileInfo(model.m_qaInfo->referenceFileName).fileName());
+
+    ReferenceQASettingsModel* reference = WorkflowPages::instance().referenceQASettingsModel;
+    if (!reference) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("WorkflowModel: the reference QA settings model is not built; the wedge is not matched."));
+    } else {
+        TestChartInfo wedgeChart;
+        wedgeChart.setColorSpace(TestChartColorSpaceCMYK);
+        wedgeChart.setPatches(model.m_qaInfo->controlWedgePatches, coreGroup);
+        TestChartInfo referenceChart;
+        referenceChart.setColorSpace(TestChartColorSpaceCMYK);
+        referenceChart.setPatches(model.m_qaInfo->referencePatches, coreGroup);
+        QList<ZVCT::Patch> wedge = model.m_qaInfo->controlWedgePatches;
+        if (reference->matchWedgeToReference(wedge, model.m_qaInfo->referencePatches)) {
+            wedgeChart.setPatches(wedge, coreGroup);
+            emit model.sgQAReferenceFileSelected(wedgeChart);
+            for (eWorkflowStep step : { eStepMeasurement, eStepPrinterQAReference, eStepTestChart })
+                emit model.sgWorkflowStepSetGreen(step, true);
+        }
+    }
+    emit model.sgWorkflowStepSetGreen(eStepTestChart, true);
+}
+
+void installWorkflowFileHandler()
+{
+    static WorkflowFiles files;
+    WorkflowModel::setFileHandler(&files);
+}
