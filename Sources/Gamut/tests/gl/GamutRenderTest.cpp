@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <dlfcn.h>
+
 #include <cmath>
 #include <map>
 #include <memory>
@@ -19,6 +21,9 @@ class GlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // Mesa's software driver is unloaded at exit; kept mapped, the allocations it keeps for the
+        // process show under its name, so the sanitizer's suppressions can name them.
+        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
         static int argc = 1;
         static char name[] = "Gamut_gl_tests";
         static char* argv[] = { name, nullptr };
