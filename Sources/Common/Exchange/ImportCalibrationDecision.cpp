@@ -2,6 +2,16 @@
 
 #include "MainLog.h"
 
+namespace {
+
+ImportCalibrationDialogStep& dialogStep()
+{
+    static ImportCalibrationDialogStep step;
+    return step;
+}
+
+} // namespace
+
 bool askImportCalibrationStandard(
     int& target, int& source, bool hasSpectralData, bool isAnchorCalibration, int workflowType)
 {
@@ -29,10 +39,19 @@ bool askImportCalibrationStandard(
         target = source;
         return true;
     }
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("The calibration standard of the imported data cannot be settled: the declare-and-convert "
-                       "dialog is not available (declared %1, wanted %2).")
-            .arg(source)
-            .arg(target));
-    return false;
+
+    if (!dialogStep()) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The calibration standard of the imported data cannot be settled: the declare-and-convert "
+                           "dialog is not available (declared %1, wanted %2).")
+                .arg(source)
+                .arg(target));
+        return false;
+    }
+    return dialogStep()(target, source, hasSpectralData, isAnchorCalibration, workflowType);
+}
+
+void setImportCalibrationDialogStep(ImportCalibrationDialogStep step)
+{
+    dialogStep() = std::move(step);
 }

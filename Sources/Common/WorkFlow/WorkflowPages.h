@@ -21,6 +21,16 @@ public:
     virtual void disconnectMeasurementView(WorkFlow* workflow) = 0;
 };
 
+// A profile page as the step panel sees it when a workflow is left: whether the page has what
+// a profile needs, whether it made one, and starting the build.
+class WorkflowProfilePage {
+public:
+    virtual ~WorkflowProfilePage() = default;
+    virtual bool isDataComplete() const = 0;
+    virtual bool isProfileCreated() const = 0;
+    virtual void onCreateAndSaveProfile() = 0;
+};
+
 struct WorkflowPages {
     // The printer workflows' measurement model and the chart it holds.
     MeasurementModel* measurementModel = nullptr;
@@ -32,6 +42,9 @@ struct WorkflowPages {
     TestChartModel* testChartModel = nullptr;
     PatchSetModel* patchSetModel = nullptr;
     LightingParametersModel* lightingParametersModel = nullptr;
+    // The display and printer profile pages, asked before a workflow with an unbuilt profile is left.
+    WorkflowProfilePage* displayProfilePage = nullptr;
+    WorkflowProfilePage* printerProfilePage = nullptr;
 
     static WorkflowPages& instance();
     // Every entry back to null, so a test starts afresh.

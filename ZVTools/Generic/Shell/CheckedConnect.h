@@ -4,8 +4,12 @@
 
 #include <QObject>
 
-// A connection that fails shows as Qt's own warning.
+// A connection that fails shows as Qt's own warning and is counted.
 void checkedConnect(const QObject* sender, const char* signal, const QObject* receiver, const char* slot,
     Qt::ConnectionType type = Qt::AutoConnection);
+
+// How many checkedConnect calls failed in this process, so tests can see a mistyped signature.
+int checkedConnectFailures();
+void resetCheckedConnectFailures();
 
 #endif

@@ -1,15 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QRadioButton>
 
 #include "CGATSOptionsInfo.h"
 #include "CGATSTestDialect.h"
+#include "ImportCalibrationDecision.h"
+#include "ImportCalibrationDialogStep.h"
+#include "ImportDeclareAndConvertDialog.h"
 #include "LogFileWatch.h"
 #include "ModalAnswer.h"
 #include "PlusNColor.h"
+#include "ScriptedDialogs.h"
 #include "SelectMeasurementConditionDialog.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
@@ -22,13 +28,15 @@ protected:
     {
         ExchangeTest::ensureApplication();
         WorkflowModel::resetForTests();
-        // As the reading pages do.
-        CGATSFile::setMeasurementConditionQuestion(askMeasurementConditionInDialog);
         ASSERT_TRUE(folder.isValid());
+        // As the reading pages and the program do.
+        CGATSFile::setMeasurementConditionQuestion(askMeasurementConditionInDialog);
+        setImportCalibrationDialogStep(askImportCalibrationInDialog);
     }
     void TearDown() override
     {
         CGATSFile::setMeasurementConditionQuestion({});
+        setImportCalibrationDialogStep({});
         WorkflowModel::resetForTests();
     }
 
@@ -237,14 +245,72 @@ TEST_F(CGATSFileReadTest, DeviceValuesAloneAreNotAskedAbout)
 TEST_F(CGATSFileReadTest, UnsettledCalibrationStandardKeepsThePatches)
 {
     const QString path = variant(QStringLiteral("nostandard.txt"), QStringLiteral("DEVCALSTD\t\"ZVGA\""), nullptr);
-    LogFileWatch log;
+    ScriptedDialogs cancel([](QDialog&) { return int(QDialog::Rejected); });
     EXPECT_EQ(file.read(path, chart, &header), CGATSFile::ReadCalibrationUnsettled);
+    EXPECT_EQ(cancel.runs, 1);
     EXPECT_EQ(chart.patchCount(), 0);
     EXPECT_TRUE(chart.titleString().isEmpty());
     EXPECT_EQ(chart.testChartType(), 14); // the type and grid come first
-    EXPECT_EQ(log.errors(),
-        QStringList { QStringLiteral("The calibration standard of the imported data cannot be settled: the "
-                                     "declare-and-convert dialog is not available (declared 0, wanted 1).") });
+}
+
+TEST_F(CGATSFileReadTest, ForeignStandardOfSpectraIsConvertedAsChosen)
+{
+    WorkflowModel::setCurrentWorkflowType(6, -1);
+    const QString path
+        = variant(QStringLiteral("kvdi.txt"), QStringLiteral("DEVCALSTD\t\"ZVGA\""), "DEVCALSTD\t\"KVDI\"");
+    QStringList declared;
+    QString recommended;
+    QString title;
+    bool importShown = false;
+    ScriptedDialogs accept([&](QDialog& shown) {
+        auto& dialog = static_cast<ImportDeclareAndConvertDialog&>(shown);
+        for (int i = 0; i < dialog.declareBox()->count(); ++i)
+            declared << dialog.declareBox()->itemText(i);
+        recommended = dialog.importBox()->currentText();
+        title = dialog.windowTitle();
+        importShown = !dialog.importBox()->isHidden();
+        EXPECT_EQ(QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor,
+            Qt::ArrowCursor);
+        EXPECT_TRUE(dialog.promptLabel()->text().contains(QStringLiteral("uses a different standard")));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(file.read(path, chart, &header), CGATSFile::ReadOk);
+    EXPECT_EQ(accept.runs, 1);
+    EXPECT_EQ(declared, QStringList { QStringLiteral("KVDI - Korvath") });
+    EXPECT_EQ(recommended, QStringLiteral("ZVGA (recommended)"));
+    EXPECT_EQ(title, QStringLiteral("Import and Convert Measurements"));
+    EXPECT_TRUE(importShown);
+    EXPECT_EQ(header.calibrationStandard, 1);
+    ZVCT::MeasuredColorValue* measured = nullptr;
+    ZVCT::ColorValue* value = nullptr;
+    ZVCT::SpectralColorValue* spectral = nullptr;
+    ASSERT_TRUE(chart.patches().at(3).measuredColor(eIlluminationM2, measured));
+    ASSERT_TRUE(measured->colorValues().colorValue(kZVColorSpaceSpectral, value));
+    ASSERT_TRUE(value->toSpectral(spectral));
+    EXPECT_EQ(spectral->calibrationStandard(), eCalibrationStandardZVGA);
+}
+
+TEST_F(CGATSFileReadTest, DataWithoutSpectraOrStandardIsDeclared)
+{
+    WorkflowModel::setCurrentWorkflowType(6, -1);
+    const QString path = writeFile(folder, QStringLiteral("lab.txt"),
+        "CGATS.17\nMEASUREMENT_SOURCE\t\"Illumination=D50 ObserverAngle=2 WhiteBase=Abs Filter=UVcut\"\n"
+        "BEGIN_DATA_FORMAT\nSAMPLE_ID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tLAB_L\tLAB_A\tLAB_B\n"
+        "END_DATA_FORMAT\nNUMBER_OF_SETS\t2\nBEGIN_DATA\n1\tA1\t0\t0\t0\t0\t95\t0\t-2\n2\tA2\t10\t20\t30\t40\t50\t"
+        "10\t20\nEND_DATA\n");
+    bool declareMode = false;
+    ScriptedDialogs chooseNist([&](QDialog& shown) {
+        auto& dialog = static_cast<ImportDeclareAndConvertDialog&>(shown);
+        declareMode = dialog.importBox()->isHidden()
+            && dialog.windowTitle() == QStringLiteral("Declare and Convert Measurements");
+        EXPECT_TRUE(dialog.promptLabel()->text().contains(QStringLiteral("spectral data is not available")));
+        dialog.declareBox()->setCurrentIndex(dialog.declareBox()->findText(QStringLiteral("NIST - NIST")));
+        return int(QDialog::Accepted);
+    });
+    ASSERT_EQ(file.read(path, chart, &header), CGATSFile::ReadOk);
+    EXPECT_EQ(chooseNist.runs, 1);
+    EXPECT_TRUE(declareMode);
+    EXPECT_EQ(header.calibrationStandard, 4);
 }
 
 TEST_F(CGATSFileReadTest, DisplayWorkflowsTakeNoReflectiveStandard)

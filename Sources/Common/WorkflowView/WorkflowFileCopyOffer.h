@@ -1,0 +1,31 @@
+// Offers to copy a workflow file dropped from outside the workspace into its workflow folder.
+// The workspace layer installs the real offer; until then the offer is logged as unavailable and
+// nothing is copied.
+#ifndef VELQUOR_WORKFLOWFILECOPYOFFER_H
+#define VELQUOR_WORKFLOWFILECOPYOFFER_H
+
+#include <QString>
+
+#include <functional>
+
+namespace WorkflowFileCopyOffer {
+
+// The workspace folder a kind of workflow file belongs in.
+enum Folder {
+    DisplayWorkflows,
+    ProjectorWorkflows,
+    PrinterWorkflows,
+    MeasureChartWorkflows,
+    MeasureReferenceWorkflows
+};
+
+// True when the file was copied. type and colorSpace choose the printer and chart folders.
+using Offer = std::function<bool(Folder folder, int type, int colorSpace, const QString& path)>;
+
+// An empty offer puts the unavailable one back.
+void install(Offer offer);
+bool offer(Folder folder, int type, int colorSpace, const QString& path);
+
+} // namespace WorkflowFileCopyOffer
+
+#endif

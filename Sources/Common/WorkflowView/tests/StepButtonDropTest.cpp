@@ -1,0 +1,243 @@
+// What a step button announces for the files dropped on it.
+
+#include <gtest/gtest.h>
+
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+
+#include "LogFileWatch.h"
+#include "PanelTestSupport.h"
+#include "WorkflowButton.h"
+#include "WorkflowFileCopyOffer.h"
+
+namespace {
+
+// Every signal of the button, in order, as "name path" or "animate step".
+class Recorder {
+public:
+    explicit Recorder(WorkflowButton& button)
+    {
+        const auto path = [this](const char* name) {
+            return [this, name](const QString& p) { events << QStringLiteral("%1 %2").arg(QLatin1String(name), p); };
+        };
+        QObject::connect(&button, &WorkflowButton::sgPatchSetDropped, path("patchSet"));
+        QObject::connect(&button, &WorkflowButton::sgTestChartDropped, path("testChart"));
+        QObject::connect(&button, &WorkflowButton::sgMeasurementDropped, path("measurement"));
+        QObject::connect(&button, &WorkflowButton::sgDataA_Dropped, path("dataA"));
+        QObject::connect(&button, &WorkflowButton::sgDataB_Dropped, path("dataB"));
+        QObject::connect(&button, &WorkflowButton::sgMeasurementsDropped,
+            [this](const QStringList& p) { events << QStringLiteral("measurements ") + p.join(QLatin1Char('|')); });
+        QObject::connect(&button, &WorkflowButton::sgLinearizationResultsDropped, path("linearization"));
+        QObject::connect(&button, &WorkflowButton::sgProfileSettingsDropped, path("profileSettings"));
+        QObject::connect(&button, &WorkflowButton::sgLightingParametersDropped, path("lighting"));
+        QObject::connect(&button, &WorkflowButton::sgIccProfileDropped, path("icc"));
+        QObject::connect(&button, &WorkflowButton::sgDeviceLinkProfileSettingsDropped, path("linkSettings"));
+        QObject::connect(&button, &WorkflowButton::sgSourceProfileDropped, path("source"));
+        QObject::connect(&button, &WorkflowButton::sgDestinationProfileDropped, path("destination"));
+        QObject::connect(&button, &WorkflowButton::sgDefineChartDropped, path("defineChart"));
+        QObject::connect(&button, &WorkflowButton::sgDisplayProfileOptionsDropped, path("displayOptions"));
+        QObject::connect(&button, &WorkflowButton::sgDisplayProfileSettingsDropped, path("displaySettings"));
+        QObject::connect(&button, &WorkflowButton::sgDisplayMeasurementsDropped, path("displayMeasurements"));
+        QObject::connect(&button, &WorkflowButton::sgWorkflowDropped, path("workflow"));
+        QObject::connect(&button, &WorkflowButton::sgAnimateUpdate,
+            [this](eWorkflowStep step) { events << QStringLiteral("animate %1").arg(int(step)); });
+        QObject::connect(&button, &WorkflowButton::sgRebuildAssetView,
+            [this](eWorkflowType type) { events << QStringLiteral("rebuild %1").arg(int(type)); });
+    }
+    QStringList events;
+};
+
+void drop(WorkflowButton& button, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    button.dropEvent(&event);
+}
+
+QList<QUrl> files(const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
+
+struct DropCase {
+    int type;
+    int step;
+    QStringList paths;
+    QStringList expected; // with P standing for the first path
+};
+
+class StepButtonDrops : public ::testing::Test, private PanelTest::ApplicationFirst {
+protected:
+    void TearDown() override
+    {
+        WorkflowFileCopyOffer::install({});
+        WorkflowModel::resetForTests();
+    }
+};
+
+} // namespace
+
+TEST_F(StepButtonDrops, StepRules)
+{
+    const QString icc = QStringLiteral("/data/Print.ICC");
+    const QList<DropCase> cases {
+        { 6, 4, { icc }, { "icc P", "animate 4" } },
+        { 6, 4, { "/d/a.mxf" }, { "animate 4" } },
+        { 6, 6, { icc }, { "icc P", "animate 6" } },
+        { 6, 6, { "/d/a.pxf" }, { "patchSet P", "animate 6" } },
+        { 6, 6, { "/d/photo.jpg" }, { "animate 6" } },
+        { 6, 58, { "/d/a.txf" }, { "patchSet P", "animate 58" } },
+        { 6, 7, { "/d/a.rmxf" }, { "testChart P", "animate 7" } },
+        { 6, 7, { "/d/a.pxf" }, { "animate 7" } },
+        { 6, 8, { icc }, { "icc P", "animate 8" } },
+        { 6, 8, { "/d/a.cxf" }, { "measurement P", "animate 8" } },
+        { 6, 8, { "/d/a.txt" }, { "measurement P", "animate 8" } },
+        { 9, 8, { "/d/a.txt" }, { "measurement P", "animate 8" } },
+        { 7, 8, { "/d/a.txt" }, {} },
+        { 13, 8, { "/d/a.txt" }, {} },
+        { 6, 8, { "/d/a.mxf", "/d/b.mxf" }, { "measurements /d/a.mxf|/d/b.mxf", "animate 8" } },
+        { 6, 9, { "/d/a.mxf", "/d/b.mxf" }, { "measurement P", "animate 9" } },
+        { 6, 9, { "/d/a.txt" }, { "animate 9" } },
+        { 10, 26, { "/d/a.mxf" }, { "measurement P", "animate 26" } },
+        { 12, 34, { "/d/a.mxf" }, { "measurement P", "animate 34" } },
+        { 9, 10, { "/d/a.rxf" }, { "linearization P", "animate 10" } },
+        { 9, 10, { "/d/a.mxf" }, {} },
+        { 8, 11, { "/d/a.oxf" }, { "measurement P", "animate 11" } },
+        { 8, 11, { icc }, { "icc P", "animate 11" } },
+        { 6, 12, { "/d/a.lxf" }, { "lighting P", "animate 12" } },
+        { 6, 12, { "/d/photo.jpg" }, {} },
+        { 6, 13, { "/d/a.sxf" }, { "profileSettings P", "animate 13" } },
+        { 6, 14, { icc }, { "icc P", "animate 14" } },
+        { 6, 14, { "/d/a.sxf" }, {} },
+        { 1, 20, { "/d/a.icm" }, { "icc P", "animate 20" } },
+        { 20, 42, { icc }, { "icc P", "animate 42" } },
+        { 1, 16, { "/d/a.ppxf" }, { "displayOptions P", "animate 16" } },
+        { 1, 17, { "/d/a.dpsf" }, { "displaySettings P", "animate 17" } },
+        { 1, 18, { "/d/a.dptf" }, { "patchSet P", "animate 18" } },
+        { 1, 19, { icc }, { "icc P", "animate 17", "animate 16", "animate 19" } },
+        { 1, 19, { "/d/a.pmxf" }, { "displayMeasurements P", "animate 16", "animate 19" } },
+        { 1, 19, { "/d/a.mxf" }, {} },
+        { 15, 36, { icc }, { "dataA P", "animate 36" } },
+        { 15, 36, { "/d/a.txt" }, { "dataA P", "animate 36" } },
+        { 15, 37, { icc }, { "dataB P" } },
+        { 15, 37, { "/d/a.cmxf" }, { "dataB P", "animate 37" } },
+        { 20, 43, { "/d/a.lsxf" }, { "linkSettings P", "animate 43" } },
+        { 20, 44, { icc }, { "destination P", "animate 44" } },
+        { 20, 45, { icc }, { "source P", "animate 45" } },
+        { 20, 45, { "/d/a.lsxf" }, {} },
+        { 18, 57, { "/d/a.cmxf" }, { "defineChart P", "animate 57" } },
+        { 18, 57, { "/d/a.mxf" }, { "animate 57" } },
+        { 6, 0, { icc }, {} },
+        { 6, 0, { "/d/a.pxf" }, {} },
+        { 6, 31, { icc }, {} },
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " step " << c.step << " "
+                                        << c.paths.join(QLatin1Char(',')).toStdString());
+        WorkflowModel::setCurrentWorkflowType(c.type, 1);
+        WorkflowButton button;
+        button.workflowStep = eWorkflowStep(c.step);
+        Recorder recorder(button);
+        drop(button, files(c.paths));
+        QStringList expected = c.expected;
+        expected.replaceInStrings(QStringLiteral(" P"), QLatin1Char(' ') + c.paths.first());
+        EXPECT_EQ(recorder.events, expected);
+    }
+}
+
+TEST_F(StepButtonDrops, WorkflowFilesAreAnnouncedAndOfferedForCopying)
+{
+    struct Offer {
+        int folder;
+        int type;
+        int colorSpace;
+        QString path;
+    };
+    QList<Offer> offers;
+    WorkflowFileCopyOffer::install(
+        [&](WorkflowFileCopyOffer::Folder folder, int type, int colorSpace, const QString& path) {
+            offers.append({ int(folder), type, colorSpace, path });
+            return true;
+        });
+    WorkflowModel::setCurrentWorkflowType(6, 2);
+    const QString file = QStringLiteral("/home/user/Desktop/Print Run.PWXF");
+    {
+        WorkflowButton button;
+        button.workflowStep = eWorkflowStep(6);
+        Recorder recorder(button);
+        drop(button, files({ file }));
+        EXPECT_EQ(recorder.events, (QStringList { "animate 14", "workflow " + file, "rebuild 6" }));
+        ASSERT_EQ(offers.size(), 1);
+        EXPECT_EQ(offers.at(0).folder, int(WorkflowFileCopyOffer::PrinterWorkflows));
+        EXPECT_EQ(offers.at(0).type, 6);
+        EXPECT_EQ(offers.at(0).colorSpace, 2);
+        EXPECT_EQ(offers.at(0).path, file);
+    }
+    {
+        // With a second file there is no copy offer and the step rules run on the same path.
+        WorkflowButton button;
+        button.workflowStep = eWorkflowStep(6);
+        Recorder recorder(button);
+        drop(button, files({ file, QStringLiteral("/d/other.pxf") }));
+        EXPECT_EQ(recorder.events, (QStringList { "animate 14", "workflow " + file, "animate 6" }));
+        EXPECT_EQ(offers.size(), 1);
+    }
+    {
+        // A display workflow file in a printer workflow is no workflow.
+        WorkflowButton button;
+        button.workflowStep = eWorkflowStep(14);
+        Recorder recorder(button);
+        drop(button, files({ QStringLiteral("/d/screen.dwxf") }));
+        EXPECT_TRUE(recorder.events.isEmpty());
+    }
+    {
+        // A button still at step 0 reacts to workflow files only; a refused copy rebuilds nothing.
+        WorkflowFileCopyOffer::install([](WorkflowFileCopyOffer::Folder, int, int, const QString&) { return false; });
+        WorkflowModel::setCurrentWorkflowType(1, -1);
+        WorkflowButton button;
+        Recorder recorder(button);
+        drop(button, files({ QStringLiteral("/d/screen.DWXF") }));
+        EXPECT_EQ(recorder.events, (QStringList { "animate 20", "workflow /d/screen.DWXF" }));
+    }
+}
+
+TEST_F(StepButtonDrops, WithoutTheWorkspaceLayerTheCopyIsRefusedAndLogged)
+{
+    WorkflowModel::setCurrentWorkflowType(18, 1);
+    WorkflowButton button;
+    Recorder recorder(button);
+    LogFileWatch log;
+    drop(button, files({ QStringLiteral("/d/chart.cwxf") }));
+    EXPECT_EQ(recorder.events, (QStringList { "animate 14", "workflow /d/chart.cwxf" }));
+    EXPECT_EQ(log.errors(),
+        QStringList { QStringLiteral(
+            "The workspace folders are not available: /d/chart.cwxf was not copied into the workspace.") });
+}
+
+TEST_F(StepButtonDrops, PathsReachTheSignalsDecoded)
+{
+    WorkflowModel::setCurrentWorkflowType(6, 1);
+    const QString odd = QStringLiteral("/home/user/Mess 100% #1 Grüße.icc");
+    WorkflowButton button;
+    button.workflowStep = eWorkflowStep(14);
+    Recorder recorder(button);
+    drop(button, files({ odd }));
+    EXPECT_EQ(recorder.events, (QStringList { "icc " + odd, "animate 14" }));
+
+    // Several files on the measurement step: every path decoded.
+    button.workflowStep = eWorkflowStep(8);
+    recorder.events.clear();
+    drop(button, files({ QStringLiteral("/d/a b.mxf"), QStringLiteral("/d/c%d.mxf") }));
+    EXPECT_EQ(recorder.events, (QStringList { "measurements /d/a b.mxf|/d/c%d.mxf", "animate 8" }));
+
+    // A non-local URL keeps its text, with an escaped backslash made plain in either case.
+    button.workflowStep = eWorkflowStep(14);
+    recorder.events.clear();
+    drop(button, { QUrl(QStringLiteral("smb://server/share%5cprofiles%5CPrint.icc")) });
+    EXPECT_EQ(recorder.events, (QStringList { "icc smb://server/share\\profiles\\Print.icc", "animate 14" }));
+}

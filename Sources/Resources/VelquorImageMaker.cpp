@@ -1,0 +1,303 @@
+// Draws the program's images from a text manifest and writes them with a resource collection file
+// that lists each under its resource path. Run at build time; every picture is our own drawing.
+//
+// usage: VelquorImageMaker <manifest> <output folder> <collection file name>
+// Manifest lines: "<resource path>|<width>|<height>|<kind> [arguments]"; '#' starts a comment.
+
+#include <QByteArray>
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QSaveFile>
+#include <QStringList>
+#include <QTextStream>
+#include <QtMath>
+
+#include <cstdio>
+
+namespace {
+
+QColor colorArg(const QStringList& args, int first, const QColor& fallback)
+{
+    if (args.size() < first + 3)
+        return fallback;
+    const int alpha = args.size() > first + 3 ? args.at(first + 3).toInt() : 255;
+    return QColor(args.at(first).toInt(), args.at(first + 1).toInt(), args.at(first + 2).toInt(), alpha);
+}
+
+void drawCheck(QPainter& p, const QRectF& r, const QColor& disc)
+{
+    p.setPen(Qt::NoPen);
+    p.setBrush(disc);
+    p.drawEllipse(r.adjusted(1, 1, -1, -1));
+    QPen pen(Qt::white, qMax(1.5, r.width() / 9.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    QPainterPath tick;
+    tick.moveTo(r.left() + r.width() * 0.27, r.top() + r.height() * 0.52);
+    tick.lineTo(r.left() + r.width() * 0.44, r.top() + r.height() * 0.70);
+    tick.lineTo(r.left() + r.width() * 0.74, r.top() + r.height() * 0.32);
+    p.drawPath(tick);
+}
+
+void drawWheel(QPainter& p, const QRectF& r, int lit, int spokes)
+{
+    p.translate(r.center());
+    const double outer = qMin(r.width(), r.height()) / 2.0 - 0.5;
+    for (int i = 0; i < spokes; ++i) {
+        const int distance = (i - lit + spokes) % spokes;
+        const int grey = 240 - distance * 160 / spokes;
+        QPen pen(QColor(grey, grey, grey, 255 - distance * 12), qMax(1.5, outer / 4.5), Qt::SolidLine, Qt::RoundCap);
+        p.setPen(pen);
+        p.drawLine(QPointF(0, -outer * 0.45), QPointF(0, -outer * 0.92));
+        p.rotate(360.0 / spokes);
+    }
+}
+
+void drawUpdateWheel(QPainter& p, const QRectF& r, int frame)
+{
+    p.translate(r.center());
+    p.rotate(frame * 60.0);
+    const double radius = qMin(r.width(), r.height()) / 2.0 - 3;
+    QPen pen(QColor(70, 150, 230), qMax(2.0, radius / 3.5), Qt::SolidLine, Qt::FlatCap);
+    p.setPen(pen);
+    const QRectF ring(-radius, -radius, 2 * radius, 2 * radius);
+    p.drawArc(ring, 20 * 16, 140 * 16);
+    p.drawArc(ring, 200 * 16, 140 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(70, 150, 230));
+    for (int half = 0; half < 2; ++half) {
+        QPolygonF head;
+        head << QPointF(radius - 3.5, -1) << QPointF(radius + 3.5, -1) << QPointF(radius, 4);
+        p.save();
+        p.rotate(-20 + half * 180.0);
+        p.drawPolygon(head);
+        p.restore();
+    }
+}
+
+void drawPadlock(QPainter& p, const QRectF& r, const QColor& color, bool outlined)
+{
+    const double w = r.width();
+    const double h = r.height();
+    QRectF body(r.left() + w * 0.18, r.top() + h * 0.45, w * 0.64, h * 0.48);
+    QPen shackle(color, qMax(1.0, w * 0.09));
+    p.setPen(shackle);
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(r.left() + w * 0.30, r.top() + h * 0.10, w * 0.40, h * 0.62), 0, 180 * 16);
+    p.drawLine(QPointF(r.left() + w * 0.30, r.top() + h * 0.41), QPointF(r.left() + w * 0.30, r.top() + h * 0.47));
+    p.drawLine(QPointF(r.left() + w * 0.70, r.top() + h * 0.41), QPointF(r.left() + w * 0.70, r.top() + h * 0.47));
+    p.setPen(outlined ? QPen(color.darker(160), 1) : Qt::NoPen);
+    p.setBrush(color);
+    p.drawRoundedRect(body, w * 0.06, w * 0.06);
+}
+
+bool drawImage(QImage& image, const QString& kind, const QStringList& args)
+{
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(0, 0, image.width(), image.height());
+    if (kind == QLatin1String("fill")) {
+        p.fillRect(r, colorArg(args, 0, Qt::gray));
+    } else if (kind == QLatin1String("check")) {
+        drawCheck(p, r, colorArg(args, 0, QColor(205, 40, 40)));
+    } else if (kind == QLatin1String("badge")) {
+        p.setPen(QPen(Qt::white, 1.5));
+        p.setBrush(QColor(200, 30, 30));
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.height() / 2 - 1, r.height() / 2 - 1);
+    } else if (kind == QLatin1String("button") || kind == QLatin1String("buttonpushed")) {
+        const bool pushed = kind == QLatin1String("buttonpushed");
+        QLinearGradient fill(0, 0, 0, r.height());
+        fill.setColorAt(0, pushed ? QColor(90, 90, 96) : QColor(235, 235, 240));
+        fill.setColorAt(1, pushed ? QColor(50, 50, 56) : QColor(170, 170, 178));
+        p.setPen(QPen(QColor(60, 60, 60, 180), 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(r.adjusted(8, 8, -8, -8), r.width() / 10, r.width() / 10);
+    } else if (kind == QLatin1String("spin")) {
+        drawWheel(p, r, args.value(0).toInt(), 12);
+    } else if (kind == QLatin1String("update")) {
+        drawUpdateWheel(p, r, args.value(0).toInt());
+    } else if (kind == QLatin1String("triangle")) {
+        // arguments: direction (down, right, left, up) and a colour
+        const QString direction = args.value(0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(colorArg(args, 1, QColor(220, 220, 220)));
+        QPolygonF shape;
+        const double w = r.width();
+        const double h = r.height();
+        if (direction == QLatin1String("down"))
+            shape << QPointF(w * 0.1, h * 0.25) << QPointF(w * 0.9, h * 0.25) << QPointF(w * 0.5, h * 0.8);
+        else if (direction == QLatin1String("up"))
+            shape << QPointF(w * 0.1, h * 0.75) << QPointF(w * 0.9, h * 0.75) << QPointF(w * 0.5, h * 0.2);
+        else if (direction == QLatin1String("left"))
+            shape << QPointF(w * 0.85, h * 0.1) << QPointF(w * 0.85, h * 0.9) << QPointF(w * 0.1, h * 0.5);
+        else
+            shape << QPointF(w * 0.15, h * 0.1) << QPointF(w * 0.15, h * 0.9) << QPointF(w * 0.9, h * 0.5);
+        p.drawPolygon(shape);
+    } else if (kind == QLatin1String("well") || kind == QLatin1String("welllock")) {
+        p.setPen(QPen(QColor(30, 30, 30), 1));
+        QLinearGradient fill(0, 0, 0, r.height());
+        fill.setColorAt(0, QColor(60, 60, 64));
+        fill.setColorAt(1, QColor(110, 110, 116));
+        p.setBrush(fill);
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), r.height() / 2 - 1, r.height() / 2 - 1);
+        if (kind == QLatin1String("welllock"))
+            drawPadlock(p, QRectF(r.width() / 2 - 6, 2, 12, r.height() - 4), QColor(200, 200, 200), false);
+    } else if (kind == QLatin1String("knob") || kind == QLatin1String("knobpushed")) {
+        QRadialGradient fill(r.center() - QPointF(2, 2), r.width() * 0.7);
+        fill.setColorAt(0, kind == QLatin1String("knob") ? QColor(250, 250, 250) : QColor(190, 200, 230));
+        fill.setColorAt(1, kind == QLatin1String("knob") ? QColor(170, 170, 175) : QColor(110, 125, 170));
+        p.setPen(QPen(QColor(40, 40, 40), 1));
+        p.setBrush(fill);
+        p.drawEllipse(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    } else if (kind == QLatin1String("guide")) {
+        p.setPen(QPen(colorArg(args, 0, QColor(250, 200, 60)), 4));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(3, 3, -3, -3), 12, 12);
+    } else if (kind == QLatin1String("warning")) {
+        QPolygonF triangle;
+        triangle << QPointF(r.width() / 2, 2) << QPointF(r.width() - 2, r.height() - 2) << QPointF(2, r.height() - 2);
+        p.setPen(QPen(QColor(120, 80, 0), 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(250, 195, 40));
+        p.drawPolygon(triangle);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 30, 0));
+        const double x = r.width() / 2;
+        p.drawRoundedRect(QRectF(x - 2.5, r.height() * 0.32, 5, r.height() * 0.36), 2, 2);
+        p.drawEllipse(QPointF(x, r.height() * 0.80), 3, 3);
+    } else if (kind == QLatin1String("lock")) {
+        drawPadlock(p, r, colorArg(args, 0, Qt::white), true);
+    } else if (kind == QLatin1String("icon")) {
+        // A rounded tile with a simple mark: the step buttons' and the panel's pictures.
+        // arguments: R G B [mark], mark one of none, ring, dot, bars, grid, cross, wave
+        const QColor tile = colorArg(args.mid(0, 3), 0, QColor(90, 110, 160));
+        const QString mark = args.value(3);
+        QLinearGradient fill(0, 0, 0, r.height());
+        fill.setColorAt(0, tile.lighter(135));
+        fill.setColorAt(1, tile.darker(125));
+        p.setPen(QPen(tile.darker(170), 1));
+        p.setBrush(fill);
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), r.width() / 7, r.width() / 7);
+        p.setPen(QPen(QColor(255, 255, 255, 220), qMax(1.0, r.width() / 16)));
+        p.setBrush(Qt::NoBrush);
+        const QRectF inner = r.adjusted(r.width() * 0.25, r.height() * 0.25, -r.width() * 0.25, -r.height() * 0.25);
+        if (mark == QLatin1String("ring")) {
+            p.drawEllipse(inner);
+        } else if (mark == QLatin1String("dot")) {
+            p.setBrush(QColor(255, 255, 255, 220));
+            p.drawEllipse(
+                inner.adjusted(inner.width() / 4, inner.height() / 4, -inner.width() / 4, -inner.height() / 4));
+        } else if (mark == QLatin1String("bars")) {
+            for (int i = 0; i < 3; ++i) {
+                const double x = inner.left() + inner.width() * (0.15 + 0.35 * i);
+                p.drawLine(QPointF(x, inner.bottom()), QPointF(x, inner.bottom() - inner.height() * (0.4 + 0.3 * i)));
+            }
+        } else if (mark == QLatin1String("grid")) {
+            for (int i = 0; i <= 3; ++i) {
+                p.drawLine(QPointF(inner.left() + inner.width() * i / 3, inner.top()),
+                    QPointF(inner.left() + inner.width() * i / 3, inner.bottom()));
+                p.drawLine(QPointF(inner.left(), inner.top() + inner.height() * i / 3),
+                    QPointF(inner.right(), inner.top() + inner.height() * i / 3));
+            }
+        } else if (mark == QLatin1String("cross")) {
+            p.drawLine(inner.topLeft(), inner.bottomRight());
+            p.drawLine(inner.topRight(), inner.bottomLeft());
+        } else if (mark == QLatin1String("wave")) {
+            QPainterPath wave;
+            wave.moveTo(inner.left(), inner.center().y());
+            wave.cubicTo(inner.left() + inner.width() / 3, inner.top(), inner.left() + inner.width() * 2 / 3,
+                inner.bottom(), inner.right(), inner.center().y());
+            p.drawPath(wave);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The collection file names a picture by a plain file name and gives its resource path as alias.
+QString xmlEscaped(QString text)
+{
+    return text.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('>'), QLatin1String("&gt;"))
+        .replace(QLatin1Char('"'), QLatin1String("&quot;"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: VelquorImageMaker <manifest> <output folder> <collection file name>\n");
+        return 2;
+    }
+    const QString manifestPath = QString::fromLocal8Bit(argv[1]);
+    const QDir output(QString::fromLocal8Bit(argv[2]));
+    const QString collectionName = QString::fromLocal8Bit(argv[3]);
+    QFile manifest(manifestPath);
+    if (!manifest.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        std::fprintf(stderr, "VelquorImageMaker: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    if (!output.mkpath(QStringLiteral("png"))) {
+        std::fprintf(stderr, "VelquorImageMaker: cannot make %s/png\n", argv[2]);
+        return 1;
+    }
+
+    QString collection;
+    QTextStream xml(&collection);
+    xml << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+    QStringList seen;
+    int lineNumber = 0;
+    int count = 0;
+    QTextStream in(&manifest);
+    while (!in.atEnd()) {
+        ++lineNumber;
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('|'));
+        const QString resourcePath = fields.value(0).trimmed();
+        bool widthOk = false;
+        bool heightOk = false;
+        const int width = fields.value(1).trimmed().toInt(&widthOk);
+        const int height = fields.value(2).trimmed().toInt(&heightOk);
+        QStringList drawing = fields.value(3).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (fields.size() != 4 || !resourcePath.startsWith(QLatin1String(":/")) || !widthOk || !heightOk || width < 1
+            || height < 1 || width > 2048 || height > 2048 || drawing.isEmpty() || seen.contains(resourcePath)) {
+            std::fprintf(stderr, "%s:%d: bad or repeated entry\n", argv[1], lineNumber);
+            return 1;
+        }
+        seen << resourcePath;
+        const QString kind = drawing.takeFirst();
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        if (!drawImage(image, kind, drawing)) {
+            std::fprintf(stderr, "%s:%d: unknown drawing '%s'\n", argv[1], lineNumber, qPrintable(kind));
+            return 1;
+        }
+        const QString fileName = QStringLiteral("png/%1.png").arg(++count, 4, 10, QLatin1Char('0'));
+        QSaveFile png(output.filePath(fileName));
+        if (!png.open(QIODevice::WriteOnly) || !image.save(&png, "PNG") || !png.commit()) {
+            std::fprintf(stderr, "VelquorImageMaker: cannot write %s\n", qPrintable(png.fileName()));
+            return 1;
+        }
+        xml << "  <file alias=\"" << xmlEscaped(resourcePath.mid(2)) << "\">" << fileName << "</file>\n";
+    }
+    xml << "</qresource>\n</RCC>\n";
+    xml.flush();
+
+    QSaveFile qrc(output.filePath(collectionName));
+    if (!qrc.open(QIODevice::WriteOnly) || qrc.write(collection.toUtf8()) < 0 || !qrc.commit()) {
+        std::fprintf(stderr, "VelquorImageMaker: cannot write %s\n", qPrintable(qrc.fileName()));
+        return 1;
+    }
+    return 0;
+}

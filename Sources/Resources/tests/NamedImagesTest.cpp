@@ -1,0 +1,61 @@
+// Every image the code and the forms name is compiled in, at the size its name or its user gives.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QStringList>
+#include <QTextStream>
+
+#include "VelquorImages.h"
+
+namespace {
+
+struct NamedImage {
+    QString path;
+    int width = 0;
+    int height = 0;
+};
+
+QList<NamedImage> namedImages()
+{
+    QList<NamedImage> rows;
+    QFile file(QStringLiteral(VELQUOR_TEST_DATA "/named-images.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return rows;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const QStringList fields = line.split(QLatin1Char('|'));
+        rows.append({ fields.value(0), fields.value(1).toInt(), fields.value(2).toInt() });
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST(NamedImages, EveryNamedPathIsCompiledInAtItsSize)
+{
+    ensureVelquorImages();
+    const QList<NamedImage> rows = namedImages();
+    ASSERT_FALSE(rows.isEmpty());
+    for (const NamedImage& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        ASSERT_TRUE(QFile::exists(row.path));
+        const QImage image(row.path);
+        ASSERT_FALSE(image.isNull());
+        if (row.width > 0) {
+            EXPECT_EQ(image.width(), row.width);
+            EXPECT_EQ(image.height(), row.height);
+        }
+        // A drawing, not a canvas left (nearly) empty: a tenth of it at least is solidly painted.
+        int solid = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                solid += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+        }
+        EXPECT_GE(solid * 10, image.width() * image.height());
+    }
+}
