@@ -3,6 +3,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 
 #include "GamutSources.h"
@@ -180,8 +181,21 @@ void drawRecords(const GamutDescription* mesh)
 
 } // namespace
 
+namespace {
+
+// A mesh loaded from a file has no draw data until updateDrawData; the arrays GL reads must be there.
+bool hasDrawData(const GamutDescription* mesh)
+{
+    return mesh->vertexNormals.size() >= size_t(std::max(mesh->vertexCount, 0))
+        && mesh->vertices.size() >= size_t(std::max(mesh->vertexCount, 0));
+}
+
+} // namespace
+
 void GamutWindow::drawSurface(GamutDescription* mesh)
 {
+    if (!hasDrawData(mesh))
+        return;
     glPushMatrix();
     setupLighting();
     commonSurfaceState();
@@ -242,6 +256,8 @@ void GamutWindow::drawImprovedTriangle(GamutDescription* mesh, int record)
 
 void GamutWindow::drawWireframe(GamutDescription* mesh)
 {
+    if (!hasDrawData(mesh))
+        return;
     glPushMatrix();
     setupLighting();
     commonSurfaceState();

@@ -130,6 +130,14 @@ TEST(GamutRendering, LitSurfaceAndUnlitPoints)
     mixed.save(artifact("gamut-window-transparent.png"));
     EXPECT_EQ(mixed.pixelColor(2, 2), QColor(100, 100, 100));
 
+    // A mesh read from a file with face records but no normals yet draws nothing of itself.
+    GamutDescription loaded;
+    ASSERT_TRUE(loaded.loadFromFile(QStringLiteral(VELQUOR_TEST_DATA "/tetrahedron.txt")));
+    loaded.buildFaceRecords();
+    w.setGamuts({ &loaded });
+    w.updateGL();
+    EXPECT_EQ(w.grabFrameBuffer().pixelColor(2, 2), QColor(100, 100, 100));
+
     // The sRGB gamut as the profile page shows the profile it built, for a person to look at.
     std::vector<GamutVertex> v;
     std::vector<GamutFace> f;
