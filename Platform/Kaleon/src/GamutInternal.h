@@ -4,6 +4,7 @@
 
 #include <lcms2.h>
 
+#include <array>
 #include <vector>
 
 #include "Internal.h"
@@ -18,6 +19,18 @@ struct GamutGrid {
 
     bool contains(const cmsCIELab& lab) const;
 };
+
+// The surface of a profile's gamut as a closed triangle mesh in Lab D50, made from the profile on
+// first use. Every face of the device cube is sampled on a grid whose edges the faces share.
+struct GamutMesh {
+    bool built = false;
+    std::vector<cmsCIELab> vertices;
+    std::vector<std::array<int, 3>> faces; // clockwise seen from outside, in (L*, a*, b*)
+};
+
+// The mesh of profile: the device cube's surface sent to Lab, and every vertex that does not come
+// back through Lab -> device -> Lab within tolerance moved toward the centre until it does.
+KLStatus computeGamutMesh(cmsHPROFILE profile, int nodes, double tolerance, GamutMesh& mesh);
 
 // Fills grid with nodes a side, relative colorimetric; threshold 0 takes the profile kind's own.
 // KL_COLORSPACE_NOTSUPPORTED for anything but a device profile of RGB, CMYK or 5 to 8 colours.

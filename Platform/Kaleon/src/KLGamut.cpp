@@ -31,6 +31,14 @@ using Transform = std::unique_ptr<void, TransformCloser>;
 
 struct _ZVGamutBoundary3D : kaleon::Counted {
     kaleon::GamutGrid grid;
+    // Kept for the mesh, which is made on the first mesh call only.
+    cmsHPROFILE profile = nullptr;
+    kaleon::GamutMesh mesh;
+    ~_ZVGamutBoundary3D()
+    {
+        if (profile)
+            cmsCloseProfile(profile);
+    }
 };
 
 namespace kaleon {
@@ -170,6 +178,8 @@ KL_API ZVGamutBoundary3DRef ZVExtractGamutBoundary3DFromProfile(
             setStatus(status, computed);
             return nullptr;
         }
+        boundary->profile = profile.handle;
+        profile.handle = nullptr;
         setStatus(status, KL_SUCCESS);
         return boundary.release();
     });
@@ -207,5 +217,101 @@ KL_API bool ZVColorInGamut(ZVGamutBoundary3DRef boundary, ZVColorRef color, KLSt
     ZVColorRelease(lab);
     setStatus(status, KL_SUCCESS);
     return inside;
+}
+}
+
+namespace {
+
+// Nodes a side of every device-cube face of the mesh.
+constexpr int kMeshNodes = 33;
+// Largest round-trip difference a mesh vertex keeps, delta E*ab.
+constexpr double kMeshTolerance = 1.0;
+
+bool ensureMesh(ZVGamutBoundary3DRef boundary, KLStatus* status)
+{
+    if (!boundary) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return false;
+    }
+    if (!boundary->mesh.built) {
+        const KLStatus made = kaleon::computeGamutMesh(boundary->profile, kMeshNodes, kMeshTolerance, boundary->mesh);
+        if (made != KL_SUCCESS) {
+            setStatus(status, made);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" {
+
+KL_API long ZVGetNumberOfGamutBoundaryVertices(ZVGamutBoundary3DRef boundary, KLStatus* status)
+{
+    KL_ENTRY(status, -1);
+    return kaleon::guarded<long>(status, -1, [&]() -> long {
+        if (!ensureMesh(boundary, status))
+            return -1;
+        setStatus(status, KL_SUCCESS);
+        return long(boundary->mesh.vertices.size());
+    });
+}
+
+KL_API bool ZVGetGamutBoundaryVertex(ZVGamutBoundary3DRef boundary, long index, ZVColorRef* lab, KLStatus* status)
+{
+    KL_ENTRY(status, false);
+    if (!lab) {
+        setStatus(status, KL_INVALID_PTR);
+        return false;
+    }
+    *lab = nullptr;
+    return kaleon::guarded<bool>(status, false, [&]() -> bool {
+        if (!ensureMesh(boundary, status))
+            return false;
+        if (index < 0 || size_t(index) >= boundary->mesh.vertices.size()) {
+            setStatus(status, KL_OUT_OF_RANGE);
+            return false;
+        }
+        const cmsCIELab& v = boundary->mesh.vertices[size_t(index)];
+        const double coords[3] = { v.L, v.a, v.b };
+        *lab = kaleon::makeColor(kZVColorSpaceLab, coords, 3);
+        setStatus(status, KL_SUCCESS);
+        return true;
+    });
+}
+
+KL_API long ZVGetNumberOfGamutBoundaryFaces(ZVGamutBoundary3DRef boundary, KLStatus* status)
+{
+    KL_ENTRY(status, -1);
+    return kaleon::guarded<long>(status, -1, [&]() -> long {
+        if (!ensureMesh(boundary, status))
+            return -1;
+        setStatus(status, KL_SUCCESS);
+        return long(boundary->mesh.faces.size());
+    });
+}
+
+KL_API bool ZVGetGamutBoundaryFaceIDs(ZVGamutBoundary3DRef boundary, long index, int ids[3], KLStatus* status)
+{
+    KL_ENTRY(status, false);
+    if (!ids) {
+        setStatus(status, KL_INVALID_PTR);
+        return false;
+    }
+    return kaleon::guarded<bool>(status, false, [&]() -> bool {
+        if (!ensureMesh(boundary, status))
+            return false;
+        if (index < 0 || size_t(index) >= boundary->mesh.faces.size()) {
+            setStatus(status, KL_OUT_OF_RANGE);
+            return false;
+        }
+        const auto& face = boundary->mesh.faces[size_t(index)];
+        ids[0] = face[0];
+        ids[1] = face[1];
+        ids[2] = face[2];
+        setStatus(status, KL_SUCCESS);
+        return true;
+    });
 }
 }

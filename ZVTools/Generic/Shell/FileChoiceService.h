@@ -1,0 +1,37 @@
+// Every file the user picks in a dialog comes through the one file-choice service, so that tests
+// can choose the files.
+#ifndef VELQUOR_FILECHOICESERVICE_H
+#define VELQUOR_FILECHOICESERVICE_H
+
+#include <QString>
+
+class QWidget;
+
+class FileChoiceService {
+public:
+    virtual ~FileChoiceService() = default;
+
+    // The chosen existing file, or empty when the choice was cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+        = 0;
+
+    // The service in use: the one set last, else the file-dialog service.
+    static FileChoiceService* instance();
+    // Not taken over; null puts the file-dialog service back.
+    static void setInstance(FileChoiceService* service);
+
+    static QString getOpenFileName(
+        QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+    {
+        return instance()->openFileName(parent, caption, folder, filter);
+    }
+};
+
+// Shows real file dialogs.
+class FileDialogChoiceService : public FileChoiceService {
+public:
+    QString openFileName(
+        QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
+};
+
+#endif
