@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QStatusBar>
+
+#include "LogStream.h"
+#include "MainFrame.h"
+#include "MeasurementModel.h"
+#include "ModelFactory.h"
+#include "MultiLogger.h"
+#include "TestChartWrapper.h"
+#include "WorkFlow.h"
+#include "WorkflowFactory.h"
+#include "WorkflowModel.h"
+#include "WorkflowPages.h"
+#include "WorkflowSettings.h"
+#include "iPhotoButton.h"
+
+namespace {
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "MainFrame_tests";
+    static char* argv[] = { name, nullptr };
+    new QApplication(argc, argv); // kept for the rest of the run
+}
+
+struct ApplicationFirst {
+    ApplicationFirst() { ensureApplication(); }
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    // The edition makes the workflows through the hooks start-up installs.
+    void SetUp() override { installEditionHooks(); }
+    void TearDown() override
+    {
+        WorkflowPages::resetForTests();
+        WorkflowModel::resetForTests();
+    }
+    ApplicationFirst application;
+    TestChartWrapper wrapper;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, BuildsTheWindowAndPublishesItsPages)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    {
+        MainFrame window(&factory, nullptr);
+        EXPECT_EQ(window.size(), QSize(1085, 480));
+        EXPECT_EQ(window.minimumWidth(), 1024);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Velquor"));
+
+        WorkflowPages& pages = WorkflowPages::instance();
+        EXPECT_EQ(pages.workflowView, window.ui._workflowFrame);
+        EXPECT_EQ(pages.workflowModel, window.workflowModel());
+        EXPECT_EQ(pages.measurementModel, factory.getMeasurementModel());
+        EXPECT_EQ(pages.measurementChart, factory.testChartInfo());
+        EXPECT_EQ(WorkFlow::workflowType(), 2);
+
+        EXPECT_EQ(window.ui.leftAssetStackWidget->count(), 7);
+        EXPECT_EQ(window.ui.leftAssetStackWidget->currentWidget()->objectName(),
+            WorkflowSettings::instance()->useEasyMode() ? QStringLiteral("basicPage") : QStringLiteral("workflowPage"));
+
+        EXPECT_EQ(window.statusBar()->height(), 48);
+        EXPECT_EQ(window.helpButton()->width(), 45);
+        EXPECT_FALSE(window.fullScreenButton()->isHidden());
+        for (iPhotoButton* hidden : { window.helpButton(), window.homeButton(), window.assetsButton(),
+                 window.loadWorkflowButton(), window.saveWorkflowButton() })
+            EXPECT_TRUE(hidden->isHidden());
+
+        EXPECT_EQ(window.ui._settingsLabel->toolTip(), QStringLiteral("Load or save page data."));
+        EXPECT_EQ(window.ui._importButton->toolTip(), QStringLiteral("Load data for this page."));
+        EXPECT_EQ(window.ui._saveButton->toolTip(), QStringLiteral("Save data from this page."));
+
+        EXPECT_EQ(MultiLogger::getStream(4)->name(), QStringLiteral("MEASUREMENT"));
+        EXPECT_EQ(MultiLogger::getStream(5)->name(), QStringLiteral("QUALITY"));
+
+        window.resize(1280, 800);
+        window.show();
+        QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+        window.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/main-window-offscreen.png"));
+    }
+    EXPECT_EQ(WorkflowPages::instance().workflowView, nullptr);
+    EXPECT_EQ(WorkflowPages::instance().workflowModel, nullptr);
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, AStepWithoutItsPageLeavesTheCentreEmpty)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    MainFrame window(&factory, nullptr);
+    window.onWorkflowButtonPressed(eWorkflowStep(6));
+    EXPECT_EQ(window.currentStep(), 0);
+    EXPECT_TRUE(window.ui._titleLabel->text().isEmpty());
+    EXPECT_TRUE(window.ui._titleWidget->isHidden());
+    EXPECT_EQ(window.ui._scrollArea->widget(), nullptr);
+    delete factory.getMeasurementModel();
+}
