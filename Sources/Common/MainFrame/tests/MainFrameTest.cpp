@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -10,6 +11,7 @@
 #include "MeasurementModel.h"
 #include "ModelFactory.h"
 #include "MultiLogger.h"
+#include "PathUtilities.h"
 #include "TestChartWrapper.h"
 #include "WorkFlow.h"
 #include "WorkflowFactory.h"
@@ -102,5 +104,28 @@ TEST_F(MainFrameTest, AStepWithoutItsPageLeavesTheCentreEmpty)
     EXPECT_TRUE(window.ui._titleLabel->text().isEmpty());
     EXPECT_TRUE(window.ui._titleWidget->isHidden());
     EXPECT_EQ(window.ui._scrollArea->widget(), nullptr);
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, LogStreamsReachTheirFilesWhileTheWindowLives)
+{
+    const char* const files[] = { "TonemillLogger.txt", "TonemillDisplayLogger.txt", "TonemillLinkLogger.txt",
+        "TonemillScannerLogger.txt", "TonemillMeasurementLogger.txt", "TonemillQualityLogger.txt" };
+    auto contents = [](const char* name) {
+        QFile file(PathUtilities::logFolder() + QString::fromLatin1(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ModelFactory factory(&wrapper, nullptr);
+    {
+        MainFrame window(&factory, nullptr);
+        for (int i = 0; i < 6; ++i)
+            MultiLogger::getStream(i)->message(QStringLiteral("while-open-%1").arg(i));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(contents(files[i]).contains(QByteArray("while-open-") + QByteArray::number(i))) << files[i];
+    }
+    for (int i = 0; i < 6; ++i)
+        MultiLogger::getStream(i)->message(QStringLiteral("after-close-%1").arg(i));
+    for (const char* name : files)
+        EXPECT_FALSE(contents(name).contains("after-close-")) << name;
     delete factory.getMeasurementModel();
 }
