@@ -19,8 +19,11 @@
 #include "ModelFactory.h"
 #include "MultiLogger.h"
 #include "OverrideCursor.h"
+#include "PrinterListUtil.h"
+#include "PrinterOptionTables.h"
 #include "PromptService.h"
 #include "SlidingStackedWidget.h"
+#include "VelquorSettings.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
@@ -131,7 +134,9 @@ MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
     connect(m_helpTimer, &QTimer::timeout, this, &MainFrame::updateHelp);
 
     connectSignals();
+    fillColorSpaceCombo();
     resetWorkflowSelector();
+    restoreDeviceSelection();
     initLogStreams();
     setFocusPolicy(Qt::WheelFocus);
 
@@ -238,6 +243,56 @@ void MainFrame::connectSignals()
     connect(m_workflowModel, &WorkflowModel::sgWorkFlowTypeChanged, this, &MainFrame::onWorkFlowTypeChanged);
 }
 
+void MainFrame::fillColorSpaceCombo()
+{
+    QComboBox* combo = ui.cbColorSpace;
+    combo->clear();
+    for (const QString& name : printerTypeNames())
+        combo->addItem(name, true);
+    const QList<PrinterEntry> printers = PrinterListUtil::instance()->printerInfoList();
+    if (printers.isEmpty())
+        return;
+    combo->insertSeparator(combo->count());
+    for (const PrinterEntry& printer : printers)
+        combo->addItem(printer.name, false);
+}
+
+void MainFrame::restoreDeviceSelection()
+{
+    VelquorSettings* settings = VelquorSettings::instance();
+    int row = settings->lastDeviceSelectionIndex();
+    if (row < 0 || row >= ui.cbColorSpace->count() || ui.cbColorSpace->itemData(row) != QVariant(true)) {
+        row = ui.cbColorSpace->findText(settings->lastDeviceSelection(), Qt::MatchExactly);
+        if (row < 0)
+            row = 0;
+    }
+    ui.cbColorSpace->setCurrentIndex(row);
+    on_cbColorSpace_activated(row);
+}
+
+void MainFrame::on_cbColorSpace_activated(int row)
+{
+    static const char* const pictures[] = { "RGB", "CMYK", "CMYK1", "CMYK12", "CMYK123", "CMYK1234" };
+    VelquorSettings::instance()->setLastDeviceSelectionIndex(row);
+    const QString text = ui.cbColorSpace->itemText(row);
+    int colorSpace = 0;
+    if (ui.cbColorSpace->itemData(row) == QVariant(true)) {
+        colorSpace = printerTypeNames().key(text, 0);
+    } else {
+        VelquorSettings::instance()->setLastDeviceSelection(text);
+        colorSpace = PrinterListUtil::instance()->isCmykPrinter(text) ? 1 : 0;
+    }
+    const int picture = qBound(0, colorSpace, 5);
+    ui.lblColorSpacePixmap->setPixmap(QPixmap(
+        QStringLiteral(":/q5g2style/LandingPage/Colorspace-%1-93x10.png").arg(QLatin1String(pictures[picture]))));
+    ui.btnPrinterOBCProfiling->setEnabled(colorSpace == 0 || colorSpace == 1);
+    ui.btnPrinterLinearization->setEnabled(colorSpace == 1);
+    ui.btnPrinterQA->setEnabled(colorSpace == 1);
+    ui.btnLinkProfiling->setEnabled(colorSpace < 6);
+    WorkflowModel::setCurrentWorkflowType(WorkflowModel::getCurrentWorkflowType(), colorSpace);
+    emit sgColorSpaceChanged(colorSpace);
+}
+
 void MainFrame::resetWorkflowSelector()
 {
     ui.leftAssetStackWidget->setCurrentIndex(WorkflowSettings::instance()->useEasyMode() ? BasicPage : WorkflowPage);
@@ -302,6 +357,7 @@ void MainFrame::onHomeButtonClicked()
     ui._workflowFrame->setEasyMode(false);
     m_workflowModel->setWorkflowStep(eWorkflowStep(2));
     resetWorkflowSelector();
+    restoreDeviceSelection();
 }
 
 void MainFrame::onInitializePatches(bool initialize)

@@ -43,6 +43,7 @@ public:
 
 signals:
     void sgMoveApplication();
+    void sgColorSpaceChanged(int colorSpace);
 
 public slots:
     void onWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace colorSpace);
@@ -54,6 +55,10 @@ public slots:
     void on__nextButton_clicked();
     void on__backButton_clicked();
     void updateHelp();
+    void on_cbColorSpace_activated(int row);
+
+    // Shows the stored device selection: its index, else the row of its name, else row 0.
+    void restoreDeviceSelection();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -65,6 +70,7 @@ private:
     void buildDisplayPages();
     void buildNavigationBar();
     void connectSignals();
+    void fillColorSpaceCombo();
     void resetWorkflowSelector();
     void initLogStreams();
     void updateWizardButtons();

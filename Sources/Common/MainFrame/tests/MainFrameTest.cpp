@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QStatusBar>
 
 #include "LogStream.h"
@@ -12,7 +13,9 @@
 #include "ModelFactory.h"
 #include "MultiLogger.h"
 #include "PathUtilities.h"
+#include "PrinterListUtil.h"
 #include "TestChartWrapper.h"
+#include "VelquorSettings.h"
 #include "WorkFlow.h"
 #include "WorkflowFactory.h"
 #include "WorkflowModel.h"
@@ -127,5 +130,53 @@ TEST_F(MainFrameTest, LogStreamsReachTheirFilesWhileTheWindowLives)
         MultiLogger::getStream(i)->message(QStringLiteral("after-close-%1").arg(i));
     for (const char* name : files)
         EXPECT_FALSE(contents(name).contains("after-close-")) << name;
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, PrinterDeviceSelector)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    VelquorSettings::instance()->setLastDeviceSelectionIndex(99);
+    VelquorSettings::instance()->setLastDeviceSelection(QStringLiteral("no such printer"));
+    MainFrame window(&factory, nullptr);
+    QComboBox* combo = window.ui.cbColorSpace;
+
+    const QStringList types
+        = { "RGB Printer", "CMYK Printer", "CMYK+1 Printer", "CMYK+2 Printer", "CMYK+3 Printer", "CMYK+4 Printer" };
+    for (int row = 0; row < types.size(); ++row) {
+        EXPECT_EQ(combo->itemText(row), types[row]);
+        EXPECT_EQ(combo->itemData(row), QVariant(true));
+    }
+    const int printers = PrinterListUtil::instance()->printerInfoList().size();
+    EXPECT_EQ(combo->count(), printers ? 7 + printers : 6);
+    // A stored index past the end and an unknown name fall back to the first row.
+    EXPECT_EQ(combo->currentIndex(), 0);
+
+    struct Case {
+        const char* text;
+        int colorSpace;
+        bool obc, linearization, qa;
+    };
+    const Case cases[] = {
+        { "RGB Printer", 0, true, false, false },
+        { "CMYK Printer", 1, true, true, true },
+        { "CMYK+2 Printer", 3, false, false, false },
+        { "CMYK+4 Printer", 5, false, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QSignalSpy changed(&window, &MainFrame::sgColorSpaceChanged);
+        const int row = combo->findText(QString::fromLatin1(c.text));
+        window.on_cbColorSpace_activated(row);
+        EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), c.colorSpace);
+        EXPECT_EQ(VelquorSettings::instance()->lastDeviceSelectionIndex(), row);
+        ASSERT_EQ(changed.count(), 1);
+        EXPECT_EQ(changed.at(0).at(0).toInt(), c.colorSpace);
+        EXPECT_FALSE(window.ui.lblColorSpacePixmap->pixmap(Qt::ReturnByValue).isNull());
+        EXPECT_EQ(window.ui.btnPrinterOBCProfiling->isEnabled(), c.obc);
+        EXPECT_EQ(window.ui.btnPrinterLinearization->isEnabled(), c.linearization);
+        EXPECT_EQ(window.ui.btnPrinterQA->isEnabled(), c.qa);
+        EXPECT_TRUE(window.ui.btnLinkProfiling->isEnabled());
+    }
     delete factory.getMeasurementModel();
 }
