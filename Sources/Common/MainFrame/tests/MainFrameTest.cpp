@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTest>
 
 #include "LogStream.h"
 #include "MainFrame.h"
@@ -178,5 +179,33 @@ TEST_F(MainFrameTest, PrinterDeviceSelector)
         EXPECT_EQ(window.ui.btnPrinterQA->isEnabled(), c.qa);
         EXPECT_TRUE(window.ui.btnLinkProfiling->isEnabled());
     }
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, WindowEvents)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    QRect geometry;
+    {
+        MainFrame window(&factory, nullptr);
+        window.show();
+        QSignalSpy help(window.helpButton(), &iPhotoButton::sgClicked);
+        QTest::keyClick(&window, Qt::Key_F1);
+        EXPECT_EQ(help.count(), 1);
+
+        window.onLockUI(true);
+        for (QWidget* locked :
+            { static_cast<QWidget*>(window.ui._workflowFrame), static_cast<QWidget*>(window.statusBar()),
+                static_cast<QWidget*>(window.menuBar()), static_cast<QWidget*>(window.ui._workflowActionFrame) })
+            EXPECT_FALSE(locked->isEnabled()) << locked->objectName().toStdString();
+        window.onLockUI(false);
+        EXPECT_TRUE(window.ui._workflowFrame->isEnabled());
+
+        window.setGeometry(40, 50, 1100, 600);
+        geometry = window.geometry();
+        window.close();
+    }
+    MainFrame again(&factory, nullptr);
+    EXPECT_EQ(again.geometry().size(), geometry.size());
     delete factory.getMeasurementModel();
 }
