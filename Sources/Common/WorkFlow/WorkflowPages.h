@@ -12,6 +12,8 @@ class ReferenceQASettingsModel;
 class TestChartInfo;
 class TestChartModel;
 class WorkFlow;
+class WorkflowModel;
+class WorkflowView;
 
 // The printer measurement page as the workflows see it: it wires its measurement view to the
 // active workflow and back.
@@ -33,6 +35,9 @@ public:
 };
 
 struct WorkflowPages {
+    // The main window's step panel and its one workflow model, set while the window lives.
+    WorkflowView* workflowView = nullptr;
+    WorkflowModel* workflowModel = nullptr;
     // The printer workflows' measurement model and the chart it holds.
     MeasurementModel* measurementModel = nullptr;
     TestChartInfo* measurementChart = nullptr;

@@ -1,0 +1,21 @@
+// The program's start-up and shutdown, shared by the executable and the test probes.
+#ifndef VELQUOR_PROGRAMMAIN_H
+#define VELQUOR_PROGRAMMAIN_H
+
+#include <functional>
+
+class MainFrame;
+
+// Only the probes pass hooks; the program passes none.
+struct ProgramHooks {
+    // Runs first inside the start-up guard, once the workflow settings exist.
+    std::function<void()> beforeWindow;
+    // Runs on the event loop's first pass after the window is shown.
+    std::function<void(MainFrame&)> afterShow;
+};
+
+// 0 after a normal run (and for a second start, which hands over to the first), 255 without the
+// program's style sheet, 2 when the start-up guard caught an exception.
+int program_main(int argc, char** argv, const ProgramHooks* hooks = nullptr);
+
+#endif

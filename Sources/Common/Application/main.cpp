@@ -1,0 +1,157 @@
+#include "ProgramMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QSplashScreen>
+#include <QTimer>
+#include <QTranslator>
+
+#include "ApplicationVersion.h"
+#include "AutoUpdater.h"
+#include "CGATSExportOptionsOpener.h"
+#include "CGATSFile.h"
+#include "ColorToolsLogger.h"
+#include "CrossLibraryLinker.h"
+#include "Customization.h"
+#include "CxfWrapper.h"
+#include "DeviceSDKWrapper.h"
+#include "Exception.h"
+#include "KaleonSDKWrapper.h"
+#include "LogFolderFailureBox.h"
+#include "MainFrame.h"
+#include "MainLog.h"
+#include "MeasurementModel.h"
+#include "MeasuringTimeEstimate.h"
+#include "ModelFactory.h"
+#include "Patch.h"
+#include "PathHandler.h"
+#include "PowerAwareApplication.h"
+#include "QOcProxyStyle.h"
+#include "SelectMeasurementConditionDialog.h"
+#include "StringsFactory.h"
+#include "TestChartWrapper.h"
+#include "Utilities.h"
+#include "VelquorImages.h"
+#include "WorkflowFactory.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
+
+namespace {
+
+const int kSplashAlignment = Qt::AlignHCenter | Qt::AlignBottom; // 196
+
+void loadTranslation(QTranslator& translator, const QString& name, const QString& folder)
+{
+    if (!translator.load(name, folder))
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Could not load localization file '%1'.").arg(folder + QLatin1Char('/') + name));
+    QCoreApplication::installTranslator(&translator);
+}
+
+} // namespace
+
+int program_main(int argc, char** argv, const ProgramHooks* hooks)
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    PowerAwareApplication app(argc, argv);
+    ensureVelquorImages();
+    if (app.isRunning())
+        return 0;
+
+    Customization* edition = Customization::getInstance();
+    QCoreApplication::setOrganizationName(edition->organizationName());
+    QCoreApplication::setApplicationName(edition->applicationName());
+    // Everything below may report a log folder that cannot be made.
+    installLogFolderFailureBox();
+    ZVCT::ColorToolsLogger::getInstance();
+
+    QSplashScreen splash(QPixmap(edition->getStyleResourceRoot() + QStringLiteral("Velquor_Splash.png")));
+    const QColor splashColor(edition->getSplashMessageColor());
+    splash.show();
+
+    QApplication::setStyle(new QOcProxyStyle());
+    QFile styleSheet(QStringLiteral(":/stylesheet.qss"));
+    if (!styleSheet.open(QIODevice::ReadOnly))
+        return -1;
+    QByteArray sheet = styleSheet.readAll();
+    const int nul = sheet.indexOf('\0');
+    if (nul >= 0)
+        sheet.truncate(nul);
+    app.setStyleSheet(QString::fromLatin1(sheet));
+
+    CrossLibraryLinker linker;
+    const QString appDir = QCoreApplication::applicationDirPath();
+    PathHandler::setPath("IMAGES", appDir + QStringLiteral("/Images"));
+    WorkspaceUtilities::createSpotColorsFolder();
+    mainLog();
+
+    const QString language = Utilities::resolveChineseLocale(QLocale::system().name());
+    const QString translations = appDir + QStringLiteral("/Translations");
+    QTranslator programTranslator, qtTranslator, qtBaseTranslator;
+    loadTranslation(programTranslator, edition->getFilePrefix() + language, translations);
+    loadTranslation(qtTranslator, QStringLiteral("qt_") + language, translations);
+    loadTranslation(qtBaseTranslator, QStringLiteral("qtbase_") + language, translations);
+
+    splash.showMessage(QObject::tr("Starting application..."), kSplashAlignment, splashColor);
+    app.processEvents();
+    StringsFactory::getInstance()->initStrings();
+
+    // Our own plug-ins go in front; Debian's stay reachable for image formats and print support.
+    const QString plugins = appDir + QStringLiteral("/plugins");
+    if (QDir(plugins).exists())
+        QCoreApplication::addLibraryPath(plugins);
+
+    // What the lower libraries ask of the layers above them.
+    installEditionHooks();
+    installCGATSExportOptionsDialog();
+    CGATSFile::setMeasurementConditionQuestion(askMeasurementConditionInDialog);
+    CxfWrapper::installDialogs();
+    ZevrinDevice::installMeasuringTimeEstimate();
+    ZVCT::Patch::setPatchViewerWindowSource([&app]() -> QObject* { return app.activationWindow(); });
+
+    int result = 0;
+    try {
+        WorkflowSettings::instance();
+        if (hooks && hooks->beforeWindow)
+            hooks->beforeWindow();
+        StringsFactory::getInstance();
+        CxfWrapper* cxf = CxfWrapper::getInstance();
+        KaleonSDKWrapper::instance();
+        auto* deviceSDK = new DeviceSDKWrapper();
+        deviceSDK->initialize();
+        auto* testChartWrapper = new TestChartWrapper();
+        auto* modelFactory = new ModelFactory(testChartWrapper, cxf);
+
+        AutoUpdater::checkAtStartup([&] {
+            splash.showMessage(QObject::tr("Check for updates..."), kSplashAlignment, splashColor);
+            app.processEvents();
+        });
+        readApplicationVersion();
+        splash.showMessage(QObject::tr("Loading user interface..."), kSplashAlignment, splashColor);
+
+        auto* window = new MainFrame(modelFactory, cxf);
+        window->setWindowTitle(QCoreApplication::applicationName());
+        app.setActivationWindow(window, true);
+        window->show();
+        splash.finish(window);
+        if (hooks && hooks->afterShow)
+            QTimer::singleShot(0, window, [hooks, window] { hooks->afterShow(*window); });
+        result = app.exec();
+
+        // The window's pages point into the factory: the window goes first.
+        MeasurementModel* measurement = modelFactory->getMeasurementModel();
+        delete window;
+        ZVCT::Patch::setPatchViewerWindowSource({});
+        delete measurement;
+        delete modelFactory;
+        delete testChartWrapper;
+        delete deviceSDK;
+    } catch (const Exception& e) {
+        mainLog()->error(VELQUOR_LOCATION, e.text());
+        return 2;
+    } catch (...) {
+        return 2;
+    }
+    return result;
+}

@@ -1,0 +1,95 @@
+// The program's main window: the left page stack, the step pages in the centre, the step panel,
+// the action bar and the navigation bar of the status bar.
+#ifndef VELQUOR_MAINFRAME_H
+#define VELQUOR_MAINFRAME_H
+
+#include <QMainWindow>
+#include <QVector>
+
+#include "WorkflowTypes.h"
+#include "ui_MainFrameForm.h"
+
+class CreateProfileWorkflowModel;
+class CxfWrapper;
+class DisplayWorkflowModel;
+class LogMessageObserver;
+class ModelFactory;
+class QLabel;
+class QTimer;
+class WorkflowModel;
+class iPhotoButton;
+enum TestChartColorSpace : int;
+
+class MainFrame : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The factory and the CxF3 wrapper belong to the caller and outlive the window.
+    MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper);
+    ~MainFrame() override;
+
+    Ui::MainFrameForm ui;
+
+    WorkflowModel* workflowModel() const { return m_workflowModel; }
+    eWorkflowStep currentStep() const { return m_currentStep; }
+    QLabel* statusLabel() const { return m_statusLabel; }
+    iPhotoButton* fullScreenButton() const { return m_fullScreenButton; }
+    iPhotoButton* helpButton() const { return m_helpButton; }
+    iPhotoButton* homeButton() const { return m_homeButton; }
+    iPhotoButton* assetsButton() const { return m_assetsButton; }
+    iPhotoButton* loadWorkflowButton() const { return m_loadWorkflowButton; }
+    iPhotoButton* saveWorkflowButton() const { return m_saveWorkflowButton; }
+    QTimer* helpTimer() const { return m_helpTimer; }
+
+signals:
+    void sgMoveApplication();
+    void sgColorSpaceChanged(int colorSpace);
+
+public slots:
+    void onWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace colorSpace);
+    void onWorkflowButtonPressed(eWorkflowStep step);
+    void onHomeButtonClicked();
+    void onInitializePatches(bool initialize);
+    void onShowPatchViewerDialog(int patchNumber);
+    void onLockUI(bool lock);
+    void on__nextButton_clicked();
+    void on__backButton_clicked();
+    void updateHelp();
+    void on_cbColorSpace_activated(int row);
+
+    // Shows the stored device selection: its index, else the row of its name, else row 0.
+    void restoreDeviceSelection();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildPrinterPages(ModelFactory* printerModels);
+    void buildDisplayPages();
+    void buildNavigationBar();
+    void connectSignals();
+    void fillColorSpaceCombo();
+    void resetWorkflowSelector();
+    void initLogStreams();
+    void updateWizardButtons();
+
+    QTimer* m_helpTimer = nullptr;
+    QVector<LogMessageObserver*> m_logObservers;
+    CxfWrapper* m_cxfWrapper = nullptr;
+    CreateProfileWorkflowModel* m_createProfileWorkflowModel = nullptr;
+    DisplayWorkflowModel* m_displayWorkflowModel = nullptr;
+    WorkflowModel* m_workflowModel = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    iPhotoButton* m_fullScreenButton = nullptr;
+    iPhotoButton* m_helpButton = nullptr;
+    iPhotoButton* m_homeButton = nullptr;
+    iPhotoButton* m_assetsButton = nullptr;
+    iPhotoButton* m_loadWorkflowButton = nullptr;
+    iPhotoButton* m_saveWorkflowButton = nullptr;
+    eWorkflowStep m_currentStep = eWorkflowStep(0);
+    bool m_resetModelsOnStart = true;
+};
+
+#endif

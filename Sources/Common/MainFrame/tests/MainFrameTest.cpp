@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+
+#include "LogStream.h"
+#include "MainFrame.h"
+#include "MeasurementModel.h"
+#include "ModelFactory.h"
+#include "MultiLogger.h"
+#include "PathUtilities.h"
+#include "PrinterListUtil.h"
+#include "TestChartWrapper.h"
+#include "VelquorSettings.h"
+#include "WorkFlow.h"
+#include "WorkflowFactory.h"
+#include "WorkflowModel.h"
+#include "WorkflowPages.h"
+#include "WorkflowSettings.h"
+#include "iPhotoButton.h"
+
+namespace {
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "MainFrame_tests";
+    static char* argv[] = { name, nullptr };
+    new QApplication(argc, argv); // kept for the rest of the run
+}
+
+struct ApplicationFirst {
+    ApplicationFirst() { ensureApplication(); }
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    // The edition makes the workflows through the hooks start-up installs.
+    void SetUp() override { installEditionHooks(); }
+    void TearDown() override
+    {
+        WorkflowPages::resetForTests();
+        WorkflowModel::resetForTests();
+    }
+    ApplicationFirst application;
+    TestChartWrapper wrapper;
+};
+
+} // namespace
+
+TEST_F(MainFrameTest, BuildsTheWindowAndPublishesItsPages)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    {
+        MainFrame window(&factory, nullptr);
+        EXPECT_EQ(window.size(), QSize(1085, 480));
+        EXPECT_EQ(window.minimumWidth(), 1024);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Velquor"));
+
+        WorkflowPages& pages = WorkflowPages::instance();
+        EXPECT_EQ(pages.workflowView, window.ui._workflowFrame);
+        EXPECT_EQ(pages.workflowModel, window.workflowModel());
+        EXPECT_EQ(pages.measurementModel, factory.getMeasurementModel());
+        EXPECT_EQ(pages.measurementChart, factory.testChartInfo());
+        EXPECT_EQ(WorkFlow::workflowType(), 2);
+
+        EXPECT_EQ(window.ui.leftAssetStackWidget->count(), 7);
+        EXPECT_EQ(window.ui.leftAssetStackWidget->currentWidget()->objectName(),
+            WorkflowSettings::instance()->useEasyMode() ? QStringLiteral("basicPage") : QStringLiteral("workflowPage"));
+
+        EXPECT_EQ(window.statusBar()->height(), 48);
+        EXPECT_EQ(window.helpButton()->width(), 45);
+        EXPECT_FALSE(window.fullScreenButton()->isHidden());
+        for (iPhotoButton* hidden : { window.helpButton(), window.homeButton(), window.assetsButton(),
+                 window.loadWorkflowButton(), window.saveWorkflowButton() })
+            EXPECT_TRUE(hidden->isHidden());
+
+        EXPECT_EQ(window.ui._settingsLabel->toolTip(), QStringLiteral("Load or save page data."));
+        EXPECT_EQ(window.ui._importButton->toolTip(), QStringLiteral("Load data for this page."));
+        EXPECT_EQ(window.ui._saveButton->toolTip(), QStringLiteral("Save data from this page."));
+
+        EXPECT_EQ(MultiLogger::getStream(4)->name(), QStringLiteral("MEASUREMENT"));
+        EXPECT_EQ(MultiLogger::getStream(5)->name(), QStringLiteral("QUALITY"));
+
+        window.resize(1280, 800);
+        window.show();
+        QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+        window.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/main-window-offscreen.png"));
+    }
+    EXPECT_EQ(WorkflowPages::instance().workflowView, nullptr);
+    EXPECT_EQ(WorkflowPages::instance().workflowModel, nullptr);
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, AStepWithoutItsPageLeavesTheCentreEmpty)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    MainFrame window(&factory, nullptr);
+    window.onWorkflowButtonPressed(eWorkflowStep(6));
+    EXPECT_EQ(window.currentStep(), 0);
+    EXPECT_TRUE(window.ui._titleLabel->text().isEmpty());
+    EXPECT_TRUE(window.ui._titleWidget->isHidden());
+    EXPECT_EQ(window.ui._scrollArea->widget(), nullptr);
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, LogStreamsReachTheirFilesWhileTheWindowLives)
+{
+    const char* const files[] = { "TonemillLogger.txt", "TonemillDisplayLogger.txt", "TonemillLinkLogger.txt",
+        "TonemillScannerLogger.txt", "TonemillMeasurementLogger.txt", "TonemillQualityLogger.txt" };
+    auto contents = [](const char* name) {
+        QFile file(PathUtilities::logFolder() + QString::fromLatin1(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    ModelFactory factory(&wrapper, nullptr);
+    {
+        MainFrame window(&factory, nullptr);
+        for (int i = 0; i < 6; ++i)
+            MultiLogger::getStream(i)->message(QStringLiteral("while-open-%1").arg(i));
+        for (int i = 0; i < 6; ++i)
+            EXPECT_TRUE(contents(files[i]).contains(QByteArray("while-open-") + QByteArray::number(i))) << files[i];
+    }
+    for (int i = 0; i < 6; ++i)
+        MultiLogger::getStream(i)->message(QStringLiteral("after-close-%1").arg(i));
+    for (const char* name : files)
+        EXPECT_FALSE(contents(name).contains("after-close-")) << name;
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, PrinterDeviceSelector)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    VelquorSettings::instance()->setLastDeviceSelectionIndex(99);
+    VelquorSettings::instance()->setLastDeviceSelection(QStringLiteral("no such printer"));
+    MainFrame window(&factory, nullptr);
+    QComboBox* combo = window.ui.cbColorSpace;
+
+    const QStringList types
+        = { "RGB Printer", "CMYK Printer", "CMYK+1 Printer", "CMYK+2 Printer", "CMYK+3 Printer", "CMYK+4 Printer" };
+    for (int row = 0; row < types.size(); ++row) {
+        EXPECT_EQ(combo->itemText(row), types[row]);
+        EXPECT_EQ(combo->itemData(row), QVariant(true));
+    }
+    const int printers = PrinterListUtil::instance()->printerInfoList().size();
+    EXPECT_EQ(combo->count(), printers ? 7 + printers : 6);
+    // A stored index past the end and an unknown name fall back to the first row.
+    EXPECT_EQ(combo->currentIndex(), 0);
+
+    struct Case {
+        const char* text;
+        int colorSpace;
+        bool obc, linearization, qa;
+    };
+    const Case cases[] = {
+        { "RGB Printer", 0, true, false, false },
+        { "CMYK Printer", 1, true, true, true },
+        { "CMYK+2 Printer", 3, false, false, false },
+        { "CMYK+4 Printer", 5, false, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        QSignalSpy changed(&window, &MainFrame::sgColorSpaceChanged);
+        const int row = combo->findText(QString::fromLatin1(c.text));
+        window.on_cbColorSpace_activated(row);
+        EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), c.colorSpace);
+        EXPECT_EQ(VelquorSettings::instance()->lastDeviceSelectionIndex(), row);
+        ASSERT_EQ(changed.count(), 1);
+        EXPECT_EQ(changed.at(0).at(0).toInt(), c.colorSpace);
+        EXPECT_FALSE(window.ui.lblColorSpacePixmap->pixmap(Qt::ReturnByValue).isNull());
+        EXPECT_EQ(window.ui.btnPrinterOBCProfiling->isEnabled(), c.obc);
+        EXPECT_EQ(window.ui.btnPrinterLinearization->isEnabled(), c.linearization);
+        EXPECT_EQ(window.ui.btnPrinterQA->isEnabled(), c.qa);
+        EXPECT_TRUE(window.ui.btnLinkProfiling->isEnabled());
+    }
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, WindowEvents)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    QRect geometry;
+    {
+        MainFrame window(&factory, nullptr);
+        window.show();
+        QSignalSpy help(window.helpButton(), &iPhotoButton::sgClicked);
+        QTest::keyClick(&window, Qt::Key_F1);
+        EXPECT_EQ(help.count(), 1);
+
+        window.onLockUI(true);
+        for (QWidget* locked :
+            { static_cast<QWidget*>(window.ui._workflowFrame), static_cast<QWidget*>(window.statusBar()),
+                static_cast<QWidget*>(window.menuBar()), static_cast<QWidget*>(window.ui._workflowActionFrame) })
+            EXPECT_FALSE(locked->isEnabled()) << locked->objectName().toStdString();
+        window.onLockUI(false);
+        EXPECT_TRUE(window.ui._workflowFrame->isEnabled());
+
+        window.setGeometry(40, 50, 1100, 600);
+        geometry = window.geometry();
+        window.close();
+    }
+    MainFrame again(&factory, nullptr);
+    EXPECT_EQ(again.geometry().size(), geometry.size());
+    delete factory.getMeasurementModel();
+}
