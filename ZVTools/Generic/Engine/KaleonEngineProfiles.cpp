@@ -5,6 +5,7 @@
 #include "Customization.h"
 #include "Kaleon/KLProfile.h"
 #include "Kaleon/KLString.h"
+#include "KaleonHandles.h"
 #include "KaleonString.h"
 #include "Logger.h"
 #include "PathUtilities.h"
@@ -18,18 +19,9 @@ Logger* mainLog()
     return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
 }
 
-struct ProfileRelease {
-    void operator()(ZVProfileRef p) const { ZVProfileRelease(p); }
-};
-using ProfileHandle = std::unique_ptr<std::remove_pointer_t<ZVProfileRef>, ProfileRelease>;
-struct StringRelease {
-    void operator()(ZVUniStringRef s) const { ZVUniStringRelease(s); }
-};
-using StringHandle = std::unique_ptr<std::remove_pointer_t<ZVUniStringRef>, StringRelease>;
-struct MapRelease {
-    void operator()(ZVNameValueMapRef m) const { ZVNameValueMapRelease(m); }
-};
-using MapHandle = std::unique_ptr<std::remove_pointer_t<ZVNameValueMapRef>, MapRelease>;
+using KaleonEngine::MapHandle;
+using KaleonEngine::ProfileHandle;
+using KaleonEngine::StringHandle;
 
 using KaleonEngine::statusName;
 

@@ -16,6 +16,7 @@
 #include "Kaleon/KLProfile.h"
 #include "Kaleon/KLString.h"
 #include "KaleonEngine.h"
+#include "KaleonHandles.h"
 #include "KaleonString.h"
 #include "KaleonUtilities.h"
 #include "Logger.h"
@@ -37,18 +38,9 @@ Logger* displayLog()
     return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
 }
 
-struct ProfileRelease {
-    void operator()(ZVProfileRef p) const { ZVProfileRelease(p); }
-};
-using ProfileHandle = std::unique_ptr<std::remove_pointer_t<ZVProfileRef>, ProfileRelease>;
-struct StringRelease {
-    void operator()(ZVUniStringRef s) const { ZVUniStringRelease(s); }
-};
-using StringHandle = std::unique_ptr<std::remove_pointer_t<ZVUniStringRef>, StringRelease>;
-struct MapRelease {
-    void operator()(ZVNameValueMapRef m) const { ZVNameValueMapRelease(m); }
-};
-using MapHandle = std::unique_ptr<std::remove_pointer_t<ZVNameValueMapRef>, MapRelease>;
+using KaleonEngine::MapHandle;
+using KaleonEngine::ProfileHandle;
+using KaleonEngine::StringHandle;
 struct ColorRelease {
     void operator()(ZVColorRef c) const { ZVColorRelease(c); }
 };

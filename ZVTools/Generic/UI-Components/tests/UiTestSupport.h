@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "PromptService.h"
+#include "ScriptedDialogs.h"
 
 namespace UiTest {
 
@@ -39,26 +39,6 @@ inline bool saveArtifact(const QImage& image, const QString& name)
     return folder.mkpath(QStringLiteral(".")) && image.save(folder.filePath(name), "PNG");
 }
 
-// Installed for its life: each dialog run gets the action, which answers it.
-class ScriptedDialogs : public MessageBoxPromptService {
-public:
-    explicit ScriptedDialogs(std::function<int(QDialog&)> action)
-        : m_action(std::move(action))
-        , m_previous(PromptService::instance())
-    {
-        PromptService::setInstance(this);
-    }
-    ~ScriptedDialogs() override { PromptService::setInstance(m_previous); }
-    int exec(QDialog& dialog) override
-    {
-        ++runs;
-        return m_action(dialog);
-    }
-    int runs = 0;
-
-private:
-    std::function<int(QDialog&)> m_action;
-    PromptService* m_previous;
-};
+using ::ScriptedDialogs;
 
 } // namespace UiTest

@@ -1,4 +1,5 @@
-// Answers the dialogs run through the prompt service while the object lives, without a nested loop.
+// Answers the dialogs run through the prompt service while the object lives, without a nested loop;
+// the tests that use it link GenericShell, where the prompt service lives.
 #ifndef VELQUOR_SCRIPTEDDIALOGS_H
 #define VELQUOR_SCRIPTEDDIALOGS_H
 
