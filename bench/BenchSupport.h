@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include "ThreadSeconds.h"
+
 // Points HOME and the XDG folders at a temporary folder for the life of the object, so the logs
 // and settings a benchmark writes stay out of the user's folders.
 class PrivateBenchHome {

@@ -3,13 +3,13 @@
 #include <lcms2.h>
 #include <malloc.h>
 
-#include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "Colorimetry.h"
 #include "Kaleon/Kaleon.h"
+#include "ThreadSeconds.h"
 
 namespace {
 
@@ -37,13 +37,13 @@ std::vector<cmsCIELab> randomLabs(int n)
     return labs;
 }
 
-// Seconds of one call of work, for the ratio counters: the reference runs in the same
-// iteration as the measured code, so both see the same machine load.
+// CPU seconds of one call of work, for the ratio counters: the reference runs in the same
+// iteration as the measured code, and the counters compare the best run of each.
 template <typename Work> double secondsOf(Work&& work)
 {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = threadSeconds();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return threadSeconds() - start;
 }
 
 // The integration written out by hand on the engine's D50 weights, with LittleCMS's XYZ to Lab.
@@ -91,16 +91,16 @@ void SpectralToLabD50_Engine(benchmark::State& state)
     const auto spectra = randomSpectra();
     const HandIntegration reference;
     ZVColorSpaceDefinitionRef def = ZVCreateD502degLabColorSpaceDefinition();
-    double engine = 0, hand = 0;
+    BestSeconds engine, hand;
     for (auto _ : state) {
-        engine += secondsOf([&] { convertOneByOne(spectra, def); });
+        engine.add(secondsOf([&] { convertOneByOne(spectra, def); }));
         state.PauseTiming();
-        hand += secondsOf([&] { reference.run(spectra); });
+        hand.add(secondsOf([&] { reference.run(spectra); }));
         state.ResumeTiming();
     }
     ZVColorSpaceDefinitionRelease(def);
     state.SetItemsProcessed(state.iterations() * kSpectra);
-    state.counters["x_LittleCms"] = engine / hand;
+    state.counters["x_LittleCms"] = engine.seconds / hand.seconds;
 }
 
 // A chart's spectra, already colours, converted in one array call, read and released.
@@ -114,9 +114,9 @@ void SpectralToLabD50_EngineArray(benchmark::State& state)
         KLStatus st;
         colors.push_back(ZVColorCreate(s.data(), 36, kZVColorSpaceSpectral, nullptr, &st));
     }
-    double engine = 0, hand = 0;
+    BestSeconds engine, hand;
     for (auto _ : state) {
-        engine += secondsOf([&] {
+        engine.add(secondsOf([&] {
             KLStatus st;
             ZVColorRef* labs = ZVConvertColorsWithColorSpaceDefinition(colors.data(), kSpectra, def, &st);
             for (int i = 0; i < kSpectra; ++i) {
@@ -125,16 +125,16 @@ void SpectralToLabD50_EngineArray(benchmark::State& state)
                 benchmark::DoNotOptimize(out[0]);
             }
             ZVColorArrayRelease(labs, kSpectra);
-        });
+        }));
         state.PauseTiming();
-        hand += secondsOf([&] { reference.run(spectra); });
+        hand.add(secondsOf([&] { reference.run(spectra); }));
         state.ResumeTiming();
     }
     for (ZVColorRef c : colors)
         ZVColorRelease(c);
     ZVColorSpaceDefinitionRelease(def);
     state.SetItemsProcessed(state.iterations() * kSpectra);
-    state.counters["x_LittleCms"] = engine / hand;
+    state.counters["x_LittleCms"] = engine.seconds / hand.seconds;
 }
 
 // The same integration written out by hand, with LittleCMS's XYZ to Lab.

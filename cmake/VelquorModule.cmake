@@ -1,6 +1,6 @@
 # One module folder = one target plus the GoogleTest files in its tests/ folder.
 #
-# velquor_module_tests(<target> [NAME <test executable>] [LIBS <extra libraries>] [ENV <VAR=value>...])
+# velquor_module_tests(<target> [NAME <test executable>] [DIR <tests folder>] [LIBS <extra libraries>] [ENV <VAR=value>...])
 # builds tests/*.cpp into <target>_tests, links the target and the shared test main, and
 # registers every test case with CTest. The test main gives each test process HOME and the XDG
 # folders of its own under <build>/test-home, and the first computer-wide data folder there too
@@ -10,8 +10,12 @@ function(velquor_module_tests target)
   if(NOT VELQUOR_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "NAME" "LIBS;ENV" ${ARGN})
-  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "" "NAME;DIR" "LIBS;ENV" ${ARGN})
+  # DIR: a second target of the same folder keeps its tests in a folder of their own.
+  if(NOT ARG_DIR)
+    set(ARG_DIR tests)
+  endif()
+  file(GLOB test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
   if(NOT test_sources)
     return()
   endif()
@@ -24,7 +28,7 @@ function(velquor_module_tests target)
   # Header-only helpers every module's tests may use (the log-file watch).
   target_include_directories(${test_target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/testsupport)
   target_compile_definitions(${test_target} PRIVATE
-    VELQUOR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    VELQUOR_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/data")
   # The environment travels in a file beside the executable, read by the test main: ctest's
   # ENVIRONMENT property does not survive gtest_discover_tests as a list.
   set(test_env "VELQUOR_TEST_HOME_BASE=${CMAKE_BINARY_DIR}/test-home/${test_target}\nQT_QPA_PLATFORM=offscreen\nVELQUOR_PACING=0.01\nZV_DEVICE_TRANSPORT=hub\n")

@@ -10,11 +10,13 @@
 #include "LinkProfileWorkflow.h"
 #include "LoadCalibrationWorkflow.h"
 #include "MeasureReferenceChartWorkflow.h"
+#include "MeasurementFileReaders.h"
 #include "MeridelDisplayController.h"
 #include "OrdvaneDisplayWorkflow.h"
 #include "ScannerProfileWorkflow.h"
 #include "Utilities.h"
 #include "WorkflowFiles.h"
+#include "WorkspaceHooksInstall.h"
 
 WorkFlow* makeWorkflowOfClass(WorkflowClass kind, eWorkflowType type)
 {
@@ -67,6 +69,8 @@ void installEditionHooks()
 {
     installWorkflowFactory();
     installWorkflowFileHandler();
+    installWorkspaceHooks();
+    installMeasurementFileReaders();
     EditionHooks& hooks = Customization::hooks();
     hooks.languageCode = &Utilities::languageCode;
     hooks.connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };

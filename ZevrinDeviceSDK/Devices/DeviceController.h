@@ -28,6 +28,14 @@ public:
     DeviceController(const DeviceController&) = delete;
     DeviceController& operator=(const DeviceController&) = delete;
 
+    // The registry: the one controller of each handled device name, made and registered with the
+    // device center on the first request and kept for the run; null for a name that is not handled.
+    // Any thread. The instrument controllers' library defines these.
+    static DeviceController* controllerForDevice(const std::string& name);
+    static bool isHandledDevice(const std::string& name);
+    static DeviceController* createController(const std::string& name);
+    static void registerController(DeviceController* controller);
+
     void deviceDidChange(const Device& device, int kind) override;
     virtual void measure();
     virtual void enable();

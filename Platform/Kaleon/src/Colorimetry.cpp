@@ -359,6 +359,31 @@ Vec3 reflectiveXYZ(const SampleView& reflectance, const Weights& w)
     return { xyz[0] * k, xyz[1] * k, xyz[2] * k };
 }
 
+void reflectiveXYZPair(const SampleView& a, const SampleView& b, const Weights& w, Vec3& xyzA, Vec3& xyzB)
+{
+    if (!(w.sumY > 0)) {
+        xyzA = xyzB = { 0, 0, 0 };
+        return;
+    }
+    const double* ra = a.values;
+    const double* rb = b.values;
+    const double* wx = w.x.data();
+    const double* wy = w.y.data();
+    const double* wz = w.z.data();
+    double ax = 0, ay = 0, az = 0, bx = 0, by = 0, bz = 0;
+    for (size_t i = 0; i < a.count; ++i) {
+        ax += wx[i] * ra[i];
+        ay += wy[i] * ra[i];
+        az += wz[i] * ra[i];
+        bx += wx[i] * rb[i];
+        by += wy[i] * rb[i];
+        bz += wz[i] * rb[i];
+    }
+    const double k = w.scale;
+    xyzA = { ax * k, ay * k, az * k };
+    xyzB = { bx * k, by * k, bz * k };
+}
+
 Vec3 reflectiveXYZ(
     const Spectrum& reflectance, const std::string& illuminantKey, const Spectrum& illuminant, ZVObserverType observer)
 {

@@ -89,6 +89,9 @@ const IlluminantModel& flatModel();
 
 // Reflectance under an illuminant: the perfect white has Y = 100.
 Vec3 reflectiveXYZ(const SampleView& reflectance, const Weights& w);
+// Two reflectances of one layout at once, each summed in the order reflectiveXYZ sums it, so both
+// get its bits; the two chains of additions overlap.
+void reflectiveXYZPair(const SampleView& a, const SampleView& b, const Weights& w, Vec3& xyzA, Vec3& xyzB);
 Vec3 reflectiveXYZ(
     const Spectrum& reflectance, const std::string& illuminantKey, const Spectrum& illuminant, ZVObserverType observer);
 // Maximum luminous efficacy, lm/W.

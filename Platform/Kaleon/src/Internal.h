@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,7 +75,8 @@ template <typename R, typename Body> R guarded(KLStatus* status, R fallback, Bod
 
 // A colour's coordinates: a few held in place, more in room the owner gives (a colour's own
 // allocation) while they fit, else on the heap. A colour of a measured spectrum or a Lab value
-// is then one allocation, and a Lab value stays small.
+// is then one allocation, and a Lab value stays small: counts are 32 bits, and the place of
+// values held elsewhere shares the room of the values held in place.
 class Coords {
 public:
     static constexpr size_t kInline = 4;
@@ -81,9 +84,11 @@ public:
     Coords() = default;
     // Coordinates in the owner's room while they fit; room outlives this object.
     Coords(double* room, size_t roomSize)
-        : m_room(roomSize > kInline ? room : m_inline)
-        , m_roomSize(roomSize > kInline ? roomSize : kInline)
     {
+        if (roomSize > kInline) {
+            m_roomSize = count32(roomSize);
+            m_outside = room;
+        }
     }
     Coords(std::initializer_list<double> values) { assign(values.begin(), values.end()); }
     // Implicit: the engine's builders hand over vectors.
@@ -102,6 +107,7 @@ public:
         assign(values.begin(), values.end());
         return *this;
     }
+    ~Coords() { dropHeap(); }
     operator std::vector<double>() const { return std::vector<double>(begin(), end()); }
 
     template <typename It> void assign(It first, It last)
@@ -112,12 +118,12 @@ public:
             copyFew(first, n, target);
         else
             std::copy(first, last, target);
-        m_size = n;
+        m_size = uint32_t(n);
     }
     void assign(size_t n, double value)
     {
         std::fill_n(storageFor(n), n, value);
-        m_size = n;
+        m_size = uint32_t(n);
     }
     void resize(size_t n)
     {
@@ -126,13 +132,13 @@ public:
             assign(n, 0.0);
             std::copy(kept.begin(), kept.end(), data());
         }
-        m_size = n;
+        m_size = uint32_t(n);
     }
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
-    double* data() { return m_heap ? m_heap.get() : m_room; }
-    const double* data() const { return m_heap ? m_heap.get() : m_room; }
+    double* data() { return outside() ? m_outside : m_inline; }
+    const double* data() const { return outside() ? m_outside : m_inline; }
     double* begin() { return data(); }
     double* end() { return data() + m_size; }
     const double* begin() const { return data(); }
@@ -168,27 +174,40 @@ public:
     }
 
 private:
-    // Room for n values; the old values are not kept.
+    static uint32_t count32(size_t n)
+    {
+        if (n > UINT32_MAX)
+            throw std::bad_alloc();
+        return uint32_t(n);
+    }
+    bool outside() const { return m_capacity || m_roomSize > kInline; }
+    void dropHeap() noexcept
+    {
+        if (m_capacity) {
+            delete[] m_outside;
+            m_capacity = 0;
+        }
+    }
+    // Room for n values; the old values are not kept. Values once on the heap stay there.
     double* storageFor(size_t n)
     {
-        if (n <= m_roomSize) {
-            m_heap.reset();
-            m_capacity = 0;
-            return m_room;
-        }
-        if (n > m_capacity) {
-            m_heap.reset(new double[n]);
-            m_capacity = n;
-        }
-        return m_heap.get();
+        if (n <= (m_capacity ? m_capacity : m_roomSize))
+            return data();
+        auto* heap = new double[count32(n)];
+        dropHeap();
+        m_outside = heap;
+        m_capacity = uint32_t(n);
+        return heap;
     }
 
-    double* m_room = m_inline;
-    size_t m_roomSize = kInline;
-    size_t m_size = 0;
-    size_t m_capacity = 0; // of m_heap
-    std::unique_ptr<double[]> m_heap;
-    double m_inline[kInline];
+    uint32_t m_size = 0;
+    uint32_t m_roomSize = kInline; // values that fit in place or in the owner's room
+    uint32_t m_capacity = 0; // of the heap block; 0 without one
+    // In place, or where they are instead: the owner's room or the heap block.
+    union {
+        double m_inline[kInline];
+        double* m_outside;
+    };
 };
 
 // Coordinates a colour is allocated with room for, right after the object.
@@ -233,16 +252,68 @@ struct _ZVNameValueMap : kaleon::Counted {
     std::vector<std::pair<std::unique_ptr<_ZVUniString>, std::unique_ptr<_ZVUniString>>> entries;
 };
 
+namespace kaleon {
+// A colour's named maps, retained, in the order they were added. Most colours have none, so an
+// empty list costs one pointer.
+class UserMaps {
+public:
+    using Entry = std::pair<std::string, ZVNameValueMapRef>;
+
+    UserMaps() = default;
+    UserMaps(const UserMaps& other)
+        : m_list(other.empty() ? nullptr : new std::vector<Entry>(*other.m_list))
+    {
+    }
+    UserMaps& operator=(const UserMaps& other)
+    {
+        if (this != &other) {
+            UserMaps copy(other);
+            std::swap(m_list, copy.m_list);
+        }
+        return *this;
+    }
+    ~UserMaps()
+    {
+        if (m_list)
+            destroy();
+    }
+
+    bool empty() const { return !m_list || m_list->empty(); }
+    size_t size() const { return m_list ? m_list->size() : 0; }
+    Entry* begin() { return m_list ? m_list->data() : nullptr; }
+    Entry* end() { return m_list ? m_list->data() + m_list->size() : nullptr; }
+    const Entry* begin() const { return m_list ? m_list->data() : nullptr; }
+    const Entry* end() const { return m_list ? m_list->data() + m_list->size() : nullptr; }
+    Entry& operator[](size_t i) { return (*m_list)[i]; }
+    const Entry& operator[](size_t i) const { return (*m_list)[i]; }
+    Entry& back() { return m_list->back(); }
+    const Entry& back() const { return m_list->back(); }
+    void push_back(const Entry& entry) { emplace_back(entry); }
+    template <typename... Args> Entry& emplace_back(Args&&... args)
+    {
+        if (!m_list)
+            m_list = new std::vector<Entry>();
+        return m_list->emplace_back(std::forward<Args>(args)...);
+    }
+
+private:
+    void destroy() noexcept; // out of line: most colours have no list
+    std::vector<Entry>* m_list = nullptr; // owned
+};
+} // namespace kaleon
+
+// The members the conversions read come first, so a Lab result's values share its first cache
+// line with its header.
 struct _ZVColor : kaleon::Counted {
     ZVColorSpace space = kZVColorSpaceUnset;
+    bool hasWhite = false;
+    bool emissive = false;
+    kaleon::UserMaps userMaps; // retained
     kaleon::Coords coords;
     double first = 380.0; // spectral range, nm
     double last = 730.0;
     double interval = 10.0;
-    bool hasWhite = false;
     double white[3] = { 0, 0, 0 };
-    bool emissive = false;
-    std::vector<std::pair<std::string, ZVNameValueMapRef>> userMaps; // retained
 
     _ZVColor() = default;
     _ZVColor(const _ZVColor& other);
@@ -250,7 +321,12 @@ struct _ZVColor : kaleon::Counted {
     explicit _ZVColor(kaleon::Room room);
     _ZVColor(const _ZVColor& other, kaleon::Room room);
     _ZVColor& operator=(const _ZVColor&) = delete;
-    ~_ZVColor();
+    ~_ZVColor()
+    {
+        if (!userMaps.empty())
+            releaseUserMaps();
+    }
+    void releaseUserMaps() noexcept; // out of line: most colours have none
 
     // A colour's memory is its own, or cut from the batch of an array result (ColorBatch).
     static void* operator new(size_t size);

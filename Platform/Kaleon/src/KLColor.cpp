@@ -10,13 +10,13 @@
 _ZVColor::_ZVColor(const _ZVColor& other)
     : kaleon::Counted(other)
     , space(other.space)
+    , hasWhite(other.hasWhite)
+    , emissive(other.emissive)
+    , userMaps(other.userMaps)
     , coords(other.coords)
     , first(other.first)
     , last(other.last)
     , interval(other.interval)
-    , hasWhite(other.hasWhite)
-    , emissive(other.emissive)
-    , userMaps(other.userMaps)
 {
     std::copy(other.white, other.white + 3, white);
     for (auto& entry : userMaps)
@@ -27,12 +27,12 @@ namespace kaleon {
 namespace {
 struct ColorBlock;
 
-// Before every colour: the block it was cut from, or null for memory of its own, and then
-// whether that memory is of a size kept for reuse.
-struct alignas(16) ColorHeader {
-    ColorBlock* block;
-    unsigned reuse;
+// Before every colour: the block it was cut from, or for memory of its own the size class it
+// is kept for reuse in (0 for none). Blocks are aligned, so the two never look alike.
+struct ColorHeader {
+    uintptr_t tag;
 };
+constexpr uintptr_t kReuseClasses = 3;
 
 // Colours of one array result. live counts the colours not yet released, plus one while colours
 // are still being cut from it.
@@ -46,6 +46,11 @@ struct ColorBlock {
     {
     }
 };
+
+ColorBlock* blockOf(const ColorHeader* header)
+{
+    return header->tag >= kReuseClasses ? reinterpret_cast<ColorBlock*>(header->tag) : nullptr;
+}
 
 // Under the address sanitizer every colour has memory of its own, never reused, so that a colour
 // used after its release is still caught.
@@ -61,9 +66,13 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
+// A block's colours each take whole cache lines, their header and values sharing the first.
+constexpr size_t kLine = 64;
 constexpr size_t kHeader = sizeof(ColorHeader);
-constexpr size_t kSlot = (kHeader + sizeof(_ZVColor) + 15) / 16 * 16;
+constexpr size_t kSlot = (kHeader + sizeof(_ZVColor) + kLine - 1) / kLine * kLine;
 static_assert(sizeof(ColorBlock) <= kSlot, "a block's bookkeeping takes one slot");
+static_assert(alignof(_ZVColor) <= kHeader, "a colour follows its header");
+static_assert(kSlot == 2 * kLine, "a Lab result takes two cache lines");
 
 thread_local ColorBatch* t_batch = nullptr;
 thread_local ColorBlock* t_block = nullptr;
@@ -72,7 +81,7 @@ void giveBack(ColorBlock* block, size_t colors) noexcept
 {
     if (block->live.fetch_sub(colors, std::memory_order_acq_rel) == colors) {
         block->~ColorBlock();
-        ::operator delete(block);
+        ::operator delete(block, std::align_val_t(kLine));
     }
 }
 
@@ -135,14 +144,13 @@ void* ownMemory(size_t bytes)
     } else {
         header = static_cast<ColorHeader*>(::operator new(kHeader + bytes));
     }
-    header->block = nullptr;
-    header->reuse = reuse;
+    header->tag = reuse;
     return header + 1;
 }
 
 void releaseOwnMemory(ColorHeader* header) noexcept
 {
-    const unsigned reuse = header->reuse;
+    const auto reuse = unsigned(header->tag);
     if (reuse && !t_reuseEnded && t_reuse[reuse].count < kReuseKept) {
         if (!t_reuseRegistered) {
             // The thread's kept memory is freed when the thread ends.
@@ -170,12 +178,12 @@ void* _ZVColor::operator new(size_t size)
         closeBlock();
     if (!t_block) {
         const size_t n = std::min(t_batch->left, ColorBatch::kColors);
-        void* memory = ::operator new(kSlot*(n + 1));
+        void* memory = ::operator new(kSlot*(n + 1), std::align_val_t(kLine));
         t_block = new (memory) ColorBlock(n);
     }
     // The first slot holds the block's bookkeeping.
     auto* header = reinterpret_cast<ColorHeader*>(reinterpret_cast<char*>(t_block) + kSlot * (1 + t_block->used++));
-    header->block = t_block;
+    header->tag = reinterpret_cast<uintptr_t>(t_block);
     if (t_batch->left > 1)
         --t_batch->left;
     return header + 1;
@@ -193,8 +201,8 @@ void _ZVColor::operator delete(void* p) noexcept
     if (!p)
         return;
     auto* header = static_cast<kaleon::ColorHeader*>(p) - 1;
-    if (header->block)
-        kaleon::giveBack(header->block, 1);
+    if (kaleon::ColorBlock* block = kaleon::blockOf(header))
+        kaleon::giveBack(block, 1);
     else
         kaleon::releaseOwnMemory(header);
 }
@@ -226,13 +234,13 @@ _ZVColor::_ZVColor(kaleon::Room room)
 _ZVColor::_ZVColor(const _ZVColor& other, kaleon::Room room)
     : kaleon::Counted(other)
     , space(other.space)
+    , hasWhite(other.hasWhite)
+    , emissive(other.emissive)
+    , userMaps(other.userMaps)
     , coords(reinterpret_cast<double*>(this + 1), room.count)
     , first(other.first)
     , last(other.last)
     , interval(other.interval)
-    , hasWhite(other.hasWhite)
-    , emissive(other.emissive)
-    , userMaps(other.userMaps)
 {
     coords = other.coords;
     std::copy(other.white, other.white + 3, white);
@@ -240,7 +248,13 @@ _ZVColor::_ZVColor(const _ZVColor& other, kaleon::Room room)
         ZVNameValueMapRetain(entry.second);
 }
 
-_ZVColor::~_ZVColor()
+void kaleon::UserMaps::destroy() noexcept
+{
+    delete m_list;
+    m_list = nullptr;
+}
+
+void _ZVColor::releaseUserMaps() noexcept
 {
     for (auto& entry : userMaps)
         ZVNameValueMapRelease(entry.second);
@@ -403,8 +417,30 @@ KL_API void ZVColorArrayRelease(ZVColorRef* colors, unsigned long count)
 {
     if (!colors)
         return;
-    for (unsigned long i = 0; i < count; ++i)
-        delete colors[i];
+    // Colours cut from one block in a row go back to it in one step.
+    kaleon::ColorBlock* run = nullptr;
+    size_t runLength = 0;
+    for (unsigned long i = 0; i < count; ++i) {
+        ZVColorRef color = colors[i];
+        if (!color)
+            continue;
+        auto* header = reinterpret_cast<kaleon::ColorHeader*>(color) - 1;
+        kaleon::ColorBlock* block = kaleon::blockOf(header);
+        if (!block) {
+            delete color;
+            continue;
+        }
+        color->~_ZVColor();
+        if (block != run) {
+            if (run)
+                kaleon::giveBack(run, runLength);
+            run = block;
+            runLength = 0;
+        }
+        ++runLength;
+    }
+    if (run)
+        kaleon::giveBack(run, runLength);
     delete[] colors;
 }
 

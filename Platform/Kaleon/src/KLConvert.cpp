@@ -211,10 +211,15 @@ ZVColorRef densityColor(const _ZVColor& c, ZVColorSpace space, KLStatus& st)
     return makeColor3(space, d);
 }
 
+bool densitySpace(ZVColorSpace space)
+{
+    return space >= kZVColorSpaceDensityVisual && space <= kZVColorSpaceDensityStatusI;
+}
+
 ZVColorRef convertWithDefinition(const _ZVColor& c, const _ZVColorSpaceDefinition& def, KLStatus& st)
 {
     data::Density kind;
-    if (densityKindOf(def.space, kind))
+    if (densitySpace(def.space) && densityKindOf(def.space, kind))
         return densityColor(c, def.space, st);
 
     if (def.space == kZVColorSpaceRGB) {
@@ -336,6 +341,85 @@ ZVColorRef* convertEach(ZVColorRef* colors, unsigned long count, KLStatus* statu
     });
 }
 
+// A reflectance the definition's Lab takes through its weight table.
+bool plainReflectance(const _ZVColor& c)
+{
+    return c.space == kZVColorSpaceSpectral && !c.emissive && !c.coords.empty();
+}
+
+bool sameLayout(const _ZVColor& a, const _ZVColor& b)
+{
+    return a.coords.size() == b.coords.size() && a.first == b.first && a.interval == b.interval;
+}
+
+// Starts reading a colour that is converted a few colours later: the inputs lie apart in memory.
+void prefetchColor(const _ZVColor* c)
+{
+    const char* p = reinterpret_cast<const char*>(c);
+    for (int line = 0; line < 7; ++line)
+        __builtin_prefetch(p + 64 * line);
+}
+
+// The definition's conversion of every colour, as convertWithDefinition gives it one by one; into
+// Lab, neighbouring reflectances of one layout are integrated two at a time.
+ZVColorRef* convertAllWithDefinition(
+    ZVColorRef* colors, unsigned long count, const _ZVColorSpaceDefinition& def, KLStatus* status)
+{
+    if (def.space != kZVColorSpaceLab)
+        return convertEach(
+            colors, count, status, [&](const _ZVColor& c, KLStatus& st) { return convertWithDefinition(c, def, st); });
+    if (!colors || count == 0) {
+        setStatus(status, colors ? KL_BAD_PARAMETER : KL_INVALID_PTR);
+        return nullptr;
+    }
+    for (unsigned long i = 0; i < count; ++i) {
+        if (!colors[i]) {
+            setStatus(status, KL_INVALID_HANDLE);
+            return nullptr;
+        }
+    }
+    return guarded<ZVColorRef*>(status, nullptr, [&]() -> ZVColorRef* {
+        std::unique_ptr<ZVColorRef[]> out(new ZVColorRef[count]());
+        const ColorBatch batch(count);
+        KLStatus st = KL_SUCCESS;
+        constexpr unsigned long kAhead = 12;
+        unsigned long i = 0;
+        const auto fail = [&] {
+            for (unsigned long k = 0; k < i; ++k)
+                ZVColorRelease(out[k]);
+            setStatus(status, st == KL_SUCCESS ? KL_FAILURE : st);
+            return nullptr;
+        };
+        while (i < count) {
+            if (i + kAhead + 1 < count) {
+                prefetchColor(colors[i + kAhead]);
+                prefetchColor(colors[i + kAhead + 1]);
+            }
+            const _ZVColor& a = *colors[i];
+            if (i + 1 < count && plainReflectance(a) && plainReflectance(*colors[i + 1])
+                && sameLayout(a, *colors[i + 1])) {
+                WeightsPtr hold;
+                const Weights& w = def.illuminant->weights(def.observer, a.samples(), hold);
+                if (w.white[1] > 0) {
+                    Vec3 xyzA, xyzB;
+                    reflectiveXYZPair(a.samples(), colors[i + 1]->samples(), w, xyzA, xyzB);
+                    out[i] = makeColor3(kZVColorSpaceLab, xyzToLabFraction(xyzA, w.whiteFraction));
+                    ++i;
+                    out[i] = makeColor3(kZVColorSpaceLab, xyzToLabFraction(xyzB, w.whiteFraction));
+                    ++i;
+                    continue;
+                }
+            }
+            out[i] = convertWithDefinition(a, def, st);
+            if (!out[i])
+                return fail();
+            ++i;
+        }
+        setStatus(status, KL_SUCCESS);
+        return out.release();
+    });
+}
+
 bool spectralArguments(const double* samples, int observerDegrees, int first, int last, int interval,
     ZVObserverType& observer, SampleView& spectrum, KLStatus* status)
 {
@@ -406,8 +490,7 @@ KL_API ZVColorRef* ZVConvertColorsWithColorSpaceDefinition(
         setStatus(status, KL_INVALID_HANDLE);
         return nullptr;
     }
-    return convertEach(
-        colors, count, status, [&](const _ZVColor& c, KLStatus& st) { return convertWithDefinition(c, *def, st); });
+    return convertAllWithDefinition(colors, count, *def, status);
 }
 
 KL_API ZVColorRef* ZVConvertColorsWithColorSpaceDefinitionAndChromaticAdaptation(ZVColorRef* colors,

@@ -1,5 +1,7 @@
 // The C calls of CxF3 streams: documents, versions, groups and colours, attributes, parameters,
 // spot names, measurement conditions and calibration standards.
+#include <malloc.h>
+
 #include <cstring>
 #include <ctime>
 
@@ -12,6 +14,8 @@ using kaleon::setStatus;
 namespace {
 
 constexpr const char* kNullStreamMessage = "No CxF3 stream";
+// Texts from this size on hand their parse tree's memory back after reading.
+constexpr size_t kTrimAfterBytes = size_t(1) << 20;
 
 template <typename R, typename Body> R withStream(ZVStreamHandle stream, KLStatus* status, R fallback, Body&& body)
 {
@@ -164,9 +168,9 @@ KL_API bool ZVCxf3ReadStream(ZVStreamHandle stream, const char* utf8, KLStatus* 
         setStatus(status, KL_INVALID_PTR);
         return false;
     }
-    return withStream(stream, status, false, [&](_ZVCxf3Stream& s) {
-        // The length is found within the reader's limit, so an unterminated buffer is not run past it.
-        const size_t length = strnlen(utf8, kaleon::kCxfMaxDocumentBytes + 1);
+    // The length is found within the reader's limit, so an unterminated buffer is not run past it.
+    const size_t length = strnlen(utf8, kaleon::kCxfMaxDocumentBytes + 1);
+    const bool read = withStream(stream, status, false, [&](_ZVCxf3Stream& s) {
         kaleon::CxfDocument doc;
         std::string message;
         const KLStatus st = kaleon::parseCxf(utf8, length, doc, message);
@@ -179,6 +183,11 @@ KL_API bool ZVCxf3ReadStream(ZVStreamHandle stream, const char* utf8, KLStatus* 
         setStatus(status, KL_SUCCESS);
         return true;
     });
+    // The parse tree of a large text (and the document it replaced) is gone by now: its pages go
+    // back to the system, so the caller's next large allocation does not add to the peak.
+    if (length >= kTrimAfterBytes)
+        malloc_trim(0);
+    return read;
 }
 
 KL_API bool ZVCxf3WriteStream(ZVStreamHandle stream, const char** text, const char** unused, KLStatus* status)

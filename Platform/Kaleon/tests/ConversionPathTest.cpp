@@ -1,5 +1,7 @@
 // The conversion path against a plain integration written here, and under eight threads at once.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -246,6 +248,89 @@ TEST_F(ConversionPathTest, ArrayResultsAreReleasedOneByOneInAnyOrderAndThread)
     handles[351] = cmyk.get();
     EXPECT_EQ(ZVConvertColorsWithColorSpaceDefinition(handles.data(), handles.size(), def.get(), &st), nullptr);
     EXPECT_EQ(st, KL_COLORSPACE_NOTSUPPORTED);
+}
+
+// The bits of a colour's coordinates, so that equal means equal to the last bit.
+std::vector<uint64_t> bitsOf(ZVColorRef c)
+{
+    std::vector<uint64_t> bits;
+    for (double v : coordsOf(c)) {
+        uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        bits.push_back(b);
+    }
+    return bits;
+}
+
+TEST_F(ConversionPathTest, ArrayCallsGiveTheBitsOfSingleCalls)
+{
+    KLStatus st = -1;
+    // Reflectances of both layouts mixed so that neighbours differ, one on a layout of the weight
+    // cache, lights with their white, and colorimetric colours; an odd count leaves one at the end.
+    std::vector<Color> inputs;
+    for (int i = 0; i < 61; ++i) {
+        const Layout& layout = kLayouts[(i / 3) % 2];
+        inputs.push_back(spectral(fixedSpectra(layout.count)[size_t(i) % 5], layout));
+    }
+    const std::vector<double> fine = fixedSpectra(81)[4];
+    const ZVSpectralRange fineRange { 380, 780, 5 };
+    inputs.emplace_back(ZVColorCreate(fine.data(), fine.size(), kZVColorSpaceSpectral, &fineRange, &st));
+    const double lightWhite[3] = { 95, 100, 108 };
+    for (int i = 0; i < 3; ++i) {
+        Color light = spectral(fixedSpectra(36)[size_t(i)], kLayouts[0]);
+        ZVColorSetEmmisive(light.get(), true, &st);
+        ZVColorSetWhitePoint(light.get(), lightWhite, &st);
+        inputs.push_back(std::move(light));
+    }
+    inputs.push_back(makeColor({ 52.5, -12.25, 30.125 }, kZVColorSpaceLab));
+    inputs.push_back(makeColor({ 41.2, 35.7, 12.9 }, kZVColorSpaceXYZ));
+    inputs.push_back(makeColor({ 60, 40, 200 }, kZVColorSpaceLCh));
+    inputs.push_back(spectral(fixedSpectra(36)[3], kLayouts[0]));
+    std::vector<ZVColorRef> handles, adaptable; // the adapted form takes no LCh
+    for (const Color& c : inputs) {
+        handles.push_back(c.get());
+        if (ZVColorGetColorSpace(c.get(), &st) != kZVColorSpaceLCh)
+            adaptable.push_back(c.get());
+    }
+    ASSERT_EQ(handles.size() % 2, 1u);
+
+    std::vector<std::pair<std::string, Definition>> definitions;
+    for (const Standard& standard : { kStandards[0], kStandards[2], kStandards[5], kStandards[15] }) {
+        Illuminant illuminant(ZVIlluminantCreateForStandard(standard.type, &st));
+        for (const ZVObserverType observer : { kZVObserver2Degree, kZVObserver10Degree }) {
+            Definition def(ZVCreateD502degLabColorSpaceDefinition());
+            ZVSetColorSpaceDefinitionIlluminant(def.get(), illuminant.get(), &st);
+            ZVSetColorSpaceDefinitionObserverCurve(def.get(), observer, &st);
+            definitions.emplace_back(
+                std::string("Lab ") + standard.name + (observer == kZVObserver2Degree ? " 2" : " 10"), std::move(def));
+        }
+    }
+    definitions.emplace_back("sRGB", Definition(ZVCreate_sRGB_ColorSpaceDefinition()));
+    Illuminant d65(ZVIlluminantCreateForStandard(kZVIlluminantD65, &st));
+
+    for (const auto& [name, def] : definitions) {
+        ZVColorRef* all = ZVConvertColorsWithColorSpaceDefinition(handles.data(), handles.size(), def.get(), &st);
+        ASSERT_EQ(st, KL_SUCCESS) << name;
+        for (size_t i = 0; i < handles.size(); ++i) {
+            Color one(ZVConvertColorWithColorSpaceDefinition(handles[i], def.get(), &st));
+            ASSERT_EQ(st, KL_SUCCESS) << name << ", colour " << i;
+            EXPECT_EQ(bitsOf(all[i]), bitsOf(one.get())) << name << ", colour " << i;
+        }
+        ZVColorArrayRelease(all, handles.size());
+
+        ZVColorRef* adapted = ZVConvertColorsWithColorSpaceDefinitionAndChromaticAdaptation(
+            adaptable.data(), adaptable.size(), d65.get(), def.get(), kZVAdaptationBradford, &st);
+        ASSERT_EQ(st, KL_SUCCESS) << name;
+        for (size_t i = 0; i < adaptable.size(); ++i) {
+            ZVColorRef single[1] = { adaptable[i] };
+            ZVColorRef* alone = ZVConvertColorsWithColorSpaceDefinitionAndChromaticAdaptation(
+                single, 1, d65.get(), def.get(), kZVAdaptationBradford, &st);
+            ASSERT_EQ(st, KL_SUCCESS) << name << ", colour " << i;
+            EXPECT_EQ(bitsOf(adapted[i]), bitsOf(alone[0])) << name << ", adapted colour " << i;
+            ZVColorArrayRelease(alone, 1);
+        }
+        ZVColorArrayRelease(adapted, adaptable.size());
+    }
 }
 
 // One conversion job: a spectrum under an illuminant and observer, on a layout of its own.

@@ -711,6 +711,11 @@ bool Customization::getColorimeterCorrectionFile(QString&) const
     return false;
 }
 
+bool Customization::edrCalibrationFile(QString&) const
+{
+    return false;
+}
+
 bool Customization::compensateBlackUniformity() const
 {
     return false;

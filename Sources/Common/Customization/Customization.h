@@ -151,6 +151,9 @@ public:
     virtual bool offerPocketReferenceChart() const;
     virtual bool useUniformColorGains() const;
     virtual bool getColorimeterCorrectionFile(QString& path) const;
+    // The EDR display-correction file offered to the colorimeter; false, path left empty, when the
+    // edition has none (neither edition has one).
+    virtual bool edrCalibrationFile(QString& path) const;
     virtual bool compensateBlackUniformity() const;
     virtual bool showFullDisplaySettings() const;
     // Whether the display luminance choices leave out the 160 and 250 cd/m2 presets.

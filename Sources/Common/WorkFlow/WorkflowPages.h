@@ -3,6 +3,7 @@
 #ifndef VELQUOR_WORKFLOWPAGES_H
 #define VELQUOR_WORKFLOWPAGES_H
 
+class DataAnalysisModel;
 class IccProfileModel;
 class LightingParametersModel;
 class MeasurementModel;
@@ -45,6 +46,8 @@ struct WorkflowPages {
     // The display and printer profile pages, asked before a workflow with an unbuilt profile is left.
     WorkflowProfilePage* displayProfilePage = nullptr;
     WorkflowProfilePage* printerProfilePage = nullptr;
+    // The data-analysis page's model, which the reference loads update.
+    DataAnalysisModel* dataAnalysisModel = nullptr;
 
     static WorkflowPages& instance();
     // Every entry back to null, so a test starts afresh.

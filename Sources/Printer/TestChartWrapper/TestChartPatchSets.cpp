@@ -5,6 +5,7 @@
 #include "FirstMeasuredValue.h"
 #include "Kaleon/KLColor.h"
 #include "LabColorValue.h"
+#include "LinearizationResultsReader.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "Patch.h"
@@ -13,6 +14,7 @@
 #include "PrinterOptionTables.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -72,6 +74,12 @@ int storeCorePatches(ZVColorRef* colors, int count, TestChartInfo& chart, const 
 
 } // namespace
 
+LinearizationResultsReader& linearizationResultsReader()
+{
+    static LinearizationResultsReader reader;
+    return reader;
+}
+
 int TestChartWrapper::generatePatchSet(int chartType, int darkLightRatio, int patchCount, TestChartInfo& chart)
 {
     const ZVColorSpace space = colorSpaceFromIndex(TestChartColorSpace(chart.colorSpace()));
@@ -102,13 +110,31 @@ int TestChartWrapper::generatePatchSet(int chartType, int darkLightRatio, int pa
         else
             colors = ZVChartCreate(engineType, inkLimit.handle, &count, &chartStatus);
     } else {
-        // The linearization results are a measurement asset file; its reader is not part of this
-        // build yet, so a chart that asks for a stored linearization is refused.
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("The linearization results file [%1] cannot be read: no measurement file reader.")
-                .arg(linearization));
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("TestChartWrapper::generatePatchSet(): CxF load() failed."));
-        return 0;
+        // The stored linearization: a measurement file in the colour space's results folder.
+        const QString path = WorkspaceUtilities::getLinearizationResultsFolder(TestChartColorSpace(chart.colorSpace()))
+            + linearization + QStringLiteral(".rxf");
+        QList<ZVCT::Patch> loaded;
+        QMap<QString, QString> attributes;
+        const LinearizationResultsReader& reader = linearizationResultsReader();
+        if (!reader)
+            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No measurement file reader is installed."));
+        if (!reader || !reader(path, loaded, attributes)) {
+            mainLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("TestChartWrapper::generatePatchSet(): CxF load() failed."));
+            return 0;
+        }
+        if (attributes.value(QStringLiteral("numLinearSteps")).toInt() < 1 || loaded.isEmpty())
+            return 0;
+        ZVCT::PatchVec loadedVec(loaded);
+        QVector<_ZVColor*> targets;
+        if (!loadedVec.zvTargets(space, targets))
+            return 0;
+        QVector<ZVColorRef> measured;
+        if (!collectMeasuredColorsByIndex(loaded, 0, { kZVColorSpaceSpectral }, measured))
+            return 0;
+        if (isAdvancedType(chartType))
+            colors = createAdvancedChart(engineType, inkLimit.handle, darkLightRatio, patchCount, count,
+                targets.constData(), measured.constData(), loaded.size(), chart);
     }
 
     if (!colors || chartStatus != KL_SUCCESS) {

@@ -95,10 +95,12 @@ bool CxfIO::readFile(const QString& path)
     QByteArray bytes;
     if (!openFile(path, bytes))
         return false;
-    cxfText = decodeToNul(bytes);
     KLStatus status = KL_FAILURE;
-    // QByteArray keeps a NUL after its data, so the engine reads a terminated text.
-    if (ZVCxf3ReadStream(stream, bytes.constData(), &status))
+    // QByteArray keeps a NUL after its data, so the engine reads a terminated text. The 16-bit
+    // copy is made after the engine has parsed and dropped its tree, so the two never coexist.
+    const bool parsed = ZVCxf3ReadStream(stream, bytes.constData(), &status);
+    cxfText = decodeToNul(bytes);
+    if (parsed)
         return true;
     logError(VELQUOR_LOCATION, QStringLiteral("CxF3 parse failed.\nfile: %1\nerror: %2").arg(path).arg(status));
     return false;

@@ -157,6 +157,12 @@ QStringList DeviceProfileRecordManager::displayNames()
     return names;
 }
 
+void DeviceProfileRecordManager::saveDisplayOptions(const DisplayProfileOptionsInfo&)
+{
+    displayLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("saveDisplayOptions: the display options record is not available; nothing was saved."));
+}
+
 void DeviceProfileRecordManager::updateConnectedDisplays(const QList<DisplayEntry>& displays)
 {
     QStringList connected;

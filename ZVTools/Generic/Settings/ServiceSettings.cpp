@@ -14,6 +14,8 @@ const QString kTrayTcpPort = QStringLiteral("TrayTcpPort");
 const QString kControlPanelExePath = QStringLiteral("ControlPanelExePath");
 const QString kPopupProfilingReminder = QStringLiteral("PopupProfilingReminder");
 const QString kPublishDisplayStatus = QStringLiteral("PublishDisplayStatus");
+const QString kRailvoSupportAddress = QStringLiteral("RailvoSupportAddress");
+const QString kDefaultRailvoSupportAddress = QStringLiteral("https://support.example.com/railvo");
 
 const QString kDefaultRootIpAddress = QStringLiteral("192.168.1");
 constexpr int kDefaultAdminUdpPort = 45454;
@@ -89,4 +91,9 @@ bool Settings::popupProfilingReminder() const
 bool Settings::publishDisplayStatus() const
 {
     return readBoolSetting(*m_store, kPublishDisplayStatus, true);
+}
+
+QString Settings::railvoSupportAddress() const
+{
+    return readStringSetting(*m_store, kRailvoSupportAddress, kDefaultRailvoSupportAddress);
 }

@@ -19,6 +19,9 @@ public:
     QString controlPanelExePath() const;
     bool popupProfilingReminder() const;
     bool publishDisplayStatus() const;
+    // The support page the scanning table's firmware warning names; read only, with its default
+    // when the key is missing.
+    QString railvoSupportAddress() const;
 };
 
 #endif

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -205,6 +206,21 @@ int Utilities::activeScreenNumber()
     return screens.indexOf(QGuiApplication::primaryScreen());
 }
 
+namespace {
+
+std::atomic<Utilities::SpectrelStateSource>& spectrelStateSource()
+{
+    static std::atomic<Utilities::SpectrelStateSource> source { nullptr };
+    return source;
+}
+
+} // namespace
+
+void Utilities::setSpectrelStateSource(SpectrelStateSource source)
+{
+    spectrelStateSource() = source;
+}
+
 double Utilities::estimateDisplayMeasuringTime(int patches)
 {
     double perPatch = 0;
@@ -212,11 +228,15 @@ double Utilities::estimateDisplayMeasuringTime(int patches)
     case kLumivarDeviceType:
         perPatch = kLumivarMillisecondsPerPatch;
         break;
-    case kSpectrelDeviceType:
-        // No spectrophotometer controller is registered in this build, and without one the time is
-        // that of the first generation.
-        perPatch = spectrelMillisecondsPerPatch(false, false, false);
+    case kSpectrelDeviceType: {
+        // Without a controller to ask, the time is that of the first generation.
+        bool secondGeneration = false, adaptive = false, revisionE = false;
+        const SpectrelStateSource source = spectrelStateSource();
+        if (!source || !source(secondGeneration, adaptive, revisionE))
+            secondGeneration = adaptive = revisionE = false;
+        perPatch = spectrelMillisecondsPerPatch(secondGeneration, adaptive, revisionE);
         break;
+    }
     default:
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Device is not supported for display estimation time"));
         return -1;

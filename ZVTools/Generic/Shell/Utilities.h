@@ -64,6 +64,10 @@ public:
     // Milliseconds per patch of the hand-held spectrophotometer: second-generation instruments of
     // revision E or later without adaptive measurements are slower.
     static double spectrelMillisecondsPerPatch(bool secondGeneration, bool adaptiveMeasurements, bool revisionEOrLater);
+    // What the spectrophotometer's controller tells the estimate: false when there is none. The
+    // instrument controllers sit above the shell and install it (installMeasuringTimeEstimate).
+    using SpectrelStateSource = bool (*)(bool& secondGeneration, bool& adaptiveMeasurements, bool& revisionEOrLater);
+    static void setSpectrelStateSource(SpectrelStateSource source);
 
     // Starts the tray program beside the running program unless it already runs for this user.
     void launchTrayApplication();

@@ -17,6 +17,7 @@
 #include "Kaleon/KLImage.h"
 #include "Kaleon/KLPrinterParams.h"
 #include "Kaleon/KLTypes.h"
+#include "KaleonEngine.h"
 
 class DeviceMatrixSelector;
 class QColor;
@@ -57,19 +58,6 @@ struct PrintPreviewState {
     }
 };
 
-// What the wrapper says of an ICC profile file; printer profiles are 4 to 128.
-using ProfileKind = int;
-enum : ProfileKind {
-    kProfileKindNone = 0,
-    kProfileKindDisplay = 1,
-    kProfileKindRGBPrinter = 4,
-    kProfileKindCMYKPrinter = 8,
-    kProfileKindCMYKPlus1Printer = 16,
-    kProfileKindCMYKPlus2Printer = 32,
-    kProfileKindCMYKPlus3Printer = 64,
-    kProfileKindCMYKPlus4Printer = 128,
-    kProfileKindDeviceLink = 256
-};
 
 class KaleonSDKWrapper : public QObject {
     Q_OBJECT

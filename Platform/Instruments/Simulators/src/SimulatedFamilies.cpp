@@ -470,8 +470,9 @@ bool SimulatedSheetra::processCommand(const SimCommand& command, SimResponse& re
         return true;
     }
     if (command.name == V::kSetAttribute) {
+        // An error the program routes through the reader is taken as it is, with code 0.
         const std::string* key = command.argument(V::kArgKey);
-        if (key && *key == V::kAttrErrorCode)
+        if ((key && *key == V::kAttrErrorCode) || command.argument(V::kAttrErrorCode))
             return true;
         static const std::set<std::string> known = { V::kAttrIlluminationMode, V::kAttrIsXl };
         return storeKnownAttribute(r, command, known);

@@ -132,6 +132,13 @@ void SimDeviceRecord::setAttribute(const std::string& key, SimValue value)
     attributes.emplace_back(key, std::move(value));
 }
 
+void SimDeviceRecord::removeAttribute(const std::string& key)
+{
+    attributes.erase(std::remove_if(attributes.begin(), attributes.end(),
+                         [&key](const std::pair<std::string, SimValue>& entry) { return entry.first == key; }),
+        attributes.end());
+}
+
 double pacingFactor()
 {
     const char* text = std::getenv("VELQUOR_PACING");
@@ -181,8 +188,7 @@ void SimulatedInstrument::announce(uint32_t changes)
     if (!m_plugged || !m_sink)
         return;
     // What the plug-in base puts on every record it posts.
-    m_record.setAttribute(
-        V::kAttrAutoCalibratesOnButtonPress, SimValue::ofText(m_autoCalibrates ? V::kTrue : V::kFalse));
+    m_record.setAttribute(V::kAttrAutoCalibratesOnButtonPress, SimValue::ofText(m_autoCalibratesText));
     m_record.setAttribute("DisplayName", SimValue::ofText("Simulated " + m_record.name));
     m_record.setAttribute("_sid_", SimValue::ofText("simulated"));
     m_record.setAttribute("DevicePath", SimValue::ofText(m_record.path));
@@ -215,7 +221,18 @@ void SimulatedInstrument::unplug()
 
 void SimulatedInstrument::setAttribute(const std::string& key, SimValue value)
 {
+    if (key == V::kAttrAutoCalibratesOnButtonPress && value.kind == SimValue::Kind::Text) {
+        const char first = value.text.empty() ? '\0' : static_cast<char>(std::tolower(value.text[0]));
+        m_autoCalibrates = first == 't' || first == 'y';
+        m_autoCalibratesText = value.text;
+    }
     m_record.setAttribute(key, std::move(value));
+    announce(kChangeAttributes);
+}
+
+void SimulatedInstrument::removeAttribute(const std::string& key)
+{
+    m_record.removeAttribute(key);
     announce(kChangeAttributes);
 }
 
@@ -248,6 +265,7 @@ void SimulatedInstrument::setAutoCalibratesOnButtonPress(bool on)
     if (on == m_autoCalibrates)
         return;
     m_autoCalibrates = on;
+    m_autoCalibratesText = on ? V::kTrue : V::kFalse;
     announce(kChangeAttributes);
 }
 
@@ -401,9 +419,11 @@ void SimulatedInstrument::dispatch(const SimCommand& command, SimResponse& respo
         if (m_record.lockHolder == command.sender)
             m_record.lockHolder.clear();
     } else if (name == V::kClearCalibration) {
+        // Only a real change is reported: a cleared instrument that was not calibrated stays quiet.
+        const int before = m_record.calibrationStatus;
         m_record.calibrationStatus = 0;
         clearCalibration();
-        announce(kChangeCalibration);
+        announce(before != 0 ? uint32_t(kChangeCalibration) : 0u);
     } else if (name == "Poll" || name == "poll" || name == "Status") {
         answered = false;
     } else if (name == "Disable" || name == "Enable" || name == "Quit" || name == "GetCommands") {

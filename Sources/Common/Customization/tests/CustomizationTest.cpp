@@ -41,6 +41,10 @@ TEST_P(EditionTest, AnswersOfTheEdition)
     EXPECT_TRUE(edition->preventSleepDuringMeasurement());
     EXPECT_TRUE(Customization::isVelquorEdition());
     EXPECT_FALSE(Customization::isTintaraEdition());
+    EXPECT_FALSE(Customization::isPrinterProfilingEdition());
+    QString edrPath;
+    EXPECT_FALSE(edition->edrCalibrationFile(edrPath));
+    EXPECT_TRUE(edrPath.isEmpty());
 
     const char* url = edition->getAppcastUrl();
     ASSERT_NE(url, nullptr);

@@ -116,7 +116,9 @@ QCoreApplication& application()
     static int argc = 1;
     static char name[] = "DeviceErrorMessageTest";
     static char* argv[] = { name, nullptr };
-    static auto* app = new QCoreApplication(argc, argv);
+    // The panels' tests in this program make the widget application first.
+    static QCoreApplication* app
+        = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
     return *app;
 }
 

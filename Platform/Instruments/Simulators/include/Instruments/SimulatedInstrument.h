@@ -104,6 +104,7 @@ struct SimDeviceRecord {
 
     const SimValue* attribute(const std::string& key) const;
     void setAttribute(const std::string& key, SimValue value);
+    void removeAttribute(const std::string& key);
 };
 
 enum : uint32_t {
@@ -171,6 +172,8 @@ public:
     void plug();
     void unplug();
     void setAttribute(const std::string& key, SimValue value);
+    // The record no longer carries the attribute.
+    void removeAttribute(const std::string& key);
     void setMode(const std::string& mode);
     void setModes(std::vector<std::string> modes);
     void setCalibrationStatus(int status);
@@ -236,6 +239,8 @@ private:
     SimDeviceRecord m_record;
     bool m_plugged = false;
     bool m_autoCalibrates = true;
+    // Posted as given: a test may spell the flag as a real instrument never would.
+    std::string m_autoCalibratesText = "true";
     std::vector<SimCommand> m_received;
     std::deque<SimScript> m_scripts;
     struct Late {

@@ -1,0 +1,485 @@
+#include "Cxf3MeasurementFile.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "ColorToolsLogger.h"
+#include "ColorValue.h"
+#include "Customization.h"
+#include "Cxf3MeasurementFile1_1.h"
+#include "CxfWrapper.h"
+#include "Exception.h"
+#include "FirstMeasuredValue.h"
+#include "Kaleon/KLColor.h"
+#include "Kaleon/KLCxf3.h"
+#include "Kaleon/KLProfile.h"
+#include "Kaleon/KLProfileAtoB.h"
+#include "Kaleon/KLString.h"
+#include "KaleonString.h"
+#include "LogStream.h"
+#include "Logger.h"
+#include "MeasuredColorValue.h"
+#include "MeasurementModel.h"
+#include "PatchVec.h"
+#include "PathUtilities.h"
+#include "TestChartInfo.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+
+const QString Cxf3MeasurementFile::kMeasurementPrefix = QStringLiteral("Measurement");
+const QString Cxf3MeasurementFile::kMeasurementNotYetDefined = QStringLiteral("MeasurementNotYetDefined");
+const QString Cxf3MeasurementFile::kSelectedMeasurementCondition = QStringLiteral("SelectedMeasurementCondition");
+
+namespace {
+
+Logger* fileLogger()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
+}
+
+// The wrapper's chart serialiser is not part of this build: an empty text, said so.
+QString serializeChart(const TestChartInfo&)
+{
+    fileLogger()->error(VELQUOR_LOCATION, QStringLiteral("The chart serialiser is not available in this build."));
+    return QString();
+}
+
+} // namespace
+
+Cxf3MeasurementFile::Cxf3MeasurementFile(LogStream* logStream)
+    : Cxf3PatchSetFile1_1(logStream)
+{
+}
+
+Cxf3MeasurementFile::~Cxf3MeasurementFile()
+{
+    ZVProfilePrinterParamsRelease(m_printerParams);
+}
+
+void Cxf3MeasurementFile::logError(const QString& location, const QString& text) const
+{
+    if (logStream)
+        logStream->error(location, text);
+}
+
+void Cxf3MeasurementFile::logMessage(const QString& text) const
+{
+    if (logStream)
+        logStream->message(text);
+}
+
+Cxf3MeasurementFile* Cxf3MeasurementFile::open(const QString& path, int& version)
+{
+    LogStream* log = ZVCT::ColorToolsLogger::getStream(0);
+    version = fileVersion(path);
+    Cxf3MeasurementFile* file = nullptr;
+    if (version == 3)
+        file = new Cxf3MeasurementFile1_1(log);
+    else if (version == 2)
+        file = new Cxf3MeasurementFile(log);
+    if (file) {
+        file->setName(QFileInfo(path).completeBaseName());
+        file->filePath = path;
+    }
+    return file;
+}
+
+Cxf3MeasurementFile* Cxf3MeasurementFile::openFromProfile(const QString& profilePath, int& version)
+{
+    LogStream* log = ZVCT::ColorToolsLogger::getStream(0);
+    KaleonString path(profilePath);
+    KLStatus status = KL_FAILURE;
+    ZVStreamHandle profileStream = ZVCxf3ProfileOpenStream(path.toUniString(), &status);
+    if (status != KL_SUCCESS || !profileStream) {
+        if (log)
+            log->error(VELQUOR_LOCATION, QStringLiteral("ZVCxf3ProfileOpenStream() failed, error = %1.").arg(status));
+        ZVCxf3CloseStream(profileStream, &status);
+        return nullptr;
+    }
+    ZVUniStringRef creator = nullptr, application = nullptr, number = nullptr;
+    const bool read = ZVCxf3ProfileGetVersionInfo(profileStream, &creator, &application, &number, &status);
+    const QString creatorText = fromZVUniString(creator);
+    const QString applicationText = fromZVUniString(application);
+    const QString numberText = fromZVUniString(number);
+    ZVUniStringRelease(creator);
+    ZVUniStringRelease(application);
+    ZVUniStringRelease(number);
+    if (!read) {
+        if (log)
+            log->error(
+                VELQUOR_LOCATION, QStringLiteral("ZVCxf3ProfileGetVersionInfo() failed, error = %1.").arg(status));
+        ZVCxf3CloseStream(profileStream, &status);
+        return nullptr;
+    }
+    version = versionFromInfo(creatorText, applicationText, numberText);
+    Cxf3MeasurementFile* file = nullptr;
+    if (version == 2)
+        file = new Cxf3MeasurementFile(log);
+    else if (version == 3)
+        file = new Cxf3MeasurementFile1_1(log);
+    if (file) {
+        file->setName(QFileInfo(profilePath).completeBaseName());
+        const char* text = nullptr;
+        if (ZVCxf3ProfileGetCxfData(profileStream, &text, &status) && text)
+            file->cxfText = QString::fromUtf8(text);
+    }
+    ZVCxf3CloseStream(profileStream, &status);
+    return file;
+}
+
+Cxf3MeasurementFile* Cxf3MeasurementFile::createForSave(const QString& path, bool full, int version)
+{
+    LogStream* log = ZVCT::ColorToolsLogger::getStream(0);
+    Cxf3MeasurementFile* file = nullptr;
+    if (version == 3) {
+        if (!full) {
+            // The measurement-only file is its own class, not part of this build yet.
+            Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"))
+                ->error(VELQUOR_LOCATION,
+                    QStringLiteral("Cxf3MeasurementFile::createForSave(): the measurement-only file is not available "
+                                   "in this build."));
+            return nullptr;
+        }
+        file = new Cxf3MeasurementFile1_1(log);
+    } else if (version == 2) {
+        if (!full)
+            throw Exception(
+                QStringLiteral("%1: v1.0 does not support this measurement file format.").arg(VELQUOR_LOCATION));
+        file = new Cxf3MeasurementFile(log);
+    }
+    if (file)
+        file->filePath = path;
+    return file;
+}
+
+bool Cxf3MeasurementFile::collectMeasuredColors(const QList<ZVCT::Patch>& patches, eIlluminationMode condition,
+    const QVector<ZVColorSpace>& spaces, QVector<ZVColorRef>& colors)
+{
+    colors.reserve(colors.size() + patches.size());
+    for (const ZVCT::Patch& patch : patches) {
+        ZVCT::MeasuredColorValue* measured = nullptr;
+        if (!patch.measuredColor(condition, measured) || !measured)
+            return false;
+        ZVCT::ColorValue* value = nullptr;
+        if (!ZVCT::firstMeasuredValueInSpaces(*measured, spaces, &value) || !value)
+            return false;
+        ZVColorRef colour = *value;
+        if (!colour)
+            return false;
+        colors.append(colour);
+    }
+    return true;
+}
+
+// Format 1.0 is taken apart whole by the wrapper's deserialiser, which this build does not have:
+// the 1.0 loads say so and fail.
+namespace {
+bool deserializerMissing(LogStream* log, const QString& location)
+{
+    if (log)
+        log->error(location, QStringLiteral("The format 1.0 measurement reader is not available in this build."));
+    return false;
+}
+} // namespace
+
+bool Cxf3MeasurementFile::load(TestChartInfo& chart, int workflowType)
+{
+    Q_UNUSED(chart);
+    Q_UNUSED(workflowType);
+    if (!readFile())
+        return false;
+    deserializerMissing(logStream, VELQUOR_LOCATION);
+    logError(VELQUOR_LOCATION, QStringLiteral("deSerializeMeasurementsFromCxf() failed."));
+    return false;
+}
+
+bool Cxf3MeasurementFile::load(DataAnalysisModel* model, int dataSet)
+{
+    Q_UNUSED(model);
+    Q_UNUSED(dataSet);
+    logError(VELQUOR_LOCATION, QStringLiteral("The data-analysis model is not available in this build."));
+    return false;
+}
+
+bool Cxf3MeasurementFile::load(ReferenceQASettingsModel* model)
+{
+    Q_UNUSED(model);
+    logError(VELQUOR_LOCATION,
+        QStringLiteral("The reference QA model is not available to measurement files in this build."));
+    return false;
+}
+
+bool Cxf3MeasurementFile::load(QList<ZVCT::Patch>& patches, QMap<QString, QString>& attributes)
+{
+    Q_UNUSED(patches);
+    Q_UNUSED(attributes);
+    if (!readFile())
+        return false;
+    deserializerMissing(logStream, VELQUOR_LOCATION);
+    logError(VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from file: %1").arg(filePath));
+    return false;
+}
+
+bool Cxf3MeasurementFile::saveModel(MeasurementModel* model, const QMap<QString, QString>& attributes)
+{
+    Q_UNUSED(attributes);
+    return model && model->testChart() && saveChartFile(*model->testChart());
+}
+
+bool Cxf3MeasurementFile::saveChart(TestChartInfo& chart)
+{
+    return saveChartFile(chart);
+}
+
+bool Cxf3MeasurementFile::saveWorkflow(MeasurementModel* model, const QMap<QString, QString>& attributes)
+{
+    Q_UNUSED(model);
+    Q_UNUSED(attributes);
+    logMessage(QStringLiteral("[NYI]: Cxf3MeasurementFile::saveWorkflow()."));
+    return false;
+}
+
+bool Cxf3MeasurementFile::measurementId(int condition, const QString& prefix, QString& id)
+{
+    Q_UNUSED(condition);
+    Q_UNUSED(prefix);
+    Q_UNUSED(id);
+    return false;
+}
+
+const QList<ZVCT::Patch>& Cxf3MeasurementFile::patches() const
+{
+    return patchList;
+}
+
+int Cxf3MeasurementFile::patchCount() const
+{
+    return patchList.size();
+}
+
+bool Cxf3MeasurementFile::calibrationStandard(int& standard) const
+{
+    standard = m_calibrationStandard;
+    return true;
+}
+
+QString Cxf3MeasurementFile::name() const
+{
+    return m_name;
+}
+
+void Cxf3MeasurementFile::setName(const QString& name)
+{
+    m_name = name;
+}
+
+ZVProfilePrinterParamsRef Cxf3MeasurementFile::profileParams() const
+{
+    return m_printerParams;
+}
+
+void Cxf3MeasurementFile::setProfileParams()
+{
+    KLStatus status = KL_FAILURE;
+    ZVCxf3AddProfileParams(stream, ZVProfileParamsFromPrinter(m_printerParams), &status);
+    if (status != KL_SUCCESS)
+        throw Exception(
+            QStringLiteral("Cxf3MeasurementFile::setProfileParams(): ZVCxf3AddProfileParams() failed. Error = %1.")
+                .arg(status));
+}
+
+bool Cxf3MeasurementFile::measurementCondition(int& condition)
+{
+    condition = eIlluminationM2;
+    return true;
+}
+
+bool Cxf3MeasurementFile::load(TestChartInfo& chart)
+{
+    Q_UNUSED(chart);
+    if (!readFile())
+        return false;
+    deserializerMissing(logStream, VELQUOR_LOCATION);
+    logError(VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from file: %1").arg(filePath));
+    return false;
+}
+
+bool Cxf3MeasurementFile::query()
+{
+    return false;
+}
+
+bool Cxf3MeasurementFile::loadWorkflow(MeasurementModel* model, QMap<QString, QString>& attributes)
+{
+    Q_UNUSED(model);
+    Q_UNUSED(attributes);
+    logMessage(QStringLiteral("[NYI]: Cxf3MeasurementFile::loadWorkflow()."));
+    return false;
+}
+
+bool Cxf3MeasurementFile::loadsMeasurements() const
+{
+    return m_loadsMeasurements;
+}
+
+void Cxf3MeasurementFile::setLoadsMeasurements(bool on)
+{
+    m_loadsMeasurements = on;
+}
+
+bool Cxf3MeasurementFile::loadFromProfileData(
+    ZVProfileRef profile, QList<ZVCT::Patch>& patches, ZVColorSpace targetSpace, int condition)
+{
+    KLStatus status = KL_FAILURE;
+    ZVUniStringRef buffer = ZVProfileGetCxfDataBufferFromProfile(profile, &status);
+    const QString text = fromZVUniString(buffer);
+    ZVUniStringRelease(buffer);
+    if (!buffer || status != KL_SUCCESS || text.isEmpty())
+        return false;
+    // The document is read from memory by a stream of its own: no file in a shared folder.
+    Cxf3MeasurementFile reader(logStream);
+    if (!reader.readString(text))
+        return false;
+    QList<ZVColorSpace> deviceSpaces { kZVColorSpaceRGB, kZVColorSpaceCMYK, kZVColorSpace5Color, kZVColorSpace6Color,
+        kZVColorSpace7Color, kZVColorSpace8Color };
+    QList<ZVColorSpace> measuredSpaces { kZVColorSpaceLab, kZVColorSpaceSpectral };
+    QStringList targetTypes, measurementTypes;
+    if (!reader.objectTypes(deviceSpaces, targetTypes) || !reader.objectTypes(measuredSpaces, measurementTypes)
+        || targetTypes.isEmpty() || measurementTypes.isEmpty() || targetTypes.first().isEmpty()
+        || measurementTypes.first().isEmpty())
+        return false;
+    if (!reader.getPatchGroup(targetTypes.first(), targetSpace, patches))
+        return false;
+    for (ZVColorSpace space : { kZVColorSpaceSpectral, kZVColorSpaceLab }) {
+        ZVColorRef* colors = nullptr;
+        unsigned count = 0;
+        if (reader.getColors(measurementTypes.first(), space, colors, count, true) && colors && count > 0) {
+            ZVCT::PatchVec vec(patches);
+            return vec.zvSetMeasurements(eIlluminationMode(condition), colors, count);
+        }
+    }
+    return false;
+}
+
+bool Cxf3MeasurementFile::loadFromAToBTag(ZVProfileRef profile, QList<ZVCT::Patch>& patches, int condition)
+{
+    ZVColorRef* device = nullptr;
+    ZVColorRef* lab = nullptr;
+    unsigned long count = 0;
+    KLStatus status = KL_FAILURE;
+    ZVProfileGetColorDataFromAtoB(profile, &device, &lab, &count, &status);
+    // The arrays are ours; the patches take copies.
+    struct Arrays {
+        ZVColorRef*& device;
+        ZVColorRef*& lab;
+        unsigned long& count;
+        ~Arrays()
+        {
+            ZVColorArrayRelease(device, count);
+            ZVColorArrayRelease(lab, count);
+        }
+    } arrays { device, lab, count };
+    if (status != KL_SUCCESS || !device || !lab || count == 0) {
+        KLStatus ignored = KL_FAILURE;
+        ZVUniStringRef description = ZVProfileGetDescription(profile, &ignored);
+        const QString text = fromZVUniString(description);
+        ZVUniStringRelease(description);
+        fileLogger()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to read data from A2B tag for profile %1. Error code: %2").arg(text).arg(status));
+        return false;
+    }
+    ZVCT::PatchVec vec(patches);
+    if (!vec.zvAddTargets(device, count)) {
+        fileLogger()->error(VELQUOR_LOCATION, QStringLiteral("Failed to add targets"));
+        return false;
+    }
+    if (!vec.zvSetMeasurements(eIlluminationMode(condition), lab, count)) {
+        fileLogger()->error(VELQUOR_LOCATION, QStringLiteral("Failed to add measurements"));
+        return false;
+    }
+    return true;
+}
+
+bool Cxf3MeasurementFile::addMeasurementColors(
+    const QString& group, QList<ZVCT::Patch>& patches, ZVProfileParamsRef extra)
+{
+    QVector<ZVColorRef> colors;
+    if (!collectMeasuredColors(patches, eIlluminationM2, ZVCT::ColorValue::printMeasurementColorSpaces(), colors))
+        return false;
+    try {
+        KaleonString name(group);
+        ZVUniStringRef message = nullptr;
+        KLStatus status = KL_FAILURE;
+        ZVCxf3AddColors(
+            stream, name.toUniString(), colors.constData(), (unsigned long)colors.size(), extra, &message, &status);
+        const QString engineMessage = fromZVUniString(message);
+        ZVUniStringRelease(message);
+        if (status != KL_SUCCESS)
+            throw Exception(QStringLiteral("ZVCxf3AddColors() failed: Error %1 = %2").arg(status).arg(engineMessage));
+    } catch (const Exception& e) {
+        logError(VELQUOR_LOCATION, e.text());
+        return false;
+    } catch (...) {
+        logError(VELQUOR_LOCATION, QStringLiteral("Unexpected exception."));
+        return false;
+    }
+    return true;
+}
+
+bool Cxf3MeasurementFile::addMeasuredColors()
+{
+    logMessage(QStringLiteral("[NYI]: Cxf3MeasurementFile::addMeasuredColors()."));
+    return false;
+}
+
+bool Cxf3MeasurementFile::getMeasuredColors(
+    const QString& group, ZVColorSpace colorSpace, int condition, QList<ZVCT::Patch>& patches)
+{
+    ZVColorRef* colors = nullptr;
+    unsigned count = 0;
+    if (!getColors(group, colorSpace, colors, count, false)) {
+        logError(VELQUOR_LOCATION, QStringLiteral("getMeasuredColors(): getColorObjects() failed."));
+        return false;
+    }
+    patches.clear();
+    ZVCT::PatchVec vec(patches);
+    return vec.zvAddMeasurements(eIlluminationMode(condition), colors, count);
+}
+
+bool Cxf3MeasurementFile::addMeasurementCondition()
+{
+    logMessage(QStringLiteral("[NYI]: Cxf3MeasurementFile::addMeasurementCondition()."));
+    return false;
+}
+
+bool Cxf3MeasurementFile::updateReference(ReferenceQASettingsModel* model, int standard)
+{
+    Q_UNUSED(model);
+    Q_UNUSED(standard);
+    logError(VELQUOR_LOCATION,
+        QStringLiteral("The reference QA model is not available to measurement files in this build."));
+    return false;
+}
+
+bool Cxf3MeasurementFile::saveChartFile(TestChartInfo& chart)
+{
+    Logger* log = fileLogger();
+    if (!chart.hasMeasurements()) {
+        log->error(VELQUOR_LOCATION, QStringLiteral("No measurement patches available: %1").arg(filePath));
+        return false;
+    }
+    // Serialised first: an empty text never replaces a good file.
+    const QString text = serializeChart(chart);
+    if (text.isEmpty()) {
+        log->error(
+            VELQUOR_LOCATION, QStringLiteral("Could not save file, error serializing the chart: %1").arg(filePath));
+        return false;
+    }
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+        log->error(VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file: %1").arg(filePath));
+        return false;
+    }
+    WorkflowSettings::instance()->setLastMeasurements(WorkflowModel::getCurrentWorkflowType(), filePath);
+    return true;
+}

@@ -1,0 +1,76 @@
+// What the data-analysis and QA pages compare: data set A (the reference side) and data set B,
+// each the patches of one file named by its path, with the measurement conditions each offers and
+// the one selected. The calibration standards of the sets are the chart's current (A) and default
+// (B) standards. The loaders, the Lab converters, the matching and the reports come with the pages.
+#ifndef VELQUOR_DATAANALYSISMODEL_H
+#define VELQUOR_DATAANALYSISMODEL_H
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include "CalibrationStandardTables.h"
+#include "IlluminationModeList.h"
+#include "Patch.h"
+
+class CxfWrapper;
+class DisplayQAReferenceInfo;
+class PrinterQAInfo;
+class TestChartInfo;
+
+// 1 = data set A, 2 = data set B.
+using DataSetType = int;
+
+class DataAnalysisModel : public QObject {
+    Q_OBJECT
+public:
+    DataAnalysisModel(
+        CxfWrapper* wrapper, TestChartInfo* chart, PrinterQAInfo* printerQA, DisplayQAReferenceInfo* displayQA);
+    ~DataAnalysisModel() override;
+
+    void setDataSetACalibrationStandard(eDeviceCalibrationStandard standard);
+    void setDataSetBCalibrationStandard(eDeviceCalibrationStandard standard);
+    eDeviceCalibrationStandard getDataSetACalibrationStandard() const;
+    eDeviceCalibrationStandard getDataSetBCalibrationStandard() const;
+    TestChartInfo* chart() const { return m_chart; }
+    CxfWrapper* cxfWrapper() const { return m_wrapper; }
+    PrinterQAInfo* printerQAInfo() const { return m_printerQA; }
+    DisplayQAReferenceInfo* displayQAReferenceInfo() const { return m_displayQA; }
+
+signals:
+    void sgUpdateDataSetA();
+    void sgUpdateDataSetB();
+
+public slots:
+    // 0 for a set other than 1 and 2.
+    eIlluminationMode getSelectedMeasurementCondition(DataSetType set) const;
+    // Also the active workflow's selection of the set (index 0 or 1); emits the set's signal.
+    void setSelectedMeasurementCondition(DataSetType set, eIlluminationMode mode);
+    bool getIlluminationChoices(DataSetType set, ZVCT::IlluminationModeList& choices) const;
+    // Also the active workflow's choices: index 0 for set 1, 1 for any other.
+    void setMeasurementConditionChoices(DataSetType set, const ZVCT::IlluminationModeList& choices);
+    QString getDataSetAName() const { return m_nameA; }
+    QString getDataSetBName() const { return m_nameB; }
+    void setDataSetAName(const QString& name) { m_nameA = name; }
+    void setDataSetBName(const QString& name) { m_nameB = name; }
+    QList<ZVCT::Patch>& getDataSetA() { return m_setA; }
+    QList<ZVCT::Patch>& getDataSetB() { return m_setB; }
+    void clearDataSetA();
+    void clearDataSetB();
+
+private:
+    CxfWrapper* m_wrapper = nullptr;
+    TestChartInfo* m_chart = nullptr;
+    PrinterQAInfo* m_printerQA = nullptr;
+    DisplayQAReferenceInfo* m_displayQA = nullptr;
+    QList<ZVCT::Patch> m_setA;
+    QList<ZVCT::Patch> m_setB;
+    QString m_nameA;
+    QString m_nameB;
+    eIlluminationMode m_selectedA = eIlluminationUnknown;
+    eIlluminationMode m_selectedB = eIlluminationUnknown;
+    QMap<DataSetType, ZVCT::IlluminationModeList> m_choices;
+};
+
+#endif

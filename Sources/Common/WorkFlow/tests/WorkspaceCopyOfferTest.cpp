@@ -1,0 +1,182 @@
+#include "WorkFlowTestSupport.h"
+
+#include "../../../../ZVTools/Generic/tests/PathTestSupport.h"
+#include "ApplicationVersion.h"
+#include "LogFileWatch.h"
+#include "PathUtilities.h"
+#include "WorkspaceHooksInstall.h"
+#include "WorkspaceUtilities.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace WorkFlowTest;
+
+// Answers the questions in turn and keeps their texts.
+class AnswerQueue : public PromptService {
+public:
+    AnswerQueue() { PromptService::setInstance(this); }
+    ~AnswerQueue() override { PromptService::setInstance(nullptr); }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        asked << text;
+        return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
+    }
+
+    QList<QMessageBox::StandardButton> answers;
+    QStringList asked;
+};
+
+const QString kCopyQuestion = QStringLiteral("Would you like to copy this file to the Tonemill Assets?");
+const QString kOverwriteQuestion = QStringLiteral("Would you like to overwrite the existing file?");
+
+class WorkspaceCopyOfferTest : public WorkflowFixture {
+protected:
+    void SetUp() override
+    {
+        WorkflowFixture::SetUp();
+        ASSERT_TRUE(home.isValid());
+        home.setEnv("VELQUOR_SUPPORT_ROOT", home.root() + "/support");
+        Logger::resetForTests();
+        assets = WorkspaceUtilities::getMeasurementsFolder(TestChartColorSpaceCMYK);
+        outside = home.root() + "/outside/";
+        ASSERT_TRUE(QDir().mkpath(outside));
+    }
+    void TearDown() override
+    {
+        resetApplicationVersionForTests();
+        installWorkspaceHooks();
+        Logger::resetForTests();
+        WorkflowFixture::TearDown();
+    }
+
+    static QByteArray bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+
+    PrivateHome home;
+    QString assets;
+    QString outside;
+};
+
+TEST_F(WorkspaceCopyOfferTest, KnownFilesAreNotOffered)
+{
+    const QString userProfile = colorSyncProfilesFolder(true) + "Mine.icc";
+    const QString workspaceFile = home.root() + "/elsewhere/Ordvane/Tonemill/old/m.cxf";
+    ASSERT_TRUE(writeFile(outside + "x.TXT", "text"));
+    ASSERT_TRUE(writeFile(userProfile, "profile"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(workspaceFile).path()));
+    ASSERT_TRUE(writeFile(workspaceFile, "measurement"));
+
+    AnswerQueue prompts;
+    prompts.answers = { QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes };
+    for (const QString& path : { outside + "x.TXT", userProfile, workspaceFile }) {
+        QString folder = assets;
+        EXPECT_FALSE(WorkspaceUtilities::offerCopyToAssets(folder, path)) << path.toStdString();
+        EXPECT_EQ(folder, assets);
+    }
+    QString empty;
+    EXPECT_FALSE(WorkspaceUtilities::offerCopyToAssets(empty, outside + "m.cxf"));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    EXPECT_TRUE(folderEntries(assets).isEmpty());
+}
+
+TEST_F(WorkspaceCopyOfferTest, CopiesReplacesOrKeepsAsAnswered)
+{
+    ASSERT_TRUE(writeFile(outside + "m.cxf", "new bytes"));
+    struct Case {
+        const char* label;
+        QByteArray existing;
+        QList<QMessageBox::StandardButton> answers;
+        bool result;
+        QStringList asked;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        { "no", {}, { QMessageBox::No }, false, { kCopyQuestion }, "<unreadable>" },
+        { "yes, new", {}, { QMessageBox::Yes }, true, { kCopyQuestion }, "new bytes" },
+        { "yes, replace", "old bytes", { QMessageBox::Yes, QMessageBox::Yes }, true,
+            { kCopyQuestion, kOverwriteQuestion }, "new bytes" },
+        { "yes, keep", "old bytes", { QMessageBox::Yes, QMessageBox::No }, true, { kCopyQuestion, kOverwriteQuestion },
+            "old bytes" },
+    };
+    for (const Case& c : cases) {
+        QFile::remove(assets + "m.cxf");
+        if (!c.existing.isNull()) {
+            ASSERT_TRUE(writeFile(assets + "m.cxf", c.existing));
+        }
+        AnswerQueue prompts;
+        prompts.answers = c.answers;
+        QString folder = assets;
+        EXPECT_EQ(WorkspaceUtilities::offerCopyToAssets(folder, outside + "m.cxf"), c.result) << c.label;
+        EXPECT_EQ(prompts.asked, c.asked) << c.label;
+        EXPECT_EQ(folder, c.answers.first() == QMessageBox::Yes ? assets + "m.cxf" : assets) << c.label;
+        EXPECT_EQ(bytes(assets + "m.cxf"), c.after) << c.label;
+        EXPECT_EQ(folderEntries(assets), c.after == "<unreadable>" ? QStringList() : QStringList { "m.cxf" })
+            << c.label << ": no temporary file stays";
+    }
+}
+
+TEST_F(WorkspaceCopyOfferTest, AReplacementThatCannotBeWrittenKeepsTheOldFile)
+{
+    // A file-size limit stops the copy half way; it holds for every user, root too.
+    const QByteArray big(1 << 20, 'n');
+    ASSERT_TRUE(writeFile(outside + "big.cxf", big));
+    ASSERT_TRUE(writeFile(assets + "big.cxf", "old bytes"));
+    LogFileWatch log;
+    AnswerQueue prompts;
+    prompts.answers = { QMessageBox::Yes, QMessageBox::Yes };
+    QString folder = assets;
+
+    rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 64 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool copied = WorkspaceUtilities::offerCopyToAssets(folder, outside + "big.cxf");
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(copied);
+    EXPECT_EQ(prompts.asked, (QStringList { kCopyQuestion, kOverwriteQuestion }));
+    EXPECT_EQ(bytes(assets + "big.cxf"), QByteArray("old bytes"));
+    EXPECT_EQ(folderEntries(assets), QStringList { "big.cxf" });
+    EXPECT_EQ(log.errors().size(), 1);
+}
+
+TEST_F(WorkspaceCopyOfferTest, VersionComesFromTheBuildThroughTheInstalledHooks)
+{
+    WorkspaceUtilities::hooks().versionText = [] { return QStringLiteral("3.2.1.7"); };
+    EXPECT_TRUE(WorkspaceUtilities::loadApplicationVersion());
+    EXPECT_EQ(applicationFullVersionString(), QString("3.2.1.7"));
+
+    installWorkspaceHooks();
+    EXPECT_TRUE(WorkspaceUtilities::loadApplicationVersion());
+    readApplicationVersion();
+    const QString started = applicationFullVersionString();
+    EXPECT_TRUE(started.startsWith(buildVersionText())) << started.toStdString();
+
+    // Without the hooks nothing is asked and the version stays.
+    LogFileWatch log;
+    WorkspaceUtilities::hooks() = WorkspaceHooks();
+    EXPECT_FALSE(WorkspaceUtilities::loadApplicationVersion());
+    EXPECT_EQ(applicationFullVersionString(), started);
+    ASSERT_TRUE(writeFile(outside + "m.cxf", "bytes"));
+    AnswerQueue prompts;
+    QString folder = assets;
+    EXPECT_FALSE(WorkspaceUtilities::offerCopyToAssets(folder, outside + "m.cxf"));
+    EXPECT_TRUE(prompts.asked.isEmpty());
+    EXPECT_EQ(log.errors().size(), 2);
+    installWorkspaceHooks();
+}
+
+} // namespace

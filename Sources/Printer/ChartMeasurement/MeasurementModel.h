@@ -1,0 +1,68 @@
+// The model behind the printer chart measurement pages. It works on the workflow's chart, which it
+// does not own, and keeps the sheet-fed chart geometry record that travels in measurement files.
+// Here as far as the device status panels and the measurement files use it; the page layout, the
+// calibration bookkeeping and the closing step come with the pages.
+#ifndef VELQUOR_MEASUREMENTMODEL_H
+#define VELQUOR_MEASUREMENTMODEL_H
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+class TestChartInfo;
+class TestChartWrapper;
+
+// A sheet-fed chart's geometry: two counts and nine sizes in millimetres.
+struct ChartGeometry {
+    qint32 numberOfRows = 0;
+    qint32 numberOfColumns = 0;
+    float chartSizeX = 0;
+    float barSizeX = 0;
+    float barSizeY = 0;
+    float distancePaperEdgeToBar = 0;
+    float distBarToFirstLine = 0;
+    float markersDistance = 0;
+    float patchSizeX = 0;
+    float patchSizeY = 0;
+    float markerPatchDistance = 0;
+
+    bool isPresent() const { return numberOfRows != 0 && numberOfColumns != 0; }
+};
+
+class MeasurementModel : public QObject {
+    Q_OBJECT
+public:
+    // Neither is owned; the wrapper may be null. The chart's updates are relayed.
+    MeasurementModel(TestChartWrapper* wrapper, TestChartInfo* chart);
+    ~MeasurementModel() override;
+
+    TestChartWrapper* testChartWrapper() const { return m_wrapper; }
+    TestChartInfo* testChart() const { return m_chart; }
+    virtual bool isBarcodeEnabled() const { return m_barcodeEnabled; }
+    virtual void setBarcodeEnabled(bool enabled) { m_barcodeEnabled = enabled; }
+    void markWorkflowStarted() { m_workflowStarted = true; }
+
+    // Builds a record from a header's keys ("NumberOfRows" ... "MarkerPatchDistance"; missing keys
+    // are 0) and stores it.
+    void setChartGeometry(const QMap<QString, QString>& header);
+    virtual void storeChartGeometry(const ChartGeometry& geometry);
+    // The record to use; true when it is present.
+    virtual bool chartGeometry(ChartGeometry& out);
+    // From the chart's patch size and grid, for the sheet-fed instruments (kinds 5 to 8) only.
+    virtual bool computeSheetChartGeometry(ChartGeometry& geometry);
+    // The record's keys for the sheet-fed instruments; nothing for the others. False when a
+    // sheet-fed chart has no geometry.
+    virtual bool chartHeader(QMap<QString, QString>& header);
+
+signals:
+    void sgTestChartUpdated();
+
+private:
+    TestChartWrapper* m_wrapper = nullptr;
+    TestChartInfo* m_chart = nullptr;
+    ChartGeometry m_geometry;
+    bool m_barcodeEnabled = false;
+    bool m_workflowStarted = false;
+};
+
+#endif

@@ -1,0 +1,93 @@
+// The registry's members of DeviceController: they make the instrument controllers, so they live in
+// the controllers' library, above the base.
+#include <map>
+#include <mutex>
+
+#include <QString>
+
+#include "Customization.h"
+#include "DeviceConstants.h"
+#include "DeviceController.h"
+#include "LM3DeviceController.h"
+#include "Logger.h"
+#include "PocketaDeviceController.h"
+#include "RailvoDeviceController.h"
+#include "SheetraDeviceController.h"
+#include "SpectrelDeviceController.h"
+
+namespace ZevrinDevice {
+
+namespace {
+
+// Held across creation and registration; nothing made inside asks the registry again.
+std::mutex& registryMutex()
+{
+    static std::mutex* const mutex = new std::mutex;
+    return *mutex;
+}
+
+// Never emptied: the controllers live for the run.
+std::map<std::string, DeviceController*>& registry()
+{
+    static auto* const map = new std::map<std::string, DeviceController*>;
+    return *map;
+}
+
+} // namespace
+
+DeviceController* DeviceController::controllerForDevice(const std::string& name)
+{
+    if (!isHandledDevice(name))
+        return nullptr;
+    std::lock_guard<std::mutex> lock(registryMutex());
+    std::map<std::string, DeviceController*>& controllers = registry();
+    const auto found = controllers.find(name);
+    if (found != controllers.end())
+        return found->second;
+    DeviceController* made = createController(name);
+    if (made) {
+        controllers[name] = made;
+        registerController(made);
+    }
+    return made;
+}
+
+bool DeviceController::isHandledDevice(const std::string& name)
+{
+    if (name == kZVDeviceIdentifierPocketa)
+        return Customization::isPrinterProfilingEdition();
+    if (name == "lm3" || name == kZVDeviceIdentifierSpectrel || name == kZVDeviceIdentifierRailvo
+        || name == kZVDeviceIdentifierSheetra)
+        return true;
+    Customization* edition = Customization::getInstance();
+    Logger::getLogger(edition->applicationName() + QStringLiteral("Logger.txt"))
+        ->error(VELQUOR_LOCATION, QStringLiteral("Unhandled device: %1").arg(QString::fromStdString(name)));
+    return false;
+}
+
+DeviceController* DeviceController::createController(const std::string& name)
+{
+    if (name == kZVDeviceIdentifierSpectrel)
+        return new SpectrelGen2DeviceController;
+    if (name == kZVDeviceIdentifierRailvo)
+        return new RailvoDeviceController;
+    if (name == kZVDeviceIdentifierSheetra)
+        return new SheetraDeviceController;
+    if (name == "lm3")
+        return new LM3DeviceController;
+    if (name == kZVDeviceIdentifierPocketa)
+        return new PocketaDeviceController;
+    return nullptr;
+}
+
+void DeviceController::registerController(DeviceController* controller)
+{
+    // The base's constructor has registered it already; the center keeps one registration per
+    // observer and name, so this confirms it.
+    DeviceCenter& center = DeviceCenter::defaultCenter();
+    center.registerDeviceObserver(static_cast<IDeviceObserver*>(controller), controller->deviceName());
+    center.registerCommandResponseObserver(
+        static_cast<ICommandResponseObserver*>(controller), controller->deviceName(), true);
+}
+
+} // namespace ZevrinDevice

@@ -1,0 +1,66 @@
+// Measurement files of both formats, opened as the asset browser opens them and loaded into a chart
+// the way the printer workflows load them.
+#include <cstddef>
+#include <cstdint>
+
+#include "Customization.h"
+#include "Cxf3MeasurementFile.h"
+#include "Exception.h"
+#include "FuzzSupport.h"
+#include "PromptService.h"
+#include "TestChartInfo.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+
+#include <memory>
+
+namespace {
+
+class PlainEdition : public Customization {
+public:
+    WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
+};
+
+class Quiet : public PromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString&,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Ok;
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    VelquorFuzz::prepare();
+    static const bool ready = [] {
+        static Quiet quiet;
+        PromptService::setInstance(&quiet);
+        Customization::setInstanceForTests(new PlainEdition);
+        WorkFlow::createInstance(eWorkflowPrinterProfileEasy);
+        WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileEasy, 1);
+        return true;
+    }();
+    (void)ready;
+    const QString path = VelquorFuzz::writeInput(data, size, QStringLiteral("measurements.cxf"));
+    try {
+        int version = 0;
+        std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::open(path, version));
+        if (!file)
+            return 0;
+        TestChartInfo chart;
+        if (file->load(chart, eWorkflowPrinterProfileEasy)) {
+            int condition = -1;
+            file->measurementCondition(condition);
+        }
+        QList<ZVCT::Patch> patches;
+        QMap<QString, QString> attributes;
+        std::unique_ptr<Cxf3MeasurementFile> again(Cxf3MeasurementFile::open(path, version));
+        if (again)
+            again->load(patches, attributes);
+    } catch (const Exception&) {
+    }
+    return 0;
+}
