@@ -1,6 +1,7 @@
-// Building and rendering the colour chart of a patch-set page: 5,000 ColorSamples of measured
-// patches (each a deep copy with its display colours), beside 5,000 plain rectangle items of the
-// same colours built and rendered in the same run.
+// The patch graphics' hot paths: one full single-patch pass of selectNext over a 50 x 33 page with
+// 10 % holes; building and rendering the colour chart of a patch-set page, 5,000 ColorSamples of
+// measured patches (each a deep copy with its display colours), beside 5,000 plain rectangle items
+// of the same colours built and rendered in the same run.
 
 #include <QApplication>
 #include <QGraphicsRectItem>
@@ -13,7 +14,10 @@
 #include "BenchSupport.h"
 #include "ColorChart.h"
 #include "LabColorValue.h"
+#include "MeasurementModel.h"
+#include "PatchGridScene.h"
 #include "RgbColorValue.h"
+#include "TestChartInfo.h"
 
 namespace {
 
@@ -34,6 +38,34 @@ std::vector<ZVCT::Patch>& measuredPatches()
     }();
     return patches;
 }
+
+void BM_SelectNextFullPassOverASparsePage(benchmark::State& state)
+{
+    constexpr int kRows = 33, kColumns = 50;
+    TestChartInfo chart;
+    chart.setNumberPatchColumns(kColumns);
+    chart.setRowsPerPage({ kRows, 0 });
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            if ((row * kColumns + column) % 10 == 7)
+                continue;
+            ZVCT::Patch patch;
+            patch.location().page = 1;
+            patch.location().row = row;
+            patch.location().column = column;
+            chart.patches().append(patch);
+        }
+    MeasurementModel model(nullptr, &chart);
+    PatchGridScene scene;
+    scene.setHighlightMode(3);
+    scene.drawPage(&model, 1);
+    scene.highlightFirst();
+    const int items = chart.patches().size();
+    for (auto _ : state)
+        for (int i = 0; i < items; ++i)
+            scene.selectNext();
+}
+BENCHMARK(BM_SelectNextFullPassOverASparsePage)->Unit(benchmark::kMillisecond);
 
 void render(QGraphicsScene& scene)
 {
