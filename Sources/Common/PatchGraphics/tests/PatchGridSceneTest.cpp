@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "FirstMeasuredValue.h"
 #include "LabColorValue.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
@@ -19,6 +20,7 @@
 #include "PatchGridScene.h"
 #include "RgbColorValue.h"
 #include "TestChartInfo.h"
+#include "XYZColorValue.h"
 
 using namespace ZVCT;
 
@@ -330,6 +332,18 @@ TEST(PatchControlItemTest, EmptyTargetOnlyMeasuredAndShowMeasured)
     image = painted(item);
     EXPECT_EQ(image.pixelColor(30, 30), measuredShown);
     EXPECT_EQ(image.pixelColor(70, 70), measuredShown);
+}
+
+TEST(PatchControlItemTest, FirstMeasuredValueFollowsTheValuesOwnOrder)
+{
+    MeasuredColorValue measured;
+    measured.addColorValue(new XYZColorValue(40, 42, 30));
+    measured.addColorValue(new LabColorValue(70, 5, 5, kZVIlluminantD50, kZVObserver2Degree));
+    ColorValue* found = nullptr;
+    ASSERT_TRUE(firstMeasuredValueInSpaces(measured, { kZVColorSpaceSpectral, kZVColorSpaceLab }, &found));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->colorSpace(), kZVColorSpaceLab);
+    EXPECT_EQ(makeIndexVector(12), QVector<ZVColorSpace>({ 12 }));
 }
 
 } // namespace
