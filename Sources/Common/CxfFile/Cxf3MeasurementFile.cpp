@@ -223,7 +223,7 @@ bool Cxf3MeasurementFile::load(QList<ZVCT::Patch>& patches, QMap<QString, QStrin
 bool Cxf3MeasurementFile::saveModel(MeasurementModel* model, const QMap<QString, QString>& attributes)
 {
     Q_UNUSED(attributes);
-    return model && model->testChart() && saveChartFile(*model->testChart());
+    return model && model->testChartInfo() && saveChartFile(*model->testChartInfo());
 }
 
 bool Cxf3MeasurementFile::saveChart(TestChartInfo& chart)

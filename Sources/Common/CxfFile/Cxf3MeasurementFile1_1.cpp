@@ -440,19 +440,19 @@ bool Cxf3MeasurementFile1_1::hasMeasurements() const
 
 bool Cxf3MeasurementFile1_1::saveModel(MeasurementModel* model, const QMap<QString, QString>& attributes)
 {
-    return model && model->testChart() && saveChartAndWrite(*model->testChart(), attributes);
+    return model && model->testChartInfo() && saveChartAndWrite(*model->testChartInfo(), attributes);
 }
 
 bool Cxf3MeasurementFile1_1::saveModelMeasurements(MeasurementModel* model, const QMap<QString, QString>& attributes)
 {
-    return model && model->testChart() && saveMeasurements(*model->testChart(), attributes);
+    return model && model->testChartInfo() && saveMeasurements(*model->testChartInfo(), attributes);
 }
 
 bool Cxf3MeasurementFile1_1::saveWorkflow(MeasurementModel* model, const QMap<QString, QString>& attributes)
 {
-    if (!model || !model->testChart())
+    if (!model || !model->testChartInfo())
         return false;
-    TestChartInfo& chart = *model->testChart();
+    TestChartInfo& chart = *model->testChartInfo();
     try {
         patchList = chart.patches();
         lenientRead = true;
@@ -515,9 +515,9 @@ bool Cxf3MeasurementFile1_1::addPlaceholderMeasurement()
 bool Cxf3MeasurementFile1_1::loadWorkflow(MeasurementModel* model, QMap<QString, QString>& attributes)
 {
     lenientRead = true;
-    if (!model || !model->testChart())
+    if (!model || !model->testChartInfo())
         return false;
-    TestChartInfo& chart = *model->testChart();
+    TestChartInfo& chart = *model->testChartInfo();
     if (!load(chart, WorkflowModel::getCurrentWorkflowType()))
         return false;
     chart.fromAttributeMap(attributeMap, WorkflowModel::getCurrentWorkflowType(), 8);

@@ -19,7 +19,7 @@ SheetraDeviceStatusControl::SheetraDeviceStatusControl(MeasurementModel* model, 
 
 int SheetraDeviceStatusControl::chartDeviceKind() const
 {
-    return m_model && m_model->testChart() ? m_model->testChart()->measurementDevice() : -1;
+    return m_model && m_model->testChartInfo() ? m_model->testChartInfo()->measurementDevice() : -1;
 }
 
 void SheetraDeviceStatusControl::showCalibrationStatus(int status)

@@ -1,6 +1,7 @@
 #include "MeasurementModel.h"
 
 #include "CheckedConnect.h"
+#include "Patch.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
 #include "WorkflowTypes.h"
@@ -29,7 +30,10 @@ MeasurementModel::MeasurementModel(TestChartWrapper* wrapper, TestChartInfo* cha
         checkedConnect(m_chart, SIGNAL(sgTestChartUpdated()), this, SIGNAL(sgTestChartUpdated()));
 }
 
-MeasurementModel::~MeasurementModel() = default;
+MeasurementModel::~MeasurementModel()
+{
+    delete m_noPatches;
+}
 
 void MeasurementModel::setChartGeometry(const QMap<QString, QString>& header)
 {
@@ -124,4 +128,13 @@ bool MeasurementModel::chartHeader(QMap<QString, QString>& header)
     header.insert(QStringLiteral("PatchSizeY"), size(g.patchSizeY));
     header.insert(QStringLiteral("MarkerPatchDistance"), size(g.markerPatchDistance));
     return true;
+}
+
+QList<ZVCT::Patch>& MeasurementModel::patches()
+{
+    if (m_chart)
+        return m_chart->patches();
+    if (!m_noPatches)
+        m_noPatches = new QList<ZVCT::Patch>;
+    return *m_noPatches;
 }

@@ -5,9 +5,14 @@
 #ifndef VELQUOR_MEASUREMENTMODEL_H
 #define VELQUOR_MEASUREMENTMODEL_H
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
+
+namespace ZVCT {
+class Patch;
+}
 
 class TestChartInfo;
 class TestChartWrapper;
@@ -37,7 +42,13 @@ public:
     ~MeasurementModel() override;
 
     TestChartWrapper* testChartWrapper() const { return m_wrapper; }
-    TestChartInfo* testChart() const { return m_chart; }
+    // The chart being measured; the patch graphics read its pages through it.
+    TestChartInfo* testChartInfo() const { return m_chart; }
+    // The chart's patch list (empty without a chart); the patch scenes keep pointers into it
+    // while a page is shown.
+    virtual QList<ZVCT::Patch>& patches();
+    // When set, the patch items show a measured patch whole in its measured colour.
+    bool measuredColorsOnly = false;
     virtual bool isBarcodeEnabled() const { return m_barcodeEnabled; }
     virtual void setBarcodeEnabled(bool enabled) { m_barcodeEnabled = enabled; }
     void markWorkflowStarted() { m_workflowStarted = true; }
@@ -60,6 +71,7 @@ signals:
 private:
     TestChartWrapper* m_wrapper = nullptr;
     TestChartInfo* m_chart = nullptr;
+    QList<ZVCT::Patch>* m_noPatches = nullptr;
     ChartGeometry m_geometry;
     bool m_barcodeEnabled = false;
     bool m_workflowStarted = false;

@@ -20,4 +20,9 @@ bool firstColorValueInSpaces(const Patch& patch, const QVector<ZVColorSpace>& sp
 
 // The one-space list that the lookups above take.
 QVector<ZVColorSpace> makeValueVector(ZVColorSpace space);
+// The patch items' name of the same list.
+inline QVector<ZVColorSpace> makeIndexVector(ZVColorSpace space)
+{
+    return makeValueVector(space);
+}
 } // namespace ZVCT

@@ -5,6 +5,7 @@
 #include "KLBlackGeneration.h"
 #include "KLChart.h"
 #include "KLColor.h"
+#include "KLColorData.h"
 #include "KLColorSpace.h"
 #include "KLConvert.h"
 #include "KLCxf3.h"

@@ -167,7 +167,7 @@ TEST_F(DeviceStatusPanelTest, ANewPanelOfEachKind)
         saveArtifact(*panel, QStringLiteral("new-%1").arg(QString::fromLatin1(c.label)).replace(' ', '-'));
     }
     for (auto& model : models)
-        delete model->testChart();
+        delete model->testChartInfo();
 }
 
 TEST_F(DeviceStatusPanelTest, SpectrelPanelStates)

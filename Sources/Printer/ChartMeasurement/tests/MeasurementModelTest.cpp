@@ -18,9 +18,9 @@ TEST(MeasurementModelTest, WorksOnTheChartItIsGivenAndRelaysItsUpdates)
     TestChartInfo chart;
     chart.setMeasurementDevice(7);
     MeasurementModel model(nullptr, &chart);
-    EXPECT_EQ(model.testChart(), &chart);
+    EXPECT_EQ(model.testChartInfo(), &chart);
     EXPECT_EQ(model.testChartWrapper(), nullptr);
-    EXPECT_EQ(model.testChart()->measurementDevice(), 7);
+    EXPECT_EQ(model.testChartInfo()->measurementDevice(), 7);
     EXPECT_FALSE(model.isBarcodeEnabled());
     QSignalSpy updated(&model, &MeasurementModel::sgTestChartUpdated);
     emit chart.sgTestChartUpdated();

@@ -1,0 +1,390 @@
+#include "PatchGridScene.h"
+
+#include <QAbstractItemModel>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsSceneMouseEvent>
+#include <QPropertyAnimation>
+
+#include "MeasurementModel.h"
+#include "Patch.h"
+#include "PatchControlItem.h"
+#include "TestChartInfo.h"
+#include "Utilities.h"
+#include "VelquorImages.h"
+
+PatchGridScene::PatchGridScene(QObject* parent)
+    : QGraphicsScene(parent)
+{
+    ensureVelquorImages();
+}
+
+void PatchGridScene::forgetHighlights()
+{
+    m_rowHighlight = nullptr;
+    m_columnHighlight = nullptr;
+    m_patchHighlight = nullptr;
+    m_doubleRowHighlight = nullptr;
+}
+
+void PatchGridScene::setCellSize(int width, int height)
+{
+    cellWidth = width;
+    cellHeight = height;
+}
+
+void PatchGridScene::drawPage(MeasurementModel* model, int page)
+{
+    if (!model || !model->testChartInfo())
+        return;
+    QList<ZVCT::Patch>& patches = model->patches();
+    TestChartInfo* chart = model->testChartInfo();
+    m_rows = chart->rowsOnPage(page);
+    m_columns = chart->numberPatchColumns();
+    for (ZVCT::Patch& patch : patches) {
+        const ZVCT::PatchLocation& at = patch.location();
+        if (at.page != page)
+            continue;
+        auto* item = new PatchControlItem(&patch, cellWidth, cellHeight);
+        item->setPos(90 + cellWidth * at.column, 90 + cellHeight * at.row);
+        item->showMeasured = model->measuredColorsOnly;
+        addItem(item);
+    }
+    indexPatchItems();
+    createHighlightItems(m_columns, m_rows);
+}
+
+namespace {
+qint64 placeKey(int row, int column)
+{
+    return (qint64(row) << 32) | quint32(column);
+}
+} // namespace
+
+void PatchGridScene::indexPatchItems()
+{
+    m_index.clear();
+    // Ascending order: a later insert is higher in the stack and wins.
+    for (QGraphicsItem* item : items(Qt::AscendingOrder))
+        if (auto* patchItem = dynamic_cast<PatchControlItem*>(item))
+            if (const ZVCT::Patch* patch = patchItem->patch()) {
+                const int row = patch->location().row, column = patch->location().column;
+                m_index.insert(placeKey(row, column), patchItem);
+                m_index.insert(placeKey(row, -1), patchItem);
+                m_index.insert(placeKey(-1, column), patchItem);
+            }
+    m_indexOwner = nullptr;
+}
+
+// row or column -1 matches any.
+PatchControlItem* PatchGridScene::walkFor(int row, int column) const
+{
+    if (indexValid())
+        return m_index.value(placeKey(row, column), nullptr);
+    for (QGraphicsItem* item : items(Qt::DescendingOrder))
+        if (auto* patchItem = dynamic_cast<PatchControlItem*>(item))
+            if (const ZVCT::Patch* patch = patchItem->patch())
+                if ((row < 0 || patch->location().row == row) && (column < 0 || patch->location().column == column))
+                    return patchItem;
+    return nullptr;
+}
+
+void PatchGridScene::clearPatches()
+{
+    const QList<QGraphicsItem*> all = items();
+    for (QGraphicsItem* item : all)
+        if (dynamic_cast<PatchControlItem*>(item)) {
+            removeItem(item);
+            delete item;
+        }
+    clear();
+    forgetHighlights();
+}
+
+PixmapItem* PatchGridScene::addHighlightItem(const QPixmap& picture)
+{
+    auto* item = new PixmapItem(picture);
+    addItem(item);
+    item->hide();
+    auto* shadow = new QGraphicsDropShadowEffect;
+    shadow->setBlurRadius(5.0);
+    shadow->setOffset(3.0, 3.0);
+    item->setGraphicsEffect(shadow);
+    return item;
+}
+
+void PatchGridScene::createHighlightItems(int columns, int rows)
+{
+    const QPixmap picture(m_highlightMode == 2 ? QStringLiteral(":/q5g2style/Vertical-slider-1000-80.png")
+                                               : QStringLiteral(":/q5g2style/Monster-slider-1000-80.png"));
+    auto scaled
+        = [&picture](int w, int h) { return picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation); };
+    const int stripWidth = 100 * columns + 200;
+
+    m_rowHighlight = addHighlightItem(scaled(stripWidth, 105));
+    m_indexOwner = m_rowHighlight;
+    if (m_highlightMode == 0 && m_selectedRow > 0) {
+        if (m_selectedRow > rows) {
+            selectRow(1);
+            emit sgColorSelected(m_selectedRow, m_selectedColumn);
+        } else {
+            selectRow(m_selectedRow);
+        }
+    }
+    m_doubleRowHighlight = addHighlightItem(scaled(stripWidth, 210));
+    if (m_highlightMode == 1 && m_selectedRow > 0) {
+        if (m_selectedRow > rows) {
+            selectRow(1);
+            emit sgColorSelected(m_selectedRow, m_selectedColumn);
+        } else {
+            selectRow(m_selectedRow);
+        }
+    }
+    m_patchHighlight = addHighlightItem(scaled(cellWidth, cellHeight));
+    if (m_highlightMode == 3 && m_selectedRow > 0 && m_selectedColumn > 0) {
+        if (m_selectedRow > rows || m_selectedColumn > columns) {
+            selectPatch(1, 1);
+            emit sgColorSelected(m_selectedRow, m_selectedColumn);
+        } else {
+            selectPatch(m_selectedRow, m_selectedColumn);
+        }
+    }
+    m_columnHighlight = addHighlightItem(scaled(cellWidth + 5, (rows + 2) * cellHeight));
+    if (m_highlightMode == 2 && m_selectedColumn > 0) {
+        if (m_selectedColumn > columns) {
+            selectColumn(1);
+            emit sgColorSelected(m_selectedRow, m_selectedColumn);
+        } else {
+            selectColumn(m_selectedColumn);
+        }
+    }
+}
+
+void PatchGridScene::selectRow(int row)
+{
+    if (row < 1)
+        return;
+    if (PatchControlItem* item = walkFor(row - 1, -1)) {
+        m_selectedRow = row;
+        moveHighlightTo(item);
+    }
+}
+
+void PatchGridScene::selectColumn(int column)
+{
+    if (column < 1)
+        return;
+    if (PatchControlItem* item = walkFor(-1, column - 1)) {
+        m_selectedColumn = column;
+        moveHighlightTo(item);
+    }
+}
+
+bool PatchGridScene::selectPatch(int row, int column)
+{
+    if (row < 1 || column < 1)
+        return false;
+    PatchControlItem* item = walkFor(row - 1, column - 1);
+    if (!item)
+        return false;
+    m_selectedRow = row;
+    m_selectedColumn = column;
+    moveHighlightTo(item);
+    return true;
+}
+
+PixmapItem* PatchGridScene::highlightOfMode(int mode) const
+{
+    switch (mode) {
+    case 0:
+        return m_rowHighlight;
+    case 1:
+        return m_doubleRowHighlight;
+    case 2:
+        return m_columnHighlight;
+    default:
+        return m_patchHighlight;
+    }
+}
+
+void PatchGridScene::moveHighlightTo(QGraphicsItem* item)
+{
+    if (!item)
+        return;
+    QPointF target = item->scenePos();
+    if (m_highlightMode == 0 || m_highlightMode == 1)
+        target.setX(0);
+    else if (m_highlightMode == 2)
+        target.setY(0);
+    if (PixmapItem* highlight = highlightOfMode(m_highlightMode)) {
+        if (highlight->isVisible()) {
+            // One animation per picture, restarted from where the picture is: a walk over a large
+            // page would otherwise leave one object per step waiting for deferred deletion.
+            auto* animation = highlight->findChild<QPropertyAnimation*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!animation) {
+                animation = new QPropertyAnimation(highlight, "pos", highlight);
+                animation->setDuration(100);
+                animation->setEasingCurve(QEasingCurve::Linear);
+            }
+            animation->stop();
+            animation->setStartValue(highlight->scenePos());
+            animation->setEndValue(target);
+            animation->start();
+        } else {
+            highlight->show();
+            highlight->setPos(target);
+        }
+    }
+    Utilities::processDeviceEvents();
+}
+
+void PatchGridScene::setHighlightMode(const int& mode)
+{
+    if (mode == m_highlightMode)
+        return;
+    m_highlightMode = mode;
+    PixmapItem* shown = highlightOfMode(mode);
+    for (PixmapItem* highlight :
+        { m_rowHighlight.data(), m_doubleRowHighlight.data(), m_columnHighlight.data(), m_patchHighlight.data() })
+        if (highlight)
+            highlight->setVisible(highlight == shown);
+    if (mode == 2)
+        selectColumn(m_selectedColumn);
+    else if (mode == 0 || mode == 1)
+        selectRow(m_selectedRow);
+    else
+        selectPatch(m_selectedRow, 1);
+}
+
+void PatchGridScene::highlightFirst()
+{
+    if (m_highlightMode == 0 || m_highlightMode == 1)
+        selectRow(1);
+    else if (m_highlightMode == 2)
+        selectColumn(1);
+    else
+        selectPatch(1, 1);
+    emit sgColorSelected(m_selectedRow, m_selectedColumn);
+}
+
+void PatchGridScene::highlightFirstIfNone()
+{
+    if (m_selectedRow < 0)
+        highlightFirst();
+}
+
+void PatchGridScene::selectNext()
+{
+    switch (m_highlightMode) {
+    case 0:
+        if (m_rows > 0) {
+            m_selectedRow = m_selectedRow < m_rows ? m_selectedRow + 1 : 1;
+            selectRow(m_selectedRow);
+        }
+        break;
+    case 1:
+        if (m_rows > 0) {
+            m_selectedRow = m_selectedRow + 2 <= m_rows ? m_selectedRow + 2 : 1;
+            selectRow(m_selectedRow);
+        }
+        break;
+    case 2:
+        if (m_columns > 0) {
+            m_selectedColumn = m_selectedColumn < m_columns ? m_selectedColumn + 1 : 1;
+            selectColumn(m_selectedColumn);
+        }
+        break;
+    default:
+        if (m_rows > 0 && m_columns > 0) {
+            const int positions = m_rows * m_columns;
+            int holes = 0;
+            for (int step = 0; step < positions; ++step) {
+                if (m_selectedRow >= m_rows && m_selectedColumn >= m_columns) {
+                    m_selectedRow = 1;
+                    m_selectedColumn = 1;
+                } else if (m_selectedColumn < m_columns) {
+                    ++m_selectedColumn;
+                } else {
+                    m_selectedColumn = 1;
+                    ++m_selectedRow;
+                }
+                if (selectPatch(m_selectedRow, m_selectedColumn))
+                    break;
+                ++holes;
+            }
+            // Each repetition for a hole reports too, with the final selection.
+            for (int i = 0; i < holes; ++i)
+                emit sgColorSelected(m_selectedRow, m_selectedColumn);
+        }
+        break;
+    }
+    emit sgColorSelected(m_selectedRow, m_selectedColumn);
+}
+
+void PatchGridScene::clearHighlight()
+{
+    m_selectedRow = -1;
+    m_selectedColumn = -1;
+    if (PixmapItem* highlight = highlightOfMode(m_highlightMode))
+        highlight->hide();
+}
+
+bool PatchGridScene::hasSelection() const
+{
+    if (m_highlightMode == 0 || m_highlightMode == 1)
+        return m_selectedRow > 0;
+    if (m_highlightMode == 2)
+        return m_selectedColumn > 0;
+    return m_selectedRow > 0 && m_selectedColumn > 0;
+}
+
+bool PatchGridScene::selectItemAt(const QPointF& scenePos)
+{
+    auto* patchItem = dynamic_cast<PatchControlItem*>(itemAt(scenePos, QTransform()));
+    if (!patchItem || !patchItem->patch())
+        return false;
+    m_selectedRow = patchItem->patch()->location().row + 1;
+    m_selectedColumn = patchItem->patch()->location().column + 1;
+    moveHighlightTo(patchItem);
+    emit sgColorSelected(m_selectedRow, m_selectedColumn);
+    return true;
+}
+
+void PatchGridScene::mouseReleaseEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (m_selectOnRelease)
+        selectItemAt(event->scenePos());
+    QGraphicsScene::mouseReleaseEvent(event);
+}
+
+void PatchGridScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!doubleClickEnabled) {
+        event->accept();
+        return;
+    }
+    setHighlightMode(3);
+    selectItemAt(event->scenePos());
+    QGraphicsScene::mouseDoubleClickEvent(event);
+}
+
+bool PatchGridScene::event(QEvent* e)
+{
+    if (e->type() == QEvent::GraphicsSceneMouseMove)
+        mouseHoverEvent(static_cast<QGraphicsSceneMouseEvent*>(e));
+    return QGraphicsScene::event(e);
+}
+
+void PatchGridScene::mouseHoverEvent(QGraphicsSceneMouseEvent* event)
+{
+    if (!event)
+        return;
+    QGraphicsItem* item = itemAt(event->scenePos(), QTransform());
+    if (!item) {
+        emit sgPatchMouseExit();
+        return;
+    }
+    // Only the comparison items carry a model (data 2) and its row (data 3).
+    auto* model = qobject_cast<QAbstractItemModel*>(item->data(2).value<QObject*>());
+    if (model)
+        emit sgPatchMouseHover(model, item->data(3).toInt());
+}

@@ -1,0 +1,109 @@
+// The scene a printed chart is shown on page by page while it is measured: one item per patch by
+// its row and column, and an animated highlight (a row, two rows, a column or one patch) that
+// marks where the instrument goes next.
+#ifndef VELQUOR_PATCHGRIDSCENE_H
+#define VELQUOR_PATCHGRIDSCENE_H
+
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
+#include <QHash>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+
+class MeasurementModel;
+class QAbstractItemModel;
+class QGraphicsSceneMouseEvent;
+class PatchControlItem;
+
+// A pixmap item whose position a property animation can move.
+class PixmapItem : public QObject, public QGraphicsPixmapItem {
+    Q_OBJECT
+    Q_PROPERTY(QPointF pos READ pos WRITE setPos)
+public:
+    explicit PixmapItem(const QPixmap& pixmap)
+        : QGraphicsPixmapItem(pixmap)
+    {
+    }
+};
+
+class PatchGridScene : public QGraphicsScene {
+    Q_OBJECT
+public:
+    explicit PatchGridScene(QObject* parent = nullptr);
+
+    // The owner clears the scene and sets its rectangle first.
+    virtual void drawPage(MeasurementModel* model, int page);
+    void clearPatches();
+
+    void setHighlightMode(const int& mode);
+    void highlightFirst();
+    void highlightFirstIfNone();
+    void selectNext();
+    void clearHighlight();
+    bool hasSelection() const;
+    int selectedRowIndex() const { return m_selectedRow; }
+    int selectedColumnIndex() const { return m_selectedColumn; }
+    int highlightMode() const { return m_highlightMode; }
+    void setSelectOnRelease(bool on) { m_selectOnRelease = on; }
+    void setCellSize(int width, int height);
+
+    // 1-based; the first patch item in descending stacking order at that place.
+    void selectRow(int row);
+    void selectColumn(int column);
+    bool selectPatch(int row, int column);
+
+    void moveHighlightTo(QGraphicsItem* item);
+    PixmapItem* addHighlightItem(const QPixmap& picture);
+    void createHighlightItems(int columns, int rows);
+
+    // For tests and subclasses: the highlight pictures of the page drawn last, null once cleared.
+    PixmapItem* rowHighlight() const { return m_rowHighlight; }
+    PixmapItem* doubleRowHighlight() const { return m_doubleRowHighlight; }
+    PixmapItem* columnHighlight() const { return m_columnHighlight; }
+    PixmapItem* patchHighlight() const { return m_patchHighlight; }
+    int rows() const { return m_rows; }
+    int columns() const { return m_columns; }
+
+    bool doubleClickEnabled = true;
+    int cellWidth = 100;
+    int cellHeight = 100;
+
+signals:
+    void sgColorSelected(int rowIndex, int columnIndex);
+    void sgPatchMouseHover(const QAbstractItemModel* m, int row);
+    void sgPatchMouseExit();
+
+protected:
+    virtual void mouseHoverEvent(QGraphicsSceneMouseEvent* event);
+    bool event(QEvent* e) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
+
+    int m_rows = -1;
+    int m_columns = -1;
+
+private:
+    PixmapItem* highlightOfMode(int mode) const;
+    void indexPatchItems();
+    bool indexValid() const { return !m_indexOwner.isNull(); }
+    PatchControlItem* walkFor(int row, int column) const;
+    void forgetHighlights();
+    bool selectItemAt(const QPointF& scenePos);
+
+    // Null again once the scene's items are cleared.
+    QPointer<PixmapItem> m_rowHighlight;
+    QPointer<PixmapItem> m_columnHighlight;
+    QPointer<PixmapItem> m_patchHighlight;
+    QPointer<PixmapItem> m_doubleRowHighlight;
+    // Where each patch item sits, the topmost winning, for the page drawn last; usable while the
+    // row highlight made with it lives (clearing the scene deletes both). -1 keys a whole row or column.
+    QHash<qint64, PatchControlItem*> m_index;
+    QPointer<PixmapItem> m_indexOwner;
+    int m_highlightMode = 0;
+    bool m_selectOnRelease = false;
+    int m_selectedColumn = -1;
+    int m_selectedRow = -1;
+};
+
+#endif

@@ -1,0 +1,349 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include <algorithm>
+#include <utility>
+
+#include "FirstMeasuredValue.h"
+#include "LabColorValue.h"
+#include "MeasuredColorValue.h"
+#include "MeasurementModel.h"
+#include "Patch.h"
+#include "PatchControlItem.h"
+#include "PatchGridScene.h"
+#include "RgbColorValue.h"
+#include "TestChartInfo.h"
+#include "XYZColorValue.h"
+
+using namespace ZVCT;
+
+namespace {
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "PatchGraphics_tests";
+    static char* argv[] = { name, nullptr };
+    new QApplication(argc, argv); // kept for the rest of the run
+}
+
+// A chart of 4 columns: page 1 has 4 rows with a hole at (2, 3), page 2 has 3 rows whose last
+// row holds 3 patches.
+class PatchGridSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ensureApplication();
+        m_chart.setNumberPatchColumns(4);
+        m_chart.setRowsPerPage({ 4, 3, 0 });
+        QList<Patch>& patches = m_chart.patches();
+        auto add = [&patches](int page, int row, int column) {
+            Patch patch;
+            patch.location().page = page;
+            patch.location().row = row;
+            patch.location().column = column;
+            patch.addTargetColor(new RgbColorValue(40 * row, 40 * column, 100));
+            patches.append(patch);
+        };
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                if (!(row == 1 && column == 2))
+                    add(1, row, column);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < (row == 2 ? 3 : 4); ++column)
+                add(2, row, column);
+    }
+
+    void draw(PatchGridScene& scene, int page)
+    {
+        scene.clear();
+        scene.setSceneRect(0, 0, 800, 800);
+        scene.drawPage(&m_model, page);
+    }
+
+    TestChartInfo m_chart;
+    MeasurementModel m_model { nullptr, &m_chart };
+};
+
+using Selection = std::pair<int, int>;
+
+Selection selectionOf(const PatchGridScene& scene)
+{
+    return { scene.selectedRowIndex(), scene.selectedColumnIndex() };
+}
+
+TEST_F(PatchGridSceneTest, SelectNextWalksEachModeAndWraps)
+{
+    struct Case {
+        int mode;
+        std::vector<Selection> walk; // after highlightFirst, then after each selectNext
+    };
+    const Case cases[] = {
+        { 0, { { 1, -1 }, { 2, -1 }, { 3, -1 }, { 1, -1 } } },
+        { 1, { { 1, -1 }, { 3, -1 }, { 1, -1 } } },
+        { 2, { { -1, 1 }, { -1, 2 }, { -1, 3 }, { -1, 4 }, { -1, 1 } } },
+        { 3,
+            { { 1, 1 }, { 1, 2 }, { 1, 3 }, { 1, 4 }, { 2, 1 }, { 2, 2 }, { 2, 3 }, { 2, 4 }, { 3, 1 }, { 3, 2 },
+                { 3, 3 }, { 1, 1 } } },
+    };
+    for (const Case& c : cases) {
+        PatchGridScene scene;
+        scene.setHighlightMode(c.mode);
+        draw(scene, 2);
+        QSignalSpy selected(&scene, &PatchGridScene::sgColorSelected);
+        scene.highlightFirst();
+        EXPECT_EQ(selectionOf(scene), c.walk.front()) << c.mode;
+        for (size_t i = 1; i < c.walk.size(); ++i) {
+            selected.clear();
+            scene.selectNext();
+            EXPECT_EQ(selectionOf(scene), c.walk[i]) << "mode " << c.mode << " step " << i;
+            ASSERT_FALSE(selected.isEmpty());
+            // Every emission carries the final selection; the hole before the wrap emits twice.
+            for (const QList<QVariant>& args : selected)
+                EXPECT_EQ(Selection(args[0].toInt(), args[1].toInt()), c.walk[i]);
+            EXPECT_EQ(selected.size(), c.mode == 3 && c.walk[i] == Selection(1, 1) ? 2 : 1) << c.mode << " " << i;
+        }
+    }
+}
+
+TEST_F(PatchGridSceneTest, ModeThreeSkipsHolesInsideAPage)
+{
+    PatchGridScene scene;
+    scene.setHighlightMode(3);
+    draw(scene, 1);
+    scene.highlightFirst();
+    std::vector<Selection> seen;
+    for (int i = 0; i < 15; ++i) {
+        scene.selectNext();
+        seen.push_back(selectionOf(scene));
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Selection(2, 3)), 0) << "the hole is never selected";
+    EXPECT_EQ(seen[5], Selection(2, 4));
+    EXPECT_EQ(seen.back(), Selection(1, 1));
+}
+
+TEST_F(PatchGridSceneTest, BeforeTheFirstPageNothingChangesAndTheSelectionIsReported)
+{
+    for (int mode : { 0, 1, 2, 3 }) {
+        PatchGridScene scene;
+        scene.setHighlightMode(mode);
+        QSignalSpy selected(&scene, &PatchGridScene::sgColorSelected);
+        scene.selectNext();
+        EXPECT_EQ(selectionOf(scene), Selection(-1, -1));
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected[0][0].toInt(), -1);
+        EXPECT_EQ(selected[0][1].toInt(), -1);
+        EXPECT_FALSE(scene.hasSelection());
+    }
+}
+
+TEST_F(PatchGridSceneTest, AKeptRowSurvivesAPageThatHasItElseRowOneIsSelectedOnce)
+{
+    PatchGridScene scene;
+    draw(scene, 1);
+    scene.selectRow(4);
+    QSignalSpy selected(&scene, &PatchGridScene::sgColorSelected);
+    draw(scene, 2);
+    EXPECT_EQ(scene.selectedRowIndex(), 1);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0][0].toInt(), 1);
+    ASSERT_TRUE(scene.rowHighlight());
+    EXPECT_TRUE(scene.rowHighlight()->isVisible());
+    EXPECT_EQ(scene.rowHighlight()->pos(), QPointF(0, 90));
+
+    scene.selectRow(3);
+    selected.clear();
+    draw(scene, 2);
+    EXPECT_EQ(scene.selectedRowIndex(), 3);
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_TRUE(scene.rowHighlight()->isVisible());
+    EXPECT_EQ(scene.rowHighlight()->pos(), QPointF(0, 290));
+}
+
+TEST_F(PatchGridSceneTest, HighlightPicturesAreSizedPlacedShadowedAndAnimated)
+{
+    PatchGridScene scene;
+    draw(scene, 2);
+    struct Case {
+        PixmapItem* item;
+        QSize size;
+    };
+    const Case cases[] = {
+        { scene.rowHighlight(), QSize(600, 105) },
+        { scene.doubleRowHighlight(), QSize(600, 210) },
+        { scene.patchHighlight(), QSize(100, 100) },
+        { scene.columnHighlight(), QSize(105, 500) },
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.item);
+        EXPECT_EQ(c.item->pixmap().size(), c.size);
+        EXPECT_FALSE(c.item->isVisible());
+        auto* shadow = dynamic_cast<QGraphicsDropShadowEffect*>(c.item->graphicsEffect());
+        ASSERT_TRUE(shadow);
+        EXPECT_DOUBLE_EQ(shadow->blurRadius(), 5.0);
+        EXPECT_EQ(shadow->offset(), QPointF(3.0, 3.0));
+    }
+
+    // A hidden highlight jumps; a visible one (the new mode shows its picture) moves in 100 ms.
+    scene.highlightFirst();
+    EXPECT_EQ(scene.rowHighlight()->pos(), QPointF(0, 90));
+    scene.setHighlightMode(2);
+    EXPECT_TRUE(scene.columnHighlight()->isVisible());
+    EXPECT_FALSE(scene.rowHighlight()->isVisible());
+    scene.highlightFirst();
+    QTRY_COMPARE_WITH_TIMEOUT(scene.columnHighlight()->pos(), QPointF(90, 0), 1000);
+    scene.selectNext();
+    EXPECT_EQ(scene.columnHighlight()->pos(), QPointF(90, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(scene.columnHighlight()->pos(), QPointF(190, 0), 1000);
+
+    // Mode 0 to 3 keeps the row and shows its first patch, without a signal.
+    PatchGridScene rows;
+    draw(rows, 2);
+    rows.selectRow(2);
+    QSignalSpy selected(&rows, &PatchGridScene::sgColorSelected);
+    rows.setHighlightMode(3);
+    EXPECT_EQ(selectionOf(rows), Selection(2, 1));
+    EXPECT_TRUE(rows.patchHighlight()->isVisible());
+    EXPECT_FALSE(rows.rowHighlight()->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(rows.patchHighlight()->pos(), QPointF(90, 190), 1000);
+    EXPECT_TRUE(selected.isEmpty());
+
+    // Once the owner cleared the scene only the stored values change.
+    rows.clear();
+    EXPECT_EQ(rows.patchHighlight(), nullptr);
+    rows.clearHighlight();
+    rows.setHighlightMode(0);
+    EXPECT_EQ(rows.highlightMode(), 0);
+    EXPECT_EQ(selectionOf(rows), Selection(-1, -1));
+}
+
+void mouse(PatchGridScene& scene, QEvent::Type type, QPointF at)
+{
+    QGraphicsSceneMouseEvent event(type);
+    event.setScenePos(at);
+    event.setButton(Qt::LeftButton);
+    event.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+    QApplication::sendEvent(&scene, &event);
+}
+
+TEST_F(PatchGridSceneTest, ReleaseAndDoubleClickSelectThePatchUnderThePointer)
+{
+    PatchGridScene scene;
+    draw(scene, 2);
+    QSignalSpy selected(&scene, &PatchGridScene::sgColorSelected);
+    const QPointF rowTwoColumnThree(90 + 250, 90 + 150);
+    mouse(scene, QEvent::GraphicsSceneMouseRelease, rowTwoColumnThree);
+    EXPECT_EQ(selectionOf(scene), Selection(-1, -1));
+    EXPECT_TRUE(selected.isEmpty());
+    scene.setSelectOnRelease(true);
+    mouse(scene, QEvent::GraphicsSceneMouseRelease, rowTwoColumnThree);
+    EXPECT_EQ(selectionOf(scene), Selection(2, 3));
+    EXPECT_EQ(selected.size(), 1);
+
+    int viewerAsked = 0;
+    QObject viewerWindow;
+    Patch::setPatchViewerWindowSource([&viewerWindow] { return &viewerWindow; });
+    for (Patch& patch : m_chart.patches())
+        QObject::connect(&patch, &Patch::sgShowPatchViewerDialog, [&viewerAsked](int) { ++viewerAsked; });
+    scene.doubleClickEnabled = false;
+    selected.clear();
+    mouse(scene, QEvent::GraphicsSceneMouseDoubleClick, QPointF(90 + 50, 90 + 50));
+    EXPECT_EQ(scene.highlightMode(), 0);
+    EXPECT_EQ(selectionOf(scene), Selection(2, 3));
+    EXPECT_TRUE(selected.isEmpty());
+    EXPECT_EQ(viewerAsked, 0);
+    Patch::setPatchViewerWindowSource({});
+}
+
+TEST_F(PatchGridSceneTest, HoverReportsOnlyItemsThatCarryAModel)
+{
+    PatchGridScene scene;
+    draw(scene, 2);
+    std::vector<std::pair<const QAbstractItemModel*, int>> hover;
+    QObject::connect(&scene, &PatchGridScene::sgPatchMouseHover,
+        [&hover](const QAbstractItemModel* m, int row) { hover.emplace_back(m, row); });
+    QSignalSpy exits(&scene, &PatchGridScene::sgPatchMouseExit);
+    mouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(700, 700));
+    mouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(140, 140));
+    EXPECT_EQ(exits.size(), 1);
+    EXPECT_TRUE(hover.empty());
+
+    QStandardItemModel model(3, 1);
+    auto* item = scene.addRect(0, 0, 20, 20);
+    item->setPos(750, 0);
+    item->setData(2, QVariant::fromValue<QObject*>(&model));
+    item->setData(3, 2);
+    mouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(760, 10));
+    ASSERT_EQ(hover.size(), 1);
+    EXPECT_EQ(hover[0].first, &model);
+    EXPECT_EQ(hover[0].second, 2);
+}
+
+QImage painted(PatchControlItem& item)
+{
+    QImage image(102, 102, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(1, 1);
+    item.paint(&painter, nullptr, nullptr);
+    return image;
+}
+
+TEST(PatchControlItemTest, EmptyTargetOnlyMeasuredAndShowMeasured)
+{
+    ensureApplication();
+    Patch empty;
+    PatchControlItem blank(&empty, 100, 100);
+    QImage image = painted(blank);
+    EXPECT_EQ(image.pixelColor(50, 50), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(1, 50), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(3, 50), QColor(Qt::white)) << "a one-pixel outline";
+
+    Patch patch;
+    patch.addTargetColor(new RgbColorValue(200, 100, 50));
+    PatchControlItem item(&patch, 100, 100);
+    ColorValue* target = nullptr;
+    patch.targetColor(target);
+    const QColor targetShown = target->displayRGB(-1);
+    image = painted(item);
+    EXPECT_EQ(image.pixelColor(30, 30), targetShown);
+    EXPECT_EQ(image.pixelColor(70, 70), targetShown);
+
+    patch.addMeasuredColor(eIlluminationM1, new LabColorValue(60, -30, 40, kZVIlluminantD50, kZVObserver2Degree));
+    MeasuredColorValue* measured = nullptr;
+    ColorValue* value = nullptr;
+    patch.measuredColor(eIlluminationM1, measured);
+    measured->colorValueByIndex(0, value);
+    const QColor measuredShown = value->displayRGB(-1);
+    ASSERT_NE(measuredShown, targetShown);
+    image = painted(item);
+    EXPECT_EQ(image.pixelColor(30, 30), targetShown);
+    EXPECT_EQ(image.pixelColor(70, 70), measuredShown);
+    item.showMeasured = true;
+    image = painted(item);
+    EXPECT_EQ(image.pixelColor(30, 30), measuredShown);
+    EXPECT_EQ(image.pixelColor(70, 70), measuredShown);
+}
+
+TEST(PatchControlItemTest, FirstMeasuredValueFollowsTheValuesOwnOrder)
+{
+    MeasuredColorValue measured;
+    measured.addColorValue(new XYZColorValue(40, 42, 30));
+    measured.addColorValue(new LabColorValue(70, 5, 5, kZVIlluminantD50, kZVObserver2Degree));
+    ColorValue* found = nullptr;
+    ASSERT_TRUE(firstMeasuredValueInSpaces(measured, { kZVColorSpaceSpectral, kZVColorSpaceLab }, &found));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->colorSpace(), kZVColorSpaceLab);
+    EXPECT_EQ(makeIndexVector(12), QVector<ZVColorSpace>({ 12 }));
+}
+
+} // namespace

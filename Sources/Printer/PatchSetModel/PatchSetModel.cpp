@@ -1,0 +1,25 @@
+#include "PatchSetModel.h"
+
+#include "Patch.h"
+#include "TestChartInfo.h"
+
+PatchSetModel::PatchSetModel(TestChartInfo* chart, QObject* parent)
+    : QObject(parent)
+    , m_chart(chart)
+{
+}
+
+PatchSetModel::~PatchSetModel()
+{
+    delete m_noPatches;
+}
+
+QList<ZVCT::Patch>& PatchSetModel::patchGroup(const QString& name)
+{
+    if (m_chart)
+        return m_chart->patchGroup(name);
+    if (!m_noPatches)
+        m_noPatches = new QList<ZVCT::Patch>;
+    m_noPatches->clear();
+    return *m_noPatches;
+}

@@ -1,0 +1,79 @@
+#include "ScreenPatchesPainter.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+#include "Host/HostDisplays.h"
+#include "Host/HostScene.h"
+
+ScreenPatchesPainter::ScreenPatchesPainter(QWidget* parent)
+    : QWidget(parent)
+{
+    setWindowState(windowState() | Qt::WindowFullScreen);
+}
+
+void ScreenPatchesPainter::setColorToDraw(const QColor& color)
+{
+    m_color = color;
+    repaint();
+}
+
+void ScreenPatchesPainter::setStartPainting(bool start)
+{
+    m_painting = start;
+    repaint();
+}
+
+void ScreenPatchesPainter::setNpcSupported(bool supported)
+{
+    m_npcSupported = supported;
+}
+
+void ScreenPatchesPainter::setMessage(const QString& message)
+{
+    m_message = message;
+    m_messageShown = true;
+}
+
+void ScreenPatchesPainter::hideMessage()
+{
+    m_messageShown = false;
+}
+
+void ScreenPatchesPainter::refresh(int, const QColor&, int, bool) { }
+
+void ScreenPatchesPainter::paintEvent(QPaintEvent*)
+{
+    if (!m_painting) {
+        publish(QRect(), false);
+        return;
+    }
+    QRect area = rect();
+    if (m_npcSupported)
+        area = QRect(0, 0, width() / 2, height() / 2);
+    QPainter painter(this);
+    QColor opaque = m_color;
+    opaque.setAlpha(255);
+    painter.fillRect(area, opaque);
+    publish(QRect(mapToGlobal(area.topLeft()), area.size()), true);
+}
+
+// Tells the simulated instruments what is on the screen: the colour painted, black once stopped.
+void ScreenPatchesPainter::publish(const QRect&, bool painting)
+{
+    if (!Host::HostScene::simulationEnabled())
+        return;
+    int display = 0;
+    const std::vector<Host::HostDisplay> displays = Host::hostDisplays();
+    QScreen* here = screen();
+    for (size_t i = 0; i < displays.size(); ++i)
+        if (here && Host::hostScreenForDisplay(displays[i]) == here) {
+            display = int(i);
+            break;
+        }
+    if (painting)
+        Host::HostScene::setShownColor(display, m_color.redF(), m_color.greenF(), m_color.blueF());
+    else
+        Host::HostScene::setShownColor(display, 0, 0, 0);
+}

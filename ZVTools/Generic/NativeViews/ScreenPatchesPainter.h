@@ -1,0 +1,44 @@
+// The full-screen window the display measurements paint their patches into. The colour is filled
+// unconverted: without a colour-managing compositor the values reach the display as they are.
+#ifndef VELQUOR_SCREENPATCHESPAINTER_H
+#define VELQUOR_SCREENPATCHESPAINTER_H
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+
+class ScreenPatchesPainter : public QWidget {
+    Q_OBJECT
+public:
+    explicit ScreenPatchesPainter(QWidget* parent = nullptr);
+
+    void setColorToDraw(const QColor& color);
+    void setStartPainting(bool start);
+    // Only stored: the next repaint paints the quarter at the origin.
+    void setNpcSupported(bool supported);
+    // Stored only; no text is drawn over the patch.
+    void setMessage(const QString& message);
+    void hideMessage();
+    // The measurement pages call it from their paint events; nothing is left for it to do here.
+    void refresh(int page, const QColor& color, int value, bool flag);
+
+    QColor colorToDraw() const { return m_color; }
+    bool isPainting() const { return m_painting; }
+    bool npcSupported() const { return m_npcSupported; }
+    QString message() const { return m_message; }
+    bool messageShown() const { return m_messageShown; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void publish(const QRect& painted, bool painting);
+
+    QColor m_color { Qt::black };
+    bool m_painting = false;
+    bool m_npcSupported = false;
+    QString m_message;
+    bool m_messageShown = false;
+};
+
+#endif

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTest>
+
+#include "Instruments/VirtualScene.h"
+#include "NativeViewsTestSupport.h"
+#include "ScreenPatchesPainter.h"
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+std::array<double, 3> shownOnDisplay0()
+{
+    QFile file(QString::fromStdString(Instruments::sceneFilePath()));
+    if (!file.open(QIODevice::ReadOnly))
+        return { -1, -1, -1 };
+    const QByteArray bytes = file.readAll();
+    Instruments::Scene scene;
+    std::string error;
+    if (!Instruments::decodeScene(bytes.constData(), size_t(bytes.size()), scene, error) || !scene.display(0))
+        return { -1, -1, -1 };
+    return scene.display(0)->shown;
+}
+
+TEST(ScreenPatchesPainterTest, PaintsTheWholeWindowOrTheOriginQuarterOnlyOnceStarted)
+{
+    NativeViewsTest::ensureApplication();
+    qputenv("VELQUOR_SIMULATION", "1");
+    ScreenPatchesPainter painter;
+    EXPECT_TRUE(painter.windowState() & Qt::WindowFullScreen);
+    painter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&painter));
+    const int w = painter.width(), h = painter.height();
+    ASSERT_GT(w, 10);
+    const QColor orange(255, 128, 0);
+
+    painter.setColorToDraw(orange);
+    QImage before = painter.grab().toImage();
+    EXPECT_NE(before.pixelColor(w / 2, h / 2), orange);
+
+    painter.setStartPainting(true);
+    QImage whole = painter.grab().toImage();
+    for (QPoint p : { QPoint(0, 0), QPoint(w - 1, h - 1), QPoint(w - 5, 5), QPoint(5, h - 5) })
+        EXPECT_EQ(whole.pixelColor(p), orange) << p.x() << "," << p.y();
+    EXPECT_EQ(shownOnDisplay0(), (std::array<double, 3> { 1.0, 128 / 255.0, 0.0 }));
+
+    PaintCounter counter;
+    painter.installEventFilter(&counter);
+    painter.setNpcSupported(true);
+    EXPECT_EQ(counter.paints, 0);
+    painter.setColorToDraw(QColor(0, 0, 255));
+    EXPECT_GE(counter.paints, 1);
+    QImage quarter = painter.grab().toImage();
+    EXPECT_EQ(quarter.pixelColor(0, 0), QColor(0, 0, 255));
+    EXPECT_EQ(quarter.pixelColor(w / 2 - 1, h / 2 - 1), QColor(0, 0, 255));
+    EXPECT_NE(quarter.pixelColor(w / 2, h / 2), QColor(0, 0, 255));
+    EXPECT_NE(quarter.pixelColor(w - 5, 5), QColor(0, 0, 255));
+
+    painter.setStartPainting(false);
+    EXPECT_EQ(shownOnDisplay0(), (std::array<double, 3> { 0.0, 0.0, 0.0 }));
+    painter.removeEventFilter(&counter);
+    qunsetenv("VELQUOR_SIMULATION");
+}
+
+TEST(ScreenPatchesPainterTest, MessageAndRefreshOnlyStore)
+{
+    NativeViewsTest::ensureApplication();
+    ScreenPatchesPainter painter;
+    painter.setMessage(QStringLiteral("Measuring"));
+    EXPECT_TRUE(painter.messageShown());
+    EXPECT_EQ(painter.message(), QStringLiteral("Measuring"));
+    painter.hideMessage();
+    EXPECT_FALSE(painter.messageShown());
+    painter.refresh(1, Qt::red, 0, true);
+    EXPECT_EQ(painter.colorToDraw(), QColor(Qt::black));
+}
+
+} // namespace
