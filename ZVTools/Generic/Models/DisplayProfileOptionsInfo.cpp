@@ -20,3 +20,14 @@ ZVProfileDisplayParamsRef DisplayProfileOptionsInfo::createProfileDisplayParams(
                 "DisplayProfileOptionsInfo::createProfileDisplayParams(): the parameters could not be made."));
     return params;
 }
+
+bool DisplayProfileOptionsInfo::loadFromAttributes(ZVProfileDisplayParamsRef params, int kind)
+{
+    Q_UNUSED(params);
+    Q_UNUSED(kind);
+    Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"))
+        ->error(VELQUOR_LOCATION,
+            QStringLiteral("DisplayProfileOptionsInfo::loadFromAttributes(): the display profiling options are not "
+                           "available in this build."));
+    return false;
+}
