@@ -1,10 +1,11 @@
 // Measurement files of both formats, opened as the asset browser opens them and loaded into a chart
-// the way the printer workflows load them.
+// and a data-analysis set the way the workflows load them.
 #include <cstddef>
 #include <cstdint>
 
 #include "Customization.h"
 #include "Cxf3MeasurementFile.h"
+#include "DataAnalysisModel.h"
 #include "Exception.h"
 #include "FuzzSupport.h"
 #include "PromptService.h"
@@ -60,6 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::unique_ptr<Cxf3MeasurementFile> again(Cxf3MeasurementFile::open(path, version));
         if (again)
             again->load(patches, attributes);
+        // The data-analysis sets take a document apart on their own path.
+        TestChartInfo analysisChart;
+        DataAnalysisModel model(nullptr, &analysisChart, nullptr, nullptr);
+        std::unique_ptr<Cxf3MeasurementFile> set(Cxf3MeasurementFile::open(path, version));
+        if (set)
+            set->load(&model, 1);
     } catch (const Exception&) {
     }
     return 0;

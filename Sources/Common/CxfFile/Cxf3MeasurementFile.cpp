@@ -8,6 +8,7 @@
 #include "Customization.h"
 #include "Cxf3MeasurementFile1_1.h"
 #include "CxfWrapper.h"
+#include "DataAnalysisModel.h"
 #include "Exception.h"
 #include "FirstMeasuredValue.h"
 #include "Kaleon/KLColor.h"
@@ -22,8 +23,11 @@
 #include "MeasurementModel.h"
 #include "PatchVec.h"
 #include "PathUtilities.h"
+#include "ReferenceQASettingsModel.h"
 #include "TestChartInfo.h"
+#include "WorkFlow.h"
 #include "WorkflowModel.h"
+#include "WorkflowPages.h"
 #include "WorkflowSettings.h"
 
 const QString Cxf3MeasurementFile::kMeasurementPrefix = QStringLiteral("Measurement");
@@ -35,13 +39,6 @@ namespace {
 Logger* fileLogger()
 {
     return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
-}
-
-// The wrapper's chart serialiser is not part of this build: an empty text, said so.
-QString serializeChart(const TestChartInfo&)
-{
-    fileLogger()->error(VELQUOR_LOCATION, QStringLiteral("The chart serialiser is not available in this build."));
-    return QString();
 }
 
 } // namespace
@@ -171,53 +168,100 @@ bool Cxf3MeasurementFile::collectMeasuredColors(const QList<ZVCT::Patch>& patche
     return true;
 }
 
-// Format 1.0 is taken apart whole by the wrapper's deserialiser, which this build does not have:
-// the 1.0 loads say so and fail.
-namespace {
-bool deserializerMissing(LogStream* log, const QString& location)
+bool Cxf3MeasurementFile::deserialize(
+    QList<ZVCT::Patch>& patches, QMap<QString, QString>& attributes, int& standard, bool anchorFlag)
 {
-    if (log)
-        log->error(location, QStringLiteral("The format 1.0 measurement reader is not available in this build."));
-    return false;
+    // A 1.0 document is taken apart whole by the wrapper on the open stream; the anchor is left
+    // open (-1) and no workflow is named, so the wrapper settles the standard on its own rules.
+    auto read = eDeviceCalibrationStandard(standard < 0 ? int(eCalibrationStandardUnknown) : standard);
+    const bool done = CxfWrapper::getInstance()->deSerializeMeasurementsFromCxf(
+        stream, patches, attributes, read, anchorFlag, eDeviceCalibrationStandard(-1), 0);
+    if (done)
+        standard = int(read);
+    return done;
 }
-} // namespace
 
 bool Cxf3MeasurementFile::load(TestChartInfo& chart, int workflowType)
 {
-    Q_UNUSED(chart);
-    Q_UNUSED(workflowType);
     if (!readFile())
         return false;
-    deserializerMissing(logStream, VELQUOR_LOCATION);
-    logError(VELQUOR_LOCATION, QStringLiteral("deSerializeMeasurementsFromCxf() failed."));
-    return false;
+    patchList.clear();
+    if (!deserialize(patchList, attributeMap, m_calibrationStandard, false)) {
+        logError(VELQUOR_LOCATION, QStringLiteral("deSerializeMeasurementsFromCxf() failed."));
+        return false;
+    }
+    chart.fromAttributeMap(QMap<QString, QString>(attributeMap), workflowType, 8);
+    chart.setCalibrationStandard(eDeviceCalibrationStandard(m_calibrationStandard), workflowType);
+    chart.setSelectedMeasurementCondition(eIlluminationM2);
+    chart.setPatches(patchList, QStringLiteral("Core"));
+    chart.setTitleString(m_name);
+    return true;
 }
 
 bool Cxf3MeasurementFile::load(DataAnalysisModel* model, int dataSet)
 {
-    Q_UNUSED(model);
-    Q_UNUSED(dataSet);
-    logError(VELQUOR_LOCATION, QStringLiteral("The data-analysis model is not available in this build."));
-    return false;
+    if (!model || (dataSet != 1 && dataSet != 2))
+        return false;
+    if (!readFile())
+        return false;
+    QList<ZVCT::Patch>& list = dataSet == 1 ? model->getDataSetA() : model->getDataSetB();
+    if (dataSet == 1) {
+        model->clearDataSetA();
+        model->setDataSetACalibrationStandard(eCalibrationStandardUnknown);
+    } else {
+        model->clearDataSetB();
+        model->setDataSetBCalibrationStandard(eCalibrationStandardUnknown);
+    }
+    QMap<QString, QString> unused;
+    int standard = -1;
+    if (!deserialize(list, unused, standard, false)) {
+        logError(
+            VELQUOR_LOCATION, QStringLiteral("Error deserializing CxF measurement data from file: %1.").arg(filePath));
+        return false;
+    }
+    if (dataSet == 1) {
+        model->setDataSetAName(filePath);
+        model->setDataSetACalibrationStandard(eDeviceCalibrationStandard(standard));
+    } else {
+        model->setDataSetBName(filePath);
+        model->setDataSetBCalibrationStandard(eDeviceCalibrationStandard(standard));
+    }
+    // The first patch decides: choices in the order M0, M1, M2, the last of them selected.
+    ZVCT::IlluminationModeList choices;
+    if (!list.isEmpty()) {
+        for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+            ZVCT::MeasuredColorValue* measured = nullptr;
+            if (list.first().measuredColor(mode, measured) && measured)
+                choices.append(mode);
+        }
+    }
+    const auto selected = choices.isEmpty() ? eIlluminationMode(-1) : choices.last();
+    model->setSelectedMeasurementCondition(dataSet, selected);
+    model->setMeasurementConditionChoices(dataSet, choices);
+    return true;
 }
 
 bool Cxf3MeasurementFile::load(ReferenceQASettingsModel* model)
 {
-    Q_UNUSED(model);
-    logError(VELQUOR_LOCATION,
-        QStringLiteral("The reference QA model is not available to measurement files in this build."));
-    return false;
+    if (!readFile())
+        return false;
+    patchList.clear();
+    int standard = -1;
+    if (!deserialize(patchList, attributeMap, standard, true)) {
+        logError(VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from file: %1").arg(filePath));
+        return false;
+    }
+    return updateReference(model, standard);
 }
 
 bool Cxf3MeasurementFile::load(QList<ZVCT::Patch>& patches, QMap<QString, QString>& attributes)
 {
-    Q_UNUSED(patches);
-    Q_UNUSED(attributes);
     if (!readFile())
         return false;
-    deserializerMissing(logStream, VELQUOR_LOCATION);
-    logError(VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from file: %1").arg(filePath));
-    return false;
+    const bool done = CxfWrapper::getInstance()->deSerializeMeasurementsFromCxf(writeString(), patches, attributes);
+    if (!done)
+        logError(VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from file: %1").arg(filePath));
+    return done;
 }
 
 bool Cxf3MeasurementFile::saveModel(MeasurementModel* model, const QMap<QString, QString>& attributes)
@@ -296,12 +340,24 @@ bool Cxf3MeasurementFile::measurementCondition(int& condition)
 
 bool Cxf3MeasurementFile::load(TestChartInfo& chart)
 {
-    Q_UNUSED(chart);
     if (!readFile())
         return false;
-    deserializerMissing(logStream, VELQUOR_LOCATION);
-    logError(VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from file: %1").arg(filePath));
-    return false;
+    patchList.clear();
+    int standard = -1;
+    if (!deserialize(patchList, attributeMap, standard, true)) {
+        logError(VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from file: %1").arg(filePath));
+        return false;
+    }
+    const int workflowType = WorkflowModel::getCurrentWorkflowType();
+    chart.setDefaultCalibrationStandard(eDeviceCalibrationStandard(standard));
+    chart.setCalibrationStandard(eDeviceCalibrationStandard(standard), workflowType);
+    WorkFlow* workflow = WorkFlow::getInstance();
+    if (workflow) {
+        workflow->removeMeasurementCondition(1);
+        workflow->setMeasurementConditionList(1, ZVCT::IlluminationModeList { eIlluminationM2 });
+        workflow->setMeasurementCondition(1, eIlluminationM2);
+    }
+    return true;
 }
 
 bool Cxf3MeasurementFile::query()
@@ -454,11 +510,24 @@ bool Cxf3MeasurementFile::addMeasurementCondition()
 
 bool Cxf3MeasurementFile::updateReference(ReferenceQASettingsModel* model, int standard)
 {
-    Q_UNUSED(model);
-    Q_UNUSED(standard);
-    logError(VELQUOR_LOCATION,
-        QStringLiteral("The reference QA model is not available to measurement files in this build."));
-    return false;
+    TestChartInfo* reference = model ? model->referenceChart() : nullptr;
+    if (!reference) {
+        logError(
+            VELQUOR_LOCATION, QStringLiteral("Cxf3MeasurementFile::updateReference(): there is no reference chart."));
+        return false;
+    }
+    const int workflowType = WorkflowModel::getCurrentWorkflowType();
+    reference->fromAttributeMap(attributeMap, workflowType, 8);
+    reference->setTitleString(QFileInfo(filePath).fileName());
+    reference->setPatches(patchList, QStringLiteral("Core"));
+    reference->setDefaultCalibrationStandard(eDeviceCalibrationStandard(standard));
+    if (TestChartInfo* measurement = WorkflowPages::instance().measurementChart)
+        measurement->setDefaultCalibrationStandard(eDeviceCalibrationStandard(standard));
+    if (DataAnalysisModel* analysis = WorkflowPages::instance().dataAnalysisModel) {
+        analysis->setSelectedMeasurementCondition(2, eIlluminationM2);
+        analysis->setSelectedMeasurementCondition(1, eIlluminationMode(reference->selectedMeasurementCondition()));
+    }
+    return true;
 }
 
 bool Cxf3MeasurementFile::saveChartFile(TestChartInfo& chart)
@@ -469,7 +538,7 @@ bool Cxf3MeasurementFile::saveChartFile(TestChartInfo& chart)
         return false;
     }
     // Serialised first: an empty text never replaces a good file.
-    const QString text = serializeChart(chart);
+    const QString text = CxfWrapper::getInstance()->serializeTestChartInfoToCxf(chart, 3);
     if (text.isEmpty()) {
         log->error(
             VELQUOR_LOCATION, QStringLiteral("Could not save file, error serializing the chart: %1").arg(filePath));

@@ -78,6 +78,8 @@ public:
     virtual bool saveChartFile(TestChartInfo& chart);
 
 protected:
+    // Format 1.0 through the wrapper's deserialiser on the open stream; standard in/out.
+    bool deserialize(QList<ZVCT::Patch>& patches, QMap<QString, QString>& attributes, int& standard, bool anchorFlag);
     // Logs through the object's stream with the reporting location.
     void logError(const QString& location, const QString& text) const;
     void logMessage(const QString& text) const;

@@ -19,7 +19,6 @@
 #include "LogStream.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
-#include "MeasurementCalibration.h"
 #include "MeasurementModel.h"
 #include "PatchVec.h"
 #include "PathUtilities.h"
@@ -140,14 +139,32 @@ bool Cxf3MeasurementFile1_1::collectMeasurements(
     return !conditions.isEmpty();
 }
 
+namespace {
+// The colour group a measurement id's colours form; false when there is none.
+bool groupForMeasurement(ZVStreamHandle stream, const QString& id, QString& group)
+{
+    KaleonString idText(id);
+    ZVUniStringRef text = nullptr;
+    KLStatus status = KL_FAILURE;
+    const bool found = ZVCxf3GetColorGroupForMeasurement(stream, idText.toUniString(), &text, &status);
+    group = fromZVUniString(text);
+    ZVUniStringRelease(text);
+    return found && status == KL_SUCCESS && !group.isEmpty();
+}
+} // namespace
+
 bool Cxf3MeasurementFile1_1::readCalibrationStandard(const QString& specId, TestChartInfo& chart)
 {
     QString group;
-    if (!MeasurementCalibration::groupForMeasurement(stream, specId, group))
+    if (!groupForMeasurement(stream, specId, group))
         return false;
     try {
-        QString name;
-        const KLStatus status = MeasurementCalibration::readStandardName(stream, group, name);
+        KaleonString groupText(group);
+        ZVUniStringRef text = nullptr;
+        KLStatus status = KL_FAILURE;
+        ZVCxf3GetCalibrationStandard(stream, groupText.toUniString(), &text, &status);
+        const QString name = fromZVUniString(text);
+        ZVUniStringRelease(text);
         if (status != KL_SUCCESS)
             throw Exception(QCoreApplication::translate(
                 "Cxf3MeasurementFile1_1", "Error reading the calibration standard from the CxF file.\nError: %1")
@@ -169,26 +186,16 @@ bool Cxf3MeasurementFile1_1::readGroupCalibration(
     const QString& specId, int condition, TestChartInfo& chart, int workflowType)
 {
     Q_UNUSED(condition);
-    Q_UNUSED(workflowType);
     QString group;
-    if (!MeasurementCalibration::groupForMeasurement(stream, specId, group))
+    if (!groupForMeasurement(stream, specId, group))
         return false;
-    // The group's own standard, converted to the chart's anchor. The wrapper's declare-and-convert
-    // choice is not part of this build, so a group without a known standard is refused.
-    QString name;
-    const KLStatus status = MeasurementCalibration::readStandardName(stream, group, name);
-    const int source = status == KL_SUCCESS ? CxfWrapper::calibrationStandardFromName(name) : 0;
-    if (source <= 0) {
-        logError(VELQUOR_LOCATION,
-            QStringLiteral("The calibration standard of %1 is not known (%2, status %3); choosing one is not "
-                           "available in this build.")
-                .arg(group, name)
-                .arg(status));
+    // The wrapper settles the group's standard against the anchor, asking when they differ.
+    int anchor = int(chart.defaultCalibrationStandard());
+    int standard = int(chart.calibrationStandard());
+    if (!CxfWrapper::getInstance()->resolveCalibrationStandard(stream, group, anchor, standard, false, workflowType))
         return false;
-    }
-    const eDeviceCalibrationStandard anchor = chart.defaultCalibrationStandard();
-    chart.setCalibrationStandard(eDeviceCalibrationStandard(source), WorkflowModel::getCurrentWorkflowType());
-    chart.setDefaultCalibrationStandard(anchor);
+    chart.setCalibrationStandard(eDeviceCalibrationStandard(standard), WorkflowModel::getCurrentWorkflowType());
+    chart.setDefaultCalibrationStandard(eDeviceCalibrationStandard(anchor));
     return true;
 }
 
@@ -605,7 +612,7 @@ bool Cxf3MeasurementFile1_1::saveChartMeasurements(TestChartInfo& chart)
         logError(VELQUOR_LOCATION, QStringLiteral("Error getting color group ID."));
         return false;
     }
-    if (MeasurementCalibration::setStandard(stream, id, chart.calibrationStandard()) != KL_SUCCESS) {
+    if (!CxfWrapper::getInstance()->setCalibrationStandard(stream, id, chart.calibrationStandard())) {
         logError(VELQUOR_LOCATION, QStringLiteral("Error adding calibration to %1 in measurement file.").arg(id));
         return false;
     }
@@ -660,7 +667,7 @@ bool Cxf3MeasurementFile1_1::save(
         ZVCxf3SetMeasurementFilterType(stream, specText.toUniString(), filterType(condition), &status);
         if (status != KL_SUCCESS)
             return refused("ZVCxf3SetMeasurementFilterType", status);
-        if (MeasurementCalibration::setStandard(stream, id, chart.calibrationStandard()) != KL_SUCCESS)
+        if (!CxfWrapper::getInstance()->setCalibrationStandard(stream, id, chart.calibrationStandard()))
             throw Exception(QStringLiteral("Error in setCalibrationStandard(%1).").arg(id));
     } catch (const std::exception& e) {
         const auto* own = dynamic_cast<const Exception*>(&e);

@@ -39,3 +39,14 @@ void DisplayProfileOptionsInfo::resetInstance()
     delete s_instance;
     s_instance = nullptr;
 }
+
+bool DisplayProfileOptionsInfo::loadFromAttributes(ZVProfileDisplayParamsRef params, int kind)
+{
+    Q_UNUSED(params);
+    Q_UNUSED(kind);
+    Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"))
+        ->error(VELQUOR_LOCATION,
+            QStringLiteral("DisplayProfileOptionsInfo::loadFromAttributes(): the display profiling options are not "
+                           "available in this build."));
+    return false;
+}

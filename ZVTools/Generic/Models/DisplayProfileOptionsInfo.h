@@ -42,6 +42,9 @@ public:
     // New parameters the caller releases; null, with a line in the display log, without a maker or
     // when the maker fails.
     ZVProfileDisplayParamsRef createProfileDisplayParams(int workflowType) const;
+    // Restores the options of a load kind (16 display, 17 profile, 18 patch set, else all) from
+    // stored parameters; false and nothing changed while the profiling options are not built.
+    bool loadFromAttributes(ZVProfileDisplayParamsRef params, int kind);
 
 private:
     int m_whitePointType = 3;

@@ -162,7 +162,8 @@ bool CxfWrapper::deSerializeMeasurementsFromCxf(
     bool result = false;
     if (targets && measurements && status == KL_SUCCESS) {
         ZVCT::PatchVec vec(patches);
-        const bool targetsSet = vec.zvSetTargets(targets, count);
+        // An empty list gets its patches from the targets.
+        const bool targetsSet = patches.isEmpty() ? vec.zvAddTargets(targets, count) : vec.zvSetTargets(targets, count);
         if (!targetsSet)
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("CxfWrapper::deSerializeMeasurementsFromCxf(): zvSetTargets() failed."));

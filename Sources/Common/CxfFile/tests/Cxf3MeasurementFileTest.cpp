@@ -18,6 +18,7 @@
 #include "CmykColorValue.h"
 #include "ColorToolsLogger.h"
 #include "Customization.h"
+#include "CxfWrapper.h"
 #include "DataAnalysisModel.h"
 #include "Exception.h"
 #include "Kaleon/KLCxf3.h"
@@ -203,12 +204,22 @@ protected:
         PromptService::setInstance(&prompts);
         Customization::setInstanceForTests(new PlainEdition);
         WorkflowModel::resetForTests();
+        // The wrapper's group names live for the run; made before the count is taken.
+        for (ZVUniStringRef group : { CxfWrapper::targetGroup(), CxfWrapper::measurementGroup(),
+                 CxfWrapper::uvMeasurementGroup(), CxfWrapper::visMeasurementGroup() })
+            EXPECT_TRUE(group);
         handles = KLTestLiveHandleCount();
         ASSERT_TRUE(WorkFlow::createInstance(eWorkflowPrinterProfileEasy));
         WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileEasy, 1);
+        // The declare-and-convert dialog is accepted as offered.
+        CxfWrapper::setCalibrationDialogStep([this](const CxfWrapper::CalibrationDialogRequest&, int&, int&) {
+            ++calibrationDialogs;
+            return true;
+        });
     }
     void TearDown() override
     {
+        CxfWrapper::setCalibrationDialogStep(nullptr);
         delete WorkFlow::getInstance();
         Cxf3PatchSetFile1_1::resetForTests();
         KaleonSDKWrapper::resetForTests();
@@ -239,6 +250,7 @@ protected:
     Lines lines;
     Prompts prompts;
     long handles = 0;
+    int calibrationDialogs = 0;
 };
 
 TEST_F(Cxf3MeasurementFileTest, ChartRoundTripInFormat11)
@@ -380,12 +392,98 @@ TEST_F(Cxf3MeasurementFileTest, FactoriesAndRefusedSaves)
     EXPECT_FALSE(QFile::exists(path("ragged.cxf")));
 }
 
+TEST_F(Cxf3MeasurementFileTest, WholeChartWriterAndFormat10Reading)
+{
+    TestChartInfo chart;
+    fillChart(chart, 100, { eIlluminationM0, eIlluminationM2 });
+    const QString oldFile = path("whole10.cxf");
+    const QString newFile = path("whole11.cxf");
+    {
+        std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(oldFile, true, 2));
+        ASSERT_TRUE(writer->saveChartFile(chart)) << lines.take().join("\n").toStdString();
+    }
+    ASSERT_TRUE(saveChart(chart, newFile));
+    QFile written(oldFile);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll()), CxfWrapper::getInstance()->serializeTestChartInfoToCxf(chart, 3));
+
+    int version = 0;
+    auto loaded = openFile(oldFile, version);
+    ASSERT_EQ(version, 2);
+    ASSERT_TRUE(loaded);
+    EXPECT_FALSE(dynamic_cast<Cxf3MeasurementFile1_1*>(loaded.get()));
+    TestChartInfo back;
+    back.setSelectedMeasurementCondition(eIlluminationM0);
+    ASSERT_TRUE(loaded->load(back, eWorkflowPrinterProfileEasy)) << lines.take().join("\n").toStdString();
+    ASSERT_EQ(back.patches().size(), 100);
+    EXPECT_EQ(back.titleString(), QString("whole10"));
+    EXPECT_EQ(back.calibrationStandard(), eCalibrationStandardZVGA);
+    EXPECT_EQ(back.selectedMeasurementCondition(), int(eIlluminationM2));
+    for (int i = 0; i < 100; i += 9) {
+        EXPECT_TRUE(near(targetOf(back.patches().at(i)), targetOf(chart.patches().at(i)), 1e-9)) << i;
+        for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM2 })
+            EXPECT_TRUE(near(measuredOf(back.patches().at(i), mode, kZVColorSpaceSpectral), spectrum(i, mode), 1e-6))
+                << i << " " << mode;
+    }
+    EXPECT_EQ(calibrationDialogs, 0);
+
+    // Data set 1 of both files offers M0 and M2; the 1.0 file selects the last, the 1.1 file the first.
+    struct SetCase {
+        QString file;
+        eIlluminationMode selected;
+    };
+    for (const SetCase& c : { SetCase { oldFile, eIlluminationM2 }, SetCase { newFile, eIlluminationM0 } }) {
+        TestChartInfo analysisChart;
+        DataAnalysisModel model(nullptr, &analysisChart, nullptr, nullptr);
+        auto reader = openFile(c.file, version);
+        ASSERT_TRUE(reader->load(&model, 1)) << c.file.toStdString();
+        EXPECT_EQ(model.getDataSetA().size(), 100);
+        EXPECT_EQ(model.getDataSetAName(), c.file);
+        ZVCT::IlluminationModeList choices;
+        ASSERT_TRUE(model.getIlluminationChoices(1, choices));
+        EXPECT_EQ(choices, (ZVCT::IlluminationModeList { eIlluminationM0, eIlluminationM2 })) << c.file.toStdString();
+        EXPECT_EQ(model.getSelectedMeasurementCondition(1), c.selected) << c.file.toStdString();
+        EXPECT_EQ(model.getDataSetACalibrationStandard(), eCalibrationStandardZVGA);
+        EXPECT_FALSE(reader->load(&model, 3));
+    }
+
+    // The list load of a chart measured in M2 only, and a damaged 1.0 document.
+    {
+        TestChartInfo m2;
+        fillChart(m2, 7, { eIlluminationM2 });
+        const QString m2File = path("m2only10.cxf");
+        std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(m2File, true, 2));
+        ASSERT_TRUE(writer->saveChartFile(m2));
+        auto reader = openFile(m2File, version);
+        ASSERT_EQ(version, 2);
+        QList<ZVCT::Patch> patches;
+        QMap<QString, QString> attributes;
+        EXPECT_TRUE(reader->load(patches, attributes)) << lines.take().join("\n").toStdString();
+        ASSERT_EQ(patches.size(), 7);
+        EXPECT_TRUE(near(measuredOf(patches.at(4), eIlluminationM2, kZVColorSpaceSpectral), spectrum(4, 2), 1e-6));
+    }
+    QFile in(oldFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    in.close();
+    const QString cut = path("cut10.cxf");
+    ASSERT_TRUE(writeFileBytes(cut, bytes.left(bytes.size() / 2)));
+    std::unique_ptr<Cxf3MeasurementFile> damaged(new Cxf3MeasurementFile(log));
+    damaged->filePath = cut;
+    TestChartInfo none;
+    EXPECT_FALSE(damaged->load(none, eWorkflowPrinterProfileEasy));
+    EXPECT_TRUE(none.patches().isEmpty());
+}
+
 TEST_F(Cxf3MeasurementFileTest, WholeChartWriterNeverLeavesAnEmptyFile)
 {
     const QString file = path("whole.cxf");
+    TestChartInfo plain;
+    fillChart(plain, 5, { eIlluminationM2 });
+    ASSERT_TRUE(saveChart(plain, file));
+    // The serialiser refuses a later patch without the first patch's conditions.
     TestChartInfo chart;
-    fillChart(chart, 5, { eIlluminationM2 });
-    ASSERT_TRUE(saveChart(chart, file));
+    fillChart(chart, 5, { eIlluminationM0, eIlluminationM2 }, eCalibrationStandardZVGA, 2);
     QFile before(file);
     ASSERT_TRUE(before.open(QIODevice::ReadOnly));
     const QByteArray good = before.readAll();
@@ -489,6 +587,7 @@ TEST_F(Cxf3MeasurementFileTest, SpectraAreConvertedToTheChartsAnchor)
     auto reader = openFile(file, version);
     TestChartInfo back;
     ASSERT_TRUE(reader->load(back, eWorkflowPrinterProfileEasy)) << lines.take().join("\n").toStdString();
+    EXPECT_EQ(calibrationDialogs, 1);
     EXPECT_EQ(back.calibrationStandard(), eCalibrationStandardZVGA);
     EXPECT_EQ(back.defaultCalibrationStandard(), eCalibrationStandardZVGA);
     ASSERT_EQ(back.patches().size(), 10);
@@ -501,6 +600,32 @@ TEST_F(Cxf3MeasurementFileTest, SpectraAreConvertedToTheChartsAnchor)
     int standard = 0;
     EXPECT_TRUE(reader->calibrationStandard(standard));
     EXPECT_EQ(standard, int(eCalibrationStandardKVDI));
+
+    // A file that names no standard asks which one its data follow, instead of being refused.
+    TestChartInfo unknown;
+    fillChart(unknown, 10, { eIlluminationM2 }, eCalibrationStandardUnknown);
+    ASSERT_TRUE(saveChart(unknown, path("unknown.cxf")));
+    struct DeclareCase {
+        bool accept;
+        bool loaded;
+    };
+    for (const DeclareCase& c : { DeclareCase { false, false }, DeclareCase { true, true } }) {
+        CxfWrapper::setCalibrationDialogStep(
+            [&c](const CxfWrapper::CalibrationDialogRequest&, int& declared, int& converted) {
+                declared = eCalibrationStandardKVDI;
+                converted = eCalibrationStandardZVGA;
+                return c.accept;
+            });
+        auto undeclared = openFile(path("unknown.cxf"), version);
+        TestChartInfo declared;
+        EXPECT_EQ(undeclared->load(declared, eWorkflowPrinterProfileEasy), c.loaded) << c.accept;
+        if (c.loaded) {
+            EXPECT_EQ(declared.defaultCalibrationStandard(), eCalibrationStandardZVGA);
+            EXPECT_TRUE(near(measuredOf(declared.patches().at(3), eIlluminationM2, kZVColorSpaceSpectral),
+                measuredOf(expected.at(3), eIlluminationM2, kZVColorSpaceSpectral), 1e-6));
+        }
+    }
+    prompts.texts.clear();
 
     // In the optimisation workflow the standard is read every time; a refused read is shown once.
     WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileOptimization, 1);

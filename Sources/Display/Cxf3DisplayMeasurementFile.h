@@ -1,0 +1,61 @@
+// Display measurement files: the display profiling options as the engine's display parameters,
+// the workflow's attributes and one colour group per kind of display patch data. The same
+// document as text is what a display profile is built from.
+#ifndef VELQUOR_CXF3DISPLAYMEASUREMENTFILE_H
+#define VELQUOR_CXF3DISPLAYMEASUREMENTFILE_H
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+#include "Cxf3MeasurementFile.h"
+#include "Kaleon/KLDisplayProfile.h"
+#include "KaleonString.h"
+
+class DisplayMeasurementInfo;
+class DisplayProfileOptionsInfo;
+
+// One colour group handed to the engine; the colours stay owned by the patches' values.
+struct CxfColorGroup {
+    KaleonString name;
+    QVector<_ZVColor*> colors;
+    int count = 0;
+};
+
+class Cxf3DisplayMeasurementFile : public Cxf3MeasurementFile {
+public:
+    explicit Cxf3DisplayMeasurementFile(LogStream* logStream);
+    ~Cxf3DisplayMeasurementFile() override;
+
+    bool saveDisplayMeasurements(const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info,
+        const QString& path, bool includeMeasurements);
+    bool saveDisplayMeasurements(const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info,
+        const QMap<QString, QString>& attributes, const QString& path, bool includeMeasurements);
+    // The parameters stay the caller's.
+    bool saveDisplayMeasurements(
+        DisplayMeasurementInfo& info, ZVProfileDisplayParamsRef params, const QString& path, bool includeMeasurements);
+    bool toCxfString(
+        DisplayMeasurementInfo& info, ZVProfileDisplayParamsRef params, QString& text, bool includeMeasurements);
+
+    bool loadDisplayMeasurements(
+        const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, int kind);
+    bool loadDisplayMeasurements(const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info,
+        QMap<QString, QString>& attributes, int kind);
+    bool loadFromProfile(
+        const QString& profilePath, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, int kind);
+    bool loadFromCxfString(
+        const QString& text, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, int kind);
+
+    bool saveDisplayDataToCxf3(const QList<CxfColorGroup*>& groups, ZVProfileDisplayParamsRef params);
+
+private:
+    bool saveWithOptions(const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info,
+        const QMap<QString, QString>& attributes, const QString& path, bool includeMeasurements);
+    bool addGroups(DisplayMeasurementInfo& info, ZVProfileDisplayParamsRef params, bool includeMeasurements);
+    bool loadDocument(
+        DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& info, QMap<QString, QString>* attributes, int kind);
+    void loadType(DisplayMeasurementInfo& info, int type, bool withMeasurements);
+};
+
+#endif

@@ -1,0 +1,270 @@
+// Display measurement files: the groups a save writes, the loads of each kind as far as the
+// profiling options go, and the failures that must leave a file alone.
+#include "Cxf3DisplayMeasurementFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ColorToolsLogger.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "Kaleon/KLString.h"
+#include "Kaleon/KLTesting.h"
+#include "KaleonUtilities.h"
+#include "LabColorValue.h"
+#include "LogFileWatch.h"
+#include "LogLines.h"
+#include "LogStream.h"
+#include "MeasuredColorValue.h"
+#include "RgbColorValue.h"
+#include "SpectralColorValue.h"
+#include "XYZColorValue.h"
+
+namespace {
+
+class Application : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (QCoreApplication::instance())
+            return;
+        static int argc = 1;
+        static char name[] = "DisplayAssetFiles_tests";
+        static char* argv[] = { name, nullptr };
+        m_app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QCoreApplication> m_app;
+};
+
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new Application);
+
+// A patch of a display type: its RGB target, optionally Lab and spectral targets, and its reading.
+ZVCT::Patch displayPatch(int i, bool extras, bool measured)
+{
+    ZVCT::Patch patch;
+    patch.addTargetColor(new ZVCT::RgbColorValue((i * 37) % 256, (i * 71) % 256, (i * 13) % 256));
+    if (extras) {
+        patch.addTargetColor(new ZVCT::LabColorValue(
+            20.0 + i, i - 5.0, 5.0 - i, ZVIlluminantType(kZVIlluminantD50), ZVObserverType(kZVObserver2Degree)));
+        QVector<double> samples(36);
+        for (int s = 0; s < 36; ++s)
+            samples[s] = 0.1 + 0.02 * ((i + s) % 40);
+        patch.addTargetColor(
+            new ZVCT::SpectralColorValue(samples, ZVCT::SpectralRange(36, 380, 10), eCalibrationStandardZVGA));
+    }
+    if (measured)
+        patch.addMeasuredColor(eIlluminationEmissive, new ZVCT::XYZColorValue(10.0 + i, 11.0 + i, 12.0 + i));
+    return patch;
+}
+
+QList<ZVCT::Patch> patches(int n, bool extras, bool measured = true)
+{
+    QList<ZVCT::Patch> out;
+    for (int i = 0; i < n; ++i)
+        out << displayPatch(i, extras, measured);
+    return out;
+}
+
+class Cxf3DisplayMeasurementFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ZVCT::ColorToolsLogger::getInstance();
+        log = ZVCT::ColorToolsLogger::getStream(0);
+        log->attach(&lines);
+        handles = KLTestLiveHandleCount();
+        info.setMeasurements(0, patches(5, false));
+        info.setMeasurements(1, patches(4, false));
+        info.setMeasurements(2, patches(12, true));
+        info.setMeasurements(3, patches(6, true));
+        for (int i = 0; i < 3; ++i) {
+            auto* reading = new ZVCT::MeasuredColorValue();
+            reading->setMeasurementCondition(eIlluminationEmissive);
+            reading->addColorValue(new ZVCT::XYZColorValue(0.1 * (i + 1), 0.11 * (i + 1), 0.12 * (i + 1)));
+            flare.append(reading);
+        }
+        info.setFlareMeasurements(flare);
+        KLStatus status = KL_FAILURE;
+        params = ZVProfileDisplayParamsCreate(&status);
+        ZVNameValueMapRef map = ZVNameValueMapCreate(&status);
+        KaleonUtilities::toNameValueMap(map, { { "DisplayName", "Acme 27" } });
+        ZVProfileDisplayParamsSetCustomAttributes(params, map, &status);
+        ZVNameValueMapRelease(map);
+    }
+    void TearDown() override
+    {
+        info.setFlareMeasurements({});
+        qDeleteAll(flare);
+        info.clearPatchLists();
+        ZVProfileDisplayParamsRelease(params);
+        KLTestClearFailures();
+        EXPECT_EQ(KLTestLiveHandleCount(), handles) << "engine handles leaked";
+        log->detach(&lines);
+    }
+
+    // Group name to colour count of a written file.
+    QMap<QString, int> groupsOf(const QString& file)
+    {
+        Cxf3DisplayMeasurementFile reader(log);
+        QMap<QString, int> out;
+        QStringList names;
+        if (!reader.readFile(file) || !reader.objectTypes(names))
+            return out;
+        for (const QString& name : names) {
+            for (ZVColorSpace space : { kZVColorSpaceRGB, kZVColorSpaceXYZ, kZVColorSpaceLab, kZVColorSpaceSpectral }) {
+                ZVColorRef* colors = nullptr;
+                unsigned count = 0;
+                if (reader.getColors(name, space, colors, count, true) && colors && count > 0) {
+                    out.insert(name, int(count));
+                    break;
+                }
+            }
+        }
+        return out;
+    }
+
+    QTemporaryDir folder;
+    LogStream* log = nullptr;
+    LogLines lines;
+    long handles = 0;
+    DisplayMeasurementInfo info;
+    QVector<ZVCT::MeasuredColorValue*> flare;
+    ZVProfileDisplayParamsRef params = nullptr;
+};
+
+TEST_F(Cxf3DisplayMeasurementFileTest, SavesWriteTheGroupsOfEveryType)
+{
+    struct SaveCase {
+        bool measurements;
+        QMap<QString, int> groups;
+    };
+    const QMap<QString, int> targets { { "Target", 5 }, { "OptTarget", 4 }, { "SpotColorTarget", 12 },
+        { "SpotColorTargetLab", 12 }, { "SpotColorTargetSpectral", 12 }, { "ImageExtractedTarget", 6 },
+        { "ImageExtractedTargetLab", 6 } };
+    QMap<QString, int> all = targets;
+    all.insert("Measurement", 5);
+    all.insert("OptMeasurement", 4);
+    all.insert("SpotColorMeasurement", 12);
+    all.insert("ImageExtractedMeasurement", 6);
+    all.insert("FlareMeasurement", 3);
+    for (const SaveCase& c : { SaveCase { true, all }, SaveCase { false, targets } }) {
+        const QString file = folder.filePath(c.measurements ? "measured.dmxf" : "targets.dmxf");
+        {
+            Cxf3DisplayMeasurementFile writer(log);
+            ASSERT_TRUE(writer.saveDisplayMeasurements(info, params, file, c.measurements))
+                << lines.take().join("\n").toStdString();
+        }
+        EXPECT_EQ(groupsOf(file), c.groups) << c.measurements;
+        Cxf3DisplayMeasurementFile reader(log);
+        ASSERT_TRUE(reader.readFile(file));
+        QMap<QString, QString> custom;
+        ASSERT_TRUE(reader.loadCustomAttributes(custom));
+        EXPECT_EQ(custom.value("DisplayName"), QString("Acme 27"));
+    }
+
+    // The text form holds the same groups.
+    QString text;
+    {
+        Cxf3DisplayMeasurementFile writer(log);
+        ASSERT_TRUE(writer.toCxfString(info, params, text, true));
+    }
+    const QString fromText = folder.filePath("text.dmxf");
+    QFile out(fromText);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+    out.close();
+    EXPECT_EQ(groupsOf(fromText), all);
+    DisplayMeasurementInfo empty;
+    Cxf3DisplayMeasurementFile none(log);
+    EXPECT_FALSE(none.toCxfString(empty, nullptr, text, true));
+
+    // A flare reading without XYZ fails before the engine sees anything; the old file stays.
+    const QString file = folder.filePath("measured.dmxf");
+    QFile before(file);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray good = before.readAll();
+    before.close();
+    auto* bad = new ZVCT::MeasuredColorValue();
+    bad->setMeasurementCondition(eIlluminationEmissive);
+    bad->addColorValue(
+        new ZVCT::LabColorValue(50, 0, 0, ZVIlluminantType(kZVIlluminantD50), ZVObserverType(kZVObserver2Degree)));
+    flare.append(bad);
+    info.setFlareMeasurements(flare);
+    {
+        Cxf3DisplayMeasurementFile writer(log);
+        EXPECT_FALSE(writer.saveDisplayMeasurements(info, params, file, true));
+    }
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), good);
+
+    // Without a parameter build the options save writes nothing.
+    DisplayProfileOptionsInfo options;
+    const QString optionsFile = folder.filePath("options.dmxf");
+    lines.take();
+    Cxf3DisplayMeasurementFile writer(log);
+    EXPECT_FALSE(writer.saveDisplayMeasurements(options, info, { { "Caller", "yes" } }, optionsFile, true));
+    bool said = false;
+    for (const QString& line : lines.take())
+        said = said || line.endsWith("Failed to build ZVProfileParamsRef from DisplayProfileOptionsInfo");
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(QFile::exists(optionsFile));
+}
+
+TEST_F(Cxf3DisplayMeasurementFileTest, LoadsFillTheTypesOfTheirKind)
+{
+    const QString file = folder.filePath("measured.dmxf");
+    {
+        Cxf3DisplayMeasurementFile writer(log);
+        ASSERT_TRUE(writer.saveDisplayMeasurements(info, params, file, true));
+    }
+    struct LoadCase {
+        int kind;
+        bool measured;
+    };
+    for (const LoadCase& c : { LoadCase { 19, true }, LoadCase { 39, true }, LoadCase { 18, false } }) {
+        DisplayMeasurementInfo back;
+        DisplayProfileOptionsInfo options;
+        LogFileWatch logFile(QStringLiteral("DisplayLogger.txt"));
+        Cxf3DisplayMeasurementFile reader(log);
+        // The profiling options are not restored yet: the load fills the info and then says so.
+        EXPECT_FALSE(reader.loadDisplayMeasurements(file, options, back, c.kind)) << c.kind;
+        EXPECT_TRUE(logFile.errors().contains("DisplayProfileOptionsInfo::loadFromAttributes(): the display "
+                                              "profiling options are not available in this build."))
+            << logFile.errors().join("\n").toStdString();
+        for (int type : { 0, 1, 2, 3 }) {
+            EXPECT_EQ(back.measurements(type).size(), info.measurements(type).size()) << c.kind << " " << type;
+            EXPECT_EQ(back.hasCompleteMeasurements(type), c.measured) << c.kind << " " << type;
+        }
+        ZVCT::Patch& spot = back.measurements(2)[7];
+        ZVCT::ColorValue* lab = nullptr;
+        ASSERT_TRUE(spot.targetColor(kZVColorSpaceLab, lab)) << c.kind;
+        EXPECT_NEAR(lab->coordinates()[0], 27.0, 1e-4);
+        ZVCT::ColorValue* spectral = nullptr;
+        EXPECT_TRUE(spot.targetColor(kZVColorSpaceSpectral, spectral)) << c.kind;
+        EXPECT_EQ(back.flareMeasurements().size(), c.measured ? 3 : 0) << c.kind;
+        qDeleteAll(back.flareMeasurements());
+        back.setFlareMeasurements({});
+    }
+
+    // A missing or damaged document leaves the info as it was.
+    DisplayMeasurementInfo untouched;
+    untouched.setMeasurements(0, patches(2, false));
+    DisplayProfileOptionsInfo options;
+    Cxf3DisplayMeasurementFile reader(log);
+    EXPECT_FALSE(reader.loadFromCxfString(QStringLiteral("<not cxf"), options, untouched, 19));
+    EXPECT_EQ(untouched.measurements(0).size(), 2);
+    EXPECT_FALSE(reader.loadFromProfile(folder.filePath("none.icc"), options, untouched, 19));
+    EXPECT_EQ(untouched.measurements(0).size(), 2);
+}
+
+} // namespace
