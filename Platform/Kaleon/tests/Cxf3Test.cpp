@@ -17,6 +17,16 @@
 
 namespace {
 
+// The outside tool writes C-locale numbers, whatever the locale the tests run in.
+double cNumber(const std::string& text)
+{
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    double value = 0;
+    in >> value;
+    return value;
+}
+
 std::string readAll(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -624,10 +634,10 @@ TEST_F(Cxf3Test, WrittenTextIsStandardCxf3)
     for (size_t i = 0; i < 20; ++i) {
         const auto target = coordsOf(cmyk[i].get());
         for (size_t k = 0; k < 4; ++k)
-            EXPECT_NEAR(std::stod(data[cmykFields[k]].at(i)), target[k], 1e-4) << i << cmykFields[k];
+            EXPECT_NEAR(cNumber(data[cmykFields[k]].at(i)), target[k], 1e-4) << i << cmykFields[k];
         const auto spectrum = coordsOf(spectral[i].get());
         for (size_t k = 0; k < 36; ++k)
-            EXPECT_NEAR(std::stod(data["SPEC_" + std::to_string(380 + 10 * k)].at(i)), 100 * spectrum[k], 1e-4);
+            EXPECT_NEAR(cNumber(data["SPEC_" + std::to_string(380 + 10 * k)].at(i)), 100 * spectrum[k], 1e-4);
     }
 
     Stream labOnly;
@@ -641,9 +651,9 @@ TEST_F(Cxf3Test, WrittenTextIsStandardCxf3)
     ASSERT_TRUE(run(cxf2ti3, { QString::fromStdString(labPath), dir.filePath("lab") }, &log)) << log.toStdString();
     data = cgats(dir.filePath("lab.cie").toStdString(), originator, sets);
     EXPECT_EQ(sets, 2);
-    EXPECT_NEAR(std::stod(data["LAB_L"].at(0)), 51.25, 1e-4);
-    EXPECT_NEAR(std::stod(data["LAB_A"].at(0)), -3.5, 1e-4);
-    EXPECT_NEAR(std::stod(data["LAB_B"].at(1)), -1, 1e-4);
+    EXPECT_NEAR(cNumber(data["LAB_L"].at(0)), 51.25, 1e-4);
+    EXPECT_NEAR(cNumber(data["LAB_A"].at(0)), -3.5, 1e-4);
+    EXPECT_NEAR(cNumber(data["LAB_B"].at(1)), -1, 1e-4);
 }
 
 TEST_F(Cxf3Test, ForeignDocumentsRead)
