@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -242,8 +243,14 @@ struct Spectrum {
 
 struct _ZVUniString : kaleon::Counted {
     std::string utf8;
-    std::wstring wide;
     explicit _ZVUniString(std::string text);
+    // Decoded on first use: a document's text is four times its size as wide characters, and most
+    // strings are never asked for that form.
+    const std::wstring& wide() const;
+
+private:
+    mutable std::once_flag m_wideOnce;
+    mutable std::wstring m_wide;
 };
 
 struct _ZVNameValueMap : kaleon::Counted {

@@ -314,6 +314,13 @@ KL_API void ZVCxf3GetColors(
         kaleon::CxfGroup* g = existing(&s, group, status);
         if (!g)
             return 0;
+        // A group without a colour space has no first one to hand out.
+        if (g->spaces.empty()) {
+            *colors = nullptr;
+            *count = 0;
+            setStatus(status, KL_SUCCESS);
+            return 0;
+        }
         auto& first = g->spaces.front();
         *colors = first.refs.data();
         *count = first.refs.size();
@@ -657,7 +664,7 @@ KL_API bool ZVCxf3GetColorsByMeasurementID(
     }
     return withStream(stream, status, false, [&](_ZVCxf3Stream& s) {
         for (const auto& g : s.doc.groups)
-            if (g->specId == specId->utf8) {
+            if (g->specId == specId->utf8 && !g->spaces.empty()) {
                 *colors = g->spaces.front().refs.data();
                 *count = g->spaces.front().refs.size();
                 setStatus(status, KL_SUCCESS);

@@ -277,7 +277,7 @@ bool writeText(cmsHPROFILE profile, cmsTagSignature sig, const std::string& utf8
     cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
     if (!mlu)
         return false;
-    const std::wstring wide = _ZVUniString(utf8).wide;
+    const std::wstring wide = _ZVUniString(utf8).wide();
     const bool ok = cmsMLUsetWide(mlu, "en", "US", wide.c_str()) && cmsWriteTag(profile, sig, mlu);
     cmsMLUfree(mlu);
     return ok;
@@ -463,8 +463,8 @@ KLStatus writeDisplayProfile(
     ok = ok && (dict || params.dictionary.empty());
     if (dict) {
         for (const auto& [name, value] : params.dictionary) {
-            const std::wstring n = _ZVUniString(name).wide;
-            const std::wstring v = _ZVUniString(value).wide;
+            const std::wstring n = _ZVUniString(name).wide();
+            const std::wstring v = _ZVUniString(value).wide();
             ok = ok && cmsDictAddEntry(dict, n.c_str(), v.c_str(), nullptr, nullptr);
         }
         ok = ok && cmsWriteTag(h, cmsSigMetaTag, dict);

@@ -237,7 +237,7 @@ KL_API void ZVEditableICCProfileSetMetaDataMap(ZVEditableICCProfileRef profile, 
                 put(entry.first, entry.second);
         }
         for (const auto& entry : map->entries)
-            put(entry.first->wide, entry.second->wide);
+            put(entry.first->wide(), entry.second->wide());
 
         cmsHANDLE dict = cmsDictAlloc(nullptr);
         bool ok = dict != nullptr;

@@ -120,7 +120,7 @@ void appendMap(ZVNameValueMapRef map, std::vector<std::pair<std::wstring, std::w
         return;
     for (const auto& entry : map->entries)
         if (entry.first && entry.second)
-            out.emplace_back(entry.first->wide, entry.second->wide);
+            out.emplace_back(entry.first->wide(), entry.second->wide());
 }
 
 // The builder's settings from the parameters; status on a value it cannot use.

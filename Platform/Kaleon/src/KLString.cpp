@@ -73,8 +73,13 @@ std::string encodeUtf8(const wchar_t* text)
 
 _ZVUniString::_ZVUniString(std::string text)
     : utf8(std::move(text))
-    , wide(decodeUtf8(utf8))
 {
+}
+
+const std::wstring& _ZVUniString::wide() const
+{
+    std::call_once(m_wideOnce, [this] { m_wide = decodeUtf8(utf8); });
+    return m_wide;
 }
 
 namespace kaleon {
@@ -140,7 +145,7 @@ KL_API void ZVUniCStringRelease(char* data)
 
 KL_API const wchar_t* ZVUniStringToWide(ZVUniStringRef str)
 {
-    return str ? str->wide.c_str() : nullptr;
+    return str ? str->wide().c_str() : nullptr;
 }
 
 KL_API const char* ZVUniStringToUtf8(ZVUniStringRef str)

@@ -47,13 +47,22 @@ QVector<double> samplesForText(const ZVCT::SpectralColorValue& curve)
     return curve.coordinates();
 }
 
-// The CxF3 document of an ambient measurement comes from the asset-file layer, which this
-// build does not have yet.
-bool serializeAmbientMeasurementToCxf(const ZVCT::MeasuredColorValue&, QString&)
+// The CxF3 writer lives in a library above this one, which installs it.
+AmbientCxfWriter& ambientWriter()
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("saveMeasuredColorAsText(): No CxF3 writer for ambient measurements is available."));
-    return false;
+    static AmbientCxfWriter writer;
+    return writer;
+}
+
+bool serializeAmbientMeasurementToCxf(const ZVCT::MeasuredColorValue& measured, QString& document)
+{
+    const AmbientCxfWriter& writer = ambientWriter();
+    if (!writer) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("saveMeasuredColorAsText(): No CxF3 writer for ambient measurements is available."));
+        return false;
+    }
+    return writer(measured, document);
 }
 } // namespace
 
@@ -173,6 +182,11 @@ bool LightingInfo::exportViewIlluminant(const QMap<QString, QString>& attributes
 bool LightingInfo::isStorableIlluminantName(const QString& name)
 {
     return !name.contains(QLatin1Char('|'));
+}
+
+void setAmbientCxfWriter(AmbientCxfWriter writer)
+{
+    ambientWriter() = std::move(writer);
 }
 
 bool saveMeasuredColorAsText(const ZVCT::MeasuredColorValue& measured, const QString& path)

@@ -6,6 +6,8 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
 #include "Kaleon/KLTypes.h"
 #include "ViewingIlluminant.h"
 
@@ -49,6 +51,9 @@ public:
 // The measured colour as a CxF3 document in a UTF-8 text file; false, with nothing written, when
 // the document cannot be made or the file cannot be written.
 bool saveMeasuredColorAsText(const ZVCT::MeasuredColorValue& measured, const QString& path);
+// What saveMeasuredColorAsText writes with; GenericWrappers installs its CxF3 writer.
+using AmbientCxfWriter = std::function<bool(const ZVCT::MeasuredColorValue&, QString&)>;
+void setAmbientCxfWriter(AmbientCxfWriter writer);
 
 // White luminance in cd/m2 of presets 0 to 4 (80, 100, 120, 160, 250); -1 for any other.
 int luminancePresetValue(int index);

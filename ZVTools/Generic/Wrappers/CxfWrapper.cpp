@@ -6,6 +6,7 @@
 
 #include "CalibrationStandardTables.h"
 #include "Kaleon/KLString.h"
+#include "LightingInfo.h"
 #include "Logger.h"
 #include "MainLog.h"
 #include "PathUtilities.h"
@@ -14,6 +15,14 @@
 namespace {
 
 std::atomic<CxfWrapper*> instancePointer { nullptr };
+
+// The lighting model, in a library below this one, writes its ambient files through the wrapper.
+[[maybe_unused]] const bool ambientWriterInstalled = [] {
+    setAmbientCxfWriter([](const ZVCT::MeasuredColorValue& reading, QString& text) {
+        return CxfWrapper::getInstance()->serializeAmbientMeasurementToCxf(reading, text);
+    });
+    return true;
+}();
 
 // A group name kept for the run: the engine string from the wide literal and its UTF-8 text.
 struct GroupName {

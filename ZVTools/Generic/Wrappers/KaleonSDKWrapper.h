@@ -162,6 +162,19 @@ public:
     ZVProfilePrinterParamsRef createPrinterProfileParams(const LightingInfo& lighting);
     // Default settings for a colour-space choice (0 to 5) and its extra inks (may be null).
     ZVProfilePrinterParamsRef createDefaultPrinterProfileParams(int colorSpace, const PlusNColorInfo* extraInks);
+    // Printer-profile parameters read back into the settings and the viewing illuminant; on false
+    // (logged) the settings or the illuminant are as they were.
+    bool populatePrinterProfileSettingsWithProfileParams(
+        ZVProfilePrinterParamsRef params, ProfileSettingsInfo* settings, bool resetWhitePoint);
+    bool populatePrinterProfileSettingsWithProfileParams(
+        ZVProfilePrinterParamsRef params, ViewingIlluminant* illuminant);
+    bool readPrinterProfileParams(ZVProfilePrinterParamsRef params, ProfileSettingsInfo& settings, bool resetWhitePoint)
+    {
+        return populatePrinterProfileSettingsWithProfileParams(params, &settings, resetWhitePoint);
+    }
+    bool readViewIlluminant(ZVProfilePrinterParamsRef params, LightingInfo& lighting);
+    // The extra-ink generation type (0 to 4) of a stored curve, -1 for none of them.
+    static int inkGenerationTypeFromCurve(const double* fractions, const double* positions, long count);
     // Adds one entry; the status is the engine's.
     void addNameValue(ZVNameValueMapRef map, const char* name, const QString& value, KLStatus& status);
 

@@ -2,6 +2,7 @@
 #include <QVector>
 
 #include "ColorValue.h"
+#include "CxfWrapper.h"
 #include "IlluminationModeList.h"
 #include "Kaleon/KLOpticalBrightener.h"
 #include "KaleonSDKWrapper.h"
@@ -12,38 +13,17 @@
 
 using namespace wrappers;
 
-namespace {
-
-// The engine colour of the first colour value of each patch's measured value of the mode, in patch
-// order; the colours stay owned by the patches. False at the first patch without one.
-bool collectModeColors(const QList<ZVCT::Patch>& patches, eIlluminationMode mode, QVector<ZVColorRef>& out)
-{
-    for (const ZVCT::Patch& patch : patches) {
-        ZVCT::MeasuredColorValue* measured = nullptr;
-        ZVCT::ColorValue* value = nullptr;
-        if (!patch.measuredColor(mode, measured) || !measured || !measured->colorValueByIndex(0, value) || !value)
-            return false;
-        ZVColorRef colour = static_cast<_ZVColor*>(*value);
-        if (!colour)
-            return false;
-        out.append(colour);
-    }
-    return true;
-}
-
-} // namespace
-
 bool KaleonSDKWrapper::getOBCCorrectedMeasurements(const QList<ZVCT::Patch>& measured, const QList<ZVCT::Patch>& greys,
     const int* greyIndexes, int indexCount, QList<ZVCT::Patch>& output)
 {
     QVector<ZVColorRef> m0;
-    if (!collectModeColors(measured, eIlluminationM0, m0)) {
+    if (!CxfWrapper::measuredColors(measured, eIlluminationM0, m0)) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("KaleonSDKWrapper::getOBCCorrectedMeasurements(): Error extracting M0 measurements."));
         return false;
     }
     QVector<ZVColorRef> m2;
-    if (!collectModeColors(measured, eIlluminationM2, m2)) {
+    if (!CxfWrapper::measuredColors(measured, eIlluminationM2, m2)) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("KaleonSDKWrapper::getOBCCorrectedMeasurements(): Error extracting M2 measurements."));
         return false;

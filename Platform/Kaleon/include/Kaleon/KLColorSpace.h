@@ -38,6 +38,13 @@ KL_API void ZVIlluminantRelease(ZVIlluminantRef illuminant);
 KL_API void ZVIlluminantSetName(ZVIlluminantRef illuminant, ZVUniStringRef name, KLStatus* status);
 // A new string; null when the illuminant has no name.
 KL_API ZVUniStringRef ZVIlluminantGetName(ZVIlluminantRef illuminant, KLStatus* status);
+// What an illuminant was made from: 0 a custom spectrum, 5 daylight, else its standard type.
+KL_API ZVIlluminantType ZVIlluminantGetType(ZVIlluminantRef illuminant, KLStatus* status);
+// The correlated colour temperature of a daylight illuminant; KL_NOT_PRESENT for any other.
+KL_API double ZVIlluminantGetCCT(ZVIlluminantRef illuminant, KLStatus* status);
+// The illuminant's spectrum as a new spectral colour, 380 to 730 nm in 10 nm steps for a
+// standard or daylight illuminant, its own samples for a custom one.
+KL_API ZVColorRef ZVIlluminantGetIlluminantCurve(ZVIlluminantRef illuminant, KLStatus* status);
 // The relative power at first..last in steps of step nm, normalised to 100 at 560 nm.
 KL_API ZVColorRef ZVComputeIlluminantCurve(
     ZVIlluminantRef illuminant, double first, double last, double step, KLStatus* status);

@@ -9,8 +9,7 @@
 
 #include "CGATSOptionsInfo.h"
 #include "CGATSTestDialect.h"
-#include "ImportCalibrationDecision.h"
-#include "ImportCalibrationDialogStep.h"
+#include "CxfWrapper.h"
 #include "ImportDeclareAndConvertDialog.h"
 #include "LogFileWatch.h"
 #include "ModalAnswer.h"
@@ -22,6 +21,16 @@
 
 namespace {
 
+// The program's dialogs behind the CxF3 wrapper's questions, for one test.
+struct InstalledDialogs {
+    InstalledDialogs() { CxfWrapper::installDialogs(); }
+    ~InstalledDialogs()
+    {
+        CxfWrapper::setCalibrationDialogStep(nullptr);
+        CxfWrapper::setGroupPickerStep(nullptr);
+    }
+};
+
 class CGATSFileReadTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -31,12 +40,10 @@ protected:
         ASSERT_TRUE(folder.isValid());
         // As the reading pages and the program do.
         CGATSFile::setMeasurementConditionQuestion(askMeasurementConditionInDialog);
-        setImportCalibrationDialogStep(askImportCalibrationInDialog);
     }
     void TearDown() override
     {
         CGATSFile::setMeasurementConditionQuestion({});
-        setImportCalibrationDialogStep({});
         WorkflowModel::resetForTests();
     }
 
@@ -245,17 +252,52 @@ TEST_F(CGATSFileReadTest, DeviceValuesAloneAreNotAskedAbout)
 TEST_F(CGATSFileReadTest, UnsettledCalibrationStandardKeepsThePatches)
 {
     const QString path = variant(QStringLiteral("nostandard.txt"), QStringLiteral("DEVCALSTD\t\"ZVGA\""), nullptr);
+    LogFileWatch log;
+    EXPECT_EQ(file.read(path, chart, &header), CGATSFile::ReadCalibrationUnsettled);
+    EXPECT_EQ(chart.patchCount(), 0);
+    EXPECT_TRUE(chart.titleString().isEmpty());
+    EXPECT_EQ(chart.testChartType(), 14); // the type and grid come first
+    EXPECT_EQ(log.errors(),
+        QStringList { QStringLiteral("CxfWrapper::askCalibrationStandard(): no declare-and-convert dialog is "
+                                     "installed (declared 0, wanted 1).") });
+}
+
+TEST_F(CGATSFileReadTest, UnsettledSpectraAskTheInstalledDialog)
+{
+    WorkflowModel::setCurrentWorkflowType(6, -1);
+    const QString path = variant(QStringLiteral("asked.txt"), QStringLiteral("DEVCALSTD\t\"ZVGA\""), nullptr);
+    bool convertMode = false;
+    bool accept = true;
+    CxfWrapper::setCalibrationDialogStep(
+        [&](const CxfWrapper::CalibrationDialogRequest& request, int& declared, int& converted) {
+            convertMode = !request.declareMode;
+            declared = 2;
+            converted = 1;
+            return accept;
+        });
+    ASSERT_EQ(file.read(path, chart, &header), CGATSFile::ReadOk);
+    EXPECT_TRUE(convertMode);
+    EXPECT_EQ(chart.calibrationStandard(), 1);
+    TestChartInfo other;
+    accept = false;
+    EXPECT_EQ(file.read(path, other, &header), CGATSFile::ReadCalibrationUnsettled);
+    CxfWrapper::setCalibrationDialogStep(nullptr);
+}
+
+TEST_F(CGATSFileReadTest, ACancelledDialogLeavesTheCalibrationUnsettled)
+{
+    const QString path = variant(QStringLiteral("cancelled.txt"), QStringLiteral("DEVCALSTD\t\"ZVGA\""), nullptr);
+    InstalledDialogs dialogs;
     ScriptedDialogs cancel([](QDialog&) { return int(QDialog::Rejected); });
     EXPECT_EQ(file.read(path, chart, &header), CGATSFile::ReadCalibrationUnsettled);
     EXPECT_EQ(cancel.runs, 1);
     EXPECT_EQ(chart.patchCount(), 0);
-    EXPECT_TRUE(chart.titleString().isEmpty());
-    EXPECT_EQ(chart.testChartType(), 14); // the type and grid come first
 }
 
 TEST_F(CGATSFileReadTest, ForeignStandardOfSpectraIsConvertedAsChosen)
 {
     WorkflowModel::setCurrentWorkflowType(6, -1);
+    InstalledDialogs dialogs;
     const QString path
         = variant(QStringLiteral("kvdi.txt"), QStringLiteral("DEVCALSTD\t\"ZVGA\""), "DEVCALSTD\t\"KVDI\"");
     QStringList declared;
@@ -293,6 +335,7 @@ TEST_F(CGATSFileReadTest, ForeignStandardOfSpectraIsConvertedAsChosen)
 TEST_F(CGATSFileReadTest, DataWithoutSpectraOrStandardIsDeclared)
 {
     WorkflowModel::setCurrentWorkflowType(6, -1);
+    InstalledDialogs dialogs;
     const QString path = writeFile(folder, QStringLiteral("lab.txt"),
         "CGATS.17\nMEASUREMENT_SOURCE\t\"Illumination=D50 ObserverAngle=2 WhiteBase=Abs Filter=UVcut\"\n"
         "BEGIN_DATA_FORMAT\nSAMPLE_ID\tSAMPLE_NAME\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tLAB_L\tLAB_A\tLAB_B\n"

@@ -7,6 +7,7 @@
 #include "ILogMessageObserver.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLCxf3.h"
+#include "Kaleon/KLCxf3Records.h"
 #include "Kaleon/KLProfile.h"
 #include "KaleonUtilities.h"
 #include "LogStream.h"
@@ -222,6 +223,13 @@ TEST_F(CxfWrapperTest, DisplayProfileCarriesItsCxf3Text)
     EXPECT_EQ(CxfWrapper::getInstance()->profileCxfData(file), text);
     EXPECT_TRUE(CxfWrapper::getInstance()->checkProfileHasCxfData(file));
     EXPECT_TRUE(prompts.texts.isEmpty());
+    // The parameters embedded there.
+    ZVProfileParamsRef embedded = CxfWrapper::getInstance()->profileParamsFromProfile(file);
+    ASSERT_TRUE(embedded);
+    EXPECT_EQ(ZVProfileParamsGetKind(embedded), 2);
+    EXPECT_EQ(ZVProfileDisplayParamsGetAmbient(reinterpret_cast<ZVProfileDisplayParamsRef>(embedded), &st), 120);
+    ZVProfileParamsRelease(embedded);
+    EXPECT_FALSE(CxfWrapper::getInstance()->profileParamsFromProfile(path(QStringLiteral("no profile.icc"))));
 
     DisplayProfile display;
     ASSERT_TRUE(display.load(file));

@@ -1,0 +1,54 @@
+// CxF3 files as the importing pages meet them: the read-only file with every group queried for
+// targets and measurements, and the wrapper's readers of files, text and measurement groups.
+#include <QList>
+#include <QStringList>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "CxfFile.h"
+#include "CxfWrapper.h"
+#include "FuzzSupport.h"
+#include "Patch.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    VelquorFuzz::prepare();
+    const QString path = VelquorFuzz::writeInput(data, size, QStringLiteral("colors.cxf"));
+    {
+        CxfFile file;
+        if (file.open(path) && file.parse()) {
+            QStringList groups;
+            file.getObjectTypes(groups);
+            QStringList measured;
+            file.getColorGroups({ kZVColorSpaceSpectral, kZVColorSpaceLab }, measured);
+            for (const QString& group : groups) {
+                QList<ZVCT::Patch> patches;
+                file.getTargetColors(group, kZVColorSpaceCMYK, patches);
+                file.getMeasuredColors(group, patches, -1);
+                QList<ZVCT::Patch> fresh;
+                file.getMeasuredColors(group, fresh, eIlluminationM2);
+                file.getCalibrationStandard(group);
+            }
+        }
+    }
+    CxfWrapper* cxf = CxfWrapper::getInstance();
+    QString text;
+    if (cxf->readCxfFile(path, text)) {
+        QList<ZVCT::Patch> patches;
+        QMap<QString, QString> attributes;
+        cxf->deSerializeMeasurementsFromCxf(text, patches, attributes);
+        cxf->patchSetAttribute(text, QStringLiteral("ChartType"));
+        if (ZVStreamHandle stream = cxf->openCxfTextStream(text)) {
+            QList<ZVCT::Patch> fromStream;
+            eDeviceCalibrationStandard standard = eCalibrationStandardUnknown;
+            // Anchor data in display work settles without asking anyone.
+            cxf->deSerializeMeasurementsFromCxf(
+                stream, fromStream, attributes, standard, true, eCalibrationStandardZVGA, 10);
+            QVector<ZVColorRef> colours;
+            cxf->readMeasurementColors(stream, colours);
+            CxfWrapper::closeCxfStream(stream);
+        }
+    }
+    return 0;
+}
