@@ -9,10 +9,10 @@
 
 #include <lcms2.h>
 
-#include "IccProfileModel.h"
 #include "LogFileWatch.h"
 #include "Logger.h"
 #include "PromptService.h"
+#include "TestPageModel.h"
 #include "Utilities.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
@@ -20,56 +20,11 @@
 
 namespace {
 
-// A page kind that names its profile and counts its sounds.
-class TestPageModel : public IccProfileModel {
-public:
-    void resetProfileName() override { name.clear(); }
-    void setProfileName(const QString& n) override { name = n; }
-    QString getProfileName() const override { return name; }
-    bool isDataComplete() const override { return true; }
-    QString getHotFolderPath() const override { return hotFolder; }
-    bool isHotFolderUsed() const override { return !hotFolder.isEmpty(); }
-    int getPatchCount() const override { return 0; }
-    bool isMeasurementComplete() const override { return false; }
-    PatchList_t getPatches() const override { return {}; }
-    bool showAmbientLightControls() const override { return false; }
-
-    void playAlert(int times) override { sounds += times; }
-    CalibrationStore* calibrationStore() override { return store; }
-
-    // What the worker would leave: a real profile at the temporary path.
-    void prepareBuild()
-    {
-        startProfileCreation();
-        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-        ASSERT_TRUE(cmsSaveProfileToFile(srgb, QFile::encodeName(getTempProfilePath()).constData()));
-        cmsCloseProfile(srgb);
-    }
-
-    QString name;
-    QString hotFolder;
-    int sounds = 0;
-    CalibrationStore* store = nullptr;
-};
-
 class RefusingStore : public CalibrationStore {
 public:
     bool supportsSavingCalibration() const override { return true; }
     bool setCalibrationPath(const QString&) override { return false; }
     bool saveCalibration(const QString&) override { return true; }
-};
-
-class RecordingPrompts : public MessageBoxPromptService {
-public:
-    RecordingPrompts() { PromptService::setInstance(this); }
-    ~RecordingPrompts() override { PromptService::setInstance(nullptr); }
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        texts << text;
-        return QMessageBox::No;
-    }
-    QStringList texts;
 };
 
 QByteArray bytes(const QString& path)

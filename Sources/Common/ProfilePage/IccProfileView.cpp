@@ -1,0 +1,181 @@
+#include "IccProfileView.h"
+
+#include <QFileInfo>
+
+#include "EditProfileList.h"
+#include "Exception.h"
+#include "GamutDescription.h"
+#include "GamutSources.h"
+#include "GamutWindow.h"
+#include "IccProfileModel.h"
+#include "Logger.h"
+#include "MainLog.h"
+#include "PromptService.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+
+IccProfileView::IccProfileView(IccProfileModel* model, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+{
+    m_profileList = new EditProfileList(this, this);
+    setupUi(this);
+    m_inkButtons = { _yellowButton, _magentaButton, _blackButton, _cyanButton };
+    Ui::IccProfileForm::gamutWidget->SetBackgroundColor(QColor(128, 128, 128, 255));
+    Ui::IccProfileForm::gamutWidget->SetAxisColor(Qt::white);
+    profileViewStackedWidget->setCurrentWidget(profileNotGenPage);
+    cancelProfileButton->setVisible(false);
+    compareProfileButton->setEnabled(false);
+    setObjectName(QStringLiteral("_iccProfileView"));
+    for (int slot = 0; slot < m_inkButtons.size(); ++slot) {
+        QAbstractButton* button = m_inkButtons.at(slot);
+        button->setVisible(false);
+        button->setChecked(true);
+        connect(
+            button, &QAbstractButton::toggled, this, [this, slot](bool checked) { onInkButtonToggled(slot, checked); });
+    }
+    updateInkButtonsEnabled();
+    connect(m_model, &IccProfileModel::sgUpdateGamutView, this, &IccProfileView::onUpdateGamutGraph);
+    connect(m_model, &IccProfileModel::sgWorkFlowTypeChanged, this, &IccProfileView::onWorkFlowTypeChanged);
+    connect(m_model, &IccProfileModel::sgResetView, this, &IccProfileView::onResetView);
+}
+
+IccProfileView::~IccProfileView()
+{
+    Ui::IccProfileForm::gamutWidget->clearGamuts();
+    qDeleteAll(m_gamutDescriptions);
+}
+
+void IccProfileView::deleteMeshes()
+{
+    Ui::IccProfileForm::gamutWidget->clearGamuts();
+    qDeleteAll(m_gamutDescriptions);
+    m_gamutDescriptions.clear();
+}
+
+void IccProfileView::onUpdateGamutGraph()
+{
+    if (!isVisible())
+        return;
+    deleteMeshes();
+    try {
+        std::vector<GamutVertex> vertices;
+        std::vector<GamutFace> faces;
+        int vertexCount = 0;
+        int faceCount = 0;
+        GamutDescription* mesh = nullptr;
+        if (!m_model->getCurrentProfilePath().isEmpty()) {
+            m_model->getGamutBoundaryFromProfile(vertices, faces, vertexCount, faceCount);
+            if (vertexCount < 1 || faceCount < 1 || vertices.empty() || faces.empty())
+                return;
+            mesh = new GamutDescription(std::move(vertices), std::move(faces));
+            mesh->drawFlags = DrawSurface | DrawWireframe;
+        } else {
+            m_model->getMeasuredLabPoints(vertices, vertexCount);
+            if (vertexCount < 1 || vertices.empty())
+                return;
+            mesh = new GamutDescription(std::move(vertices), std::move(faces));
+            mesh->drawFlags = DrawPoints;
+        }
+        m_gamutDescriptions.append(mesh);
+        Ui::IccProfileForm::gamutWidget->setGamuts(m_gamutDescriptions);
+        Ui::IccProfileForm::gamutWidget->updateGL();
+    } catch (const Exception& e) {
+        // An engine failure inside a slot would end the program in the event loop.
+        mainLog()->error(VELQUOR_LOCATION, QString::fromUtf8(e.what()));
+        deleteMeshes();
+    }
+}
+
+bool IccProfileView::addProfileGamut(
+    const PatchList_t& patches, bool hasMeasurements, const QString& path, bool clearFirst)
+{
+    std::vector<GamutVertex> vertices;
+    std::vector<GamutFace> faces;
+    int vertexCount = 0;
+    int faceCount = 0;
+    try {
+        gamutFromProfile(vertices, faces, vertexCount, faceCount, patches, hasMeasurements, path);
+    } catch (const Exception& e) {
+        mainLog()->error(VELQUOR_LOCATION, QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (vertexCount <= 0 || faceCount <= 0 || vertices.empty() || faces.empty())
+        return false;
+    if (clearFirst)
+        clearGamutView();
+    const int slot = m_profileList->firstFreeSlot();
+    if (slot < 0)
+        return false;
+    const QString fileName = QFileInfo(path).fileName();
+    auto* mesh = new GamutDescription(std::move(vertices), std::move(faces));
+    mesh->setProfileSlot(slot, fileName, path);
+    Ui::IccProfileForm::gamutWidget->setGamutDepthTesting(false);
+    m_gamutDescriptions.insert(qMin(slot, m_gamutDescriptions.size()), mesh);
+    Ui::IccProfileForm::gamutWidget->setGamuts(m_gamutDescriptions);
+    m_profileList->addProfileRow(slot, fileName, true);
+    if (slot < m_inkButtons.size())
+        m_inkButtons.at(slot)->setChecked(true);
+    return true;
+}
+
+void IccProfileView::clearGamutView()
+{
+    deleteMeshes();
+    m_profileList->removeAllRows();
+    m_profileList->resetSlots();
+}
+
+void IccProfileView::onWorkFlowTypeChanged()
+{
+    clearGamutView();
+    updateInkButtonsEnabled();
+}
+
+void IccProfileView::onResetView()
+{
+    profileViewStackedWidget->setCurrentWidget(profileNotGenPage);
+}
+
+void IccProfileView::onProfileLoaded()
+{
+    onResetView();
+    if (WorkflowModel::getCurrentWorkflowType() != 20)
+        profileViewStackedWidget->setCurrentWidget(optionsPage);
+    if (m_profileList->firstFreeSlot() < 0) {
+        PromptService::warning(window(), tr("Add profile error"),
+            tr("At most 4 profiles are allowed to load: delete profiles before loading."));
+    } else {
+        try {
+            if (addProfileToGamutView(m_model->getCurrentProfilePath(), true))
+                compareProfileButton->setEnabled(true);
+        } catch (const Exception& e) {
+            mainLog()->error(VELQUOR_LOCATION, QString::fromUtf8(e.what()));
+        }
+    }
+    updateInkButtonsEnabled();
+}
+
+bool IccProfileView::addProfileToGamutView(const QString&, bool)
+{
+    return false;
+}
+
+void IccProfileView::updateInkButtonsEnabled()
+{
+    for (int slot = 0; slot < m_inkButtons.size(); ++slot)
+        m_inkButtons.at(slot)->setEnabled(slot < m_profileList->slotFree.size() && !m_profileList->slotFree.at(slot));
+}
+
+void IccProfileView::onInkButtonToggled(int slot, bool checked)
+{
+    if (m_gamutDescriptions.isEmpty())
+        return;
+    const int row = m_profileList->rowOfSlot(slot);
+    if (row < 0 || row >= m_gamutDescriptions.size())
+        return;
+    m_gamutDescriptions.at(row)->visible = checked;
+    const QSignalBlocker blocker(m_inkButtons.at(slot));
+    m_inkButtons.at(slot)->setChecked(checked);
+    Ui::IccProfileForm::gamutWidget->updateGL();
+}

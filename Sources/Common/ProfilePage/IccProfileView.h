@@ -1,0 +1,55 @@
+// The base of the profile pages' views: the form, the result views and the gamut comparison of
+// up to four loaded profiles. Each page kind adds its own settings and builds.
+#ifndef VELQUOR_ICCPROFILEVIEW_H
+#define VELQUOR_ICCPROFILEVIEW_H
+
+#include <QList>
+#include <QWidget>
+
+#include "EditProfileListOwner.h"
+#include "ui_IccProfileForm.h"
+
+class EditProfileList;
+class IccProfileModel;
+
+class IccProfileView : public QWidget, public EditProfileListOwner, protected Ui::IccProfileForm {
+    Q_OBJECT
+public:
+    // The model stays its owner's.
+    explicit IccProfileView(IccProfileModel* model, QWidget* parent = nullptr);
+    ~IccProfileView() override;
+
+    // EditProfileListOwner. The base adds nothing: the kinds know where a profile's measurements are.
+    bool addProfileToGamutView(const QString& path, bool checked) override;
+    void updateInkButtonsEnabled() override;
+    QList<GamutDescription*>& gamutDescriptions() override { return m_gamutDescriptions; }
+    QList<QAbstractButton*>& inkButtons() override { return m_inkButtons; }
+    GamutWindow* gamutWidget() override { return Ui::IccProfileForm::gamutWidget; }
+
+    EditProfileList* profileList() const { return m_profileList; }
+
+    // The profile's gamut into the first free slot; false when none is free or no gamut could
+    // be made (the engine's failure is logged).
+    bool addProfileGamut(const PatchList_t& patches, bool hasMeasurements, const QString& path, bool clearFirst);
+    void clearGamutView();
+
+public slots:
+    void onUpdateGamutGraph();
+    void onProfileLoaded();
+    void onWorkFlowTypeChanged();
+    void onResetView();
+
+protected slots:
+    void onInkButtonToggled(int slot, bool checked);
+
+protected:
+    IccProfileModel* m_model = nullptr;
+    EditProfileList* m_profileList = nullptr;
+    QList<GamutDescription*> m_gamutDescriptions;
+    QList<QAbstractButton*> m_inkButtons;
+
+private:
+    void deleteMeshes();
+};
+
+#endif
