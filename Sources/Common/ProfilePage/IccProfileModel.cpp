@@ -207,6 +207,28 @@ bool IccProfileModel::isAllowedToMakeProfile() const
     return allowed;
 }
 
+bool IccProfileModel::isSaveToSystemFolder() const
+{
+    return WorkflowSettings::instance()->saveToSystemFolder();
+}
+
+bool IccProfileModel::isSaveToUserFolder() const
+{
+    return WorkflowSettings::instance()->saveToUserFolder();
+}
+
+void IccProfileModel::setSaveToSystemFolder(bool save)
+{
+    WorkflowSettings::instance()->setSaveToSystemFolder(save);
+    updateReadyToMakeProfile();
+}
+
+void IccProfileModel::setSaveToUserFolder(bool save)
+{
+    WorkflowSettings::instance()->setSaveToUserFolder(save);
+    updateReadyToMakeProfile();
+}
+
 bool IccProfileModel::profileExists() const
 {
     const QString file = safeProfileFileName(completeProfileName());

@@ -52,6 +52,11 @@ public:
     bool isProfilingRunning() const { return m_profilingRunning; }
 
     bool isAllowedToMakeProfile() const;
+    void updateReadyToMakeProfile() { emit sgReadyToMakeProfile(isAllowedToMakeProfile()); }
+    bool isSaveToSystemFolder() const;
+    bool isSaveToUserFolder() const;
+    void setSaveToSystemFolder(bool save);
+    void setSaveToUserFolder(bool save);
     bool profileExists() const;
     QString completeProfileName() const;
     static bool isProfileCreationSuccessful(int status) { return status == 0 || status == 53; }

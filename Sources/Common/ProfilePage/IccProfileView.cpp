@@ -10,9 +10,11 @@
 #include "IccProfileModel.h"
 #include "Logger.h"
 #include "MainLog.h"
+#include "PathUtilities.h"
 #include "PromptService.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
+#include "WorkspaceUtilities.h"
 
 IccProfileView::IccProfileView(IccProfileModel* model, QWidget* parent)
     : QWidget(parent)
@@ -35,6 +37,7 @@ IccProfileView::IccProfileView(IccProfileModel* model, QWidget* parent)
             button, &QAbstractButton::toggled, this, [this, slot](bool checked) { onInkButtonToggled(slot, checked); });
     }
     updateInkButtonsEnabled();
+    connect(m_model, &IccProfileModel::sgReadyToMakeProfile, this, &IccProfileView::onReadyToMakeProfile);
     connect(m_model, &IccProfileModel::sgUpdateGamutView, this, &IccProfileView::onUpdateGamutGraph);
     connect(m_model, &IccProfileModel::sgWorkFlowTypeChanged, this, &IccProfileView::onWorkFlowTypeChanged);
     connect(m_model, &IccProfileModel::sgResetView, this, &IccProfileView::onResetView);
@@ -134,7 +137,136 @@ void IccProfileView::onWorkFlowTypeChanged()
 
 void IccProfileView::onResetView()
 {
-    profileViewStackedWidget->setCurrentWidget(profileNotGenPage);
+    profileViewStackedWidget->setCurrentWidget(m_gamutDescriptions.isEmpty() ? profileNotGenPage : optionsPage);
+    const bool allowed = m_model->isAllowedToMakeProfile();
+    createProfileButton->setVisible(allowed);
+    createProfileButton->setEnabled(allowed);
+    cancelProfileButton->setVisible(false);
+    _titleLabel->setText(m_model->getProfileName());
+    profileNameLineEdit->setText(m_model->getProfileName());
+}
+
+void IccProfileView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    const bool easy = type == 3 || type == 4 || type == 5;
+    label->setVisible(!easy);
+    _titleLabel->setText(easy ? tr("Name and save your profile") : tr("Standard profile distribution"));
+    const QString key = type >= 1 && type <= 4 ? QStringLiteral("displayprofilename")
+        : type == 16 || type == 17             ? QStringLiteral("scannerprofilename")
+                                               : QStringLiteral("profilename");
+    for (QWidget* widget : std::initializer_list<QWidget*> { labelProfileName, profileNameLineEdit, profileNameButton })
+        widget->setWhatsThis(key);
+    systemLevelCheckBox->setChecked(m_model->isSaveToSystemFolder());
+    userLevelCheckBox->setChecked(m_model->isSaveToUserFolder());
+    profileNameLineEdit->setText(m_model->getProfileName());
+    updateSaveLevelWritability();
+}
+
+void IccProfileView::updateSaveLevelWritability()
+{
+    const bool system = PathUtilities::isWritable(WorkspaceUtilities::getLocalProfilesFolder());
+    systemLevelCheckBox->setEnabled(system);
+    systemLevelWarning->setVisible(!system);
+    if (!system)
+        systemLevelCheckBox->setChecked(false);
+    const bool user = PathUtilities::isWritable(WorkspaceUtilities::getUserProfilesFolder());
+    userLevelCheckBox->setEnabled(user);
+    userLevelWarning->setVisible(!user);
+    if (!user)
+        userLevelCheckBox->setChecked(false);
+    m_model->updateReadyToMakeProfile();
+}
+
+void IccProfileView::on_userLevelCheckBox_stateChanged(int check)
+{
+    m_model->setSaveToUserFolder(check == Qt::Checked);
+}
+
+void IccProfileView::on_systemLevelCheckBox_stateChanged(int checkState)
+{
+    m_model->setSaveToSystemFolder(checkState == Qt::Checked);
+}
+
+void IccProfileView::onReadyToMakeProfile(bool ready)
+{
+    createProfileButton->setEnabled(ready);
+}
+
+void IccProfileView::on_profileNameLineEdit_editingFinished()
+{
+    QString message;
+    if (WorkspaceUtilities::checkFileName(profileNameLineEdit->text(), message))
+        m_model->setProfileName(profileNameLineEdit->text());
+    else
+        WorkFlow::showCriticalMessage(message);
+}
+
+void IccProfileView::onStartProfileCreation(bool overwite)
+{
+    const QString name = m_model->getProfileName();
+    if (name.isEmpty()) {
+        WorkFlow::showCriticalMessage(tr("Profile file name is missing."));
+        return;
+    }
+    m_creatingProfile = true;
+    if (m_model->profileExists() && !overwite) {
+        if (!WorkFlow::askQuestion(tr("<%1> already exists.\nOverwite?").arg(name))) {
+            m_creatingProfile = false;
+            profileNameLineEdit->setFocus(Qt::OtherFocusReason);
+            profileNameLineEdit->selectAll();
+        }
+    }
+    if (m_creatingProfile) {
+        cancelProfileButton->setVisible(true);
+        cancelProfileButton->setEnabled(true);
+        createProfileButton->setVisible(false);
+        profileViewStackedWidget->setCurrentWidget(profileGenPage);
+        emit sgRunProgressTimer(true);
+    }
+}
+
+void IccProfileView::onProfileCreationFinish(bool result, int status)
+{
+    onUpdateGamutGraph();
+    emit sgRunProgressTimer(false);
+    emit sgUpdateProgressValue(-1);
+    emit sgEnableIterativeWorkflow(status == 0 && result);
+    createProfileButton->setVisible(true);
+    cancelProfileButton->setVisible(false);
+    if (result && IccProfileModel::isProfileCreationSuccessful(status)) {
+        compareProfileButton->setEnabled(true);
+        profileViewStackedWidget->setCurrentWidget(optionsPage);
+    } else {
+        createProfileButton->setEnabled(true);
+        profileViewStackedWidget->setCurrentWidget(profileNotGenPage);
+    }
+}
+
+QString IccProfileView::profileCreationErrorText(const QString& lastError, int status)
+{
+    QString message = lastError;
+    switch (status) {
+    case 127:
+        message = tr("There is too much variation between identical patches.");
+        break;
+    case 128:
+        message = tr("The gamut of this device is not supported.");
+        break;
+    case 129:
+        message = tr("The test chart is missing the white patch.");
+        break;
+    case 130:
+        message = tr("The test chart's white patch is darker than other patches.");
+        break;
+    case 131:
+        message = tr("The test chart's white patch is darker than the target's black patch.");
+        break;
+    default:
+        break;
+    }
+    return tr("Error creating profile.\n\n%1").arg(message);
 }
 
 void IccProfileView::onProfileLoaded()

@@ -33,20 +33,39 @@ public:
     bool addProfileGamut(const PatchList_t& patches, bool hasMeasurements, const QString& path, bool clearFirst);
     void clearGamutView();
 
+    // The message of a failed build: the engine's text for its status, else lastError.
+    static QString profileCreationErrorText(const QString& lastError, int status);
+    void updateSaveLevelWritability();
+
+signals:
+    void sgUpdateProgressValue(int value);
+    void sgRunProgressTimer(bool run);
+    void sgUpdateMetaInfo(QString text);
+    void sgEnableIterativeWorkflow(bool enable);
+
 public slots:
     void onUpdateGamutGraph();
+    void onReadyToMakeProfile(bool ready);
+    void onStartProfileCreation(bool overwite);
+    void onProfileCreationFinish(bool result, int status);
     void onProfileLoaded();
     void onWorkFlowTypeChanged();
     void onResetView();
 
 protected slots:
     void onInkButtonToggled(int slot, bool checked);
+    void on_profileNameLineEdit_editingFinished();
+    void on_userLevelCheckBox_stateChanged(int check);
+    void on_systemLevelCheckBox_stateChanged(int checkState);
 
 protected:
+    void showEvent(QShowEvent* event) override;
+
     IccProfileModel* m_model = nullptr;
     EditProfileList* m_profileList = nullptr;
     QList<GamutDescription*> m_gamutDescriptions;
     QList<QAbstractButton*> m_inkButtons;
+    bool m_creatingProfile = false;
 
 private:
     void deleteMeshes();

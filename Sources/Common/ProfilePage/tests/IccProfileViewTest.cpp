@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +17,8 @@
 #include "LogFileWatch.h"
 #include "TestPageModel.h"
 #include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -43,7 +48,19 @@ public:
     {
         return addProfileGamut(kind->patches, true, path, false);
     }
+    using IccProfileView::_titleLabel;
+    using IccProfileView::cancelProfileButton;
     using IccProfileView::compareProfileButton;
+    using IccProfileView::createProfileButton;
+    using IccProfileView::label;
+    using IccProfileView::on_profileNameLineEdit_editingFinished;
+    using IccProfileView::optionsPage;
+    using IccProfileView::profileGenPage;
+    using IccProfileView::profileNameLineEdit;
+    using IccProfileView::profileNotGenPage;
+    using IccProfileView::profileViewStackedWidget;
+    using IccProfileView::userLevelCheckBox;
+    using IccProfileView::userLevelWarning;
     TestPageModel* kind;
 };
 
@@ -146,6 +163,109 @@ TEST_F(IccProfileViewTest, FourProfilesCompareInTheirSlots)
     EXPECT_EQ(view.profileList()->firstFreeSlot(), 0);
     for (QAbstractButton* button : view.inkButtons())
         EXPECT_FALSE(button->isEnabled());
+}
+
+TEST_F(IccProfileViewTest, NameChecksAndOverwriteQuestion)
+{
+    RecordingPrompts prompts;
+    model.name = QStringLiteral("kept");
+    view.profileNameLineEdit->setText(QStringLiteral("a:b"));
+    view.on_profileNameLineEdit_editingFinished();
+    EXPECT_EQ(model.name, QStringLiteral("kept"));
+    ASSERT_EQ(prompts.texts.size(), 1);
+    EXPECT_EQ(prompts.texts.at(0),
+        QStringLiteral("Filename contains one or more of the following illegal characters: <>:|\"/\\?*"));
+
+    model.name.clear();
+    view.onStartProfileCreation(false);
+    EXPECT_EQ(prompts.texts.value(1), QStringLiteral("Profile file name is missing."));
+
+    // An existing file and the answer No start nothing and hand the name back for editing.
+    model.name = QStringLiteral("x.icc");
+    QFile existing(QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath("x.icc"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    view.profileViewStackedWidget->setCurrentWidget(view.optionsPage);
+    view.profileNameLineEdit->setText(model.name);
+    QSignalSpy timer(&view, &IccProfileView::sgRunProgressTimer);
+    view.onStartProfileCreation(false);
+    EXPECT_EQ(prompts.texts.value(2), QStringLiteral("<x.icc> already exists.\nOverwite?"));
+    EXPECT_EQ(timer.count(), 0);
+    EXPECT_EQ(view.profileViewStackedWidget->currentWidget(), view.optionsPage);
+    EXPECT_EQ(view.profileNameLineEdit->selectedText(), QStringLiteral("x.icc"));
+
+    view.onStartProfileCreation(true);
+    EXPECT_EQ(view.profileViewStackedWidget->currentWidget(), view.profileGenPage);
+    ASSERT_EQ(timer.count(), 1);
+    EXPECT_TRUE(timer.at(0).at(0).toBool());
+    EXPECT_EQ(prompts.texts.size(), 3);
+}
+
+TEST_F(IccProfileViewTest, FinishPicksTheResultPage)
+{
+    struct Case {
+        bool result;
+        int status;
+        bool success;
+    };
+    for (const Case& c :
+        { Case { true, 0, true }, Case { true, 53, true }, Case { true, 79, false }, Case { false, 128, false } }) {
+        QSignalSpy iterative(&view, &IccProfileView::sgEnableIterativeWorkflow);
+        view.createProfileButton->setEnabled(false);
+        view.compareProfileButton->setEnabled(false);
+        view.onProfileCreationFinish(c.result, c.status);
+        EXPECT_EQ(view.profileViewStackedWidget->currentWidget(), c.success ? view.optionsPage : view.profileNotGenPage)
+            << c.status;
+        EXPECT_EQ(view.compareProfileButton->isEnabled(), c.success) << c.status;
+        EXPECT_EQ(view.createProfileButton->isEnabled(), !c.success) << c.status;
+        EXPECT_FALSE(view.cancelProfileButton->isVisible());
+        EXPECT_EQ(iterative.at(0).at(0).toBool(), c.result && c.status == 0) << c.status;
+    }
+    EXPECT_EQ(IccProfileView::profileCreationErrorText("engine text", 128),
+        QStringLiteral("Error creating profile.\n\nThe gamut of this device is not supported."));
+    EXPECT_EQ(IccProfileView::profileCreationErrorText("engine text", 3),
+        QStringLiteral("Error creating profile.\n\nengine text"));
+}
+
+TEST_F(IccProfileViewTest, TitlesAndHelpKeysFollowTheWorkflow)
+{
+    struct Case {
+        int type;
+        bool easy;
+        const char* key;
+    };
+    for (const Case& c : { Case { 1, false, "displayprofilename" }, Case { 3, true, "displayprofilename" },
+             Case { 5, true, "profilename" }, Case { 6, false, "profilename" },
+             Case { 16, false, "scannerprofilename" }, Case { 17, false, "scannerprofilename" } }) {
+        WorkflowModel::setCurrentWorkflowType(c.type, 0);
+        view.hide();
+        view.show();
+        EXPECT_EQ(view._titleLabel->text(),
+            c.easy ? QStringLiteral("Name and save your profile") : QStringLiteral("Standard profile distribution"))
+            << c.type;
+        EXPECT_EQ(view.label->isVisible(), !c.easy) << c.type;
+        EXPECT_EQ(view.profileNameLineEdit->whatsThis(), QLatin1String(c.key)) << c.type;
+    }
+    model.name = QStringLiteral("My Screen");
+    view.onResetView();
+    EXPECT_EQ(view._titleLabel->text(), QStringLiteral("My Screen"));
+}
+
+TEST_F(IccProfileViewTest, UnwritableUserFolderTurnsItsLevelOff)
+{
+    const QString folder = WorkspaceUtilities::getUserProfilesFolder();
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile plain(QDir::cleanPath(folder));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    WorkflowSettings::instance()->setSaveToUserFolder(true);
+    view.updateSaveLevelWritability();
+    EXPECT_FALSE(view.userLevelCheckBox->isEnabled());
+    EXPECT_FALSE(view.userLevelCheckBox->isChecked());
+    EXPECT_FALSE(WorkflowSettings::instance()->saveToUserFolder());
+    EXPECT_FALSE(view.userLevelWarning->isHidden());
+    QFile::remove(QDir::cleanPath(folder));
+    QDir().mkpath(folder);
 }
 
 } // namespace
