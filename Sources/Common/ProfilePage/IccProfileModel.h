@@ -41,6 +41,12 @@ public:
     virtual PatchList_t getPatches() const = 0;
     virtual bool showAmbientLightControls() const = 0;
 
+    // A kind may refuse a build with a message, which the page shows.
+    virtual bool checkBeforeProfileCreation(QString& message)
+    {
+        Q_UNUSED(message);
+        return true;
+    }
     // Prepares the temporary output and the worker. Every kind calls the base first and stops
     // when it answers false.
     virtual bool startProfileCreation();

@@ -203,6 +203,53 @@ void IccProfileView::on_profileNameLineEdit_editingFinished()
         WorkFlow::showCriticalMessage(message);
 }
 
+bool IccProfileView::onCreateAndSaveProfile()
+{
+    if (!m_model->isAllowedToMakeProfile())
+        return false;
+    QString message;
+    if (!m_model->checkBeforeProfileCreation(message)) {
+        WorkFlow::showCriticalMessage(message);
+        return false;
+    }
+    onStartProfileCreation(false);
+    if (m_model->getProfileName() != profileNameLineEdit->text())
+        m_model->setProfileName(profileNameLineEdit->text());
+    if (!m_creatingProfile)
+        return false;
+    // The kind starts the worker; a build that cannot start ends here.
+    if (!m_model->startProfileCreation()) {
+        onProfileCreationFinish(false, 0);
+        return false;
+    }
+    return true;
+}
+
+void IccProfileView::on_cbHotFolder_activated(const QString&)
+{
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Derived class (using the hot folder needs to implement this.)"));
+}
+
+void IccProfileView::on_btnHotFolferPlus_clicked()
+{
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Derived class (using the hot folder needs to implement this.)"));
+}
+
+void IccProfileView::on_btnHotFolferMinus_clicked()
+{
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Derived class (using the hot folder needs to implement this.)"));
+}
+
+void IccProfileView::on_createProfileButton_clicked()
+{
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Derived class (creating profiles needs to implement this.)"));
+}
+
+void IccProfileView::on_cancelProfileButton_clicked()
+{
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Derived class (cancelling profiles needs to implement this.)"));
+}
+
 void IccProfileView::onStartProfileCreation(bool overwite)
 {
     const QString name = m_model->getProfileName();

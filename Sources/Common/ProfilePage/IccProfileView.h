@@ -47,6 +47,7 @@ public slots:
     void onUpdateGamutGraph();
     void onReadyToMakeProfile(bool ready);
     void onStartProfileCreation(bool overwite);
+    bool onCreateAndSaveProfile();
     void onProfileCreationFinish(bool result, int status);
     void onProfileLoaded();
     void onWorkFlowTypeChanged();
@@ -55,6 +56,11 @@ public slots:
 protected slots:
     void onInkButtonToggled(int slot, bool checked);
     void on_profileNameLineEdit_editingFinished();
+    void on_cbHotFolder_activated(const QString& text);
+    void on_btnHotFolferPlus_clicked();
+    void on_btnHotFolferMinus_clicked();
+    void on_createProfileButton_clicked();
+    void on_cancelProfileButton_clicked();
     void on_userLevelCheckBox_stateChanged(int check);
     void on_systemLevelCheckBox_stateChanged(int checkState);
 

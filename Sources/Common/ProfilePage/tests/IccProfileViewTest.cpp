@@ -54,6 +54,7 @@ public:
     using IccProfileView::createProfileButton;
     using IccProfileView::label;
     using IccProfileView::on_profileNameLineEdit_editingFinished;
+    using IccProfileView::onCreateAndSaveProfile;
     using IccProfileView::optionsPage;
     using IccProfileView::profileGenPage;
     using IccProfileView::profileNameLineEdit;
@@ -249,6 +250,29 @@ TEST_F(IccProfileViewTest, TitlesAndHelpKeysFollowTheWorkflow)
     model.name = QStringLiteral("My Screen");
     view.onResetView();
     EXPECT_EQ(view._titleLabel->text(), QStringLiteral("My Screen"));
+}
+
+TEST_F(IccProfileViewTest, BaseHandlersAndAMissingBuildFailClearly)
+{
+    const LogFileWatch mainLog;
+    for (const char* name : { "btnHotFolferPlus", "btnHotFolferMinus", "createProfileButton", "cancelProfileButton" }) {
+        auto* button = view.findChild<QAbstractButton*>(name);
+        ASSERT_NE(button, nullptr) << name;
+        button->setVisible(true);
+        button->setEnabled(true);
+        button->click();
+    }
+    EXPECT_EQ(mainLog.count("Derived class (using the hot folder needs to implement this.)"), 2);
+    EXPECT_EQ(mainLog.count("Derived class (creating profiles needs to implement this.)"), 1);
+    EXPECT_EQ(mainLog.count("Derived class (cancelling profiles needs to implement this.)"), 1);
+
+    // No profile build can run yet: the page says so in the log and goes back to the start.
+    model.name = QStringLiteral("fresh");
+    view.profileNameLineEdit->setText(model.name);
+    EXPECT_FALSE(view.onCreateAndSaveProfile());
+    EXPECT_TRUE(mainLog.contains("CreateProfileThread"));
+    EXPECT_EQ(view.profileViewStackedWidget->currentWidget(), view.profileNotGenPage);
+    EXPECT_TRUE(view.createProfileButton->isEnabled());
 }
 
 TEST_F(IccProfileViewTest, UnwritableUserFolderTurnsItsLevelOff)
