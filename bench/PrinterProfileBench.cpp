@@ -11,11 +11,14 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Kaleon/Kaleon.h"
@@ -93,13 +96,13 @@ void writeTi3(const std::string& path, const std::vector<LabPatch>& patches)
 
 // Our build of patches (device on the engine scale) into out; exit status 0 on success.
 int buildOurs(const std::vector<LabPatch>& patches, ZVColorSpace space, int size, int inkLimit, int extras,
-    const std::string& out)
+    const std::string& out, int bToASize = 2)
 {
     KLStatus st = 0;
     ZVProfilePrinterParamsRef params = ZVProfilePrinterParamsCreate(&st);
     ZVProfilePrinterParamsSetColorSpace(params, space, &st);
     ZVProfilePrinterParamsSetTableSizeAToBWithEnum(params, size, space, &st);
-    ZVProfilePrinterParamsSetTableSizeBToAWithEnum(params, 2, &st);
+    ZVProfilePrinterParamsSetTableSizeBToAWithEnum(params, bToASize, &st);
     ZVInkLimitRef limit = ZVInkLimitCreate(space, inkLimit, &st);
     ZVProfilePrinterParamsSetInkLimit(params, limit, &st);
     ZVInkLimitRelease(limit);
@@ -165,6 +168,39 @@ std::string scratch()
     return dir;
 }
 
+// Lab -> B2A1 -> A2B1 of the held-out patches' own colours in the profile (inside its gamut),
+// relative colorimetric through LittleCMS.
+Errors roundTrip(const std::string& profile, const std::vector<LabPatch>& patches)
+{
+    Errors e { -1, -1 };
+    cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
+    if (!p)
+        return e;
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toDevice = cmsCreateTransform(lab, TYPE_Lab_DBL, p, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM toLab = cmsCreateTransform(p, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    if (toDevice && toLab) {
+        e = { 0, 0 };
+        for (const LabPatch& patch : patches) {
+            cmsCIELab target, back;
+            double device[4];
+            cmsDoTransform(toLab, patch.device.data(), &target, 1);
+            cmsDoTransform(toDevice, &target, device, 1);
+            cmsDoTransform(toLab, device, &back, 1);
+            const double d = cmsCIE2000DeltaE(&target, &back, 1, 1, 1);
+            e.mean += d / double(patches.size());
+            e.max = std::max(e.max, d);
+        }
+    }
+    if (toDevice)
+        cmsDeleteTransform(toDevice);
+    if (toLab)
+        cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(p);
+    return e;
+}
+
 void compare(benchmark::State& state, const std::string& name, const std::vector<LabPatch>& all)
 {
     const std::string colprof = findProgram("colprof");
@@ -184,7 +220,8 @@ void compare(benchmark::State& state, const std::string& name, const std::vector
         const ChildRun theirs = runColprof(colprof, base, base + "-colprof.icc");
         const ChildRun ours = runOurs([&]() {
             const std::vector<LabPatch> read = readCharacterisation(base + ".ti3");
-            return buildOurs(read, kZVColorSpaceCMYK, 2, 400, 0, base + "-ours.icc");
+            // The Lab table at size 4 (33 nodes a side), for the round trip.
+            return buildOurs(read, kZVColorSpaceCMYK, 2, 400, 0, base + "-ours.icc", 4);
         });
         const Errors a = ours.ok ? heldOutError(base + "-ours.icc", test) : Errors { -1, -1 };
         const Errors b = theirs.ok ? heldOutError(base + "-colprof.icc", test) : Errors { -1, -1 };
@@ -197,6 +234,12 @@ void compare(benchmark::State& state, const std::string& name, const std::vector
         state.counters["colprof_s"] = theirs.seconds;
         state.counters["colprof_MB"] = theirs.peakMB;
         state.counters["time_ratio"] = theirs.seconds > 0 ? ours.seconds / theirs.seconds : -1;
+        const Errors ra = ours.ok ? roundTrip(base + "-ours.icc", test) : Errors { -1, -1 };
+        const Errors rb = theirs.ok ? roundTrip(base + "-colprof.icc", test) : Errors { -1, -1 };
+        state.counters["ours_trip_mean"] = ra.mean;
+        state.counters["ours_trip_max"] = ra.max;
+        state.counters["colprof_trip_mean"] = rb.mean;
+        state.counters["colprof_trip_max"] = rb.max;
         state.counters["training"] = double(train.size());
     }
 }
@@ -227,6 +270,11 @@ void BM_CmykSynthetic(benchmark::State& state)
 void BM_CmykFogra29(benchmark::State& state)
 {
     compare(state, "FOGRA29L", readCharacterisation("/usr/share/color/icc/FOGRA29L.ti3"));
+}
+
+void BM_CmykTr005(benchmark::State& state)
+{
+    compare(state, "TR005", readCharacterisation("/usr/share/color/icc/TR005.ti3"));
 }
 
 void BM_ExtraInks(benchmark::State& state)
@@ -266,7 +314,8 @@ void BM_ExtraInks(benchmark::State& state)
     split(all, train, test);
     const std::string out = scratch() + "/inks" + std::to_string(4 + extras) + ".icc";
     for (auto _ : state) {
-        const ChildRun ours = runOurs([&]() { return buildOurs(train, space, 2, 320, extras, out); });
+        // Table size 3: eight inks on the five nodes a side of size 2 stay further above 0.2 mean.
+        const ChildRun ours = runOurs([&]() { return buildOurs(train, space, 3, 320, extras, out); });
         const Errors e = ours.ok ? heldOutError(out, test) : Errors { -1, -1 };
         state.counters["ours_mean"] = e.mean;
         state.counters["ours_max"] = e.max;
@@ -276,10 +325,86 @@ void BM_ExtraInks(benchmark::State& state)
     }
 }
 
+// The longest time the progress value of a CMYK build stands still, read from another thread as
+// a page does (the page wants it to move at least once a second).
+void BM_ProgressGap(benchmark::State& state)
+{
+    const char* printer = foreignCmykProfile();
+    if (!printer) {
+        state.SkipWithError("no CMYK profile of Ghostscript installed");
+        return;
+    }
+    KLStatus st = 0;
+    ZVInkLimitRef limit = ZVInkLimitCreate(kZVColorSpaceCMYK, 400, &st);
+    int count = 0;
+    ZVColorRef* chart = ZVChartCreate(12, limit, &count, &st);
+    ZVInkLimitRelease(limit);
+    std::vector<std::vector<double>> devices;
+    for (int i = 0; i < count; ++i) {
+        std::vector<double> v(4);
+        ZVColorGetCoordinates(chart[i], v.data(), &st);
+        devices.push_back(v);
+    }
+    ZVReleaseChart(chart, (unsigned long)count);
+    const std::vector<LabPatch> patches = printThroughProfile(printer, devices, 0.1, 2024);
+    KLStatus ps = 0;
+    ZVProfilePrinterParamsRef params = ZVProfilePrinterParamsCreate(&ps);
+    ZVProfilePrinterParamsSetColorSpace(params, kZVColorSpaceCMYK, &ps);
+    ZVProfilePrinterParamsSetTableSizeAToBWithEnum(params, 2, kZVColorSpaceCMYK, &ps);
+    ZVProfilePrinterParamsSetTableSizeBToAWithEnum(params, 2, &ps);
+    std::vector<ZVColorRef> targets, measured;
+    for (const LabPatch& p : patches) {
+        targets.push_back(ZVColorCreate(p.device.data(), 4, kZVColorSpaceCMYK, nullptr, &ps));
+        const double lab[3] = { p.lab.L, p.lab.a, p.lab.b };
+        measured.push_back(ZVColorCreate(lab, 3, kZVColorSpaceLab, nullptr, &ps));
+    }
+    ZVUniStringRef path = ZVUniStringCreate((scratch() + "/progress.icc").c_str());
+    for (auto _ : state) {
+        ZVProgressControlRef control = ZVProgressControlObjectCreate(100, &ps);
+        std::atomic<bool> finished { false };
+        KLStatus built = -1;
+        std::thread worker([&]() {
+            ZVDeviceProfileRelease(ZVCxf3CreateProfileAdv(
+                nullptr, targets.data(), measured.data(), path, int(targets.size()), params, nullptr, control, &built));
+            finished = true;
+        });
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now();
+        double longest = 0;
+        int value = 0, rises = 0;
+        while (!finished) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            KLStatus rs = 0;
+            const int now = ZVProgressControlGetCurrentValue(control, &rs);
+            const Clock::time_point t = Clock::now();
+            if (now > value || finished) {
+                longest = std::max(longest, std::chrono::duration<double>(t - last).count());
+                last = t;
+                value = now;
+                ++rises;
+            }
+        }
+        worker.join();
+        ZVProgressControlObjectRelease(control);
+        state.counters["longest_still_s"] = longest;
+        state.counters["rises"] = rises;
+        state.counters["final"] = value;
+        state.counters["ok"] = built == KL_SUCCESS ? 1 : 0;
+    }
+    ZVUniStringRelease(path);
+    for (ZVColorRef c : targets)
+        ZVColorRelease(c);
+    for (ZVColorRef c : measured)
+        ZVColorRelease(c);
+    ZVProfilePrinterParamsRelease(params);
+}
+
 } // namespace
 
+BENCHMARK(BM_ProgressGap)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CmykSynthetic)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CmykFogra29)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CmykTr005)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ExtraInks)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();

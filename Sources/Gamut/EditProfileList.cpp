@@ -13,8 +13,8 @@
 #include "FileChoiceService.h"
 #include "GamutDescription.h"
 #include "GamutWindow.h"
-#include "PathUtilities.h"
 #include "PromptService.h"
+#include "WorkspaceUtilities.h"
 
 EditProfileList::EditProfileList(EditProfileListOwner* listOwner, QWidget* parent)
     : QDialog(parent)
@@ -138,7 +138,7 @@ void EditProfileList::removeAllRows()
 void EditProfileList::on__btnAddGamut_clicked()
 {
     const QString path = FileChoiceService::getOpenFileName(
-        this, tr("Select Profile"), colorSyncProfilesFolder(true), tr("Profiles (*.icc *.icm)"));
+        this, tr("Select Profile"), WorkspaceUtilities::getColorSyncProfilesFolder(true), tr("Profiles (*.icc *.icm)"));
     if (path.isEmpty())
         return;
     if (firstFreeSlot() == -1) {

@@ -98,6 +98,104 @@ void drawPadlock(QPainter& p, const QRectF& r, const QColor& color, bool outline
     p.drawRoundedRect(body, w * 0.06, w * 0.06);
 }
 
+// The device status panels' pictures are layers of one 332 x 92 strip, stacked on one another:
+// each draws only its own part and leaves the rest transparent. No text, so no fonts are needed.
+
+// The instrument's body on the left of the strip.
+bool drawInstrument(QPainter& p, const QColor& body, const QString& shape)
+{
+    p.setPen(QPen(body.darker(160), 2));
+    p.setBrush(body);
+    if (shape == QLatin1String("handheld")) { // a rounded body with a measuring window
+        p.drawRoundedRect(QRectF(12, 18, 44, 62), 14, 14);
+        p.setBrush(Qt::black);
+        p.drawEllipse(QPointF(34, 66), 6, 6);
+    } else if (shape == QLatin1String("puck")) { // a colorimeter on its cable
+        p.drawEllipse(QPointF(36, 52), 24, 24);
+        p.drawLine(QPointF(36, 28), QPointF(36, 6));
+    } else if (shape == QLatin1String("table")) { // a flat table with an arm
+        p.drawRect(QRectF(6, 56, 62, 18));
+        p.drawRect(QRectF(28, 20, 8, 38));
+    } else if (shape == QLatin1String("reader") || shape == QLatin1String("largereader")) { // a box with a slot
+        const bool large = shape == QLatin1String("largereader");
+        p.drawRoundedRect(large ? QRectF(4, 26, 66, 48) : QRectF(8, 30, 58, 40), 6, 6);
+        p.setPen(QPen(Qt::black, 3));
+        p.drawLine(large ? QLineF(10, 36, 64, 36) : QLineF(16, 40, 58, 40));
+    } else if (shape == QLatin1String("none")) { // no device: a dashed outline
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(body, 2, Qt::DashLine));
+        p.drawRoundedRect(QRectF(12, 18, 44, 62), 14, 14);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// A small round badge at a place (0 to 3) of the strip's bottom row.
+bool drawPanelBadge(QPainter& p, const QColor& color, int slot, const QString& mark)
+{
+    const QPointF centre(96 + slot * 26, 78);
+    p.setPen(QPen(color.darker(150), 1.5));
+    p.setBrush(color);
+    p.drawEllipse(centre, 9, 9);
+    p.setPen(QPen(Qt::white, 2));
+    if (mark == QLatin1String("tick")) {
+        p.drawPolyline(QPolygonF({ centre + QPointF(-4, 0), centre + QPointF(-1, 4), centre + QPointF(5, -4) }));
+    } else if (mark == QLatin1String("cross")) {
+        p.drawLine(centre + QPointF(-4, -4), centre + QPointF(4, 4));
+        p.drawLine(centre + QPointF(-4, 4), centre + QPointF(4, -4));
+    } else if (mark == QLatin1String("bars")) {
+        for (int i = -1; i <= 1; ++i)
+            p.drawLine(centre + QPointF(i * 3, -4), centre + QPointF(i * 3, 4));
+    } else if (mark == QLatin1String("dot")) {
+        p.setBrush(Qt::white);
+        p.drawEllipse(centre, 3, 3);
+    } else if (mark == QLatin1String("ring")) {
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(centre, 5, 5);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool drawPanelLayer(QPainter& p, const QRectF& r, const QString& kind, const QStringList& args)
+{
+    if (kind == QLatin1String("panelbackground")) {
+        QLinearGradient g(0, 0, 0, r.height());
+        g.setColorAt(0, QColor(250, 250, 252));
+        g.setColorAt(1, QColor(226, 228, 234));
+        p.setPen(QPen(QColor(180, 182, 190), 1));
+        p.setBrush(g);
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+    } else if (kind == QLatin1String("panelpage")) {
+        p.setPen(QPen(QColor(110, 110, 120), 1));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(280, 70, 11, 15));
+    } else if (kind == QLatin1String("panelbarcode")) {
+        for (int i = 0; i < 9; ++i)
+            p.fillRect(QRectF(74 + i * 2.5, 8, i % 3 ? 1 : 2, 14), Qt::black);
+    } else if (kind == QLatin1String("panelerror")) {
+        p.setPen(QPen(QColor(150, 20, 20), 1.5));
+        p.setBrush(QColor(220, 40, 40));
+        p.drawPolygon(QPolygonF({ QPointF(60, 6), QPointF(72, 28), QPointF(48, 28) }));
+        p.setPen(QPen(Qt::white, 2.5));
+        p.drawLine(QPointF(60, 13), QPointF(60, 21));
+    } else if (kind == QLatin1String("panelbadge")) {
+        // arguments: R G B slot mark
+        bool slotOk = false;
+        const int slot = args.value(3).toInt(&slotOk);
+        return args.size() == 5 && slotOk && slot >= 0 && slot <= 3
+            && drawPanelBadge(p, colorArg(args.mid(0, 3), 0, Qt::gray), slot, args.at(4));
+    } else if (kind == QLatin1String("panelinstrument")) {
+        // arguments: R G B shape
+        return args.size() == 4 && drawInstrument(p, colorArg(args.mid(0, 3), 0, Qt::gray), args.at(3));
+    } else {
+        return false;
+    }
+    return true;
+}
+
 bool drawImage(QImage& image, const QString& kind, const QStringList& args)
 {
     image.fill(Qt::transparent);
@@ -217,7 +315,7 @@ bool drawImage(QImage& image, const QString& kind, const QStringList& args)
             p.drawPath(wave);
         }
     } else {
-        return false;
+        return drawPanelLayer(p, r, kind, args);
     }
     return true;
 }

@@ -6,10 +6,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QSettings>
 
+#include "ConfirmationMessage.h"
 #include "ControllerSupport.h"
-#include "Customization.h"
 #include "DeviceConstants.h"
 #include "DeviceException.h"
 #include "PromptService.h"
@@ -233,14 +232,12 @@ float RailvoDeviceController::positionCoordinate(const std::string& text)
 
 void RailvoDeviceController::showFirmwareWarning(int firmware)
 {
-    const QString text = firmwareWarningText(firmware);
-    // An answer the user stored with "Do not show again." under the same text stands.
-    const Customization* edition = Customization::getInstance();
-    const QSettings stored(edition->organizationName(), edition->applicationName());
-    if (stored.value(text, -1).toInt() != -1)
-        return;
-    PromptService::warning(QApplication::activeWindow(), edition->applicationName(),
-        text + firmwareWarningInformativeText(), QMessageBox::Ok);
+    ConfirmationMessage warning(
+        firmwareWarningText(firmware), firmwareWarningInformativeText(), QApplication::activeWindow(), QMessageBox::Ok);
+    // A "Do not show again." answer stored under the same text stands; the box's own exec would
+    // honour it too, but a test's prompt service runs the box in its place.
+    if (warning.isShownAgain())
+        PromptService::run(warning);
 }
 
 void RailvoDeviceController::didBeginCalibrate(const Command&)

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -357,33 +358,117 @@ KLStatus samplePrior(cmsHPROFILE source, const printer::BuildSpec& spec, int n, 
     return KL_SUCCESS;
 }
 
-// The printer parameters of a profile's embedded document, or null: none, a damaged tag (a length
-// past its file, no 'text' type or no NUL) or a document the parser refuses all count as none.
-ZVProfilePrinterParamsRef embeddedParams(cmsHPROFILE profile)
+// A profile's embedded document as its tag holds it ('text', four reserved bytes, the text, a NUL),
+// or empty: none, a damaged tag (a length past its file, no 'text' type or no NUL) count as none.
+std::string embeddedDocument(cmsHPROFILE profile)
 {
     const cmsTagSignature sig = cmsTagSignature(KL_CXF_TAG_SIGNATURE);
     if (!cmsIsTag(profile, sig))
-        return nullptr;
+        return {};
     const cmsUInt32Number size = cmsReadRawTag(profile, sig, nullptr, 0);
     if (size < 9 || size > kLargestSourceBytes)
-        return nullptr;
+        return {};
     std::string raw(size, '\0');
     if (cmsReadRawTag(profile, sig, raw.data(), size) != size || raw.compare(0, 4, "text") != 0)
-        return nullptr;
+        return {};
     const size_t nul = raw.find('\0', 8);
     if (nul == std::string::npos)
-        return nullptr;
-    raw.resize(nul);
+        return {};
+    raw.resize(nul + 1);
+    return raw;
+}
+
+struct Stream {
+    ZVStreamHandle h = nullptr;
+    Stream() = default;
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    ~Stream()
+    {
+        KLStatus st = KL_SUCCESS;
+        if (h)
+            ZVCxf3CloseStream(h, &st);
+    }
+};
+
+// The document of a tag read by the CxF3 parser; false when it refuses it.
+bool openDocument(const std::string& tag, Stream& stream)
+{
+    if (tag.size() < 9)
+        return false;
     KLStatus st = KL_SUCCESS;
-    ZVStreamHandle stream = ZVCxf3OpenStream(&st);
-    if (!stream)
-        return nullptr;
-    ZVProfilePrinterParamsRef params = nullptr;
-    if (ZVCxf3ReadStream(stream, raw.c_str() + 8, &st) && st == KL_SUCCESS)
-        params = ZVCxf3GetPrinterProfileParams(stream, &st);
-    KLStatus closed = KL_SUCCESS;
-    ZVCxf3CloseStream(stream, &closed);
+    stream.h = ZVCxf3OpenStream(&st);
+    return stream.h && ZVCxf3ReadStream(stream.h, tag.c_str() + 8, &st) && st == KL_SUCCESS;
+}
+
+// The printer parameters of an embedded document, or null.
+ZVProfilePrinterParamsRef embeddedParams(const Stream& stream)
+{
+    KLStatus st = KL_SUCCESS;
+    ZVProfilePrinterParamsRef params = ZVCxf3GetPrinterProfileParams(stream.h, &st);
     return st == KL_SUCCESS ? params : (ZVProfilePrinterParamsRelease(params), nullptr);
+}
+
+std::string mappedName(const _ZVCxf3ProcessFileParams& process, const std::string& key)
+{
+    for (const auto& entry : process.groupNames)
+        if (entry.first == key)
+            return entry.second;
+    return {};
+}
+
+// The embedded measurement set the process-file parameters select: the document's targets with the
+// colours of the selected colour group, else of the selected ColorSpecification. False, with the
+// reason, when there is none to merge.
+bool embeddedSet(const Stream& stream, ZVCxf3ProcessFileParamsRef process, const printer::BuildSpec& spec,
+    const Measurement& meas, std::vector<printer::Patch>& out, std::string& reason)
+{
+    if (!process || !process->hasGroup) {
+        reason = "no colour group selected";
+        return false;
+    }
+    const std::string group = mappedName(*process, process->group);
+    const std::string specId = process->hasSpec ? mappedName(*process, process->spec) : std::string();
+    if (group.empty() && specId.empty()) {
+        reason = "no object type named for " + process->group;
+        return false;
+    }
+    KLStatus st = KL_SUCCESS;
+    ZVColorRef* measured = nullptr;
+    unsigned long measuredCount = 0;
+    if (!group.empty()) {
+        Owned<ZVUniStringRef, ZVUniStringRelease> name(kaleon::makeString(group));
+        ZVCxf3GetColors(stream.h, name.h, &measured, &measuredCount, &st);
+    }
+    if ((st != KL_SUCCESS || measuredCount == 0) && !specId.empty()) {
+        Owned<ZVUniStringRef, ZVUniStringRelease> name(kaleon::makeString(specId));
+        st = KL_SUCCESS;
+        if (!ZVCxf3GetColorsByMeasurementID(stream.h, name.h, &measured, &measuredCount, &st))
+            st = st != KL_SUCCESS ? st : KL_NOT_PRESENT;
+    }
+    if (st != KL_SUCCESS || measuredCount == 0) {
+        reason = "the document has no colours of " + (group.empty() ? specId : group);
+        return false;
+    }
+    Owned<ZVUniStringRef, ZVUniStringRelease> targetName(kaleon::makeString("Target"));
+    ZVColorRef* targets = nullptr;
+    unsigned long targetCount = 0;
+    ZVCxf3GetColorsByColorSpace(stream.h, targetName.h, spec.space, &targets, &targetCount, &st);
+    if (st != KL_SUCCESS || targetCount != measuredCount) {
+        reason = "the document's targets do not pair with " + (group.empty() ? specId : group);
+        return false;
+    }
+    if (measuredCount > static_cast<unsigned long>(std::numeric_limits<int>::max())) {
+        reason = "too many colours";
+        return false;
+    }
+    const KLStatus read = readPatches(targets, measured, int(measuredCount), spec, meas, out);
+    if (read != KL_SUCCESS) {
+        reason = "its colours cannot be used (status " + std::to_string(read) + ")";
+        out.clear();
+        return false;
+    }
+    return true;
 }
 
 void setName(ZVCxf3ProcessFileParamsRef params, ZVUniStringRef name, bool group, KLStatus* status)
@@ -561,7 +646,11 @@ KL_API ZVDeviceProfileRef ZVProfileCreateOptimizedAdv(ZVUniStringRef source, con
         }
         // The source's own parameters travel in its embedded document; without one the caller's
         // parameters stand.
-        Owned<ZVProfilePrinterParamsRef, ZVProfilePrinterParamsRelease> own(embeddedParams(src.handle));
+        const std::string document = embeddedDocument(src.handle);
+        Stream stream;
+        const bool hasDocument = !document.empty() && openDocument(document, stream);
+        Owned<ZVProfilePrinterParamsRef, ZVProfilePrinterParamsRelease> own(
+            hasDocument ? embeddedParams(stream) : nullptr);
         printer::BuildSpec spec;
         Measurement meas;
         st = readSpec(own.h ? own.h : params, sourceSpace, spec, meas);
@@ -572,9 +661,6 @@ KL_API ZVDeviceProfileRef ZVProfileCreateOptimizedAdv(ZVUniStringRef source, con
             setStatus(status, st);
             return nullptr;
         }
-        // The measurement sets of the document are not merged yet: the new measurements correct the
-        // source's table by the residual fit (processParams name the set a merge would take).
-        (void)processParams;
         printer::Prior prior;
         st = samplePrior(src.handle, spec, printer::aToBNodes(spec.channels, spec.aToBSize), prior);
         if (st != KL_SUCCESS) {
@@ -591,8 +677,20 @@ KL_API ZVDeviceProfileRef ZVProfileCreateOptimizedAdv(ZVUniStringRef source, con
                 meta.push_back(entry);
         spec.meta = std::move(meta);
         spec.description = baseName(output->utf8);
+        // The source's document goes on with the optimised profile when the caller asks for CxF data.
+        KLStatus cs = KL_SUCCESS;
+        if (hasDocument && ZVProfilePrinterParamsGetEnableCxfData(params, &cs) && cs == KL_SUCCESS)
+            spec.cxfDocument.assign(document.begin(), document.end());
+        // The embedded measurement set the caller selects is merged and built afresh; without one
+        // the new measurements correct the source's table.
+        std::vector<printer::Patch> embedded;
+        std::string reason = "the source has no embedded document";
+        const bool merge = hasDocument && embeddedSet(stream, processParams, spec, meas, embedded, reason);
+        if (!merge)
+            logLine("ZVProfileCreateOptimizedAdv: " + reason + "; the source's table is corrected instead");
         cmsHPROFILE profile = nullptr;
-        st = printer::buildFromPatches(spec, std::move(patches), &prior, hold, profile);
+        st = merge ? printer::buildMerged(spec, std::move(embedded), patches, prior, hold, profile)
+                   : printer::buildFromPatches(spec, std::move(patches), &prior, hold, profile);
         if (st != KL_SUCCESS) {
             setStatus(status, st);
             return nullptr;

@@ -13,8 +13,10 @@
 #include "FileModes.h"
 #include "GamutInternal.h"
 #include "InkMixing.h"
+#include "Kaleon/KLBlackGeneration.h"
 #include "Kaleon/KLColorSpace.h"
 #include "Numbers.h"
+#include "PrinterBuilder.h"
 #include "ProfileInternal.h"
 #include "ProfileSave.h"
 
@@ -74,68 +76,6 @@ int cmykPlusNSampler(const cmsUInt16Number in[], cmsUInt16Number out[], void* ca
     return 1;
 }
 
-// Process inks for a media-relative Lab target on the model, extra inks left at zero: black from the grey level
-// where the colour is neutral, then CMY by damped Gauss-Newton.
-void invertProcess(const kaleon::InkMixing& model, const cmsCIELab& target, double* coverage)
-{
-    const double C = std::hypot(target.a, target.b);
-    const double grey = std::clamp((60.0 - target.L) / 60.0, 0.0, 1.0);
-    double c[8] = { 0.3, 0.3, 0.3, std::pow(grey, 1.5) * std::clamp(1.0 - C / 40.0, 0.0, 1.0) };
-    for (int iteration = 0; iteration < 30; ++iteration) {
-        const cmsCIELab at = model.relativeLab(c);
-        const double r[3] = { target.L - at.L, target.a - at.a, target.b - at.b };
-        if (std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]) < 0.2)
-            break;
-        double J[3][3];
-        for (int p = 0; p < 3; ++p) {
-            double probe[8];
-            std::copy(c, c + 8, probe);
-            const double h = probe[p] > 0.99 ? -0.01 : 0.01;
-            probe[p] += h;
-            const cmsCIELab moved = model.relativeLab(probe);
-            J[0][p] = (moved.L - at.L) / h;
-            J[1][p] = (moved.a - at.a) / h;
-            J[2][p] = (moved.b - at.b) / h;
-        }
-        // Gradient step on the normal equations, damped.
-        double A[3][3], g[3];
-        for (int i = 0; i < 3; ++i) {
-            g[i] = J[0][i] * r[0] + J[1][i] * r[1] + J[2][i] * r[2];
-            for (int j = 0; j < 3; ++j)
-                A[i][j] = J[0][i] * J[0][j] + J[1][i] * J[1][j] + J[2][i] * J[2][j];
-            A[i][i] += 1.0 + 0.01 * A[i][i];
-        }
-        const double det = A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1])
-            - A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) + A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
-        if (std::fabs(det) < 1e-12)
-            break;
-        for (int col = 0; col < 3; ++col) {
-            double M[3][3];
-            std::memcpy(M, A, sizeof(M));
-            for (int i = 0; i < 3; ++i)
-                M[i][col] = g[i];
-            const double d
-                = (M[0][0] * (M[1][1] * M[2][2] - M[1][2] * M[2][1]) - M[0][1] * (M[1][0] * M[2][2] - M[1][2] * M[2][0])
-                      + M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0]))
-                / det;
-            c[col] = std::clamp(c[col] + std::clamp(d, -0.3, 0.3), 0.0, 1.0);
-        }
-    }
-    std::copy(c, c + 8, coverage);
-}
-
-int cmykPlusNInverseSampler(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo)
-{
-    const auto* model = static_cast<const kaleon::InkMixing*>(cargo);
-    cmsCIELab lab;
-    cmsLabEncoded2Float(&lab, in);
-    double coverage[8] = { 0 };
-    invertProcess(*model, lab, coverage);
-    for (std::size_t i = 0; i < model->inks.size(); ++i)
-        out[i] = cmsUInt16Number(std::lround(std::clamp(coverage[i], 0.0, 1.0) * 65535.0));
-    return 1;
-}
-
 bool writeText(cmsHPROFILE profile, cmsTagSignature tag, const char* text)
 {
     cmsMLU* mlu = cmsMLUalloc(nullptr, 1);
@@ -143,6 +83,36 @@ bool writeText(cmsHPROFILE profile, cmsTagSignature tag, const char* text)
     if (mlu)
         cmsMLUfree(mlu);
     return ok;
+}
+
+// The Lab -> ink table of the model from the printer builder's separation: medium black, each
+// extra ink in the hue sector of its solid. Null when stopped or out of memory.
+bool cmykPlusNSeparation(const kaleon::InkMixing& model, int nodes, std::vector<cmsUInt16Number>& table)
+{
+    namespace printer = kaleon::printer;
+    const int inks = int(model.inks.size());
+    printer::BuildSpec spec;
+    spec.space = ZVColorSpace(kZVColorSpace5Color + inks - 5);
+    spec.channels = inks;
+    spec.inkLimit = double(inks);
+    const double *x = nullptr, *y = nullptr;
+    long count = 0;
+    if (ZVBlackGenerationGetPresetBlackCurve(10.0, 100.0, kZVBlackCurveMedium, &x, &y, &count) == KL_SUCCESS
+        && count >= 2) {
+        spec.blackX.assign(x, x + count);
+        spec.blackY.assign(y, y + count);
+    }
+    spec.extras.assign(size_t(inks - 4), printer::ExtraInk {});
+    printer::GridModel forward;
+    forward.resize(inks, printer::aToBNodes(inks, 3));
+    std::vector<double> at(static_cast<size_t>(inks));
+    for (size_t node = 0; node < forward.size(); ++node) {
+        forward.position(node, at.data());
+        const cmsCIELab lab = model.relativeLab(at.data());
+        forward.nodes[node] = { lab.L, lab.a, lab.b };
+    }
+    kaleon::Progress none(nullptr);
+    return printer::separationTable(spec, forward, nodes, none, table) == KL_SUCCESS;
 }
 
 const char* const kInkNames[8] = { "Cyan", "Magenta", "Yellow", "Black", "Extra 1", "Extra 2", "Extra 3", "Extra 4" };
@@ -162,16 +132,17 @@ cmsHPROFILE cmykPlusNProfile(const kaleon::InkMixing& model)
     cmsSetColorSpace(profile, inkSpace(inks));
     cmsSetPCS(profile, cmsSigLabData);
     cmsSetHeaderRenderingIntent(profile, INTENT_PERCEPTUAL);
-    bool ok = true;
+    std::vector<cmsUInt16Number> separation;
+    bool ok = cmykPlusNSeparation(model, 17, separation);
     for (int direction = 0; ok && direction < 2; ++direction) {
         const cmsUInt32Number in = direction == 0 ? cmsUInt32Number(inks) : 3;
         const cmsUInt32Number out = direction == 0 ? 3 : cmsUInt32Number(inks);
         cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, in, out);
-        cmsStage* table
-            = cmsStageAllocCLut16bit(nullptr, direction == 0 ? cmsUInt32Number(grid) : 17, in, out, nullptr);
+        cmsStage* table = direction == 0 ? cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(grid), in, out, nullptr)
+                                         : cmsStageAllocCLut16bit(nullptr, 17, in, out, separation.data());
         ok = pipeline && table
-            && cmsStageSampleCLut16bit(table, direction == 0 ? cmykPlusNSampler : cmykPlusNInverseSampler,
-                const_cast<kaleon::InkMixing*>(&model), 0)
+            && (direction == 1
+                || cmsStageSampleCLut16bit(table, cmykPlusNSampler, const_cast<kaleon::InkMixing*>(&model), 0))
             && cmsPipelineInsertStage(pipeline, cmsAT_END, cmsStageAllocToneCurves(nullptr, in, nullptr))
             && cmsPipelineInsertStage(pipeline, cmsAT_END, table);
         if (ok)

@@ -14,6 +14,7 @@
 
 #include "GamutInternal.h"
 #include "Kaleon/KLBlackGeneration.h"
+#include "PrinterModel.h"
 
 namespace kaleon::printer {
 
@@ -21,6 +22,9 @@ namespace {
 
 constexpr int kMaxChannels = 8;
 constexpr int kMaxWeights = 128; // 2^(8-3) * 4
+// Least items per thread: grid nodes of a fit's operator, table nodes sampled from a model.
+constexpr size_t kFitSlice = 8192;
+constexpr size_t kSampleSlice = 1024;
 
 double clamp01(double v)
 {
@@ -35,10 +39,13 @@ int threadCount(int requested)
     return int(std::clamp(hw == 0 ? 2u : hw, 1u, 8u));
 }
 
-// Runs body(begin, end) over [0, count) in contiguous slices, one thread each.
-template <typename Body> void parallelFor(size_t count, int threads, Body&& body)
+// Runs body(begin, end) over [0, count) in contiguous slices, one thread each, each slice at least
+// minSlice items: a thread costs more than a few thousand light items (a grid fit applies its
+// operator hundreds of times).
+template <typename Body> void parallelFor(size_t count, int threads, Body&& body, size_t minSlice = 1)
 {
-    threads = int(std::min<size_t>(size_t(std::max(threads, 1)), std::max<size_t>(count, 1)));
+    threads = int(
+        std::min<size_t>(size_t(std::max(threads, 1)), std::max<size_t>(count / std::max<size_t>(minSlice, 1), 1)));
     if (threads <= 1) {
         body(size_t(0), count);
         return;
@@ -154,6 +161,20 @@ Vec3 GridModel::eval(const double* device) const
     return out;
 }
 
+double GridModel::unshape(int t, double s) const
+{
+    const std::vector<double>& curve = shapers[size_t(t)];
+    s = clamp01(s);
+    const auto above = std::lower_bound(curve.begin(), curve.end(), s);
+    if (above == curve.begin())
+        return 0.0;
+    if (above == curve.end())
+        return 1.0;
+    const size_t i = size_t(above - curve.begin()) - 1;
+    const double r = (s - curve[i]) / std::max(curve[i + 1] - curve[i], 1e-12);
+    return (double(i) + std::clamp(r, 0.0, 1.0)) / double(curve.size() - 1);
+}
+
 void GridModel::position(size_t node, double* x) const
 {
     for (int t = 0; t < dims; ++t) {
@@ -228,8 +249,8 @@ int aToBNodes(int channels, int size)
         { 9, 13, 17, 21, 25 },
         { 7, 9, 11, 13, 15 },
         { 5, 7, 8, 9, 10 },
-        { 4, 5, 6, 7, 8 },
-        { 3, 4, 5, 6, 6 },
+        { 5, 6, 7, 8, 8 },
+        { 4, 5, 6, 6, 6 },
     };
     const int row = std::clamp(channels - 3, 0, 5);
     return table[row][std::clamp(size, 1, 5) - 1];
@@ -244,6 +265,19 @@ int bToANodes(int size)
 // ---- the fit ----
 
 namespace {
+
+// Under an ink model the grid fits only the model's residual, on a grid of at most some 100,000
+// nodes read at the table's nodes, and in few iterations: starting from none, the residual's
+// smooth part comes first, its noise last.
+constexpr int kResidualIterations = 60;
+
+int residualGridNodes(int channels, int n)
+{
+    int r = n;
+    while (r > 3 && std::pow(double(r), double(channels)) > 1.0e5)
+        --r;
+    return r;
+}
 
 // The normal equations of the fit, applied without forming them: data rows (the patches'
 // interpolation weights) and curvature rows (second differences along each channel and mixed
@@ -275,28 +309,31 @@ public:
             m_diagonal[m_index[k]] += m_weight[k] * m_weight[k];
         const int d = grid.dims;
         const int n = grid.n;
-        parallelFor(grid.size(), m_threads, [&](size_t begin, size_t end) {
-            for (size_t node = begin; node < end; ++node) {
-                double sum = 0;
-                for (int a = 0; a < d; ++a) {
-                    const int i = int((node / grid.stride[size_t(a)]) % size_t(n));
-                    // Second differences centred at i-1, i, i+1 that touch this node.
-                    if (i - 1 >= 1 && i - 1 <= n - 2)
-                        sum += 1.0;
-                    if (i >= 1 && i <= n - 2)
-                        sum += 4.0;
-                    if (i + 1 >= 1 && i + 1 <= n - 2)
-                        sum += 1.0;
-                    for (int b = a + 1; b < d; ++b) {
-                        const int j = int((node / grid.stride[size_t(b)]) % size_t(n));
-                        const int cellsA = (i > 0) + (i < n - 1);
-                        const int cellsB = (j > 0) + (j < n - 1);
-                        sum += 2.0 * cellsA * cellsB;
+        parallelFor(
+            grid.size(), m_threads,
+            [&](size_t begin, size_t end) {
+                for (size_t node = begin; node < end; ++node) {
+                    double sum = 0;
+                    for (int a = 0; a < d; ++a) {
+                        const int i = int((node / grid.stride[size_t(a)]) % size_t(n));
+                        // Second differences centred at i-1, i, i+1 that touch this node.
+                        if (i - 1 >= 1 && i - 1 <= n - 2)
+                            sum += 1.0;
+                        if (i >= 1 && i <= n - 2)
+                            sum += 4.0;
+                        if (i + 1 >= 1 && i + 1 <= n - 2)
+                            sum += 1.0;
+                        for (int b = a + 1; b < d; ++b) {
+                            const int j = int((node / grid.stride[size_t(b)]) % size_t(n));
+                            const int cellsA = (i > 0) + (i < n - 1);
+                            const int cellsB = (j > 0) + (j < n - 1);
+                            sum += 2.0 * cellsA * cellsB;
+                        }
                     }
+                    m_diagonal[node] += m_lambda * sum;
                 }
-                m_diagonal[node] += m_lambda * sum;
-            }
-        });
+            },
+            kFitSlice);
         for (double& v : m_diagonal)
             v = v > 0 ? 1.0 / v : 1.0;
     }
@@ -320,52 +357,55 @@ public:
         const int n = g.n;
         out.assign(g.size(), Vec3 { 0, 0, 0 });
         // Curvature part, gathered per node (each thread writes its own nodes only).
-        parallelFor(g.size(), m_threads, [&](size_t begin, size_t end) {
-            for (size_t node = begin; node < end; ++node) {
-                int coord[kMaxChannels];
-                for (int a = 0; a < d; ++a)
-                    coord[a] = int((node / g.stride[size_t(a)]) % size_t(n));
-                Vec3 acc { 0, 0, 0 };
-                auto second = [&](size_t centre, size_t s, double coef) {
-                    for (int c = 0; c < 3; ++c) {
-                        const double row
-                            = v[centre - s][size_t(c)] - 2.0 * v[centre][size_t(c)] + v[centre + s][size_t(c)];
-                        acc[size_t(c)] += coef * row;
-                    }
-                };
-                for (int a = 0; a < d; ++a) {
-                    const size_t s = g.stride[size_t(a)];
-                    const int i = coord[a];
-                    if (i - 1 >= 1 && i - 1 <= n - 2)
-                        second(node - s, s, 1.0);
-                    if (i >= 1 && i <= n - 2)
-                        second(node, s, -2.0);
-                    if (i + 1 >= 1 && i + 1 <= n - 2)
-                        second(node + s, s, 1.0);
-                    for (int b = a + 1; b < d; ++b) {
-                        const size_t t = g.stride[size_t(b)];
-                        const int j = coord[b];
-                        // Cells with corner (i0, j0) containing the node; its sign in the cell's
-                        // mixed difference is + on the diagonal corners.
-                        for (int di = -1; di <= 0; ++di)
-                            for (int dj = -1; dj <= 0; ++dj) {
-                                const int i0 = i + di, j0 = j + dj;
-                                if (i0 < 0 || j0 < 0 || i0 > n - 2 || j0 > n - 2)
-                                    continue;
-                                const size_t corner = node - (di ? s : 0) - (dj ? t : 0);
-                                const double sign = (di == dj) ? 1.0 : -1.0;
-                                for (int c = 0; c < 3; ++c) {
-                                    const double row = v[corner][size_t(c)] - v[corner + s][size_t(c)]
-                                        - v[corner + t][size_t(c)] + v[corner + s + t][size_t(c)];
-                                    acc[size_t(c)] += 2.0 * sign * row;
+        parallelFor(
+            g.size(), m_threads,
+            [&](size_t begin, size_t end) {
+                for (size_t node = begin; node < end; ++node) {
+                    int coord[kMaxChannels];
+                    for (int a = 0; a < d; ++a)
+                        coord[a] = int((node / g.stride[size_t(a)]) % size_t(n));
+                    Vec3 acc { 0, 0, 0 };
+                    auto second = [&](size_t centre, size_t s, double coef) {
+                        for (int c = 0; c < 3; ++c) {
+                            const double row
+                                = v[centre - s][size_t(c)] - 2.0 * v[centre][size_t(c)] + v[centre + s][size_t(c)];
+                            acc[size_t(c)] += coef * row;
+                        }
+                    };
+                    for (int a = 0; a < d; ++a) {
+                        const size_t s = g.stride[size_t(a)];
+                        const int i = coord[a];
+                        if (i - 1 >= 1 && i - 1 <= n - 2)
+                            second(node - s, s, 1.0);
+                        if (i >= 1 && i <= n - 2)
+                            second(node, s, -2.0);
+                        if (i + 1 >= 1 && i + 1 <= n - 2)
+                            second(node + s, s, 1.0);
+                        for (int b = a + 1; b < d; ++b) {
+                            const size_t t = g.stride[size_t(b)];
+                            const int j = coord[b];
+                            // Cells with corner (i0, j0) containing the node; its sign in the cell's
+                            // mixed difference is + on the diagonal corners.
+                            for (int di = -1; di <= 0; ++di)
+                                for (int dj = -1; dj <= 0; ++dj) {
+                                    const int i0 = i + di, j0 = j + dj;
+                                    if (i0 < 0 || j0 < 0 || i0 > n - 2 || j0 > n - 2)
+                                        continue;
+                                    const size_t corner = node - (di ? s : 0) - (dj ? t : 0);
+                                    const double sign = (di == dj) ? 1.0 : -1.0;
+                                    for (int c = 0; c < 3; ++c) {
+                                        const double row = v[corner][size_t(c)] - v[corner + s][size_t(c)]
+                                            - v[corner + t][size_t(c)] + v[corner + s + t][size_t(c)];
+                                        acc[size_t(c)] += 2.0 * sign * row;
+                                    }
                                 }
-                            }
+                        }
                     }
+                    for (int c = 0; c < 3; ++c)
+                        out[node][size_t(c)] = m_lambda * acc[size_t(c)];
                 }
-                for (int c = 0; c < 3; ++c)
-                    out[node][size_t(c)] = m_lambda * acc[size_t(c)];
-            }
-        });
+            },
+            kFitSlice);
         // Data part.
         for (size_t i = 0; i + 1 < m_start.size(); ++i) {
             Vec3 f { 0, 0, 0 };
@@ -456,7 +496,7 @@ bool solve(const FitOperator& op, const std::vector<Vec3>& b, std::vector<Vec3>&
 } // namespace
 
 KLStatus fitGrid(const std::vector<Patch>& patches, int dims, int n, double smoothness, Progress& progress, double from,
-    double to, GridModel& out)
+    double to, GridModel& out, int maxIterations)
 {
     // Coarse to fine: each level starts from the one below, so the fine level needs few iterations.
     std::vector<int> levels { n };
@@ -492,7 +532,7 @@ KLStatus fitGrid(const std::vector<Patch>& patches, int dims, int n, double smoo
         const bool last = level + 1 == levels.size();
         const double a = last ? split : from + (split - from) * double(level) / double(levels.size() - 1);
         const double b = last ? to : from + (split - from) * double(level + 1) / double(levels.size() - 1);
-        const int iterations = level + 1 == levels.size() ? 300 : 400;
+        const int iterations = maxIterations > 0 ? maxIterations : level + 1 == levels.size() ? 300 : 400;
         if (!solve(op, rhs, grid.nodes, iterations, progress, a, b))
             return KL_STOPPED;
         previous = std::move(grid);
@@ -517,6 +557,10 @@ void makeRelative(std::vector<Patch>& patches, const Vec3& paperLab, cmsCIEXYZ& 
 // ---- the inversion ----
 
 namespace {
+
+constexpr double kNeutralChroma = 20.0;
+// Colour error (Lab units) below which a separation counts as reaching its colour.
+constexpr double kReachable = 0.5;
 
 double hueDistance(double a, double b)
 {
@@ -629,6 +673,12 @@ public:
         const double position = std::clamp(100.0 * lch[1] / m_extraChroma[size_t(e)], 0.0, 100.0);
         double share = ink.generated ? interpolate(ink.positions, ink.fractions, position) : position / 100.0;
         share *= 1.0 - distance / halfWidth;
+        // Neutral amount: how much of it near-neutral colours keep (all of it from chroma 20 on).
+        if (ink.generated) {
+            const double neutral = std::clamp(ink.neutralAmount, 0.0, 100.0) / 100.0;
+            const double reach = std::min(1.0, lch[1] / kNeutralChroma);
+            share *= neutral + (1.0 - neutral) * reach * reach;
+        }
         return std::clamp(share, 0.0, 1.0);
     }
 
@@ -636,6 +686,24 @@ public:
     // values, inside 0..1 and the ink limit. x holds the start and receives the result; returns the
     // colour error.
     double solve(const Vec3& target, double* x, bool separation = true) const
+    {
+        const double error = solveWith(target, x, separation, 1.0);
+        if (!separation || !m_inks || error <= kReachable)
+            return error;
+        // The wanted black (or extra ink) may keep a colour the printer can make out of reach, at the
+        // edge of the gamut: then the colour comes first.
+        std::array<double, kMaxChannels> y {};
+        std::copy(x, x + m_channels, y.begin());
+        const double relaxed = solveWith(target, y.data(), separation, 0.01);
+        if (relaxed < 0.5 * error) {
+            std::copy(y.begin(), y.begin() + m_channels, x);
+            return relaxed;
+        }
+        return error;
+    }
+
+private:
+    double solveWith(const Vec3& target, double* x, bool separation, double scale) const
     {
         const int m = m_channels;
         double upper[kMaxChannels];
@@ -651,17 +719,27 @@ public:
             penalty[3] = 400.0;
             for (int e = 0; e + 4 < m; ++e) {
                 const double share = extraTarget(e, target);
+                const ExtraInk* ink = size_t(e) < m_spec.extras.size() ? &m_spec.extras[size_t(e)] : nullptr;
                 if (share < 0) {
                     upper[4 + e] = 0.0;
-                } else {
+                } else if (ink && ink->generated && !ink->preserveGamut) {
+                    // Its curve's share at most.
                     wanted[4 + e] = share;
+                    upper[4 + e] = share;
                     penalty[4 + e] = 400.0;
+                } else {
+                    // Preserve gamut: drawn to its share, but free to go further for colours the
+                    // share cannot reach.
+                    wanted[4 + e] = share;
+                    penalty[4 + e] = ink && ink->preserveGamut ? 40.0 : 400.0;
                 }
             }
         }
         if (m_inks && m > 4 && !separation)
             for (int t = 4; t < m; ++t)
                 penalty[t] = 1.0; // a darkest neutral without needless extra ink
+        for (int t = 0; t < m; ++t)
+            penalty[t] *= scale;
         project(x, upper);
         auto cost = [&](const double* p, Vec3& f) {
             f = m_model.eval(p);
@@ -824,6 +902,56 @@ Vec3 intentTarget(int intent, const Vec3& lab, double blackL, const BuildSpec& s
     return lchToLab(lch);
 }
 
+// The B2A table of an intent on nb nodes a side, from the nodes' Lab in the version's encoding.
+void fillSeparation(const Inverter& inverter, const BuildSpec& spec, int intent, int version, int nb, int threads,
+    Progress& progress, std::atomic<size_t>& done, size_t totalWork, std::vector<cmsUInt16Number>& table)
+{
+    const int m = spec.channels;
+    const size_t nodes = size_t(nb) * size_t(nb) * size_t(nb);
+    table.assign(nodes * size_t(m), 0);
+    // Each thread takes whole L planes; rows start from the row before, so tables stay smooth.
+    parallelFor(size_t(nb), threads, [&](size_t begin, size_t end) {
+        std::array<double, kMaxChannels> rowStart {};
+        bool haveRow = false;
+        for (size_t l = begin; l < end; ++l) {
+            haveRow = false;
+            for (size_t a = 0; a < size_t(nb); ++a) {
+                if (progress.stopped())
+                    return;
+                std::array<double, kMaxChannels> x {};
+                for (size_t b = 0; b < size_t(nb); ++b) {
+                    const size_t node = (l * size_t(nb) + a) * size_t(nb) + b;
+                    const Vec3 target = intentTarget(intent, nodeLab(version, node, nb), inverter.blackL(), spec);
+                    std::array<double, kMaxChannels> y;
+                    if (b == 0)
+                        y = haveRow ? rowStart : inverter.start(target);
+                    else
+                        y = x;
+                    double error = inverter.solve(target, y.data());
+                    if (error > 1.0) {
+                        std::array<double, kMaxChannels> z = inverter.start(target);
+                        const double other = inverter.solve(target, z.data());
+                        if (other < error - 1e-6) {
+                            y = z;
+                            error = other;
+                        }
+                    }
+                    x = y;
+                    if (b == 0) {
+                        rowStart = y;
+                        haveRow = true;
+                    }
+                    for (int t = 0; t < m; ++t)
+                        table[node * size_t(m) + size_t(t)]
+                            = cmsUInt16Number(std::lround(clamp01(x[size_t(t)]) * 65535.0));
+                }
+                const size_t now = done.fetch_add(size_t(nb)) + size_t(nb);
+                progress.report(20.0 + 70.0 * double(now) / double(totalWork));
+            }
+        }
+    });
+}
+
 } // namespace
 
 // ---- the profile ----
@@ -922,48 +1050,7 @@ KLStatus buildProfile(
     const size_t totalWork = nodes * 3;
     for (int intent = 0; intent < 3; ++intent) {
         std::vector<cmsUInt16Number>& table = bToA[size_t(intent)];
-        table.assign(nodes * size_t(m), 0);
-        // Each thread takes whole L planes; rows start from the row before, so tables stay smooth.
-        parallelFor(size_t(nb), threads, [&](size_t begin, size_t end) {
-            std::array<double, kMaxChannels> rowStart {};
-            bool haveRow = false;
-            for (size_t l = begin; l < end; ++l) {
-                haveRow = false;
-                for (size_t a = 0; a < size_t(nb); ++a) {
-                    if (progress.stopped())
-                        return;
-                    std::array<double, kMaxChannels> x {};
-                    for (size_t b = 0; b < size_t(nb); ++b) {
-                        const size_t node = (l * size_t(nb) + a) * size_t(nb) + b;
-                        const Vec3 target = intentTarget(intent, nodeLab(version, node, nb), inverter.blackL(), spec);
-                        std::array<double, kMaxChannels> y;
-                        if (b == 0)
-                            y = haveRow ? rowStart : inverter.start(target);
-                        else
-                            y = x;
-                        double error = inverter.solve(target, y.data());
-                        if (error > 1.0) {
-                            std::array<double, kMaxChannels> z = inverter.start(target);
-                            const double other = inverter.solve(target, z.data());
-                            if (other < error - 1e-6) {
-                                y = z;
-                                error = other;
-                            }
-                        }
-                        x = y;
-                        if (b == 0) {
-                            rowStart = y;
-                            haveRow = true;
-                        }
-                        for (int t = 0; t < m; ++t)
-                            table[node * size_t(m) + size_t(t)]
-                                = cmsUInt16Number(std::lround(clamp01(x[size_t(t)]) * 65535.0));
-                    }
-                    const size_t now = done.fetch_add(size_t(nb)) + size_t(nb);
-                    progress.report(20.0 + 70.0 * double(now) / double(totalWork));
-                }
-            }
-        });
+        fillSeparation(inverter, spec, intent, version, nb, threads, progress, done, totalWork, table);
         if (progress.stopped())
             return KL_STOPPED;
     }
@@ -1107,21 +1194,130 @@ KLStatus buildFromPatches(
                 model.nodes[i][size_t(c)] += residual.nodes[i][size_t(c)];
     } else {
         std::vector<std::vector<double>> shapers = rampShapers(patches, rgb);
-        if (!shapers.empty()) {
-            GridModel shaping;
-            shaping.dims = m;
-            shaping.shapers = shapers;
+        GridModel shaping;
+        shaping.dims = m;
+        shaping.shapers = shapers;
+        // Inks: the ink model carries the printer, read at the table's nodes; the grid fit takes
+        // what that table leaves.
+        InkModel ink;
+        const bool modelled = !rgb && ink.fit(patches, m);
+        if (modelled) {
+            model.resize(m, n);
+            model.shapers = shapers;
+            parallelFor(
+                model.size(), threadCount(spec.threads),
+                [&](size_t begin, size_t end) {
+                    double x[kMaxChannels], device[kMaxChannels];
+                    for (size_t node = begin; node < end; ++node) {
+                        model.position(node, x);
+                        for (int t = 0; t < m; ++t)
+                            device[t] = model.shapers.empty() ? x[t] : model.unshape(t, x[t]);
+                        model.nodes[node] = ink.eval(device);
+                    }
+                },
+                kSampleSlice);
+            for (Patch& p : patches) {
+                const Vec3 predicted = model.eval(p.device.data());
+                for (int c = 0; c < 3; ++c)
+                    p.lab[size_t(c)] -= predicted[size_t(c)];
+            }
+        }
+        if (!shapers.empty())
             for (Patch& p : patches)
                 for (int t = 0; t < m; ++t)
                     p.device[size_t(t)] = shaping.shape(t, p.device[size_t(t)]);
+        if (progress.stopped())
+            return KL_STOPPED;
+        progress.report(5);
+        const int residualNodes = modelled ? residualGridNodes(m, n) : n;
+        GridModel fitted;
+        const KLStatus status = fitGrid(
+            patches, m, residualNodes, spec.smoothness, progress, 5, 20, fitted, modelled ? kResidualIterations : 0);
+        if (status != KL_SUCCESS)
+            return status;
+        if (!modelled) {
+            model = std::move(fitted);
+            model.shapers = std::move(shapers);
+        } else if (residualNodes == n) {
+            for (size_t node = 0; node < model.size(); ++node)
+                for (int c = 0; c < 3; ++c)
+                    model.nodes[node][size_t(c)] += fitted.nodes[node][size_t(c)];
+        } else {
+            parallelFor(
+                model.size(), threadCount(spec.threads),
+                [&](size_t begin, size_t end) {
+                    double x[kMaxChannels];
+                    for (size_t node = begin; node < end; ++node) {
+                        model.position(node, x);
+                        const Vec3 r = fitted.eval(x);
+                        for (int c = 0; c < 3; ++c)
+                            model.nodes[node][size_t(c)] += r[size_t(c)];
+                    }
+                },
+                kSampleSlice);
         }
-        const KLStatus fitted = fitGrid(patches, m, n, spec.smoothness, progress, 5, 20, model);
-        if (fitted != KL_SUCCESS)
-            return fitted;
-        model.shapers = std::move(shapers);
     }
     progress.report(20);
     return buildProfile(spec, model, paperXYZ, progress, out);
+}
+
+KLStatus separationTable(
+    const BuildSpec& spec, const GridModel& model, int nb, Progress& progress, std::vector<cmsUInt16Number>& table)
+{
+    const Inverter inverter(spec, model);
+    std::atomic<size_t> done { 0 };
+    const size_t nodes = size_t(nb) * size_t(nb) * size_t(nb);
+    fillSeparation(
+        inverter, spec, 1, spec.version == 2 ? 2 : 4, nb, threadCount(spec.threads), progress, done, nodes, table);
+    return progress.stopped() ? KL_STOPPED : KL_SUCCESS;
+}
+
+KLStatus buildMerged(const BuildSpec& spec, std::vector<Patch> embedded, const std::vector<Patch>& fresh,
+    const Prior& prior, Progress& progress, cmsHPROFILE& out)
+{
+    const int m = spec.channels;
+    const Vec3 d50 = iccD50();
+    const Vec3 paper = labToXyz(prior.paperLab, d50);
+    // The source's absolute colour of a device point.
+    auto source = [&](const std::vector<double>& device) {
+        Vec3 xyz = labToXyz(prior.model.eval(device.data()), d50);
+        for (int c = 0; c < 3; ++c)
+            xyz[size_t(c)] *= paper[size_t(c)] / d50[size_t(c)];
+        return xyzToLab(xyz, d50);
+    };
+    std::vector<Patch> change = fresh;
+    for (Patch& p : change) {
+        const Vec3 before = source(p.device);
+        for (int c = 0; c < 3; ++c)
+            p.lab[size_t(c)] -= before[size_t(c)];
+    }
+    GridModel shift;
+    const KLStatus fitted = fitGrid(change, m, residualGridNodes(m, std::min(aToBNodes(m, 1), 9)),
+        std::max(spec.smoothness, 75.0), progress, 0, 5, shift);
+    if (fitted != KL_SUCCESS)
+        return fitted;
+    auto same = [m](const Patch& a, const Patch& b) {
+        for (int t = 0; t < m; ++t)
+            if (std::fabs(a.device[size_t(t)] - b.device[size_t(t)]) > 1e-6)
+                return false;
+        return true;
+    };
+    std::vector<bool> used(fresh.size(), false);
+    for (Patch& p : embedded) {
+        const auto match = std::find_if(fresh.begin(), fresh.end(), [&](const Patch& f) { return same(f, p); });
+        if (match != fresh.end()) {
+            p.lab = match->lab;
+            used[size_t(match - fresh.begin())] = true;
+            continue;
+        }
+        const Vec3 moved = shift.eval(p.device.data());
+        for (int c = 0; c < 3; ++c)
+            p.lab[size_t(c)] += moved[size_t(c)];
+    }
+    for (size_t i = 0; i < fresh.size(); ++i)
+        if (!used[i])
+            embedded.push_back(fresh[i]);
+    return buildFromPatches(spec, std::move(embedded), nullptr, progress, out);
 }
 
 } // namespace kaleon::printer

@@ -35,6 +35,8 @@ struct GridModel {
     void resize(int dimensions, int perAxis);
     // The shaped value of device value v of channel t.
     double shape(int t, double v) const;
+    // The device value whose shaped value is s.
+    double unshape(int t, double s) const;
     size_t size() const { return nodes.size(); }
     // The nodes and weights of a device point; at most 2^(dims-3) * 4 (4 for three channels).
     int weights(const double* x, size_t* index, double* weight) const;
@@ -89,9 +91,10 @@ int aToBNodes(int channels, int size);
 int bToANodes(int size);
 
 // Fits Lab = F(device) on a grid of n nodes per axis. The patches' Lab are the values fitted;
-// progress runs from `from` to `to` percent. KL_STOPPED when stopped.
+// progress runs from `from` to `to` percent; maxIterations per level, 0 for the default. KL_STOPPED
+// when stopped.
 KLStatus fitGrid(const std::vector<Patch>& patches, int dims, int n, double smoothness, Progress& progress, double from,
-    double to, GridModel& out);
+    double to, GridModel& out, int maxIterations = 0);
 
 // The paper's Lab: the mean of the patches without ink (RGB all full), else the fit's value there.
 // Turns every patch's Lab media-relative (the paper becomes L 100, a = b = 0); paperXYZ gets the
@@ -103,6 +106,11 @@ void makeRelative(std::vector<Patch>& patches, const Vec3& paperLab, cmsCIEXYZ& 
 KLStatus buildProfile(
     const BuildSpec& spec, const GridModel& model, const cmsCIEXYZ& paperXYZ, Progress& progress, cmsHPROFILE& profile);
 
+// The colorimetric Lab -> device table (nb nodes a side, the version's Lab encoding) of a
+// media-relative forward grid, with the spec's separation.
+KLStatus separationTable(
+    const BuildSpec& spec, const GridModel& model, int nb, Progress& progress, std::vector<cmsUInt16Number>& table);
+
 // A prior printer for an optimisation: its media-relative grid and its paper (absolute Lab).
 struct Prior {
     GridModel model;
@@ -113,6 +121,13 @@ struct Prior {
 // field instead of being fitted alone; patches without a paper patch keep the prior's paper.
 KLStatus buildFromPatches(
     const BuildSpec& spec, std::vector<Patch> patches, const Prior* prior, Progress& progress, cmsHPROFILE& out);
+
+// An optimisation from the measurement set embedded in the source: the embedded patches are moved
+// by the smooth change between the source's table and the new measurements, a new measurement
+// replaces the embedded one of the same device values, the others join, and the merged set is built
+// afresh. All patches absolute.
+KLStatus buildMerged(const BuildSpec& spec, std::vector<Patch> embedded, const std::vector<Patch>& fresh,
+    const Prior& prior, Progress& progress, cmsHPROFILE& out);
 
 } // namespace kaleon::printer
 

@@ -420,6 +420,29 @@ TEST_F(ImageEngineTest, CmykPlusNProfilesFollowTheIccRules)
             EXPECT_LT(deltaE00(lab, { want[0], want[1], want[2] }), 1.0)
                 << "solid " << ink << ": " << lab.L << " " << lab.a << " " << lab.b;
         }
+        // Lab -> inks separates with the extra inks: each solid's own colour takes mostly its ink,
+        // a grey none of them.
+        cmsHTRANSFORM separate = cmsCreateTransform(
+            labProfile, TYPE_Lab_DBL, p, inkFormat(inks), INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOOPTIMIZE);
+        ASSERT_TRUE(separate);
+        for (int ink = 4; ink < inks; ++ink) {
+            std::fill(device, device + 8, 0.0);
+            device[ink] = 100;
+            cmsDoTransform(relative, device, &lab, 1);
+            double back[8] = { 0 };
+            cmsDoTransform(separate, &lab, back, 1);
+            EXPECT_GT(back[ink], 60.0) << "extra ink " << ink - 4 << " at its own solid";
+            cmsCIELab again;
+            cmsDoTransform(relative, back, &again, 1);
+            // A solid is a corner of the gamut, between the Lab table's nodes.
+            EXPECT_LT(deltaE00(again, lab), 3.0) << "extra ink " << ink - 4 << " round trip";
+        }
+        const cmsCIELab neutral { 60, 0, 0 };
+        double greyInks[8] = { 0 };
+        cmsDoTransform(separate, &neutral, greyInks, 1);
+        for (int ink = 4; ink < inks; ++ink)
+            EXPECT_LT(greyInks[ink], 1.0) << "extra ink " << ink - 4 << " in a grey";
+        cmsDeleteTransform(separate);
         cmsDeleteTransform(absolute);
         cmsDeleteTransform(relative);
 

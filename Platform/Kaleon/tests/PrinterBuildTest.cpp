@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -205,9 +206,10 @@ TEST_F(PrinterBuildTest, CmykFromAForeignPrinterPredictsHeldOutPatches)
     RecordProperty("build_seconds", std::to_string(seconds));
     std::printf("CMYK held out: mean %.3f max %.3f dE00 (%zu training patches, %.2f s)\n", e.mean, e.max, train.size(),
         seconds);
-    // Short of the wanted 0.2 / 2.0: the worst patches are the darkest overprints.
-    EXPECT_LE(e.mean, 0.3);
-    EXPECT_LE(e.max, 4.5);
+    // This smaller chart comes near the wanted 0.2 / 2.0 (the benchmark's sets reach them); the
+    // worst patches are the darkest overprints.
+    EXPECT_LE(e.mean, 0.25);
+    EXPECT_LE(e.max, 2.5);
     EXPECT_EQ(iccStructureProblem(out), "");
 }
 
@@ -477,7 +479,7 @@ TEST_F(PrinterBuildTest, SeparationKeepsTheInkLimitAndTheBlackCurve)
     cmsDeleteTransform(toLab);
     cmsCloseProfile(lab);
     cmsCloseProfile(printer);
-    for (double l = darkestLab.L + 2; l <= 96; l += 6.25) {
+    for (double l = darkestLab.L + 0.5; l <= 96; l += 3.125) {
         const std::vector<double> device = separate(out, 1, { l, 0, 0 });
         const double grey = 100.0 * (100.0 - l) / (100.0 - darkestLab.L);
         double wanted = 0;
@@ -520,9 +522,8 @@ TEST_F(PrinterBuildTest, RoundTripOfHeldOutPatchesThroughTheTables)
     }
     mean /= count;
     std::printf("round trip Lab -> B2A1 -> A2B1: mean %.3f max %.3f dE00\n", mean, worst);
-    // The wanted worst case is 2.0; the darkest corners of the table still reach 2.5.
     EXPECT_LE(mean, 0.5);
-    EXPECT_LE(worst, 3.0);
+    EXPECT_LE(worst, 2.0);
     cmsDeleteTransform(toDevice);
     cmsDeleteTransform(toLab);
     cmsCloseProfile(lab);
@@ -541,10 +542,9 @@ TEST_F(PrinterBuildTest, ExtraInksPredictHeldOutPatches)
         ASSERT_EQ(build(enginePatches(train, space), out, params.get()).status, KL_SUCCESS);
         const Errors e = heldOutError(out, test);
         std::printf("%d inks held out: mean %.3f max %.3f dE00\n", 4 + extras, e.mean, e.max);
-        // Far from the wanted 0.2 / 2.0 with eight inks: a grid of four nodes a side is too coarse
-        // for this printer without a model under it.
-        EXPECT_LE(e.mean, extras == 1 ? 0.5 : 2.0);
-        EXPECT_LE(e.max, extras == 1 ? 5.0 : 15.0);
+        // Eight inks on five nodes a side stay a little above the wanted 0.2 mean.
+        EXPECT_LE(e.mean, extras == 1 ? 0.25 : 0.3);
+        EXPECT_LE(e.max, extras == 1 ? 1.0 : 2.0);
     }
 }
 
@@ -777,3 +777,448 @@ TEST_F(PrinterBuildTest, OptimisationFollowsTheChangedPrinterAndStops)
 }
 
 } // namespace
+
+namespace {
+
+// The type and grid of a profile's table tag, read from its bytes: lut8/lut16 keep the grid at byte
+// 10, mAB/mBA in their colour table (16 grid bytes at the table's offset, word 24 of the tag).
+struct TableShape {
+    std::string type;
+    int grid = 0;
+};
+
+TableShape tableShape(const std::string& profile, cmsTagSignature tag)
+{
+    TableShape shape;
+    cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
+    if (!p)
+        return shape;
+    const cmsUInt32Number size = cmsReadRawTag(p, tag, nullptr, 0);
+    std::vector<unsigned char> raw(size);
+    if (size >= 32 && cmsReadRawTag(p, tag, raw.data(), size) == size) {
+        shape.type.assign(raw.begin(), raw.begin() + 4);
+        if (shape.type == "mft1" || shape.type == "mft2") {
+            shape.grid = raw[10];
+        } else {
+            const size_t clut = (size_t(raw[24]) << 24) | (size_t(raw[25]) << 16) | (size_t(raw[26]) << 8) | raw[27];
+            if (clut > 0 && clut + 16 <= raw.size())
+                shape.grid = raw[clut];
+        }
+    }
+    cmsCloseProfile(p);
+    return shape;
+}
+
+// Relative colorimetric device -> Lab of a few device points through a profile.
+std::vector<cmsCIELab> forwardColours(const std::string& profile, const std::vector<std::vector<double>>& devices)
+{
+    std::vector<cmsCIELab> out;
+    cmsHPROFILE p = cmsOpenProfileFromFile(profile.c_str(), "r");
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t = p ? cmsCreateTransform(p, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC,
+                          cmsFLAGS_NOCACHE | cmsFLAGS_NOOPTIMIZE)
+                        : nullptr;
+    for (const std::vector<double>& d : devices) {
+        cmsCIELab l { -1, 0, 0 };
+        if (t)
+            cmsDoTransform(t, d.data(), &l, 1);
+        out.push_back(l);
+    }
+    if (t)
+        cmsDeleteTransform(t);
+    cmsCloseProfile(lab);
+    if (p)
+        cmsCloseProfile(p);
+    return out;
+}
+
+double largestDifference(const std::vector<cmsCIELab>& a, const std::vector<cmsCIELab>& b)
+{
+    double worst = 0;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+        worst = std::max(worst, cmsCIE2000DeltaE(&a[i], &b[i], 1, 1, 1));
+    return worst;
+}
+
+// Reflectance spectra (36 samples, 380..730 nm) of CMYK inks overprinting, for builds that read
+// spectral measurements.
+std::vector<double> cmykSpectrum(const std::vector<double>& percent)
+{
+    std::vector<double> r(36, 0.88);
+    for (int i = 0; i < 36; ++i) {
+        const double nm = 380.0 + 10.0 * i;
+        auto edge = [&](double at, double width) { return 1.0 / (1.0 + std::exp(-(nm - at) / width)); };
+        const double inks[4] = { 0.05 + 0.85 * (1 - edge(590, 18)), 0.05 + 0.85 * std::fabs(2 * edge(530, 15) - 1),
+            0.04 + 0.86 * edge(495, 12), 0.03 };
+        for (int k = 0; k < 4; ++k) {
+            const double a = std::clamp(percent[size_t(k)] / 100.0, 0.0, 1.0);
+            r[size_t(i)] *= 1 - a + a * inks[k];
+        }
+    }
+    return r;
+}
+
+} // namespace
+
+TEST_F(PrinterBuildTest, ParametersAreHonoured)
+{
+    if (!foreignCmykProfile())
+        GTEST_SKIP() << "no CMYK profile of Ghostscript installed";
+    const Patches p = enginePatches(foreignSet().train, kZVColorSpaceCMYK);
+    // Versions and bit depths: the table types, and both versions measure the same (each writes
+    // its own Lab encoding).
+    struct Format {
+        int version, bits;
+        const char *aToB, *bToA;
+    };
+    const Format formats[] = {
+        { 2, 16, "mft2", "mft2" },
+        { 4, 16, "mAB ", "mBA " },
+        { 2, 8, "mft1", "mft1" },
+        { 4, 8, "mAB ", "mBA " },
+    };
+    Errors heldOut[4];
+    for (int i = 0; i < 4; ++i) {
+        const Format& f = formats[i];
+        SCOPED_TRACE("version " + std::to_string(f.version) + ", " + std::to_string(f.bits) + " bits");
+        Params params = makeParams(kZVColorSpaceCMYK, f.version, 2, 400);
+        ZVProfilePrinterParamsSetTableBitDepth(params.get(), f.bits, nullptr);
+        const std::string out = path(("format" + std::to_string(i) + ".icc").c_str());
+        ASSERT_EQ(build(p, out, params.get()).status, KL_SUCCESS);
+        EXPECT_EQ(tableShape(out, cmsSigAToB0Tag).type, f.aToB);
+        EXPECT_EQ(tableShape(out, cmsSigBToA1Tag).type, f.bToA);
+        heldOut[i] = heldOutError(out, foreignSet().test);
+    }
+    EXPECT_NEAR(heldOut[0].mean, heldOut[1].mean, 0.02);
+    EXPECT_LT(heldOut[1].mean, 0.3);
+    // Eight bits cost some precision (lut8 also quantises its input curves), a wrong encoding far
+    // more.
+    EXPECT_LT(heldOut[2].mean, 0.8);
+    EXPECT_LT(heldOut[3].mean, 0.8);
+
+    // Table sizes: the grids of the documented table, growing.
+    struct Size {
+        int size, aToBGrid, bToAGrid;
+    };
+    const Size sizes[] = { { 1, 9, 9 }, { 2, 13, 17 }, { 3, 17, 25 }, { 4, 21, 33 }, { 5, 25, 41 } };
+    for (const Size& s : sizes) {
+        SCOPED_TRACE("size " + std::to_string(s.size));
+        Params params = makeParams(kZVColorSpaceCMYK, 4, s.size, 400);
+        ZVProfilePrinterParamsSetTableSizeBToAWithEnum(params.get(), s.size, nullptr);
+        const std::string out = path(("size" + std::to_string(s.size) + ".icc").c_str());
+        ASSERT_EQ(build(p, out, params.get()).status, KL_SUCCESS);
+        EXPECT_EQ(tableShape(out, cmsSigAToB0Tag).grid, s.aToBGrid);
+        EXPECT_EQ(tableShape(out, cmsSigBToA0Tag).grid, s.bToAGrid);
+    }
+
+    // Spectra under D65: Bradford and CAT02 give other colours and each its own 'chad' (taking D65
+    // to D50); Lab measurements are D50 whatever the illuminant.
+    Patches spectra;
+    for (const LabPatch& patch : foreignSet().train) {
+        spectra.targets.push_back(makeColor(patch.device, kZVColorSpaceCMYK));
+        spectra.measured.push_back(makeColor(cmykSpectrum(patch.device), kZVColorSpaceSpectral));
+    }
+    const std::vector<std::vector<double>> probes = { { 100, 0, 0, 0 }, { 0, 100, 0, 0 }, { 0, 0, 100, 0 },
+        { 60, 60, 0, 0 }, { 0, 70, 70, 0 }, { 30, 20, 20, 0 } };
+    struct Adaptation {
+        bool spectral;
+        ZVIlluminantType illuminant;
+        int method;
+    };
+    const Adaptation adaptations[] = {
+        { true, kZVIlluminantD65, kZVAdaptationBradford },
+        { true, kZVIlluminantD65, kZVAdaptationCAT02 },
+        { false, kZVIlluminantD65, kZVAdaptationBradford },
+        { false, kZVIlluminantD50, kZVAdaptationBradford },
+    };
+    std::vector<std::vector<cmsCIELab>> colours;
+    std::vector<std::array<double, 9>> chads;
+    for (const Adaptation& a : adaptations) {
+        SCOPED_TRACE(std::to_string(a.spectral) + " " + std::to_string(a.illuminant) + " " + std::to_string(a.method));
+        Params params = makeParams(kZVColorSpaceCMYK, 4, 1, 400);
+        KLStatus st = -1;
+        // The environment takes the illuminant over.
+        ZVViewingEnvironmentRef env
+            = ZVViewingEnvironmentCreateWithIlluminant(ZVIlluminantCreateForStandard(a.illuminant, &st), &st);
+        ZVProfilePrinterParamsSetViewIlluminant(params.get(), env, &st);
+        ZVViewingEnvironmentRelease(env);
+        ZVProfilePrinterParamsSetChromaticAdaptation(params.get(), a.method, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        const std::string out = path(("adapted" + std::to_string(colours.size()) + ".icc").c_str());
+        ASSERT_EQ(build(a.spectral ? spectra : p, out, params.get()).status, KL_SUCCESS);
+        colours.push_back(forwardColours(out, probes));
+        cmsHPROFILE profile = cmsOpenProfileFromFile(out.c_str(), "r");
+        ASSERT_TRUE(profile);
+        const auto* chad = static_cast<const cmsFloat64Number*>(cmsReadTag(profile, cmsSigChromaticAdaptationTag));
+        ASSERT_TRUE(chad);
+        std::array<double, 9> m {};
+        std::copy(chad, chad + 9, m.begin());
+        chads.push_back(m);
+        cmsCloseProfile(profile);
+        if (a.illuminant == kZVIlluminantD65) {
+            // D65 white through 'chad' lands on D50.
+            const double d65[3] = { 0.9504, 1.0, 1.0888 };
+            const cmsCIEXYZ* d50 = cmsD50_XYZ();
+            const double want[3] = { d50->X, d50->Y, d50->Z };
+            for (int r = 0; r < 3; ++r)
+                EXPECT_NEAR(m[size_t(3 * r)] * d65[0] + m[size_t(3 * r + 1)] * d65[1] + m[size_t(3 * r + 2)] * d65[2],
+                    want[r], 2e-3);
+        }
+    }
+    EXPECT_GT(largestDifference(colours[0], colours[1]), 0.2);
+    EXPECT_NE(chads[0], chads[1]);
+    EXPECT_LT(largestDifference(colours[2], colours[3]), 1e-6);
+
+    // Smoothness on a noisy set: 100 fits the noise less than 0 (higher training error) and
+    // predicts better.
+    std::vector<LabPatch> train, test;
+    split(printThroughProfile(foreignCmykProfile(), chartDevices(8, kZVColorSpaceCMYK, 400), 1.0, 21), train, test);
+    const Patches noisy = enginePatches(train, kZVColorSpaceCMYK);
+    Errors training[2], predicted[2];
+    for (int i = 0; i < 2; ++i) {
+        Params params = makeParams(kZVColorSpaceCMYK, 4, 2, 400);
+        ZVProfilePrinterParamsSetSmoothness(params.get(), i == 0 ? 0.0 : 100.0, nullptr);
+        const std::string out = path(i == 0 ? "rough.icc" : "smooth.icc");
+        ASSERT_EQ(build(noisy, out, params.get()).status, KL_SUCCESS);
+        training[i] = heldOutError(out, train);
+        predicted[i] = heldOutError(out, test);
+    }
+    std::printf("smoothness 0: training %.3f, held out %.3f; 100: training %.3f, held out %.3f dE00\n",
+        training[0].mean, predicted[0].mean, training[1].mean, predicted[1].mean);
+    EXPECT_GT(training[1].mean, training[0].mean);
+    EXPECT_LT(predicted[1].mean, predicted[0].mean);
+}
+
+TEST_F(PrinterBuildTest, OptimisationMergesTheSelectedEmbeddedSet)
+{
+    const char* printer = foreignCmykProfile();
+    if (!printer)
+        GTEST_SKIP() << "no CMYK profile of Ghostscript installed";
+    // The source's document: its targets, the true measurements as M2 and those of another printer
+    // (yellower) as M0, and its parameters.
+    const std::vector<LabPatch>& train = foreignSet().train;
+    Params params = makeParams(kZVColorSpaceCMYK, 4, 2, 400);
+    KLStatus st = -1;
+    ZVProfilePrinterParamsSetEnableCxfData(params.get(), true, &st);
+    ZVStreamHandle stream = ZVCxf3OpenStream(&st);
+    ASSERT_TRUE(stream);
+    const Patches truth = enginePatches(train, kZVColorSpaceCMYK);
+    std::vector<LabPatch> other = train;
+    for (LabPatch& patch : other)
+        patch.lab.b += 6.0;
+    const Patches wrong = enginePatches(other, kZVColorSpaceCMYK);
+    String target(ZVUniStringCreate("Target"));
+    const std::vector<ZVColorRef> targets = truth.targetRefs();
+    ASSERT_TRUE(ZVCxf3AddColors(stream, target.get(), targets.data(), targets.size(), nullptr, nullptr, &st));
+    for (const auto& [name, set] : { std::pair<const char*, const Patches*> { "M2", &truth }, { "M0", &wrong } }) {
+        String id(ZVUniStringCreate((std::string(name) + "_Measurement").c_str()));
+        String spec(ZVUniStringCreate((std::string(name) + "_Measurement_spec").c_str()));
+        ZVCxf3AddMeasurementCondition(stream, spec.get(), &st);
+        const std::vector<ZVColorRef> colours = set->measuredRefs();
+        ASSERT_TRUE(ZVCxf3AddMeasuredColors(stream, id.get(), spec.get(), colours.data(), colours.size(), nullptr, &st))
+            << st;
+    }
+    ZVCxf3AddProfileParams(stream, ZVProfileParamsFromPrinter(params.get()), &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    const std::string source = path("documented.icc");
+    String from(ZVUniStringCreate(source.c_str()));
+    {
+        const std::vector<ZVColorRef> m = truth.measuredRefs();
+        ZVDeviceProfileRelease(ZVCxf3CreateProfileAdv(
+            stream, targets.data(), m.data(), from.get(), int(targets.size()), params.get(), nullptr, nullptr, &st));
+        ASSERT_EQ(st, KL_SUCCESS);
+    }
+    ZVCxf3CloseStream(stream, &st);
+    String document(ZVProfileGetCxfDataBuffer(from.get(), &st));
+    ASSERT_TRUE(document);
+
+    // The printer changed; a third of the chart measured again.
+    const auto gain = [](double v) { return v + 0.12 * v * (1 - v); };
+    std::vector<LabPatch> again, test;
+    split(printThroughProfile(printer, chartDevices(8, kZVColorSpaceCMYK, 400), 0.1, 9, gain), again, test);
+    std::vector<LabPatch> fewer;
+    for (size_t i = 0; i < again.size(); i += 3)
+        fewer.push_back(again[i]);
+    const Patches p = enginePatches(fewer, kZVColorSpaceCMYK);
+    const std::vector<ZVColorRef> t = p.targetRefs(), m = p.measuredRefs();
+    Params caller = makeParams(kZVColorSpaceUnset, 4, 2, 0);
+    ZVProfilePrinterParamsSetEnableCxfData(caller.get(), true, &st);
+    ZVNameValueMapRef names = ZVNameValueMapCreate(&st);
+    for (const char* mode : { "M0", "M1", "M2" }) {
+        const std::string key = std::string(mode) + "Measurements";
+        const std::string value = std::string(mode) + "_Measurement";
+        String k(ZVUniStringCreate((key + "ObjectType").c_str())), v(ZVUniStringCreate(value.c_str()));
+        String ks(ZVUniStringCreate((key + "SpecObjectType").c_str())),
+            vs(ZVUniStringCreate((value + "_spec").c_str()));
+        ZVNameValueMapAddValue(names, k.get(), v.get(), &st);
+        ZVNameValueMapAddValue(names, ks.get(), vs.get(), &st);
+    }
+    // Which set is merged: M2 (the source's own), M0 (another printer's), M1 (not in the document:
+    // the residual correction), none selected (the same).
+    struct Case {
+        const char* mode;
+        double error = 0;
+    };
+    Case cases[] = { { "M2" }, { "M0" }, { "M1" }, { nullptr } };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.mode ? c.mode : "none");
+        ZVCxf3ProcessFileParamsRef process = ZVCxf3ProcessFileParamsCreate(&st);
+        ZVCxf3ProcessFileParamsSetColorGroupNames(process, names, &st);
+        if (c.mode) {
+            String group(ZVUniStringCreate((std::string(c.mode) + "MeasurementsObjectType").c_str()));
+            String spec(ZVUniStringCreate((std::string(c.mode) + "MeasurementsSpecObjectType").c_str()));
+            ZVCxf3ProcessFileParamsSetSelectedColorGroupName(process, group.get(), &st);
+            ZVCxf3ProcessFileParamsSetSelectedColorSpecName(process, spec.get(), &st);
+        }
+        const std::string optimised = path((std::string("merged-") + (c.mode ? c.mode : "none") + ".icc").c_str());
+        String to(ZVUniStringCreate(optimised.c_str()));
+        ZVDeviceProfileRef made = ZVProfileCreateOptimizedAdv(
+            from.get(), t.data(), m.data(), to.get(), int(t.size()), caller.get(), nullptr, nullptr, process, &st);
+        ZVCxf3ProcessFileParamsRelease(process);
+        ASSERT_EQ(st, KL_SUCCESS);
+        ASSERT_TRUE(made);
+        ZVDeviceProfileRelease(made);
+        c.error = heldOutError(optimised, test).mean;
+        EXPECT_EQ(iccStructureProblem(optimised), "");
+        // The source's document goes on.
+        String carried(ZVProfileGetCxfDataBuffer(to.get(), &st));
+        ASSERT_TRUE(carried);
+        EXPECT_STREQ(ZVUniStringToUtf8(carried.get()), ZVUniStringToUtf8(document.get()));
+    }
+    ZVNameValueMapRelease(names);
+    const double before = heldOutError(source, test).mean;
+    std::printf("merged optimisation: source %.3f; M2 %.3f, M0 %.3f, M1 %.3f, none %.3f dE00\n", before, cases[0].error,
+        cases[1].error, cases[2].error, cases[3].error);
+    EXPECT_LE(cases[0].error, 0.5 * before);
+    EXPECT_GT(cases[1].error, cases[0].error + 0.5);
+    EXPECT_LE(cases[2].error, 0.5 * before);
+    EXPECT_DOUBLE_EQ(cases[2].error, cases[3].error);
+}
+
+TEST_F(PrinterBuildTest, ExtraInkFollowsItsGeneration)
+{
+    // One extra ink (orange) with a curve up to 60 % at the solid's chroma.
+    std::vector<LabPatch> patches = inkChart(1, 700, 320, 13);
+    const Patches p = enginePatches(patches, kZVColorSpace5Color);
+    const double fractions[] = { 0.0, 0.6 }, positions[] = { 0.0, 100.0 };
+    cmsCIELab solid {};
+    double solidChroma = 0, hue = 0;
+    // At the solid's hue (media-relative, as the tables see it), a fraction of its chroma, lightness
+    // between paper and solid.
+    auto atHue = [&](double share, double angle = 0.0) {
+        const double c = share * solidChroma;
+        return cmsCIELab { 100.0 + share * (solid.L - 100.0), c * std::cos(hue + angle), c * std::sin(hue + angle) };
+    };
+    struct Case {
+        double neutralAmount;
+        bool preserveGamut;
+        const char* name;
+    };
+    const Case cases[] = { { 100, false, "plain" }, { 0, false, "no neutral" }, { 100, true, "preserve" } };
+    std::vector<std::string> files;
+    for (const Case& c : cases) {
+        Params params = inkParams(1, 1, 320);
+        // Fine Lab steps, so colours between the nodes read close to the nodes' own separation.
+        ZVProfilePrinterParamsSetTableSizeBToAWithEnum(params.get(), 4, nullptr);
+        KLStatus st = -1;
+        ZVInkGenerationRef generation
+            = ZVInkGenerationCreate(c.neutralAmount, 50, c.preserveGamut, fractions, positions, 2, &st);
+        ZVProfilePrinterParamsSetExtraColorInkGeneration(params.get(), generation, 1, &st);
+        ZVInkGenerationRelease(generation);
+        ASSERT_EQ(st, KL_SUCCESS);
+        files.push_back(path((std::string("extra-") + c.name + ".icc").c_str()));
+        ASSERT_EQ(build(p, files.back(), params.get()).status, KL_SUCCESS) << c.name;
+    }
+    {
+        cmsHPROFILE profile = cmsOpenProfileFromFile(files[0].c_str(), "r");
+        cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+        const cmsUInt32Number format
+            = cmsUInt32Number(FLOAT_SH(1) | COLORSPACE_SH(PT_MCH5) | CHANNELS_SH(5) | BYTES_SH(0));
+        cmsHTRANSFORM toLab
+            = cmsCreateTransform(profile, format, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+        ASSERT_TRUE(toLab);
+        const double full[5] = { 0, 0, 0, 0, 100 };
+        cmsDoTransform(toLab, full, &solid, 1);
+        cmsDeleteTransform(toLab);
+        cmsCloseProfile(lab);
+        cmsCloseProfile(profile);
+        solidChroma = std::hypot(solid.a, solid.b);
+        hue = std::atan2(solid.b, solid.a);
+    }
+    // Outside its hue sector (the opposite hue) the extra ink stays 0.
+    for (double share : { 0.2, 0.5 })
+        EXPECT_LE(separate(files[0], 1, atHue(share, M_PI))[4], 0.5) << share;
+    // Inside it follows the curve: 60 % of the position, never above without preserve gamut.
+    for (double share : { 0.3, 0.6, 0.9 }) {
+        const double extra = separate(files[0], 1, atHue(share))[4];
+        EXPECT_NEAR(extra, 60.0 * share, 6.0) << share;
+    }
+    EXPECT_LE(separate(files[0], 1, atHue(1.15))[4], 60.0 + 0.01);
+    // Neutral amount 0 keeps less of it near neutral (chroma 12) than 100.
+    const cmsCIELab nearNeutral = atHue(12.0 / solidChroma);
+    EXPECT_LT(separate(files[1], 1, nearNeutral)[4], separate(files[0], 1, nearNeutral)[4] - 2.0);
+    // Preserve gamut lets it go past its share for colours at and beyond the solid.
+    EXPECT_GT(separate(files[2], 1, atHue(1.0))[4], 70.0);
+}
+
+TEST_F(PrinterBuildTest, MaximumAndIntelligentBlackAndGreyNeutralisation)
+{
+    if (!foreignCmykProfile())
+        GTEST_SKIP() << "no CMYK profile of Ghostscript installed";
+    const Patches p = enginePatches(foreignSet().train, kZVColorSpaceCMYK);
+    const double x[] = { 0, 20, 60, 100 }, y[] = { 0, 0, 40, 90 };
+    struct Case {
+        bool maximum, intelligent;
+        double neutralize;
+    };
+    const Case cases[] = { { true, false, 0 }, { false, true, 0 }, { false, false, 80 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            std::to_string(c.maximum) + " " + std::to_string(c.intelligent) + " " + std::to_string(c.neutralize));
+        Params params = makeParams(kZVColorSpaceCMYK, 4, 2, 320);
+        KLStatus st = -1;
+        ZVBlackGenerationRef black
+            = ZVBlackGenerationCreate(c.maximum, c.intelligent, 30, x, y, 4, kZVBlackCurveCustom, &st);
+        ZVProfilePrinterParamsSetBlackGeneration(params.get(), black, &st);
+        ZVBlackGenerationRelease(black);
+        ZVProfilePrinterParamsSetNeutralizeGray(params.get(), c.neutralize, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        const std::string out = path("black.icc");
+        ASSERT_EQ(build(p, out, params.get()).status, KL_SUCCESS);
+        if (c.maximum) {
+            // The darkest neutral takes all the black (the curve alone gives 90).
+            EXPECT_GE(separate(out, 1, { 0, 0, 0 })[3], 98.0);
+        }
+        if (c.intelligent) {
+            // Saturated colours get less black than the neutral of their lightness.
+            for (double l : { 40.0, 55.0 }) {
+                const double neutral = separate(out, 1, { l, 0, 0 })[3];
+                EXPECT_GT(neutral, 5.0) << l;
+                for (const cmsCIELab& saturated :
+                    { cmsCIELab { l, 45, 0 }, cmsCIELab { l, 0, -45 }, cmsCIELab { l, -35, 20 } })
+                    EXPECT_LT(separate(out, 1, saturated)[3], neutral - 2.0)
+                        << l << " " << saturated.a << " " << saturated.b;
+            }
+        }
+        if (c.neutralize > 0) {
+            // Paper white and the neutral axis stay neutral through B2A0 and back.
+            cmsHPROFILE profile = cmsOpenProfileFromFile(out.c_str(), "r");
+            cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+            cmsHTRANSFORM toDevice
+                = cmsCreateTransform(lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, 0);
+            cmsHTRANSFORM toLab = cmsCreateTransform(profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_PERCEPTUAL, 0);
+            for (double l = 10; l <= 100; l += 10) {
+                const cmsCIELab grey { l, 0, 0 };
+                double device[4];
+                cmsCIELab back;
+                cmsDoTransform(toDevice, &grey, device, 1);
+                cmsDoTransform(toLab, device, &back, 1);
+                EXPECT_LE(std::hypot(back.a, back.b), 1.0) << "L " << l << ": " << back.a << " " << back.b;
+            }
+            cmsDeleteTransform(toDevice);
+            cmsDeleteTransform(toLab);
+            cmsCloseProfile(lab);
+            cmsCloseProfile(profile);
+        }
+    }
+}

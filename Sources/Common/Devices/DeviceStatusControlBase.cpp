@@ -1,21 +1,12 @@
 #include "DeviceStatusControlBase.h"
 
 #include "DeviceErrorMessage.h"
+#include "VelquorImages.h"
 #include "ui_DeviceStatusBaseWidget.h"
-
-// The pictures are compiled into this static library; its resource list must be registered once.
-static void registerDeviceStatusImages()
-{
-    static const bool registered = [] {
-        Q_INIT_RESOURCE(DeviceStatusImages);
-        return true;
-    }();
-    (void)registered;
-}
 
 QPixmap DeviceStatusControlBase::picture(const char* name)
 {
-    registerDeviceStatusImages();
+    ensureVelquorImages();
     return QPixmap(QStringLiteral(":/q5g2style/Devices/") + QLatin1String(name));
 }
 
@@ -23,7 +14,7 @@ DeviceStatusControlBase::DeviceStatusControlBase(QWidget* parent)
     : QWidget(parent)
     , m_ui(new Ui::DeviceStatusBaseWidget)
 {
-    registerDeviceStatusImages();
+    ensureVelquorImages();
     m_ui->setupUi(this);
     m_calibrated = picture("DSD-CALstate-true-332x92.png");
     m_notCalibrated = picture("DSD-CALstate-false-332x92.png");

@@ -7,26 +7,11 @@
 #include <cmath>
 
 #include "Customization.h"
-#include "Logger.h"
-#include "MainLog.h"
+#include "DisplayProfileOptionsInfo.h"
 #include "UVPrimeColorValue.h"
 #include "Utilities.h"
 
 namespace {
-
-// Whether the display profiling options ask for the native white point. Their record does not
-// carry the white-point kind yet: said once in the main log, and the white point is shown as set.
-bool nativeWhitePointAsked()
-{
-    static const bool logged = [] {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("The display profiling options carry no white-point kind; the white point is shown "
-                           "as set, never as native"));
-        return true;
-    }();
-    (void)logged;
-    return false;
-}
 
 void xyMarker(QPainter& p, const QPoint& at, const QColor& colour)
 {
@@ -141,7 +126,7 @@ void ChromaticityWidget::setIlluminance(double illuminance, double luminance)
 void ChromaticityWidget::updateWhitePointText()
 {
     QString text;
-    if (nativeWhitePointAsked()) {
+    if (DisplayProfileOptionsInfo::getInstance()->isNativeWhitePoint()) {
         text = tr("White Point: Native");
     } else if (btnUPrimeVPrime->isChecked()) {
         ZVCT::UVPrimeColorValue uv;

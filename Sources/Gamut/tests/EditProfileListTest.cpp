@@ -11,7 +11,7 @@
 #include "EditProfileListOwner.h"
 #include "GamutTestSupport.h"
 #include "GamutWindow.h"
-#include "PathUtilities.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -96,7 +96,8 @@ TEST(EditProfileList, AddDeleteAndShow)
     EXPECT_TRUE(prompts.boxes.isEmpty());
     ASSERT_EQ(files.asked.size(), 1);
     EXPECT_EQ(files.asked[0],
-        QStringLiteral("Select Profile|") + colorSyncProfilesFolder(true) + QStringLiteral("|Profiles (*.icc *.icm)"));
+        QStringLiteral("Select Profile|") + WorkspaceUtilities::getColorSyncProfilesFolder(true)
+            + QStringLiteral("|Profiles (*.icc *.icm)"));
 
     // A profile without a gamut leaves the slot free.
     files.answers = QStringList { QStringLiteral("/p/bad.icc") };

@@ -15,6 +15,7 @@ struct NamedImage {
     QString path;
     int width = 0;
     int height = 0;
+    bool layer = false;
 };
 
 QList<NamedImage> namedImages()
@@ -29,7 +30,8 @@ QList<NamedImage> namedImages()
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         const QStringList fields = line.split(QLatin1Char('|'));
-        rows.append({ fields.value(0), fields.value(1).toInt(), fields.value(2).toInt() });
+        rows.append({ fields.value(0), fields.value(1).toInt(), fields.value(2).toInt(),
+            fields.value(3) == QLatin1String("layer") });
     }
     return rows;
 }
@@ -50,12 +52,23 @@ TEST(NamedImages, EveryNamedPathIsCompiledInAtItsSize)
             EXPECT_EQ(image.width(), row.width);
             EXPECT_EQ(image.height(), row.height);
         }
-        // A drawing, not a canvas left (nearly) empty: a tenth of it at least is solidly painted.
         int solid = 0;
+        int clear = 0;
         for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x)
-                solid += qAlpha(image.pixel(x, y)) > 128 ? 1 : 0;
+            for (int x = 0; x < image.width(); ++x) {
+                const int alpha = qAlpha(image.pixel(x, y));
+                solid += alpha > 128 ? 1 : 0;
+                clear += alpha == 0 ? 1 : 0;
+            }
         }
-        EXPECT_GE(solid * 10, image.width() * image.height());
+        if (row.layer) {
+            // A layer paints its own part solidly and leaves most of the canvas clear for the
+            // pictures beneath it.
+            EXPECT_GE(solid, 100);
+            EXPECT_GE(clear * 2, image.width() * image.height());
+        } else {
+            // A drawing, not a canvas left (nearly) empty: a tenth of it at least is solidly painted.
+            EXPECT_GE(solid * 10, image.width() * image.height());
+        }
     }
 }

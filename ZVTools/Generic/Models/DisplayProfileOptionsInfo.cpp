@@ -20,3 +20,22 @@ ZVProfileDisplayParamsRef DisplayProfileOptionsInfo::createProfileDisplayParams(
                 "DisplayProfileOptionsInfo::createProfileDisplayParams(): the parameters could not be made."));
     return params;
 }
+
+namespace {
+
+DisplayProfileOptionsInfo* s_instance = nullptr;
+
+} // namespace
+
+DisplayProfileOptionsInfo* DisplayProfileOptionsInfo::getInstance()
+{
+    if (!s_instance)
+        s_instance = new DisplayProfileOptionsInfo;
+    return s_instance;
+}
+
+void DisplayProfileOptionsInfo::resetInstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}

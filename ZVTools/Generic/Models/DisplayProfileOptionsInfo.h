@@ -10,6 +10,29 @@
 
 class DisplayProfileOptionsInfo {
 public:
+    // The kinds that mean "the display as it is".
+    static constexpr int kNativeWhitePointType = 4;
+    static constexpr int kNativeLuminanceType = 3;
+    static constexpr int kNativeDisplayColorSpace = 6;
+
+    // The process-wide options, made on first use and kept for the run.
+    static DisplayProfileOptionsInfo* getInstance();
+    // For tests: the next getInstance makes a fresh record.
+    static void resetInstance();
+
+    // How the target white is given: 0 daylight, 1 custom xy, 2 custom u'v', 3 standard
+    // illuminant, 4 native, 5 saved measurement, 6 measurement.
+    int whitePointType() const { return m_whitePointType; }
+    void setWhitePointType(int type) { m_whitePointType = type; }
+    // How the target luminance is given; 3 is native.
+    int luminanceType() const { return m_luminanceType; }
+    void setLuminanceType(int type) { m_luminanceType = type; }
+    // The number of the target display colour space; 6 is native.
+    int displayColorSpace() const { return m_displayColorSpace; }
+    void setDisplayColorSpace(int number) { m_displayColorSpace = number; }
+    bool isNativeWhitePoint() const { return m_whitePointType == kNativeWhitePointType; }
+    bool isNativeLuminance() const { return m_luminanceType == kNativeLuminanceType; }
+
     using ParamsMaker = std::function<ZVProfileDisplayParamsRef(const DisplayProfileOptionsInfo&, int workflowType)>;
 
     bool useLinearVideoLUT() const { return m_useLinearVideoLUT; }
@@ -21,6 +44,9 @@ public:
     ZVProfileDisplayParamsRef createProfileDisplayParams(int workflowType) const;
 
 private:
+    int m_whitePointType = 3;
+    int m_luminanceType = 0;
+    int m_displayColorSpace = 0;
     bool m_useLinearVideoLUT = false;
     ParamsMaker m_maker;
 };

@@ -5,6 +5,8 @@
 #define ZEVRINDEVICESDK_INSTRUMENTCONTROLLERTESTSUPPORT_H
 
 #include <QApplication>
+#include <QDialog>
+#include <QImage>
 #include <QList>
 #include <QString>
 
@@ -172,18 +174,29 @@ public:
 struct ShownBox {
     QMessageBox::Icon icon;
     QString title;
-    QString text;
+    QString text; // a box of the program's own: its text and its informative text
+    QImage picture; // the picture a box of the program's own shows for an icon
+    QMessageBox::StandardButtons buttons;
 };
 
-// Records every box and answers OK.
+// Records every box, the program's own message boxes too, and answers OK.
 class RecordingPrompts : public PromptService {
 public:
     RecordingPrompts() { PromptService::setInstance(this); }
     ~RecordingPrompts() override { PromptService::setInstance(nullptr); }
     QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override
     {
-        boxes.append({ icon, title, text });
+        boxes.append({ icon, title, text, QImage(), buttons });
+        return QMessageBox::Ok;
+    }
+    int exec(QDialog& dialog) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (!box)
+            return QDialog::Rejected;
+        boxes.append({ box->icon(), box->windowTitle(), box->text() + box->informativeText(),
+            box->iconPixmap().toImage(), box->standardButtons() });
         return QMessageBox::Ok;
     }
     QList<ShownBox> boxes;

@@ -365,8 +365,13 @@ TEST_F(RailvoControllerTest, FirmwareWarning)
     pump();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_EQ(prompts.boxes.size(), 1);
-    EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(prompts.boxes[0].title, Customization::getInstance()->applicationName());
+    // The program's confirmation box: its warning picture, the program's name, OK alone.
+    const QImage warningIcon(
+        Customization::getInstance()->getResourceRoot() + QStringLiteral("Warning-Icon-60x54.png"));
+    ASSERT_FALSE(warningIcon.isNull());
+    EXPECT_EQ(prompts.boxes[0].picture, warningIcon.convertToFormat(prompts.boxes[0].picture.format()));
+    EXPECT_EQ(prompts.boxes[0].title, QCoreApplication::applicationName());
+    EXPECT_EQ(prompts.boxes[0].buttons, QMessageBox::Ok);
     EXPECT_EQ(prompts.boxes[0].text, expectedText);
     railvo().requestFirmwareVersion();
     pump();

@@ -12,18 +12,22 @@
 //        CMYK       9  13  17  21  25
 //        5 inks     7   9  11  13  15
 //        6 inks     5   7   8   9  10
-//        7 inks     4   5   6   7   8
-//        8 inks     3   4   5   6   6
+//        7 inks     5   6   7   8   8
+//        8 inks     4   5   6   6   6
 //   B2A  (Lab)      9  17  25  33  41
 // Smoothness 0..100 scales the curvature weight of the fit from 1/100 to 100 times its middle
-// value (50), in even steps of its logarithm.
+// value (50), in even steps of its logarithm. For CMYK and 5 to 8 inks the grid fits what an ink
+// model leaves: densities (log media-relative XYZ) as sums of one-ink curves and two- and three-ink
+// interaction terms, fitted to the same patches; the model reaches the cells no patch lies in.
 //
 // Black generation: K of a Lab node is the black curve at the node's grey level, 100 (1 - (L* -
 // L*black) / (100 - L*black)) percent with L*black the darkest printable neutral (media-relative);
 // intelligent black lowers it as chroma rises (to nothing at chroma 20 + width). Extra inks take a
 // hue sector each around their solid's hue (the wider the lower the hue likeness), in which their
 // share follows their generation curve over the chroma from neutral (0 %) to the solid's (100 %);
-// outside it they are 0.
+// outside it they are 0. Near neutral the share is scaled down toward the neutral amount (0 to
+// 100 %), by n + (1 - n) (C*/20)^2 below chroma 20. Without preserve gamut a generated ink stays at most at its curve's share;
+// with it the ink may go further where the share alone cannot reach the colour.
 //
 // Progress, when a control is given: 0 to 20 while fitting, 20 to 90 while inverting, 90 to 100
 // while writing. A stop ends the call with KL_STOPPED.
@@ -59,10 +63,16 @@ KL_API ZVUniStringRef ZVDeviceProfileCopyPath(ZVDeviceProfileRef profile, KLStat
 KL_API ZVColorSpace ZVDeviceProfileGetColorSpace(ZVDeviceProfileRef profile, KLStatus* status);
 
 // Writes to output a profile of the source profile's printer corrected by new measurements
-// (targets and measured as for a build). Without an embedded document of the source, a smooth
-// residual field between the source's colours and the new measurements corrects its device-to-Lab
-// table, which is then inverted again with the parameters' separation; the parameters' colour
-// space may be unset (29), when the source's is taken. processParams may be null.
+// (targets and measured as for a build). The source's embedded document, when it has one, gives the
+// parameters of the rebuild. When processParams select a colour group (or ColorSpecification) the
+// document holds beside its "Target" colours, that measurement set is merged: its patches move by
+// the smooth change between the source's colours and the new measurements, a new measurement
+// replaces the one of the same device values, the others join, and the merged set is built afresh.
+// Otherwise (no document, nothing selected or found; a log line says why) a smooth residual field
+// between the source's colours and the new measurements corrects its device-to-Lab table, which is
+// then inverted again. With CxF data enabled in params the source's document goes on to the output.
+// The parameters' colour space may be unset (29), when the source's is taken. processParams may be
+// null.
 KL_API ZVDeviceProfileRef ZVProfileCreateOptimizedAdv(ZVUniStringRef source, const ZVColorRef* targets,
     const ZVColorRef* measured, ZVUniStringRef output, int count, ZVProfilePrinterParamsRef params,
     ZVProgressControlRef progress, ZVNameValueMapRef metadata, ZVCxf3ProcessFileParamsRef processParams,

@@ -63,8 +63,9 @@ KL_API ZVColorRef* ZVOptimizedTargetCreateFromProfile(
     ZVUniStringRef path, long requested, unsigned long* count, KLStatus* status);
 // Writes a CMYK + n printer profile ('5CLR'..'8CLR', n = count - 5, 1 to 4) of a multiplicative
 // mixing model of the Lab colours paper, C, M, Y, K and the extra inks, in that order: one
-// media-relative AToB table for all three intents, one BToA (extra inks unused), the paper as white
-// point, the gamut tag and the colorant table; through a temporary file beside path.
+// media-relative AToB table for all three intents, one BToA (the printer builds' separation: medium
+// black, each extra ink in its solid's hue sector), the paper as white point, the gamut tag and the
+// colorant table; through a temporary file beside path.
 KL_API void ZVProfileCmykPlusNCreate(
     const ZVColorRef* colors, unsigned long count, ZVUniStringRef path, KLStatus* status);
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "ChromaticityWidget.h"
+#include "DisplayProfileOptionsInfo.h"
 
 namespace {
 
@@ -60,6 +61,12 @@ TEST(ChromaticityWidget, ReadoutsAndSwitching)
     EXPECT_EQ(w.lblLuminance->text(), "Luminance:  Native");
 
     w.setWhitePoint(0.3127, 0.329, Qt::black);
+    EXPECT_EQ(w.lblWhitePoint->text(), "White Point: x: 0.313  y: 0.329");
+    DisplayProfileOptionsInfo::getInstance()->setWhitePointType(DisplayProfileOptionsInfo::kNativeWhitePointType);
+    w.updateWhitePointText();
+    EXPECT_EQ(w.lblWhitePoint->text(), "White Point: Native");
+    DisplayProfileOptionsInfo::resetInstance();
+    w.updateWhitePointText();
     EXPECT_EQ(w.lblWhitePoint->text(), "White Point: x: 0.313  y: 0.329");
 
     QSignalSpy spy(&w, &ChromaticityWidget::sgShoeSoleViewChanged);

@@ -6,10 +6,13 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "../../../../ZVTools/Generic/tests/PathTestSupport.h"
 #include "LogFileWatch.h"
 #include "PanelTestSupport.h"
 #include "WorkflowButton.h"
 #include "WorkflowFileCopyOffer.h"
+#include "WorkspaceHooksInstall.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -217,6 +220,38 @@ TEST_F(StepButtonDrops, WithoutTheWorkspaceLayerTheCopyIsRefusedAndLogged)
     EXPECT_EQ(log.errors(),
         QStringList { QStringLiteral(
             "The workspace folders are not available: /d/chart.cwxf was not copied into the workspace.") });
+}
+
+TEST_F(StepButtonDrops, AWorkflowFileFromOutsideTheWorkspaceGoesThroughTheWorkspaceOffer)
+{
+    PrivateHome home;
+    ASSERT_TRUE(home.isValid());
+    home.setEnv("VELQUOR_SUPPORT_ROOT", home.root() + "/support");
+    installWorkspaceHooks();
+    const QString file = home.root() + "/Desktop/Print Run.pwxf";
+    ASSERT_TRUE(QDir().mkpath(home.root() + "/Desktop"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("workflow bytes");
+    }
+    WorkflowModel::setCurrentWorkflowType(6, 1);
+    const QString folder = WorkspaceUtilities::getPrinterWorkflowsFolder(eWorkflowType(6), TestChartColorSpaceCMYK);
+    ASSERT_TRUE(folder.startsWith(home.root() + "/support/")) << folder.toStdString();
+
+    PanelTest::ScriptedPrompts prompts;
+    prompts.answers = { QMessageBox::Yes };
+    WorkflowButton button;
+    button.workflowStep = eWorkflowStep(6);
+    Recorder recorder(button);
+    drop(button, files({ file }));
+    EXPECT_EQ(recorder.events, (QStringList { "animate 14", "workflow " + file, "rebuild 6" }));
+    ASSERT_EQ(prompts.boxes.size(), 1u);
+    EXPECT_EQ(prompts.boxes[0].icon, QMessageBox::Question);
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith(QStringLiteral("Would you like to copy this file to the ")));
+    QFile copied(folder + QStringLiteral("Print Run.pwxf"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("workflow bytes"));
 }
 
 TEST_F(StepButtonDrops, PathsReachTheSignalsDecoded)

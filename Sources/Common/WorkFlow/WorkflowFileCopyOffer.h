@@ -1,6 +1,6 @@
 // Offers to copy a workflow file dropped from outside the workspace into its workflow folder.
-// The workspace layer installs the real offer; until then the offer is logged as unavailable and
-// nothing is copied.
+// installWorkspaceHooks() installs the real offer; without it the offer is logged as unavailable
+// and nothing is copied.
 #ifndef VELQUOR_WORKFLOWFILECOPYOFFER_H
 #define VELQUOR_WORKFLOWFILECOPYOFFER_H
 

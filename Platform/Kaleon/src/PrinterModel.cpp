@@ -1,0 +1,204 @@
+// The ink model under the printer grid: densities as one-, two- and three-channel terms, each a
+// piecewise multilinear function on a few knots, fitted by regularised least squares.
+#include "PrinterModel.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+
+#include "PrinterBuilder.h"
+
+namespace kaleon::printer {
+
+namespace {
+
+constexpr int kMaxChannels = 8;
+constexpr int kCurveKnots = 13;
+constexpr int kPairKnots = 5;
+constexpr int kTripleKnots = 3;
+constexpr double kLargestDensity = 4.0;
+
+// Knot cell and fraction of a value on k knots over 0..1.
+void cell(double v, int knots, int& i, double& r)
+{
+    const double p = std::clamp(v, 0.0, 1.0) * double(knots - 1);
+    i = std::min(int(p), knots - 2);
+    r = p - double(i);
+}
+
+} // namespace
+
+void InkModel::layout(int channels)
+{
+    m_channels = channels;
+    m_terms.clear();
+    size_t next = 1; // 0: the constant
+    auto add = [&](int order, int knots, int a, int b, int c) {
+        Term t { { a, b, c }, order, knots, next };
+        size_t count = 1;
+        for (int k = 0; k < order; ++k)
+            count *= size_t(knots - 1);
+        next += count;
+        m_terms.push_back(t);
+    };
+    for (int a = 0; a < channels; ++a)
+        add(1, kCurveKnots, a, 0, 0);
+    for (int a = 0; a < channels; ++a)
+        for (int b = a + 1; b < channels; ++b)
+            add(2, kPairKnots, a, b, 0);
+    for (int a = 0; a < channels; ++a)
+        for (int b = a + 1; b < channels; ++b)
+            for (int c = b + 1; c < channels; ++c)
+                add(3, kTripleKnots, a, b, c);
+    m_size = next;
+}
+
+int InkModel::basis(const double* device, size_t* index, double* value) const
+{
+    int count = 0;
+    index[count] = 0;
+    value[count++] = 1.0;
+    // Each channel's cell on the knots of each order, once.
+    int cells[3][kMaxChannels];
+    double fractions[3][kMaxChannels];
+    const int knots[3] = { kCurveKnots, kPairKnots, kTripleKnots };
+    for (int o = 0; o < 3; ++o)
+        for (int c = 0; c < m_channels; ++c)
+            cell(device[c], knots[o], cells[o][c], fractions[o][c]);
+    for (const Term& t : m_terms) {
+        int cellIndex[3] = { 0, 0, 0 };
+        double fraction[3] = { 0, 0, 0 };
+        bool none = false;
+        for (int k = 0; k < t.order; ++k) {
+            cellIndex[k] = cells[t.order - 1][t.channels[k]];
+            fraction[k] = fractions[t.order - 1][t.channels[k]];
+            // An interaction of a channel without ink is nothing.
+            none = none || (t.order > 1 && device[t.channels[k]] <= 0.0);
+        }
+        if (none)
+            continue;
+        const size_t side = size_t(t.knots - 1);
+        for (int corner = 0; corner < (1 << t.order); ++corner) {
+            double w = 1.0;
+            size_t at = 0;
+            bool zero = false;
+            for (int k = 0; k < t.order; ++k) {
+                const bool up = (corner >> k) & 1;
+                const int knot = cellIndex[k] + (up ? 1 : 0);
+                w *= up ? fraction[k] : 1.0 - fraction[k];
+                // Knot 0 (no ink) is fixed at 0.
+                zero = zero || knot == 0;
+                at = at * side + size_t(knot - 1);
+            }
+            if (zero || w == 0.0)
+                continue;
+            index[count] = t.first + at;
+            value[count++] = w;
+        }
+    }
+    return count;
+}
+
+bool InkModel::fit(const std::vector<Patch>& patches, int channels)
+{
+    layout(channels);
+    const size_t n = m_size;
+    const Vec3 white = iccD50();
+    const double p = double(patches.size());
+    std::vector<size_t> index(m_size);
+    std::vector<double> value(m_size);
+    m_coefficients.assign(n, Vec3 { 0, 0, 0 });
+    // Every patch's basis, once for the three channels.
+    std::vector<size_t> start { 0 };
+    std::vector<size_t> allIndex;
+    std::vector<double> allValue;
+    for (const Patch& patch : patches) {
+        const int count = basis(patch.device.data(), index.data(), value.data());
+        allIndex.insert(allIndex.end(), index.begin(), index.begin() + count);
+        allValue.insert(allValue.end(), value.begin(), value.begin() + count);
+        start.push_back(allIndex.size());
+    }
+    for (int c = 0; c < 3; ++c) {
+        Eigen::MatrixXd a = Eigen::MatrixXd::Zero(Eigen::Index(n), Eigen::Index(n));
+        Eigen::VectorXd rhs = Eigen::VectorXd::Zero(Eigen::Index(n));
+        for (size_t k = 0; k < patches.size(); ++k) {
+            const Vec3 xyz = labToXyz(patches[k].lab, white);
+            const double f = std::max(xyz[size_t(c)] / white[size_t(c)], std::pow(10.0, -kLargestDensity));
+            const double density = -std::log10(f);
+            // Lab moves with the cube root of the reflectance: weight density errors alike.
+            const double w = std::pow(f, 2.0 / 3.0);
+            const size_t* ids = allIndex.data() + start[k];
+            const double* vs = allValue.data() + start[k];
+            const size_t count = start[k + 1] - start[k];
+            for (size_t i = 0; i < count; ++i) {
+                const Eigen::Index r = Eigen::Index(ids[i]);
+                const double wv = w * vs[i];
+                rhs(r) += wv * density;
+                for (size_t j = 0; j <= i; ++j)
+                    a(r, Eigen::Index(ids[j])) += wv * vs[j];
+            }
+        }
+        a = a.selfadjointView<Eigen::Lower>();
+        // Curvature along every axis of every term, and interactions drawn toward none.
+        auto difference = [&](size_t i0, size_t i1, size_t i2, bool first, double weight) {
+            // (first ? 0 : x[i0]) - 2 x[i1] + x[i2], the knot before the first being 0.
+            const size_t ids[3] = { i0, i1, i2 };
+            const double coef[3] = { first ? 0.0 : 1.0, -2.0, 1.0 };
+            for (int u = 0; u < 3; ++u)
+                for (int v = 0; v < 3; ++v)
+                    a(Eigen::Index(ids[u]), Eigen::Index(ids[v])) += weight * coef[u] * coef[v];
+        };
+        for (const Term& t : m_terms) {
+            const size_t side = size_t(t.knots - 1);
+            size_t count = 1;
+            for (int k = 0; k < t.order; ++k)
+                count *= side;
+            const double curvature = p * (t.order == 1 ? 6e-4 : 6e-3);
+            const double ridge = p * (t.order == 1 ? 0.0 : t.order == 2 ? 2e-4 : 1e-3);
+            for (size_t at = 0; at < count; ++at) {
+                a(Eigen::Index(t.first + at), Eigen::Index(t.first + at)) += ridge;
+                size_t stride = 1;
+                for (int k = t.order - 1; k >= 0; --k) {
+                    const size_t coordinate = (at / stride) % side;
+                    // Centred at knot coordinate + 1 (coordinate 0 is knot 1).
+                    if (coordinate + 1 < side) {
+                        const bool first = coordinate == 0;
+                        const size_t centre = t.first + at;
+                        difference(first ? centre : centre - stride, centre, centre + stride, first, curvature);
+                    }
+                    stride *= side;
+                }
+            }
+        }
+        a(0, 0) += 1e-9 * p;
+        const Eigen::LDLT<Eigen::MatrixXd> solver(a);
+        if (solver.info() != Eigen::Success)
+            return false;
+        const Eigen::VectorXd x = solver.solve(rhs);
+        if (!x.allFinite())
+            return false;
+        for (size_t i = 0; i < n; ++i)
+            m_coefficients[i][size_t(c)] = x(Eigen::Index(i));
+    }
+    return true;
+}
+
+Vec3 InkModel::eval(const double* device) const
+{
+    // The constant, two knots a curve, four a pair, eight a triple.
+    size_t index[1 + kMaxChannels * 2 + 28 * 4 + 56 * 8];
+    double value[1 + kMaxChannels * 2 + 28 * 4 + 56 * 8];
+    const int count = basis(device, index, value);
+    const Vec3 white = iccD50();
+    Vec3 xyz { 0, 0, 0 };
+    for (int c = 0; c < 3; ++c) {
+        double density = 0;
+        for (int i = 0; i < count; ++i)
+            density += value[i] * m_coefficients[index[i]][size_t(c)];
+        xyz[size_t(c)] = white[size_t(c)] * std::pow(10.0, -std::min(density, kLargestDensity));
+    }
+    return xyzToLab(xyz, white);
+}
+
+} // namespace kaleon::printer

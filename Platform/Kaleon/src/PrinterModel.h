@@ -1,0 +1,45 @@
+// A smooth model of an ink printer under the fitted grid: densities (log of the media-relative XYZ)
+// as a sum of one-channel curves, two-channel and three-channel interaction surfaces. Inks that
+// overprint multiply their reflectances, so the sum carries most of the printer and the interaction
+// terms the rest; it reaches cells of device space no patch lies in, where a grid fit alone can
+// only extend its neighbours.
+#ifndef KALEON_PRINTERMODEL_H
+#define KALEON_PRINTERMODEL_H
+
+#include <vector>
+
+#include "Colorimetry.h"
+
+namespace kaleon::printer {
+
+struct Patch;
+
+class InkModel {
+public:
+    // Least squares over media-relative patches (device 0..1, Lab with the paper at L 100),
+    // weighted toward equal Lab error, with a fixed curvature weight: the build's smoothness acts on
+    // the grid fit over the model. False when the normal equations cannot be solved.
+    bool fit(const std::vector<Patch>& patches, int channels);
+    // Media-relative Lab of a device point.
+    Vec3 eval(const double* device) const;
+
+private:
+    struct Term {
+        int channels[3];
+        int order; // 1, 2 or 3
+        int knots; // per channel, knot 0 (no ink) carries nothing above order 1
+        size_t first; // its first coefficient
+    };
+    // The nonzero basis values of a device point: coefficient index and value.
+    int basis(const double* device, size_t* index, double* value) const;
+    void layout(int channels);
+
+    int m_channels = 0;
+    std::vector<Term> m_terms;
+    size_t m_size = 0;
+    std::vector<Vec3> m_coefficients; // density per X, Y, Z
+};
+
+} // namespace kaleon::printer
+
+#endif
