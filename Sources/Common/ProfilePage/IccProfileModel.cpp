@@ -1,0 +1,301 @@
+#include "IccProfileModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QThread>
+
+#include "Customization.h"
+#include "GamutSources.h"
+#include "KaleonSDKWrapper.h"
+#include "Logger.h"
+#include "MainLog.h"
+#include "PathUtilities.h"
+#include "Utilities.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
+
+namespace {
+
+Logger* displayLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
+}
+
+} // namespace
+
+IccProfileModel::IccProfileModel(QObject* parent)
+    : QObject(parent)
+{
+}
+
+IccProfileModel::~IccProfileModel()
+{
+    if (m_profilingThread) {
+        m_profilingThread->wait();
+        delete m_profilingThread;
+    }
+}
+
+QString IccProfileModel::safeProfileFileName(const QString& name)
+{
+    QString base = stripIllegalCharacters(name);
+    int start = 0;
+    while (start < base.size() && (base.at(start) == QLatin1Char('.') || base.at(start).isSpace()))
+        ++start;
+    base = base.mid(start).trimmed();
+    if (base.isEmpty())
+        return QString();
+    return profileFileNameWithExtension(base);
+}
+
+QString IccProfileModel::completeProfileName() const
+{
+    QString name = getProfileName();
+    if (name.isEmpty())
+        name = tr("Default Profile Name");
+    if (WorkflowModel::getCurrentWorkflowType() == 7 && !name.endsWith(QLatin1String("_opt")))
+        name += QLatin1String("_opt");
+    if (QFileInfo(name).completeSuffix().isEmpty())
+        name += WorkspaceUtilities::getProfileExtension();
+    return name;
+}
+
+bool IccProfileModel::startProfileCreation()
+{
+    const QString fileName = safeProfileFileName(getProfileName());
+    if (fileName.isEmpty()) {
+        mainLog()->error(VELQUOR_LOCATION, tr("Profile file name is missing."));
+        return false;
+    }
+    m_profileFileName = fileName;
+    // The worker writes into the program's private folder, never a shared one.
+    m_tempProfilePath = QDir(Utilities::temporaryFolder()).filePath(fileName);
+    if (m_profilingThread) {
+        m_profilingThread->wait();
+        delete m_profilingThread;
+        m_profilingThread = nullptr;
+    }
+    m_currentProfilePath.clear();
+    // The profile-build thread of the engine wrappers is not part of this program yet.
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("No profile build can run: the profile-build thread (CreateProfileThread) is not built."));
+    return false;
+}
+
+bool IccProfileModel::copyToFolder(const QString& folder, QString& destination) const
+{
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return false;
+    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    destination = QDir::cleanPath(root + QLatin1Char('/') + m_profileFileName);
+    if (QFileInfo(destination).absolutePath() != root)
+        return false;
+
+    QFile source(m_tempProfilePath);
+    if (!QFileInfo(m_tempProfilePath).isFile() || !source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return false;
+    // A directory of that name would swallow the rename target.
+    if (QFileInfo(destination).isDir())
+        return false;
+    QSaveFile out(destination);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    if (out.write(bytes) != bytes.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
+}
+
+void IccProfileModel::onProfilingThreadFinished(bool result, int status)
+{
+    m_profilingRunning = false;
+    if (!result || (status != 0 && status != 79)) {
+        playAlert(3);
+        emit sgProfileCreationFinish(result, QString(), status);
+        return;
+    }
+
+    QString errorText;
+    bool anyCopy = false;
+    WorkflowSettings* settings = WorkflowSettings::instance();
+    struct Destination {
+        bool used;
+        QString folder;
+        bool setsStatus;
+    };
+    const Destination destinations[] = {
+        { isHotFolderUsed(), getHotFolderPath(), false },
+        { settings->saveToSystemFolder(), WorkspaceUtilities::getLocalProfilesFolder(), true },
+        { settings->saveToUserFolder(), WorkspaceUtilities::getUserProfilesFolder(), true },
+    };
+    for (const Destination& d : destinations) {
+        if (!d.used)
+            continue;
+        QString destination = QDir::cleanPath(d.folder + QLatin1Char('/') + m_profileFileName);
+        if (copyToFolder(d.folder, destination)) {
+            anyCopy = true;
+            m_currentProfilePath = destination;
+        } else {
+            errorText += destination + QLatin1Char('\n');
+            if (d.setsStatus)
+                status = 1;
+        }
+    }
+    if (anyCopy) {
+        QFile::remove(m_tempProfilePath);
+    } else {
+        // Nothing holds the new profile: keep the only copy.
+        mainLog()->error(VELQUOR_LOCATION, tr("The built profile was kept at %1.").arg(m_tempProfilePath));
+    }
+
+    if (anyCopy && saveCalibrationData()) {
+        playAlert(1);
+    } else {
+        if (anyCopy)
+            status = 53;
+        playAlert(3);
+    }
+    if (!errorText.isEmpty()) {
+        WorkFlow::showCriticalMessage(tr("Error saving the profile to:\n%1").arg(errorText));
+        status = 1;
+    }
+    emit sgProfileCreationFinish(result, QString(), status);
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    if (status == 0 && result && type != 16 && type != 17)
+        emit sgProfileLoaded();
+}
+
+bool IccProfileModel::saveCalibrationData()
+{
+    // Native white point, colour space and luminance leave nothing to save.
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    if (type == 4 || type == 6 || type == 3) {
+        displayLog()->info(tr("Calibration is NATIVE; no calibration data to save."));
+        return true;
+    }
+    CalibrationStore* store = calibrationStore();
+    if (!store || !store->supportsSavingCalibration())
+        return true;
+    const QString folder = WorkspaceUtilities::getCalibrationsFolder();
+    if (!store->setCalibrationPath(folder)) {
+        displayLog()->error(VELQUOR_LOCATION, tr("Failed to set calibration directory path '%1'.").arg(folder));
+        return false;
+    }
+    if (!store->saveCalibration(m_currentProfilePath)) {
+        displayLog()->error(
+            VELQUOR_LOCATION, tr("Failed to save calibration data for '%1'.").arg(m_currentProfilePath));
+        return false;
+    }
+    return true;
+}
+
+bool IccProfileModel::isAllowedToMakeProfile() const
+{
+    WorkflowSettings* settings = WorkflowSettings::instance();
+    const bool allowed = (settings->saveToSystemFolder() || settings->saveToUserFolder() || isHotFolderUsed())
+        && isDataComplete() && !m_profilingRunning;
+    displayLog()->info(QStringLiteral("IccProfileModel::isAllowedToMakeProfile() = %1.").arg(allowed ? 1 : 0));
+    return allowed;
+}
+
+bool IccProfileModel::isSaveToSystemFolder() const
+{
+    return WorkflowSettings::instance()->saveToSystemFolder();
+}
+
+bool IccProfileModel::isSaveToUserFolder() const
+{
+    return WorkflowSettings::instance()->saveToUserFolder();
+}
+
+void IccProfileModel::setSaveToSystemFolder(bool save)
+{
+    WorkflowSettings::instance()->setSaveToSystemFolder(save);
+    updateReadyToMakeProfile();
+}
+
+void IccProfileModel::setSaveToUserFolder(bool save)
+{
+    WorkflowSettings::instance()->setSaveToUserFolder(save);
+    updateReadyToMakeProfile();
+}
+
+bool IccProfileModel::profileExists() const
+{
+    const QString file = safeProfileFileName(completeProfileName());
+    if (file.isEmpty())
+        return false;
+    const QString folders[] = { WorkspaceUtilities::getLocalProfilesFolder(),
+        WorkspaceUtilities::getUserProfilesFolder(), isHotFolderUsed() ? getHotFolderPath() : QString() };
+    for (const QString& folder : folders) {
+        if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(file)))
+            return true;
+    }
+    return false;
+}
+
+void IccProfileModel::getGamutBoundaryFromProfile(
+    std::vector<GamutVertex>& vertices, std::vector<GamutFace>& faces, int& vertexCount, int& faceCount) const
+{
+    gamutFromProfile(
+        vertices, faces, vertexCount, faceCount, getPatches(), isMeasurementComplete(), m_currentProfilePath);
+}
+
+void IccProfileModel::getMeasuredLabPoints(std::vector<GamutVertex>& vertices, int& vertexCount) const
+{
+    gamutFromPatches(vertices, vertexCount, getPatches(), isMeasurementComplete());
+}
+
+void IccProfileModel::loadProfile(const QString& path)
+{
+    if (m_profilingThread && m_profilingThread->isRunning())
+        return;
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    QList<int> steps;
+    if (type == 1 || type == 2)
+        steps = { 16, 17, 18, 19, 20 };
+    else if (type == 6 || type == 8)
+        steps = { 6, 7, 8, 11, 14 };
+    for (int step : qAsConst(steps))
+        emit sgAnimateUpdate(eWorkflowStep(step));
+    setProfileName(KaleonSDKWrapper::instance()->profileDescription(path));
+    m_currentProfilePath = path;
+    emit sgUpdateIndependentTitleString(QFileInfo(path).completeBaseName());
+    emit sgProfileLoaded();
+}
+
+bool IccProfileModel::cancelProfileCreation()
+{
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    if (type == 5 || type == 6 || type == 7 || type == 8 || type == 20) {
+        // The engine's cancel calls come with the profile-build thread, which is not built yet.
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No profile build can be cancelled: none can run."));
+        return false;
+    }
+    return true;
+}
+
+void IccProfileModel::onTestChartInfoUpdated()
+{
+    if (m_profilingRunning)
+        return;
+    m_currentProfilePath.clear();
+    emit sgResetView();
+}
+
+void IccProfileModel::playAlert(int times)
+{
+    if (times == 1)
+        Utilities::playAlertSound();
+    else
+        Utilities::playAlertSoundThreeTimes();
+}

@@ -1,0 +1,116 @@
+// The base of the profile pages' models: naming, saving the built profile to its destinations,
+// the calibration save and the gamut sources. Each page kind supplies the pure operations.
+#ifndef VELQUOR_ICCPROFILEMODEL_H
+#define VELQUOR_ICCPROFILEMODEL_H
+
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+#include "GamutDescription.h"
+#include "PatchList.h"
+#include "WorkflowTypes.h"
+
+class QThread;
+
+// What the calibration save needs of a display controller. The controllers live above the
+// page library, so a page kind that saves calibrations hands one in (calibrationStore()).
+class CalibrationStore {
+public:
+    virtual ~CalibrationStore() = default;
+    virtual bool supportsSavingCalibration() const = 0;
+    virtual bool setCalibrationPath(const QString& folder) = 0;
+    virtual bool saveCalibration(const QString& profilePath) = 0;
+};
+
+class IccProfileModel : public QObject {
+    Q_OBJECT
+public:
+    explicit IccProfileModel(QObject* parent = nullptr);
+    ~IccProfileModel() override;
+
+    virtual void resetProfileName() = 0;
+    virtual void setProfileName(const QString& name) = 0;
+    virtual QString getProfileName() const = 0;
+    virtual bool isDataComplete() const = 0;
+    virtual QString getHotFolderPath() const = 0;
+    virtual bool isHotFolderUsed() const = 0;
+    virtual int getPatchCount() const = 0;
+    virtual bool isMeasurementComplete() const = 0;
+    virtual PatchList_t getPatches() const = 0;
+    virtual bool showAmbientLightControls() const = 0;
+
+    // A kind may refuse a build with a message, which the page shows.
+    virtual bool checkBeforeProfileCreation(QString& message)
+    {
+        Q_UNUSED(message);
+        return true;
+    }
+    // Prepares the temporary output and the worker. Every kind calls the base first and stops
+    // when it answers false.
+    virtual bool startProfileCreation();
+
+    QString getCurrentProfilePath() const { return m_currentProfilePath; }
+    void setCurrentProfilePath(const QString& path) { m_currentProfilePath = path; }
+    QString getTempProfilePath() const { return m_tempProfilePath; }
+    QString getProfileFileName() const { return m_profileFileName; }
+    bool isProfilingRunning() const { return m_profilingRunning; }
+
+    bool isAllowedToMakeProfile() const;
+    void updateReadyToMakeProfile() { emit sgReadyToMakeProfile(isAllowedToMakeProfile()); }
+    bool isSaveToSystemFolder() const;
+    bool isSaveToUserFolder() const;
+    void setSaveToSystemFolder(bool save);
+    void setSaveToUserFolder(bool save);
+    bool profileExists() const;
+    QString completeProfileName() const;
+    static bool isProfileCreationSuccessful(int status) { return status == 0 || status == 53; }
+
+    // The caller owns the outputs. Throws Exception when the engine cannot sample the profile.
+    void getGamutBoundaryFromProfile(
+        std::vector<GamutVertex>& vertices, std::vector<GamutFace>& faces, int& vertexCount, int& faceCount) const;
+    void getMeasuredLabPoints(std::vector<GamutVertex>& vertices, int& vertexCount) const;
+
+    void loadProfile(const QString& path);
+    bool cancelProfileCreation();
+    bool saveCalibrationData();
+
+    // The file name a profile name becomes: a bare base name with the profile extension, empty
+    // when nothing usable is left. Names from profiles and the name field never pick a folder.
+    static QString safeProfileFileName(const QString& name);
+
+signals:
+    void sgProfileCreationFinish(bool result, QString errorText, int status);
+    void sgReadyToMakeProfile(bool ready);
+    void sgWorkFlowTypeChanged();
+    void sgUpdateGamutView();
+    void sgResetView();
+    void sgProfileLoaded();
+    void sgAnimateUpdate(eWorkflowStep step);
+    void sgUpdateIndependentTitleString(QString title);
+
+public slots:
+    void onProfilingThreadFinished(bool result, int status);
+
+protected slots:
+    void onTestChartInfoUpdated();
+
+protected:
+    // Sounds go through here so a test can count them.
+    virtual void playAlert(int times);
+    // Null: the kind saves no calibration (answers as "not supported").
+    virtual CalibrationStore* calibrationStore() { return nullptr; }
+
+    QString m_currentProfilePath;
+    QString m_tempProfilePath;
+    QString m_profileFileName;
+    bool m_profilingRunning = false;
+    QThread* m_profilingThread = nullptr;
+
+private:
+    // Copies the built profile into folder through a temporary name renamed over the old file.
+    bool copyToFolder(const QString& folder, QString& destination) const;
+};
+
+#endif

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <lcms2.h>
+
+#include "LogFileWatch.h"
+#include "Logger.h"
+#include "PromptService.h"
+#include "TestPageModel.h"
+#include "Utilities.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
+
+namespace {
+
+class RefusingStore : public CalibrationStore {
+public:
+    bool supportsSavingCalibration() const override { return true; }
+    bool setCalibrationPath(const QString&) override { return false; }
+    bool saveCalibration(const QString&) override { return true; }
+};
+
+QByteArray bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool opensAsProfile(const QString& path)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(path).constData(), "r");
+    if (profile)
+        cmsCloseProfile(profile);
+    return profile != nullptr;
+}
+
+class IccProfileModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(hot.isValid());
+        WorkflowModel::setCurrentWorkflowType(1, 0);
+        WorkflowSettings::instance()->setSaveToSystemFolder(true);
+        WorkflowSettings::instance()->setSaveToUserFolder(true);
+        model.hotFolder = hot.path();
+        model.name = QStringLiteral("Screen");
+        systemFolder = WorkspaceUtilities::getLocalProfilesFolder();
+        userFolder = WorkspaceUtilities::getUserProfilesFolder();
+    }
+    void TearDown() override { WorkflowModel::resetForTests(); }
+
+    QList<QString> destinations() const
+    {
+        const QString file = model.getProfileFileName();
+        return { QDir(hot.path()).filePath(file), QDir(systemFolder).filePath(file), QDir(userFolder).filePath(file) };
+    }
+
+    QTemporaryDir hot;
+    TestPageModel model;
+    QString systemFolder;
+    QString userFolder;
+};
+
+TEST_F(IccProfileModelTest, FinishedBuildLandsAtEveryDestination)
+{
+    model.prepareBuild();
+    const QString temporary = model.getTempProfilePath();
+    EXPECT_TRUE(temporary.startsWith(QDir(Utilities::temporaryFolder()).absolutePath()));
+    const QByteArray built = bytes(temporary);
+    ASSERT_FALSE(built.isEmpty());
+
+    QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+    QSignalSpy loaded(&model, &IccProfileModel::sgProfileLoaded);
+    model.onProfilingThreadFinished(true, 0);
+
+    for (const QString& path : destinations()) {
+        EXPECT_EQ(bytes(path), built) << path.toStdString();
+        EXPECT_TRUE(opensAsProfile(path)) << path.toStdString();
+    }
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished.at(0).at(0).toBool(), true);
+    EXPECT_EQ(finished.at(0).at(2).toInt(), 0);
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(model.sounds, 1);
+    EXPECT_FALSE(QFileInfo::exists(temporary));
+    EXPECT_EQ(model.getCurrentProfilePath(), destinations().at(2));
+}
+
+TEST_F(IccProfileModelTest, FailedCopiesKeepOldFilesAndAreReported)
+{
+    RecordingPrompts prompts;
+    // A folder of the profile's name in the hot folder: the copy fails even for root.
+    model.prepareBuild();
+    const QString blocked = destinations().at(0);
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+    QSignalSpy loaded(&model, &IccProfileModel::sgProfileLoaded);
+    model.onProfilingThreadFinished(true, 0);
+    ASSERT_EQ(prompts.texts.size(), 1);
+    EXPECT_EQ(prompts.texts.at(0), QStringLiteral("Error saving the profile to:\n%1\n").arg(blocked));
+    EXPECT_EQ(finished.at(0).at(2).toInt(), 1);
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_EQ(model.getCurrentProfilePath(), destinations().at(2));
+    QDir(blocked).removeRecursively();
+
+    // A worker output that cannot be read leaves what is already at the destinations.
+    model.prepareBuild();
+    model.onProfilingThreadFinished(true, 0);
+    const QByteArray good = bytes(destinations().at(1));
+    prompts.texts.clear();
+    model.prepareBuild();
+    QFile::remove(model.getTempProfilePath());
+    ASSERT_TRUE(QDir().mkpath(model.getTempProfilePath()));
+    model.onProfilingThreadFinished(true, 0);
+    for (const QString& path : destinations()) {
+        EXPECT_EQ(bytes(path), good) << path.toStdString();
+        EXPECT_TRUE(prompts.texts.value(0).contains(path)) << path.toStdString();
+    }
+    QDir(model.getTempProfilePath()).removeRecursively();
+}
+
+TEST_F(IccProfileModelTest, MissingHotFolderIsAFailureAndKeepsTheBuild)
+{
+    RecordingPrompts prompts;
+    WorkflowSettings::instance()->setSaveToSystemFolder(false);
+    WorkflowSettings::instance()->setSaveToUserFolder(false);
+    model.hotFolder = hot.path() + QStringLiteral("/gone");
+    model.prepareBuild();
+    QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+    model.onProfilingThreadFinished(true, 0);
+    EXPECT_EQ(finished.at(0).at(2).toInt(), 1);
+    ASSERT_EQ(prompts.texts.size(), 1);
+    EXPECT_TRUE(prompts.texts.at(0).contains(model.hotFolder));
+    EXPECT_TRUE(opensAsProfile(model.getTempProfilePath()));
+    EXPECT_EQ(model.sounds, 3);
+}
+
+TEST_F(IccProfileModelTest, CalibrationSaveAndStatuses)
+{
+    RefusingStore store;
+    model.store = &store;
+    const LogFileWatch displayLog(QStringLiteral("DisplayLogger.txt"));
+    model.prepareBuild();
+    QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+    model.onProfilingThreadFinished(true, 0);
+    EXPECT_EQ(finished.at(0).at(2).toInt(), 53);
+    EXPECT_EQ(model.sounds, 3);
+    EXPECT_TRUE(QFileInfo::exists(destinations().at(2)));
+    EXPECT_TRUE(displayLog.contains(QStringLiteral("Failed to set calibration directory path '%1'.")
+                                        .arg(WorkspaceUtilities::getCalibrationsFolder())));
+    EXPECT_TRUE(IccProfileModel::isProfileCreationSuccessful(53));
+
+    // Native white point: nothing to save, success.
+    WorkflowModel::setCurrentWorkflowType(4, 0);
+    model.sounds = 0;
+    model.prepareBuild();
+    model.onProfilingThreadFinished(true, 0);
+    EXPECT_TRUE(displayLog.contains(QStringLiteral("Calibration is NATIVE; no calibration data to save.")));
+    EXPECT_EQ(finished.at(1).at(2).toInt(), 0);
+    EXPECT_EQ(model.sounds, 1);
+
+    // 79: saved, reported as it came, the page is not loaded.
+    QSignalSpy loaded(&model, &IccProfileModel::sgProfileLoaded);
+    model.prepareBuild();
+    model.onProfilingThreadFinished(true, 79);
+    EXPECT_EQ(finished.at(2).at(2).toInt(), 79);
+    EXPECT_EQ(loaded.count(), 0);
+    EXPECT_FALSE(IccProfileModel::isProfileCreationSuccessful(79));
+
+    // A failed build copies nothing.
+    QFile::remove(destinations().at(2));
+    model.sounds = 0;
+    model.prepareBuild();
+    model.onProfilingThreadFinished(false, 128);
+    EXPECT_EQ(finished.at(3).at(2).toInt(), 128);
+    EXPECT_FALSE(QFileInfo::exists(destinations().at(2)));
+    EXPECT_EQ(model.sounds, 3);
+}
+
+TEST(IccProfileNames, CompleteAndFileNames)
+{
+    struct Case {
+        int type;
+        QString name, complete, file;
+    };
+    const Case cases[] = {
+        { 1, "", "Default Profile Name.icc", "" },
+        { 7, "", "Default Profile Name_opt.icc", "" },
+        { 7, "b", "b_opt.icc", "b.icc" },
+        { 1, "a.ICM", "a.ICM", "a.ICM" },
+        { 1, "a.tif", "a.tif", "a.tif.icc" },
+        // Names from profiles and the name field never pick a folder.
+        { 1, "../../escape", "../../escape.icc", "escape.icc" },
+        { 1, "a/b", "a/b.icc", "ab.icc" },
+        { 1, " ..", "", "" },
+    };
+    for (const Case& c : cases) {
+        WorkflowModel::setCurrentWorkflowType(c.type, 0);
+        TestPageModel model;
+        model.name = c.name;
+        if (!c.complete.isEmpty()) {
+            EXPECT_EQ(model.completeProfileName(), c.complete) << c.name.toStdString();
+        }
+        EXPECT_EQ(IccProfileModel::safeProfileFileName(c.name), c.file) << c.name.toStdString();
+    }
+    WorkflowModel::resetForTests();
+}
+
+TEST_F(IccProfileModelTest, HostileDescriptionsStayInsideTheFolders)
+{
+    for (const QString& name : { QStringLiteral("../../escape"), QStringLiteral("a/b") }) {
+        model.name = name;
+        model.prepareBuild();
+        model.onProfilingThreadFinished(true, 0);
+    }
+    for (const QString& folder : { hot.path(), systemFolder, userFolder }) {
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("escape.icc"))) << folder.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("ab.icc"))) << folder.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("../escape.icc")));
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder).filePath("../../escape.icc")));
+    }
+}
+
+} // namespace
