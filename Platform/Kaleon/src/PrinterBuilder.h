@@ -107,7 +107,7 @@ KLStatus buildProfile(
     const BuildSpec& spec, const GridModel& model, const cmsCIEXYZ& paperXYZ, Progress& progress, cmsHPROFILE& profile);
 
 // The colorimetric Lab -> device table (nb nodes a side, the version's Lab encoding) of a
-// media-relative forward grid, with the spec's separation.
+// media-relative forward grid, with the build's separation settings.
 KLStatus separationTable(
     const BuildSpec& spec, const GridModel& model, int nb, Progress& progress, std::vector<cmsUInt16Number>& table);
 
