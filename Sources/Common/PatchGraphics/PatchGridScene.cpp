@@ -54,9 +54,11 @@ void PatchGridScene::drawPage(MeasurementModel* model, int page)
 }
 
 namespace {
-qint64 placeKey(int row, int column)
+// Row in the high half, column in the low half; -1 stands for "any" in either. Built unsigned,
+// since shifting a negative row is undefined.
+quint64 placeKey(int row, int column)
 {
-    return (qint64(row) << 32) | quint32(column);
+    return (quint64(quint32(row)) << 32) | quint32(column);
 }
 } // namespace
 

@@ -98,7 +98,7 @@ private:
     QPointer<PixmapItem> m_doubleRowHighlight;
     // Where each patch item sits, the topmost winning, for the page drawn last; usable while the
     // row highlight made with it lives (clearing the scene deletes both). -1 keys a whole row or column.
-    QHash<qint64, PatchControlItem*> m_index;
+    QHash<quint64, PatchControlItem*> m_index;
     QPointer<PixmapItem> m_indexOwner;
     int m_highlightMode = 0;
     bool m_selectOnRelease = false;
