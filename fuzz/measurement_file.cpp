@@ -3,48 +3,19 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Customization.h"
 #include "Cxf3MeasurementFile.h"
 #include "DataAnalysisModel.h"
 #include "Exception.h"
 #include "FuzzSupport.h"
-#include "PromptService.h"
+#include "WorkflowFuzzSupport.h"
 #include "TestChartInfo.h"
-#include "WorkFlow.h"
-#include "WorkflowModel.h"
 
 #include <memory>
-
-namespace {
-
-class PlainEdition : public Customization {
-public:
-    WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
-};
-
-class Quiet : public PromptService {
-public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString&,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        return QMessageBox::Ok;
-    }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     VelquorFuzz::prepare();
-    static const bool ready = [] {
-        static Quiet quiet;
-        PromptService::setInstance(&quiet);
-        Customization::setInstanceForTests(new PlainEdition);
-        WorkFlow::createInstance(eWorkflowPrinterProfileEasy);
-        WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileEasy, 1);
-        return true;
-    }();
-    (void)ready;
+    VelquorFuzz::prepareWorkflow(eWorkflowPrinterProfileEasy);
     const QString path = VelquorFuzz::writeInput(data, size, QStringLiteral("measurements.cxf"));
     try {
         int version = 0;

@@ -5,46 +5,17 @@
 
 #include <memory>
 
-#include "Customization.h"
 #include "Cxf3UniformityFile.h"
 #include "DisplayUniformityInfo.h"
 #include "DisplayUniformityMeasurementModel.h"
 #include "Exception.h"
 #include "FuzzSupport.h"
-#include "PromptService.h"
-#include "WorkFlow.h"
-#include "WorkflowModel.h"
-
-namespace {
-
-class PlainEdition : public Customization {
-public:
-    WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
-};
-
-class Quiet : public PromptService {
-public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString&,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
-    {
-        return QMessageBox::Ok;
-    }
-};
-
-} // namespace
+#include "WorkflowFuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     VelquorFuzz::prepare();
-    static const bool ready = [] {
-        static Quiet quiet;
-        PromptService::setInstance(&quiet);
-        Customization::setInstanceForTests(new PlainEdition);
-        WorkFlow::createInstance(eWorkflowDisplayUniformity);
-        WorkflowModel::setCurrentWorkflowType(eWorkflowDisplayUniformity, 1);
-        return true;
-    }();
-    (void)ready;
+    VelquorFuzz::prepareWorkflow(eWorkflowDisplayUniformity);
     const QString path = VelquorFuzz::writeInput(data, size, QStringLiteral("uniformity.duxf"));
     try {
         DisplayUniformityInfo info;
