@@ -10,9 +10,12 @@
 
 #include <memory>
 
+#include <lcms2.h>
+
 #include "ColorToolsLogger.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayProfileWrapper.h"
 #include "Kaleon/KLString.h"
 #include "Kaleon/KLTesting.h"
 #include "KaleonUtilities.h"
@@ -21,8 +24,10 @@
 #include "LogLines.h"
 #include "LogStream.h"
 #include "MeasuredColorValue.h"
+#include "PatchVec.h"
 #include "RgbColorValue.h"
 #include "SpectralColorValue.h"
+#include "SyntheticDisplay.h"
 #include "XYZColorValue.h"
 
 namespace {
@@ -140,6 +145,49 @@ protected:
     QVector<ZVCT::MeasuredColorValue*> flare;
     ZVProfileDisplayParamsRef params = nullptr;
 };
+
+// What a load put into an info: per type the patch count, whether measured, and the targets'
+// and readings' coordinates; the flare readings' XYZ.
+QStringList contentOf(DisplayMeasurementInfo& info)
+{
+    QStringList out;
+    auto coordinates = [](const ZVCT::ColorValue* value) {
+        QStringList numbers;
+        for (double v : value->coordinates())
+            numbers << QString::number(v, 'g', 6);
+        return numbers.join(QLatin1Char(','));
+    };
+    for (int type : { 0, 1, 2, 3 }) {
+        out << QStringLiteral("type %1: %2 patches, measured %3")
+                   .arg(type)
+                   .arg(info.measurements(type).size())
+                   .arg(info.hasCompleteMeasurements(type));
+        for (ZVCT::Patch& patch : info.measurements(type)) {
+            for (ZVColorSpace space : { kZVColorSpaceRGB, kZVColorSpaceLab, kZVColorSpaceSpectral }) {
+                ZVCT::ColorValue* value = nullptr;
+                if (patch.targetColor(space, value) && value)
+                    out << coordinates(value);
+            }
+            ZVCT::MeasuredColorValue* measured = nullptr;
+            ZVCT::ColorValue* xyz = nullptr;
+            if (patch.measuredColor(eIlluminationEmissive, measured) && measured
+                && measured->colorValue(kZVColorSpaceXYZ, xyz) && xyz)
+                out << coordinates(xyz);
+        }
+    }
+    for (ZVCT::MeasuredColorValue* reading : info.flareMeasurements()) {
+        ZVCT::ColorValue* xyz = nullptr;
+        if (reading->colorValue(kZVColorSpaceXYZ, xyz) && xyz)
+            out << QStringLiteral("flare ") + coordinates(xyz);
+    }
+    return out;
+}
+
+void releaseFlare(DisplayMeasurementInfo& info)
+{
+    qDeleteAll(info.flareMeasurements());
+    info.setFlareMeasurements({});
+}
 
 TEST_F(Cxf3DisplayMeasurementFileTest, SavesWriteTheGroupsOfEveryType)
 {
@@ -265,6 +313,189 @@ TEST_F(Cxf3DisplayMeasurementFileTest, LoadsFillTheTypesOfTheirKind)
     EXPECT_EQ(untouched.measurements(0).size(), 2);
     EXPECT_FALSE(reader.loadFromProfile(folder.filePath("none.icc"), options, untouched, 19));
     EXPECT_EQ(untouched.measurements(0).size(), 2);
+}
+
+TEST_F(Cxf3DisplayMeasurementFileTest, ShortLabGroupsAndMissingTypesLoadQuietly)
+{
+    // A document with types 0 and 2 only, whose spot Lab group holds half the patches.
+    QList<ZVCT::Patch> plain = patches(5, false);
+    QList<ZVCT::Patch> spot = patches(12, true);
+    QList<ZVCT::Patch> firstHalf = spot.mid(0, 6);
+    QVector<_ZVColor*> targets, measured, spotTargets, spotMeasured, spotLab, spotSpectral;
+    ASSERT_TRUE(ZVCT::PatchVec(plain).zvTargets(kZVColorSpaceRGB, targets));
+    ASSERT_TRUE(ZVCT::PatchVec(plain).zvMeasurements(eIlluminationEmissive, kZVColorSpaceXYZ, measured));
+    ASSERT_TRUE(ZVCT::PatchVec(spot).zvTargets(kZVColorSpaceRGB, spotTargets));
+    ASSERT_TRUE(ZVCT::PatchVec(spot).zvMeasurements(eIlluminationEmissive, kZVColorSpaceXYZ, spotMeasured));
+    ASSERT_TRUE(ZVCT::PatchVec(firstHalf).zvTargets(kZVColorSpaceLab, spotLab));
+    ASSERT_TRUE(ZVCT::PatchVec(spot).zvTargets(kZVColorSpaceSpectral, spotSpectral));
+    const QString file = folder.filePath("short.dmxf");
+    {
+        struct Group {
+            const char* name;
+            QVector<_ZVColor*>& colors;
+        };
+        QList<CxfColorGroup*> groups;
+        for (const Group& g : { Group { "Target", targets }, Group { "Measurement", measured },
+                 Group { "SpotColorTarget", spotTargets }, Group { "SpotColorMeasurement", spotMeasured },
+                 Group { "SpotColorTargetLab", spotLab }, Group { "SpotColorTargetSpectral", spotSpectral } }) {
+            auto* group = new CxfColorGroup;
+            group->name = KaleonString(QString::fromLatin1(g.name), true);
+            group->colors = g.colors;
+            group->count = g.colors.size();
+            groups << group;
+        }
+        Cxf3DisplayMeasurementFile writer(log);
+        const bool added = writer.saveDisplayDataToCxf3(groups, params);
+        qDeleteAll(groups);
+        ASSERT_TRUE(added);
+        ASSERT_TRUE(writer.write(file));
+    }
+    lines.take();
+    LogFileWatch mainLog;
+    DisplayMeasurementInfo back;
+    DisplayProfileOptionsInfo options;
+    Cxf3DisplayMeasurementFile reader(log);
+    EXPECT_FALSE(reader.loadDisplayMeasurements(file, options, back, 19)) << "the options step is not built";
+    EXPECT_EQ(back.measurements(0).size(), 5);
+    EXPECT_TRUE(back.measurements(1).isEmpty()) << "no OptTarget";
+    EXPECT_TRUE(back.measurements(3).isEmpty());
+    ASSERT_EQ(back.measurements(2).size(), 12);
+    EXPECT_TRUE(back.hasCompleteMeasurements(2));
+    for (ZVCT::Patch& patch : back.measurements(2)) {
+        ZVCT::ColorValue* value = nullptr;
+        EXPECT_FALSE(patch.targetColor(kZVColorSpaceLab, value)) << "a short Lab group is ignored";
+        EXPECT_TRUE(patch.targetColor(kZVColorSpaceSpectral, value));
+    }
+    EXPECT_TRUE(mainLog.errors().isEmpty()) << mainLog.errors().join("\n").toStdString();
+    EXPECT_TRUE(lines.take().filter(QStringLiteral("ERROR")).isEmpty());
+    releaseFlare(back);
+}
+
+TEST_F(Cxf3DisplayMeasurementFileTest, OptionsSaveWithAMakerWritesTheSameDocument)
+{
+    const QString ready = folder.filePath("ready.dmxf");
+    {
+        Cxf3DisplayMeasurementFile writer(log);
+        ASSERT_TRUE(writer.saveDisplayMeasurements(info, params, ready, true));
+    }
+    DisplayProfileOptionsInfo options;
+    int workflowType = -2;
+    options.setParamsMaker([&workflowType](const DisplayProfileOptionsInfo&, int type) -> ZVProfileDisplayParamsRef {
+        workflowType = type;
+        KLStatus status = KL_FAILURE;
+        ZVProfileDisplayParamsRef made = ZVProfileDisplayParamsCreate(&status);
+        ZVNameValueMapRef map = ZVNameValueMapCreate(&status);
+        KaleonUtilities::toNameValueMap(map, { { "DisplayName", "Acme 27" } });
+        ZVProfileDisplayParamsSetCustomAttributes(made, map, &status);
+        ZVNameValueMapRelease(map);
+        return made;
+    });
+    const QString fromOptions = folder.filePath("options.dmxf");
+    {
+        Cxf3DisplayMeasurementFile writer(log);
+        ASSERT_TRUE(writer.saveDisplayMeasurements(options, info, { { "Caller", "yes" } }, fromOptions, true));
+    }
+    EXPECT_NE(workflowType, -2) << "the maker was asked";
+    EXPECT_EQ(groupsOf(fromOptions), groupsOf(ready));
+    Cxf3DisplayMeasurementFile reader(log);
+    ASSERT_TRUE(reader.readFile(fromOptions));
+    QMap<QString, QString> custom;
+    ASSERT_TRUE(reader.loadCustomAttributes(custom));
+    const QMap<QString, QString> merged { { "DisplayName", "Acme 27" }, { "Caller", "yes" } };
+    EXPECT_EQ(custom, merged);
+
+    // Without the caller's map the maker's attributes stand alone.
+    const QString plain = folder.filePath("plain.dmxf");
+    {
+        Cxf3DisplayMeasurementFile writer(log);
+        ASSERT_TRUE(writer.saveDisplayMeasurements(options, info, plain, false));
+    }
+    Cxf3DisplayMeasurementFile plainReader(log);
+    ASSERT_TRUE(plainReader.readFile(plain));
+    custom.clear();
+    ASSERT_TRUE(plainReader.loadCustomAttributes(custom));
+    EXPECT_EQ(custom, (QMap<QString, QString> { { "DisplayName", "Acme 27" } }));
+}
+
+TEST_F(Cxf3DisplayMeasurementFileTest, TheDocumentOfARealDisplayProfileLoadsLikeItsFile)
+{
+    // Measure the engine's targets on the synthetic display and build its profile from them.
+    DisplayProfileObjectState state;
+    state.createProfileDisplayParams = [](int) -> ZVProfileDisplayParamsRef {
+        KLStatus status = KL_FAILURE;
+        return ZVProfileDisplayParamsCreate(&status);
+    };
+    ZVDisplayProfileObjectRef object = state.updateProfileObject(1);
+    ASSERT_TRUE(object);
+    QList<ZVCT::Patch> primary, grid;
+    ASSERT_TRUE(DisplayProfileWrapper::getTargetPreview(object, false, primary));
+    ASSERT_TRUE(DisplayProfileWrapper::getTargetPreview(object, true, grid));
+    for (QList<ZVCT::Patch>* list : { &primary, &grid }) {
+        for (ZVCT::Patch& patch : *list) {
+            ZVCT::ColorValue* rgb = nullptr;
+            ASSERT_TRUE(patch.targetColor(kZVColorSpaceRGB, rgb));
+            const QVector<double> xyz
+                = syntheticDisplayXyz(rgb->coordinates()[0], rgb->coordinates()[1], rgb->coordinates()[2]);
+            patch.addMeasuredColor(eIlluminationEmissive, new ZVCT::XYZColorValue(xyz[0], xyz[1], xyz[2]));
+        }
+    }
+    DisplayMeasurementInfo measured;
+    measured.setMeasurements(0, primary);
+    measured.setMeasurements(1, grid);
+    QString text;
+    {
+        Cxf3DisplayMeasurementFile writer(log);
+        ASSERT_TRUE(writer.toCxfString(measured, params, text, true));
+    }
+    const QString file = folder.filePath("display.dmxf");
+    {
+        Cxf3DisplayMeasurementFile writer(log);
+        ASSERT_TRUE(writer.saveDisplayMeasurements(measured, params, file, true));
+    }
+    ASSERT_TRUE(DisplayProfileWrapper::setPatches(object, primary));
+    ASSERT_TRUE(DisplayProfileWrapper::setPatches(object, grid));
+    ASSERT_TRUE(DisplayProfileWrapper::buildProfile(object));
+    const QString profilePath = folder.filePath("Acme 27.icc");
+    ASSERT_TRUE(DisplayProfileWrapper::saveProfile(object, text, profilePath));
+    state.releaseProfileObject();
+    cmsHPROFILE opened = cmsOpenProfileFromFile(profilePath.toUtf8().constData(), "r");
+    ASSERT_TRUE(opened);
+    cmsCloseProfile(opened);
+
+    DisplayMeasurementInfo fromProfile, fromFile;
+    DisplayProfileOptionsInfo options;
+    {
+        Cxf3DisplayMeasurementFile reader(log);
+        // Both loads stop at the options step for now, after filling the info.
+        EXPECT_FALSE(reader.loadFromProfile(profilePath, options, fromProfile, 19));
+    }
+    {
+        Cxf3DisplayMeasurementFile reader(log);
+        EXPECT_FALSE(reader.loadDisplayMeasurements(file, options, fromFile, 19));
+    }
+    const QStringList content = contentOf(fromFile);
+    EXPECT_GT(content.size(), 2 * (primary.size() + grid.size()));
+    EXPECT_EQ(fromProfile.measurements(0).size(), primary.size());
+    EXPECT_EQ(fromProfile.measurements(1).size(), grid.size());
+    EXPECT_TRUE(fromProfile.hasCompleteMeasurements(1));
+    EXPECT_EQ(contentOf(fromProfile), content);
+    releaseFlare(fromProfile);
+    releaseFlare(fromFile);
+    fromProfile.clearPatchLists();
+    fromFile.clearPatchLists();
+    measured.clearPatchLists();
+
+    // A profile the engine wrote without a document gives nothing.
+    const QString bare = folder.filePath("bare.icc");
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    ASSERT_TRUE(cmsSaveProfileToFile(srgb, bare.toUtf8().constData()));
+    cmsCloseProfile(srgb);
+    DisplayMeasurementInfo untouched;
+    untouched.setMeasurements(0, patches(2, false));
+    Cxf3DisplayMeasurementFile reader(log);
+    EXPECT_FALSE(reader.loadFromProfile(bare, options, untouched, 19));
+    EXPECT_EQ(untouched.measurements(0).size(), 2);
+    untouched.clearPatchLists();
 }
 
 } // namespace
