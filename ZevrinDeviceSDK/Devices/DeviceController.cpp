@@ -402,4 +402,43 @@ bool DeviceController::handleDeviceResponse(const CommandResponse&)
     return false;
 }
 
+void DeviceController::announceStep()
+{
+    forEachListener([this](IDeviceControllerListener* listener) { listener->stepDidChange(this, currentStep()); });
+}
+
+void DeviceController::announceCalibrationBegan()
+{
+    forEachListener([this](IDeviceControllerListener* listener) { listener->calibrationDidBegin(this); });
+}
+
+void DeviceController::announceCalibrationFinished(bool byHardware, int code)
+{
+    forEachListener(
+        [&](IDeviceControllerListener* listener) { listener->calibrationDidFinish(this, byHardware, code); });
+}
+
+void DeviceController::announceCalibrationStatus(int status)
+{
+    forEachListener([&](IDeviceControllerListener* listener) { listener->calibrationStatusDidChange(this, status); });
+}
+
+void DeviceController::announceMeasurements(const std::vector<Measurement>& measurements)
+{
+    forEachListener([&](IDeviceControllerListener* listener) { listener->didReceiveMeasurements(this, measurements); });
+}
+
+void DeviceController::announceMode(const std::string& mode)
+{
+    forEachListener([&](IDeviceControllerListener* listener) { listener->modeDidChange(this, mode); });
+}
+
+void DeviceController::announceDeviceMode()
+{
+    forEachListener([this](IDeviceControllerListener* listener) {
+        if (const Device* controlled = device())
+            listener->modeDidChange(this, controlled->mode());
+    });
+}
+
 } // namespace ZevrinDevice

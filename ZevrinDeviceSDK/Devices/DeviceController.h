@@ -101,6 +101,22 @@ protected:
     virtual bool handleDeviceResponse(const CommandResponse& response);
 
     const std::vector<IDeviceControllerListener*>& listeners() const { return m_listeners; }
+    // Calls fn for every listener over a copy of the list: a listener may remove itself meanwhile.
+    template <typename Fn> void forEachListener(Fn fn) const
+    {
+        const std::vector<IDeviceControllerListener*> copy = m_listeners;
+        for (IDeviceControllerListener* listener : copy)
+            fn(listener);
+    }
+    // What every family tells its listeners, each over a copy of the list.
+    void announceStep();
+    void announceCalibrationBegan();
+    void announceCalibrationFinished(bool byHardware, int code);
+    void announceCalibrationStatus(int status);
+    void announceMeasurements(const std::vector<Measurement>& measurements);
+    void announceMode(const std::string& mode);
+    // The controlled device's mode, to each listener while the device is still there.
+    void announceDeviceMode();
 
 private:
     bool claimsDevice(const Device& device);

@@ -164,9 +164,7 @@ void LM3DeviceController::didMeasure(const Command&, const std::vector<Measureme
     }
     if (currentStep() != 3)
         return;
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->didReceiveMeasurements(this, measurements);
+    announceMeasurements(measurements);
 }
 
 void LM3DeviceController::didReceiveResponse(const Command&, int code)
@@ -192,11 +190,10 @@ void LM3DeviceController::reportDeviceTo(IDeviceControllerListener* listener)
 void LM3DeviceController::onDeviceDisconnected()
 {
     setCurrentStep(0, true);
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy) {
+    forEachListener([&](IDeviceControllerListener* listener) {
         if (auto* lm3 = dynamic_cast<LM3DeviceControllerListener*>(listener))
             lm3->deviceDidDisconnect();
-    }
+    });
 }
 
 void LM3DeviceController::refreshDeviceState(IDeviceControllerListener* listener)
@@ -207,9 +204,7 @@ void LM3DeviceController::refreshDeviceState(IDeviceControllerListener* listener
 
 void LM3DeviceController::onModeChanged(const std::string& mode)
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->modeDidChange(this, mode);
+    announceMode(mode);
 }
 
 void LM3DeviceController::prepareStep() { }
@@ -231,9 +226,7 @@ DeviceControllerStep LM3DeviceController::nextStep()
 
 void LM3DeviceController::notifyStep()
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->stepDidChange(this, currentStep());
+    announceStep();
 }
 
 bool LM3DeviceController::handleDeviceResponse(const CommandResponse& response)
@@ -251,11 +244,10 @@ bool LM3DeviceController::handleDeviceResponse(const CommandResponse& response)
             if (type != entry.end() && std::atoi(type->second.c_str()) >= 0 && key != entry.end())
                 keys.push_back(key->second);
         }
-        const std::vector<IDeviceControllerListener*> copy = listeners();
-        for (IDeviceControllerListener* listener : copy) {
+        forEachListener([&](IDeviceControllerListener* listener) {
             if (auto* lm3 = dynamic_cast<LM3DeviceControllerListener*>(listener))
                 lm3->calibrationsDidArrive(this, keys);
-        }
+        });
         return true;
     }
     if (name == kZVDeviceCommandSetAttribute) {

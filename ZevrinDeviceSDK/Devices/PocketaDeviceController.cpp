@@ -87,9 +87,7 @@ void PocketaDeviceController::ensureAutoCalibratesOnButtonPress()
 
 void PocketaDeviceController::didBeginCalibrate(const Command&)
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->calibrationDidBegin(this);
+    announceCalibrationBegan();
 }
 
 void PocketaDeviceController::didCalibrate(const Command& command, int code)
@@ -97,19 +95,16 @@ void PocketaDeviceController::didCalibrate(const Command& command, int code)
     if (code != 0)
         reportError(this, code);
     const bool byHardware = startedByHardware(command);
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->calibrationDidFinish(this, byHardware, code);
+    announceCalibrationFinished(byHardware, code);
 }
 
 void PocketaDeviceController::didBeginMeasure(const Command& command)
 {
     const bool byHardware = startedByHardware(command);
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy) {
+    forEachListener([&](IDeviceControllerListener* listener) {
         if (auto* pocketa = dynamic_cast<PocketaDeviceControllerListener*>(listener))
             pocketa->measurementDidBegin(this, byHardware);
-    }
+    });
 }
 
 void PocketaDeviceController::didMeasure(const Command&, const std::vector<Measurement>& measurements, int code)
@@ -120,9 +115,7 @@ void PocketaDeviceController::didMeasure(const Command&, const std::vector<Measu
     }
     if (currentStep() != 3 && currentStep() != 4)
         return;
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->didReceiveMeasurements(this, measurements);
+    announceMeasurements(measurements);
 }
 
 void PocketaDeviceController::didSetMode(const Command&, int code)
@@ -131,11 +124,7 @@ void PocketaDeviceController::didSetMode(const Command&, int code)
         reportError(this, code);
         return;
     }
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy) {
-        if (const Device* controlled = device())
-            listener->modeDidChange(this, controlled->mode());
-    }
+    announceDeviceMode();
     beginSequence();
 }
 
@@ -175,16 +164,12 @@ void PocketaDeviceController::onCalibrationStatusChanged(int status)
 {
     if (status == 0)
         setCurrentStep(2, true);
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->calibrationStatusDidChange(this, status);
+    announceCalibrationStatus(status);
 }
 
 void PocketaDeviceController::onModeChanged(const std::string& mode)
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->modeDidChange(this, mode);
+    announceMode(mode);
 }
 
 void PocketaDeviceController::onModesChanged(const std::vector<std::string>& modes)
@@ -222,9 +207,7 @@ DeviceControllerStep PocketaDeviceController::nextStep()
 
 void PocketaDeviceController::notifyStep()
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->stepDidChange(this, currentStep());
+    announceStep();
 }
 
 } // namespace ZevrinDevice

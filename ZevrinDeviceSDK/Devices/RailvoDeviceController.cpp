@@ -242,37 +242,30 @@ void RailvoDeviceController::showFirmwareWarning(int firmware)
 
 void RailvoDeviceController::didBeginCalibrate(const Command&)
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->calibrationDidBegin(this);
+    announceCalibrationBegan();
 }
 
 void RailvoDeviceController::didCalibrate(const Command&, int code)
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy) {
+    forEachListener([&](IDeviceControllerListener* listener) {
         if (code != 0)
             listener->didFail(this, code);
         else
             listener->calibrationDidFinish(this, 1, 0);
-    }
+    });
 }
 
 void RailvoDeviceController::didMeasure(const Command&, const std::vector<Measurement>& measurements, int code)
 {
     if (code != 0 || measurements.empty()) {
-        const std::vector<IDeviceControllerListener*> copy = listeners();
-        for (IDeviceControllerListener* listener : copy)
-            listener->didFail(this, code);
+        forEachListener([&](IDeviceControllerListener* listener) { listener->didFail(this, code); });
         setCurrentStep(6, true);
         return;
     }
     const int step = currentStep();
     if (step == 4) {
         ++m_rowsMeasured;
-        const std::vector<IDeviceControllerListener*> copy = listeners();
-        for (IDeviceControllerListener* listener : copy)
-            listener->didReceiveMeasurements(this, measurements);
+        announceMeasurements(measurements);
         if (m_stopRequested) {
             setCurrentStep(5, true);
             sendCommand(Command::withName(kZVDeviceCommandCancelMeasure));
@@ -367,9 +360,7 @@ void RailvoDeviceController::refreshDeviceState(IDeviceControllerListener* liste
 
 void RailvoDeviceController::onAttributesChanged(const std::map<std::string, std::string>& changes)
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->attributesDidChange(this, changes);
+    forEachListener([&](IDeviceControllerListener* listener) { listener->attributesDidChange(this, changes); });
 }
 
 void RailvoDeviceController::switchFoilOn()
@@ -448,9 +439,7 @@ DeviceControllerStep RailvoDeviceController::nextStep()
 
 void RailvoDeviceController::notifyStep()
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->stepDidChange(this, currentStep());
+    announceStep();
 }
 
 bool RailvoDeviceController::handleDeviceResponse(const CommandResponse& response)

@@ -181,9 +181,7 @@ void SheetraDeviceController::didMeasure(const Command&, const std::vector<Measu
         routeErrorToReader(6);
         return;
     }
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->didReceiveMeasurements(this, measurements);
+    announceMeasurements(measurements);
     // "Out of bounds" from a reading without colours reaches the callback bridge.
     const Measurement last = measurements.back();
     m_rowIndex = last.representationAtIndex(0).intAttributeForKey("Row");
@@ -259,11 +257,10 @@ void SheetraDeviceController::didPrescan(const Command&, int code)
         a.patchHeight = controlled->floatAttributeForKey(kZVDeviceSheetraAttributeChartPatchHeight);
         a.distanceToFirstField = controlled->floatAttributeForKey(kZVDeviceSheetraAttributeChartDistanceToFirstField);
     }
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy) {
+    forEachListener([&](IDeviceControllerListener* listener) {
         if (auto* sheetra = dynamic_cast<SheetraDeviceControllerListener*>(listener))
             sheetra->prescanDidFinish(this);
-    }
+    });
 }
 
 void SheetraDeviceController::onDeviceConnected()
@@ -331,9 +328,7 @@ DeviceControllerStep SheetraDeviceController::nextStep()
 
 void SheetraDeviceController::notifyStep()
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->stepDidChange(this, currentStep());
+    announceStep();
 }
 
 } // namespace ZevrinDevice

@@ -188,9 +188,7 @@ void SpectrelDeviceController::configureEarlyRevision()
 
 void SpectrelDeviceController::didBeginCalibrate(const Command&)
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->calibrationDidBegin(this);
+    announceCalibrationBegan();
 }
 
 void SpectrelDeviceController::didCalibrate(const Command& command, int code)
@@ -198,19 +196,16 @@ void SpectrelDeviceController::didCalibrate(const Command& command, int code)
     if (code != 0)
         reportError(this, code);
     const bool byHardware = startedByHardware(command);
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->calibrationDidFinish(this, byHardware, code);
+    announceCalibrationFinished(byHardware, code);
 }
 
 void SpectrelDeviceController::didBeginMeasure(const Command& command)
 {
     const bool byHardware = startedByHardware(command);
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy) {
+    forEachListener([&](IDeviceControllerListener* listener) {
         if (auto* spectrel = dynamic_cast<SpectrelDeviceControllerListener*>(listener))
             spectrel->measurementDidBegin(this, byHardware);
-    }
+    });
 }
 
 void SpectrelDeviceController::didMeasure(const Command&, const std::vector<Measurement>& measurements, int code)
@@ -221,9 +216,7 @@ void SpectrelDeviceController::didMeasure(const Command&, const std::vector<Meas
     }
     if (currentStep() != 3 && currentStep() != 4)
         return;
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->didReceiveMeasurements(this, measurements);
+    announceMeasurements(measurements);
 }
 
 void SpectrelDeviceController::didSetMode(const Command&, int code)
@@ -232,12 +225,7 @@ void SpectrelDeviceController::didSetMode(const Command&, int code)
         reportError(this, code);
         return;
     }
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy) {
-        // A listener may have let the device go meanwhile.
-        if (const Device* controlled = device())
-            listener->modeDidChange(this, controlled->mode());
-    }
+    announceDeviceMode();
     beginSequence();
 }
 
@@ -289,9 +277,7 @@ void SpectrelDeviceController::onCalibrationStatusChanged(int status)
 {
     if (status == 0)
         setCurrentStep(2, true);
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->calibrationStatusDidChange(this, status);
+    announceCalibrationStatus(status);
 }
 
 void SpectrelDeviceController::prepareStep() { }
@@ -322,9 +308,7 @@ DeviceControllerStep SpectrelDeviceController::nextStep()
 
 void SpectrelDeviceController::notifyStep()
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy)
-        listener->stepDidChange(this, currentStep());
+    announceStep();
 }
 
 SpectrelGen2DeviceController::~SpectrelGen2DeviceController() noexcept(false) = default;
@@ -464,9 +448,7 @@ void SpectrelGen2DeviceController::onDeviceConnected()
     const int code = lastLaunchErrorCode();
     if (code != 0) {
         setCurrentStep(6, false);
-        const std::vector<IDeviceControllerListener*> copy = listeners();
-        for (IDeviceControllerListener* listener : copy)
-            listener->didFail(this, code);
+        forEachListener([&](IDeviceControllerListener* listener) { listener->didFail(this, code); });
         return;
     }
     ensureNoLedIndicationOnSuccess();
@@ -486,11 +468,10 @@ void SpectrelGen2DeviceController::reportDeviceTo(IDeviceControllerListener* lis
 
 void SpectrelGen2DeviceController::onAttributesChanged(const std::map<std::string, std::string>& changes)
 {
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy) {
+    forEachListener([&](IDeviceControllerListener* listener) {
         if (dynamic_cast<SpectrelDeviceControllerListener*>(listener))
             listener->attributesDidChange(this, changes);
-    }
+    });
 }
 
 bool SpectrelGen2DeviceController::handleDeviceResponse(const CommandResponse& response)
