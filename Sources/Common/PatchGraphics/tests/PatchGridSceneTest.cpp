@@ -14,6 +14,7 @@
 #include "FirstMeasuredValue.h"
 #include "LabColorValue.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementDetailModel.h"
 #include "MeasurementModel.h"
 #include "Patch.h"
 #include "PatchControlItem.h"
@@ -277,10 +278,19 @@ TEST_F(PatchGridSceneTest, HoverReportsOnlyItemsThatCarryAModel)
     EXPECT_EQ(exits.size(), 1);
     EXPECT_TRUE(hover.empty());
 
-    QStandardItemModel model(3, 1);
+    // Data 2 must hold a comparison model; another item model is no comparison.
+    QStandardItemModel plain(3, 1);
+    auto* other = scene.addRect(0, 0, 20, 20);
+    other->setPos(720, 0);
+    other->setData(2, QVariant::fromValue<QObject*>(&plain));
+    other->setData(3, 1);
+    mouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(730, 10));
+    EXPECT_TRUE(hover.empty());
+
+    MeasurementDetailModel model(QList<QList<Patch>>({ {} }));
     auto* item = scene.addRect(0, 0, 20, 20);
     item->setPos(750, 0);
-    item->setData(2, QVariant::fromValue<QObject*>(&model));
+    item->setData(2, QVariant::fromValue(&model));
     item->setData(3, 2);
     mouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(760, 10));
     ASSERT_EQ(hover.size(), 1);
