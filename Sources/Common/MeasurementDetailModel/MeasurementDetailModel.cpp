@@ -6,7 +6,8 @@ MeasurementDetailModel::MeasurementDetailModel(const QList<QList<ZVCT::Patch>>& 
     : QStandardItemModel(parent)
     , m_fixedLabels({ QStringLiteral(" ID"), QStringLiteral(" ") })
 {
-    // The first patch decides the number column groups, which the detail table adds.
+    // The number column groups, which the first patch of dataSets decides, come with the detail
+    // table's mappers.
     (void)dataSets;
     registerMetaTypes();
 }

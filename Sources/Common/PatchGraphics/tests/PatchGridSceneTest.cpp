@@ -227,6 +227,28 @@ TEST_F(PatchGridSceneTest, HighlightPicturesAreSizedPlacedShadowedAndAnimated)
     EXPECT_EQ(selectionOf(rows), Selection(-1, -1));
 }
 
+TEST_F(PatchGridSceneTest, HighlightPicturesComeFromTheModesPictureWhenThePageIsDrawn)
+{
+    const QPixmap horizontal(QStringLiteral(":/q5g2style/Monster-slider-1000-80.png"));
+    const QPixmap vertical(QStringLiteral(":/q5g2style/Vertical-slider-1000-80.png"));
+    ASSERT_EQ(horizontal.size(), QSize(1000, 80));
+    ASSERT_EQ(vertical.size(), QSize(80, 1000));
+    for (int mode : { 0, 1, 2, 3 }) {
+        PatchGridScene scene;
+        scene.setHighlightMode(mode);
+        draw(scene, 2);
+        const QPixmap& source = mode == 2 ? vertical : horizontal;
+        for (PixmapItem* item :
+            { scene.rowHighlight(), scene.doubleRowHighlight(), scene.patchHighlight(), scene.columnHighlight() }) {
+            ASSERT_TRUE(item);
+            const QSize size = item->pixmap().size();
+            EXPECT_EQ(
+                item->pixmap().toImage(), source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation).toImage())
+                << "mode " << mode << " " << size.width() << "x" << size.height();
+        }
+    }
+}
+
 void mouse(PatchGridScene& scene, QEvent::Type type, QPointF at)
 {
     QGraphicsSceneMouseEvent event(type);
