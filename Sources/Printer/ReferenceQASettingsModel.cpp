@@ -1,6 +1,7 @@
 #include "ReferenceQASettingsModel.h"
 
 #include "MainLog.h"
+#include "WorkflowPages.h"
 
 ReferenceQASettingsModel::ReferenceQASettingsModel(
     TestChartWrapper* wrapper, TestChartInfo* referenceChart, PrinterQAInfo* qaInfo, QObject* parent)
@@ -20,4 +21,10 @@ bool ReferenceQASettingsModel::matchWedgeToReference(
         QStringLiteral("ReferenceQASettingsModel::matchWedgeToReference: matching a wedge to its reference is not "
                        "available yet."));
     return false;
+}
+
+void installReferenceQAChartSource()
+{
+    WorkflowPages::setReferenceChartSource(
+        [](const ReferenceQASettingsModel* model) { return model->referenceChart(); });
 }

@@ -32,4 +32,8 @@ private:
     PrinterQAInfo* m_qaInfo = nullptr;
 };
 
+// Lets the registry of the main window's pages hand out the reference chart of its model
+// (WorkflowPages::referenceQAChart); start-up calls it through installEditionHooks.
+void installReferenceQAChartSource();
+
 #endif

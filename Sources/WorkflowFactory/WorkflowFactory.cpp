@@ -13,6 +13,7 @@
 #include "MeasurementFileReaders.h"
 #include "MeridelDisplayController.h"
 #include "OrdvaneDisplayWorkflow.h"
+#include "ReferenceQASettingsModel.h"
 #include "ScannerProfileWorkflow.h"
 #include "Utilities.h"
 #include "WorkflowFiles.h"
@@ -71,6 +72,7 @@ void installEditionHooks()
     installWorkflowFileHandler();
     installWorkspaceHooks();
     installMeasurementFileReaders();
+    installReferenceQAChartSource();
     EditionHooks& hooks = Customization::hooks();
     hooks.languageCode = &Utilities::languageCode;
     hooks.connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };

@@ -1,5 +1,6 @@
 #include "DataAnalysisModel.h"
 
+#include "MainLog.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
@@ -54,6 +55,7 @@ void DataAnalysisModel::setSelectedMeasurementCondition(DataSetType set, eIllumi
         return;
     const int index = set - 1;
     (set == 1 ? m_selectedA : m_selectedB) = mode;
+    (set == 1 ? m_labConverterA : m_labConverterB).setIlluminationMode(mode);
     workflow->removeMeasurementCondition(index);
     workflow->setMeasurementCondition(index, mode);
     if (set == 1)
@@ -91,4 +93,14 @@ void DataAnalysisModel::clearDataSetB()
     m_nameB.clear();
     m_selectedB = eIlluminationUnknown;
     emit sgUpdateDataSetB();
+}
+
+LabDataMapper& DataAnalysisModel::getLabConverter(DataSetType set)
+{
+    if (set == 2)
+        return m_labConverterB;
+    if (set != 1)
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("DataAnalysisModel::getLabConverter(): Bad DataSetType %1.").arg(set));
+    return m_labConverterA;
 }

@@ -1,7 +1,8 @@
 // What the data-analysis and QA pages compare: data set A (the reference side) and data set B,
 // each the patches of one file named by its path, with the measurement conditions each offers and
 // the one selected. The calibration standards of the sets are the chart's current (A) and default
-// (B) standards. The loaders, the Lab converters, the matching and the reports come with the pages.
+// (B) standards. Each set has a Lab converter, which converts under the set's selected condition.
+// The loaders, the matching and the reports come with the pages.
 #ifndef VELQUOR_DATAANALYSISMODEL_H
 #define VELQUOR_DATAANALYSISMODEL_H
 
@@ -11,6 +12,7 @@
 #include <QString>
 
 #include "CalibrationStandardTables.h"
+#include "DetailDataMapper.h"
 #include "IlluminationModeList.h"
 #include "Patch.h"
 
@@ -37,6 +39,9 @@ public:
     CxfWrapper* cxfWrapper() const { return m_wrapper; }
     PrinterQAInfo* printerQAInfo() const { return m_printerQA; }
     DisplayQAReferenceInfo* displayQAReferenceInfo() const { return m_displayQA; }
+    // A's converter for 1, B's for 2; any other set is logged and gets A's. Not a slot: the
+    // meta-object cannot hand out a reference to a QObject.
+    LabDataMapper& getLabConverter(DataSetType set);
 
 signals:
     void sgUpdateDataSetA();
@@ -71,6 +76,8 @@ private:
     eIlluminationMode m_selectedA = eIlluminationUnknown;
     eIlluminationMode m_selectedB = eIlluminationUnknown;
     QMap<DataSetType, ZVCT::IlluminationModeList> m_choices;
+    LabDataMapper m_labConverterA { false, 3 };
+    LabDataMapper m_labConverterB { false, 3 };
 };
 
 #endif

@@ -5,12 +5,21 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPropertyAnimation>
 
+#include <algorithm>
+#include <cmath>
+
+#include "AnnotationData.h"
+#include "MainLog.h"
+#include "MeasurementDetailModel.h"
 #include "MeasurementModel.h"
 #include "Patch.h"
+#include "PatchCompareItem.h"
 #include "PatchControlItem.h"
 #include "TestChartInfo.h"
 #include "Utilities.h"
 #include "VelquorImages.h"
+#include "WorkflowModel.h"
+#include "WorkflowPages.h"
 
 PatchGridScene::PatchGridScene(QObject* parent)
     : QGraphicsScene(parent)
@@ -386,7 +395,199 @@ void PatchGridScene::mouseHoverEvent(QGraphicsSceneMouseEvent* event)
         return;
     }
     // Only the comparison items carry a model (data 2) and its row (data 3).
-    auto* model = qobject_cast<QAbstractItemModel*>(item->data(2).value<QObject*>());
+    auto* model = qobject_cast<MeasurementDetailModel*>(item->data(2).value<QObject*>());
     if (model)
         emit sgPatchMouseHover(model, item->data(3).toInt());
+}
+
+void PatchGridScene::onModelAnnotationsChanged()
+{
+    for (QGraphicsItem* item : items()) {
+        auto* compare = dynamic_cast<PatchCompareItem*>(item);
+        if (!compare)
+            continue;
+        compare->setAnnotated(false);
+        if (MeasurementDetailModel* model = compare->model()) {
+            const QVariant held = model->data(model->index(compare->row(), 0), MeasurementDetailModel::kAnnotationRole);
+            auto* annotation = qobject_cast<AnnotationData*>(held.value<QObject*>());
+            if (annotation && annotation->highlighted) {
+                compare->setAnnotationColor(annotation->color);
+                compare->setAnnotated(true);
+            }
+        }
+    }
+    update(sceneRect());
+}
+
+namespace {
+constexpr int kComparePatchSize = 25;
+} // namespace
+
+bool PatchGridScene::computePageRects(const QList<ZVCT::Patch>& patches, QVector<QRect>& rects, bool singlePage)
+{
+    for (const ZVCT::Patch& patch : patches) {
+        const ZVCT::PatchLocation& at = patch.location();
+        const int page = singlePage ? 1 : at.page;
+        if (page < 1) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("PatchGridScene::computePageRects(): bad page location %1.").arg(page));
+            return false;
+        }
+        if (at.row < 0) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("PatchGridScene::computePageRects(): bad row location %1.").arg(at.row));
+            return false;
+        }
+        if (at.column < 0) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("PatchGridScene::computePageRects(): bad column location %1.").arg(at.column));
+            return false;
+        }
+        if (page > rects.size())
+            rects.resize(page);
+        QRect& rect = rects[page - 1];
+        if (rect.width() < at.column + 1)
+            rect.setWidth(at.column + 1);
+        if (rect.height() < at.row + 1)
+            rect.setHeight(at.row + 1);
+    }
+    int left = 0;
+    for (QRect& rect : rects) {
+        rect.setWidth(rect.width() * kComparePatchSize);
+        rect.setHeight(rect.height() * kComparePatchSize);
+        rect.moveLeft(left);
+        left = rect.left() + rect.width() - 1 + 51;
+    }
+    return true;
+}
+
+void PatchGridScene::drawPatches(const QList<ZVCT::Patch>& patches, QAbstractItemModel* model,
+    DataAnalysisModel* dataModel, int columnCount, int kind, int value, QRectF& size)
+{
+    const int rows = model ? model->rowCount(QModelIndex()) : 0;
+    if (rows < 1) {
+        size.setWidth(0);
+        size.setHeight(0);
+        return;
+    }
+    clear();
+    forgetHighlights();
+
+    enum class Placement { ChartLocations, RowFill, ColumnFill };
+    const int root = int(std::sqrt(float(patches.size())));
+    Placement placement = Placement::ColumnFill;
+    int perLine = root;
+    QVector<QRect> pageRects;
+    const QList<ZVCT::Patch>* positions = nullptr;
+    bool singlePage = false;
+    switch (kind) {
+    case 0:
+        positions = &patches;
+        placement = Placement::ChartLocations;
+        break;
+    case 1:
+        if (WorkflowModel::getCurrentWorkflowType() == 13) {
+            TestChartInfo* reference = WorkflowPages::referenceQAChart();
+            if (!reference)
+                mainLog()->error(VELQUOR_LOCATION,
+                    QStringLiteral("PatchGridScene::drawPatches(): no printer QA reference chart; placing by column."));
+            positions = reference ? &reference->patches() : nullptr;
+            singlePage = true;
+            placement = positions ? Placement::ChartLocations : Placement::ColumnFill;
+        } else {
+            placement = Placement::RowFill;
+            perLine = root + 1;
+        }
+        break;
+    case 2:
+        placement = Placement::RowFill;
+        perLine = value;
+        break;
+    default:
+        placement = Placement::ColumnFill;
+        perLine = kind == 3 ? value : root;
+        break;
+    }
+    if (placement == Placement::ChartLocations) {
+        if (!computePageRects(patches, pageRects, singlePage) || pageRects.isEmpty()) {
+            placement = Placement::ColumnFill;
+        } else if (positions->size() < rows) {
+            // A printer QA reference chart may be shorter than the comparison.
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("PatchGridScene::drawPatches(): %1 rows but only %2 patch locations; placing by column.")
+                    .arg(rows)
+                    .arg(positions->size()));
+            placement = Placement::ColumnFill;
+        }
+        perLine = root;
+    }
+
+    auto* detailModel = qobject_cast<MeasurementDetailModel*>(model);
+    qreal x = 0;
+    qreal y = 0;
+    int inLine = 0;
+    int completed = 0;
+    for (int r = 0; r < rows; ++r) {
+        auto* item = new PatchCompareItem(kComparePatchSize, kComparePatchSize);
+        for (int c = 0; c < columnCount; ++c) {
+            const QModelIndex index = model->index(r, c, QModelIndex());
+            if (!index.isValid()) {
+                mainLog()->error(VELQUOR_LOCATION,
+                    QStringLiteral("PatchGridScene::drawPatches(): index(row=%1, col=%2) is invalid.").arg(r).arg(c));
+                delete item;
+                return;
+            }
+            auto* annotation = qobject_cast<AnnotationData*>(
+                model->data(index, MeasurementDetailModel::kAnnotationRole).value<QObject*>());
+            if (annotation && annotation->highlighted) {
+                item->setAnnotationColor(annotation->color);
+                item->setAnnotated(true);
+            }
+            item->setModelRow(detailModel, dataModel, r);
+        }
+        switch (placement) {
+        case Placement::ChartLocations: {
+            const ZVCT::PatchLocation& at = (*positions)[r].location();
+            const QRect& page = singlePage ? pageRects[0] : pageRects[at.page - 1];
+            item->setPos(page.left() + kComparePatchSize * at.column, kComparePatchSize * at.row);
+            break;
+        }
+        case Placement::RowFill:
+            item->setPos(x, y);
+            if (++inLine >= perLine) {
+                y += kComparePatchSize;
+                x = 0;
+                inLine = 0;
+                ++completed;
+            } else {
+                x += kComparePatchSize;
+            }
+            break;
+        case Placement::ColumnFill:
+            item->setPos(x, y);
+            if (++inLine >= perLine) {
+                x += kComparePatchSize;
+                y = 0;
+                inLine = 0;
+                ++completed;
+            } else {
+                y += kComparePatchSize;
+            }
+            break;
+        }
+        addItem(item);
+    }
+
+    if (placement == Placement::ChartLocations) {
+        const QRect& last = pageRects.last();
+        int height = 0;
+        for (const QRect& page : pageRects)
+            height = std::max(height, page.height());
+        size.setWidth(last.left() + last.width() - 1);
+        size.setHeight(height);
+    } else {
+        const qreal side = kComparePatchSize * std::max(completed, perLine);
+        size.setWidth(side);
+        size.setHeight(side);
+    }
 }

@@ -10,7 +10,14 @@
 #include <QObject>
 #include <QPixmap>
 #include <QPointer>
+#include <QRect>
+#include <QVector>
 
+namespace ZVCT {
+class Patch;
+}
+
+class DataAnalysisModel;
 class MeasurementModel;
 class QAbstractItemModel;
 class QGraphicsSceneMouseEvent;
@@ -65,6 +72,16 @@ public:
     int rows() const { return m_rows; }
     int columns() const { return m_columns; }
 
+    // The comparison picture of the data analysis, one 25-unit item per model row: kind 0 at the
+    // patches' chart locations with the pages side by side, 1 in printer QA at the QA reference
+    // chart's locations (elsewhere rows of int(sqrt(n)) + 1), 2 rows of value, 3 columns of value;
+    // unusable locations fall back to columns of int(sqrt(n)). Writes the picture's width and height.
+    void drawPatches(const QList<ZVCT::Patch>& patches, QAbstractItemModel* model, DataAnalysisModel* dataModel,
+        int columnCount, int kind, int value, QRectF& size);
+    // One rectangle per page in scene units, laid left to right 50 units apart; false (partly
+    // filled) at the first unusable location, with an error line.
+    bool computePageRects(const QList<ZVCT::Patch>& patches, QVector<QRect>& rects, bool singlePage);
+
     bool doubleClickEnabled = true;
     int cellWidth = 100;
     int cellHeight = 100;
@@ -73,6 +90,10 @@ signals:
     void sgColorSelected(int rowIndex, int columnIndex);
     void sgPatchMouseHover(const QAbstractItemModel* m, int row);
     void sgPatchMouseExit();
+
+public slots:
+    // Copies the row's AnnotationData (role 257, column 0) into each comparison item.
+    void onModelAnnotationsChanged();
 
 protected:
     virtual void mouseHoverEvent(QGraphicsSceneMouseEvent* event);

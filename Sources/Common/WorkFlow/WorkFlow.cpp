@@ -506,3 +506,18 @@ void WorkflowPages::resetForTests()
 {
     instance() = WorkflowPages();
 }
+
+namespace {
+WorkflowPages::ReferenceChartSource s_referenceChartSource = nullptr;
+} // namespace
+
+void WorkflowPages::setReferenceChartSource(ReferenceChartSource source)
+{
+    s_referenceChartSource = source;
+}
+
+TestChartInfo* WorkflowPages::referenceQAChart()
+{
+    const ReferenceQASettingsModel* model = instance().referenceQASettingsModel;
+    return model && s_referenceChartSource ? s_referenceChartSource(model) : nullptr;
+}

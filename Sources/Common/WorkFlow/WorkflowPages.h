@@ -55,6 +55,11 @@ struct WorkflowPages {
     DataAnalysisModel* dataAnalysisModel = nullptr;
 
     static WorkflowPages& instance();
+    // The reference chart of referenceQASettingsModel, which the printer workflows read for the
+    // layers below them (installReferenceQAChartSource); null while either is missing.
+    static TestChartInfo* referenceQAChart();
+    using ReferenceChartSource = TestChartInfo* (*)(const ReferenceQASettingsModel*);
+    static void setReferenceChartSource(ReferenceChartSource source);
     // Every entry back to null, so a test starts afresh.
     static void resetForTests();
 };

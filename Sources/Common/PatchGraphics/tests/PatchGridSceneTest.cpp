@@ -14,6 +14,7 @@
 #include "FirstMeasuredValue.h"
 #include "LabColorValue.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementDetailModel.h"
 #include "MeasurementModel.h"
 #include "Patch.h"
 #include "PatchControlItem.h"
@@ -226,6 +227,28 @@ TEST_F(PatchGridSceneTest, HighlightPicturesAreSizedPlacedShadowedAndAnimated)
     EXPECT_EQ(selectionOf(rows), Selection(-1, -1));
 }
 
+TEST_F(PatchGridSceneTest, HighlightPicturesComeFromTheModesPictureWhenThePageIsDrawn)
+{
+    const QPixmap horizontal(QStringLiteral(":/q5g2style/Monster-slider-1000-80.png"));
+    const QPixmap vertical(QStringLiteral(":/q5g2style/Vertical-slider-1000-80.png"));
+    ASSERT_EQ(horizontal.size(), QSize(1000, 80));
+    ASSERT_EQ(vertical.size(), QSize(80, 1000));
+    for (int mode : { 0, 1, 2, 3 }) {
+        PatchGridScene scene;
+        scene.setHighlightMode(mode);
+        draw(scene, 2);
+        const QPixmap& source = mode == 2 ? vertical : horizontal;
+        for (PixmapItem* item :
+            { scene.rowHighlight(), scene.doubleRowHighlight(), scene.patchHighlight(), scene.columnHighlight() }) {
+            ASSERT_TRUE(item);
+            const QSize size = item->pixmap().size();
+            EXPECT_EQ(
+                item->pixmap().toImage(), source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation).toImage())
+                << "mode " << mode << " " << size.width() << "x" << size.height();
+        }
+    }
+}
+
 void mouse(PatchGridScene& scene, QEvent::Type type, QPointF at)
 {
     QGraphicsSceneMouseEvent event(type);
@@ -277,10 +300,19 @@ TEST_F(PatchGridSceneTest, HoverReportsOnlyItemsThatCarryAModel)
     EXPECT_EQ(exits.size(), 1);
     EXPECT_TRUE(hover.empty());
 
-    QStandardItemModel model(3, 1);
+    // Data 2 must hold a comparison model; another item model is no comparison.
+    QStandardItemModel plain(3, 1);
+    auto* other = scene.addRect(0, 0, 20, 20);
+    other->setPos(720, 0);
+    other->setData(2, QVariant::fromValue<QObject*>(&plain));
+    other->setData(3, 1);
+    mouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(730, 10));
+    EXPECT_TRUE(hover.empty());
+
+    MeasurementDetailModel model(QList<QList<Patch>>({ {} }));
     auto* item = scene.addRect(0, 0, 20, 20);
     item->setPos(750, 0);
-    item->setData(2, QVariant::fromValue<QObject*>(&model));
+    item->setData(2, QVariant::fromValue(&model));
     item->setData(3, 2);
     mouse(scene, QEvent::GraphicsSceneMouseMove, QPointF(760, 10));
     ASSERT_EQ(hover.size(), 1);
