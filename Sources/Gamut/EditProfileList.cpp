@@ -72,7 +72,7 @@ void EditProfileList::addProfileRow(int slot, const QString& name, bool checked)
     auto* box = new QCheckBox();
     box->setChecked(checked);
     box->setMinimumHeight(12);
-    checkedConnect(box, SIGNAL(clicked(bool)), this, SLOT(on_displayCheckBox_clicked(bool)));
+    checkedConnect(box, SIGNAL(clicked(bool)), this, SLOT(onDisplayCheckBoxClicked(bool)));
     showCheckBoxes[slot] = box;
 
     auto* cell = new QWidget();
@@ -186,7 +186,7 @@ void EditProfileList::on__btnDeleteGamut_clicked()
     }
 }
 
-void EditProfileList::on_displayCheckBox_clicked(bool checked)
+void EditProfileList::onDisplayCheckBoxClicked(bool checked)
 {
     const int slot = showCheckBoxes.indexOf(qobject_cast<QCheckBox*>(sender()));
     if (slot < 0 || !owner)
