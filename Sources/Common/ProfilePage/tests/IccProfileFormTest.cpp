@@ -50,6 +50,12 @@ public:
     using IccProfileView::IccProfileView;
     void onFocusChanged(QWidget*, QWidget*) override { ++focusChanges; }
     void prepareDisplayLayout() override { ++displayPreparations; }
+    void onChromaticityCoordinatesChanged(bool isUPrimeVPrime) override
+    {
+        coordinateChoices << isUPrimeVPrime;
+        IccProfileView::onChromaticityCoordinatesChanged(isUPrimeVPrime);
+    }
+    QList<bool> coordinateChoices;
     int focusChanges = 0;
     int displayPreparations = 0;
 };
@@ -241,6 +247,11 @@ TEST_F(IccProfileFormTest, ButtonGroupsAndSections)
     EXPECT_TRUE(child<QAbstractButton>(view, "_blackButton")->isChecked());
     EXPECT_FALSE(child<QAbstractButton>(view, "_cyanButton")->isChecked());
 
+    // The diagram's coordinate choice reaches the page.
+    child<QAbstractButton>(view, "btnUPrimeVPrime")->click();
+    child<QAbstractButton>(view, "btnXYZ")->click();
+    EXPECT_EQ(view.coordinateChoices, (QList<bool> { true, false }));
+
     // A header closes and reopens its body.
     auto* header = child<QAbstractButton>(view, "profileVersionButton");
     header->click();
@@ -419,9 +430,12 @@ TEST_F(IccProfileFormTest, PicturesOfThePage)
     EXPECT_EQ(child(view, "_titleLabel")->font().pixelSize(), 14);
     EXPECT_TRUE(child(view, "_titleLabel")->font().bold());
     EXPECT_EQ(child(view, "labelProfileName")->font().pixelSize(), 11);
-    EXPECT_EQ(child(view, "label_5")->palette().color(QPalette::WindowText), QColor(Qt::gray));
-    EXPECT_EQ(child(view, "lblDeltaEAll")->palette().color(QPalette::WindowText), QColor(Qt::black));
-    EXPECT_EQ(child(view, "createProfileButton")->palette().color(QPalette::ButtonText), QColor(Qt::black));
+    const QColor gray(128, 128, 128);
+    EXPECT_EQ(child(view, "label_5")->palette().color(QPalette::Active, QPalette::WindowText), gray);
+    EXPECT_EQ(child(view, "lblDeltaEAll")->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::black));
+    EXPECT_EQ(
+        child(view, "createProfileButton")->palette().color(QPalette::Active, QPalette::ButtonText), QColor(Qt::black));
+    EXPECT_EQ(child(view, "compareProfileButton")->palette().color(QPalette::Disabled, QPalette::ButtonText), gray);
     auto* outer = child<QStackedWidget>(view, "profileViewStackedWidget");
     auto* views = child<QStackedWidget>(view, "viewStackedWidget");
     auto* luts = dynamic_cast<LutsPlot*>(child(view, "lutsWidget"));
