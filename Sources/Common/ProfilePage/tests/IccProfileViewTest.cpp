@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -270,7 +271,12 @@ TEST_F(IccProfileViewTest, BaseHandlersAndAMissingBuildFailClearly)
         button->setEnabled(true);
         button->click();
     }
-    EXPECT_EQ(mainLog.count("Derived class (using the hot folder needs to implement this.)"), 2);
+    // The hot-folder list reaches its slot by name too.
+    auto* hotFolder = view.findChild<QComboBox*>("cbHotFolder");
+    ASSERT_NE(hotFolder, nullptr);
+    // The text form of the signal, which the slot's name picks, is deprecated in Qt 5.15.
+    QMetaObject::invokeMethod(hotFolder, "activated", Q_ARG(QString, QStringLiteral("None")));
+    EXPECT_EQ(mainLog.count("Derived class (using the hot folder needs to implement this.)"), 3);
     EXPECT_EQ(mainLog.count("Derived class (creating profiles needs to implement this.)"), 1);
     EXPECT_EQ(mainLog.count("Derived class (cancelling profiles needs to implement this.)"), 1);
 
