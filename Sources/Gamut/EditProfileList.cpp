@@ -72,7 +72,7 @@ void EditProfileList::addProfileRow(int slot, const QString& name, bool checked)
     auto* box = new QCheckBox();
     box->setChecked(checked);
     box->setMinimumHeight(12);
-    checkedConnect(box, SIGNAL(clicked(bool)), this, SLOT(on_displayCheckBox_clicked(bool)));
+    checkedConnect(box, SIGNAL(clicked(bool)), this, SLOT(onDisplayCheckBoxClicked(bool)));
     showCheckBoxes[slot] = box;
 
     auto* cell = new QWidget();
@@ -109,6 +109,14 @@ template <typename T> void EditProfileList::forgetOnDestroy(QVector<T*>& entries
 
 void EditProfileList::clearSlot(int s)
 {
+    // A cell widget deleted behind the table's back stays among its index widgets, and the table
+    // shows it again when the dialog hides, as its destructor does: hand the cells back first.
+    for (int row = 0; row < tableWidget->rowCount(); ++row) {
+        if (checkBoxCells[s] && tableWidget->cellWidget(row, 0) == checkBoxCells[s])
+            tableWidget->removeCellWidget(row, 0);
+        if (nameLabels[s] && tableWidget->cellWidget(row, 1) == nameLabels[s])
+            tableWidget->removeCellWidget(row, 1);
+    }
     delete showCheckBoxes[s];
     showCheckBoxes[s] = nullptr;
     delete nameLabels[s];
@@ -186,7 +194,7 @@ void EditProfileList::on__btnDeleteGamut_clicked()
     }
 }
 
-void EditProfileList::on_displayCheckBox_clicked(bool checked)
+void EditProfileList::onDisplayCheckBoxClicked(bool checked)
 {
     const int slot = showCheckBoxes.indexOf(qobject_cast<QCheckBox*>(sender()));
     if (slot < 0 || !owner)

@@ -43,7 +43,9 @@ public:
 public slots:
     void on__btnAddGamut_clicked();
     void on__btnDeleteGamut_clicked();
-    void on_displayCheckBox_clicked(bool checked);
+    // Not named on_<object>_<signal>: the rows' boxes are made later, and the form's by-name
+    // connection would warn about a slot without its object.
+    void onDisplayCheckBoxClicked(bool checked);
 
 private:
     void clearSlot(int slot);

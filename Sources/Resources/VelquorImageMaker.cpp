@@ -270,6 +270,62 @@ bool drawImage(QImage& image, const QString& kind, const QStringList& args)
         const double x = r.width() / 2;
         p.drawRoundedRect(QRectF(x - 2.5, r.height() * 0.32, 5, r.height() * 0.36), 2, 2);
         p.drawEllipse(QPointF(x, r.height() * 0.80), 3, 3);
+    } else if (kind == QLatin1String("bar")) {
+        // A vertical gradient with a dark edge: segmented buttons and combo box frames.
+        // arguments: top R G B, bottom R G B
+        QLinearGradient fill(0, 0, 0, r.height());
+        fill.setColorAt(0, colorArg(args.mid(0, 3), 0, QColor(200, 200, 200)));
+        fill.setColorAt(1, colorArg(args.mid(3, 3), 0, QColor(120, 120, 120)));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(30, 30, 30), 1));
+        p.setBrush(fill);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    } else if (kind == QLatin1String("sign")) {
+        // A plus or minus on a disc. arguments: plus|minus, disc R G B
+        const QColor disc = colorArg(args, 1, QColor(120, 120, 120));
+        p.setPen(QPen(disc.darker(160), 1));
+        p.setBrush(disc);
+        p.drawEllipse(r.adjusted(2, 2, -2, -2));
+        p.setPen(QPen(Qt::white, qMax(2.0, r.width() / 9.0), Qt::SolidLine, Qt::FlatCap));
+        const QPointF c = r.center();
+        const double arm = r.width() * 0.22;
+        p.drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
+        if (args.value(0) == QLatin1String("plus"))
+            p.drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
+    } else if (kind == QLatin1String("patch")) {
+        // An ink patch with a thin frame. arguments: R G B
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(QPen(QColor(20, 20, 20), 1));
+        p.setBrush(colorArg(args, 0, Qt::gray));
+        p.drawRect(r.adjusted(1, 1, -2, -2));
+    } else if (kind == QLatin1String("divider")) {
+        // A groove: a dark line over a light one, fading out at both ends.
+        QLinearGradient dark(0, 0, r.width(), 0);
+        dark.setColorAt(0, QColor(30, 30, 30, 0));
+        dark.setColorAt(0.15, QColor(30, 30, 30, 220));
+        dark.setColorAt(0.85, QColor(30, 30, 30, 220));
+        dark.setColorAt(1, QColor(30, 30, 30, 0));
+        QLinearGradient light(0, 0, r.width(), 0);
+        light.setColorAt(0, QColor(140, 140, 140, 0));
+        light.setColorAt(0.15, QColor(140, 140, 140, 200));
+        light.setColorAt(0.85, QColor(140, 140, 140, 200));
+        light.setColorAt(1, QColor(140, 140, 140, 0));
+        const double middle = r.height() / 2;
+        p.fillRect(QRectF(0, middle - 1, r.width(), 1), dark);
+        p.fillRect(QRectF(0, middle, r.width(), 1), light);
+    } else if (kind == QLatin1String("dropzone")) {
+        // Where an image may be dropped: a dashed frame with an arrow into it.
+        p.setPen(QPen(QColor(90, 90, 90), 2, Qt::DashLine));
+        p.setBrush(QColor(210, 210, 210, 170));
+        p.drawRoundedRect(r.adjusted(2, 2, -2, -2), 6, 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(90, 90, 90));
+        const double x = r.width() / 2;
+        QPolygonF arrow;
+        arrow << QPointF(x - 4, 8) << QPointF(x + 4, 8) << QPointF(x + 4, r.height() / 2)
+              << QPointF(x + 10, r.height() / 2) << QPointF(x, r.height() - 8) << QPointF(x - 10, r.height() / 2)
+              << QPointF(x - 4, r.height() / 2);
+        p.drawPolygon(arrow);
     } else if (kind == QLatin1String("lock")) {
         drawPadlock(p, r, colorArg(args, 0, Qt::white), true);
     } else if (kind == QLatin1String("icon")) {

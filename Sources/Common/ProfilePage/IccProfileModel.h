@@ -47,6 +47,17 @@ public:
         Q_UNUSED(message);
         return true;
     }
+    virtual bool isUserLevelAvailable() const { return true; }
+    // The kinds that can embed the measurements in the profile keep the option.
+    virtual bool includeCxfData() const { return false; }
+    virtual void setIncludeCxfData(bool include) { Q_UNUSED(include); }
+    // The main window calls this when the workflow type changes.
+    virtual void resetForWorkflowType()
+    {
+        m_currentProfilePath.clear();
+        emit sgWorkFlowTypeChanged();
+        emit sgUpdateGamutView();
+    }
     // Prepares the temporary output and the worker. Every kind calls the base first and stops
     // when it answers false.
     virtual bool startProfileCreation();

@@ -1,7 +1,13 @@
 #include "IccProfileView.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QWheelEvent>
 
+#include "ChromaticityWidget.h"
+#include "Customization.h"
 #include "EditProfileList.h"
 #include "Exception.h"
 #include "GamutDescription.h"
@@ -12,39 +18,69 @@
 #include "MainLog.h"
 #include "PathUtilities.h"
 #include "PromptService.h"
+#include "StringsFactory.h"
+#include "VelquorImages.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkspaceUtilities.h"
+#include "ZVShrinkWidget.h"
+
+namespace {
+const char* const kSectionOpen = ":/Expert open.png";
+const char* const kSectionClosed = ":/Expert close.png";
+} // namespace
 
 IccProfileView::IccProfileView(IccProfileModel* model, QWidget* parent)
     : QWidget(parent)
     , m_model(model)
 {
     m_profileList = new EditProfileList(this, this);
+    // The form's pictures load while it is built.
+    ensureVelquorImages();
     setupUi(this);
-    m_inkButtons = { _yellowButton, _magentaButton, _blackButton, _cyanButton };
-    Ui::IccProfileForm::gamutWidget->SetBackgroundColor(QColor(128, 128, 128, 255));
-    Ui::IccProfileForm::gamutWidget->SetAxisColor(Qt::white);
+    // A QWidget subclass paints the style sheet's page background only when asked to.
+    setAttribute(Qt::WA_StyledBackground, true);
+    Customization* edition = Customization::getInstance();
+    lblIccProfileNotYetGeneratedIcon->setPixmap(
+        QPixmap(edition->getStyleResourceRoot() + QStringLiteral("Profile-icon-disabled-75x75.png")));
+    lblIccProfileIcon->setPixmap(
+        QPixmap(edition->getWorkflowButtonResourceRoot() + QStringLiteral("Profile-icon-75x75.png")));
+    on_profileNameButton_clicked();
+    on_profileVersionButton_clicked();
+    on_profileDistributionButton_clicked();
+    onUpdateView();
+    Ui::IccProfileForm::gamutWidget->applyNeutralLook();
+    lutsWidget->setupPlot();
     profileViewStackedWidget->setCurrentWidget(profileNotGenPage);
-    cancelProfileButton->setVisible(false);
+    for (QWidget* hidden : std::initializer_list<QWidget*> {
+             beforeButton, afterButton, cbPreviewImages, cancelProfileButton, btnLoadImage, btnRestoreImage })
+        hidden->setVisible(false);
     compareProfileButton->setEnabled(false);
+    profileNameLineEdit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    _enableCxfChk->setChecked(true);
+    _disableCxfWarningIcn->setVisible(false);
+    _disableCxfWarningLbl->setVisible(false);
     setObjectName(QStringLiteral("_iccProfileView"));
-    for (int slot = 0; slot < m_inkButtons.size(); ++slot) {
-        QAbstractButton* button = m_inkButtons.at(slot);
-        button->setVisible(false);
-        button->setChecked(true);
-        connect(
-            button, &QAbstractButton::toggled, this, [this, slot](bool checked) { onInkButtonToggled(slot, checked); });
-    }
-    updateInkButtonsEnabled();
     connect(m_model, &IccProfileModel::sgReadyToMakeProfile, this, &IccProfileView::onReadyToMakeProfile);
     connect(m_model, &IccProfileModel::sgUpdateGamutView, this, &IccProfileView::onUpdateGamutGraph);
     connect(m_model, &IccProfileModel::sgWorkFlowTypeChanged, this, &IccProfileView::onWorkFlowTypeChanged);
     connect(m_model, &IccProfileModel::sgResetView, this, &IccProfileView::onResetView);
+    connect(chromaticityWidget, &ChromaticityWidget::sgShoeSoleViewChanged, this,
+        &IccProfileView::onChromaticityCoordinatesChanged);
+    hotFolderWarning->setVisible(false);
+    m_inkButtons = { _yellowButton, _magentaButton, _blackButton, _cyanButton };
+    updateInkButtonsEnabled();
+    setInkButtonsVisible(false);
+    _openEditGamutListButton->setVisible(false);
+    for (QAbstractButton* button : m_inkButtons)
+        button->setChecked(true);
 }
 
 IccProfileView::~IccProfileView()
 {
+    // QWidget's destructor hides a shown page, and the application reports that focus change
+    // while this page is half gone.
+    disconnect(m_focusConnection);
     Ui::IccProfileForm::gamutWidget->clearGamuts();
     qDeleteAll(m_gamutDescriptions);
 }
@@ -122,17 +158,20 @@ bool IccProfileView::addProfileGamut(
     return true;
 }
 
-void IccProfileView::clearGamutView()
+bool IccProfileView::clearGamutView()
 {
     deleteMeshes();
     m_profileList->removeAllRows();
     m_profileList->resetSlots();
+    return true;
 }
 
 void IccProfileView::onWorkFlowTypeChanged()
 {
     clearGamutView();
     updateInkButtonsEnabled();
+    onResetView();
+    emit sgEnableIterativeWorkflow(false);
 }
 
 void IccProfileView::onResetView()
@@ -142,6 +181,8 @@ void IccProfileView::onResetView()
     createProfileButton->setVisible(allowed);
     createProfileButton->setEnabled(allowed);
     cancelProfileButton->setVisible(false);
+    btnLoadImage->setVisible(false);
+    btnRestoreImage->setVisible(false);
     _titleLabel->setText(m_model->getProfileName());
     profileNameLineEdit->setText(m_model->getProfileName());
 }
@@ -158,10 +199,128 @@ void IccProfileView::showEvent(QShowEvent* event)
                                                : QStringLiteral("profilename");
     for (QWidget* widget : std::initializer_list<QWidget*> { labelProfileName, profileNameLineEdit, profileNameButton })
         widget->setWhatsThis(key);
+    chromaticityWidget->setCoordinateButtonsVisible(Customization::getInstance()->showChromaticityDiagramChoice());
+    onUpdateView();
+    updateSaveLevelWritability();
+    if (!m_focusTrackingConnected) {
+        m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &IccProfileView::onFocusChanged);
+        m_focusTrackingConnected = true;
+    }
+}
+
+void IccProfileView::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (m_focusTrackingConnected) {
+        disconnect(m_focusConnection);
+        m_focusTrackingConnected = false;
+    }
+}
+
+void IccProfileView::onUpdateView()
+{
     systemLevelCheckBox->setChecked(m_model->isSaveToSystemFolder());
     userLevelCheckBox->setChecked(m_model->isSaveToUserFolder());
+    const bool userLevel = m_model->isUserLevelAvailable();
+    userLevelCheckBox->setVisible(userLevel);
+    userLevelLabel->setVisible(userLevel);
+    if (!userLevel)
+        userLevelWarning->setVisible(false);
     profileNameLineEdit->setText(m_model->getProfileName());
-    updateSaveLevelWritability();
+    updateKindControls();
+}
+
+bool IccProfileView::isHotFolderWritable() const
+{
+    const QString folder = m_model->getHotFolderPath();
+    return folder == StringsFactory::getInstance()->noneText || PathUtilities::isWritable(folder);
+}
+
+void IccProfileView::setDisplayProfileLayout(bool display)
+{
+    titleBarWidget->setVisible(display);
+    if (display) {
+        prepareDisplayLayout();
+        if (!systemLevelCheckBox->isChecked() && !userLevelCheckBox->isChecked()) {
+            systemLevelCheckBox->setChecked(true);
+            systemLevelCheckBox->setEnabled(true);
+        }
+    } else {
+        viewStackedWidget->setCurrentWidget(gamutPage);
+    }
+    hotFolderWidget->setVisible(!display);
+    profileReminderWidget->setVisible(display);
+    const bool ambient = m_model->showAmbientLightControls();
+    ambientLightButtonWidget->setVisible(ambient);
+    ambientMonitoringWidget->setVisible(ambient);
+}
+
+void IccProfileView::toggleSection(bool& open, QWidget* body, QAbstractButton* header)
+{
+    open = !open;
+    auto* shrink = static_cast<ZVShrinkWidget*>(body);
+    if (open)
+        shrink->expand();
+    else
+        shrink->collapse();
+    header->setIcon(QIcon(QLatin1String(open ? kSectionOpen : kSectionClosed)));
+}
+
+void IccProfileView::on_profileNameButton_clicked()
+{
+    toggleSection(m_nameSectionOpen, profileNameWidget, profileNameButton);
+}
+
+void IccProfileView::on_profileVersionButton_clicked()
+{
+    toggleSection(m_versionSectionOpen, profileVersionWidget, profileVersionButton);
+}
+
+void IccProfileView::on_profileDistributionButton_clicked()
+{
+    toggleSection(m_distributionSectionOpen, profileDistributionWidget, profileDistributionButton);
+}
+
+void IccProfileView::on__enableCxfChk_clicked(bool checked)
+{
+    _disableCxfWarningIcn->setVisible(!checked);
+    _disableCxfWarningLbl->setVisible(!checked);
+    m_model->setIncludeCxfData(checked);
+}
+
+void IccProfileView::onChromaticityCoordinatesChanged(bool isUPrimeVPrime)
+{
+    mainLog()->debug(VELQUOR_LOCATION,
+        QStringLiteral("IccProfileView::onChromaticityCoordinatesChanged ")
+            + QLatin1String(isUPrimeVPrime ? "true" : "false"));
+}
+
+void IccProfileView::on__openEditGamutListButton_clicked()
+{
+    m_profileList->show();
+}
+
+void IccProfileView::setInkButtonsVisible(bool visible)
+{
+    for (QAbstractButton* button : m_inkButtons)
+        button->setVisible(visible);
+}
+
+void IccProfileView::mouseMoveEvent(QMouseEvent*)
+{
+    // The viewer repaints with the page's moves; the event goes no further.
+    if (Ui::IccProfileForm::gamutWidget->isVisible()) {
+        _colorChartWidget->update();
+        Ui::IccProfileForm::gamutWidget->updateGL();
+    }
+}
+
+void IccProfileView::wheelEvent(QWheelEvent*)
+{
+    if (Ui::IccProfileForm::gamutWidget->isVisible()) {
+        _colorChartWidget->update();
+        Ui::IccProfileForm::gamutWidget->updateGL();
+    }
 }
 
 void IccProfileView::updateSaveLevelWritability()
@@ -222,6 +381,8 @@ bool IccProfileView::onCreateAndSaveProfile()
         onProfileCreationFinish(false, 0);
         return false;
     }
+    onRunProgressTimer(true);
+    m_profileCreationStarted = true;
     return true;
 }
 
@@ -269,6 +430,8 @@ void IccProfileView::onStartProfileCreation(bool overwite)
         cancelProfileButton->setVisible(true);
         cancelProfileButton->setEnabled(true);
         createProfileButton->setVisible(false);
+        btnLoadImage->setVisible(false);
+        btnRestoreImage->setVisible(false);
         profileViewStackedWidget->setCurrentWidget(profileGenPage);
         emit sgRunProgressTimer(true);
     }
@@ -282,7 +445,9 @@ void IccProfileView::onProfileCreationFinish(bool result, int status)
     emit sgEnableIterativeWorkflow(status == 0 && result);
     createProfileButton->setVisible(true);
     cancelProfileButton->setVisible(false);
-    if (result && IccProfileModel::isProfileCreationSuccessful(status)) {
+    btnLoadImage->setVisible(false);
+    btnRestoreImage->setVisible(false);
+    if (isProfileCreationSuccessful(result, status)) {
         compareProfileButton->setEnabled(true);
         profileViewStackedWidget->setCurrentWidget(optionsPage);
     } else {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -159,8 +160,16 @@ TEST_F(IccProfileViewTest, FourProfilesCompareInTheirSlots)
     for (int slot = 0; slot < 4; ++slot)
         EXPECT_EQ(view.gamutDescriptions().at(slot)->visible, slot != 1) << slot;
 
-    view.onWorkFlowTypeChanged();
-    EXPECT_TRUE(view.gamutDescriptions().isEmpty());
+    // The main window's type change reaches the page through the model.
+    QSignalSpy iterative(&view, &IccProfileView::sgEnableIterativeWorkflow);
+    model.resetForWorkflowType();
+    EXPECT_TRUE(model.getCurrentProfilePath().isEmpty());
+    ASSERT_EQ(iterative.size(), 1);
+    EXPECT_FALSE(iterative.at(0).at(0).toBool());
+    EXPECT_EQ(view.profileViewStackedWidget->currentWidget(), view.profileNotGenPage);
+    // What is left is the new type's view: the measured patches as points, no compared profile.
+    ASSERT_EQ(view.gamutDescriptions().size(), 1);
+    EXPECT_EQ(view.gamutDescriptions().at(0)->drawFlags, 8);
     EXPECT_EQ(view.profileList()->firstFreeSlot(), 0);
     for (QAbstractButton* button : view.inkButtons())
         EXPECT_FALSE(button->isEnabled());
@@ -262,15 +271,28 @@ TEST_F(IccProfileViewTest, BaseHandlersAndAMissingBuildFailClearly)
         button->setEnabled(true);
         button->click();
     }
-    EXPECT_EQ(mainLog.count("Derived class (using the hot folder needs to implement this.)"), 2);
+    // The hot-folder list reaches its slot by name too.
+    auto* hotFolder = view.findChild<QComboBox*>("cbHotFolder");
+    ASSERT_NE(hotFolder, nullptr);
+    // The text form of the signal, which the slot's name picks, is deprecated in Qt 5.15.
+    QMetaObject::invokeMethod(hotFolder, "activated", Q_ARG(QString, QStringLiteral("None")));
+    EXPECT_EQ(mainLog.count("Derived class (using the hot folder needs to implement this.)"), 3);
     EXPECT_EQ(mainLog.count("Derived class (creating profiles needs to implement this.)"), 1);
     EXPECT_EQ(mainLog.count("Derived class (cancelling profiles needs to implement this.)"), 1);
+
+    // The list of compared profiles opens from "Edit".
+    auto* edit = view.findChild<QAbstractButton*>("_openEditGamutListButton");
+    edit->setVisible(true);
+    edit->click();
+    EXPECT_TRUE(view.profileList()->isVisible());
+    view.profileList()->hide();
 
     // No profile build can run yet: the page says so in the log and goes back to the start.
     model.name = QStringLiteral("fresh");
     view.profileNameLineEdit->setText(model.name);
     EXPECT_FALSE(view.onCreateAndSaveProfile());
     EXPECT_TRUE(mainLog.contains("CreateProfileThread"));
+    EXPECT_FALSE(view.isProfileCreationStarted());
     EXPECT_EQ(view.profileViewStackedWidget->currentWidget(), view.profileNotGenPage);
     EXPECT_TRUE(view.createProfileButton->isEnabled());
 }
