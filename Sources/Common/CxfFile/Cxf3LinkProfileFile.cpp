@@ -184,6 +184,8 @@ bool Cxf3LinkProfileFile1_1::saveProfile(TestChartInfo& chart, const ProfileSett
         return false;
     }
     if (!wrapper->fillPrinterProfileParams(profileParams(), settings)) {
+        // The wrapper has released the parameters it could not fill.
+        m_printerParams = nullptr;
         logError(VELQUOR_LOCATION, QStringLiteral("Error saving profile settings info"));
         return false;
     }

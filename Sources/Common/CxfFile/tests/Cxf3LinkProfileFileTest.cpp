@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <lcms2.h>
 #include <memory>
 
 #include "CmykColorValue.h"
@@ -25,11 +26,14 @@
 #include "LogLines.h"
 #include "LogStream.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementModel.h"
+#include "PrinterOptionTables.h"
 #include "ProfileSettingsInfo.h"
 #include "RgbColorValue.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
+#include "WorkflowPages.h"
 
 namespace {
 
@@ -349,6 +353,72 @@ TEST_F(LinkFileTest, TheFactoryAndTheOlderClass)
     EXPECT_TRUE(lines.take().join("\n").contains(
         QStringLiteral("Cxf3LinkProfileFile::saveProfile(%1): creating v1.0 profiles is not supported.")
             .arg(path("b.icc"))));
+}
+
+// A CMYK chart of n patches measured in M2, with Lab from a smooth model of the inks.
+TestChartInfo printedChart(int n)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < n; ++i) {
+        const double c = (i % 5) / 4.0, m = (i / 5 % 5) / 4.0, y = (i / 25 % 2) * 1.0, k = (i / 50 % 2) * 0.6;
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::CmykColorValue(QVector<double> { 100 * c, 100 * m, 100 * y, 100 * k }));
+        const double light = 95.0 * (1 - 0.55 * c) * (1 - 0.5 * m) * (1 - 0.1 * y) * (1 - 0.8 * k);
+        patch.addMeasuredColor(eIlluminationM2,
+            new ZVCT::LabColorValue(QVector<double> { light, 70 * m - 35 * c, 80 * y - 40 * c - 10 * m },
+                kZVIlluminantD50, kZVObserver2Degree));
+        patches.append(patch);
+    }
+    chart.setPatches(patches, QStringLiteral("All"));
+    chart.setSelectedMeasurementCondition(eIlluminationM2);
+    return chart;
+}
+
+TEST_F(LinkFileTest, SaveProfileEmbedsTheChartAndStopsWhenAsked)
+{
+    TestChartInfo chart = printedChart(100);
+    MeasurementModel model(nullptr, &chart);
+    WorkflowPages::instance().measurementModel = &model;
+    const QString output = path("printer.icc");
+    ProfileSettingsInfo settings;
+    settings.setColorSpace(TestChartColorSpaceCMYK);
+    settings.setInkLimit(300);
+    LightingInfo lighting;
+    lighting.setStandardIlluminant(kZVIlluminantD50);
+    KLStatus st = -1;
+    Progress progress(ZVProgressControlObjectCreate(100, &st));
+    ZVProgressControlStopProcess(progress.get(), &st);
+    KLStatus status = -1;
+    {
+        std::unique_ptr<Cxf3LinkProfileFile> file(Cxf3LinkProfileFile::create(output, 3));
+        EXPECT_TRUE(file->saveProfile(chart, settings, lighting, progress.get(), status))
+            << lines.take().join("\n").toStdString();
+        EXPECT_EQ(status, KL_STOPPED);
+        EXPECT_TRUE(lines.take().join("\n").contains("ZVCxf3CreateProfileAdv() canceled by user. 53"));
+        EXPECT_TRUE(file->writeString().contains("M2_Measurement_spec")) << "the chart's document is in the stream";
+        EXPECT_FALSE(QFileInfo::exists(output));
+    }
+    {
+        std::unique_ptr<Cxf3LinkProfileFile> file(Cxf3LinkProfileFile::create(output, 3));
+        EXPECT_TRUE(file->saveProfile(chart, settings, lighting, nullptr, status))
+            << lines.take().join("\n").toStdString();
+        EXPECT_EQ(status, KL_SUCCESS);
+    }
+    cmsHPROFILE built = cmsOpenProfileFromFile(output.toUtf8().constData(), "r");
+    ASSERT_TRUE(built);
+    EXPECT_EQ(cmsGetColorSpace(built), cmsSigCmykData);
+    cmsCloseProfile(built);
+
+    // A chart whose patches lack the selected condition stops before the engine is asked.
+    chart.setSelectedMeasurementCondition(eIlluminationM0);
+    std::unique_ptr<Cxf3LinkProfileFile> file(Cxf3LinkProfileFile::create(path("none.icc"), 3));
+    EXPECT_FALSE(file->saveProfile(chart, settings, lighting, nullptr, status));
+    EXPECT_TRUE(lines.take().join("\n").contains(
+        "-> Failed to create measurement ZVColor Array from list of patches in createPrinterProfile()"));
+    EXPECT_FALSE(QFileInfo::exists(path("none.icc")));
+    WorkflowPages::instance().measurementModel = nullptr;
 }
 
 // The settings files.

@@ -21,9 +21,11 @@
 #include "LogStream.h"
 #include "MeasurePrintChartWorkflow.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementFileReaders.h"
 #include "MeasurementModel.h"
 #include "PrinterOptionTables.h"
 #include "PrinterQAInfo.h"
+#include "PromptService.h"
 #include "ReferenceQASettingsModel.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
@@ -367,6 +369,109 @@ TEST_F(WorkflowFilesTest, TheOlderControlWedgeClassNeitherSavesNorLoads)
     EXPECT_TRUE(lines.take().isEmpty());
     EXPECT_FALSE(QFile::exists(path("old.pwxf")));
     EXPECT_EQ(Cxf3ControlWedgeMeasurementFile::create(path("x"), 1), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class AnsweringPrompts : public PromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        titles << title;
+        texts << text;
+        return QMessageBox::Ok;
+    }
+    QStringList titles;
+    QStringList texts;
+};
+
+class DataSetLoadTest : public WorkflowFilesTest {
+protected:
+    void SetUp() override
+    {
+        WorkflowFilesTest::SetUp();
+        PromptService::setInstance(&prompts);
+        installMeasurementFileReaders();
+        ASSERT_TRUE(WorkFlow::createInstance(eWorkflowPrinterQA));
+        WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterQA, 1);
+        model = std::make_unique<DataAnalysisModel>(nullptr, &analysisChart, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        model.reset();
+        analysisChart = TestChartInfo();
+        DataAnalysisModel::setCxfSetReaders({});
+        PromptService::setInstance(nullptr);
+        WorkflowFilesTest::TearDown();
+    }
+
+    AnsweringPrompts prompts;
+    TestChartInfo analysisChart;
+    std::unique_ptr<DataAnalysisModel> model;
+};
+
+TEST_F(DataSetLoadTest, CxfFilesAndProfilesLoadIntoTheirSet)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    chart.setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterQA);
+    chart.setPatches(cmykPatches(5, { eIlluminationM0, eIlluminationM2 }), QStringLiteral("All"));
+    const QString file = path("set.mxf");
+    {
+        std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(file, true, 3));
+        auto* newer = dynamic_cast<Cxf3MeasurementFile1_1*>(writer.get());
+        ASSERT_TRUE(newer && newer->saveChartAndWrite(chart, {})) << lines.take().join("\n").toStdString();
+    }
+    ASSERT_TRUE(model->loadCxfMeasurementFile(file, 2)) << lines.take().join("\n").toStdString();
+    EXPECT_EQ(model->getDataSetB().size(), 5);
+    EXPECT_EQ(model->getDataSetBName(), file);
+    EXPECT_EQ(model->getSelectedMeasurementCondition(2), eIlluminationM0);
+    EXPECT_FALSE(model->loadCxfMeasurementOnlyFile(path("missing.cmxf"), 1));
+    EXPECT_TRUE(model->getDataSetA().isEmpty());
+
+    LogFileWatch logFile;
+    const QString profile = path("plain.icc");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"), profile));
+    EXPECT_FALSE(model->loadProfile(profile, 1));
+    EXPECT_TRUE(
+        logFile.contains("Unsupported version of profile. Failed to deSerialize and update from profile: plain.icc"));
+
+    DataAnalysisModel::setCxfSetReaders({});
+    EXPECT_FALSE(model->loadCxfMeasurementFile(file, 1));
+    EXPECT_TRUE(logFile.contains("No CxF3 reader is installed: " + file));
+}
+
+TEST_F(DataSetLoadTest, CgatsFilesSetTheWorkflowOrMustFitItsColourSetup)
+{
+    const QString file = QStringLiteral(VELQUOR_TEST_DATA "/cmyk_measurement.txt");
+    ASSERT_TRUE(model->loadCgatsFile(file, 1)) << lines.take().join("\n").toStdString();
+    EXPECT_EQ(model->getDataSetA().size(), 4);
+    EXPECT_EQ(model->getDataSetAName(), file);
+    EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), int(eWorkflowDataAnalysis));
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), int(TestChartColorSpaceCMYK));
+
+    ASSERT_TRUE(model->loadCgatsFile(file, 2));
+    EXPECT_EQ(model->getDataSetB().size(), 4);
+    EXPECT_TRUE(prompts.texts.isEmpty());
+
+    WorkflowModel::setCurrentWorkflowType(eWorkflowDataAnalysis, TestChartColorSpaceRGB);
+    LogFileWatch logFile;
+    EXPECT_FALSE(model->loadCgatsFile(file, 2));
+    EXPECT_TRUE(model->getDataSetB().isEmpty());
+    EXPECT_EQ(prompts.texts, QStringList { "Please load a 0 CGATS document instead." });
+    EXPECT_EQ(prompts.titles.value(0),
+        QString("The document cmyk_measurement cannot be loaded into this workflow. The data uses a different color "
+                "setup."));
+    EXPECT_TRUE(logFile.contains("Tried loading CGATS file with incorrect color space: " + file));
+
+    prompts.texts.clear();
+    EXPECT_FALSE(model->loadCgatsFile(path("none.txt"), 1));
+    ASSERT_EQ(prompts.texts.size(), 1);
+    EXPECT_TRUE(prompts.texts.first().startsWith("Error opening CGATS file:"));
+    EXPECT_EQ(model->getDataSetA().size(), 4) << "the set stays when no reader is made";
 }
 
 } // namespace
