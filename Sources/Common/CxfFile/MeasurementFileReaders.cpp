@@ -7,6 +7,9 @@
 #include "DataAnalysisModel.h"
 #include "Exception.h"
 #include "LinearizationResultsReader.h"
+#include "MeasurementModel.h"
+#include "TestChartInfo.h"
+#include "TestChartWrapper.h"
 
 namespace {
 
@@ -51,4 +54,12 @@ void installMeasurementFileReaders()
             [&](int& version) { return Cxf3MeasurementFile::openFromProfile(path, version); }, model, set);
     };
     DataAnalysisModel::setCxfSetReaders(readers);
+    MeasurementModel::setChartLayoutSource([](TestChartWrapper& wrapper, TestChartInfo& chart, bool copyLayout) {
+        wrapper.createGenerator(chart);
+        if (!copyLayout)
+            return;
+        chart.setNumberPatchPages(wrapper.getStripCount());
+        chart.setNumberPatchColumns(wrapper.getNumberOfColumns());
+        chart.setNumberPatchRows(wrapper.getNumberOfRows());
+    });
 }

@@ -10,6 +10,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+#include "WorkflowTypes.h"
+
 namespace ZVCT {
 class Patch;
 }
@@ -65,8 +69,32 @@ public:
     // sheet-fed chart has no geometry.
     virtual bool chartHeader(QMap<QString, QString>& header);
 
+    // After a file has read its own data into the chart (the optical-brightener files): the chart
+    // layout and patch places are renewed and the pages told; filePatches are the file's own
+    // patches. The printer-QA and optimisation steps of their workflows are not part of this
+    // build: for those types false with a line.
+    bool updateAfterLoad(const QList<ZVCT::Patch>& filePatches);
+    template <typename File> bool updateAfterLoad(File* file) { return file && updateAfterLoad(file->patches()); }
+    // Rows, columns and pages from the chart generator (with a wrapper), except in printer QA and
+    // the reference-chart workflow.
+    void updateChartLayout();
+    // The generator's part of the layout update: this library does not reach the chart generator,
+    // so start-up installs it (installMeasurementFileReaders). With copyLayout false only the
+    // generator is made again.
+    using ChartLayoutSource = std::function<void(TestChartWrapper& wrapper, TestChartInfo& chart, bool copyLayout)>;
+    static void setChartLayoutSource(ChartLayoutSource source);
+    // The instrument's default measurement mode, then every patch's page, row and column from the
+    // instrument's reading order.
+    void updatePatchLocations();
+
 signals:
     void sgTestChartUpdated();
+    void sgAnimateUpdate(eWorkflowStep step);
+    // Instrument kind, 3 when the file's first patch has M2 (else 2), the chart title.
+    void sgUpdateDeviceControl(int instrumentKind, int mode, const QString& title);
+    void sgMeasurementFileLoaded();
+    void sgUpdateView();
+    void sgTestChartInfoUpdated();
 
 private:
     TestChartWrapper* m_wrapper = nullptr;
