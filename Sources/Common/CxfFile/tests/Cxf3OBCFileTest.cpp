@@ -358,6 +358,34 @@ TEST_F(OBCFileTest, LoadsNeedBothConditionsOnChartAndGreys)
         EXPECT_EQ(loaded.count(), 0);
     }
 
+    // A truncated file stops at the parser with its line.
+    const QString whole = readText(path("nogreys.oxf"));
+    QFile cut(path("cut.oxf"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.toUtf8().left(whole.size() / 3));
+    cut.close();
+    std::unique_ptr<Cxf3OBCParametersFile> damaged(Cxf3OBCParametersFile::createForSave(path("cut.oxf"), 3));
+    lines.take();
+    EXPECT_FALSE(damaged->load(obcModel.get()));
+    EXPECT_TRUE(logged().contains("CxF3 parse failed"));
+
+    // The model's 1.0 writer: an empty path is refused after the title took it; a document that
+    // cannot be made leaves the earlier file as it was.
+    {
+        LogFileWatch logFile;
+        EXPECT_FALSE(obcModel->saveMeasurementFileWithOBC(QString()));
+        EXPECT_TRUE(obc.titleString().isEmpty());
+        EXPECT_TRUE(logFile.errors().contains("Empty save file name"));
+    }
+    obc.clearPatches();
+    obc.copyPatchesFrom(greys);
+    const QString earlier = path("earlier.oxf");
+    ASSERT_TRUE(obcModel->saveMeasurementFileWithOBC(earlier));
+    const QString before = readText(earlier);
+    chart.setPatches({}, QStringLiteral("All"));
+    EXPECT_FALSE(obcModel->saveMeasurementFileWithOBC(earlier));
+    EXPECT_EQ(readText(earlier), before);
+
     // A profile without CxF3 data has no OBC data.
     int version = 7;
     EXPECT_EQ(
@@ -490,6 +518,40 @@ TEST_F(PrinterWorkflowFileTest, Format10WorkflowsAndTheirSafeWriter)
     lines.take();
     EXPECT_FALSE(damaged->loadWorkflow(back, backObc, readSettings, readLighting, readAttributes, qa));
     EXPECT_TRUE(logged().contains("CxF3 parse failed"));
+}
+
+TEST_F(PrinterWorkflowFileTest, APrinterQAWorkflowLoadsThroughTheFallback)
+{
+    QString text;
+    {
+        PrinterQAInfo written;
+        written.controlWedgePatches = chart.patches().mid(0, 6);
+        written.referencePatches = chart.patches().mid(10, 6);
+        written.controlWedgeType = 1;
+        text = CxfWrapper::getInstance()->serializePrinterQAWorkflowToCxf(written, attributes);
+    }
+    ASSERT_FALSE(text.isEmpty()) << logged().toStdString();
+    const QString file = path("qa.pwxf");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text.toUtf8());
+    out.close();
+    int version = 0;
+    std::unique_ptr<Cxf3OBCProfileFile> in(Cxf3OBCProfileFile::open(file, version));
+    ASSERT_EQ(version, 2);
+    TestChartInfo back;
+    back.setColorSpace(TestChartColorSpaceRGB);
+    OBCInfo backObc;
+    ProfileSettingsInfo readSettings;
+    LightingInfo readLighting;
+    QMap<QString, QString> readAttributes;
+    PrinterQAInfo readQa;
+    ASSERT_TRUE(in->loadWorkflow(back, backObc, readSettings, readLighting, readAttributes, readQa))
+        << logged().toStdString();
+    EXPECT_TRUE(logged().contains("deserializePrinterWorkflowFromCxf() failed."));
+    EXPECT_EQ(back.colorSpace(), int(TestChartColorSpaceCMYK));
+    EXPECT_EQ(readQa.controlWedgePatches.size(), 6);
+    EXPECT_EQ(readQa.referencePatches.size(), 6);
 }
 
 // The OBC profile build corrects the chart's M2 for the build and keeps the chart as measured.

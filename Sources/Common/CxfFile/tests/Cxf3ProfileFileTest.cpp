@@ -315,6 +315,23 @@ TEST_F(Cxf3ProfileFileTest, TheEmbeddedDocumentDecidesTheClass)
         }
     }
 
+    // A tag of broken XML is read as foreign, or as the program's and refused by the parser.
+    {
+        const QString file = profileWithDocument(path("broken.icc"), text11.left(text11.size() / 2));
+        int version = -5;
+        std::unique_ptr<Cxf3ProfileFile> opened(Cxf3ProfileFile::openFromProfile(file, version));
+        ASSERT_TRUE(opened);
+        if (version == 0) {
+            EXPECT_TRUE(dynamic_cast<Cxf3ExternalProfileFile*>(opened.get()));
+        } else {
+            EXPECT_EQ(version, 3);
+            TestChartInfo back;
+            lines.take();
+            EXPECT_FALSE(opened->load(back, eWorkflowPrinterProfileEasy));
+            EXPECT_TRUE(logged().contains("CxF3 parse failed"));
+        }
+    }
+
     // A file that is no profile gives nothing; an object made for writing has no profile yet.
     QFile junk(path("junk.icc"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
