@@ -1,8 +1,6 @@
 #include "MeasurementModel.h"
 
 #include "CheckedConnect.h"
-#include "MainLog.h"
-#include "MeasuredColorValue.h"
 #include "Patch.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
@@ -139,35 +137,6 @@ QList<ZVCT::Patch>& MeasurementModel::patches()
     if (!m_noPatches)
         m_noPatches = new QList<ZVCT::Patch>;
     return *m_noPatches;
-}
-
-bool MeasurementModel::updateAfterLoad(const QList<ZVCT::Patch>& filePatches)
-{
-    for (eWorkflowStep step : { eStepPatchSet, eStepTestChart, eStepMeasurement })
-        emit sgAnimateUpdate(step);
-    if (!m_chart)
-        return false;
-    const int type = WorkflowModel::getCurrentWorkflowType();
-    if (type == eWorkflowPrinterQA || type == eWorkflowPrinterProfileOptimization) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("MeasurementModel::updateAfterLoad(): the steps of workflow type %1 are not available in "
-                           "this build.")
-                .arg(type));
-        return false;
-    }
-    if (type != eWorkflowMeasureReferenceChart) {
-        updateChartLayout();
-        updatePatchLocations();
-    }
-    if (!filePatches.isEmpty()) {
-        ZVCT::MeasuredColorValue* m2 = nullptr;
-        const bool hasM2 = filePatches.first().measuredColor(eIlluminationM2, m2) && m2;
-        emit sgUpdateDeviceControl(m_chart->measurementDevice(), hasM2 ? 3 : 2, m_chart->titleString());
-    }
-    emit sgMeasurementFileLoaded();
-    emit sgUpdateView();
-    emit sgTestChartInfoUpdated();
-    return true;
 }
 
 namespace {

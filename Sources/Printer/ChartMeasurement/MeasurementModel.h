@@ -69,10 +69,9 @@ public:
     // sheet-fed chart has no geometry.
     virtual bool chartHeader(QMap<QString, QString>& header);
 
-    // After a file has read its own data into the chart (the optical-brightener files): the chart
-    // layout and patch places are renewed and the pages told; filePatches are the file's own
-    // patches. The printer-QA and optimisation steps of their workflows are not part of this
-    // build: for those types false with a line.
+    // Takes over a measurement file just read into the chart; filePatches is the file's own list.
+    // The chart layout and patch places are renewed; the QA and optimisation branches come with
+    // the measurement pages: until then those two workflow types fail with a line.
     bool updateAfterLoad(const QList<ZVCT::Patch>& filePatches);
     template <typename File> bool updateAfterLoad(File* file) { return file && updateAfterLoad(file->patches()); }
     // Rows, columns and pages from the chart generator (with a wrapper), except in printer QA and
@@ -90,8 +89,8 @@ public:
 signals:
     void sgTestChartUpdated();
     void sgAnimateUpdate(eWorkflowStep step);
-    // Instrument kind, 3 when the file's first patch has M2 (else 2), the chart title.
-    void sgUpdateDeviceControl(int instrumentKind, int mode, const QString& title);
+    // Instrument kind, 3 for a file with M2 measurements and 2 without, the chart title.
+    void sgUpdateDeviceControl(int instrumentKind, int measurementKind, const QString& title);
     void sgMeasurementFileLoaded();
     void sgUpdateView();
     void sgTestChartInfoUpdated();

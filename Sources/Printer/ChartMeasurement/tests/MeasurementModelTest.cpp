@@ -3,8 +3,12 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 
+#include "CmykColorValue.h"
+#include "LabColorValue.h"
 #include "MeasurementModel.h"
+#include "Patch.h"
 #include "TestChartInfo.h"
+#include "WorkflowModel.h"
 
 namespace {
 
@@ -28,11 +32,6 @@ TEST(MeasurementModelTest, WorksOnTheChartItIsGivenAndRelaysItsUpdates)
 }
 
 } // namespace
-
-#include "CmykColorValue.h"
-#include "LabColorValue.h"
-#include "Patch.h"
-#include "WorkflowModel.h"
 
 namespace {
 
@@ -105,7 +104,8 @@ TEST(MeasurementModelTest, UpdateAfterLoadTellsThePagesOrFailsForStepsNotBuilt)
     chart.setNumberPatchColumns(2);
     chart.setPatches(plainPatches(4), QStringLiteral("All"));
     MeasurementModel model(nullptr, &chart);
-    QSignalSpy animated(&model, &MeasurementModel::sgAnimateUpdate);
+    int animated = 0;
+    QObject::connect(&model, &MeasurementModel::sgAnimateUpdate, [&](eWorkflowStep) { ++animated; });
     QSignalSpy device(&model, &MeasurementModel::sgUpdateDeviceControl);
     QSignalSpy loaded(&model, &MeasurementModel::sgMeasurementFileLoaded);
     QSignalSpy updated(&model, &MeasurementModel::sgTestChartInfoUpdated);
@@ -114,7 +114,7 @@ TEST(MeasurementModelTest, UpdateAfterLoadTellsThePagesOrFailsForStepsNotBuilt)
     file.first().addMeasuredColor(
         eIlluminationM2, new ZVCT::LabColorValue(QVector<double> { 50, 0, 0 }, kZVIlluminantD50, kZVObserver2Degree));
     EXPECT_TRUE(model.updateAfterLoad(file));
-    EXPECT_EQ(animated.size(), 3);
+    EXPECT_EQ(animated, 3);
     ASSERT_EQ(device.size(), 1);
     EXPECT_EQ(device.first().at(1).toInt(), 3) << "the file's first patch has M2";
     EXPECT_EQ(device.first().at(2).toString(), QString("Grey chart"));
@@ -125,6 +125,57 @@ TEST(MeasurementModelTest, UpdateAfterLoadTellsThePagesOrFailsForStepsNotBuilt)
     WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterQA, 1);
     EXPECT_FALSE(model.updateAfterLoad(file));
     EXPECT_EQ(loaded.size(), 1);
+} // namespace
+
+namespace {
+
+TEST(MeasurementModelTest, TakingOverALoadedFileAnnouncesItInOrder)
+{
+    static int argc = 1;
+    static char name[] = "ChartMeasurement_tests";
+    static char* argv[] = { name, nullptr };
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv); // kept for the run
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileOBC, 1);
+    TestChartInfo chart;
+    chart.setMeasurementDevice(3);
+    chart.setTitleString(QStringLiteral("Chart"));
+    MeasurementModel model(nullptr, &chart);
+    // The step type is no registered meta-type: a plain connection counts the steps.
+    QList<int> steps;
+    QObject::connect(&model, &MeasurementModel::sgAnimateUpdate, [&](eWorkflowStep step) { steps.append(int(step)); });
+    QSignalSpy device(&model, &MeasurementModel::sgUpdateDeviceControl);
+    QSignalSpy loaded(&model, &MeasurementModel::sgMeasurementFileLoaded);
+    QSignalSpy view(&model, &MeasurementModel::sgUpdateView);
+    QSignalSpy info(&model, &MeasurementModel::sgTestChartInfoUpdated);
+
+    // The file's own first patch decides the measurement kind: 3 with M2, 2 without.
+    struct Case {
+        QList<eIlluminationMode> modes;
+        int kind;
+    };
+    for (const Case& c : { Case { { eIlluminationM0, eIlluminationM2 }, 3 }, Case { { eIlluminationM0 }, 2 } }) {
+        ZVCT::Patch patch;
+        for (eIlluminationMode mode : c.modes)
+            patch.addMeasuredColor(
+                mode, new ZVCT::LabColorValue(QVector<double> { 50, 0, 0 }, kZVIlluminantD50, kZVObserver2Degree));
+        device.clear();
+        ASSERT_TRUE(model.updateAfterLoad({ patch }));
+        ASSERT_EQ(device.size(), 1);
+        EXPECT_EQ(device.first().at(0).toInt(), 3);
+        EXPECT_EQ(device.first().at(1).toInt(), c.kind);
+        EXPECT_EQ(device.first().at(2).toString(), QString("Chart"));
+    }
+    ASSERT_EQ(steps.size(), 6);
+    EXPECT_EQ(steps.mid(0, 3), (QList<int> { eStepPatchSet, eStepTestChart, eStepMeasurement }));
+    EXPECT_EQ(loaded.size(), 2);
+    EXPECT_EQ(view.size(), 2);
+    EXPECT_EQ(info.size(), 2);
+
+    // An empty file list has no device kind to tell.
+    device.clear();
+    EXPECT_TRUE(model.updateAfterLoad({}));
+    EXPECT_TRUE(device.isEmpty());
     WorkflowModel::resetForTests();
 }
 
