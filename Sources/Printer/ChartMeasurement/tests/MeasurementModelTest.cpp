@@ -125,6 +125,9 @@ TEST(MeasurementModelTest, UpdateAfterLoadTellsThePagesOrFailsForStepsNotBuilt)
     WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterQA, 1);
     EXPECT_FALSE(model.updateAfterLoad(file));
     EXPECT_EQ(loaded.size(), 1);
+    WorkflowModel::resetForTests();
+}
+
 } // namespace
 
 namespace {
