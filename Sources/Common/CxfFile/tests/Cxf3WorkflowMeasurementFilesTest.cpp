@@ -29,6 +29,7 @@
 #include "ReferenceQASettingsModel.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
+#include "TestChartWrapper.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
@@ -472,6 +473,44 @@ TEST_F(DataSetLoadTest, CgatsFilesSetTheWorkflowOrMustFitItsColourSetup)
     ASSERT_EQ(prompts.texts.size(), 1);
     EXPECT_TRUE(prompts.texts.first().startsWith("Error opening CGATS file:"));
     EXPECT_EQ(model->getDataSetA().size(), 4) << "the set stays when no reader is made";
+}
+
+} // namespace
+
+namespace {
+
+// The installed layout source gives a loaded chart the generator's rows, columns and pages.
+TEST_F(DataSetLoadTest, ALoadedChartTakesTheGeneratorsLayout)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    chart.setMeasurementDevice(1);
+    chart.setPatches(cmykPatches(40, { eIlluminationM2 }), QStringLiteral("All"));
+    TestChartInfo expected = chart;
+    TestChartWrapper reference;
+    reference.createGenerator(expected);
+    ASSERT_GT(reference.getNumberOfRows(), 0);
+
+    TestChartWrapper wrapper;
+    MeasurementModel model(&wrapper, &chart);
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileOBC, 1);
+    ASSERT_TRUE(model.updateAfterLoad(chart.patches()));
+    EXPECT_EQ(chart.numberPatchRows(), reference.getNumberOfRows());
+    EXPECT_EQ(chart.numberPatchColumns(), reference.getNumberOfColumns());
+    EXPECT_EQ(chart.numberPatchPages(), reference.getStripCount());
+    // Hand-held charts are read down the columns.
+    const int columns = chart.numberPatchColumns();
+    ASSERT_GT(columns, 0);
+    const int down = (40 + columns - 1) / columns;
+    ASSERT_LT(down, 40);
+    EXPECT_EQ(chart.patches().at(down).location().column, 1);
+    EXPECT_EQ(chart.patches().at(down).location().row, 0);
+
+    // The reference-chart workflow keeps its own layout.
+    chart.setNumberPatchRows(3);
+    WorkflowModel::setCurrentWorkflowType(eWorkflowMeasureReferenceChart, 1);
+    ASSERT_TRUE(model.updateAfterLoad(chart.patches()));
+    EXPECT_EQ(chart.numberPatchRows(), 3);
 }
 
 } // namespace
