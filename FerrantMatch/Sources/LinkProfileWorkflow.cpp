@@ -1,7 +1,19 @@
 #include "LinkProfileWorkflow.h"
 
+#include "Customization.h"
 #include "Exception.h"
+#include "Logger.h"
 #include "MainLog.h"
+#include "WorkflowModel.h"
+
+namespace {
+
+bool validChannel(int channel)
+{
+    return channel >= 0 && channel < LinkProfileInfo::ChannelCount;
+}
+
+} // namespace
 
 LinkProfileWorkflow::LinkProfileWorkflow(eWorkflowType type)
     : WorkFlow(type)
@@ -24,4 +36,209 @@ bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QStrin
         QStringLiteral("LinkProfileWorkflow::loadWorkflow: reading this workflow's file is not available yet (%1).")
             .arg(path));
     return false;
+}
+
+void LinkProfileWorkflow::logLink(const QString& text) const
+{
+    Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("LinkLogger.txt"))->info(text);
+}
+
+void LinkProfileWorkflow::setMeasurementCondition(int dataSet, eIlluminationMode mode)
+{
+    (dataSet == 1 ? m_destinationChart : m_sourceChart).setSelectedMeasurementCondition(int(mode));
+    WorkFlow::setMeasurementCondition(dataSet, mode);
+    logLink(QStringLiteral("input %1 meas. cond. = %2").arg(dataSet).arg(int(mode)));
+}
+
+QString LinkProfileWorkflow::profilePath(int side) const
+{
+    return side == 0 ? m_info.sourceProfile : side == 1 ? m_info.destinationProfile : QString();
+}
+
+void LinkProfileWorkflow::setProfilePath(int side, const QString& path)
+{
+    if (side == 0)
+        m_info.sourceProfile = path;
+    else if (side == 1)
+        m_info.destinationProfile = path;
+}
+
+TestChartInfo* LinkProfileWorkflow::testChartInfo(int side)
+{
+    return side == 0 ? &m_sourceChart : side == 1 ? &m_destinationChart : nullptr;
+}
+
+void LinkProfileWorkflow::setTestChartInfo(int side, const TestChartInfo& chart)
+{
+    if (TestChartInfo* own = testChartInfo(side))
+        *own = chart;
+}
+
+bool LinkProfileWorkflow::colorSpace(int side, int& space) const
+{
+    if (side != 0 && side != 1)
+        return false;
+    space = side == 0 ? m_info.sourceColorSpace : m_info.destinationColorSpace;
+    return space != 29;
+}
+
+void LinkProfileWorkflow::setColorSpace(int side, int space)
+{
+    if (side == 0)
+        m_info.sourceColorSpace = space;
+    else if (side == 1)
+        m_info.destinationColorSpace = space;
+    logLink(QStringLiteral("input %1 cs = %2").arg(side).arg(space));
+}
+
+int LinkProfileWorkflow::calibrationStandard(int side) const
+{
+    if (side == 0)
+        return int(m_sourceChart.calibrationStandard());
+    if (side == 1)
+        return int(m_destinationChart.calibrationStandard());
+    return -1;
+}
+
+void LinkProfileWorkflow::setCalibrationStandard(int side, int standard)
+{
+    if (TestChartInfo* chart = testChartInfo(side))
+        chart->setCalibrationStandard(eDeviceCalibrationStandard(standard), WorkflowModel::getCurrentWorkflowType());
+    logLink(QStringLiteral("input %1 calibration = %2").arg(side).arg(standard));
+}
+
+double LinkProfileWorkflow::perceptualSaturation(int side) const
+{
+    return side == 0 ? m_sourceSaturation : side == 1 ? m_destinationSaturation : 0.0;
+}
+
+void LinkProfileWorkflow::setPerceptualSaturation(int side, double value)
+{
+    if (side == 0)
+        m_sourceSaturation = value;
+    else if (side == 1)
+        m_destinationSaturation = value;
+}
+
+double LinkProfileWorkflow::perceptualContrast(int side) const
+{
+    return side == 0 ? m_sourceContrast : side == 1 ? m_destinationContrast : 0.0;
+}
+
+void LinkProfileWorkflow::setPerceptualContrast(int side, double value)
+{
+    if (side == 0)
+        m_sourceContrast = value;
+    else if (side == 1)
+        m_destinationContrast = value;
+}
+
+bool LinkProfileWorkflow::printerParametersFound(int side) const
+{
+    return side == 0 ? m_sourceHasPrinterParams : side == 1 && m_destinationHasPrinterParams;
+}
+
+void LinkProfileWorkflow::setPrinterParametersFound(int side, bool found)
+{
+    if (side == 0)
+        m_sourceHasPrinterParams = found;
+    else if (side == 1)
+        m_destinationHasPrinterParams = found;
+}
+
+bool LinkProfileWorkflow::bothPrinterParametersFound() const
+{
+    return m_sourceHasPrinterParams && m_destinationHasPrinterParams;
+}
+
+double LinkProfileWorkflow::smoothing(int side) const
+{
+    return side == 0 ? m_info.sourceSmoothing : side == 1 ? m_info.destinationSmoothing : 0.0;
+}
+
+void LinkProfileWorkflow::setSmoothing(int side, double value)
+{
+    if (side == 0)
+        m_info.sourceSmoothing = value;
+    else if (side == 1)
+        m_info.destinationSmoothing = value;
+}
+
+bool LinkProfileWorkflow::preserveChannel(int channel) const
+{
+    return validChannel(channel) && m_info.preserve[size_t(channel)];
+}
+
+void LinkProfileWorkflow::setPreserveChannel(int channel, bool on)
+{
+    if (validChannel(channel))
+        m_info.preserve[size_t(channel)] = on;
+}
+
+int LinkProfileWorkflow::toneRange(int channel) const
+{
+    return validChannel(channel) ? m_info.toneRange[size_t(channel)] : 0;
+}
+
+void LinkProfileWorkflow::setToneRange(int channel, int value)
+{
+    if (validChannel(channel))
+        m_info.toneRange[size_t(channel)] = value;
+}
+
+int LinkProfileWorkflow::colorRange(int channel) const
+{
+    return validChannel(channel) ? m_info.colorRange[size_t(channel)] : 0;
+}
+
+void LinkProfileWorkflow::setColorRange(int channel, int value)
+{
+    if (validChannel(channel))
+        m_info.colorRange[size_t(channel)] = value;
+}
+
+int LinkProfileWorkflow::solidInkMapping(int channel) const
+{
+    return validChannel(channel) ? m_info.solidInkMapping[size_t(channel)] : 0;
+}
+
+void LinkProfileWorkflow::setSolidInkMapping(int channel, int value)
+{
+    if (validChannel(channel))
+        m_info.solidInkMapping[size_t(channel)] = value;
+}
+
+int LinkProfileWorkflow::linkGridPoints() const
+{
+    const int size = m_info.linkTableSize;
+    if (size < 0 || size > 4)
+        return 0;
+    static const int rgb[] = { 3, 17, 33, 37, 45 };
+    static const int cmyk[] = { 3, 7, 17, 25, 33 };
+    static const int five[] = { 6, 7, 10, 12, 17 };
+    static const int six[] = { 4, 5, 7, 8, 11 };
+    static const int seven[] = { 3, 4, 5, 6, 7 };
+    static const int eight[] = { 2, 3, 4, 5, 6 };
+    switch (m_info.destinationColorSpace) {
+    case 5:
+        return rgb[size];
+    case 9:
+        return cmyk[size];
+    case 13:
+        return five[size];
+    case 14:
+        return six[size];
+    case 15:
+        return seven[size];
+    case 16:
+        return eight[size];
+    default:
+        return 0;
+    }
+}
+
+int LinkProfileWorkflow::maximumInkCoverage() const
+{
+    auto bound = [](int space) { return space == 29 || space < 10 ? 400 : space * 100 - 800; };
+    return std::max(bound(m_info.sourceColorSpace), bound(m_info.destinationColorSpace));
 }

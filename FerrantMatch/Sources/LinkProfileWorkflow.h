@@ -1,7 +1,11 @@
-// The workflow object of device-link profiles.
+// The workflow object of device-link profiles: the settings record, and for each side (0 the
+// source, 1 the destination printer profile) the profile path, colour space, measured chart and
+// the perceptual settings read from the profile. The link build reads them through the accessors.
 #ifndef VELQUOR_LINKPROFILEWORKFLOW_H
 #define VELQUOR_LINKPROFILEWORKFLOW_H
 
+#include "LinkProfileInfo.h"
+#include "TestChartInfo.h"
 #include "WorkFlow.h"
 
 class LinkProfileWorkflow : public WorkFlow {
@@ -14,9 +18,74 @@ public:
     // a file is never reported as loaded or saved when it was not.
     bool saveWorkflow(const QString& path, QMap<QString, QString> attributes) override;
     bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes) override;
+    // Also writes the mode into the side's chart (key 1 the destination, else the source).
+    void setMeasurementCondition(int dataSet, eIlluminationMode mode) override;
+
+    void setCurrentStep(eWorkflowStep step) { m_info.step = step; }
+    eWorkflowStep currentStep() const { return m_info.step; }
+
+    // Per side; other sides read neutrally and are ignored when written.
+    QString profilePath(int side) const;
+    void setProfilePath(int side, const QString& path);
+    TestChartInfo* testChartInfo(int side);
+    void setTestChartInfo(int side, const TestChartInfo& chart);
+    // False, writing nothing, for an unset (29) space or another side.
+    bool colorSpace(int side, int& space) const;
+    void setColorSpace(int side, int space);
+    int calibrationStandard(int side) const;
+    void setCalibrationStandard(int side, int standard);
+    double perceptualSaturation(int side) const;
+    void setPerceptualSaturation(int side, double value);
+    double perceptualContrast(int side) const;
+    void setPerceptualContrast(int side, double value);
+    bool printerParametersFound(int side) const;
+    void setPrinterParametersFound(int side, bool found);
+    bool bothPrinterParametersFound() const;
+    double smoothing(int side) const;
+    void setSmoothing(int side, double value);
+    bool isSourceRgb() const { return m_info.sourceColorSpace == 5; }
+    bool isDestinationRgb() const { return m_info.destinationColorSpace == 5; }
+    bool isSourceColorSpaceUnset() const { return m_info.sourceColorSpace == 29; }
+    bool isDestinationColorSpaceUnset() const { return m_info.destinationColorSpace == 29; }
+    static int dataSetIndex(int side) { return side == 1 ? 1 : 0; }
+
+    // Per channel: 0 cyan, 1 magenta, 2 yellow, 3 black, 4 red, 5 green, 6 blue.
+    bool preserveChannel(int channel) const;
+    void setPreserveChannel(int channel, bool on);
+    int toneRange(int channel) const;
+    void setToneRange(int channel, int value);
+    int colorRange(int channel) const;
+    void setColorRange(int channel, int value);
+    int solidInkMapping(int channel) const;
+    void setSolidInkMapping(int channel, int value);
+
+    const LinkProfileInfo& linkProfileInfo() const { return m_info; }
+    void setLinkProfileInfo(const LinkProfileInfo& info) { m_info = info; }
+    int linkBlackGenerationType() const { return m_info.linkBlackGenerationType; }
+    void workflowInfoToMap(QMap<QString, QString>& map) const { m_info.toWorkflowMap(map); }
+    void linkSettingsToMap(QMap<QString, QString>& map) const { m_info.toLinkSettingsMap(map); }
+    bool linkSettingsFromMap(const QMap<QString, QString>& map) { return m_info.fromLinkSettingsMap(map); }
+    bool workflowInfoFromMap(const QMap<QString, QString>& map) { return m_info.fromWorkflowMap(map); }
+    // Grid points per input channel from the destination space and LinkTableSize; 0 when unknown.
+    int linkGridPoints() const;
+    // The upper bound offered for TotalInkCoverage.
+    int maximumInkCoverage() const;
 
 protected:
     LinkProfileWorkflow* asLinkProfileWorkflow() override { return this; }
+
+private:
+    void logLink(const QString& text) const;
+
+    LinkProfileInfo m_info;
+    TestChartInfo m_sourceChart;
+    TestChartInfo m_destinationChart;
+    bool m_sourceHasPrinterParams = false;
+    bool m_destinationHasPrinterParams = false;
+    double m_sourceContrast = 0.0;
+    double m_destinationContrast = 0.0;
+    double m_sourceSaturation = 0.0;
+    double m_destinationSaturation = 0.0;
 };
 
 #endif

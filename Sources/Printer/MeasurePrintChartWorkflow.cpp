@@ -2,6 +2,10 @@
 
 #include "Exception.h"
 #include "MainLog.h"
+#include "MeasurementDeviceNames.h"
+#include "PrinterOptionTables.h"
+#include "RgbColorValue.h"
+#include "WorkflowModel.h"
 
 MeasurePrintChartWorkflow::MeasurePrintChartWorkflow(eWorkflowType type)
     : WorkFlow(type)
@@ -28,7 +32,95 @@ bool MeasurePrintChartWorkflow::loadWorkflow(const QString& path, QMap<QString, 
     return false;
 }
 
+bool MeasurePrintChartWorkflow::addWorkflowAttributes(QMap<QString, QString>& attributes)
+{
+    if (!WorkFlow::addWorkflowAttributes(attributes)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("saveCustomAttributes() failed."));
+        return false;
+    }
+    attributes.insert(QStringLiteral("NumberPatchRows"), QString::number(numberOfRows()));
+    attributes.insert(QStringLiteral("NumberPatchColumns"), QString::number(numberOfColumns()));
+    attributes.insert(QStringLiteral("NumberPatchPages"), QString::number(numberOfPages()));
+    attributes.insert(QStringLiteral("ColorSpace"), colorSpaceNames().value(m_chart.colorSpace()));
+    attributes.insert(
+        QStringLiteral("MeasurementDevice"), allMeasurementDeviceNames().value(m_chart.measurementDevice()));
+    attributes.insert(
+        QStringLiteral("MeasurementDeviceSerialNumber"), QString::number(m_chart.measurementDeviceSerialNumber()));
+    attributes.insert(QStringLiteral("MeasurementMode"), measurementModeNames().value(m_chart.measurementMode()));
+    return true;
+}
+
 QString MeasurePrintChartWorkflow::helpTopic()
 {
     return QStringLiteral("DefineChart");
+}
+
+void MeasurePrintChartWorkflow::initialize()
+{
+    WorkFlow::initialize();
+    m_chart.setColorSpace(WorkflowModel::getCurrentColorSpace());
+    if (m_templatePatch.targetColors().isEmpty()
+        && !m_templatePatch.addTargetColor(new ZVCT::RgbColorValue(QVector<double> { 150, 150, 150 })))
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("addTargetColor() failed."));
+    setNumberOfRows(18);
+    setNumberOfColumns(28);
+}
+
+void MeasurePrintChartWorkflow::clearPatches()
+{
+    m_chart.clearPatches();
+}
+
+void MeasurePrintChartWorkflow::setNumberOfRows(int rows)
+{
+    m_chart.setNumberPatchRows(rows);
+}
+
+int MeasurePrintChartWorkflow::numberOfRows() const
+{
+    return m_chart.numberPatchRows();
+}
+
+void MeasurePrintChartWorkflow::setNumberOfColumns(int columns)
+{
+    m_chart.setNumberPatchColumns(columns);
+}
+
+int MeasurePrintChartWorkflow::numberOfColumns() const
+{
+    return m_chart.numberPatchColumns();
+}
+
+void MeasurePrintChartWorkflow::setNumberOfPages(int pages)
+{
+    m_chart.setNumberPatchPages(pages);
+}
+
+int MeasurePrintChartWorkflow::numberOfPages() const
+{
+    const int grid = numberOfRows() * numberOfColumns();
+    if (grid <= 0)
+        return 1;
+    const int patches = m_chart.patches().size();
+    return (patches + grid - 1) / grid;
+}
+
+void MeasurePrintChartWorkflow::rebuildPatches()
+{
+    m_chart.clearPatches();
+    const int rows = std::max(0, numberOfRows());
+    const int columns = numberOfColumns();
+    QList<ZVCT::Patch>& patches = m_chart.patches();
+    patches.reserve(rows * std::max(0, columns));
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            patches.append(m_templatePatch);
+            ZVCT::PatchLocation& location = patches.last().location();
+            location.page = 1;
+            location.row = r;
+            location.column = c;
+            location.sampleId = c * rows + r;
+            patches.last().setPatchNumber(c * rows + r);
+        }
+    }
 }

@@ -7,6 +7,7 @@
 #include "ColorValue.h"
 #include "Customization.h"
 #include "Cxf3MeasurementFile1_1.h"
+#include "Cxf3MeasurementOnlyFile1_1.h"
 #include "CxfWrapper.h"
 #include "DataAnalysisModel.h"
 #include "Exception.h"
@@ -129,15 +130,10 @@ Cxf3MeasurementFile* Cxf3MeasurementFile::createForSave(const QString& path, boo
     LogStream* log = ZVCT::ColorToolsLogger::getStream(0);
     Cxf3MeasurementFile* file = nullptr;
     if (version == 3) {
-        if (!full) {
-            // The measurement-only file is its own class, not part of this build yet.
-            Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"))
-                ->error(VELQUOR_LOCATION,
-                    QStringLiteral("Cxf3MeasurementFile::createForSave(): the measurement-only file is not available "
-                                   "in this build."));
-            return nullptr;
-        }
-        file = new Cxf3MeasurementFile1_1(log);
+        if (full)
+            file = new Cxf3MeasurementFile1_1(log);
+        else
+            file = new Cxf3MeasurementOnlyFile1_1(log);
     } else if (version == 2) {
         if (!full)
             throw Exception(

@@ -1,6 +1,18 @@
 #include "DataAnalysisModel.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+#include "CGATSFile.h"
+#include "CGATSHeaderInfo.h"
+#include "CGATSOptionsInfo.h"
+#include "Logger.h"
 #include "MainLog.h"
+#include "PromptService.h"
+
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
@@ -103,4 +115,120 @@ LabDataMapper& DataAnalysisModel::getLabConverter(DataSetType set)
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("DataAnalysisModel::getLabConverter(): Bad DataSetType %1.").arg(set));
     return m_labConverterA;
+}
+
+namespace {
+
+DataAnalysisModel::CxfSetReaders& cxfReaders()
+{
+    static DataAnalysisModel::CxfSetReaders readers;
+    return readers;
+}
+
+int runReader(
+    const DataAnalysisModel::CxfSetReader& reader, DataAnalysisModel& model, const QString& path, DataSetType set)
+{
+    if (!reader) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No CxF3 reader is installed: %1").arg(path));
+        return 1;
+    }
+    return reader(model, path, set);
+}
+
+} // namespace
+
+void DataAnalysisModel::setCxfSetReaders(const CxfSetReaders& readers)
+{
+    cxfReaders() = readers;
+}
+
+bool DataAnalysisModel::loadCxfMeasurementFile(const QString& path, DataSetType set)
+{
+    return runReader(cxfReaders().measurementFile, *this, path, set) == 0;
+}
+
+bool DataAnalysisModel::loadCxfMeasurementOnlyFile(const QString& path, DataSetType set)
+{
+    return runReader(cxfReaders().measurementOnlyFile, *this, path, set) == 0;
+}
+
+bool DataAnalysisModel::loadProfile(const QString& path, DataSetType set)
+{
+    const QString name = QFileInfo(QDir::toNativeSeparators(path)).fileName();
+    switch (runReader(cxfReaders().profile, *this, path, set)) {
+    case 0:
+        break;
+    case 1:
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Unsupported version of profile. Failed to deSerialize and update from profile: %1")
+                .arg(name));
+        return false;
+    default:
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from profile: %1").arg(name));
+        return false;
+    }
+    if (set == 1) {
+        m_nameA = path;
+        emit sgUpdateDataSetA();
+    } else {
+        m_nameB = path;
+        emit sgUpdateDataSetB();
+    }
+    return true;
+}
+
+bool DataAnalysisModel::loadCgatsFile(const QString& path, DataSetType set)
+{
+    Logger* log = mainLog();
+    WorkFlow::getInstance();
+    CGATSHeaderInfo header;
+    CGATSOptionsInfo options;
+    std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(path, options));
+    if (!reader) {
+        WorkFlow::showCriticalMessage(tr("Error opening CGATS file: \n\n%1.").arg(path));
+        return false;
+    }
+    QList<ZVCT::Patch>& target = set == 2 ? m_setB : m_setA;
+    target.clear();
+    const int result = reader->readPatches(path, header, target);
+    if (result == CGATSFile::ReadSingleLine) {
+        const QString copy = CGATSFile::makeTempCopy(path);
+        return !copy.isEmpty() && QFileInfo::exists(copy) && loadCgatsFile(copy, set);
+    }
+    if (result != CGATSFile::ReadOk) {
+        target.clear();
+        log->error(VELQUOR_LOCATION, QStringLiteral("Error reading CGATS file: %1").arg(path));
+        return false;
+    }
+    log->info(QStringLiteral("loaded cgats file: %1").arg(path));
+    const auto condition = eIlluminationMode(header.measurementCondition);
+    if (set != 2) {
+        m_nameA = path;
+        WorkflowModel::setCurrentWorkflowType(eWorkflowDataAnalysis, header.colorSpaceIndex);
+        if (header.measurementCondition != -1) {
+            setMeasurementConditionChoices(1, ZVCT::IlluminationModeList { condition });
+            setSelectedMeasurementCondition(1, condition);
+        }
+        setDataSetACalibrationStandard(eDeviceCalibrationStandard(header.calibrationStandard));
+        emit sgUpdateDataSetA();
+        return true;
+    }
+    if (header.colorSpaceIndex == WorkflowModel::getCurrentColorSpace()) {
+        m_nameB = path;
+        if (header.measurementCondition != -1) {
+            setMeasurementConditionChoices(2, ZVCT::IlluminationModeList { condition });
+            setSelectedMeasurementCondition(2, condition);
+        }
+        setDataSetBCalibrationStandard(eDeviceCalibrationStandard(header.calibrationStandard));
+        emit sgUpdateDataSetB();
+        return true;
+    }
+    PromptService::information(QApplication::activeWindow(),
+        tr("The document %1 cannot be loaded into this workflow. The data uses a different color setup.")
+            .arg(QFileInfo(path).completeBaseName()),
+        tr("Please load a %1 CGATS document instead.").arg(WorkflowModel::getCurrentColorSpace()));
+    clearDataSetB();
+    log->error(VELQUOR_LOCATION, QStringLiteral("Tried loading CGATS file with incorrect color space: %1").arg(path));
+    return false;
 }

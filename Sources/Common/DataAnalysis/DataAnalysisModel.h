@@ -2,7 +2,8 @@
 // each the patches of one file named by its path, with the measurement conditions each offers and
 // the one selected. The calibration standards of the sets are the chart's current (A) and default
 // (B) standards. Each set has a Lab converter, which converts under the set's selected condition.
-// The loaders, the matching and the reports come with the pages.
+// The CxF3 loads go through readers installed from above (installMeasurementFileReaders); the
+// matching and the reports come with the pages.
 #ifndef VELQUOR_DATAANALYSISMODEL_H
 #define VELQUOR_DATAANALYSISMODEL_H
 
@@ -10,6 +11,8 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 #include "CalibrationStandardTables.h"
 #include "DetailDataMapper.h"
@@ -27,6 +30,17 @@ using DataSetType = int;
 class DataAnalysisModel : public QObject {
     Q_OBJECT
 public:
+    // A CxF3 file read into a set by the file classes above this library: 0 read, 1 no file object
+    // (unreadable or of another version), 2 the file's load failed.
+    using CxfSetReader = std::function<int(DataAnalysisModel& model, const QString& path, DataSetType set)>;
+    struct CxfSetReaders {
+        CxfSetReader measurementFile;
+        CxfSetReader measurementOnlyFile;
+        CxfSetReader profile;
+    };
+    // Empty readers remove them; the loads then fail with a line.
+    static void setCxfSetReaders(const CxfSetReaders& readers);
+
     DataAnalysisModel(
         CxfWrapper* wrapper, TestChartInfo* chart, PrinterQAInfo* printerQA, DisplayQAReferenceInfo* displayQA);
     ~DataAnalysisModel() override;
@@ -63,6 +77,14 @@ public slots:
     QList<ZVCT::Patch>& getDataSetB() { return m_setB; }
     void clearDataSetA();
     void clearDataSetB();
+
+    // ".mxf", ".rmxf" and ".cmxf" files and profiles with embedded CxF3 data, into set 1 or 2.
+    bool loadCxfMeasurementFile(const QString& path, DataSetType set);
+    bool loadCxfMeasurementOnlyFile(const QString& path, DataSetType set);
+    bool loadProfile(const QString& path, DataSetType set);
+    // Set 1 also makes data analysis (15) the current workflow type with the file's colour space;
+    // set 2 takes only a file of the current colour space. Throws Exception without a workflow.
+    bool loadCgatsFile(const QString& path, DataSetType set);
 
 private:
     CxfWrapper* m_wrapper = nullptr;

@@ -138,3 +138,120 @@ QList<ZVCT::Patch>& MeasurementModel::patches()
         m_noPatches = new QList<ZVCT::Patch>;
     return *m_noPatches;
 }
+
+namespace {
+
+MeasurementModel::ChartLayoutSource& layoutSource()
+{
+    static MeasurementModel::ChartLayoutSource source;
+    return source;
+}
+
+} // namespace
+
+void MeasurementModel::setChartLayoutSource(ChartLayoutSource source)
+{
+    layoutSource() = std::move(source);
+}
+
+void MeasurementModel::updateChartLayout()
+{
+    if (!m_chart || !m_wrapper || !layoutSource())
+        return;
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    layoutSource()(*m_wrapper, *m_chart, type != eWorkflowPrinterQA && type != eWorkflowMeasureReferenceChart);
+}
+
+namespace {
+
+void place(ZVCT::Patch& patch, int page, int row, int column)
+{
+    patch.location().page = page;
+    patch.location().row = row;
+    patch.location().column = column;
+}
+
+// Numbered down the columns; a column's rows go on from one page to the next.
+void columnsAcrossPages(QList<ZVCT::Patch>& patches, int pages, int rows, int columns, int totalRows)
+{
+    const int n = patches.size();
+    if (totalRows < 1 || rows < 1)
+        return;
+    if (pages == 1 && columns * totalRows > n)
+        columns -= (columns * totalRows - n) / totalRows;
+    for (int i = 0; i < n && i < columns * totalRows; ++i) {
+        const int r = i % totalRows;
+        place(patches[i], 1 + r / rows, r % rows, i / totalRows);
+    }
+}
+
+// Every page its own grid; the last page keeps the columns its patches fill.
+void columnsPerPage(QList<ZVCT::Patch>& patches, int pages, int rows, int columns)
+{
+    const int n = patches.size();
+    if (rows < 1)
+        return;
+    for (int p = 0; p < pages; ++p) {
+        int pageColumns = columns;
+        const int remaining = n - (pages - 1) * rows * columns;
+        if (p == pages - 1 && remaining < columns * rows)
+            pageColumns = (remaining + rows - 1) / rows;
+        for (int k = 0; k < pageColumns; ++k)
+            for (int r = 0; r < rows; ++r) {
+                const int i = p * rows * columns + k * rows + r;
+                if (i >= 0 && i < n)
+                    place(patches[i], p + 1, r, k);
+            }
+    }
+}
+
+} // namespace
+
+void MeasurementModel::updatePatchLocations()
+{
+    if (!m_chart)
+        return;
+    const int kind = m_chart->measurementDevice();
+    if (kind > 1 && !isSheetFed(kind)) {
+        if (kind == 3) {
+            if (m_chart->measurementMode() == 0)
+                m_chart->setMeasurementMode(2);
+        } else {
+            m_chart->setMeasurementMode(1);
+        }
+    }
+    QList<ZVCT::Patch>& patches = m_chart->patches();
+    const int pages = m_chart->computedPageCount();
+    const int rows = m_chart->numberPatchRows();
+    const int columns = m_chart->numberPatchColumns();
+    const int n = patches.size();
+    switch (kind) {
+    case 0:
+    case 1:
+        if (columns > 0)
+            columnsAcrossPages(patches, pages, rows, columns, (n + columns - 1) / columns);
+        break;
+    case 2:
+    case 3:
+        columnsAcrossPages(patches, pages, rows, columns, rows * pages);
+        break;
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+        columnsPerPage(patches, pages, rows, columns);
+        break;
+    case 10:
+        for (int p = 1; p <= pages; ++p)
+            for (int k = 0; k < columns; ++k)
+                for (int r = 0; r < rows; ++r) {
+                    const int i = (p - 1) * rows * columns + k * rows + r;
+                    if (i < n)
+                        place(patches[i], p, r, k);
+                }
+        break;
+    default:
+        break;
+    }
+}

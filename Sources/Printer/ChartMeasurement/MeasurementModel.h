@@ -10,6 +10,10 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+#include "WorkflowTypes.h"
+
 namespace ZVCT {
 class Patch;
 }
@@ -65,8 +69,31 @@ public:
     // sheet-fed chart has no geometry.
     virtual bool chartHeader(QMap<QString, QString>& header);
 
+    // Takes over a measurement file just read into the chart; filePatches is the file's own list.
+    // The chart layout and patch places are renewed; the QA and optimisation branches come with
+    // the measurement pages: until then those two workflow types fail with a line.
+    bool updateAfterLoad(const QList<ZVCT::Patch>& filePatches);
+    template <typename File> bool updateAfterLoad(File* file) { return file && updateAfterLoad(file->patches()); }
+    // Rows, columns and pages from the chart generator (with a wrapper), except in printer QA and
+    // the reference-chart workflow.
+    void updateChartLayout();
+    // The generator's part of the layout update: this library does not reach the chart generator,
+    // so start-up installs it (installMeasurementFileReaders). With copyLayout false only the
+    // generator is made again.
+    using ChartLayoutSource = std::function<void(TestChartWrapper& wrapper, TestChartInfo& chart, bool copyLayout)>;
+    static void setChartLayoutSource(ChartLayoutSource source);
+    // The instrument's default measurement mode, then every patch's page, row and column from the
+    // instrument's reading order.
+    void updatePatchLocations();
+
 signals:
     void sgTestChartUpdated();
+    void sgAnimateUpdate(eWorkflowStep step);
+    // Instrument kind, 3 for a file with M2 measurements and 2 without, the chart title.
+    void sgUpdateDeviceControl(int instrumentKind, int measurementKind, const QString& title);
+    void sgMeasurementFileLoaded();
+    void sgUpdateView();
+    void sgTestChartInfoUpdated();
 
 private:
     TestChartWrapper* m_wrapper = nullptr;

@@ -160,14 +160,27 @@ bool CxfWrapper::deSerializeMeasurementsFromCxf(
         stream.get(), engineText.get(), &measurements, &targets, &count, nullptr, map.get(), &error, &status);
     StringHandle errorText(error);
     bool result = false;
-    if (targets && measurements && status == KL_SUCCESS) {
+    // A document of M0 and M2 keeps them in the UV and visible groups instead of "Measurement";
+    // the call has parsed it into the stream, where both are read.
+    ZVColorRef* uv = nullptr;
+    ZVColorRef* vis = nullptr;
+    unsigned long uvCount = 0;
+    unsigned long visCount = 0;
+    KLStatus groupStatus = KL_FAILURE;
+    const bool uvAndVisible = targets && !measurements && status == KL_SUCCESS
+        && groupColors(stream.get(), uvMeasurementGroup(), uv, uvCount, groupStatus)
+        && groupColors(stream.get(), visMeasurementGroup(), vis, visCount, groupStatus) && uvCount == count
+        && visCount == count;
+    if (targets && (measurements || uvAndVisible) && status == KL_SUCCESS) {
         ZVCT::PatchVec vec(patches);
         // An empty list gets its patches from the targets.
         const bool targetsSet = patches.isEmpty() ? vec.zvAddTargets(targets, count) : vec.zvSetTargets(targets, count);
         if (!targetsSet)
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("CxfWrapper::deSerializeMeasurementsFromCxf(): zvSetTargets() failed."));
-        const bool measurementsSet = vec.zvSetMeasurements(eIlluminationM2, measurements, count);
+        const bool measurementsSet = uvAndVisible ? targetsSet && vec.zvSetMeasurements(eIlluminationM0, uv, count)
+                && vec.zvSetMeasurements(eIlluminationM2, vis, count)
+                                                  : vec.zvSetMeasurements(eIlluminationM2, measurements, count);
         if (!measurementsSet)
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("CxfWrapper::deSerializeMeasurementsFromCxf(): zvSetMeasurements() failed."));

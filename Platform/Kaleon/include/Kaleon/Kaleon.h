@@ -9,6 +9,7 @@
 #include "KLColorSpace.h"
 #include "KLConvert.h"
 #include "KLCxf3.h"
+#include "KLDeviceLink.h"
 #include "KLDisplayList.h"
 #include "KLDisplayProfile.h"
 #include "KLEditableProfile.h"

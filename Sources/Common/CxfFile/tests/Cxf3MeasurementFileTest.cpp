@@ -1187,3 +1187,95 @@ TEST_F(Cxf3MeasurementFileTest, TheMeasurementTypeFollowsTheInstrumentKind)
 }
 
 } // namespace
+
+namespace {
+
+// The 1.0 list load of a document the wrapper wrote from a chart measured in M0 and M2.
+TEST_F(Cxf3MeasurementFileTest, Format10ListLoadReadsBothConditions)
+{
+    TestChartInfo chart;
+    fillChart(chart, 8, { eIlluminationM0, eIlluminationM2 });
+    const QString file = path("m0m2-10.cxf");
+    std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(file, true, 2));
+    ASSERT_TRUE(writer->saveChartFile(chart));
+    int version = 0;
+    auto reader = openFile(file, version);
+    ASSERT_EQ(version, 2);
+    QList<ZVCT::Patch> patches;
+    QMap<QString, QString> attributes;
+    ASSERT_TRUE(reader->load(patches, attributes)) << lines.take().join("\n").toStdString();
+    ASSERT_EQ(patches.size(), 8);
+    for (int i : { 0, 5, 7 }) {
+        EXPECT_TRUE(near(measuredOf(patches.at(i), eIlluminationM0, kZVColorSpaceSpectral), spectrum(i, 0), 1e-6)) << i;
+        EXPECT_TRUE(near(measuredOf(patches.at(i), eIlluminationM2, kZVColorSpaceSpectral), spectrum(i, 2), 1e-6)) << i;
+        EXPECT_EQ(targetOf(patches.at(i)), targetOf(chart.patches().at(i)));
+    }
+}
+
+TEST_F(ReferenceLoadTest, Format10ReferenceLoadFillsTheReferenceAndTheAnalysisSets)
+{
+    TestChartInfo written;
+    fillChart(written, 6, { eIlluminationM2 }, eCalibrationStandardKVDI);
+    const QString file = path("reference10.cxf");
+    {
+        std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(file, true, 2));
+        ASSERT_TRUE(writer->saveChartFile(written));
+    }
+    TestChartInfo analysisChart;
+    DataAnalysisModel analysis(nullptr, &analysisChart, nullptr, nullptr);
+    WorkflowPages::instance().dataAnalysisModel = &analysis;
+    referenceChart->setSelectedMeasurementCondition(eIlluminationM0);
+    int version = 0;
+    auto reader = openFile(file, version);
+    ASSERT_EQ(version, 2);
+    ASSERT_TRUE(reader->load(reference.get())) << lines.take().join("\n").toStdString();
+    EXPECT_EQ(referenceChart->titleString(), QString("reference10.cxf"));
+    EXPECT_EQ(referenceChart->corePatchCount(), 6);
+    EXPECT_EQ(referenceChart->defaultCalibrationStandard(), eCalibrationStandardKVDI);
+    EXPECT_EQ(measurement->defaultCalibrationStandard(), eCalibrationStandardKVDI);
+    EXPECT_TRUE(near(
+        measuredOf(referenceChart->patches().at(3), eIlluminationM2, kZVColorSpaceSpectral), spectrum(3, 2), 1e-6));
+    EXPECT_EQ(analysis.getSelectedMeasurementCondition(2), eIlluminationM2);
+    EXPECT_EQ(
+        analysis.getSelectedMeasurementCondition(1), eIlluminationMode(referenceChart->selectedMeasurementCondition()));
+
+    // A damaged document changes nothing.
+    const QString cut = path("reference10-cut.cxf");
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(writeFileBytes(cut, in.readAll().left(900)));
+    std::unique_ptr<Cxf3MeasurementFile> damaged(new Cxf3MeasurementFile(log));
+    damaged->filePath = cut;
+    lines.take();
+    EXPECT_FALSE(damaged->load(reference.get()));
+    EXPECT_EQ(referenceChart->titleString(), QString("reference10.cxf"));
+}
+
+TEST_F(ReferenceLoadTest, Format10ReferenceChartLoadSetsTheStandardAndTheWorkflowsChoice)
+{
+    TestChartInfo written;
+    fillChart(written, 4, { eIlluminationM2 }, eCalibrationStandardKVDI);
+    const QString file = path("chart10.cxf");
+    {
+        std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(file, true, 2));
+        ASSERT_TRUE(writer->saveChartFile(written));
+    }
+    TestChartInfo chart;
+    fillChart(chart, 2, { eIlluminationM0 });
+    const QList<ZVCT::Patch> before = chart.patches();
+    WorkFlow* workflow = WorkFlow::getInstance();
+    workflow->setMeasurementConditionList(1, { eIlluminationM0, eIlluminationM1 });
+    workflow->setMeasurementCondition(1, eIlluminationM0);
+    int version = 0;
+    auto reader = openFile(file, version);
+    ASSERT_EQ(version, 2);
+    ASSERT_TRUE(reader->load(chart)) << lines.take().join("\n").toStdString();
+    EXPECT_EQ(chart.defaultCalibrationStandard(), eCalibrationStandardKVDI);
+    EXPECT_EQ(chart.calibrationStandard(), eCalibrationStandardKVDI);
+    EXPECT_EQ(workflow->getMeasurementConditionList(1), ZVCT::IlluminationModeList { eIlluminationM2 });
+    EXPECT_EQ(workflow->measurementCondition(1), eIlluminationM2);
+    ASSERT_EQ(chart.patches().size(), 2) << "the chart's patches are not touched";
+    EXPECT_EQ(targetOf(chart.patches().at(1)), targetOf(before.at(1)));
+}
+
+} // namespace

@@ -1,0 +1,100 @@
+#include "Cxf3MeasurementOnlyFile1_1.h"
+
+#include <QFileInfo>
+
+#include "ColorToolsLogger.h"
+#include "Exception.h"
+#include "MeasurePrintChartWorkflow.h"
+#include "MeasurementModel.h"
+#include "TestChartInfo.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+#include "WorkflowPages.h"
+
+Cxf3MeasurementOnlyFile1_1* Cxf3MeasurementOnlyFile1_1::create(const QString& path, int version)
+{
+    if (version != 3)
+        return nullptr;
+    auto* file = new Cxf3MeasurementOnlyFile1_1(ZVCT::ColorToolsLogger::getStream(0));
+    file->filePath = path;
+    return file;
+}
+
+Cxf3MeasurementOnlyFile1_1* Cxf3MeasurementOnlyFile1_1::open(const QString& path, int& version)
+{
+    version = fileVersion(path);
+    if (version != 3)
+        return nullptr;
+    auto* file = new Cxf3MeasurementOnlyFile1_1(ZVCT::ColorToolsLogger::getStream(0));
+    file->setName(QFileInfo(path).completeBaseName());
+    file->filePath = path;
+    return file;
+}
+
+Cxf3MeasurementOnlyFile1_1::Cxf3MeasurementOnlyFile1_1(LogStream* logStream)
+    : Cxf3MeasurementFile1_1(logStream)
+{
+}
+
+bool Cxf3MeasurementOnlyFile1_1::loadTargets(TestChartInfo& chart)
+{
+    if (MeasurePrintChartWorkflow* workflow = WorkFlow::getMeasurePrintChartWorkflow()) {
+        workflow->rebuildPatches();
+        chart = workflow->chart();
+        // The measurements are read into the grid's patches.
+        patchList = chart.patches();
+    }
+    return true;
+}
+
+bool Cxf3MeasurementOnlyFile1_1::saveWorkflow(MeasurementModel* model, const QMap<QString, QString>& attributes)
+{
+    lenientRead = true;
+    if (!addCustomAttributes(attributes))
+        throw Exception(
+            QStringLiteral("Cxf3MeasurementOnlyFile1_1::saveMeasurements(): addCustomAttributes() failed."));
+    return saveMeasurementDocument(model, attributes);
+}
+
+bool Cxf3MeasurementOnlyFile1_1::loadWorkflow(MeasurementModel* model, QMap<QString, QString>& attributes)
+{
+    lenientRead = true;
+    if (!model || !model->testChartInfo())
+        return false;
+    if (!load(*model->testChartInfo(), WorkflowModel::getCurrentWorkflowType()))
+        return false;
+    if (WorkflowModel* workflowModel = WorkflowPages::instance().workflowModel)
+        workflowModel->updateFromAttributeMap(attributeMap);
+    attributes = attributeMap;
+    return true;
+}
+
+bool Cxf3MeasurementOnlyFile1_1::loadMeasurements(TestChartInfo& chart, int workflowType)
+{
+    return !m_loadsMeasurements || Cxf3MeasurementFile1_1::loadMeasurements(chart, workflowType);
+}
+
+bool Cxf3MeasurementOnlyFile1_1::saveChartMeasurements(TestChartInfo& chart)
+{
+    const QList<ZVCT::Patch>& patches = chart.patches();
+    if (!patches.isEmpty() && !patches.first().measuredColors().isEmpty())
+        return Cxf3MeasurementFile1_1::saveChartMeasurements(chart);
+    if (lenientRead)
+        return addPlaceholderMeasurement();
+    return Cxf3MeasurementFile1_1::saveChartMeasurements(chart);
+}
+
+bool Cxf3MeasurementOnlyFile1_1::saveMeasurementDocument(MeasurementModel* model, const QMap<QString, QString>&)
+{
+    if (!model || !model->testChartInfo())
+        return false;
+    addCurrentVersionInfo();
+    QMap<QString, QString> own;
+    if (!WorkFlow::getInstance()->addWorkflowAttributes(own))
+        return false;
+    if (!addCustomAttributes(own))
+        return false;
+    if (!saveChartMeasurements(*model->testChartInfo()))
+        return false;
+    return write();
+}

@@ -1,0 +1,29 @@
+// Measurement-only files of the chart-measuring workflow: measurements and workflow attributes but
+// no targets. On loading, the chart's patches come from the workflow's own grid and the file's
+// measurements are read into them.
+#ifndef VELQUOR_CXF3MEASUREMENTONLYFILE1_1_H
+#define VELQUOR_CXF3MEASUREMENTONLYFILE1_1_H
+
+#include "Cxf3MeasurementFile1_1.h"
+
+class Cxf3MeasurementOnlyFile1_1 : public Cxf3MeasurementFile1_1 {
+public:
+    // Code 3 only, else null; the path is stored.
+    static Cxf3MeasurementOnlyFile1_1* create(const QString& path, int version);
+    // The probe's code into version; code 3 gives an object with name and path, else null.
+    static Cxf3MeasurementOnlyFile1_1* open(const QString& path, int& version);
+
+    explicit Cxf3MeasurementOnlyFile1_1(LogStream* logStream);
+
+    // With a chart-measuring workflow active: its rebuilt grid; true in every case.
+    bool loadTargets(TestChartInfo& chart) override;
+    // Throws Exception when the attributes are refused.
+    bool saveWorkflow(MeasurementModel* model, const QMap<QString, QString>& attributes) override;
+    bool loadWorkflow(MeasurementModel* model, QMap<QString, QString>& attributes) override;
+    bool loadMeasurements(TestChartInfo& chart, int workflowType) override;
+    // Without measurements and with the lenient flag set: the placeholder measurement.
+    bool saveChartMeasurements(TestChartInfo& chart) override;
+    virtual bool saveMeasurementDocument(MeasurementModel* model, const QMap<QString, QString>& attributes);
+};
+
+#endif

@@ -1,0 +1,519 @@
+#include "Cxf3LinkProfileFile.h"
+#include "Cxf3LinkProfileSettingsFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <lcms2.h>
+#include <memory>
+
+#include "CmykColorValue.h"
+#include "ColorToolsLogger.h"
+#include "Customization.h"
+#include "CxfWrapper.h"
+#include "Kaleon/KLDeviceLink.h"
+#include "Kaleon/KLTesting.h"
+#include "KaleonSDKWrapper.h"
+#include "LabColorValue.h"
+#include "LightingInfo.h"
+#include "LinkProfileWorkflow.h"
+#include "LogFileWatch.h"
+#include "LogLines.h"
+#include "LogStream.h"
+#include "MeasuredColorValue.h"
+#include "MeasurementModel.h"
+#include "PrinterOptionTables.h"
+#include "ProfileSettingsInfo.h"
+#include "RgbColorValue.h"
+#include "TestChartInfo.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+#include "WorkflowPages.h"
+
+namespace {
+
+class LinkEdition : public Customization {
+public:
+    WorkFlow* createWorkflow(eWorkflowType type) override
+    {
+        if (type == eWorkflowDeviceLinkProfile)
+            return new LinkProfileWorkflow(type);
+        return new WorkFlow(type);
+    }
+};
+
+struct ParamsDeleter {
+    void operator()(_ZVLinkProfileParams* p) const { ZVLinkProfileParamsRelease(p); }
+};
+using LinkParams = std::unique_ptr<_ZVLinkProfileParams, ParamsDeleter>;
+struct ProgressDeleter {
+    void operator()(_ZVProgressControl* p) const { ZVProgressControlObjectRelease(p); }
+};
+using Progress = std::unique_ptr<_ZVProgressControl, ProgressDeleter>;
+
+// n patches of the space measured in M2 as Lab.
+QList<ZVCT::Patch> measuredPatches(int n, bool rgb = false)
+{
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < n; ++i) {
+        ZVCT::Patch patch;
+        const double v = double((i * 17) % 101);
+        if (rgb)
+            patch.addTargetColor(new ZVCT::RgbColorValue(QVector<double> { v * 2.5, 255 - v, v }));
+        else
+            patch.addTargetColor(new ZVCT::CmykColorValue(QVector<double> { v, 100 - v, v / 2, double(i % 7) }));
+        patch.addMeasuredColor(eIlluminationM2,
+            new ZVCT::LabColorValue(
+                QVector<double> { 95.0 - v * 0.8, v / 3, -v / 4 }, kZVIlluminantD50, kZVObserver2Degree));
+        patches.append(patch);
+    }
+    return patches;
+}
+
+class LinkFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ZVCT::ColorToolsLogger::getInstance();
+        log = ZVCT::ColorToolsLogger::getStream(0);
+        log->attach(&lines);
+        Customization::setInstanceForTests(new LinkEdition);
+        WorkflowModel::resetForTests();
+        handles = KLTestLiveHandleCount();
+        ASSERT_TRUE(WorkFlow::createInstance(eWorkflowDeviceLinkProfile));
+        WorkflowModel::setCurrentWorkflowType(eWorkflowDeviceLinkProfile, 1);
+        workflow = WorkFlow::getLinkProfileWorkflow();
+        ASSERT_TRUE(workflow);
+    }
+    void TearDown() override
+    {
+        delete WorkFlow::getInstance();
+        KaleonSDKWrapper::resetForTests();
+        KLTestClearFailures();
+        EXPECT_EQ(KLTestLiveHandleCount(), handles) << "engine handles leaked";
+        Customization::resetForTests();
+        WorkflowModel::resetForTests();
+        log->detach(&lines);
+    }
+
+    // Both sides CMYK with n measured patches; black generation of type 0.
+    void fillSides(int n = 12, int sourceSpace = 9)
+    {
+        workflow->setColorSpace(0, sourceSpace);
+        workflow->setColorSpace(1, 9);
+        TestChartInfo source;
+        source.setPatches(measuredPatches(n, sourceSpace == 5), QStringLiteral("All"));
+        TestChartInfo destination;
+        destination.setPatches(measuredPatches(n), QStringLiteral("All"));
+        workflow->setTestChartInfo(0, source);
+        workflow->setTestChartInfo(1, destination);
+        workflow->setProfilePath(0, path("source.icc"));
+        workflow->setProfilePath(1, path("destination.icc"));
+        setInfo([](LinkProfileInfo& i) { i.linkBlackGenerationType = 0; });
+    }
+    void setInfo(const std::function<void(LinkProfileInfo&)>& change)
+    {
+        LinkProfileInfo info = workflow->linkProfileInfo();
+        change(info);
+        workflow->setLinkProfileInfo(info);
+    }
+    LinkParams params(bool* answer = nullptr)
+    {
+        Cxf3LinkProfileFile1_1 file(log);
+        ZVLinkProfileParamsRef made = nullptr;
+        const bool ok = file.getLinkProfileParamsRefCopy(made);
+        if (answer)
+            *answer = ok;
+        else
+            EXPECT_TRUE(ok);
+        return LinkParams(made);
+    }
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    LogStream* log = nullptr;
+    LogLines lines;
+    long handles = 0;
+    LinkProfileWorkflow* workflow = nullptr;
+};
+
+TEST_F(LinkFileTest, ParametersTakeTheWorkflowsSettingsSideByEngineSide)
+{
+    fillSides();
+    workflow->setPerceptualSaturation(0, 10.0);
+    workflow->setPerceptualContrast(0, 20.0);
+    workflow->setPerceptualSaturation(1, 30.0);
+    workflow->setPerceptualContrast(1, 40.0);
+    workflow->setSmoothing(0, 70.0);
+    workflow->setSmoothing(1, 80.0);
+    LinkParams p = params();
+    ASSERT_TRUE(p);
+    KLStatus st = -1;
+    EXPECT_EQ(ZVLinkProfileParamsGetProfileVersion(p.get(), &st), 4);
+    EXPECT_EQ(ZVLinkProfileParamsGetGamutMapping(p.get(), &st), 2);
+    EXPECT_EQ(ZVLinkProfileParamsGetInkLimit(p.get(), &st), 400);
+    EXPECT_EQ(ZVLinkProfileParamsGetTargetPerceptualSaturation(p.get(), &st), 10.0);
+    EXPECT_EQ(ZVLinkProfileParamsGetTargetPerceptualContrast(p.get(), &st), 20.0);
+    EXPECT_EQ(ZVLinkProfileParamsGetSourcePerceptualSaturation(p.get(), &st), 30.0);
+    EXPECT_EQ(ZVLinkProfileParamsGetSourcePerceptualContrast(p.get(), &st), 40.0);
+    EXPECT_EQ(ZVLinkProfileParamsGetTargetSmoothing(p.get(), &st), 70.0) << "side 0 is the engine's target";
+    EXPECT_EQ(ZVLinkProfileParamsGetSourceSmoothing(p.get(), &st), 80.0);
+    EXPECT_EQ(ZVLinkProfileParamsGetTableDimensions(p.get(), &st), workflow->linkGridPoints());
+    EXPECT_EQ(ZVLinkProfileParamsGetLinkType(p.get(), &st), kZVLinkType_BlackGenParameters);
+    EXPECT_EQ(ZVLinkProfileParamsGetPreserveColorCount(p.get(), &st), 0);
+
+    setInfo([](LinkProfileInfo& i) { i.profileVersion = 0; });
+    EXPECT_EQ(ZVLinkProfileParamsGetProfileVersion(params().get(), &st), 2);
+}
+
+TEST_F(LinkFileTest, ColourMappingReachesTheEngineAsItsGamutMapping)
+{
+    fillSides();
+    const std::pair<int, int> table[] = { { 0, 2 }, { 1, 3 }, { 2, 0 }, { 3, 1 }, { 4, -1 }, { -1, -1 } };
+    for (const auto& [mapping, engine] : table) {
+        setInfo([m = mapping](LinkProfileInfo& i) { i.colorMapping = m; });
+        KLStatus st = -1;
+        EXPECT_EQ(ZVLinkProfileParamsGetGamutMapping(params().get(), &st), engine) << mapping;
+    }
+}
+
+TEST_F(LinkFileTest, EveryPreservedChannelIsOneCallBlackFirst)
+{
+    fillSides();
+    for (int c = 0; c < LinkProfileInfo::ChannelCount; ++c) {
+        workflow->setPreserveChannel(c, true);
+        workflow->setToneRange(c, 10 + c);
+        workflow->setColorRange(c, 20 + c);
+        workflow->setSolidInkMapping(c, c % 3);
+    }
+    LinkParams p = params();
+    KLStatus st = -1;
+    ASSERT_EQ(ZVLinkProfileParamsGetPreserveColorCount(p.get(), &st), 7);
+    // Workflow channel of each call and the engine code it must carry.
+    const std::pair<int, int> order[] = { { 3, kZVLinkComponentBlack }, { 0, kZVLinkComponentCyan },
+        { 1, kZVLinkComponentMagenta }, { 2, kZVLinkComponentYellow }, { 4, kZVLinkComponentRed },
+        { 5, kZVLinkComponentGreen }, { 6, kZVLinkComponentBlue } };
+    for (int i = 0; i < 7; ++i) {
+        int component = -1, tone = -1, range = -1, mapping = -1;
+        ZVLinkProfileParamsGetPreserveColorSettings(p.get(), i, &component, &tone, &range, &mapping, &st);
+        const int channel = order[i].first;
+        EXPECT_EQ(component, order[i].second) << i;
+        EXPECT_EQ(tone, 10 + channel);
+        EXPECT_EQ(range, 20 + channel);
+        EXPECT_EQ(mapping, channel % 3 + 1) << "solid-ink mapping + 1";
+    }
+}
+
+TEST_F(LinkFileTest, LinkTypesAndBlackGenerationByTypeAndSourceSpace)
+{
+    struct Case {
+        int type;
+        int sourceSpace;
+        int linkType;
+        bool black;
+        int inkLimit;
+    };
+    const Case cases[] = {
+        { 0, 9, kZVLinkType_BlackGenParameters, false, 400 },
+        { 2, 9, kZVLinkType_PreserveBlackChannel, false, 400 },
+        { 3, 9, kZVLinkType_BlackGenParameters, true, 400 },
+        { 4, 9, kZVLinkType_BlackGenParameters, true, 400 },
+        { 5, 9, kZVLinkType_SpectralMatch, false, 400 },
+        { 0, 5, kZVLinkType_BlackGenParameters, false, -1 },
+        { 1, 5, -1, false, -1 },
+        { 2, 5, -1, false, -1 },
+        { 3, 5, -1, false, -1 },
+        { 4, 5, -1, false, -1 },
+        { 5, 5, kZVLinkType_SpectralMatch, false, -1 },
+        { 6, 9, -1, false, 400 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " source " << c.sourceSpace);
+        fillSides(4, c.sourceSpace);
+        setInfo([&](LinkProfileInfo& i) {
+            i.linkBlackGenerationType = c.type;
+            i.blackCurve = 1;
+            i.blackWidth = 60;
+        });
+        LinkParams p = params();
+        KLStatus st = -1;
+        EXPECT_EQ(ZVLinkProfileParamsGetLinkType(p.get(), &st), c.linkType);
+        EXPECT_EQ(ZVLinkProfileParamsGetInkLimit(p.get(), &st), c.inkLimit);
+        ZVBlackGenerationRef black = ZVLinkProfileParamsCopyBlackGeneration(p.get(), &st);
+        EXPECT_EQ(black != nullptr, c.black);
+        if (black) {
+            // The fixed generation is width 100 with no curve; the preset one the record's width
+            // and the light curve.
+            EXPECT_EQ(ZVBlackGenerationGetWidth(black, &st), c.type == 3 ? 100.0 : 60.0);
+            EXPECT_EQ(ZVBlackGenerationGetCurveType(black, &st), c.type == 3 ? 7 : kZVBlackCurveLight);
+        }
+        ZVBlackGenerationRelease(black);
+    }
+}
+
+TEST_F(LinkFileTest, DestinationBlackGenerationNeedsTheProfilesOwnData)
+{
+    fillSides();
+    const QString profile = path("plain.icc");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"), profile));
+    workflow->setProfilePath(1, profile);
+    setInfo([](LinkProfileInfo& i) { i.linkBlackGenerationType = 1; });
+    LogFileWatch logFile;
+    bool answer = true;
+    LinkParams p = params(&answer);
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(p) << "handed out once the link type step is reached";
+    EXPECT_TRUE(logFile.contains("Failed calling ZVProfileGetCxfDataBuffer() with returned error code: "));
+}
+
+TEST_F(LinkFileTest, EngineRefusalsAndMissingSpacesFailWithTheirLine)
+{
+    fillSides();
+    LogFileWatch logFile;
+    KLTestFailNextCall("ZVLinkProfileParamsSetGamutMapping", KL_BAD_PARAMETER);
+    bool answer = true;
+    EXPECT_FALSE(params(&answer));
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(logFile.contains("Failed calling ZVLinkProfileParamsSetGamutMapping() returned error code: 27"));
+
+    KLTestFailNextCall("ZVLinkProfileParamsSetSourceSmoothing", KL_FAILURE);
+    EXPECT_FALSE(params(&answer));
+    EXPECT_TRUE(logFile.contains("Failed calling ZVLinkProfileParamsSetSourceSmoothing() returned error code: 1"));
+
+    workflow->setColorSpace(0, 29);
+    EXPECT_FALSE(params(&answer));
+    EXPECT_TRUE(logFile.contains("Error getting colorspace."));
+}
+
+TEST_F(LinkFileTest, BuildAnswersAStoppedControlAndOtherwiseWritesNothing)
+{
+    fillSides();
+    const QString output = path("link.icc");
+    Cxf3LinkProfileFile1_1 file(log);
+    KLStatus status = -1;
+    EXPECT_FALSE(file.createLinkProfile(output, 2, 2, status, nullptr));
+    EXPECT_EQ(status, KL_NOT_IMPLEMENTED);
+    EXPECT_FALSE(QFileInfo::exists(output));
+
+    KLStatus st = -1;
+    Progress progress(ZVProgressControlObjectCreate(100, &st));
+    ZVProgressControlStopProcess(progress.get(), &st);
+    EXPECT_TRUE(file.createLinkProfile(output, 2, 2, status, progress.get()));
+    EXPECT_EQ(status, KL_STOPPED);
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+TEST_F(LinkFileTest, ASideWithoutPatchesOrConditionFailsNamingItsProfile)
+{
+    fillSides();
+    workflow->setTestChartInfo(0, TestChartInfo());
+    Cxf3LinkProfileFile1_1 file(log);
+    KLStatus status = -1;
+    EXPECT_FALSE(file.createLinkProfile(path("link.icc"), 2, 2, status, nullptr));
+    EXPECT_TRUE(lines.take().join("\n").contains(
+        QStringLiteral("Failed to set source data from %1 into link params.").arg(path("source.icc"))));
+
+    fillSides();
+    // The destination is measured in M2 only.
+    EXPECT_FALSE(file.createLinkProfile(path("link.icc"), 2, 0, status, nullptr));
+    const QString text = lines.take().join("\n");
+    EXPECT_TRUE(text.contains("Failed to add measurements"));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("Failed to set destination data from %1 into link params.").arg(path("destination.icc"))));
+}
+
+TEST_F(LinkFileTest, NoLinkWorkflowNoBuild)
+{
+    ASSERT_TRUE(WorkFlow::createInstance(eWorkflowPrinterProfileEasy));
+    Cxf3LinkProfileFile1_1 file(log);
+    KLStatus status = -1;
+    EXPECT_FALSE(file.createLinkProfile(path("link.icc"), 2, 2, status, nullptr));
+    EXPECT_EQ(status, KL_SUCCESS);
+    EXPECT_TRUE(lines.take().join("\n").contains("Can't build profile; not on a link profile workflow."));
+}
+
+TEST_F(LinkFileTest, TheFactoryAndTheOlderClass)
+{
+    std::unique_ptr<Cxf3LinkProfileFile> newer(Cxf3LinkProfileFile::create(path("a.icc"), 3));
+    EXPECT_TRUE(dynamic_cast<Cxf3LinkProfileFile1_1*>(newer.get()));
+    std::unique_ptr<Cxf3LinkProfileFile> older(Cxf3LinkProfileFile::create(path("b.icc"), 2));
+    ASSERT_TRUE(older);
+    EXPECT_FALSE(dynamic_cast<Cxf3LinkProfileFile1_1*>(older.get()));
+    EXPECT_EQ(Cxf3LinkProfileFile::create(path("c.icc"), 1), nullptr);
+    TestChartInfo chart;
+    ProfileSettingsInfo settings;
+    KLStatus status = 0;
+    EXPECT_FALSE(older->saveProfile(chart, settings, LightingInfo(), nullptr, status));
+    EXPECT_TRUE(lines.take().join("\n").contains(
+        QStringLiteral("Cxf3LinkProfileFile::saveProfile(%1): creating v1.0 profiles is not supported.")
+            .arg(path("b.icc"))));
+}
+
+// A CMYK chart of n patches measured in M2, with Lab from a smooth model of the inks.
+TestChartInfo printedChart(int n)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < n; ++i) {
+        const double c = (i % 5) / 4.0, m = (i / 5 % 5) / 4.0, y = (i / 25 % 2) * 1.0, k = (i / 50 % 2) * 0.6;
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::CmykColorValue(QVector<double> { 100 * c, 100 * m, 100 * y, 100 * k }));
+        const double light = 95.0 * (1 - 0.55 * c) * (1 - 0.5 * m) * (1 - 0.1 * y) * (1 - 0.8 * k);
+        patch.addMeasuredColor(eIlluminationM2,
+            new ZVCT::LabColorValue(QVector<double> { light, 70 * m - 35 * c, 80 * y - 40 * c - 10 * m },
+                kZVIlluminantD50, kZVObserver2Degree));
+        patches.append(patch);
+    }
+    chart.setPatches(patches, QStringLiteral("All"));
+    chart.setSelectedMeasurementCondition(eIlluminationM2);
+    return chart;
+}
+
+TEST_F(LinkFileTest, SaveProfileEmbedsTheChartAndStopsWhenAsked)
+{
+    TestChartInfo chart = printedChart(100);
+    MeasurementModel model(nullptr, &chart);
+    WorkflowPages::instance().measurementModel = &model;
+    const QString output = path("printer.icc");
+    ProfileSettingsInfo settings;
+    settings.setColorSpace(TestChartColorSpaceCMYK);
+    settings.setInkLimit(300);
+    LightingInfo lighting;
+    lighting.setStandardIlluminant(kZVIlluminantD50);
+    KLStatus st = -1;
+    Progress progress(ZVProgressControlObjectCreate(100, &st));
+    ZVProgressControlStopProcess(progress.get(), &st);
+    KLStatus status = -1;
+    {
+        std::unique_ptr<Cxf3LinkProfileFile> file(Cxf3LinkProfileFile::create(output, 3));
+        EXPECT_TRUE(file->saveProfile(chart, settings, lighting, progress.get(), status))
+            << lines.take().join("\n").toStdString();
+        EXPECT_EQ(status, KL_STOPPED);
+        EXPECT_TRUE(lines.take().join("\n").contains("ZVCxf3CreateProfileAdv() canceled by user. 53"));
+        EXPECT_TRUE(file->writeString().contains("M2_Measurement_spec")) << "the chart's document is in the stream";
+        EXPECT_FALSE(QFileInfo::exists(output));
+    }
+    {
+        std::unique_ptr<Cxf3LinkProfileFile> file(Cxf3LinkProfileFile::create(output, 3));
+        EXPECT_TRUE(file->saveProfile(chart, settings, lighting, nullptr, status))
+            << lines.take().join("\n").toStdString();
+        EXPECT_EQ(status, KL_SUCCESS);
+    }
+    cmsHPROFILE built = cmsOpenProfileFromFile(output.toUtf8().constData(), "r");
+    ASSERT_TRUE(built);
+    EXPECT_EQ(cmsGetColorSpace(built), cmsSigCmykData);
+    cmsCloseProfile(built);
+
+    // A chart whose patches lack the selected condition stops before the engine is asked.
+    chart.setSelectedMeasurementCondition(eIlluminationM0);
+    std::unique_ptr<Cxf3LinkProfileFile> file(Cxf3LinkProfileFile::create(path("none.icc"), 3));
+    EXPECT_FALSE(file->saveProfile(chart, settings, lighting, nullptr, status));
+    EXPECT_TRUE(lines.take().join("\n").contains(
+        "-> Failed to create measurement ZVColor Array from list of patches in createPrinterProfile()"));
+    EXPECT_FALSE(QFileInfo::exists(path("none.icc")));
+    WorkflowPages::instance().measurementModel = nullptr;
+}
+
+// The settings files.
+
+QMap<QString, QString> attributesOf(const QString& file)
+{
+    std::unique_ptr<Cxf3LinkProfileSettingsFile> reader(Cxf3LinkProfileSettingsFile::create(file));
+    QMap<QString, QString> map;
+    EXPECT_TRUE(reader->readFile(file));
+    EXPECT_TRUE(reader->loadCustomAttributes(map));
+    return map;
+}
+
+bool saveSettings(LinkProfileWorkflow* workflow, const QString& file, bool withState)
+{
+    std::unique_ptr<Cxf3LinkProfileSettingsFile> writer(Cxf3LinkProfileSettingsFile::create(file));
+    return writer->saveProfileSettings(workflow, withState) && writer->write(file);
+}
+
+TEST_F(LinkFileTest, SettingsFilesHoldThePlaceholderAndTheKeys)
+{
+    const QString file = path("settings.lsxf");
+    ASSERT_TRUE(saveSettings(workflow, file, false));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("TargetNotYetDefined"));
+    QMap<QString, QString> map = attributesOf(file);
+    EXPECT_EQ(map.size(), 41);
+    EXPECT_EQ(map.value("SourceSmoothing"), QString("100.000000"));
+    EXPECT_EQ(map.value("TotalInkCoverage"), QString("400"));
+
+    const QString withState = path("workflow.lwxf");
+    ASSERT_TRUE(saveSettings(workflow, withState, true));
+    map = attributesOf(withState);
+    EXPECT_EQ(map.size(), 48);
+    EXPECT_EQ(map.value("WorkflowType"), QString("DeviceLinkProfile"));
+    EXPECT_EQ(map.value("WorkflowStep"), QString("SelectSourceProfile"));
+}
+
+TEST_F(LinkFileTest, SettingsLoadBackAndLeaveWhatTheFileLacks)
+{
+    fillSides();
+    setInfo([](LinkProfileInfo& i) {
+        i.step = eStepDeviceLinkProfileSettings;
+        i.linkProfileName = QStringLiteral("Press");
+        i.totalInkCoverage = 330;
+        i.preserve[LinkProfileInfo::Green] = true;
+        i.sourceSmoothing = 12.5;
+        i.blackCurve = 2;
+    });
+    const LinkProfileInfo saved = workflow->linkProfileInfo();
+    const QString full = path("full.lwxf");
+    const QString settingsOnly = path("settings.lsxf");
+    ASSERT_TRUE(saveSettings(workflow, full, true));
+    ASSERT_TRUE(saveSettings(workflow, settingsOnly, false));
+
+    workflow->setLinkProfileInfo(LinkProfileInfo());
+    std::unique_ptr<Cxf3LinkProfileSettingsFile> reader(Cxf3LinkProfileSettingsFile::create(full));
+    ASSERT_TRUE(reader->loadProfileSettings(workflow, true));
+    EXPECT_TRUE(workflow->linkProfileInfo() == saved);
+
+    // The state keys are absent: the state stays as it was.
+    workflow->setLinkProfileInfo(LinkProfileInfo());
+    reader.reset(Cxf3LinkProfileSettingsFile::create(settingsOnly));
+    ASSERT_TRUE(reader->loadProfileSettings(workflow, true));
+    EXPECT_EQ(workflow->linkProfileInfo().totalInkCoverage, 330);
+    EXPECT_EQ(workflow->linkProfileInfo().linkProfileName, QString("DeviceLinkProfile"));
+    EXPECT_EQ(workflow->linkProfileInfo().step, eStepSelectSourceProfile);
+    EXPECT_TRUE(workflow->profilePath(0).isEmpty());
+}
+
+TEST_F(LinkFileTest, UnreadableAndCutSettingsFilesChangeNothing)
+{
+    const QString file = path("settings.lsxf");
+    ASSERT_TRUE(saveSettings(workflow, file, true));
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    written.close();
+    const QString cut = path("cut.lsxf");
+    QFile out(cut);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.left(bytes.size() / 2));
+    out.close();
+
+    setInfo([](LinkProfileInfo& i) { i.totalInkCoverage = 280; });
+    const LinkProfileInfo before = workflow->linkProfileInfo();
+    for (const QString& bad : { path("missing.lsxf"), cut }) {
+        std::unique_ptr<Cxf3LinkProfileSettingsFile> reader(Cxf3LinkProfileSettingsFile::create(bad));
+        lines.take();
+        EXPECT_FALSE(reader->loadProfileSettings(workflow, true));
+        EXPECT_TRUE(lines.take().join("\n").contains(
+            "Cxf3LinkProfileSettingsFile::loadProfileSettings(): Error in readFile()"));
+        EXPECT_TRUE(workflow->linkProfileInfo() == before);
+    }
+}
+
+} // namespace

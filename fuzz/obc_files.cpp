@@ -1,0 +1,67 @@
+// Optical-brightener parameter files and printer workflow files of both formats, opened as the OBC
+// step and the printer workflow open them and loaded into the shared chart and OBC chart.
+#include <cstddef>
+#include <cstdint>
+
+#include <memory>
+
+#include "Cxf3OBCParametersFile.h"
+#include "Cxf3OBCProfileFile.h"
+#include "Exception.h"
+#include "FuzzSupport.h"
+#include "LightingInfo.h"
+#include "MeasurementModel.h"
+#include "OBCInfo.h"
+#include "OBCParametersModel.h"
+#include "PrinterQAInfo.h"
+#include "ProfileSettingsInfo.h"
+#include "TestChartInfo.h"
+#include "WorkflowFuzzSupport.h"
+#include "WorkflowPages.h"
+
+namespace {
+
+// The printer pages' shared models, made once as the main window makes them.
+struct Models {
+    Models()
+        : measurement(nullptr, &chart)
+        , obcModel(nullptr, nullptr, &chart, &obc)
+    {
+        WorkflowPages::instance().measurementModel = &measurement;
+        WorkflowPages::instance().measurementChart = &chart;
+        WorkflowPages::instance().obcParametersModel = &obcModel;
+        Cxf3PatchSetFile1_1::setWorkflowModelReceiver([](const QMap<QString, QString>&) { return true; });
+    }
+    TestChartInfo chart;
+    OBCInfo obc;
+    MeasurementModel measurement;
+    OBCParametersModel obcModel;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    VelquorFuzz::prepare();
+    VelquorFuzz::prepareWorkflow(eWorkflowPrinterProfileOBC);
+    static Models* models = new Models;
+    const QString path = VelquorFuzz::writeInput(data, size, QStringLiteral("workflow.pwxf"));
+    try {
+        int version = 0;
+        std::unique_ptr<Cxf3OBCParametersFile> parameters(Cxf3OBCParametersFile::open(path, version));
+        if (parameters)
+            parameters->load(&models->obcModel);
+        std::unique_ptr<Cxf3OBCProfileFile> workflow(Cxf3OBCProfileFile::open(path, version));
+        if (workflow) {
+            TestChartInfo chart;
+            OBCInfo obc;
+            ProfileSettingsInfo settings;
+            LightingInfo lighting;
+            QMap<QString, QString> attributes;
+            PrinterQAInfo qa;
+            workflow->loadWorkflow(chart, obc, settings, lighting, attributes, qa);
+        }
+    } catch (const Exception&) {
+    }
+    return 0;
+}
