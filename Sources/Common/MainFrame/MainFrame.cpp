@@ -156,6 +156,7 @@ MainFrame::~MainFrame()
     pages.workflowModel = nullptr;
     pages.measurementModel = nullptr;
     pages.measurementChart = nullptr;
+    pages.obcParametersModel = nullptr;
     ui._workflowFrame->setWorkflowModel(nullptr);
     delete m_workflowModel;
     delete m_displayWorkflowModel;
@@ -174,6 +175,7 @@ void MainFrame::buildPrinterPages(ModelFactory* printerModels)
         MeasurementModel* measurement = printerModels->getMeasurementModel();
         WorkflowPages::instance().measurementModel = measurement;
         WorkflowPages::instance().measurementChart = printerModels->testChartInfo();
+        WorkflowPages::instance().obcParametersModel = printerModels->getOBCParametersModel();
     }
     m_createProfileWorkflowModel = new CreateProfileWorkflowModel();
 }

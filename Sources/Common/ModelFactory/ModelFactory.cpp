@@ -1,6 +1,7 @@
 #include "ModelFactory.h"
 
 #include "MeasurementModel.h"
+#include "OBCParametersModel.h"
 
 ModelFactory::ModelFactory(TestChartWrapper* testChartWrapper, CxfWrapper* cxfWrapper)
     : m_testChartWrapper(testChartWrapper)
@@ -28,4 +29,11 @@ MeasurementModel* ModelFactory::getMeasurementModel()
     if (!m_measurementModel)
         m_measurementModel = new MeasurementModel(m_testChartWrapper, &m_testChartInfo);
     return m_measurementModel;
+}
+
+OBCParametersModel* ModelFactory::getOBCParametersModel()
+{
+    if (!m_obcParametersModel)
+        m_obcParametersModel = new OBCParametersModel(m_cxfWrapper, m_testChartWrapper, &m_testChartInfo, &m_obcInfo);
+    return m_obcParametersModel;
 }

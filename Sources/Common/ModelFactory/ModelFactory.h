@@ -12,6 +12,7 @@
 
 class CxfWrapper;
 class MeasurementModel;
+class OBCParametersModel;
 class PocketaMeasurementModel;
 class TestChartWrapper;
 
@@ -26,6 +27,8 @@ public:
 
     // Made on the first call, the same object afterwards.
     MeasurementModel* getMeasurementModel();
+    // The optical-brightener step's model on the shared chart and OBC chart; made on the first call.
+    OBCParametersModel* getOBCParametersModel();
 
     TestChartWrapper* testChartWrapper() const { return m_testChartWrapper; }
     CxfWrapper* cxfWrapper() const { return m_cxfWrapper; }
@@ -40,6 +43,7 @@ private:
     TestChartWrapper* m_testChartWrapper;
     CxfWrapper* m_cxfWrapper;
     MeasurementModel* m_measurementModel = nullptr;
+    OBCParametersModel* m_obcParametersModel = nullptr;
     PlusNColorInfo m_plusNColorInfo;
     ProfileSettingsInfo m_profileSettingsInfo;
     TestChartInfo m_testChartInfo;

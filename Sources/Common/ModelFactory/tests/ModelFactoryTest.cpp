@@ -4,6 +4,7 @@
 
 #include "MeasurementModel.h"
 #include "ModelFactory.h"
+#include "OBCParametersModel.h"
 #include "TestChartWrapper.h"
 
 namespace {
@@ -30,6 +31,20 @@ TEST(ModelFactory, KeepsOneMeasurementModelOverItsChart)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(factory.getMeasurementModel(), first);
     delete first; // the factory deletes none of its models
+}
+
+TEST(ModelFactory, KeepsOneOBCModelOverTheSharedCharts)
+{
+    ensureApplication();
+    TestChartWrapper wrapper;
+    ModelFactory factory(&wrapper, nullptr);
+    OBCParametersModel* first = factory.getOBCParametersModel();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(factory.getOBCParametersModel(), first);
+    EXPECT_EQ(first->testChartInfo(), factory.testChartInfo());
+    EXPECT_EQ(first->obcInfo(), factory.obcInfo());
+    EXPECT_EQ(first->grayChartState(), -1);
+    delete first;
 }
 
 TEST(ModelFactory, ChartChangesReachTheSharedRecords)
