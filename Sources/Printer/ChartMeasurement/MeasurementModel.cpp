@@ -1,6 +1,7 @@
 #include "MeasurementModel.h"
 
 #include "CheckedConnect.h"
+#include "MainLog.h"
 #include "Patch.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
@@ -137,4 +138,19 @@ QList<ZVCT::Patch>& MeasurementModel::patches()
     if (!m_noPatches)
         m_noPatches = new QList<ZVCT::Patch>;
     return *m_noPatches;
+}
+
+void MeasurementModel::notifyWorkflowLoaded()
+{
+    emit sgTestChartInfoUpdated();
+    emit sgWorkflowLoaded();
+}
+
+bool MeasurementModel::loadFromProfile(const QString& path)
+{
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("No measurements are read from the profile '%1': the chart measurement pages' profile reader "
+                       "is not part of this build.")
+            .arg(path));
+    return false;
 }

@@ -65,8 +65,16 @@ public:
     // sheet-fed chart has no geometry.
     virtual bool chartHeader(QMap<QString, QString>& header);
 
+    // After a workflow file was read: the chart first, then the workflow.
+    void notifyWorkflowLoaded();
+    // The measurements stored in a profile; false, with an error line, while the measurement
+    // pages' profile reader is not part of the build.
+    virtual bool loadFromProfile(const QString& path);
+
 signals:
     void sgTestChartUpdated();
+    void sgTestChartInfoUpdated();
+    void sgWorkflowLoaded();
 
 private:
     TestChartWrapper* m_wrapper = nullptr;
