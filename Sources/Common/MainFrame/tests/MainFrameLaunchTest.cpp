@@ -10,18 +10,26 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "AssetRouting.h"
 #include "Customization.h"
 #include "DisplayEntry.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayProfileWrapper.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "IccProfileModel.h"
+#include "Kaleon/KLString.h"
+#include "KaleonSDKWrapper.h"
 #include "LandingsView.h"
 #include "LogFileWatch.h"
 #include "MainFrame.h"
+#include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
 #include "ModelFactory.h"
+#include "Patch.h"
 #include "PatchSetModel.h"
 #include "ProfileSettingsInfo.h"
 #include "PromptService.h"
@@ -35,6 +43,7 @@
 #include "WorkflowSettings.h"
 #include "WorkflowView.h"
 #include "WorkspaceUtilities.h"
+#include "XYZColorValue.h"
 #include "iPhotoButton.h"
 
 namespace {
@@ -62,10 +71,13 @@ public:
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override
     {
         boxes.append({ title, text });
+        if (buttons.testFlag(QMessageBox::Yes))
+            return answerYes ? QMessageBox::Yes : QMessageBox::No;
         return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::NoButton;
     }
     int exec(QDialog&) override { return QDialog::Rejected; }
     QList<QPair<QString, QString>> boxes;
+    bool answerYes = false;
 
 private:
     PromptService* m_previous;
@@ -95,6 +107,22 @@ private:
         filter = f;
         return answer;
     }
+};
+
+// A display profile page model that shows what it is given.
+class ShownProfiles : public IccProfileModel {
+public:
+    void resetProfileName() override { name.clear(); }
+    void setProfileName(const QString& n) override { name = n; }
+    QString getProfileName() const override { return name; }
+    bool isDataComplete() const override { return true; }
+    QString getHotFolderPath() const override { return QString(); }
+    bool isHotFolderUsed() const override { return false; }
+    int getPatchCount() const override { return 0; }
+    bool isMeasurementComplete() const override { return false; }
+    PatchList_t getPatches() const override { return {}; }
+    bool showAmbientLightControls() const override { return false; }
+    QString name;
 };
 
 // A measurement model whose profile loading the test decides.
@@ -136,6 +164,60 @@ protected:
     TestChartWrapper wrapper;
     RecordedPrompts prompts;
 };
+
+// A display profile as the program's display profile builder writes it: an sRGB-like panel with
+// gamma 2.2, measured on the builder's own targets, with the program's metadata.
+QString writeDisplayProfile(const QString& path)
+{
+    KLStatus status = KL_FAILURE;
+    ZVNameValueMapRef metadata = ZVNameValueMapCreate(&status);
+    KaleonSDKWrapper::instance()->addProfileMetadata(metadata, status);
+    DisplayProfileObjectState options;
+    options.createProfileDisplayParams = [metadata](int) -> ZVProfileDisplayParamsRef {
+        KLStatus st = KL_FAILURE;
+        ZVProfileDisplayParamsRef params = ZVProfileDisplayParamsCreate(&st);
+        ZVProfileDisplayParamsSetNumInitialPatchSet(params, 19, &st);
+        ZVProfileDisplayParamsSetDictTagMap(params, metadata, &st);
+        return params;
+    };
+    auto shown = [](const QVector<double>& rgb) {
+        static const double m[3][3]
+            = { { 0.4124, 0.3576, 0.1805 }, { 0.2126, 0.7152, 0.0722 }, { 0.0193, 0.1192, 0.9505 } };
+        QVector<double> xyz(3, 0.0);
+        for (int row = 0; row < 3; ++row) {
+            xyz[row] = 0.3 * m[row][0] + 0.3 * m[row][1] + 0.3 * m[row][2];
+            for (int c = 0; c < 3; ++c)
+                xyz[row] += 119.7 * m[row][c] * std::pow(rgb[c] / 255, 2.2);
+        }
+        return xyz;
+    };
+    QString written;
+    if (ZVDisplayProfileObjectRef object = options.updateProfileObject(1)) {
+        QList<ZVCT::Patch> primary, grid;
+        DisplayProfileWrapper::getTargetPreview(object, false, primary);
+        DisplayProfileWrapper::getTargetPreview(object, true, grid);
+        for (QList<ZVCT::Patch>* patches : { &primary, &grid }) {
+            for (ZVCT::Patch& patch : *patches) {
+                ZVCT::ColorValue* rgb = nullptr;
+                if (!patch.targetColor(kZVColorSpaceRGB, rgb))
+                    continue;
+                const QVector<double> xyz = shown(rgb->coordinates());
+                patch.addMeasuredColor(eIlluminationEmissive, new ZVCT::XYZColorValue(xyz[0], xyz[1], xyz[2]));
+            }
+        }
+        DisplayMeasurementInfo record;
+        record.setMeasurements(0, primary);
+        record.setMeasurements(1, grid);
+        if (DisplayProfileWrapper::loadMeasurementData(options, record, 1)
+            && DisplayProfileWrapper::buildProfile(options.profileObject)
+            && DisplayProfileWrapper::saveProfile(options.profileObject, QStringLiteral("<cc:CxF/>"), path))
+            written = path;
+        record.clearPatchLists();
+    }
+    options.releaseProfileObject();
+    ZVNameValueMapRelease(metadata);
+    return written;
+}
 
 void finishSlides(SlidingStackedWidget* stack)
 {
@@ -618,4 +700,62 @@ TEST_F(MainFrameLaunchTest, TheLockButtonWritesTheProtectionUnlessItIsLocked)
     EXPECT_EQ(prompts.boxes.first().second, QStringLiteral("This file is locked against editing"));
     EXPECT_TRUE(patchSets.isWriteProtected());
     EXPECT_EQ(window.ui._lockButton->isChecked(), !before);
+}
+
+TEST_F(MainFrameLaunchTest, ADisplayProfileIsOfferedForCopyingAndShownEitherWay)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    MainFrame window(&factory, nullptr);
+    ShownProfiles displayProfiles;
+    WorkflowPages::instance().displayIccProfileModel = &displayProfiles;
+    QSignalSpy shown(&displayProfiles, &IccProfileModel::sgProfileLoaded);
+    QList<int> rebuilds;
+    QObject::connect(
+        window.workflowModel(), &WorkflowModel::sgRebuildAssetView, [&](eWorkflowType type) { rebuilds << type; });
+    const QString outside = QDir::temp().filePath(QStringLiteral("velquor-launch-display.icc"));
+    ASSERT_EQ(writeDisplayProfile(outside), outside);
+    ASSERT_TRUE(KaleonSDKWrapper::instance()->profileCreatorMatches(outside));
+    WorkFlow::createInstance(eWorkflowType(1));
+    WorkflowModel::setCurrentWorkflowType(1, -1);
+
+    prompts.answerYes = false;
+    window.onIccProfileDropped(outside);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_TRUE(prompts.boxes.first().second.startsWith(QStringLiteral("Would you like to copy this file")));
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_TRUE(rebuilds.isEmpty());
+    const QString copied
+        = WorkspaceUtilities::getColorSyncProfilesFolder(false) + QStringLiteral("velquor-launch-display.icc");
+    EXPECT_FALSE(QFileInfo::exists(copied));
+
+    prompts.answerYes = true;
+    window.onIccProfileDropped(outside);
+    EXPECT_EQ(shown.count(), 2);
+    EXPECT_EQ(rebuilds, (QList<int> { 1 }));
+    EXPECT_TRUE(QFileInfo::exists(copied));
+    QFile::remove(copied);
+    QFile::remove(outside);
+}
+
+TEST_F(MainFrameLaunchTest, APrinterProfileWithoutItsMeasurementsGoesNoFurther)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    ScriptedMeasurementModel measurements(&wrapper, factory.testChartInfo());
+    MainFrame window(&factory, nullptr);
+    WorkflowPages::instance().measurementModel = &measurements;
+    int asked = 0;
+    measurements.load = [&](const QString&) {
+        ++asked;
+        return true;
+    };
+    WorkFlow::createInstance(eWorkflowType(6));
+    WorkflowModel::setCurrentWorkflowType(6, 1);
+    // A profile the program did not make is refused by the check before anything is read. The
+    // check holds its questions back for a while after one; an earlier test may have asked.
+    KaleonSDKWrapper::instance()->onEnableProfileErrorDialogs();
+    LogFileWatch log;
+    window.onIccProfileDropped(QDir::temp().filePath(QStringLiteral("no-such-printer.icc")));
+    QTest::qWait(10);
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(log.contains(QStringLiteral("Failed to load measurements from Profile.")));
 }
