@@ -37,6 +37,7 @@
 #include "TestChartWrapper.h"
 #include "VelquorSettings.h"
 #include "WorkFlow.h"
+#include "WorkflowButton.h"
 #include "WorkflowFactory.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
@@ -227,10 +228,24 @@ void finishSlides(SlidingStackedWidget* stack)
 
 } // namespace
 
+QStringList* s_qtWarnings = nullptr;
+
+void recordQtWarning(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    if (s_qtWarnings)
+        s_qtWarnings->append(text);
+}
+
 TEST_F(MainFrameLaunchTest, TheLandingPageIsTheStartPageAndItsModeMovesTheLeftPanel)
 {
     ModelFactory factory(&wrapper, nullptr);
+    QStringList warnings;
+    s_qtWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(recordQtWarning);
     MainFrame window(&factory, nullptr);
+    qInstallMessageHandler(previous);
+    s_qtWarnings = nullptr;
+    EXPECT_TRUE(warnings.filter(QStringLiteral("connect")).isEmpty()) << warnings.join('\n').toStdString();
     ASSERT_NE(window.landingsView(), nullptr);
     EXPECT_EQ(window.ui._scrollArea->widget(), window.landingsView());
     EXPECT_EQ(window.workflowModel()->getWorkflowStep(), eStepLandingsPage);
@@ -641,6 +656,13 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileFailsClearlyAndNothingLeavesTheSlot)
         LogFileWatch log;
         window.onIccProfileDropped(path);
         EXPECT_TRUE(log.contains(QStringLiteral("Failed to load measurements from Profile.")));
+    }
+    // The profile steps of the step bar drop into the same slot.
+    for (WorkflowButton* step :
+        { window.ui._workflowFrame->getIccProfileButton(), window.ui._workflowFrame->getIccDisplayProfileButton() }) {
+        LogFileWatch log;
+        emit step->sgIccProfileDropped(path);
+        EXPECT_EQ(log.count(QStringLiteral("Failed to load measurements from Profile.")), 1);
     }
     {
         LogFileWatch log;
