@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <lcms2.h>
 #include <stdexcept>
 
 #include "AssetRouting.h"
@@ -759,6 +760,22 @@ TEST_F(MainFrameLaunchTest, ADisplayProfileIsOfferedForCopyingAndShownEitherWay)
     QFile::remove(outside);
 }
 
+// The program's CMYK profile marked as made by the program, but without the CxF3 data its
+// measurements would be read from.
+QString writePrinterProfileWithoutCxf(const QString& path)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc", "r");
+    if (!profile)
+        return QString();
+    cmsHANDLE dict = cmsDictAlloc(nullptr);
+    cmsDictAddEntry(dict, L"CreatorApp", L"Velquor", nullptr, nullptr);
+    const bool written = cmsWriteTag(profile, cmsSigMetaTag, dict)
+        && cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
+    cmsDictFree(dict);
+    cmsCloseProfile(profile);
+    return written ? path : QString();
+}
+
 TEST_F(MainFrameLaunchTest, APrinterProfileWithoutItsMeasurementsGoesNoFurther)
 {
     ModelFactory factory(&wrapper, nullptr);
@@ -780,4 +797,19 @@ TEST_F(MainFrameLaunchTest, APrinterProfileWithoutItsMeasurementsGoesNoFurther)
     QTest::qWait(10);
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(log.contains(QStringLiteral("Failed to load measurements from Profile.")));
+
+    // One of the program's own printer profiles without its CxF3 data: the CxF3 wrapper says why.
+    KaleonSDKWrapper::instance()->onEnableProfileErrorDialogs();
+    prompts.boxes.clear();
+    const QString withoutCxf = QDir::temp().filePath(QStringLiteral("velquor-launch-no-cxf.icc"));
+    ASSERT_EQ(writePrinterProfileWithoutCxf(withoutCxf), withoutCxf);
+    ASSERT_TRUE(KaleonSDKWrapper::instance()->profileCreatorMatches(withoutCxf));
+    window.onIccProfileDropped(withoutCxf);
+    QTest::qWait(10);
+    EXPECT_EQ(asked, 0);
+    bool told = false;
+    for (const auto& box : prompts.boxes)
+        told = told || box.second.startsWith(QStringLiteral("This profile lacks CxF data"));
+    EXPECT_TRUE(told);
+    QFile::remove(withoutCxf);
 }
