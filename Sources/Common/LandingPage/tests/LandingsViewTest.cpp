@@ -25,6 +25,7 @@
 #include "VideoLink.h"
 #include "WorkflowFactory.h"
 #include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -186,6 +187,28 @@ TEST_F(LandingsViewTest, ARefusedFeedReadsErrorForThePageLifeWhileTheBoxStillSto
     EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(false, QStringLiteral("ERROR")));
     QTest::mouseClick(form._appInfoButton, Qt::LeftButton);
     EXPECT_EQ(form._lblApplicationInfoTitle->text(), expectedInfo(true, QStringLiteral("ERROR")));
+}
+
+TEST_F(LandingsViewTest, TheVersionIsReadAnewForEveryLineAndAnUnreadableOneIsUnknown)
+{
+    WorkspaceHooks& hooks = WorkspaceUtilities::hooks();
+    const auto installed = hooks.versionText;
+    QString bundle = QStringLiteral("1.2.3.4");
+    hooks.versionText = [&bundle] { return bundle; };
+    LandingsView page(nullptr);
+    page.show();
+    const Ui::LandingsViewForm& form = ui(page);
+    const QString rest = QStringLiteral(" | ZVD Version: %1 | Check for update: ON").arg(buildVersionText());
+    EXPECT_EQ(form._lblApplicationInfoTitle->text(), QStringLiteral("v1.2.3") + rest);
+    QTest::mouseClick(form._appInfoButton, Qt::LeftButton);
+    EXPECT_EQ(form._lblApplicationInfoTitle->text(), QStringLiteral("v1.2.3.4") + rest);
+    bundle = QStringLiteral("1.2.4.0");
+    QTest::mouseClick(form._appInfoButton, Qt::LeftButton);
+    EXPECT_EQ(form._lblApplicationInfoTitle->text(), QStringLiteral("v1.2.4") + rest);
+    bundle.clear();
+    QTest::mouseClick(form._appInfoButton, Qt::LeftButton);
+    EXPECT_EQ(form._lblApplicationInfoTitle->text(), QStringLiteral("v<unknown>") + rest);
+    hooks.versionText = installed;
 }
 
 TEST_F(LandingsViewTest, TheModeButtonsExcludeEachOtherAndBasicIsRemembered)
