@@ -384,6 +384,11 @@ void MainFrame::onShowPatchViewerDialog(int patchNumber)
         QStringLiteral("The patch viewer is not part of this build; patch %1 is not shown.").arg(patchNumber));
 }
 
+void MainFrame::onUpdateWriteProtection(bool, bool isWriteProtected)
+{
+    ui._lblWriteProtect->setVisible(isWriteProtected);
+}
+
 void MainFrame::onLockUI(bool lock)
 {
     for (QWidget* widget : { static_cast<QWidget*>(ui._workflowFrame), static_cast<QWidget*>(statusBar()),

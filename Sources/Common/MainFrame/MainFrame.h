@@ -58,6 +58,7 @@ public slots:
     void on__nextButton_clicked();
     void on__backButton_clicked();
     void updateHelp();
+    void onUpdateWriteProtection(bool lockWriteProtection, bool isWriteProtected);
     void on_cbColorSpace_activated(int row);
 
     // Shows the stored device selection: its index, else the row of its name, else row 0.
@@ -119,7 +120,6 @@ public slots:
     void onFileSelectedForLoading(const QModelIndex& index);
     void onIccProfileDropped(const QString& path);
     void onLockButtonToggled(bool toggle);
-    void onUpdateWriteProtection(bool lock, bool writeProtected);
 
 private:
     void buildLandingPage();
@@ -132,7 +132,6 @@ private:
     LandingsView* m_landingsView = nullptr;
     ModelFactory* m_printerModels = nullptr;
     MainFramePageHooks m_pageHooks;
-    bool m_scannerEasyMode = false;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -164,6 +163,7 @@ private:
     iPhotoButton* m_saveWorkflowButton = nullptr;
     eWorkflowStep m_currentStep = eWorkflowStep(0);
     bool m_resetModelsOnStart = true;
+    bool m_scannerEasyMode = false;
 };
 
 #endif

@@ -567,8 +567,3 @@ void MainFrame::onLockButtonToggled(bool toggle)
     PromptService::information(QApplication::activeWindow(), tr("Cannot unlock write protection"),
         tr("This file is locked against editing"), QMessageBox::Ok);
 }
-
-void MainFrame::onUpdateWriteProtection(bool, bool writeProtected)
-{
-    ui._lblWriteProtect->setVisible(writeProtected);
-}
