@@ -248,6 +248,8 @@ TEST_F(MainFrameLaunchTest, TheLandingPageIsTheStartPageAndItsModeMovesTheLeftPa
     s_qtWarnings = nullptr;
     EXPECT_TRUE(warnings.filter(QStringLiteral("connect")).isEmpty()) << warnings.join('\n').toStdString();
     ASSERT_NE(window.landingsView(), nullptr);
+    window.resize(1200, 800);
+    window.show();
     EXPECT_EQ(window.ui._scrollArea->widget(), window.landingsView());
     EXPECT_EQ(window.workflowModel()->getWorkflowStep(), eStepLandingsPage);
     EXPECT_TRUE(window.ui._workflowFrame->isHidden());
@@ -255,8 +257,6 @@ TEST_F(MainFrameLaunchTest, TheLandingPageIsTheStartPageAndItsModeMovesTheLeftPa
     EXPECT_TRUE(window.ui._titleWidget->isHidden());
     EXPECT_EQ(window.ui.splitter->styleSheet(), QStringLiteral("splitterHorWorkflow"));
 
-    window.resize(1200, 800);
-    window.show();
     QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
     window.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/main-window-landing-page.png"));
 
@@ -371,6 +371,7 @@ TEST_F(MainFrameLaunchTest, AStartRefusedForWantOfADisplayKeepsTheLandingPage)
     WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("false"));
     ModelFactory factory(&wrapper, nullptr);
     MainFrame window(&factory, nullptr);
+    window.show(); // on the landing page
     window.on_btnPrinterProfiling_clicked();
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes.first().second, QStringLiteral("Failed to find any of the supported Ordvane displays."));
