@@ -268,4 +268,25 @@ TEST_F(DeviceCenterTest, TransportNotificationsReachObserversByKindNameAndOrigin
     EXPECT_FALSE(ZVDeviceCenterUnregisterCommandObserver(center(), &commands, nullptr));
 }
 
+TEST_F(DeviceCenterTest, TheVersionIsTheFrameworksAndOnlyACenterAnswers)
+{
+    ZVDeviceCenterRef distributed = ZVDeviceCenterGetDistributedCenter();
+    ZVStringRef version = ZVDeviceCenterGetVersion(distributed);
+    ASSERT_NE(version, nullptr);
+    EXPECT_STREQ(ZVStringGetCString(version), ZEVRIN_DEVICE_VERSION);
+    // Borrowed: the same string on every call, never freed under the caller.
+    EXPECT_EQ(ZVDeviceCenterGetVersion(distributed), version);
+    EXPECT_EQ(ZVGetRetainCount(version), -1);
+
+    ZVDeviceCenterRef client = ZVDeviceCenterCreate();
+    EXPECT_STREQ(ZVStringGetCString(ZVDeviceCenterGetVersion(client)), ZEVRIN_DEVICE_VERSION);
+    ZVRelease(client);
+
+    EXPECT_EQ(ZVDeviceCenterGetVersion(nullptr), nullptr);
+    auto notACenter = str("center");
+    EXPECT_EQ(ZVDeviceCenterGetVersion(
+                  reinterpret_cast<ZVDeviceCenterRef>(const_cast<void*>(static_cast<const void*>(notACenter.get())))),
+        nullptr);
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include "Cxf3PatchSetFile.h"
 #include "DisplayEntry.h"
 #include "DisplayWorkflowModel.h"
+#include "LandingsView.h"
 #include "LogMessageObserver.h"
 #include "LogStream.h"
 #include "MainLog.h"
@@ -96,6 +97,7 @@ eWorkflowStep firstStepOf(int type)
 
 MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
     : QMainWindow(nullptr)
+    , m_printerModels(printerModels)
     , m_cxfWrapper(cxfWrapper)
 {
     Customization* edition = Customization::getInstance();
@@ -134,6 +136,7 @@ MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
     connect(m_helpTimer, &QTimer::timeout, this, &MainFrame::updateHelp);
 
     connectSignals();
+    buildLandingPage();
     fillColorSpaceCombo();
     resetWorkflowSelector();
     restoreDeviceSelection();
@@ -142,7 +145,7 @@ MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
 
     // The pages of the later workflow subsystems come with their own builders.
     mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("The step pages, the asset browser, the landing page, the help view and the patch viewer "
+        QStringLiteral("The step pages, the asset browser, the help view and the patch viewer "
                        "are not part of this build; their places stay empty."));
     native.sync();
 }
@@ -150,6 +153,7 @@ MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
 MainFrame::~MainFrame()
 {
     m_helpTimer->stop();
+    delete m_landingsView;
     Cxf3PatchSetFile1_1::setWorkflowModelReceiver({});
     WorkflowPages& pages = WorkflowPages::instance();
     pages.workflowView = nullptr;
@@ -345,8 +349,12 @@ void MainFrame::onWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace co
 void MainFrame::onWorkflowButtonPressed(eWorkflowStep step)
 {
     m_workflowModel->setWorkflowStep(step);
+    if (step == eStepLandingsPage && showLandingPage())
+        return;
     // No step page is built yet: the centre stays empty and says so once in the log.
     ui._scrollArea->takeWidget();
+    ui._workflowFrame->show();
+    ui._workflowActionFrame->show();
     ui._titleLabel->clear();
     ui._titleWidget->hide();
     m_currentStep = eWorkflowStep(0);
@@ -356,8 +364,13 @@ void MainFrame::onWorkflowButtonPressed(eWorkflowStep step)
 
 void MainFrame::onHomeButtonClicked()
 {
+    ui.splitter->setStyleSheet(QStringLiteral("splitterHorWorkflow"));
+    if (m_scannerEasyMode) {
+        WorkflowSettings::instance()->setUseEasyMode(false);
+        m_scannerEasyMode = false;
+    }
     ui._workflowFrame->setEasyMode(false);
-    m_workflowModel->setWorkflowStep(eWorkflowStep(2));
+    onWorkflowButtonPressed(eWorkflowStep(2));
     resetWorkflowSelector();
     restoreDeviceSelection();
 }
@@ -371,6 +384,11 @@ void MainFrame::onShowPatchViewerDialog(int patchNumber)
 {
     mainLog()->error(VELQUOR_LOCATION,
         QStringLiteral("The patch viewer is not part of this build; patch %1 is not shown.").arg(patchNumber));
+}
+
+void MainFrame::onUpdateWriteProtection(bool, bool isWriteProtected)
+{
+    ui._lblWriteProtect->setVisible(isWriteProtected);
 }
 
 void MainFrame::onLockUI(bool lock)

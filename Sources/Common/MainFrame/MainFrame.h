@@ -6,15 +6,18 @@
 #include <QMainWindow>
 #include <QVector>
 
+#include "MainFramePageHooks.h"
 #include "WorkflowTypes.h"
 #include "ui_MainFrameForm.h"
 
 class CreateProfileWorkflowModel;
 class CxfWrapper;
 class DisplayWorkflowModel;
+class LandingsView;
 class LogMessageObserver;
 class ModelFactory;
 class QLabel;
+class QModelIndex;
 class QTimer;
 class WorkflowModel;
 class iPhotoButton;
@@ -55,10 +58,80 @@ public slots:
     void on__nextButton_clicked();
     void on__backButton_clicked();
     void updateHelp();
+    void onUpdateWriteProtection(bool lockWriteProtection, bool isWriteProtected);
     void on_cbColorSpace_activated(int row);
 
     // Shows the stored device selection: its index, else the row of its name, else row 0.
     void restoreDeviceSelection();
+
+    // The landing page, the workflow launch, the workflow files and the asset loading
+    // (MainFrameLaunch.cpp).
+public:
+    LandingsView* landingsView() const { return m_landingsView; }
+    MainFramePageHooks& pageHooks() { return m_pageHooks; }
+    bool scannerEasyModeActive() const { return m_scannerEasyMode; }
+    void startWorkflow(eWorkflowType type, int colorSpace);
+    // Connected to their form buttons by object name when the form has them (connectLaunchControls).
+    void on_btnDisplayProfiling_clicked();
+    void on_btnAdvancedEditor_clicked();
+    void on_btnLoadCalibration_clicked();
+    void on_btnDisplayQA_clicked();
+    void on_btnDisplayUniformity_clicked();
+    void on_btnProjectorProfiling_clicked();
+    void on_btnProjectorQA_clicked();
+    void on_btnPrinterLinearization_clicked();
+    void on_btnPrinterProfiling_clicked();
+    void on_btnPrinterOBCProfiling_clicked();
+    void on_btnPrinterProfileOptimization_clicked();
+    void on_btnPrinterQA_clicked();
+    void on_btnPrinterMeasureChart_clicked();
+    void on_btnPrinterMeasureReference_clicked();
+    void on_btnLinkProfiling_clicked();
+    void on_btnScannerProfiling_clicked();
+    void on_btnMosaixProof_clicked();
+    void on_btnLighting_clicked();
+    void on_btnDataAnalysis_clicked();
+    void on_btnPatchSetEditor_clicked();
+    void on_displayWidgetButton_clicked(bool checked);
+    void on_projectorWidgetButton_clicked(bool checked);
+    void on_printerWidgetButton_clicked(bool checked);
+    void on_toolsWidgetButton_clicked(bool checked);
+    void on_scannerWidgetButton_clicked(bool checked);
+
+signals:
+    void sgLoadWorkFlow(const QString& path);
+    void sgSaveWorkFlow(const QString& path);
+
+public slots:
+    void onEasyModeButtonToggled(bool checked);
+    void onProModeButtonToggled(bool checked);
+    void onEasyModeDisplayProfilingButtonClicked();
+    void onEasyModeProjectorProfilingButtonClicked();
+    void onEasyModePrinterProfilingButtonClicked();
+    void onEasyModeScannerProfilingButtonClicked();
+    void onIterativeDisplay();
+    void onIterativeDisplayQA();
+    void onIterativeProjector();
+    void onStartIterativeProfileWithProfileName(const QString& profileName, eWorkflowType type);
+    void onLoadWorkFlowButtonClicked();
+    void onSaveWorkFlowButtonClicked();
+    void onEnableWorkflowButton(eWorkflowButton button, bool enable);
+    void onWorkflowLoaded(eWorkflowStep step);
+    void onFileSelectedForLoading(const QModelIndex& index);
+    void onIccProfileDropped(const QString& path);
+    void onLockButtonToggled(bool toggle);
+
+private:
+    void buildLandingPage();
+    void connectLaunchControls();
+    // Shows the landing page in the centre; false when there is none.
+    bool showLandingPage();
+    void dispatchAsset(const AssetRoute& route);
+    void loadSettingsFromProfile(const QString& path);
+
+    LandingsView* m_landingsView = nullptr;
+    ModelFactory* m_printerModels = nullptr;
+    MainFramePageHooks m_pageHooks;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -90,6 +163,7 @@ private:
     iPhotoButton* m_saveWorkflowButton = nullptr;
     eWorkflowStep m_currentStep = eWorkflowStep(0);
     bool m_resetModelsOnStart = true;
+    bool m_scannerEasyMode = false;
 };
 
 #endif

@@ -87,4 +87,7 @@ enum eWorkflowStep : int {
     eStepPatchSetEditor = 58
 };
 
+// The Load Workflow and Save Workflow buttons of the main window's navigation bar.
+enum eWorkflowButton : int { eLoadWorkflowButton = 1, eSaveWorkflowButton = 2 };
+
 #endif

@@ -1,6 +1,7 @@
 #include "MeasurementModel.h"
 
 #include "CheckedConnect.h"
+#include "MainLog.h"
 #include "Patch.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
@@ -254,4 +255,19 @@ void MeasurementModel::updatePatchLocations()
     default:
         break;
     }
+}
+
+void MeasurementModel::notifyWorkflowLoaded()
+{
+    emit sgTestChartInfoUpdated();
+    emit sgWorkflowLoaded();
+}
+
+bool MeasurementModel::loadFromProfile(const QString& path)
+{
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("No measurements are read from the profile '%1': the chart measurement pages' profile reader "
+                       "is not part of this build.")
+            .arg(path));
+    return false;
 }

@@ -86,6 +86,12 @@ public:
     // instrument's reading order.
     void updatePatchLocations();
 
+    // After a workflow file was read: the chart first, then the workflow.
+    void notifyWorkflowLoaded();
+    // The measurements stored in a profile; false, with an error line, while the measurement
+    // pages' profile reader is not part of the build.
+    virtual bool loadFromProfile(const QString& path);
+
 signals:
     void sgTestChartUpdated();
     void sgAnimateUpdate(eWorkflowStep step);
@@ -94,6 +100,7 @@ signals:
     void sgMeasurementFileLoaded();
     void sgUpdateView();
     void sgTestChartInfoUpdated();
+    void sgWorkflowLoaded();
 
 private:
     TestChartWrapper* m_wrapper = nullptr;

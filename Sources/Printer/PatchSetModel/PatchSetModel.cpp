@@ -23,3 +23,17 @@ QList<ZVCT::Patch>& PatchSetModel::patchGroup(const QString& name)
     m_noPatches->clear();
     return *m_noPatches;
 }
+
+void PatchSetModel::setWriteProtected(bool writeProtected)
+{
+    m_writeProtected = writeProtected;
+    emit sgUpdateWriteProtection(lockWriteProtection, writeProtected);
+}
+
+void PatchSetModel::selectLinearizationFile(const QString& name)
+{
+    if (!name.endsWith(QLatin1String(".rxf"), Qt::CaseInsensitive))
+        return;
+    m_linearizationFile = name;
+    emit sgLinearizationFileSelected(name);
+}

@@ -27,3 +27,10 @@ QString FileDialogChoiceService::openFileName(
     OverrideCursor arrow(Qt::ArrowCursor);
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
+
+QString FileChoiceService::saveFileName(
+    QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+{
+    OverrideCursor arrow(Qt::ArrowCursor);
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter);
+}

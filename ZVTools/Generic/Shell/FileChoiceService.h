@@ -14,6 +14,8 @@ public:
     // The chosen existing file, or empty when the choice was cancelled.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
         = 0;
+    // The path to save to, or empty when the choice was cancelled; file dialogs unless overridden.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
 
     // The service in use: the one set last, else the file-dialog service.
     static FileChoiceService* instance();
@@ -24,6 +26,11 @@ public:
         QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
     {
         return instance()->openFileName(parent, caption, folder, filter);
+    }
+    static QString getSaveFileName(
+        QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
+    {
+        return instance()->saveFileName(parent, caption, folder, filter);
     }
 };
 

@@ -36,6 +36,10 @@ ZV_API ZVTypeID ZVDeviceCenterGetTypeID(void);
 // The process's center; it lives for the run and is not released by the caller.
 ZV_API ZVDeviceCenterRef ZVDeviceCenterGetDistributedCenter(void);
 
+// The framework's version ("major.minor.patch"), borrowed: it lives as long as the center. Null for a
+// null or non-center argument.
+ZV_API ZVStringRef ZVDeviceCenterGetVersion(ZVDeviceCenterRef center);
+
 // One pass on the calling thread: delivers the notifications queued when the pass began, and no more,
 // so that what observers post during the pass waits for the next one. Returns how many were delivered,
 // -1 for a null or non-center argument. An observer that throws is logged and the pass goes on.
