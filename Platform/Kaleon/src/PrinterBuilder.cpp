@@ -1272,8 +1272,8 @@ KLStatus separationTable(
     return progress.stopped() ? KL_STOPPED : KL_SUCCESS;
 }
 
-KLStatus buildMerged(const BuildSpec& spec, std::vector<Patch> embedded, const std::vector<Patch>& fresh,
-    const Prior& prior, Progress& progress, cmsHPROFILE& out)
+KLStatus mergeMeasurements(const BuildSpec& spec, std::vector<Patch>& embedded, const std::vector<Patch>& fresh,
+    const Prior& prior, Progress& progress, std::vector<size_t>& joined)
 {
     const int m = spec.channels;
     const Vec3 d50 = iccD50();
@@ -1314,10 +1314,13 @@ KLStatus buildMerged(const BuildSpec& spec, std::vector<Patch> embedded, const s
         for (int c = 0; c < 3; ++c)
             p.lab[size_t(c)] += moved[size_t(c)];
     }
+    joined.clear();
     for (size_t i = 0; i < fresh.size(); ++i)
-        if (!used[i])
+        if (!used[i]) {
             embedded.push_back(fresh[i]);
-    return buildFromPatches(spec, std::move(embedded), nullptr, progress, out);
+            joined.push_back(i);
+        }
+    return KL_SUCCESS;
 }
 
 } // namespace kaleon::printer

@@ -1080,13 +1080,71 @@ TEST_F(PrinterBuildTest, OptimisationMergesTheSelectedEmbeddedSet)
         ZVDeviceProfileRelease(made);
         c.error = heldOutError(optimised, test).mean;
         EXPECT_EQ(iccStructureProblem(optimised), "");
-        // The source's document goes on.
         String carried(ZVProfileGetCxfDataBuffer(to.get(), &st));
         ASSERT_TRUE(carried);
-        EXPECT_STREQ(ZVUniStringToUtf8(carried.get()), ZVUniStringToUtf8(document.get()));
+        if (!c.mode || std::string(c.mode) == "M1") {
+            // The residual correction carries the source's document.
+            EXPECT_STREQ(ZVUniStringToUtf8(carried.get()), ZVUniStringToUtf8(document.get()));
+            continue;
+        }
+        // A merge carries what the profile was built from: every new measurement with its device
+        // values in the merged set, the other set as it was.
+        ZVStreamHandle back = ZVCxf3OpenStream(&st);
+        ASSERT_TRUE(ZVCxf3ReadStream(back, ZVUniStringToUtf8(carried.get()), &st)) << st;
+        ZVColorRef* devices = nullptr;
+        ZVColorRef* merged = nullptr;
+        ZVColorRef* kept = nullptr;
+        unsigned long deviceCount = 0, mergedCount = 0, keptCount = 0;
+        const bool m2 = std::string(c.mode) == "M2";
+        String mergedName(ZVUniStringCreate(m2 ? "M2_Measurement" : "M0_Measurement"));
+        String keptName(ZVUniStringCreate(m2 ? "M0_Measurement" : "M2_Measurement"));
+        ZVCxf3GetColorsByColorSpace(back, target.get(), kZVColorSpaceCMYK, &devices, &deviceCount, &st);
+        ZVCxf3GetColors(back, mergedName.get(), &merged, &mergedCount, &st);
+        ZVCxf3GetColors(back, keptName.get(), &kept, &keptCount, &st);
+        ASSERT_EQ(mergedCount, deviceCount);
+        EXPECT_GE(deviceCount, targets.size());
+        ASSERT_EQ(keptCount, targets.size());
+        const Patches& before = m2 ? wrong : truth;
+        for (size_t i = 0; i < keptCount; i += 97)
+            EXPECT_EQ(coordsOf(kept[i]), coordsOf(before.measured[i].get())) << i;
+        for (size_t i = 0; i < fewer.size(); ++i) {
+            const std::vector<double> device = coordsOf(t[i]);
+            size_t at = 0;
+            while (at < deviceCount && coordsOf(devices[at]) != device)
+                ++at;
+            ASSERT_LT(at, deviceCount) << i;
+            EXPECT_EQ(ZVColorGetColorSpace(merged[at], &st), kZVColorSpaceLab);
+            const std::vector<double> lab = coordsOf(merged[at]);
+            ASSERT_EQ(lab.size(), 3u);
+            EXPECT_NEAR(lab[0], fewer[i].lab.L, 1e-9);
+            EXPECT_NEAR(lab[1], fewer[i].lab.a, 1e-9);
+            EXPECT_NEAR(lab[2], fewer[i].lab.b, 1e-9);
+        }
+        ZVCxf3CloseStream(back, &st);
+    }
+    // Optimised again with the same measurements, the merged profile stays where the first merge
+    // took it: its own document, not the source's, is what it merges from.
+    double again2 = 0;
+    {
+        ZVCxf3ProcessFileParamsRef process = ZVCxf3ProcessFileParamsCreate(&st);
+        ZVCxf3ProcessFileParamsSetColorGroupNames(process, names, &st);
+        String group(ZVUniStringCreate("M2MeasurementsObjectType"));
+        String spec(ZVUniStringCreate("M2MeasurementsSpecObjectType"));
+        ZVCxf3ProcessFileParamsSetSelectedColorGroupName(process, group.get(), &st);
+        ZVCxf3ProcessFileParamsSetSelectedColorSpecName(process, spec.get(), &st);
+        String once(ZVUniStringCreate(path("merged-M2.icc").c_str()));
+        const std::string twice = path("merged-twice.icc");
+        String to(ZVUniStringCreate(twice.c_str()));
+        ZVDeviceProfileRelease(ZVProfileCreateOptimizedAdv(
+            once.get(), t.data(), m.data(), to.get(), int(t.size()), caller.get(), nullptr, nullptr, process, &st));
+        ZVCxf3ProcessFileParamsRelease(process);
+        ASSERT_EQ(st, KL_SUCCESS);
+        again2 = heldOutError(twice, test).mean;
     }
     ZVNameValueMapRelease(names);
     const double before = heldOutError(source, test).mean;
+    std::printf("merged twice: %.3f dE00\n", again2);
+    EXPECT_LE(again2, cases[0].error + 0.05);
     std::printf("merged optimisation: source %.3f; M2 %.3f, M0 %.3f, M1 %.3f, none %.3f dE00\n", before, cases[0].error,
         cases[1].error, cases[2].error, cases[3].error);
     EXPECT_LE(cases[0].error, 0.5 * before);
