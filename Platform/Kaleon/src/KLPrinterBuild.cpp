@@ -484,9 +484,10 @@ bool embeddedSet(const Stream& stream, ZVCxf3ProcessFileParamsRef process, const
 // The private tag of a document: an ICC 'text' tag.
 std::vector<char> textTag(const char* text)
 {
-    std::vector<char> tag { 't', 'e', 'x', 't', 0, 0, 0, 0 };
-    tag.insert(tag.end(), text, text + std::strlen(text));
-    tag.push_back('\0');
+    const size_t length = std::strlen(text);
+    std::vector<char> tag(8 + length + 1, '\0');
+    std::memcpy(tag.data(), "text", 4);
+    std::memcpy(tag.data() + 8, text, length);
     return tag;
 }
 
