@@ -889,12 +889,13 @@ TEST_F(PrinterBuildTest, ParametersAreHonoured)
         EXPECT_EQ(tableShape(out, cmsSigBToA1Tag).type, f.bToA);
         heldOut[i] = heldOutError(out, foreignSet().test);
     }
+    std::printf("held out by format: v2/16 %.3f, v4/16 %.3f, v2/8 %.3f, v4/8 %.3f dE00\n", heldOut[0].mean,
+        heldOut[1].mean, heldOut[2].mean, heldOut[3].mean);
     EXPECT_NEAR(heldOut[0].mean, heldOut[1].mean, 0.02);
     EXPECT_LT(heldOut[1].mean, 0.3);
-    // Eight bits cost some precision (lut8 also quantises its input curves), a wrong encoding far
-    // more.
+    // Eight bits cost some precision, the same in both versions; a wrong encoding far more.
+    EXPECT_NEAR(heldOut[2].mean, heldOut[3].mean, 0.02);
     EXPECT_LT(heldOut[2].mean, 0.8);
-    EXPECT_LT(heldOut[3].mean, 0.8);
 
     // Table sizes: the grids of the documented table, growing.
     struct Size {
