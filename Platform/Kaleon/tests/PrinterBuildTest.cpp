@@ -1040,6 +1040,9 @@ TEST_F(PrinterBuildTest, OptimisationMergesTheSelectedEmbeddedSet)
     std::vector<LabPatch> fewer;
     for (size_t i = 0; i < again.size(); i += 3)
         fewer.push_back(again[i]);
+    // And one patch the chart does not have: it joins the merged set.
+    const std::vector<LabPatch> added = printThroughProfile(printer, { { 13.7, 41.3, 7.9, 3.1 } }, 0.1, 10, gain);
+    fewer.push_back(added.front());
     const Patches p = enginePatches(fewer, kZVColorSpaceCMYK);
     const std::vector<ZVColorRef> t = p.targetRefs(), m = p.measuredRefs();
     Params caller = makeParams(kZVColorSpaceUnset, 4, 2, 0);
@@ -1103,7 +1106,7 @@ TEST_F(PrinterBuildTest, OptimisationMergesTheSelectedEmbeddedSet)
         ZVCxf3GetColors(back, mergedName.get(), &merged, &mergedCount, &st);
         ZVCxf3GetColors(back, keptName.get(), &kept, &keptCount, &st);
         ASSERT_EQ(mergedCount, deviceCount);
-        EXPECT_GE(deviceCount, targets.size());
+        EXPECT_EQ(deviceCount, targets.size() + 1);
         ASSERT_EQ(keptCount, targets.size());
         const Patches& before = m2 ? wrong : truth;
         for (size_t i = 0; i < keptCount; i += 97)
