@@ -495,8 +495,8 @@ std::vector<char> textTag(const char* text)
 // measurements the profile was built from (Lab D50, as the build took them) and the targets of the
 // patches that joined it, so a later optimisation merges from this profile's own data.
 KLStatus mergedDocument(Stream& stream, const std::string& group, ZVColorSpace space,
-    const std::vector<printer::Patch>& merged, const ZVColorRef* targets, const std::vector<size_t>& joined,
-    std::vector<char>& tag)
+    const std::vector<printer::Patch>& merged, const ZVColorRef* targets, const ZVColorRef* measuredColors,
+    const std::vector<size_t>& joined, std::vector<char>& tag)
 {
     kaleon::CxfDocument& doc = stream.h->doc;
     kaleon::CxfGroup* measured = doc.findGroup(group);
@@ -513,10 +513,21 @@ KLStatus mergedDocument(Stream& stream, const std::string& group, ZVColorSpace s
         if (!added.back() || st != KL_SUCCESS)
             return st != KL_SUCCESS ? st : KL_MEM_ALLOC_ERROR;
     }
+    // Each keeps the maps (sample names and places) of the colour it stands for.
+    const std::vector<ZVColorRef> before
+        = measured->spaces.empty() ? std::vector<ZVColorRef>() : measured->spaces.front().refs;
+    const size_t kept = devices.refs.size();
     kaleon::CxfSpaceColors lab;
     lab.space = kZVColorSpaceLab;
-    for (const printer::Patch& p : merged)
-        lab.add(kaleon::makeColor(kZVColorSpaceLab, p.lab.data(), 3));
+    for (size_t i = 0; i < merged.size(); ++i) {
+        lab.add(kaleon::makeColor(kZVColorSpaceLab, merged[i].lab.data(), 3));
+        const ZVColorRef from = i < kept ? (i < before.size() ? before[i] : nullptr) : measuredColors[joined[i - kept]];
+        if (from && !from->userMaps.empty()) {
+            lab.refs.back()->userMaps = from->userMaps;
+            for (auto& entry : lab.refs.back()->userMaps)
+                ZVNameValueMapRetain(entry.second);
+        }
+    }
     for (kaleon::OwnedColor& c : added)
         devices.add(c.release());
     measured->spaces.clear();
@@ -752,7 +763,7 @@ KL_API ZVDeviceProfileRef ZVProfileCreateOptimizedAdv(ZVUniStringRef source, con
             std::vector<size_t> joined;
             st = printer::mergeMeasurements(spec, embedded, patches, prior, hold, joined);
             if (st == KL_SUCCESS && carry)
-                st = mergedDocument(stream, group, sourceSpace, embedded, targets, joined, spec.cxfDocument);
+                st = mergedDocument(stream, group, sourceSpace, embedded, targets, measured, joined, spec.cxfDocument);
             if (st != KL_SUCCESS) {
                 setStatus(status, st);
                 return nullptr;

@@ -1008,6 +1008,15 @@ TEST_F(PrinterBuildTest, OptimisationMergesTheSelectedEmbeddedSet)
     for (LabPatch& patch : other)
         patch.lab.b += 6.0;
     const Patches wrong = enginePatches(other, kZVColorSpaceCMYK);
+    // The first patch has a name, which the merged set keeps.
+    String location(ZVUniStringCreate("Location")), sampleName(ZVUniStringCreate("SampleName"));
+    {
+        ZVNameValueMapRef names = ZVNameValueMapCreate(&st);
+        String a1(ZVUniStringCreate("A1"));
+        ZVNameValueMapAddValue(names, sampleName.get(), a1.get(), &st);
+        ZVColorAddUserMap(truth.measured[0].get(), location.get(), names, &st);
+        ZVNameValueMapRelease(names);
+    }
     String target(ZVUniStringCreate("Target"));
     const std::vector<ZVColorRef> targets = truth.targetRefs();
     ASSERT_TRUE(ZVCxf3AddColors(stream, target.get(), targets.data(), targets.size(), nullptr, nullptr, &st));
@@ -1108,6 +1117,13 @@ TEST_F(PrinterBuildTest, OptimisationMergesTheSelectedEmbeddedSet)
         ASSERT_EQ(mergedCount, deviceCount);
         EXPECT_EQ(deviceCount, targets.size() + 1);
         ASSERT_EQ(keptCount, targets.size());
+        if (m2) {
+            ZVNameValueMapRef place = ZVColorGetUserMap(merged[0], location.get(), &st);
+            ASSERT_TRUE(place);
+            ZVUniStringRef name = ZVNameValueMapGetValue(place, sampleName.get(), &st);
+            EXPECT_STREQ(name ? ZVUniStringToUtf8(name) : "", "A1");
+            ZVNameValueMapRelease(place);
+        }
         const Patches& before = m2 ? wrong : truth;
         for (size_t i = 0; i < keptCount; i += 97)
             EXPECT_EQ(coordsOf(kept[i]), coordsOf(before.measured[i].get())) << i;
