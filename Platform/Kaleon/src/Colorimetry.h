@@ -71,6 +71,18 @@ public:
     const Vec3& white(ZVObserverType observer) const;
     // The table for these samples; hold keeps a table of another layout alive while it is used.
     const Weights& weights(ZVObserverType observer, const SampleView& samples, WeightsPtr& hold) const;
+    // The table of an instrument's layout once weights has made it, else null: read in place.
+    const Weights* madeWeights(ZVObserverType observer, const SampleView& samples) const
+    {
+        if (samples.step != 10.0 || (observer != kZVObserver2Degree && observer != kZVObserver10Degree))
+            return nullptr;
+        const int o = observer == kZVObserver2Degree ? 0 : 1;
+        if (samples.first == 380.0 && samples.count == 36)
+            return m_layoutReady[o][0].load(std::memory_order_acquire);
+        if (samples.first == 400.0 && samples.count == 31)
+            return m_layoutReady[o][1].load(std::memory_order_acquire);
+        return nullptr;
+    }
 
 private:
     Spectrum m_spd;

@@ -24,8 +24,9 @@ namespace kaleon {
 struct alignas(64) HandleShare {
     std::atomic<long> count { 0 };
 };
-// This thread's share; null before its first handle and after the thread ended.
-extern thread_local HandleShare* t_handleShare;
+// This thread's share; null before its first handle and after the thread ended. Plain __thread:
+// a pointer needs no dynamic initialisation, so reading it costs no initialisation check.
+extern __thread HandleShare* t_handleShare;
 void countHandlesFirst(long delta) noexcept;
 inline void countHandles(long delta) noexcept
 {
@@ -119,6 +120,27 @@ public:
             copyFew(first, n, target);
         else
             std::copy(first, last, target);
+        m_size = uint32_t(n);
+    }
+    // At most kInline values into a store never given room or heap (a colour just made without room).
+    void assignFew(const double* values, size_t n)
+    {
+        switch (n) {
+        case 4:
+            m_inline[3] = values[3];
+            [[fallthrough]];
+        case 3:
+            m_inline[2] = values[2];
+            [[fallthrough]];
+        case 2:
+            m_inline[1] = values[1];
+            [[fallthrough]];
+        case 1:
+            m_inline[0] = values[0];
+            break;
+        default:
+            break;
+        }
         m_size = uint32_t(n);
     }
     void assign(size_t n, double value)

@@ -77,12 +77,16 @@ static_assert(kSlot == 2 * kLine, "a Lab result takes two cache lines");
 thread_local ColorBatch* t_batch = nullptr;
 thread_local ColorBlock* t_block = nullptr;
 
-void giveBack(ColorBlock* block, size_t colors) noexcept
+[[gnu::noinline]] void freeBlock(ColorBlock* block) noexcept
 {
-    if (block->live.fetch_sub(colors, std::memory_order_acq_rel) == colors) {
-        block->~ColorBlock();
-        ::operator delete(block, std::align_val_t(kLine));
-    }
+    block->~ColorBlock();
+    ::operator delete(block, std::align_val_t(kLine));
+}
+
+inline void giveBack(ColorBlock* block, size_t colors) noexcept
+{
+    if (block->live.fetch_sub(colors, std::memory_order_acq_rel) == colors)
+        freeBlock(block);
 }
 
 // Stops cutting from the thread's block: the slots never used are given back with the hold.
@@ -104,25 +108,31 @@ struct ReuseList {
     unsigned count = 0;
 };
 constexpr unsigned kReuseKept = 64;
-thread_local ReuseList t_reuse[3];
-thread_local bool t_reuseRegistered = false;
-thread_local bool t_reuseEnded = false;
+// One thread's kept memory. open: the memory is freed when the thread ends, which has not come
+// yet; only then is memory kept, so the usual release asks one flag.
+struct ThreadReuse {
+    ReuseList lists[3];
+    bool open = false;
+    bool ended = false;
+};
+thread_local ThreadReuse t_reuse;
 
 struct ReuseRelease {
     ~ReuseRelease()
     {
-        for (ReuseList& list : t_reuse) {
+        for (ReuseList& list : t_reuse.lists) {
             while (FreeMemory* memory = list.head) {
                 list.head = memory->next;
                 ::operator delete(memory);
             }
             list.count = 0;
         }
-        t_reuseEnded = true;
+        t_reuse.open = false;
+        t_reuse.ended = true;
     }
 };
 
-unsigned reuseClassOf(size_t bytes)
+inline unsigned reuseClassOf(size_t bytes)
 {
     if (!kPooled)
         return 0;
@@ -131,47 +141,62 @@ unsigned reuseClassOf(size_t bytes)
     return bytes == sizeof(_ZVColor) + 36 * sizeof(double) ? 2 : 0;
 }
 
-void* ownMemory(size_t bytes)
+[[gnu::noinline]] void* newMemory(size_t bytes, unsigned reuse)
 {
-    const unsigned reuse = reuseClassOf(bytes);
-    ColorHeader* header;
-    if (reuse && t_reuse[reuse].head) {
-        ReuseList& list = t_reuse[reuse];
-        FreeMemory* memory = list.head;
-        list.head = memory->next;
-        --list.count;
-        header = reinterpret_cast<ColorHeader*>(memory);
-    } else {
-        header = static_cast<ColorHeader*>(::operator new(kHeader + bytes));
-    }
+    auto* header = static_cast<ColorHeader*>(::operator new(kHeader + bytes));
     header->tag = reuse;
     return header + 1;
 }
 
-void releaseOwnMemory(ColorHeader* header) noexcept
+inline void* ownMemory(size_t bytes)
 {
-    const auto reuse = unsigned(header->tag);
-    if (reuse && !t_reuseEnded && t_reuse[reuse].count < kReuseKept) {
-        if (!t_reuseRegistered) {
-            // The thread's kept memory is freed when the thread ends.
-            thread_local ReuseRelease release;
-            (void)release;
-            t_reuseRegistered = true;
-        }
-        auto* memory = reinterpret_cast<FreeMemory*>(header);
-        memory->next = t_reuse[reuse].head;
-        t_reuse[reuse].head = memory;
-        ++t_reuse[reuse].count;
+    const unsigned reuse = reuseClassOf(bytes);
+    ReuseList& list = t_reuse.lists[reuse];
+    FreeMemory* memory = list.head;
+    if (!reuse || !memory)
+        return newMemory(bytes, reuse);
+    list.head = memory->next;
+    --list.count;
+    auto* header = reinterpret_cast<ColorHeader*>(memory);
+    header->tag = reuse;
+    return header + 1;
+}
+
+inline void keep(ColorHeader* header, unsigned reuse) noexcept
+{
+    auto* memory = reinterpret_cast<FreeMemory*>(header);
+    ReuseList& list = t_reuse.lists[reuse];
+    memory->next = list.head;
+    list.head = memory;
+    ++list.count;
+}
+
+[[gnu::noinline]] void releaseOwnMemorySlowly(ColorHeader* header, unsigned reuse) noexcept
+{
+    if (reuse && !t_reuse.ended && t_reuse.lists[reuse].count < kReuseKept) {
+        // The thread's kept memory is freed when the thread ends.
+        thread_local ReuseRelease release;
+        (void)release;
+        t_reuse.open = true;
+        keep(header, reuse);
         return;
     }
     ::operator delete(header);
 }
-} // namespace
-} // namespace kaleon
 
-void* _ZVColor::operator new(size_t size)
+inline void releaseOwnMemory(ColorHeader* header) noexcept
 {
-    using namespace kaleon;
+    const auto reuse = unsigned(header->tag);
+    if (reuse && t_reuse.open && t_reuse.lists[reuse].count < kReuseKept)
+        keep(header, reuse);
+    else
+        releaseOwnMemorySlowly(header, reuse);
+}
+
+// A colour's memory of size bytes (no room for coordinates): cut from the thread's batch, else
+// its own.
+[[gnu::always_inline]] inline void* colorMemory(size_t size)
+{
     if (!kPooled || !t_batch || size != sizeof(_ZVColor))
         return ownMemory(size);
     if (t_block && t_block->used == t_block->capacity)
@@ -188,11 +213,18 @@ void* _ZVColor::operator new(size_t size)
         --t_batch->left;
     return header + 1;
 }
+} // namespace
+} // namespace kaleon
+
+void* _ZVColor::operator new(size_t size)
+{
+    return kaleon::colorMemory(size);
+}
 
 void* _ZVColor::operator new(size_t size, kaleon::Room room)
 {
     if (room.count <= kaleon::Coords::kInline)
-        return operator new(size);
+        return kaleon::colorMemory(size);
     return kaleon::ownMemory(size + room.count * sizeof(double));
 }
 
@@ -323,12 +355,28 @@ bool countFits(ZVColorSpace space, unsigned long count)
 }
 } // namespace
 
-ZVColorRef makeColor(ZVColorSpace space, const double* coords, size_t count)
+namespace {
+// A colour of more coordinates than fit in place: a spectrum, or a colour of many inks.
+[[gnu::noinline]] ZVColorRef makeRoomyColor(ZVColorSpace space, const double* coords, size_t count)
 {
     const kaleon::Room room { count };
     auto* color = new (room) _ZVColor(room);
     color->space = space;
     color->coords.assign(coords, coords + count);
+    if (space == kZVColorSpaceSpectral)
+        setDefaultRange(*color);
+    return color;
+}
+} // namespace
+
+ZVColorRef makeColor(ZVColorSpace space, const double* coords, size_t count)
+{
+    if (count > Coords::kInline)
+        return makeRoomyColor(space, coords, count);
+    // The values in place: no room to hand the store.
+    auto* color = ::new (colorMemory(sizeof(_ZVColor))) _ZVColor();
+    color->space = space;
+    color->coords.assignFew(coords, count);
     if (space == kZVColorSpaceSpectral)
         setDefaultRange(*color);
     return color;

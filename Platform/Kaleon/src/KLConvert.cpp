@@ -347,6 +347,19 @@ bool plainReflectance(const _ZVColor& c)
     return c.space == kZVColorSpaceSpectral && !c.emissive && !c.coords.empty();
 }
 
+// convertWithDefinition's answer for its usual case, a reflectance of an instrument's layout into
+// Lab under a table made before; null for any other case.
+ZVColorRef quickLab(const _ZVColor& c, const _ZVColorSpaceDefinition& def)
+{
+    if (def.space != kZVColorSpaceLab || !plainReflectance(c))
+        return nullptr;
+    const SampleView samples = c.samples();
+    const Weights* w = def.illuminant->madeWeights(def.observer, samples);
+    if (!w || !(w->white[1] > 0))
+        return nullptr;
+    return makeColor3(kZVColorSpaceLab, xyzToLabFraction(reflectiveXYZ(samples, *w), w->whiteFraction));
+}
+
 bool sameLayout(const _ZVColor& a, const _ZVColor& b)
 {
     return a.coords.size() == b.coords.size() && a.first == b.first && a.interval == b.interval;
@@ -476,6 +489,10 @@ KL_API ZVColorRef ZVConvertColorWithColorSpaceDefinition(
         return nullptr;
     }
     return guarded<ZVColorRef>(status, nullptr, [&] {
+        if (ZVColorRef quick = quickLab(*color, *def)) {
+            setStatus(status, KL_SUCCESS);
+            return quick;
+        }
         KLStatus st = KL_SUCCESS;
         ZVColorRef result = convertWithDefinition(*color, *def, st);
         return wrap(result, st, status);

@@ -9,7 +9,7 @@
 
 namespace kaleon {
 
-thread_local HandleShare* t_handleShare = nullptr;
+__thread HandleShare* t_handleShare = nullptr;
 
 namespace {
 

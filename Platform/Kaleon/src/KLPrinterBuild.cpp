@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "Colorimetry.h"
+#include "Cxf3Internal.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLColorSpace.h"
 #include "Kaleon/KLCxf3.h"
@@ -421,7 +423,7 @@ std::string mappedName(const _ZVCxf3ProcessFileParams& process, const std::strin
 // colours of the selected colour group, else of the selected ColorSpecification. False, with the
 // reason, when there is none to merge.
 bool embeddedSet(const Stream& stream, ZVCxf3ProcessFileParamsRef process, const printer::BuildSpec& spec,
-    const Measurement& meas, std::vector<printer::Patch>& out, std::string& reason)
+    const Measurement& meas, std::vector<printer::Patch>& out, std::string& chosen, std::string& reason)
 {
     if (!process || !process->hasGroup) {
         reason = "no colour group selected";
@@ -439,12 +441,20 @@ bool embeddedSet(const Stream& stream, ZVCxf3ProcessFileParamsRef process, const
     if (!group.empty()) {
         Owned<ZVUniStringRef, ZVUniStringRelease> name(kaleon::makeString(group));
         ZVCxf3GetColors(stream.h, name.h, &measured, &measuredCount, &st);
+        chosen = group;
     }
     if ((st != KL_SUCCESS || measuredCount == 0) && !specId.empty()) {
         Owned<ZVUniStringRef, ZVUniStringRelease> name(kaleon::makeString(specId));
         st = KL_SUCCESS;
         if (!ZVCxf3GetColorsByMeasurementID(stream.h, name.h, &measured, &measuredCount, &st))
             st = st != KL_SUCCESS ? st : KL_NOT_PRESENT;
+        // The group the call above answers from: the first with colours under that specification.
+        chosen.clear();
+        for (const auto& g : stream.h->doc.groups)
+            if (g->specId == specId && !g->spaces.empty()) {
+                chosen = g->name;
+                break;
+            }
     }
     if (st != KL_SUCCESS || measuredCount == 0) {
         reason = "the document has no colours of " + (group.empty() ? specId : group);
@@ -469,6 +479,67 @@ bool embeddedSet(const Stream& stream, ZVCxf3ProcessFileParamsRef process, const
         return false;
     }
     return true;
+}
+
+// The private tag of a document: an ICC 'text' tag.
+std::vector<char> textTag(const char* text)
+{
+    const size_t length = std::strlen(text);
+    std::vector<char> tag(8 + length + 1, '\0');
+    std::memcpy(tag.data(), "text", 4);
+    std::memcpy(tag.data() + 8, text, length);
+    return tag;
+}
+
+// The document an optimised profile carries: the source's, with the selected set holding the
+// measurements the profile was built from (Lab D50, as the build took them) and the targets of the
+// patches that joined it, so a later optimisation merges from this profile's own data.
+KLStatus mergedDocument(Stream& stream, const std::string& group, ZVColorSpace space,
+    const std::vector<printer::Patch>& merged, const ZVColorRef* targets, const ZVColorRef* measuredColors,
+    const std::vector<size_t>& joined, std::vector<char>& tag)
+{
+    kaleon::CxfDocument& doc = stream.h->doc;
+    kaleon::CxfGroup* measured = doc.findGroup(group);
+    kaleon::CxfGroup* target = doc.findGroup("Target");
+    if (!measured || !target || measured == target)
+        return KL_NOT_PRESENT;
+    kaleon::CxfSpaceColors& devices = target->space(space);
+    if (devices.refs.size() + joined.size() != merged.size())
+        return KL_FAILURE;
+    std::vector<kaleon::OwnedColor> added;
+    for (size_t index : joined) {
+        KLStatus st = KL_SUCCESS;
+        added.emplace_back(ZVColorCopy(targets[index], &st));
+        if (!added.back() || st != KL_SUCCESS)
+            return st != KL_SUCCESS ? st : KL_MEM_ALLOC_ERROR;
+    }
+    // Each keeps the maps (sample names and places) of the colour it stands for.
+    const std::vector<ZVColorRef> before
+        = measured->spaces.empty() ? std::vector<ZVColorRef>() : measured->spaces.front().refs;
+    const size_t kept = devices.refs.size();
+    kaleon::CxfSpaceColors lab;
+    lab.space = kZVColorSpaceLab;
+    for (size_t i = 0; i < merged.size(); ++i) {
+        lab.add(kaleon::makeColor(kZVColorSpaceLab, merged[i].lab.data(), 3));
+        const ZVColorRef from = i < kept ? (i < before.size() ? before[i] : nullptr) : measuredColors[joined[i - kept]];
+        if (from && !from->userMaps.empty()) {
+            lab.refs.back()->userMaps = from->userMaps;
+            for (auto& entry : lab.refs.back()->userMaps)
+                ZVNameValueMapRetain(entry.second);
+        }
+    }
+    for (kaleon::OwnedColor& c : added)
+        devices.add(c.release());
+    measured->spaces.clear();
+    measured->spaces.push_back(std::move(lab));
+    measured->codes.assign(1, kZVColorSpaceLab);
+    const char* text = nullptr;
+    const char* unused = nullptr;
+    KLStatus st = KL_SUCCESS;
+    if (!ZVCxf3WriteStream(stream.h, &text, &unused, &st) || st != KL_SUCCESS || !text)
+        return st != KL_SUCCESS ? st : KL_FAILURE;
+    tag = textTag(text);
+    return KL_SUCCESS;
 }
 
 void setName(ZVCxf3ProcessFileParamsRef params, ZVUniStringRef name, bool group, KLStatus* status)
@@ -552,10 +623,7 @@ KL_API ZVDeviceProfileRef ZVCxf3CreateProfileAdv(ZVStreamHandle stream, const ZV
                 setStatus(status, cs != KL_SUCCESS ? cs : KL_FAILURE);
                 return nullptr;
             }
-            const std::string document(text);
-            spec.cxfDocument.assign({ 't', 'e', 'x', 't', 0, 0, 0, 0 });
-            spec.cxfDocument.insert(spec.cxfDocument.end(), document.begin(), document.end());
-            spec.cxfDocument.push_back('\0');
+            spec.cxfDocument = textTag(text);
         }
         std::vector<std::pair<std::wstring, std::wstring>> meta;
         appendMap(metadata, meta);
@@ -677,19 +745,32 @@ KL_API ZVDeviceProfileRef ZVProfileCreateOptimizedAdv(ZVUniStringRef source, con
                 meta.push_back(entry);
         spec.meta = std::move(meta);
         spec.description = baseName(output->utf8);
-        // The source's document goes on with the optimised profile when the caller asks for CxF data.
+        // A document goes on with the optimised profile when the caller asks for CxF data: the merged
+        // one after a merge, else the source's (its set is what the corrected table started from).
         KLStatus cs = KL_SUCCESS;
-        if (hasDocument && ZVProfilePrinterParamsGetEnableCxfData(params, &cs) && cs == KL_SUCCESS)
+        const bool carry = hasDocument && ZVProfilePrinterParamsGetEnableCxfData(params, &cs) && cs == KL_SUCCESS;
+        if (carry)
             spec.cxfDocument.assign(document.begin(), document.end());
         // The embedded measurement set the caller selects is merged and built afresh; without one
         // the new measurements correct the source's table.
         std::vector<printer::Patch> embedded;
+        std::string group;
         std::string reason = "the source has no embedded document";
-        const bool merge = hasDocument && embeddedSet(stream, processParams, spec, meas, embedded, reason);
+        const bool merge = hasDocument && embeddedSet(stream, processParams, spec, meas, embedded, group, reason);
         if (!merge)
             logLine("ZVProfileCreateOptimizedAdv: " + reason + "; the source's table is corrected instead");
+        if (merge) {
+            std::vector<size_t> joined;
+            st = printer::mergeMeasurements(spec, embedded, patches, prior, hold, joined);
+            if (st == KL_SUCCESS && carry)
+                st = mergedDocument(stream, group, sourceSpace, embedded, targets, measured, joined, spec.cxfDocument);
+            if (st != KL_SUCCESS) {
+                setStatus(status, st);
+                return nullptr;
+            }
+        }
         cmsHPROFILE profile = nullptr;
-        st = merge ? printer::buildMerged(spec, std::move(embedded), patches, prior, hold, profile)
+        st = merge ? printer::buildFromPatches(spec, std::move(embedded), nullptr, hold, profile)
                    : printer::buildFromPatches(spec, std::move(patches), &prior, hold, profile);
         if (st != KL_SUCCESS) {
             setStatus(status, st);

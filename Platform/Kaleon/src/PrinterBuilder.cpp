@@ -976,6 +976,11 @@ cmsColorSpaceSignature dataSpace(ZVColorSpace space)
     }
 }
 
+int tableEncoding(const BuildSpec& spec)
+{
+    return spec.version == 2 && spec.bitDepth != 8 ? 2 : 4;
+}
+
 void encodeLab(int version, const Vec3& lab, cmsUInt16Number* out)
 {
     cmsCIELab l { std::clamp(lab[0], 0.0, 100.0), std::clamp(lab[1], -128.0, 127.0),
@@ -1041,6 +1046,9 @@ KLStatus buildProfile(
 {
     const int m = spec.channels;
     const int version = spec.version == 2 ? 2 : 4;
+    // Table data in the Lab encoding LittleCMS reads them in: the version 2 encoding for lut16
+    // only; lut8 holds Lab as version 4 does (at eight bits the two encodings agree).
+    const int encoding = tableEncoding(spec);
     const int threads = threadCount(spec.threads);
     Inverter inverter(spec, model);
     const int nb = bToANodes(spec.bToASize);
@@ -1050,14 +1058,14 @@ KLStatus buildProfile(
     const size_t totalWork = nodes * 3;
     for (int intent = 0; intent < 3; ++intent) {
         std::vector<cmsUInt16Number>& table = bToA[size_t(intent)];
-        fillSeparation(inverter, spec, intent, version, nb, threads, progress, done, totalWork, table);
+        fillSeparation(inverter, spec, intent, encoding, nb, threads, progress, done, totalWork, table);
         if (progress.stopped())
             return KL_STOPPED;
     }
     // The forward table in the version's Lab encoding; RGB device values as they stand.
     std::vector<cmsUInt16Number> aToB(model.size() * 3);
     for (size_t i = 0; i < model.size(); ++i)
-        encodeLab(version, model.nodes[i], &aToB[i * 3]);
+        encodeLab(encoding, model.nodes[i], &aToB[i * 3]);
 
     cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
     if (!profile)
@@ -1267,13 +1275,12 @@ KLStatus separationTable(
     const Inverter inverter(spec, model);
     std::atomic<size_t> done { 0 };
     const size_t nodes = size_t(nb) * size_t(nb) * size_t(nb);
-    fillSeparation(
-        inverter, spec, 1, spec.version == 2 ? 2 : 4, nb, threadCount(spec.threads), progress, done, nodes, table);
+    fillSeparation(inverter, spec, 1, tableEncoding(spec), nb, threadCount(spec.threads), progress, done, nodes, table);
     return progress.stopped() ? KL_STOPPED : KL_SUCCESS;
 }
 
-KLStatus buildMerged(const BuildSpec& spec, std::vector<Patch> embedded, const std::vector<Patch>& fresh,
-    const Prior& prior, Progress& progress, cmsHPROFILE& out)
+KLStatus mergeMeasurements(const BuildSpec& spec, std::vector<Patch>& embedded, const std::vector<Patch>& fresh,
+    const Prior& prior, Progress& progress, std::vector<size_t>& joined)
 {
     const int m = spec.channels;
     const Vec3 d50 = iccD50();
@@ -1314,10 +1321,13 @@ KLStatus buildMerged(const BuildSpec& spec, std::vector<Patch> embedded, const s
         for (int c = 0; c < 3; ++c)
             p.lab[size_t(c)] += moved[size_t(c)];
     }
+    joined.clear();
     for (size_t i = 0; i < fresh.size(); ++i)
-        if (!used[i])
+        if (!used[i]) {
             embedded.push_back(fresh[i]);
-    return buildFromPatches(spec, std::move(embedded), nullptr, progress, out);
+            joined.push_back(i);
+        }
+    return KL_SUCCESS;
 }
 
 } // namespace kaleon::printer

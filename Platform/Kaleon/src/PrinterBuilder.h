@@ -122,12 +122,12 @@ struct Prior {
 KLStatus buildFromPatches(
     const BuildSpec& spec, std::vector<Patch> patches, const Prior* prior, Progress& progress, cmsHPROFILE& out);
 
-// An optimisation from the measurement set embedded in the source: the embedded patches are moved
-// by the smooth change between the source's table and the new measurements, a new measurement
-// replaces the embedded one of the same device values, the others join, and the merged set is built
-// afresh. All patches absolute.
-KLStatus buildMerged(const BuildSpec& spec, std::vector<Patch> embedded, const std::vector<Patch>& fresh,
-    const Prior& prior, Progress& progress, cmsHPROFILE& out);
+// The measurement set of an optimisation, from the one embedded in the source: the embedded patches
+// are moved by the smooth change between the source's table and the new measurements, a new
+// measurement replaces the embedded one of the same device values, the others join at the end
+// (joined lists their indexes in fresh). All patches absolute; progress 0 to 5.
+KLStatus mergeMeasurements(const BuildSpec& spec, std::vector<Patch>& embedded, const std::vector<Patch>& fresh,
+    const Prior& prior, Progress& progress, std::vector<size_t>& joined);
 
 } // namespace kaleon::printer
 

@@ -889,12 +889,13 @@ TEST_F(PrinterBuildTest, ParametersAreHonoured)
         EXPECT_EQ(tableShape(out, cmsSigBToA1Tag).type, f.bToA);
         heldOut[i] = heldOutError(out, foreignSet().test);
     }
+    std::printf("held out by format: v2/16 %.3f, v4/16 %.3f, v2/8 %.3f, v4/8 %.3f dE00\n", heldOut[0].mean,
+        heldOut[1].mean, heldOut[2].mean, heldOut[3].mean);
     EXPECT_NEAR(heldOut[0].mean, heldOut[1].mean, 0.02);
     EXPECT_LT(heldOut[1].mean, 0.3);
-    // Eight bits cost some precision (lut8 also quantises its input curves), a wrong encoding far
-    // more.
+    // Eight bits cost some precision, the same in both versions; a wrong encoding far more.
+    EXPECT_NEAR(heldOut[2].mean, heldOut[3].mean, 0.02);
     EXPECT_LT(heldOut[2].mean, 0.8);
-    EXPECT_LT(heldOut[3].mean, 0.8);
 
     // Table sizes: the grids of the documented table, growing.
     struct Size {
@@ -1007,6 +1008,15 @@ TEST_F(PrinterBuildTest, OptimisationMergesTheSelectedEmbeddedSet)
     for (LabPatch& patch : other)
         patch.lab.b += 6.0;
     const Patches wrong = enginePatches(other, kZVColorSpaceCMYK);
+    // The first patch has a name, which the merged set keeps.
+    String location(ZVUniStringCreate("Location")), sampleName(ZVUniStringCreate("SampleName"));
+    {
+        ZVNameValueMapRef names = ZVNameValueMapCreate(&st);
+        String a1(ZVUniStringCreate("A1"));
+        ZVNameValueMapAddValue(names, sampleName.get(), a1.get(), &st);
+        ZVColorAddUserMap(truth.measured[0].get(), location.get(), names, &st);
+        ZVNameValueMapRelease(names);
+    }
     String target(ZVUniStringCreate("Target"));
     const std::vector<ZVColorRef> targets = truth.targetRefs();
     ASSERT_TRUE(ZVCxf3AddColors(stream, target.get(), targets.data(), targets.size(), nullptr, nullptr, &st));
@@ -1039,6 +1049,9 @@ TEST_F(PrinterBuildTest, OptimisationMergesTheSelectedEmbeddedSet)
     std::vector<LabPatch> fewer;
     for (size_t i = 0; i < again.size(); i += 3)
         fewer.push_back(again[i]);
+    // And one patch the chart does not have: it joins the merged set.
+    const std::vector<LabPatch> added = printThroughProfile(printer, { { 13.7, 41.3, 7.9, 3.1 } }, 0.1, 10, gain);
+    fewer.push_back(added.front());
     const Patches p = enginePatches(fewer, kZVColorSpaceCMYK);
     const std::vector<ZVColorRef> t = p.targetRefs(), m = p.measuredRefs();
     Params caller = makeParams(kZVColorSpaceUnset, 4, 2, 0);
@@ -1080,13 +1093,78 @@ TEST_F(PrinterBuildTest, OptimisationMergesTheSelectedEmbeddedSet)
         ZVDeviceProfileRelease(made);
         c.error = heldOutError(optimised, test).mean;
         EXPECT_EQ(iccStructureProblem(optimised), "");
-        // The source's document goes on.
         String carried(ZVProfileGetCxfDataBuffer(to.get(), &st));
         ASSERT_TRUE(carried);
-        EXPECT_STREQ(ZVUniStringToUtf8(carried.get()), ZVUniStringToUtf8(document.get()));
+        if (!c.mode || std::string(c.mode) == "M1") {
+            // The residual correction carries the source's document.
+            EXPECT_STREQ(ZVUniStringToUtf8(carried.get()), ZVUniStringToUtf8(document.get()));
+            continue;
+        }
+        // A merge carries what the profile was built from: every new measurement with its device
+        // values in the merged set, the other set as it was.
+        ZVStreamHandle back = ZVCxf3OpenStream(&st);
+        ASSERT_TRUE(ZVCxf3ReadStream(back, ZVUniStringToUtf8(carried.get()), &st)) << st;
+        ZVColorRef* devices = nullptr;
+        ZVColorRef* merged = nullptr;
+        ZVColorRef* kept = nullptr;
+        unsigned long deviceCount = 0, mergedCount = 0, keptCount = 0;
+        const bool m2 = std::string(c.mode) == "M2";
+        String mergedName(ZVUniStringCreate(m2 ? "M2_Measurement" : "M0_Measurement"));
+        String keptName(ZVUniStringCreate(m2 ? "M0_Measurement" : "M2_Measurement"));
+        ZVCxf3GetColorsByColorSpace(back, target.get(), kZVColorSpaceCMYK, &devices, &deviceCount, &st);
+        ZVCxf3GetColors(back, mergedName.get(), &merged, &mergedCount, &st);
+        ZVCxf3GetColors(back, keptName.get(), &kept, &keptCount, &st);
+        ASSERT_EQ(mergedCount, deviceCount);
+        EXPECT_EQ(deviceCount, targets.size() + 1);
+        ASSERT_EQ(keptCount, targets.size());
+        if (m2) {
+            ZVNameValueMapRef place = ZVColorGetUserMap(merged[0], location.get(), &st);
+            ASSERT_TRUE(place);
+            ZVUniStringRef name = ZVNameValueMapGetValue(place, sampleName.get(), &st);
+            EXPECT_STREQ(name ? ZVUniStringToUtf8(name) : "", "A1");
+            ZVNameValueMapRelease(place);
+        }
+        const Patches& before = m2 ? wrong : truth;
+        for (size_t i = 0; i < keptCount; i += 97)
+            EXPECT_EQ(coordsOf(kept[i]), coordsOf(before.measured[i].get())) << i;
+        for (size_t i = 0; i < fewer.size(); ++i) {
+            const std::vector<double> device = coordsOf(t[i]);
+            size_t at = 0;
+            while (at < deviceCount && coordsOf(devices[at]) != device)
+                ++at;
+            ASSERT_LT(at, deviceCount) << i;
+            EXPECT_EQ(ZVColorGetColorSpace(merged[at], &st), kZVColorSpaceLab);
+            const std::vector<double> lab = coordsOf(merged[at]);
+            ASSERT_EQ(lab.size(), 3u);
+            EXPECT_NEAR(lab[0], fewer[i].lab.L, 1e-9);
+            EXPECT_NEAR(lab[1], fewer[i].lab.a, 1e-9);
+            EXPECT_NEAR(lab[2], fewer[i].lab.b, 1e-9);
+        }
+        ZVCxf3CloseStream(back, &st);
+    }
+    // Optimised again with the same measurements, the merged profile stays where the first merge
+    // took it: its own document, not the source's, is what it merges from.
+    double again2 = 0;
+    {
+        ZVCxf3ProcessFileParamsRef process = ZVCxf3ProcessFileParamsCreate(&st);
+        ZVCxf3ProcessFileParamsSetColorGroupNames(process, names, &st);
+        String group(ZVUniStringCreate("M2MeasurementsObjectType"));
+        String spec(ZVUniStringCreate("M2MeasurementsSpecObjectType"));
+        ZVCxf3ProcessFileParamsSetSelectedColorGroupName(process, group.get(), &st);
+        ZVCxf3ProcessFileParamsSetSelectedColorSpecName(process, spec.get(), &st);
+        String once(ZVUniStringCreate(path("merged-M2.icc").c_str()));
+        const std::string twice = path("merged-twice.icc");
+        String to(ZVUniStringCreate(twice.c_str()));
+        ZVDeviceProfileRelease(ZVProfileCreateOptimizedAdv(
+            once.get(), t.data(), m.data(), to.get(), int(t.size()), caller.get(), nullptr, nullptr, process, &st));
+        ZVCxf3ProcessFileParamsRelease(process);
+        ASSERT_EQ(st, KL_SUCCESS);
+        again2 = heldOutError(twice, test).mean;
     }
     ZVNameValueMapRelease(names);
     const double before = heldOutError(source, test).mean;
+    std::printf("merged twice: %.3f dE00\n", again2);
+    EXPECT_LE(again2, cases[0].error + 0.05);
     std::printf("merged optimisation: source %.3f; M2 %.3f, M0 %.3f, M1 %.3f, none %.3f dE00\n", before, cases[0].error,
         cases[1].error, cases[2].error, cases[3].error);
     EXPECT_LE(cases[0].error, 0.5 * before);
