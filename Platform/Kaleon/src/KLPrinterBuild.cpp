@@ -158,14 +158,14 @@ KLStatus readSpec(ZVProfilePrinterParamsRef params, ZVColorSpace space, printer:
         if (!black.h || st != KL_SUCCESS)
             return st != KL_SUCCESS ? st : KL_FAILURE;
         spec.maximumBlack = ZVBlackGenerationGetUseMaximumBlack(black.h, &st);
-        spec.intelligentBlack = ZVBlackGenerationGetUseIntelligentBlack(black.h, &st);
-        spec.blackWidth = ZVBlackGenerationGetWidth(black.h, &st);
+        spec.intelligentBlack = ZVBlackGenerationGetIsIntelligentBlackEnabled(black.h, &st);
+        spec.blackWidth = ZVBlackGenerationGetBlackWidth(black.h, &st);
         type = ZVBlackGenerationGetCurveType(black.h, &st);
-        const long count = ZVBlackGenerationGetPointCount(black.h, &st);
+        const long count = ZVBlackGenerationGetCurveNumberOfPoints(black.h, &st);
         if (count >= 2) {
             spec.blackX.assign(size_t(count), 0);
             spec.blackY.assign(size_t(count), 0);
-            ZVBlackGenerationGetPoints(black.h, spec.blackX.data(), spec.blackY.data(), count, &st);
+            ZVBlackGenerationGetCurvePoints(black.h, spec.blackX.data(), spec.blackY.data(), count, &st);
             points = true;
         }
         if (st != KL_SUCCESS)
