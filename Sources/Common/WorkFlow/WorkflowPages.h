@@ -7,6 +7,7 @@ class DataAnalysisModel;
 class IccProfileModel;
 class LightingParametersModel;
 class MeasurementModel;
+class OBCParametersModel;
 class PatchSetModel;
 class ReferenceQASettingsModel;
 class TestChartInfo;
@@ -53,6 +54,8 @@ struct WorkflowPages {
     WorkflowProfilePage* printerProfilePage = nullptr;
     // The data-analysis page's model, which the reference loads update.
     DataAnalysisModel* dataAnalysisModel = nullptr;
+    // The optical-brightener step's model, which the OBC files and the printer workflow file fill.
+    OBCParametersModel* obcParametersModel = nullptr;
 
     static WorkflowPages& instance();
     // Every entry back to null, so a test starts afresh.

@@ -10,6 +10,8 @@
 #include <QObject>
 #include <QString>
 
+#include "WorkflowTypes.h"
+
 namespace ZVCT {
 class Patch;
 }
@@ -65,8 +67,19 @@ public:
     // sheet-fed chart has no geometry.
     virtual bool chartHeader(QMap<QString, QString>& header);
 
+    // Takes over a measurement file just read into the chart; filePatches is the file's own list.
+    // The chart layout steps and the QA and optimisation branches come with the measurement pages:
+    // until then those two workflow types fail with a line.
+    bool updateAfterLoad(const QList<ZVCT::Patch>& filePatches);
+
 signals:
     void sgTestChartUpdated();
+    void sgAnimateUpdate(eWorkflowStep step);
+    // Instrument kind, 3 for a file with M2 measurements and 2 without, the chart title.
+    void sgUpdateDeviceControl(int instrumentKind, int measurementKind, const QString& title);
+    void sgMeasurementFileLoaded();
+    void sgUpdateView();
+    void sgTestChartInfoUpdated();
 
 private:
     TestChartWrapper* m_wrapper = nullptr;
