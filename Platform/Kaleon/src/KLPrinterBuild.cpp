@@ -759,4 +759,30 @@ KL_API ZVUniStringRef ZVCxf3ProcessFileParamsCopySelectedColorSpecName(
     KL_ENTRY(status, nullptr);
     return copyName(params, false, status);
 }
+
+KL_API ZVNameValueMapRef ZVCxf3ProcessFileParamsCopyColorGroupNames(ZVCxf3ProcessFileParamsRef params, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!params) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    KLStatus st = KL_FAILURE;
+    ZVNameValueMapRef map = ZVNameValueMapCreate(&st);
+    for (const auto& entry : params->groupNames) {
+        if (st != KL_SUCCESS)
+            break;
+        ZVUniStringRef key = ZVUniStringCreate(entry.first.c_str());
+        ZVUniStringRef value = ZVUniStringCreate(entry.second.c_str());
+        ZVNameValueMapAddValue(map, key, value, &st);
+        ZVUniStringRelease(key);
+        ZVUniStringRelease(value);
+    }
+    if (st != KL_SUCCESS) {
+        ZVNameValueMapRelease(map);
+        map = nullptr;
+    }
+    setStatus(status, st);
+    return map;
+}
 }

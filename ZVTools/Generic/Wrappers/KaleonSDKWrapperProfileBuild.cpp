@@ -499,8 +499,7 @@ bool KaleonSDKWrapper::readOBCParamsFromProfile(const QString& path, OBCInfo* ob
         if (!stream || status != KL_SUCCESS)
             throw Exception(
                 QStringLiteral("Error unmarshaling profile cxf data: ZVCxf3OpenStream() Error code: %1").arg(status));
-        // The engine's unmarshal takes group names of its own kind; the printer parameters it
-        // gives do not depend on them, so the defaults are used.
+        // The colour-group names tell the engine where the document keeps the grey patches.
         ProcessParamsHandle processParams(createCxfProcessParamsForProfile(path));
         ZVColorRef* measurements = nullptr;
         ZVColorRef* targets = nullptr;
@@ -508,8 +507,8 @@ bool KaleonSDKWrapper::readOBCParamsFromProfile(const QString& path, OBCInfo* ob
         ZVProfilePrinterParamsRef received = nullptr;
         ZVUniStringRef errorText = nullptr;
         status = KL_FAILURE;
-        ZVDataUnmarshalFromCxf3(
-            stream.get(), data.get(), &measurements, &targets, &count, &received, &errorText, nullptr, &status);
+        ZVDataUnmarshalFromCxf3WithProcessParams(stream.get(), data.get(), &measurements, &targets, &count, &received,
+            &errorText, processParams.get(), &status);
         ParamsHandle params(received);
         StringHandle error(errorText);
         if (status != KL_SUCCESS)
