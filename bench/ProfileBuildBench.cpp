@@ -22,6 +22,7 @@
 #include "LightingInfo.h"
 #include "MeasurementModel.h"
 #include "PatchVec.h"
+#include "PrinterOptionTables.h"
 #include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
