@@ -24,6 +24,7 @@
 #include "IccProfileModel.h"
 #include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLCxf3Records.h"
+#include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLPatchSet.h"
 #include "Kaleon/KLPrinterBuild.h"
 #include "Kaleon/KLString.h"
@@ -373,8 +374,24 @@ TEST_F(ProfileBuildTest, PrinterBuildEndToEndAndItsSettingsReadBack)
     EXPECT_TRUE(mainLog.contains(
         QStringLiteral("Failed to get OBC Params Reference (must not be an OBC profile; Error Code: ")));
     EXPECT_EQ(untouched.n8Index(), 3);
-    // A profile of other software has no document: no colour groups.
+    // A profile of other software has no document, and a document of another version or program
+    // is not this program's: no colour groups.
     EXPECT_EQ(engine->createCxfProcessParamsForProfile(QString::fromLatin1(kForeignCmyk)), nullptr);
+    for (const auto& change : { std::make_pair(QByteArray("\"1.1.0\""), QByteArray("\"1.2.0\"")),
+             std::make_pair(QByteArray("Zevrin - Kaleon"), QByteArray("Someone Else")) }) {
+        cmsHPROFILE profile = cmsOpenProfileFromFile(out.toUtf8().constData(), "r");
+        ASSERT_TRUE(profile);
+        const cmsTagSignature tag = cmsTagSignature(KL_CXF_TAG_SIGNATURE);
+        QByteArray raw(int(cmsReadRawTag(profile, tag, nullptr, 0)), '\0');
+        cmsReadRawTag(profile, tag, raw.data(), cmsUInt32Number(raw.size()));
+        ASSERT_TRUE(raw.contains(change.first));
+        raw.replace(change.first, change.second);
+        cmsWriteRawTag(profile, tag, raw.constData(), cmsUInt32Number(raw.size()));
+        const QString other = path(QStringLiteral("other.icc"));
+        ASSERT_TRUE(cmsSaveProfileToFile(profile, other.toUtf8().constData()));
+        cmsCloseProfile(profile);
+        EXPECT_EQ(engine->createCxfProcessParamsForProfile(other), nullptr) << change.second.constData();
+    }
 }
 
 TEST_F(ProfileBuildTest, OpticalBrightenerBuildAndItsGreysReadBack)
