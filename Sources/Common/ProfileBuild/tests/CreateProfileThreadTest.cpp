@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 
+#include "../../../../Platform/Kaleon/tests/PrinterBuildSupport.h"
 #include "CmykColorValue.h"
 #include "ColorToolsLogger.h"
 #include "CreateProfileThread.h"
@@ -392,6 +393,61 @@ TEST_F(ProfileBuildTest, PrinterBuildEndToEndAndItsSettingsReadBack)
         cmsCloseProfile(profile);
         EXPECT_EQ(engine->createCxfProcessParamsForProfile(other), nullptr) << change.second.constData();
     }
+}
+
+TEST_F(ProfileBuildTest, PrinterBuildWithTwoExtraInks)
+{
+    const TestInkPrinter printer = TestInkPrinter::withExtras(2);
+    KLStatus st = KL_FAILURE;
+    const ZVColorSpace space = ZVColorSpace(14);
+    ZVInkLimitRef limit = ZVInkLimitCreate(space, 400, &st);
+    std::vector<ZVColorRef> inks;
+    for (size_t i = 4; i < printer.solids.size(); ++i) {
+        const double lab[3] = { printer.solids[i].L, printer.solids[i].a, printer.solids[i].b };
+        inks.push_back(ZVColorCreate(lab, 3, kZVColorSpaceLab, nullptr, &st));
+    }
+    int count = 0;
+    ZVColorRef* colors
+        = ZVChartCreateAdv(14, limit, inks.data(), int(inks.size()), kZVChartSamplingLab, 50, 400, &count, &st);
+    ZVInkLimitRelease(limit);
+    for (ZVColorRef ink : inks)
+        ZVColorRelease(ink);
+    ASSERT_GT(count, 0);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < count; ++i) {
+        QVector<double> d(6);
+        ZVColorGetCoordinates(colors[i], d.data(), &st);
+        const cmsCIELab l = printer.lab(std::vector<double>(d.begin(), d.end()));
+        ZVCT::Patch patch;
+        patch.addTargetColor(ZVCT::ColorValue::colorValueFactory(colors[i]));
+        patch.addMeasuredColor(
+            eIlluminationM2, new ZVCT::LabColorValue(l.L, l.a, l.b, kZVIlluminantD50, kZVObserver2Degree));
+        patches.append(patch);
+    }
+    ZVReleaseChart(colors, unsigned(count));
+    chart.setColorSpace(3);
+    chart.setMeasurementDevice(1);
+    chart.setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfilePro);
+    chart.setSelectedMeasurementCondition(eIlluminationM2);
+    chart.setPatches(patches, QStringLiteral("All"));
+    settings.setColorSpace(3);
+
+    const QString out = path(QStringLiteral("six.icc"));
+    CreateProfileThread thread(6);
+    const Finish finish
+        = finishOf(thread, [&] { thread.startPrinterProfileCreation(&chart, &settings, &lighting, out); });
+    ASSERT_TRUE(finish.result) << logged().toStdString();
+    EXPECT_EQ(finish.status, 0);
+    cmsHPROFILE built = cmsOpenProfileFromFile(out.toUtf8().constData(), "r");
+    ASSERT_TRUE(built);
+    EXPECT_EQ(cmsGetColorSpace(built), cmsSig6colorData);
+    cmsCloseProfile(built);
+    ZVProfilePrinterParamsRef params = embeddedParams(out);
+    ASSERT_TRUE(params);
+    ProfileSettingsInfo read;
+    EXPECT_TRUE(KaleonSDKWrapper::instance()->populatePrinterProfileSettingsWithProfileParams(params, &read, true));
+    ZVProfilePrinterParamsRelease(params);
+    EXPECT_EQ(read.colorSpace(), 3);
 }
 
 TEST_F(ProfileBuildTest, OpticalBrightenerBuildAndItsGreysReadBack)
