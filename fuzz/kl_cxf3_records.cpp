@@ -6,6 +6,7 @@
 
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLCxf3Records.h"
+#include "Kaleon/KLPrinterBuild.h"
 #include "Kaleon/KLString.h"
 
 namespace {
@@ -42,6 +43,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             touch(measurements, count);
         }
         ZVProfilePrinterParamsRelease(params);
+    }
+    {
+        // The grey patches a profile's document keeps in named groups, as the program names them.
+        ZVCxf3ProcessFileParamsRef process = ZVCxf3ProcessFileParamsCreate(&status);
+        ZVNameValueMapRef names = ZVNameValueMapCreate(&status);
+        const char* const pairs[][2] = { { "OBCGrayValuesObjectType", "GrayTarget" },
+            { "GrayUVIncludeObjectType", "M0_Gray" }, { "OBCGrayUVExcludeObjectType", "M2_Gray" } };
+        for (const auto& pair : pairs) {
+            ZVUniStringRef key = ZVUniStringCreate(pair[0]);
+            ZVUniStringRef value = ZVUniStringCreate(pair[1]);
+            ZVNameValueMapAddValue(names, key, value, &status);
+            ZVUniStringRelease(key);
+            ZVUniStringRelease(value);
+        }
+        ZVCxf3ProcessFileParamsSetColorGroupNames(process, names, &status);
+        ZVNameValueMapRelease(names);
+        ZVColorRef *measurements = nullptr, *targets = nullptr;
+        unsigned long count = 0;
+        ZVProfilePrinterParamsRef params = nullptr;
+        if (ZVDataUnmarshalFromCxf3WithProcessParams(
+                stream, text, &measurements, &targets, &count, &params, &error, process, &status)) {
+            touch(targets, count);
+            touch(measurements, count);
+            const ZVColorRef *gt = nullptr, *g0 = nullptr, *g2 = nullptr;
+            int greys = 0;
+            ZVProfileOBCParamsGetGrayPatches(
+                ZVProfilePrinterParamsGetOBCParams(params, &status), &gt, &g0, &g2, &greys, &status);
+            touch(const_cast<ZVColorRef*>(gt), greys > 0 ? unsigned(greys) : 0);
+        }
+        ZVProfilePrinterParamsRelease(params);
+        ZVCxf3ProcessFileParamsRelease(process);
     }
     {
         ZVColorRef *targets = nullptr, *measurements = nullptr;

@@ -10,6 +10,10 @@ public:
     explicit ScannerProfileWorkflow(eWorkflowType type);
     ~ScannerProfileWorkflow() override;
 
+    // Builds the scanner profile into outputPath. The scanner profile build is not part of this
+    // program yet: false with a log line, status untouched.
+    bool createProfile(const QString& outputPath, int& status);
+
 protected:
     ScannerProfileWorkflow* asScannerProfileWorkflow() override { return this; }
 };

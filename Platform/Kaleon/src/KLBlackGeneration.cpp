@@ -215,13 +215,17 @@ KL_API void ZVBlackGenerationRelease(ZVBlackGenerationRef generation)
         return member;                                                                                                 \
     }
 
+KL_BLACK_GETTER(ZVBlackGenerationGetBlackType, int, -1,
+    !generation->x.empty() || generation->type >= 0 ? 0
+        : generation->useMaximumBlack               ? 1
+                                                    : 2)
 KL_BLACK_GETTER(ZVBlackGenerationGetUseMaximumBlack, bool, false, generation->useMaximumBlack)
-KL_BLACK_GETTER(ZVBlackGenerationGetUseIntelligentBlack, bool, false, generation->useIntelligentBlack)
-KL_BLACK_GETTER(ZVBlackGenerationGetWidth, double, 0.0, generation->width)
+KL_BLACK_GETTER(ZVBlackGenerationGetIsIntelligentBlackEnabled, bool, false, generation->useIntelligentBlack)
+KL_BLACK_GETTER(ZVBlackGenerationGetBlackWidth, double, 0.0, generation->width)
 KL_BLACK_GETTER(ZVBlackGenerationGetCurveType, int, -1, generation->type)
-KL_BLACK_GETTER(ZVBlackGenerationGetPointCount, long, 0, long(generation->x.size()))
+KL_BLACK_GETTER(ZVBlackGenerationGetCurveNumberOfPoints, long, 0, long(generation->x.size()))
 
-KL_API void ZVBlackGenerationGetPoints(
+KL_API void ZVBlackGenerationGetCurvePoints(
     ZVBlackGenerationRef generation, double* x, double* y, long capacity, KLStatus* status)
 {
     KL_ENTRY(status, );

@@ -3,10 +3,12 @@
 // them, so every record reads back through the generic stream calls as well.
 #include <cstring>
 #include <ctime>
+#include <map>
 
 #include "Cxf3Internal.h"
 #include "Kaleon/KLCxf3Records.h"
 #include "Kaleon/KLDisplayProfile.h"
+#include "Kaleon/KLPrinterBuild.h"
 #include "Kaleon/KLString.h"
 
 using kaleon::setStatus;
@@ -390,6 +392,83 @@ KL_API bool ZVDataUnmarshalFromCxf3(ZVStreamHandle stream, ZVUniStringRef text, 
         result = true;
         return true;
     });
+}
+
+namespace {
+
+std::string nameOf(const std::map<std::string, std::string>& names, const char* key)
+{
+    const auto it = names.find(key);
+    return it == names.end() ? std::string() : it->second;
+}
+
+// The colours of a group: its spectra when it has them, else its first space.
+const std::vector<ZVColorRef>* preferredColors(const kaleon::CxfDocument& doc, const std::string& name)
+{
+    const kaleon::CxfGroup* g = name.empty() ? nullptr : doc.findGroup(name);
+    if (!g || g->spaces.empty())
+        return nullptr;
+    if (const kaleon::CxfSpaceColors* spectral = g->findSpace(kZVColorSpaceSpectral))
+        return &spectral->refs;
+    return &g->spaces.front().refs;
+}
+
+} // namespace
+
+KL_API bool ZVDataUnmarshalFromCxf3WithProcessParams(ZVStreamHandle stream, ZVUniStringRef text,
+    ZVColorRef** measurements, ZVColorRef** targets, unsigned long* count, ZVProfilePrinterParamsRef* params,
+    ZVUniStringRef* errorText, ZVCxf3ProcessFileParamsRef processParams, KLStatus* status)
+{
+    if (!ZVDataUnmarshalFromCxf3(stream, text, measurements, targets, count, params, errorText, nullptr, status))
+        return false;
+    if (!processParams)
+        return true;
+    KLStatus st = KL_SUCCESS;
+    KLStatus present = KL_SUCCESS;
+    if (ZVProfilePrinterParamsGetOBCParams(*params, &present))
+        return true;
+    ZVNameValueMapRef map = ZVCxf3ProcessFileParamsCopyColorGroupNames(processParams, &st);
+    std::map<std::string, std::string> names;
+    KLStatus got = KL_SUCCESS;
+    unsigned long n = 0;
+    ZVUniStringRef* keys = map ? ZVNameValueMapGetNames(map, &n, &got) : nullptr;
+    for (unsigned long i = 0; keys && i < n; ++i)
+        if (ZVUniStringRef value = ZVNameValueMapGetValue(map, keys[i], &got))
+            names[keys[i]->utf8] = value->utf8;
+    ZVNameValueMapNamesRelease(keys, n);
+    ZVNameValueMapRelease(map);
+    const kaleon::CxfDocument& doc = stream->doc;
+    const std::vector<ZVColorRef>* greys = preferredColors(doc, nameOf(names, "OBCGrayValuesObjectType"));
+    const std::vector<ZVColorRef>* m0 = preferredColors(doc, nameOf(names, "GrayUVIncludeObjectType"));
+    const std::vector<ZVColorRef>* m2 = preferredColors(doc, nameOf(names, "OBCGrayUVExcludeObjectType"));
+    if (!greys || !m0 || !m2 || greys->empty() || greys->size() != m0->size() || greys->size() != m2->size())
+        return true;
+    ZVProfileOBCParamsRef obc = ZVProfileOBCParamsCreate(&st);
+    if (st == KL_SUCCESS)
+        ZVProfileOBCParamsSetGrayPatches(obc, greys->data(), m0->data(), m2->data(), int(greys->size()), &st);
+    ZVNameValueMapRef attributes = kaleon::mapOf(doc.customAttributes);
+    if (st == KL_SUCCESS)
+        ZVProfileOBCParamsSetOBCCustomAttributes(obc, attributes, &st);
+    // The grey chart's attributes (its grey indexes) go with the parameters, beside their own.
+    ZVNameValueMapRef own = ZVProfilePrinterParamsGetCustomAttributes(*params, &present);
+    if (st == KL_SUCCESS && own)
+        ZVNameValueMapAppend(own, attributes, &st);
+    else if (st == KL_SUCCESS)
+        ZVProfilePrinterParamsSetCustomAttributes(*params, attributes, &st);
+    if (st == KL_SUCCESS)
+        ZVProfilePrinterParamsSetOBCParams(*params, obc, &st);
+    ZVNameValueMapRelease(attributes);
+    ZVProfileOBCParamsRelease(obc);
+    if (st != KL_SUCCESS) {
+        ZVProfilePrinterParamsRelease(*params);
+        *params = nullptr;
+        *measurements = nullptr;
+        *targets = nullptr;
+        *count = 0;
+        kaleon::setStatus(status, st);
+        return false;
+    }
+    return true;
 }
 
 KL_API bool ZVPatchDataWithCustomAttributesUnmarshalFromCxf3(ZVStreamHandle stream, ZVUniStringRef text,

@@ -467,13 +467,13 @@ void Writer::printerParams(int depth)
     if (ZVProfilePrinterParamsHasBlackGeneration(p, &st)) {
         ZVBlackGenerationRef black = ZVProfilePrinterParamsBlackGenerationCopy(p, &st);
         if (black) {
-            const long count = ZVBlackGenerationGetPointCount(black, &st);
+            const long count = ZVBlackGenerationGetCurveNumberOfPoints(black, &st);
             std::vector<double> x(size_t(count) + 1), y(size_t(count) + 1);
-            ZVBlackGenerationGetPoints(black, x.data(), y.data(), count, &st);
+            ZVBlackGenerationGetCurvePoints(black, x.data(), y.data(), count, &st);
             out.open(depth + 1, "zk:BlackGeneration",
                 { { "Maximum", ZVBlackGenerationGetUseMaximumBlack(black, &st) ? "1" : "0" },
-                    { "Intelligent", ZVBlackGenerationGetUseIntelligentBlack(black, &st) ? "1" : "0" },
-                    { "Width", num(ZVBlackGenerationGetWidth(black, &st)) },
+                    { "Intelligent", ZVBlackGenerationGetIsIntelligentBlackEnabled(black, &st) ? "1" : "0" },
+                    { "Width", num(ZVBlackGenerationGetBlackWidth(black, &st)) },
                     { "Type", num(ZVBlackGenerationGetCurveType(black, &st)) } });
             out.endOpen();
             out.leaf(depth + 2, "zk:X", numbers(x.data(), size_t(count)));

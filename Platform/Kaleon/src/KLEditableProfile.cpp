@@ -256,13 +256,10 @@ KL_API void ZVEditableICCProfileSetMetaDataMap(ZVEditableICCProfileRef profile, 
     });
 }
 
-KL_API void ZVEditableICCProfileSave(ZVEditableICCProfileRef profile, KLStatus* status)
+namespace {
+
+void saveProfileTo(ZVEditableICCProfileRef profile, const std::string& path, KLStatus* status)
 {
-    KL_ENTRY(status, );
-    if (!profile) {
-        setStatus(status, KL_INVALID_PROFILE_HANDLE);
-        return;
-    }
     kaleon::guarded<int>(status, 0, [&] {
         // Version 2 headers keep the ID's bytes reserved, zero.
         bool identified = true;
@@ -283,8 +280,34 @@ KL_API void ZVEditableICCProfileSave(ZVEditableICCProfileRef profile, KLStatus* 
             return 0;
         }
         bytes.resize(size);
-        setStatus(status, replaceFile(profile->path, bytes));
+        setStatus(status, replaceFile(path, bytes));
         return 0;
     });
+}
+
+} // namespace
+
+KL_API void ZVEditableICCProfileSave(ZVEditableICCProfileRef profile, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!profile) {
+        setStatus(status, KL_INVALID_PROFILE_HANDLE);
+        return;
+    }
+    saveProfileTo(profile, profile->path, status);
+}
+
+KL_API void ZVEditableICCProfileSaveToPath(ZVEditableICCProfileRef profile, ZVUniStringRef path, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!profile) {
+        setStatus(status, KL_INVALID_PROFILE_HANDLE);
+        return;
+    }
+    if (!path || path->utf8.empty()) {
+        setStatus(status, KL_INVALID_PTR);
+        return;
+    }
+    saveProfileTo(profile, path->utf8, status);
 }
 }

@@ -160,14 +160,14 @@ KLStatus readSpec(ZVProfilePrinterParamsRef params, ZVColorSpace space, printer:
         if (!black.h || st != KL_SUCCESS)
             return st != KL_SUCCESS ? st : KL_FAILURE;
         spec.maximumBlack = ZVBlackGenerationGetUseMaximumBlack(black.h, &st);
-        spec.intelligentBlack = ZVBlackGenerationGetUseIntelligentBlack(black.h, &st);
-        spec.blackWidth = ZVBlackGenerationGetWidth(black.h, &st);
+        spec.intelligentBlack = ZVBlackGenerationGetIsIntelligentBlackEnabled(black.h, &st);
+        spec.blackWidth = ZVBlackGenerationGetBlackWidth(black.h, &st);
         type = ZVBlackGenerationGetCurveType(black.h, &st);
-        const long count = ZVBlackGenerationGetPointCount(black.h, &st);
+        const long count = ZVBlackGenerationGetCurveNumberOfPoints(black.h, &st);
         if (count >= 2) {
             spec.blackX.assign(size_t(count), 0);
             spec.blackY.assign(size_t(count), 0);
-            ZVBlackGenerationGetPoints(black.h, spec.blackX.data(), spec.blackY.data(), count, &st);
+            ZVBlackGenerationGetCurvePoints(black.h, spec.blackX.data(), spec.blackY.data(), count, &st);
             points = true;
         }
         if (st != KL_SUCCESS)
@@ -839,5 +839,31 @@ KL_API ZVUniStringRef ZVCxf3ProcessFileParamsCopySelectedColorSpecName(
 {
     KL_ENTRY(status, nullptr);
     return copyName(params, false, status);
+}
+
+KL_API ZVNameValueMapRef ZVCxf3ProcessFileParamsCopyColorGroupNames(ZVCxf3ProcessFileParamsRef params, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!params) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    KLStatus st = KL_FAILURE;
+    ZVNameValueMapRef map = ZVNameValueMapCreate(&st);
+    for (const auto& entry : params->groupNames) {
+        if (st != KL_SUCCESS)
+            break;
+        ZVUniStringRef key = ZVUniStringCreate(entry.first.c_str());
+        ZVUniStringRef value = ZVUniStringCreate(entry.second.c_str());
+        ZVNameValueMapAddValue(map, key, value, &st);
+        ZVUniStringRelease(key);
+        ZVUniStringRelease(value);
+    }
+    if (st != KL_SUCCESS) {
+        ZVNameValueMapRelease(map);
+        map = nullptr;
+    }
+    setStatus(status, st);
+    return map;
 }
 }

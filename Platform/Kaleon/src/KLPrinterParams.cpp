@@ -137,17 +137,17 @@ ZVNameValueMapRef copyMap(ZVNameValueMapRef source, KLStatus& status)
 
 ZVBlackGenerationRef copyBlack(ZVBlackGenerationRef source, KLStatus& status)
 {
-    const long count = ZVBlackGenerationGetPointCount(source, &status);
+    const long count = ZVBlackGenerationGetCurveNumberOfPoints(source, &status);
     if (status != KL_SUCCESS)
         return nullptr;
     std::vector<double> x(size_t(count) + 1), y(size_t(count) + 1);
-    ZVBlackGenerationGetPoints(source, x.data(), y.data(), count, &status);
+    ZVBlackGenerationGetCurvePoints(source, x.data(), y.data(), count, &status);
     if (status != KL_SUCCESS)
         return nullptr;
     KLStatus st = KL_SUCCESS;
     const bool maximum = ZVBlackGenerationGetUseMaximumBlack(source, &st);
-    const bool intelligent = ZVBlackGenerationGetUseIntelligentBlack(source, &st);
-    const double width = ZVBlackGenerationGetWidth(source, &st);
+    const bool intelligent = ZVBlackGenerationGetIsIntelligentBlackEnabled(source, &st);
+    const double width = ZVBlackGenerationGetBlackWidth(source, &st);
     const int type = ZVBlackGenerationGetCurveType(source, &st);
     return ZVBlackGenerationCreate(maximum, intelligent, width, x.data(), y.data(), count, type, &status);
 }

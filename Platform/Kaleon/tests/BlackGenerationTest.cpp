@@ -180,14 +180,14 @@ TEST_F(BlackGenerationTest, BlackGenerationKeepsWhatItWasMadeWith)
     ASSERT_EQ(st, KL_SUCCESS);
     ASSERT_NE(g, nullptr);
     EXPECT_TRUE(ZVBlackGenerationGetUseMaximumBlack(g.get(), &st));
-    EXPECT_FALSE(ZVBlackGenerationGetUseIntelligentBlack(g.get(), &st));
-    EXPECT_EQ(ZVBlackGenerationGetWidth(g.get(), &st), 12.5);
+    EXPECT_FALSE(ZVBlackGenerationGetIsIntelligentBlackEnabled(g.get(), &st));
+    EXPECT_EQ(ZVBlackGenerationGetBlackWidth(g.get(), &st), 12.5);
     EXPECT_EQ(ZVBlackGenerationGetCurveType(g.get(), &st), kZVBlackCurveCustom);
-    ASSERT_EQ(ZVBlackGenerationGetPointCount(g.get(), &st), 3);
+    ASSERT_EQ(ZVBlackGenerationGetCurveNumberOfPoints(g.get(), &st), 3);
     double gx[3] = {}, gy[3] = {};
-    ZVBlackGenerationGetPoints(g.get(), gx, gy, 2, &st);
+    ZVBlackGenerationGetCurvePoints(g.get(), gx, gy, 2, &st);
     EXPECT_EQ(st, KL_BUFFER_TOO_SMALL);
-    ZVBlackGenerationGetPoints(g.get(), gx, gy, 3, &st);
+    ZVBlackGenerationGetCurvePoints(g.get(), gx, gy, 3, &st);
     ASSERT_EQ(st, KL_SUCCESS);
     EXPECT_EQ(std::vector<double>(gx, gx + 3), std::vector<double>(x, x + 3));
     EXPECT_EQ(std::vector<double>(gy, gy + 3), std::vector<double>(y, y + 3));
@@ -195,9 +195,9 @@ TEST_F(BlackGenerationTest, BlackGenerationKeepsWhatItWasMadeWith)
     // No curve: count -1 and no arrays.
     BlackGeneration none(ZVBlackGenerationCreate(false, true, 0, nullptr, nullptr, -1, -1, &st));
     ASSERT_EQ(st, KL_SUCCESS);
-    EXPECT_EQ(ZVBlackGenerationGetPointCount(none.get(), &st), 0);
+    EXPECT_EQ(ZVBlackGenerationGetCurveNumberOfPoints(none.get(), &st), 0);
     EXPECT_EQ(ZVBlackGenerationGetCurveType(none.get(), &st), -1);
-    ZVBlackGenerationGetPoints(none.get(), nullptr, nullptr, 0, &st);
+    ZVBlackGenerationGetCurvePoints(none.get(), nullptr, nullptr, 0, &st);
     EXPECT_EQ(st, KL_SUCCESS);
 }
 
@@ -234,9 +234,9 @@ TEST_F(BlackGenerationTest, BadBlackGenerationsAreRefused)
     EXPECT_EQ(st, KL_MEM_ALLOC_ERROR);
     EXPECT_FALSE(ZVBlackGenerationGetUseMaximumBlack(nullptr, &st));
     EXPECT_EQ(st, KL_INVALID_HANDLE);
-    EXPECT_EQ(ZVBlackGenerationGetPointCount(nullptr, &st), 0);
+    EXPECT_EQ(ZVBlackGenerationGetCurveNumberOfPoints(nullptr, &st), 0);
     EXPECT_EQ(st, KL_INVALID_HANDLE);
-    ZVBlackGenerationGetPoints(nullptr, nullptr, nullptr, 0, &st);
+    ZVBlackGenerationGetCurvePoints(nullptr, nullptr, nullptr, 0, &st);
     EXPECT_EQ(st, KL_INVALID_HANDLE);
     ZVBlackGenerationRelease(nullptr);
 }

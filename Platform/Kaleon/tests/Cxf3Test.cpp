@@ -225,10 +225,10 @@ std::string describe(ZVProfilePrinterParamsRef p)
         ZVInkLimitRelease(l);
     }
     if (ZVBlackGenerationRef b = ZVProfilePrinterParamsBlackGenerationCopy(p, &st)) {
-        const long n = ZVBlackGenerationGetPointCount(b, &st);
+        const long n = ZVBlackGenerationGetCurveNumberOfPoints(b, &st);
         std::vector<double> x(size_t(n) + 1), y(size_t(n) + 1);
-        ZVBlackGenerationGetPoints(b, x.data(), y.data(), n, &st);
-        o << " black " << ZVBlackGenerationGetUseMaximumBlack(b, &st) << ZVBlackGenerationGetWidth(b, &st) << ' '
+        ZVBlackGenerationGetCurvePoints(b, x.data(), y.data(), n, &st);
+        o << " black " << ZVBlackGenerationGetUseMaximumBlack(b, &st) << ZVBlackGenerationGetBlackWidth(b, &st) << ' '
           << ZVBlackGenerationGetCurveType(b, &st);
         for (long i = 0; i < n; ++i)
             o << ' ' << x[size_t(i)] << '/' << y[size_t(i)];

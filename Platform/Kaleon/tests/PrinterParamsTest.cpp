@@ -189,12 +189,12 @@ TEST_F(PrinterParamsTest, EveryPartRoundTripsFromCopies)
     Black black(ZVProfilePrinterParamsBlackGenerationCopy(p.get(), &st));
     ok();
     EXPECT_TRUE(ZVBlackGenerationGetUseMaximumBlack(black.get(), &st));
-    EXPECT_FALSE(ZVBlackGenerationGetUseIntelligentBlack(black.get(), &st));
-    EXPECT_EQ(ZVBlackGenerationGetWidth(black.get(), &st), 35.0);
+    EXPECT_FALSE(ZVBlackGenerationGetIsIntelligentBlackEnabled(black.get(), &st));
+    EXPECT_EQ(ZVBlackGenerationGetBlackWidth(black.get(), &st), 35.0);
     EXPECT_EQ(ZVBlackGenerationGetCurveType(black.get(), &st), 6);
-    ASSERT_EQ(ZVBlackGenerationGetPointCount(black.get(), &st), 3);
+    ASSERT_EQ(ZVBlackGenerationGetCurveNumberOfPoints(black.get(), &st), 3);
     double x[3], y[3];
-    ZVBlackGenerationGetPoints(black.get(), x, y, 3, &st), ok();
+    ZVBlackGenerationGetCurvePoints(black.get(), x, y, 3, &st), ok();
     EXPECT_EQ(std::vector<double>(x, x + 3), (std::vector<double> { 0, 40, 100 }));
     EXPECT_EQ(std::vector<double>(y, y + 3), (std::vector<double> { 0, 20, 90 }));
 

@@ -12,6 +12,7 @@
 #include "CGATSExportOptionsOpener.h"
 #include "CGATSFile.h"
 #include "ColorToolsLogger.h"
+#include "CreateProfileThread.h"
 #include "CrossLibraryLinker.h"
 #include "Customization.h"
 #include "CxfWrapper.h"
@@ -107,6 +108,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     installCGATSExportOptionsDialog();
     CGATSFile::setMeasurementConditionQuestion(askMeasurementConditionInDialog);
     CxfWrapper::installDialogs();
+    installProfileBuild();
     ZevrinDevice::installMeasuringTimeEstimate();
     ZVCT::Patch::setPatchViewerWindowSource([&app]() -> QObject* { return app.activationWindow(); });
 

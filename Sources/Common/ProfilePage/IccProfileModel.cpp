@@ -12,6 +12,7 @@
 #include "Logger.h"
 #include "MainLog.h"
 #include "PathUtilities.h"
+#include "ProfileBuildThread.h"
 #include "Utilities.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
@@ -80,10 +81,18 @@ bool IccProfileModel::startProfileCreation()
         m_profilingThread = nullptr;
     }
     m_currentProfilePath.clear();
-    // The profile-build thread of the engine wrappers is not part of this program yet.
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("No profile build can run: the profile-build thread (CreateProfileThread) is not built."));
-    return false;
+    m_profilingThread = ProfileBuildThread::create(WorkflowModel::getCurrentWorkflowType());
+    if (!m_profilingThread) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral(
+                "No profile build can run: the profile-build thread (CreateProfileThread) is not installed."));
+        return false;
+    }
+    // The worker emits from its own thread: the slot runs here, on the GUI thread.
+    connect(m_profilingThread, &ProfileBuildThread::sgProfilingThreadFinished, this,
+        &IccProfileModel::onProfilingThreadFinished);
+    m_profilingRunning = true;
+    return true;
 }
 
 bool IccProfileModel::copyToFolder(const QString& folder, QString& destination) const
@@ -276,9 +285,14 @@ void IccProfileModel::loadProfile(const QString& path)
 bool IccProfileModel::cancelProfileCreation()
 {
     const int type = WorkflowModel::getCurrentWorkflowType();
-    if (type == 5 || type == 6 || type == 7 || type == 8 || type == 20) {
-        // The engine's cancel calls come with the profile-build thread, which is not built yet.
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No profile build can be cancelled: none can run."));
+    if (type == 5 || type == 6 || type == 8)
+        return KaleonSDKWrapper::instance()->cancelProfileCreation();
+    if (type == 7)
+        return KaleonSDKWrapper::instance()->cancelProfileOptimization();
+    if (type == 20) {
+        // The device-link workflow stops its own builds; it is not part of this program yet.
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("No device-link build can be cancelled: the device-link workflow is not built."));
         return false;
     }
     return true;

@@ -12,7 +12,7 @@
 #include "PatchList.h"
 #include "WorkflowTypes.h"
 
-class QThread;
+class ProfileBuildThread;
 
 // What the calibration save needs of a display controller. The controllers live above the
 // page library, so a page kind that saves calibrations hands one in (calibrationStore()).
@@ -67,6 +67,8 @@ public:
     QString getTempProfilePath() const { return m_tempProfilePath; }
     QString getProfileFileName() const { return m_profileFileName; }
     bool isProfilingRunning() const { return m_profilingRunning; }
+    // The worker startProfileCreation made; the kind gives it its inputs and starts it.
+    ProfileBuildThread* profilingThread() const { return m_profilingThread; }
 
     bool isAllowedToMakeProfile() const;
     void updateReadyToMakeProfile() { emit sgReadyToMakeProfile(isAllowedToMakeProfile()); }
@@ -117,7 +119,7 @@ protected:
     QString m_tempProfilePath;
     QString m_profileFileName;
     bool m_profilingRunning = false;
-    QThread* m_profilingThread = nullptr;
+    ProfileBuildThread* m_profilingThread = nullptr;
 
 private:
     // Copies the built profile into folder through a temporary name renamed over the old file.

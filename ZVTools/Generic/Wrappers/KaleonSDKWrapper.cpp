@@ -113,6 +113,9 @@ KaleonSDKWrapper::~KaleonSDKWrapper()
 {
     QFile::remove(beforeProfilePath());
     delete m_matrixSelector;
+    // Controls a failed build left behind.
+    ZVProgressControlObjectRelease(m_buildProgressControl);
+    ZVProgressControlObjectRelease(m_optimizationProgressControl);
     if (s_instance == this)
         s_instance = nullptr;
 }

@@ -10,12 +10,16 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <mutex>
+
 #include "BlackCoordinate.h"
 #include "DisplayEntry.h"
 #include "Kaleon/KLBlackGeneration.h"
 #include "Kaleon/KLColorSpace.h"
 #include "Kaleon/KLImage.h"
+#include "Kaleon/KLPrinterBuild.h"
 #include "Kaleon/KLPrinterParams.h"
+#include "Kaleon/KLProgress.h"
 #include "Kaleon/KLTypes.h"
 #include "KaleonEngine.h"
 
@@ -57,7 +61,6 @@ struct PrintPreviewState {
         labPreviewTransform = nullptr;
     }
 };
-
 
 class KaleonSDKWrapper : public QObject {
     Q_OBJECT
@@ -194,6 +197,35 @@ public:
     // Whether a dropped profile may be used in the workflow; warns the user when not.
     bool checkProfileModifiable(const QString& path, int chartColorSpace, int workflowType);
 
+    // Printer profile builds, run on the profile-build thread one at a time. The CxF3 profile
+    // files they write through are installed from above (PrinterProfileFiles.h); without them a
+    // build fails with a log line. A stopped build returns true with status 53 (KL_STOPPED).
+    bool createPrinterProfile(const QString& outputPath, ProfileSettingsInfo& settings, LightingInfo& lighting,
+        TestChartInfo& chart, const QList<ZVCT::Patch>& measurements, KLStatus& status);
+    bool createOBCPrinterProfile(const QString& outputPath, TestChartInfo& chart, ProfileSettingsInfo& settings,
+        LightingInfo& lighting, OBCInfo& obc, KLStatus& status);
+    // Writes the source profile corrected by the measurements to outputPath; condition is the
+    // source's measurement condition. userMessage gets a text for the user on some failures.
+    bool optimizePrinterProfile(const QString& outputPath, const QString& sourcePath, ProfileSettingsInfo& settings,
+        TestChartInfo& chart, const QList<ZVCT::Patch>& measurements, QString& userMessage, int condition,
+        int workflowType, KLStatus& status);
+    // Writes the Lab white point into the profile's 'wtpt' tag in place.
+    bool setProfileWhitePoint(const QString& path, ZVCT::LabColorValue whitePoint);
+    // Cancel and progress: safe from any thread while a build runs on another.
+    bool cancelProfileBuild(ZVProgressControlRef control);
+    bool cancelProfileBuild();
+    bool cancelProfileCreation();
+    bool cancelProfileOptimization();
+    int profileBuildProgress();
+    int profileOptimizationProgress();
+    // -1 for a null control; otherwise the control's value when it lies in last..100, else last.
+    int progressValue(ZVProgressControlRef control, int last);
+    // The optical-brightener grey patches and attributes of a profile's embedded document.
+    bool readOBCParamsFromProfile(const QString& path, OBCInfo* obc);
+    // The colour-group names of this program's current profile documents; null for others.
+    // The caller releases it with ZVCxf3ProcessFileParamsRelease.
+    ZVCxf3ProcessFileParamsRef createCxfProcessParamsForProfile(const QString& path);
+
     // Print preview of the profile-settings step.
     bool loadPreviewImage(const QString& path);
     // Channel 0 the composite, 1 to 4 the coverage of one output channel.
@@ -213,6 +245,20 @@ public slots:
 private:
     KaleonSDKWrapper();
     void fillTables();
+    // The progress members are shared by the build thread and the GUI thread: each is read and
+    // changed under m_progressLock, and a reader works on a reference of its own outside it.
+    ZVProgressControlRef retainedControl(ZVProgressControlRef KaleonSDKWrapper::*member, int* last);
+    void stopLeftOverControl(ZVProgressControlRef KaleonSDKWrapper::*member);
+    ZVProgressControlRef makeControl(ZVProgressControlRef KaleonSDKWrapper::*member, KLStatus& status);
+    void clearControl(ZVProgressControlRef KaleonSDKWrapper::*member, ZVProgressControlRef control);
+    bool stopControl(ZVProgressControlRef control, const QString& success, const QString& failure);
+    bool buildPrinterProfile(const QString& outputPath, ProfileSettingsInfo& settings, LightingInfo& lighting,
+        TestChartInfo& chart, OBCInfo* obc, KLStatus& status);
+
+    std::mutex m_progressLock;
+    ZVProgressControlRef m_buildProgressControl = nullptr;
+    ZVProgressControlRef m_optimizationProgressControl = nullptr;
+    int m_lastProgress = 0;
 
     bool m_profileErrorDialogsEnabled = true;
     int m_unnamedDisplayCount = 0;

@@ -143,30 +143,37 @@ bool KaleonSDKWrapper::populatePrinterProfileSettingsWithProfileParams(
         bool hasBlack = false, useMaximumBlack = false, intelligentBlack = false;
         int blackWidth = 0, curveType = -1, blackStart = 0;
         double maxBlack = 0;
+        // A curve of fewer than two points has no second and no last point to take them from.
+        bool curveGivesStartAndMax = false;
         QList<BlackCoordinate> curve;
         if (ZVProfilePrinterParamsHasBlackGeneration(params, &unchecked)) {
             hasBlack = true;
             BlackHandle black(READ_CHECKED(ZVProfilePrinterParamsBlackGenerationCopy, params));
             if (!black)
                 failed(VELQUOR_LOCATION, "ZVProfilePrinterParamsBlackGenerationCopy");
+            const int blackType = READ_CHECKED(ZVBlackGenerationGetBlackType, black.get());
+            if (blackType < 0 || blackType > 2)
+                throw Exception(QStringLiteral("%1 -> Unhandled black type").arg(VELQUOR_LOCATION));
             useMaximumBlack = READ_CHECKED(ZVBlackGenerationGetUseMaximumBlack, black.get());
-            intelligentBlack = READ_CHECKED(ZVBlackGenerationGetUseIntelligentBlack, black.get());
-            blackWidth = int(READ_CHECKED(ZVBlackGenerationGetWidth, black.get()));
+            intelligentBlack = READ_CHECKED(ZVBlackGenerationGetIsIntelligentBlackEnabled, black.get());
+            blackWidth = int(READ_CHECKED(ZVBlackGenerationGetBlackWidth, black.get()));
             curveType = READ_CHECKED(ZVBlackGenerationGetCurveType, black.get());
             if (curveType < 0 || curveType > 8)
                 curveType = -1;
-            const long n = READ_CHECKED(ZVBlackGenerationGetPointCount, black.get());
+            const long n = READ_CHECKED(ZVBlackGenerationGetCurveNumberOfPoints, black.get());
             if (n > 0) {
                 std::vector<double> x(static_cast<size_t>(n)), y(static_cast<size_t>(n));
                 KLStatus st = KL_FAILURE;
-                ZVBlackGenerationGetPoints(black.get(), x.data(), y.data(), n, &st);
+                ZVBlackGenerationGetCurvePoints(black.get(), x.data(), y.data(), n, &st);
                 if (st != KL_SUCCESS)
-                    failed(VELQUOR_LOCATION, "ZVBlackGenerationGetPoints");
+                    failed(VELQUOR_LOCATION, "ZVBlackGenerationGetCurvePoints");
                 for (long i = 0; i < n; ++i)
                     curve.append(BlackCoordinate(x[size_t(i)], y[size_t(i)]));
-                if (n >= 2)
+                if (n >= 2) {
+                    curveGivesStartAndMax = true;
                     blackStart = int(y[1]);
-                maxBlack = double(int(x[size_t(n - 1)]));
+                    maxBlack = double(int(x[size_t(n - 1)]));
+                }
             }
         }
         ExtraInk inks[4];
@@ -217,8 +224,10 @@ bool KaleonSDKWrapper::populatePrinterProfileSettingsWithProfileParams(
         settings->setInkLimit(inkLimit);
         if (hasBlack) {
             settings->setBlackCurveType(curveType);
-            settings->setBlackStart(blackStart);
-            settings->setMaxBlack(maxBlack);
+            if (curveGivesStartAndMax) {
+                settings->setBlackStart(blackStart);
+                settings->setMaxBlack(maxBlack);
+            }
             settings->setBlackWidth(blackWidth);
             settings->setBlackCoordinates(curve);
             settings->useMaximumBlack = useMaximumBlack;

@@ -38,13 +38,16 @@ KL_API KLStatus ZVBlackGenerationGetCurveInterpolation(
 KL_API ZVBlackGenerationRef ZVBlackGenerationCreate(bool useMaximumBlack, bool useIntelligentBlack, double width,
     const double* x, const double* y, long count, int type, KLStatus* status);
 KL_API void ZVBlackGenerationRelease(ZVBlackGenerationRef generation);
+// How the black is driven: 0 by a curve (points or a preset type), 1 by maximum black alone (no
+// curve), 2 none (no curve, no maximum black).
+KL_API int ZVBlackGenerationGetBlackType(ZVBlackGenerationRef generation, KLStatus* status);
 KL_API bool ZVBlackGenerationGetUseMaximumBlack(ZVBlackGenerationRef generation, KLStatus* status);
-KL_API bool ZVBlackGenerationGetUseIntelligentBlack(ZVBlackGenerationRef generation, KLStatus* status);
-KL_API double ZVBlackGenerationGetWidth(ZVBlackGenerationRef generation, KLStatus* status);
+KL_API bool ZVBlackGenerationGetIsIntelligentBlackEnabled(ZVBlackGenerationRef generation, KLStatus* status);
+KL_API double ZVBlackGenerationGetBlackWidth(ZVBlackGenerationRef generation, KLStatus* status);
 KL_API int ZVBlackGenerationGetCurveType(ZVBlackGenerationRef generation, KLStatus* status);
-KL_API long ZVBlackGenerationGetPointCount(ZVBlackGenerationRef generation, KLStatus* status);
+KL_API long ZVBlackGenerationGetCurveNumberOfPoints(ZVBlackGenerationRef generation, KLStatus* status);
 // Copies the points into x and y, which hold capacity values; KL_BUFFER_TOO_SMALL when they are short.
-KL_API void ZVBlackGenerationGetPoints(
+KL_API void ZVBlackGenerationGetCurvePoints(
     ZVBlackGenerationRef generation, double* x, double* y, long capacity, KLStatus* status);
 
 // How an extra ink takes over from the process inks: neutral amount and hue likeness in [0, 100],

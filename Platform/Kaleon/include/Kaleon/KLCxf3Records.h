@@ -66,6 +66,16 @@ typedef struct ZVCxf3ProcessFileParams {
 KL_API bool ZVDataUnmarshalFromCxf3(ZVStreamHandle stream, ZVUniStringRef text, ZVColorRef** measurements,
     ZVColorRef** targets, unsigned long* count, ZVProfilePrinterParamsRef* params, ZVUniStringRef* errorText,
     const ZVCxf3ProcessFileParams* processParams, KLStatus* status);
+// As ZVDataUnmarshalFromCxf3 with the default groups; the colour-group names of a profile's process
+// parameters (KLPrinterBuild.h, may be null) add what the document keeps in named groups: when
+// its printer parameters hold no optical-brightener data and the groups the names
+// "OBCGrayValuesObjectType", "GrayUVIncludeObjectType" and "OBCGrayUVExcludeObjectType" give exist
+// with one colour per grey (spectra preferred), the parameters take those greys, and the
+// document's custom attributes join theirs.
+typedef struct _ZVCxf3ProcessFileParams* ZVCxf3ProcessFileParamsRef;
+KL_API bool ZVDataUnmarshalFromCxf3WithProcessParams(ZVStreamHandle stream, ZVUniStringRef text,
+    ZVColorRef** measurements, ZVColorRef** targets, unsigned long* count, ZVProfilePrinterParamsRef* params,
+    ZVUniStringRef* errorText, ZVCxf3ProcessFileParamsRef processParams, KLStatus* status);
 // The targets, the measurements when the document has them (may be null to skip), and into map the
 // document's custom attributes followed by those of its printer parameters.
 KL_API bool ZVPatchDataWithCustomAttributesUnmarshalFromCxf3(ZVStreamHandle stream, ZVUniStringRef text,

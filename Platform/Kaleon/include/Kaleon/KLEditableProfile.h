@@ -26,6 +26,8 @@ KL_API void ZVEditableICCProfileSetMetaDataMap(
 // Writes the profile with a new profile ID to a temporary file beside the original and renames it
 // over the original, so a failed save leaves the old file whole.
 KL_API void ZVEditableICCProfileSave(ZVEditableICCProfileRef profile, KLStatus* status);
+// The same to another path (temporary file beside it, renamed over it).
+KL_API void ZVEditableICCProfileSaveToPath(ZVEditableICCProfileRef profile, ZVUniStringRef path, KLStatus* status);
 
 #ifdef __cplusplus
 }

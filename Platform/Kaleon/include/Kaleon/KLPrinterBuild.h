@@ -93,6 +93,9 @@ KL_API ZVUniStringRef ZVCxf3ProcessFileParamsCopySelectedColorGroupName(
     ZVCxf3ProcessFileParamsRef params, KLStatus* status);
 KL_API ZVUniStringRef ZVCxf3ProcessFileParamsCopySelectedColorSpecName(
     ZVCxf3ProcessFileParamsRef params, KLStatus* status);
+// A new map of the colour-group names set (empty when none are).
+KL_API ZVNameValueMapRef ZVCxf3ProcessFileParamsCopyColorGroupNames(
+    ZVCxf3ProcessFileParamsRef params, KLStatus* status);
 
 #ifdef __cplusplus
 }

@@ -20,6 +20,8 @@ KL_API int ZVProgressControlGetCurrentValue(ZVProgressControlRef control, KLStat
 // Asks the call that uses the control to stop: it ends with KL_STOPPED within a second. A control
 // stays stopped; a call started with a stopped control stops at once.
 KL_API void ZVProgressControlStopProcess(ZVProgressControlRef control, KLStatus* status);
+// One more reference, released with ZVProgressControlObjectRelease; null is ignored.
+KL_API void ZVProgressControlRetain(ZVProgressControlRef control);
 KL_API void ZVProgressControlObjectRelease(ZVProgressControlRef control);
 
 #ifdef __cplusplus

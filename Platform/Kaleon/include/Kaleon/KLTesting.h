@@ -14,6 +14,10 @@ KL_API void KLTestClearFailures(void);
 // Engine objects alive now (colours, strings, maps, definitions, illuminants, profiles, transforms,
 // printer finders); a test can check it returns to where it started.
 KL_API long KLTestLiveHandleCount(void);
+// The next count reads of a progress control's current value (of any control) give values in
+// order, whatever the work has reached; then the controls report the work again. A count of 0
+// clears the script.
+KL_API void KLTestScriptProgressValues(const int* values, long count);
 
 #ifdef __cplusplus
 }

@@ -162,15 +162,15 @@ TEST_F(ColorWrappersTest, BlackGenerationFromTheSettings)
     ZVBlackGenerationRef generation = wrapper->createBlackGen(settings, status);
     ASSERT_TRUE(generation);
     EXPECT_EQ(status, KL_SUCCESS);
-    EXPECT_EQ(ZVBlackGenerationGetPointCount(generation, &status), 3);
-    EXPECT_DOUBLE_EQ(ZVBlackGenerationGetWidth(generation, &status), 40.0);
+    EXPECT_EQ(ZVBlackGenerationGetCurveNumberOfPoints(generation, &status), 3);
+    EXPECT_DOUBLE_EQ(ZVBlackGenerationGetBlackWidth(generation, &status), 40.0);
     ZVBlackGenerationRelease(generation);
 
     // No points: the engine is told -1.
     settings.setBlackCoordinates({});
     generation = wrapper->createBlackGen(settings, status);
     ASSERT_TRUE(generation);
-    EXPECT_EQ(ZVBlackGenerationGetPointCount(generation, &status), 0);
+    EXPECT_EQ(ZVBlackGenerationGetCurveNumberOfPoints(generation, &status), 0);
     ZVBlackGenerationRelease(generation);
 }
 

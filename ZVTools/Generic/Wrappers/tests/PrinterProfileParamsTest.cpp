@@ -146,15 +146,15 @@ TEST_F(PrinterProfileParamsTest, DefaultCmykSettingsReadBackWithTheirEngineValue
 
     ZVBlackGenerationRef black = ZVProfilePrinterParamsBlackGenerationCopy(p, &st);
     ASSERT_TRUE(black);
-    EXPECT_TRUE(ZVBlackGenerationGetUseIntelligentBlack(black, &st));
+    EXPECT_TRUE(ZVBlackGenerationGetIsIntelligentBlackEnabled(black, &st));
     EXPECT_FALSE(ZVBlackGenerationGetUseMaximumBlack(black, &st));
-    EXPECT_EQ(ZVBlackGenerationGetWidth(black, &st), 50.0);
+    EXPECT_EQ(ZVBlackGenerationGetBlackWidth(black, &st), 50.0);
     EXPECT_EQ(ZVBlackGenerationGetCurveType(black, &st), 4);
     const QList<BlackCoordinate> points = settings.blackCoordinates();
     ASSERT_FALSE(points.isEmpty());
-    ASSERT_EQ(ZVBlackGenerationGetPointCount(black, &st), points.size());
+    ASSERT_EQ(ZVBlackGenerationGetCurveNumberOfPoints(black, &st), points.size());
     std::vector<double> x(size_t(points.size())), y(size_t(points.size()));
-    ZVBlackGenerationGetPoints(black, x.data(), y.data(), points.size(), &st);
+    ZVBlackGenerationGetCurvePoints(black, x.data(), y.data(), points.size(), &st);
     EXPECT_EQ(x.back(), points.last().x());
     EXPECT_EQ(y[1], points[1].y());
     ZVBlackGenerationRelease(black);

@@ -1,0 +1,191 @@
+// The reads a printer profile's parameters are read back with (black generation, illuminants),
+// the progress control's extra reference and scripted values, and saving an edited profile elsewhere.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
+
+#include "EngineTestSupport.h"
+
+namespace {
+
+struct BlackDeleter {
+    void operator()(_ZVBlackGeneration* b) const { ZVBlackGenerationRelease(b); }
+};
+using Black = std::unique_ptr<_ZVBlackGeneration, BlackDeleter>;
+
+struct IlluminantDeleter {
+    void operator()(_ZVIlluminant* i) const { ZVIlluminantRelease(i); }
+};
+using Illuminant = std::unique_ptr<_ZVIlluminant, IlluminantDeleter>;
+
+Black makeBlack(bool maximum, const std::vector<double>& x, const std::vector<double>& y, int type)
+{
+    KLStatus st = -1;
+    Black b(ZVBlackGenerationCreate(maximum, true, 40.0, x.empty() ? nullptr : x.data(), y.empty() ? nullptr : y.data(),
+        long(x.size()), type, &st));
+    EXPECT_EQ(st, KL_SUCCESS);
+    return b;
+}
+
+class ProfileReadsTest : public EngineTest { };
+
+} // namespace
+
+TEST_F(ProfileReadsTest, BlackGenerationReads)
+{
+    struct Row {
+        bool maximum;
+        std::vector<double> x, y;
+        int curveType;
+        int blackType;
+    };
+    const Row rows[] = {
+        { false, { 0, 30, 100 }, { 0, 0, 90 }, 4, 0 },
+        { false, {}, {}, 3, 0 },
+        { true, {}, {}, -1, 1 },
+        { false, {}, {}, -1, 2 },
+    };
+    for (const Row& r : rows) {
+        Black black = makeBlack(r.maximum, r.x, r.y, r.curveType);
+        KLStatus st = -1;
+        EXPECT_EQ(ZVBlackGenerationGetBlackType(black.get(), &st), r.blackType);
+        EXPECT_TRUE(ZVBlackGenerationGetIsIntelligentBlackEnabled(black.get(), &st));
+        EXPECT_DOUBLE_EQ(ZVBlackGenerationGetBlackWidth(black.get(), &st), 40.0);
+        const long n = ZVBlackGenerationGetCurveNumberOfPoints(black.get(), &st);
+        ASSERT_EQ(n, long(r.x.size()));
+        std::vector<double> x(size_t(n) + 1), y(size_t(n) + 1);
+        ZVBlackGenerationGetCurvePoints(black.get(), x.data(), y.data(), n, &st);
+        EXPECT_EQ(st, KL_SUCCESS);
+        for (long i = 0; i < n; ++i)
+            EXPECT_EQ(x[size_t(i)], r.x[size_t(i)]);
+    }
+
+    // Null handles and injected failures: each read reports a status and gives its fallback.
+    Black black = makeBlack(false, { 0, 100 }, { 0, 100 }, 8);
+    const std::pair<const char*, std::function<void(ZVBlackGenerationRef, KLStatus*)>> reads[] = {
+        { "ZVBlackGenerationGetBlackType",
+            [](ZVBlackGenerationRef b, KLStatus* s) { ZVBlackGenerationGetBlackType(b, s); } },
+        { "ZVBlackGenerationGetIsIntelligentBlackEnabled",
+            [](ZVBlackGenerationRef b, KLStatus* s) { ZVBlackGenerationGetIsIntelligentBlackEnabled(b, s); } },
+        { "ZVBlackGenerationGetBlackWidth",
+            [](ZVBlackGenerationRef b, KLStatus* s) { ZVBlackGenerationGetBlackWidth(b, s); } },
+        { "ZVBlackGenerationGetCurveNumberOfPoints",
+            [](ZVBlackGenerationRef b, KLStatus* s) { ZVBlackGenerationGetCurveNumberOfPoints(b, s); } },
+        { "ZVBlackGenerationGetCurvePoints",
+            [](ZVBlackGenerationRef b, KLStatus* s) {
+                double x[4], y[4];
+                ZVBlackGenerationGetCurvePoints(b, x, y, 4, s);
+            } },
+    };
+    for (const auto& read : reads) {
+        KLStatus st = KL_SUCCESS;
+        read.second(nullptr, &st);
+        EXPECT_EQ(st, KL_INVALID_HANDLE) << read.first;
+        KLTestFailNextCall(read.first, KL_MATH_ERROR);
+        st = KL_SUCCESS;
+        read.second(black.get(), &st);
+        EXPECT_EQ(st, KL_MATH_ERROR) << read.first;
+        st = -1;
+        read.second(black.get(), &st);
+        EXPECT_EQ(st, KL_SUCCESS) << read.first;
+    }
+    KLStatus st = KL_SUCCESS;
+    EXPECT_EQ(ZVBlackGenerationGetBlackType(nullptr, &st), -1);
+}
+
+TEST_F(ProfileReadsTest, IlluminantReads)
+{
+    KLStatus st = -1;
+    Illuminant daylight(ZVIlluminantCreateForDaylight(6500.0, &st));
+    ASSERT_TRUE(daylight);
+    EXPECT_EQ(ZVIlluminantGetType(daylight.get(), &st), kZVIlluminantDaylight);
+    EXPECT_DOUBLE_EQ(ZVIlluminantGetCCT(daylight.get(), &st), 6500.0);
+    Illuminant d50(ZVIlluminantCreateForStandard(kZVIlluminantD50, &st));
+    EXPECT_EQ(ZVIlluminantGetType(d50.get(), &st), kZVIlluminantD50);
+    Color curve(ZVIlluminantGetIlluminantCurve(d50.get(), &st));
+    EXPECT_EQ(st, KL_SUCCESS);
+    ASSERT_TRUE(curve);
+
+    for (const char* call : { "ZVIlluminantGetType", "ZVIlluminantGetCCT", "ZVIlluminantGetIlluminantCurve" }) {
+        KLTestFailNextCall(call, KL_BAD_VALUE);
+        st = KL_SUCCESS;
+        if (std::string(call) == "ZVIlluminantGetType")
+            ZVIlluminantGetType(daylight.get(), &st);
+        else if (std::string(call) == "ZVIlluminantGetCCT")
+            ZVIlluminantGetCCT(daylight.get(), &st);
+        else
+            EXPECT_EQ(ZVIlluminantGetIlluminantCurve(daylight.get(), &st), nullptr);
+        EXPECT_EQ(st, KL_BAD_VALUE) << call;
+    }
+    st = KL_SUCCESS;
+    ZVIlluminantGetType(nullptr, &st);
+    EXPECT_NE(st, KL_SUCCESS);
+    st = KL_SUCCESS;
+    ZVIlluminantGetCCT(nullptr, &st);
+    EXPECT_NE(st, KL_SUCCESS);
+    st = KL_SUCCESS;
+    EXPECT_EQ(ZVIlluminantGetIlluminantCurve(nullptr, &st), nullptr);
+    EXPECT_NE(st, KL_SUCCESS);
+}
+
+TEST_F(ProfileReadsTest, ProgressReferenceAndScript)
+{
+    KLStatus st = -1;
+    ZVProgressControlRef control = ZVProgressControlObjectCreate(100, &st);
+    ASSERT_TRUE(control);
+    const long alive = KLTestLiveHandleCount();
+    // The extra reference keeps the control readable after its creator let go.
+    ZVProgressControlRetain(control);
+    ZVProgressControlObjectRelease(control);
+    EXPECT_EQ(KLTestLiveHandleCount(), alive);
+    EXPECT_EQ(ZVProgressControlGetCurrentValue(control, &st), 0);
+    EXPECT_EQ(st, KL_SUCCESS);
+    ZVProgressControlRetain(nullptr);
+
+    const int script[] = { 10, 40, 30 };
+    KLTestScriptProgressValues(script, 3);
+    for (int expected : { 10, 40, 30, 0 })
+        EXPECT_EQ(ZVProgressControlGetCurrentValue(control, &st), expected);
+    KLTestScriptProgressValues(script, 3);
+    KLTestScriptProgressValues(nullptr, 0);
+    EXPECT_EQ(ZVProgressControlGetCurrentValue(control, &st), 0);
+    ZVProgressControlObjectRelease(control);
+    EXPECT_EQ(KLTestLiveHandleCount(), alive - 1);
+}
+
+TEST_F(ProfileReadsTest, EditedProfileSavedToAnotherPath)
+{
+    QTemporaryDir dir;
+    const QString source = QDir(dir.path()).filePath(QStringLiteral("source.icc"));
+    const QString copy = QDir(dir.path()).filePath(QStringLiteral("copy.icc"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"), source));
+    KLStatus st = -1;
+    String sourcePath(ZVUniStringCreate(source.toUtf8().constData()));
+    String copyPath(ZVUniStringCreate(copy.toUtf8().constData()));
+    _ZVEditableICCProfile* profile = ZVEditableICCProfileFromPathCreate(sourcePath.get(), &st);
+    ASSERT_TRUE(profile);
+    Color white = makeColor({ 95.0, 100.0, 108.0 }, kZVColorSpaceXYZ);
+    ZVColorRef colors[1] = { white.get() };
+    ZVEditableICCProfileSetXYZTagValues(profile, "wtpt", colors, 1, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    ZVEditableICCProfileSaveToPath(profile, copyPath.get(), &st);
+    EXPECT_EQ(st, KL_SUCCESS);
+    ZVEditableICCProfileSaveToPath(profile, nullptr, &st);
+    EXPECT_EQ(st, KL_INVALID_PTR);
+    ZVEditableICCProfileSaveToPath(nullptr, copyPath.get(), &st);
+    EXPECT_EQ(st, KL_INVALID_PROFILE_HANDLE);
+    ZVEditableICCProfileRelease(profile);
+
+    _ZVEditableICCProfile* reread = ZVEditableICCProfileFromPathCreate(copyPath.get(), &st);
+    ASSERT_TRUE(reread);
+    unsigned long count = 0;
+    ZVColorRef* values = ZVEditableICCProfileGetXYZTagValues(reread, "wtpt", &count, &st);
+    ASSERT_EQ(count, 1u);
+    EXPECT_NEAR(coordsOf(values[0])[0], 95.0, 0.01);
+    ZVColorArrayRelease(values, count);
+    ZVEditableICCProfileRelease(reread);
+}
