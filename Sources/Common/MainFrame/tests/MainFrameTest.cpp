@@ -24,36 +24,7 @@
 #include "WorkflowSettings.h"
 #include "iPhotoButton.h"
 
-namespace {
-
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "MainFrame_tests";
-    static char* argv[] = { name, nullptr };
-    new QApplication(argc, argv); // kept for the rest of the run
-}
-
-struct ApplicationFirst {
-    ApplicationFirst() { ensureApplication(); }
-};
-
-class MainFrameTest : public ::testing::Test {
-protected:
-    // The edition makes the workflows through the hooks start-up installs.
-    void SetUp() override { installEditionHooks(); }
-    void TearDown() override
-    {
-        WorkflowPages::resetForTests();
-        WorkflowModel::resetForTests();
-    }
-    ApplicationFirst application;
-    TestChartWrapper wrapper;
-};
-
-} // namespace
+#include "MainFrameFixture.h"
 
 TEST_F(MainFrameTest, BuildsTheWindowAndPublishesItsPages)
 {
@@ -207,5 +178,42 @@ TEST_F(MainFrameTest, WindowEvents)
     }
     MainFrame again(&factory, nullptr);
     EXPECT_EQ(again.geometry().size(), geometry.size());
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, InstalledPrintersFollowTheTypesAfterASeparator)
+{
+    PrinterEntry first;
+    first.name = QStringLiteral("Office Laser");
+    PrinterEntry second;
+    second.name = QStringLiteral("Proof Inkjet");
+    PrinterListUtil::setPrintersForTests({ first, second });
+    // The stored row is a printer's: the stored name decides, not the row.
+    VelquorSettings::instance()->setLastDeviceSelectionIndex(7);
+    VelquorSettings::instance()->setLastDeviceSelection(QStringLiteral("Proof Inkjet"));
+    ModelFactory factory(&wrapper, nullptr);
+    {
+        MainFrame window(&factory, nullptr);
+        QComboBox* combo = window.ui.cbColorSpace;
+        ASSERT_EQ(combo->count(), 9);
+        EXPECT_TRUE(combo->itemText(6).isEmpty()); // the separator
+        EXPECT_EQ(combo->itemText(7), QStringLiteral("Office Laser"));
+        EXPECT_EQ(combo->itemText(8), QStringLiteral("Proof Inkjet"));
+        EXPECT_EQ(combo->itemData(7), QVariant(false));
+        EXPECT_EQ(combo->itemData(8), QVariant(false));
+        EXPECT_EQ(combo->currentIndex(), 8);
+
+        // A printer the print service cannot call CMYK is an RGB device.
+        window.on_cbColorSpace_activated(7);
+        EXPECT_EQ(VelquorSettings::instance()->lastDeviceSelection(), QStringLiteral("Office Laser"));
+        EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 0);
+
+        window.on_cbColorSpace_activated(combo->findText(QStringLiteral("CMYK+2 Printer")));
+        EXPECT_EQ(window.ui.lblColorSpacePixmap->pixmap(Qt::ReturnByValue).toImage(),
+            QPixmap(QStringLiteral(":/q5g2style/LandingPage/Colorspace-CMYK12-93x10.png")).toImage());
+        EXPECT_EQ(VelquorSettings::instance()->lastDeviceSelectionIndex(), 3);
+        EXPECT_EQ(VelquorSettings::instance()->lastDeviceSelection(), QStringLiteral("Office Laser"));
+    }
+    PrinterListUtil::resetForTests();
     delete factory.getMeasurementModel();
 }
