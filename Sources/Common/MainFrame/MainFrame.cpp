@@ -183,20 +183,18 @@ void MainFrame::buildDisplayPages()
 
 void MainFrame::buildNavigationBar()
 {
-    const QString root = QStringLiteral(":/q5g2style/statusbar/");
-    auto make = [this, &root](const QString& image, const QString& caption) {
-        auto* button = new iPhotoButton(
-            this, root + image + QStringLiteral(".png"), root + image + QStringLiteral("-pushed.png"), caption, false);
-        return button;
+    const QString root = QStringLiteral(":/q5g2style/BarNavigator/");
+    auto make = [this, &root](const char* image, const char* pushed, const QString& caption) {
+        return new iPhotoButton(this, root + QLatin1String(image), root + QLatin1String(pushed), caption, false);
     };
     statusBar()->setFixedHeight(48);
-    m_fullScreenButton = make(QStringLiteral("FullScreen"), tr("Full Screen"));
-    m_helpButton = make(QStringLiteral("Help"), tr("Help"));
+    m_fullScreenButton = make("Full-screen-mode-32x20.png", "Full-screen-mode-pushed-32x20.png", tr("Full Screen"));
+    m_helpButton = make("Help-32x20.png", "Help-pushed32x20.png", tr("Help"));
     m_helpButton->setFixedWidth(45);
-    m_homeButton = make(QStringLiteral("Home"), tr("Home"));
-    m_assetsButton = make(QStringLiteral("Assets"), tr("Assets"));
-    m_loadWorkflowButton = make(QStringLiteral("LoadWorkflow"), tr("Load Workflow"));
-    m_saveWorkflowButton = make(QStringLiteral("SaveWorkflow"), tr("Save Workflow"));
+    m_homeButton = make("Home-32x20.png", "Home-pushed32x20.png", tr("Home"));
+    m_assetsButton = make("Assets-32x20.png", "Assets-pushed32x20.png", tr("Assets"));
+    m_loadWorkflowButton = make("Import-workflow-32x20.png", "Import-workflow-pushed32x20.png", tr("Load Workflow"));
+    m_saveWorkflowButton = make("Save-workflow-32x20.png", "Save-workflow-pushed32x20.png", tr("Save Workflow"));
 
     auto* left = new QWidget(this);
     auto* leftLayout = new QHBoxLayout(left);
@@ -433,8 +431,12 @@ void MainFrame::onWorkflowButtonPressed(eWorkflowStep step)
         if (!row.page.isEmpty())
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("No page for the step '%1' in this build.").arg(WorkflowModel::workflowStepName(step)));
-        if (row.landing)
+        if (row.landing) {
+            // The landing step keeps its bare look while its page is still to come.
+            ui._workflowFrame->hide();
+            ui._workflowActionFrame->hide();
             return;
+        }
     } else {
         ui._titleLabel->setText(row.title);
         ui._scrollArea->setWidget(page);

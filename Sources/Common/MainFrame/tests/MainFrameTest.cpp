@@ -217,3 +217,60 @@ TEST_F(MainFrameTest, InstalledPrintersFollowTheTypesAfterASeparator)
     PrinterListUtil::resetForTests();
     delete factory.getMeasurementModel();
 }
+
+namespace {
+
+QStringList s_qtWarnings;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        s_qtWarnings << text;
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, BuildsWithoutConnectWarningsAndFindsItsImages)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    s_qtWarnings.clear();
+    QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    {
+        MainFrame window(&factory, nullptr);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(s_qtWarnings.filter(QStringLiteral("QObject::connect")).isEmpty())
+        << s_qtWarnings.join('\n').toStdString();
+    delete factory.getMeasurementModel();
+
+    // The pictures the window, its navigation bar and its device selector name, at their sizes.
+    struct Picture {
+        const char* path;
+        QSize size;
+    };
+    const Picture pictures[] = {
+        { ":/q5g2style/BarNavigator/Full-screen-mode-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Full-screen-mode-pushed-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Help-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Help-pushed32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Home-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Home-pushed32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Assets-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Assets-pushed32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Import-workflow-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Import-workflow-pushed32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Save-workflow-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Save-workflow-pushed32x20.png", { 32, 20 } },
+        { ":/q5g2style/LandingPage/Link-icon-black-12x12.png", { 12, 12 } },
+        { ":/q5g2style/LandingPage/Link-icon-white-12x12.png", { 12, 12 } },
+        { ":/q5g2style/LandingPage/Colorspace-RGB-93x10.png", { 93, 10 } },
+        { ":/q5g2style/LandingPage/Colorspace-CMYK-93x10.png", { 93, 10 } },
+        { ":/q5g2style/LandingPage/Colorspace-CMYK1-93x10.png", { 93, 10 } },
+        { ":/q5g2style/LandingPage/Colorspace-CMYK12-93x10.png", { 93, 10 } },
+        { ":/q5g2style/LandingPage/Colorspace-CMYK123-93x10.png", { 93, 10 } },
+        { ":/q5g2style/LandingPage/Colorspace-CMYK1234-93x10.png", { 93, 10 } },
+        { ":/Ordvane/Velquor_Splash.png", { 480, 300 } },
+    };
+    for (const Picture& picture : pictures)
+        EXPECT_EQ(QImage(QString::fromLatin1(picture.path)).size(), picture.size) << picture.path;
+}
