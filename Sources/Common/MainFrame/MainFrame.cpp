@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -237,6 +238,8 @@ void MainFrame::connectSignals()
     connect(ui._workflowFrame, &WorkflowView::sgPeviousWorkflowStep, this, &MainFrame::on__backButton_clicked);
     connect(m_workflowModel, &WorkflowModel::sgInitializePatches, this, &MainFrame::onInitializePatches);
     connect(m_workflowModel, &WorkflowModel::sgWorkFlowTypeChanged, this, &MainFrame::onWorkFlowTypeChanged);
+    connect(Customization::getInstance(), &Customization::sgShowAdvancedEditorWorkflow, this,
+        &MainFrame::onShowAdvancedEditor, Qt::DirectConnection);
 }
 
 void MainFrame::fillColorSpaceCombo()
@@ -634,15 +637,61 @@ void MainFrame::mouseMoveEvent(QMouseEvent* event)
         m_helpTimer->stop();
         m_hoveredWidget = nullptr;
     }
-    // The switch buttons between saved and preset workflows come with the landing page's work.
-    const QString icon = QStringLiteral(":/q5g2style/LandingPage/Link-icon-%1-12x12.png");
-    for (QPushButton* button :
-        findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^btnSwitchTo(Saved|Preset)Workflow$")))) {
-        const bool over = under
-            && (under->objectName() == QLatin1String("btnSwitchToSavedWorkflow")
-                || under->objectName() == QLatin1String("btnSwitchToPresetWorkflow"));
-        button->setIcon(QIcon(icon.arg(over ? QStringLiteral("white") : QStringLiteral("black"))));
-    }
+    setSwitchButtonIcons(under
+        && (under->objectName() == QLatin1String("btnSwitchToSavedWorkflow")
+            || under->objectName() == QLatin1String("btnSwitchToPresetWorkflow")));
+}
+
+// The switch buttons between saved and preset workflows sit in the selector's sections.
+void MainFrame::setSwitchButtonIcons(bool white)
+{
+    const QIcon icon(QStringLiteral(":/q5g2style/LandingPage/Link-icon-%1-12x12.png")
+                         .arg(white ? QStringLiteral("white") : QStringLiteral("black")));
+    for (QAbstractButton* button :
+        findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^btnSwitchTo(Saved|Preset)Workflow$"))))
+        button->setIcon(icon);
+}
+
+void MainFrame::switchBtnImg()
+{
+    setSwitchButtonIcons(true);
+}
+
+void MainFrame::onSwitchWorkflowSelectorClicked()
+{
+    setSwitchButtonIcons(false);
+    // The saved-workflow tree rebuilds itself with the asset browser, which comes with its own work.
+    const bool selector = ui.workflowPage->isVisible();
+    ui.leftAssetStackWidget->slideInIdx(selector ? MyWorkflowPage : WorkflowPage, SlidingStackedWidget::SlideAutomatic);
+}
+
+void MainFrame::onEasyModeButtonToggled(bool on)
+{
+    if (!on)
+        return;
+    // The second request counts only when the basic page was already shown: the panel ignores a
+    // request while it slides.
+    ui.leftAssetStackWidget->slideInIdx(BasicPage, SlidingStackedWidget::SlideAutomatic);
+    helpPanelShown = false;
+    ui.leftAssetStackWidget->slideInIdx(AssetsPage, SlidingStackedWidget::SlideAutomatic);
+}
+
+void MainFrame::onProModeButtonToggled(bool on)
+{
+    if (on)
+        ui.leftAssetStackWidget->slideInIdx(WorkflowPage, SlidingStackedWidget::SlideAutomatic);
+}
+
+void MainFrame::onShowAdvancedEditor(bool& show)
+{
+    if (QWidget* row = findChild<QWidget*>(QStringLiteral("DisplayAdvancedEditor")))
+        row->setVisible(show);
+}
+
+void MainFrame::on_assetsRefresh_clicked()
+{
+    // Connected once, by name: the asset list is rebuilt once per click.
+    emit m_workflowModel->sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
 }
 
 void MainFrame::onMaxButtonClicked()

@@ -84,6 +84,12 @@ public slots:
     void onMaxButtonClicked();
     void onInfoButtonClicked();
     void onUpdateWriteProtection(bool lockWriteProtection, bool isWriteProtected);
+    void onEasyModeButtonToggled(bool on);
+    void onProModeButtonToggled(bool on);
+    void onSwitchWorkflowSelectorClicked();
+    void switchBtnImg();
+    void onShowAdvancedEditor(bool& show);
+    void on_assetsRefresh_clicked();
     void on__importButton_clicked();
     void on__saveButton_clicked();
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -110,6 +116,7 @@ private:
     void setupWorkflowType(eWorkflowType type, TestChartColorSpace colorSpace);
     void updateLeftPanelForStep(eWorkflowStep step);
     void showWorkflowFileButtons(int type);
+    void setSwitchButtonIcons(bool white);
 
     QTimer* m_helpTimer = nullptr;
     QVector<LogMessageObserver*> m_logObservers;

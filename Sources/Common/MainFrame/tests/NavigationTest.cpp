@@ -272,3 +272,34 @@ TEST_F(MainFrameTest, RestingOnAWidgetShowsItsHelpTopic)
     }
     delete factory.getMeasurementModel();
 }
+
+TEST_F(MainFrameTest, ModeButtonsAndTheAssetRefresh)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    {
+        MainFrame window(&factory, nullptr);
+        window.ui.leftAssetStackWidget->setSpeed(1);
+        window.resize(1085, 480);
+        window.show();
+        // Easy mode from elsewhere: the second request is lost while the first slide runs.
+        window.onEasyModeButtonToggled(true);
+        EXPECT_EQ(leftPage(window), QStringLiteral("basicPage"));
+        // From the basic page itself the second request goes on to the assets.
+        window.onEasyModeButtonToggled(true);
+        EXPECT_EQ(leftPage(window), QStringLiteral("assetsPage"));
+        window.onProModeButtonToggled(false);
+        EXPECT_EQ(leftPage(window), QStringLiteral("assetsPage"));
+        window.onProModeButtonToggled(true);
+        EXPECT_EQ(leftPage(window), QStringLiteral("workflowPage"));
+        window.onSwitchWorkflowSelectorClicked();
+        EXPECT_EQ(leftPage(window), QStringLiteral("myWorkflowPage"));
+        window.onSwitchWorkflowSelectorClicked();
+        EXPECT_EQ(leftPage(window), QStringLiteral("workflowPage"));
+
+        qRegisterMetaType<eWorkflowType>("eWorkflowType");
+        QSignalSpy rebuilds(window.workflowModel(), &WorkflowModel::sgRebuildAssetView);
+        window.ui.assetsRefresh->click();
+        EXPECT_EQ(rebuilds.count(), 1);
+    }
+    delete factory.getMeasurementModel();
+}
