@@ -9,6 +9,11 @@ MeasureReferenceChartWorkflow::MeasureReferenceChartWorkflow(eWorkflowType type)
 
 MeasureReferenceChartWorkflow::~MeasureReferenceChartWorkflow() = default;
 
+bool MeasureReferenceChartWorkflow::canImportInStep(eWorkflowStep step)
+{
+    return step == 8 || step == 57;
+}
+
 QString MeasureReferenceChartWorkflow::helpTopic()
 {
     return QStringLiteral("DefineReference");

@@ -10,6 +10,8 @@ public:
     explicit MeasureReferenceChartWorkflow(eWorkflowType type);
     ~MeasureReferenceChartWorkflow() override;
     QString helpTopic() override;
+    // The chart definition and the measurement take a reference file.
+    bool canImportInStep(eWorkflowStep step) override;
 
 protected:
     MeasureReferenceChartWorkflow* asMeasureReferenceChartWorkflow() override { return this; }

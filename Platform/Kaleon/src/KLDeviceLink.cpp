@@ -88,17 +88,17 @@ namespace {
 ZVBlackGenerationRef copyBlackGeneration(ZVBlackGenerationRef source, KLStatus* status)
 {
     KLStatus st = KL_SUCCESS;
-    const long count = ZVBlackGenerationGetPointCount(source, &st);
+    const long count = ZVBlackGenerationGetCurveNumberOfPoints(source, &st);
     if (st != KL_SUCCESS) {
         setStatus(status, st);
         return nullptr;
     }
     std::vector<double> x(size_t(count > 0 ? count : 0)), y(x.size());
     if (count > 0)
-        ZVBlackGenerationGetPoints(source, x.data(), y.data(), count, &st);
+        ZVBlackGenerationGetCurvePoints(source, x.data(), y.data(), count, &st);
     const bool maximum = st == KL_SUCCESS && ZVBlackGenerationGetUseMaximumBlack(source, &st);
-    const bool intelligent = st == KL_SUCCESS && ZVBlackGenerationGetUseIntelligentBlack(source, &st);
-    const double width = st == KL_SUCCESS ? ZVBlackGenerationGetWidth(source, &st) : 0.0;
+    const bool intelligent = st == KL_SUCCESS && ZVBlackGenerationGetIsIntelligentBlackEnabled(source, &st);
+    const double width = st == KL_SUCCESS ? ZVBlackGenerationGetBlackWidth(source, &st) : 0.0;
     const int type = st == KL_SUCCESS ? ZVBlackGenerationGetCurveType(source, &st) : -1;
     if (st != KL_SUCCESS) {
         setStatus(status, st);

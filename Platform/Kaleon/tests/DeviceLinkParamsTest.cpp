@@ -161,8 +161,8 @@ TEST_F(DeviceLinkParamsTest, BlackGenerationIsCopied)
     BlackGeneration copy(ZVLinkProfileParamsCopyBlackGeneration(p.get(), &st));
     ASSERT_TRUE(copy);
     EXPECT_TRUE(ZVBlackGenerationGetUseMaximumBlack(copy.get(), &st));
-    EXPECT_FALSE(ZVBlackGenerationGetUseIntelligentBlack(copy.get(), &st));
-    EXPECT_EQ(ZVBlackGenerationGetWidth(copy.get(), &st), 42.0);
+    EXPECT_FALSE(ZVBlackGenerationGetIsIntelligentBlackEnabled(copy.get(), &st));
+    EXPECT_EQ(ZVBlackGenerationGetBlackWidth(copy.get(), &st), 42.0);
     EXPECT_EQ(ZVBlackGenerationGetCurveType(copy.get(), &st), 7);
     ZVLinkProfileParamsSetBlackGeneration(p.get(), nullptr, &st);
     EXPECT_EQ(st, KL_INVALID_HANDLE);

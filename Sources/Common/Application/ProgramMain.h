@@ -5,6 +5,8 @@
 #include <functional>
 
 class MainFrame;
+class QColor;
+class QString;
 
 // Only the probes pass hooks; the program passes none.
 struct ProgramHooks {
@@ -12,6 +14,8 @@ struct ProgramHooks {
     std::function<void()> beforeWindow;
     // Runs on the event loop's first pass after the window is shown.
     std::function<void(MainFrame&)> afterShow;
+    // Sees every message the splash shows, with its alignment and colour.
+    std::function<void(const QString&, int, const QColor&)> splashMessage;
 };
 
 // 0 after a normal run (and for a second start, which hands over to the first), 255 without the

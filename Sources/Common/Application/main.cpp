@@ -40,7 +40,8 @@
 
 namespace {
 
-const int kSplashAlignment = Qt::AlignHCenter | Qt::AlignBottom; // 196
+// 196, the splash's own flags: horizontally centred, with both bottom and vertical centre set.
+const int kSplashAlignment = Qt::AlignHCenter | Qt::AlignBottom | Qt::AlignVCenter;
 
 void loadTranslation(QTranslator& translator, const QString& name, const QString& folder)
 {
@@ -69,6 +70,11 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
 
     QSplashScreen splash(QPixmap(edition->getStyleResourceRoot() + QStringLiteral("Velquor_Splash.png")));
     const QColor splashColor(edition->getSplashMessageColor());
+    auto showMessage = [&splash, &splashColor, hooks](const QString& text) {
+        splash.showMessage(text, kSplashAlignment, splashColor);
+        if (hooks && hooks->splashMessage)
+            hooks->splashMessage(text, kSplashAlignment, splashColor);
+    };
     splash.show();
 
     QApplication::setStyle(new QOcProxyStyle());
@@ -94,7 +100,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     loadTranslation(qtTranslator, QStringLiteral("qt_") + language, translations);
     loadTranslation(qtBaseTranslator, QStringLiteral("qtbase_") + language, translations);
 
-    splash.showMessage(QObject::tr("Starting application..."), kSplashAlignment, splashColor);
+    showMessage(QObject::tr("Starting application..."));
     app.processEvents();
     StringsFactory::getInstance()->initStrings();
 
@@ -126,11 +132,11 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         auto* modelFactory = new ModelFactory(testChartWrapper, cxf);
 
         AutoUpdater::checkAtStartup([&] {
-            splash.showMessage(QObject::tr("Check for updates..."), kSplashAlignment, splashColor);
+            showMessage(QObject::tr("Check for updates..."));
             app.processEvents();
         });
         readApplicationVersion();
-        splash.showMessage(QObject::tr("Loading user interface..."), kSplashAlignment, splashColor);
+        showMessage(QObject::tr("Loading user interface..."));
 
         auto* window = new MainFrame(modelFactory, cxf);
         window->setWindowTitle(QCoreApplication::applicationName());

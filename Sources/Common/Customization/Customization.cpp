@@ -1,4 +1,5 @@
 #include "Customization.h"
+#include "ProgramFolder.h"
 
 #include "DeviceSettings.h"
 #include "DisplayEntry.h"
@@ -283,12 +284,18 @@ bool Customization::checkDisplayConnection(int& resultCode)
     return true;
 }
 
+QString programFolder()
+{
+    const QString given = qEnvironmentVariable("VELQUOR_APP_DIR");
+    return given.isEmpty() ? QCoreApplication::applicationDirPath() : given;
+}
+
 void Customization::getHelpSearchPaths(QStringList& paths)
 {
     paths.clear();
     const QString language = helpLanguageCode();
     const QString separator = QDir::separator();
-    const QString root = QCoreApplication::applicationDirPath() + separator + helpFolderName + separator;
+    const QString root = programFolder() + separator + helpFolderName + separator;
     paths << root + language + separator << root + QStringLiteral("en") + separator << root;
 }
 

@@ -1,4 +1,5 @@
 #include "OrdvaneCustomization.h"
+#include "ProgramFolder.h"
 
 #include "DeviceSettings.h"
 #include "DisplayEntry.h"
@@ -156,7 +157,7 @@ void OrdvaneCustomization::getHelpSearchPaths(QStringList& paths)
     Customization::getHelpSearchPaths(paths);
     const QString language = helpLanguageCode();
     const QString separator = QDir::separator();
-    const QString root = QCoreApplication::applicationDirPath() + separator + editionHelpFolder + separator;
+    const QString root = programFolder() + separator + editionHelpFolder + separator;
     paths << root + language + separator << root + QStringLiteral("en") + separator << root;
 }
 

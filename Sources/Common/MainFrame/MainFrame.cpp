@@ -1,9 +1,17 @@
 #include "MainFrame.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -12,7 +20,7 @@
 #include "Cxf3PatchSetFile.h"
 #include "DisplayEntry.h"
 #include "DisplayWorkflowModel.h"
-#include "LandingsView.h"
+#include "HelpView.h"
 #include "LogMessageObserver.h"
 #include "LogStream.h"
 #include "MainLog.h"
@@ -24,6 +32,7 @@
 #include "PrinterOptionTables.h"
 #include "PromptService.h"
 #include "SlidingStackedWidget.h"
+#include "StepPages.h"
 #include "VelquorSettings.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
@@ -34,7 +43,14 @@
 
 namespace {
 
-enum LeftPage { AssetsPage = 0, WorkflowPage = 1, BasicPage = 2, HelpPage = 5 };
+enum LeftPage {
+    AssetsPage = 0,
+    WorkflowPage = 1,
+    BasicPage = 2,
+    MyWorkflowPage = 3,
+    HelpPage = 5,
+    PatchViewerPage = 6
+};
 
 // The streams of the program's log files, in stream order.
 const char* const kLogStreams[][2] = {
@@ -46,54 +62,30 @@ const char* const kLogStreams[][2] = {
     { "QUALITY", "QualityLogger.txt" },
 };
 
-eWorkflowStep firstStepOf(int type)
+const int kHiddenFileButtonTypes[] = { 10, 11, 12, 14, 25, 26, 27, 28 };
+
+bool hidesWorkflowFileButtons(int type)
 {
-    switch (type) {
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-        return eWorkflowStep(16);
-    case 5:
-        return eWorkflowStep(5);
-    case 10:
-        return eWorkflowStep(26);
-    case 11:
-        return eWorkflowStep(29);
-    case 12:
-        return eWorkflowStep(34);
-    case 14:
-        return eWorkflowStep(4);
-    case 15:
-        return eWorkflowStep(36);
-    case 16:
-    case 17:
-        return eWorkflowStep(53);
-    case 18:
-    case 19:
-        return eWorkflowStep(57);
-    case 20:
-        return eWorkflowStep(45);
-    case 21:
-    case 22:
-    case 23:
-        return eWorkflowStep(5);
-    case 24:
-        return eWorkflowStep(41);
-    case 25:
-        return eWorkflowStep(12);
-    case 26:
-        return eWorkflowStep(58);
-    case 27:
-        return eWorkflowStep(32);
-    case 28:
-        return eWorkflowStep(33);
-    default:
-        return eWorkflowStep(6);
-    }
+    return std::find(std::begin(kHiddenFileButtonTypes), std::end(kHiddenFileButtonTypes), type)
+        != std::end(kHiddenFileButtonTypes);
+}
+
+// The easy workflows and lighting show no page buttons.
+bool isBareType(int type)
+{
+    return type == 3 || type == 4 || type == 5 || type == 16 || type == 25;
+}
+
+void applyShow(QWidget* widget, StepPageRow::Show show)
+{
+    if (show != StepPageRow::Show::Keep)
+        widget->setVisible(show == StepPageRow::Show::Show);
 }
 
 } // namespace
+
+bool MainFrame::helpPanelShown = false;
+bool MainFrame::patchViewerShown = false;
 
 MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
     : QMainWindow(nullptr)
@@ -129,6 +121,7 @@ MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
 
     ui.splitter->setStretchFactor(0, 0);
     ui.splitter->setStretchFactor(1, 1);
+    setMouseTracking(true);
     ui.leftAssetStackWidget->setAnimation(QEasingCurve::InOutCubic);
 
     m_helpTimer = new QTimer(this);
@@ -145,7 +138,7 @@ MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
 
     // The pages of the later workflow subsystems come with their own builders.
     mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("The step pages, the asset browser, the help view and the patch viewer "
+        QStringLiteral("The step pages, the asset browser and the patch viewer "
                        "are not part of this build; their places stay empty."));
     native.sync();
 }
@@ -153,7 +146,6 @@ MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
 MainFrame::~MainFrame()
 {
     m_helpTimer->stop();
-    delete m_landingsView;
     Cxf3PatchSetFile1_1::setWorkflowModelReceiver({});
     WorkflowPages& pages = WorkflowPages::instance();
     pages.workflowView = nullptr;
@@ -165,6 +157,10 @@ MainFrame::~MainFrame()
     delete m_workflowModel;
     delete m_displayWorkflowModel;
     delete m_createProfileWorkflowModel;
+    // Between steps the pages have no parent: take the shown one out too, so each goes once.
+    ui._scrollArea->takeWidget();
+    qDeleteAll(m_stepPages);
+    m_stepPages.clear();
     for (int i = 0; i < m_logObservers.size(); ++i) {
         if (LogStream* stream = MultiLogger::getStream(i))
             stream->detach(m_logObservers[i]);
@@ -192,20 +188,18 @@ void MainFrame::buildDisplayPages()
 
 void MainFrame::buildNavigationBar()
 {
-    const QString root = QStringLiteral(":/q5g2style/statusbar/");
-    auto make = [this, &root](const QString& image, const QString& caption) {
-        auto* button = new iPhotoButton(
-            this, root + image + QStringLiteral(".png"), root + image + QStringLiteral("-pushed.png"), caption, false);
-        return button;
+    const QString root = QStringLiteral(":/q5g2style/BarNavigator/");
+    auto make = [this, &root](const char* image, const char* pushed, const QString& caption) {
+        return new iPhotoButton(this, root + QLatin1String(image), root + QLatin1String(pushed), caption, false);
     };
     statusBar()->setFixedHeight(48);
-    m_fullScreenButton = make(QStringLiteral("FullScreen"), tr("Full Screen"));
-    m_helpButton = make(QStringLiteral("Help"), tr("Help"));
+    m_fullScreenButton = make("Full-screen-mode-32x20.png", "Full-screen-mode-pushed-32x20.png", tr("Full Screen"));
+    m_helpButton = make("Help-32x20.png", "Help-pushed32x20.png", tr("Help"));
     m_helpButton->setFixedWidth(45);
-    m_homeButton = make(QStringLiteral("Home"), tr("Home"));
-    m_assetsButton = make(QStringLiteral("Assets"), tr("Assets"));
-    m_loadWorkflowButton = make(QStringLiteral("LoadWorkflow"), tr("Load Workflow"));
-    m_saveWorkflowButton = make(QStringLiteral("SaveWorkflow"), tr("Save Workflow"));
+    m_homeButton = make("Home-32x20.png", "Home-pushed32x20.png", tr("Home"));
+    m_assetsButton = make("Assets-32x20.png", "Assets-pushed32x20.png", tr("Assets"));
+    m_loadWorkflowButton = make("Import-workflow-32x20.png", "Import-workflow-pushed32x20.png", tr("Load Workflow"));
+    m_saveWorkflowButton = make("Save-workflow-32x20.png", "Save-workflow-pushed32x20.png", tr("Save Workflow"));
 
     auto* left = new QWidget(this);
     auto* leftLayout = new QHBoxLayout(left);
@@ -231,9 +225,10 @@ void MainFrame::buildNavigationBar()
     rightLayout->addSpacing(10);
     statusBar()->addPermanentWidget(right, 1);
 
+    connect(m_fullScreenButton, &iPhotoButton::sgClicked, this, &MainFrame::onMaxButtonClicked);
+    connect(m_helpButton, &iPhotoButton::sgClicked, this, &MainFrame::onHelpButtonClicked);
     connect(m_homeButton, &iPhotoButton::sgClicked, this, &MainFrame::onHomeButtonClicked);
-    connect(m_assetsButton, &iPhotoButton::sgClicked, this,
-        [this] { ui.leftAssetStackWidget->slideInIdx(AssetsPage, SlidingStackedWidget::SlideAutomatic); });
+    connect(m_assetsButton, &iPhotoButton::sgClicked, this, &MainFrame::onAssetsButtonClicked);
     for (iPhotoButton* hidden :
         { m_helpButton, m_homeButton, m_assetsButton, m_loadWorkflowButton, m_saveWorkflowButton })
         hidden->hide();
@@ -247,6 +242,8 @@ void MainFrame::connectSignals()
     connect(ui._workflowFrame, &WorkflowView::sgPeviousWorkflowStep, this, &MainFrame::on__backButton_clicked);
     connect(m_workflowModel, &WorkflowModel::sgInitializePatches, this, &MainFrame::onInitializePatches);
     connect(m_workflowModel, &WorkflowModel::sgWorkFlowTypeChanged, this, &MainFrame::onWorkFlowTypeChanged);
+    connect(Customization::getInstance(), &Customization::sgShowAdvancedEditorWorkflow, this,
+        &MainFrame::onShowAdvancedEditor, Qt::DirectConnection);
 }
 
 void MainFrame::fillColorSpaceCombo()
@@ -302,6 +299,9 @@ void MainFrame::on_cbColorSpace_activated(int row)
 void MainFrame::resetWorkflowSelector()
 {
     ui.leftAssetStackWidget->setCurrentIndex(WorkflowSettings::instance()->useEasyMode() ? BasicPage : WorkflowPage);
+    const int step = m_workflowModel ? int(m_workflowModel->getWorkflowStep()) : 0;
+    if (step != 0 && step != 2)
+        helpPanelShown = false;
     for (iPhotoButton* hidden :
         { m_loadWorkflowButton, m_saveWorkflowButton, m_assetsButton, m_homeButton, m_helpButton })
         hidden->hide();
@@ -332,34 +332,170 @@ void MainFrame::onWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace co
         return;
     }
     OverrideCursor wait(Qt::WaitCursor);
+    setupWorkflowType(type, colorSpace);
+    const bool easy = WorkflowSettings::instance()->useEasyMode();
+    ui._workflowFrame->setEasyMode(easy);
+    helpPanelShown = easy;
+    m_helpButton->setVisible(!easy);
+    m_assetsButton->setVisible(!easy);
+    if (!easy) {
+        ui.leftAssetStackWidget->slideInIdx(AssetsPage, SlidingStackedWidget::SlideAutomatic);
+        m_helpButton->show();
+    }
+    showWorkflowFileButtons(type);
+    ui._workflowFrame->selectFirstStep(false);
+    updateWizardButtons();
+    if (easy) {
+        helpPanelShown = true;
+        ui.leftAssetStackWidget->slideInIdx(HelpPage, SlidingStackedWidget::SlideAutomatic);
+    }
+}
+
+void MainFrame::setupWorkflowType(eWorkflowType type, TestChartColorSpace colorSpace)
+{
     if (type == 0)
         return;
     WorkflowModel::setCurrentWorkflowType(type, colorSpace);
-    emit m_workflowModel->sgWorkFlowTypeChangedUpdateView(type, colorSpace);
-    emit m_workflowModel->sgRebuildAssetView(type);
-    onWorkflowButtonPressed(firstStepOf(type));
+    emit m_workflowModel->sgWorkFlowTypeChangedUpdateView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()),
+        TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
+    emit m_workflowModel->sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+    // The page models' preparation for the type comes with the models' own subsystems; what they
+    // read of the window is m_resetModelsOnStart, a load's "keep my patches" for one change.
+    m_lastInitializePatches = m_resetModelsOnStart;
+    onWorkflowButtonPressed(eWorkflowStep(firstStepOfType(type)));
     m_assetsButton->show();
     m_homeButton->show();
-    m_helpButton->show();
     m_resetModelsOnStart = true;
-    ui._workflowFrame->selectFirstStep(false);
-    updateWizardButtons();
+}
+
+void MainFrame::showWorkflowFileButtons(int type)
+{
+    const bool show = !WorkflowSettings::instance()->useEasyMode() && !hidesWorkflowFileButtons(type);
+    m_loadWorkflowButton->setVisible(show);
+    m_saveWorkflowButton->setVisible(show);
+}
+
+void MainFrame::updateLeftPanelForStep(eWorkflowStep step)
+{
+    const int current = ui.leftAssetStackWidget->currentIndex();
+    if (step > 2 && current == MyWorkflowPage) {
+        ui.leftAssetStackWidget->slideInIdx(AssetsPage, SlidingStackedWidget::SlideAutomatic);
+        m_assetsButton->show();
+        m_homeButton->show();
+        m_helpButton->show();
+    } else if (step > 2 && (step < 6 || step > 8) && current == PatchViewerPage) {
+        ui.leftAssetStackWidget->slideInIdx(AssetsPage, SlidingStackedWidget::SlideAutomatic);
+    }
 }
 
 void MainFrame::onWorkflowButtonPressed(eWorkflowStep step)
 {
     m_workflowModel->setWorkflowStep(step);
-    if (step == eStepLandingsPage && showLandingPage())
-        return;
-    // No step page is built yet: the centre stays empty and says so once in the log.
-    ui._scrollArea->takeWidget();
+    m_currentStep = step;
+    // The page leaves the centre but lives on: its state stays until its model resets it.
+    if (QWidget* shown = ui._scrollArea->widget()) {
+        ui._scrollArea->takeWidget();
+        if (!m_stepPages.values().contains(shown))
+            delete shown;
+    }
+    ui._titleWidget->show();
+    ui._resultsWidget->hide();
+
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    bool showBack = true;
+    ui.frame->hide();
+    ui.frame_2->hide();
+    if (isBareType(type)) {
+        for (QWidget* widget : { static_cast<QWidget*>(ui._settingsLabel), static_cast<QWidget*>(ui._importButton),
+                 static_cast<QWidget*>(ui._saveButton) })
+            widget->hide();
+        m_loadWorkflowButton->setEnabled(false);
+        m_saveWorkflowButton->setEnabled(false);
+        showBack = type != 25;
+    } else {
+        ui._settingsLabel->show();
+        ui._importButton->setText(tr("Load"));
+        ui._importButton->setStyleSheet(QStringLiteral("mac_btn_left"));
+        ui._importButton->show();
+        ui._saveButton->show();
+        m_loadWorkflowButton->setEnabled(true);
+        m_saveWorkflowButton->setEnabled(true);
+        updateLeftPanelForStep(step);
+    }
+    ui._lockButton->hide();
+    ui._lblWriteProtect->hide();
     ui._workflowFrame->show();
     ui._workflowActionFrame->show();
-    ui._titleLabel->clear();
-    ui._titleWidget->hide();
-    m_currentStep = eWorkflowStep(0);
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("No page for the step '%1' in this build.").arg(WorkflowModel::workflowStepName(step)));
+
+    WorkFlow* workflow = WorkFlow::getInstance();
+    const StepPageRow row = stepPageRow(step, type, workflow && workflow->canImportInStep(step));
+    QWidget* page = row.page.isEmpty() ? nullptr : m_stepPages.value(row.page);
+    if (!page) {
+        // A step without a page (or whose page is not built): the centre stays empty.
+        ui._titleLabel->clear();
+        ui._titleWidget->hide();
+        m_currentStep = eWorkflowStep(0);
+        if (!row.page.isEmpty())
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("No page for the step '%1' in this build.").arg(WorkflowModel::workflowStepName(step)));
+        if (row.landing) {
+            // The landing step keeps its bare look while its page is still to come.
+            ui._workflowFrame->hide();
+            ui._workflowActionFrame->hide();
+            return;
+        }
+    } else {
+        ui._titleLabel->setText(row.title);
+        ui._scrollArea->setWidget(page);
+        page->show();
+        applyShow(ui._settingsLabel, row.label);
+        applyShow(ui._importButton, row.load);
+        applyShow(ui._saveButton, row.save);
+        if (!row.loadCaption.isEmpty())
+            ui._importButton->setText(row.loadCaption);
+        if (!row.loadStyle.isEmpty())
+            ui._importButton->setStyleSheet(row.loadStyle);
+        if (row.showResults)
+            ui._resultsWidget->show();
+        if (row.noBack)
+            showBack = false;
+        if (row.landing) {
+            ui._workflowFrame->hide();
+            ui._workflowActionFrame->hide();
+            ui._titleWidget->hide();
+            return;
+        }
+    }
+
+    ui._workflowFrame->rebuildStepList();
+    showWorkflowFileButtons(type);
+    ui._workflowFrame->selectStep(step);
+    updateWizardButtons();
+    ui._backButton->setVisible(showBack);
+    ui._backLabel->setVisible(showBack);
+    updateHelpForStep();
+}
+
+void MainFrame::setStepPage(const QString& key, QWidget* page)
+{
+    if (QWidget* old = m_stepPages.value(key)) {
+        if (ui._scrollArea->widget() == old)
+            ui._scrollArea->takeWidget();
+        delete old;
+    }
+    if (page)
+        m_stepPages.insert(key, page);
+    else
+        m_stepPages.remove(key);
+}
+
+QWidget* MainFrame::selectProfilesView(int which) const
+{
+    if (which == 0)
+        return stepPage(QStringLiteral("SourceProfilesView"));
+    if (which == 1)
+        return stepPage(QStringLiteral("DestinationProfilesView"));
+    return nullptr;
 }
 
 void MainFrame::onHomeButtonClicked()
@@ -369,10 +505,30 @@ void MainFrame::onHomeButtonClicked()
         WorkflowSettings::instance()->setUseEasyMode(false);
         m_scannerEasyMode = false;
     }
+    if (m_workflowModel->getWorkflowStep() == 2)
+        return;
     ui._workflowFrame->setEasyMode(false);
+    helpPanelShown = false;
+    m_helpButton->show();
+    m_assetsButton->show();
     onWorkflowButtonPressed(eWorkflowStep(2));
     resetWorkflowSelector();
     restoreDeviceSelection();
+    m_helpButton->setToggled(false);
+    m_assetsButton->hide();
+    m_homeButton->hide();
+}
+
+void MainFrame::onHelpButtonClicked()
+{
+    helpPanelShown = !helpPanelShown;
+    ui.leftAssetStackWidget->slideInIdx(helpPanelShown ? HelpPage : AssetsPage, SlidingStackedWidget::SlideAutomatic);
+}
+
+void MainFrame::onAssetsButtonClicked()
+{
+    helpPanelShown = false;
+    ui.leftAssetStackWidget->slideInIdx(AssetsPage, SlidingStackedWidget::SlideAutomatic);
 }
 
 void MainFrame::onInitializePatches(bool initialize)
@@ -382,13 +538,46 @@ void MainFrame::onInitializePatches(bool initialize)
 
 void MainFrame::onShowPatchViewerDialog(int patchNumber)
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("The patch viewer is not part of this build; patch %1 is not shown.").arg(patchNumber));
+    static const int viewerTypes[] = { 6, 7, 8, 9, 13, 15, 18, 19 };
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    if (std::find(std::begin(viewerTypes), std::end(viewerTypes), type) == std::end(viewerTypes))
+        return;
+    WorkFlow* workflow = WorkFlow::getInstance();
+    MeasurementModel* measurement = workflow ? workflow->getMeasurementModel() : nullptr;
+    TestChartInfo* chart = measurement ? measurement->testChartInfo() : nullptr;
+    const int patches = chart ? chart->patches().size() : 0;
+    if (patchNumber < 0 || patchNumber >= patches) {
+        patchViewerShown = false;
+        ui.leftAssetStackWidget->slideInIdx(
+            helpPanelShown ? HelpPage : AssetsPage, SlidingStackedWidget::SlideAutomatic);
+    } else {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The patch viewer is not part of this build; patch %1 is not shown.").arg(patchNumber));
+    }
+    helpPanelShown = false;
+}
+
+void MainFrame::slideToMeasurementPage(bool patchViewer)
+{
+    patchViewerShown = patchViewer;
+    const int page = patchViewer ? PatchViewerPage : helpPanelShown ? HelpPage : AssetsPage;
+    ui.leftAssetStackWidget->slideInIdx(page, SlidingStackedWidget::SlideAutomatic);
+    helpPanelShown = false;
 }
 
 void MainFrame::onUpdateWriteProtection(bool, bool isWriteProtected)
 {
     ui._lblWriteProtect->setVisible(isWriteProtected);
+}
+
+void MainFrame::on__importButton_clicked()
+{
+    emit sgImportButtonPressed(m_currentStep);
+}
+
+void MainFrame::on__saveButton_clicked()
+{
+    emit sgSaveButtonPressed(m_currentStep);
 }
 
 void MainFrame::onLockUI(bool lock)
@@ -414,15 +603,124 @@ void MainFrame::updateWizardButtons()
 {
     const bool next = ui._workflowFrame->canGoToNextStep();
     ui._nextButton->setStyleSheet(next ? QStringLiteral("wizard_btn_next") : QStringLiteral("wizard_btn_home"));
-    ui._nextButton->setText(next ? tr("Next") : tr("Home"));
+    ui._nextLabel->setText(next ? tr("Next") : tr("Home"));
     const bool previous = ui._workflowFrame->canGoToPreviousStep();
     ui._backButton->setStyleSheet(previous ? QStringLiteral("wizard_btn_back") : QStringLiteral("wizard_btn_home"));
-    ui._backButton->setText(previous ? tr("Previous") : tr("Home"));
+    ui._backLabel->setText(previous ? tr("Previous") : tr("Home"));
+}
+
+HelpView* MainFrame::helpView() const
+{
+    return ui._helpDockWidget;
 }
 
 void MainFrame::updateHelp()
 {
-    // The help view comes with its own builder; until then the hover help has nowhere to go.
+    if (m_hoveredWidget)
+        ui._helpDockWidget->showTopic(m_hoveredWidget->whatsThis());
+}
+
+void MainFrame::updateHelpForStep()
+{
+    const int step = m_workflowModel->getWorkflowStep();
+    WorkFlow* workflow = WorkFlow::getInstance();
+    ui._helpDockWidget->showTopic(helpTopicForStep(WorkflowModel::getCurrentWorkflowType(), step,
+        WorkflowModel::workflowStepName(eWorkflowStep(step)), workflow ? workflow->helpTopic() : QString()));
+}
+
+void MainFrame::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget* under = QApplication::widgetAt(event->globalPos());
+    if (under && !under->whatsThis().isEmpty()) {
+        if (under != m_hoveredWidget) {
+            m_helpTimer->stop();
+            m_helpTimer->start(500);
+        }
+        m_hoveredWidget = under;
+    } else {
+        m_helpTimer->stop();
+        m_hoveredWidget = nullptr;
+    }
+    setSwitchButtonIcons(under
+        && (under->objectName() == QLatin1String("btnSwitchToSavedWorkflow")
+            || under->objectName() == QLatin1String("btnSwitchToPresetWorkflow")));
+}
+
+// The switch buttons between saved and preset workflows sit in the selector's sections.
+void MainFrame::setSwitchButtonIcons(bool white)
+{
+    const QIcon icon(QStringLiteral(":/q5g2style/LandingPage/Link-icon-%1-12x12.png")
+                         .arg(white ? QStringLiteral("white") : QStringLiteral("black")));
+    for (QAbstractButton* button :
+        findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^btnSwitchTo(Saved|Preset)Workflow$"))))
+        button->setIcon(icon);
+}
+
+void MainFrame::switchBtnImg()
+{
+    setSwitchButtonIcons(true);
+}
+
+void MainFrame::onSwitchWorkflowSelectorClicked()
+{
+    setSwitchButtonIcons(false);
+    // The saved-workflow tree rebuilds itself with the asset browser, which comes with its own work.
+    const bool selector = ui.workflowPage->isVisible();
+    ui.leftAssetStackWidget->slideInIdx(selector ? MyWorkflowPage : WorkflowPage, SlidingStackedWidget::SlideAutomatic);
+}
+
+void MainFrame::onEasyModeButtonToggled(bool on)
+{
+    if (!on)
+        return;
+    // The second request counts only when the basic page was already shown: the panel ignores a
+    // request while it slides.
+    ui.leftAssetStackWidget->slideInIdx(BasicPage, SlidingStackedWidget::SlideAutomatic);
+    helpPanelShown = false;
+    ui.leftAssetStackWidget->slideInIdx(AssetsPage, SlidingStackedWidget::SlideAutomatic);
+}
+
+void MainFrame::onProModeButtonToggled(bool on)
+{
+    if (on)
+        ui.leftAssetStackWidget->slideInIdx(WorkflowPage, SlidingStackedWidget::SlideAutomatic);
+}
+
+void MainFrame::onShowAdvancedEditor(bool& show)
+{
+    if (QWidget* row = findChild<QWidget*>(QStringLiteral("DisplayAdvancedEditor")))
+        row->setVisible(show);
+}
+
+void MainFrame::on_assetsRefresh_clicked()
+{
+    // Connected once, by name: the asset list is rebuilt once per click.
+    emit m_workflowModel->sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+}
+
+void MainFrame::onMaxButtonClicked()
+{
+    const bool was = m_fullScreen;
+    m_fullScreen = !m_fullScreen;
+    if (was)
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void MainFrame::onInfoButtonClicked()
+{
+    // The information panel under the asset browser comes with the asset browser.
+    if (auto* splitter = findChild<QSplitter*>(QStringLiteral("splitter_2")))
+        splitter->setSizes({ splitter->height() });
+}
+
+void MainFrame::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_workflowModel->getWorkflowStep() == 0)
+        onWorkflowButtonPressed(eWorkflowStep(2));
+    onInfoButtonClicked();
 }
 
 void MainFrame::closeEvent(QCloseEvent* event)

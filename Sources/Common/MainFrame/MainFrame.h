@@ -3,7 +3,9 @@
 #ifndef VELQUOR_MAINFRAME_H
 #define VELQUOR_MAINFRAME_H
 
+#include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 #include <QVector>
 
 #include "MainFramePageHooks.h"
@@ -11,6 +13,7 @@
 #include "ui_MainFrameForm.h"
 
 class CreateProfileWorkflowModel;
+class HelpView;
 class CxfWrapper;
 class DisplayWorkflowModel;
 class LandingsView;
@@ -43,10 +46,30 @@ public:
     iPhotoButton* loadWorkflowButton() const { return m_loadWorkflowButton; }
     iPhotoButton* saveWorkflowButton() const { return m_saveWorkflowButton; }
     QTimer* helpTimer() const { return m_helpTimer; }
+    HelpView* helpView() const;
+    QWidget* hoveredHelpWidget() const { return m_hoveredWidget; }
+    bool isFullScreenSwitched() const { return m_fullScreen; }
+    // What the last type change gave the page models as "initialize the patches".
+    bool lastInitializePatches() const { return m_lastInitializePatches; }
+
+    // The page of a step, under its key of the step table (StepPages.h); the window owns it from
+    // then on. Pages of later subsystems are given here as they are built.
+    void setStepPage(const QString& key, QWidget* page);
+    QWidget* stepPage(const QString& key) const { return m_stepPages.value(key); }
+    // The source-profile page for 0, the destination-profile page for 1, else null.
+    QWidget* selectProfilesView(int which) const;
+    void slideToMeasurementPage(bool patchViewer);
+
+    // Process-wide: the left panel shows the help page rather than the assets page, or the
+    // patch viewer.
+    static bool helpPanelShown;
+    static bool patchViewerShown;
 
 signals:
     void sgMoveApplication();
     void sgColorSpaceChanged(int colorSpace);
+    void sgImportButtonPressed(eWorkflowStep step);
+    void sgSaveButtonPressed(eWorkflowStep step);
 
 public slots:
     void onWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace colorSpace);
@@ -58,7 +81,21 @@ public slots:
     void on__nextButton_clicked();
     void on__backButton_clicked();
     void updateHelp();
+    void updateHelpForStep();
+    void onHelpButtonClicked();
+    void onAssetsButtonClicked();
+    void onMaxButtonClicked();
+    void onInfoButtonClicked();
     void onUpdateWriteProtection(bool lockWriteProtection, bool isWriteProtected);
+    void onEasyModeButtonToggled(bool on);
+    void onProModeButtonToggled(bool on);
+    void onSwitchWorkflowSelectorClicked();
+    void switchBtnImg();
+    void onShowAdvancedEditor(bool& show);
+    void on_assetsRefresh_clicked();
+    void on__importButton_clicked();
+    void on__saveButton_clicked();
+    void mouseMoveEvent(QMouseEvent* event) override;
     void on_cbColorSpace_activated(int row);
 
     // Shows the stored device selection: its index, else the row of its name, else row 0.
@@ -103,8 +140,6 @@ signals:
     void sgSaveWorkFlow(const QString& path);
 
 public slots:
-    void onEasyModeButtonToggled(bool checked);
-    void onProModeButtonToggled(bool checked);
     void onEasyModeDisplayProfilingButtonClicked();
     void onEasyModeProjectorProfilingButtonClicked();
     void onEasyModePrinterProfilingButtonClicked();
@@ -124,8 +159,6 @@ public slots:
 private:
     void buildLandingPage();
     void connectLaunchControls();
-    // Shows the landing page in the centre; false when there is none.
-    bool showLandingPage();
     void dispatchAsset(const AssetRoute& route);
     void loadSettingsFromProfile(const QString& path);
 
@@ -137,6 +170,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildPrinterPages(ModelFactory* printerModels);
@@ -147,6 +181,10 @@ private:
     void resetWorkflowSelector();
     void initLogStreams();
     void updateWizardButtons();
+    void setupWorkflowType(eWorkflowType type, TestChartColorSpace colorSpace);
+    void updateLeftPanelForStep(eWorkflowStep step);
+    void showWorkflowFileButtons(int type);
+    void setSwitchButtonIcons(bool white);
 
     QTimer* m_helpTimer = nullptr;
     QVector<LogMessageObserver*> m_logObservers;
@@ -163,7 +201,11 @@ private:
     iPhotoButton* m_saveWorkflowButton = nullptr;
     eWorkflowStep m_currentStep = eWorkflowStep(0);
     bool m_resetModelsOnStart = true;
+    bool m_lastInitializePatches = true;
+    bool m_fullScreen = false;
     bool m_scannerEasyMode = false;
+    QPointer<QWidget> m_hoveredWidget;
+    QHash<QString, QWidget*> m_stepPages;
 };
 
 #endif

@@ -32,8 +32,6 @@
 
 namespace {
 
-enum LeftPage { WorkflowPage = 1, BasicPage = 2 };
-
 int currentColorSpace()
 {
     return WorkflowModel::getCurrentColorSpace();
@@ -89,22 +87,7 @@ void MainFrame::buildLandingPage()
     connect(m_landingsView, &LandingsView::sgEasyModeButtonToggled, this, &MainFrame::onEasyModeButtonToggled);
     connect(m_landingsView, &LandingsView::sgProModeButtonToggled, this, &MainFrame::onProModeButtonToggled);
     connectLaunchControls();
-    onWorkflowButtonPressed(eStepLandingsPage);
-}
-
-bool MainFrame::showLandingPage()
-{
-    if (!m_landingsView)
-        return false;
-    m_currentStep = eStepLandingsPage;
-    ui._scrollArea->takeWidget();
-    ui._scrollArea->setWidget(m_landingsView);
-    ui._titleLabel->clear();
-    for (QWidget* hidden : { static_cast<QWidget*>(ui._titleWidget), static_cast<QWidget*>(ui._workflowFrame),
-             static_cast<QWidget*>(ui._workflowActionFrame), static_cast<QWidget*>(ui._importButton),
-             static_cast<QWidget*>(ui._saveButton) })
-        hidden->hide();
-    return true;
+    setStepPage(QStringLiteral("LandingsView"), m_landingsView);
 }
 
 void MainFrame::connectLaunchControls()
@@ -393,18 +376,6 @@ void MainFrame::on_scannerWidgetButton_clicked(bool checked)
     if (QWidget* body = findChild<QWidget*>(QStringLiteral("btnScannerProfiling")))
         body->setVisible(checked);
     VelquorSettings::instance()->setScannerProfilingMenuExpanded(checked);
-}
-
-void MainFrame::onEasyModeButtonToggled(bool checked)
-{
-    if (checked)
-        ui.leftAssetStackWidget->slideInIdx(BasicPage, SlidingStackedWidget::SlideAutomatic);
-}
-
-void MainFrame::onProModeButtonToggled(bool checked)
-{
-    if (checked)
-        ui.leftAssetStackWidget->slideInIdx(WorkflowPage, SlidingStackedWidget::SlideAutomatic);
 }
 
 void MainFrame::onLoadWorkFlowButtonClicked()

@@ -65,6 +65,11 @@ void PrinterListUtil::resetForTests()
     s_instance = nullptr;
 }
 
+void PrinterListUtil::setPrintersForTests(const QList<PrinterEntry>& printers)
+{
+    instance()->m_printers = printers;
+}
+
 QList<PrinterEntry> PrinterListUtil::printerInfoList()
 {
     if (!m_printers.isEmpty())

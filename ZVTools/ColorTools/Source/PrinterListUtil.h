@@ -23,6 +23,8 @@ public:
     static PrinterListUtil* instance();
     // Forgets the cached list, so a test sees the print service afresh.
     static void resetForTests();
+    // Takes the given list as the cached one, so a test needs no print service.
+    static void setPrintersForTests(const QList<PrinterEntry>& printers);
 
     QList<PrinterEntry> printerInfoList();
     QStringList printerNames();

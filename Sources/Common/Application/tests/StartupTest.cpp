@@ -5,10 +5,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include <functional>
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -168,4 +175,121 @@ TEST(ProgramStart, ASecondStartHandsOverAndTouchesNoLog)
     EXPECT_EQ(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();
+}
+
+namespace {
+
+// The startup probe's report of one start as a new user, with the given feed mode.
+QStringList startupReport(QTemporaryDir& home, const QString& feed, const std::function<void()>& prepare = {})
+{
+    if (prepare)
+        prepare();
+    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+    QProcessEnvironment env = freshEnvironment(home);
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    if (!feed.isEmpty())
+        env.insert(QStringLiteral("VELQUOR_PROBE_FEED"), feed);
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(VELQUOR_STARTUP_PROBE), QStringList());
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        ADD_FAILURE() << "the probe did not end cleanly: " << process.exitCode();
+        return {};
+    }
+    QFile file(reportFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString value(const QStringList& report, const QString& key)
+{
+    for (const QString& line : report)
+        if (line.startsWith(key + QLatin1Char('=')))
+            return line.mid(key.size() + 1);
+    return QString();
+}
+
+} // namespace
+
+TEST(ProgramStart, SplashTextsFollowTheUpdateCheckSetting)
+{
+    struct Case {
+        const char* feed;
+        QStringList splash;
+        int requests;
+    };
+    const Case cases[] = {
+        { "on",
+            { "Starting application...|196|#000000", "Check for updates...|196|#000000",
+                "Loading user interface...|196|#000000" },
+            1 },
+        { "off", { "Starting application...|196|#000000", "Loading user interface...|196|#000000" }, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feed);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        const QStringList report = startupReport(home, QString::fromLatin1(c.feed));
+        if (!value(report, QStringLiteral("feedSkipped")).isEmpty())
+            GTEST_SKIP() << value(report, QStringLiteral("feedSkipped")).toStdString();
+        QStringList splash;
+        for (const QString& line : report)
+            if (line.startsWith(QLatin1String("splash=")))
+                splash << line.mid(7);
+        EXPECT_EQ(splash, c.splash);
+        EXPECT_EQ(value(report, QStringLiteral("feedRequests")).toInt(), c.requests);
+    }
+}
+
+TEST(ProgramStart, PathsTranslationsAndPlugins)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QStringList report = startupReport(home, QString());
+    ASSERT_FALSE(report.isEmpty());
+    const QString appDir = value(report, QStringLiteral("appdir"));
+    EXPECT_EQ(value(report, QStringLiteral("title")), QStringLiteral("Tonemill"));
+    // The project's version, with the shell's build number after it.
+    EXPECT_EQ(value(report, QStringLiteral("version")).section(QLatin1Char('.'), 0, 2), QStringLiteral("0.1.0"));
+    EXPECT_EQ(value(report, QStringLiteral("images")), appDir + QStringLiteral("/Images"));
+    const QString spot = value(report, QStringLiteral("spotColors"));
+    EXPECT_TRUE(spot.contains(QLatin1String("SpotColors"))) << spot.toStdString();
+    EXPECT_TRUE(QFileInfo(spot).isDir()) << spot.toStdString();
+    // Debian's plug-ins stay on the search path and load TIFF.
+    const QString libraryPaths = value(report, QStringLiteral("libraryPaths"));
+    EXPECT_TRUE(libraryPaths.contains(QLatin1String("/usr/lib/x86_64-linux-gnu/qt5/plugins")))
+        << libraryPaths.toStdString();
+    EXPECT_EQ(value(report, QStringLiteral("tiff")), QStringLiteral("1"));
+    EXPECT_TRUE(value(report, QStringLiteral("box")).isEmpty());
+
+    // Without translation files: the program's, Qt's and Qt Base's line, in this order.
+    const QString log = findFile(home.path(), QStringLiteral("TonemillLogger.txt"));
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString folder = appDir + QStringLiteral("/Translations/");
+    const int program = text.indexOf(QStringLiteral("Could not load localization file '%1Ordvane_").arg(folder));
+    const int qt = text.indexOf(QStringLiteral("Could not load localization file '%1qt_").arg(folder));
+    const int qtBase = text.indexOf(QStringLiteral("Could not load localization file '%1qtbase_").arg(folder));
+    EXPECT_GE(program, 0) << text.toStdString();
+    EXPECT_GT(qt, program);
+    EXPECT_GT(qtBase, qt);
+}
+
+TEST(ProgramStart, ALogFolderThatCannotBeMadeWarnsAndTheStartGoesOn)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QStringList report = startupReport(home, QString(), [&home] {
+        // A plain file where the log folder belongs.
+        QDir(home.path()).mkpath(QStringLiteral(".local/state"));
+        QFile blocker(home.filePath(QStringLiteral(".local/state/Tonemill")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.write("not a folder");
+    });
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_FALSE(value(report, QStringLiteral("box")).isEmpty());
+    EXPECT_EQ(value(report, QStringLiteral("title")), QStringLiteral("Tonemill"));
 }

@@ -250,7 +250,7 @@ TEST_F(LinkFileTest, LinkTypesAndBlackGenerationByTypeAndSourceSpace)
         if (black) {
             // The fixed generation is width 100 with no curve; the preset one the record's width
             // and the light curve.
-            EXPECT_EQ(ZVBlackGenerationGetWidth(black, &st), c.type == 3 ? 100.0 : 60.0);
+            EXPECT_EQ(ZVBlackGenerationGetBlackWidth(black, &st), c.type == 3 ? 100.0 : 60.0);
             EXPECT_EQ(ZVBlackGenerationGetCurveType(black, &st), c.type == 3 ? 7 : kZVBlackCurveLight);
         }
         ZVBlackGenerationRelease(black);

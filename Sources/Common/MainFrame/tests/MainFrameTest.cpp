@@ -24,36 +24,7 @@
 #include "WorkflowSettings.h"
 #include "iPhotoButton.h"
 
-namespace {
-
-void ensureApplication()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "MainFrame_tests";
-    static char* argv[] = { name, nullptr };
-    new QApplication(argc, argv); // kept for the rest of the run
-}
-
-struct ApplicationFirst {
-    ApplicationFirst() { ensureApplication(); }
-};
-
-class MainFrameTest : public ::testing::Test {
-protected:
-    // The edition makes the workflows through the hooks start-up installs.
-    void SetUp() override { installEditionHooks(); }
-    void TearDown() override
-    {
-        WorkflowPages::resetForTests();
-        WorkflowModel::resetForTests();
-    }
-    ApplicationFirst application;
-    TestChartWrapper wrapper;
-};
-
-} // namespace
+#include "MainFrameFixture.h"
 
 TEST_F(MainFrameTest, BuildsTheWindowAndPublishesItsPages)
 {
@@ -208,4 +179,98 @@ TEST_F(MainFrameTest, WindowEvents)
     MainFrame again(&factory, nullptr);
     EXPECT_EQ(again.geometry().size(), geometry.size());
     delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, InstalledPrintersFollowTheTypesAfterASeparator)
+{
+    PrinterEntry first;
+    first.name = QStringLiteral("Office Laser");
+    PrinterEntry second;
+    second.name = QStringLiteral("Proof Inkjet");
+    PrinterListUtil::setPrintersForTests({ first, second });
+    // The stored row is a printer's: the stored name decides, not the row.
+    VelquorSettings::instance()->setLastDeviceSelectionIndex(7);
+    VelquorSettings::instance()->setLastDeviceSelection(QStringLiteral("Proof Inkjet"));
+    ModelFactory factory(&wrapper, nullptr);
+    {
+        MainFrame window(&factory, nullptr);
+        QComboBox* combo = window.ui.cbColorSpace;
+        ASSERT_EQ(combo->count(), 9);
+        EXPECT_TRUE(combo->itemText(6).isEmpty()); // the separator
+        EXPECT_EQ(combo->itemText(7), QStringLiteral("Office Laser"));
+        EXPECT_EQ(combo->itemText(8), QStringLiteral("Proof Inkjet"));
+        EXPECT_EQ(combo->itemData(7), QVariant(false));
+        EXPECT_EQ(combo->itemData(8), QVariant(false));
+        EXPECT_EQ(combo->currentIndex(), 8);
+
+        // A printer the print service cannot call CMYK is an RGB device.
+        window.on_cbColorSpace_activated(7);
+        EXPECT_EQ(VelquorSettings::instance()->lastDeviceSelection(), QStringLiteral("Office Laser"));
+        EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 0);
+
+        window.on_cbColorSpace_activated(combo->findText(QStringLiteral("CMYK+2 Printer")));
+        EXPECT_EQ(window.ui.lblColorSpacePixmap->pixmap(Qt::ReturnByValue).toImage(),
+            QPixmap(QStringLiteral(":/q5g2style/LandingPage/Colorspace-CMYK12-93x10.png")).toImage());
+        EXPECT_EQ(VelquorSettings::instance()->lastDeviceSelectionIndex(), 3);
+        EXPECT_EQ(VelquorSettings::instance()->lastDeviceSelection(), QStringLiteral("Office Laser"));
+    }
+    PrinterListUtil::resetForTests();
+    delete factory.getMeasurementModel();
+}
+
+namespace {
+
+QStringList s_qtWarnings;
+
+void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg)
+        s_qtWarnings << text;
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, BuildsWithoutConnectWarningsAndFindsItsImages)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    s_qtWarnings.clear();
+    QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
+    {
+        MainFrame window(&factory, nullptr);
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(s_qtWarnings.filter(QStringLiteral("QObject::connect")).isEmpty())
+        << s_qtWarnings.join('\n').toStdString();
+    delete factory.getMeasurementModel();
+
+    // The pictures the window, its navigation bar and its device selector name, at their sizes.
+    struct Picture {
+        const char* path;
+        QSize size;
+    };
+    const Picture pictures[] = {
+        { ":/q5g2style/BarNavigator/Full-screen-mode-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Full-screen-mode-pushed-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Help-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Help-pushed32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Home-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Home-pushed32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Assets-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Assets-pushed32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Import-workflow-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Import-workflow-pushed32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Save-workflow-32x20.png", { 32, 20 } },
+        { ":/q5g2style/BarNavigator/Save-workflow-pushed32x20.png", { 32, 20 } },
+        { ":/q5g2style/LandingPage/Link-icon-black-12x12.png", { 12, 12 } },
+        { ":/q5g2style/LandingPage/Link-icon-white-12x12.png", { 12, 12 } },
+        { ":/q5g2style/LandingPage/Colorspace-RGB-93x10.png", { 93, 10 } },
+        { ":/q5g2style/LandingPage/Colorspace-CMYK-93x10.png", { 93, 10 } },
+        { ":/q5g2style/LandingPage/Colorspace-CMYK1-93x10.png", { 93, 10 } },
+        { ":/q5g2style/LandingPage/Colorspace-CMYK12-93x10.png", { 93, 10 } },
+        { ":/q5g2style/LandingPage/Colorspace-CMYK123-93x10.png", { 93, 10 } },
+        { ":/q5g2style/LandingPage/Colorspace-CMYK1234-93x10.png", { 93, 10 } },
+        { ":/Ordvane/Velquor_Splash.png", { 480, 300 } },
+    };
+    for (const Picture& picture : pictures)
+        EXPECT_EQ(QImage(QString::fromLatin1(picture.path)).size(), picture.size) << picture.path;
 }

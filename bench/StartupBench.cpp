@@ -1,0 +1,93 @@
+// The program's start: from process start to the main window shown (a probe that quits on the event
+// loop's first pass after the show, offscreen, fresh HOME each run), beside a bare QApplication
+// showing an empty QMainWindow and quitting the same way; and the main window's constructor alone.
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "BenchSupport.h"
+#include "MainFrame.h"
+#include "MeasurementModel.h"
+#include "ModelFactory.h"
+#include "TestChartWrapper.h"
+#include "WorkflowFactory.h"
+#include "WorkflowPages.h"
+#include "WorkflowSettings.h"
+
+namespace {
+
+// Wall time of one start as a new user, in seconds; negative when the program failed.
+double startOnce(const char* program)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("XDG_")))
+            env.remove(name);
+    env.insert(QStringLiteral("HOME"), home.path());
+    QDir(home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QString::fromLatin1(program), QStringList());
+    const bool finished = process.waitForFinished(60000);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    return finished && process.exitCode() == 0 ? seconds : -1.0;
+}
+
+void runStarts(benchmark::State& state, const char* program)
+{
+    for (auto _ : state) {
+        const double seconds = startOnce(program);
+        if (seconds < 0) {
+            state.SkipWithError("the program did not start and quit cleanly");
+            return;
+        }
+        state.SetIterationTime(seconds);
+    }
+}
+
+void BM_ProgramStartToWindowShown(benchmark::State& state)
+{
+    runStarts(state, VELQUOR_QUIT_PROBE);
+}
+BENCHMARK(BM_ProgramStartToWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_BareQtWindowStart(benchmark::State& state)
+{
+    runStarts(state, VELQUOR_BARE_WINDOW);
+}
+BENCHMARK(BM_BareQtWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_MainFrameConstructor(benchmark::State& state)
+{
+    installEditionHooks();
+    TestChartWrapper wrapper;
+    ModelFactory factory(&wrapper, nullptr);
+    for (auto _ : state) {
+        MainFrame window(&factory, nullptr);
+        benchmark::DoNotOptimize(window.workflowModel());
+    }
+    WorkflowPages::resetForTests();
+    delete factory.getMeasurementModel();
+}
+BENCHMARK(BM_MainFrameConstructor)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PrivateBenchHome home;
+    useOffscreenPlatform();
+    QApplication application(argc, argv);
+    WorkflowSettings::instance()->setUseEasyMode(false);
+    return runRegisteredBenchmarks(argc, argv);
+}
