@@ -161,16 +161,19 @@ bool KaleonSDKWrapper::getContrastRatio(const QString& path, double& ratio)
 
 bool KaleonSDKWrapper::checkProfileModifiable(const QString& path, int chartColorSpace, int workflowType)
 {
-    if (m_profileErrorDialogsEnabled && !profileCreatorMatches(path)) {
-        warn("This profile was not created by Zevrin\nand cannot be modified or optimized further.");
-        m_profileErrorDialogsEnabled = false;
-        QTimer::singleShot(kDialogSuppressionMs, this, &KaleonSDKWrapper::onEnableProfileErrorDialogs);
-        return false;
-    }
-    if (workflowType == 8 && m_profileErrorDialogsEnabled && !isOBCPrinterProfile(path)) {
-        warn("This profile is not an OBC profile. Hence, cannot be used in this workflow.");
-        m_profileErrorDialogsEnabled = false;
-        QTimer::singleShot(kDialogSuppressionMs, this, &KaleonSDKWrapper::onEnableProfileErrorDialogs);
+    // While the warnings are held back (one drop reaching several pages) a refused profile is still
+    // refused, only without a second box.
+    const char* refusal = nullptr;
+    if (!profileCreatorMatches(path))
+        refusal = "This profile was not created by Zevrin\nand cannot be modified or optimized further.";
+    else if (workflowType == 8 && !isOBCPrinterProfile(path))
+        refusal = "This profile is not an OBC profile. Hence, cannot be used in this workflow.";
+    if (refusal) {
+        if (m_profileErrorDialogsEnabled) {
+            warn(refusal);
+            m_profileErrorDialogsEnabled = false;
+            QTimer::singleShot(kDialogSuppressionMs, this, &KaleonSDKWrapper::onEnableProfileErrorDialogs);
+        }
         return false;
     }
     if (isPrinterKind(profileDeviceClass(path)) && !CxfWrapper::getInstance()->checkProfileHasCxfData(path))

@@ -138,19 +138,25 @@ TEST_F(ProfileUtilitiesTest, DroppedProfilesAreCheckedInOrder)
     const QString creator
         = QStringLiteral("This profile was not created by Zevrin\nand cannot be modified or optimized further.");
 
-    // Twice within 2000 ms: one creator warning; the second goes on to the CxF3 check.
+    // Twice within 2000 ms: one creator warning, and the second is refused without a box. A
+    // foreign display profile, which no later check would stop, stays refused too.
+    const QString foreignDisplay = save(cmsCreate_sRGBProfile(), QStringLiteral("foreign-display.icc"));
     EXPECT_FALSE(wrapper->checkProfileModifiable(foreignPrinter, 1, 6));
     EXPECT_FALSE(wrapper->checkProfileModifiable(foreignPrinter, 1, 6));
-    EXPECT_EQ(prompts.texts,
-        (QStringList {
-            creator, QStringLiteral("This profile lacks CxF data\nand cannot be modified or optimized further.") }));
+    EXPECT_FALSE(wrapper->checkProfileModifiable(foreignDisplay, 1, 1));
+    EXPECT_EQ(prompts.texts, QStringList { creator });
     EXPECT_EQ(prompts.titles.value(0), Customization::getInstance()->applicationName());
-    EXPECT_EQ(prompts.titles.value(1), Customization::getInstance()->applicationName());
     QElapsedTimer waited;
     waited.start();
     while (!wrapper->profileErrorDialogsEnabled() && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(wrapper->profileErrorDialogsEnabled());
+    // With the warnings back, the printer profile made ours but without CxF3 data meets the CxF3 check.
+    prompts.texts.clear();
+    writeMetadata(foreignPrinter, { { QStringLiteral("CreatorApp"), QStringLiteral("velquor") } });
+    EXPECT_FALSE(wrapper->checkProfileModifiable(foreignPrinter, 1, 6));
+    EXPECT_EQ(prompts.texts,
+        QStringList { QStringLiteral("This profile lacks CxF data\nand cannot be modified or optimized further.") });
 
     // An own display profile: refused for an RGB chart in printer profiling, accepted for CMYK.
     const QString display = save(cmsCreate_sRGBProfile(), QStringLiteral("display.icc"));
