@@ -25,6 +25,7 @@
 #include "LogStream.h"
 #include "MeasuredColorValue.h"
 #include "PatchVec.h"
+#include "QtTestApplication.h"
 #include "RgbColorValue.h"
 #include "SpectralColorValue.h"
 #include "SyntheticDisplay.h"
@@ -32,24 +33,7 @@
 
 namespace {
 
-class Application : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance())
-            return;
-        static int argc = 1;
-        static char name[] = "DisplayAssetFiles_tests";
-        static char* argv[] = { name, nullptr };
-        m_app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> m_app;
-};
-
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new Application);
+const auto* const environment = addQtApplication<QCoreApplication>("DisplayAssetFiles_tests");
 
 // A patch of a display type: its RGB target, optionally Lab and spectral targets, and its reading.
 ZVCT::Patch displayPatch(int i, bool extras, bool measured)

@@ -39,6 +39,7 @@
 #include "PatchVec.h"
 #include "PrinterOptionTables.h"
 #include "PromptService.h"
+#include "QtTestApplication.h"
 #include "ReferenceQASettingsModel.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
@@ -49,23 +50,6 @@
 #include "WorkspaceUtilities.h"
 
 namespace {
-
-class Application : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance())
-            return;
-        static int argc = 1;
-        static char name[] = "CxfAssetFiles_tests";
-        static char* argv[] = { name, nullptr };
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
 
 // The texts of the colour tools stream's lines, without their positions.
 class Lines : public LogLines {
@@ -109,7 +93,7 @@ public:
     WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
 };
 
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new Application);
+const auto* const environment = addQtApplication<QApplication>("CxfAssetFiles_tests");
 
 // Gives a test the engine stream and the protected flag.
 class OpenMeasurementFile : public Cxf3MeasurementFile1_1 {

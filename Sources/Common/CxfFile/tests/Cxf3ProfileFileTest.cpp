@@ -30,6 +30,7 @@
 #include "PrinterOptionTables.h"
 #include "ProfileSettingsInfo.h"
 #include "PromptService.h"
+#include "QtTestApplication.h"
 #include "SelectMeasurementConditionDialog.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
@@ -39,23 +40,7 @@
 
 namespace {
 
-class Application : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance())
-            return;
-        static int argc = 1;
-        static char name[] = "CxfAssetFiles_tests";
-        static char* argv[] = { name, nullptr };
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new Application);
+const auto* const environment = addQtApplication<QApplication>("CxfAssetFiles_tests");
 
 class PlainEdition : public Customization {
 public:

@@ -46,6 +46,7 @@
 #include "PrinterProfileFiles.h"
 #include "ProfileSettingsInfo.h"
 #include "PromptService.h"
+#include "QtTestApplication.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
@@ -55,23 +56,7 @@
 
 namespace {
 
-class Application : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (QCoreApplication::instance())
-            return;
-        static int argc = 1;
-        static char name[] = "ProfileBuild_tests";
-        static char* argv[] = { name, nullptr };
-        m_app = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QApplication> m_app;
-};
-const auto* const environment = ::testing::AddGlobalTestEnvironment(new Application);
+const auto* const environment = addQtApplication<QApplication>("ProfileBuild_tests");
 
 class PlainEdition : public Customization {
 public:
