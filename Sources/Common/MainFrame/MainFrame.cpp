@@ -136,6 +136,31 @@ MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
     initLogStreams();
     setFocusPolicy(Qt::WheelFocus);
 
+    // The selector's captions live in the buttons' labels; the form leaves the button texts empty.
+    ui.btnDisplayProfiling->setLabelText(tr("Profiling"));
+    ui.btnDisplayQA->setLabelText(tr("Quality"));
+    ui.btnDisplayUniformity->setLabelText(tr("Uniformity"));
+    ui.btnLoadCalibration->setLabelText(tr("Load Calibration"));
+    ui.DisplayLoadCalibration->setVisible(edition->showLoadCalibrationWorkflow());
+    ui.btnAdvancedEditor->setLabelText(tr("Advanced Calibration Editor"));
+    ui.DisplayAdvancedEditor->hide();
+    ui.btnPrinterQA->setLabelText(tr("Quality"));
+    ui.btnProjectorProfiling->setLabelText(tr("Profiling"));
+    ui.btnProjectorQA->setLabelText(tr("Quality"));
+    ui.btnPrinterLinearization->setLabelText(tr("Linearization"));
+    ui.btnPrinterProfiling->setLabelText(tr("Profiling"));
+    ui.btnPrinterOBCProfiling->setLabelText(tr("OBC Profiling"));
+    ui.btnPrinterProfileOptimization->setLabelText(tr("Optimization"));
+    ui.btnPrinterMeasureChart->setLabelText(tr("Measure Chart"));
+    ui.btnPrinterMeasureReference->setLabelText(tr("Measure Reference Chart"));
+    ui.btnLinkProfiling->setLabelText(tr("Device Link Profiling"));
+    ui.btnMosaixProof->setLabelText(tr("Mosaix Proof"));
+    ui.btnDataAnalysis->setLabelText(tr("Data Analysis"));
+    ui.btnLighting->setLabelText(tr("Lighting"));
+    ui.btnLighting->hide();
+    ui.btnPatchSetEditor->setLabelText(tr("Patch Set Editor"));
+    ui.btnScannerProfiling->setLabelText(tr("Basic Profiling"));
+
     // The pages of the later workflow subsystems come with their own builders.
     mainLog()->error(VELQUOR_LOCATION,
         QStringLiteral("The step pages, the asset browser and the patch viewer "
@@ -244,6 +269,10 @@ void MainFrame::connectSignals()
     connect(m_workflowModel, &WorkflowModel::sgWorkFlowTypeChanged, this, &MainFrame::onWorkFlowTypeChanged);
     connect(Customization::getInstance(), &Customization::sgShowAdvancedEditorWorkflow, this,
         &MainFrame::onShowAdvancedEditor, Qt::DirectConnection);
+    for (QAbstractButton* toggle : { ui.btnSwitchToSavedWorkflow, ui.btnSwitchToPresetWorkflow }) {
+        connect(toggle, &QAbstractButton::released, this, &MainFrame::onSwitchWorkflowSelectorClicked);
+        connect(toggle, &QAbstractButton::pressed, this, &MainFrame::switchBtnImg);
+    }
 }
 
 void MainFrame::fillColorSpaceCombo()
@@ -305,7 +334,43 @@ void MainFrame::resetWorkflowSelector()
     for (iPhotoButton* hidden :
         { m_loadWorkflowButton, m_saveWorkflowButton, m_assetsButton, m_homeButton, m_helpButton })
         hidden->hide();
-    Customization::getInstance()->startFirmwareCheck();
+    Customization* edition = Customization::getInstance();
+    edition->startFirmwareCheck();
+
+    // The edition decides which sections and easy-mode buttons exist and which sections open.
+    const struct {
+        QAbstractButton* expander;
+        QWidget* body;
+        bool expanded;
+    } sections[] = {
+        { ui.displayWidgetButton, ui.displayWidget, edition->isDisplayProfilingMenuExpanded() },
+        { ui.projectorWidgetButton, ui.projectorWidget, edition->isProjectorProfilingMenuExpanded() },
+        { ui.printerWidgetButton, ui.printerWorkflows, edition->isPrinterProfilingMenuExpanded() },
+        { ui.scannerWidgetButton, ui.btnScannerProfiling, edition->isScannerProfilingMenuExpanded() },
+        { ui.toolsWidgetButton, ui.toolsWidget, edition->isToolsMenuExpanded() },
+    };
+    ui.displaySectionWidget->setVisible(edition->showDisplayProfilingMenu());
+    ui.projectorSectionWidget->setVisible(edition->showProjectorProfilingMenu());
+    ui.printerSectionWidget->setVisible(edition->showPrinterProfilingMenu());
+    ui.scannerSectionWidget->setVisible(edition->showScannerProfilingMenu());
+    ui.toolsSectionWidget->setVisible(edition->showToolsMenu());
+    for (const auto& section : sections) {
+        section.expander->setChecked(section.expanded);
+        section.body->setVisible(section.expanded);
+    }
+    ui._displayProfilingButton->setVisible(edition->showDisplayProfilingIcon());
+    ui._projectorProfilingButton->setVisible(edition->showProjectorProfilingIcon());
+    ui._printerProfilingButton->setVisible(edition->showPrinterProfilingIcon());
+    ui._scannerProfilingButton->setVisible(edition->showScannerProfilingIcon());
+    ui.btnPatchSetEditor->setVisible(edition->showToolsIcon());
+    const QString root = edition->getLandingPageResourceRoot();
+    ui._displayProfilingButton->setIcon(QIcon(root + QStringLiteral("Display_Icon_large_87x70.png")));
+    ui.lblDisplaySectionIcon->setPixmap(QPixmap(root + QStringLiteral("Display-icon-39x30.png")));
+    // Hiding in a window not yet shown leaves the hidden sections' sizes in the layout items of
+    // their ancestors, which would make the window too tall for its 480 pixels.
+    for (QWidget* widget : ui.centerMainWidget->findChildren<QWidget*>())
+        widget->updateGeometry();
+    ui.centerMainWidget->updateGeometry();
 }
 
 void MainFrame::initLogStreams()

@@ -304,6 +304,7 @@ TEST_F(MainFrameLaunchTest, EveryLaunchControlStartsItsTypeWithItsColourSpace)
         { "btnPrinterMeasureChart", &MainFrame::on_btnPrinterMeasureChart_clicked, 18, 1 },
         { "btnPrinterMeasureReference", &MainFrame::on_btnPrinterMeasureReference_clicked, 19, 1 },
         { "btnLinkProfiling", &MainFrame::on_btnLinkProfiling_clicked, 20, 1 },
+        { "btnScannerProfiling", &MainFrame::on_btnScannerProfiling_clicked, 16, 0 },
         { "btnMosaixProof", &MainFrame::on_btnMosaixProof_clicked, 14, 1 },
         { "btnLighting", &MainFrame::on_btnLighting_clicked, 25, 1 },
         { "btnDataAnalysis", &MainFrame::on_btnDataAnalysis_clicked, 15, 1 },
@@ -324,18 +325,24 @@ TEST_F(MainFrameLaunchTest, EveryLaunchControlStartsItsTypeWithItsColourSpace)
         window.on_cbColorSpace_activated(1);
         factory.profileSettingsInfo()->setInkLimit(250);
 
-        // Clicked where the form has the control, sent where the step bar sends it.
+        // Every button of the form is clicked once; the step bar's starts are sent as it sends them.
         const QString control = QString::fromLatin1(row.control);
-        if (auto* button = window.findChild<QAbstractButton*>(control))
-            button->click();
-        else if (control == QLatin1String("sgIterativeDisplay"))
+        if (control == QLatin1String("sgIterativeDisplay")) {
             emit window.ui._workflowFrame->sgIterativeDisplay();
-        else if (control == QLatin1String("sgIterativeDisplayQA"))
+        } else if (control == QLatin1String("sgIterativeDisplayQA")) {
             emit window.ui._workflowFrame->sgIterativeDisplayQA();
-        else if (control == QLatin1String("sgIterativeProjector"))
+        } else if (control == QLatin1String("sgIterativeProjector")) {
             emit window.ui._workflowFrame->sgIterativeProjector();
-        else
-            (window.*row.launch)();
+        } else {
+            auto* button = window.findChild<QAbstractButton*>(control);
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(button->isEnabled());
+            button->click();
+        }
+        if (row.launch == &MainFrame::on_btnScannerProfiling_clicked) {
+            EXPECT_TRUE(WorkflowSettings::instance()->useEasyMode());
+            EXPECT_TRUE(window.scannerEasyModeActive());
+        }
 
         EXPECT_NE(WorkFlow::getInstance(), nullptr);
         EXPECT_EQ(WorkFlow::workflowType(), row.type);
@@ -354,7 +361,7 @@ TEST_F(MainFrameLaunchTest, EveryLaunchControlStartsItsTypeWithItsColourSpace)
     EXPECT_EQ(window.workflowModel()->getWorkflowStep(), eWorkflowStep(16));
 
     // The advanced scanner start turns easy mode on; Home turns it off again.
-    window.on_btnScannerProfiling_clicked();
+    window.ui.btnScannerProfiling->click();
     EXPECT_EQ(WorkFlow::workflowType(), 16);
     EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 0);
     EXPECT_TRUE(WorkflowSettings::instance()->useEasyMode());
@@ -386,29 +393,36 @@ TEST_F(MainFrameLaunchTest, SectionButtonsShowTheirBodiesAndRememberIt)
     window.show();
     VelquorSettings* settings = VelquorSettings::instance();
     window.on_printerWidgetButton_clicked(false);
-    EXPECT_FALSE(window.ui.printerWorkflows->isVisible());
+    EXPECT_TRUE(window.ui.printerWorkflows->isHidden());
     EXPECT_FALSE(settings->printerProfilingMenuExpanded());
     window.on_printerWidgetButton_clicked(true);
-    EXPECT_TRUE(window.ui.printerWorkflows->isVisible());
+    EXPECT_FALSE(window.ui.printerWorkflows->isHidden());
     EXPECT_TRUE(settings->printerProfilingMenuExpanded());
 
+    // The expand buttons of the form, clicked: each click flips its section and stores it.
     const struct {
-        void (MainFrame::*click)(bool);
+        QAbstractButton* expander;
+        QWidget* body;
         bool (VelquorSettings::*stored)() const;
         const char* key;
     } table[] = {
-        { &MainFrame::on_displayWidgetButton_clicked, &VelquorSettings::displayProfilingMenuExpanded,
+        { window.ui.displayWidgetButton, window.ui.displayWidget, &VelquorSettings::displayProfilingMenuExpanded,
             "DisplayProfilingMenu" },
-        { &MainFrame::on_projectorWidgetButton_clicked, &VelquorSettings::projectorProfilingMenuExpanded,
+        { window.ui.projectorWidgetButton, window.ui.projectorWidget, &VelquorSettings::projectorProfilingMenuExpanded,
             "ProjectorProfilingMenu" },
-        { &MainFrame::on_toolsWidgetButton_clicked, &VelquorSettings::toolsMenuExpanded, "ToolsMenu" },
-        { &MainFrame::on_scannerWidgetButton_clicked, &VelquorSettings::scannerProfilingMenuExpanded,
+        { window.ui.printerWidgetButton, window.ui.printerWorkflows, &VelquorSettings::printerProfilingMenuExpanded,
+            "PrinterProfilingMenu" },
+        { window.ui.toolsWidgetButton, window.ui.toolsWidget, &VelquorSettings::toolsMenuExpanded, "ToolsMenu" },
+        { window.ui.scannerWidgetButton, window.ui.btnScannerProfiling, &VelquorSettings::scannerProfilingMenuExpanded,
             "ScannerProfilingMenu" },
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.key);
         for (bool open : { false, true }) {
-            (window.*row.click)(open);
+            row.expander->setChecked(!open);
+            row.expander->click();
+            EXPECT_EQ(row.expander->isChecked(), open);
+            EXPECT_EQ(row.body->isHidden(), !open);
             EXPECT_EQ((settings->*row.stored)(), open);
             EXPECT_EQ(settings->value(QLatin1String(row.key)).toBool(), open);
         }

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
 
+#include "Customization.h"
+#include "DemoWorkflowButton.h"
 #include "LogStream.h"
 #include "MainFrame.h"
 #include "MeasurementModel.h"
@@ -28,6 +31,9 @@
 
 TEST_F(MainFrameTest, BuildsTheWindowAndPublishesItsPages)
 {
+    // The picture shows the sections open.
+    VelquorSettings::instance()->setDisplayProfilingMenuExpanded(true);
+    VelquorSettings::instance()->setProjectorProfilingMenuExpanded(true);
     ModelFactory factory(&wrapper, nullptr);
     {
         MainFrame window(&factory, nullptr);
@@ -62,6 +68,10 @@ TEST_F(MainFrameTest, BuildsTheWindowAndPublishesItsPages)
 
         window.resize(1280, 800);
         window.show();
+        // The picture shows the advanced selector with its open sections and their captions.
+        ASSERT_EQ(window.ui.leftAssetStackWidget->currentWidget(), window.ui.workflowPage);
+        EXPECT_TRUE(window.ui.btnDisplayProfiling->isVisible());
+        EXPECT_TRUE(window.ui.btnProjectorQA->label()->isVisible());
         QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
         window.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/main-window-offscreen.png"));
     }
@@ -270,7 +280,140 @@ TEST_F(MainFrameTest, BuildsWithoutConnectWarningsAndFindsItsImages)
         { ":/q5g2style/LandingPage/Colorspace-CMYK123-93x10.png", { 93, 10 } },
         { ":/q5g2style/LandingPage/Colorspace-CMYK1234-93x10.png", { 93, 10 } },
         { ":/Ordvane/Velquor_Splash.png", { 480, 300 } },
+        { ":/Expert open.png", { 16, 16 } },
+        { ":/Expert close.png", { 16, 16 } },
+        { ":/q5g2style/LandingPage/Display-icon-39x30.png", { 39, 30 } },
+        { ":/q5g2style/LandingPage/Projector-icon-39x30.png", { 39, 30 } },
+        { ":/q5g2style/LandingPage/Printer-icon-39x30.png", { 39, 30 } },
+        { ":/q5g2style/LandingPage/Tools-icon-39x30.png", { 39, 30 } },
+        { ":/q5g2style/LandingPage/Display_Icon_large_87x70.png", { 87, 70 } },
+        { ":/q5g2style/LandingPage/Projector_Icon_large_87x70.png", { 87, 70 } },
+        { ":/q5g2style/LandingPage/Printer_Icon_large_87x70.png", { 87, 70 } },
+        { ":/Scanner/Scanner_Icon_large_87x70.png", { 87, 70 } },
+        { ":/Ordvane/Display-icon-39x30.png", { 39, 30 } },
+        { ":/Ordvane/Display_Icon_large_87x70.png", { 87, 70 } },
     };
     for (const Picture& picture : pictures)
         EXPECT_EQ(QImage(QString::fromLatin1(picture.path)).size(), picture.size) << picture.path;
+}
+
+namespace {
+
+// The base edition offers no "Load Calibration" workflow.
+class BaseEdition : public Customization { };
+
+} // namespace
+
+TEST_F(MainFrameTest, TheWorkflowSelectorCarriesItsCaptionsAndTheEditionsRows)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    {
+        MainFrame window(&factory, nullptr);
+        Ui::MainFrameForm& ui = window.ui;
+        const struct {
+            DemoWorkflowButton* button;
+            const char* caption;
+        } captions[] = {
+            { ui.btnDisplayProfiling, "Profiling" },
+            { ui.btnAdvancedEditor, "Advanced Calibration Editor" },
+            { ui.btnLoadCalibration, "Load Calibration" },
+            { ui.btnDisplayQA, "Quality" },
+            { ui.btnDisplayUniformity, "Uniformity" },
+            { ui.btnProjectorProfiling, "Profiling" },
+            { ui.btnProjectorQA, "Quality" },
+            { ui.btnPrinterLinearization, "Linearization" },
+            { ui.btnPrinterProfiling, "Profiling" },
+            { ui.btnPrinterOBCProfiling, "OBC Profiling" },
+            { ui.btnPrinterProfileOptimization, "Optimization" },
+            { ui.btnPrinterMeasureChart, "Measure Chart" },
+            { ui.btnPrinterMeasureReference, "Measure Reference Chart" },
+            { ui.btnLinkProfiling, "Device Link Profiling" },
+            { ui.btnPrinterQA, "Quality" },
+            { ui.btnScannerProfiling, "Basic Profiling" },
+            { ui.btnMosaixProof, "Mosaix Proof" },
+            { ui.btnLighting, "Lighting" },
+            { ui.btnDataAnalysis, "Data Analysis" },
+            { ui.btnPatchSetEditor, "Patch Set Editor" },
+        };
+        for (const auto& row : captions) {
+            SCOPED_TRACE(row.button->objectName().toStdString());
+            EXPECT_EQ(row.button->label()->text(), QString::fromLatin1(row.caption));
+            EXPECT_TRUE(row.button->text().isEmpty());
+            EXPECT_EQ(row.button->styleSheet(), QStringLiteral("advanced_mode_button"));
+        }
+        // This edition offers "Load Calibration"; the editor row and Lighting stay hidden.
+        EXPECT_FALSE(ui.DisplayLoadCalibration->isHidden());
+        EXPECT_TRUE(ui.DisplayAdvancedEditor->isHidden());
+        EXPECT_TRUE(ui.btnLighting->isHidden());
+        // The edition can offer the editor row later.
+        bool offer = true;
+        emit Customization::getInstance()->sgShowAdvancedEditorWorkflow(offer);
+        EXPECT_FALSE(ui.DisplayAdvancedEditor->isHidden());
+        offer = false;
+        emit Customization::getInstance()->sgShowAdvancedEditorWorkflow(offer);
+        EXPECT_TRUE(ui.DisplayAdvancedEditor->isHidden());
+
+        // The sections follow the edition: this one offers the display and projector sections only.
+        EXPECT_FALSE(ui.displaySectionWidget->isHidden());
+        EXPECT_FALSE(ui.projectorSectionWidget->isHidden());
+        for (QWidget* section : { ui.printerSectionWidget, ui.scannerSectionWidget, ui.toolsSectionWidget })
+            EXPECT_TRUE(section->isHidden()) << section->objectName().toStdString();
+        EXPECT_TRUE(ui._printerProfilingButton->isHidden());
+        EXPECT_TRUE(ui._scannerProfilingButton->isHidden());
+        EXPECT_FALSE(ui._displayProfilingButton->isHidden());
+        EXPECT_EQ(ui.displayWidgetButton->isChecked(), !ui.displayWidget->isHidden());
+        EXPECT_EQ(ui.lblDisplaySectionIcon->pixmap(Qt::ReturnByValue).toImage(),
+            QPixmap(QStringLiteral(":/Ordvane/Display-icon-39x30.png")).toImage());
+
+        const struct {
+            QPushButton* button;
+            const char* caption;
+        } easy[] = {
+            { ui._displayProfilingButton, "Display\nProfiling" },
+            { ui._projectorProfilingButton, "Projector\nProfiling" },
+            { ui._printerProfilingButton, "Printer\nProfiling" },
+            { ui._scannerProfilingButton, "Scanner\nProfiling" },
+        };
+        for (const auto& row : easy) {
+            SCOPED_TRACE(row.caption);
+            EXPECT_EQ(row.button->text(), QString::fromLatin1(row.caption));
+            EXPECT_EQ(row.button->parentWidget(), ui.workflowWidget);
+            EXPECT_FALSE(row.button->icon().isNull());
+        }
+        EXPECT_EQ(ui.btnSwitchToSavedWorkflow->text(), QStringLiteral("Switch to saved workflows"));
+        EXPECT_EQ(ui.btnSwitchToPresetWorkflow->text(), QStringLiteral("Switch to preset workflows"));
+
+        // The selector fits the window's first size: hidden sections take no room.
+        window.resize(1085, 480);
+        window.show();
+        EXPECT_EQ(window.size(), QSize(1085, 480));
+    }
+    {
+        // The easy-mode start page, as a new user sees it.
+        WorkflowSettings::instance()->setUseEasyMode(true);
+        MainFrame window(&factory, nullptr);
+        Ui::MainFrameForm& ui = window.ui;
+        window.resize(1280, 800);
+        window.show();
+        EXPECT_EQ(ui.leftAssetStackWidget->currentWidget(), ui.basicPage);
+        EXPECT_TRUE(ui._displayProfilingButton->isVisible());
+        QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+        window.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/main-window-basic-selector.png"));
+    }
+    {
+        Customization::setInstanceForTests(new BaseEdition);
+        installEditionHooks();
+        MainFrame window(&factory, nullptr);
+        EXPECT_TRUE(window.ui.DisplayLoadCalibration->isHidden());
+        EXPECT_TRUE(window.ui.DisplayAdvancedEditor->isHidden());
+        EXPECT_TRUE(window.ui.btnLighting->isHidden());
+        for (QWidget* section : { window.ui.printerSectionWidget, window.ui.scannerSectionWidget,
+                 window.ui.toolsSectionWidget, static_cast<QWidget*>(window.ui._printerProfilingButton) })
+            EXPECT_FALSE(section->isHidden()) << section->objectName().toStdString();
+        EXPECT_EQ(window.ui.lblDisplaySectionIcon->pixmap(Qt::ReturnByValue).toImage(),
+            QPixmap(QStringLiteral(":/q5g2style/LandingPage/Display-icon-39x30.png")).toImage());
+    }
+    Customization::resetForTests();
+    installEditionHooks();
+    delete factory.getMeasurementModel();
 }

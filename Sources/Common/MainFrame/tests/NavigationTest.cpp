@@ -295,6 +295,23 @@ TEST_F(MainFrameTest, ModeButtonsAndTheAssetRefresh)
         EXPECT_EQ(leftPage(window), QStringLiteral("myWorkflowPage"));
         window.onSwitchWorkflowSelectorClicked();
         EXPECT_EQ(leftPage(window), QStringLiteral("workflowPage"));
+        // The switch bars' own buttons: pressing whitens the link icons, releasing switches.
+        const QImage black
+            = QIcon(QStringLiteral(":/q5g2style/LandingPage/Link-icon-black-12x12.png")).pixmap(12, 12).toImage();
+        window.ui.btnSwitchToSavedWorkflow->click();
+        EXPECT_EQ(leftPage(window), QStringLiteral("myWorkflowPage"));
+        EXPECT_EQ(window.ui.btnSwitchToSavedWorkflow->icon().pixmap(12, 12).toImage(), black);
+        window.ui.btnSwitchToPresetWorkflow->click();
+        EXPECT_EQ(leftPage(window), QStringLiteral("workflowPage"));
+        window.switchBtnImg();
+        EXPECT_NE(window.ui.btnSwitchToPresetWorkflow->icon().pixmap(12, 12).toImage(), black);
+        QTest::mousePress(window.ui.btnSwitchToSavedWorkflow, Qt::LeftButton);
+        EXPECT_NE(window.ui.btnSwitchToSavedWorkflow->icon().pixmap(12, 12).toImage(), black);
+        QTest::mouseRelease(window.ui.btnSwitchToSavedWorkflow, Qt::LeftButton);
+        EXPECT_EQ(leftPage(window), QStringLiteral("myWorkflowPage"));
+        EXPECT_EQ(window.ui.btnSwitchToSavedWorkflow->icon().pixmap(12, 12).toImage(), black);
+        window.onSwitchWorkflowSelectorClicked();
+        EXPECT_EQ(leftPage(window), QStringLiteral("workflowPage"));
 
         qRegisterMetaType<eWorkflowType>("eWorkflowType");
         QSignalSpy rebuilds(window.workflowModel(), &WorkflowModel::sgRebuildAssetView);
