@@ -13,6 +13,7 @@
 #include "Kaleon/KLPrinterBuild.h"
 #include "Kaleon/KLPrinterParams.h"
 #include "Kaleon/KLString.h"
+#include "KaleonHandles.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
 #include "KaleonUtilities.h"
@@ -27,11 +28,7 @@
 
 namespace {
 
-template <typename Handle, void (*Release)(Handle)> struct Releaser {
-    void operator()(Handle h) const { Release(h); }
-};
-template <typename Handle, void (*Release)(Handle)>
-using Owned = std::unique_ptr<std::remove_pointer_t<Handle>, Releaser<Handle, Release>>;
+using KaleonEngine::Owned;
 
 void closeStream(ZVStreamHandle stream)
 {
@@ -39,14 +36,14 @@ void closeStream(ZVStreamHandle stream)
     ZVCxf3CloseStream(stream, &status);
 }
 
-using MapHandle = Owned<ZVNameValueMapRef, ZVNameValueMapRelease>;
+using KaleonEngine::MapHandle;
 using LinkParamsHandle = Owned<ZVLinkProfileParamsRef, ZVLinkProfileParamsRelease>;
 using LinkHandle = Owned<ZVLinkProfileRef, ZVLinkProfileRelease>;
 using BlackHandle = Owned<ZVBlackGenerationRef, ZVBlackGenerationRelease>;
 using StringHandle = Owned<ZVUniStringRef, ZVUniStringRelease>;
 using StreamHandle = Owned<ZVStreamHandle, closeStream>;
 using ParamsHandle = Owned<ZVProfileParamsRef, ZVProfileParamsRelease>;
-using DeviceProfileHandle = Owned<ZVDeviceProfileRef, ZVDeviceProfileRelease>;
+using KaleonEngine::DeviceProfileHandle;
 
 Logger* fileLogger()
 {

@@ -11,6 +11,7 @@
 #include "Kaleon/KLCxf3Records.h"
 #include "Kaleon/KLPrinterBuild.h"
 #include "Kaleon/KLString.h"
+#include "KaleonHandles.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
 #include "LightingInfo.h"
@@ -78,16 +79,6 @@ public:
 private:
     TestChartInfo& m_chart;
     QVector<std::shared_ptr<ZVCT::SpectralColorValue>> m_kept;
-};
-
-struct MapHandle {
-    ZVNameValueMapRef map = nullptr;
-    ~MapHandle() { ZVNameValueMapRelease(map); }
-};
-
-struct DeviceProfileHandle {
-    ZVDeviceProfileRef profile = nullptr;
-    ~DeviceProfileHandle() { ZVDeviceProfileRelease(profile); }
 };
 
 } // namespace
@@ -220,10 +211,9 @@ bool Cxf3OBCProfileFile1_1::saveProfile(TestChartInfo& chart, const ProfileSetti
 {
     const int count = chart.patches().size();
     KaleonSDKWrapper* wrapper = KaleonSDKWrapper::instance();
-    MapHandle metadata;
-    metadata.map = ZVNameValueMapCreate(&status);
+    KaleonEngine::MapHandle metadata(ZVNameValueMapCreate(&status));
     if (status == KL_SUCCESS)
-        wrapper->attachOBCPrinterMetadata(metadata.map, status);
+        wrapper->attachOBCPrinterMetadata(metadata.get(), status);
     if (status != KL_SUCCESS) {
         logError(VELQUOR_LOCATION,
             QStringLiteral("Cxf3OBCParametersFile1_1::saveProfile(): ZVNameValueMapCreate() failed."));
@@ -266,10 +256,9 @@ bool Cxf3OBCProfileFile1_1::saveProfile(TestChartInfo& chart, const ProfileSetti
     // A failure here leaves the profile without the workflow data; its own line says why.
     saveWorkflowData(WorkflowPages::instance().obcParametersModel, settings, {}, lighting);
     KaleonString path(filePath);
-    DeviceProfileHandle built;
-    built.profile = ZVCxf3CreateProfileAdv(stream, targets.constData(), measured.constData(), path.toUniString(), count,
-        m_printerParams, metadata.map, progress, &status);
-    if (built.profile && status == KL_SUCCESS)
+    KaleonEngine::DeviceProfileHandle built(ZVCxf3CreateProfileAdv(stream, targets.constData(), measured.constData(),
+        path.toUniString(), count, m_printerParams, metadata.get(), progress, &status));
+    if (built.get() && status == KL_SUCCESS)
         return true;
     if (status == KL_STOPPED) {
         logError(VELQUOR_LOCATION, QStringLiteral("ZVCxf3CreateProfileAdv() canceled by user. %1").arg(status));

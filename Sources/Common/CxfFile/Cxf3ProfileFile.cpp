@@ -12,6 +12,7 @@
 #include "Kaleon/KLPrinterBuild.h"
 #include "Kaleon/KLProfileAtoB.h"
 #include "Kaleon/KLString.h"
+#include "KaleonHandles.h"
 #include "KaleonSDKWrapper.h"
 #include "LightingInfo.h"
 #include "LogStream.h"
@@ -37,16 +38,6 @@ QVector<ZVColorSpace> printSpaces()
             spaces.append(space);
     return spaces;
 }
-
-struct MapHandle {
-    ZVNameValueMapRef map = nullptr;
-    ~MapHandle() { ZVNameValueMapRelease(map); }
-};
-
-struct DeviceProfileHandle {
-    ZVDeviceProfileRef profile = nullptr;
-    ~DeviceProfileHandle() { ZVDeviceProfileRelease(profile); }
-};
 
 } // namespace
 
@@ -200,9 +191,8 @@ bool Cxf3ProfileFile1_1::saveProfile(TestChartInfo& chart, const ProfileSettings
         return false;
     }
 
-    MapHandle metadata;
-    metadata.map = ZVNameValueMapCreate(&status);
-    wrapper->addProfileMetadata(metadata.map, status);
+    KaleonEngine::MapHandle metadata(ZVNameValueMapCreate(&status));
+    wrapper->addProfileMetadata(metadata.get(), status);
     if (status != KL_SUCCESS) {
         logError(VELQUOR_LOCATION, QStringLiteral("Error attaching meta data"));
         return false;
@@ -227,10 +217,9 @@ bool Cxf3ProfileFile1_1::saveProfile(TestChartInfo& chart, const ProfileSettings
     }
     setProfileParams();
 
-    DeviceProfileHandle built;
-    built.profile = ZVCxf3CreateProfileAdv(stream, targets.constData(), measured.constData(), path.toUniString(), count,
-        m_printerParams, metadata.map, progress, &status);
-    if (built.profile && status == KL_SUCCESS)
+    KaleonEngine::DeviceProfileHandle built(ZVCxf3CreateProfileAdv(stream, targets.constData(), measured.constData(),
+        path.toUniString(), count, m_printerParams, metadata.get(), progress, &status));
+    if (built.get() && status == KL_SUCCESS)
         return true;
     if (status == KL_STOPPED) {
         logError(VELQUOR_LOCATION, QStringLiteral("ZVCxf3CreateProfileAdv() canceled by user. %1").arg(status));
