@@ -15,6 +15,7 @@
 #include <lcms2.h>
 #include <memory>
 
+#include "AssetFileTestSession.h"
 #include "CmykColorValue.h"
 #include "ColorToolsLogger.h"
 #include "Customization.h"
@@ -86,11 +87,6 @@ public:
         return QMessageBox::Ok;
     }
     QStringList texts;
-};
-
-class PlainEdition : public Customization {
-public:
-    WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
 };
 
 const auto* const environment = addQtApplication<QApplication>("CxfAssetFiles_tests");
@@ -182,38 +178,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        ZVCT::ColorToolsLogger::getInstance();
-        log = ZVCT::ColorToolsLogger::getStream(0);
-        log->attach(&lines);
-        PromptService::setInstance(&prompts);
-        Customization::setInstanceForTests(new PlainEdition);
-        WorkflowModel::resetForTests();
-        // The wrapper's group names live for the run; made before the count is taken.
-        for (ZVUniStringRef group : { CxfWrapper::targetGroup(), CxfWrapper::measurementGroup(),
-                 CxfWrapper::uvMeasurementGroup(), CxfWrapper::visMeasurementGroup() })
-            EXPECT_TRUE(group);
+        log = AssetFileTestSession::begin(lines, prompts);
         handles = KLTestLiveHandleCount();
-        ASSERT_TRUE(WorkFlow::createInstance(eWorkflowPrinterProfileEasy));
-        WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileEasy, 1);
+        ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfileEasy));
         // The declare-and-convert dialog is accepted as offered.
         CxfWrapper::setCalibrationDialogStep([this](const CxfWrapper::CalibrationDialogRequest&, int&, int&) {
             ++calibrationDialogs;
             return true;
         });
     }
-    void TearDown() override
-    {
-        CxfWrapper::setCalibrationDialogStep(nullptr);
-        delete WorkFlow::getInstance();
-        Cxf3PatchSetFile1_1::resetForTests();
-        KaleonSDKWrapper::resetForTests();
-        KLTestClearFailures();
-        EXPECT_EQ(KLTestLiveHandleCount(), handles) << "engine handles leaked";
-        Customization::resetForTests();
-        WorkflowModel::resetForTests();
-        PromptService::setInstance(nullptr);
-        log->detach(&lines);
-    }
+    void TearDown() override { AssetFileTestSession::end(log, lines, handles); }
 
     QString path(const QString& name) const { return folder.filePath(name); }
 

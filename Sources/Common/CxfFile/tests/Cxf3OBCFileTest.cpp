@@ -13,6 +13,7 @@
 #include <lcms2.h>
 #include <memory>
 
+#include "AssetFileTestSession.h"
 #include "CmykColorValue.h"
 #include "ColorToolsLogger.h"
 #include "Customization.h"
@@ -44,11 +45,6 @@
 namespace {
 
 const auto* const environment = addQtApplication<QApplication>("CxfAssetFiles_tests");
-
-class PlainEdition : public Customization {
-public:
-    WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
-};
 
 // n CMYK patches, paper white first, measured in the modes given.
 QList<ZVCT::Patch> chartPatches(int n, const QList<eIlluminationMode>& modes)
@@ -106,19 +102,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        ZVCT::ColorToolsLogger::getInstance();
-        log = ZVCT::ColorToolsLogger::getStream(0);
-        log->attach(&lines);
-        PromptService::setInstance(&prompts);
-        Customization::setInstanceForTests(new PlainEdition);
-        WorkflowModel::resetForTests();
-        for (ZVUniStringRef group : { CxfWrapper::targetGroup(), CxfWrapper::measurementGroup(),
-                 CxfWrapper::uvMeasurementGroup(), CxfWrapper::visMeasurementGroup() })
-            EXPECT_TRUE(group);
-        ASSERT_TRUE(WorkFlow::createInstance(eWorkflowPrinterProfileOBC));
-        WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileOBC, 1);
-        CxfWrapper::setCalibrationDialogStep(
-            [](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
+        log = AssetFileTestSession::begin(lines, prompts);
+        ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfileOBC));
         Cxf3PatchSetFile1_1::setWorkflowModelReceiver([this](const QMap<QString, QString>& attributes) {
             restored = attributes;
             return true;
@@ -148,16 +133,7 @@ protected:
         measurement.reset();
         chart.setPatches({}, QStringLiteral("All"));
         obc.clearPatches();
-        CxfWrapper::setCalibrationDialogStep(nullptr);
-        delete WorkFlow::getInstance();
-        Cxf3PatchSetFile1_1::resetForTests();
-        KaleonSDKWrapper::resetForTests();
-        KLTestClearFailures();
-        EXPECT_EQ(KLTestLiveHandleCount(), handles) << "engine handles leaked";
-        Customization::resetForTests();
-        WorkflowModel::resetForTests();
-        PromptService::setInstance(nullptr);
-        log->detach(&lines);
+        AssetFileTestSession::end(log, lines, handles);
     }
 
     static void makeMeasuredChart(TestChartInfo& target, int n, const QList<eIlluminationMode>& modes)

@@ -12,6 +12,7 @@
 #include <lcms2.h>
 #include <memory>
 
+#include "AssetFileTestSession.h"
 #include "CmykColorValue.h"
 #include "ColorToolsLogger.h"
 #include "Customization.h"
@@ -41,11 +42,6 @@
 namespace {
 
 const auto* const environment = addQtApplication<QApplication>("CxfAssetFiles_tests");
-
-class PlainEdition : public Customization {
-public:
-    WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
-};
 
 // Answers the condition dialog with the radio button of the given name, or leaves it as shown.
 class ConditionAnswer : public MessageBoxPromptService {
@@ -173,20 +169,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        ZVCT::ColorToolsLogger::getInstance();
-        log = ZVCT::ColorToolsLogger::getStream(0);
-        log->attach(&lines);
-        PromptService::setInstance(&prompts);
-        Customization::setInstanceForTests(new PlainEdition);
-        WorkflowModel::resetForTests();
-        for (ZVUniStringRef group : { CxfWrapper::targetGroup(), CxfWrapper::measurementGroup(),
-                 CxfWrapper::uvMeasurementGroup(), CxfWrapper::visMeasurementGroup() })
-            EXPECT_TRUE(group);
+        log = AssetFileTestSession::begin(lines, prompts);
         handles = KLTestLiveHandleCount();
-        ASSERT_TRUE(WorkFlow::createInstance(eWorkflowPrinterProfileEasy));
-        WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileEasy, 1);
-        CxfWrapper::setCalibrationDialogStep(
-            [](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
+        ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfileEasy));
         model = std::make_unique<MeasurementModel>(nullptr, &chart);
         WorkflowPages::instance().measurementModel = model.get();
         WorkflowPages::instance().measurementChart = &chart;
@@ -197,16 +182,7 @@ protected:
         model.reset();
         // The chart's colours are engine handles too.
         chart.setPatches({}, QStringLiteral("All"));
-        CxfWrapper::setCalibrationDialogStep(nullptr);
-        delete WorkFlow::getInstance();
-        Cxf3PatchSetFile1_1::resetForTests();
-        KaleonSDKWrapper::resetForTests();
-        KLTestClearFailures();
-        EXPECT_EQ(KLTestLiveHandleCount(), handles) << "engine handles leaked";
-        Customization::resetForTests();
-        WorkflowModel::resetForTests();
-        PromptService::setInstance(nullptr);
-        log->detach(&lines);
+        AssetFileTestSession::end(log, lines, handles);
     }
 
     QString path(const QString& name) const { return folder.filePath(name); }

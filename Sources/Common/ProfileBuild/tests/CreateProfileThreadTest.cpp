@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "../../../../Platform/Kaleon/tests/PrinterBuildSupport.h"
+#include "AssetFileTestSession.h"
 #include "CmykColorValue.h"
 #include "ColorToolsLogger.h"
 #include "CreateProfileThread.h"
@@ -58,11 +59,6 @@
 namespace {
 
 const auto* const environment = addQtApplication<QApplication>("ProfileBuild_tests");
-
-class PlainEdition : public Customization {
-public:
-    WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
-};
 
 // Answers every box without showing it.
 class Answers : public MessageBoxPromptService {
@@ -184,19 +180,8 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(kForeignCmyk)));
-        ZVCT::ColorToolsLogger::getInstance();
-        log = ZVCT::ColorToolsLogger::getStream(0);
-        log->attach(&lines);
-        PromptService::setInstance(&prompts);
-        Customization::setInstanceForTests(new PlainEdition);
-        WorkflowModel::resetForTests();
-        for (ZVUniStringRef group : { CxfWrapper::targetGroup(), CxfWrapper::measurementGroup(),
-                 CxfWrapper::uvMeasurementGroup(), CxfWrapper::visMeasurementGroup() })
-            EXPECT_TRUE(group);
-        ASSERT_TRUE(WorkFlow::createInstance(eWorkflowPrinterProfilePro));
-        WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, 1);
-        CxfWrapper::setCalibrationDialogStep(
-            [](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
+        log = AssetFileTestSession::begin(lines, prompts);
+        ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfilePro));
         measurement = std::make_unique<MeasurementModel>(nullptr, &chart);
         obcModel = std::make_unique<OBCParametersModel>(CxfWrapper::getInstance(), &generator, &chart, &obc);
         WorkflowPages::instance().measurementModel = measurement.get();
@@ -218,19 +203,7 @@ protected:
         measurement.reset();
         chart.setPatches({}, QStringLiteral("All"));
         obc.clearPatches();
-        CxfWrapper::setCalibrationDialogStep(nullptr);
-        try {
-            delete WorkFlow::getInstance();
-        } catch (...) {
-        }
-        Cxf3PatchSetFile1_1::resetForTests();
-        KaleonSDKWrapper::resetForTests();
-        KLTestClearFailures();
-        EXPECT_EQ(KLTestLiveHandleCount(), handles) << "engine handles leaked";
-        Customization::resetForTests();
-        WorkflowModel::resetForTests();
-        PromptService::setInstance(nullptr);
-        log->detach(&lines);
+        AssetFileTestSession::end(log, lines, handles);
     }
 
     QString path(const QString& name) const { return folder.filePath(name); }
