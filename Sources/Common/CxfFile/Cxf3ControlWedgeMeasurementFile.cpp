@@ -12,6 +12,7 @@
 #include "KaleonString.h"
 #include "LogStream.h"
 #include "Logger.h"
+#include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
 #include "PatchVec.h"
@@ -27,20 +28,6 @@ const QString Cxf3ControlWedgeMeasurementFile::kReferenceTarget = QStringLiteral
 const QString Cxf3ControlWedgeMeasurementFile::kReferenceMeasurement = QStringLiteral("ReferenceMeasurement");
 
 namespace {
-
-Logger* fileLogger()
-{
-    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
-}
-
-QVector<ZVColorSpace> printSpaces()
-{
-    QVector<ZVColorSpace> spaces;
-    for (ZVColorSpace space : ZVCT::ColorValue::printMeasurementColorSpaces())
-        if (!spaces.contains(space))
-            spaces.append(space);
-    return spaces;
-}
 
 // The main window's measurement chart: the model's when there is one.
 TestChartInfo* measurementChart()
@@ -66,7 +53,7 @@ void selectCondition(const QList<ZVCT::Patch>& patches, int dataSet)
     ZVCT::MeasuredColorValue* first = nullptr;
     ZVCT::ColorValue* found = nullptr;
     if (!patches.first().measuredColorByIndex(0, first) || !first
-        || !ZVCT::firstMeasuredValueInSpaces(*first, printSpaces(), &found))
+        || !ZVCT::firstMeasuredValueInSpaces(*first, ZVCT::ColorValue::printMeasurementColorSpaces(), &found))
         return;
     analysis->setSelectedMeasurementCondition(dataSet, first->measurementCondition());
 }
@@ -146,17 +133,17 @@ bool Cxf3ControlWedgeMeasurementFile1_1::savePatchList(
         return true;
     TestChartInfo* chart = measurementChart();
     if (!chart) {
-        fileLogger()->error(VELQUOR_LOCATION,
+        mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Cxf3ControlWedgeMeasurementFile1_1::savePatchList(): no measurement chart."));
         return false;
     }
     KaleonString group(targetGroup);
     if (!addTargetColors(group, colorSpaceFromIndex(TestChartColorSpace(chart->colorSpace())), patches)) {
-        fileLogger()->error(VELQUOR_LOCATION,
+        mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Cxf3ControlWedgeMeasurementFile1_1::savePatchList(): Error saving targets."));
         return false;
     }
-    const QVector<ZVColorSpace> spaces = printSpaces();
+    const QVector<ZVColorSpace> spaces = ZVCT::ColorValue::printMeasurementColorSpaces();
     // Copied: save() reads the patches the measured values belong to.
     const ZVCT::MeasuredColor measured = patches.first().measuredColors();
     for (int i = 0; i < measured.size(); ++i) {
@@ -167,7 +154,7 @@ bool Cxf3ControlWedgeMeasurementFile1_1::savePatchList(
             continue;
         const int condition = value->measurementCondition();
         if (!save(condition, prefix, patches, *chart)) {
-            fileLogger()->error(VELQUOR_LOCATION,
+            mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("Cxf3ControlWedgeMeasurementFile1_1::savePatchList(): Error saving measurements "
                                "(condition=%1).")
                     .arg(condition));

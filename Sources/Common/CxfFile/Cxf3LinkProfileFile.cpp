@@ -20,6 +20,7 @@
 #include "LinkProfileWorkflow.h"
 #include "LogStream.h"
 #include "Logger.h"
+#include "MainLog.h"
 #include "PatchVec.h"
 #include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
@@ -45,11 +46,6 @@ using StreamHandle = Owned<ZVStreamHandle, closeStream>;
 using ParamsHandle = Owned<ZVProfileParamsRef, ZVProfileParamsRelease>;
 using KaleonEngine::DeviceProfileHandle;
 
-Logger* fileLogger()
-{
-    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
-}
-
 LogStream* streamZero()
 {
     return ZVCT::ColorToolsLogger::getStream(0);
@@ -59,15 +55,6 @@ void logZero(const QString& location, const QString& text)
 {
     if (LogStream* log = streamZero())
         log->error(location, text);
-}
-
-QVector<ZVColorSpace> printSpaces()
-{
-    QVector<ZVColorSpace> spaces;
-    for (ZVColorSpace space : ZVCT::ColorValue::printMeasurementColorSpaces())
-        if (!spaces.contains(space))
-            spaces.append(space);
-    return spaces;
 }
 
 // The workflow's channels in the order the engine gets them, with the engine's component codes.
@@ -147,8 +134,8 @@ bool Cxf3LinkProfileFile1_1::saveProfile(TestChartInfo& chart, const ProfileSett
     const QList<ZVCT::Patch> patches = chart.patches();
     const int count = patches.size();
     QVector<ZVColorRef> measured;
-    if (!collectMeasuredColors(
-            patches, eIlluminationMode(chart.selectedMeasurementCondition()), printSpaces(), measured)) {
+    if (!collectMeasuredColors(patches, eIlluminationMode(chart.selectedMeasurementCondition()),
+            ZVCT::ColorValue::printMeasurementColorSpaces(), measured)) {
         logError(VELQUOR_LOCATION,
             QStringLiteral(
                 "%1 -> Failed to create measurement ZVColor Array from list of patches in createPrinterProfile()")
@@ -218,7 +205,8 @@ bool Cxf3LinkProfileFile1_1::setLinkData(ZVLinkProfileParamsRef params, const QL
     if (!targetsMade)
         logZero(VELQUOR_LOCATION, QStringLiteral("Failed to add targets"));
     QVector<ZVColorRef> measured;
-    if (!collectMeasuredColors(list, eIlluminationMode(condition), printSpaces(), measured)) {
+    if (!collectMeasuredColors(
+            list, eIlluminationMode(condition), ZVCT::ColorValue::printMeasurementColorSpaces(), measured)) {
         logZero(VELQUOR_LOCATION, QStringLiteral("Failed to add measurements"));
         return false;
     }
@@ -296,7 +284,7 @@ bool Cxf3LinkProfileFile1_1::getLinkProfileParamsRefCopy(ZVLinkProfileParamsRef&
     LinkProfileWorkflow* workflow = WorkFlow::getLinkProfileWorkflow();
     if (!workflow)
         return false;
-    Logger* logger = fileLogger();
+    Logger* logger = mainLog();
     int destinationSpace = kZVColorSpaceUnset;
     int sourceSpace = kZVColorSpaceUnset;
     if (!workflow->colorSpace(1, destinationSpace) || !workflow->colorSpace(0, sourceSpace)) {
@@ -392,7 +380,7 @@ bool Cxf3LinkProfileFile1_1::setLinkType(ZVLinkProfileParamsRef params, int type
     const char* name = type == kZVLinkType_PreserveBlackChannel ? "kZVLinkType_PreserveBlackChannel"
         : type == kZVLinkType_SpectralMatch                     ? "kZVLinkType_SpectralMatch"
                                                                 : "kZVLinkType_BlackGenParameters";
-    fileLogger()->error(VELQUOR_LOCATION,
+    mainLog()->error(VELQUOR_LOCATION,
         QStringLiteral("Failed calling ZVLinkProfileParamsSetLinkType(%1) with returned error code: %2")
             .arg(QLatin1String(name))
             .arg(status));
@@ -407,7 +395,7 @@ bool Cxf3LinkProfileFile1_1::applyBlackGeneration(ZVLinkProfileParamsRef params,
     ZVLinkProfileParamsSetBlackGeneration(params, generation, &status);
     if (status == KL_SUCCESS)
         return true;
-    fileLogger()->error(VELQUOR_LOCATION,
+    mainLog()->error(VELQUOR_LOCATION,
         QStringLiteral("Failed calling ZVLinkProfileParamsSetBlackGeneration() with returned error code: %1")
             .arg(status));
     return false;
@@ -418,7 +406,7 @@ bool Cxf3LinkProfileFile1_1::setDestinationBlackGeneration(ZVLinkProfileParamsRe
     LinkProfileWorkflow* workflow = WorkFlow::getLinkProfileWorkflow();
     if (!workflow || workflow->profilePath(1).isEmpty())
         return false;
-    Logger* logger = fileLogger();
+    Logger* logger = mainLog();
     KaleonString path(workflow->profilePath(1));
     KLStatus status = KL_FAILURE;
     StringHandle buffer(ZVProfileGetCxfDataBuffer(path.toUniString(), &status));
@@ -455,7 +443,7 @@ bool Cxf3LinkProfileFile1_1::setFixedBlackGeneration(ZVLinkProfileParamsRef para
     KLStatus status = KL_FAILURE;
     BlackHandle black(ZVBlackGenerationCreate(true, true, 100.0, nullptr, nullptr, 0, 7, &status));
     if (!black || status != KL_SUCCESS) {
-        fileLogger()->error(VELQUOR_LOCATION,
+        mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Failed calling ZVBlackGenerationCreate() with returned error code: %1").arg(status));
         return false;
     }
@@ -478,7 +466,7 @@ bool Cxf3LinkProfileFile1_1::setPresetBlackGeneration(ZVLinkProfileParamsRef par
                           double(info.blackWidth), x, y, count, preset, &status)
                                            : nullptr);
     if (!black || status != KL_SUCCESS) {
-        fileLogger()->error(VELQUOR_LOCATION,
+        mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Failed calling ZVBlackGenerationCreate() with returned error code: %1").arg(status));
         return false;
     }

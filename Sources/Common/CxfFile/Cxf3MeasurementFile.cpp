@@ -20,6 +20,7 @@
 #include "KaleonString.h"
 #include "LogStream.h"
 #include "Logger.h"
+#include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
 #include "PatchVec.h"
@@ -34,15 +35,6 @@
 const QString Cxf3MeasurementFile::kMeasurementPrefix = QStringLiteral("Measurement");
 const QString Cxf3MeasurementFile::kMeasurementNotYetDefined = QStringLiteral("MeasurementNotYetDefined");
 const QString Cxf3MeasurementFile::kSelectedMeasurementCondition = QStringLiteral("SelectedMeasurementCondition");
-
-namespace {
-
-Logger* fileLogger()
-{
-    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
-}
-
-} // namespace
 
 Cxf3MeasurementFile::Cxf3MeasurementFile(LogStream* logStream)
     : Cxf3PatchSetFile1_1(logStream)
@@ -436,17 +428,17 @@ bool Cxf3MeasurementFile::loadFromAToBTag(ZVProfileRef profile, QList<ZVCT::Patc
         ZVUniStringRef description = ZVProfileGetDescription(profile, &ignored);
         const QString text = fromZVUniString(description);
         ZVUniStringRelease(description);
-        fileLogger()->error(VELQUOR_LOCATION,
+        mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Failed to read data from A2B tag for profile %1. Error code: %2").arg(text).arg(status));
         return false;
     }
     ZVCT::PatchVec vec(patches);
     if (!vec.zvAddTargets(device, count)) {
-        fileLogger()->error(VELQUOR_LOCATION, QStringLiteral("Failed to add targets"));
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to add targets"));
         return false;
     }
     if (!vec.zvSetMeasurements(eIlluminationMode(condition), lab, count)) {
-        fileLogger()->error(VELQUOR_LOCATION, QStringLiteral("Failed to add measurements"));
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to add measurements"));
         return false;
     }
     return true;
@@ -528,7 +520,7 @@ bool Cxf3MeasurementFile::updateReference(ReferenceQASettingsModel* model, int s
 
 bool Cxf3MeasurementFile::saveChartFile(TestChartInfo& chart)
 {
-    Logger* log = fileLogger();
+    Logger* log = mainLog();
     if (!chart.hasMeasurements()) {
         log->error(VELQUOR_LOCATION, QStringLiteral("No measurement patches available: %1").arg(filePath));
         return false;

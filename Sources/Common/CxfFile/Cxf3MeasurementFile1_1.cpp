@@ -32,16 +32,6 @@
 
 namespace {
 
-// Each space once, in the order the program prefers them.
-QVector<ZVColorSpace> printSpaces()
-{
-    QVector<ZVColorSpace> spaces;
-    for (ZVColorSpace space : ZVCT::ColorValue::printMeasurementColorSpaces())
-        if (!spaces.contains(space))
-            spaces.append(space);
-    return spaces;
-}
-
 int measurementTypeDevice(int deviceKind)
 {
     if (deviceKind >= 0 && deviceKind <= 8)
@@ -593,7 +583,7 @@ bool Cxf3MeasurementFile1_1::saveChartMeasurements(TestChartInfo& chart)
         logError(VELQUOR_LOCATION, QStringLiteral("No measurements to save."));
         return false;
     }
-    const QVector<ZVColorSpace> spaces = printSpaces();
+    const QVector<ZVColorSpace> spaces = ZVCT::ColorValue::printMeasurementColorSpaces();
     // Copied: save() reads the patches the measured values belong to.
     const ZVCT::MeasuredColor measured = patches.first().measuredColors();
     for (const ZVCT::MeasuredColorValue* value : measured) {
@@ -646,7 +636,8 @@ bool Cxf3MeasurementFile1_1::save(
         if (status != KL_SUCCESS)
             return refused("ZVCxf3AddMeasurementCondition", status);
         QVector<ZVColorRef> colors;
-        if (!collectMeasuredColors(patches, eIlluminationMode(condition), printSpaces(), colors))
+        if (!collectMeasuredColors(
+                patches, eIlluminationMode(condition), ZVCT::ColorValue::printMeasurementColorSpaces(), colors))
             throw Exception(QStringLiteral("%1 -> Error converting Patch Info to ZVColor Array").arg(VELQUOR_LOCATION));
         ZVUniStringRef errorText = nullptr;
         const bool added = ZVCxf3AddMeasuredColors(stream, idText.toUniString(), specText.toUniString(),

@@ -52,15 +52,6 @@ Cxf3OBCParametersFile* makeFile(int version)
     return nullptr;
 }
 
-QVector<ZVColorSpace> printSpaces()
-{
-    QVector<ZVColorSpace> spaces;
-    for (ZVColorSpace space : ZVCT::ColorValue::printMeasurementColorSpaces())
-        if (!spaces.contains(space))
-            spaces.append(space);
-    return spaces;
-}
-
 } // namespace
 
 Cxf3OBCParametersFile::Cxf3OBCParametersFile(LogStream* logStream)
@@ -272,7 +263,7 @@ bool Cxf3OBCParametersFile1_1::saveOBCMeasurements(OBCParametersModel* model)
                 QStringLiteral("Cxf3OBCParametersFile1_1::saveOBCMeasurements(): Error saving custom attributes."));
             return false;
         }
-        const QVector<ZVColorSpace> spaces = printSpaces();
+        const QVector<ZVColorSpace> spaces = ZVCT::ColorValue::printMeasurementColorSpaces();
         for (int i = 0; i < n; ++i) {
             ZVCT::MeasuredColorValue* measured = nullptr;
             ZVCT::ColorValue* value = nullptr;

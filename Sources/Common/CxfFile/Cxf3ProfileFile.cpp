@@ -17,29 +17,12 @@
 #include "LightingInfo.h"
 #include "LogStream.h"
 #include "Logger.h"
+#include "MainLog.h"
 #include "PatchVec.h"
 #include "ProfileSettingsInfo.h"
 #include "SelectMeasurementConditionDialog.h"
 #include "TestChartInfo.h"
 #include "WorkflowPages.h"
-
-namespace {
-
-Logger* fileLogger()
-{
-    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
-}
-
-QVector<ZVColorSpace> printSpaces()
-{
-    QVector<ZVColorSpace> spaces;
-    for (ZVColorSpace space : ZVCT::ColorValue::printMeasurementColorSpaces())
-        if (!spaces.contains(space))
-            spaces.append(space);
-    return spaces;
-}
-
-} // namespace
 
 Cxf3ProfileFile::Cxf3ProfileFile(LogStream* logStream)
     : Cxf3MeasurementFile1_1(logStream)
@@ -175,8 +158,8 @@ bool Cxf3ProfileFile1_1::saveProfile(TestChartInfo& chart, const ProfileSettings
     ZVCT::PatchVec vec(patches);
 
     QVector<ZVColorRef> measured;
-    if (!collectMeasuredColors(
-            patches, eIlluminationMode(chart.selectedMeasurementCondition()), printSpaces(), measured)) {
+    if (!collectMeasuredColors(patches, eIlluminationMode(chart.selectedMeasurementCondition()),
+            ZVCT::ColorValue::printMeasurementColorSpaces(), measured)) {
         logError(VELQUOR_LOCATION,
             QStringLiteral(
                 "%1 -> Failed to create measurement ZVColor Array from list of patches in createPrinterProfile()")
@@ -255,7 +238,7 @@ bool Cxf3ExternalProfileFile::load(TestChartInfo& chart, int workflowType)
         }
     } arrays { device, lab, count };
     if (status != KL_SUCCESS || !device || !lab || count == 0) {
-        fileLogger()->error(VELQUOR_LOCATION,
+        mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Failed to read data from A2B tag for profile %1. Error code: %2")
                 .arg(m_profilePath.text)
                 .arg(status));
@@ -264,14 +247,14 @@ bool Cxf3ExternalProfileFile::load(TestChartInfo& chart, int workflowType)
     QList<ZVCT::Patch> patches;
     ZVCT::PatchVec vec(patches);
     if (!vec.zvAddTargets(device, count)) {
-        fileLogger()->error(VELQUOR_LOCATION, QStringLiteral("Failed to add targets"));
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to add targets"));
         return false;
     }
     // Compared unsigned: every answer but M0 and M1, negative ones too, reads as M2.
     const unsigned chosen = unsigned(askMeasurementConditionInDialog());
     const auto condition = chosen <= 1u ? eIlluminationMode(chosen) : eIlluminationM2;
     if (!vec.zvSetMeasurements(condition, lab, count)) {
-        fileLogger()->error(VELQUOR_LOCATION, QStringLiteral("Failed to add measurements"));
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to add measurements"));
         return false;
     }
     chart.setSelectedMeasurementCondition(condition);
