@@ -1,5 +1,5 @@
 // What the instrument controllers share beyond the base: configuration sent straight to the device,
-// the error report, and listener loops over a copy of the list.
+// the error report and the button test.
 #ifndef ZEVRINDEVICESDK_CONTROLLERSUPPORT_H
 #define ZEVRINDEVICESDK_CONTROLLERSUPPORT_H
 

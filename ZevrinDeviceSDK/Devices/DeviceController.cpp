@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ControllerSupport.h"
 #include "DeviceConstants.h"
 #include "ZevrinDevice/ZVDevice.h"
 
@@ -439,6 +440,44 @@ void DeviceController::announceDeviceMode()
         if (const Device* controlled = device())
             listener->modeDidChange(this, controlled->mode());
     });
+}
+
+void DeviceController::announceModeWhileAttached()
+{
+    const std::vector<IDeviceControllerListener*> copy = m_listeners;
+    for (IDeviceControllerListener* listener : copy) {
+        const Device* controlled = device();
+        if (!isAttached() || !controlled)
+            break;
+        listener->modeDidChange(this, controlled->mode());
+    }
+}
+
+void DeviceController::finishCalibration(const Command& command, int code)
+{
+    if (code != 0)
+        ControllerSupport::reportError(this, code);
+    announceCalibrationFinished(ControllerSupport::startedByHardware(command), code);
+}
+
+void DeviceController::deliverMeasurements(const std::vector<Measurement>& measurements, int code)
+{
+    if (code != 0 || measurements.empty()) {
+        ControllerSupport::reportError(this, code);
+        return;
+    }
+    if (currentStep() == 3 || currentStep() == 4)
+        announceMeasurements(measurements);
+}
+
+void DeviceController::finishModeChange(int code)
+{
+    if (code != 0) {
+        ControllerSupport::reportError(this, code);
+        return;
+    }
+    announceDeviceMode();
+    beginSequence();
 }
 
 } // namespace ZevrinDevice

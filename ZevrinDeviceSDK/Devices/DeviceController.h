@@ -117,6 +117,14 @@ protected:
     void announceMode(const std::string& mode);
     // The controlled device's mode, to each listener while the device is still there.
     void announceDeviceMode();
+    // The same, but the round ends once the device is detached or gone.
+    void announceModeWhileAttached();
+    // The hand-held spectrophotometers' answers: a failed calibration is reported and still
+    // announced; measurements reach the listeners only in the measuring steps 3 and 4; a changed
+    // mode is announced and the sequence starts again.
+    void finishCalibration(const Command& command, int code);
+    void deliverMeasurements(const std::vector<Measurement>& measurements, int code);
+    void finishModeChange(int code);
 
 private:
     bool claimsDevice(const Device& device);

@@ -6,7 +6,6 @@
 
 namespace ZevrinDevice {
 
-using ControllerSupport::reportError;
 using ControllerSupport::startedByHardware;
 
 namespace {
@@ -92,10 +91,7 @@ void PocketaDeviceController::didBeginCalibrate(const Command&)
 
 void PocketaDeviceController::didCalibrate(const Command& command, int code)
 {
-    if (code != 0)
-        reportError(this, code);
-    const bool byHardware = startedByHardware(command);
-    announceCalibrationFinished(byHardware, code);
+    finishCalibration(command, code);
 }
 
 void PocketaDeviceController::didBeginMeasure(const Command& command)
@@ -109,23 +105,12 @@ void PocketaDeviceController::didBeginMeasure(const Command& command)
 
 void PocketaDeviceController::didMeasure(const Command&, const std::vector<Measurement>& measurements, int code)
 {
-    if (code != 0 || measurements.empty()) {
-        reportError(this, code);
-        return;
-    }
-    if (currentStep() != 3 && currentStep() != 4)
-        return;
-    announceMeasurements(measurements);
+    deliverMeasurements(measurements, code);
 }
 
 void PocketaDeviceController::didSetMode(const Command&, int code)
 {
-    if (code != 0) {
-        reportError(this, code);
-        return;
-    }
-    announceDeviceMode();
-    beginSequence();
+    finishModeChange(code);
 }
 
 void PocketaDeviceController::onDeviceConnected()

@@ -302,13 +302,7 @@ void RailvoDeviceController::didSetMode(const Command&, int code)
         fail(code);
         return;
     }
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy) {
-        const Device* controlled = device();
-        if (!isAttached() || !controlled)
-            break;
-        listener->modeDidChange(this, controlled->mode());
-    }
+    announceModeWhileAttached();
 }
 
 void RailvoDeviceController::didReceiveResponse(const Command& command, int code)

@@ -205,13 +205,7 @@ void SheetraDeviceController::didSetMode(const Command&, int code)
         fail(code);
         return;
     }
-    const std::vector<IDeviceControllerListener*> copy = listeners();
-    for (IDeviceControllerListener* listener : copy) {
-        const Device* controlled = device();
-        if (!isAttached() || !controlled)
-            break;
-        listener->modeDidChange(this, controlled->mode());
-    }
+    announceModeWhileAttached();
 }
 
 void SheetraDeviceController::didReceiveResponse(const Command& command, int code)

@@ -193,10 +193,7 @@ void SpectrelDeviceController::didBeginCalibrate(const Command&)
 
 void SpectrelDeviceController::didCalibrate(const Command& command, int code)
 {
-    if (code != 0)
-        reportError(this, code);
-    const bool byHardware = startedByHardware(command);
-    announceCalibrationFinished(byHardware, code);
+    finishCalibration(command, code);
 }
 
 void SpectrelDeviceController::didBeginMeasure(const Command& command)
@@ -210,23 +207,12 @@ void SpectrelDeviceController::didBeginMeasure(const Command& command)
 
 void SpectrelDeviceController::didMeasure(const Command&, const std::vector<Measurement>& measurements, int code)
 {
-    if (code != 0 || measurements.empty()) {
-        reportError(this, code);
-        return;
-    }
-    if (currentStep() != 3 && currentStep() != 4)
-        return;
-    announceMeasurements(measurements);
+    deliverMeasurements(measurements, code);
 }
 
 void SpectrelDeviceController::didSetMode(const Command&, int code)
 {
-    if (code != 0) {
-        reportError(this, code);
-        return;
-    }
-    announceDeviceMode();
-    beginSequence();
+    finishModeChange(code);
 }
 
 void SpectrelDeviceController::didReceiveResponse(const Command& command, int code)
