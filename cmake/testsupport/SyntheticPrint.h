@@ -29,6 +29,32 @@ inline QVector<double> reflectance(const QVector<double>& cmyk, eIlluminationMod
     return samples;
 }
 
+// The device values of patch i of a test chart: the 81 corners and mid-points of a three-level
+// CMYK grid (paper white first), then values spread over the cube.
+inline QVector<double> chartCmyk(int i)
+{
+    const double steps[] = { 0, 40, 100 };
+    if (i < 81)
+        return { steps[i % 3], steps[(i / 3) % 3], steps[(i / 9) % 3], steps[(i / 27) % 3] };
+    return { double((i * 37) % 101), double((i * 53) % 101), double((i * 71) % 101), double((i * 13) % 61) };
+}
+
+// The coordinates of a patch's target, or of its measurement in mode and space; empty without.
+inline QVector<double> targetOf(const ZVCT::Patch& patch)
+{
+    ZVCT::ColorValue* target = nullptr;
+    return patch.targetColor(target) ? target->coordinates() : QVector<double>();
+}
+
+inline QVector<double> measuredOf(const ZVCT::Patch& patch, eIlluminationMode mode, ZVColorSpace space)
+{
+    ZVCT::MeasuredColorValue* measured = nullptr;
+    ZVCT::ColorValue* value = nullptr;
+    if (!patch.measuredColor(mode, measured) || !measured || !measured->colorValue(space, value))
+        return {};
+    return value->coordinates();
+}
+
 // Adds the samples as the patch's measurement in mode.
 inline void addSpectrum(ZVCT::Patch& patch, eIlluminationMode mode, const QVector<double>& samples)
 {

@@ -43,6 +43,7 @@
 #include "QtTestApplication.h"
 #include "ReferenceQASettingsModel.h"
 #include "SpectralColorValue.h"
+#include "SyntheticPrint.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
 #include "WorkFlow.h"
@@ -110,15 +111,6 @@ QVector<double> spectrum(int patch, int condition)
     return samples;
 }
 
-void addSpectrum(ZVCT::Patch& patch, eIlluminationMode mode, const QVector<double>& samples)
-{
-    auto* measured = new ZVCT::MeasuredColorValue();
-    measured->setMeasurementCondition(mode);
-    measured->addColorValue(
-        new ZVCT::SpectralColorValue(samples, ZVCT::SpectralRange(36, 380, 10), eCalibrationStandardZVGA));
-    patch.addMeasuredColor(measured);
-}
-
 // A CMYK chart of n patches measured in the conditions given.
 // From patch raggedFrom on, only the first condition is measured.
 void fillChart(TestChartInfo& chart, int n, const QList<eIlluminationMode>& modes,
@@ -140,21 +132,6 @@ void fillChart(TestChartInfo& chart, int n, const QList<eIlluminationMode>& mode
         patches.append(patch);
     }
     chart.setPatches(patches, QStringLiteral("All"));
-}
-
-QVector<double> measuredOf(const ZVCT::Patch& patch, eIlluminationMode mode, ZVColorSpace space)
-{
-    ZVCT::MeasuredColorValue* measured = nullptr;
-    ZVCT::ColorValue* value = nullptr;
-    if (!patch.measuredColor(mode, measured) || !measured->colorValue(space, value))
-        return {};
-    return value->coordinates();
-}
-
-QVector<double> targetOf(const ZVCT::Patch& patch)
-{
-    ZVCT::ColorValue* target = nullptr;
-    return patch.targetColor(target) ? target->coordinates() : QVector<double>();
 }
 
 bool writeFileBytes(const QString& file, const QByteArray& bytes)

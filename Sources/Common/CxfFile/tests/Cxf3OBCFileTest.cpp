@@ -49,14 +49,9 @@ const auto* const environment = addQtApplication<QApplication>("CxfAssetFiles_te
 // n CMYK patches, paper white first, measured in the modes given.
 QList<ZVCT::Patch> chartPatches(int n, const QList<eIlluminationMode>& modes)
 {
-    const double steps[] = { 0, 40, 100 };
     QList<ZVCT::Patch> patches;
     for (int i = 0; i < n; ++i) {
-        QVector<double> cmyk;
-        if (i < 81)
-            cmyk = { steps[i % 3], steps[(i / 3) % 3], steps[(i / 9) % 3], steps[(i / 27) % 3] };
-        else
-            cmyk = { double((i * 37) % 101), double((i * 53) % 101), double((i * 71) % 101), double((i * 13) % 61) };
+        const QVector<double> cmyk = chartCmyk(i);
         ZVCT::Patch patch;
         patch.addTargetColor(new ZVCT::CmykColorValue(cmyk));
         for (eIlluminationMode mode : modes)
@@ -68,17 +63,7 @@ QList<ZVCT::Patch> chartPatches(int n, const QList<eIlluminationMode>& modes)
 
 QVector<double> measuredOf(const ZVCT::Patch& patch, eIlluminationMode mode)
 {
-    ZVCT::MeasuredColorValue* measured = nullptr;
-    ZVCT::ColorValue* value = nullptr;
-    if (!patch.measuredColor(mode, measured) || !measured || !measured->colorValue(kZVColorSpaceSpectral, value))
-        return {};
-    return value->coordinates();
-}
-
-QVector<double> targetOf(const ZVCT::Patch& patch)
-{
-    ZVCT::ColorValue* target = nullptr;
-    return patch.targetColor(target) ? target->coordinates() : QVector<double>();
+    return measuredOf(patch, mode, kZVColorSpaceSpectral);
 }
 
 bool near(const QVector<double>& a, const QVector<double>& b, double tolerance)

@@ -34,6 +34,7 @@
 #include "QtTestApplication.h"
 #include "SelectMeasurementConditionDialog.h"
 #include "SpectralColorValue.h"
+#include "SyntheticPrint.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
@@ -133,35 +134,15 @@ void fillChart(TestChartInfo& chart, int n, eIlluminationMode mode)
     chart.setMeasurementDevice(1);
     chart.setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfileEasy);
     chart.setSelectedMeasurementCondition(mode);
-    const double steps[] = { 0, 40, 100 };
     QList<ZVCT::Patch> patches;
     for (int i = 0; i < n; ++i) {
-        QVector<double> cmyk;
-        if (i < 81)
-            cmyk = { steps[i % 3], steps[(i / 3) % 3], steps[(i / 9) % 3], steps[(i / 27) % 3] };
-        else
-            cmyk = { double((i * 37) % 101), double((i * 53) % 101), double((i * 71) % 101), double((i * 13) % 61) };
+        const QVector<double> cmyk = chartCmyk(i);
         ZVCT::Patch patch;
         patch.addTargetColor(new ZVCT::CmykColorValue(cmyk));
         patch.addMeasuredColor(mode, new ZVCT::LabColorValue(printer.lab(cmyk), kZVIlluminantD50, kZVObserver2Degree));
         patches.append(patch);
     }
     chart.setPatches(patches, QStringLiteral("All"));
-}
-
-QVector<double> measuredOf(const ZVCT::Patch& patch, eIlluminationMode mode, ZVColorSpace space)
-{
-    ZVCT::MeasuredColorValue* measured = nullptr;
-    ZVCT::ColorValue* value = nullptr;
-    if (!patch.measuredColor(mode, measured) || !measured->colorValue(space, value))
-        return {};
-    return value->coordinates();
-}
-
-QVector<double> targetOf(const ZVCT::Patch& patch)
-{
-    ZVCT::ColorValue* target = nullptr;
-    return patch.targetColor(target) ? target->coordinates() : QVector<double>();
 }
 
 class Cxf3ProfileFileTest : public ::testing::Test {

@@ -99,9 +99,8 @@ void fillCmykChart(TestChartInfo& chart, int n, bool spectral)
         devices.resize(size_t(n));
     if (spectral) {
         // The grid the grey chart's matches are found on.
-        const double steps[] = { 0, 40, 100 };
         for (int i = 0; i < 81 && size_t(i) < devices.size(); ++i)
-            devices[size_t(i)] = { steps[i % 3], steps[(i / 3) % 3], steps[(i / 9) % 3], steps[(i / 27) % 3] };
+            devices[size_t(i)] = chartCmyk(i);
     }
     cmsHPROFILE cmyk = cmsOpenProfileFromFile(kForeignCmyk, "r");
     cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
