@@ -141,6 +141,9 @@ KLStatus parseCxfVersion(
 // The document as text with the creator "Zevrin - Kaleon".
 std::string writeCxf(const CxfDocument& doc);
 
+// The document's creation time: now, in UTC, to the second.
+std::string cxfTimestamp();
+
 // Deep copy of printer parameters, through their public calls.
 ZVProfilePrinterParamsRef copyPrinterParams(ZVProfilePrinterParamsRef source, KLStatus& status);
 

@@ -126,16 +126,6 @@ kaleon::CxfCondition* conditionFor(kaleon::CxfDocument& doc, const std::string& 
     return nullptr;
 }
 
-std::string today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc {};
-    gmtime_r(&now, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buffer;
-}
-
 } // namespace
 
 extern "C" {
@@ -210,7 +200,7 @@ KL_API bool ZVCxf3WriteStream(ZVStreamHandle stream, const char** text, const ch
     }
     const bool ok = kaleon::guarded<bool>(status, false, [&] {
         if (stream->doc.creationDate.empty())
-            stream->doc.creationDate = today();
+            stream->doc.creationDate = kaleon::cxfTimestamp();
         // The text handed out before goes first: two documents of text need not be held at once.
         std::string().swap(stream->written);
         stream->written = kaleon::writeCxf(stream->doc);

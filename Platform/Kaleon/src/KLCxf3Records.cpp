@@ -157,19 +157,9 @@ void addAttributes(kaleon::CxfDocument& doc, ZVNameValueMapRef map)
     }
 }
 
-std::string today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm utc {};
-    gmtime_r(&now, &utc);
-    char buffer[32];
-    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return buffer;
-}
-
 ZVUniStringRef documentText(kaleon::CxfDocument& doc)
 {
-    doc.creationDate = today();
+    doc.creationDate = kaleon::cxfTimestamp();
     return kaleon::makeString(kaleon::writeCxf(doc));
 }
 

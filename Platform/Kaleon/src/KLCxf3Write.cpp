@@ -1,5 +1,6 @@
 // Writing the document model as ISO 17972-1 text: standard Objects and colour specifications, the
 // engine's private records in CustomResources. Element and attribute order are fixed.
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -683,6 +684,16 @@ std::string Writer::run()
 std::string writeCxf(const CxfDocument& doc)
 {
     return Writer(doc).run();
+}
+
+std::string cxfTimestamp()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc {};
+    gmtime_r(&now, &utc);
+    char buffer[32];
+    std::strftime(buffer, sizeof buffer, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return buffer;
 }
 
 } // namespace kaleon

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,6 +53,12 @@
 #include "WorkspaceUtilities.h"
 
 namespace {
+
+// Two documents written a second apart differ only in their creation time.
+QString withoutCreationDate(QString document)
+{
+    return document.remove(QRegularExpression("<cc:CreationDate>[^<]*</cc:CreationDate>"));
+}
 
 // The texts of the colour tools stream's lines, without their positions.
 class Lines : public LogLines {
@@ -340,7 +347,8 @@ TEST_F(Cxf3MeasurementFileTest, WholeChartWriterAndFormat10Reading)
     ASSERT_TRUE(saveChart(chart, newFile));
     QFile written(oldFile);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(written.readAll()), CxfWrapper::getInstance()->serializeTestChartInfoToCxf(chart, 3));
+    EXPECT_EQ(withoutCreationDate(QString::fromUtf8(written.readAll())),
+        withoutCreationDate(CxfWrapper::getInstance()->serializeTestChartInfoToCxf(chart, 3)));
 
     int version = 0;
     auto loaded = openFile(oldFile, version);
