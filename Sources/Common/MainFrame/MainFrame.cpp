@@ -112,6 +112,9 @@ MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
         model->updateFromAttributeMap(attributes);
         return true;
     });
+    buildEasyModePrinterPage();
+    buildDeviceLinkPages(printerModels);
+    buildScannerPages();
 
     buildNavigationBar();
 
@@ -179,13 +182,15 @@ MainFrame::~MainFrame()
     pages.measurementChart = nullptr;
     pages.obcParametersModel = nullptr;
     ui._workflowFrame->setWorkflowModel(nullptr);
-    delete m_workflowModel;
-    delete m_displayWorkflowModel;
-    delete m_createProfileWorkflowModel;
-    // Between steps the pages have no parent: take the shown one out too, so each goes once.
+    // Between steps the pages have no parent: take the shown one out too, so each goes once. The
+    // pages go before the models they show.
     ui._scrollArea->takeWidget();
     qDeleteAll(m_stepPages);
     m_stepPages.clear();
+    delete m_workflowModel;
+    destroyPrinterModels();
+    destroyDisplayModels();
+    destroyToolModels();
     for (int i = 0; i < m_logObservers.size(); ++i) {
         if (LogStream* stream = MultiLogger::getStream(i))
             stream->detach(m_logObservers[i]);
@@ -195,20 +200,10 @@ MainFrame::~MainFrame()
 
 void MainFrame::buildPrinterPages(ModelFactory* printerModels)
 {
-    WorkFlow::createInstance(eWorkflowType(6));
-    if (printerModels) {
-        MeasurementModel* measurement = printerModels->getMeasurementModel();
-        WorkflowPages::instance().measurementModel = measurement;
-        WorkflowPages::instance().measurementChart = printerModels->testChartInfo();
-        WorkflowPages::instance().obcParametersModel = printerModels->getOBCParametersModel();
-    }
-    m_createProfileWorkflowModel = new CreateProfileWorkflowModel();
-}
-
-void MainFrame::buildDisplayPages()
-{
-    WorkFlow::createInstance(eWorkflowType(2));
-    m_displayWorkflowModel = new DisplayWorkflowModel();
+    buildAssetsModel(printerModels);
+    buildPrinterWorkflowPages(printerModels);
+    buildAnalysisPages(printerModels);
+    buildPrinterChartPages(printerModels);
 }
 
 void MainFrame::buildNavigationBar()
@@ -424,9 +419,11 @@ void MainFrame::setupWorkflowType(eWorkflowType type, TestChartColorSpace colorS
     emit m_workflowModel->sgWorkFlowTypeChangedUpdateView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()),
         TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
     emit m_workflowModel->sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
-    // The page models' preparation for the type comes with the models' own subsystems; what they
-    // read of the window is m_resetModelsOnStart, a load's "keep my patches" for one change.
+    // m_resetModelsOnStart is a load's "keep my patches" for one change.
     m_lastInitializePatches = m_resetModelsOnStart;
+    preparePrinterModels(type, colorSpace, m_resetModelsOnStart);
+    prepareDisplayModels(type, m_resetModelsOnStart);
+    prepareToolPages(type);
     onWorkflowButtonPressed(eWorkflowStep(firstStepOfType(type)));
     m_assetsButton->show();
     m_homeButton->show();

@@ -12,6 +12,7 @@
 #include "WorkflowTypes.h"
 #include "ui_MainFrameForm.h"
 
+class AssetsModel;
 class CreateProfileWorkflowModel;
 class HelpView;
 class CxfWrapper;
@@ -173,7 +174,35 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Steps of buildPrinterPages, in this order.
     void buildPrinterPages(ModelFactory* printerModels);
+    void buildAssetsModel(ModelFactory* printerModels);
+    void buildPrinterWorkflowPages(ModelFactory* printerModels);
+    void buildAnalysisPages(ModelFactory* printerModels);
+    void buildPrinterChartPages(ModelFactory* printerModels);
+    // After the workflow model: the easy-mode printer page.
+    void buildEasyModePrinterPage();
+    void buildDeviceLinkPages(ModelFactory* printerModels);
+    void buildScannerPages();
+    // The per-type preparation of the page models, by area.
+    void preparePrinterModels(eWorkflowType type, TestChartColorSpace colorSpace, bool initialize);
+    void prepareDisplayModels(eWorkflowType type, bool initialize);
+    void prepareToolPages(eWorkflowType type);
+    // What the window made besides its step pages, by area (the pages are gone by then).
+    void destroyPrinterModels();
+    void destroyDisplayModels();
+    void destroyToolModels();
+
+    // The printer, printer QA and chart pages' models (MainFramePrinterPages.cpp).
+    CreateProfileWorkflowModel* m_createProfileWorkflowModel = nullptr;
+
+    // The display pages' models (MainFrameDisplayPages.cpp).
+    DisplayWorkflowModel* m_displayWorkflowModel = nullptr;
+
+    // The asset browser's model, the analysis, device-link and scanner pages' models
+    // (MainFrameToolPages.cpp).
+    AssetsModel* m_assetsModel = nullptr;
+
     void buildDisplayPages();
     void buildNavigationBar();
     void connectSignals();
@@ -189,8 +218,6 @@ private:
     QTimer* m_helpTimer = nullptr;
     QVector<LogMessageObserver*> m_logObservers;
     CxfWrapper* m_cxfWrapper = nullptr;
-    CreateProfileWorkflowModel* m_createProfileWorkflowModel = nullptr;
-    DisplayWorkflowModel* m_displayWorkflowModel = nullptr;
     WorkflowModel* m_workflowModel = nullptr;
     QLabel* m_statusLabel = nullptr;
     iPhotoButton* m_fullScreenButton = nullptr;
