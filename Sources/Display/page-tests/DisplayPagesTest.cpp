@@ -31,6 +31,7 @@
 #include "DisplayUniformitySelectModel.h"
 #include "DisplayWorkflowModel.h"
 #include "LogFileWatch.h"
+#include "MeasuredColorValue.h"
 #include "QtTestApplication.h"
 #include "WorkflowSettings.h"
 
@@ -209,6 +210,18 @@ TEST(DisplayPageStubs, WorkflowStartsReachTheModels)
     EXPECT_TRUE(WorkflowSettings::instance()->needToClearCalibration());
     patchSet->resetForWorkflowType(true);
     EXPECT_TRUE(patchSet->defaultsRequested());
+
+    // Only a start that initializes drops the measurements and names the defaults.
+    std::unique_ptr<DisplayProfileOptionsModel> options(records.factory.getDisplayProfileOptionsModel());
+    ZVCT::MeasuredColorValue flare;
+    records.measurement.setFlareMeasurements({ &flare });
+    DisplayProfileOptionsInfo::getInstance()->setMeasurementName(QStringLiteral("Loaded"));
+    options->initiateWorkflow(false);
+    EXPECT_TRUE(records.measurement.hasFlareMeasurements());
+    EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->measurementName(), QStringLiteral("Loaded"));
+    options->initiateWorkflow(true);
+    EXPECT_FALSE(records.measurement.hasFlareMeasurements());
+    EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->measurementName(), QStringLiteral("Default Measurement"));
 
     // The uniformity record starts over.
     std::unique_ptr<DisplayUniformityMeasurementModel> uniformity(records.factory.getUniformityMeasurementModel());
