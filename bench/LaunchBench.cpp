@@ -6,6 +6,11 @@
 #include "BenchSupport.h"
 #include "Customization.h"
 #include "DisplayEntry.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayModelFactory.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "DisplayQAReferenceInfo.h"
+#include "DisplayUniformityInfo.h"
 #include "MainFrame.h"
 #include "ModelFactory.h"
 #include "PromptService.h"
@@ -20,8 +25,13 @@ MainFrame& shownWindow()
 {
     static TestChartWrapper wrapper;
     static ModelFactory factory(&wrapper, nullptr);
+    static DisplayMeasurementInfo measurement;
+    static DisplayQAReferenceInfo qaReference;
+    static DisplayUniformityInfo uniformity;
+    static DisplayModelFactory displayModels(
+        DisplayProfileOptionsInfo::getInstance(), &measurement, &qaReference, &uniformity);
     static MainFrame* window = [] {
-        auto* frame = new MainFrame(&factory, nullptr);
+        auto* frame = new MainFrame(&factory, &displayModels, nullptr);
         frame->show();
         return frame;
     }();

@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 
 #include "BenchSupport.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayModelFactory.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "DisplayQAReferenceInfo.h"
+#include "DisplayUniformityInfo.h"
 #include "MainFrame.h"
 #include "MeasurementModel.h"
 #include "ModelFactory.h"
@@ -72,8 +77,13 @@ void BM_MainFrameConstructor(benchmark::State& state)
     installEditionHooks();
     TestChartWrapper wrapper;
     ModelFactory factory(&wrapper, nullptr);
+    DisplayMeasurementInfo measurement;
+    DisplayQAReferenceInfo qaReference;
+    DisplayUniformityInfo uniformity;
+    DisplayModelFactory displayModels(
+        DisplayProfileOptionsInfo::getInstance(), &measurement, &qaReference, &uniformity);
     for (auto _ : state) {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels, nullptr);
         benchmark::DoNotOptimize(window.workflowModel());
     }
     WorkflowPages::resetForTests();

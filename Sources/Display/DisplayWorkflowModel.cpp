@@ -7,6 +7,15 @@ DisplayWorkflowModel::DisplayWorkflowModel(QObject* parent)
 {
 }
 
+DisplayWorkflowModel::DisplayWorkflowModel(DisplayMeasurementModel* measurementModel,
+    DisplayProfileOptionsInfo* options, DisplayMeasurementInfo* measurement, QObject* parent)
+    : QObject(parent)
+    , m_measurementModel(measurementModel)
+    , m_options(options)
+    , m_measurement(measurement)
+{
+}
+
 DisplayWorkflowModel::~DisplayWorkflowModel() = default;
 
 bool DisplayWorkflowModel::saveWorkflow(const QString& path, const QMap<QString, QString>&)

@@ -6,16 +6,36 @@
 #include <QObject>
 #include <QString>
 
+class DisplayMeasurementInfo;
+class DisplayMeasurementModel;
+class DisplayProfileOptionsInfo;
+
 class DisplayWorkflowModel : public QObject {
     Q_OBJECT
 public:
     explicit DisplayWorkflowModel(QObject* parent = nullptr);
+    // The measurement model it belongs to and the records it reads and fills; none is owned.
+    DisplayWorkflowModel(DisplayMeasurementModel* measurementModel, DisplayProfileOptionsInfo* options,
+        DisplayMeasurementInfo* measurement, QObject* parent = nullptr);
     ~DisplayWorkflowModel() override;
+
+    DisplayMeasurementModel* measurementModel() const { return m_measurementModel; }
+    DisplayProfileOptionsInfo* options() const { return m_options; }
+    DisplayMeasurementInfo* measurement() const { return m_measurement; }
 
     // The display workflow file reader and writer are not built yet: false with an error line,
     // so a file is never reported as read or written when it was not.
     virtual bool saveWorkflow(const QString& path, const QMap<QString, QString>& attributes);
     virtual bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes);
+
+signals:
+    void sgUpdateIndependentTitleString(const QString& title);
+    void sgWorkflowDropped();
+
+private:
+    DisplayMeasurementModel* m_measurementModel = nullptr;
+    DisplayProfileOptionsInfo* m_options = nullptr;
+    DisplayMeasurementInfo* m_measurement = nullptr;
 };
 
 #endif

@@ -17,6 +17,11 @@
 #include "Customization.h"
 #include "CxfWrapper.h"
 #include "DeviceSDKWrapper.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayModelFactory.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "DisplayQAReferenceInfo.h"
+#include "DisplayUniformityInfo.h"
 #include "Exception.h"
 #include "KaleonSDKWrapper.h"
 #include "LogFolderFailureBox.h"
@@ -130,6 +135,12 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         deviceSDK->initialize();
         auto* testChartWrapper = new TestChartWrapper();
         auto* modelFactory = new ModelFactory(testChartWrapper, cxf);
+        DisplayProfileOptionsInfo* displayOptions = DisplayProfileOptionsInfo::getInstance();
+        DisplayMeasurementInfo displayMeasurement;
+        DisplayQAReferenceInfo displayQAReference;
+        DisplayUniformityInfo displayUniformity;
+        auto* displayModelFactory
+            = new DisplayModelFactory(displayOptions, &displayMeasurement, &displayQAReference, &displayUniformity);
 
         AutoUpdater::checkAtStartup([&] {
             showMessage(QObject::tr("Check for updates..."));
@@ -138,7 +149,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         readApplicationVersion();
         showMessage(QObject::tr("Loading user interface..."));
 
-        auto* window = new MainFrame(modelFactory, cxf);
+        auto* window = new MainFrame(modelFactory, displayModelFactory, cxf);
         window->setWindowTitle(QCoreApplication::applicationName());
         app.setActivationWindow(window, true);
         window->show();
@@ -152,6 +163,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         delete window;
         ZVCT::Patch::setPatchViewerWindowSource({});
         delete measurement;
+        delete displayModelFactory;
         delete modelFactory;
         delete testChartWrapper;
         delete deviceSDK;

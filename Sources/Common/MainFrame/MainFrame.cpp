@@ -87,9 +87,10 @@ void applyShow(QWidget* widget, StepPageRow::Show show)
 bool MainFrame::helpPanelShown = false;
 bool MainFrame::patchViewerShown = false;
 
-MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
+MainFrame::MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayModels, CxfWrapper* cxfWrapper)
     : QMainWindow(nullptr)
     , m_printerModels(printerModels)
+    , m_displayModels(displayModels)
     , m_cxfWrapper(cxfWrapper)
 {
     Customization* edition = Customization::getInstance();
@@ -101,7 +102,7 @@ MainFrame::MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper)
     restoreState(native.value(QStringLiteral("state")).toByteArray(), 0);
 
     buildPrinterPages(printerModels);
-    buildDisplayPages();
+    buildDisplayPages(displayModels);
 
     m_workflowModel = new WorkflowModel(
         printerModels ? printerModels->printerQAInfo() : nullptr, m_displayWorkflowModel, m_createProfileWorkflowModel);

@@ -16,7 +16,24 @@ class AssetsModel;
 class CreateProfileWorkflowModel;
 class HelpView;
 class CxfWrapper;
+class DisplayDeviceFactory;
+class DisplayIccProfileModel;
+class DisplayMeasureQAPatchesModel;
+class DisplayMeasureTestPatchesModel;
+class DisplayMeasurementModel;
+class DisplayModelFactory;
+class DisplayPatchSetModel;
+class DisplayProfileOptionsModel;
+class DisplayProfileSettingsModel;
+class DisplayQAMeasurementModel;
+class DisplayQAReferenceModel;
+class DisplayQATrendsModel;
+class DisplayUniformityMeasurementModel;
+class DisplayUniformityResultsModel;
+class DisplayUniformitySelectModel;
 class DisplayWorkflowModel;
+class FullScreenStackedWidget;
+class QuitDisplayHandler;
 class LandingsView;
 class LogMessageObserver;
 class ModelFactory;
@@ -31,8 +48,8 @@ class MainFrame : public QMainWindow {
     Q_OBJECT
 
 public:
-    // The factory and the CxF3 wrapper belong to the caller and outlive the window.
-    MainFrame(ModelFactory* printerModels, CxfWrapper* cxfWrapper);
+    // The factories and the CxF3 wrapper belong to the caller and outlive the window.
+    MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayModels, CxfWrapper* cxfWrapper);
     ~MainFrame() override;
 
     Ui::MainFrameForm ui;
@@ -197,13 +214,36 @@ private:
     CreateProfileWorkflowModel* m_createProfileWorkflowModel = nullptr;
 
     // The display pages' models (MainFrameDisplayPages.cpp).
+public:
+    DisplayModelFactory* displayModelFactory() const { return m_displayModels; }
+    // The display and projector QA report's title: the measurement name of the display options.
+    QString displayQAReportTitle() const;
+
+private:
+    DisplayModelFactory* m_displayModels = nullptr;
+    DisplayProfileOptionsModel* m_displayProfileOptionsModel = nullptr;
+    DisplayMeasureQAPatchesModel* m_displayMeasureQAPatchesModel = nullptr;
+    DisplayDeviceFactory* m_displayDeviceFactory = nullptr;
+    DisplayMeasureTestPatchesModel* m_displayMeasureTestPatchesModel = nullptr;
+    FullScreenStackedWidget* m_fullScreenWindow = nullptr;
+    DisplayMeasurementModel* m_displayMeasurementModel = nullptr;
+    DisplayPatchSetModel* m_displayPatchSetModel = nullptr;
+    DisplayProfileSettingsModel* m_displayProfileSettingsModel = nullptr;
+    DisplayIccProfileModel* m_displayIccProfileModel = nullptr;
+    DisplayQAReferenceModel* m_displayQAReferenceModel = nullptr;
+    DisplayQAMeasurementModel* m_displayQAMeasurementModel = nullptr;
+    DisplayQATrendsModel* m_displayQATrendsModel = nullptr;
+    DisplayUniformitySelectModel* m_displayUniformitySelectModel = nullptr;
+    DisplayUniformityMeasurementModel* m_displayUniformityMeasurementModel = nullptr;
+    DisplayUniformityResultsModel* m_displayUniformityResultsModel = nullptr;
     DisplayWorkflowModel* m_displayWorkflowModel = nullptr;
+    QuitDisplayHandler* m_quitDisplayHandler = nullptr;
 
     // The asset browser's model, the analysis, device-link and scanner pages' models
     // (MainFrameToolPages.cpp).
     AssetsModel* m_assetsModel = nullptr;
 
-    void buildDisplayPages();
+    void buildDisplayPages(DisplayModelFactory* displayModels);
     void buildNavigationBar();
     void connectSignals();
     void fillColorSpaceCombo();

@@ -386,6 +386,12 @@ void WorkFlow::disconnectViews()
         page->disconnectMeasurementView(this);
 }
 
+void WorkFlow::setIlluminationMode(bool locked, eIlluminationMode mode)
+{
+    if (!locked)
+        m_illuminationMode = mode;
+}
+
 void WorkFlow::setMeasurementConditionList(int dataSet, const ZVCT::IlluminationModeList& modes)
 {
     availableConditions[dataSet] = modes;

@@ -62,6 +62,9 @@ public:
     virtual IccProfileModel* getIccProfileModel();
     virtual void setUseLegacyTestChart(bool on);
     virtual void setMeasurementCondition(int dataSet, eIlluminationMode mode);
+    // The illumination mode the workflow measures in; a locked call keeps the current one.
+    void setIlluminationMode(bool locked, eIlluminationMode mode);
+    eIlluminationMode illuminationMode() const { return m_illuminationMode; }
     virtual bool showBackNavigation(eWorkflowStep step);
     // Whether the Load button imports in the step; the same answers as showBackNavigation.
     virtual bool canImportInStep(eWorkflowStep step);
@@ -136,6 +139,8 @@ protected:
     virtual LinkProfileWorkflow* asLinkProfileWorkflow() { return nullptr; }
 
 private:
+    eIlluminationMode m_illuminationMode = eIlluminationMode(0);
+
     void buildMismatchTexts();
     void showMismatchDialog();
 };

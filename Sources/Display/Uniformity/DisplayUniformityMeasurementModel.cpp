@@ -25,3 +25,9 @@ bool DisplayUniformityMeasurementModel::checkMeasurementSet(const QList<ZVCT::Pa
                 .arg(patches.size()));
     return false;
 }
+
+void DisplayUniformityMeasurementModel::resetMeasurement()
+{
+    if (m_info)
+        m_info->reset();
+}

@@ -18,6 +18,8 @@ public:
     DisplayUniformityInfo* uniformityInfo() const { return m_info; }
     // True for exactly nine measurements; otherwise logged to the program's log and false.
     bool checkMeasurementSet(const QList<ZVCT::Patch>& patches) const;
+    // A new workflow starts from an empty record.
+    void resetMeasurement();
 
 private:
     DisplayUniformityInfo* m_info = nullptr;

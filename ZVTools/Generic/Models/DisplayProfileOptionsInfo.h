@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <QString>
+
 #include "Kaleon/KLDisplayProfile.h"
 
 class DisplayProfileOptionsInfo {
@@ -35,6 +37,10 @@ public:
 
     using ParamsMaker = std::function<ZVProfileDisplayParamsRef(const DisplayProfileOptionsInfo&, int workflowType)>;
 
+    // The name of the measurement the options belong to; the display QA report is titled with it.
+    QString measurementName() const { return m_measurementName; }
+    void setMeasurementName(const QString& name) { m_measurementName = name; }
+
     bool useLinearVideoLUT() const { return m_useLinearVideoLUT; }
     void setUseLinearVideoLUT(bool on) { m_useLinearVideoLUT = on; }
 
@@ -51,6 +57,7 @@ private:
     int m_luminanceType = 0;
     int m_displayColorSpace = 0;
     bool m_useLinearVideoLUT = false;
+    QString m_measurementName;
     ParamsMaker m_maker;
 };
 

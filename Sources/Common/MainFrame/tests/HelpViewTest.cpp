@@ -78,8 +78,9 @@ TEST_F(HelpViewTest, ShowsTheTopicFromTheFirstFolderThatHoldsIt)
 TEST_F(HelpViewTest, TheWindowsHelpPageHoldsTheView)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         ASSERT_NE(window.helpView(), nullptr);
         EXPECT_EQ(window.helpView()->objectName(), QStringLiteral("_helpDockWidget"));
         EXPECT_EQ(window.helpView()->parentWidget(), window.ui.helpPage);

@@ -17,6 +17,7 @@
 #include "ScriptedDialogs.h"
 #include "SlidingStackedWidget.h"
 #include "TestChartWrapper.h"
+#include "TestDisplayModels.h"
 #include "WorkflowFactory.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"

@@ -36,6 +36,7 @@
 #include "PromptService.h"
 #include "SlidingStackedWidget.h"
 #include "TestChartWrapper.h"
+#include "TestDisplayModels.h"
 #include "VelquorSettings.h"
 #include "WorkFlow.h"
 #include "WorkflowButton.h"
@@ -240,10 +241,11 @@ void recordQtWarning(QtMsgType, const QMessageLogContext&, const QString& text)
 TEST_F(MainFrameLaunchTest, TheLandingPageIsTheStartPageAndItsModeMovesTheLeftPanel)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     QStringList warnings;
     s_qtWarnings = &warnings;
     const QtMessageHandler previous = qInstallMessageHandler(recordQtWarning);
-    MainFrame window(&factory, nullptr);
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     qInstallMessageHandler(previous);
     s_qtWarnings = nullptr;
     EXPECT_TRUE(warnings.filter(QStringLiteral("connect")).isEmpty()) << warnings.join('\n').toStdString();
@@ -275,9 +277,10 @@ TEST_F(MainFrameLaunchTest, TheLandingPageIsTheStartPageAndItsModeMovesTheLeftPa
 TEST_F(MainFrameLaunchTest, EveryLaunchControlStartsItsTypeWithItsColourSpace)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     PatchSetModel patchSets(factory.testChartInfo());
     WorkflowPages::instance().patchSetModel = &patchSets;
-    MainFrame window(&factory, nullptr);
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     window.ui.cbColorSpace->setCurrentIndex(1);
     window.on_cbColorSpace_activated(1); // "CMYK Printer"
     ASSERT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
@@ -377,7 +380,8 @@ TEST_F(MainFrameLaunchTest, AStartRefusedForWantOfADisplayKeepsTheLandingPage)
 {
     WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("false"));
     ModelFactory factory(&wrapper, nullptr);
-    MainFrame window(&factory, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     window.show(); // on the landing page
     window.on_btnPrinterProfiling_clicked();
     ASSERT_EQ(prompts.boxes.size(), 1);
@@ -389,7 +393,8 @@ TEST_F(MainFrameLaunchTest, AStartRefusedForWantOfADisplayKeepsTheLandingPage)
 TEST_F(MainFrameLaunchTest, SectionButtonsShowTheirBodiesAndRememberIt)
 {
     ModelFactory factory(&wrapper, nullptr);
-    MainFrame window(&factory, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     window.show();
     VelquorSettings* settings = VelquorSettings::instance();
     window.on_printerWidgetButton_clicked(false);
@@ -432,9 +437,10 @@ TEST_F(MainFrameLaunchTest, SectionButtonsShowTheirBodiesAndRememberIt)
 TEST_F(MainFrameLaunchTest, AnIterativeStartHandsTheProfileNameOnByType)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     PatchSetModel patchSets(factory.testChartInfo());
     WorkflowPages::instance().patchSetModel = &patchSets;
-    MainFrame window(&factory, nullptr);
+    MainFrame window(&factory, &displayModels.factory, nullptr);
 
     window.onStartIterativeProfileWithProfileName(QStringLiteral("p.icc"), eWorkflowType(6));
     EXPECT_EQ(WorkFlow::workflowType(), 6);
@@ -466,7 +472,8 @@ TEST_F(MainFrameLaunchTest, AnIterativeStartHandsTheProfileNameOnByType)
 TEST_F(MainFrameLaunchTest, WorkflowFilesAreChosenInTheFolderAndFilterOfTheType)
 {
     ModelFactory factory(&wrapper, nullptr);
-    MainFrame window(&factory, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     ChosenFiles files;
     QSignalSpy loads(&window, &MainFrame::sgLoadWorkFlow);
     QSignalSpy saves(&window, &MainFrame::sgSaveWorkFlow);
@@ -533,7 +540,8 @@ TEST_F(MainFrameLaunchTest, WorkflowFilesAreChosenInTheFolderAndFilterOfTheType)
 TEST_F(MainFrameLaunchTest, ALoadedWorkflowRefreshesItsModelThenShowsItsStep)
 {
     ModelFactory factory(&wrapper, nullptr);
-    MainFrame window(&factory, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     int refreshed = 0;
     window.pageHooks().refreshOBCAfterWorkflowLoad = [&] { ++refreshed; };
 
@@ -625,7 +633,8 @@ TEST(AssetRouting, TheFirstMatchingKindDecidesAndItsStepMustFit)
 TEST_F(MainFrameLaunchTest, ADoubleClickedFileReachesItsPageOrTheWorkflowModel)
 {
     ModelFactory factory(&wrapper, nullptr);
-    MainFrame window(&factory, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     QList<QPair<AssetReceiver, QString>> delivered;
     window.pageHooks().assetDropped = [&](AssetReceiver receiver, const QString& path) {
         delivered.append({ receiver, path });
@@ -661,8 +670,9 @@ TEST_F(MainFrameLaunchTest, ADoubleClickedFileReachesItsPageOrTheWorkflowModel)
 TEST_F(MainFrameLaunchTest, ADroppedProfileFailsClearlyAndNothingLeavesTheSlot)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     ScriptedMeasurementModel measurements(&wrapper, factory.testChartInfo());
-    MainFrame window(&factory, nullptr);
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     WorkflowPages::instance().measurementModel = &measurements;
     WorkFlow::createInstance(eWorkflowType(20));
     WorkflowModel::setCurrentWorkflowType(20, 1);
@@ -713,9 +723,10 @@ TEST_F(MainFrameLaunchTest, ADroppedProfileFailsClearlyAndNothingLeavesTheSlot)
 TEST_F(MainFrameLaunchTest, TheLockButtonWritesTheProtectionUnlessItIsLocked)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     PatchSetModel patchSets(factory.testChartInfo());
     WorkflowPages::instance().patchSetModel = &patchSets;
-    MainFrame window(&factory, nullptr);
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     window.show();
     window.ui._titleWidget->show();
     window.ui._lockButton->show();
@@ -743,7 +754,8 @@ TEST_F(MainFrameLaunchTest, TheLockButtonWritesTheProtectionUnlessItIsLocked)
 TEST_F(MainFrameLaunchTest, ADisplayProfileIsOfferedForCopyingAndShownEitherWay)
 {
     ModelFactory factory(&wrapper, nullptr);
-    MainFrame window(&factory, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     ShownProfiles displayProfiles;
     WorkflowPages::instance().displayIccProfileModel = &displayProfiles;
     QSignalSpy shown(&displayProfiles, &IccProfileModel::sgProfileLoaded);
@@ -794,8 +806,9 @@ QString writePrinterProfileWithoutCxf(const QString& path)
 TEST_F(MainFrameLaunchTest, APrinterProfileWithoutItsMeasurementsGoesNoFurther)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     ScriptedMeasurementModel measurements(&wrapper, factory.testChartInfo());
-    MainFrame window(&factory, nullptr);
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     WorkflowPages::instance().measurementModel = &measurements;
     int asked = 0;
     measurements.load = [&](const QString&) {

@@ -35,8 +35,9 @@ TEST_F(MainFrameTest, BuildsTheWindowAndPublishesItsPages)
     VelquorSettings::instance()->setDisplayProfilingMenuExpanded(true);
     VelquorSettings::instance()->setProjectorProfilingMenuExpanded(true);
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         EXPECT_EQ(window.size(), QSize(1085, 480));
         EXPECT_EQ(window.minimumWidth(), 1024);
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Velquor"));
@@ -83,7 +84,8 @@ TEST_F(MainFrameTest, BuildsTheWindowAndPublishesItsPages)
 TEST_F(MainFrameTest, AStepWithoutItsPageLeavesTheCentreEmpty)
 {
     ModelFactory factory(&wrapper, nullptr);
-    MainFrame window(&factory, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     window.onWorkflowButtonPressed(eWorkflowStep(6));
     EXPECT_EQ(window.currentStep(), 0);
     EXPECT_TRUE(window.ui._titleLabel->text().isEmpty());
@@ -101,8 +103,9 @@ TEST_F(MainFrameTest, LogStreamsReachTheirFilesWhileTheWindowLives)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         for (int i = 0; i < 6; ++i)
             MultiLogger::getStream(i)->message(QStringLiteral("while-open-%1").arg(i));
         for (int i = 0; i < 6; ++i)
@@ -118,9 +121,10 @@ TEST_F(MainFrameTest, LogStreamsReachTheirFilesWhileTheWindowLives)
 TEST_F(MainFrameTest, PrinterDeviceSelector)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     VelquorSettings::instance()->setLastDeviceSelectionIndex(99);
     VelquorSettings::instance()->setLastDeviceSelection(QStringLiteral("no such printer"));
-    MainFrame window(&factory, nullptr);
+    MainFrame window(&factory, &displayModels.factory, nullptr);
     QComboBox* combo = window.ui.cbColorSpace;
 
     const QStringList types
@@ -166,9 +170,10 @@ TEST_F(MainFrameTest, PrinterDeviceSelector)
 TEST_F(MainFrameTest, WindowEvents)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     QRect geometry;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         window.show();
         QSignalSpy help(window.helpButton(), &iPhotoButton::sgClicked);
         QTest::keyClick(&window, Qt::Key_F1);
@@ -186,7 +191,7 @@ TEST_F(MainFrameTest, WindowEvents)
         geometry = window.geometry();
         window.close();
     }
-    MainFrame again(&factory, nullptr);
+    MainFrame again(&factory, &displayModels.factory, nullptr);
     EXPECT_EQ(again.geometry().size(), geometry.size());
     delete factory.getMeasurementModel();
 }
@@ -202,8 +207,9 @@ TEST_F(MainFrameTest, InstalledPrintersFollowTheTypesAfterASeparator)
     VelquorSettings::instance()->setLastDeviceSelectionIndex(7);
     VelquorSettings::instance()->setLastDeviceSelection(QStringLiteral("Proof Inkjet"));
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         QComboBox* combo = window.ui.cbColorSpace;
         ASSERT_EQ(combo->count(), 9);
         EXPECT_TRUE(combo->itemText(6).isEmpty()); // the separator
@@ -243,10 +249,11 @@ void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text
 TEST_F(MainFrameTest, BuildsWithoutConnectWarningsAndFindsItsImages)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     s_qtWarnings.clear();
     QtMessageHandler previous = qInstallMessageHandler(keepWarnings);
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
     }
     qInstallMessageHandler(previous);
     EXPECT_TRUE(s_qtWarnings.filter(QStringLiteral("QObject::connect")).isEmpty())
@@ -307,8 +314,9 @@ class BaseEdition : public Customization { };
 TEST_F(MainFrameTest, TheWorkflowSelectorCarriesItsCaptionsAndTheEditionsRows)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         Ui::MainFrameForm& ui = window.ui;
         const struct {
             DemoWorkflowButton* button;
@@ -391,7 +399,7 @@ TEST_F(MainFrameTest, TheWorkflowSelectorCarriesItsCaptionsAndTheEditionsRows)
     {
         // The easy-mode start page, as a new user sees it.
         WorkflowSettings::instance()->setUseEasyMode(true);
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         Ui::MainFrameForm& ui = window.ui;
         window.resize(1280, 800);
         window.show();
@@ -403,7 +411,7 @@ TEST_F(MainFrameTest, TheWorkflowSelectorCarriesItsCaptionsAndTheEditionsRows)
     {
         Customization::setInstanceForTests(new BaseEdition);
         installEditionHooks();
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         EXPECT_TRUE(window.ui.DisplayLoadCalibration->isHidden());
         EXPECT_TRUE(window.ui.DisplayAdvancedEditor->isHidden());
         EXPECT_TRUE(window.ui.btnLighting->isHidden());

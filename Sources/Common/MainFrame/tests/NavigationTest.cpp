@@ -38,8 +38,9 @@ QString shownHelp(MainFrame& window)
 TEST_F(MainFrameTest, TypeChangeShowsTheFirstStepOfTheType)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         giveEveryStepPage(window);
         ignoreDisplayCheck(true);
         struct Case {
@@ -94,8 +95,9 @@ TEST_F(MainFrameTest, TypeChangeShowsTheFirstStepOfTheType)
 TEST_F(MainFrameTest, WithoutTheEditionsDisplayAPrinterTypeIsRefused)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         giveEveryStepPage(window);
         ignoreDisplayCheck(false);
         QString text;
@@ -120,8 +122,9 @@ TEST_F(MainFrameTest, WithoutTheEditionsDisplayAPrinterTypeIsRefused)
 TEST_F(MainFrameTest, LeftPanelNavigation)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         giveEveryStepPage(window);
         window.ui.leftAssetStackWidget->setSpeed(1);
         window.resize(1280, 800);
@@ -195,8 +198,9 @@ TEST_F(MainFrameTest, LeftPanelNavigation)
 TEST_F(MainFrameTest, StepHelpTopics)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         // No help folders here: the panel names the topic it looked for.
         struct Case {
             int type;
@@ -234,8 +238,9 @@ TEST_F(MainFrameTest, StepHelpTopics)
 TEST_F(MainFrameTest, RestingOnAWidgetShowsItsHelpTopic)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         // Inside the offscreen screen (800 x 600), where the cursor can be.
         window.setGeometry(0, 0, 1085, 480);
         window.show();
@@ -276,8 +281,9 @@ TEST_F(MainFrameTest, RestingOnAWidgetShowsItsHelpTopic)
 TEST_F(MainFrameTest, ModeButtonsAndTheAssetRefresh)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         window.ui.leftAssetStackWidget->setSpeed(1);
         window.resize(1085, 480);
         window.show();

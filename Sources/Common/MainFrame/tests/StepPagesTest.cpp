@@ -89,8 +89,10 @@ TEST_F(MainFrameTest, EveryStepShowsItsPageTitleAndButtons)
     };
 
     ModelFactory factory(&wrapper, nullptr);
+
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         giveEveryStepPage(window);
         QPointer<QWidget> previous;
         for (const StepCase& c : cases) {
@@ -159,8 +161,9 @@ TEST_F(MainFrameTest, EveryStepShowsItsPageTitleAndButtons)
 TEST_F(MainFrameTest, WizardButtonsReadHomeAtTheEnds)
 {
     ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
     {
-        MainFrame window(&factory, nullptr);
+        MainFrame window(&factory, &displayModels.factory, nullptr);
         giveEveryStepPage(window);
         // The step bar counts only the step buttons it shows.
         window.resize(1280, 800);

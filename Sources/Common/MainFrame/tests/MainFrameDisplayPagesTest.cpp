@@ -1,0 +1,160 @@
+#include <QSignalSpy>
+
+#include "AdvancedEditorView.h"
+#include "DisplayIccProfileModel.h"
+#include "DisplayIccProfileView.h"
+#include "DisplayMeasurementView.h"
+#include "DisplayPatchSetModel.h"
+#include "DisplayPatchSetView.h"
+#include "DisplayProfileOptionsModel.h"
+#include "DisplayProfileOptionsView.h"
+#include "DisplayProfileSettingsView.h"
+#include "DisplayQAMeasurementView.h"
+#include "DisplayQAReferenceModel.h"
+#include "DisplayQAReferenceView.h"
+#include "DisplayQATrendsView.h"
+#include "DisplayUniformityMeasurementModel.h"
+#include "DisplayUniformityMeasurementView.h"
+#include "DisplayUniformityResultsView.h"
+#include "DisplayUniformitySelectView.h"
+#include "LoadCalibrationView.h"
+#include "MainFrameFixture.h"
+#include "MeasurementModel.h"
+#include "WorkFlow.h"
+
+namespace {
+
+template <typename Page> Page* pageOf(MainFrame& window, const char* key)
+{
+    return qobject_cast<Page*>(window.stepPage(QString::fromLatin1(key)));
+}
+
+void ignoreDisplayCheckForTests(bool ignore)
+{
+    WorkflowSettings::instance()->setStringValue(
+        QStringLiteral("IgnoreDisplayCheck"), ignore ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+void startType(MainFrame& window, int type)
+{
+    WorkFlow::createInstance(eWorkflowType(type));
+    window.onWorkFlowTypeChanged(eWorkflowType(type), TestChartColorSpace(0));
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, TheDisplayPagesStandUnderTheirStepKeys)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        const struct {
+            const char* key;
+            const char* className;
+        } pages[] = {
+            { "DisplayProfileOptionsView", "DisplayProfileOptionsView" },
+            { "DisplayMeasurementView", "DisplayMeasurementView" },
+            { "DisplayPatchSetView", "DisplayPatchSetView" },
+            { "DisplayProfileSettingsView", "DisplayProfileSettingsView" },
+            { "DisplayIccProfileView", "DisplayIccProfileView" },
+            { "DisplayQAReferenceView", "DisplayQAReferenceView" },
+            { "DisplayQAMeasurementView", "DisplayQAMeasurementView" },
+            { "DisplayQATrendsView", "DisplayQATrendsView" },
+            { "DisplayUniformitySelectView", "DisplayUniformitySelectView" },
+            { "DisplayUniformityMeasurementView", "DisplayUniformityMeasurementView" },
+            { "DisplayUniformityResultsView", "DisplayUniformityResultsView" },
+            { "LoadCalibrationView", "LoadCalibrationView" },
+            { "AdvancedEditorView", "AdvancedEditorView" },
+        };
+        for (const auto& page : pages) {
+            QWidget* shown = window.stepPage(QString::fromLatin1(page.key));
+            ASSERT_NE(shown, nullptr) << page.key;
+            EXPECT_STREQ(shown->metaObject()->className(), page.className);
+        }
+
+        // The profile page is the window's child, out of sight until a step shows it, and it answers
+        // the step panel's leave question.
+        auto* icc = pageOf<DisplayIccProfileView>(window, "DisplayIccProfileView");
+        EXPECT_EQ(icc->parentWidget(), &window);
+        EXPECT_TRUE(icc->isHidden());
+        const WorkflowPages& registry = WorkflowPages::instance();
+        EXPECT_EQ(registry.displayIccProfileModel, icc->model());
+        EXPECT_EQ(registry.displayProfilePage, icc->leaveQuestion());
+        EXPECT_FALSE(registry.displayProfilePage->isDataComplete());
+
+        // Every move of the window is passed on by the settings page.
+        QSignalSpy moves(pageOf<DisplayProfileOptionsView>(window, "DisplayProfileOptionsView"),
+            &DisplayProfileOptionsView::sgMoveMainFrame);
+        emit window.sgMoveApplication();
+        EXPECT_EQ(moves.count(), 1);
+
+        // Step 16 now shows the settings page instead of an empty centre.
+        ignoreDisplayCheckForTests(true);
+        startType(window, 1);
+        EXPECT_EQ(window.currentStep(), 16);
+        EXPECT_EQ(window.ui._scrollArea->widget(), window.stepPage(QStringLiteral("DisplayProfileOptionsView")));
+
+        // A page given in the profile page's place takes the leave question with it.
+        window.setStepPage(QStringLiteral("DisplayIccProfileView"), new QWidget);
+        EXPECT_EQ(registry.displayProfilePage, nullptr);
+    }
+    EXPECT_EQ(WorkflowPages::instance().displayIccProfileModel, nullptr);
+    EXPECT_EQ(WorkflowPages::instance().displayProfilePage, nullptr);
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, ADisplayTypeChangePreparesTheDisplayModels)
+{
+    // The options record is process-wide: this case starts from a new one.
+    DisplayProfileOptionsInfo::resetInstance();
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        ignoreDisplayCheckForTests(true);
+        DisplayProfileOptionsModel* options
+            = pageOf<DisplayProfileOptionsView>(window, "DisplayProfileOptionsView")->model();
+        DisplayPatchSetModel* patchSet = pageOf<DisplayPatchSetView>(window, "DisplayPatchSetView")->model();
+        IccProfileModel* profile = WorkflowPages::instance().displayIccProfileModel;
+        DisplayUniformityInfo* uniformity
+            = pageOf<DisplayUniformityMeasurementView>(window, "DisplayUniformityMeasurementView")
+                  ->model()
+                  ->uniformityInfo();
+        EXPECT_EQ(uniformity, &displayModels.uniformity);
+        QSignalSpy titles(options, &DisplayProfileOptionsModel::sgSetDisplaySettingsTitleString);
+        QSignalSpy profileResets(profile, &IccProfileModel::sgWorkFlowTypeChanged);
+        EXPECT_TRUE(window.displayQAReportTitle().isEmpty());
+
+        uniformity->setGridKind(2);
+        uniformity->buildGrid(1);
+        startType(window, 1);
+        EXPECT_EQ(options->workflowType(), 1);
+        EXPECT_EQ(titles.count(), 1);
+        EXPECT_TRUE(patchSet->defaultsRequested());
+        EXPECT_EQ(profileResets.count(), 1);
+        EXPECT_EQ(uniformity->gridKind, 0);
+        EXPECT_EQ(window.displayQAReportTitle(), QStringLiteral("Default Measurement"));
+
+        // A loaded workflow keeps its patches and measurements for exactly one type change.
+        window.onInitializePatches(false);
+        startType(window, 2);
+        EXPECT_EQ(options->workflowType(), 2);
+        EXPECT_FALSE(patchSet->defaultsRequested());
+        EXPECT_EQ(titles.count(), 1);
+        startType(window, 1);
+        EXPECT_TRUE(patchSet->defaultsRequested());
+        EXPECT_EQ(titles.count(), 2);
+
+        // Display QA measures emissively and starts from a fresh reference.
+        QList<int> references;
+        QObject::connect(pageOf<DisplayQAReferenceView>(window, "DisplayQAReferenceView")->model(),
+            &DisplayQAReferenceModel::sgWorkFlowTypeChanged, [&references](eWorkflowType type) { references << type; });
+        WorkFlow::createInstance(eWorkflowType(10))->setIlluminationMode(false, eIlluminationMode(5));
+        window.onWorkFlowTypeChanged(eWorkflowType(10), TestChartColorSpace(0));
+        EXPECT_EQ(WorkFlow::getInstance()->illuminationMode(), eIlluminationMode(0));
+        EXPECT_EQ(references, QList<int>({ 10 }));
+        EXPECT_EQ(window.currentStep(), 26);
+    }
+    delete factory.getMeasurementModel();
+}

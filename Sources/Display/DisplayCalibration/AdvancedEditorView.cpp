@@ -1,0 +1,6 @@
+#include "AdvancedEditorView.h"
+
+AdvancedEditorView::AdvancedEditorView(QWidget* parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "LoadCalibrationView.h"
+
+LoadCalibrationView::LoadCalibrationView(QWidget* parent)
+    : QWidget(parent)
+{
+}

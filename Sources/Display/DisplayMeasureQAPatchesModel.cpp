@@ -1,0 +1,7 @@
+#include "DisplayMeasureQAPatchesModel.h"
+
+DisplayMeasureQAPatchesModel::DisplayMeasureQAPatchesModel(DisplayQAReferenceInfo* info, QObject* parent)
+    : QObject(parent)
+    , m_info(info)
+{
+}

@@ -1,0 +1,9 @@
+#include "DisplayMeasurementModel.h"
+
+DisplayMeasurementModel::DisplayMeasurementModel(
+    DisplayProfileOptionsInfo* options, DisplayMeasurementInfo* measurement, QObject* parent)
+    : QObject(parent)
+    , m_options(options)
+    , m_measurement(measurement)
+{
+}

@@ -1,0 +1,103 @@
+#include "DisplayModelFactory.h"
+
+#include "DisplayIccProfileModel.h"
+#include "DisplayMeasureQAPatchesModel.h"
+#include "DisplayMeasureTestPatchesModel.h"
+#include "DisplayMeasurementModel.h"
+#include "DisplayPatchSetModel.h"
+#include "DisplayProfileOptionsModel.h"
+#include "DisplayProfileSettingsModel.h"
+#include "DisplayQAMeasurementModel.h"
+#include "DisplayQAReferenceModel.h"
+#include "DisplayQATrendsModel.h"
+#include "DisplayUniformityMeasurementModel.h"
+#include "DisplayUniformityResultsModel.h"
+#include "DisplayUniformitySelectModel.h"
+#include "DisplayWorkflowModel.h"
+
+DisplayModelFactory::DisplayModelFactory(DisplayProfileOptionsInfo* options, DisplayMeasurementInfo* measurement,
+    DisplayQAReferenceInfo* qaReference, DisplayUniformityInfo* uniformity)
+    : m_options(options)
+    , m_measurement(measurement)
+    , m_qaReference(qaReference)
+    , m_uniformity(uniformity)
+{
+}
+
+DisplayModelFactory::~DisplayModelFactory() = default;
+
+DisplayMeasureTestPatchesModel* DisplayModelFactory::getMeasureTestPatchesModel()
+{
+    if (!m_measureTestPatchesModel)
+        m_measureTestPatchesModel = new DisplayMeasureTestPatchesModel(m_options, m_measurement);
+    return m_measureTestPatchesModel;
+}
+
+DisplayMeasureQAPatchesModel* DisplayModelFactory::getMeasureQAPatchesModel()
+{
+    if (!m_measureQAPatchesModel)
+        m_measureQAPatchesModel = new DisplayMeasureQAPatchesModel(m_qaReference);
+    return m_measureQAPatchesModel;
+}
+
+DisplayQAMeasurementModel* DisplayModelFactory::getQAMeasurementModel()
+{
+    if (!m_qaMeasurementModel)
+        m_qaMeasurementModel = new DisplayQAMeasurementModel(m_qaReference, m_options);
+    return m_qaMeasurementModel;
+}
+
+DisplayProfileOptionsModel* DisplayModelFactory::getDisplayProfileOptionsModel()
+{
+    return new DisplayProfileOptionsModel(m_options, m_measurement);
+}
+
+DisplayProfileSettingsModel* DisplayModelFactory::getDisplayProfileSettingsModel()
+{
+    return new DisplayProfileSettingsModel(m_options);
+}
+
+DisplayPatchSetModel* DisplayModelFactory::getDisplayPatchSetModel()
+{
+    return new DisplayPatchSetModel(m_options, m_measurement);
+}
+
+DisplayMeasurementModel* DisplayModelFactory::createDisplayMeasurementModel()
+{
+    return new DisplayMeasurementModel(m_options, m_measurement);
+}
+
+DisplayUniformityMeasurementModel* DisplayModelFactory::getUniformityMeasurementModel()
+{
+    return new DisplayUniformityMeasurementModel(m_uniformity);
+}
+
+DisplayIccProfileModel* DisplayModelFactory::getDisplayIccProfileModel()
+{
+    return new DisplayIccProfileModel(m_options, m_measurement);
+}
+
+DisplayQAReferenceModel* DisplayModelFactory::getQAReferenceModel()
+{
+    return new DisplayQAReferenceModel(m_qaReference, m_options);
+}
+
+DisplayQATrendsModel* DisplayModelFactory::getQATrendsModel()
+{
+    return new DisplayQATrendsModel(m_qaReference);
+}
+
+DisplayUniformitySelectModel* DisplayModelFactory::getUniformitySelectModel()
+{
+    return new DisplayUniformitySelectModel(m_uniformity);
+}
+
+DisplayUniformityResultsModel* DisplayModelFactory::getUniformityResultsModel()
+{
+    return new DisplayUniformityResultsModel(m_uniformity);
+}
+
+DisplayWorkflowModel* DisplayModelFactory::getDisplayWorkflowModel(DisplayMeasurementModel* measurementModel)
+{
+    return new DisplayWorkflowModel(measurementModel, m_options, m_measurement);
+}

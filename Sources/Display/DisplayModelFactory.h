@@ -1,0 +1,71 @@
+// Makes the models of the display pages, each over the shared records it works on. The records
+// belong to the program's start-up and outlive the factory.
+#ifndef VELQUOR_DISPLAYMODELFACTORY_H
+#define VELQUOR_DISPLAYMODELFACTORY_H
+
+#include <QObject>
+#include <QPointer>
+
+class DisplayIccProfileModel;
+class DisplayMeasureQAPatchesModel;
+class DisplayMeasureTestPatchesModel;
+class DisplayMeasurementInfo;
+class DisplayMeasurementModel;
+class DisplayPatchSetModel;
+class DisplayProfileOptionsInfo;
+class DisplayProfileOptionsModel;
+class DisplayProfileSettingsModel;
+class DisplayQAMeasurementModel;
+class DisplayQAReferenceInfo;
+class DisplayQAReferenceModel;
+class DisplayQATrendsModel;
+class DisplayUniformityInfo;
+class DisplayUniformityMeasurementModel;
+class DisplayUniformityResultsModel;
+class DisplayUniformitySelectModel;
+class DisplayWorkflowModel;
+
+class DisplayModelFactory : public QObject {
+    Q_OBJECT
+public:
+    // None of the records is owned.
+    DisplayModelFactory(DisplayProfileOptionsInfo* options, DisplayMeasurementInfo* measurement,
+        DisplayQAReferenceInfo* qaReference, DisplayUniformityInfo* uniformity);
+    // Deletes none of the models: the main window, which goes first, deletes what it took.
+    ~DisplayModelFactory() override;
+
+    DisplayProfileOptionsInfo* options() const { return m_options; }
+    DisplayMeasurementInfo* measurementInfo() const { return m_measurement; }
+    DisplayQAReferenceInfo* qaReferenceInfo() const { return m_qaReference; }
+    DisplayUniformityInfo* uniformityInfo() const { return m_uniformity; }
+
+    // Made on the first call, the same model afterwards (until its taker deletes it).
+    DisplayMeasureTestPatchesModel* getMeasureTestPatchesModel();
+    DisplayMeasureQAPatchesModel* getMeasureQAPatchesModel();
+    DisplayQAMeasurementModel* getQAMeasurementModel();
+
+    // A new model on every call, the caller's to delete.
+    DisplayProfileOptionsModel* getDisplayProfileOptionsModel();
+    DisplayProfileSettingsModel* getDisplayProfileSettingsModel();
+    DisplayPatchSetModel* getDisplayPatchSetModel();
+    DisplayMeasurementModel* createDisplayMeasurementModel();
+    DisplayUniformityMeasurementModel* getUniformityMeasurementModel();
+    DisplayIccProfileModel* getDisplayIccProfileModel();
+    DisplayQAReferenceModel* getQAReferenceModel();
+    DisplayQATrendsModel* getQATrendsModel();
+    DisplayUniformitySelectModel* getUniformitySelectModel();
+    DisplayUniformityResultsModel* getUniformityResultsModel();
+    DisplayWorkflowModel* getDisplayWorkflowModel(DisplayMeasurementModel* measurementModel);
+
+private:
+    DisplayProfileOptionsInfo* m_options = nullptr;
+    DisplayMeasurementInfo* m_measurement = nullptr;
+    DisplayQAReferenceInfo* m_qaReference = nullptr;
+    DisplayUniformityInfo* m_uniformity = nullptr;
+    // Guarded: a model its taker deleted is made afresh on the next call.
+    QPointer<DisplayMeasureTestPatchesModel> m_measureTestPatchesModel;
+    QPointer<DisplayMeasureQAPatchesModel> m_measureQAPatchesModel;
+    QPointer<DisplayQAMeasurementModel> m_qaMeasurementModel;
+};
+
+#endif

@@ -1,0 +1,7 @@
+#include "DisplayProfileSettingsModel.h"
+
+DisplayProfileSettingsModel::DisplayProfileSettingsModel(DisplayProfileOptionsInfo* options, QObject* parent)
+    : QObject(parent)
+    , m_options(options)
+{
+}

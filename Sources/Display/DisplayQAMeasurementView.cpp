@@ -1,0 +1,10 @@
+#include "DisplayQAMeasurementView.h"
+
+DisplayQAMeasurementView::DisplayQAMeasurementView(
+    DisplayQAMeasurementModel* model, FullScreenStackedWidget* fullScreen, int mode, QWidget* parent)
+    : QWidget(parent)
+    , m_model(model)
+    , m_fullScreen(fullScreen)
+    , m_mode(mode)
+{
+}

@@ -1,0 +1,7 @@
+#include "DisplayUniformityResultsModel.h"
+
+DisplayUniformityResultsModel::DisplayUniformityResultsModel(DisplayUniformityInfo* info, QObject* parent)
+    : QObject(parent)
+    , m_info(info)
+{
+}

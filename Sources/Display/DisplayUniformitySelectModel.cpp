@@ -1,0 +1,7 @@
+#include "DisplayUniformitySelectModel.h"
+
+DisplayUniformitySelectModel::DisplayUniformitySelectModel(DisplayUniformityInfo* info, QObject* parent)
+    : QObject(parent)
+    , m_info(info)
+{
+}

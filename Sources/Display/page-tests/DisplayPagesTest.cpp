@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+#include "DisplayIccProfileModel.h"
+#include "DisplayMeasureQAPatchesModel.h"
+#include "DisplayMeasureTestPatchesModel.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayMeasurementModel.h"
+#include "DisplayMeasurementView.h"
+#include "DisplayModelFactory.h"
+#include "DisplayPatchSetModel.h"
+#include "DisplayPatchSetView.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "DisplayProfileOptionsModel.h"
+#include "DisplayProfileOptionsView.h"
+#include "DisplayProfileSettingsModel.h"
+#include "DisplayProfileSettingsView.h"
+#include "DisplayQAMeasurementModel.h"
+#include "DisplayQAReferenceInfo.h"
+#include "DisplayQAReferenceModel.h"
+#include "DisplayQAReferenceView.h"
+#include "DisplayQATrendsModel.h"
+#include "DisplayUniformityInfo.h"
+#include "DisplayUniformityMeasurementModel.h"
+#include "DisplayUniformityResultsModel.h"
+#include "DisplayUniformitySelectModel.h"
+#include "DisplayWorkflowModel.h"
+#include "LogFileWatch.h"
+#include "MeasuredColorValue.h"
+#include "QtTestApplication.h"
+#include "WorkflowSettings.h"
+
+namespace {
+
+const auto* const application = addQtApplication<QApplication>("DisplayPages_tests");
+
+struct Records {
+    DisplayMeasurementInfo measurement;
+    DisplayQAReferenceInfo qaReference;
+    DisplayUniformityInfo uniformity;
+    DisplayModelFactory factory { DisplayProfileOptionsInfo::getInstance(), &measurement, &qaReference, &uniformity };
+};
+
+} // namespace
+
+TEST(DisplayModelFactory, CachedGettersKeepOneModelAndTheOthersMakeANewOne)
+{
+    Records records;
+    DisplayModelFactory& factory = records.factory;
+    QPointer<QObject> testPatches = factory.getMeasureTestPatchesModel();
+    QPointer<QObject> qaPatches = factory.getMeasureQAPatchesModel();
+    QPointer<QObject> qaMeasurement = factory.getQAMeasurementModel();
+    EXPECT_EQ(testPatches, factory.getMeasureTestPatchesModel());
+    EXPECT_EQ(qaPatches, factory.getMeasureQAPatchesModel());
+    EXPECT_EQ(qaMeasurement, factory.getQAMeasurementModel());
+
+    // Each creating operation twice: two models, both the caller's.
+    const std::function<QObject*()> creators[] = {
+        [&] { return factory.getDisplayProfileOptionsModel(); },
+        [&] { return factory.getDisplayProfileSettingsModel(); },
+        [&] { return factory.getDisplayPatchSetModel(); },
+        [&] { return factory.createDisplayMeasurementModel(); },
+        [&] { return factory.getUniformityMeasurementModel(); },
+        [&] { return factory.getDisplayIccProfileModel(); },
+        [&] { return factory.getQAReferenceModel(); },
+        [&] { return factory.getQATrendsModel(); },
+        [&] { return factory.getUniformitySelectModel(); },
+        [&] { return factory.getUniformityResultsModel(); },
+        [&] { return factory.getDisplayWorkflowModel(nullptr); },
+    };
+    QList<QPointer<QObject>> made;
+    for (const auto& create : creators) {
+        QObject* first = create();
+        QObject* second = create();
+        EXPECT_NE(first, second);
+        made << first << second;
+    }
+
+    // The models share the start-up records.
+    auto* options = static_cast<DisplayProfileOptionsModel*>(made[0].data());
+    EXPECT_EQ(options->options(), DisplayProfileOptionsInfo::getInstance());
+    EXPECT_EQ(options->measurement(), &records.measurement);
+    EXPECT_EQ(static_cast<DisplayUniformityMeasurementModel*>(made[8].data())->uniformityInfo(), &records.uniformity);
+    EXPECT_EQ(static_cast<DisplayQAReferenceModel*>(made[12].data())->info(), &records.qaReference);
+    EXPECT_EQ(factory.qaReferenceInfo(), &records.qaReference);
+
+    // A cached model its taker deleted is made afresh rather than handed out dangling.
+    delete qaMeasurement.data();
+    QObject* again = factory.getQAMeasurementModel();
+    ASSERT_NE(again, nullptr);
+    qaMeasurement = again;
+
+    delete new DisplayModelFactory(
+        DisplayProfileOptionsInfo::getInstance(), &records.measurement, &records.qaReference, &records.uniformity);
+    made << testPatches << qaPatches << qaMeasurement;
+    {
+        // The factory's end deletes none of what it made.
+        auto* shortLived = new DisplayModelFactory(
+            DisplayProfileOptionsInfo::getInstance(), &records.measurement, &records.qaReference, &records.uniformity);
+        QPointer<QObject> cached = shortLived->getMeasureQAPatchesModel();
+        QPointer<QObject> created = shortLived->getDisplayIccProfileModel();
+        delete shortLived;
+        EXPECT_FALSE(cached.isNull());
+        EXPECT_FALSE(created.isNull());
+        made << cached << created;
+    }
+    for (const QPointer<QObject>& model : made)
+        delete model.data();
+}
+
+TEST(DisplayWorkflowModel, KeepsTheMeasurementModelItBelongsTo)
+{
+    Records records;
+    DisplayMeasurementModel* measurementModel = records.factory.createDisplayMeasurementModel();
+    DisplayWorkflowModel* workflow = records.factory.getDisplayWorkflowModel(measurementModel);
+    EXPECT_EQ(workflow->measurementModel(), measurementModel);
+    EXPECT_EQ(workflow->options(), DisplayProfileOptionsInfo::getInstance());
+    EXPECT_EQ(workflow->measurement(), &records.measurement);
+    delete workflow;
+    delete measurementModel;
+}
+
+// What would deliver data answers false, or nothing, with one error line; a page button of another
+// step is none of the page's business.
+TEST(DisplayPageStubs, DataOperationsAnswerWithOneErrorLine)
+{
+    Records records;
+    DisplayModelFactory& factory = records.factory;
+    std::unique_ptr<DisplayProfileOptionsModel> optionsModel(factory.getDisplayProfileOptionsModel());
+    std::unique_ptr<DisplayProfileSettingsModel> settingsModel(factory.getDisplayProfileSettingsModel());
+    std::unique_ptr<DisplayPatchSetModel> patchSetModel(factory.getDisplayPatchSetModel());
+    std::unique_ptr<DisplayMeasurementModel> measurementModel(factory.createDisplayMeasurementModel());
+    std::unique_ptr<DisplayIccProfileModel> iccModel(factory.getDisplayIccProfileModel());
+    std::unique_ptr<DisplayQAReferenceModel> qaModel(factory.getQAReferenceModel());
+    std::unique_ptr<DisplayWorkflowModel> workflowModel(factory.getDisplayWorkflowModel(measurementModel.get()));
+    DisplayProfileOptionsView options(optionsModel.get());
+    DisplayProfileSettingsView settings(settingsModel.get());
+    DisplayPatchSetView patchSet(patchSetModel.get(), 0);
+    DisplayMeasurementView measurement(measurementModel.get(), nullptr, 0);
+    DisplayQAReferenceView qaReference(qaModel.get(), nullptr);
+    const QString file = QStringLiteral("/tmp/no-such.file");
+    QMap<QString, QString> attributes;
+
+    struct Case {
+        const char* name;
+        std::function<std::optional<bool>()> run;
+        const char* subsystem;
+        int lines;
+    };
+    auto slot = [](std::function<void()> f) {
+        return [f]() -> std::optional<bool> {
+            f();
+            return std::nullopt;
+        };
+    };
+    const Case cases[] = {
+        { "options file", slot([&] { options.onDisplayProfileOptionsDropped(file); }), "display settings", 1 },
+        { "options from a profile", slot([&] { options.onIccProfileDropped(file); }), "display settings", 1 },
+        { "options from the assets", slot([&] { options.onLoadInDisplayProfileOptionsPage(file); }), "display settings",
+            1 },
+        { "options Load", slot([&] { options.onImportButtonPressed(eWorkflowStep(21)); }), "display settings", 1 },
+        { "options Save", slot([&] { options.onSaveButtonPressed(eWorkflowStep(16)); }), "display settings", 1 },
+        { "options Load on another step", slot([&] { options.onImportButtonPressed(eWorkflowStep(17)); }), "", 0 },
+        { "profile settings file", slot([&] { settings.onDisplayProfileSettingsDropped(file); }), "profile settings",
+            1 },
+        { "profile settings Save", slot([&] { settings.onSaveButtonPressed(eWorkflowStep(22)); }), "profile settings",
+            1 },
+        { "profile settings Load on another step", slot([&] { settings.onImportButtonPressed(eWorkflowStep(18)); }), "",
+            0 },
+        { "patch set file", slot([&] { patchSet.onDisplayPatchSetDropped(file); }), "patch set", 1 },
+        { "patch set Load", slot([&] { patchSet.onImportButtonPressed(eWorkflowStep(18)); }), "patch set", 1 },
+        { "measurement file", slot([&] { measurement.onDisplayMeasurementsDropped(file); }), "measurement run", 1 },
+        { "measurement Save", slot([&] { measurement.onSaveButtonPressed(eWorkflowStep(24)); }), "measurement run", 1 },
+        { "QA reference file", slot([&] { qaReference.onMeasurementDropped(file); }), "Display QA", 1 },
+        { "QA reference Load", slot([&] { qaReference.onImportButtonPressed(eWorkflowStep(34)); }), "Display QA", 1 },
+        { "QA reference Save on another step", slot([&] { qaReference.onSaveButtonPressed(eWorkflowStep(27)); }), "",
+            0 },
+        { "display profile build", [&] { return std::optional<bool>(iccModel->startProfileCreation()); }, "ICC profile",
+            1 },
+        { "display workflow save", [&] { return std::optional<bool>(workflowModel->saveWorkflow(file, attributes)); },
+            "display workflow", 1 },
+    };
+    for (const Case& c : cases) {
+        LogFileWatch log;
+        const std::optional<bool> answer = c.run();
+        if (answer) {
+            EXPECT_FALSE(*answer) << c.name;
+        }
+        const QStringList errors = log.errors();
+        ASSERT_EQ(errors.size(), c.lines) << c.name << ": " << errors.join(QLatin1Char('|')).toStdString();
+        if (c.lines) {
+            EXPECT_TRUE(errors.first().contains(QLatin1String(c.subsystem), Qt::CaseInsensitive))
+                << c.name << ": " << errors.first().toStdString();
+        }
+    }
+}
+
+TEST(DisplayPageStubs, WorkflowStartsReachTheModels)
+{
+    Records records;
+    std::unique_ptr<DisplayPatchSetModel> patchSet(records.factory.getDisplayPatchSetModel());
+    WorkflowSettings::instance()->setNeedToClearCalibration(false);
+    patchSet->resetForWorkflowType(false);
+    EXPECT_FALSE(patchSet->defaultsRequested());
+    EXPECT_TRUE(WorkflowSettings::instance()->needToClearCalibration());
+    patchSet->resetForWorkflowType(true);
+    EXPECT_TRUE(patchSet->defaultsRequested());
+
+    // Only a start that initializes drops the measurements and names the defaults.
+    std::unique_ptr<DisplayProfileOptionsModel> options(records.factory.getDisplayProfileOptionsModel());
+    ZVCT::MeasuredColorValue flare;
+    records.measurement.setFlareMeasurements({ &flare });
+    DisplayProfileOptionsInfo::getInstance()->setMeasurementName(QStringLiteral("Loaded"));
+    options->initiateWorkflow(false);
+    EXPECT_TRUE(records.measurement.hasFlareMeasurements());
+    EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->measurementName(), QStringLiteral("Loaded"));
+    options->initiateWorkflow(true);
+    EXPECT_FALSE(records.measurement.hasFlareMeasurements());
+    EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->measurementName(), QStringLiteral("Default Measurement"));
+
+    // The uniformity record starts over.
+    std::unique_ptr<DisplayUniformityMeasurementModel> uniformity(records.factory.getUniformityMeasurementModel());
+    records.uniformity.displayName = QStringLiteral("Studio 27");
+    records.uniformity.setGridKind(2);
+    records.uniformity.buildGrid(1);
+    ASSERT_EQ(records.uniformity.grid.size(), 25);
+    uniformity->resetMeasurement();
+    EXPECT_EQ(records.uniformity.grid.size(), 9);
+    EXPECT_EQ(records.uniformity.gridKind, 0);
+    EXPECT_TRUE(records.uniformity.displayName.isEmpty());
+
+    // The QA measurement model names the report's reference after the reference page's file.
+    DisplayQAMeasurementModel* qa = records.factory.getQAMeasurementModel();
+    qa->onReferenceFileSelected(QStringLiteral("Office.mxf"));
+    EXPECT_EQ(records.qaReference.referenceName, QStringLiteral("Office.mxf"));
+    delete qa;
+}
