@@ -107,6 +107,11 @@ void DataAnalysisModel::clearDataSetB()
     emit sgUpdateDataSetB();
 }
 
+void DataAnalysisModel::clearReference()
+{
+    clearDataSetA();
+}
+
 LabDataMapper& DataAnalysisModel::getLabConverter(DataSetType set)
 {
     if (set == 2)

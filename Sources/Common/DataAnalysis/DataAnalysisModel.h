@@ -77,6 +77,8 @@ public slots:
     QList<ZVCT::Patch>& getDataSetB() { return m_setB; }
     void clearDataSetA();
     void clearDataSetB();
+    // A QA model's reference is data set A.
+    void clearReference();
 
     // ".mxf", ".rmxf" and ".cmxf" files and profiles with embedded CxF3 data, into set 1 or 2.
     bool loadCxfMeasurementFile(const QString& path, DataSetType set);

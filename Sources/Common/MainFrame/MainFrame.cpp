@@ -14,11 +14,14 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTreeView>
 
+#include "AssetView.h"
 #include "CreateProfileWorkflowModel.h"
 #include "Customization.h"
 #include "Cxf3PatchSetFile.h"
 #include "DisplayEntry.h"
+#include "DisplayModelFactory.h"
 #include "DisplayWorkflowModel.h"
 #include "HelpView.h"
 #include "LogMessageObserver.h"
@@ -101,6 +104,8 @@ MainFrame::MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayMo
     restoreGeometry(native.value(QStringLiteral("geometry")).toByteArray());
     restoreState(native.value(QStringLiteral("state")).toByteArray(), 0);
 
+    // The analysis models of the printer pages compare against the display QA reference.
+    m_displayQAReferenceInfo = displayModels ? displayModels->qaReferenceInfo() : nullptr;
     buildPrinterPages(printerModels);
     buildDisplayPages(displayModels);
 
@@ -165,10 +170,6 @@ MainFrame::MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayMo
     ui.btnPatchSetEditor->setLabelText(tr("Patch Set Editor"));
     ui.btnScannerProfiling->setLabelText(tr("Basic Profiling"));
 
-    // The pages of the later workflow subsystems come with their own builders.
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("The step pages, the asset browser and the patch viewer "
-                       "are not part of this build; their places stay empty."));
     native.sync();
 }
 
@@ -325,8 +326,11 @@ void MainFrame::resetWorkflowSelector()
 {
     ui.leftAssetStackWidget->setCurrentIndex(WorkflowSettings::instance()->useEasyMode() ? BasicPage : WorkflowPage);
     const int step = m_workflowModel ? int(m_workflowModel->getWorkflowStep()) : 0;
-    if (step != 0 && step != 2)
+    if (step != 0 && step != 2) {
+        if (QTreeView* tree = ui._assetView->assetTree())
+            tree->clearSelection();
         helpPanelShown = false;
+    }
     for (iPhotoButton* hidden :
         { m_loadWorkflowButton, m_saveWorkflowButton, m_assetsButton, m_homeButton, m_helpButton })
         hidden->hide();
@@ -419,7 +423,7 @@ void MainFrame::setupWorkflowType(eWorkflowType type, TestChartColorSpace colorS
     WorkflowModel::setCurrentWorkflowType(type, colorSpace);
     emit m_workflowModel->sgWorkFlowTypeChangedUpdateView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()),
         TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
-    emit m_workflowModel->sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+    rebuildAssetView(WorkflowModel::getCurrentWorkflowType());
     // m_resetModelsOnStart is a load's "keep my patches" for one change.
     m_lastInitializePatches = m_resetModelsOnStart;
     preparePrinterModels(type, colorSpace, m_resetModelsOnStart);
@@ -645,8 +649,9 @@ void MainFrame::on__saveButton_clicked()
 
 void MainFrame::onLockUI(bool lock)
 {
-    for (QWidget* widget : { static_cast<QWidget*>(ui._workflowFrame), static_cast<QWidget*>(statusBar()),
-             static_cast<QWidget*>(menuBar()), static_cast<QWidget*>(ui._workflowActionFrame) })
+    for (QWidget* widget : { static_cast<QWidget*>(ui._workflowFrame), static_cast<QWidget*>(ui._assetView),
+             static_cast<QWidget*>(statusBar()), static_cast<QWidget*>(menuBar()),
+             static_cast<QWidget*>(ui._workflowActionFrame) })
         widget->setEnabled(!lock);
 }
 
@@ -727,7 +732,7 @@ void MainFrame::switchBtnImg()
 void MainFrame::onSwitchWorkflowSelectorClicked()
 {
     setSwitchButtonIcons(false);
-    // The saved-workflow tree rebuilds itself with the asset browser, which comes with its own work.
+    ui._savedWorkflowView->onRebuildWorkflowSelector(false);
     const bool selector = ui.workflowPage->isVisible();
     ui.leftAssetStackWidget->slideInIdx(selector ? MyWorkflowPage : WorkflowPage, SlidingStackedWidget::SlideAutomatic);
 }
@@ -758,7 +763,7 @@ void MainFrame::onShowAdvancedEditor(bool& show)
 void MainFrame::on_assetsRefresh_clicked()
 {
     // Connected once, by name: the asset list is rebuilt once per click.
-    emit m_workflowModel->sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+    rebuildAssetView(WorkflowModel::getCurrentWorkflowType());
 }
 
 void MainFrame::onMaxButtonClicked()

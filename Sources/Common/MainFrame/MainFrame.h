@@ -44,6 +44,15 @@ class WorkflowModel;
 class iPhotoButton;
 enum TestChartColorSpace : int;
 
+// The tool area's pages and models (MainFrameToolPages.cpp).
+class DataAnalysisModel;
+class DataAnalysisView;
+class DataSetView;
+class DisplayQAReferenceInfo;
+class LinkProfileModel;
+class PatchViewerWidget;
+class ScannerIccProfileModel;
+
 class MainFrame : public QMainWindow {
     Q_OBJECT
 
@@ -209,6 +218,8 @@ private:
     void destroyPrinterModels();
     void destroyDisplayModels();
     void destroyToolModels();
+    // The asset browser lists the workspace files of the type again.
+    void rebuildAssetView(int type);
 
     // The printer, printer QA and chart pages' models (MainFramePrinterPages.cpp).
     CreateProfileWorkflowModel* m_createProfileWorkflowModel = nullptr;
@@ -242,7 +253,28 @@ private:
     // The asset browser's model, the analysis, device-link and scanner pages' models
     // (MainFrameToolPages.cpp).
     AssetsModel* m_assetsModel = nullptr;
+    DataAnalysisModel* m_qaReportModel = nullptr;
+    DataAnalysisModel* m_dataCompareModel = nullptr;
+    LinkProfileModel* m_linkProfileModel = nullptr;
+    ScannerIccProfileModel* m_scannerIccProfileModel = nullptr;
+    // Pages the type change prepares; a test may replace a page under its key.
+    QPointer<DataAnalysisView> m_qaReportView;
+    QPointer<DataAnalysisView> m_dataCompareView;
+    QPointer<DataSetView> m_dataSetViewA;
+    QPointer<DataSetView> m_dataSetViewB;
+    PatchViewerWidget* m_patchViewerWidget = nullptr;
+    // The display page-model factory's QA reference record (display area); null until it is given.
+    DisplayQAReferenceInfo* m_displayQAReferenceInfo = nullptr;
 
+public:
+    AssetsModel* assetsModel() const { return m_assetsModel; }
+    DataAnalysisModel* qaReportModel() const { return m_qaReportModel; }
+    DataAnalysisModel* dataCompareModel() const { return m_dataCompareModel; }
+    PatchViewerWidget* patchViewerWidget() const { return m_patchViewerWidget; }
+    // A second build of the scanner pages makes nothing.
+    void buildScannerPagesForTests() { buildScannerPages(); }
+
+private:
     void buildDisplayPages(DisplayModelFactory* displayModels);
     void buildNavigationBar();
     void connectSignals();

@@ -394,7 +394,7 @@ void MainFrame::onSaveWorkFlowButtonClicked()
     if (path.isEmpty())
         return;
     emit sgSaveWorkFlow(path);
-    emit m_workflowModel->sgRebuildAssetView(eWorkflowType(type));
+    rebuildAssetView(type);
 }
 
 void MainFrame::onEnableWorkflowButton(eWorkflowButton button, bool enable)

@@ -2,26 +2,168 @@
 // window.
 #include "MainFrame.h"
 
-void MainFrame::buildAssetsModel(ModelFactory*)
+#include "AssetView.h"
+#include "AssetsModel.h"
+#include "CriteriaWidgets.h"
+#include "DataAnalysisModel.h"
+#include "DataAnalysisView.h"
+#include "DataSetView.h"
+#include "InfoView.h"
+#include "LinkProfileModel.h"
+#include "LinkProfileSettingsView.h"
+#include "LinkProfileView.h"
+#include "MeasurementModel.h"
+#include "ModelFactory.h"
+#include "PatchViewerWidget.h"
+#include "ScannerIccProfileModel.h"
+#include "ScannerIccProfileView.h"
+#include "ScannerTargetPages.h"
+#include "SelectProfilesView.h"
+#include "WorkflowAssetView.h"
+#include "WorkflowPages.h"
+
+void MainFrame::buildAssetsModel(ModelFactory* printerModels)
 {
+    // The trees sit in the window's layouts inside their panels.
+    ui._layoutAssetTree->addWidget(ui._assetView->treeView());
+    ui._layoutSaveWorkflow->addWidget(ui._savedWorkflowView->treeView());
+    // The asset tree takes the height the information panel leaves.
+    ui.splitter_2->setStretchFactor(1, 0);
+    ui.splitter_2->setStretchFactor(0, 1);
+
+    m_assetsModel = new AssetsModel(printerModels ? printerModels->cxfWrapper() : m_cxfWrapper);
+    ui._assetView->setAssetsModel(m_assetsModel);
+    ui._savedWorkflowView->setAssetsModel(m_assetsModel);
+    ui._infoDetails->assetsModel = m_assetsModel;
+    AssetsModel* assets = m_assetsModel;
+    m_pageHooks.findProfileFolder = [assets](const QString& fileName) { return assets->getProfileFolder(fileName); };
 }
 
-void MainFrame::buildAnalysisPages(ModelFactory*)
+void MainFrame::buildAnalysisPages(ModelFactory* printerModels)
 {
+    MeasurementModel* measurement = printerModels ? printerModels->getMeasurementModel() : nullptr;
+    TestChartInfo* chart = measurement ? measurement->testChartInfo() : nullptr;
+    PrinterQAInfo* printerQA = printerModels ? printerModels->printerQAInfo() : nullptr;
+
+    m_qaReportModel = new DataAnalysisModel(m_cxfWrapper, chart, printerQA, m_displayQAReferenceInfo);
+    auto* qaReport = new DataAnalysisView(m_qaReportModel);
+    qaReport->setCriteriaWidget(new CriteriaPassFailWidget);
+    qaReport->setTitle(tr("QA Report Tool"));
+    qaReport->setAnalysisMode(1);
+    qaReport->showToleranceColumn(true);
+    qaReport->resetDisplayQALabels();
+    qaReport->_AnalyzeButton->hide();
+    qaReport->setDataCompareMode(false);
+    m_qaReportView = qaReport;
+    setStepPage(QStringLiteral("QAReportView"), qaReport);
+
+    m_dataCompareModel = new DataAnalysisModel(m_cxfWrapper, chart, printerQA, m_displayQAReferenceInfo);
+    auto* dataCompare = new DataAnalysisView(m_dataCompareModel);
+    dataCompare->setCriteriaWidget(new CriteriaSelectorWidget);
+    dataCompare->showToleranceColumn(false);
+    dataCompare->resetDisplayQALabels();
+    dataCompare->setDataCompareMode(true);
+    dataCompare->setTitle(tr("Data Compare Tool"));
+    dataCompare->_viewName = QStringLiteral("Data Compare Tool");
+    dataCompare->setAnalysisMode(0);
+    dataCompare->_AnalyzeButton->show();
+    m_dataCompareView = dataCompare;
+    setStepPage(QStringLiteral("DataCompareView"), dataCompare);
+    WorkflowPages::instance().dataAnalysisModel = m_dataCompareModel;
+
+    m_dataSetViewA = new DataSetView(m_dataCompareModel, 1);
+    setStepPage(QStringLiteral("DataSetViewA"), m_dataSetViewA);
+    m_dataSetViewB = new DataSetView(m_dataCompareModel, 2);
+    setStepPage(QStringLiteral("DataSetViewB"), m_dataSetViewB);
+
+    // After the printer pages, so the lighting model exists when the printer area has made it.
+    m_patchViewerWidget = new PatchViewerWidget(this, WorkflowPages::instance().lightingParametersModel, 0);
+    ui.patchViewerLayout->addWidget(m_patchViewerWidget);
 }
 
 void MainFrame::buildDeviceLinkPages(ModelFactory*)
 {
+    setStepPage(QStringLiteral("SourceProfilesView"), new SelectProfilesView(1));
+    setStepPage(QStringLiteral("DestinationProfilesView"), new SelectProfilesView(0));
+    setStepPage(QStringLiteral("LinkProfileSettingsView"), new LinkProfileSettingsView);
+    m_linkProfileModel = new LinkProfileModel;
+    setStepPage(QStringLiteral("LinkProfileView"), new LinkProfileView(m_linkProfileModel));
 }
 
 void MainFrame::buildScannerPages()
 {
+    if (!stepPage(QStringLiteral("ScannerLoadTargetView")))
+        setStepPage(QStringLiteral("ScannerLoadTargetView"), new ScannerLoadTargetView);
+    if (!stepPage(QStringLiteral("ScannerReferenceView")))
+        setStepPage(QStringLiteral("ScannerReferenceView"), new ScannerReferenceView);
+    if (!stepPage(QStringLiteral("ScannerTargetView")))
+        setStepPage(QStringLiteral("ScannerTargetView"), new ScannerTargetView);
+    if (!stepPage(QStringLiteral("ScannerIccProfileView"))) {
+        if (!m_scannerIccProfileModel)
+            m_scannerIccProfileModel = new ScannerIccProfileModel;
+        setStepPage(QStringLiteral("ScannerIccProfileView"), new ScannerIccProfileView(m_scannerIccProfileModel));
+    }
 }
 
-void MainFrame::prepareToolPages(eWorkflowType)
+void MainFrame::prepareToolPages(eWorkflowType type)
 {
+    switch (int(type)) {
+    case 10:
+    case 12:
+        if (m_qaReportView) {
+            m_qaReportView->clearPrinterTolerances();
+            m_qaReportView->setWorkflowType(type);
+        }
+        break;
+    case 13:
+        if (m_qaReportView) {
+            m_qaReportView->selectPrinterTolerances();
+            // The patches sit where the reference chart has them.
+            m_qaReportView->_gridLayoutKind = 1;
+            m_qaReportView->_gridLayoutParameter = 0;
+            m_qaReportView->setWorkflowType(type);
+        }
+        if (m_qaReportModel)
+            m_qaReportModel->clearReference();
+        break;
+    case 15:
+        if (m_dataCompareView)
+            m_dataCompareView->resetDisplayQALabels();
+        for (DataSetView* page : { m_dataSetViewA.data(), m_dataSetViewB.data() }) {
+            if (page)
+                page->clearDataSets();
+        }
+        if (m_dataCompareModel) {
+            m_dataCompareModel->clearDataSetA();
+            m_dataCompareModel->clearDataSetB();
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void MainFrame::destroyToolModels()
 {
+    WorkflowPages::instance().dataAnalysisModel = nullptr;
+    m_pageHooks.findProfileFolder = nullptr;
+    ui._assetView->setAssetsModel(nullptr);
+    ui._savedWorkflowView->setAssetsModel(nullptr);
+    ui._infoDetails->assetsModel = nullptr;
+    delete m_assetsModel;
+    m_assetsModel = nullptr;
+    delete m_qaReportModel;
+    m_qaReportModel = nullptr;
+    delete m_dataCompareModel;
+    m_dataCompareModel = nullptr;
+    delete m_linkProfileModel;
+    m_linkProfileModel = nullptr;
+    delete m_scannerIccProfileModel;
+    m_scannerIccProfileModel = nullptr;
+}
+
+void MainFrame::rebuildAssetView(int type)
+{
+    if (m_assetsModel)
+        emit m_assetsModel->sgRebuildAssetView(eWorkflowType(type));
 }

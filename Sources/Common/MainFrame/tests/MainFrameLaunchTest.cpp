@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "AssetRouting.h"
+#include "AssetsModel.h"
 #include "Customization.h"
 #include "DisplayEntry.h"
 #include "DisplayMeasurementInfo.h"
@@ -479,7 +480,7 @@ TEST_F(MainFrameLaunchTest, WorkflowFilesAreChosenInTheFolderAndFilterOfTheType)
     QSignalSpy saves(&window, &MainFrame::sgSaveWorkFlow);
     QList<int> rebuilds;
     QObject::connect(
-        window.workflowModel(), &WorkflowModel::sgRebuildAssetView, [&](eWorkflowType type) { rebuilds << type; });
+        window.assetsModel(), &AssetsModel::sgRebuildAssetView, [&](eWorkflowType type) { rebuilds << type; });
     using W = WorkspaceUtilities;
     const TestChartColorSpace cs = TestChartColorSpace(2);
     const struct {
@@ -522,11 +523,10 @@ TEST_F(MainFrameLaunchTest, WorkflowFilesAreChosenInTheFolderAndFilterOfTheType)
     window.onLoadWorkFlowButtonClicked();
     ASSERT_EQ(loads.count(), 1);
     EXPECT_EQ(loads.first().first().toString(), chosen);
-    // The workflow model's own reading and writing may rebuild the asset view too; the window's
-    // rebuild comes last, after the save.
+    // The window's rebuild of the asset browser comes after the save.
     QStringList order;
     QObject::connect(&window, &MainFrame::sgSaveWorkFlow, [&] { order << "save"; });
-    QObject::connect(window.workflowModel(), &WorkflowModel::sgRebuildAssetView, [&] { order << "rebuild"; });
+    QObject::connect(window.assetsModel(), &AssetsModel::sgRebuildAssetView, [&] { order << "rebuild"; });
     window.onSaveWorkFlowButtonClicked();
     ASSERT_EQ(saves.count(), 1);
     EXPECT_EQ(saves.first().first().toString(), chosen);

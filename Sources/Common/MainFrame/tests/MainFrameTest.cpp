@@ -181,8 +181,9 @@ TEST_F(MainFrameTest, WindowEvents)
 
         window.onLockUI(true);
         for (QWidget* locked :
-            { static_cast<QWidget*>(window.ui._workflowFrame), static_cast<QWidget*>(window.statusBar()),
-                static_cast<QWidget*>(window.menuBar()), static_cast<QWidget*>(window.ui._workflowActionFrame) })
+            { static_cast<QWidget*>(window.ui._workflowFrame), static_cast<QWidget*>(window.ui._assetView),
+                static_cast<QWidget*>(window.statusBar()), static_cast<QWidget*>(window.menuBar()),
+                static_cast<QWidget*>(window.ui._workflowActionFrame) })
             EXPECT_FALSE(locked->isEnabled()) << locked->objectName().toStdString();
         window.onLockUI(false);
         EXPECT_TRUE(window.ui._workflowFrame->isEnabled());

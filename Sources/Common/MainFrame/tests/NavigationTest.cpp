@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "HelpView.h"
+#include "AssetsModel.h"
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"
 #include "QtPrinters.h"
@@ -320,7 +321,7 @@ TEST_F(MainFrameTest, ModeButtonsAndTheAssetRefresh)
         EXPECT_EQ(leftPage(window), QStringLiteral("workflowPage"));
 
         qRegisterMetaType<eWorkflowType>("eWorkflowType");
-        QSignalSpy rebuilds(window.workflowModel(), &WorkflowModel::sgRebuildAssetView);
+        QSignalSpy rebuilds(window.assetsModel(), &AssetsModel::sgRebuildAssetView);
         window.ui.assetsRefresh->click();
         EXPECT_EQ(rebuilds.count(), 1);
     }

@@ -1,0 +1,15 @@
+#include "LinkProfileModel.h"
+
+#include "MainLog.h"
+
+LinkProfileModel::LinkProfileModel()
+    : IccProfileModel(nullptr)
+{
+}
+
+bool LinkProfileModel::startProfileCreation()
+{
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("The device-link profile pages are not part of this build: no device link is built."));
+    return false;
+}

@@ -1,0 +1,15 @@
+#include "ScannerIccProfileModel.h"
+
+#include "MainLog.h"
+
+ScannerIccProfileModel::ScannerIccProfileModel()
+    : IccProfileModel(nullptr)
+{
+}
+
+bool ScannerIccProfileModel::startProfileCreation()
+{
+    mainLog()->error(
+        VELQUOR_LOCATION, QStringLiteral("Scanner profiling is not part of this build: no scanner profile is built."));
+    return false;
+}
