@@ -28,3 +28,5 @@ void installReferenceQAChartSource()
     WorkflowPages::setReferenceChartSource(
         [](const ReferenceQASettingsModel* model) { return model->referenceChart(); });
 }
+
+void ReferenceQASettingsModel::onControlWedgeMeasurementDropped(ControlWedgeType, PatchList_t&) { }

@@ -7,6 +7,8 @@
 #include <QObject>
 
 #include "Patch.h"
+#include "PatchList.h"
+#include "WorkflowTypes.h"
 
 class PrinterQAInfo;
 class TestChartInfo;
@@ -25,6 +27,18 @@ public:
     // Matching a wedge against its reference is not built yet: false with an error line.
     virtual bool matchWedgeToReference(
         QList<ZVCT::Patch>& wedge, const QList<ZVCT::Patch>& reference, const QHash<int, int>& skipped = {});
+
+signals:
+    void sgQAReferenceFileSelected(const TestChartInfo& reference);
+    void sgReferenceChartNameChanged(const QString& name);
+    void sgResetReferenceChart();
+    void sgUpdateView();
+    void sgWorkflowStepSetGreen(eWorkflowStep step, bool green);
+
+public slots:
+    // The wedge and its measurements come with the control-wedge page; nothing to take yet.
+    void onControlWedgeMeasurementDropped(ControlWedgeType type, PatchList_t& patches);
+    void onPrinterQAInfoChanged() { }
 
 private:
     TestChartWrapper* m_wrapper = nullptr;

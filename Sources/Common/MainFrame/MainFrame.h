@@ -53,6 +53,19 @@ class LinkProfileModel;
 class PatchViewerWidget;
 class ScannerIccProfileModel;
 
+// The printer, printer QA and chart pages' models (MainFramePrinterPages.cpp).
+class HoleyCheckerModel;
+class LightingParametersModel;
+class MeasurementModel;
+class OBCParametersModel;
+class PatchSetEditorModel;
+class PatchSetModel;
+class PatchWedgeView;
+class PrinterIccProfileModel;
+class PrinterProfileSettingsModel;
+class ReferenceQASettingsModel;
+class TestChartModel;
+
 class MainFrame : public QMainWindow {
     Q_OBJECT
 
@@ -223,6 +236,19 @@ private:
 
     // The printer, printer QA and chart pages' models (MainFramePrinterPages.cpp).
     CreateProfileWorkflowModel* m_createProfileWorkflowModel = nullptr;
+    ReferenceQASettingsModel* m_referenceQASettingsModel = nullptr;
+    TestChartModel* m_testChartModel = nullptr;
+    PatchSetModel* m_patchSetModel = nullptr;
+    LightingParametersModel* m_lightingParametersModel = nullptr;
+    PrinterProfileSettingsModel* m_printerProfileSettingsModel = nullptr;
+    PrinterIccProfileModel* m_printerIccProfileModel = nullptr;
+    HoleyCheckerModel* m_holeyCheckerModel = nullptr;
+    PatchSetEditorModel* m_patchSetEditorModel = nullptr;
+    // The factory's: neither is deleted here.
+    MeasurementModel* m_measurementModel = nullptr;
+    OBCParametersModel* m_obcParametersModel = nullptr;
+    // The pages the type change talks to; the window owns them as step pages.
+    QPointer<PatchWedgeView> m_patchWedgeView;
 
     // The display pages' models (MainFrameDisplayPages.cpp).
 public:

@@ -1,38 +1,213 @@
 // The printer, printer QA and chart pages of the main window and their models.
 #include "MainFrame.h"
 
+#include "ControlWedgeView.h"
 #include "CreateProfileWorkflowModel.h"
+#include "DefinePatchChartView.h"
+#include "EasyModePrinterSelectView.h"
+#include "HoleyCheckerModel.h"
+#include "HoleyCheckerView.h"
+#include "KaleonSDKWrapper.h"
+#include "LightingParametersModel.h"
+#include "LightingParametersView.h"
+#include "LinearizationView.h"
 #include "MeasurementModel.h"
+#include "MeasurementWidgetForm.h"
 #include "ModelFactory.h"
+#include "OBCParametersModel.h"
+#include "OBCParametersView.h"
+#include "PatchSetEditorModel.h"
+#include "PatchSetEditorView.h"
+#include "PatchSetModel.h"
+#include "PatchSetView.h"
+#include "PatchWedgeView.h"
+#include "PrinterIccProfileModel.h"
+#include "PrinterIccProfileView.h"
+#include "PrinterProfileSettingsModel.h"
+#include "PrinterProfileSettingsView.h"
+#include "ProfileSettingsInfo.h"
+#include "ReferenceQASettingsModel.h"
+#include "ReferenceQASettingsView.h"
+#include "TestChartModel.h"
+#include "TestChartView.h"
 #include "WorkFlow.h"
 #include "WorkflowPages.h"
 
+namespace {
+
+// A page published in the registry leaves it when the window replaces or deletes it.
+template <typename Interface> void publishUntilDestroyed(QWidget* page, Interface* face, Interface*& entry)
+{
+    entry = face;
+    QObject::connect(page, &QObject::destroyed, [face, &entry] {
+        if (entry == face)
+            entry = nullptr;
+    });
+}
+
+} // namespace
+
 void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
 {
-    WorkFlow::createInstance(eWorkflowType(6));
+    WorkflowPages& pages = WorkflowPages::instance();
     if (printerModels) {
-        MeasurementModel* measurement = printerModels->getMeasurementModel();
-        WorkflowPages::instance().measurementModel = measurement;
-        WorkflowPages::instance().measurementChart = printerModels->testChartInfo();
-        WorkflowPages::instance().obcParametersModel = printerModels->getOBCParametersModel();
+        m_referenceQASettingsModel = printerModels->getReferenceQASettingsModel();
+        m_testChartModel = printerModels->getTestChartModel();
+        m_patchSetModel = printerModels->getPatchSetModel();
+        pages.referenceQASettingsModel = m_referenceQASettingsModel;
+        pages.testChartModel = m_testChartModel;
+        pages.patchSetModel = m_patchSetModel;
+        setStepPage(QStringLiteral("TestChartView"), new TestChartView(m_testChartModel));
+        setStepPage(
+            QStringLiteral("ControlWedgeView"), new ControlWedgeView(m_testChartModel, m_referenceQASettingsModel));
+
+        m_measurementModel = printerModels->getMeasurementModel();
+        pages.measurementModel = m_measurementModel;
+        pages.measurementChart = printerModels->testChartInfo();
+    }
+    // The measurement page and the pages after it ask for the current workflow while they are built.
+    WorkFlow::createInstance(eWorkflowType(6));
+    auto* measurementPage = new MeasurementWidgetForm;
+    setStepPage(QStringLiteral("MeasurementWidgetForm"), measurementPage);
+    publishUntilDestroyed<WorkflowMeasurementPage>(measurementPage, measurementPage, pages.printerMeasurementPage);
+
+    if (printerModels) {
+        setStepPage(QStringLiteral("LinearizationView"), new LinearizationView(m_measurementModel));
+        m_lightingParametersModel = printerModels->getLightingParametersModel();
+        pages.lightingParametersModel = m_lightingParametersModel;
+        setStepPage(QStringLiteral("LightingParametersView"),
+            new LightingParametersView(m_lightingParametersModel, nullptr, 2));
+        m_printerProfileSettingsModel = printerModels->getPrinterProfileSettingsModel();
+        setStepPage(QStringLiteral("PrinterProfileSettingsView"),
+            new PrinterProfileSettingsView(m_printerProfileSettingsModel));
+        m_obcParametersModel = printerModels->getOBCParametersModel();
+        pages.obcParametersModel = m_obcParametersModel;
+        setStepPage(
+            QStringLiteral("OBCParametersView"), new OBCParametersView(m_measurementModel, m_obcParametersModel));
+        m_printerIccProfileModel = printerModels->getPrinterIccProfileModel();
+        pages.printerIccProfileModel = m_printerIccProfileModel;
+        auto* profilePage = new PrinterIccProfileView(m_printerIccProfileModel);
+        setStepPage(QStringLiteral("PrinterIccProfileView"), profilePage);
+        publishUntilDestroyed(profilePage, profilePage->leaveQuestionPage(), pages.printerProfilePage);
+
+        // The asset browser's model is the tool pages' (m_assetsModel); null until they build it.
+        m_patchWedgeView = new PatchWedgeView(m_referenceQASettingsModel, m_assetsModel, m_measurementModel);
+        setStepPage(QStringLiteral("PatchWedgeView"), m_patchWedgeView);
+        setStepPage(QStringLiteral("ReferenceQASettingsView"),
+            new ReferenceQASettingsView(m_referenceQASettingsModel, m_assetsModel));
     }
     m_createProfileWorkflowModel = new CreateProfileWorkflowModel();
+    m_holeyCheckerModel = new HoleyCheckerModel();
+    setStepPage(QStringLiteral("HoleyCheckerView"), new HoleyCheckerView(m_holeyCheckerModel));
+    m_patchSetEditorModel = new PatchSetEditorModel(KaleonSDKWrapper::instance());
+    setStepPage(QStringLiteral("PatchSetEditorView"), new PatchSetEditorView(m_patchSetEditorModel));
 }
 
 void MainFrame::buildPrinterChartPages(ModelFactory*)
 {
+    setStepPage(QStringLiteral("DefinePatchChartView"), new DefinePatchChartView);
+    if (m_patchSetModel && !stepPage(QStringLiteral("PatchSetView")))
+        setStepPage(QStringLiteral("PatchSetView"), new PatchSetView(m_patchSetModel));
 }
 
 void MainFrame::buildEasyModePrinterPage()
 {
+    setStepPage(QStringLiteral("EasyModePrinterSelectView"),
+        new EasyModePrinterSelectView(m_workflowModel, m_patchSetModel, m_testChartModel));
 }
 
-void MainFrame::preparePrinterModels(eWorkflowType, TestChartColorSpace, bool)
+void MainFrame::preparePrinterModels(eWorkflowType type, TestChartColorSpace colorSpace, bool initialize)
 {
+    // The display, QA-report, data-analysis and tool types prepare nothing of the printer pages.
+    switch (int(type)) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 10:
+    case 11:
+    case 12:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 21:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+        return;
+    default:
+        break;
+    }
+    if (type == 20) {
+        if (m_printerProfileSettingsModel)
+            m_printerProfileSettingsModel->setWorkflowType(type, colorSpace);
+        if (m_printerIccProfileModel)
+            m_printerIccProfileModel->setWorkflowType(type, colorSpace);
+        return;
+    }
+    // Easy printer profiling and printer QA always start from the default patch set.
+    const bool freshPatches = type == 5 || type == 13 || initialize;
+    if (m_patchSetModel)
+        m_patchSetModel->resetForWorkflowType(freshPatches);
+    if (type == 13 && m_patchWedgeView)
+        m_patchWedgeView->resetWedges();
+    if (m_testChartModel)
+        m_testChartModel->resetForWorkflowType();
+    if (m_measurementModel) {
+        m_measurementModel->resetForWorkflowType();
+        if (type != 5)
+            m_measurementModel->setInitializeMeasurements(initialize);
+    }
+    if (type == 13)
+        return;
+    if (type == 5) {
+        if (m_printerProfileSettingsModel && m_printerProfileSettingsModel->profileSettingsInfo())
+            m_printerProfileSettingsModel->profileSettingsInfo()->setDefaults(true);
+    } else if (m_obcParametersModel) {
+        m_obcParametersModel->setGrayChartState(OBCParametersModel::NoGrayChart);
+    }
+    if (m_printerProfileSettingsModel)
+        m_printerProfileSettingsModel->setWorkflowType(type, colorSpace);
+    if (m_printerIccProfileModel)
+        m_printerIccProfileModel->setWorkflowType(type, colorSpace);
 }
 
 void MainFrame::destroyPrinterModels()
 {
+    WorkflowPages& pages = WorkflowPages::instance();
+    pages.referenceQASettingsModel = nullptr;
+    pages.testChartModel = nullptr;
+    pages.patchSetModel = nullptr;
+    pages.lightingParametersModel = nullptr;
+    pages.printerIccProfileModel = nullptr;
+    pages.printerProfilePage = nullptr;
+    pages.printerMeasurementPage = nullptr;
+    pages.obcParametersModel = nullptr;
     delete m_createProfileWorkflowModel;
     m_createProfileWorkflowModel = nullptr;
+    delete m_printerIccProfileModel;
+    m_printerIccProfileModel = nullptr;
+    delete m_referenceQASettingsModel;
+    m_referenceQASettingsModel = nullptr;
+    delete m_printerProfileSettingsModel;
+    m_printerProfileSettingsModel = nullptr;
+    delete m_lightingParametersModel;
+    m_lightingParametersModel = nullptr;
+    delete m_patchSetModel;
+    m_patchSetModel = nullptr;
+    delete m_testChartModel;
+    m_testChartModel = nullptr;
+    delete m_holeyCheckerModel;
+    m_holeyCheckerModel = nullptr;
+    delete m_patchSetEditorModel;
+    m_patchSetEditorModel = nullptr;
+    m_measurementModel = nullptr;
+    m_obcParametersModel = nullptr;
 }

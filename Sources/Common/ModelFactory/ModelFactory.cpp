@@ -1,7 +1,13 @@
 #include "ModelFactory.h"
 
+#include "LightingParametersModel.h"
 #include "MeasurementModel.h"
 #include "OBCParametersModel.h"
+#include "PatchSetModel.h"
+#include "PrinterIccProfileModel.h"
+#include "PrinterProfileSettingsModel.h"
+#include "ReferenceQASettingsModel.h"
+#include "TestChartModel.h"
 
 ModelFactory::ModelFactory(TestChartWrapper* testChartWrapper, CxfWrapper* cxfWrapper)
     : m_testChartWrapper(testChartWrapper)
@@ -36,4 +42,36 @@ OBCParametersModel* ModelFactory::getOBCParametersModel()
     if (!m_obcParametersModel)
         m_obcParametersModel = new OBCParametersModel(m_cxfWrapper, m_testChartWrapper, &m_testChartInfo, &m_obcInfo);
     return m_obcParametersModel;
+}
+
+TestChartModel* ModelFactory::getTestChartModel()
+{
+    return new TestChartModel(m_testChartWrapper, m_cxfWrapper, &m_testChartInfo);
+}
+
+PatchSetModel* ModelFactory::getPatchSetModel()
+{
+    return new PatchSetModel(m_testChartWrapper, m_cxfWrapper, &m_testChartInfo);
+}
+
+LightingParametersModel* ModelFactory::getLightingParametersModel()
+{
+    return new LightingParametersModel(m_cxfWrapper, &m_testChartInfo, &m_lightingInfo);
+}
+
+PrinterProfileSettingsModel* ModelFactory::getPrinterProfileSettingsModel()
+{
+    return new PrinterProfileSettingsModel(
+        m_cxfWrapper, &m_profileSettingsInfo, &m_testChartInfo, &m_obcInfo, &m_plusNColorInfo);
+}
+
+PrinterIccProfileModel* ModelFactory::getPrinterIccProfileModel()
+{
+    return new PrinterIccProfileModel(
+        &m_testChartInfo, &m_profileSettingsInfo, &m_lightingInfo, &m_obcInfo, &m_plusNColorInfo);
+}
+
+ReferenceQASettingsModel* ModelFactory::getReferenceQASettingsModel()
+{
+    return new ReferenceQASettingsModel(m_testChartWrapper, &m_testChartInfo, &m_printerQAInfo, nullptr);
 }

@@ -11,9 +11,15 @@
 #include "TestChartInfo.h"
 
 class CxfWrapper;
+class LightingParametersModel;
 class MeasurementModel;
 class OBCParametersModel;
+class PatchSetModel;
 class PocketaMeasurementModel;
+class PrinterIccProfileModel;
+class PrinterProfileSettingsModel;
+class ReferenceQASettingsModel;
+class TestChartModel;
 class TestChartWrapper;
 
 class ModelFactory {
@@ -29,6 +35,13 @@ public:
     MeasurementModel* getMeasurementModel();
     // The optical-brightener step's model on the shared chart and OBC chart; made on the first call.
     OBCParametersModel* getOBCParametersModel();
+    // A new model on each call, on the factory's records; the caller owns it.
+    TestChartModel* getTestChartModel();
+    PatchSetModel* getPatchSetModel();
+    LightingParametersModel* getLightingParametersModel();
+    PrinterProfileSettingsModel* getPrinterProfileSettingsModel();
+    PrinterIccProfileModel* getPrinterIccProfileModel();
+    ReferenceQASettingsModel* getReferenceQASettingsModel();
 
     TestChartWrapper* testChartWrapper() const { return m_testChartWrapper; }
     CxfWrapper* cxfWrapper() const { return m_cxfWrapper; }

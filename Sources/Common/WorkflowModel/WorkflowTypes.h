@@ -90,4 +90,7 @@ enum eWorkflowStep : int {
 // The Load Workflow and Save Workflow buttons of the main window's navigation bar.
 enum eWorkflowButton : int { eLoadWorkflowButton = 1, eSaveWorkflowButton = 2 };
 
+// The control wedges of printer QA, keyed as controlWedgeNames(); -1 while none is chosen.
+enum ControlWedgeType : int { eNoControlWedge = -1 };
+
 #endif

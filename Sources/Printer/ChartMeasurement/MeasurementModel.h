@@ -12,6 +12,8 @@
 
 #include <functional>
 
+#include "CalibrationStandardTables.h"
+#include "PatchList.h"
 #include "WorkflowTypes.h"
 
 namespace ZVCT {
@@ -92,6 +94,17 @@ public:
     // pages' profile reader is not part of the build.
     virtual bool loadFromProfile(const QString& path);
 
+    // At a workflow type change. What a type changes in the measurement pages comes with them;
+    // here only the flag of the next reset is kept.
+    virtual void resetForWorkflowType() { }
+    // Whether the next reset clears the measurements (false keeps a loaded workflow's).
+    void setInitializeMeasurements(bool initialize) { m_initializeMeasurements = initialize; }
+    bool initializeMeasurements() const { return m_initializeMeasurements; }
+
+public slots:
+    void onTestChartInfoUpdated() { }
+    void onUpdateViewAndControls() { }
+
 signals:
     void sgTestChartUpdated();
     void sgAnimateUpdate(eWorkflowStep step);
@@ -101,6 +114,11 @@ signals:
     void sgUpdateView();
     void sgTestChartInfoUpdated();
     void sgWorkflowLoaded();
+    void sgInitializePatches(bool initialize);
+    void sgControlWedgeMeasurementDropped(ControlWedgeType type, PatchList_t& patches);
+    void sgSetMeasurementCalibration(eDeviceCalibrationStandard standard);
+    void sgUpdateColorGroupsView(bool showSpotColors, bool showImageColors);
+    void sgWorkflowStepSetGreen(eWorkflowStep step, bool green);
 
 private:
     TestChartWrapper* m_wrapper = nullptr;
@@ -109,6 +127,7 @@ private:
     ChartGeometry m_geometry;
     bool m_barcodeEnabled = false;
     bool m_workflowStarted = false;
+    bool m_initializeMeasurements = true;
 };
 
 #endif

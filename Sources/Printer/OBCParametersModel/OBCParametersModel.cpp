@@ -79,3 +79,17 @@ bool OBCParametersModel::saveMeasurementFileWithOBC(const QString& path)
     log->info(QStringLiteral("Done writing the measurement + OBC file to disk: ") + path);
     return true;
 }
+
+bool OBCParametersModel::loadFromProfile(const QString& path)
+{
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("The OBC page is not part of this build: no OBC data is taken from the profile %1.").arg(path));
+    return false;
+}
+
+void OBCParametersModel::refreshAfterWorkflowLoad()
+{
+    if (m_grayChartState != Generating)
+        m_grayChartState = m_obcInfo && !m_obcInfo->patches().isEmpty() ? HasGrayChart : NoGrayChart;
+    emit sgTestChartInfoUpdated();
+}

@@ -34,6 +34,15 @@ public:
     // The chart's measurements and the OBC data as a format 1.0 CxF3 text file, written through
     // a save file so a failure leaves an earlier file as it was.
     bool saveMeasurementFileWithOBC(const QString& path);
+    // The OBC data stored in a profile; false, with an error line, while the OBC page's profile
+    // reader is not part of the build.
+    virtual bool loadFromProfile(const QString& path);
+    // After a workflow file was read: the grey-chart state from the OBC chart (no generation runs
+    // here), then the announcement.
+    void refreshAfterWorkflowLoad();
+
+public slots:
+    void onTestChartInfoUpdated() { }
 
 signals:
     void sgOBCGreyChartThreadFinished(bool result);

@@ -2,9 +2,18 @@
 
 #include "Patch.h"
 #include "TestChartInfo.h"
+#include "WorkflowModel.h"
 
 PatchSetModel::PatchSetModel(TestChartInfo* chart, QObject* parent)
     : QObject(parent)
+    , m_chart(chart)
+{
+}
+
+PatchSetModel::PatchSetModel(TestChartWrapper* generator, CxfWrapper* serializer, TestChartInfo* chart)
+    : QObject(nullptr)
+    , m_generator(generator)
+    , m_serializer(serializer)
     , m_chart(chart)
 {
 }
@@ -36,4 +45,17 @@ void PatchSetModel::selectLinearizationFile(const QString& name)
         return;
     m_linearizationFile = name;
     emit sgLinearizationFileSelected(name);
+}
+
+void PatchSetModel::resetForWorkflowType(bool initialize)
+{
+    m_lastResetInitialized = initialize;
+    if (m_chart)
+        m_chart->setColorSpace(WorkflowModel::getCurrentColorSpace());
+    emit sgWorkFlowTypeChanged();
+}
+
+void PatchSetModel::onInitializePatches(bool initialize)
+{
+    m_initializePatches = initialize;
 }

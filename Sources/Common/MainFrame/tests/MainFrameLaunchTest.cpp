@@ -279,9 +279,10 @@ TEST_F(MainFrameLaunchTest, EveryLaunchControlStartsItsTypeWithItsColourSpace)
 {
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;
-    PatchSetModel patchSets(factory.testChartInfo());
-    WorkflowPages::instance().patchSetModel = &patchSets;
     MainFrame window(&factory, &displayModels.factory, nullptr);
+    // The launch controls act on the window's own patch-set model.
+    ASSERT_NE(WorkflowPages::instance().patchSetModel, nullptr);
+    PatchSetModel& patchSets = *WorkflowPages::instance().patchSetModel;
     window.ui.cbColorSpace->setCurrentIndex(1);
     window.on_cbColorSpace_activated(1); // "CMYK Printer"
     ASSERT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
@@ -439,9 +440,10 @@ TEST_F(MainFrameLaunchTest, AnIterativeStartHandsTheProfileNameOnByType)
 {
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;
-    PatchSetModel patchSets(factory.testChartInfo());
-    WorkflowPages::instance().patchSetModel = &patchSets;
     MainFrame window(&factory, &displayModels.factory, nullptr);
+    // The launch controls act on the window's own patch-set model.
+    ASSERT_NE(WorkflowPages::instance().patchSetModel, nullptr);
+    PatchSetModel& patchSets = *WorkflowPages::instance().patchSetModel;
 
     window.onStartIterativeProfileWithProfileName(QStringLiteral("p.icc"), eWorkflowType(6));
     EXPECT_EQ(WorkFlow::workflowType(), 6);
@@ -724,9 +726,10 @@ TEST_F(MainFrameLaunchTest, TheLockButtonWritesTheProtectionUnlessItIsLocked)
 {
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;
-    PatchSetModel patchSets(factory.testChartInfo());
-    WorkflowPages::instance().patchSetModel = &patchSets;
     MainFrame window(&factory, &displayModels.factory, nullptr);
+    // The launch controls act on the window's own patch-set model.
+    ASSERT_NE(WorkflowPages::instance().patchSetModel, nullptr);
+    PatchSetModel& patchSets = *WorkflowPages::instance().patchSetModel;
     window.show();
     window.ui._titleWidget->show();
     window.ui._lockButton->show();

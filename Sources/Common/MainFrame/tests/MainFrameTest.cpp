@@ -86,6 +86,7 @@ TEST_F(MainFrameTest, AStepWithoutItsPageLeavesTheCentreEmpty)
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;
     MainFrame window(&factory, &displayModels.factory, nullptr);
+    window.setStepPage(QStringLiteral("PatchSetView"), nullptr);
     window.onWorkflowButtonPressed(eWorkflowStep(6));
     EXPECT_EQ(window.currentStep(), 0);
     EXPECT_TRUE(window.ui._titleLabel->text().isEmpty());

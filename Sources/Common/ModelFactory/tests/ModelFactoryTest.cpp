@@ -2,10 +2,19 @@
 
 #include <QGuiApplication>
 
+#include <memory>
+
+#include "LightingParametersModel.h"
 #include "MeasurementModel.h"
 #include "ModelFactory.h"
 #include "OBCParametersModel.h"
+#include "PatchSetModel.h"
+#include "PrinterIccProfileModel.h"
+#include "PrinterProfileSettingsModel.h"
+#include "ReferenceQASettingsModel.h"
+#include "TestChartModel.h"
 #include "TestChartWrapper.h"
+#include "WorkflowModel.h"
 
 namespace {
 
@@ -65,4 +74,52 @@ TEST(ModelFactory, ChartChangesReachTheSharedRecords)
 
     emit factory.testChartInfo()->sgGrayChartTypeUpdated(2);
     EXPECT_EQ(factory.obcInfo()->grayChartType(), 2);
+}
+
+TEST(ModelFactory, EveryPageModelIsNewAndWorksOnTheSharedRecords)
+{
+    ensureApplication();
+    TestChartWrapper wrapper;
+    ModelFactory factory(&wrapper, nullptr);
+    TestChartInfo* chart = factory.testChartInfo();
+
+    // Two test-chart models, one chart: the entry instrument's chart page has a model of its own.
+    std::unique_ptr<TestChartModel> charts(factory.getTestChartModel());
+    std::unique_ptr<TestChartModel> secondCharts(factory.getTestChartModel());
+    ASSERT_NE(charts, nullptr);
+    EXPECT_NE(charts.get(), secondCharts.get());
+    EXPECT_EQ(charts->testChartInfo(), chart);
+    EXPECT_EQ(secondCharts->testChartInfo(), chart);
+    EXPECT_FALSE(charts->suppressColorPatchesView);
+
+    std::unique_ptr<PatchSetModel> patchSets(factory.getPatchSetModel());
+    EXPECT_EQ(patchSets->testChartInfo(), chart);
+    EXPECT_FALSE(patchSets->suppressColorPatchesView);
+
+    std::unique_ptr<LightingParametersModel> lighting(factory.getLightingParametersModel());
+    EXPECT_EQ(lighting->testChartInfo(), chart);
+    EXPECT_EQ(lighting->lightingInfo(), factory.lightingInfo());
+
+    std::unique_ptr<PrinterProfileSettingsModel> settings(factory.getPrinterProfileSettingsModel());
+    EXPECT_EQ(settings->testChartInfo(), chart);
+    EXPECT_EQ(settings->profileSettingsInfo(), factory.profileSettingsInfo());
+
+    std::unique_ptr<PrinterIccProfileModel> profile(factory.getPrinterIccProfileModel());
+    EXPECT_EQ(profile->testChartInfo(), chart);
+    EXPECT_FALSE(profile->isDataComplete());
+
+    std::unique_ptr<ReferenceQASettingsModel> reference(factory.getReferenceQASettingsModel());
+    EXPECT_EQ(reference->referenceChart(), chart);
+    EXPECT_EQ(reference->qaInfo(), factory.printerQAInfo());
+    EXPECT_EQ(reference->parent(), nullptr);
+
+    // The patch-set and test-chart models follow the workflow's colour space into the one chart.
+    WorkflowModel::setCurrentWorkflowType(6, 3);
+    chart->setColorSpace(-1);
+    charts->resetForWorkflowType();
+    EXPECT_EQ(chart->colorSpace(), 3);
+    chart->setColorSpace(-1);
+    patchSets->resetForWorkflowType(false);
+    EXPECT_EQ(chart->colorSpace(), 3);
+    WorkflowModel::resetForTests();
 }

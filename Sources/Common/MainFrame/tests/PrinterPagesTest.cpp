@@ -1,0 +1,478 @@
+// The printer, printer QA and chart pages of the main window: built under their step keys,
+// published to the workflows, prepared at each type change, and clear about what they cannot do.
+#include <gtest/gtest.h>
+
+#include <QMetaObject>
+#include <QScrollArea>
+#include <QSignalSpy>
+
+#include <functional>
+
+#include "DefinePatchChartView.h"
+#include "EasyModePrinterSelectView.h"
+#include "HoleyCheckerView.h"
+#include "LightingParametersModel.h"
+#include "LightingParametersView.h"
+#include "LinearizationView.h"
+#include "LogFileWatch.h"
+#include "MeasurementModel.h"
+#include "MeasurementWidgetForm.h"
+#include "OBCParametersModel.h"
+#include "OBCParametersView.h"
+#include "PatchSetEditorView.h"
+#include "PatchSetModel.h"
+#include "PatchSetView.h"
+#include "PatchWedgeView.h"
+#include "PrinterIccProfileModel.h"
+#include "PrinterIccProfileView.h"
+#include "PrinterProfileSettingsModel.h"
+#include "PrinterProfileSettingsView.h"
+#include "ProfileSettingsInfo.h"
+#include "ReferenceQASettingsModel.h"
+#include "ReferenceQASettingsView.h"
+#include "TestChartModel.h"
+#include "TestChartView.h"
+#include "WorkFlow.h"
+
+#include "MainFrameFixture.h"
+#include "TestDisplayModels.h"
+
+namespace {
+
+// The printer area's step pages, each under the key of its step and of its own class.
+const char* const kPrinterPages[] = { "TestChartView", "ControlWedgeView", "MeasurementWidgetForm", "LinearizationView",
+    "LightingParametersView", "PrinterProfileSettingsView", "OBCParametersView", "PrinterIccProfileView",
+    "PatchWedgeView", "ReferenceQASettingsView", "HoleyCheckerView", "PatchSetEditorView", "DefinePatchChartView",
+    "PatchSetView", "EasyModePrinterSelectView" };
+
+template <typename Page> Page* page(MainFrame& window, const char* key)
+{
+    return qobject_cast<Page*>(window.stepPage(QLatin1String(key)));
+}
+
+void ignoreDisplayCheck()
+{
+    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, PrinterPagesAreBuiltUnderTheirKeysAndPublished)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        for (const char* key : kPrinterPages) {
+            SCOPED_TRACE(key);
+            QWidget* built = window.stepPage(QLatin1String(key));
+            ASSERT_NE(built, nullptr);
+            EXPECT_STREQ(built->metaObject()->className(), key);
+            EXPECT_EQ(built->parent(), nullptr);
+        }
+
+        // Every page works on the models the workflows reach through the registry.
+        WorkflowPages& pages = WorkflowPages::instance();
+        ASSERT_NE(pages.patchSetModel, nullptr);
+        ASSERT_NE(pages.testChartModel, nullptr);
+        ASSERT_NE(pages.referenceQASettingsModel, nullptr);
+        ASSERT_NE(pages.lightingParametersModel, nullptr);
+        ASSERT_NE(pages.printerIccProfileModel, nullptr);
+        EXPECT_EQ(page<PatchSetView>(window, "PatchSetView")->model(), pages.patchSetModel);
+        EXPECT_EQ(pages.testChartModel->testChartInfo(), factory.testChartInfo());
+        EXPECT_EQ(pages.patchSetModel->testChartInfo(), factory.testChartInfo());
+        auto* easy = page<EasyModePrinterSelectView>(window, "EasyModePrinterSelectView");
+        EXPECT_EQ(easy->workflowModel(), window.workflowModel());
+        EXPECT_EQ(easy->patchSetModel(), pages.patchSetModel);
+        EXPECT_EQ(easy->testChartModel(), pages.testChartModel);
+        EXPECT_EQ(
+            page<LightingParametersView>(window, "LightingParametersView")->model(), pages.lightingParametersModel);
+        EXPECT_EQ(page<LightingParametersView>(window, "LightingParametersView")->kind(), 2);
+        EXPECT_EQ(page<OBCParametersView>(window, "OBCParametersView")->model(), factory.getOBCParametersModel());
+        EXPECT_EQ(
+            page<LinearizationView>(window, "LinearizationView")->measurementModel(), factory.getMeasurementModel());
+        auto* profilePage = page<PrinterIccProfileView>(window, "PrinterIccProfileView");
+        EXPECT_EQ(profilePage->printerModel(), pages.printerIccProfileModel);
+        EXPECT_EQ(pages.printerProfilePage, profilePage->leaveQuestionPage());
+        EXPECT_FALSE(pages.printerProfilePage->isDataComplete());
+        EXPECT_FALSE(pages.printerProfilePage->isProfileCreated());
+        EXPECT_EQ(pages.printerMeasurementPage,
+            static_cast<WorkflowMeasurementPage*>(page<MeasurementWidgetForm>(window, "MeasurementWidgetForm")));
+        // The asset browser's model is the window's one.
+        auto* wedges = page<PatchWedgeView>(window, "PatchWedgeView");
+        EXPECT_EQ(wedges->referenceModel(), pages.referenceQASettingsModel);
+        EXPECT_EQ(wedges->measurementModel(), factory.getMeasurementModel());
+        ASSERT_NE(window.assetsModel(), nullptr);
+        EXPECT_EQ(wedges->assetsModel(), window.assetsModel());
+
+        // Printer QA shows its control-wedge page at step 6, printer profiling the patch-set page.
+        ignoreDisplayCheck();
+        for (int type : { 13, 6 }) {
+            SCOPED_TRACE(type);
+            WorkFlow::createInstance(eWorkflowType(type));
+            window.onWorkFlowTypeChanged(eWorkflowType(type), TestChartColorSpace(1));
+            EXPECT_EQ(window.currentStep(), 6);
+            EXPECT_EQ(window.ui._scrollArea->widget(),
+                window.stepPage(type == 13 ? QStringLiteral("PatchWedgeView") : QStringLiteral("PatchSetView")));
+        }
+
+        // A replaced page leaves the registry rather than pointing at a deleted object.
+        giveEveryStepPage(window);
+        EXPECT_EQ(pages.printerProfilePage, nullptr);
+        EXPECT_EQ(pages.printerMeasurementPage, nullptr);
+    }
+    const WorkflowPages& pages = WorkflowPages::instance();
+    EXPECT_EQ(pages.patchSetModel, nullptr);
+    EXPECT_EQ(pages.testChartModel, nullptr);
+    EXPECT_EQ(pages.referenceQASettingsModel, nullptr);
+    EXPECT_EQ(pages.lightingParametersModel, nullptr);
+    EXPECT_EQ(pages.printerIccProfileModel, nullptr);
+    EXPECT_EQ(pages.obcParametersModel, nullptr);
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, TypeChangesPrepareThePrinterModelsByType)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        ignoreDisplayCheck();
+        WorkflowPages& pages = WorkflowPages::instance();
+        PatchSetModel* patchSets = pages.patchSetModel;
+        MeasurementModel* measurement = factory.getMeasurementModel();
+        OBCParametersModel* obc = factory.getOBCParametersModel();
+        PrinterProfileSettingsModel* settings
+            = page<PrinterProfileSettingsView>(window, "PrinterProfileSettingsView")->model();
+        auto* profile = static_cast<PrinterIccProfileModel*>(pages.printerIccProfileModel);
+        ASSERT_NE(settings, nullptr);
+        ASSERT_NE(profile, nullptr);
+
+        enum Reset { None = -1, Keep = 0, Fresh = 1 };
+        struct Case {
+            int type;
+            bool keepLoadedPatches; // onInitializePatches(false) just before the change
+            Reset patchSet; // what PatchSetModel::resetForWorkflowType is told, if called
+            Reset measurements; // what MeasurementModel::setInitializeMeasurements is told, if called
+            bool profileTyped; // both profile models take the type and colour space
+            bool obcCleared;
+            bool settingsDefaults;
+        };
+        const Case cases[] = {
+            { 6, true, Keep, Keep, true, true, false }, // the loaded patches survive one change
+            { 7, false, Fresh, Fresh, true, true, false }, // and only one
+            { 9, false, Fresh, Fresh, true, true, false },
+            { 13, true, Fresh, Keep, false, false, false }, // printer QA always starts afresh
+            { 5, true, Fresh, None, true, false, true }, // easy printer profiling
+            { 20, false, None, None, true, false, false },
+            { 14, false, None, None, false, false, false }, // the proof prepares nothing
+            { 11, false, None, None, false, false, false },
+            { 1, false, None, None, false, false, false }, // nor do the display types
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.type);
+            // Marks that show whether a call arrived.
+            measurement->setInitializeMeasurements(c.measurements == Keep);
+            obc->setGrayChartState(OBCParametersModel::HasGrayChart);
+            settings->profileSettingsInfo()->setSaturation(80);
+            settings->setWorkflowType(eWorkflowType(0), TestChartColorSpace(-1));
+            factory.testChartInfo()->setColorSpace(-1);
+            QSignalSpy patchResets(patchSets, &PatchSetModel::sgWorkFlowTypeChanged);
+            QSignalSpy profileResets(profile, &IccProfileModel::sgWorkFlowTypeChanged);
+
+            if (c.keepLoadedPatches)
+                window.onInitializePatches(false);
+            WorkFlow::createInstance(eWorkflowType(c.type));
+            window.onWorkFlowTypeChanged(eWorkflowType(c.type), TestChartColorSpace(1));
+
+            EXPECT_EQ(patchResets.count(), c.patchSet == None ? 0 : 1);
+            if (c.patchSet != None) {
+                EXPECT_EQ(patchSets->lastResetInitialized(), c.patchSet == Fresh);
+                // The chart follows the workflow's colour space.
+                EXPECT_EQ(factory.testChartInfo()->colorSpace(), 1);
+            }
+            if (c.measurements != None) {
+                EXPECT_EQ(measurement->initializeMeasurements(), c.measurements == Fresh);
+            }
+            EXPECT_EQ(settings->workflowType(), c.profileTyped ? c.type : 0);
+            EXPECT_EQ(settings->colorSpace(), c.profileTyped ? 1 : -1);
+            EXPECT_EQ(profile->workflowType(), c.profileTyped ? c.type : profile->workflowType());
+            EXPECT_EQ(profileResets.count(), c.profileTyped ? 1 : 0);
+            EXPECT_EQ(obc->grayChartState(),
+                c.obcCleared ? int(OBCParametersModel::NoGrayChart) : int(OBCParametersModel::HasGrayChart));
+            EXPECT_EQ(settings->profileSettingsInfo()->saturation(), c.settingsDefaults ? 50.0 : 80.0);
+        }
+    }
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        WorkflowPages& pages = WorkflowPages::instance();
+        const QString file = QStringLiteral("/tmp/some file.txt");
+        auto* patchSetPage = page<PatchSetView>(window, "PatchSetView");
+        auto* editor = page<PatchSetEditorView>(window, "PatchSetEditorView");
+        auto* proof = page<HoleyCheckerView>(window, "HoleyCheckerView");
+        auto* chart = page<TestChartView>(window, "TestChartView");
+        auto* define = page<DefinePatchChartView>(window, "DefinePatchChartView");
+        auto* measuring = page<MeasurementWidgetForm>(window, "MeasurementWidgetForm");
+        auto* settingsPage = page<PrinterProfileSettingsView>(window, "PrinterProfileSettingsView");
+        auto* profilePage = page<PrinterIccProfileView>(window, "PrinterIccProfileView");
+        auto* obcPage = page<OBCParametersView>(window, "OBCParametersView");
+        auto* lightingPage = page<LightingParametersView>(window, "LightingParametersView");
+        auto* linearization = page<LinearizationView>(window, "LinearizationView");
+        auto* reference = page<ReferenceQASettingsView>(window, "ReferenceQASettingsView");
+
+        struct Case {
+            const char* name;
+            std::function<bool()> op;
+            const char* missing;
+        };
+        const Case cases[] = {
+            { "patch set file", [&] { return patchSetPage->onPatchSetDropped(file); }, "Patch sets are" },
+            { "patch set profile", [&] { return patchSetPage->onProfileDropped(file); }, "Patch sets are" },
+            { "patch set asset", [&] { return patchSetPage->onLoadInPatchSetPage(file); }, "Patch sets are" },
+            { "editor file", [&] { return editor->onPatchSetDropped(file); }, "The patch-set editor is" },
+            { "editor profile", [&] { return editor->onProfileDropped(file); }, "The patch-set editor is" },
+            { "editor asset", [&] { return editor->onLoadInPatchSetEditorPage(file); }, "The patch-set editor is" },
+            { "proof profile", [&] { return proof->setActiveProfile(file); }, "The checker-chart proof is" },
+            { "proof drop", [&] { return proof->onIccProfileDropped(file); }, "The checker-chart proof is" },
+            { "test chart file", [&] { return chart->onTestChartDropped(file); }, "Test charts are" },
+            { "test chart profile", [&] { return chart->onProfileDropped(file); }, "Test charts are" },
+            { "test chart asset", [&] { return chart->onLoadInTestChartPage(file); }, "Test charts are" },
+            { "chart definition", [&] { return define->onDefineChartDropped(file); }, "Test charts are" },
+            { "measurement", [&] { return measuring->onMeasurementDropped(file); }, "The chart measurement pages are" },
+            { "measurements",
+                [&] {
+                    return measuring->onMeasurementsDropped({ file, file });
+                },
+                "The chart measurement pages are" },
+            { "measurement profile", [&] { return measuring->onProfileDropped(file); },
+                "The chart measurement pages are" },
+            { "measurement asset", [&] { return measuring->onLoadInMeasurementPage(file); },
+                "The chart measurement pages are" },
+            { "settings from profile", [&] { return settingsPage->model()->loadFromProfile(file); },
+                "Printer profile settings are" },
+            { "settings drop", [&] { return settingsPage->onProfileSettingsDropped(file); },
+                "Printer profile settings are" },
+            { "settings profile", [&] { return settingsPage->onIccProfileDropped(file); },
+                "Printer profile settings are" },
+            { "settings asset", [&] { return settingsPage->onLoadInProfileSettingsPage(file); },
+                "Printer profile settings are" },
+            { "profile build", [&] { return profilePage->onCreateAndSaveProfile(); }, "Printer profile creation is" },
+            { "profile build by the model", [&] { return pages.printerIccProfileModel->startProfileCreation(); },
+                "Printer profile creation is" },
+            { "profile build on leaving",
+                [&] {
+                    pages.printerProfilePage->onCreateAndSaveProfile();
+                    return pages.printerProfilePage->isProfileCreated();
+                },
+                "Printer profile creation is" },
+            { "OBC measurement", [&] { return obcPage->onMeasurementDropped(file); }, "The OBC page is" },
+            { "OBC profile", [&] { return obcPage->onProfileDropped(file); }, "The OBC page is" },
+            { "OBC from profile", [&] { return obcPage->model()->loadFromProfile(file); }, "The OBC page is" },
+            { "lighting from profile", [&] { return lightingPage->model()->loadFromProfile(file); },
+                "The lighting page is" },
+            { "lighting drop", [&] { return lightingPage->onLightingParametersDropped(file); },
+                "The lighting page is" },
+            { "lighting profile", [&] { return lightingPage->onIccProfileDropped(file); }, "The lighting page is" },
+            { "lighting asset", [&] { return lightingPage->onLoadInLightingParametersPage(file); },
+                "The lighting page is" },
+            { "linearization", [&] { return linearization->onLinearizationMeasurementDropped(file); },
+                "Linearization is" },
+            { "QA reference", [&] { return reference->onMeasurementDropped(file); }, "Printer QA is" },
+            { "QA reference by name", [&] { return reference->loadReferenceByName(QStringLiteral("ref.txt")); },
+                "Printer QA is" },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            LogFileWatch log;
+            EXPECT_FALSE(c.op());
+            const QStringList errors = log.errors();
+            ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(errors.first().startsWith(QLatin1String(c.missing))) << errors.first().toStdString();
+            EXPECT_TRUE(errors.first().contains(QLatin1String("not part of this build")));
+        }
+
+        // No request, no line: an empty reference name and the selector's placeholder.
+        for (const QString& name : { QString(), ReferenceQASettingsView::tr("Select...") }) {
+            LogFileWatch log;
+            EXPECT_FALSE(reference->loadReferenceByName(name));
+            EXPECT_TRUE(log.errors().isEmpty());
+        }
+
+        // Load and Save speak only for their own step.
+        struct Button {
+            QWidget* page;
+            int ownStep;
+            bool save;
+        };
+        const Button buttons[] = { { patchSetPage, 6, true }, { editor, 58, true }, { chart, 7, true },
+            { measuring, 8, true }, { linearization, 10, true }, { obcPage, 11, true }, { lightingPage, 12, true },
+            { settingsPage, 13, true }, { reference, 9, false } };
+        for (const Button& b : buttons) {
+            SCOPED_TRACE(b.page->metaObject()->className());
+            for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" }) {
+                if (!b.save && QByteArray(slot) == "onSaveButtonPressed")
+                    continue;
+                for (int step : { b.ownStep, 2 }) {
+                    LogFileWatch log;
+                    ASSERT_TRUE(QMetaObject::invokeMethod(
+                        b.page, slot, Qt::DirectConnection, Q_ARG(eWorkflowStep, eWorkflowStep(step))));
+                    EXPECT_EQ(log.errors().size(), step == b.ownStep ? 1 : 0) << slot << " " << step;
+                }
+            }
+        }
+    }
+    delete factory.getMeasurementModel();
+}
+
+// Later issues connect these by signature, as the routing table spells them.
+TEST_F(MainFrameTest, PrinterPagesCarryTheRoutingSignatures)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        WorkflowPages& pages = WorkflowPages::instance();
+        auto object = [&](const char* key) -> QObject* {
+            const QByteArray name(key);
+            if (name == "PatchSetModel")
+                return pages.patchSetModel;
+            if (name == "TestChartModel")
+                return pages.testChartModel;
+            if (name == "ReferenceQASettingsModel")
+                return pages.referenceQASettingsModel;
+            if (name == "PrinterIccProfileModel")
+                return pages.printerIccProfileModel;
+            if (name == "MeasurementModel")
+                return factory.getMeasurementModel();
+            if (name == "OBCParametersModel")
+                return factory.getOBCParametersModel();
+            if (name == "PrinterProfileSettingsModel")
+                return page<PrinterProfileSettingsView>(window, "PrinterProfileSettingsView")->model();
+            if (name == "LightingParametersModel")
+                return pages.lightingParametersModel;
+            return window.stepPage(QLatin1String(key));
+        };
+        struct Row {
+            const char* owner;
+            const char* signalNames;
+            const char* slotNames;
+        };
+        const Row rows[] = {
+            { "PatchSetModel",
+                "sgUpdateWriteProtection(bool,bool) sgGenerateTestChartPixmap() sgAnimateUpdate(eWorkflowStep)",
+                "onInitializePatches(bool) onWorkflowLoaded() onTestChartInfoUpdated()" },
+            { "TestChartModel",
+                "sgControlWedgeLayoutDropped(ControlWedgeType,PatchList_t&) sgTestChartInfoUpdated() "
+                "sgUpdateMetaInfo(QString) sgUpdateColorGroupsView(bool,bool) sgAnimateUpdate(eWorkflowStep)",
+                "onCheckForSaved() onTestChartInfoUpdated() onUpdateViewAndControls()" },
+            { "MeasurementModel",
+                "sgControlWedgeMeasurementDropped(ControlWedgeType,PatchList_t&) sgInitializePatches(bool) "
+                "sgMeasurementFileLoaded() sgSetMeasurementCalibration(eDeviceCalibrationStandard) "
+                "sgTestChartInfoUpdated() sgWorkflowLoaded() sgUpdateColorGroupsView(bool,bool) "
+                "sgWorkflowStepSetGreen(eWorkflowStep,bool) sgAnimateUpdate(eWorkflowStep)",
+                "onTestChartInfoUpdated() onUpdateViewAndControls()" },
+            { "ReferenceQASettingsModel",
+                "sgQAReferenceFileSelected(TestChartInfo) sgReferenceChartNameChanged(QString) sgResetReferenceChart() "
+                "sgUpdateView() sgWorkflowStepSetGreen(eWorkflowStep,bool)",
+                "onControlWedgeMeasurementDropped(ControlWedgeType,PatchList_t&) onPrinterQAInfoChanged()" },
+            { "OBCParametersModel", "sgRunProgressTimer(bool) sgTestChartInfoUpdated() sgUpdateProgressValue(int)",
+                "onTestChartInfoUpdated()" },
+            { "PrinterProfileSettingsModel",
+                "sgUpdateMetaInfo(QString) sgWorkflowButtonPressed(eWorkflowStep) "
+                "sgWorkflowStepSetGreen(eWorkflowStep,bool) sgAnimateUpdate(eWorkflowStep)",
+                "onTestChartInfoUpdated()" },
+            { "PrinterIccProfileModel", "sgUpdateIndependentTitleString(QString) sgAnimateUpdate(eWorkflowStep)",
+                "onInitializeData(bool) onTestChartInfoUpdated()" },
+            { "LightingParametersModel", "sgAnimateUpdate(eWorkflowStep)", "" },
+            { "PatchSetView",
+                "sgEnableWorkflowButton(eWorkflowButton,bool) sgRebuildAssetView(eWorkflowType) "
+                "sgUpdateMetaInfo(QString) sgUpdatePageNumInfo(QString) sgWorkflowStepSetGreen(eWorkflowStep,bool)",
+                "onImportButtonPressed(eWorkflowStep) onSaveButtonPressed(eWorkflowStep) onLoadInPatchSetPage(QString) "
+                "onPatchSetDropped(QString) onProfileDropped(QString) onUpdateView() onHelpButtonClicked() "
+                "onUpdateColorGroupsView(bool,bool)" },
+            { "PatchSetEditorView",
+                "sgRebuildAssetView(eWorkflowType) sgUpdateMetaInfo(QString) sgEnableSaveButton(bool)",
+                "onImportButtonPressed(eWorkflowStep) onSaveButtonPressed(eWorkflowStep) onPatchSetDropped(QString) "
+                "onProfileDropped(QString) onLoadInPatchSetEditorPage(QString)" },
+            { "HoleyCheckerView", "sgEnableWorkflowButton(eWorkflowButton,bool) sgRebuildAssetView(eWorkflowType)",
+                "onIccProfileDropped(QString)" },
+            { "TestChartView",
+                "sgEnableWorkflowButton(eWorkflowButton,bool) sgUpdatePageNumInfo(QString) sgUpdatePatchWedgeView() "
+                "sgRebuildAssetView(eWorkflowType) sgWorkflowStepSetGreen(eWorkflowStep,bool)",
+                "onProfileDropped(QString) onTestChartDropped(QString) onUpdateView() onLoadInTestChartPage(QString) "
+                "onImportButtonPressed(eWorkflowStep) onSaveButtonPressed(eWorkflowStep)" },
+            { "ControlWedgeView",
+                "sgUpdatePageNumInfo(QString) sgUpdatePatchWedgeView() sgRebuildAssetView(eWorkflowType) "
+                "sgWorkflowStepSetGreen(eWorkflowStep,bool)",
+                "" },
+            { "DefinePatchChartView", "sgRebuildAssetView(eWorkflowType) sgWorkflowStepSetGreen(eWorkflowStep,bool)",
+                "onDefineChartDropped(QString)" },
+            { "EasyModePrinterSelectView", "sgEnableGoNextButton(bool) sgWorkflowStepSetGreen(eWorkflowStep,bool)",
+                "" },
+            { "MeasurementWidgetForm",
+                "sgEnableWorkflowButton(eWorkflowButton,bool) sgMeasurementInProgress(bool) sgUpdatePatchWedgeView() "
+                "sgRebuildAssetView(eWorkflowType) sgWorkflowStepSetGreen(eWorkflowStep,bool)",
+                "onMeasurementDropped(QString) onMeasurementsDropped(QStringList) onProfileDropped(QString) "
+                "onLoadInMeasurementPage(QString) onUpdateDeviceView() onImportButtonPressed(eWorkflowStep) "
+                "onSaveButtonPressed(eWorkflowStep)" },
+            { "PrinterProfileSettingsView", "sgRebuildAssetView(eWorkflowType)",
+                "onIccProfileDropped(QString) onMeasurementFileLoaded() onProfileSettingsDropped(QString) "
+                "onSetProfileSettingsTitleString(QString) onUpdateWhitePointValues() "
+                "onLoadInProfileSettingsPage(QString) onImportButtonPressed(eWorkflowStep) "
+                "onSaveButtonPressed(eWorkflowStep)" },
+            { "PrinterIccProfileView",
+                "sgEnableIterativeWorkflow(bool) sgRunProgressTimer(bool) "
+                "sgStartIterativeProfileWithProfileName(QString,eWorkflowType) sgUpdateMetaInfo(QString) "
+                "sgUpdateProgressValue(int) sgRebuildAssetView(eWorkflowType) "
+                "sgWorkflowStepSetGreen(eWorkflowStep,bool)",
+                "onHoleyCheckerClicked() onIterativeProfileClicked() "
+                "onSetMeasurementCalibration(eDeviceCalibrationStandard)" },
+            { "OBCParametersView", "sgRebuildAssetView(eWorkflowType) sgWorkflowStepSetGreen(eWorkflowStep,bool)",
+                "onMeasurementDropped(QString) onProfileDropped(QString) onUpdateView() "
+                "onImportButtonPressed(eWorkflowStep) onSaveButtonPressed(eWorkflowStep)" },
+            { "LightingParametersView",
+                "sgMeasurementInProgress(bool) sgUpdateWhitePointValues() sgRebuildAssetView(eWorkflowType)",
+                "onIccProfileDropped(QString) onLoadInLightingParametersPage(QString) "
+                "onSetLightingParametersTitleString(QString) onImportButtonPressed(eWorkflowStep) "
+                "onSaveButtonPressed(eWorkflowStep)" },
+            { "LinearizationView",
+                "sgEnableIterativeWorkflow(bool) sgStartIterativeProfileWithProfileName(QString,eWorkflowType) "
+                "sgRebuildAssetView(eWorkflowType) sgWorkflowStepSetGreen(eWorkflowStep,bool)",
+                "onClearLinearizationMessage() onIterativeLinearizationClicked() "
+                "onLinearizationMeasurementDropped(QString) onImportButtonPressed(eWorkflowStep) "
+                "onSaveButtonPressed(eWorkflowStep)" },
+            { "PatchWedgeView", "sgUpdateMetaInfo(QString) sgWorkflowStepSetGreen(eWorkflowStep,bool)",
+                "onControlWedgeDropped(ControlWedgeType,PatchList_t&) "
+                "onControlWedgeMeasurementDropped(ControlWedgeType,PatchList_t&) onUpdateView()" },
+            { "ReferenceQASettingsView",
+                "sgUpdateMetaInfo(QString) sgWorkflowStepSetGreen(eWorkflowStep,bool) "
+                "sgRebuildAssetView(eWorkflowType) "
+                "sgAnimateUpdate(eWorkflowStep) sgReferenceFileSelected(QString)",
+                "onImportButtonPressed(eWorkflowStep) onMeasurementDropped(QString) "
+                "onReferenceChartNameChanged(QString)" },
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.owner);
+            QObject* owner = object(row.owner);
+            ASSERT_NE(owner, nullptr);
+            const QMetaObject* meta = owner->metaObject();
+            for (const QByteArray& name : QByteArray(row.signalNames).split(' '))
+                EXPECT_GE(meta->indexOfSignal(QMetaObject::normalizedSignature(name.constData())), 0)
+                    << name.constData();
+            for (const QByteArray& name : QByteArray(row.slotNames).split(' ')) {
+                if (!name.isEmpty()) {
+                    EXPECT_GE(meta->indexOfSlot(QMetaObject::normalizedSignature(name.constData())), 0)
+                        << name.constData();
+                }
+            }
+        }
+    }
+    delete factory.getMeasurementModel();
+}

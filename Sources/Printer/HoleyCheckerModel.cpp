@@ -1,0 +1,6 @@
+#include "HoleyCheckerModel.h"
+
+HoleyCheckerModel::HoleyCheckerModel(QObject* parent)
+    : QObject(parent)
+{
+}

@@ -1,0 +1,9 @@
+#include "NotInThisBuild.h"
+
+#include "MainLog.h"
+
+bool reportNotInThisBuild(const QString& text)
+{
+    mainLog()->error(VELQUOR_LOCATION, text);
+    return false;
+}

@@ -1,0 +1,7 @@
+#include "PatchSetEditorModel.h"
+
+PatchSetEditorModel::PatchSetEditorModel(KaleonSDKWrapper* engine, QObject* parent)
+    : QObject(parent)
+    , m_engine(engine)
+{
+}
