@@ -7,6 +7,19 @@ CreateProfileWorkflowModel::CreateProfileWorkflowModel(QObject* parent)
 {
 }
 
+CreateProfileWorkflowModel::CreateProfileWorkflowModel(TestChartInfo* chart, OBCInfo* obc,
+    ProfileSettingsInfo* profileSettings, LightingInfo* lighting, MeasurementModel* measurement, CxfWrapper* cxf,
+    QObject* parent)
+    : QObject(parent)
+    , m_sharedChart(chart)
+    , m_obc(obc)
+    , m_profileSettings(profileSettings)
+    , m_lighting(lighting)
+    , m_measurement(measurement)
+    , m_cxf(cxf)
+{
+}
+
 CreateProfileWorkflowModel::~CreateProfileWorkflowModel() = default;
 
 bool CreateProfileWorkflowModel::saveWorkflow(const QString& path, QMap<QString, QString>&)

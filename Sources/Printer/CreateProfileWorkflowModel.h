@@ -8,15 +8,28 @@
 
 #include "TestChartInfo.h"
 
+class CxfWrapper;
+class LightingInfo;
+class MeasurementModel;
+class OBCInfo;
 class PrinterQAInfo;
+class ProfileSettingsInfo;
 
 class CreateProfileWorkflowModel : public QObject {
     Q_OBJECT
 public:
     explicit CreateProfileWorkflowModel(QObject* parent = nullptr);
+    // On the printer page-model factory's records, which it works on without copying them.
+    CreateProfileWorkflowModel(TestChartInfo* chart, OBCInfo* obc, ProfileSettingsInfo* profileSettings,
+        LightingInfo* lighting, MeasurementModel* measurement, CxfWrapper* cxf, QObject* parent = nullptr);
     ~CreateProfileWorkflowModel() override;
 
-    TestChartInfo& chart() { return m_chart; }
+    TestChartInfo& chart() { return m_sharedChart ? *m_sharedChart : m_chart; }
+    OBCInfo* obcInfo() const { return m_obc; }
+    ProfileSettingsInfo* profileSettingsInfo() const { return m_profileSettings; }
+    LightingInfo* lightingInfo() const { return m_lighting; }
+    MeasurementModel* measurementModel() const { return m_measurement; }
+    CxfWrapper* cxfWrapper() const { return m_cxf; }
 
     // The printer workflow file readers and writers are not built yet: false with an error line,
     // so a file is never reported as read or written when it was not.
@@ -26,6 +39,12 @@ public:
 
 private:
     TestChartInfo m_chart;
+    TestChartInfo* m_sharedChart = nullptr;
+    OBCInfo* m_obc = nullptr;
+    ProfileSettingsInfo* m_profileSettings = nullptr;
+    LightingInfo* m_lighting = nullptr;
+    MeasurementModel* m_measurement = nullptr;
+    CxfWrapper* m_cxf = nullptr;
 };
 
 #endif

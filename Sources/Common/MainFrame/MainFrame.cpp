@@ -522,8 +522,10 @@ void MainFrame::onWorkflowButtonPressed(eWorkflowStep step)
             ui._importButton->setText(row.loadCaption);
         if (!row.loadStyle.isEmpty())
             ui._importButton->setStyleSheet(row.loadStyle);
-        if (row.showResults)
+        if (row.showResults) {
             ui._resultsWidget->show();
+            setReportTitle(step);
+        }
         if (row.noBack)
             showBack = false;
         if (row.landing) {

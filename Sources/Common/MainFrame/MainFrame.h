@@ -233,6 +233,8 @@ private:
     void destroyToolModels();
     // The asset browser lists the workspace files of the type again.
     void rebuildAssetView(int type);
+    // The report pages' chart title as the step and the current type give it.
+    void setReportTitle(eWorkflowStep step);
 
     // The printer, printer QA and chart pages' models (MainFramePrinterPages.cpp).
     CreateProfileWorkflowModel* m_createProfileWorkflowModel = nullptr;

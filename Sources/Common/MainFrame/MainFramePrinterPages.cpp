@@ -96,7 +96,8 @@ void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
         setStepPage(QStringLiteral("ReferenceQASettingsView"),
             new ReferenceQASettingsView(m_referenceQASettingsModel, m_assetsModel));
     }
-    m_createProfileWorkflowModel = new CreateProfileWorkflowModel();
+    m_createProfileWorkflowModel =
+        printerModels ? printerModels->getCreateProfileWorkflowModel() : new CreateProfileWorkflowModel();
     m_holeyCheckerModel = new HoleyCheckerModel();
     setStepPage(QStringLiteral("HoleyCheckerView"), new HoleyCheckerView(m_holeyCheckerModel));
     m_patchSetEditorModel = new PatchSetEditorModel(KaleonSDKWrapper::instance());

@@ -20,6 +20,7 @@
 #include "ScannerTargetPages.h"
 #include "SelectProfilesView.h"
 #include "WorkflowAssetView.h"
+#include "WorkflowModel.h"
 #include "WorkflowPages.h"
 
 void MainFrame::buildAssetsModel(ModelFactory* printerModels)
@@ -166,4 +167,19 @@ void MainFrame::rebuildAssetView(int type)
 {
     if (m_assetsModel)
         emit m_assetsModel->sgRebuildAssetView(eWorkflowType(type));
+}
+
+void MainFrame::setReportTitle(eWorkflowStep step)
+{
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    if (step == 15 && m_qaReportModel && m_qaReportModel->chart()) {
+        QString title = tr("QA Report");
+        if (type == 10 || type == 12)
+            title = displayQAReportTitle();
+        else if (type == 13 && m_measurementModel && m_measurementModel->testChartInfo())
+            title = m_measurementModel->testChartInfo()->titleString();
+        m_qaReportModel->chart()->setTitleString(title);
+    } else if (step == 38 && m_dataCompareModel && m_dataCompareModel->chart()) {
+        m_dataCompareModel->chart()->setTitleString(tr("Data Analysis"));
+    }
 }

@@ -1,5 +1,6 @@
 #include "ModelFactory.h"
 
+#include "CreateProfileWorkflowModel.h"
 #include "LightingParametersModel.h"
 #include "MeasurementModel.h"
 #include "OBCParametersModel.h"
@@ -42,6 +43,12 @@ OBCParametersModel* ModelFactory::getOBCParametersModel()
     if (!m_obcParametersModel)
         m_obcParametersModel = new OBCParametersModel(m_cxfWrapper, m_testChartWrapper, &m_testChartInfo, &m_obcInfo);
     return m_obcParametersModel;
+}
+
+CreateProfileWorkflowModel* ModelFactory::getCreateProfileWorkflowModel()
+{
+    return new CreateProfileWorkflowModel(&m_testChartInfo, &m_obcInfo, &m_profileSettingsInfo, &m_lightingInfo,
+        getMeasurementModel(), m_cxfWrapper);
 }
 
 TestChartModel* ModelFactory::getTestChartModel()

@@ -10,6 +10,7 @@
 #include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
 
+class CreateProfileWorkflowModel;
 class CxfWrapper;
 class LightingParametersModel;
 class MeasurementModel;
@@ -36,6 +37,8 @@ public:
     // The optical-brightener step's model on the shared chart and OBC chart; made on the first call.
     OBCParametersModel* getOBCParametersModel();
     // A new model on each call, on the factory's records; the caller owns it.
+    // The workflow-file model makes the measurement model first when it is not made yet.
+    CreateProfileWorkflowModel* getCreateProfileWorkflowModel();
     TestChartModel* getTestChartModel();
     PatchSetModel* getPatchSetModel();
     LightingParametersModel* getLightingParametersModel();

@@ -9,6 +9,7 @@
 #include "DataAnalysisModel.h"
 #include "DataAnalysisView.h"
 #include "DataSetView.h"
+#include "DisplayProfileOptionsInfo.h"
 #include "InfoView.h"
 #include "LinkProfileModel.h"
 #include "LinkProfileSettingsView.h"
@@ -143,6 +144,35 @@ TEST_F(MainFrameTest, ToolPagesAreBuiltUnderTheirStepKeys)
             scannerProfile->localModel(), pageOf<ScannerIccProfileView>(window, "ScannerIccProfileView")->localModel());
     }
     EXPECT_EQ(WorkflowPages::instance().dataAnalysisModel, nullptr);
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, TheReportPagesTitleTheirChartByType)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        // The report models work on the measurement model's chart: its title is what step 15
+        // keeps in printer QA.
+        DisplayProfileOptionsInfo::getInstance()->setMeasurementName(QStringLiteral("Office display"));
+        struct Case {
+            int type;
+            int step;
+            const char* title;
+        };
+        for (const Case& c : { Case { 10, 15, "Office display" }, Case { 12, 15, "Office display" },
+                 Case { 13, 15, "Press run 7" }, Case { 6, 15, "QA Report" }, Case { 15, 38, "Data Analysis" } }) {
+            SCOPED_TRACE(c.type);
+            factory.testChartInfo()->setTitleString(QStringLiteral("Press run 7"));
+            startType(window, c.type);
+            window.onWorkflowButtonPressed(eWorkflowStep(c.step));
+            DataAnalysisModel* model = c.step == 15 ? window.qaReportModel() : window.dataCompareModel();
+            ASSERT_NE(model->chart(), nullptr);
+            EXPECT_EQ(model->chart()->titleString(), QString::fromLatin1(c.title));
+        }
+        DisplayProfileOptionsInfo::getInstance()->setMeasurementName(QString());
+    }
     delete factory.getMeasurementModel();
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "CreateProfileWorkflowModel.h"
 #include "LightingParametersModel.h"
 #include "MeasurementModel.h"
 #include "ModelFactory.h"
@@ -40,6 +41,25 @@ TEST(ModelFactory, KeepsOneMeasurementModelOverItsChart)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(factory.getMeasurementModel(), first);
     delete first; // the factory deletes none of its models
+}
+
+TEST(ModelFactory, TheWorkflowFileModelMakesTheMeasurementModelOnce)
+{
+    ensureApplication();
+    TestChartWrapper wrapper;
+    ModelFactory factory(&wrapper, nullptr);
+    std::unique_ptr<CreateProfileWorkflowModel> first(factory.getCreateProfileWorkflowModel());
+    std::unique_ptr<CreateProfileWorkflowModel> second(factory.getCreateProfileWorkflowModel());
+    ASSERT_NE(first->measurementModel(), nullptr);
+    EXPECT_EQ(second->measurementModel(), first->measurementModel());
+    EXPECT_EQ(factory.getMeasurementModel(), first->measurementModel());
+    EXPECT_NE(first.get(), second.get());
+    // Both work on the factory's records, never on copies.
+    EXPECT_EQ(&first->chart(), factory.testChartInfo());
+    EXPECT_EQ(first->obcInfo(), factory.obcInfo());
+    EXPECT_EQ(first->profileSettingsInfo(), factory.profileSettingsInfo());
+    EXPECT_EQ(first->lightingInfo(), factory.lightingInfo());
+    delete factory.getMeasurementModel();
 }
 
 TEST(ModelFactory, KeepsOneOBCModelOverTheSharedCharts)
