@@ -4,7 +4,7 @@
 
 DisplayIccProfileModel::DisplayIccProfileModel(
     DisplayProfileOptionsInfo* options, DisplayMeasurementInfo* measurement, QObject* parent)
-    : IccProfileModel(parent)
+    : UnbuiltIccProfileModel(parent)
     , m_options(options)
     , m_measurement(measurement)
 {

@@ -5,7 +5,7 @@
 
 PrinterIccProfileModel::PrinterIccProfileModel(TestChartInfo* chart, ProfileSettingsInfo* settings,
     LightingInfo* lighting, OBCInfo* obcInfo, PlusNColorInfo* plusNColors)
-    : IccProfileModel(nullptr)
+    : UnbuiltIccProfileModel(nullptr)
     , m_chart(chart)
     , m_settings(settings)
     , m_lighting(lighting)

@@ -13,7 +13,7 @@ class PlusNColorInfo;
 class ProfileSettingsInfo;
 class TestChartInfo;
 
-class PrinterIccProfileModel : public IccProfileModel {
+class PrinterIccProfileModel : public UnbuiltIccProfileModel {
     Q_OBJECT
 public:
     // None is owned; each may be null.
@@ -26,17 +26,8 @@ public:
     eWorkflowType workflowType() const { return m_type; }
     TestChartColorSpace colorSpace() const { return m_colorSpace; }
 
-    void resetProfileName() override { m_profileName.clear(); }
-    void setProfileName(const QString& name) override { m_profileName = name; }
-    QString getProfileName() const override { return m_profileName; }
-    // Nothing here knows yet when the measurements make a profile.
-    bool isDataComplete() const override { return false; }
-    QString getHotFolderPath() const override { return QString(); }
-    bool isHotFolderUsed() const override { return false; }
     int getPatchCount() const override;
-    bool isMeasurementComplete() const override { return false; }
     PatchList_t getPatches() const override;
-    bool showAmbientLightControls() const override { return false; }
     bool startProfileCreation() override;
 
 public slots:
@@ -48,7 +39,6 @@ private:
     LightingInfo* m_lighting = nullptr;
     OBCInfo* m_obcInfo = nullptr;
     PlusNColorInfo* m_plusNColors = nullptr;
-    QString m_profileName;
     eWorkflowType m_type = eWorkflowType(0);
     TestChartColorSpace m_colorSpace = TestChartColorSpaceNone;
 };

@@ -3,7 +3,7 @@
 #include "MainLog.h"
 
 ScannerIccProfileModel::ScannerIccProfileModel()
-    : IccProfileModel(nullptr)
+    : UnbuiltIccProfileModel(nullptr)
 {
 }
 

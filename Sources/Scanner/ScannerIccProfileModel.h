@@ -6,21 +6,11 @@
 
 #include "IccProfileModel.h"
 
-class ScannerIccProfileModel : public IccProfileModel {
+class ScannerIccProfileModel : public UnbuiltIccProfileModel {
     Q_OBJECT
 public:
     ScannerIccProfileModel();
 
-    void resetProfileName() override { m_profileName.clear(); }
-    void setProfileName(const QString& name) override { m_profileName = name; }
-    QString getProfileName() const override { return m_profileName; }
-    bool isDataComplete() const override { return false; }
-    QString getHotFolderPath() const override { return QString(); }
-    bool isHotFolderUsed() const override { return false; }
-    int getPatchCount() const override { return 0; }
-    bool isMeasurementComplete() const override { return false; }
-    PatchList_t getPatches() const override { return PatchList_t(); }
-    bool showAmbientLightControls() const override { return false; }
     // False and a line: the scanner's patch colours are not part of this build.
     bool startProfileCreation() override;
 
@@ -28,8 +18,6 @@ signals:
     void sgUpdateView();
     void sgWorkflowButtonPressed(eWorkflowStep step);
 
-private:
-    QString m_profileName;
 };
 
 #endif

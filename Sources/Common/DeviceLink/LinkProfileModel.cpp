@@ -3,7 +3,7 @@
 #include "MainLog.h"
 
 LinkProfileModel::LinkProfileModel()
-    : IccProfileModel(nullptr)
+    : UnbuiltIccProfileModel(nullptr)
 {
 }
 
