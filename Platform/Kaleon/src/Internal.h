@@ -143,6 +143,14 @@ public:
         }
         m_size = uint32_t(n);
     }
+    // Three values into a store never given room or heap.
+    void assignThree(double a, double b, double c)
+    {
+        m_inline[0] = a;
+        m_inline[1] = b;
+        m_inline[2] = c;
+        m_size = 3;
+    }
     void assign(size_t n, double value)
     {
         std::fill_n(storageFor(n), n, value);
@@ -160,6 +168,14 @@ public:
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
+    // True while the values are in a heap block of this store's own.
+    bool onHeap() const { return m_capacity != 0; }
+    // n values into the owner's room, which holds at least n (more than kInline).
+    void fillRoom(const double* values, size_t n)
+    {
+        std::copy(values, values + n, m_outside);
+        m_size = uint32_t(n);
+    }
     double* data() { return outside() ? m_outside : m_inline; }
     const double* data() const { return outside() ? m_outside : m_inline; }
     double* begin() { return data(); }
@@ -308,6 +324,8 @@ public:
     }
 
     bool empty() const { return !m_list || m_list->empty(); }
+    // No list was ever made: nothing to release.
+    bool none() const { return !m_list; }
     size_t size() const { return m_list ? m_list->size() : 0; }
     Entry* begin() { return m_list ? m_list->data() : nullptr; }
     Entry* end() { return m_list ? m_list->data() + m_list->size() : nullptr; }
@@ -387,6 +405,8 @@ struct ColorBatch {
 // A new colour owned by the caller.
 ZVColorRef makeColor(ZVColorSpace space, const Coords& coords);
 ZVColorRef makeColor(ZVColorSpace space, const double* coords, size_t count);
+// Three values of a space that is not spectral (Lab, XYZ, RGB...).
+ZVColorRef makeColor3(ZVColorSpace space, double a, double b, double c);
 ZVColorRef makeSpectral(const Spectrum& spectrum);
 // The colour's samples as 0..1 reflectance or raw emissive values; largest above 2 means percent.
 Spectrum spectrumOf(const _ZVColor& color);

@@ -89,6 +89,12 @@ inline void giveBack(ColorBlock* block, size_t colors) noexcept
         freeBlock(block);
 }
 
+// Out of line, so that a colour of its own memory is released without saving registers.
+[[gnu::noinline]] void giveBackOne(ColorBlock* block) noexcept
+{
+    giveBack(block, 1);
+}
+
 // Stops cutting from the thread's block: the slots never used are given back with the hold.
 void closeBlock() noexcept
 {
@@ -233,10 +239,16 @@ void _ZVColor::operator delete(void* p) noexcept
     if (!p)
         return;
     auto* header = static_cast<kaleon::ColorHeader*>(p) - 1;
-    if (kaleon::ColorBlock* block = kaleon::blockOf(header))
-        kaleon::giveBack(block, 1);
+    const uintptr_t tag = header->tag;
+    if (tag >= kaleon::kReuseClasses) {
+        kaleon::giveBackOne(reinterpret_cast<kaleon::ColorBlock*>(tag));
+        return;
+    }
+    kaleon::ThreadReuse& reuse = kaleon::t_reuse;
+    if (tag && reuse.open && reuse.lists[tag].count < kaleon::kReuseKept)
+        kaleon::keep(header, unsigned(tag));
     else
-        kaleon::releaseOwnMemory(header);
+        kaleon::releaseOwnMemorySlowly(header, unsigned(tag));
 }
 
 void _ZVColor::operator delete(void* p, kaleon::Room) noexcept
@@ -280,13 +292,13 @@ _ZVColor::_ZVColor(const _ZVColor& other, kaleon::Room room)
         ZVNameValueMapRetain(entry.second);
 }
 
-void kaleon::UserMaps::destroy() noexcept
+[[gnu::noinline]] void kaleon::UserMaps::destroy() noexcept
 {
     delete m_list;
     m_list = nullptr;
 }
 
-void _ZVColor::releaseUserMaps() noexcept
+[[gnu::noinline]] void _ZVColor::releaseUserMaps() noexcept
 {
     for (auto& entry : userMaps)
         ZVNameValueMapRelease(entry.second);
@@ -362,7 +374,7 @@ namespace {
     const kaleon::Room room { count };
     auto* color = new (room) _ZVColor(room);
     color->space = space;
-    color->coords.assign(coords, coords + count);
+    color->coords.fillRoom(coords, count);
     if (space == kZVColorSpaceSpectral)
         setDefaultRange(*color);
     return color;
@@ -373,12 +385,21 @@ ZVColorRef makeColor(ZVColorSpace space, const double* coords, size_t count)
 {
     if (count > Coords::kInline)
         return makeRoomyColor(space, coords, count);
-    // The values in place: no room to hand the store.
-    auto* color = ::new (colorMemory(sizeof(_ZVColor))) _ZVColor();
+    // The values in place: no room to hand the store. Default-initialised: every member has its
+    // initialiser, and value-initialisation would clear the whole object first.
+    auto* color = ::new (colorMemory(sizeof(_ZVColor))) _ZVColor;
     color->space = space;
     color->coords.assignFew(coords, count);
     if (space == kZVColorSpaceSpectral)
         setDefaultRange(*color);
+    return color;
+}
+
+ZVColorRef makeColor3(ZVColorSpace space, double a, double b, double c)
+{
+    auto* color = ::new (colorMemory(sizeof(_ZVColor))) _ZVColor;
+    color->space = space;
+    color->coords.assignThree(a, b, c);
     return color;
 }
 
@@ -407,6 +428,13 @@ Spectrum spectrumOf(const _ZVColor& color)
 } // namespace kaleon
 
 using kaleon::setStatus;
+
+namespace {
+[[gnu::noinline]] void releaseFully(ZVColorRef color)
+{
+    delete color;
+}
+} // namespace
 
 extern "C" {
 
@@ -458,7 +486,14 @@ KL_API ZVColorRef ZVColorCopy(ZVColorRef color, KLStatus* status)
 
 KL_API void ZVColorRelease(ZVColorRef color)
 {
-    delete color;
+    // The usual colour holds no maps and no heap block, on a thread that counts its handles: its
+    // destruction, inlined, is then the count alone.
+    if (color && color->userMaps.none() && !color->coords.onHeap() && kaleon::t_handleShare) {
+        color->~_ZVColor();
+        _ZVColor::operator delete(color);
+        return;
+    }
+    releaseFully(color);
 }
 
 KL_API void ZVColorArrayRelease(ZVColorRef* colors, unsigned long count)

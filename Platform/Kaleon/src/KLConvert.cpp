@@ -36,7 +36,7 @@ const IlluminantModel& d50()
 
 ZVColorRef makeColor3(ZVColorSpace space, const Vec3& v)
 {
-    return makeColor(space, v.data(), 3);
+    return kaleon::makeColor3(space, v[0], v[1], v[2]);
 }
 
 // XYZ relative to D50 (Y = 100) of a device-independent colour; spectra are reflectances under
@@ -357,7 +357,7 @@ ZVColorRef quickLab(const _ZVColor& c, const _ZVColorSpaceDefinition& def)
     const Weights* w = def.illuminant->madeWeights(def.observer, samples);
     if (!w || !(w->white[1] > 0))
         return nullptr;
-    return makeColor3(kZVColorSpaceLab, xyzToLabFraction(reflectiveXYZ(samples, *w), w->whiteFraction));
+    return makeColor3(kZVColorSpaceLab, reflectanceLab(samples, *w));
 }
 
 bool sameLayout(const _ZVColor& a, const _ZVColor& b)
