@@ -433,7 +433,8 @@ namespace {
     auto* color = new (room) _ZVColor(room);
     color->space = space;
     color->coords.fillRoom(coords, count);
-    if (space == kZVColorSpaceSpectral)
+    // A colour is made with the range of an instrument's 36 samples.
+    if (space == kZVColorSpaceSpectral && count != 36)
         giveDefaultRange(color);
     return color;
 }
