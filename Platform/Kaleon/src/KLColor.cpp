@@ -418,6 +418,8 @@ void giveDefaultRange(_ZVColor* color)
 // Count rules of ZVColorCreate; spectral takes any count.
 bool countFits(ZVColorSpace space, unsigned long count)
 {
+    if (space == kZVColorSpaceSpectral) // the instruments' readings: no look-up of the space
+        return true;
     const long expected = coordinateCount(space);
     if (expected < 0)
         return false;
