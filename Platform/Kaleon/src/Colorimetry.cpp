@@ -488,6 +488,12 @@ Vec3 xyzToLabFraction(const Vec3& xyz, const Vec3& whiteFraction)
     return { lab.L, lab.a, lab.b };
 }
 
+// Flattened: the single conversion pays one call for the integration and the Lab.
+[[gnu::flatten]] Vec3 reflectanceLab(const SampleView& reflectance, const Weights& w)
+{
+    return xyzToLabFraction(reflectiveXYZ(reflectance, w), w.whiteFraction);
+}
+
 Vec3 labToXyz(const Vec3& lab, const Vec3& white)
 {
     const cmsCIEXYZ w { white[0] / 100.0, white[1] / 100.0, white[2] / 100.0 };

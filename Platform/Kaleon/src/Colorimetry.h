@@ -125,6 +125,8 @@ bool adaptationMatrix(int method, const Vec3& sourceWhite, const Vec3& destinati
 Vec3 xyzToLab(const Vec3& xyz, const Vec3& white);
 // The same with the white already divided by 100, as Weights keeps it.
 Vec3 xyzToLabFraction(const Vec3& xyz, const Vec3& whiteFraction);
+// Lab of a reflectance relative to the table's white: xyzToLabFraction of reflectiveXYZ.
+Vec3 reflectanceLab(const SampleView& reflectance, const Weights& w);
 Vec3 labToXyz(const Vec3& lab, const Vec3& white);
 Vec3 labToLch(const Vec3& lab);
 Vec3 lchToLab(const Vec3& lch);

@@ -77,8 +77,9 @@ template <typename R, typename Body> R guarded(KLStatus* status, R fallback, Bod
 
 // A colour's coordinates: a few held in place, more in room the owner gives (a colour's own
 // allocation) while they fit, else on the heap. A colour of a measured spectrum or a Lab value
-// is then one allocation, and a Lab value stays small: counts are 32 bits, and the place of
-// values held elsewhere shares the room of the values held in place.
+// is then one allocation, and a Lab value stays small: the count and the size of the place the
+// values are in take 32 bits each, and the place of values held elsewhere shares the room of the
+// values held in place.
 class Coords {
 public:
     static constexpr size_t kInline = 4;
@@ -88,7 +89,7 @@ public:
     Coords(double* room, size_t roomSize)
     {
         if (roomSize > kInline) {
-            m_roomSize = count32(roomSize);
+            m_limit = count31(roomSize);
             m_outside = room;
         }
     }
@@ -143,6 +144,14 @@ public:
         }
         m_size = uint32_t(n);
     }
+    // Three values into a store never given room or heap.
+    void assignThree(double a, double b, double c)
+    {
+        m_inline[0] = a;
+        m_inline[1] = b;
+        m_inline[2] = c;
+        m_size = 3;
+    }
     void assign(size_t n, double value)
     {
         std::fill_n(storageFor(n), n, value);
@@ -160,6 +169,14 @@ public:
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
+    // True while the values are in a heap block of this store's own.
+    bool onHeap() const { return (m_limit & kHeap) != 0; }
+    // n values into the owner's room, which holds at least n (more than kInline).
+    void fillRoom(const double* values, size_t n)
+    {
+        std::copy(values, values + n, m_outside);
+        m_size = uint32_t(n);
+    }
     double* data() { return outside() ? m_outside : m_inline; }
     const double* data() const { return outside() ? m_outside : m_inline; }
     double* begin() { return data(); }
@@ -197,35 +214,38 @@ public:
     }
 
 private:
-    static uint32_t count32(size_t n)
+    // Set in m_limit while the values are in a heap block of this store's own.
+    static constexpr uint32_t kHeap = 0x80000000u;
+    static uint32_t count31(size_t n)
     {
-        if (n > UINT32_MAX)
+        if (n >= kHeap)
             throw std::bad_alloc();
         return uint32_t(n);
     }
-    bool outside() const { return m_capacity || m_roomSize > kInline; }
+    // In the owner's room or on the heap: either holds more than kInline.
+    bool outside() const { return m_limit > kInline; }
     void dropHeap() noexcept
     {
-        if (m_capacity) {
+        if (onHeap()) {
             delete[] m_outside;
-            m_capacity = 0;
+            m_limit = kInline;
         }
     }
     // Room for n values; the old values are not kept. Values once on the heap stay there.
     double* storageFor(size_t n)
     {
-        if (n <= (m_capacity ? m_capacity : m_roomSize))
+        if (n <= (m_limit & ~kHeap))
             return data();
-        auto* heap = new double[count32(n)];
+        auto* heap = new double[count31(n)];
         dropHeap();
         m_outside = heap;
-        m_capacity = uint32_t(n);
+        m_limit = uint32_t(n) | kHeap;
         return heap;
     }
 
     uint32_t m_size = 0;
-    uint32_t m_roomSize = kInline; // values that fit in place or in the owner's room
-    uint32_t m_capacity = 0; // of the heap block; 0 without one
+    // Values the place holds (in place, the owner's room or the heap block), kHeap for the block.
+    uint32_t m_limit = kInline;
     // In place, or where they are instead: the owner's room or the heap block.
     union {
         double m_inline[kInline];
@@ -308,6 +328,8 @@ public:
     }
 
     bool empty() const { return !m_list || m_list->empty(); }
+    // No list was ever made: nothing to release.
+    bool none() const { return !m_list; }
     size_t size() const { return m_list ? m_list->size() : 0; }
     Entry* begin() { return m_list ? m_list->data() : nullptr; }
     Entry* end() { return m_list ? m_list->data() + m_list->size() : nullptr; }
@@ -331,18 +353,28 @@ private:
 };
 } // namespace kaleon
 
-// The members the conversions read come first, so a Lab result's values share its first cache
-// line with its header.
+namespace kaleon {
+// What few colours have, out of the colour so that a Lab value takes one cache line: a spectral
+// range of their own, a white point, named maps.
+struct ColorExtras {
+    double first = 380.0; // read while the colour's range is kRangeOwn
+    double last = 730.0;
+    double interval = 10.0;
+    double white[3] = { 0, 0, 0 };
+    UserMaps userMaps; // retained
+};
+// A colour's spectral range: one of the instruments' two layouts, or its own in its extras.
+enum : uint8_t { kRange380 = 0, kRange400 = 1, kRangeOwn = 2 };
+} // namespace kaleon
+
+// With its header, a colour of a few coordinates fills one cache line.
 struct _ZVColor : kaleon::Counted {
     ZVColorSpace space = kZVColorSpaceUnset;
     bool hasWhite = false;
     bool emissive = false;
-    kaleon::UserMaps userMaps; // retained
+    uint8_t range = kaleon::kRange380; // 380..730 nm every 10 nm unless set
     kaleon::Coords coords;
-    double first = 380.0; // spectral range, nm
-    double last = 730.0;
-    double interval = 10.0;
-    double white[3] = { 0, 0, 0 };
+    kaleon::ColorExtras* extras = nullptr; // owned; null for most colours
 
     _ZVColor() = default;
     _ZVColor(const _ZVColor& other);
@@ -352,10 +384,28 @@ struct _ZVColor : kaleon::Counted {
     _ZVColor& operator=(const _ZVColor&) = delete;
     ~_ZVColor()
     {
-        if (!userMaps.empty())
-            releaseUserMaps();
+        if (extras)
+            releaseExtras();
     }
-    void releaseUserMaps() noexcept; // out of line: most colours have none
+    void releaseExtras() noexcept; // out of line: most colours have none
+
+    // The spectral range, nm.
+    double first() const
+    {
+        return range == kaleon::kRange380 ? 380.0 : range == kaleon::kRange400 ? 400.0 : extras->first;
+    }
+    double last() const
+    {
+        return range == kaleon::kRange380 ? 730.0 : range == kaleon::kRange400 ? 700.0 : extras->last;
+    }
+    double interval() const { return range == kaleon::kRangeOwn ? extras->interval : 10.0; }
+    void setRange(double first, double last, double interval);
+    // The white point; zero until set.
+    const double* white() const;
+    void setWhite(const double xyz[3]);
+    // The named maps; the const form reads an empty list for a colour without.
+    kaleon::UserMaps& userMaps();
+    const kaleon::UserMaps& userMaps() const;
 
     // A colour's memory is its own, or cut from the batch of an array result (ColorBatch).
     static void* operator new(size_t size);
@@ -364,8 +414,12 @@ struct _ZVColor : kaleon::Counted {
     static void operator delete(void* p, kaleon::Room) noexcept;
 
     kaleon::Spectrum spectrum() const;
-    kaleon::SampleView samples() const { return { first, interval, coords.data(), coords.size() }; }
+    kaleon::SampleView samples() const { return { first(), interval(), coords.data(), coords.size() }; }
+
+private:
+    kaleon::ColorExtras& ownExtras();
 };
+static_assert(sizeof(_ZVColor) <= 56, "a colour and its header fit one cache line");
 
 namespace kaleon {
 
@@ -387,6 +441,8 @@ struct ColorBatch {
 // A new colour owned by the caller.
 ZVColorRef makeColor(ZVColorSpace space, const Coords& coords);
 ZVColorRef makeColor(ZVColorSpace space, const double* coords, size_t count);
+// Three values of a space that is not spectral (Lab, XYZ, RGB...).
+ZVColorRef makeColor3(ZVColorSpace space, double a, double b, double c);
 ZVColorRef makeSpectral(const Spectrum& spectrum);
 // The colour's samples as 0..1 reflectance or raw emissive values; largest above 2 means percent.
 Spectrum spectrumOf(const _ZVColor& color);

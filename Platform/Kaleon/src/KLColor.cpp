@@ -7,20 +7,28 @@
 
 #include "Internal.h"
 
+namespace {
+// A copy of a colour's extras, its maps retained again; null for none.
+kaleon::ColorExtras* copyOfExtras(const kaleon::ColorExtras* extras)
+{
+    if (!extras)
+        return nullptr;
+    auto* copy = new kaleon::ColorExtras(*extras);
+    for (auto& entry : copy->userMaps)
+        ZVNameValueMapRetain(entry.second);
+    return copy;
+}
+} // namespace
+
 _ZVColor::_ZVColor(const _ZVColor& other)
     : kaleon::Counted(other)
     , space(other.space)
     , hasWhite(other.hasWhite)
     , emissive(other.emissive)
-    , userMaps(other.userMaps)
+    , range(other.range)
     , coords(other.coords)
-    , first(other.first)
-    , last(other.last)
-    , interval(other.interval)
+    , extras(copyOfExtras(other.extras))
 {
-    std::copy(other.white, other.white + 3, white);
-    for (auto& entry : userMaps)
-        ZVNameValueMapRetain(entry.second);
 }
 
 namespace kaleon {
@@ -66,13 +74,13 @@ constexpr bool kPooled = true;
 constexpr bool kPooled = true;
 #endif
 
-// A block's colours each take whole cache lines, their header and values sharing the first.
+// A block's colours each take one cache line with their header.
 constexpr size_t kLine = 64;
 constexpr size_t kHeader = sizeof(ColorHeader);
 constexpr size_t kSlot = (kHeader + sizeof(_ZVColor) + kLine - 1) / kLine * kLine;
 static_assert(sizeof(ColorBlock) <= kSlot, "a block's bookkeeping takes one slot");
 static_assert(alignof(_ZVColor) <= kHeader, "a colour follows its header");
-static_assert(kSlot == 2 * kLine, "a Lab result takes two cache lines");
+static_assert(kSlot == kLine, "a Lab result takes one cache line");
 
 thread_local ColorBatch* t_batch = nullptr;
 thread_local ColorBlock* t_block = nullptr;
@@ -87,6 +95,12 @@ inline void giveBack(ColorBlock* block, size_t colors) noexcept
 {
     if (block->live.fetch_sub(colors, std::memory_order_acq_rel) == colors)
         freeBlock(block);
+}
+
+// Out of line, so that a colour of its own memory is released without saving registers.
+[[gnu::noinline]] void giveBackOne(ColorBlock* block) noexcept
+{
+    giveBack(block, 1);
 }
 
 // Stops cutting from the thread's block: the slots never used are given back with the hold.
@@ -233,10 +247,16 @@ void _ZVColor::operator delete(void* p) noexcept
     if (!p)
         return;
     auto* header = static_cast<kaleon::ColorHeader*>(p) - 1;
-    if (kaleon::ColorBlock* block = kaleon::blockOf(header))
-        kaleon::giveBack(block, 1);
+    const uintptr_t tag = header->tag;
+    if (tag >= kaleon::kReuseClasses) {
+        kaleon::giveBackOne(reinterpret_cast<kaleon::ColorBlock*>(tag));
+        return;
+    }
+    kaleon::ThreadReuse& reuse = kaleon::t_reuse;
+    if (tag && reuse.open && reuse.lists[tag].count < kaleon::kReuseKept)
+        kaleon::keep(header, unsigned(tag));
     else
-        kaleon::releaseOwnMemory(header);
+        kaleon::releaseOwnMemorySlowly(header, unsigned(tag));
 }
 
 void _ZVColor::operator delete(void* p, kaleon::Room) noexcept
@@ -268,35 +288,77 @@ _ZVColor::_ZVColor(const _ZVColor& other, kaleon::Room room)
     , space(other.space)
     , hasWhite(other.hasWhite)
     , emissive(other.emissive)
-    , userMaps(other.userMaps)
+    , range(other.range)
     , coords(reinterpret_cast<double*>(this + 1), room.count)
-    , first(other.first)
-    , last(other.last)
-    , interval(other.interval)
 {
     coords = other.coords;
-    std::copy(other.white, other.white + 3, white);
-    for (auto& entry : userMaps)
-        ZVNameValueMapRetain(entry.second);
+    extras = copyOfExtras(other.extras);
 }
 
-void kaleon::UserMaps::destroy() noexcept
+[[gnu::noinline]] void kaleon::UserMaps::destroy() noexcept
 {
     delete m_list;
     m_list = nullptr;
 }
 
-void _ZVColor::releaseUserMaps() noexcept
+[[gnu::noinline]] void _ZVColor::releaseExtras() noexcept
 {
-    for (auto& entry : userMaps)
+    for (auto& entry : extras->userMaps)
         ZVNameValueMapRelease(entry.second);
+    delete extras;
+    extras = nullptr;
+}
+
+kaleon::ColorExtras& _ZVColor::ownExtras()
+{
+    if (!extras)
+        extras = new kaleon::ColorExtras();
+    return *extras;
+}
+
+void _ZVColor::setRange(double first, double last, double interval)
+{
+    if (first == 380.0 && last == 730.0 && interval == 10.0) {
+        range = kaleon::kRange380;
+    } else if (first == 400.0 && last == 700.0 && interval == 10.0) {
+        range = kaleon::kRange400;
+    } else {
+        kaleon::ColorExtras& own = ownExtras();
+        own.first = first;
+        own.last = last;
+        own.interval = interval;
+        range = kaleon::kRangeOwn;
+    }
+}
+
+const double* _ZVColor::white() const
+{
+    static const double none[3] = { 0, 0, 0 };
+    return extras ? extras->white : none;
+}
+
+void _ZVColor::setWhite(const double xyz[3])
+{
+    std::copy(xyz, xyz + 3, ownExtras().white);
+    hasWhite = true;
+}
+
+kaleon::UserMaps& _ZVColor::userMaps()
+{
+    return ownExtras().userMaps;
+}
+
+const kaleon::UserMaps& _ZVColor::userMaps() const
+{
+    static const kaleon::UserMaps none;
+    return extras ? extras->userMaps : none;
 }
 
 kaleon::Spectrum _ZVColor::spectrum() const
 {
     kaleon::Spectrum s;
-    s.first = first;
-    s.step = interval;
+    s.first = first();
+    s.step = interval();
     s.values.assign(coords.begin(), coords.end());
     return s;
 }
@@ -335,19 +397,29 @@ namespace {
 void setDefaultRange(_ZVColor& color)
 {
     const auto n = color.coords.size();
-    if (n == 31) {
-        color.first = 400;
-        color.interval = 10;
-    } else {
-        color.first = 380;
-        color.interval = 10;
+    if (n == 31 || n == 36) {
+        color.range = n == 31 ? kRange400 : kRange380;
+        return;
     }
-    color.last = n == 0 ? color.first : color.first + color.interval * double(n - 1);
+    color.setRange(380.0, n == 0 ? 380.0 : 380.0 + 10.0 * double(n - 1), 10.0);
+}
+
+// The same for a colour just made, released when its range cannot be kept.
+void giveDefaultRange(_ZVColor* color)
+{
+    try {
+        setDefaultRange(*color);
+    } catch (...) {
+        delete color;
+        throw;
+    }
 }
 
 // Count rules of ZVColorCreate; spectral takes any count.
 bool countFits(ZVColorSpace space, unsigned long count)
 {
+    if (space == kZVColorSpaceSpectral) // the instruments' readings: no look-up of the space
+        return true;
     const long expected = coordinateCount(space);
     if (expected < 0)
         return false;
@@ -362,9 +434,10 @@ namespace {
     const kaleon::Room room { count };
     auto* color = new (room) _ZVColor(room);
     color->space = space;
-    color->coords.assign(coords, coords + count);
-    if (space == kZVColorSpaceSpectral)
-        setDefaultRange(*color);
+    color->coords.fillRoom(coords, count);
+    // A colour is made with the range of an instrument's 36 samples.
+    if (space == kZVColorSpaceSpectral && count != 36)
+        giveDefaultRange(color);
     return color;
 }
 } // namespace
@@ -373,12 +446,21 @@ ZVColorRef makeColor(ZVColorSpace space, const double* coords, size_t count)
 {
     if (count > Coords::kInline)
         return makeRoomyColor(space, coords, count);
-    // The values in place: no room to hand the store.
-    auto* color = ::new (colorMemory(sizeof(_ZVColor))) _ZVColor();
+    // The values in place: no room to hand the store. Default-initialised: every member has its
+    // initialiser, and value-initialisation would clear the whole object first.
+    auto* color = ::new (colorMemory(sizeof(_ZVColor))) _ZVColor;
     color->space = space;
     color->coords.assignFew(coords, count);
     if (space == kZVColorSpaceSpectral)
-        setDefaultRange(*color);
+        giveDefaultRange(color);
+    return color;
+}
+
+ZVColorRef makeColor3(ZVColorSpace space, double a, double b, double c)
+{
+    auto* color = ::new (colorMemory(sizeof(_ZVColor))) _ZVColor;
+    color->space = space;
+    color->coords.assignThree(a, b, c);
     return color;
 }
 
@@ -393,9 +475,12 @@ ZVColorRef makeSpectral(const Spectrum& spectrum)
     auto* color = new (room) _ZVColor(room);
     color->space = kZVColorSpaceSpectral;
     color->coords.assign(spectrum.values.begin(), spectrum.values.end());
-    color->first = spectrum.first;
-    color->interval = spectrum.step;
-    color->last = spectrum.last();
+    try {
+        color->setRange(spectrum.first, spectrum.last(), spectrum.step);
+    } catch (...) {
+        delete color;
+        throw;
+    }
     return color;
 }
 
@@ -407,6 +492,13 @@ Spectrum spectrumOf(const _ZVColor& color)
 } // namespace kaleon
 
 using kaleon::setStatus;
+
+namespace {
+[[gnu::noinline]] void releaseFully(ZVColorRef color)
+{
+    delete color;
+}
+} // namespace
 
 extern "C" {
 
@@ -432,9 +524,12 @@ KL_API ZVColorRef ZVColorCreate(
     return kaleon::guarded<ZVColorRef>(status, nullptr, [&] {
         ZVColorRef color = kaleon::makeColor(space, coords, count);
         if (range && space == kZVColorSpaceSpectral && count > 0) {
-            color->first = range->first;
-            color->last = range->last;
-            color->interval = range->interval;
+            try {
+                color->setRange(range->first, range->last, range->interval);
+            } catch (...) {
+                ZVColorRelease(color);
+                throw;
+            }
         }
         setStatus(status, KL_SUCCESS);
         return color;
@@ -458,7 +553,14 @@ KL_API ZVColorRef ZVColorCopy(ZVColorRef color, KLStatus* status)
 
 KL_API void ZVColorRelease(ZVColorRef color)
 {
-    delete color;
+    // The usual colour has no extras and no heap block, on a thread that counts its handles: its
+    // destruction, inlined, is then the count alone.
+    if (color && !color->extras && !color->coords.onHeap() && kaleon::t_handleShare) {
+        color->~_ZVColor();
+        _ZVColor::operator delete(color);
+        return;
+    }
+    releaseFully(color);
 }
 
 KL_API void ZVColorArrayRelease(ZVColorRef* colors, unsigned long count)
@@ -572,11 +674,11 @@ KL_API void ZVColorGetSpectralParams(ZVColorRef color, double* first, double* la
         return;
     }
     if (first)
-        *first = color->first;
+        *first = color->first();
     if (last)
-        *last = color->last;
+        *last = color->last();
     if (interval)
-        *interval = color->interval;
+        *interval = color->interval();
     setStatus(status, KL_SUCCESS);
 }
 
@@ -591,9 +693,11 @@ KL_API void ZVColorSetWhitePoint(ZVColorRef color, const double xyz[3], KLStatus
         setStatus(status, KL_WHITEPOINT_ERROR);
         return;
     }
-    std::copy(xyz, xyz + 3, color->white);
-    color->hasWhite = true;
-    setStatus(status, KL_SUCCESS);
+    kaleon::guarded<int>(status, 0, [&] {
+        color->setWhite(xyz);
+        setStatus(status, KL_SUCCESS);
+        return 0;
+    });
 }
 
 KL_API void ZVColorSetEmmisive(ZVColorRef color, bool emissive, KLStatus* status)
@@ -624,8 +728,9 @@ KL_API void ZVColorAddUserMap(ZVColorRef color, ZVUniStringRef name, ZVNameValue
         return;
     }
     kaleon::guarded<int>(status, 0, [&] {
+        kaleon::UserMaps& maps = color->userMaps();
         ZVNameValueMapRetain(map);
-        for (auto& entry : color->userMaps) {
+        for (auto& entry : maps) {
             if (entry.first == name->utf8) {
                 ZVNameValueMapRelease(entry.second);
                 entry.second = map;
@@ -634,7 +739,7 @@ KL_API void ZVColorAddUserMap(ZVColorRef color, ZVUniStringRef name, ZVNameValue
             }
         }
         try {
-            color->userMaps.emplace_back(name->utf8, map);
+            maps.emplace_back(name->utf8, map);
         } catch (...) {
             ZVNameValueMapRelease(map);
             throw;
@@ -651,7 +756,8 @@ KL_API ZVNameValueMapRef ZVColorGetUserMap(ZVColorRef color, ZVUniStringRef name
         setStatus(status, KL_INVALID_HANDLE);
         return nullptr;
     }
-    for (auto& entry : color->userMaps) {
+    const _ZVColor& read = *color;
+    for (auto& entry : read.userMaps()) {
         if (entry.first == name->utf8) {
             setStatus(status, KL_SUCCESS);
             return ZVNameValueMapRetain(entry.second);

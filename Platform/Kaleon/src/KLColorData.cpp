@@ -103,15 +103,16 @@ KL_API ZVColorRef ZVColorCreateWithData(const void* bytes, unsigned long length,
             }
         }
         ZVColorRef color = kaleon::makeColor(space, coords.data(), coords.size());
-        if (space == kZVColorSpaceSpectral && count > 0) {
-            color->first = first;
-            color->interval = interval;
-            color->last = first + interval * double(count - 1);
+        try {
+            if (space == kZVColorSpaceSpectral && count > 0)
+                color->setRange(first, first + interval * double(count - 1), interval);
+            if ((flags & kHasWhite) != 0)
+                color->setWhite(white);
+        } catch (...) {
+            ZVColorRelease(color);
+            throw;
         }
         color->emissive = (flags & kEmissive) != 0;
-        color->hasWhite = (flags & kHasWhite) != 0;
-        if (color->hasWhite)
-            std::copy(white, white + 3, color->white);
         setStatus(status, KL_SUCCESS);
         return color;
     });
@@ -146,10 +147,10 @@ KL_API unsigned long ZVColorWriteData(ZVColorRef color, void* buffer, unsigned l
     writeU32(p + 16, static_cast<std::uint32_t>(count));
     writeU32(p + 20, 0);
     const bool spectral = color->space == kZVColorSpaceSpectral;
-    writeDouble(p + 24, spectral ? color->first : 0.0);
-    writeDouble(p + 32, spectral ? color->interval : 0.0);
+    writeDouble(p + 24, spectral ? color->first() : 0.0);
+    writeDouble(p + 32, spectral ? color->interval() : 0.0);
     for (int i = 0; i < 3; ++i)
-        writeDouble(p + 40 + 8 * i, color->hasWhite ? color->white[i] : 0.0);
+        writeDouble(p + 40 + 8 * i, color->hasWhite ? color->white()[i] : 0.0);
     for (size_t i = 0; i < count; ++i)
         writeDouble(p + kZVColorDataHeaderSize + 8 * i, color->coords[i]);
     setStatus(status, KL_SUCCESS);

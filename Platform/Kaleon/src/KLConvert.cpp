@@ -36,7 +36,7 @@ const IlluminantModel& d50()
 
 ZVColorRef makeColor3(ZVColorSpace space, const Vec3& v)
 {
-    return makeColor(space, v.data(), 3);
+    return kaleon::makeColor3(space, v[0], v[1], v[2]);
 }
 
 // XYZ relative to D50 (Y = 100) of a device-independent colour; spectra are reflectances under
@@ -227,7 +227,7 @@ ZVColorRef convertWithDefinition(const _ZVColor& c, const _ZVColorSpaceDefinitio
         if (c.emissive && c.hasWhite) {
             if (!emissiveToXyz(c, xyz, st))
                 return nullptr;
-            const Vec3 white { c.white[0], c.white[1], c.white[2] };
+            const Vec3 white { c.white()[0], c.white()[1], c.white()[2] };
             const Vec3 rel { 100.0 * xyz[0] / white[1], 100.0 * xyz[1] / white[1], 100.0 * xyz[2] / white[1] };
             const Vec3 whiteRel { 100.0 * white[0] / white[1], 100.0, 100.0 * white[2] / white[1] };
             Mat3 m;
@@ -257,7 +257,7 @@ ZVColorRef convertWithDefinition(const _ZVColor& c, const _ZVColorSpaceDefinitio
         }
         if (!emissiveToXyz(c, xyz, st))
             return nullptr;
-        white = { c.white[0], c.white[1], c.white[2] };
+        white = { c.white()[0], c.white()[1], c.white()[2] };
     } else if (c.space == kZVColorSpaceSpectral) {
         w = &def.illuminant->weights(def.observer, c.samples(), hold);
         xyz = reflectiveXYZ(c.samples(), *w);
@@ -357,19 +357,21 @@ ZVColorRef quickLab(const _ZVColor& c, const _ZVColorSpaceDefinition& def)
     const Weights* w = def.illuminant->madeWeights(def.observer, samples);
     if (!w || !(w->white[1] > 0))
         return nullptr;
-    return makeColor3(kZVColorSpaceLab, xyzToLabFraction(reflectiveXYZ(samples, *w), w->whiteFraction));
+    return makeColor3(kZVColorSpaceLab, reflectanceLab(samples, *w));
 }
 
 bool sameLayout(const _ZVColor& a, const _ZVColor& b)
 {
-    return a.coords.size() == b.coords.size() && a.first == b.first && a.interval == b.interval;
+    return a.coords.size() == b.coords.size() && a.first() == b.first() && a.interval() == b.interval();
 }
 
 // Starts reading a colour that is converted a few colours later: the inputs lie apart in memory.
 void prefetchColor(const _ZVColor* c)
 {
+    // The lines of a colour of an instrument's 36 samples.
+    constexpr size_t kLines = (sizeof(_ZVColor) + 36 * sizeof(double) + 63) / 64;
     const char* p = reinterpret_cast<const char*>(c);
-    for (int line = 0; line < 7; ++line)
+    for (size_t line = 0; line < kLines; ++line)
         __builtin_prefetch(p + 64 * line);
 }
 

@@ -276,9 +276,12 @@ void Reader::add(CxfGroup& group, const std::string& id, ZVColorRef made)
 ZVColorRef spectral(const std::vector<double>& values, double first, double increment, bool emissive)
 {
     ZVColorRef c = makeColor(kZVColorSpaceSpectral, values);
-    c->first = first;
-    c->interval = increment;
-    c->last = first + increment * double(values.empty() ? 0 : values.size() - 1);
+    try {
+        c->setRange(first, first + increment * double(values.empty() ? 0 : values.size() - 1), increment);
+    } catch (...) {
+        ZVColorRelease(c);
+        throw;
+    }
     c->emissive = emissive;
     return c;
 }

@@ -172,7 +172,7 @@ private:
         if (!g.specId.empty())
             return g.specId;
         if (c.space == kZVColorSpaceSpectral) {
-            const SpecKey key { c.first, c.interval };
+            const SpecKey key { c.first(), c.interval() };
             auto it = autoSpecs.find(key);
             if (it == autoSpecs.end())
                 it = autoSpecs.emplace(key, "Spectral_" + std::to_string(autoSpecs.size() + 1)).first;
@@ -217,14 +217,14 @@ void Writer::colorValue(int depth, const CxfGroup& g, const _ZVColor& c)
 {
     const std::string spec = specOf(g, c);
     if (c.space == kZVColorSpaceSpectral && !g.specId.empty() && !conditionRanges.count(g.specId))
-        conditionRanges.emplace(g.specId, SpecKey { c.first, c.interval });
+        conditionRanges.emplace(g.specId, SpecKey { c.first(), c.interval() });
     if (out.dry)
         return;
     const auto& v = c.coords;
     switch (c.space) {
     case kZVColorSpaceSpectral:
         out.leaf(depth, c.emissive ? "cc:EmissiveSpectrum" : "cc:ReflectanceSpectrum", numbers(v),
-            { { "ColorSpecification", spec }, { "StartWL", num(c.first) } });
+            { { "ColorSpecification", spec }, { "StartWL", num(c.first()) } });
         return;
     case kZVColorSpaceLab:
     case kZVColorSpaceXYZ: {
@@ -274,7 +274,7 @@ void Writer::deviceValue(int depth, const CxfGroup& g, const _ZVColor& c)
 
 std::string sampleName(const _ZVColor& c)
 {
-    for (const auto& m : c.userMaps) {
+    for (const auto& m : c.userMaps()) {
         if (m.first != kCxfLocationMap || !m.second)
             continue;
         for (const auto& e : m.second->entries)
@@ -350,7 +350,7 @@ void Writer::objects()
                 out.close(4, "cc:DeviceColorValues");
             out.close(3, "cc:Object");
             for (const auto& s : g->spaces)
-                if (i < s.refs.size() && !s.refs[i]->userMaps.empty())
+                if (i < s.refs.size() && !std::as_const(*s.refs[i]).userMaps().empty())
                     userMapsOf.emplace_back(oid, s.refs[i]);
         }
     }
@@ -437,7 +437,7 @@ void Writer::pairs(int depth, const char* element, const Pairs& p)
 void Writer::privateColor(int depth, const char* name, const _ZVColor& c)
 {
     out.leaf(depth, name, numbers(c.coords),
-        { { "Space", num(c.space) }, { "First", num(c.first) }, { "Interval", num(c.interval) },
+        { { "Space", num(c.space) }, { "First", num(c.first()) }, { "Interval", num(c.interval()) },
             { "Emissive", c.emissive ? "1" : "0" } });
 }
 
@@ -635,7 +635,7 @@ void Writer::privateRecords()
     for (const auto& entry : userMapsOf) {
         out.open(4, "zk:Object", { { "Id", entry.first }, { "Space", num(entry.second->space) } });
         out.endOpen();
-        for (const auto& m : entry.second->userMaps) {
+        for (const auto& m : entry.second->userMaps()) {
             out.open(5, "zk:Map", { { "Name", m.first } });
             out.endOpen();
             pairs(6, "zk:Entry", pairsOf(m.second));

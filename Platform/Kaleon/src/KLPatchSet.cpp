@@ -48,7 +48,7 @@ void attachLocation(_ZVColor& color, long index)
         addEntry(*map, "Page", "-1");
         addEntry(*map, "SampleID", std::to_string(index + 1));
         addEntry(*map, "SampleName", "");
-        color.userMaps.emplace_back("Location", map);
+        color.userMaps().emplace_back("Location", map);
     } catch (...) {
         ZVNameValueMapRelease(map);
         throw;

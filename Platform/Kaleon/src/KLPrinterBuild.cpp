@@ -522,9 +522,10 @@ KLStatus mergedDocument(Stream& stream, const std::string& group, ZVColorSpace s
     for (size_t i = 0; i < merged.size(); ++i) {
         lab.add(kaleon::makeColor(kZVColorSpaceLab, merged[i].lab.data(), 3));
         const ZVColorRef from = i < kept ? (i < before.size() ? before[i] : nullptr) : measuredColors[joined[i - kept]];
-        if (from && !from->userMaps.empty()) {
-            lab.refs.back()->userMaps = from->userMaps;
-            for (auto& entry : lab.refs.back()->userMaps)
+        if (from && !std::as_const(*from).userMaps().empty()) {
+            kaleon::UserMaps& maps = lab.refs.back()->userMaps();
+            maps = std::as_const(*from).userMaps();
+            for (auto& entry : maps)
                 ZVNameValueMapRetain(entry.second);
         }
     }

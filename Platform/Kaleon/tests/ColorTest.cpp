@@ -1,3 +1,4 @@
+#include <cstring>
 #include <cwchar>
 
 #include "EngineTestSupport.h"
@@ -99,6 +100,49 @@ TEST_F(ColorTest, CopyIsDeepAndKeepsEverything)
     ZVUniStringRef row = ZVNameValueMapGetValue(copied, key.get(), &st);
     EXPECT_STREQ(ZVUniStringToUtf8(row), "7");
     ZVNameValueMapRelease(copied);
+}
+
+// A range of a colour's own and its white point are kept beside the colour: copies keep them, and
+// a new sample count gives the count's range again.
+TEST_F(ColorTest, OwnRangeAndWhiteSurviveCopiesAndCountChanges)
+{
+    struct Params {
+        double first, last, interval;
+    };
+    const auto paramsOf = [](ZVColorRef c) {
+        Params p { 0, 0, 0 };
+        KLStatus st = -1;
+        ZVColorGetSpectralParams(c, &p.first, &p.last, &p.interval, &st);
+        EXPECT_EQ(st, KL_SUCCESS);
+        return std::vector<double> { p.first, p.last, p.interval };
+    };
+    const std::vector<double> samples(36, 0.25);
+    const ZVSpectralRange own { 385, 735, 10 };
+    KLStatus st = -1;
+    Color color(ZVColorCreate(samples.data(), 36, kZVColorSpaceSpectral, &own, &st));
+    ASSERT_EQ(st, KL_SUCCESS);
+    const double white[3] = { 96.4, 100, 82.5 };
+    ZVColorSetWhitePoint(color.get(), white, &st);
+
+    Color copy(ZVColorCopy(color.get(), &st));
+    color.reset();
+    EXPECT_EQ(paramsOf(copy.get()), (std::vector<double> { 385, 735, 10 }));
+    std::vector<unsigned char> data(ZVColorWriteData(copy.get(), nullptr, 0, &st));
+    ZVColorWriteData(copy.get(), data.data(), data.size(), &st);
+    double written[3];
+    std::memcpy(written, data.data() + 40, sizeof written);
+    EXPECT_EQ(std::vector<double>(written, written + 3), std::vector<double>(white, white + 3));
+
+    struct Case {
+        unsigned long count;
+        std::vector<double> params;
+    };
+    for (const Case& c : { Case { 31, { 400, 700, 10 } }, Case { 36, { 380, 730, 10 } }, Case { 5, { 380, 420, 10 } },
+             Case { 36, { 380, 730, 10 } } }) {
+        ZVColorSetCoordinates(copy.get(), samples.data(), c.count, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        EXPECT_EQ(paramsOf(copy.get()), c.params) << c.count << " samples";
+    }
 }
 
 TEST_F(ColorTest, UserMapsReplaceByNameAndValuesByKey)
