@@ -25,7 +25,7 @@ constexpr int kTripleKnots = 3;
 constexpr double kLargestDensity = 4.0;
 // Shares of the darkest patch's reflectance tried as the surface reflection, and the folds that
 // choose among them.
-constexpr double kFloorShares[] = { 0.0, 0.25, 0.5, 0.75 };
+constexpr double kFloorShares[] = { 0.0, 0.5 };
 constexpr int kFolds = 4;
 
 double distance(const Vec3& a, const Vec3& b)
