@@ -266,15 +266,16 @@ int bToANodes(int size)
 
 namespace {
 
-// Under an ink model the grid fits only the model's residual, on a grid of at most some 100,000
+// Under an ink model the grid fits only the model's residual, on a grid of at most some 400,000
 // nodes read at the table's nodes, and in few iterations: starting from none, the residual's
-// smooth part comes first, its noise last.
-constexpr int kResidualIterations = 60;
+// smooth part comes first, its noise last. At 60 iterations the fit followed the noise (its
+// training error a quarter of the noise); 10 predicted left-out training patches best.
+constexpr int kResidualIterations = 10;
 
 int residualGridNodes(int channels, int n)
 {
     int r = n;
-    while (r > 3 && std::pow(double(r), double(channels)) > 1.0e5)
+    while (r > 3 && std::pow(double(r), double(channels)) > 4.0e5)
         --r;
     return r;
 }

@@ -5,7 +5,12 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <thread>
 
 #include "PrinterBuilder.h"
 
@@ -18,6 +23,15 @@ constexpr int kCurveKnots = 13;
 constexpr int kPairKnots = 5;
 constexpr int kTripleKnots = 3;
 constexpr double kLargestDensity = 4.0;
+// Shares of the darkest patch's reflectance tried as the surface reflection, and the folds that
+// choose among them.
+constexpr double kFloorShares[] = { 0.0, 0.5 };
+constexpr int kFolds = 4;
+
+double distance(const Vec3& a, const Vec3& b)
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}
 
 // Knot cell and fraction of a value on k knots over 0..1.
 void cell(double v, int knots, int& i, double& r)
@@ -103,6 +117,58 @@ int InkModel::basis(const double* device, size_t* index, double* value) const
 bool InkModel::fit(const std::vector<Patch>& patches, int channels)
 {
     layout(channels);
+    // The floor share by cross-validation: each fold of the patches predicted by a model of the
+    // others, every share and fold on a thread of its own. A share that fails to fit is passed over.
+    constexpr size_t shares = std::size(kFloorShares);
+    double chosen = 0;
+    if (patches.size() >= 5 * kFolds * size_t(channels)) {
+        std::vector<double> error(shares * kFolds, 0.0);
+        std::vector<char> failed(shares * kFolds, 0);
+        std::atomic<size_t> next { 0 };
+        auto work = [&]() {
+            for (size_t task = next++; task < error.size(); task = next++) {
+                const double share = kFloorShares[task / kFolds];
+                const uint32_t fold = uint32_t(task % kFolds);
+                std::vector<Patch> rest, held;
+                for (size_t i = 0; i < patches.size(); ++i)
+                    (((uint32_t(i) * 2654435761u) >> 16) % uint32_t(kFolds) == fold ? held : rest)
+                        .push_back(patches[i]);
+                InkModel model = *this;
+                if (!model.fitWith(rest, share)) {
+                    failed[task] = 1;
+                    continue;
+                }
+                for (const Patch& patch : held)
+                    error[task] += distance(model.eval(patch.device.data()), patch.lab);
+            }
+        };
+        const unsigned hw = std::thread::hardware_concurrency();
+        const size_t threads = std::min<size_t>(error.size(), std::clamp(hw == 0 ? 2u : hw, 1u, 8u));
+        std::vector<std::thread> workers;
+        for (size_t t = 1; t < threads; ++t)
+            workers.emplace_back(work);
+        work();
+        for (std::thread& w : workers)
+            w.join();
+        double best = std::numeric_limits<double>::max();
+        for (size_t k = 0; k < shares; ++k) {
+            double sum = 0;
+            bool ok = true;
+            for (size_t fold = 0; fold < size_t(kFolds); ++fold) {
+                sum += error[k * kFolds + fold];
+                ok = ok && !failed[k * kFolds + fold];
+            }
+            if (ok && sum < best) {
+                best = sum;
+                chosen = kFloorShares[k];
+            }
+        }
+    }
+    return fitWith(patches, chosen);
+}
+
+bool InkModel::fitWith(const std::vector<Patch>& patches, double floorShare)
+{
     const size_t n = m_size;
     const Vec3 white = iccD50();
     const double p = double(patches.size());
@@ -119,15 +185,23 @@ bool InkModel::fit(const std::vector<Patch>& patches, int channels)
         allValue.insert(allValue.end(), value.begin(), value.begin() + count);
         start.push_back(allIndex.size());
     }
+    // The surface reflection: a share of the darkest patch's reflectance that no ink takes away.
     for (int c = 0; c < 3; ++c) {
+        double darkest = 1.0;
+        for (const Patch& patch : patches)
+            darkest = std::min(darkest, labToXyz(patch.lab, white)[size_t(c)] / white[size_t(c)]);
+        m_floor[size_t(c)] = floorShare * std::max(darkest, 0.0);
+    }
+    for (int c = 0; c < 3; ++c) {
+        const double r0 = m_floor[size_t(c)];
         Eigen::MatrixXd a = Eigen::MatrixXd::Zero(Eigen::Index(n), Eigen::Index(n));
         Eigen::VectorXd rhs = Eigen::VectorXd::Zero(Eigen::Index(n));
         for (size_t k = 0; k < patches.size(); ++k) {
             const Vec3 xyz = labToXyz(patches[k].lab, white);
-            const double f = std::max(xyz[size_t(c)] / white[size_t(c)], std::pow(10.0, -kLargestDensity));
-            const double density = -std::log10(f);
+            const double f = std::max(xyz[size_t(c)] / white[size_t(c)], r0 + std::pow(10.0, -kLargestDensity));
+            const double density = -std::log10((f - r0) / (1.0 - r0));
             // Lab moves with the cube root of the reflectance: weight density errors alike.
-            const double w = std::pow(f, 2.0 / 3.0);
+            const double w = (f - r0) * (f - r0) / std::pow(f, 4.0 / 3.0);
             const size_t* ids = allIndex.data() + start[k];
             const double* vs = allValue.data() + start[k];
             const size_t count = start[k + 1] - start[k];
@@ -196,7 +270,8 @@ Vec3 InkModel::eval(const double* device) const
         double density = 0;
         for (int i = 0; i < count; ++i)
             density += value[i] * m_coefficients[index[i]][size_t(c)];
-        xyz[size_t(c)] = white[size_t(c)] * std::pow(10.0, -std::min(density, kLargestDensity));
+        const double r0 = m_floor[size_t(c)];
+        xyz[size_t(c)] = white[size_t(c)] * (r0 + (1.0 - r0) * std::pow(10.0, -std::min(density, kLargestDensity)));
     }
     return xyzToLab(xyz, white);
 }

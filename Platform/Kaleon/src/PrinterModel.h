@@ -1,8 +1,8 @@
-// A smooth model of an ink printer under the fitted grid: densities (log of the media-relative XYZ)
-// as a sum of one-channel curves, two-channel and three-channel interaction surfaces. Inks that
-// overprint multiply their reflectances, so the sum carries most of the printer and the interaction
-// terms the rest; it reaches cells of device space no patch lies in, where a grid fit alone can
-// only extend its neighbours.
+// A smooth model of an ink printer under the fitted grid: densities (log of the media-relative XYZ
+// above what the surface reflects) as a sum of one-channel curves, two-channel and three-channel
+// interaction surfaces. Inks that overprint multiply their reflectances, so the sum carries most of
+// the printer and the interaction terms the rest; it reaches cells of device space no patch lies
+// in, where a grid fit alone can only extend its neighbours.
 #ifndef KALEON_PRINTERMODEL_H
 #define KALEON_PRINTERMODEL_H
 
@@ -18,7 +18,8 @@ class InkModel {
 public:
     // Least squares over media-relative patches (device 0..1, Lab with the paper at L 100),
     // weighted toward equal Lab error, with a fixed curvature weight: the build's smoothness acts on
-    // the grid fit over the model. False when the normal equations cannot be solved.
+    // the grid fit over the model. The surface reflection is chosen by cross-validation. False when the normal
+    // equations cannot be solved.
     bool fit(const std::vector<Patch>& patches, int channels);
     // Media-relative Lab of a device point.
     Vec3 eval(const double* device) const;
@@ -37,7 +38,13 @@ private:
     int m_channels = 0;
     std::vector<Term> m_terms;
     size_t m_size = 0;
+    // The fit with the surface reflection at floorShare of the darkest patch's.
+    bool fitWith(const std::vector<Patch>& patches, double floorShare);
+
     std::vector<Vec3> m_coefficients; // density per X, Y, Z
+    // Reflectance (media-relative, per X, Y, Z) no ink takes away: light the surface reflects
+    // before it reaches the inks, so dark overprints lose chroma as real ones do.
+    Vec3 m_floor { 0, 0, 0 };
 };
 
 } // namespace kaleon::printer

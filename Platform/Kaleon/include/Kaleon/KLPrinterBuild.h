@@ -17,8 +17,9 @@
 //   B2A  (Lab)      9  17  25  33  41
 // Smoothness 0..100 scales the curvature weight of the fit from 1/100 to 100 times its middle
 // value (50), in even steps of its logarithm. For CMYK and 5 to 8 inks the grid fits what an ink
-// model leaves: densities (log media-relative XYZ) as sums of one-ink curves and two- and three-ink
-// interaction terms, fitted to the same patches; the model reaches the cells no patch lies in.
+// model leaves: densities (log media-relative XYZ above a surface reflection, a share of the darkest
+// patch's chosen by cross-validation) as sums of one-ink curves and two- and three-ink interaction
+// terms, fitted to the same patches; the model reaches the cells no patch lies in.
 //
 // Black generation: K of a Lab node is the black curve at the node's grey level, 100 (1 - (L* -
 // L*black) / (100 - L*black)) percent with L*black the darkest printable neutral (media-relative);
