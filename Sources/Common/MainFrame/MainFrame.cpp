@@ -31,6 +31,7 @@
 #include "ModelFactory.h"
 #include "MultiLogger.h"
 #include "OverrideCursor.h"
+#include "PatchSetModel.h"
 #include "PrinterListUtil.h"
 #include "PrinterOptionTables.h"
 #include "PromptService.h"
@@ -263,6 +264,9 @@ void MainFrame::connectSignals()
     connect(ui._workflowFrame, &WorkflowView::sgNextWorkflowStep, this, &MainFrame::on__nextButton_clicked);
     connect(ui._workflowFrame, &WorkflowView::sgPeviousWorkflowStep, this, &MainFrame::on__backButton_clicked);
     connect(m_workflowModel, &WorkflowModel::sgInitializePatches, this, &MainFrame::onInitializePatches);
+    if (m_patchSetModel)
+        connect(
+            m_workflowModel, &WorkflowModel::sgInitializePatches, m_patchSetModel, &PatchSetModel::onInitializePatches);
     connect(m_workflowModel, &WorkflowModel::sgWorkFlowTypeChanged, this, &MainFrame::onWorkFlowTypeChanged);
     connect(Customization::getInstance(), &Customization::sgShowAdvancedEditorWorkflow, this,
         &MainFrame::onShowAdvancedEditor, Qt::DirectConnection);

@@ -289,7 +289,7 @@ void MainFrame::onEasyModePrinterProfilingButtonClicked()
 {
     // The easy printer workflow never shows the colour-patch preview; nothing clears the flags.
     if (PatchSetModel* patchSets = WorkflowPages::instance().patchSetModel)
-        patchSets->suppressColorPatchesView = true;
+        patchSets->easyModeStarting = true;
     else
         logMissing(QStringLiteral("The patch-set model"));
     if (m_pageHooks.suppressTestChartColorPatchesView)
@@ -333,7 +333,7 @@ void MainFrame::onStartIterativeProfileWithProfileName(const QString& profileNam
     startWorkflow(type, currentColorSpace());
     if (type == 6) {
         if (PatchSetModel* patchSets = WorkflowPages::instance().patchSetModel)
-            patchSets->selectLinearizationFile(profileName);
+            patchSets->loadLinearizationFile(profileName);
         else
             logMissing(QStringLiteral("The patch-set model"));
     } else if (type == 7) {
@@ -531,7 +531,7 @@ void MainFrame::onLockButtonToggled(bool toggle)
         logMissing(QStringLiteral("The patch-set model"));
         return;
     }
-    if (!patchSets->lockWriteProtection) {
+    if (!patchSets->lockWriteProtection()) {
         patchSets->setWriteProtected(toggle);
         return;
     }

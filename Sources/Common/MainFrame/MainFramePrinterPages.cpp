@@ -64,6 +64,14 @@ void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
         m_measurementModel = printerModels->getMeasurementModel();
         pages.measurementModel = m_measurementModel;
         pages.measurementChart = printerModels->testChartInfo();
+
+        // The patch set follows the chart the other pages change.
+        connect(
+            m_measurementModel, &MeasurementModel::sgWorkflowLoaded, m_patchSetModel, &PatchSetModel::onWorkflowLoaded);
+        connect(m_testChartModel, &TestChartModel::sgTestChartInfoUpdated, m_patchSetModel,
+            &PatchSetModel::onTestChartInfoUpdated);
+        connect(m_measurementModel, &MeasurementModel::sgTestChartInfoUpdated, m_patchSetModel,
+            &PatchSetModel::onTestChartInfoUpdated);
     }
     // The measurement page and the pages after it ask for the current workflow while they are built.
     WorkFlow::createInstance(eWorkflowType(6));
@@ -156,7 +164,7 @@ void MainFrame::preparePrinterModels(eWorkflowType type, TestChartColorSpace col
     // Easy printer profiling and printer QA always start from the default patch set.
     const bool freshPatches = type == 5 || type == 13 || initialize;
     if (m_patchSetModel)
-        m_patchSetModel->resetForWorkflowType(freshPatches);
+        m_patchSetModel->updateColorSpace(freshPatches);
     if (type == 13 && m_patchWedgeView)
         m_patchWedgeView->resetWedges();
     if (m_testChartModel)

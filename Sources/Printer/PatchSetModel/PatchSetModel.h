@@ -1,5 +1,6 @@
-// The model behind the patch-set pages. It works on the workflow's chart, which it does not own.
-// Here as far as the patch-set scene uses it; the pages bring the rest.
+// The model behind the "Patch Set" step of the printer workflows. It keeps almost nothing of its
+// own: the patch groups and every setting live in the workflow's shared chart, and after each
+// change the colour engine's chart generator is made again from it.
 #ifndef VELQUOR_PATCHSETMODEL_H
 #define VELQUOR_PATCHSETMODEL_H
 
@@ -7,6 +8,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
+#include "PlusNColor.h"
 #include "WorkflowTypes.h"
 
 class CxfWrapper;
@@ -15,6 +19,11 @@ class TestChartWrapper;
 namespace ZVCT {
 class Patch;
 }
+
+// Writes the screen-preview profile of CMYK with extraInks extra inks from the Lab patches of
+// paper, cyan, magenta, yellow, black and the extra inks, in that order.
+using PlusNPreviewProfileWriter
+    = std::function<bool(const QList<ZVCT::Patch>& labPatches, int extraInks, QString& error)>;
 
 class PatchSetModel : public QObject {
     Q_OBJECT
@@ -26,53 +35,121 @@ public:
     ~PatchSetModel() override;
 
     TestChartInfo* testChartInfo() const { return m_chart; }
+
+    // From the start of easy printer profiling until its printer selection page shows: the
+    // regenerating operations do not announce the colour-patch preview.
+    bool easyModeStarting = false;
+
+    virtual void updateColorSpace(bool reset);
+    // The default patch set of the current workflow type and colour space.
+    virtual void resetPatchSet();
+    virtual void resetPatchSet(int count);
+    // The lower end of the patch-count control.
+    virtual int minimumNumberOfPatches();
+    // The patches of the current workflow type made again; the chart's patch count.
+    virtual int regeneratePatches();
+    // Chart type, ink limit and correction count of the current colour space.
+    virtual void applyColorSpaceDefaults();
+    virtual void initializePatchSet(int count);
+
+    // The chart's settings back to their defaults; its colour space and chart type stay.
+    void resetChartSettings();
+    void setNumberOfPatches(int count);
+    void setDarkLightRatio(int ratio);
+    void setScramblePatches(bool scramble);
+    void setInkLimit(int inkLimit);
+    int generatePatches(int darkLightRatio, int count);
+    int generateLinearizationPatches(int steps);
+    // A fixed-seed shuffle of the "Core" group: the same list always ends in the same order.
+    void scrambleCorePatches();
+    void updateChartTitle(int count);
+    // Only ".rxf" paths, in any letter case; others are ignored.
+    void loadLinearizationFile(const QString& path);
+    // The base name of a result in the colour space's "LinearizationResults" folder, or "None".
+    // An invalid one is refused with a message and changes nothing.
+    bool setLinearizationFile(const QString& baseName);
+    void selectLinearizationFile(const QString& baseName);
+    bool isValidLinearizationFile(const QString& baseName);
+
+    // Accessors of the chart.
+    bool lockWriteProtection() const;
+    bool writeProtected() const;
+    // Announces first, then stores; the lock is the caller's to respect.
+    void setWriteProtected(bool writeProtected);
+    int darkLightRatio() const;
+    int numberOfLinearizationSteps() const;
+    void setNumberOfLinearizationSteps(int steps);
+    int numberOfCorePatches();
+    int numberOfSpotPatches() const;
+    int numberOfImagePatches() const;
+    int numberOfPatches() const;
+    int numberOfPages() const;
+    QString sourceProfile() const;
+    bool hasSourceProfile() const;
+    bool hasImage() const;
+    QString imagePath() const;
+    void setImagePath(const QString& path);
+    // 20 while the "Image" group is empty.
+    int numberOfImageColors() const;
+    int colorCorrectionPatchCount() const;
     // The named group of the chart ("All" the whole list); empty without a chart.
     QList<ZVCT::Patch>& patchGroup(const QString& name);
+    int testChartType() const;
+    void setTestChartType(int type);
+    bool scramblePatches() const;
+    int inkLimit() const;
+    QString linearizationFile() const;
+    bool hasMeasurements() const;
+    int requestedPatchCount() const { return m_requestedPatchCount; }
 
-    // A locked protection cannot be changed by the user.
-    bool lockWriteProtection = false;
-    // When set, the colour-patch preview is no longer announced.
-    bool suppressColorPatchesView = false;
-    bool isWriteProtected() const { return m_writeProtected; }
-    // Stores the flag and announces it with the lock.
-    void setWriteProtected(bool writeProtected);
-    // Takes a linearization result to build on; names that do not end in ".rxf" are ignored.
-    void selectLinearizationFile(const QString& name);
-    QString selectedLinearizationFile() const { return m_linearizationFile; }
+    // Extra inks 1 to 4.
+    PlusNColor plusNColor(int n) const;
+    void setPlusNColor(int n, const PlusNColor& ink);
+    void removePlusNColor(int n);
+    ZVCT::Patch plusNColorPatch(int n) const;
+    bool isDefaultPlusNColor(int n) const;
+    // The chart's inks with the profile's extra-ink colours; false, out unchanged, without them.
+    bool plusNColorsFromProfile(const QString& profilePath, QList<PlusNColor>& out) const;
+    // The Lab patches the extra-ink preview profile is made from: paper, C, M, Y, K, then the
+    // chart's first extraInks inks.
+    QList<ZVCT::Patch> plusNPreviewPatches(int extraInks) const;
+    // For CMYK+N only: the preview profile again and every display colour recomputed.
+    void updateDisplayColors(bool notify);
 
-    // At a workflow type change: the chart takes the current colour space. A true initialize
-    // would also put the default patch set back, which needs the patch-set generation that is
-    // not part of this build; the flag is kept for it.
-    virtual void resetForWorkflowType(bool initialize);
-    // What the last resetForWorkflowType was told.
-    bool lastResetInitialized() const { return m_lastResetInitialized; }
+    static void clearDisplayTransforms();
+    static bool isPlusNColorSpace();
+    static int chartTypeColorSpaceIndex(int engineChartType);
+    // Empty until the engine side installs one; without it the preview profile stays as it was.
+    static PlusNPreviewProfileWriter& plusNPreviewProfileWriter();
+
     // While false (a workflow file is being read) the loaded patch groups are left as they are.
     bool initializePatches() const { return m_initializePatches; }
 
 public slots:
+    void onTestChartInfoUpdated();
+    void onWorkflowLoaded();
     void onInitializePatches(bool initialize);
-    void onWorkflowLoaded() { }
-    void onTestChartInfoUpdated() { emit sgUpdateView(); }
 
 signals:
-    void sgUpdateWriteProtection(bool lock, bool writeProtected);
-    void sgLinearizationFileSelected(const QString& name);
     void sgUpdateView();
+    void sgUpdateWriteProtection(bool lockWriteProtection, bool writeProtected);
     void sgUpdateColorPatchesView();
     void sgUpdateColorGroupsView(bool showSpotColors, bool showImageColors);
+    void sgUpdateSpotColorView();
     void sgWorkFlowTypeChanged();
     void sgGenerateTestChartPixmap();
     void sgAnimateUpdate(eWorkflowStep step);
 
 private:
-    bool m_writeProtected = false;
-    bool m_initializePatches = true;
-    bool m_lastResetInitialized = true;
+    void announceColorPatches();
+    QList<ZVCT::Patch>& noPatches() const;
+
     TestChartWrapper* m_generator = nullptr;
     CxfWrapper* m_serializer = nullptr;
-    QString m_linearizationFile;
     TestChartInfo* m_chart = nullptr;
-    QList<ZVCT::Patch>* m_noPatches = nullptr;
+    bool m_initializePatches = true;
+    int m_requestedPatchCount = 0;
+    mutable QList<ZVCT::Patch>* m_noPatches = nullptr;
 };
 
 #endif

@@ -357,7 +357,7 @@ TEST_F(MainFrameLaunchTest, EveryLaunchControlStartsItsTypeWithItsColourSpace)
         EXPECT_NE(window.workflowModel()->getWorkflowStep(), eStepLandingsPage);
         EXPECT_EQ(window.ui.splitter->styleSheet(), QStringLiteral("splitterHorAssets"));
     }
-    EXPECT_TRUE(patchSets.suppressColorPatchesView);
+    EXPECT_TRUE(patchSets.easyModeStarting);
 
     // The display types open on their settings step.
     window.onIterativeDisplay();
@@ -445,11 +445,16 @@ TEST_F(MainFrameLaunchTest, AnIterativeStartHandsTheProfileNameOnByType)
     ASSERT_NE(WorkflowPages::instance().patchSetModel, nullptr);
     PatchSetModel& patchSets = *WorkflowPages::instance().patchSetModel;
 
+    const QString linearization = patchSets.linearizationFile();
     window.onStartIterativeProfileWithProfileName(QStringLiteral("p.icc"), eWorkflowType(6));
     EXPECT_EQ(WorkFlow::workflowType(), 6);
-    EXPECT_TRUE(patchSets.selectedLinearizationFile().isEmpty());
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << "only a linearization result is taken as one";
+    // A linearization result is checked in the workspace; one that is not there is refused.
     window.onStartIterativeProfileWithProfileName(QStringLiteral("lin.rxf"), eWorkflowType(6));
-    EXPECT_EQ(patchSets.selectedLinearizationFile(), QStringLiteral("lin.rxf"));
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes.first().first, QStringLiteral("Invalid linearization file"));
+    EXPECT_EQ(patchSets.linearizationFile(), linearization);
+    prompts.boxes.clear();
 
     int typeWhenHanded = -1;
     QString handed;
@@ -736,21 +741,21 @@ TEST_F(MainFrameLaunchTest, TheLockButtonWritesTheProtectionUnlessItIsLocked)
     window.ui._lblWriteProtect->hide();
 
     window.ui._lockButton->click();
-    EXPECT_TRUE(patchSets.isWriteProtected());
+    EXPECT_TRUE(patchSets.writeProtected());
     EXPECT_TRUE(window.ui._lblWriteProtect->isVisibleTo(window.ui._titleWidget));
     window.ui._lockButton->click();
-    EXPECT_FALSE(patchSets.isWriteProtected());
+    EXPECT_FALSE(patchSets.writeProtected());
     EXPECT_FALSE(window.ui._lblWriteProtect->isVisibleTo(window.ui._titleWidget));
     EXPECT_TRUE(prompts.boxes.isEmpty());
 
     patchSets.setWriteProtected(true);
-    patchSets.lockWriteProtection = true;
+    patchSets.testChartInfo()->setLockWriteProtection(true);
     const bool before = window.ui._lockButton->isChecked();
     window.ui._lockButton->click();
     ASSERT_EQ(prompts.boxes.size(), 1);
     EXPECT_EQ(prompts.boxes.first().first, QStringLiteral("Cannot unlock write protection"));
     EXPECT_EQ(prompts.boxes.first().second, QStringLiteral("This file is locked against editing"));
-    EXPECT_TRUE(patchSets.isWriteProtected());
+    EXPECT_TRUE(patchSets.writeProtected());
     EXPECT_EQ(window.ui._lockButton->isChecked(), !before);
 }
 

@@ -85,6 +85,16 @@ TEST_F(MainFrameTest, PrinterPagesAreBuiltUnderTheirKeysAndPublished)
         EXPECT_EQ(easy->workflowModel(), window.workflowModel());
         EXPECT_EQ(easy->patchSetModel(), pages.patchSetModel);
         EXPECT_EQ(easy->testChartModel(), pages.testChartModel);
+        // The patch-set model hears a workflow file loading and the chart updates of the other pages.
+        emit window.workflowModel()->sgInitializePatches(false);
+        EXPECT_FALSE(pages.patchSetModel->initializePatches());
+        emit window.workflowModel()->sgInitializePatches(true);
+        EXPECT_TRUE(pages.patchSetModel->initializePatches());
+        QSignalSpy chartViews(pages.patchSetModel, &PatchSetModel::sgUpdateView);
+        emit pages.testChartModel->sgTestChartInfoUpdated();
+        ASSERT_NE(pages.measurementModel, nullptr);
+        emit pages.measurementModel->sgTestChartInfoUpdated();
+        EXPECT_EQ(chartViews.count(), 2);
         EXPECT_EQ(
             page<LightingParametersView>(window, "LightingParametersView")->model(), pages.lightingParametersModel);
         EXPECT_EQ(page<LightingParametersView>(window, "LightingParametersView")->kind(), 2);
@@ -152,7 +162,7 @@ TEST_F(MainFrameTest, TypeChangesPrepareThePrinterModelsByType)
         struct Case {
             int type;
             bool keepLoadedPatches; // onInitializePatches(false) just before the change
-            Reset patchSet; // what PatchSetModel::resetForWorkflowType is told, if called
+            Reset patchSet; // whether PatchSetModel::updateColorSpace resets the patch set, if called
             Reset measurements; // what MeasurementModel::setInitializeMeasurements is told, if called
             bool profileTyped; // both profile models take the type and colour space
             bool obcCleared;
@@ -177,6 +187,7 @@ TEST_F(MainFrameTest, TypeChangesPrepareThePrinterModelsByType)
             settings->profileSettingsInfo()->setSaturation(80);
             settings->setWorkflowType(eWorkflowType(0), TestChartColorSpace(-1));
             factory.testChartInfo()->setColorSpace(-1);
+            factory.testChartInfo()->setTestChartType(-1);
             QSignalSpy patchResets(patchSets, &PatchSetModel::sgWorkFlowTypeChanged);
             QSignalSpy profileResets(profile, &IccProfileModel::sgWorkFlowTypeChanged);
 
@@ -187,7 +198,8 @@ TEST_F(MainFrameTest, TypeChangesPrepareThePrinterModelsByType)
 
             EXPECT_EQ(patchResets.count(), c.patchSet == None ? 0 : 1);
             if (c.patchSet != None) {
-                EXPECT_EQ(patchSets->lastResetInitialized(), c.patchSet == Fresh);
+                // A reset takes the colour space's default chart type; a kept patch set leaves it.
+                EXPECT_EQ(factory.testChartInfo()->testChartType() != -1, c.patchSet == Fresh);
                 // The chart follows the workflow's colour space.
                 EXPECT_EQ(factory.testChartInfo()->colorSpace(), 1);
             }

@@ -164,8 +164,9 @@ TEST_F(MainFrameTest, TheReportPagesTitleTheirChartByType)
         for (const Case& c : { Case { 10, 15, "Office display" }, Case { 12, 15, "Office display" },
                  Case { 13, 15, "Press run 7" }, Case { 6, 15, "QA Report" }, Case { 15, 38, "Data Analysis" } }) {
             SCOPED_TRACE(c.type);
-            factory.testChartInfo()->setTitleString(QStringLiteral("Press run 7"));
+            // After the start: printer QA starts from a freshly generated patch set and its title.
             startType(window, c.type);
+            factory.testChartInfo()->setTitleString(QStringLiteral("Press run 7"));
             window.onWorkflowButtonPressed(eWorkflowStep(c.step));
             DataAnalysisModel* model = c.step == 15 ? window.qaReportModel() : window.dataCompareModel();
             ASSERT_NE(model->chart(), nullptr);

@@ -114,7 +114,7 @@ TEST(ModelFactory, EveryPageModelIsNewAndWorksOnTheSharedRecords)
 
     std::unique_ptr<PatchSetModel> patchSets(factory.getPatchSetModel());
     EXPECT_EQ(patchSets->testChartInfo(), chart);
-    EXPECT_FALSE(patchSets->suppressColorPatchesView);
+    EXPECT_FALSE(patchSets->easyModeStarting);
 
     std::unique_ptr<LightingParametersModel> lighting(factory.getLightingParametersModel());
     EXPECT_EQ(lighting->testChartInfo(), chart);
@@ -139,7 +139,7 @@ TEST(ModelFactory, EveryPageModelIsNewAndWorksOnTheSharedRecords)
     charts->resetForWorkflowType();
     EXPECT_EQ(chart->colorSpace(), 3);
     chart->setColorSpace(-1);
-    patchSets->resetForWorkflowType(false);
+    patchSets->updateColorSpace(false);
     EXPECT_EQ(chart->colorSpace(), 3);
     WorkflowModel::resetForTests();
 }
