@@ -23,10 +23,8 @@
 
 namespace {
 
-// Wall time of one start as a new user, in seconds; negative when the program failed.
-double startOnce(const char* program)
+QProcessEnvironment freshEnvironment(const QTemporaryDir& home)
 {
-    QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
         if (name.startsWith(QLatin1String("XDG_")))
@@ -37,8 +35,15 @@ double startOnce(const char* program)
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
+// Wall time of one start as a new user, in seconds; negative when the program failed.
+double startOnce(const char* program)
+{
+    QTemporaryDir home;
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(freshEnvironment(home));
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer timer;
     timer.start();
@@ -71,6 +76,38 @@ void BM_BareQtWindowStart(benchmark::State& state)
     runStarts(state, VELQUOR_BARE_WINDOW);
 }
 BENCHMARK(BM_BareQtWindowStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A second start while the program runs hands over to the first and exits: it should take
+// well under 2 s.
+void BM_SecondStartHandsOver(benchmark::State& state)
+{
+    QTemporaryDir home;
+    QProcess first;
+    first.setProcessEnvironment(freshEnvironment(home));
+    first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    first.start(QStringLiteral(VELQUOR_PROGRAM), QStringList());
+    if (!first.waitForStarted()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    // Give the first start time to take the single-instance lock.
+    first.waitForFinished(3000);
+    for (auto _ : state) {
+        QProcess second;
+        second.setProcessEnvironment(freshEnvironment(home));
+        QElapsedTimer timer;
+        timer.start();
+        second.start(QStringLiteral(VELQUOR_PROGRAM), QStringList());
+        if (!second.waitForFinished(60000) || second.exitCode() != 0) {
+            state.SkipWithError("the second start did not hand over and exit with 0");
+            break;
+        }
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+    }
+    first.kill();
+    first.waitForFinished();
+}
+BENCHMARK(BM_SecondStartHandsOver)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_MainFrameConstructor(benchmark::State& state)
 {
