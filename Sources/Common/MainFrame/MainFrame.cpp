@@ -31,6 +31,7 @@
 #include "ModelFactory.h"
 #include "MultiLogger.h"
 #include "OverrideCursor.h"
+#include "PatchViewerWidget.h"
 #include "PrinterListUtil.h"
 #include "PrinterOptionTables.h"
 #include "PromptService.h"
@@ -620,8 +621,8 @@ void MainFrame::onShowPatchViewerDialog(int patchNumber)
         ui.leftAssetStackWidget->slideInIdx(
             helpPanelShown ? HelpPage : AssetsPage, SlidingStackedWidget::SlideAutomatic);
     } else {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("The patch viewer is not part of this build; patch %1 is not shown.").arg(patchNumber));
+        m_patchViewerWidget->setPatch(chart->patches().at(patchNumber));
+        slideToMeasurementPage(true);
     }
     helpPanelShown = false;
 }
