@@ -462,7 +462,8 @@ void PatchViewerWidget::on__cbXYZxyY_activated(int)
 void PatchViewerWidget::on__checkBoxMinusPaper_stateChanged(int state)
 {
     updateValues();
-    VelquorSettings::instance()->setMinusPaper(state != 0);
+    // Refreshing may have unchecked the box (no paper density): the stored choice follows the box.
+    VelquorSettings::instance()->setMinusPaper(state != 0 && _checkBoxMinusPaper->isChecked());
 }
 
 void PatchViewerWidget::on__targetButton_clicked(bool checked)

@@ -383,6 +383,15 @@ TEST_F(PatchViewerTest, DensitiesRelativeToPaperAndTheTypeStandards)
     viewer->setPatch(spectralPatch({ eIlluminationM0 }, reflectance(0.05, 0.3)));
     EXPECT_FALSE(viewer->form()._checkBoxMinusPaper->isChecked());
     EXPECT_FALSE(viewer->form()._checkBoxMinusPaper->isEnabled());
+
+    // Checked by the user while such a patch is shown: the box unchecks itself and the stored
+    // choice follows it.
+    viewer->setPatch(sample);
+    viewer->setPatch(spectralPatch({ eIlluminationM0 }, reflectance(0.05, 0.3)));
+    ASSERT_TRUE(viewer->form()._checkBoxMinusPaper->isEnabled());
+    viewer->form()._checkBoxMinusPaper->setChecked(true);
+    EXPECT_FALSE(viewer->form()._checkBoxMinusPaper->isChecked());
+    EXPECT_FALSE(VelquorSettings::instance()->minusPaper());
 }
 
 TEST_F(PatchViewerTest, TogglesCollapseTheirSectionsAndThePlotFollowsTheWidth)
