@@ -8,6 +8,10 @@ LightingParametersModel::LightingParametersModel(CxfWrapper* serializer, TestCha
     , m_chart(chart)
     , m_lighting(lighting)
 {
+    for (int type :
+        { kZVIlluminantD50, kZVIlluminantD65, kZVIlluminantA, kZVIlluminantF1, kZVIlluminantF2, kZVIlluminantF3,
+            kZVIlluminantF7, kZVIlluminantF8, kZVIlluminantF9, kZVIlluminantF10, kZVIlluminantF11, kZVIlluminantF12 })
+        m_illuminants.insert(type, ViewingIlluminant(ZVIlluminantType(type)));
 }
 
 bool LightingParametersModel::loadFromProfile(const QString& path)

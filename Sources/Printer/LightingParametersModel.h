@@ -3,9 +3,11 @@
 #ifndef VELQUOR_LIGHTINGPARAMETERSMODEL_H
 #define VELQUOR_LIGHTINGPARAMETERSMODEL_H
 
+#include <QMap>
 #include <QObject>
 #include <QString>
 
+#include "ViewingIlluminant.h"
 #include "WorkflowTypes.h"
 
 class CxfWrapper;
@@ -20,6 +22,8 @@ public:
 
     LightingInfo* lightingInfo() const { return m_lighting; }
     TestChartInfo* testChartInfo() const { return m_chart; }
+    // The standard illuminants offered as viewing light, by illuminant type: D50, D65, A and F1 to F12.
+    const QMap<int, ViewingIlluminant>& illuminantMap() const { return m_illuminants; }
     // The lighting stored in a profile; false with an error line in this build.
     virtual bool loadFromProfile(const QString& path);
 
@@ -30,6 +34,7 @@ private:
     CxfWrapper* m_serializer = nullptr;
     TestChartInfo* m_chart = nullptr;
     LightingInfo* m_lighting = nullptr;
+    QMap<int, ViewingIlluminant> m_illuminants;
 };
 
 #endif

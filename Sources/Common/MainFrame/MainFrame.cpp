@@ -32,6 +32,7 @@
 #include "MultiLogger.h"
 #include "OverrideCursor.h"
 #include "PatchSetModel.h"
+#include "PatchViewerWidget.h"
 #include "PrinterListUtil.h"
 #include "PrinterOptionTables.h"
 #include "PromptService.h"
@@ -624,8 +625,8 @@ void MainFrame::onShowPatchViewerDialog(int patchNumber)
         ui.leftAssetStackWidget->slideInIdx(
             helpPanelShown ? HelpPage : AssetsPage, SlidingStackedWidget::SlideAutomatic);
     } else {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("The patch viewer is not part of this build; patch %1 is not shown.").arg(patchNumber));
+        m_patchViewerWidget->setPatch(chart->patches().at(patchNumber));
+        slideToMeasurementPage(true);
     }
     helpPanelShown = false;
 }

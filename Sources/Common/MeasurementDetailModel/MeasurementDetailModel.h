@@ -1,8 +1,9 @@
 // The item model of the measurement comparison: one row per compared patch, column 0 for data set
 // A and column 1 for data set B. Each of the two items holds the patch by value (display role),
 // its AnnotationData (role 257) and a heap copy of the patch (role 258), all owned by the model.
-// The number columns behind them (colour differences, device and colour values) come with the
-// detail table; until then the model answers for its two fixed columns only.
+// Behind the two fixed columns follow the visible column groups (mappers) in list order. Of the
+// groups, this build has the L*a*b* mapper only; the colour-difference, device-value, XYZ, Yxy and
+// spectral mappers are not created, so their operations find no mapper (index -1).
 #ifndef VELQUOR_MEASUREMENTDETAILMODEL_H
 #define VELQUOR_MEASUREMENTDETAILMODEL_H
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include "AnnotationData.h"
+#include "DetailDataMapper.h"
 #include "Patch.h"
 
 class MeasurementDetailModel : public QStandardItemModel {
@@ -42,7 +44,51 @@ public:
     // The meta-types the items and the patch graphics carry, under their names.
     static void registerMetaTypes();
 
+    // Column groups: the owned mappers in column order and their list indices (-1: not created).
+    const QList<DetailDataMapper*>& mappers() const { return m_mappers; }
+    DetailDataMapper* mapperAt(int listIndex) const
+    {
+        return listIndex >= 0 && listIndex < m_mappers.size() ? m_mappers[listIndex] : nullptr;
+    }
+    int deviceCmyknIndex() const { return m_deviceCmyknIndex; }
+    int deviceRgbIndex() const { return m_deviceRgbIndex; }
+    int xyzIndex() const { return m_xyzIndex; }
+    int yxyIndex() const { return m_yxyIndex; }
+    int labIndex() const { return m_labIndex; }
+    int spectralIndex() const { return m_spectralIndex; }
+    int deviceChannelCount() const { return m_deviceChannelCount; }
+
+    // 0 none, 1 CMYK(+N), 2 RGB: the group showDeviceValueColumns acts on.
+    int deviceValueKind() const { return m_deviceValueKind; }
+    void setDeviceValueKind(int kind) { m_deviceValueKind = kind; }
+
+    // Shows or hides one group: the column count changes by the group's column count. Null: nothing.
+    void showColumns(bool show, DetailDataMapper* mapper);
+    void showDeviceValueColumns(bool show);
+    // The mapper of a DeltaE kind (1 CIE76, 2 CMC, 3 CIE94, 4 CIEDE2000); null with a line.
+    DetailDataMapper* getDeltaE(int kind) const;
+    void updateDeltaEColumn(int kind, bool show, DataAnalysisModel* dataAnalysisModel);
+    void updateDeltaHColumn(bool show, DataAnalysisModel* dataAnalysisModel);
+    void sizeDeltaEMappers();
+
 private:
+    // The visible mapper covering a column from 2 on, and the column's offset inside it.
+    DetailDataMapper* mapperForColumn(int column, int& offset) const;
+
+    QList<DetailDataMapper*> m_mappers;
+    int m_deviceCmyknIndex = -1;
+    int m_deviceRgbIndex = -1;
+    int m_yxyIndex = -1;
+    int m_xyzIndex = -1;
+    int m_labIndex = -1;
+    int m_spectralIndex = -1;
+    int m_deltaE2000Index = -1;
+    int m_deltaE94Index = -1;
+    int m_deltaECmcIndex = -1;
+    int m_deltaE76Index = -1;
+    int m_deltaHIndex = -1;
+    int m_deviceChannelCount = 0;
+    int m_deviceValueKind = 0;
     QStringList m_fixedLabels;
     int m_headerHeight = 24;
 };

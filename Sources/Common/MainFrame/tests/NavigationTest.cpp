@@ -5,10 +5,11 @@
 #include <QTextBrowser>
 #include <QTimer>
 
-#include "HelpView.h"
 #include "AssetsModel.h"
+#include "HelpView.h"
 #include "MainFrameFixture.h"
 #include "MeasurementModel.h"
+#include "PatchViewerWidget.h"
 #include "QtPrinters.h"
 #include "ScriptedDialogs.h"
 #include "StringsFactory.h"
@@ -164,6 +165,15 @@ TEST_F(MainFrameTest, LeftPanelNavigation)
             = measurement && measurement->testChartInfo() ? measurement->testChartInfo()->patches().size() : 0;
         window.onShowPatchViewerDialog(patches);
         EXPECT_EQ(leftPage(window), QStringLiteral("assetsPage"));
+        if (patches > 0) {
+            // A patch of the chart goes to the panel, which slides in.
+            window.onShowPatchViewerDialog(patches - 1);
+            EXPECT_EQ(leftPage(window), QStringLiteral("patchViewerPage"));
+            EXPECT_TRUE(MainFrame::patchViewerShown);
+            EXPECT_EQ(window.patchViewerWidget()->patch().location().sampleId,
+                measurement->testChartInfo()->patches().last().location().sampleId);
+            window.ui.leftAssetStackWidget->setCurrentIndex(6);
+        }
         // In a display workflow it does nothing.
         WorkflowModel::setCurrentWorkflowType(1, 0);
         window.ui.leftAssetStackWidget->setCurrentIndex(6);

@@ -294,7 +294,6 @@ TEST_F(MainFrameTest, StubDataOperationsAnswerFalseWithOneLine)
             { "profile lookup",
                 [&] { return !window.assetsModel()->getProfileFolder(QStringLiteral("a.icc")).isEmpty(); }, 1 },
             { "saved workflow", [&] { return window.ui._savedWorkflowView->workflowTree()->onLoadWorkflow(); }, 1 },
-            { "patch viewer", [&] { return window.patchViewerWidget()->setPatch(ZVCT::Patch()); }, 1 },
             { "compare set A", [&] { return dataCompare->onDataset_A_Dropped(path); }, 1 },
             { "compare set B", [&] { return dataCompare->onDataset_B_Dropped(path); }, 1 },
             { "QA reference", [&] { return qaReport->onReferenceFileSelected(path); }, 1 },
@@ -325,6 +324,13 @@ TEST_F(MainFrameTest, StubDataOperationsAnswerFalseWithOneLine)
                 EXPECT_TRUE(errors.first().contains(QStringLiteral("not part of this build")))
                     << errors.first().toStdString();
             }
+        }
+        {
+            // The patch viewer shows a patch for real: no line, and nothing measured is offered.
+            LogFileWatch log;
+            window.patchViewerWidget()->setPatch(ZVCT::Patch());
+            EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(window.patchViewerWidget()->shownConditions().isEmpty());
         }
     }
     delete factory.getMeasurementModel();
