@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "AssetWorkspaceFixture.h"
 #include "AssetsModel.h"
 #include "LogFileWatch.h"
 #include "WorkflowModel.h"
@@ -14,41 +15,12 @@
 
 namespace {
 
+using AssetsModelTest = AssetWorkspaceFixture;
+
 using WU = WorkspaceUtilities;
 
 const TestChartColorSpace rgb = TestChartColorSpace(0);
 const TestChartColorSpace cmyk = TestChartColorSpace(1);
-
-// A workspace of its own in a temporary folder, and the current workflow of the test.
-class AssetsModelTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_saved = qgetenv("VELQUOR_SUPPORT_ROOT");
-        m_hadRoot = qEnvironmentVariableIsSet("VELQUOR_SUPPORT_ROOT");
-        qputenv("VELQUOR_SUPPORT_ROOT", m_dir.path().toUtf8());
-        WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, 1);
-    }
-    void TearDown() override
-    {
-        WorkflowModel::resetForTests();
-        if (m_hadRoot)
-            qputenv("VELQUOR_SUPPORT_ROOT", m_saved);
-        else
-            qunsetenv("VELQUOR_SUPPORT_ROOT");
-    }
-    static void touch(const QString& path)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-        file.write("x");
-    }
-
-    QTemporaryDir m_dir;
-    QByteArray m_saved;
-    bool m_hadRoot = false;
-};
 
 TEST_F(AssetsModelTest, AListingHoldsThePlainFilesOfItsKindSortedWithoutCase)
 {
