@@ -12,6 +12,10 @@ class AssetTreeView : public BaseAssetTreeView {
 public:
     explicit AssetTreeView(QWidget* parent = nullptr);
 
+    // The workspace folder of a listed file by its ending, for the current workflow; empty for a
+    // kind the tree does not list.
+    QString getFolderForFile(const QString& fileName) override;
+
 signals:
     // A file of the tree opened for a page; the argument is the file's full path.
     void sgLoadInPatchSetPage(const QString& path);
