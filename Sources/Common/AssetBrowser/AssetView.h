@@ -58,7 +58,14 @@ public slots:
     void onAssetSelected(const QModelIndex& index);
     // The tree builder comes with the asset browser's own work: the tree stays empty.
     void onRefreshAssetView(eWorkflowType workflowType, eWorkflowStep step);
+    // Lists the workspace files of the workflow type's kinds, group by group, under a spacer row.
     void onRebuildAssetView(eWorkflowType workflowType);
+
+private:
+    struct Group;
+    void appendGroup(const Group& group);
+    // The profiles of the masks, which also become the asset model's profile cache.
+    QMap<QString, QFileInfo> collectProfiles(const QList<int>& masks, bool deviceLink);
 };
 
 #endif
