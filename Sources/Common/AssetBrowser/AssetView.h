@@ -12,6 +12,10 @@ class AssetTreeView : public BaseAssetTreeView {
 public:
     explicit AssetTreeView(QWidget* parent = nullptr);
 
+    // The workspace folder of a listed file by its ending, for the current workflow; empty for a
+    // kind the tree does not list.
+    QString getFolderForFile(const QString& fileName) override;
+
 signals:
     // A file of the tree opened for a page; the argument is the file's full path.
     void sgLoadInPatchSetPage(const QString& path);
@@ -54,7 +58,14 @@ public slots:
     void onAssetSelected(const QModelIndex& index);
     // The tree builder comes with the asset browser's own work: the tree stays empty.
     void onRefreshAssetView(eWorkflowType workflowType, eWorkflowStep step);
+    // Lists the workspace files of the workflow type's kinds, group by group, under a spacer row.
     void onRebuildAssetView(eWorkflowType workflowType);
+
+private:
+    struct Group;
+    void appendGroup(const Group& group);
+    // The profiles of the masks, which also become the asset model's profile cache.
+    QMap<QString, QFileInfo> collectProfiles(const QList<int>& masks, bool deviceLink);
 };
 
 #endif

@@ -6,6 +6,7 @@
 WorkflowAssetTreeView::WorkflowAssetTreeView(QWidget* parent)
     : BaseAssetTreeView(QStringLiteral("workflowAssetTreeView"), parent)
 {
+    workflowTree = true;
 }
 
 bool WorkflowAssetTreeView::onLoadWorkflow()

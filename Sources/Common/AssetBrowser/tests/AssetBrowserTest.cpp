@@ -94,6 +94,8 @@ TEST_F(AssetBrowserTest, AListedProfileIsFoundByItsExactFileName)
     LogFileWatch log;
     for (const auto& c : cases)
         EXPECT_EQ(model.getProfileFolder(QString::fromLatin1(c.name)), c.folder) << c.name;
-    // A miss in a filled cache is no fault.
+    // A miss is no fault, in a filled cache or an empty one.
+    model.profileCache.clear();
+    EXPECT_EQ(model.getProfileFolder(QStringLiteral("Printer.icc")), QString());
     EXPECT_TRUE(log.errors().isEmpty());
 }

@@ -291,8 +291,9 @@ TEST_F(MainFrameTest, StubDataOperationsAnswerFalseWithOneLine)
             std::function<bool()> operation;
             int lines;
         } cases[] = {
+            // Not listed: no folder, and no fault either.
             { "profile lookup",
-                [&] { return !window.assetsModel()->getProfileFolder(QStringLiteral("a.icc")).isEmpty(); }, 1 },
+                [&] { return !window.assetsModel()->getProfileFolder(QStringLiteral("a.icc")).isEmpty(); }, 0 },
             { "saved workflow", [&] { return window.ui._savedWorkflowView->workflowTree()->onLoadWorkflow(); }, 1 },
             { "compare set A", [&] { return dataCompare->onDataset_A_Dropped(path); }, 1 },
             { "compare set B", [&] { return dataCompare->onDataset_B_Dropped(path); }, 1 },

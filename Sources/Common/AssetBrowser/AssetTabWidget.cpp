@@ -1,0 +1,8 @@
+#include "AssetTabWidget.h"
+
+AssetTabWidget::AssetTabWidget()
+    : QTabWidget(nullptr)
+{
+}
+
+AssetTabWidget::~AssetTabWidget() = default;
