@@ -11,6 +11,7 @@
 #include "MeasurementDetailControl.h"
 #include "MeasurementDetailDelegate.h"
 #include "MeasurementDetailModel.h"
+#include "DetailTestData.h"
 #include "Patch.h"
 #include "QtTestApplication.h"
 #include "RgbColorValue.h"
@@ -20,26 +21,6 @@ using namespace ZVCT;
 namespace {
 
 const auto* const environment = addQtApplication<QApplication>("MeasurementDetailModel_tests");
-
-Patch labPatch(int sampleId, double l)
-{
-    Patch patch;
-    patch.location().sampleId = sampleId;
-    patch.addTargetColor(new RgbColorValue(sampleId, 20, 30));
-    auto* measured = new MeasuredColorValue();
-    measured->setMeasurementCondition(eIlluminationM2);
-    measured->addColorValue(new LabColorValue({ l, 1.5, -2.25 }, kZVIlluminantD50, kZVObserver2Degree));
-    patch.addMeasuredColor(measured);
-    return patch;
-}
-
-QList<Patch> dataSet(int count, double lightness = 50.0)
-{
-    QList<Patch> set;
-    for (int i = 0; i < count; ++i)
-        set << labPatch(i, lightness + i);
-    return set;
-}
 
 } // namespace
 

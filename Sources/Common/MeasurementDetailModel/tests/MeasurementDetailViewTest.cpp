@@ -17,6 +17,7 @@
 #include "MeasurementDetailControl.h"
 #include "MeasurementDetailModel.h"
 #include "MeasurementDetailView.h"
+#include "DetailTestData.h"
 #include "Patch.h"
 #include "QtTestApplication.h"
 #include "RgbColorValue.h"
@@ -25,26 +26,6 @@
 using namespace ZVCT;
 
 namespace {
-
-Patch labPatch(int sampleId, double l)
-{
-    Patch patch;
-    patch.location().sampleId = sampleId;
-    patch.addTargetColor(new RgbColorValue(sampleId, 20, 30));
-    auto* measured = new MeasuredColorValue();
-    measured->setMeasurementCondition(eIlluminationM2);
-    measured->addColorValue(new LabColorValue({ l, 1.5, -2.25 }, kZVIlluminantD50, kZVObserver2Degree));
-    patch.addMeasuredColor(measured);
-    return patch;
-}
-
-QList<Patch> dataSet(int count, double lightness = 50.0)
-{
-    QList<Patch> set;
-    for (int i = 0; i < count; ++i)
-        set << labPatch(i, lightness + i);
-    return set;
-}
 
 QString artifactPath(const char* name)
 {
