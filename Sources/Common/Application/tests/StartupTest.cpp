@@ -160,9 +160,10 @@ TEST(ProgramStart, ASecondStartHandsOverAndTouchesNoLog)
     waited.start();
     while (QFileInfo(log).size() == before && waited.elapsed() < 60000)
         QThread::msleep(50);
-    // Then until its start-up has written everything: the log folder stays the same for a second.
+    // Then until its start-up has written everything: the log folder stays the same for three
+    // seconds (its steps lie that far apart under the sanitizers).
     QStringList logsBefore = folderState(logFolder);
-    for (int still = 0; still < 10 && waited.elapsed() < 60000;) {
+    for (int still = 0; still < 30 && waited.elapsed() < 60000;) {
         QThread::msleep(100);
         const QStringList now = folderState(logFolder);
         still = now == logsBefore ? still + 1 : 0;
