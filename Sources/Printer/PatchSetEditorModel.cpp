@@ -1,7 +1,338 @@
 #include "PatchSetEditorModel.h"
 
-PatchSetEditorModel::PatchSetEditorModel(KaleonSDKWrapper* engine, QObject* parent)
-    : QObject(parent)
-    , m_engine(engine)
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <memory>
+#include <optional>
+
+#include "CGATSFile.h"
+#include "CGATSHeaderInfo.h"
+#include "CGATSOptionsInfo.h"
+#include "CGATSWrapper.h"
+#include "ColorValue.h"
+#include "CxfFile.h"
+#include "CxfWrapper.h"
+#include "KaleonSDKWrapper.h"
+#include "KaleonString.h"
+#include "LabColorValue.h"
+#include "MainLog.h"
+#include "OverrideCursor.h"
+#include "Patch.h"
+#include "PatchVec.h"
+#include "PlusNColorInfo.h"
+#include "PromptService.h"
+#include "TabDelimitedFileDialog.h"
+#include "TabDelimitedInfo.h"
+#include "WorkflowModel.h"
+#include "XMLPortavelFile.h"
+
+namespace {
+
+const eWorkflowStep kEditorStep = eWorkflowStep(58);
+const int kPatchSetStep = 6;
+constexpr int kPatchSetKind = 1;
+
+ZVColorSpace engineColorSpace(int index)
 {
+    static const int spaces[] = { 5, 9, 13, 14, 15, 16 };
+    return ZVColorSpace(index >= 0 && index <= 5 ? spaces[index] : 29);
+}
+
+QString baseName(const QString& path)
+{
+    return QFileInfo(QDir::toNativeSeparators(path)).completeBaseName();
+}
+
+} // namespace
+
+PatchSetEditorModel::PatchSetEditorModel(CxfWrapper* cxfWrapper, QObject* parent)
+    : QObject(parent)
+    , m_cxfWrapper(cxfWrapper)
+{
+}
+
+CxfWrapper* PatchSetEditorModel::cxf() const
+{
+    return m_cxfWrapper ? m_cxfWrapper : CxfWrapper::getInstance();
+}
+
+void PatchSetEditorModel::replaceChart(const TestChartInfo& chart)
+{
+    if (chart.colorSpace() != m_chart.colorSpace())
+        emit sgColorSpaceChanged(chart.colorSpace());
+    m_chart = chart;
+}
+
+bool PatchSetEditorModel::loadPatchSetFile(const QString& path, const QString& selectedFilter)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
+        return false;
+    }
+    file.close();
+    emit sgAnimateUpdate(kEditorStep);
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("txt")) {
+        if (selectedFilter.contains(QLatin1String("(TDT)"))) {
+            TestChartInfo copy(m_chart);
+            TabDelimitedFileDialog reader(&copy, TabDelimitedInfo(), QApplication::activeWindow());
+            if (reader.loadFile(path, copy, false) != TabDelimitedFileDialog::kLoaded)
+                return false;
+            replaceChart(copy);
+            emit sgUpdateView();
+            return true;
+        }
+        return loadCgats(path, false);
+    }
+    if (suffix == QLatin1String("cxf"))
+        return importCxfPatches(path);
+    if (suffix == QLatin1String("xml")) {
+        if (!importPortavelXml(path))
+            return false;
+        updateDisplayColors();
+        emit sgUpdateView();
+        return true;
+    }
+    // Bounded and checked by the wrapper before the engine sees it.
+    QString text;
+    if (!cxf()->readCxfFile(path, text))
+        return false;
+    return loadPatchSetFromCxf(KaleonString(text), baseName(path));
+}
+
+bool PatchSetEditorModel::loadCgats(const QString& path, bool fromTemporaryCopy)
+{
+    CGATSOptionsInfo options;
+    std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(path, options));
+    if (!reader)
+        return false;
+    CGATSHeaderInfo header;
+    int result = CGATSFile::ReadFailed;
+    {
+        OverrideCursor wait(Qt::WaitCursor);
+        result = reader->read(path, m_chart, &header);
+    }
+    if (result == CGATSFile::ReadOk) {
+        m_chart.setTitleString(baseName(path));
+        ZVCT::PatchVec(m_chart.patches()).clearMeasurements();
+        emit sgUpdateView();
+        return true;
+    }
+    if (result == CGATSFile::ReadSingleLine && !fromTemporaryCopy) {
+        const QString copy = CGATSFile::makeTempCopy(path);
+        if (!copy.isEmpty() && QFileInfo::exists(copy))
+            return loadCgats(copy, true);
+    }
+    return false;
+}
+
+bool PatchSetEditorModel::loadPatchSetFromCxf(const KaleonString& text, const QString& title)
+{
+    TestChartInfo fresh;
+    if (!cxf()->deSerializePatchSetFromCxf(text.text, fresh, WorkflowModel::getCurrentWorkflowType(), kPatchSetStep))
+        return false;
+    replaceChart(fresh);
+    updateDisplayColors();
+    m_chart.setTitleString(title);
+    emit sgUpdateView();
+    return true;
+}
+
+bool PatchSetEditorModel::importCxfPatches(const QString& path)
+{
+    mainLog()->info(QStringLiteral("CxF3: import patches from file '%1'").arg(path));
+    std::optional<OverrideCursor> wait;
+    wait.emplace(Qt::WaitCursor);
+    CxfFile file;
+    if (!file.open(path))
+        return false;
+    emit sgAnimateUpdate(kEditorStep);
+    if (!file.parse())
+        return false;
+    wait.reset();
+
+    const ZVColorSpace space = engineColorSpace(WorkflowModel::getCurrentColorSpace());
+    QStringList groups;
+    if (!file.getColorGroups(QVector<ZVColorSpace> { space }, groups) || groups.isEmpty())
+        return false;
+    QString group;
+    if (groups.size() == 1)
+        group = groups.first();
+    else if (!cxf()->askMeasurementType(groups, group) || group.isEmpty())
+        return false;
+    // Into a list of its own: a failed read leaves the patches as they were.
+    QList<ZVCT::Patch> patches;
+    if (!file.getTargetColors(group, space, patches))
+        return false;
+    m_chart.patches() = patches;
+    emit sgUpdateView();
+    return true;
+}
+
+bool PatchSetEditorModel::importPortavelXml(const QString& path)
+{
+    XMLPortavelFile file { TestChartInfo(), mainLog() };
+    if (!file.loadFile(path)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error reading Portavel XML file"));
+        return false;
+    }
+    replaceChart(file.testChartInfo());
+    return true;
+}
+
+bool PatchSetEditorModel::loadProfilePatchSet(const QString& profilePath)
+{
+    emit sgAnimateUpdate(kEditorStep);
+    const QString text = cxf()->profileCxfData(profilePath);
+    if (text.isEmpty())
+        return false;
+    return loadPatchSetFromCxf(KaleonString(text), QFileInfo(QDir::toNativeSeparators(profilePath)).fileName());
+}
+
+bool PatchSetEditorModel::savePatchSet(const QString& path, const QString& selectedFilter)
+{
+    if (path.isEmpty()) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Empty patch set path"));
+        return false;
+    }
+    m_chart.setTitleString(baseName(path));
+    const bool textFile = selectedFilter.contains(QLatin1String("*.txt"), Qt::CaseInsensitive);
+    bool written = true;
+    if (selectedFilter.contains(QLatin1String("*.pxf"), Qt::CaseInsensitive)
+        || selectedFilter.contains(QLatin1String("*.cxf"), Qt::CaseInsensitive)) {
+        m_chart.setNumberPatchRows(0);
+        m_chart.setNumberPatchColumns(0);
+        const QString text = cxf()->serializeTestChartInfoToCxf(m_chart, kPatchSetKind);
+        if (text.isEmpty()) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Could not save file, error serializing to cxf. filename: %1").arg(path));
+            return false;
+        }
+        // Written beside the old file and renamed over it, so a failed write keeps the old one.
+        QSaveFile out(path);
+        bool saved = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+        if (saved) {
+            QTextStream stream(&out);
+            stream.setCodec("UTF-8");
+            stream << text;
+            stream.flush();
+            saved = stream.status() == QTextStream::Ok && out.commit();
+        }
+        if (!saved) {
+            mainLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file. filename: %1").arg(path));
+            return false;
+        }
+    } else if (textFile && selectedFilter.contains(QLatin1String("CGATS"), Qt::CaseInsensitive)) {
+        CGATSWrapper writer;
+        written = writer.exportFile(path, &m_chart, selectedFilter);
+    } else if (textFile && selectedFilter.contains(QLatin1String("(TDT)"), Qt::CaseInsensitive)) {
+        // Without the chart's colour space the writer leaves out the device values.
+        TabDelimitedInfo info;
+        info.inkColorSpace = m_chart.colorSpace();
+        TabDelimitedFileDialog writer(&m_chart, info, QApplication::activeWindow());
+        written = writer.saveFile(path);
+    }
+    if (!written) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not save Patch Set: %1").arg(path));
+        return false;
+    }
+    mainLog()->info(QStringLiteral("Saved Patch Set: ") + path);
+    return true;
+}
+
+// ---- display colours ----
+
+QList<ZVCT::Patch> PatchSetEditorModel::plusNPreviewPatches(int extraInks) const
+{
+    static const double primaries[5][3] = {
+        { 95, 0, 0 }, // paper
+        { 60, -57, -36 }, // cyan
+        { 53, 72, -52 }, // magenta
+        { 94, 4, 79 }, // yellow
+        { 5, 0, 1 }, // black
+    };
+    QList<ZVCT::Patch> patches;
+    for (const auto& lab : primaries) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::LabColorValue(lab[0], lab[1], lab[2], ZVIlluminantType(1), ZVObserverType(0)));
+        patches.append(patch);
+    }
+    for (int n = 1; n <= extraInks; ++n)
+        patches.append(plusNColorPatch(n));
+    return patches;
+}
+
+QString PatchSetEditorModel::createPlusNPreviewProfile()
+{
+    QList<ZVCT::Patch> patches = plusNPreviewPatches(WorkflowModel::getCurrentColorSpace() - 1);
+    QString error;
+    if (!KaleonSDKWrapper::instance()->createCmykPlusNProfile(patches, &error) && error.isEmpty())
+        error = tr("The extra-ink preview profile could not be made.");
+    return error;
+}
+
+void PatchSetEditorModel::updateDisplayColors()
+{
+    if (!isCmykPlusN())
+        return;
+    const QString error = createPlusNPreviewProfile();
+    if (!error.isEmpty()) {
+        PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical,
+            QStringLiteral("Velquor"), error, QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
+    clearDisplayTransforms();
+    ZVCT::PatchVec(m_chart.patches()).updateTargetRgbDisplay();
+}
+
+void PatchSetEditorModel::clearDisplayTransforms()
+{
+    ZVCT::ColorValue::clearTransforms(
+        QVector<ZVColorSpace> { engineColorSpace(WorkflowModel::getCurrentColorSpace()) });
+}
+
+bool PatchSetEditorModel::isCmykPlusN()
+{
+    const int space = WorkflowModel::getCurrentColorSpace();
+    return space >= 2 && space <= 5;
+}
+
+// ---- extra inks ----
+
+PlusNColor PatchSetEditorModel::plusNColor(int n) const
+{
+    if (n < 1 || n > 4)
+        return PlusNColor();
+    return m_chart.plusNColor(n);
+}
+
+ZVCT::Patch PatchSetEditorModel::plusNColorPatch(int n) const
+{
+    ZVCT::Patch patch;
+    patch.addTargetColor(plusNColor(n).lab);
+    return patch;
+}
+
+void PatchSetEditorModel::setPlusNColor(int n, const PlusNColor& ink)
+{
+    m_chart.setPlusNColor(n, ink);
+}
+
+void PatchSetEditorModel::removePlusNColor(int n)
+{
+    m_chart.removePlusNColor(n);
+}
+
+bool PatchSetEditorModel::isDefaultPlusNColor(int n) const
+{
+    if (!m_chart.plusNColorInfo() || n < 1 || n > 4)
+        return false;
+    return m_chart.plusNColorInfo()->isSlotDefault(n, m_chart.plusNColor(n));
 }

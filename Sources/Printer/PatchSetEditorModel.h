@@ -1,22 +1,69 @@
-// The model of the patch-set editor (workflow type 26). The editor's patch sets come with its
-// page; the model holds the colour-engine wrapper it will work with.
+// The model of the patch-set editor (workflow type 26): one chart of device patches edited by
+// hand, imported from every file kind the editor takes and saved as CxF3, CGATS or tab-delimited
+// text. The readers and writers do the parsing; the model routes their results into its chart.
 #ifndef VELQUOR_PATCHSETEDITORMODEL_H
 #define VELQUOR_PATCHSETEDITORMODEL_H
 
+#include <QList>
 #include <QObject>
+#include <QString>
 
-class KaleonSDKWrapper;
+#include "PlusNColor.h"
+#include "TestChartInfo.h"
+#include "WorkflowTypes.h"
+
+class CxfWrapper;
+class KaleonString;
+namespace ZVCT {
+class Patch;
+}
 
 class PatchSetEditorModel : public QObject {
     Q_OBJECT
 public:
-    // The wrapper is not owned and may be null.
-    explicit PatchSetEditorModel(KaleonSDKWrapper* engine, QObject* parent = nullptr);
+    // The wrapper is not owned; null takes the program's one.
+    explicit PatchSetEditorModel(CxfWrapper* cxfWrapper, QObject* parent = nullptr);
 
-    KaleonSDKWrapper* engine() const { return m_engine; }
+    TestChartInfo& testChartInfo() { return m_chart; }
+    QList<ZVCT::Patch>& patches() { return m_chart.patches(); }
+
+    // The filter is the one chosen in the open dialog, empty for a dropped file.
+    bool loadPatchSetFile(const QString& path, const QString& selectedFilter);
+    bool loadPatchSetFromCxf(const KaleonString& text, const QString& title);
+    bool importCxfPatches(const QString& path);
+    bool importPortavelXml(const QString& path);
+    bool loadProfilePatchSet(const QString& profilePath);
+    bool savePatchSet(const QString& path, const QString& selectedFilter);
+
+    // For CMYK+N only: the preview profile again and every display colour recomputed.
+    void updateDisplayColors();
+    // The engine's error text; empty when the preview profile was written.
+    QString createPlusNPreviewProfile();
+    // The Lab patches of the preview profile: paper, C, M, Y, K, then the first extraInks inks.
+    QList<ZVCT::Patch> plusNPreviewPatches(int extraInks) const;
+    static void clearDisplayTransforms();
+    static bool isCmykPlusN();
+
+    QString title() const { return m_chart.titleString(); }
+    PlusNColor plusNColor(int n) const;
+    ZVCT::Patch plusNColorPatch(int n) const;
+    void setPlusNColor(int n, const PlusNColor& ink);
+    void removePlusNColor(int n);
+    bool isDefaultPlusNColor(int n) const;
+
+signals:
+    void sgAnimateUpdate(eWorkflowStep step);
+    void sgColorSpaceChanged(int colorSpace);
+    void sgUpdateView();
 
 private:
-    KaleonSDKWrapper* m_engine = nullptr;
+    bool loadCgats(const QString& path, bool fromTemporaryCopy);
+    // Announces another colour space first, then takes the chart whole.
+    void replaceChart(const TestChartInfo& chart);
+    CxfWrapper* cxf() const;
+
+    TestChartInfo m_chart;
+    CxfWrapper* m_cxfWrapper = nullptr;
 };
 
 #endif

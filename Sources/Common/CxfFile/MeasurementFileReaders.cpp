@@ -8,8 +8,10 @@
 #include "Exception.h"
 #include "LinearizationResultsReader.h"
 #include "MeasurementModel.h"
+#include "PatchSetModel.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
+#include "WorkflowModel.h"
 
 namespace {
 
@@ -42,6 +44,19 @@ void installMeasurementFileReaders()
                   return false;
               }
           };
+    PatchSetModel::profileChartReader() = [](const QString& path, TestChartInfo& chart) {
+        try {
+            int version = 0;
+            std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::openFromProfile(path, version));
+            if (!file)
+                return int(PatchSetModel::kProfileNotOpened);
+            return int(file->load(chart, WorkflowModel::getCurrentWorkflowType())
+                    ? PatchSetModel::kProfileChartRead
+                    : PatchSetModel::kProfileChartNotRead);
+        } catch (const Exception&) {
+            return int(PatchSetModel::kProfileNotOpened);
+        }
+    };
     DataAnalysisModel::CxfSetReaders readers;
     readers.measurementFile = [](DataAnalysisModel& model, const QString& path, DataSetType set) {
         return readIntoSet([&](int& version) { return Cxf3MeasurementFile::open(path, version); }, model, set);

@@ -3,6 +3,7 @@
 
 #include "ControlWedgeView.h"
 #include "CreateProfileWorkflowModel.h"
+#include "CxfWrapper.h"
 #include "DefinePatchChartView.h"
 #include "EasyModePrinterSelectView.h"
 #include "HoleyCheckerModel.h"
@@ -108,7 +109,7 @@ void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
         printerModels ? printerModels->getCreateProfileWorkflowModel() : new CreateProfileWorkflowModel();
     m_holeyCheckerModel = new HoleyCheckerModel();
     setStepPage(QStringLiteral("HoleyCheckerView"), new HoleyCheckerView(m_holeyCheckerModel));
-    m_patchSetEditorModel = new PatchSetEditorModel(KaleonSDKWrapper::instance());
+    m_patchSetEditorModel = new PatchSetEditorModel(CxfWrapper::getInstance());
     setStepPage(QStringLiteral("PatchSetEditorView"), new PatchSetEditorView(m_patchSetEditorModel));
 }
 

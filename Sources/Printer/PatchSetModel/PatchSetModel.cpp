@@ -7,6 +7,8 @@
 #include <QtGlobal>
 
 #include "ColorValue.h"
+#include "CxfFile.h"
+#include "CxfWrapper.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
 #include "LabColorValue.h"
@@ -82,6 +84,12 @@ PatchSetModel::PatchSetModel(TestChartWrapper* generator, CxfWrapper* serializer
 PatchSetModel::~PatchSetModel()
 {
     delete m_noPatches;
+    delete m_cxfReader;
+}
+
+CxfWrapper* PatchSetModel::serializer() const
+{
+    return m_serializer ? m_serializer : CxfWrapper::getInstance();
 }
 
 PlusNPreviewProfileWriter& PatchSetModel::plusNPreviewProfileWriter()

@@ -7,15 +7,19 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
 #include "PlusNColor.h"
 #include "WorkflowTypes.h"
 
+class CxfFile;
 class CxfWrapper;
+class KaleonString;
 class TestChartInfo;
 class TestChartWrapper;
+struct _ZVColor;
 namespace ZVCT {
 class Patch;
 }
@@ -125,6 +129,44 @@ public:
     // While false (a workflow file is being read) the loaded patch groups are left as they are.
     bool initializePatches() const { return m_initializePatches; }
 
+    // The source profile, and the image and spot colours converted through it.
+    // Makes the profile the chart's source profile; convertSpotColors also converts the source
+    // spot colours through it.
+    bool loadPatchesFromProfile(const QString& profilePath, bool convertSpotColors);
+    // The source profile chosen by the user: the patches and image colours follow it.
+    bool setSourceProfile(const QString& profilePath);
+    bool loadPatchesFromImage(const QString& imagePath, int numberOfColors, bool notify);
+    void setNumberOfImageColors(int count);
+    // An 80-pixel-high copy of the image in the temporary folder; empty on failure.
+    static QString createThumbnail(const QString& imagePath);
+    bool extractImageColors(const QString& thumbnailPath, int count);
+    void setColorCorrectionPatchCount(int count);
+    // The caller keeps the colours.
+    bool addSpotColors(const QVector<_ZVColor*>& colors);
+    bool setSpotColors(const QList<ZVCT::Patch>& patches);
+    bool appendSpotColors(const QList<ZVCT::Patch>& patches);
+    bool loadSpotColorsFromFile(const QString& path, bool notify);
+    void clearCorePatches();
+    void clearImagePatches();
+    void clearSpotPatches();
+
+    // Patch-set files. The filter is the save dialog's selected one: CxF3 for "*.pxf" and
+    // "*.cxf", CGATS in the dialect the filter names.
+    bool savePatchSet(const QString& path, const QString& selectedFilter);
+    bool loadPatchSetFile(const QString& path);
+    // The patch set a profile was made from.
+    bool loadProfilePatchSet(const QString& profilePath);
+    bool loadPatchSetFromCxf(const KaleonString& text, const QString& title);
+    // The targets of one colour group of a CxF3 colour file.
+    bool importCxfPatches(const QString& path);
+
+    // Reads the CxF3 data a printer profile carries into a chart: kProfileChartRead, or
+    // kProfileNotOpened, or kProfileChartNotRead. The asset-file library above installs it
+    // (installMeasurementFileReaders); without it no source profile can be chosen.
+    enum { kProfileChartRead = 0, kProfileNotOpened = 1, kProfileChartNotRead = 2 };
+    using ProfileChartReader = std::function<int(const QString& profilePath, TestChartInfo& chart)>;
+    static ProfileChartReader& profileChartReader();
+
 public slots:
     void onTestChartInfoUpdated();
     void onWorkflowLoaded();
@@ -142,6 +184,8 @@ signals:
 
 private:
     void announceColorPatches();
+    CxfWrapper* serializer() const;
+    bool loadPatchSetFile(const QString& path, bool fromTemporaryCopy);
     QList<ZVCT::Patch>& noPatches() const;
 
     TestChartWrapper* m_generator = nullptr;
@@ -150,6 +194,8 @@ private:
     bool m_initializePatches = true;
     int m_requestedPatchCount = 0;
     mutable QList<ZVCT::Patch>* m_noPatches = nullptr;
+    // The last ".cxf" file imported.
+    CxfFile* m_cxfReader = nullptr;
 };
 
 #endif

@@ -34,3 +34,29 @@ QString FileChoiceService::saveFileName(
     OverrideCursor arrow(Qt::ArrowCursor);
     return QFileDialog::getSaveFileName(parent, caption, folder, filter);
 }
+
+QString FileChoiceService::openFileNameWithFilter(
+    QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString*)
+{
+    return openFileName(parent, caption, folder, filter);
+}
+
+QString FileChoiceService::saveFileNameWithFilter(
+    QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString*)
+{
+    return saveFileName(parent, caption, folder, filter);
+}
+
+QString FileDialogChoiceService::openFileNameWithFilter(
+    QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selectedFilter)
+{
+    OverrideCursor arrow(Qt::ArrowCursor);
+    return QFileDialog::getOpenFileName(parent, caption, folder, filter, selectedFilter);
+}
+
+QString FileDialogChoiceService::saveFileNameWithFilter(
+    QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selectedFilter)
+{
+    OverrideCursor arrow(Qt::ArrowCursor);
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter);
+}

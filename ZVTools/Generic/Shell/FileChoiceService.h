@@ -16,6 +16,12 @@ public:
         = 0;
     // The path to save to, or empty when the choice was cancelled; file dialogs unless overridden.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+    // As the two above, also giving the filter the user chose in selectedFilter (when not null);
+    // by default the plain choices, with selectedFilter left as it was.
+    virtual QString openFileNameWithFilter(
+        QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selectedFilter);
+    virtual QString saveFileNameWithFilter(
+        QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selectedFilter);
 
     // The service in use: the one set last, else the file-dialog service.
     static FileChoiceService* instance();
@@ -32,6 +38,16 @@ public:
     {
         return instance()->saveFileName(parent, caption, folder, filter);
     }
+    static QString getOpenFileName(
+        QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selectedFilter)
+    {
+        return instance()->openFileNameWithFilter(parent, caption, folder, filter, selectedFilter);
+    }
+    static QString getSaveFileName(
+        QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selectedFilter)
+    {
+        return instance()->saveFileNameWithFilter(parent, caption, folder, filter, selectedFilter);
+    }
 };
 
 // Shows real file dialogs.
@@ -39,6 +55,10 @@ class FileDialogChoiceService : public FileChoiceService {
 public:
     QString openFileName(
         QWidget* parent, const QString& caption, const QString& folder, const QString& filter) override;
+    QString openFileNameWithFilter(QWidget* parent, const QString& caption, const QString& folder,
+        const QString& filter, QString* selectedFilter) override;
+    QString saveFileNameWithFilter(QWidget* parent, const QString& caption, const QString& folder,
+        const QString& filter, QString* selectedFilter) override;
 };
 
 #endif

@@ -22,7 +22,7 @@ class Patch;
 class CxfFile {
 public:
     CxfFile();
-    ~CxfFile();
+    virtual ~CxfFile();
     CxfFile(const CxfFile&) = delete;
     CxfFile& operator=(const CxfFile&) = delete;
 

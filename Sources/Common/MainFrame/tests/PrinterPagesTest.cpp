@@ -248,9 +248,6 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             { "patch set file", [&] { return patchSetPage->onPatchSetDropped(file); }, "Patch sets are" },
             { "patch set profile", [&] { return patchSetPage->onProfileDropped(file); }, "Patch sets are" },
             { "patch set asset", [&] { return patchSetPage->onLoadInPatchSetPage(file); }, "Patch sets are" },
-            { "editor file", [&] { return editor->onPatchSetDropped(file); }, "The patch-set editor is" },
-            { "editor profile", [&] { return editor->onProfileDropped(file); }, "The patch-set editor is" },
-            { "editor asset", [&] { return editor->onLoadInPatchSetEditorPage(file); }, "The patch-set editor is" },
             { "proof profile", [&] { return proof->setActiveProfile(file); }, "The checker-chart proof is" },
             { "proof drop", [&] { return proof->onIccProfileDropped(file); }, "The checker-chart proof is" },
             { "test chart file", [&] { return chart->onTestChartDropped(file); }, "Test charts are" },
@@ -310,6 +307,14 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             EXPECT_TRUE(errors.first().contains(QLatin1String("not part of this build")));
         }
 
+        // The patch-set editor is built: outside its own workflow it leaves dropped patch sets alone.
+        {
+            LogFileWatch log;
+            EXPECT_FALSE(editor->onPatchSetDropped(file));
+            EXPECT_FALSE(editor->onLoadInPatchSetEditorPage(file));
+            EXPECT_TRUE(log.errors().isEmpty());
+        }
+
         // No request, no line: an empty reference name and the selector's placeholder.
         for (const QString& name : { QString(), ReferenceQASettingsView::tr("Select...") }) {
             LogFileWatch log;
@@ -323,9 +328,9 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             int ownStep;
             bool save;
         };
-        const Button buttons[] = { { patchSetPage, 6, true }, { editor, 58, true }, { chart, 7, true },
-            { measuring, 8, true }, { linearization, 10, true }, { obcPage, 11, true }, { lightingPage, 12, true },
-            { settingsPage, 13, true }, { reference, 9, false } };
+        const Button buttons[] = { { patchSetPage, 6, true }, { chart, 7, true }, { measuring, 8, true },
+            { linearization, 10, true }, { obcPage, 11, true }, { lightingPage, 12, true }, { settingsPage, 13, true },
+            { reference, 9, false } };
         for (const Button& b : buttons) {
             SCOPED_TRACE(b.page->metaObject()->className());
             for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" }) {

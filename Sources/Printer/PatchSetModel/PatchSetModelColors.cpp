@@ -1,0 +1,248 @@
+// The source profile of the printer patch set and the image and spot colours converted through it.
+#include "PatchSetModel.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPixmap>
+
+#include "ColorValue.h"
+#include "CxfWrapper.h"
+#include "KaleonSDKWrapper.h"
+#include "LabColorValue.h"
+#include "MainLog.h"
+#include "Patch.h"
+#include "TestChartInfo.h"
+#include "TestChartWrapper.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+
+namespace {
+
+constexpr int kThumbnailHeight = 80;
+
+bool existingFile(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+} // namespace
+
+PatchSetModel::ProfileChartReader& PatchSetModel::profileChartReader()
+{
+    static ProfileChartReader reader;
+    return reader;
+}
+
+bool PatchSetModel::loadPatchesFromProfile(const QString& profilePath, bool convertSpotColors)
+{
+    if (!m_chart)
+        return false;
+    if (profilePath.isEmpty()) {
+        m_chart->setDefaultMeasurementCondition(-1);
+        m_chart->setOptimizeProfile(QString());
+        return false;
+    }
+    // A fresh workflow object: the measurement conditions of the previous source go with it.
+    WorkFlow* workflow = WorkFlow::createInstance(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+
+    TestChartInfo anchor;
+    const ProfileChartReader& reader = profileChartReader();
+    const int read = reader ? reader(profilePath, anchor) : kProfileNotOpened;
+    if (!reader)
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("PatchSetModel::loadPatchesFromProfile(): no profile chart reader is installed."));
+    if (read == kProfileNotOpened) {
+        WorkFlow::showCriticalMessage(tr("Error opening profile file: \n'%1'.").arg(profilePath));
+        return false;
+    }
+    if (read != kProfileChartRead) {
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Error loading anchor CxF data from profile '%1'.").arg(profilePath));
+        return false;
+    }
+    const int condition = anchor.measurementCondition();
+    if (workflow)
+        workflow->setMeasurementCondition(1, eIlluminationMode(condition));
+    m_chart->setDefaultMeasurementCondition(condition);
+    m_chart->setColorSpace(ZVCT::ColorValue::getProfileColorSpace(profilePath));
+    m_chart->setOptimizeProfile(profilePath);
+    if (convertSpotColors) {
+        m_chart->updateSourceSpotTargets();
+        m_chart->updateSpotPatches();
+    }
+    return true;
+}
+
+bool PatchSetModel::setSourceProfile(const QString& profilePath)
+{
+    if (!loadPatchesFromProfile(profilePath, true))
+        return false;
+    if (m_requestedPatchCount > 0)
+        regeneratePatches();
+    const QString image = imagePath();
+    if (existingFile(image))
+        loadPatchesFromImage(image, numberOfImagePatches(), false);
+    emit sgUpdateView();
+    return true;
+}
+
+bool PatchSetModel::loadPatchesFromImage(const QString& imagePath, int numberOfColors, bool notify)
+{
+    if (!m_chart)
+        return false;
+    const QString thumbnail = createThumbnail(imagePath);
+    if (extractImageColors(thumbnail, numberOfColors)) {
+        m_chart->setImagePath(imagePath);
+        if (m_generator)
+            m_generator->createGenerator(*m_chart);
+        if (notify)
+            emit sgUpdateView();
+        return true;
+    }
+    m_chart->setImagePath(QString());
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error extracting colors from image %1").arg(imagePath));
+    return false;
+}
+
+void PatchSetModel::setNumberOfImageColors(int count)
+{
+    const QString image = imagePath();
+    if (existingFile(image))
+        loadPatchesFromImage(image, count, true);
+}
+
+QString PatchSetModel::createThumbnail(const QString& imagePath)
+{
+    QPixmap image;
+    if (imagePath.isEmpty() || !image.load(imagePath)) {
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to open image to be saved as thumbnail: %1").arg(imagePath));
+        return QString();
+    }
+    const QPixmap thumbnail = image.scaledToHeight(kThumbnailHeight, Qt::FastTransformation);
+    QString target = QDir::toNativeSeparators(QDir::tempPath()) + QStringLiteral("/image_temp.png");
+    target.replace(QStringLiteral("//"), QStringLiteral("/"));
+    QImageWriter writer(target, "png");
+    if (!writer.canWrite()) {
+        QString formats;
+        for (const QByteArray& format : QImageWriter::supportedImageFormats())
+            formats += QString::fromLatin1(format) + QStringLiteral(", ");
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("QImageWrite can't write"));
+        mainLog()->error(VELQUOR_LOCATION, writer.errorString());
+        mainLog()->error(VELQUOR_LOCATION, formats);
+    }
+    if (writer.write(thumbnail.toImage()))
+        return target;
+    mainLog()->error(VELQUOR_LOCATION, writer.errorString());
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to save thumbnail image to %1.").arg(target));
+    return QString();
+}
+
+bool PatchSetModel::extractImageColors(const QString& thumbnailPath, int count)
+{
+    if (!m_chart)
+        return false;
+    QList<ZVCT::Patch> patches;
+    if (thumbnailPath.isEmpty()
+        || !KaleonSDKWrapper::instance()->extractColorsFromImage(patches, thumbnailPath, count)) {
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Unable to extract colors from image: %1").arg(thumbnailPath));
+        return false;
+    }
+    const QString profile = m_chart->optimizeProfile();
+    if (profile.isEmpty() || ZVCT::ColorValue::getProfileColorSpace(profile) == -1)
+        return false;
+    for (ZVCT::Patch& patch : patches) {
+        ZVCT::ColorValue* target = nullptr;
+        ZVCT::ColorValue* device = nullptr;
+        auto* lab = patch.targetColor(target) ? dynamic_cast<ZVCT::LabColorValue*>(target) : nullptr;
+        if (!lab || !lab->convertWithProfile(profile, device) || !device) {
+            delete device;
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Failed to convert LAB values to profile color space. Profiler[ %1 ]").arg(profile));
+            return false;
+        }
+        // The device value takes the Lab value's place: the patch prints what it targets.
+        patch.clearTargets();
+        patch.addTargetColor(device);
+    }
+    m_chart->setImagePatches(patches);
+    return true;
+}
+
+void PatchSetModel::setColorCorrectionPatchCount(int count)
+{
+    if (!m_chart)
+        return;
+    m_chart->setColorCorrectionPatchCount(count);
+    if (m_generator)
+        m_generator->createGenerator(*m_chart);
+    emit sgUpdateSpotColorView();
+}
+
+bool PatchSetModel::addSpotColors(const QVector<_ZVColor*>& colors)
+{
+    return m_chart && m_chart->addSpotColors(colors);
+}
+
+bool PatchSetModel::setSpotColors(const QList<ZVCT::Patch>& patches)
+{
+    if (m_chart) {
+        m_chart->setSourceSpotPatches(patches);
+        if (m_generator)
+            m_generator->createGenerator(*m_chart);
+    }
+    emit sgUpdateView();
+    return true;
+}
+
+bool PatchSetModel::appendSpotColors(const QList<ZVCT::Patch>& patches)
+{
+    if (m_chart) {
+        m_chart->appendSourceSpotPatches(patches);
+        if (m_generator)
+            m_generator->createGenerator(*m_chart);
+    }
+    emit sgUpdateView();
+    return true;
+}
+
+bool PatchSetModel::loadSpotColorsFromFile(const QString& path, bool notify)
+{
+    QList<ZVCT::Patch> patches;
+    if (!m_chart || !serializer()->colorsToDeviceFromCxfFile(m_chart->optimizeProfile(), path, patches)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error loading patch file : %1").arg(path));
+        return false;
+    }
+    m_chart->appendSourceSpotPatches(patches);
+    if (notify)
+        emit sgUpdateView();
+    return true;
+}
+
+void PatchSetModel::clearCorePatches()
+{
+    if (m_initializePatches && m_chart)
+        m_chart->clearCorePatches();
+}
+
+void PatchSetModel::clearImagePatches()
+{
+    if (m_initializePatches && m_chart) {
+        m_chart->clearImagePatches();
+        m_chart->setImagePath(QString());
+        if (m_generator)
+            m_generator->createGenerator(*m_chart);
+    }
+    emit sgUpdateView();
+}
+
+void PatchSetModel::clearSpotPatches()
+{
+    if (m_initializePatches && m_chart)
+        m_chart->clearSpotPatches();
+    if (m_generator && m_chart)
+        m_generator->createGenerator(*m_chart);
+    emit sgUpdateView();
+}

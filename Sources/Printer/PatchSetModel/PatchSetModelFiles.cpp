@@ -1,0 +1,239 @@
+// Saving the printer patch set and loading one from a file or from a profile.
+#include "PatchSetModel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QTextStream>
+
+#include <memory>
+#include <optional>
+
+#include "CGATSFile.h"
+#include "CGATSHeaderInfo.h"
+#include "CGATSOptionsInfo.h"
+#include "CGATSWrapper.h"
+#include "CxfFile.h"
+#include "CxfWrapper.h"
+#include "KaleonString.h"
+#include "MainLog.h"
+#include "OverrideCursor.h"
+#include "TestChartInfo.h"
+#include "TestChartWrapper.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+
+namespace {
+
+const eWorkflowStep kPatchSetStep = eWorkflowStep(6);
+constexpr int kPatchSetKind = 1;
+constexpr int kProfileOptimization = 7;
+constexpr int kOpticalBrightener = 8;
+
+QString nativeBaseName(const QString& path)
+{
+    return QFileInfo(QDir::toNativeSeparators(path)).completeBaseName();
+}
+
+ZVColorSpace engineColorSpaceOf(int index)
+{
+    static const int spaces[] = { 5, 9, 13, 14, 15, 16 };
+    return ZVColorSpace(index >= 0 && index <= 5 ? spaces[index] : 29);
+}
+
+} // namespace
+
+bool PatchSetModel::savePatchSet(const QString& path, const QString& selectedFilter)
+{
+    if (path.isEmpty()) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Empty patch set path"));
+        return false;
+    }
+    if (!m_chart)
+        return false;
+    m_chart->setTitleString(nativeBaseName(path));
+    if (selectedFilter.contains(QLatin1String("*.pxf"), Qt::CaseInsensitive)
+        || selectedFilter.contains(QLatin1String("*.cxf"), Qt::CaseInsensitive)) {
+        m_chart->setNumberPatchRows(0);
+        m_chart->setNumberPatchColumns(0);
+        const QString text = serializer()->serializeTestChartInfoToCxf(*m_chart, kPatchSetKind);
+        if (text.isEmpty()) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Could not save file, error serializing to cxf. filename: %1").arg(path));
+            return false;
+        }
+        // Written beside the old file and renamed over it, so a failed write keeps the old one.
+        QSaveFile file(path);
+        bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+        if (written) {
+            QTextStream stream(&file);
+            stream.setCodec("UTF-8");
+            stream << text;
+            stream.flush();
+            written = stream.status() == QTextStream::Ok && file.commit();
+        }
+        if (!written) {
+            mainLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file. filename: %1").arg(path));
+            return false;
+        }
+    } else if (selectedFilter.contains(QLatin1String("CGATS"), Qt::CaseInsensitive)) {
+        if (m_generator) {
+            m_chart->setNumberPatchRows(m_generator->getNumberOfRows());
+            m_chart->setNumberPatchColumns(m_generator->getNumberOfColumns());
+        }
+        CGATSWrapper exporter;
+        // The writer reports its own failures; a cancelled options dialog is no failure.
+        exporter.exportFile(path, m_chart, selectedFilter);
+    }
+    mainLog()->info(QStringLiteral("Saved Patch Set: ") + path);
+    return true;
+}
+
+bool PatchSetModel::loadPatchSetFile(const QString& path)
+{
+    return loadPatchSetFile(path, false);
+}
+
+bool PatchSetModel::loadPatchSetFile(const QString& path, bool fromTemporaryCopy)
+{
+    QFile file(path);
+    if (!m_chart || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
+        return false;
+    }
+    emit sgAnimateUpdate(kPatchSetStep);
+
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    bool loaded = false;
+    bool writeProtected = false;
+    if (suffix == QLatin1String("txt")) {
+        file.close();
+        if (type == kOpticalBrightener) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("CGATs patch file %1 not compatible with OBC workflow.")
+                    .arg(QFileInfo(path).fileName()));
+        } else {
+            CGATSOptionsInfo options;
+            std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(path, options));
+            if (!reader) {
+                WorkFlow::showCriticalMessage(tr("Error opening CGATS file: \n\n%1.").arg(path));
+            } else {
+                CGATSHeaderInfo header;
+                int result = 0;
+                {
+                    OverrideCursor wait(Qt::WaitCursor);
+                    result = reader->read(path, *m_chart, &header);
+                }
+                if (result == CGATSFile::ReadFailed || result == CGATSFile::ReadGridMismatch) {
+                    WorkFlow::showCriticalMessage(tr("Error reading CGATS file: \n\n%1.").arg(path));
+                } else if (result == CGATSFile::ReadSingleLine) {
+                    // Once only: a copy that answers the same again is not copied again.
+                    if (fromTemporaryCopy)
+                        return false;
+                    const QString copy = CGATSFile::makeTempCopy(path);
+                    if (copy.isEmpty() || !QFileInfo::exists(copy))
+                        return false;
+                    return loadPatchSetFile(copy, true);
+                } else if (result == CGATSFile::ReadOk) {
+                    m_chart->setTitleString(nativeBaseName(path));
+                    m_requestedPatchCount = m_chart->corePatchCount();
+                    if (type != kProfileOptimization) {
+                        m_chart->setWriteProtected(true);
+                        m_chart->setLockWriteProtection(true);
+                    }
+                    m_chart->clearMeasurements();
+                    emit sgUpdateView();
+                    loaded = true;
+                    writeProtected = true;
+                } else {
+                    loaded = true;
+                }
+            }
+        }
+    } else if (suffix == QLatin1String("cxf")) {
+        file.close();
+        loaded = writeProtected = importCxfPatches(path);
+    } else {
+        file.close();
+        // Bounded and checked by the wrapper before the engine sees it.
+        QString text;
+        if (serializer()->readCxfFile(path, text)
+            && loadPatchSetFromCxf(KaleonString(text), QFileInfo(QDir::toNativeSeparators(path)).completeBaseName())) {
+            writeProtected = m_chart->writeProtected();
+            emit sgUpdateColorGroupsView(m_chart->spotPatchCount() > 0, m_chart->imagePatchCount() > 0);
+            loaded = true;
+        }
+    }
+    if (loaded) {
+        m_requestedPatchCount = m_chart->corePatchCount();
+        emit sgGenerateTestChartPixmap();
+    }
+    emit sgUpdateWriteProtection(m_chart->lockWriteProtection(), writeProtected);
+    m_chart->setWriteProtected(writeProtected);
+    return loaded;
+}
+
+bool PatchSetModel::loadProfilePatchSet(const QString& profilePath)
+{
+    emit sgAnimateUpdate(kPatchSetStep);
+    const QString text = serializer()->profileCxfData(profilePath);
+    if (text.isEmpty())
+        return false;
+    return loadPatchSetFromCxf(KaleonString(text), QFileInfo(QDir::toNativeSeparators(profilePath)).fileName());
+}
+
+bool PatchSetModel::loadPatchSetFromCxf(const KaleonString& text, const QString& title)
+{
+    if (!m_chart)
+        return false;
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    if (!serializer()->deSerializePatchSetFromCxf(text.text, *m_chart, type, kPatchSetStep))
+        return false;
+    updateDisplayColors(false);
+    m_chart->setTitleString(title);
+    if (type == kProfileOptimization) {
+        emit sgUpdateColorGroupsView(m_chart->spotPatchCount() > 0, m_chart->imagePatchCount() > 0);
+        const QString source = m_chart->optimizeProfile();
+        if (!source.isEmpty() && QFileInfo::exists(source))
+            loadPatchesFromProfile(source, false);
+    }
+    emit sgUpdateView();
+    return true;
+}
+
+bool PatchSetModel::importCxfPatches(const QString& path)
+{
+    mainLog()->info(QStringLiteral("CxF3: import patches from file '%1'").arg(path));
+    if (!m_chart)
+        return false;
+    std::optional<OverrideCursor> wait;
+    wait.emplace(Qt::WaitCursor);
+    delete m_cxfReader;
+    m_cxfReader = new CxfFile;
+    if (!m_cxfReader->open(path))
+        return false;
+    emit sgAnimateUpdate(kPatchSetStep);
+    if (!m_cxfReader->parse())
+        return false;
+    wait.reset();
+
+    const ZVColorSpace space = engineColorSpaceOf(WorkflowModel::getCurrentColorSpace());
+    QStringList groups;
+    if (!m_cxfReader->getColorGroups(QVector<ZVColorSpace> { space }, groups) || groups.isEmpty())
+        return false;
+    QString group;
+    if (groups.size() == 1)
+        group = groups.first();
+    else if (!serializer()->askMeasurementType(groups, group) || group.isEmpty())
+        return false;
+    QList<ZVCT::Patch> patches;
+    if (!m_cxfReader->getTargetColors(group, space, patches))
+        return false;
+    m_chart->patches() = patches;
+    emit sgUpdateView();
+    return true;
+}

@@ -1,0 +1,371 @@
+// The patch-set editor page and its extra-ink editor, offscreen, on the real model and files.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+
+#include "BrenloStyleSliderWidget.h"
+#include "CxfWrapper.h"
+#include "FileChoiceService.h"
+#include "KaleonSDKWrapper.h"
+#include "LockLabel.h"
+#include "PatchSetEditorModel.h"
+#include "PatchSetEditorTestSupport.h"
+#include "PatchSetEditorView.h"
+#include "WorkflowModel.h"
+#include "WorkspaceUtilities.h"
+#include "ZVGlossyButton.h"
+#include "ZVShrinkWidget.h"
+
+using namespace ChartWrapperTest;
+using namespace PatchSetEditorTest;
+
+namespace {
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+class ChosenFiles : public FileChoiceService {
+public:
+    ChosenFiles() { FileChoiceService::setInstance(this); }
+    ~ChosenFiles() override { FileChoiceService::setInstance(nullptr); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
+    QString openFileNameWithFilter(
+        QWidget*, const QString& caption, const QString& folder, const QString& filter, QString* selected) override
+    {
+        asked << caption + QLatin1Char('|') + folder + QLatin1Char('|') + filter;
+        if (selected)
+            *selected = answerFilter;
+        return answer;
+    }
+    QString saveFileNameWithFilter(
+        QWidget*, const QString& caption, const QString& folder, const QString& filter, QString* selected) override
+    {
+        asked << caption + QLatin1Char('|') + folder + QLatin1Char('|') + filter;
+        if (selected)
+            *selected = answerFilter;
+        return answer;
+    }
+    QStringList asked;
+    QString answer;
+    QString answerFilter;
+};
+
+QStringList headers(QTableWidget* table)
+{
+    QStringList out;
+    for (int c = 0; c < table->columnCount(); ++c)
+        out << (table->horizontalHeaderItem(c) ? table->horizontalHeaderItem(c)->text() : QString());
+    return out;
+}
+
+class PatchSetEditorViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WorkflowModel::setCurrentWorkflowType(26, 0);
+        view.resize(1091, 688);
+        view.show();
+        table = view.findChild<QTableWidget*>(QStringLiteral("tableWidget"));
+        combo = view.findChild<QComboBox*>(QStringLiteral("cbColorSpace"));
+        ASSERT_TRUE(table && combo);
+    }
+    void TearDown() override { WorkflowModel::resetForTests(); }
+    template <typename W> W* widget(const char* name) { return view.findChild<W*>(QLatin1String(name)); }
+    void click(const char* name) { widget<QAbstractButton>(name)->click(); }
+    void type(int row, int column, const QString& text) { table->item(row, column)->setText(text); }
+    QString cell(int row, int column) { return table->item(row, column)->text(); }
+
+    Files files;
+    EditorPrompts prompts;
+    PatchSetEditorModel model { nullptr };
+    PatchSetEditorView view { &model };
+    QTableWidget* table = nullptr;
+    QComboBox* combo = nullptr;
+};
+
+TEST_F(PatchSetEditorViewTest, ChoosingAColourSpaceEmptiesTheTableAndLaysOutItsColumns)
+{
+    EXPECT_EQ(combo->count(), 6);
+    EXPECT_EQ(combo->itemText(3), QStringLiteral("CMYK+2 Printer"));
+    EXPECT_EQ(headers(table), (QStringList { " ", "Red", "Green", "Blue" }));
+    EXPECT_TRUE(widget<QWidget>("_colorSpaceIndicatorWidget")->isHidden());
+
+    click("_btnAddPatch");
+    ASSERT_EQ(model.patches().size(), 1);
+    QList<int> rebuilt;
+    QObject::connect(&view, &PatchSetEditorView::sgRebuildAssetView, [&](eWorkflowType t) { rebuilt << int(t); });
+    QMetaObject::invokeMethod(&view, "on_cbColorSpace_activated", Q_ARG(int, 3));
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 3);
+    EXPECT_TRUE(model.patches().isEmpty());
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(headers(table),
+        (QStringList {
+            " ", "Cyan", "Magenta", "Yellow", "Black", model.plusNColor(1).name(), model.plusNColor(2).name() }));
+    EXPECT_EQ(rebuilt, (QList<int> { 26 }));
+    EXPECT_FALSE(widget<QWidget>("_colorSpaceIndicatorWidget")->isHidden());
+    EXPECT_TRUE(widget<LockLabel>("lblC")->isLocked());
+    EXPECT_TRUE(widget<QLabel>("lblR")->isHidden());
+    EXPECT_FALSE(widget<QLabel>("lblK")->isHidden());
+    // The buttons of the two inks, numbered, and the editor open on ink 1.
+    EXPECT_FALSE(widget<ZVGlossyButton>("_5Button")->isHidden());
+    EXPECT_FALSE(widget<ZVGlossyButton>("_6Button")->isHidden());
+    EXPECT_TRUE(widget<ZVGlossyButton>("_7Button")->isHidden());
+    EXPECT_EQ(widget<ZVGlossyButton>("_6Button")->text(), QStringLiteral("2"));
+    EXPECT_EQ(view.currentExtraInk(), 1);
+    EXPECT_FALSE(widget<QWidget>("_plusNColorWidget")->isHidden());
+    EXPECT_EQ(widget<QLabel>("lblColorSpacePixmap")->property("picture").toString(),
+        QStringLiteral(":/q5g2style/LandingPage/Colorspace-CMYK12-93x10.png"));
+    click("_btnAddPatch");
+    click("_btnAddPatch");
+    QDir().mkpath(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts"));
+    EXPECT_TRUE(view.grab().save(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/patch-set-editor-cmyk2.png")));
+
+    // Back to RGB: no ink row.
+    QMetaObject::invokeMethod(&view, "on_cbColorSpace_activated", Q_ARG(int, 0));
+    EXPECT_TRUE(widget<QWidget>("_colorSpaceIndicatorWidget")->isHidden());
+    EXPECT_FALSE(widget<LockLabel>("lblC")->isLocked());
+}
+
+TEST_F(PatchSetEditorViewTest, EditedValuesOutsideTheRangeOrNotNumbersAreWrittenBack)
+{
+    struct Case {
+        int space;
+        const char* typed;
+        const char* shown;
+    };
+    const Case cases[] = {
+        { 0, "256", "255" },
+        { 0, "-1", "255" },
+        { 0, "abc", "255" },
+        { 0, "12.5", "12.5" },
+        { 0, "33.333333", "33.3333" },
+        { 1, "100.5", "0" },
+        { 1, "100", "100" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QMetaObject::invokeMethod(&view, "on_cbColorSpace_activated", Q_ARG(int, c.space));
+        click("_btnAddPatch");
+        type(0, 1, QString::fromLatin1(c.typed));
+        const double value = QString::fromLatin1(c.shown).toDouble();
+        EXPECT_NEAR(targetOf(model.patches().first()).first(), value, 1e-4);
+        // The "Core" group follows the edited list.
+        ASSERT_EQ(model.testChartInfo().patchGroup(QStringLiteral("Core")).size(), 1);
+        EXPECT_NEAR(targetOf(model.testChartInfo().patchGroup(QStringLiteral("Core")).first()).first(), value, 1e-4);
+        // A refill shows six significant digits.
+        view.onUpdateView();
+        EXPECT_EQ(cell(0, 1), QString::fromLatin1(c.shown));
+    }
+}
+
+TEST_F(PatchSetEditorViewTest, AddingMovingDeletingAndClearingPatches)
+{
+    QSignalSpy save(&view, &PatchSetEditorView::sgEnableSaveButton);
+    QSignalSpy count(&view, &PatchSetEditorView::sgUpdateMetaInfo);
+    click("_btnAddPatch");
+    EXPECT_EQ(targetOf(model.patches().first()), (QVector<double> { 255, 255, 255 }));
+    EXPECT_FALSE(widget<QPushButton>("_btnMoveUp")->isEnabled());
+    EXPECT_FALSE(widget<QPushButton>("_btnMoveDown")->isEnabled());
+
+    // Tab from the last value of the last row adds a patch; from another row it goes on below.
+    type(0, 2, QStringLiteral("7"));
+    table->setCurrentCell(0, 3);
+    table->setCurrentCell(0, 0);
+    ASSERT_EQ(model.patches().size(), 2);
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(table->currentColumn(), 1);
+    table->setCurrentCell(0, 3);
+    table->setCurrentCell(0, 0);
+    EXPECT_EQ(model.patches().size(), 2);
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(table->currentColumn(), 1);
+
+    // Move Up on row 1: the patch is first and Move Up is off.
+    type(1, 1, QStringLiteral("1"));
+    table->setCurrentCell(1, 1);
+    click("_btnMoveUp");
+    EXPECT_EQ(targetOf(model.patches().first()).first(), 1.0);
+    EXPECT_EQ(cell(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(cell(1, 2), QStringLiteral("7"));
+    EXPECT_EQ(table->currentRow(), 0);
+    EXPECT_FALSE(widget<QPushButton>("_btnMoveUp")->isEnabled());
+    EXPECT_TRUE(widget<QPushButton>("_btnMoveDown")->isEnabled());
+    click("_btnMoveDown");
+    EXPECT_EQ(cell(1, 1), QStringLiteral("1"));
+    EXPECT_FALSE(widget<QPushButton>("_btnMoveDown")->isEnabled());
+
+    // Deleting down to none disables the save and reports 0.
+    table->setCurrentCell(0, 1);
+    click("_btnDeletePatch");
+    table->setCurrentCell(0, 1);
+    click("_btnDeletePatch");
+    EXPECT_TRUE(model.patches().isEmpty());
+    EXPECT_EQ(save.last().at(0).toBool(), false);
+    EXPECT_EQ(count.last().at(0).toString(), QStringLiteral("0"));
+
+    // Clear asks first; Cancel keeps everything.
+    click("_btnAddPatch");
+    click("_btnAddPatch");
+    prompts.answer = QMessageBox::Cancel;
+    click("_btnClearPatches");
+    EXPECT_EQ(model.patches().size(), 2);
+    EXPECT_EQ(table->rowCount(), 2);
+    prompts.answer = QMessageBox::Ok;
+    click("_btnClearPatches");
+    EXPECT_TRUE(model.patches().isEmpty());
+    EXPECT_EQ(table->rowCount(), 0);
+    EXPECT_EQ(headers(table), (QStringList { " ", "Red", "Green", "Blue" }));
+    EXPECT_EQ(prompts.boxes.size(), 2);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PatchSetEditorViewTest, TheRowHeaderWidensWithThePatchCount)
+{
+    model.patches() = devicePatches(99, 0);
+    view.onUpdateView();
+    EXPECT_EQ(table->verticalHeader()->maximumWidth(), 30);
+    click("_btnAddPatch");
+    EXPECT_EQ(table->verticalHeader()->maximumWidth(), 34);
+    model.patches() = devicePatches(999, 0);
+    view.onUpdateView();
+    EXPECT_EQ(table->rowCount(), 999);
+    EXPECT_EQ(table->verticalHeader()->maximumWidth(), 34);
+    click("_btnAddPatch");
+    EXPECT_EQ(table->verticalHeader()->maximumWidth(), 38);
+}
+
+TEST_F(PatchSetEditorViewTest, ImportsSwitchTheColourSpaceAndSavesTitleThePage)
+{
+    TestChartInfo chart;
+    fillChart(chart, 5, 1);
+    files.write(QStringLiteral("Press.pxf"), CxfWrapper::getInstance()->serializeTestChartInfoToCxf(chart, 1).toUtf8());
+    ChosenFiles chooser;
+    chooser.answer = files.path(QStringLiteral("Press.pxf"));
+    chooser.answerFilter = QStringLiteral("Patch sets (*.pxf )");
+    QSignalSpy count(&view, &PatchSetEditorView::sgUpdateMetaInfo);
+    view.onImportButtonPressed(eWorkflowStep(58));
+    ASSERT_EQ(chooser.asked.size(), 1);
+    EXPECT_TRUE(chooser.asked.first().startsWith(
+        QStringLiteral("Select patch set|") + WorkspaceUtilities::getPatchSetsFolder(TestChartColorSpace(0))));
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
+    EXPECT_EQ(table->columnCount(), 5);
+    EXPECT_EQ(table->rowCount(), 5);
+    EXPECT_EQ(widget<QLabel>("_titleLabel")->text(), QStringLiteral("Press"));
+    EXPECT_EQ(count.last().at(0).toString(), QStringLiteral("5"));
+
+    // The save proposes the title in the colour space's patch-set folder.
+    widget<QLabel>("_titleLabel")->setText(QStringLiteral("Patch Set Editor"));
+    chooser.asked.clear();
+    chooser.answer = files.path(QStringLiteral("Press A.cxf"));
+    chooser.answerFilter = QStringLiteral("Cxf files (*.cxf)");
+    QSignalSpy rebuilt(&view, &PatchSetEditorView::sgRebuildAssetView);
+    view.onSaveButtonPressed(eWorkflowStep(58));
+    ASSERT_EQ(chooser.asked.size(), 1);
+    EXPECT_TRUE(chooser.asked.first().startsWith(QStringLiteral("Save patch set|")
+        + WorkspaceUtilities::getPatchSetsFolder(TestChartColorSpace(1)) + QStringLiteral("Patch Set Editor.pxf|")));
+    EXPECT_EQ(widget<QLabel>("_titleLabel")->text(), QStringLiteral("Press A"));
+    EXPECT_TRUE(QFileInfo::exists(files.path(QStringLiteral("Press A.cxf"))));
+    EXPECT_EQ(rebuilt.count(), 1);
+
+    // Other steps are not the editor's; a failed import or save is told.
+    chooser.asked.clear();
+    view.onImportButtonPressed(eWorkflowStep(6));
+    view.onSaveButtonPressed(eWorkflowStep(6));
+    EXPECT_TRUE(chooser.asked.isEmpty());
+    EXPECT_FALSE(view.onPatchSetDropped(files.write(QStringLiteral("bad.pxf"), "nothing")));
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_EQ(prompts.boxes.last().text, QStringLiteral("Cannot load patch set file"));
+    EXPECT_EQ(widget<QLabel>("_titleLabel")->text(), QStringLiteral("Press A"));
+    chooser.answer = files.path(QStringLiteral("missing/x.pxf"));
+    chooser.answerFilter = QStringLiteral("Patch set files (*.pxf)");
+    view.onSaveButtonPressed(eWorkflowStep(58));
+    EXPECT_EQ(prompts.boxes.last().text, QStringLiteral("Unable to save patch set file."));
+    EXPECT_EQ(prompts.boxes.last().title, QStringLiteral("Error"));
+
+    // A dropped patch set is ignored in another workflow; ICM in capitals goes the profile way.
+    WorkflowModel::setCurrentWorkflowType(6, 1);
+    const int boxes = prompts.boxes.size();
+    EXPECT_FALSE(view.onLoadInPatchSetEditorPage(files.path(QStringLiteral("Press.pxf"))));
+    EXPECT_EQ(prompts.boxes.size(), boxes);
+    WorkflowModel::setCurrentWorkflowType(26, 1);
+    TestChartInfo profileChart;
+    fillChart(profileChart, 3, 1);
+    const QString profile = files.profileWith(
+        QStringLiteral("Press.ICM"), CxfWrapper::getInstance()->serializeTestChartInfoToCxf(profileChart, 1).toUtf8());
+    // The profile check refuses a profile of another maker with its own warning.
+    EXPECT_FALSE(view.onLoadInPatchSetEditorPage(profile));
+    EXPECT_TRUE(prompts.boxes.last().text.contains(QStringLiteral("cannot be modified or optimized further")));
+    EXPECT_EQ(model.patches().size(), 5);
+    EXPECT_EQ(widget<QLabel>("_titleLabel")->text(), QStringLiteral("Press A"));
+}
+
+TEST_F(PatchSetEditorViewTest, TheExtraInkEditorStoresOnSwitchAndApplyButNotOnCancel)
+{
+    QMetaObject::invokeMethod(&view, "on_cbColorSpace_activated", Q_ARG(int, 3));
+    click("_btnAddPatch");
+    ASSERT_EQ(view.currentExtraInk(), 1);
+    auto* name = widget<QLineEdit>("_plusNColorNameLineEdit");
+    auto* L = widget<BrenloStyleSliderWidget>("_LSlider");
+    auto* a = widget<BrenloStyleSliderWidget>("_ASlider");
+    auto* b = widget<BrenloStyleSliderWidget>("_BSlider");
+    const QString headerBefore = headers(table).at(5);
+
+    // The swatch is made from whole numbers; Apply stores the values as they are.
+    name->setText(QStringLiteral("Orange"));
+    L->setData(50.9f);
+    a->setData(10.5f);
+    b->setData(-3.7f);
+    view.updateExtraInkSwatch();
+    const QColor expected = KaleonSDKWrapper::instance()->labToSrgbColor(50, 10, -3);
+    EXPECT_EQ(widget<QLabel>("_colorLabel")->styleSheet(),
+        QStringLiteral("background-color: rgb(%1, %2, %3);")
+            .arg(expected.red())
+            .arg(expected.green())
+            .arg(expected.blue()));
+
+    // Opening ink 2 stores ink 1 without rebuilding the table.
+    click("_6Button");
+    EXPECT_EQ(view.currentExtraInk(), 2);
+    EXPECT_EQ(model.plusNColor(1).name(), QStringLiteral("Orange"));
+    EXPECT_NEAR(model.plusNColor(1).lab.L(), 50.9, 1e-4);
+    EXPECT_NEAR(model.plusNColor(1).lab.b(), -3.7, 1e-4);
+    EXPECT_EQ(headers(table).at(5), headerBefore);
+    EXPECT_EQ(table->rowCount(), 1);
+    EXPECT_EQ(widget<QWidget>("_plusNColorWidget")->property("backgroundImage").toString(), QStringLiteral(":/2.png"));
+
+    // Cancel keeps the model's ink 2.
+    const QString ink2 = model.plusNColor(2).name();
+    name->setText(QStringLiteral("Violet"));
+    click("_cancelButton");
+    EXPECT_EQ(view.currentExtraInk(), 0);
+    EXPECT_TRUE(widget<QWidget>("_plusNColorWidget")->isHidden());
+    EXPECT_EQ(model.plusNColor(2).name(), ink2);
+
+    // Apply rebuilds the table: the new name heads its column and the rows are back.
+    click("_5Button");
+    name->setText(QStringLiteral("Green ink"));
+    click("_applyButton");
+    EXPECT_EQ(view.currentExtraInk(), 0);
+    EXPECT_EQ(headers(table).at(5), QStringLiteral("Green ink"));
+    EXPECT_EQ(table->rowCount(), 1);
+
+    // A slider move hides the drop hint; an ink below the slider's range opens at its limit.
+    click("_6Button");
+    emit L->dataChanged(40.0f);
+    EXPECT_TRUE(widget<QLabel>("dropBoxLabel")->isHidden());
+    PlusNColor dark = model.plusNColor(3);
+    dark.lab.setL(0.5);
+    model.setPlusNColor(3, dark);
+    view.selectExtraInk(3, false);
+    EXPECT_FLOAT_EQ(L->data(), 1.0f);
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+}
+
+} // namespace
