@@ -24,7 +24,9 @@ public:
     PrinterQAInfo* qaInfo() const { return m_qaInfo; }
     TestChartInfo* referenceChart() const { return m_referenceChart; }
 
-    // Matching a wedge against its reference is not built yet: false with an error line.
+    // Gives each wedge patch (less the skipped indexes) the measured colours of the reference
+    // patch of the same CMYK target; false for a wedge of 45 patches or fewer, a patch without CMYK
+    // target, or any patch without partner.
     virtual bool matchWedgeToReference(
         QList<ZVCT::Patch>& wedge, const QList<ZVCT::Patch>& reference, const QHash<int, int>& skipped = {});
 

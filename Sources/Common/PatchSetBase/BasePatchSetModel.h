@@ -33,6 +33,8 @@ signals:
 protected:
     // After the target profile changed; subclasses re-derive their patches here.
     virtual void updatePatchesForProfile() { }
+    // For the loads that announce the change themselves, or not at all.
+    void setPatchSetName(const QString& name) { m_patchSetName = name; }
 
 private:
     QString m_targetColorProfilePath;
