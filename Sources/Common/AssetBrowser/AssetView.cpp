@@ -16,6 +16,7 @@
 AssetTreeView::AssetTreeView(QWidget* parent)
     : BaseAssetTreeView(QStringLiteral("assetTreeView"), parent)
 {
+    AssetTreeView::createActions();
 }
 
 QString AssetTreeView::getFolderForFile(const QString& fileName)
@@ -79,6 +80,8 @@ AssetView::AssetView(QWidget* parent)
     : BaseAssetView(parent, new AssetTreeView)
 {
     connect(m_treeView, &QAbstractItemView::pressed, this, &AssetView::onAssetSelected);
+    connect(m_treeView, &QTreeView::expanded, this, &AssetView::onNodeExpanded);
+    connect(m_treeView, &QTreeView::collapsed, this, &AssetView::onNodeExpanded);
 }
 
 AssetTreeView* AssetView::assetTree() const
@@ -91,7 +94,8 @@ void AssetView::setAssetsModel(AssetsModel* model)
     attachModel(model);
     if (!model)
         return;
-    connect(model, &AssetsModel::sgRefreshAssetView, this, &AssetView::onRefreshAssetView, Qt::UniqueConnection);
+    connect(model, &AssetsModel::sgRefreshAssetView, this,
+        qOverload<eWorkflowType, eWorkflowStep>(&AssetView::onRefreshAssetView), Qt::UniqueConnection);
     connect(model, &AssetsModel::sgRebuildAssetView, this, &AssetView::onRebuildAssetView, Qt::UniqueConnection);
 }
 
@@ -100,8 +104,6 @@ void AssetView::onAssetSelected(const QModelIndex& index)
     if (m_treeView)
         m_treeView->onFileSelected(index);
 }
-
-void AssetView::onRefreshAssetView(eWorkflowType, eWorkflowStep) { }
 
 struct AssetView::Group {
     QString text;
@@ -382,4 +384,7 @@ void AssetView::onRebuildAssetView(eWorkflowType workflowType)
     if (deviceLink)
         collectProfiles(QList<int> { 4, 8, 16, 32, 64, 128, 256 }, true);
     m_treeView->setModel(&m_itemModel);
+    // The groups the user left open in this workflow type open again.
+    QList<eWorkflowStep> restore = restoreList();
+    onRefreshAssetView(workflowType, restore);
 }

@@ -2,18 +2,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDebug>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDrag>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QUrl>
 
+#include "AssetKinds.h"
 #include "AssetsModel.h"
+#include "KaleonEngine.h"
 #include "MainLog.h"
 #include "PromptService.h"
 #include "WorkflowModel.h"
@@ -21,6 +27,31 @@
 #include "ZevrinStandardItem.h"
 
 namespace {
+
+BaseAssetTreeView::DragRunner& dragRunner()
+{
+    static BaseAssetTreeView::DragRunner runner;
+    return runner;
+}
+
+// The measurement drag image with the number of dragged files on its badge.
+QPixmap badgedImage(int count)
+{
+    QPixmap image(QStringLiteral(":/DragIcons/MXF-Icon-48x48.png"));
+    if (image.isNull())
+        return image;
+    const QPixmap badge(count < 10 ? QStringLiteral(":/DragIcons/Drag-Badge-1-2-26x26.png")
+                                   : QStringLiteral(":/DragIcons/Drag-Badge-3-26x36.png"));
+    QPainter painter(&image);
+    const QRect place(QPoint(12, 15), badge.size());
+    painter.drawPixmap(place.topLeft(), badge);
+    QFont font(QStringLiteral("Lucida Grande"), 13);
+    font.setWeight(QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(place, Qt::AlignCenter, QString::number(count));
+    return image;
+}
 
 BaseAssetTreeView::RevealFolder& revealFolder()
 {
@@ -413,6 +444,120 @@ void BaseAssetTreeView::keyReleaseEvent(QKeyEvent* event)
 }
 
 void BaseAssetTreeView::contextMenuEvent(QContextMenuEvent*) { }
+
+void BaseAssetTreeView::setDragRunner(DragRunner runner)
+{
+    dragRunner() = std::move(runner);
+}
+
+std::optional<BaseAssetTreeView::DragPlan> BaseAssetTreeView::planDrag(const QString& name)
+{
+    using WU = WorkspaceUtilities;
+    const TestChartColorSpace cs = currentColorSpace();
+    const eWorkflowType type = currentWorkflowType();
+    const auto is = [&](const char* ending) { return name.endsWith(QLatin1String(ending), Qt::CaseInsensitive); };
+    DragPlan plan;
+    plan.names = QStringList { name };
+    bool matched = true;
+    // Kinds whose folders depend on the listing need the asset model.
+    if (m_assetsModel && AssetKinds::isIccProfilePath(name)) {
+        plan.folder = m_assetsModel->getProfileFolder(name);
+    } else if (m_assetsModel && is(".pxf")) {
+        plan.folder = getPatchSetFolder(name);
+    } else if (m_assetsModel && is(".txf")) {
+        plan.folder = getTestChartFolder();
+    } else if (m_assetsModel && is(".cmxf")) {
+        plan.folder = WU::getMeasureChartMeasurementsFolder(cs);
+    } else if (m_assetsModel && is(".cwxf")) {
+        plan.folder = WU::getMeasureChartWorkflowsFolder(cs);
+    } else if (m_assetsModel && is(".rmxf")) {
+        plan.folder = WU::getMeasureReferenceMeasurementsFolder(cs);
+    } else if (m_assetsModel && is(".rwxf")) {
+        plan.folder = WU::getMeasureReferenceWorkflowsFolder(cs);
+    } else if (m_assetsModel && is(".mxf")) {
+        plan.folder = getMeasurementFolder(name);
+        if (selectedFiles.size() >= 2 && type != eWorkflowPrinterQA) {
+            plan.names = selectedFiles;
+            plan.image = badgedImage(int(selectedFiles.size()));
+        }
+    } else if (m_assetsModel && is(".rxf")) {
+        if (type == eWorkflowPrinterProfileLinearization)
+            plan.folder = WU::getLinearizationResultsFolder(cs);
+        plan.names = selectedFiles;
+    } else if (m_assetsModel && is(".oxf")) {
+        plan.folder = WU::getOBCParametersFolder(cs);
+    } else if (m_assetsModel && is(".sxf")) {
+        plan.folder = WU::getProfileSettingsFolder(cs);
+    } else if (is(".lxf")) {
+        plan.folder = WU::getLightingParametersFolder();
+    } else if (is(".pwxf")) {
+        plan.folder = WU::getPrinterWorkflowsFolder(type, cs);
+    } else if (m_assetsModel && is(".lsxf")) {
+        plan.folder = WU::getDeviceLinkProfileSettingsFolder();
+    } else if (is(".dpxf")) {
+        plan.folder = WU::getDisplayProfileOptionsFolder();
+    } else if (is(".dpsf")) {
+        plan.folder = WU::getDisplayProfileSettingsFolder();
+    } else if (is(".dptf")) {
+        plan.folder = WU::getDisplayPatchSetsFolder();
+    } else if (is(".dmxf")) {
+        plan.folder = WU::getDisplayMeasurementsFolder();
+    } else if (is(".dwxf")) {
+        plan.folder = WU::getDisplayWorkflowsFolder();
+    } else if (is(".ppxf")) {
+        plan.folder = WU::getProjectorProfileOptionsFolder();
+    } else if (is(".pmxf")) {
+        plan.folder = WU::getProjectorMeasurementsFolder();
+    } else if (is(".ppsf")) {
+        plan.folder = WU::getProjectorProfileSettingsFolder();
+    } else if (is(".pjxf")) {
+        plan.folder = WU::getProjectorWorkflowsFolder();
+    } else {
+        matched = false;
+    }
+    if (!matched)
+        return std::nullopt;
+    selectedFiles = plan.names;
+    if (plan.image.isNull())
+        plan.image = QPixmap(AssetKinds::dragIconPath(name));
+    const bool deviceLinkProfile = type == eWorkflowDeviceLinkProfile && AssetKinds::isIccProfilePath(name);
+    const int profileClass = deviceLinkProfile ? KaleonEngine::profileDeviceClass(plan.folder + name) : 0;
+    plan.type = AssetKinds::dragAssetType(name, type, profileClass);
+    return plan;
+}
+
+void BaseAssetTreeView::mouseMoveEvent(QMouseEvent* event)
+{
+    // The item view's own drag is not used.
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    if ((event->pos() - pressPos).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const QString name = indexAt(pressPos).data(Qt::DisplayRole).toString();
+    if (name.isEmpty())
+        return;
+    const std::optional<DragPlan> plan = planDrag(name);
+    if (!plan)
+        return;
+    if (plan->type)
+        emit sgAssetDragged(*plan->type);
+    auto* drag = new QDrag(this);
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& dragged : plan->names)
+        urls << QUrl(plan->folder + dragged, QUrl::TolerantMode);
+    data->setUrls(urls);
+    drag->setMimeData(data);
+    drag->setPixmap(plan->image);
+    const Qt::DropAction result = dragRunner() ? dragRunner()(*drag) : drag->exec(Qt::CopyAction);
+    qDebug() << (result != Qt::IgnoreAction ? "NOT IgnoreAction" : "IgnoreAction");
+    drag->deleteLater();
+    dragFinished = true;
+    emit sgAssetReleased();
+    selectedFiles.clear();
+    shiftHeld = false;
+    setSelectionMode(QAbstractItemView::SingleSelection);
+}
 
 BaseAssetView::BaseAssetView(QWidget* parent, BaseAssetTreeView* tree)
     : QWidget(parent)

@@ -6,6 +6,7 @@
 #define VELQUOR_BASEASSETVIEW_H
 
 #include <QModelIndex>
+#include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QStandardItemModel>
@@ -13,12 +14,14 @@
 #include <QTreeView>
 
 #include <functional>
+#include <optional>
 
 #include "AssetType.h"
 #include "AssetsModel.h"
 #include "WorkflowTypes.h"
 
 class QAction;
+class QDrag;
 class QKeyEvent;
 class BaseAssetView;
 
@@ -44,6 +47,21 @@ public:
     // desktop's). Returns whether it was handed on.
     using RevealFolder = std::function<bool(const QString& folder)>;
     static void setRevealFolder(RevealFolder reveal);
+
+    // What a drag of the pressed file carries: the folder of all dragged names, the names, the
+    // kind announced to the step panel (none for some) and the drag image. Nothing for a file
+    // that is not dragged; it may narrow selectedFiles to the pressed name.
+    struct DragPlan {
+        QString folder;
+        QStringList names;
+        std::optional<AssetType> type;
+        QPixmap image;
+    };
+    std::optional<DragPlan> planDrag(const QString& pressedName);
+    // Runs a prepared drag and answers the drop action; a test may put its own in place (empty:
+    // the drag's own nested loop).
+    using DragRunner = std::function<Qt::DropAction(QDrag& drag)>;
+    static void setDragRunner(DragRunner runner);
 
     QAction* deleteFileAction() const { return deleteAction; }
     QAction* renameFileAction() const { return renameAction; }
@@ -78,6 +96,7 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

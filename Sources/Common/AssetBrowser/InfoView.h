@@ -1,4 +1,5 @@
-// The information panel under the asset tree: what is known of the clicked file.
+// The information panel under the asset tree: what is known of the clicked file (its kind, name and
+// dates, and for an ICC profile its version and colour space).
 #ifndef VELQUOR_INFOVIEW_H
 #define VELQUOR_INFOVIEW_H
 
@@ -7,6 +8,7 @@
 #include <QPointer>
 
 #include "AssetsModel.h"
+#include "ui_InfoViewForm.h"
 
 class InfoView : public QFrame {
     Q_OBJECT
@@ -15,10 +17,17 @@ public:
 
     // The shared asset model, not owned; the window sets it once it has made it.
     QPointer<AssetsModel> assetsModel;
+    const Ui::InfoViewForm& form() const { return ui; }
 
 public slots:
-    // The file's details come with the asset browser's own work: the panel stays empty.
     void onFileSelected(const QModelIndex& index);
+
+protected:
+    // Keeps the form's widget as wide as the panel.
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Ui::InfoViewForm ui;
 };
 
 #endif

@@ -9,13 +9,28 @@ class WorkflowAssetTreeView : public BaseAssetTreeView {
 public:
     explicit WorkflowAssetTreeView(QWidget* parent = nullptr);
 
+    // The folder of a workflow file of the current item, by its ending, type and colour space.
+    QString getFolderForFile(const QString& fileName) override;
+    // The context menu for the current item: "Select as workflow" and the file actions for a
+    // printer, display or projector workflow file; empty for anything else.
+    QList<QAction*> contextMenuEntries();
+    QAction* selectAsWorkflowFileAction() const { return selectAsWorkflowAction; }
+
 signals:
     // The full path of the workflow file to open.
     void sgLoadWorkFlow(const QString& path);
 
 public slots:
-    // Opening a workflow file comes with the workflow file browser: nothing is opened.
+    // Announces the step and asks to open the current item's workflow file; whether it did.
     bool onLoadWorkflow();
+
+protected:
+    void createActions() override;
+    void selectAsWorkflow() override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    QAction* selectAsWorkflowAction = nullptr;
 };
 
 class WorkflowAssetView : public BaseAssetView {
@@ -31,7 +46,7 @@ signals:
 
 public slots:
     void onWorkFlowSelected(const QModelIndex& index);
-    // The list of saved workflow files comes with the workflow file browser: the tree stays empty.
+    // Lists the saved workflow files by kind, the groups the edition shows, all expanded.
     void onRebuildWorkflowSelector(bool show);
 };
 

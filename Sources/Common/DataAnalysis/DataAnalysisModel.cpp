@@ -9,6 +9,7 @@
 #include "CGATSFile.h"
 #include "CGATSHeaderInfo.h"
 #include "CGATSOptionsInfo.h"
+#include "DeltaEDataMapper.h"
 #include "Logger.h"
 #include "MainLog.h"
 #include "PromptService.h"
@@ -25,6 +26,10 @@ DataAnalysisModel::DataAnalysisModel(
     , m_printerQA(printerQA)
     , m_displayQA(displayQA)
 {
+    // The detail table's colour-difference mappers reach the converters of the models they are given.
+    installLabConverterLookup([](DataAnalysisModel* model, int set) -> LabDataMapper* {
+        return model ? &model->getLabConverter(set) : nullptr;
+    });
 }
 
 DataAnalysisModel::~DataAnalysisModel() = default;

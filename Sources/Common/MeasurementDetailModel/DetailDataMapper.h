@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVector>
 
 #include "IlluminationModeList.h"
 #include "Kaleon/KLTypes.h"
@@ -87,6 +88,99 @@ public:
     bool setIlluminant(int code) override;
     // 2 degrees (0) and 10 degrees (1) only.
     bool setObserver(int code) override;
+};
+
+// Device values of the patch's first target colour, whatever its space: C, M, Y, K and up to four
+// extra inks.
+class CmyknDataMapper : public DetailDataMapper {
+public:
+    using DetailDataMapper::DetailDataMapper;
+    double value(int coordinate, ZVCT::Patch* patch) override;
+};
+
+// Device values of the patch's first target colour: R, G, B.
+class RgbDataMapper : public DetailDataMapper {
+public:
+    using DetailDataMapper::DetailDataMapper;
+    double value(int coordinate, ZVCT::Patch* patch) override;
+};
+
+// X, Y, Z of the measured value, derived from its spectral value (with the engine measurement type
+// of the illumination mode) and kept on the measured value when missing.
+class XyzDataMapper : public DetailDataMapper {
+public:
+    XyzDataMapper(bool visible, int columnCount);
+    XyzDataMapper(bool visible, int columnCount, const QStringList& labels);
+    XyzDataMapper(bool visible, int columnCount, QAbstractItemModel* sourceModel);
+    double value(int coordinate, ZVCT::Patch* patch) override;
+};
+
+// Y, x, y of the measured value; when missing, from the spectral value through a temporary XYZ
+// value. Only the Yxy value is kept.
+class YxyDataMapper : public DetailDataMapper {
+public:
+    YxyDataMapper(bool visible, int columnCount);
+    YxyDataMapper(bool visible, int columnCount, const QStringList& labels);
+    YxyDataMapper(bool visible, int columnCount, QAbstractItemModel* sourceModel);
+    double value(int coordinate, ZVCT::Patch* patch) override;
+};
+
+// L*, C*, h of the measured value; when missing, from its Lab value, else from its spectral value
+// under D50 and the 2 degree observer. The derived values are kept.
+class LchDataMapper : public DetailDataMapper {
+public:
+    LchDataMapper(bool visible, int columnCount);
+    LchDataMapper(bool visible, int columnCount, const QStringList& labels);
+    LchDataMapper(bool visible, int columnCount, QAbstractItemModel* sourceModel);
+    double value(int coordinate, ZVCT::Patch* patch) override;
+};
+
+// The samples of the measured spectral value, in wavelength order.
+class SpectralDataMapper : public DetailDataMapper {
+public:
+    SpectralDataMapper(bool visible, int columnCount);
+    SpectralDataMapper(bool visible, int columnCount, const QStringList& labels);
+    SpectralDataMapper(bool visible, int columnCount, QAbstractItemModel* sourceModel);
+};
+
+// The patch column of the detail model; never shown. It keeps a per-row table whose owned objects
+// go with the entry.
+class PatchDataMapper : public DetailDataMapper {
+public:
+    using DetailDataMapper::DetailDataMapper;
+    ~PatchDataMapper() override;
+
+    struct Entry {
+        bool flag = false;
+        QObject* object = nullptr;
+    };
+    // Removed entries delete their objects; added ones are cleared.
+    void setRowCount(int rows);
+    int rowCount() const { return m_rows.size(); }
+    // Null outside the table.
+    Entry* entryAt(int row) { return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr; }
+
+private:
+    QVector<Entry> m_rows;
+};
+
+// The mean of a model column (display role as a number; 0 for a value that is none).
+class MeanDataMapper : public DetailDataMapper {
+public:
+    using DetailDataMapper::DetailDataMapper;
+    double computeValue(QAbstractItemModel* model, int column) override;
+};
+
+// The population standard deviation of a model column about the mean the caller stores first.
+class StandardDeviationDataMapper : public DetailDataMapper {
+public:
+    using DetailDataMapper::DetailDataMapper;
+    double computeValue(QAbstractItemModel* model, int column) override;
+    void setMean(double mean) { m_mean = mean; }
+    double mean() const { return m_mean; }
+
+private:
+    double m_mean = 0.0;
 };
 
 #endif

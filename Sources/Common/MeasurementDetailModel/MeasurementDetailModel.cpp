@@ -2,16 +2,72 @@
 
 #include <QSize>
 
+#include <cmath>
+#include <utility>
+
 #include "ColorValue.h"
+#include "DeltaEDataMapper.h"
+#include "FirstMeasuredValue.h"
 #include "MainLog.h"
 #include "MeasuredColor.h"
+#include "MeasuredColorValue.h"
+#include "SpectralColorValue.h"
+
+namespace {
+
+// The colour-difference labels, made once for the whole program.
+const QStringList& differenceLabels()
+{
+    static const QStringList labels = { QObject::tr("DeltaE(2000)"), QObject::tr("DeltaE(94)"),
+        QObject::tr("DeltaE(CMC)"), QObject::tr("DeltaE(76)"), QObject::tr("DeltaH") };
+    return labels;
+}
+
+// The patch-index mask of the printer-QA control wedge, when the program has installed a source.
+PatchIndexMaskSource& maskSource()
+{
+    static PatchIndexMaskSource source;
+    return source;
+}
+
+// " %1 nm" for every wavelength of the range; none for a range that does not advance.
+QStringList spectralLabels(const ZVCT::SpectralRange& range)
+{
+    QStringList labels;
+    if (!(range.interval > 0.0))
+        return labels;
+    for (double w = std::trunc(range.first); range.last >= w && labels.size() < 1000;
+         w = std::trunc(w + range.interval))
+        labels << QStringLiteral(" %1 nm").arg(static_cast<long long>(w));
+    return labels;
+}
+
+} // namespace
+
+void MeasurementDetailModel::installPatchIndexMaskSource(PatchIndexMaskSource source)
+{
+    maskSource() = std::move(source);
+}
 
 MeasurementDetailModel::MeasurementDetailModel(const QList<QList<ZVCT::Patch>>& dataSets, QObject* parent)
     : QStandardItemModel(parent)
     , m_fixedLabels({ QStringLiteral(" ID"), QStringLiteral(" ") })
 {
     registerMetaTypes();
-    if (dataSets.isEmpty() || dataSets.first().isEmpty())
+    const int firstCount = dataSets.isEmpty() ? 0 : dataSets.first().size();
+    m_patchMapper = new PatchDataMapper(true, 1, QStringList({ QStringLiteral(" ") }));
+    m_patchMapper->setRowCount(firstCount);
+
+    const QStringList& differences = differenceLabels();
+    m_deltaE2000Index = append(new DeltaE2000DataMapper(false, differences[0], this));
+    m_deltaE94Index = append(new DeltaE94DataMapper(false, differences[1], this));
+    m_deltaECmcIndex = append(new DeltaECMCDataMapper(false, differences[2], this));
+    m_deltaE76Index = append(new DeltaE76DataMapper(false, differences[3], this));
+    auto* hue = new DeltaHDataMapper(false, this);
+    hue->setLabels({ differences[4] });
+    m_deltaHIndex = append(hue);
+
+    if (firstCount == 0)
         return;
     // The first patch alone decides the device-value kind and which groups exist.
     const ZVCT::Patch& first = dataSets.first().first();
@@ -24,18 +80,39 @@ MeasurementDetailModel::MeasurementDetailModel(const QList<QList<ZVCT::Patch>>& 
             m_deviceValueKind = 1;
             m_deviceChannelCount = n;
         }
+        m_deviceCmyknIndex = append(new CmyknDataMapper(false, m_deviceChannelCount,
+            QStringList({ QStringLiteral(" C"), QStringLiteral(" M"), QStringLiteral(" Y"), QStringLiteral(" K"),
+                QStringLiteral(" +1"), QStringLiteral(" +2"), QStringLiteral(" +3"), QStringLiteral(" +4") })));
+        m_deviceRgbIndex = append(new RgbDataMapper(
+            false, 3, QStringList({ QStringLiteral(" R"), QStringLiteral(" G"), QStringLiteral(" B") })));
     }
-    if (!first.measuredColors().isEmpty()) {
-        auto* lab = new LabDataMapper(false, 3, this);
-        lab->setLabels({ QStringLiteral(" L*"), QStringLiteral(" a*"), QStringLiteral(" b*") });
-        m_labIndex = m_mappers.size();
-        m_mappers << lab;
-    }
+    if (first.measuredColors().isEmpty())
+        return;
+    m_xyzIndex = append(
+        new XyzDataMapper(false, 3, QStringList({ QStringLiteral(" X"), QStringLiteral(" Y"), QStringLiteral(" Z") })));
+    m_yxyIndex = append(
+        new YxyDataMapper(false, 3, QStringList({ QStringLiteral(" Y"), QStringLiteral(" x"), QStringLiteral(" y") })));
+    m_labIndex = append(new LabDataMapper(
+        false, 3, QStringList({ QStringLiteral(" L*"), QStringLiteral(" a*"), QStringLiteral(" b*") })));
+
+    ZVCT::MeasuredColorValue* measured = nullptr;
+    ZVCT::ColorValue* held = nullptr;
+    ZVCT::SpectralColorValue* spectral = nullptr;
+    if (ZVCT::firstColorValueInSpaces(first, { kZVColorSpaceSpectral }, &measured) && measured
+        && measured->colorValue(kZVColorSpaceSpectral, held) && held && held->toSpectral(spectral) && spectral)
+        m_spectralIndex = append(new SpectralDataMapper(false, 36, spectralLabels(spectral->spectralRange())));
+}
+
+int MeasurementDetailModel::append(DetailDataMapper* mapper)
+{
+    m_mappers << mapper;
+    return m_mappers.size() - 1;
 }
 
 MeasurementDetailModel::~MeasurementDetailModel()
 {
     qDeleteAll(m_mappers);
+    delete m_patchMapper;
     for (int row = 0; row < rowCount(); ++row)
         for (int column = 0; column < columnCount(); ++column) {
             QStandardItem* cell = item(row, column);
@@ -160,37 +237,55 @@ DetailDataMapper* MeasurementDetailModel::getDeltaE(int kind) const
     return mapper;
 }
 
+QSet<int> MeasurementDetailModel::precomputeMask() const
+{
+    return maskSource() ? maskSource()() : QSet<int>();
+}
+
 void MeasurementDetailModel::updateDeltaEColumn(int kind, bool show, DataAnalysisModel* dataAnalysisModel)
 {
-    // The colour-difference mappers are not part of this build: getDeltaE finds none and says so.
-    DetailDataMapper* mapper = getDeltaE(kind);
-    if (!mapper)
-        return;
     if (show) {
+        auto* mapper = dynamic_cast<AbstractDeltaEDataMapper*>(getDeltaE(kind));
+        if (!mapper)
+            return;
         for (int other : { m_deltaE2000Index, m_deltaE94Index, m_deltaECmcIndex, m_deltaE76Index })
             if (mapperAt(other) != mapper)
                 showColumns(false, mapperAt(other));
+        const int rows = rowCount();
         mapper->setDataAnalysisModel(dataAnalysisModel);
+        // Fill the cache ahead of the view, except for the rows the control wedge masks.
+        const QSet<int> mask = precomputeMask();
+        for (int row = 0; row < rows; ++row)
+            if (!mask.contains(row))
+                mapper->result(row, this);
     }
+    DetailDataMapper* mapper = getDeltaE(kind);
+    if (!mapper)
+        return;
     showColumns(show, mapper);
 }
 
 void MeasurementDetailModel::updateDeltaHColumn(bool show, DataAnalysisModel* dataAnalysisModel)
 {
     DetailDataMapper* mapper = mapperAt(m_deltaHIndex);
-    if (!mapper) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("MeasurementDetailModel::updateDeltaHColumn: the hue-difference column is not part of "
-                           "this build."));
+    if (!mapper)
         return;
-    }
     mapper->setDataAnalysisModel(dataAnalysisModel);
+    if (show) {
+        const QSet<int> mask = precomputeMask();
+        for (int row = 0; row < rowCount(); ++row)
+            if (!mask.contains(row))
+                mapper->result(row, this);
+    }
     showColumns(show, mapper);
 }
 
 void MeasurementDetailModel::sizeDeltaEMappers()
 {
-    // No colour-difference mapper exists in this build, so there is no cache to size.
+    const int rows = rowCount();
+    for (int kind : { 4, 3, 2, 1 })
+        if (auto* mapper = dynamic_cast<AbstractDeltaEDataMapper*>(getDeltaE(kind)))
+            mapper->setSize(rows);
 }
 
 QVariant MeasurementDetailModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -1,19 +1,25 @@
 // The item model of the measurement comparison: one row per compared patch, column 0 for data set
 // A and column 1 for data set B. Each of the two items holds the patch by value (display role),
 // its AnnotationData (role 257) and a heap copy of the patch (role 258), all owned by the model.
-// Behind the two fixed columns follow the visible column groups (mappers) in list order. Of the
-// groups, this build has the L*a*b* mapper only; the colour-difference, device-value, XYZ, Yxy and
-// spectral mappers are not created, so their operations find no mapper (index -1).
+// Behind the two fixed columns follow the visible column groups (mappers) in list order: the four
+// DeltaE kinds and the hue difference, then (as the first patch has them) the device values, XYZ,
+// Yxy, L*a*b* and the spectral samples.
 #ifndef VELQUOR_MEASUREMENTDETAILMODEL_H
 #define VELQUOR_MEASUREMENTDETAILMODEL_H
 
 #include <QList>
+#include <QSet>
 #include <QStandardItemModel>
+
 #include <QStringList>
+#include <functional>
 
 #include "AnnotationData.h"
 #include "DetailDataMapper.h"
 #include "Patch.h"
+
+// The rows of the printer-QA control wedge that need not be computed ahead.
+using PatchIndexMaskSource = std::function<QSet<int>()>;
 
 class MeasurementDetailModel : public QStandardItemModel {
     Q_OBJECT
@@ -70,12 +76,22 @@ public:
     void updateDeltaEColumn(int kind, bool show, DataAnalysisModel* dataAnalysisModel);
     void updateDeltaHColumn(bool show, DataAnalysisModel* dataAnalysisModel);
     void sizeDeltaEMappers();
+    int deltaHIndex() const { return m_deltaHIndex; }
+    PatchDataMapper* patchMapper() const { return m_patchMapper; }
+
+    // The printer-QA model installs its control-wedge mask here; without one every row is
+    // computed ahead.
+    static void installPatchIndexMaskSource(PatchIndexMaskSource source);
 
 private:
+    int append(DetailDataMapper* mapper);
+    QSet<int> precomputeMask() const;
+
     // The visible mapper covering a column from 2 on, and the column's offset inside it.
     DetailDataMapper* mapperForColumn(int column, int& offset) const;
 
     QList<DetailDataMapper*> m_mappers;
+    PatchDataMapper* m_patchMapper = nullptr;
     int m_deviceCmyknIndex = -1;
     int m_deviceRgbIndex = -1;
     int m_yxyIndex = -1;

@@ -294,7 +294,8 @@ TEST_F(MainFrameTest, StubDataOperationsAnswerFalseWithOneLine)
             // Not listed: no folder, and no fault either.
             { "profile lookup",
                 [&] { return !window.assetsModel()->getProfileFolder(QStringLiteral("a.icc")).isEmpty(); }, 0 },
-            { "saved workflow", [&] { return window.ui._savedWorkflowView->workflowTree()->onLoadWorkflow(); }, 1 },
+            // No saved workflow selected: nothing to open, and no fault.
+            { "saved workflow", [&] { return window.ui._savedWorkflowView->workflowTree()->onLoadWorkflow(); }, 0 },
             { "compare set A", [&] { return dataCompare->onDataset_A_Dropped(path); }, 1 },
             { "compare set B", [&] { return dataCompare->onDataset_B_Dropped(path); }, 1 },
             { "QA reference", [&] { return qaReport->onReferenceFileSelected(path); }, 1 },

@@ -5,13 +5,13 @@
 #include <QLocale>
 #include <QPointer>
 
+#include "DetailTestData.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementDetailControl.h"
 #include "MeasurementDetailDelegate.h"
 #include "MeasurementDetailModel.h"
-#include "DetailTestData.h"
 #include "Patch.h"
 #include "QtTestApplication.h"
 #include "RgbColorValue.h"
@@ -140,10 +140,16 @@ TEST(MeasurementDetailControl, ShowsTheLabGroupAndKeepsTheCurrentCellSelected)
     EXPECT_EQ(control.currentIndex(), model->index(3, 1));
     EXPECT_TRUE(control.selectionModel()->isSelected(model->index(3, 1)));
 
-    // Groups the data do not have change nothing.
+    // XYZ comes first in the list and pushes L*a*b* to the right; Lab-only patches have no XYZ.
+    // Without a spectral value there is no spectral group.
     control.showXyzColumns(true);
     control.showSpectralColumns(true);
-    EXPECT_EQ(model->columnCount(), 5);
+    ASSERT_EQ(model->columnCount(), 8);
+    EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral(" X"));
+    EXPECT_EQ(model->headerData(5, Qt::Horizontal).toString(), QStringLiteral(" L*"));
+    EXPECT_DOUBLE_EQ(model->data(model->index(3, 2)).toDouble(), DetailDataMapper::kMissingValue);
+    EXPECT_DOUBLE_EQ(model->data(model->index(3, 5)).toDouble(), 53.0);
+    control.showXyzColumns(false);
     control.showLabColumns(false);
     EXPECT_EQ(model->columnCount(), 2);
     EXPECT_EQ(control.currentIndex(), model->index(3, 1));

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "AnnotationData.h"
+#include "CmykColorValue.h"
 #include "DetailDataMapper.h"
+#include "ExtraInkColorValues.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
@@ -222,4 +224,100 @@ TEST(DetailDataMapperTest, GetPatchInfoReadsTheSourceModelsCell)
     EXPECT_EQ(log.errors(),
         QStringList({ QStringLiteral("DetailDataMapper::getPatchInfo(row=4, col=0): index is invalid."),
             QStringLiteral("DetailDataMapper::getPatchInfo(row=0, col=1): no model.") }));
+}
+
+TEST(MeasurementDetailModelTest, TheFirstPatchDecidesTheGroups)
+{
+    ensureApplication();
+    const auto withTarget = [](ColorValue* target, bool measured) {
+        Patch patch;
+        if (target)
+            patch.addTargetColor(target);
+        if (measured) {
+            auto* value = new MeasuredColorValue();
+            value->setMeasurementCondition(eIlluminationM2);
+            value->addColorValue(new LabColorValue({ 50, 0, 0 }, kZVIlluminantD50, kZVObserver2Degree));
+            patch.addMeasuredColor(value);
+        }
+        return patch;
+    };
+    const struct {
+        const char* name;
+        QList<Patch> first;
+        int kind;
+        int channels;
+        bool deviceGroups;
+        bool measuredGroups;
+    } cases[] = {
+        { "rgb", { withTarget(new RgbColorValue(1, 2, 3), true) }, 2, 0, true, true },
+        { "cmyk", { withTarget(new CmykColorValue(QVector<double>({ 1, 2, 3, 4 })), true) }, 1, 4, true, true },
+        { "cmyk+2", { withTarget(new SixColorValue(QVector<double>({ 1, 2, 3, 4, 5, 6 })), false) }, 1, 6, true,
+            false },
+        { "no target", { withTarget(nullptr, true) }, 0, 0, false, true },
+        { "no patch", {}, 0, 0, false, false },
+    };
+    for (const auto& c : cases) {
+        MeasurementDetailModel model(QList<QList<Patch>>({ c.first }));
+        EXPECT_EQ(model.deviceValueKind(), c.kind) << c.name;
+        EXPECT_EQ(model.deviceChannelCount(), c.channels) << c.name;
+        EXPECT_EQ(model.deviceCmyknIndex() >= 0, c.deviceGroups) << c.name;
+        EXPECT_EQ(model.deviceRgbIndex() >= 0, c.deviceGroups) << c.name;
+        EXPECT_EQ(model.xyzIndex() >= 0, c.measuredGroups) << c.name;
+        EXPECT_EQ(model.labIndex() >= 0, c.measuredGroups) << c.name;
+        EXPECT_EQ(model.spectralIndex(), -1) << c.name << ": no spectral value";
+        EXPECT_EQ(model.mappers().size(), 5 + (c.deviceGroups ? 2 : 0) + (c.measuredGroups ? 3 : 0)) << c.name;
+        ASSERT_NE(model.patchMapper(), nullptr);
+        EXPECT_EQ(model.patchMapper()->rowCount(), c.first.size()) << c.name;
+
+        // The device switch shows the chosen group; the CMYK(+N) labels are cut to the channels.
+        model.setColumnCount(2);
+        model.setDeviceValueKind(c.kind == 0 ? 1 : c.kind);
+        model.showDeviceValueColumns(true);
+        const int deviceColumns = !c.deviceGroups ? 0 : c.kind == 2 ? 3 : c.channels;
+        EXPECT_EQ(model.columnCount(), 2 + deviceColumns) << c.name;
+        if (c.kind == 1) {
+            EXPECT_EQ(model.headerData(1 + c.channels, Qt::Horizontal).toString(),
+                c.channels == 6 ? QStringLiteral(" +2") : QStringLiteral(" K"))
+                << c.name;
+        }
+        if (c.kind == 2) {
+            EXPECT_EQ(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral(" B"));
+        }
+        model.showDeviceValueColumns(true);
+        EXPECT_EQ(model.columnCount(), 2 + deviceColumns) << c.name << ": shown once";
+        model.showColumns(true, model.mapperAt(model.xyzIndex()));
+        EXPECT_EQ(model.columnCount(), 2 + deviceColumns + (c.measuredGroups ? 3 : 0)) << c.name;
+    }
+}
+
+TEST(MeasurementDetailModelTest, SpectralLabelsFollowTheFirstPatchsRange)
+{
+    ensureApplication();
+    const auto spectralPatch = [](double first) {
+        Patch patch;
+        auto* measured = new MeasuredColorValue();
+        measured->setMeasurementCondition(eIlluminationM2);
+        measured->addColorValue(
+            new SpectralColorValue(yellowSpectrum(), SpectralRange(36, first, 10), eCalibrationStandardZVGA));
+        patch.addMeasuredColor(measured);
+        return patch;
+    };
+    QStringList expected;
+    for (int w = 380; w <= 730; w += 10)
+        expected << QStringLiteral(" %1 nm").arg(w);
+    for (const double first : { 380.0, 380.5 }) {
+        const QList<QList<Patch>> sets = { { spectralPatch(first), spectralPatch(first) } };
+        MeasurementDetailModel model(sets);
+        fillRows(model, sets);
+        DetailDataMapper* spectral = model.mapperAt(model.spectralIndex());
+        ASSERT_NE(spectral, nullptr) << first;
+        EXPECT_EQ(spectral->columnCount(), 36);
+        EXPECT_EQ(spectral->labels(), expected) << first;
+        model.showColumns(true, spectral);
+        ASSERT_EQ(model.columnCount(), 38);
+        EXPECT_EQ(model.headerData(37, Qt::Horizontal).toString(), QStringLiteral(" 730 nm"));
+        EXPECT_DOUBLE_EQ(model.data(model.index(1, 2)).toDouble(), 0.08);
+        EXPECT_DOUBLE_EQ(model.data(model.index(1, 37)).toDouble(), 0.85);
+        EXPECT_FALSE(model.data(model.index(1, 38)).isValid());
+    }
 }
