@@ -1,9 +1,274 @@
 #include "DisplayMeasurementModel.h"
 
+#include <QFileInfo>
+
+#include "ColorToolsLogger.h"
+#include "Customization.h"
+#include "DDCBlockedDisplays.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "DisplayProfileUtil.h"
+#include "LogStream.h"
+#include "Logger.h"
+#include "PatchVec.h"
+#include "ProfilesDirectory.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+
+namespace {
+
+Logger* displayLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
+}
+
+DisplayMeasurementFileAccess& installedFiles()
+{
+    static DisplayMeasurementFileAccess access;
+    return access;
+}
+
+constexpr int kDisplayNativeColorSpace = DisplayProfileOptionsInfo::kNativeDisplayColorSpace;
+
+} // namespace
+
 DisplayMeasurementModel::DisplayMeasurementModel(
     DisplayProfileOptionsInfo* options, DisplayMeasurementInfo* measurement, QObject* parent)
     : QObject(parent)
     , m_options(options)
     , m_measurement(measurement)
 {
+    m_profileObject.createProfileDisplayParams
+        = [options](int workflowType) { return options->createProfileDisplayParams(workflowType); };
+}
+
+DisplayMeasurementModel::~DisplayMeasurementModel()
+{
+    m_profileObject.releaseProfileObject();
+}
+
+void DisplayMeasurementModel::setFileAccess(const DisplayMeasurementFileAccess& access)
+{
+    installedFiles() = access;
+}
+
+const DisplayMeasurementFileAccess& DisplayMeasurementModel::fileAccess()
+{
+    return installedFiles();
+}
+
+bool DisplayMeasurementModel::nativeTarget() const
+{
+    return m_options->displayColorSpace() == kDisplayNativeColorSpace && m_options->isNativeLuminance();
+}
+
+void DisplayMeasurementModel::onPageShown()
+{
+    const bool hw = Customization::getInstance()->isHardwareCalibrationDefault();
+    const bool blocked = isDisplayBlockedForDDC();
+    const bool apple = m_options->isAppleDisplay;
+    const bool nativeWhite = m_options->isNativeWhitePoint();
+    const bool nativeLuminance = m_options->isNativeLuminance();
+
+    m_options->performDDC = !blocked && (hw ? !nativeTarget() : m_options->performDDC);
+    const bool ddcLocked = hw || blocked || (apple && nativeLuminance) || (nativeWhite && nativeLuminance);
+    emit sgDDC(m_options->performDDC, ddcLocked);
+
+    m_options->performPreCalibration
+        = !hw && m_options->performPreCalibration && !(nativeWhite && nativeLuminance) && !(apple && nativeLuminance);
+    const bool preCalLocked = hw || (apple && nativeLuminance) || (nativeWhite && nativeLuminance);
+    emit sgPreCal(m_options->performPreCalibration, preCalLocked);
+}
+
+void DisplayMeasurementModel::onStartMeasure(bool ambientAvailable)
+{
+    m_options->beforeRunProfilePath = ProfilesDirectory::instance()->displayProfilePath(m_options->displayIndex);
+    // Measured through linear video lookup tables.
+    DisplayProfileUtil::installLinearProfile(m_options->displayIndex);
+    displayLog()->info(QStringLiteral("DisplayMeasurementModel::onStartMeasure ==========="));
+    m_measurement->clearAllMeasurements();
+    if (!ambientAvailable) {
+        // The run must not offer the pages that need an ambient reading.
+        m_options->measureFlare = false;
+        m_options->ambientLightSmartControl = false;
+    }
+}
+
+void DisplayMeasurementModel::onMeasurementsDone(bool success)
+{
+    const int flag = success ? 1 : 0;
+    displayLog()->info(QStringLiteral("DisplayMeasurementModel::onMeasurementsDone(%1) =================").arg(flag));
+    const QString before = m_options->beforeRunProfilePath;
+    if (!QFileInfo::exists(before))
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Before profile: %1 does not exist").arg(before));
+    // Saving the monitor's settings as its new ones only concerns the display maker's monitors,
+    // which this build does not drive.
+    QString error;
+    if (!restoreDisplayLuts(before, m_options->displayIndex, QStringLiteral("original"), error)) {
+        displayLog()->error(VELQUOR_LOCATION, error);
+        displayLog()->info(QStringLiteral("Setting linear luts..."));
+        DisplayProfileUtil::installLinearProfile(m_options->displayIndex);
+    }
+    displayLog()->info(
+        QStringLiteral("DisplayMeasurementModel::onMeasurementsDone(%1): check success =================").arg(flag));
+    if (success) {
+        displayLog()->info(QStringLiteral(
+            "DisplayMeasurementModel::onMeasurementsDone(%1): sgDisplayMeasurementsUpdated =================")
+                               .arg(flag));
+        emit sgDisplayMeasurementsUpdated(tr("Default Measurement"));
+    } else {
+        displayLog()->info(
+            QStringLiteral("DisplayMeasurementModel::onMeasurementsDone(%1): clearMeasurements =================")
+                .arg(flag));
+        m_measurement->clearAllMeasurements();
+    }
+}
+
+bool DisplayMeasurementModel::updatePerformDDC()
+{
+    const bool hw = Customization::getInstance()->isHardwareCalibrationDefault();
+    m_options->performDDC = !isDisplayBlockedForDDC() && (hw ? !nativeTarget() : m_options->performDDC);
+    return m_options->performDDC;
+}
+
+bool DisplayMeasurementModel::updatePerformPreCal()
+{
+    const bool hw = Customization::getInstance()->isHardwareCalibrationDefault();
+    const bool nativeLuminance = m_options->isNativeLuminance();
+    m_options->performPreCalibration = !hw && m_options->performPreCalibration
+        && !(m_options->isNativeWhitePoint() && nativeLuminance) && !(m_options->isAppleDisplay && nativeLuminance);
+    return m_options->performPreCalibration;
+}
+
+void DisplayMeasurementModel::setPerformDDC(bool perform)
+{
+    m_options->performDDC = perform;
+}
+
+void DisplayMeasurementModel::setPerformPreCal(bool perform)
+{
+    m_options->performPreCalibration = perform;
+}
+
+bool DisplayMeasurementModel::isDisplayBlockedForDDC() const
+{
+    return DDCBlockedDisplays::isBlocked(m_options->displayName);
+}
+
+int DisplayMeasurementModel::displayIndex() const
+{
+    return m_options->displayIndex;
+}
+
+bool DisplayMeasurementModel::isAcceleratedMode() const
+{
+    return WorkflowSettings::instance()->fastModeOn();
+}
+
+void DisplayMeasurementModel::setAcceleratedMode(bool on)
+{
+    WorkflowSettings::instance()->setFastModeOn(on);
+}
+
+bool DisplayMeasurementModel::hasMeasurements() const
+{
+    return m_measurement->hasCompleteMeasurements(0) && m_measurement->hasCompleteMeasurements(1);
+}
+
+QList<ZVCT::Patch> DisplayMeasurementModel::allMeasuredPatches() const
+{
+    QList<ZVCT::Patch> all;
+    for (int type = 0; type <= 3; ++type)
+        all.append(m_measurement->measurements(type));
+    return all;
+}
+
+bool DisplayMeasurementModel::ambientWarning(QString& text) const
+{
+    QString list;
+    if (m_options->measureFlare)
+        list = tr("Haloquell\n");
+    if (m_options->ambientLightSmartControl)
+        list += tr("Ambient Light Smart Control\n");
+    if (list.isEmpty())
+        return false;
+    text = tr("The device in use does not support ambient measurements. As a result, the following option(s) will "
+              "be disabled: \n%1")
+               .arg(list);
+    return true;
+}
+
+bool DisplayMeasurementModel::saveMeasurements(const QString& path)
+{
+    if (!installedFiles().save) {
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("DisplayMeasurementModel::saveMeasurements(): no display measurement file is installed."));
+        return false;
+    }
+    return installedFiles().save(*m_options, *m_measurement, path);
+}
+
+void DisplayMeasurementModel::announceLoadedSteps()
+{
+    // Loading replaces the settings of the options, profile settings, patch set and measurement
+    // steps.
+    for (int step : { 16, 17, 18, 19 })
+        emit sgAnimateUpdate(eWorkflowStep(step));
+}
+
+bool DisplayMeasurementModel::loadMeasurements(const QString& path)
+{
+    announceLoadedSteps();
+    if (!installedFiles().load) {
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("DisplayMeasurementModel::loadMeasurements(): no display measurement file is installed."));
+        return false;
+    }
+    const bool loaded = installedFiles().load(path, *m_options, *m_measurement);
+    if (loaded)
+        onMeasurementsLoaded(path);
+    return loaded;
+}
+
+bool DisplayMeasurementModel::loadMeasurementsFromProfile(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        const QString text = QStringLiteral("Profile not found - %1").arg(path);
+        if (LogStream* stream = ZVCT::ColorToolsLogger::getStream(1))
+            stream->error(VELQUOR_LOCATION, text);
+        else
+            displayLog()->error(VELQUOR_LOCATION, text);
+        return false;
+    }
+    announceLoadedSteps();
+    if (!installedFiles().loadFromProfile) {
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral(
+                "DisplayMeasurementModel::loadMeasurementsFromProfile(): no display measurement file is installed."));
+        return false;
+    }
+    const bool loaded = installedFiles().loadFromProfile(path, *m_options, *m_measurement);
+    if (loaded)
+        onMeasurementsLoaded(path);
+    return loaded;
+}
+
+void DisplayMeasurementModel::onMeasurementsLoaded(const QString& path)
+{
+    const QString base = QFileInfo(path).completeBaseName();
+    emit sgUpdateIndependentTitleString(base);
+    m_options->setMeasurementName(base);
+    emit sgDisplayMeasurementsUpdated(base);
+    emit sgUpdateView();
+    DisplayProfileWrapper::loadMeasurementData(
+        m_profileObject, *m_measurement, WorkflowModel::getCurrentWorkflowType());
+}
+
+bool DisplayMeasurementModel::getCorrectionColors(QVector<_ZVColor*>& targets, QVector<_ZVColor*>& measurements)
+{
+    QList<ZVCT::Patch>& patches = m_measurement->measurements(0);
+    ZVCT::PatchVec vec(patches);
+    if (!vec.zvTargets(targets))
+        return false;
+    return vec.zvMeasurements(eIlluminationEmissive, kZVColorSpaceXYZ, measurements);
 }

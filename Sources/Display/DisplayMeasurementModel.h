@@ -1,14 +1,33 @@
-// The display measurement step's model over the shared options and measurement records.
+// The model of the Measurement step of display and projector profiling (steps 19 and 24). It
+// keeps no data of its own: it works on the shared display profiling options and measurement
+// record. It decides whether a run starts with hardware calibration (DDC) or manual
+// pre-calibration, prepares the display and the record for a run, restores the display afterwards
+// and keeps or discards the measurements, and saves and loads display measurement files.
 #ifndef VELQUOR_DISPLAYMEASUREMENTMODEL_H
 #define VELQUOR_DISPLAYMEASUREMENTMODEL_H
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
+#include <functional>
+
+#include "DisplayProfileWrapper.h"
+#include "Patch.h"
 #include "WorkflowTypes.h"
 
 class DisplayMeasurementInfo;
 class DisplayProfileOptionsInfo;
+struct _ZVColor;
+
+// The display measurement files, which live above the pages: the program installs them at start-up
+// (installDisplayMeasurementFiles). Each answers false when the file cannot be written or read.
+struct DisplayMeasurementFileAccess {
+    std::function<bool(const DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, const QString& path)> save;
+    std::function<bool(const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&)> load;
+    std::function<bool(const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&)> loadFromProfile;
+};
 
 class DisplayMeasurementModel : public QObject {
     Q_OBJECT
@@ -16,19 +35,67 @@ public:
     // The records are shared and not owned.
     DisplayMeasurementModel(
         DisplayProfileOptionsInfo* options, DisplayMeasurementInfo* measurement, QObject* parent = nullptr);
+    ~DisplayMeasurementModel() override;
+
+    static void setFileAccess(const DisplayMeasurementFileAccess& access);
+    static const DisplayMeasurementFileAccess& fileAccess();
 
     DisplayProfileOptionsInfo* options() const { return m_options; }
     DisplayMeasurementInfo* measurement() const { return m_measurement; }
 
+    // Clears the flare and ambient options when the instrument cannot measure ambient light,
+    // remembers the display's profile, installs the linear one and empties the record.
+    void onStartMeasure(bool ambientAvailable);
+    // Restores the display; a failed run leaves the record empty.
+    void onMeasurementsDone(bool success);
+
+    bool updatePerformDDC();
+    bool updatePerformPreCal();
+    void setPerformDDC(bool perform);
+    void setPerformPreCal(bool perform);
+    bool isDisplayBlockedForDDC() const;
+    int displayIndex() const;
+    // The workflow setting "FastModeOn".
+    bool isAcceleratedMode() const;
+    void setAcceleratedMode(bool on);
+    // Complete measurements of the main patch set and of the optimisation patches.
+    bool hasMeasurements() const;
+    // The patches of the measurement types 0 to 3, in that order.
+    QList<ZVCT::Patch> allMeasuredPatches() const;
+    // The warning for an instrument that cannot measure ambient light; false and text unchanged
+    // when no option needs it.
+    bool ambientWarning(QString& text) const;
+
+    bool saveMeasurements(const QString& path);
+    bool loadMeasurements(const QString& path);
+    bool loadMeasurementsFromProfile(const QString& path);
+    // Engine colours of the main patches' targets and emissive XYZ readings, for the monitor's
+    // uniformity correction; the vectors hold what was converted so far after a failure.
+    bool getCorrectionColors(QVector<_ZVColor*>& targets, QVector<_ZVColor*>& measurements);
+
+    // The engine's display-profile object, rebuilt from loaded measurements.
+    DisplayProfileObjectState& profileObject() { return m_profileObject; }
+
 signals:
-    void sgUpdateIndependentTitleString(const QString& title);
-    void sgDisplayMeasurementsUpdated(const QString& name);
     void sgUpdateView();
+    // enable true locks the check box.
+    void sgDDC(bool performDDC, bool enableDDC);
+    void sgPreCal(bool performPrecal, bool enablePrecal);
+    void sgDisplayMeasurementsUpdated(const QString& name);
+    void sgUpdateIndependentTitleString(const QString& title);
     void sgAnimateUpdate(eWorkflowStep step);
 
+public slots:
+    virtual void onPageShown();
+
 private:
+    bool nativeTarget() const;
+    void announceLoadedSteps();
+    void onMeasurementsLoaded(const QString& path);
+
     DisplayProfileOptionsInfo* m_options = nullptr;
     DisplayMeasurementInfo* m_measurement = nullptr;
+    DisplayProfileObjectState m_profileObject;
 };
 
 #endif

@@ -2,9 +2,12 @@
 
 #include "AdvancedEditorWorkflow.h"
 #include "AppleDisplayController.h"
+#include "ColorToolsLogger.h"
 #include "Customization.h"
+#include "Cxf3DisplayMeasurementFile.h"
 #include "DisplayController.h"
 #include "DisplayControllerThread.h"
+#include "DisplayMeasurementModel.h"
 #include "DisplaySelector.h"
 #include "DisplayWorkflow.h"
 #include "LinkProfileWorkflow.h"
@@ -66,6 +69,26 @@ BaseDisplayController* makeDisplayControllerOfKind(
     return new MeridelDisplayController(nullptr, instrument);
 }
 
+void installDisplayMeasurementFiles()
+{
+    // Stream 1 of the program-wide logger: the display stream.
+    DisplayMeasurementFileAccess access;
+    access.save = [](const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record, const QString& path) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.saveDisplayMeasurements(options, record, path, true);
+    };
+    access.load = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.loadDisplayMeasurements(path, options, record, 19);
+    };
+    access.loadFromProfile
+        = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
+              Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+              return file.loadFromProfile(path, options, record, 19);
+          };
+    DisplayMeasurementModel::setFileAccess(access);
+}
+
 void installEditionHooks()
 {
     installWorkflowFactory();
@@ -73,6 +96,7 @@ void installEditionHooks()
     installWorkspaceHooks();
     installMeasurementFileReaders();
     installReferenceQAChartSource();
+    installDisplayMeasurementFiles();
     EditionHooks& hooks = Customization::hooks();
     hooks.languageCode = &Utilities::languageCode;
     hooks.connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };

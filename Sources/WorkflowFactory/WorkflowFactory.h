@@ -11,6 +11,8 @@
 void installWorkflowFactory();
 // Every hook whose implementation exists in the program (start-up calls this one).
 void installEditionHooks();
+// The display measurement files the display Measurement step saves and loads.
+void installDisplayMeasurementFiles();
 // What the installed factory makes: a new workflow of the class with the type.
 WorkFlow* makeWorkflowOfClass(WorkflowClass kind, eWorkflowType type);
 // What the installed controller factory makes.

@@ -2,6 +2,7 @@
 
 #include "Customization.h"
 #include "Logger.h"
+#include "WorkflowSettings.h"
 
 ZVProfileDisplayParamsRef DisplayProfileOptionsInfo::createProfileDisplayParams(int workflowType) const
 {
@@ -49,4 +50,14 @@ bool DisplayProfileOptionsInfo::loadFromAttributes(ZVProfileDisplayParamsRef par
             QStringLiteral("DisplayProfileOptionsInfo::loadFromAttributes(): the display profiling options are not "
                            "available in this build."));
     return false;
+}
+
+int DisplayProfileOptionsInfo::getCalibrationPreset()
+{
+    return WorkflowSettings::instance()->calibrationPreset();
+}
+
+void DisplayProfileOptionsInfo::setCalibrationPreset(int preset)
+{
+    WorkflowSettings::instance()->setCalibrationPreset(preset);
 }

@@ -44,6 +44,20 @@ public:
     bool useLinearVideoLUT() const { return m_useLinearVideoLUT; }
     void setUseLinearVideoLUT(bool on) { m_useLinearVideoLUT = on; }
 
+    // The measuring run's choices and the display they are for, as the Measurement step sets them.
+    bool measureFlare = false;
+    bool ambientLightSmartControl = false;
+    QString displayName;
+    int displayIndex = 0;
+    bool isAppleDisplay = false;
+    bool performDDC = false;
+    bool performPreCalibration = false;
+    // The profile the display had when the last run began; restored when the run ends.
+    QString beforeRunProfilePath;
+    // The monitor's calibration preset (1 to 3), kept in the workflow settings.
+    static int getCalibrationPreset();
+    static void setCalibrationPreset(int preset);
+
     void setParamsMaker(ParamsMaker maker) { m_maker = std::move(maker); }
     // New parameters the caller releases; null, with a line in the display log, without a maker or
     // when the maker fails.

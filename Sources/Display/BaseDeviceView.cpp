@@ -1,0 +1,278 @@
+#include "BaseDeviceView.h"
+
+#include <QMessageBox>
+#include <QPaintEvent>
+
+#include <memory>
+
+#include "ConfirmationMessage.h"
+#include "Customization.h"
+#include "DeviceConstants.h"
+#include "LM3DeviceController.h"
+#include "LabColorValue.h"
+#include "Logger.h"
+#include "MeasuredColorValue.h"
+#include "PaperWhite.h"
+#include "PromptService.h"
+#include "ScreenPatchesPainter.h"
+#include "SpectralColorValue.h"
+#include "Utilities.h"
+#include "WorkflowModel.h"
+#include "XYZColorValue.h"
+
+namespace {
+
+Logger* displayLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
+}
+
+bool isProjectorWorkflow(int type)
+{
+    return type == 2 || type == 4 || type == 12;
+}
+
+} // namespace
+
+BaseDeviceView::BaseDeviceView(ScreenPatchesPainter* painter, const std::string& deviceName, QWidget* parent)
+    : QWidget(parent)
+    , m_painter(painter)
+    , m_deviceName(deviceName)
+{
+    qRegisterMetaType<ePageAction>("ePageAction");
+    setWindowState(Qt::WindowFullScreen);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+}
+
+BaseDeviceView::~BaseDeviceView() = default;
+
+void BaseDeviceView::deviceControllerDidChangeStep(ZevrinDevice::DeviceController*, int) { }
+
+void BaseDeviceView::deviceControllerDidReceiveMeasurement(
+    ZevrinDevice::DeviceController*, const std::vector<ZevrinDevice::Measurement>&)
+{
+}
+
+void BaseDeviceView::deviceControllerDidBeginCalibration(ZevrinDevice::DeviceController*) { }
+
+void BaseDeviceView::deviceControllerDidCalibrate(ZevrinDevice::DeviceController*, bool, int) { }
+
+void BaseDeviceView::onDeviceModeChanged(ZevrinDevice::DeviceController*, const std::string&)
+{
+    displayLog()->info(QStringLiteral("Device mode changed"));
+    returnToPreviousPage();
+}
+
+void BaseDeviceView::deviceControllerDidChangeCalibrationStatus(ZevrinDevice::DeviceController*, int) { }
+
+void BaseDeviceView::onMeasureError(ZevrinDevice::DeviceController*, int code)
+{
+    displayLog()->info(QStringLiteral("Error measuring with device. Error code : [%1]").arg(code));
+    m_patchColor = QColor(Qt::white);
+    returnToPreviousPage();
+}
+
+void BaseDeviceView::deviceControllerDidBeginMeasure(ZevrinDevice::DeviceController*, bool) { }
+
+void BaseDeviceView::deviceControllerDidChangeAttributes(
+    ZevrinDevice::DeviceController*, const std::map<std::string, std::string>&)
+{
+}
+
+void BaseDeviceView::deviceControllerDeviceDidChange(ZevrinDevice::DeviceController*) { }
+
+void BaseDeviceView::showPage(ePageAction)
+{
+    m_pageChangeAllowed = false;
+    m_nextPageRequested = false;
+    m_previousPageRequested = false;
+}
+
+void BaseDeviceView::setPatchColor(const QColor& color)
+{
+    if (!m_painter)
+        return;
+    m_patchColor = color;
+    m_painter->setStartPainting(true);
+    update();
+    Utilities::processDeviceEvents();
+    Utilities::sleepMilliseconds(200);
+}
+
+bool BaseDeviceView::processPendingPageChange()
+{
+    if (m_nextPageRequested) {
+        m_pageChangeAllowed = true;
+        onNextPageClicked();
+        return true;
+    }
+    if (m_previousPageRequested) {
+        m_pageChangeAllowed = true;
+        onPreviousPageClicked();
+        return true;
+    }
+    return false;
+}
+
+void BaseDeviceView::onDelayedMeasureNextPatch()
+{
+    ZevrinDevice::DeviceController* controller = ZevrinDevice::DeviceController::controllerForDevice(m_deviceName);
+    if (!controller) {
+        displayLog()->info(QStringLiteral("BaseDeviceView:: Could not find Device Controller"));
+        return;
+    }
+    m_pageChangeAllowed = false;
+    displayLog()->info(QStringLiteral("BaseDeviceView:: Sending command to measure"));
+    controller->measure();
+}
+
+void BaseDeviceView::returnToPreviousPage()
+{
+    m_pageChangeAllowed = true;
+    onPreviousPageClicked();
+}
+
+bool BaseDeviceView::confirmDevicePlacement(ConfirmationMessage* message, const QPoint& position)
+{
+    if (m_placementMessage)
+        m_placementMessage->hide();
+    // The message is ours from here on, whichever way the check ends.
+    std::unique_ptr<ConfirmationMessage> owned(message);
+
+    auto* lm3
+        = dynamic_cast<ZevrinDevice::LM3DeviceController*>(ZevrinDevice::DeviceController::controllerForDevice("lm3"));
+    if (!lm3)
+        return false;
+    // The diffuser over the sensor: the colorimeter is not looking at the screen.
+    if (lm3->mode() == ZevrinDevice::kZVDeviceModeSpotAmbientLight)
+        return false;
+    if (isProjectorWorkflow(WorkflowModel::getCurrentWorkflowType()))
+        return true;
+    // Nothing to ask: the instrument is there and looks at the screen.
+    if (!message)
+        return true;
+    if (!message->isShownAgain())
+        return true;
+    if (!isVisible())
+        return false;
+    message->move(position);
+    m_placementMessage = message;
+    const int answer = PromptService::run(*message);
+    m_placementMessage = nullptr;
+    return answer == QMessageBox::Ok;
+}
+
+bool BaseDeviceView::processMeasurements(const ZevrinDevice::Measurement& measurement, ZVCT::MeasuredColorValue& value)
+{
+    if (!value.addColorValues(measurement)) {
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("BaseDeviceView::processMeasurements(): addColorValue() failed."));
+        return false;
+    }
+    ZVCT::ColorValue* found = nullptr;
+    ZVCT::SpectralColorValue* spectral = nullptr;
+    if (!value.colorValue(kZVColorSpaceSpectral, found) || !found || !found->toSpectral(spectral))
+        return true;
+    // Shown as sRGB without adaptation rather than through the display's own profile.
+    spectral->displayRgbMethod = 1;
+
+    if (!value.colorValue(kZVColorSpaceXYZ, found)) {
+        auto xyz = std::make_unique<ZVCT::XYZColorValue>();
+        const ZVMeasurementType type = measurementTypeForIlluminationMode(value.measurementCondition());
+        if (!spectral->convertTo(*xyz, type) || !value.addColorValue(xyz.get())) {
+            displayLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("BaseDeviceView::processMeasurements(): Convert-Spectral-to-XYZ failed."));
+            return false;
+        }
+        xyz.release();
+    }
+    if (!value.colorValue(kZVColorSpaceLab, found)) {
+        auto lab = std::make_unique<ZVCT::LabColorValue>();
+        if (!spectral->convertTo(*lab, kZVIlluminantD50, kZVObserver2Degree) || !value.addColorValue(lab.get())) {
+            displayLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("BaseDeviceView::processMeasurements(): Convert-Spectral-to-Lab failed."));
+            return false;
+        }
+        lab.release();
+    }
+    return true;
+}
+
+void BaseDeviceView::onPreviousPageClicked()
+{
+    m_previousPageRequested = true;
+    if (!m_pageChangeAllowed)
+        return;
+    cancelProcess();
+    emit sgChangePage(ePageActionPrevious);
+    hidePage();
+}
+
+void BaseDeviceView::onNextPageClicked()
+{
+    m_nextPageRequested = true;
+    if (!m_pageChangeAllowed)
+        return;
+    cancelProcess();
+    emit sgChangePage(ePageActionNext);
+    hidePage();
+}
+
+void BaseDeviceView::paintEvent(QPaintEvent* event)
+{
+    if (m_painter && m_patchColor.isValid())
+        m_painter->setColorToDraw(m_patchColor);
+    QWidget::paintEvent(event);
+}
+
+void BaseDeviceView::stepDidChange(ZevrinDevice::DeviceController* controller, int step)
+{
+    deviceControllerDidChangeStep(controller, step);
+}
+
+void BaseDeviceView::didReceiveMeasurements(
+    ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& measurements)
+{
+    deviceControllerDidReceiveMeasurement(controller, measurements);
+}
+
+void BaseDeviceView::calibrationDidBegin(ZevrinDevice::DeviceController* controller)
+{
+    deviceControllerDidBeginCalibration(controller);
+}
+
+void BaseDeviceView::calibrationDidFinish(ZevrinDevice::DeviceController* controller, int flag, int code)
+{
+    deviceControllerDidCalibrate(controller, flag != 0, code);
+}
+
+void BaseDeviceView::modeDidChange(ZevrinDevice::DeviceController* controller, const std::string& mode)
+{
+    onDeviceModeChanged(controller, mode);
+}
+
+void BaseDeviceView::calibrationStatusDidChange(ZevrinDevice::DeviceController* controller, int status)
+{
+    deviceControllerDidChangeCalibrationStatus(controller, status);
+}
+
+void BaseDeviceView::didFail(ZevrinDevice::DeviceController* controller, int code)
+{
+    onMeasureError(controller, code);
+}
+
+void BaseDeviceView::attributesDidChange(
+    ZevrinDevice::DeviceController* controller, const std::map<std::string, std::string>& changes)
+{
+    deviceControllerDidChangeAttributes(controller, changes);
+}
+
+void BaseDeviceView::deviceStateDidChange(ZevrinDevice::DeviceController* controller)
+{
+    deviceControllerDeviceDidChange(controller);
+}
+
+void BaseDeviceView::measurementDidBegin(ZevrinDevice::DeviceController* controller, bool byHardware)
+{
+    deviceControllerDidBeginMeasure(controller, byHardware);
+}
