@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include <QList>
 #include <QString>
 
 #include "Kaleon/KLDisplayProfile.h"
@@ -35,6 +36,19 @@ public:
     bool isNativeWhitePoint() const { return m_whitePointType == kNativeWhitePointType; }
     bool isNativeLuminance() const { return m_luminanceType == kNativeLuminanceType; }
 
+    // The standard illuminant of white-point kind 3: 0 D50, 1 D55, 2 D65, 3 D75.
+    int cieIlluminant() const { return m_cieIlluminant; }
+    void setCieIlluminant(int index) { m_cieIlluminant = index; }
+    // The daylight temperature of white-point kind 0, in kelvin.
+    int colorTemperature() const { return m_colorTemperature; }
+    void setColorTemperature(int kelvin) { m_colorTemperature = kelvin; }
+    // The custom white (Y, x, y) of the other kinds.
+    QList<double> customWhite() const { return m_customWhite; }
+    void setWhitePointValues(double Y, double x, double y) { m_customWhite = { Y, x, y }; }
+    // The target white as (1, x, y): daylight for kinds 0 and 3, empty for the native white (and
+    // when the engine refuses the temperature), the custom white otherwise.
+    QList<double> getWhitePointYxy() const;
+
     using ParamsMaker = std::function<ZVProfileDisplayParamsRef(const DisplayProfileOptionsInfo&, int workflowType)>;
 
     // The name of the measurement the options belong to; the display QA report is titled with it.
@@ -56,6 +70,9 @@ private:
     int m_whitePointType = 3;
     int m_luminanceType = 0;
     int m_displayColorSpace = 0;
+    int m_cieIlluminant = 2;
+    int m_colorTemperature = 5000;
+    QList<double> m_customWhite { 1.0, 0.313, 0.329 };
     bool m_useLinearVideoLUT = false;
     QString m_measurementName;
     ParamsMaker m_maker;
