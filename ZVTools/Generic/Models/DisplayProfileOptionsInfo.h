@@ -49,6 +49,20 @@ public:
     // when the engine refuses the temperature), the custom white otherwise.
     QList<double> getWhitePointYxy() const;
 
+    // The run: the index of the display under calibration, the profile's name, the white and
+    // black measured after the profile build (X, Y, Z; empty until measured) and whether the
+    // last build made a profile.
+    int displayId() const { return m_displayId; }
+    void setDisplayId(int index) { m_displayId = index; }
+    QString profileName() const { return m_profileName; }
+    void setProfileName(const QString& name) { m_profileName = name; }
+    QList<double> measuredWhitePoint() const { return m_measuredWhitePoint; }
+    void setMeasuredWhitePoint(const QList<double>& xyz) { m_measuredWhitePoint = xyz; }
+    QList<double> measuredBlackPoint() const { return m_measuredBlackPoint; }
+    void setMeasuredBlackPoint(const QList<double>& xyz) { m_measuredBlackPoint = xyz; }
+    bool isProfileCreated() const { return m_profileCreated; }
+    void setProfileCreated(bool created) { m_profileCreated = created; }
+
     using ParamsMaker = std::function<ZVProfileDisplayParamsRef(const DisplayProfileOptionsInfo&, int workflowType)>;
 
     // The name of the measurement the options belong to; the display QA report is titled with it.
@@ -73,6 +87,11 @@ private:
     int m_cieIlluminant = 2;
     int m_colorTemperature = 5000;
     QList<double> m_customWhite { 1.0, 0.313, 0.329 };
+    int m_displayId = 0;
+    QString m_profileName;
+    QList<double> m_measuredWhitePoint;
+    QList<double> m_measuredBlackPoint;
+    bool m_profileCreated = false;
     bool m_useLinearVideoLUT = false;
     QString m_measurementName;
     ParamsMaker m_maker;
