@@ -930,13 +930,12 @@ KL_API ZVColorRef* ZVDisplayProfileObjectGetNextTarget(ZVDisplayProfileObjectRef
         } else {
             // The grid points that no reading has covered yet.
             for (ZVColorRef c : gridTargets(object->params->gridPoints)) {
-                const bool measured
-                    = std::any_of(object->readings.begin(), object->readings.end(), [&](const auto& r) {
-                          for (size_t i = 0; i < 3; ++i)
-                              if (std::fabs(r.rgb[i] * 255.0 - c->coords[i]) > 0.5)
-                                  return false;
-                          return true;
-                      });
+                const bool measured = std::any_of(object->readings.begin(), object->readings.end(), [&](const auto& r) {
+                    for (size_t i = 0; i < 3; ++i)
+                        if (std::fabs(r.rgb[i] * 255.0 - c->coords[i]) > 0.5)
+                            return false;
+                    return true;
+                });
                 if (measured)
                     ZVColorRelease(c);
                 else
