@@ -14,6 +14,9 @@
 #include "DisplayUniformityResultsModel.h"
 #include "DisplayUniformitySelectModel.h"
 #include "DisplayWorkflowModel.h"
+#include "PreCalBrightnessModel.h"
+#include "PreCalConstrastModel.h"
+#include "PreCalWhitePointModel.h"
 
 DisplayModelFactory::DisplayModelFactory(DisplayProfileOptionsInfo* options, DisplayMeasurementInfo* measurement,
     DisplayQAReferenceInfo* qaReference, DisplayUniformityInfo* uniformity)
@@ -21,7 +24,12 @@ DisplayModelFactory::DisplayModelFactory(DisplayProfileOptionsInfo* options, Dis
     , m_measurement(measurement)
     , m_qaReference(qaReference)
     , m_uniformity(uniformity)
+    , m_preCalBrightness(std::make_unique<PreCalBrightnessModel>(options))
+    , m_preCalContrast(std::make_unique<PreCalConstrastModel>())
+    , m_preCalWhitePoint(std::make_unique<PreCalWhitePointModel>(options))
 {
+    m_preCalBrightness->createPrimaryPatches();
+    m_preCalWhitePoint->createPrimaryPatches();
 }
 
 DisplayModelFactory::~DisplayModelFactory() = default;

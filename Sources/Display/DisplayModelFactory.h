@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class DisplayIccProfileModel;
 class DisplayMeasureQAPatchesModel;
 class DisplayMeasureTestPatchesModel;
@@ -24,6 +26,9 @@ class DisplayUniformityMeasurementModel;
 class DisplayUniformityResultsModel;
 class DisplayUniformitySelectModel;
 class DisplayWorkflowModel;
+class PreCalBrightnessModel;
+class PreCalConstrastModel;
+class PreCalWhitePointModel;
 
 class DisplayModelFactory : public QObject {
     Q_OBJECT
@@ -38,6 +43,11 @@ public:
     DisplayMeasurementInfo* measurementInfo() const { return m_measurement; }
     DisplayQAReferenceInfo* qaReferenceInfo() const { return m_qaReference; }
     DisplayUniformityInfo* uniformityInfo() const { return m_uniformity; }
+
+    // The pre-calibration arithmetic, one of each for the whole run, owned by the factory.
+    PreCalBrightnessModel* preCalBrightnessModel() const { return m_preCalBrightness.get(); }
+    PreCalConstrastModel* preCalContrastModel() const { return m_preCalContrast.get(); }
+    PreCalWhitePointModel* preCalWhitePointModel() const { return m_preCalWhitePoint.get(); }
 
     // Made on the first call, the same model afterwards (until its taker deletes it).
     DisplayMeasureTestPatchesModel* getMeasureTestPatchesModel();
@@ -62,6 +72,9 @@ private:
     DisplayMeasurementInfo* m_measurement = nullptr;
     DisplayQAReferenceInfo* m_qaReference = nullptr;
     DisplayUniformityInfo* m_uniformity = nullptr;
+    std::unique_ptr<PreCalBrightnessModel> m_preCalBrightness;
+    std::unique_ptr<PreCalConstrastModel> m_preCalContrast;
+    std::unique_ptr<PreCalWhitePointModel> m_preCalWhitePoint;
     // Guarded: a model its taker deleted is made afresh on the next call.
     QPointer<DisplayMeasureTestPatchesModel> m_measureTestPatchesModel;
     QPointer<DisplayMeasureQAPatchesModel> m_measureQAPatchesModel;

@@ -916,6 +916,41 @@ KL_API ZVColorRef* ZVDisplayProfileObjectGetTargetPreview(
     });
 }
 
+KL_API ZVColorRef* ZVDisplayProfileObjectGetNextTarget(ZVDisplayProfileObjectRef object, long* count, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!object) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVColorRef*>(status, nullptr, [&] {
+        std::vector<ZVColorRef> colors;
+        if (object->readings.empty()) {
+            colors = initialTargets(object->params->initialPatches);
+        } else {
+            // The grid points that no reading has covered yet.
+            for (ZVColorRef c : gridTargets(object->params->gridPoints)) {
+                const bool measured = std::any_of(object->readings.begin(), object->readings.end(), [&](const auto& r) {
+                    for (size_t i = 0; i < 3; ++i)
+                        if (std::fabs(r.rgb[i] * 255.0 - c->coords[i]) > 0.5)
+                            return false;
+                    return true;
+                });
+                if (measured)
+                    ZVColorRelease(c);
+                else
+                    colors.push_back(c);
+            }
+        }
+        unsigned long n = 0;
+        ZVColorRef* array = keepTargets(object, std::move(colors), &n);
+        if (count)
+            *count = long(n);
+        setStatus(status, KL_SUCCESS);
+        return array;
+    });
+}
+
 KL_API ZVColorRef* ZVDisplayProfileObjectGetTargetForColors(
     ZVDisplayProfileObjectRef object, ZVColorRef* labColors, unsigned long count, KLStatus* status)
 {

@@ -50,8 +50,11 @@ bool CxfPrinterProfileFiles::collectMeasuredColors(const QList<ZVCT::Patch>& pat
     return Cxf3MeasurementFile::collectMeasuredColors(patches, condition, spaces, colors);
 }
 
+void installDisplayMeasurementText();
+
 void installProfileBuild()
 {
+    installDisplayMeasurementText();
     installPrinterProfileFiles(std::make_unique<CxfPrinterProfileFiles>());
     ProfileBuildThread::setFactory([](int kind) -> ProfileBuildThread* { return new CreateProfileThread(kind); });
 }

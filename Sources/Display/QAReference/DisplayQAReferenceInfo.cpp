@@ -18,6 +18,8 @@ DisplayQAReferenceInfo::DisplayQAReferenceInfo(const DisplayQAReferenceInfo& oth
     , displayManufacturer(other.displayManufacturer)
     , profilePath(other.profilePath)
     , referenceName(other.referenceName)
+    , chromaticAdaptation(other.chromaticAdaptation)
+    , profileWhite(other.profileWhite)
 {
 }
 
@@ -33,6 +35,8 @@ void DisplayQAReferenceInfo::reset()
     referenceName.clear();
     displayManufacturer.clear();
     displaySerialNumber.clear();
+    chromaticAdaptation.clear();
+    profileWhite.clear();
 }
 
 void DisplayQAReferenceInfo::clearPatches()

@@ -3,6 +3,7 @@
 #ifndef VELQUOR_DISPLAYQAREFERENCEINFO_H
 #define VELQUOR_DISPLAYQAREFERENCEINFO_H
 
+#include <QList>
 #include <QString>
 
 #include "PatchList.h"
@@ -33,6 +34,10 @@ public:
     QString displayManufacturer;
     QString profilePath;
     QString referenceName;
+    // Of the profile under test, filled by the QA patch loop: its 'chad' matrix (nine numbers, row
+    // by row) and the XYZ of its luminance tag.
+    QList<double> chromaticAdaptation;
+    QList<double> profileWhite;
 };
 
 #endif

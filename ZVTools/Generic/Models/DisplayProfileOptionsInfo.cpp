@@ -1,6 +1,7 @@
 #include "DisplayProfileOptionsInfo.h"
 
 #include "Customization.h"
+#include "KaleonUtilities.h"
 #include "Logger.h"
 #include "WorkflowSettings.h"
 
@@ -20,6 +21,26 @@ ZVProfileDisplayParamsRef DisplayProfileOptionsInfo::createProfileDisplayParams(
             QStringLiteral(
                 "DisplayProfileOptionsInfo::createProfileDisplayParams(): the parameters could not be made."));
     return params;
+}
+
+QList<double> DisplayProfileOptionsInfo::getWhitePointYxy() const
+{
+    QList<double> xy;
+    switch (m_whitePointType) {
+    case 0:
+        xy = KaleonUtilities::convertColorTempTo_xy(m_colorTemperature);
+        break;
+    case 3:
+        xy = KaleonUtilities::standardIlluminantXY(m_cieIlluminant);
+        break;
+    case kNativeWhitePointType:
+        return {};
+    default:
+        return m_customWhite;
+    }
+    if (xy.size() != 2)
+        return {};
+    return { 1.0, xy[0], xy[1] };
 }
 
 namespace {

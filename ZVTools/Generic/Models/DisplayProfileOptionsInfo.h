@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include <QList>
 #include <QString>
 
 #include "Kaleon/KLDisplayProfile.h"
@@ -34,6 +35,33 @@ public:
     void setDisplayColorSpace(int number) { m_displayColorSpace = number; }
     bool isNativeWhitePoint() const { return m_whitePointType == kNativeWhitePointType; }
     bool isNativeLuminance() const { return m_luminanceType == kNativeLuminanceType; }
+
+    // The standard illuminant of white-point kind 3: 0 D50, 1 D55, 2 D65, 3 D75.
+    int cieIlluminant() const { return m_cieIlluminant; }
+    void setCieIlluminant(int index) { m_cieIlluminant = index; }
+    // The daylight temperature of white-point kind 0, in kelvin.
+    int colorTemperature() const { return m_colorTemperature; }
+    void setColorTemperature(int kelvin) { m_colorTemperature = kelvin; }
+    // The custom white (Y, x, y) of the other kinds.
+    QList<double> customWhite() const { return m_customWhite; }
+    void setWhitePointValues(double Y, double x, double y) { m_customWhite = { Y, x, y }; }
+    // The target white as (1, x, y): daylight for kinds 0 and 3, empty for the native white (and
+    // when the engine refuses the temperature), the custom white otherwise.
+    QList<double> getWhitePointYxy() const;
+
+    // The run: the index of the display under calibration, the profile's name, the white and
+    // black measured after the profile build (X, Y, Z; empty until measured) and whether the
+    // last build made a profile.
+    int displayId() const { return m_displayId; }
+    void setDisplayId(int index) { m_displayId = index; }
+    QString profileName() const { return m_profileName; }
+    void setProfileName(const QString& name) { m_profileName = name; }
+    QList<double> measuredWhitePoint() const { return m_measuredWhitePoint; }
+    void setMeasuredWhitePoint(const QList<double>& xyz) { m_measuredWhitePoint = xyz; }
+    QList<double> measuredBlackPoint() const { return m_measuredBlackPoint; }
+    void setMeasuredBlackPoint(const QList<double>& xyz) { m_measuredBlackPoint = xyz; }
+    bool isProfileCreated() const { return m_profileCreated; }
+    void setProfileCreated(bool created) { m_profileCreated = created; }
 
     using ParamsMaker = std::function<ZVProfileDisplayParamsRef(const DisplayProfileOptionsInfo&, int workflowType)>;
 
@@ -70,6 +98,14 @@ private:
     int m_whitePointType = 3;
     int m_luminanceType = 0;
     int m_displayColorSpace = 0;
+    int m_cieIlluminant = 2;
+    int m_colorTemperature = 5000;
+    QList<double> m_customWhite { 1.0, 0.313, 0.329 };
+    int m_displayId = 0;
+    QString m_profileName;
+    QList<double> m_measuredWhitePoint;
+    QList<double> m_measuredBlackPoint;
+    bool m_profileCreated = false;
     bool m_useLinearVideoLUT = false;
     QString m_measurementName;
     ParamsMaker m_maker;

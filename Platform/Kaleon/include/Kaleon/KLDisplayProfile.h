@@ -111,6 +111,13 @@ KL_API KLStatus ZVDisplayProfileObjectModifyParameters(
 // the next target call or the release; it is never null on success, even for count 0.
 KL_API ZVColorRef* ZVDisplayProfileObjectGetTargetPreview(
     ZVDisplayProfileObjectRef object, unsigned long* count, bool selector, KLStatus* status);
+// The RGB targets to measure next: the initial set while the object holds no patches, then the
+// grid points no patch has covered yet (count 0 once all are). Owned like the preview.
+KL_API ZVColorRef* ZVDisplayProfileObjectGetNextTarget(ZVDisplayProfileObjectRef object, long* count, KLStatus* status);
+// The RGB targets of a uniformity check at each grid cell: table 15 holds white, red, green, blue
+// and black, of which the first colourCount (1 to 5) are given. The array belongs to the engine and
+// stays valid until the next call.
+KL_API ZVColorRef* ZVDisplayUniformityGetPrimaryTarget(int table, int colourCount, long* count, KLStatus* status);
 // The RGB that shows each Lab D50 colour on the display as measured so far (on an sRGB display
 // before any measurement); count colours, owned by the object like the preview.
 KL_API ZVColorRef* ZVDisplayProfileObjectGetTargetForColors(

@@ -1,0 +1,285 @@
+// The profiling patch loop over the real engine and the synthetic display: two passes with the
+// user's spot and image colours, the stored split, the tables, the profile build with its LUTs,
+// the white and black readings, and the failures the page must see as codes.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <algorithm>
+
+#include "CreateProfileThread.h"
+#include "DeviceSettings.h"
+#include "DisplayMeasureTestPatchesModel.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "Kaleon/KLTesting.h"
+#include "LabColorValue.h"
+#include "LogFileWatch.h"
+#include "MeasuredColorValue.h"
+#include "QtTestApplication.h"
+#include "RgbColorValue.h"
+#include "SpectralColorValue.h"
+#include "SyntheticDisplay.h"
+#include "WorkflowModel.h"
+#include "XYZColorValue.h"
+
+namespace {
+
+const auto* const application = addQtApplication<QApplication>("DisplayPages_tests");
+
+ZVCT::MeasuredColorValue reading(const QVector<double>& xyz)
+{
+    ZVCT::MeasuredColorValue value(eIlluminationEmissive, nullptr);
+    value.addColorValue(new ZVCT::XYZColorValue(xyz[0], xyz[1], xyz[2]));
+    return value;
+}
+
+ZVCT::MeasuredColorValue readingOf(const QColor& shown)
+{
+    return reading(syntheticDisplayXyz(shown.red(), shown.green(), shown.blue()));
+}
+
+ZVCT::Patch labPatch(double L, double a, double b)
+{
+    ZVCT::Patch patch;
+    patch.addTargetColor(
+        new ZVCT::LabColorValue(L, a, b, ZVIlluminantType(kZVIlluminantD50), ZVObserverType(kZVObserver2Degree)));
+    return patch;
+}
+
+bool hasLab(const ZVCT::Patch& patch)
+{
+    ZVCT::ColorValue* value = nullptr;
+    return patch.targetColor(kZVColorSpaceLab, value) && value;
+}
+
+struct LoopRun {
+    LoopRun()
+    {
+        qputenv("VELQUOR_SIMULATION", "1");
+        WorkflowModel::setCurrentWorkflowType(1, 0);
+        installProfileBuild();
+        options.setParamsMaker([](const DisplayProfileOptionsInfo&, int) -> ZVProfileDisplayParamsRef {
+            KLStatus status = KL_SUCCESS;
+            ZVProfileDisplayParamsRef params = ZVProfileDisplayParamsCreate(&status);
+            ZVProfileDisplayParamsSetNumInitialPatchSet(params, 11, &status);
+            ZVProfileDisplayParamsSetNumIterativeGridPoints(params, 2, &status);
+            return params;
+        });
+        // What the patch-set step prepares: the default list, two spot colours and one image colour.
+        QList<ZVCT::Patch> defaults;
+        for (int i = 0; i < 11; ++i)
+            defaults << ZVCT::Patch();
+        info.setMeasurements(0, defaults);
+        info.setMeasurements(2, { labPatch(50, 40, 20), labPatch(70, -30, 10) });
+        info.setMeasurements(3, { labPatch(60, 5, -40) });
+    }
+    ~LoopRun() { qunsetenv("VELQUOR_SIMULATION"); }
+
+    // Measures the shown colours until the loop leaves the patch state; the last status.
+    int measurePass()
+    {
+        int status = model.state();
+        int guard = 0;
+        while (status == DisplayMeasureTestPatchesModel::PreCalStatus_MeasurePatches && ++guard < 100) {
+            const int pass = model.isFirstPass();
+            status = model.processMeasurement(readingOf(model.currentPatchColor()));
+            if (pass != model.isFirstPass())
+                break;
+        }
+        return status;
+    }
+
+    DisplayProfileOptionsInfo options;
+    DisplayMeasurementInfo info;
+    DisplayMeasureTestPatchesModel model { &options, &info };
+};
+
+} // namespace
+
+TEST(DisplayMeasureTestPatchesModel, TwoPassesTheBuildAndTheVerification)
+{
+    LoopRun run;
+    DisplayMeasureTestPatchesModel& model = run.model;
+    QStringList messages;
+    QObject::connect(
+        &model, &DisplayMeasureTestPatchesModel::sgStatusMessage, [&](const QString& m) { messages << m; });
+    ASSERT_TRUE(model.onPageShown());
+    EXPECT_EQ(model.state(), 1);
+    ASSERT_EQ(model.currentPatches().size(), 11);
+    EXPECT_EQ(run.info.measurements(0).size(), 11);
+    EXPECT_EQ(model.currentPatchColor(), QColor(0, 0, 0));
+
+    // The last reading of pass one starts pass two at once.
+    EXPECT_EQ(run.measurePass(), 1);
+    EXPECT_FALSE(model.isFirstPass());
+    EXPECT_TRUE(run.info.hasCompleteMeasurements(0));
+    // Pass two: the unmeasured grid corners, then the predicted spot and image patches.
+    const QList<ZVCT::Patch>& second = model.currentPatches();
+    ASSERT_EQ(second.size(), 3 + 3);
+    EXPECT_EQ(run.info.measurements(1).size(), 3);
+    ASSERT_EQ(run.info.measurements(2).size(), 2);
+    ASSERT_EQ(run.info.measurements(3).size(), 1);
+    for (int i = 3; i < 6; ++i)
+        EXPECT_TRUE(hasLab(second.at(i))) << i;
+    EXPECT_FALSE(hasLab(second.at(0)));
+
+    LogFileWatch displayLog(QStringLiteral("DisplayLogger.txt"));
+    LogFileWatch measurementLog(QStringLiteral("MeasurementLogger.txt"));
+    EXPECT_EQ(run.measurePass(), 0);
+    for (int type = 1; type <= 3; ++type)
+        EXPECT_TRUE(run.info.hasCompleteMeasurements(type)) << type;
+    EXPECT_TRUE(displayLog.contains(QStringLiteral("----------RGB Values------------------- ")));
+    auto hasRow = [](const LogFileWatch& log, int number) {
+        const QString start = QString::number(number) + QLatin1Char('\t');
+        const QStringList lines = log.lines();
+        return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
+    };
+    EXPECT_TRUE(hasRow(displayLog, 16));
+    // 17 measured patches: XYZ rows take the even numbers, the Yxy rows the odd ones.
+    EXPECT_TRUE(hasRow(displayLog, 32));
+    EXPECT_FALSE(hasRow(displayLog, 33));
+    EXPECT_TRUE(measurementLog.contains(QStringLiteral("----------XYZ to Yxy Values------------------- ")));
+    EXPECT_TRUE(hasRow(measurementLog, 33));
+    EXPECT_FALSE(hasRow(measurementLog, 32));
+    EXPECT_TRUE(displayLog.contains(QStringLiteral("Post-calibration patch measurements")));
+    EXPECT_FALSE(messages.isEmpty());
+
+    // The build, then the LUTs into the (virtual) display.
+    QSignalSpy done(&model, &DisplayMeasureTestPatchesModel::sgProfilingDone);
+    model.startProfiling();
+    ASSERT_TRUE(done.wait(120000));
+    EXPECT_EQ(done.first().first().toInt(), 0);
+    EXPECT_TRUE(model.profilePath().endsWith(QStringLiteral("tmpZVProfile.icc"))) << model.profilePath().toStdString();
+    EXPECT_TRUE(QFile::exists(model.profilePath()));
+    EXPECT_TRUE(model.profileFinished());
+    EXPECT_TRUE(run.options.isProfileCreated());
+    EXPECT_EQ(model.state(), 2);
+
+    // White, then black, go to the options.
+    EXPECT_EQ(model.processMeasurement(reading(syntheticDisplayXyz(255, 255, 255))), 3);
+    ASSERT_EQ(run.options.measuredWhitePoint().size(), 3);
+    EXPECT_NEAR(run.options.measuredWhitePoint()[1], 120.0, 0.01);
+    EXPECT_EQ(model.processMeasurement(reading(syntheticDisplayXyz(0, 0, 0))), 8);
+    EXPECT_NEAR(run.options.measuredBlackPoint()[1], 0.3, 0.001);
+    QFile::remove(model.profilePath());
+}
+
+TEST(DisplayMeasureTestPatchesModel, UserColoursLeftOutWhenThePredictionFails)
+{
+    LoopRun run;
+    DisplayMeasureTestPatchesModel& model = run.model;
+    ASSERT_TRUE(model.onPageShown());
+    KLTestFailNextCall("ZVDisplayProfileObjectGetTargetForColors", KL_BAD_PARAMETER);
+    EXPECT_EQ(run.measurePass(), 1);
+    KLTestClearFailures();
+    EXPECT_EQ(model.currentPatches().size(), 3);
+    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    EXPECT_EQ(run.measurePass(), 10);
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        " DisplayMeasureTestPatchesModel::setDisplayMeasurements(): Error setting Display Iterative patch set.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Error occurred setting patch measurements.")));
+}
+
+TEST(DisplayMeasureTestPatchesModel, ReadingsThatCannotBeUsed)
+{
+    LoopRun run;
+    DisplayMeasureTestPatchesModel& model = run.model;
+    ASSERT_TRUE(model.onPageShown());
+    ZVCT::MeasuredColorValue labOnly(eIlluminationEmissive, nullptr);
+    labOnly.addColorValue(
+        new ZVCT::LabColorValue(50, 0, 0, ZVIlluminantType(kZVIlluminantD50), ZVObserverType(kZVObserver2Degree)));
+    {
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        EXPECT_EQ(model.processMeasurement(labOnly), 9);
+        EXPECT_TRUE(log.contains(QStringLiteral("No XYZ or Spectral data.")));
+        EXPECT_EQ(model.state(), 1);
+        EXPECT_EQ(model.patchIndex(), 0);
+    }
+    // An ambient reading carries no emissive value for the patch.
+    ZVCT::MeasuredColorValue ambient(eIlluminationAmbient, nullptr);
+    ambient.addColorValue(new ZVCT::XYZColorValue(1, 1, 1));
+    EXPECT_EQ(model.processMeasurement(ambient), 11);
+
+    // Without targets (the engine refuses) a reading has no patch to go to.
+    LoopRun failing;
+    KLTestFailNextCall("ZVDisplayProfileObjectGetNextTarget", KL_BAD_PARAMETER);
+    EXPECT_FALSE(failing.model.onPageShown());
+    KLTestClearFailures();
+    EXPECT_TRUE(failing.model.currentPatches().isEmpty());
+    EXPECT_EQ(failing.model.processMeasurement(reading({ 1, 1, 1 })), 11);
+
+    // After the build the white must carry XYZ: a spectral-only white is an error.
+    QVector<double> samples(36, 0.5);
+    ZVCT::MeasuredColorValue spectralOnly(eIlluminationEmissive, nullptr);
+    spectralOnly.addColorValue(new ZVCT::SpectralColorValue(samples, eCalibrationStandardZVGA));
+    model.setState(2);
+    QMetaObject::invokeMethod(&model, "onProfilingThreadFinished", Q_ARG(bool, false), Q_ARG(int, 5));
+    EXPECT_EQ(model.errorCode(), 5);
+    EXPECT_EQ(model.processMeasurement(spectralOnly), 10);
+}
+
+TEST(DisplayMeasureTestPatchesModel, UniformityPhaseDuplicatesAndQualityPatches)
+{
+    LoopRun run;
+    DisplayMeasureTestPatchesModel& model = run.model;
+    model.setUniformityPhase(1);
+    EXPECT_EQ(model.state(), 1);
+    ASSERT_TRUE(model.nextTargets());
+    ASSERT_EQ(model.currentPatches().size(), 5);
+    QStringList messages;
+    QObject::connect(
+        &model, &DisplayMeasureTestPatchesModel::sgStatusMessage, [&](const QString& m) { messages << m; });
+    EXPECT_EQ(model.processMeasurement(reading({ 50, 50, 50 })), 1);
+    EXPECT_FALSE(model.isDuplicateMeasurement());
+    EXPECT_EQ(model.processMeasurement(reading({ 50.9, 50.5, 49.1 })), 1);
+    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    EXPECT_TRUE(model.isDuplicateMeasurement());
+    EXPECT_TRUE(log.contains(QStringLiteral("!!!!!!!!!Identified duplicate measurement!!!!!!!!!")));
+    // A difference of exactly 1.0 is not a duplicate.
+    EXPECT_EQ(model.processMeasurement(reading({ 51.9, 50.5, 49.1 })), 1);
+    EXPECT_FALSE(model.isDuplicateMeasurement());
+    EXPECT_EQ(model.processMeasurement(reading({ 10, 10, 10 })), 1);
+    EXPECT_EQ(model.processMeasurement(reading({ 0.3, 0.3, 0.3 })), 5);
+    EXPECT_EQ(run.info.runPatches().size(), 5);
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(
+        messages.first(), QStringLiteral("Measuring uniformity patches. This may take approximately 30 minutes."));
+    model.setUniformityPhase(2);
+    EXPECT_EQ(model.state(), 2);
+    LogFileWatch never(QStringLiteral("DisplayLogger.txt"));
+    model.setUniformityPhase(4);
+    EXPECT_TRUE(never.contains(QStringLiteral("This should never happen.")));
+
+    const QList<ZVCT::Patch> quality = DisplayMeasureTestPatchesModel::qualityPatches();
+    ASSERT_EQ(quality.size(), 19);
+    auto rgbOf = [](const ZVCT::Patch& patch) {
+        ZVCT::ColorValue* value = nullptr;
+        return patch.targetColor(kZVColorSpaceRGB, value) ? value->coordinates() : QVector<double>();
+    };
+    EXPECT_EQ(rgbOf(quality.at(0)), QVector<double>({ 0, 0, 0 }));
+    EXPECT_EQ(rgbOf(quality.at(3)), QVector<double>({ 47, 47, 47 }));
+    EXPECT_EQ(rgbOf(quality.at(15)), QVector<double>({ 255, 255, 255 }));
+    EXPECT_EQ(rgbOf(quality.at(16)), QVector<double>({ 255, 0, 0 }));
+    EXPECT_EQ(rgbOf(quality.at(18)), QVector<double>({ 0, 0, 255 }));
+}
+
+TEST(DisplayMeasureTestPatchesModel, RemainingTimeWithoutAnEstimate)
+{
+    DeviceSettings::resetForTests();
+    DeviceSettings::instance()->setDefaultDisplayDeviceName(QStringLiteral("Unknown device"));
+    LoopRun run;
+    QStringList messages;
+    QObject::connect(
+        &run.model, &DisplayMeasureTestPatchesModel::sgStatusMessage, [&](const QString& m) { messages << m; });
+    ASSERT_TRUE(run.model.onPageShown());
+    for (int i = 0; i < 3; ++i)
+        run.model.processMeasurement(readingOf(run.model.currentPatchColor()));
+    ASSERT_EQ(messages.size(), 3);
+    for (const QString& m : messages)
+        EXPECT_EQ(m, QStringLiteral("Less than 1 minute remaining..."));
+    DeviceSettings::resetForTests();
+}
