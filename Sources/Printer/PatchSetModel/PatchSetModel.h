@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 #include "PlusNColor.h"
 #include "WorkflowTypes.h"
@@ -141,8 +142,9 @@ public:
     static QString createThumbnail(const QString& imagePath);
     bool extractImageColors(const QString& thumbnailPath, int count);
     void setColorCorrectionPatchCount(int count);
-    // The caller keeps the colours.
+    // The caller keeps the colours; the second form takes them as a colour drop hands them over.
     bool addSpotColors(const QVector<_ZVColor*>& colors);
+    bool addSpotColors(const std::vector<_ZVColor*>& colors);
     bool setSpotColors(const QList<ZVCT::Patch>& patches);
     bool appendSpotColors(const QList<ZVCT::Patch>& patches);
     bool loadSpotColorsFromFile(const QString& path, bool notify);

@@ -186,6 +186,11 @@ bool PatchSetModel::addSpotColors(const QVector<_ZVColor*>& colors)
     return m_chart && m_chart->addSpotColors(colors);
 }
 
+bool PatchSetModel::addSpotColors(const std::vector<_ZVColor*>& colors)
+{
+    return addSpotColors(QVector<_ZVColor*>(colors.begin(), colors.end()));
+}
+
 bool PatchSetModel::setSpotColors(const QList<ZVCT::Patch>& patches)
 {
     if (m_chart) {

@@ -419,13 +419,25 @@ TEST_F(PatchSetFilesTest, TheSourceProfileDecidesTheImageAndSpotColours)
     EXPECT_EQ(spots.count(), 2);
     model.appendSpotColors(devicePatches(2));
     EXPECT_EQ(chart.spotPatchCount(), 5);
+    // Dropped spectra become device spots through the source profile; the colours stay ours.
+    KLStatus st = KL_FAILURE;
+    std::vector<double> reflectance(36);
+    for (int band = 0; band < 36; ++band)
+        reflectance[size_t(band)] = band < 18 ? 0.1 : 0.7;
+    std::vector<ZVColorRef> dropped { ZVColorCreate(reflectance.data(), 36, kZVColorSpaceSpectral, nullptr, &st) };
+    ASSERT_TRUE(model.addSpotColors(dropped));
+    ZVColorRelease(dropped.front());
+    EXPECT_EQ(chart.spotPatchCount(), 6);
+    ZVCT::ColorValue* spot = nullptr;
+    ASSERT_TRUE(chart.sourceSpotPatches().last().targetColor(kZVColorSpaceCMYK, spot));
+    EXPECT_EQ(spot->coordinates().size(), 4);
 
     // While a workflow file loads the groups stay, but the view is still refreshed.
     model.onInitializePatches(false);
     const int before = views.count();
     model.clearSpotPatches();
     model.clearImagePatches();
-    EXPECT_EQ(chart.spotPatchCount(), 5);
+    EXPECT_EQ(chart.spotPatchCount(), 6);
     EXPECT_EQ(chart.imagePatchCount(), chart.imagePatches().size());
     EXPECT_FALSE(chart.imagePath().isEmpty());
     EXPECT_EQ(views.count(), before + 2);
