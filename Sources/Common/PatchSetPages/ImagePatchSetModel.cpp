@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QTemporaryDir>
 
 #include "ColorValue.h"
 #include "DataAnalysisModel.h"
@@ -55,8 +56,10 @@ void ImagePatchSetModel::loadPatchesFromImage(const QString& imageFilePath, int 
 
     const QString thumbnail = createThumbnail(imageFilePath);
     const bool extracted = extractImageColors(thumbnail, count);
-    if (!thumbnail.isEmpty())
+    if (!thumbnail.isEmpty()) {
         QFile::remove(thumbnail);
+        QDir().rmdir(QFileInfo(thumbnail).path());
+    }
 
     if (!extracted) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error extracting colors from image %1").arg(imageFilePath));
@@ -82,12 +85,18 @@ QString ImagePatchSetModel::createThumbnail(const QString& imageFilePath)
         return QString();
     }
     const QPixmap thumbnail = picture.scaledToHeight(kThumbnailHeight, Qt::FastTransformation);
-    QString target = QDir::toNativeSeparators(QDir::tempPath()) + QStringLiteral("/image_temp.png");
+    // A private folder of this extraction under the temporary folder: two extractions at once
+    // (another page, another program) never read each other's thumbnail, and no planted link is
+    // followed.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-thumbnail-XXXXXX"));
+    folder.setAutoRemove(false);
+    QString target = QDir::toNativeSeparators(folder.isValid() ? folder.path() : QDir::tempPath())
+        + QStringLiteral("/image_temp.png");
     target.replace(QStringLiteral("//"), QStringLiteral("/"));
-    // Written aside and renamed into place: the name is fixed and the folder shared, so a link
-    // planted under it is replaced, never followed.
     QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "PNG") || !file.commit()) {
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "PNG") || !file.commit()) {
+        if (folder.isValid())
+            QDir(folder.path()).removeRecursively();
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to save thumbnail image to %1.").arg(target));
         return QString();
     }

@@ -17,7 +17,8 @@ public:
     // Takes count colours from the picture; the path and count are kept, so a later profile
     // change takes them again.
     void loadPatchesFromImage(const QString& imageFilePath, int count);
-    // The 80-pixel-high thumbnail in the temporary folder; empty when it cannot be made.
+    // The 80-pixel-high thumbnail, in a folder of its own in the temporary folder; empty when it
+    // cannot be made. The caller removes both.
     QString createThumbnail(const QString& imageFilePath);
     bool extractImageColors(const QString& thumbnailPath, int count);
     // Records the picture of restored patches; extracts nothing.

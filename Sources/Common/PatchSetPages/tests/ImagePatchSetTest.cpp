@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
@@ -76,8 +77,8 @@ TEST_F(ImagePatchSetTest, TheSuffixDecidesWhatThePageTriesInLowerCase)
     EXPECT_EQ(form->_imgStackWidget->currentIndex(), ImagePatchSetView::kDisplayPage);
     EXPECT_EQ(view.imageRect(), QRect(0, 0, 160, 120));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    // The thumbnail was only on loan.
-    EXPECT_FALSE(QFile::exists(QDir::tempPath() + QStringLiteral("/image_temp.png")));
+    // The thumbnail and its folder were only on loan.
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::Dirs).isEmpty());
 
     view.resize(501, 634);
     view.show();
@@ -157,6 +158,23 @@ TEST_F(ImagePatchSetTest, RestoredPatchesShowWithTheirPictureAndAProfileChangeTa
     restored.setTargetColorProfilePath(displayProfilePath());
     EXPECT_EQ(restored.patches().size(), 5);
     EXPECT_EQ(extracted.count(), 2);
+}
+
+TEST_F(ImagePatchSetTest, EachThumbnailHasAFolderOfItsOwn)
+{
+    ImagePatchSetModel model;
+    const QString picture = writePicture(folder.filePath(QStringLiteral("twice.png")));
+    const QString first = model.createThumbnail(picture);
+    const QString second = model.createThumbnail(picture);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(QFileInfo(first).fileName(), QStringLiteral("image_temp.png"));
+    EXPECT_EQ(QImage(first).height(), 80);
+    for (const QString& thumbnail : { first, second }) {
+        QFile::remove(thumbnail);
+        QDir().rmdir(QFileInfo(thumbnail).path());
+    }
 }
 
 TEST_F(ImagePatchSetTest, APictureThatDoesNotLoadIsReportedAlongTheWholeRoad)

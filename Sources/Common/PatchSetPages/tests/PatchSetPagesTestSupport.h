@@ -71,6 +71,10 @@ protected:
     }
     void SetUp() override
     {
+        // The temporary folder of this test alone: the thumbnails it finds there are its own.
+        m_previousTemp = qgetenv("TMPDIR");
+        ASSERT_TRUE(m_temp.isValid());
+        qputenv("TMPDIR", m_temp.path().toUtf8());
         log = AssetFileTestSession::begin(lines, prompts);
         ASSERT_TRUE(AssetFileTestSession::startWorkflow(m_type));
         warmUpImageExtraction();
@@ -80,6 +84,7 @@ protected:
     {
         WorkflowPages::instance().dataAnalysisModel = nullptr;
         AssetFileTestSession::end(log, lines, handles);
+        qputenv("TMPDIR", m_previousTemp);
     }
 
     LogStream* log = nullptr;
@@ -89,4 +94,6 @@ protected:
 
 private:
     eWorkflowType m_type;
+    QTemporaryDir m_temp;
+    QByteArray m_previousTemp;
 };
