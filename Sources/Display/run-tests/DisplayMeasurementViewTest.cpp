@@ -288,4 +288,40 @@ TEST_F(DisplayMeasurementViewTest, ASuccessfulRunLocksStartUntilTheNextShowing)
     page->hide();
 }
 
+// What the page shows depends on the workflow: projectors have no hardware setup, the easy
+// variants a plain title and the instrument's calibration page until it is calibrated.
+TEST_F(DisplayMeasurementViewTest, ShownByWorkflowType)
+{
+    struct Case {
+        int type;
+        bool hardwareSetup;
+        bool icon;
+        const char* title;
+        bool calibrationPageFirst;
+    };
+    const Case cases[] = {
+        { 1, true, true, "Default Measurement", false },
+        { 2, false, true, "Default Measurement", false },
+        { 3, true, false, "Measure color patches", true },
+        { 4, false, false, "Measure color patches", true },
+    };
+    page->setWindowState(Qt::WindowNoState);
+    for (const Case& c : cases) {
+        WorkflowModel::setCurrentWorkflowType(c.type, -1);
+        ui->displayMeasurementTitleLabel->setText(QStringLiteral("Default Measurement"));
+        page->show();
+        EXPECT_EQ(!ui->measurementOptionsButtonWidget->isHidden(), c.hardwareSetup) << c.type;
+        EXPECT_EQ(!ui->line->isHidden(), c.hardwareSetup) << c.type;
+        EXPECT_EQ(!ui->lblDisplayMeasurementIcon->isHidden(), c.icon) << c.type;
+        EXPECT_EQ(ui->displayMeasurementTitleLabel->text(), QString::fromLatin1(c.title)) << c.type;
+        page->updateStackPage();
+        EXPECT_EQ(ui->colorGridStackWidget->currentWidget() == ui->deviceCalibrationPage, c.calibrationPageFirst)
+            << c.type;
+        if (c.type == 4)
+            save(QStringLiteral("display-measurement-easy-projector"));
+        page->hide();
+        ui->lblDisplayMeasurementIcon->show();
+    }
+}
+
 } // namespace
