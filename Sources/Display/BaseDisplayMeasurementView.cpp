@@ -133,7 +133,11 @@ void BaseDisplayMeasurementView::onDeviceModeChanged(const QString&) { }
 
 void BaseDisplayMeasurementView::onDefaultDisplayDeviceChanged()
 {
+    // The page's connections go with the old panel and come back for the new one.
+    disconnectDeviceSignals();
     rebuildMeasurementWidget();
+    if (m_active)
+        connectDeviceSignals();
 }
 
 void BaseDisplayMeasurementView::onFocusChanged(QWidget* old, QWidget* now)

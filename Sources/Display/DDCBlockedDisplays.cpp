@@ -12,7 +12,12 @@ QString DDCBlockedDisplays::filePath()
 
 bool DDCBlockedDisplays::isBlocked(const QString& displayName)
 {
-    QFile file(filePath());
+    return isBlockedIn(filePath(), displayName);
+}
+
+bool DDCBlockedDisplays::isBlockedIn(const QString& path, const QString& displayName)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     QTextStream in(&file);

@@ -11,6 +11,8 @@ public:
     // when the file is missing or unreadable.
     static bool isBlocked(const QString& displayName);
     static QString filePath();
+    // The same test against the list at path.
+    static bool isBlockedIn(const QString& path, const QString& displayName);
 };
 
 #endif

@@ -64,8 +64,9 @@ void MainFrame::buildDisplayPages(DisplayModelFactory* displayModels)
     m_fullScreenWindow = new FullScreenStackedWidget(displayModels->options(), m_displayDeviceFactory);
 
     m_displayMeasurementModel = displayModels->createDisplayMeasurementModel();
-    setStepPage(QStringLiteral("DisplayMeasurementView"),
-        new DisplayMeasurementView(m_displayMeasurementModel, m_fullScreenWindow, 0));
+    auto* measurementView = new DisplayMeasurementView(m_displayMeasurementModel, m_fullScreenWindow);
+    measurementView->setModelFactory(displayModels);
+    setStepPage(QStringLiteral("DisplayMeasurementView"), measurementView);
     m_displayPatchSetModel = displayModels->getDisplayPatchSetModel();
     setStepPage(QStringLiteral("DisplayPatchSetView"), new DisplayPatchSetView(m_displayPatchSetModel, 0));
     m_displayProfileSettingsModel = displayModels->getDisplayProfileSettingsModel();

@@ -141,7 +141,7 @@ TEST(DisplayPageStubs, DataOperationsAnswerWithOneErrorLine)
     DisplayProfileOptionsView options(optionsModel.get());
     DisplayProfileSettingsView settings(settingsModel.get());
     DisplayPatchSetView patchSet(patchSetModel.get(), 0);
-    DisplayMeasurementView measurement(measurementModel.get(), nullptr, 0);
+    DisplayMeasurementView measurement(measurementModel.get(), nullptr);
     DisplayQAReferenceView qaReference(qaModel.get(), nullptr);
     const QString file = QStringLiteral("/tmp/no-such.file");
     QMap<QString, QString> attributes;
@@ -174,8 +174,11 @@ TEST(DisplayPageStubs, DataOperationsAnswerWithOneErrorLine)
             0 },
         { "patch set file", slot([&] { patchSet.onDisplayPatchSetDropped(file); }), "patch set", 1 },
         { "patch set Load", slot([&] { patchSet.onImportButtonPressed(eWorkflowStep(18)); }), "patch set", 1 },
-        { "measurement file", slot([&] { measurement.onDisplayMeasurementsDropped(file); }), "measurement run", 1 },
-        { "measurement Save", slot([&] { measurement.onSaveButtonPressed(eWorkflowStep(24)); }), "measurement run", 1 },
+        // The measurement page is built: its files are tested with the page (run-tests).
+        { "measurement Load on another step", slot([&] { measurement.onImportButtonPressed(eWorkflowStep(18)); }), "",
+            0 },
+        { "measurement Save on another step", slot([&] { measurement.onSaveButtonPressed(eWorkflowStep(20)); }), "",
+            0 },
         { "QA reference file", slot([&] { qaReference.onMeasurementDropped(file); }), "Display QA", 1 },
         { "QA reference Load", slot([&] { qaReference.onImportButtonPressed(eWorkflowStep(34)); }), "Display QA", 1 },
         { "QA reference Save on another step", slot([&] { qaReference.onSaveButtonPressed(eWorkflowStep(27)); }), "",

@@ -1,6 +1,8 @@
 #include "DisplayProfileOptionsInfo.h"
 
 #include "Customization.h"
+#include "DeviceProfileRecord.h"
+#include "DeviceProfileRecordManager.h"
 #include "KaleonUtilities.h"
 #include "Logger.h"
 #include "WorkflowSettings.h"
@@ -81,4 +83,12 @@ int DisplayProfileOptionsInfo::getCalibrationPreset()
 void DisplayProfileOptionsInfo::setCalibrationPreset(int preset)
 {
     WorkflowSettings::instance()->setCalibrationPreset(preset);
+}
+
+void DisplayProfileOptionsInfo::loadDisplayControls()
+{
+    const DeviceProfileRecord record = DeviceProfileRecordManager::instance()->deviceRecord(0, displayName);
+    displayHasBrightnessControl = record.brightness;
+    displayHasContrastControl = record.contrast;
+    displayHasRGBGainControl = record.rgbGains;
 }

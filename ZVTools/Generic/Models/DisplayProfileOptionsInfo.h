@@ -82,6 +82,17 @@ public:
     bool performPreCalibration = false;
     // The profile the display had when the last run began; restored when the run ends.
     QString beforeRunProfilePath;
+    // The display's own controls the user can adjust, as the run's instruction page records them.
+    bool displayHasBrightnessControl = false;
+    bool displayHasContrastControl = false;
+    bool displayHasRGBGainControl = false;
+    // What the run's first pages found: -1 while not measured.
+    int measuredWhiteLuminance = -1;
+    double ambientLux = -1;
+    bool ddcCalibrationFailed = false;
+    bool contrastClipTestPassed = false;
+    // The three control flags from the device record of the display name.
+    void loadDisplayControls();
     // The monitor's calibration preset (1 to 3), kept in the workflow settings.
     static int getCalibrationPreset();
     static void setCalibrationPreset(int preset);

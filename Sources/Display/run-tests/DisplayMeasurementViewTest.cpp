@@ -1,0 +1,327 @@
+// The display Measurement step page, offscreen, with the real instrument panel of the default
+// display instrument and the step model over real records.
+#include "InstrumentControllerTestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QGraphicsItem>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <memory>
+
+#include "ColorChart.h"
+#include "DeviceDisplayMeasurementBase.h"
+#include "DeviceSettings.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayMeasurementModel.h"
+#include "DisplayMeasurementView.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "FileChoiceService.h"
+#include "LogFileWatch.h"
+#include "Patch.h"
+#include "RgbColorValue.h"
+#include "ScriptedDialogs.h"
+#include "Utilities.h"
+#include "WorkflowModel.h"
+#include "XYZColorValue.h"
+#include "ui_DisplayMeasurementForm.h"
+
+namespace {
+
+using namespace ControllerTesting;
+
+ZVCT::Patch measuredPatch(double y)
+{
+    ZVCT::Patch patch;
+    ZVCT::RgbColorValue rgb(200, 100, 50);
+    patch.setTargetColor(&rgb);
+    patch.addMeasuredColor(eIlluminationEmissive, new ZVCT::XYZColorValue(y * 0.95, y, y * 1.08));
+    return patch;
+}
+
+class ChosenFile : public FileChoiceService {
+public:
+    explicit ChosenFile(QString path)
+        : m_path(std::move(path))
+    {
+        FileChoiceService::setInstance(this);
+    }
+    ~ChosenFile() override { FileChoiceService::setInstance(nullptr); }
+    QString openFileName(QWidget*, const QString& caption, const QString& folder, const QString& filter) override
+    {
+        asked << caption + QLatin1Char('|') + folder + QLatin1Char('|') + filter;
+        return m_path;
+    }
+    QString saveFileName(QWidget*, const QString& caption, const QString& folder, const QString& filter) override
+    {
+        asked << caption + QLatin1Char('|') + folder + QLatin1Char('|') + filter;
+        return m_path;
+    }
+    QStringList asked;
+
+private:
+    QString m_path;
+};
+
+class DisplayMeasurementViewTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        DeviceSettings::resetForTests();
+        DeviceSettings::instance()->setDefaultDisplayDeviceByIdentifier(QStringLiteral("Spectrel"));
+        DisplayProfileOptionsInfo::resetInstance();
+        WorkflowModel::setCurrentWorkflowType(1, -1);
+        model = std::make_unique<DisplayMeasurementModel>(DisplayProfileOptionsInfo::getInstance(), &record);
+        page = std::make_unique<DisplayMeasurementView>(model.get(), nullptr);
+        ui = page->form();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        model.reset();
+        DisplayMeasurementModel::setFileAccess({});
+        WorkflowModel::setCurrentWorkflowType(0, -1);
+        DeviceSettings::resetForTests();
+        ControllerTest::TearDown();
+    }
+
+    void fillRecord()
+    {
+        record.setMeasurements(0, { measuredPatch(100), measuredPatch(50), measuredPatch(20) });
+        record.setMeasurements(1, { measuredPatch(5) });
+    }
+
+    void save(const QString& name)
+    {
+        const QString folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-run-pages");
+        QDir().mkpath(folder);
+        page->resize(1006, 800);
+        EXPECT_TRUE(page->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    DisplayMeasurementInfo record;
+    std::unique_ptr<DisplayMeasurementModel> model;
+    std::unique_ptr<DisplayMeasurementView> page;
+    Ui::DisplayMeasurementForm* ui = nullptr;
+};
+
+TEST_F(DisplayMeasurementViewTest, FormStartsOnTheConnectionPageWithOpenSections)
+{
+    EXPECT_EQ(page->objectName(), QStringLiteral("_displayMeasurementsView"));
+    EXPECT_EQ(ui->colorGridStackWidget->currentWidget(), ui->usbConnectionPage);
+    EXPECT_EQ(ui->controlStackedWidget->currentWidget(), ui->measurementPage);
+    for (QPushButton* section : { ui->instrumentButton, ui->measurementOptionsButton, ui->calibrationOptionsButton })
+        EXPECT_TRUE(section->isChecked()) << section->objectName().toStdString();
+    EXPECT_FALSE(ui->btnStartMeasurement->isEnabled());
+    EXPECT_TRUE(ui->label_4->isHidden());
+    EXPECT_EQ(ui->displayMeasurementTitleLabel->text(), QStringLiteral("Default Measurement"));
+    // The instrument panel sits in the page's containers.
+    ASSERT_NE(page->measurementWidget(), nullptr);
+    EXPECT_EQ(page->measurementWidget()->parentWidget(), ui->deviceCalibrationPage);
+    // This edition offers two presets.
+    ASSERT_EQ(ui->cbxCalibrationPreset->count(), 2);
+    EXPECT_EQ(ui->cbxCalibrationPreset->itemData(1).toInt(), 2);
+    save(QStringLiteral("display-measurement-connection"));
+}
+
+// k = floor(sqrt(n)), cells of 10000 / (k + 2), k + 1 columns, from (100, 100).
+TEST_F(DisplayMeasurementViewTest, MeasuredPatchesAreLaidOutAsAGrid)
+{
+    page->drawMeasuredPatches();
+    EXPECT_TRUE(page->patchScene()->items().isEmpty());
+
+    record.setMeasurements(0, { measuredPatch(100), measuredPatch(80), measuredPatch(60) });
+    record.setMeasurements(2, { measuredPatch(40) });
+    page->drawMeasuredPatches();
+    QList<QPointF> places;
+    for (QGraphicsItem* item : page->patchScene()->items(Qt::AscendingOrder))
+        places << item->pos();
+    EXPECT_EQ(
+        places, QList<QPointF>({ QPointF(100, 100), QPointF(2600, 100), QPointF(5100, 100), QPointF(100, 2600) }));
+    page->onUpdateView();
+    EXPECT_EQ(ui->colorGridStackWidget->currentWidget(), ui->ColorGridPage);
+    save(QStringLiteral("display-measurement-patches"));
+}
+
+TEST_F(DisplayMeasurementViewTest, HardwareCalibrationAndPreCalibrationExcludeEachOther)
+{
+    QMetaObject::invokeMethod(page.get(), "onDDC", Q_ARG(bool, true), Q_ARG(bool, false));
+    QMetaObject::invokeMethod(page.get(), "onPreCal", Q_ARG(bool, false), Q_ARG(bool, true));
+    EXPECT_TRUE(ui->enableDDCCheckBox->isChecked());
+    EXPECT_TRUE(ui->enableDDCCheckBox->isEnabled());
+    EXPECT_FALSE(ui->preCalCheckBox->isEnabled()) << "locked";
+    EXPECT_FALSE(ui->label_2->isEnabled());
+    EXPECT_TRUE(DisplayProfileOptionsInfo::getInstance()->performDDC);
+
+    QMetaObject::invokeMethod(page.get(), "onPreCal", Q_ARG(bool, true), Q_ARG(bool, false));
+    EXPECT_TRUE(ui->preCalCheckBox->isChecked());
+    EXPECT_FALSE(ui->enableDDCCheckBox->isChecked());
+    EXPECT_FALSE(DisplayProfileOptionsInfo::getInstance()->performDDC);
+    EXPECT_TRUE(DisplayProfileOptionsInfo::getInstance()->performPreCalibration);
+}
+
+TEST_F(DisplayMeasurementViewTest, DropsGoByTheFileName)
+{
+    QStringList loaded;
+    DisplayMeasurementFileAccess access;
+    access.load = [&loaded](const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&) {
+        loaded << path;
+        return false;
+    };
+    DisplayMeasurementModel::setFileAccess(access);
+    ScriptedDialogs dialogs([](QDialog&) { return int(QMessageBox::Ok); });
+
+    auto drop = [this](const QString& url) {
+        QMimeData data;
+        data.setUrls({ QUrl(url) });
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        // Straight to the page, as the drag and drop machinery hands it over.
+        static_cast<QObject*>(page.get())->event(&event);
+    };
+    drop(QStringLiteral("file:///Users/x/a.DMXF"));
+    EXPECT_EQ(loaded, QStringList({ QStringLiteral("/Users/x/a.DMXF") }));
+    EXPECT_EQ(dialogs.runs, 1) << "the failed load is reported";
+    drop(QStringLiteral("file:///Users/x/notes.txt"));
+    EXPECT_EQ(loaded.size(), 1);
+    EXPECT_EQ(dialogs.runs, 1);
+}
+
+TEST_F(DisplayMeasurementViewTest, LoadingAFileNamesTheStepAfterIt)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("My Display.dmxf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    DisplayMeasurementFileAccess access;
+    access.load = [this](const QString&, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&) {
+        fillRecord();
+        return true;
+    };
+    DisplayMeasurementModel::setFileAccess(access);
+    QStringList boxes;
+    ScriptedDialogs dialogs([&boxes](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d))
+            boxes << box->text();
+        return int(QMessageBox::No); // no copy into the workspace
+    });
+    QList<int> green;
+    QObject::connect(page.get(), &DisplayMeasurementView::sgWorkflowStepSetGreen,
+        [&green](eWorkflowStep step, bool on) { green << int(step) * 10 + int(on); });
+
+    page->onLoadInDisplayMeasurementPage(path);
+    EXPECT_EQ(ui->displayMeasurementTitleLabel->text(), QStringLiteral("My Display"));
+    EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->measurementName(), QStringLiteral("My Display"));
+    EXPECT_EQ(green, QList<int>({ 191 }));
+    EXPECT_TRUE(boxes.contains(
+        QStringLiteral("Please note: It is not recommended to use saved measurements to create display profiles.")));
+}
+
+TEST_F(DisplayMeasurementViewTest, AFailedSaveIsReported)
+{
+    QTemporaryDir folder;
+    ChosenFile choice(folder.filePath(QStringLiteral("run.dmxf")));
+    DisplayMeasurementFileAccess access;
+    access.save = [](const DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, const QString&) { return false; };
+    DisplayMeasurementModel::setFileAccess(access);
+    QStringList boxes;
+    ScriptedDialogs dialogs([&boxes](QDialog& d) {
+        if (auto* box = qobject_cast<QMessageBox*>(&d))
+            boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+        return int(QMessageBox::Ok);
+    });
+    page->onSaveButtonPressed(eWorkflowStep(17));
+    EXPECT_TRUE(choice.asked.isEmpty()) << "another step's button";
+    page->onSaveButtonPressed(eWorkflowStep(24));
+    ASSERT_EQ(choice.asked.size(), 1);
+    EXPECT_TRUE(choice.asked[0].startsWith(QStringLiteral("Save File|")));
+    EXPECT_TRUE(choice.asked[0].contains(QStringLiteral("DisplayMeasurements/Default Measurement.dmxf|")));
+    EXPECT_TRUE(choice.asked[0].endsWith(QStringLiteral("Display Measurement Files (*.dmxf)")));
+    EXPECT_EQ(boxes, QStringList({ QStringLiteral("Error|Unable to save the measurements.") }));
+}
+
+// Without the full-screen sequencer a run cannot start: it ends at once, unmeasured, and the page
+// and the display are given back.
+TEST_F(DisplayMeasurementViewTest, ARunThatCannotStartEndsUnmeasured)
+{
+    fillRecord();
+    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    QList<int> green;
+    QObject::connect(page.get(), &DisplayMeasurementView::sgWorkflowStepSetGreen,
+        [&green](eWorkflowStep step, bool on) { green << int(step) * 10 + int(on); });
+    QMetaObject::invokeMethod(page.get(), "on_btnStartMeasurement_clicked");
+    EXPECT_TRUE(log.contains(QStringLiteral("the full-screen measuring run is not part of this build")));
+    EXPECT_TRUE(log.contains(QStringLiteral("DisplayMeasurementModel::onStartMeasure ===========")));
+    EXPECT_TRUE(log.contains(QStringLiteral("onMeasurementsDone(0): clearMeasurements")));
+    EXPECT_EQ(green, QList<int>({ 190 }));
+    EXPECT_FALSE(model->hasMeasurements());
+    EXPECT_FALSE(Utilities::instance()->isKeepingAwake());
+    EXPECT_TRUE(page->isActive());
+}
+
+TEST_F(DisplayMeasurementViewTest, ASuccessfulRunLocksStartUntilTheNextShowing)
+{
+    fillRecord();
+    QMetaObject::invokeMethod(page.get(), "onMeasurementsDone", Q_ARG(bool, true));
+    EXPECT_TRUE(page->measurementsDone());
+    EXPECT_FALSE(ui->btnStartMeasurement->isEnabled());
+    EXPECT_TRUE(model->hasMeasurements());
+    page->setWindowState(Qt::WindowNoState);
+    page->show();
+    // Shown with measurements and a finished run: Start stays locked, then the flag is cleared.
+    EXPECT_FALSE(ui->btnStartMeasurement->isEnabled());
+    EXPECT_FALSE(page->measurementsDone());
+    page->hide();
+    page->show();
+    EXPECT_TRUE(ui->btnStartMeasurement->isEnabled());
+    EXPECT_EQ(ui->btnStartMeasurement->text(), QStringLiteral("Remeasure"));
+    save(QStringLiteral("display-measurement-remeasure"));
+    page->hide();
+}
+
+// What the page shows depends on the workflow: projectors have no hardware setup, the easy
+// variants a plain title and the instrument's calibration page until it is calibrated.
+TEST_F(DisplayMeasurementViewTest, ShownByWorkflowType)
+{
+    struct Case {
+        int type;
+        bool hardwareSetup;
+        bool icon;
+        const char* title;
+        bool calibrationPageFirst;
+    };
+    const Case cases[] = {
+        { 1, true, true, "Default Measurement", false },
+        { 2, false, true, "Default Measurement", false },
+        { 3, true, false, "Measure color patches", true },
+        { 4, false, false, "Measure color patches", true },
+    };
+    page->setWindowState(Qt::WindowNoState);
+    for (const Case& c : cases) {
+        WorkflowModel::setCurrentWorkflowType(c.type, -1);
+        ui->displayMeasurementTitleLabel->setText(QStringLiteral("Default Measurement"));
+        page->show();
+        EXPECT_EQ(!ui->measurementOptionsButtonWidget->isHidden(), c.hardwareSetup) << c.type;
+        EXPECT_EQ(!ui->line->isHidden(), c.hardwareSetup) << c.type;
+        EXPECT_EQ(!ui->lblDisplayMeasurementIcon->isHidden(), c.icon) << c.type;
+        EXPECT_EQ(ui->displayMeasurementTitleLabel->text(), QString::fromLatin1(c.title)) << c.type;
+        page->updateStackPage();
+        EXPECT_EQ(ui->colorGridStackWidget->currentWidget() == ui->deviceCalibrationPage, c.calibrationPageFirst)
+            << c.type;
+        if (c.type == 4)
+            save(QStringLiteral("display-measurement-easy-projector"));
+        page->hide();
+        ui->lblDisplayMeasurementIcon->show();
+    }
+}
+
+} // namespace
