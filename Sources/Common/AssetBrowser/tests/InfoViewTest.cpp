@@ -37,6 +37,9 @@ TEST_F(InfoViewTest, ShowsTheDatesOfTheClickedFileFromItsKindsFolder)
     view.onFileSelected(items.index(0, 0));
     EXPECT_EQ(ui._filenameLabel->text(), QStringLiteral("wedge.pxf"));
     EXPECT_FALSE(ui._modificationTimeLabel->text().isEmpty());
+    view.resize(271, 171);
+    QDir().mkpath(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts"));
+    EXPECT_TRUE(view.grab().save(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/asset-info-panel.png")));
     EXPECT_TRUE(ui._versionLabel->isHidden());
     EXPECT_TRUE(ui._colorSpaceTitle->isHidden());
     WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, 1);

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QTest>
 
@@ -124,6 +125,10 @@ TEST_F(WorkflowBrowserTest, ThisEditionListsTheDisplayAndProjectorWorkflowsAndOn
     QApplication::sendEvent(view.treeView(), &altW);
     EXPECT_EQ(events.list, QStringList({ "step 25", "load " + WU::getProjectorWorkflowsFolder() + "Beam.pjxf" }));
     EXPECT_EQ(view.workflowTree()->getFolderForFile(QStringLiteral("Beam.pjxf")), WU::getProjectorWorkflowsFolder());
+
+    QDir().mkpath(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts"));
+    EXPECT_TRUE(
+        view.treeView()->grab().save(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/workflow-selector.png")));
 }
 
 TEST_F(WorkflowBrowserTest, TheBaseEditionKeepsPrinterFilesApartByColourSpace)
