@@ -9,10 +9,12 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 #include "PlusNColor.h"
 #include "WorkflowTypes.h"
 
+typedef struct _ZVColor _ZVColor;
 class CxfWrapper;
 class TestChartInfo;
 class TestChartWrapper;
@@ -121,6 +123,23 @@ public:
     static int chartTypeColorSpaceIndex(int engineChartType);
     // Empty until the engine side installs one; without it the preview profile stays as it was.
     static PlusNPreviewProfileWriter& plusNPreviewProfileWriter();
+
+    // The source profile, the image colours and the spot colours.
+    bool setSourceProfile(const QString& profilePath);
+    bool loadPatchesFromImage(const QString& imagePath, int numberOfColors, bool notify);
+    void setNumberOfImageColors(int n);
+    void setColorCorrectionPatchCount(int n);
+    // The dropped colours stay the caller's.
+    bool addSpotColors(const std::vector<_ZVColor*>& colours);
+    bool setSpotColors(const QList<ZVCT::Patch>& patches);
+    bool loadSpotColorsFromFile(const QString& path, bool notify);
+    void clearCorePatches();
+    void clearImagePatches();
+    void clearSpotPatches();
+    // Patch-set files: save by the save dialog's chosen filter, load a file or a profile's patch set.
+    bool savePatchSet(const QString& path, const QString& selectedFilter);
+    bool loadPatchSetFile(const QString& path);
+    bool loadProfilePatchSet(const QString& profilePath);
 
     // While false (a workflow file is being read) the loaded patch groups are left as they are.
     bool initializePatches() const { return m_initializePatches; }

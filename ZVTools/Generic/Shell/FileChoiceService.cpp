@@ -34,3 +34,10 @@ QString FileChoiceService::saveFileName(
     OverrideCursor arrow(Qt::ArrowCursor);
     return QFileDialog::getSaveFileName(parent, caption, folder, filter);
 }
+
+QString FileChoiceService::saveFileNameWithFilter(
+    QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selectedFilter)
+{
+    OverrideCursor arrow(Qt::ArrowCursor);
+    return QFileDialog::getSaveFileName(parent, caption, folder, filter, selectedFilter);
+}

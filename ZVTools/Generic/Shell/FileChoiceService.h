@@ -16,6 +16,9 @@ public:
         = 0;
     // The path to save to, or empty when the choice was cancelled; file dialogs unless overridden.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& folder, const QString& filter);
+    // As saveFileName, and selectedFilter (when given) reads the filter the user chose.
+    virtual QString saveFileNameWithFilter(
+        QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selectedFilter);
 
     // The service in use: the one set last, else the file-dialog service.
     static FileChoiceService* instance();
@@ -31,6 +34,11 @@ public:
         QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
     {
         return instance()->saveFileName(parent, caption, folder, filter);
+    }
+    static QString getSaveFileName(
+        QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selectedFilter)
+    {
+        return instance()->saveFileNameWithFilter(parent, caption, folder, filter, selectedFilter);
     }
 };
 
