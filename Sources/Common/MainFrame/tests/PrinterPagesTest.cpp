@@ -2,6 +2,7 @@
 // published to the workflows, prepared at each type change, and clear about what they cannot do.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -10,6 +11,7 @@
 
 #include "DefinePatchChartView.h"
 #include "EasyModePrinterSelectView.h"
+#include "FileChoiceService.h"
 #include "HoleyCheckerView.h"
 #include "LightingParametersModel.h"
 #include "LightingParametersView.h"
@@ -30,6 +32,7 @@
 #include "ProfileSettingsInfo.h"
 #include "ReferenceQASettingsModel.h"
 #include "ReferenceQASettingsView.h"
+#include "ScriptedDialogs.h"
 #include "TestChartModel.h"
 #include "TestChartView.h"
 #include "WorkFlow.h"
@@ -245,9 +248,6 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             const char* missing;
         };
         const Case cases[] = {
-            { "patch set file", [&] { return patchSetPage->onPatchSetDropped(file); }, "Patch sets are" },
-            { "patch set profile", [&] { return patchSetPage->onProfileDropped(file); }, "Patch sets are" },
-            { "patch set asset", [&] { return patchSetPage->onLoadInPatchSetPage(file); }, "Patch sets are" },
             { "editor file", [&] { return editor->onPatchSetDropped(file); }, "The patch-set editor is" },
             { "editor profile", [&] { return editor->onProfileDropped(file); }, "The patch-set editor is" },
             { "editor asset", [&] { return editor->onLoadInPatchSetEditorPage(file); }, "The patch-set editor is" },
@@ -310,6 +310,46 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             EXPECT_TRUE(errors.first().contains(QLatin1String("not part of this build")));
         }
 
+        // The patch-set page loads for real: a file its model cannot read gets the page's warning.
+        {
+            QStringList texts;
+            ScriptedDialogs boxes([&](QDialog& dialog) {
+                if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                    texts << box->text();
+                return int(QMessageBox::Ok);
+            });
+            patchSetPage->onPatchSetDropped(file);
+            patchSetPage->onLoadInPatchSetPage(file);
+            EXPECT_EQ(texts.count(QStringLiteral("Cannot load patch set file")), 2) << texts.join(',').toStdString();
+        }
+
+        // The patch-set page's Load and Save open their dialogs only in its own step.
+        {
+            struct Cancelled : FileChoiceService {
+                QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+                {
+                    ++asked;
+                    return QString();
+                }
+                QString saveFileNameWithFilter(
+                    QWidget*, const QString&, const QString&, const QString&, QString*) override
+                {
+                    ++asked;
+                    return QString();
+                }
+                int asked = 0;
+            } files;
+            FileChoiceService::setInstance(&files);
+            for (int step : { 6, 2 }) {
+                LogFileWatch log;
+                patchSetPage->onImportButtonPressed(eWorkflowStep(step));
+                patchSetPage->onSaveButtonPressed(eWorkflowStep(step));
+                EXPECT_TRUE(log.errors().isEmpty());
+            }
+            FileChoiceService::setInstance(nullptr);
+            EXPECT_EQ(files.asked, 2);
+        }
+
         // No request, no line: an empty reference name and the selector's placeholder.
         for (const QString& name : { QString(), ReferenceQASettingsView::tr("Select...") }) {
             LogFileWatch log;
@@ -323,9 +363,9 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             int ownStep;
             bool save;
         };
-        const Button buttons[] = { { patchSetPage, 6, true }, { editor, 58, true }, { chart, 7, true },
-            { measuring, 8, true }, { linearization, 10, true }, { obcPage, 11, true }, { lightingPage, 12, true },
-            { settingsPage, 13, true }, { reference, 9, false } };
+        const Button buttons[] = { { editor, 58, true }, { chart, 7, true }, { measuring, 8, true },
+            { linearization, 10, true }, { obcPage, 11, true }, { lightingPage, 12, true }, { settingsPage, 13, true },
+            { reference, 9, false } };
         for (const Button& b : buttons) {
             SCOPED_TRACE(b.page->metaObject()->className());
             for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" }) {
