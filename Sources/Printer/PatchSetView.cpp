@@ -158,6 +158,8 @@ PatchSetView::PatchSetView(PatchSetModel* model, QWidget* parent)
 
 PatchSetView::~PatchSetView()
 {
+    // A warning still waiting for its timer belongs to the screen widget, not to the page.
+    delete _measuredDataWarning;
     delete _form;
 }
 
