@@ -82,6 +82,7 @@ TEST_F(MainFrameTest, PrinterPagesAreBuiltUnderTheirKeysAndPublished)
         ASSERT_NE(pages.lightingParametersModel, nullptr);
         ASSERT_NE(pages.printerIccProfileModel, nullptr);
         EXPECT_EQ(page<PatchSetView>(window, "PatchSetView")->model(), pages.patchSetModel);
+        EXPECT_TRUE(bool(window.pageHooks().patchSetProfileDropped)) << "the optimisation's profile reaches the page";
         EXPECT_EQ(pages.testChartModel->testChartInfo(), factory.testChartInfo());
         EXPECT_EQ(pages.patchSetModel->testChartInfo(), factory.testChartInfo());
         auto* easy = page<EasyModePrinterSelectView>(window, "EasyModePrinterSelectView");
