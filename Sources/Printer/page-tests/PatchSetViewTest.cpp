@@ -14,23 +14,30 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "BrenloStyleSliderWidget.h"
 #include "ChartWrapperTestSupport.h"
 #include "ColorChart.h"
 #include "DropAreaWidget.h"
+#include "EditionHooks.h"
 #include "FileChoiceService.h"
 #include "HeadsUpHelpWidget.h"
 #include "Kaleon/KLEditableProfile.h"
 #include "Kaleon/KLString.h"
+#include "LabColorValue.h"
 #include "LockLabel.h"
+#include "MeasurementModel.h"
 #include "PatchSetForm.h"
 #include "PatchSetModel.h"
 #include "PatchSetView.h"
+#include "ScriptedDialogs.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
+#include "WorkFlow.h"
 #include "WorkflowModel.h"
+#include "WorkflowPages.h"
 #include "WorkspaceUtilities.h"
 #include "ZVGlossyButton.h"
 #include "ZVShrinkWidget.h"
@@ -696,6 +703,58 @@ TEST_F(PatchSetViewTest, TheOptimisationHintShowsOnceAtTheFirstShow)
     EXPECT_EQ(page.helpTimer().interval(), 20000);
     EXPECT_TRUE(shown(ui().sourceProfileWidget));
     page.hide();
+}
+
+TEST_F(PatchSetViewTest, TheMeasuredDataWarningComesAgainOnlyAfterItsQuietTime)
+{
+    // The workflow's measurement model holds one measured patch.
+    Customization::hooks().makeWorkflow = [](WorkflowClass, eWorkflowType type) { return new WorkFlow(type); };
+    TestChartInfo measuredChart;
+    QList<ZVCT::Patch> patches = devicePatches(3, 1);
+    patches[0].addMeasuredColor(
+        eIlluminationM0, new ZVCT::LabColorValue(50, 10, -10, kZVIlluminantD50, kZVObserver2Degree));
+    measuredChart.setCorePatches(patches);
+    MeasurementModel measurement(&wrapper, &measuredChart);
+    WorkflowPages::instance().measurementModel = &measurement;
+    ASSERT_NE(WorkFlow::createInstance(eWorkflowType(6)), nullptr);
+    QStringList texts;
+    ScriptedDialogs dialogs([&](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            texts << box->text();
+        return int(QDialog::Accepted);
+    });
+
+    start(6, 1, 60);
+    page.show();
+    ASSERT_NE(page.measuredDataWarning(), nullptr);
+    QTest::qWait(250);
+    EXPECT_EQ(dialogs.runs, 1);
+    EXPECT_EQ(page.measuredDataWarning(), nullptr);
+    ASSERT_NE(page.warningRepeatTimer(), nullptr);
+    EXPECT_EQ(page.warningRepeatTimer()->interval(), 20000);
+
+    // Shown again within the quiet time: no second warning.
+    page.hide();
+    page.show();
+    EXPECT_EQ(page.measuredDataWarning(), nullptr);
+    // After it the page warns again.
+    QMetaObject::invokeMethod(&page, "repeatTimeout");
+    EXPECT_EQ(page.warningRepeatTimer(), nullptr);
+    page.hide();
+    page.show();
+    EXPECT_NE(page.measuredDataWarning(), nullptr);
+    page.hide();
+
+    // Without measured patches there is nothing to warn about.
+    measuredChart.setCorePatches(devicePatches(3, 1));
+    PatchSetView quiet(&model);
+    quiet.show();
+    EXPECT_EQ(quiet.measuredDataWarning(), nullptr);
+    quiet.hide();
+
+    WorkflowPages::instance().measurementModel = nullptr;
+    Customization::hooks().makeWorkflow = nullptr;
+    WorkFlow::createInstance(eWorkflowUnknown);
 }
 
 TEST_F(PatchSetViewTest, APictureOfThePrinterProfilingPage)
