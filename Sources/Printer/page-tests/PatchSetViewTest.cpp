@@ -38,6 +38,7 @@
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
+#include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
 #include "ZVGlossyButton.h"
 #include "ZVShrinkWidget.h"
@@ -83,10 +84,11 @@ public:
 };
 
 // A copy of the generated sRGB profile that carries this program's maker entry.
-QString ownDisplayProfile(const QString& file)
+QString ownDisplayProfile(const QString& file, const char* generated = "sRGB-Profile.icc")
 {
     QFile::remove(file);
-    if (!QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"), file))
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    if (!QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/") + QLatin1String(generated), file))
         return QString();
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
     KLStatus st = KL_FAILURE;
@@ -755,6 +757,38 @@ TEST_F(PatchSetViewTest, TheMeasuredDataWarningComesAgainOnlyAfterItsQuietTime)
     WorkflowPages::instance().measurementModel = nullptr;
     Customization::hooks().makeWorkflow = nullptr;
     WorkFlow::createInstance(eWorkflowUnknown);
+}
+
+TEST_F(PatchSetViewTest, TheSourceListTakesOwnProfilesOnceAndSkipsHotFoldersInsideColorSync)
+{
+    const QString user = WorkspaceUtilities::getColorSyncProfilesFolder(true);
+    const QString computer = WorkspaceUtilities::getColorSyncProfilesFolder(false);
+    ASSERT_FALSE(ownDisplayProfile(QDir(user).filePath(QStringLiteral("Paper.icc")), "CMYK-Profile.icc").isEmpty());
+    ASSERT_FALSE(ownDisplayProfile(QDir(computer).filePath(QStringLiteral("paper.icc")), "CMYK-Profile.icc").isEmpty());
+    // Foreign profiles: one in a hot folder inside the user's folder, one in a hot folder elsewhere.
+    const QString inside = QDir(user).filePath(QStringLiteral("hot"));
+    QDir().mkpath(inside);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"),
+        QDir(inside).filePath(QStringLiteral("Inside.icc"))));
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"),
+        QDir(elsewhere.path()).filePath(QStringLiteral("Outside.icc"))));
+    WorkflowSettings::instance()->setHotFolders({ inside, elsewhere.path() });
+
+    start(7, 1, 60);
+    page.show();
+    QComboBox* list = ui().cbSourceProfiles;
+    QStringList names;
+    for (int i = 1; i < list->count(); ++i)
+        names << list->itemText(i);
+    EXPECT_EQ(names, (QStringList { QStringLiteral("Outside.icc"), QStringLiteral("paper.icc") }));
+    EXPECT_EQ(list->itemText(0), QStringLiteral("Select a Profile (2 found)..."));
+    const int paper = list->findText(QStringLiteral("paper.icc"));
+    ASSERT_GT(paper, 0);
+    EXPECT_TRUE(list->itemData(paper).toString().startsWith(QDir::toNativeSeparators(QDir(computer).canonicalPath())))
+        << list->itemData(paper).toString().toStdString();
+    page.hide();
+    WorkflowSettings::instance()->setHotFolders({});
 }
 
 TEST_F(PatchSetViewTest, APictureOfThePrinterProfilingPage)
