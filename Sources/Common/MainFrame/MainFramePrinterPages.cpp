@@ -1,6 +1,8 @@
 // The printer, printer QA and chart pages of the main window and their models.
 #include "MainFrame.h"
 
+#include <QPointer>
+
 #include "ControlWedgeView.h"
 #include "CreateProfileWorkflowModel.h"
 #include "CxfWrapper.h"
@@ -12,6 +14,7 @@
 #include "LightingParametersModel.h"
 #include "LightingParametersView.h"
 #include "LinearizationView.h"
+#include "MainLog.h"
 #include "MeasurementModel.h"
 #include "MeasurementWidgetForm.h"
 #include "ModelFactory.h"
@@ -105,8 +108,8 @@ void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
         setStepPage(QStringLiteral("ReferenceQASettingsView"),
             new ReferenceQASettingsView(m_referenceQASettingsModel, m_assetsModel));
     }
-    m_createProfileWorkflowModel =
-        printerModels ? printerModels->getCreateProfileWorkflowModel() : new CreateProfileWorkflowModel();
+    m_createProfileWorkflowModel
+        = printerModels ? printerModels->getCreateProfileWorkflowModel() : new CreateProfileWorkflowModel();
     m_holeyCheckerModel = new HoleyCheckerModel();
     setStepPage(QStringLiteral("HoleyCheckerView"), new HoleyCheckerView(m_holeyCheckerModel));
     m_patchSetEditorModel = new PatchSetEditorModel(CxfWrapper::getInstance());
@@ -116,8 +119,18 @@ void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
 void MainFrame::buildPrinterChartPages(ModelFactory*)
 {
     setStepPage(QStringLiteral("DefinePatchChartView"), new DefinePatchChartView);
-    if (m_patchSetModel && !stepPage(QStringLiteral("PatchSetView")))
-        setStepPage(QStringLiteral("PatchSetView"), new PatchSetView(m_patchSetModel));
+    if (m_patchSetModel && !stepPage(QStringLiteral("PatchSetView"))) {
+        auto* patchSets = new PatchSetView(m_patchSetModel);
+        setStepPage(QStringLiteral("PatchSetView"), patchSets);
+        // The optimisation started from a profile hands it to the page; a page gone says so.
+        m_pageHooks.patchSetProfileDropped = [page = QPointer<PatchSetView>(patchSets)](const QString& name) {
+            if (page)
+                page->onProfileDropped(name);
+            else
+                mainLog()->error(
+                    VELQUOR_LOCATION, QStringLiteral("The patch-set page is gone: %1 not taken.").arg(name));
+        };
+    }
 }
 
 void MainFrame::buildEasyModePrinterPage()

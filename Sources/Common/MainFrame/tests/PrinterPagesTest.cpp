@@ -2,6 +2,7 @@
 // published to the workflows, prepared at each type change, and clear about what they cannot do.
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QMetaObject>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -10,6 +11,7 @@
 
 #include "DefinePatchChartView.h"
 #include "EasyModePrinterSelectView.h"
+#include "FileChoiceService.h"
 #include "HoleyCheckerView.h"
 #include "LightingParametersModel.h"
 #include "LightingParametersView.h"
@@ -30,6 +32,7 @@
 #include "ProfileSettingsInfo.h"
 #include "ReferenceQASettingsModel.h"
 #include "ReferenceQASettingsView.h"
+#include "ScriptedDialogs.h"
 #include "TestChartModel.h"
 #include "TestChartView.h"
 #include "WorkFlow.h"
@@ -79,6 +82,7 @@ TEST_F(MainFrameTest, PrinterPagesAreBuiltUnderTheirKeysAndPublished)
         ASSERT_NE(pages.lightingParametersModel, nullptr);
         ASSERT_NE(pages.printerIccProfileModel, nullptr);
         EXPECT_EQ(page<PatchSetView>(window, "PatchSetView")->model(), pages.patchSetModel);
+        EXPECT_TRUE(bool(window.pageHooks().patchSetProfileDropped)) << "the optimisation's profile reaches the page";
         EXPECT_EQ(pages.testChartModel->testChartInfo(), factory.testChartInfo());
         EXPECT_EQ(pages.patchSetModel->testChartInfo(), factory.testChartInfo());
         auto* easy = page<EasyModePrinterSelectView>(window, "EasyModePrinterSelectView");
@@ -245,9 +249,6 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             const char* missing;
         };
         const Case cases[] = {
-            { "patch set file", [&] { return patchSetPage->onPatchSetDropped(file); }, "Patch sets are" },
-            { "patch set profile", [&] { return patchSetPage->onProfileDropped(file); }, "Patch sets are" },
-            { "patch set asset", [&] { return patchSetPage->onLoadInPatchSetPage(file); }, "Patch sets are" },
             { "proof profile", [&] { return proof->setActiveProfile(file); }, "The checker-chart proof is" },
             { "proof drop", [&] { return proof->onIccProfileDropped(file); }, "The checker-chart proof is" },
             { "test chart file", [&] { return chart->onTestChartDropped(file); }, "Test charts are" },
@@ -315,6 +316,46 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             EXPECT_TRUE(log.errors().isEmpty());
         }
 
+        // The patch-set page loads for real: a file its model cannot read gets the page's warning.
+        {
+            QStringList texts;
+            ScriptedDialogs boxes([&](QDialog& dialog) {
+                if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                    texts << box->text();
+                return int(QMessageBox::Ok);
+            });
+            patchSetPage->onPatchSetDropped(file);
+            patchSetPage->onLoadInPatchSetPage(file);
+            EXPECT_EQ(texts.count(QStringLiteral("Cannot load patch set file")), 2) << texts.join(',').toStdString();
+        }
+
+        // The patch-set page's Load and Save open their dialogs only in its own step.
+        {
+            struct Cancelled : FileChoiceService {
+                QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+                {
+                    ++asked;
+                    return QString();
+                }
+                QString saveFileNameWithFilter(
+                    QWidget*, const QString&, const QString&, const QString&, QString*) override
+                {
+                    ++asked;
+                    return QString();
+                }
+                int asked = 0;
+            } files;
+            FileChoiceService::setInstance(&files);
+            for (int step : { 6, 2 }) {
+                LogFileWatch log;
+                patchSetPage->onImportButtonPressed(eWorkflowStep(step));
+                patchSetPage->onSaveButtonPressed(eWorkflowStep(step));
+                EXPECT_TRUE(log.errors().isEmpty());
+            }
+            FileChoiceService::setInstance(nullptr);
+            EXPECT_EQ(files.asked, 2);
+        }
+
         // No request, no line: an empty reference name and the selector's placeholder.
         for (const QString& name : { QString(), ReferenceQASettingsView::tr("Select...") }) {
             LogFileWatch log;
@@ -328,7 +369,7 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             int ownStep;
             bool save;
         };
-        const Button buttons[] = { { patchSetPage, 6, true }, { chart, 7, true }, { measuring, 8, true },
+        const Button buttons[] = { { chart, 7, true }, { measuring, 8, true },
             { linearization, 10, true }, { obcPage, 11, true }, { lightingPage, 12, true }, { settingsPage, 13, true },
             { reference, 9, false } };
         for (const Button& b : buttons) {
