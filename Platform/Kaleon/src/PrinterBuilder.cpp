@@ -356,50 +356,60 @@ public:
         const GridModel& g = m_grid;
         const int d = g.dims;
         const int n = g.n;
-        out.assign(g.size(), Vec3 { 0, 0, 0 });
-        // Curvature part, gathered per node (each thread writes its own nodes only).
+        // The curvature rows' normal matrix without its rows: with K_a the path Laplacian along
+        // channel a and S their sum, the second differences and the mixed differences of all pairs
+        // together give S^2 less one correction per channel, on the first two and last two nodes
+        // along it (where a second difference has no centre). Two passes of S instead of every
+        // pair's mixed differences: far cheaper in many channels.
+        std::vector<Vec3> sv(g.size());
+        auto laplacian = [&](const std::vector<Vec3>& in, size_t node, const int* coord, Vec3& acc) {
+            for (int a = 0; a < d; ++a) {
+                const size_t s = g.stride[size_t(a)];
+                const int i = coord[a];
+                for (int c = 0; c < 3; ++c) {
+                    if (i > 0)
+                        acc[size_t(c)] += in[node][size_t(c)] - in[node - s][size_t(c)];
+                    if (i < n - 1)
+                        acc[size_t(c)] += in[node][size_t(c)] - in[node + s][size_t(c)];
+                }
+            }
+        };
+        auto coordinates = [&](size_t node, int* coord) {
+            for (int a = 0; a < d; ++a)
+                coord[a] = int((node / g.stride[size_t(a)]) % size_t(n));
+        };
         parallelFor(
             g.size(), m_threads,
             [&](size_t begin, size_t end) {
+                int coord[kMaxChannels];
                 for (size_t node = begin; node < end; ++node) {
-                    int coord[kMaxChannels];
-                    for (int a = 0; a < d; ++a)
-                        coord[a] = int((node / g.stride[size_t(a)]) % size_t(n));
+                    coordinates(node, coord);
                     Vec3 acc { 0, 0, 0 };
-                    auto second = [&](size_t centre, size_t s, double coef) {
-                        for (int c = 0; c < 3; ++c) {
-                            const double row
-                                = v[centre - s][size_t(c)] - 2.0 * v[centre][size_t(c)] + v[centre + s][size_t(c)];
-                            acc[size_t(c)] += coef * row;
-                        }
-                    };
+                    laplacian(v, node, coord, acc);
+                    sv[node] = acc;
+                }
+            },
+            kFitSlice);
+        out.assign(g.size(), Vec3 { 0, 0, 0 });
+        parallelFor(
+            g.size(), m_threads,
+            [&](size_t begin, size_t end) {
+                int coord[kMaxChannels];
+                for (size_t node = begin; node < end; ++node) {
+                    coordinates(node, coord);
+                    Vec3 acc { 0, 0, 0 };
+                    laplacian(sv, node, coord, acc);
                     for (int a = 0; a < d; ++a) {
                         const size_t s = g.stride[size_t(a)];
                         const int i = coord[a];
-                        if (i - 1 >= 1 && i - 1 <= n - 2)
-                            second(node - s, s, 1.0);
-                        if (i >= 1 && i <= n - 2)
-                            second(node, s, -2.0);
-                        if (i + 1 >= 1 && i + 1 <= n - 2)
-                            second(node + s, s, 1.0);
-                        for (int b = a + 1; b < d; ++b) {
-                            const size_t t = g.stride[size_t(b)];
-                            const int j = coord[b];
-                            // Cells with corner (i0, j0) containing the node; its sign in the cell's
-                            // mixed difference is + on the diagonal corners.
-                            for (int di = -1; di <= 0; ++di)
-                                for (int dj = -1; dj <= 0; ++dj) {
-                                    const int i0 = i + di, j0 = j + dj;
-                                    if (i0 < 0 || j0 < 0 || i0 > n - 2 || j0 > n - 2)
-                                        continue;
-                                    const size_t corner = node - (di ? s : 0) - (dj ? t : 0);
-                                    const double sign = (di == dj) ? 1.0 : -1.0;
-                                    for (int c = 0; c < 3; ++c) {
-                                        const double row = v[corner][size_t(c)] - v[corner + s][size_t(c)]
-                                            - v[corner + t][size_t(c)] + v[corner + s + t][size_t(c)];
-                                        acc[size_t(c)] += 2.0 * sign * row;
-                                    }
-                                }
+                        // Counted twice where the first and last differences are one (two nodes).
+                        const double up = double((i == 0) + (i == n - 2));
+                        const double down = double((i == 1) + (i == n - 1));
+                        for (int c = 0; c < 3; ++c) {
+                            if (up > 0)
+                                acc[size_t(c)] -= up * (v[node][size_t(c)] - v[node + s][size_t(c)]);
+                            if (down > 0)
+                                acc[size_t(c)] -= down * (v[node][size_t(c)] - v[node - s][size_t(c)]);
                         }
                     }
                     for (int c = 0; c < 3; ++c)
@@ -1213,15 +1223,21 @@ KLStatus buildFromPatches(
         if (modelled) {
             model.resize(m, n);
             model.shapers = shapers;
+            std::vector<std::vector<double>> axes(size_t(m), std::vector<double>(static_cast<size_t>(n)));
+            for (int t = 0; t < m; ++t)
+                for (int i = 0; i < n; ++i) {
+                    const double x = double(i) / double(n - 1);
+                    axes[size_t(t)][size_t(i)] = model.shapers.empty() ? x : model.unshape(t, x);
+                }
+            const InkModel::GridSample sample = ink.sampleAxes(axes);
             parallelFor(
                 model.size(), threadCount(spec.threads),
                 [&](size_t begin, size_t end) {
-                    double x[kMaxChannels], device[kMaxChannels];
+                    int coord[kMaxChannels];
                     for (size_t node = begin; node < end; ++node) {
-                        model.position(node, x);
                         for (int t = 0; t < m; ++t)
-                            device[t] = model.shapers.empty() ? x[t] : model.unshape(t, x[t]);
-                        model.nodes[node] = ink.eval(device);
+                            coord[t] = int((node / model.stride[size_t(t)]) % size_t(n));
+                        model.nodes[node] = ink.evalNode(sample, coord);
                     }
                 },
                 kSampleSlice);
