@@ -216,8 +216,11 @@ bool InkModel::fitWith(const std::vector<Patch>& patches, double floorShare)
                 const Eigen::Index r = Eigen::Index(ids[i]);
                 const double wv = w * vs[i];
                 rhs(r) += wv * density;
-                for (size_t j = 0; j <= i; ++j)
-                    a(r, Eigen::Index(ids[j])) += wv * vs[j];
+                // Into the lower triangle: a term's corners do not come in rising order.
+                for (size_t j = 0; j <= i; ++j) {
+                    const Eigen::Index col = Eigen::Index(ids[j]);
+                    (col <= r ? a(r, col) : a(col, r)) += wv * vs[j];
+                }
             }
         }
         a = a.selfadjointView<Eigen::Lower>();
