@@ -291,7 +291,7 @@ namespace {
 // Under an ink model the grid fits only the model's residual, on a grid of at most some 400,000
 // nodes read at the table's nodes, and in few iterations: starting from none, the residual's
 // smooth part comes first, its noise last. The finest level's count is chosen per build by
-// cross-validation on its own patches (CMYK sets choose about 10, ink sets 30); the coarse levels
+// cross-validation on its own patches (CMYK sets choose 7 to 21, ink sets 30); the coarse levels
 // run 10.
 constexpr int kResidualIterations = 10;
 // The range the finest level's count is chosen from, by cross-validation on the patches.
@@ -630,7 +630,7 @@ KLStatus fitResidual(const std::vector<Patch>& patches, int dims, int n, double 
     // Folds of the patches, each predicted by the fit of the others, its error read after every
     // iteration of one run; the finest level then runs the count of least summed error. The coarse
     // levels keep a fixed count.
-    constexpr int folds = 3;
+    constexpr int folds = 2;
     int iterations = kResidualIterations;
     if (patches.size() >= size_t(20 * folds)) {
         std::vector<double> error(size_t(kMaxResidualIterations), 0.0);
