@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <thread>
@@ -60,6 +61,27 @@ template <typename Body> void parallelFor(size_t count, int threads, Body&& body
     }
     for (std::thread& w : workers)
         w.join();
+}
+
+// Two sums over [0, count) in fixed chunks, added in chunk order: the same result on any number of
+// threads.
+template <typename Body> void chunkedSums(size_t count, int threads, Vec3& first, Vec3& second, Body&& body)
+{
+    constexpr size_t chunk = 4096;
+    const size_t chunks = (count + chunk - 1) / chunk;
+    std::vector<Vec3> a(chunks, Vec3 { 0, 0, 0 }), b(chunks, Vec3 { 0, 0, 0 });
+    parallelFor(
+        chunks, threads,
+        [&](size_t begin, size_t end) {
+            for (size_t k = begin; k < end; ++k)
+                body(k * chunk, std::min(count, (k + 1) * chunk), a[k], b[k]);
+        },
+        4);
+    for (size_t k = 0; k < chunks; ++k)
+        for (int c = 0; c < 3; ++c) {
+            first[size_t(c)] += a[k][size_t(c)];
+            second[size_t(c)] += b[k][size_t(c)];
+        }
 }
 
 } // namespace
@@ -268,9 +290,13 @@ namespace {
 
 // Under an ink model the grid fits only the model's residual, on a grid of at most some 400,000
 // nodes read at the table's nodes, and in few iterations: starting from none, the residual's
-// smooth part comes first, its noise last. At 60 iterations the fit followed the noise (its
-// training error a quarter of the noise); 10 predicted left-out training patches best.
+// smooth part comes first, its noise last. The finest level's count is chosen per build by
+// cross-validation on its own patches (CMYK sets choose 7 to 21, ink sets 30); the coarse levels
+// run 10.
 constexpr int kResidualIterations = 10;
+// The range the finest level's count is chosen from, by cross-validation on the patches.
+constexpr int kMinResidualIterations = 5;
+constexpr int kMaxResidualIterations = 30;
 
 int residualGridNodes(int channels, int n)
 {
@@ -340,6 +366,7 @@ public:
     }
 
     const std::vector<double>& inverseDiagonal() const { return m_diagonal; }
+    int threads() const { return m_threads; }
 
     // The right-hand side: W^T y.
     void rightHandSide(const std::vector<Patch>& patches, std::vector<Vec3>& out) const
@@ -353,60 +380,81 @@ public:
 
     void apply(const std::vector<Vec3>& v, std::vector<Vec3>& out) const
     {
+        static_assert(sizeof(Vec3) == 3 * sizeof(double), "Vec3 is three packed doubles");
         const GridModel& g = m_grid;
         const int d = g.dims;
         const int n = g.n;
-        out.assign(g.size(), Vec3 { 0, 0, 0 });
-        // Curvature part, gathered per node (each thread writes its own nodes only).
-        parallelFor(
-            g.size(), m_threads,
-            [&](size_t begin, size_t end) {
-                for (size_t node = begin; node < end; ++node) {
-                    int coord[kMaxChannels];
-                    for (int a = 0; a < d; ++a)
-                        coord[a] = int((node / g.stride[size_t(a)]) % size_t(n));
-                    Vec3 acc { 0, 0, 0 };
-                    auto second = [&](size_t centre, size_t s, double coef) {
-                        for (int c = 0; c < 3; ++c) {
-                            const double row
-                                = v[centre - s][size_t(c)] - 2.0 * v[centre][size_t(c)] + v[centre + s][size_t(c)];
-                            acc[size_t(c)] += coef * row;
+        // The curvature rows' normal matrix without its rows: with K_a the path Laplacian along
+        // channel a and S their sum, the second differences and the mixed differences of all pairs
+        // together give S^2 less one correction per channel, on the first two and last two nodes
+        // along it (where a second difference has no centre). Two passes of S instead of every
+        // pair's mixed differences: far cheaper in many channels. Each pass walks rows of the last
+        // channel, whose neighbours along the other channels are whole rows too.
+        const size_t width = 3 * size_t(n);
+        const size_t rows = g.size() / size_t(n);
+        std::vector<Vec3>& sv = m_scratch;
+        sv.resize(g.size());
+        out.resize(g.size());
+        auto pass = [&](const std::vector<Vec3>& in, std::vector<Vec3>& to, bool last) {
+            parallelFor(
+                rows, m_threads,
+                [&](size_t begin, size_t end) {
+                    int coord[kMaxChannels] = { 0 };
+                    for (int a = 0; a + 1 < d; ++a)
+                        coord[a] = int((begin * size_t(n) / g.stride[size_t(a)]) % size_t(n));
+                    std::vector<double> acc(width);
+                    for (size_t row = begin; row < end; ++row) {
+                        const size_t base = row * size_t(n);
+                        const double* x = in[base].data();
+                        std::fill(acc.begin(), acc.end(), 0.0);
+                        for (int a = 0; a + 1 < d; ++a) {
+                            const std::ptrdiff_t s = std::ptrdiff_t(3 * g.stride[size_t(a)]);
+                            const int i = coord[a];
+                            if (i > 0)
+                                for (size_t j = 0; j < width; ++j)
+                                    acc[j] += x[j] - x[std::ptrdiff_t(j) - s];
+                            if (i < n - 1)
+                                for (size_t j = 0; j < width; ++j)
+                                    acc[j] += x[j] - x[std::ptrdiff_t(j) + s];
                         }
-                    };
-                    for (int a = 0; a < d; ++a) {
-                        const size_t s = g.stride[size_t(a)];
-                        const int i = coord[a];
-                        if (i - 1 >= 1 && i - 1 <= n - 2)
-                            second(node - s, s, 1.0);
-                        if (i >= 1 && i <= n - 2)
-                            second(node, s, -2.0);
-                        if (i + 1 >= 1 && i + 1 <= n - 2)
-                            second(node + s, s, 1.0);
-                        for (int b = a + 1; b < d; ++b) {
-                            const size_t t = g.stride[size_t(b)];
-                            const int j = coord[b];
-                            // Cells with corner (i0, j0) containing the node; its sign in the cell's
-                            // mixed difference is + on the diagonal corners.
-                            for (int di = -1; di <= 0; ++di)
-                                for (int dj = -1; dj <= 0; ++dj) {
-                                    const int i0 = i + di, j0 = j + dj;
-                                    if (i0 < 0 || j0 < 0 || i0 > n - 2 || j0 > n - 2)
-                                        continue;
-                                    const size_t corner = node - (di ? s : 0) - (dj ? t : 0);
-                                    const double sign = (di == dj) ? 1.0 : -1.0;
-                                    for (int c = 0; c < 3; ++c) {
-                                        const double row = v[corner][size_t(c)] - v[corner + s][size_t(c)]
-                                            - v[corner + t][size_t(c)] + v[corner + s + t][size_t(c)];
-                                        acc[size_t(c)] += 2.0 * sign * row;
-                                    }
+                        for (size_t j = 0; j < width; ++j) {
+                            if (j >= 3)
+                                acc[j] += x[j] - x[j - 3];
+                            if (j + 3 < width)
+                                acc[j] += x[j] - x[j + 3];
+                        }
+                        if (last) {
+                            // Counted twice where the first and last differences are one (two nodes).
+                            const double* y = v[base].data();
+                            auto correct = [&](int i, const double* row, std::ptrdiff_t s, size_t from, size_t until) {
+                                const double up = double((i == 0) + (i == n - 2));
+                                const double down = double((i == 1) + (i == n - 1));
+                                for (size_t j = from; j < until; ++j) {
+                                    if (up > 0)
+                                        acc[j] -= up * (row[j] - row[std::ptrdiff_t(j) + s]);
+                                    if (down > 0)
+                                        acc[j] -= down * (row[j] - row[std::ptrdiff_t(j) - s]);
                                 }
+                            };
+                            for (int a = 0; a + 1 < d; ++a)
+                                correct(coord[a], y, std::ptrdiff_t(3 * g.stride[size_t(a)]), 0, width);
+                            for (int k = 0; k < n; ++k)
+                                correct(k, y, 3, 3 * size_t(k), 3 * size_t(k) + 3);
+                            for (size_t j = 0; j < width; ++j)
+                                acc[j] *= m_lambda;
+                        }
+                        std::copy(acc.begin(), acc.end(), to[base].data());
+                        for (int a = d - 2; a >= 0; --a) {
+                            if (++coord[a] < n)
+                                break;
+                            coord[a] = 0;
                         }
                     }
-                    for (int c = 0; c < 3; ++c)
-                        out[node][size_t(c)] = m_lambda * acc[size_t(c)];
-                }
-            },
-            kFitSlice);
+                },
+                std::max<size_t>(kFitSlice / size_t(n), 1));
+        };
+        pass(v, sv, false);
+        pass(sv, out, true);
         // Data part.
         for (size_t i = 0; i + 1 < m_start.size(); ++i) {
             Vec3 f { 0, 0, 0 };
@@ -427,29 +475,31 @@ private:
     std::vector<size_t> m_index;
     std::vector<double> m_weight;
     std::vector<double> m_diagonal;
+    mutable std::vector<Vec3> m_scratch;
 };
 
 // Preconditioned conjugate gradients, one per Lab channel, sharing the operator. x holds the start.
 bool solve(const FitOperator& op, const std::vector<Vec3>& b, std::vector<Vec3>& x, int maxIterations,
-    Progress& progress, double from, double to)
+    Progress& progress, double from, double to, const std::function<void()>& afterIteration = {})
 {
     const size_t n = b.size();
+    const int threads = op.threads();
     const std::vector<double>& inv = op.inverseDiagonal();
-    std::vector<Vec3> r, z, p, q;
+    // The preconditioned residual z = inv * r is formed where it is used, not stored.
+    std::vector<Vec3> r, p, q;
     op.apply(x, q);
     r.resize(n);
     for (size_t i = 0; i < n; ++i)
         for (int c = 0; c < 3; ++c)
             r[i][size_t(c)] = b[i][size_t(c)] - q[i][size_t(c)];
-    z.resize(n);
+    p.resize(n);
     for (size_t i = 0; i < n; ++i)
         for (int c = 0; c < 3; ++c)
-            z[i][size_t(c)] = inv[i] * r[i][size_t(c)];
-    p = z;
+            p[i][size_t(c)] = inv[i] * r[i][size_t(c)];
     Vec3 rz { 0, 0, 0 }, bnorm { 0, 0, 0 };
     for (size_t i = 0; i < n; ++i)
         for (int c = 0; c < 3; ++c) {
-            rz[size_t(c)] += r[i][size_t(c)] * z[i][size_t(c)];
+            rz[size_t(c)] += r[i][size_t(c)] * p[i][size_t(c)];
             bnorm[size_t(c)] += b[i][size_t(c)] * b[i][size_t(c)];
         }
     bool active[3];
@@ -462,22 +512,27 @@ bool solve(const FitOperator& op, const std::vector<Vec3>& b, std::vector<Vec3>&
             break;
         progress.report(from + (to - from) * double(it) / double(maxIterations));
         op.apply(p, q);
-        Vec3 pq { 0, 0, 0 };
-        for (size_t i = 0; i < n; ++i)
-            for (int c = 0; c < 3; ++c)
-                pq[size_t(c)] += p[i][size_t(c)] * q[i][size_t(c)];
+        Vec3 pq { 0, 0, 0 }, unused { 0, 0, 0 };
+        chunkedSums(n, threads, pq, unused, [&](size_t begin, size_t end, Vec3& sum, Vec3&) {
+            for (size_t i = begin; i < end; ++i)
+                for (int c = 0; c < 3; ++c)
+                    sum[size_t(c)] += p[i][size_t(c)] * q[i][size_t(c)];
+        });
         Vec3 alpha { 0, 0, 0 };
         for (int c = 0; c < 3; ++c)
             alpha[size_t(c)] = active[c] && pq[size_t(c)] > 0 ? rz[size_t(c)] / pq[size_t(c)] : 0.0;
         Vec3 rzNew { 0, 0, 0 }, rr { 0, 0, 0 };
-        for (size_t i = 0; i < n; ++i)
-            for (int c = 0; c < 3; ++c) {
-                x[i][size_t(c)] += alpha[size_t(c)] * p[i][size_t(c)];
-                r[i][size_t(c)] -= alpha[size_t(c)] * q[i][size_t(c)];
-                z[i][size_t(c)] = inv[i] * r[i][size_t(c)];
-                rzNew[size_t(c)] += r[i][size_t(c)] * z[i][size_t(c)];
-                rr[size_t(c)] += r[i][size_t(c)] * r[i][size_t(c)];
-            }
+        chunkedSums(n, threads, rzNew, rr, [&](size_t begin, size_t end, Vec3& sumRz, Vec3& sumRr) {
+            for (size_t i = begin; i < end; ++i)
+                for (int c = 0; c < 3; ++c) {
+                    x[i][size_t(c)] += alpha[size_t(c)] * p[i][size_t(c)];
+                    r[i][size_t(c)] -= alpha[size_t(c)] * q[i][size_t(c)];
+                    sumRz[size_t(c)] += r[i][size_t(c)] * inv[i] * r[i][size_t(c)];
+                    sumRr[size_t(c)] += r[i][size_t(c)] * r[i][size_t(c)];
+                }
+        });
+        Vec3 beta { 0, 0, 0 };
+        bool update[3] = { false, false, false };
         for (int c = 0; c < 3; ++c) {
             if (!active[c])
                 continue;
@@ -485,21 +540,36 @@ bool solve(const FitOperator& op, const std::vector<Vec3>& b, std::vector<Vec3>&
                 active[c] = false;
                 continue;
             }
-            const double beta = rzNew[size_t(c)] / rz[size_t(c)];
+            beta[size_t(c)] = rzNew[size_t(c)] / rz[size_t(c)];
             rz[size_t(c)] = rzNew[size_t(c)];
-            for (size_t i = 0; i < n; ++i)
-                p[i][size_t(c)] = z[i][size_t(c)] + beta * p[i][size_t(c)];
+            update[c] = true;
         }
+        parallelFor(
+            n, threads,
+            [&](size_t begin, size_t end) {
+                for (size_t i = begin; i < end; ++i)
+                    for (int c = 0; c < 3; ++c)
+                        if (update[c])
+                            p[i][size_t(c)] = inv[i] * r[i][size_t(c)] + beta[size_t(c)] * p[i][size_t(c)];
+            },
+            kFitSlice);
+        if (afterIteration)
+            afterIteration();
     }
     return !progress.stopped();
 }
 
 } // namespace
 
-KLStatus fitGrid(const std::vector<Patch>& patches, int dims, int n, double smoothness, Progress& progress, double from,
-    double to, GridModel& out, int maxIterations)
+namespace {
+
+// Coarse to fine: each level starts from the one below, so the fine level needs few iterations.
+// Without counts the levels run (nearly) to convergence; afterIteration sees the finest level's
+// nodes after each of its iterations.
+KLStatus fitLevels(const std::vector<Patch>& patches, int dims, int n, double smoothness, Progress& progress,
+    double from, double to, GridModel& out, int coarseIterations, int fineIterations,
+    const std::function<void(const GridModel&)>& afterIteration = {})
 {
-    // Coarse to fine: each level starts from the one below, so the fine level needs few iterations.
     std::vector<int> levels { n };
     while (levels.back() > 5)
         levels.push_back((levels.back() + 1) / 2 + (levels.back() % 2 == 0 ? 1 : 0));
@@ -533,13 +603,76 @@ KLStatus fitGrid(const std::vector<Patch>& patches, int dims, int n, double smoo
         const bool last = level + 1 == levels.size();
         const double a = last ? split : from + (split - from) * double(level) / double(levels.size() - 1);
         const double b = last ? to : from + (split - from) * double(level + 1) / double(levels.size() - 1);
-        const int iterations = maxIterations > 0 ? maxIterations : level + 1 == levels.size() ? 300 : 400;
-        if (!solve(op, rhs, grid.nodes, iterations, progress, a, b))
+        const int iterations
+            = last ? (fineIterations > 0 ? fineIterations : 300) : (coarseIterations > 0 ? coarseIterations : 400);
+        std::function<void()> each;
+        if (last && afterIteration)
+            each = [&]() { afterIteration(grid); };
+        if (!solve(op, rhs, grid.nodes, iterations, progress, a, b, each))
             return KL_STOPPED;
         previous = std::move(grid);
     }
     out = std::move(previous);
     return KL_SUCCESS;
+}
+
+} // namespace
+
+KLStatus fitGrid(const std::vector<Patch>& patches, int dims, int n, double smoothness, Progress& progress, double from,
+    double to, GridModel& out, int maxIterations)
+{
+    return fitLevels(patches, dims, n, smoothness, progress, from, to, out, maxIterations, maxIterations);
+}
+
+KLStatus fitResidual(const std::vector<Patch>& patches, int dims, int n, double smoothness, Progress& progress,
+    double from, double to, GridModel& out, int* chosen)
+{
+    // Folds of the patches, each predicted by the fit of the others, its error read after every
+    // iteration of one run; the finest level then runs the count of least summed error. The coarse
+    // levels keep a fixed count.
+    constexpr int folds = 2;
+    int iterations = kResidualIterations;
+    if (patches.size() >= size_t(20 * folds)) {
+        std::vector<double> error(size_t(kMaxResidualIterations), 0.0);
+        const double share = (to - from) * 0.75 / double(folds);
+        for (int fold = 0; fold < folds; ++fold) {
+            std::vector<Patch> rest, held;
+            for (size_t i = 0; i < patches.size(); ++i)
+                (((uint32_t(i) * 2654435761u) >> 16) % uint32_t(folds) == uint32_t(fold) ? held : rest)
+                    .push_back(patches[i]);
+            int done = 0;
+            double latest = 0;
+            auto record = [&](const GridModel& grid) {
+                latest = 0;
+                for (const Patch& p : held) {
+                    const Vec3 f = grid.eval(p.device.data());
+                    double d2 = 0;
+                    for (int c = 0; c < 3; ++c)
+                        d2 += (f[size_t(c)] - p.lab[size_t(c)]) * (f[size_t(c)] - p.lab[size_t(c)]);
+                    latest += std::sqrt(d2);
+                }
+                if (done < kMaxResidualIterations)
+                    error[size_t(done++)] += latest;
+            };
+            GridModel fitted;
+            const double a = from + share * double(fold);
+            const KLStatus status = fitLevels(rest, dims, n, smoothness, progress, a, a + share, fitted,
+                kResidualIterations, kMaxResidualIterations, record);
+            if (status != KL_SUCCESS)
+                return status;
+            // A run that converged early stays where it stopped.
+            for (; done < kMaxResidualIterations; ++done)
+                error[size_t(done)] += latest;
+        }
+        iterations = kMinResidualIterations;
+        for (int k = kMinResidualIterations; k <= kMaxResidualIterations; ++k)
+            if (error[size_t(k - 1)] < error[size_t(iterations - 1)])
+                iterations = k;
+    }
+    if (chosen)
+        *chosen = iterations;
+    return fitLevels(
+        patches, dims, n, smoothness, progress, from + (to - from) * 0.75, to, out, kResidualIterations, iterations);
 }
 
 void makeRelative(std::vector<Patch>& patches, const Vec3& paperLab, cmsCIEXYZ& paperXYZ)
@@ -1213,15 +1346,21 @@ KLStatus buildFromPatches(
         if (modelled) {
             model.resize(m, n);
             model.shapers = shapers;
+            std::vector<std::vector<double>> axes(size_t(m), std::vector<double>(static_cast<size_t>(n)));
+            for (int t = 0; t < m; ++t)
+                for (int i = 0; i < n; ++i) {
+                    const double x = double(i) / double(n - 1);
+                    axes[size_t(t)][size_t(i)] = model.shapers.empty() ? x : model.unshape(t, x);
+                }
+            const InkModel::GridSample sample = ink.sampleAxes(axes);
             parallelFor(
                 model.size(), threadCount(spec.threads),
                 [&](size_t begin, size_t end) {
-                    double x[kMaxChannels], device[kMaxChannels];
+                    int coord[kMaxChannels];
                     for (size_t node = begin; node < end; ++node) {
-                        model.position(node, x);
                         for (int t = 0; t < m; ++t)
-                            device[t] = model.shapers.empty() ? x[t] : model.unshape(t, x[t]);
-                        model.nodes[node] = ink.eval(device);
+                            coord[t] = int((node / model.stride[size_t(t)]) % size_t(n));
+                        model.nodes[node] = ink.evalNode(sample, coord);
                     }
                 },
                 kSampleSlice);
@@ -1240,8 +1379,9 @@ KLStatus buildFromPatches(
         progress.report(5);
         const int residualNodes = modelled ? residualGridNodes(m, n) : n;
         GridModel fitted;
-        const KLStatus status = fitGrid(
-            patches, m, residualNodes, spec.smoothness, progress, 5, 20, fitted, modelled ? kResidualIterations : 0);
+        const KLStatus status = modelled
+            ? fitResidual(patches, m, residualNodes, spec.smoothness, progress, 5, 20, fitted)
+            : fitGrid(patches, m, residualNodes, spec.smoothness, progress, 5, 20, fitted);
         if (status != KL_SUCCESS)
             return status;
         if (!modelled) {

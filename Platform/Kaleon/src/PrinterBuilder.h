@@ -95,6 +95,10 @@ int bToANodes(int size);
 // when stopped.
 KLStatus fitGrid(const std::vector<Patch>& patches, int dims, int n, double smoothness, Progress& progress, double from,
     double to, GridModel& out, int maxIterations = 0);
+// The fit of a residual over a model: few iterations on the finest level, as many as predict folds
+// of the patches best (chosen reports the count).
+KLStatus fitResidual(const std::vector<Patch>& patches, int dims, int n, double smoothness, Progress& progress,
+    double from, double to, GridModel& out, int* chosen = nullptr);
 
 // The paper's Lab: the mean of the patches without ink (RGB all full), else the fit's value there.
 // Turns every patch's Lab media-relative (the paper becomes L 100, a = b = 0); paperXYZ gets the

@@ -68,6 +68,30 @@ void InkModel::layout(int channels)
     m_size = next;
 }
 
+int InkModel::corners(const Term& t, const int* cellIndex, const double* fraction, size_t* index, double* value)
+{
+    int count = 0;
+    const size_t side = size_t(t.knots - 1);
+    for (int corner = 0; corner < (1 << t.order); ++corner) {
+        double w = 1.0;
+        size_t at = 0;
+        bool zero = false;
+        for (int k = 0; k < t.order; ++k) {
+            const bool up = (corner >> k) & 1;
+            const int knot = cellIndex[k] + (up ? 1 : 0);
+            w *= up ? fraction[k] : 1.0 - fraction[k];
+            // Knot 0 (no ink) is fixed at 0.
+            zero = zero || knot == 0;
+            at = at * side + size_t(knot - 1);
+        }
+        if (zero || w == 0.0)
+            continue;
+        index[count] = t.first + at;
+        value[count++] = w;
+    }
+    return count;
+}
+
 int InkModel::basis(const double* device, size_t* index, double* value) const
 {
     int count = 0;
@@ -92,24 +116,7 @@ int InkModel::basis(const double* device, size_t* index, double* value) const
         }
         if (none)
             continue;
-        const size_t side = size_t(t.knots - 1);
-        for (int corner = 0; corner < (1 << t.order); ++corner) {
-            double w = 1.0;
-            size_t at = 0;
-            bool zero = false;
-            for (int k = 0; k < t.order; ++k) {
-                const bool up = (corner >> k) & 1;
-                const int knot = cellIndex[k] + (up ? 1 : 0);
-                w *= up ? fraction[k] : 1.0 - fraction[k];
-                // Knot 0 (no ink) is fixed at 0.
-                zero = zero || knot == 0;
-                at = at * side + size_t(knot - 1);
-            }
-            if (zero || w == 0.0)
-                continue;
-            index[count] = t.first + at;
-            value[count++] = w;
-        }
+        count += corners(t, cellIndex, fraction, index + count, value + count);
     }
     return count;
 }
@@ -209,8 +216,11 @@ bool InkModel::fitWith(const std::vector<Patch>& patches, double floorShare)
                 const Eigen::Index r = Eigen::Index(ids[i]);
                 const double wv = w * vs[i];
                 rhs(r) += wv * density;
-                for (size_t j = 0; j <= i; ++j)
-                    a(r, Eigen::Index(ids[j])) += wv * vs[j];
+                // Into the lower triangle: a term's corners do not come in rising order.
+                for (size_t j = 0; j <= i; ++j) {
+                    const Eigen::Index col = Eigen::Index(ids[j]);
+                    (col <= r ? a(r, col) : a(col, r)) += wv * vs[j];
+                }
             }
         }
         a = a.selfadjointView<Eigen::Lower>();
@@ -258,22 +268,85 @@ bool InkModel::fitWith(const std::vector<Patch>& patches, double floorShare)
     return true;
 }
 
+InkModel::GridSample InkModel::sampleAxes(const std::vector<std::vector<double>>& axes) const
+{
+    GridSample sample;
+    sample.terms.resize(m_terms.size());
+    const int knots[3] = { kCurveKnots, kPairKnots, kTripleKnots };
+    for (size_t k = 0; k < m_terms.size(); ++k) {
+        const Term& t = m_terms[k];
+        size_t combinations = 1;
+        for (int o = 0; o < t.order; ++o)
+            combinations *= axes[size_t(t.channels[o])].size();
+        std::vector<Vec3>& table = sample.terms[k];
+        table.assign(combinations, Vec3 { 0, 0, 0 });
+        for (size_t at = 0; at < combinations; ++at) {
+            // The term's channels' amounts, its last channel fastest.
+            int cellIndex[3] = { 0, 0, 0 };
+            double fraction[3] = { 0, 0, 0 };
+            bool none = false;
+            size_t rest = at;
+            for (int o = t.order - 1; o >= 0; --o) {
+                const std::vector<double>& axis = axes[size_t(t.channels[o])];
+                const double amount = axis[rest % axis.size()];
+                rest /= axis.size();
+                cell(amount, knots[t.order - 1], cellIndex[o], fraction[o]);
+                none = none || (t.order > 1 && amount <= 0.0);
+            }
+            if (none)
+                continue;
+            size_t index[8];
+            double value[8];
+            const int count = corners(t, cellIndex, fraction, index, value);
+            for (int i = 0; i < count; ++i)
+                for (int c = 0; c < 3; ++c)
+                    table[at][size_t(c)] += value[i] * m_coefficients[index[i]][size_t(c)];
+        }
+    }
+    sample.sizes.resize(axes.size());
+    for (size_t a = 0; a < axes.size(); ++a)
+        sample.sizes[a] = axes[a].size();
+    return sample;
+}
+
+Vec3 InkModel::evalNode(const GridSample& sample, const int* coord) const
+{
+    Vec3 density = m_coefficients[0];
+    for (size_t k = 0; k < m_terms.size(); ++k) {
+        const Term& t = m_terms[k];
+        size_t at = 0;
+        for (int o = 0; o < t.order; ++o)
+            at = at * sample.sizes[size_t(t.channels[o])] + size_t(coord[t.channels[o]]);
+        const Vec3& v = sample.terms[k][at];
+        for (int c = 0; c < 3; ++c)
+            density[size_t(c)] += v[size_t(c)];
+    }
+    return fromDensity(density);
+}
+
+Vec3 InkModel::fromDensity(const Vec3& density) const
+{
+    const Vec3 white = iccD50();
+    Vec3 xyz { 0, 0, 0 };
+    for (int c = 0; c < 3; ++c) {
+        const double r0 = m_floor[size_t(c)];
+        xyz[size_t(c)]
+            = white[size_t(c)] * (r0 + (1.0 - r0) * std::pow(10.0, -std::min(density[size_t(c)], kLargestDensity)));
+    }
+    return xyzToLab(xyz, white);
+}
+
 Vec3 InkModel::eval(const double* device) const
 {
     // The constant, two knots a curve, four a pair, eight a triple.
     size_t index[1 + kMaxChannels * 2 + 28 * 4 + 56 * 8];
     double value[1 + kMaxChannels * 2 + 28 * 4 + 56 * 8];
     const int count = basis(device, index, value);
-    const Vec3 white = iccD50();
-    Vec3 xyz { 0, 0, 0 };
-    for (int c = 0; c < 3; ++c) {
-        double density = 0;
+    Vec3 density { 0, 0, 0 };
+    for (int c = 0; c < 3; ++c)
         for (int i = 0; i < count; ++i)
-            density += value[i] * m_coefficients[index[i]][size_t(c)];
-        const double r0 = m_floor[size_t(c)];
-        xyz[size_t(c)] = white[size_t(c)] * (r0 + (1.0 - r0) * std::pow(10.0, -std::min(density, kLargestDensity)));
-    }
-    return xyzToLab(xyz, white);
+            density[size_t(c)] += value[i] * m_coefficients[index[i]][size_t(c)];
+    return fromDensity(density);
 }
 
 } // namespace kaleon::printer

@@ -24,6 +24,16 @@ public:
     // Media-relative Lab of a device point.
     Vec3 eval(const double* device) const;
 
+    // Every term's densities on the nodes of a regular grid whose channel t lies at the amounts
+    // axes[t]: a grid node then costs one lookup a term instead of the term's corners.
+    struct GridSample {
+        std::vector<std::vector<Vec3>> terms;
+        std::vector<size_t> sizes;
+    };
+    GridSample sampleAxes(const std::vector<std::vector<double>>& axes) const;
+    // eval at the grid node of the given axis positions.
+    Vec3 evalNode(const GridSample& sample, const int* coord) const;
+
 private:
     struct Term {
         int channels[3];
@@ -33,6 +43,9 @@ private:
     };
     // The nonzero basis values of a device point: coefficient index and value.
     int basis(const double* device, size_t* index, double* value) const;
+    // A term's nonzero basis values from its channels' knot cells and fractions.
+    static int corners(const Term& t, const int* cellIndex, const double* fraction, size_t* index, double* value);
+    Vec3 fromDensity(const Vec3& density) const;
     void layout(int channels);
 
     int m_channels = 0;

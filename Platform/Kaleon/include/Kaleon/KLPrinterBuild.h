@@ -19,7 +19,9 @@
 // value (50), in even steps of its logarithm. For CMYK and 5 to 8 inks the grid fits what an ink
 // model leaves: densities (log media-relative XYZ above a surface reflection, a share of the darkest
 // patch's chosen by cross-validation) as sums of one-ink curves and two- and three-ink interaction
-// terms, fitted to the same patches; the model reaches the cells no patch lies in.
+// terms, fitted to the same patches; the model reaches the cells no patch lies in. The grid's
+// residual fit stops early, after the number of conjugate-gradient iterations (5 to 30) that
+// predicts the left-out half of the patches best (2-fold cross-validation on the build's own patches).
 //
 // Black generation: K of a Lab node is the black curve at the node's grey level, 100 (1 - (L* -
 // L*black) / (100 - L*black)) percent with L*black the darkest printable neutral (media-relative);
