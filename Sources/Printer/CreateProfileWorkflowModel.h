@@ -37,6 +37,10 @@ public:
     virtual bool saveQAWorkflow(const QString& path, PrinterQAInfo* qa, const QMap<QString, QString>& attributes);
     virtual bool loadWorkflow(const QString& path, PrinterQAInfo* qa, QMap<QString, QString>& attributes);
 
+signals:
+    // A workflow file was read into the shared models.
+    void sgUpdateView();
+
 private:
     TestChartInfo m_chart;
     TestChartInfo* m_sharedChart = nullptr;
