@@ -40,6 +40,7 @@ public:
 signals:
     // A workflow file was read into the shared models.
     void sgUpdateView();
+    void sgUpdateIndependentTitleString(const QString& title);
 
 private:
     TestChartInfo m_chart;

@@ -9,12 +9,15 @@
 #include "CheckedConnect.h"
 #include "CmykColorValue.h"
 #include "CxfWrapper.h"
+#include "DataSetView.h"
 #include "DisplayMeasurementView.h"
+#include "OBCParametersModel.h"
 #include "Patch.h"
 #include "PatchSetEditorModel.h"
 #include "PatchSetEditorView.h"
 #include "PatchSetView.h"
 #include "TestChartInfo.h"
+#include "TestChartView.h"
 #include "WorkflowButton.h"
 #include "WorkflowView.h"
 #include "iPhotoButton.h"
@@ -105,6 +108,17 @@ TEST_F(MainFrameTest, PageSignalsReachTheirReceivers)
         { "display measurement step turns green",
             [&] { emit displayMeasurement->sgWorkflowStepSetGreen(eWorkflowStep(19), true); },
             [&] { return bar->getDisplayMeasurementButton()->isGreen(); } },
+        { "chart page count on its step",
+            [&] { emit page<TestChartView>(window, "TestChartView")->sgUpdatePageNumInfo(QStringLiteral("3")); },
+            [&] { return bar->getTestChartButton()->metaInfo() == QLatin1String("3"); } },
+        { "data set A meta info on its step",
+            [&] { emit page<DataSetView>(window, "DataSetViewA")->sgUpdateMetaInfo(QStringLiteral("A.txt")); },
+            [&] { return bar->getDataSetAButton()->metaInfo() == QLatin1String("A.txt"); } },
+        { "grey-chart progress locks the window",
+            [&] { emit factory.getOBCParametersModel()->sgRunProgressTimer(true); },
+            [&] { return !window.ui._workflowFrame->isEnabled() && !window.ui._assetView->isEnabled(); } },
+        { "and unlocks it", [&] { emit factory.getOBCParametersModel()->sgRunProgressTimer(false); },
+            [&] { return window.ui._workflowFrame->isEnabled(); } },
     };
     for (const Row& row : rows) {
         row.emitIt();
