@@ -37,6 +37,11 @@ public:
     virtual bool saveQAWorkflow(const QString& path, PrinterQAInfo* qa, const QMap<QString, QString>& attributes);
     virtual bool loadWorkflow(const QString& path, PrinterQAInfo* qa, QMap<QString, QString>& attributes);
 
+signals:
+    // A workflow file was read into the shared models.
+    void sgUpdateView();
+    void sgUpdateIndependentTitleString(const QString& title);
+
 private:
     TestChartInfo m_chart;
     TestChartInfo* m_sharedChart = nullptr;

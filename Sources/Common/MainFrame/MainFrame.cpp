@@ -260,6 +260,7 @@ void MainFrame::buildNavigationBar()
 
 void MainFrame::connectSignals()
 {
+    connectPatchSetView();
     connect(ui._workflowFrame, &WorkflowView::sgHomeButtonClicked, this, &MainFrame::onHomeButtonClicked);
     connect(ui._workflowFrame, &WorkflowView::sgWorkflowButtonPressed, this, &MainFrame::onWorkflowButtonPressed);
     connect(ui._workflowFrame, &WorkflowView::sgNextWorkflowStep, this, &MainFrame::on__nextButton_clicked);
@@ -275,6 +276,7 @@ void MainFrame::connectSignals()
         connect(toggle, &QAbstractButton::released, this, &MainFrame::onSwitchWorkflowSelectorClicked);
         connect(toggle, &QAbstractButton::pressed, this, &MainFrame::switchBtnImg);
     }
+    connectPageRoutes();
 }
 
 void MainFrame::fillColorSpaceCombo()

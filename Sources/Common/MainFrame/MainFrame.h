@@ -306,6 +306,16 @@ private:
     void buildDisplayPages(DisplayModelFactory* displayModels);
     void buildNavigationBar();
     void connectSignals();
+    // The patch-set page's connections; nothing while the page is missing or already joined.
+    void connectPatchSetView();
+    // The other pages' connections by signature (MainFrameRouting.cpp).
+    void connectPageRoutes();
+    void makeRoutes(const void* table, int count);
+    // A connection end by its routing name: "main", "bar", "assetView", "tree", "savedView",
+    // "savedTree", "saveButton", "app", a step button's object name, a model or a step page key.
+    QObject* routingEnd(const char* name) const;
+    // Hands an asset file to the page the asset routing chose.
+    void dropAssetOnPage(AssetReceiver receiver, const QString& path);
     void fillColorSpaceCombo();
     void resetWorkflowSelector();
     void initLogStreams();
@@ -333,6 +343,7 @@ private:
     bool m_scannerEasyMode = false;
     QPointer<QWidget> m_hoveredWidget;
     QHash<QString, QWidget*> m_stepPages;
+    QPointer<QObject> m_routedPatchSetView;
 };
 
 #endif

@@ -147,9 +147,6 @@ void MainFrame::connectLaunchControls()
     connect(steps, &WorkflowView::sgIterativeDisplay, this, &MainFrame::onIterativeDisplay);
     connect(steps, &WorkflowView::sgIterativeDisplayQA, this, &MainFrame::onIterativeDisplayQA);
     connect(steps, &WorkflowView::sgIterativeProjector, this, &MainFrame::onIterativeProjector);
-    // The main window first; the display pages join these buttons with their own issues.
-    for (WorkflowButton* profileStep : { steps->getIccProfileButton(), steps->getIccDisplayProfileButton() })
-        connect(profileStep, &WorkflowButton::sgIccProfileDropped, this, &MainFrame::onIccProfileDropped);
     connect(this, &MainFrame::sgLoadWorkFlow, m_workflowModel, &WorkflowModel::onWorkflowDropped);
     connect(this, &MainFrame::sgSaveWorkFlow, m_workflowModel, &WorkflowModel::onSaveWorkFlow);
     connect(m_workflowModel, &WorkflowModel::sgJumpToWorkflowStep, this, &MainFrame::onWorkflowLoaded);

@@ -68,14 +68,6 @@ void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
         m_measurementModel = printerModels->getMeasurementModel();
         pages.measurementModel = m_measurementModel;
         pages.measurementChart = printerModels->testChartInfo();
-
-        // The patch set follows the chart the other pages change.
-        connect(
-            m_measurementModel, &MeasurementModel::sgWorkflowLoaded, m_patchSetModel, &PatchSetModel::onWorkflowLoaded);
-        connect(m_testChartModel, &TestChartModel::sgTestChartInfoUpdated, m_patchSetModel,
-            &PatchSetModel::onTestChartInfoUpdated);
-        connect(m_measurementModel, &MeasurementModel::sgTestChartInfoUpdated, m_patchSetModel,
-            &PatchSetModel::onTestChartInfoUpdated);
     }
     // The measurement page and the pages after it ask for the current workflow while they are built.
     WorkFlow::createInstance(eWorkflowType(6));
