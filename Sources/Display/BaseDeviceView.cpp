@@ -93,6 +93,8 @@ void BaseDeviceView::setPatchColor(const QColor& color)
     if (!m_painter)
         return;
     m_patchColor = color;
+    // Handed over here rather than in the paint event: the painter repaints itself at once.
+    m_painter->setColorToDraw(color);
     m_painter->setStartPainting(true);
     update();
     Utilities::processDeviceEvents();
@@ -220,7 +222,7 @@ void BaseDeviceView::onNextPageClicked()
 
 void BaseDeviceView::paintEvent(QPaintEvent* event)
 {
-    if (m_painter && m_patchColor.isValid())
+    if (m_painter && m_patchColor.isValid() && m_painter->colorToDraw() != m_patchColor)
         m_painter->setColorToDraw(m_patchColor);
     QWidget::paintEvent(event);
 }

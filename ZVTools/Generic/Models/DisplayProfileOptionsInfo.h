@@ -88,6 +88,11 @@ public:
     bool displayHasRGBGainControl = false;
     // What the run's first pages found: -1 while not measured.
     int measuredWhiteLuminance = -1;
+    // The target white luminance of the non-native kinds and the display's own (cd/m2, -1 while
+    // unknown); the run's pages aim at getTargetLuminance.
+    double luminance = 120;
+    int nativeLuminance = -1;
+    double getTargetLuminance() const { return isNativeLuminance() ? nativeLuminance : luminance; }
     double ambientLux = -1;
     bool ddcCalibrationFailed = false;
     bool contrastClipTestPassed = false;

@@ -1,0 +1,281 @@
+// The profiling patch page, offscreen, over the real loop model and engine, measuring the
+// simulated display with a simulated spectrophotometer hanging on it.
+#include "InstrumentControllerTestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "CreateProfileThread.h"
+#include "DisplayMeasureTestPatchesModel.h"
+#include "DisplayMeasureTestPatchesView.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "Host/HostScene.h"
+#include "LabColorValue.h"
+#include "LogFileWatch.h"
+#include "RgbColorValue.h"
+#include "ScreenPatchesPainter.h"
+#include "ScriptedDialogs.h"
+#include "WorkflowModel.h"
+#include "ZevrinDevice/ZVDeviceCenter.h"
+
+namespace {
+
+using namespace ControllerTesting;
+
+ZVCT::Patch labPatch(double L, double a, double b)
+{
+    ZVCT::Patch patch;
+    patch.addTargetColor(
+        new ZVCT::LabColorValue(L, a, b, ZVIlluminantType(kZVIlluminantD50), ZVObserverType(kZVObserver2Degree)));
+    return patch;
+}
+
+// Qt's timers and the instruments' replies both, until the condition holds.
+bool runUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+// The boxes the page raises, answered Ok.
+struct Boxes : ScriptedDialogs {
+    Boxes()
+        : ScriptedDialogs([this](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                titles << box->windowTitle();
+                texts << box->text();
+            }
+            return int(QMessageBox::Ok);
+        })
+    {
+    }
+    QStringList titles;
+    QStringList texts;
+};
+
+class DisplayMeasureTestPatchesViewTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        qputenv("VELQUOR_SIMULATION", "1");
+        WorkflowModel::setCurrentWorkflowType(1, 0);
+        installProfileBuild();
+        options.setParamsMaker([](const DisplayProfileOptionsInfo&, int) -> ZVProfileDisplayParamsRef {
+            KLStatus status = KL_SUCCESS;
+            ZVProfileDisplayParamsRef params = ZVProfileDisplayParamsCreate(&status);
+            ZVProfileDisplayParamsSetNumInitialPatchSet(params, 11, &status);
+            ZVProfileDisplayParamsSetNumIterativeGridPoints(params, 2, &status);
+            return params;
+        });
+        QList<ZVCT::Patch> defaults;
+        for (int i = 0; i < 11; ++i)
+            defaults << ZVCT::Patch();
+        info.setMeasurements(0, defaults);
+        info.setMeasurements(2, { labPatch(50, 40, 20) });
+        model = std::make_unique<DisplayMeasureTestPatchesModel>(&options, &info);
+        page = std::make_unique<DisplayMeasureTestPatchesView>(model.get(), nullptr, "Spectrel");
+        page->resize(320, 240);
+        QObject::connect(
+            page.get(), &DisplayMeasureTestPatchesView::sgMeasurementsDone, [this](bool ok) { done.push_back(ok); });
+    }
+    void TearDown() override
+    {
+        page.reset();
+        model.reset();
+        WorkflowModel::setCurrentWorkflowType(0, -1);
+        qunsetenv("VELQUOR_SIMULATION");
+        ControllerTest::TearDown();
+    }
+
+    // A spectrophotometer in emission mode hanging on display 0, heard by the page.
+    void hangInstrument()
+    {
+        SimulatedInstrument& sim = instrument("Spectrel", "/sim/test-patches-spectrel");
+        // The instrument reads what the page's painter publishes to the scene file.
+        ASSERT_TRUE(Host::HostScene::setDisplayProfile(0, VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc", 120));
+        sim.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+        sim.placeSensor(Instruments::SensorPlacement());
+        sim.plug();
+        pump();
+        spectrel().changeMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+        sim.setCalibrationStatus(1);
+        pump();
+        spectrel().setCurrentStep(3, false);
+        listen(spectrel(), *page);
+    }
+
+    void saveArtifact(const QString& name)
+    {
+        const QString folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-run-pages");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(page->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+
+    DisplayProfileOptionsInfo options;
+    DisplayMeasurementInfo info;
+    std::unique_ptr<DisplayMeasureTestPatchesModel> model;
+    std::unique_ptr<DisplayMeasureTestPatchesView> page;
+    std::vector<bool> done;
+};
+
+// Both passes, the profile build, the white and black points and the 19 quality patches, with the
+// instrument's real readings; the run ends with true and the gray ramp in the quality log.
+TEST_F(DisplayMeasureTestPatchesViewTest, AWholeRunEndsWithTheQualityPatches)
+{
+    Boxes boxes;
+    hangInstrument();
+    LogFileWatch quality(QStringLiteral("QualityLogger.txt"));
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    page->startPage();
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_EQ(page->cancelButton()->text(), QStringLiteral("Cancel"));
+    ASSERT_TRUE(runUntil([&display] { return display.contains(QStringLiteral("Sending command to measure")); }, 10000));
+    saveArtifact(QStringLiteral("profiling-patch-page"));
+    bool sawVerifying = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            sawVerifying = sawVerifying || page->statusLabel()->text() == QStringLiteral("Verifying...");
+            return !done.empty();
+        },
+        240000))
+        << "the run did not end";
+    EXPECT_EQ(done, std::vector<bool>({ true }));
+    EXPECT_TRUE(sawVerifying) << "the build runs under \"Verifying...\"";
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(model->profileFinished());
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_FALSE(page->isQualityPhase());
+    EXPECT_EQ(page->qualityMeasured(), 19);
+    EXPECT_FALSE(options.measuredWhitePoint().isEmpty());
+    EXPECT_FALSE(options.measuredBlackPoint().isEmpty());
+    EXPECT_TRUE(quality.contains(QStringLiteral("------Gray Ramp Measurements--------------")));
+    // One row per stored quality patch with a chromaticity, numbered from 0: black has none, so
+    // the 15 greys above it, white (the 15th, at 120 cd/m2) and the three primaries give 18.
+    const QString written = quality.added();
+    EXPECT_TRUE(written.contains(QStringLiteral("\n14\t120\t"))) << written.toStdString();
+    EXPECT_TRUE(written.contains(QStringLiteral("\n17\t")));
+    EXPECT_FALSE(written.contains(QStringLiteral("\n18\t")));
+}
+
+TEST_F(DisplayMeasureTestPatchesViewTest, StatusLineAndBusyIndicatorTakeTurns)
+{
+    page->show();
+    emit model->sgStatusMessage(QString());
+    EXPECT_TRUE(page->busyIndicator()->isVisible());
+    EXPECT_FALSE(page->statusLabel()->isVisible());
+    emit model->sgStatusMessage(QStringLiteral("About 2 minutes left"));
+    EXPECT_FALSE(page->busyIndicator()->isVisible());
+    EXPECT_TRUE(page->statusLabel()->isVisible());
+    EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("About 2 minutes left"));
+}
+
+TEST_F(DisplayMeasureTestPatchesViewTest, CancelHidesThePageAndReportsFalse)
+{
+    page->show();
+    page->setCursor(Qt::BlankCursor);
+    page->cancelButton()->click();
+    EXPECT_EQ(page->cancelButton()->text(), QStringLiteral("Canceling...."));
+    EXPECT_FALSE(page->cancelButton()->isEnabled());
+    EXPECT_EQ(page->cursor().shape(), Qt::ArrowCursor);
+    EXPECT_FALSE(page->isVisible());
+    EXPECT_FALSE(page->cursorTimer()->isActive());
+    EXPECT_EQ(done, std::vector<bool>({ false }));
+}
+
+// Each failed build ends the page with its own text in the "Application Error" box.
+TEST_F(DisplayMeasureTestPatchesViewTest, FailedBuildsEndWithTheirText)
+{
+    struct Case {
+        int code;
+        const char* start;
+    };
+    const Case cases[] = {
+        { 12, "%Failed to process measurements." },
+        { 82, "Failed to apply video LUTs." },
+        { 125, "Failed to apply display LUTs." },
+        { 3, "Failed to verify the profile." },
+    };
+    for (const Case& c : cases) {
+        Boxes boxes;
+        done.clear();
+        page->show();
+        emit model->sgProfilingDone(c.code);
+        EXPECT_EQ(done, std::vector<bool>({ false })) << c.code;
+        EXPECT_FALSE(page->isVisible()) << c.code;
+        ASSERT_EQ(boxes.titles, QStringList({ QStringLiteral("Application Error") })) << c.code;
+        EXPECT_TRUE(boxes.texts.front().startsWith(QLatin1String(c.start))) << c.code;
+    }
+}
+
+TEST_F(DisplayMeasureTestPatchesViewTest, TheInstrumentGoingAwayEndsThePage)
+{
+    for (int step : { 0, 6 }) {
+        done.clear();
+        std::vector<int> actions;
+        auto connection = QObject::connect(
+            page.get(), &BaseDeviceView::sgChangePage, [&actions](ePageAction a) { actions.push_back(int(a)); });
+        page->deviceControllerDidChangeStep(&spectrel(), step);
+        EXPECT_EQ(done, std::vector<bool>({ false })) << step;
+        EXPECT_EQ(actions, std::vector<int>({ 1 })) << step;
+        EXPECT_EQ(page->keptController(), &spectrel()) << step;
+        QObject::disconnect(connection);
+    }
+    page->deviceControllerDidChangeStep(nullptr, 3);
+    EXPECT_EQ(page->keptController(), nullptr);
+    // An empty reading forgets the controller too and measures nothing.
+    page->deviceControllerDidChangeStep(&spectrel(), 3);
+    page->deviceControllerDidReceiveMeasurement(&spectrel(), {});
+    EXPECT_EQ(page->keptController(), nullptr);
+}
+
+// While the profile is built the dummy patches cycle 1, 2, ..., N - 1, 0, 1 over the current
+// patches; a patch without an RGB target shows black.
+TEST_F(DisplayMeasureTestPatchesViewTest, DummyPatchesCycleOverTheCurrentPatches)
+{
+    ASSERT_TRUE(model->onPageShown());
+    const QList<ZVCT::Patch>& patches = model->currentPatches();
+    const int n = patches.size();
+    ASSERT_GT(n, 2);
+    std::vector<int> expected;
+    for (int i = 1; i < n; ++i)
+        expected.push_back(i);
+    expected.push_back(0);
+    expected.push_back(1);
+    std::vector<int> seen;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        page->nextDummyPatchColor();
+        seen.push_back(page->dummyIndex());
+    }
+    EXPECT_EQ(seen, expected);
+}
+
+// The page hands the painter the colour of its paint; the message lands on the painter.
+TEST_F(DisplayMeasureTestPatchesViewTest, PaintsThroughItsOwnPainter)
+{
+    ASSERT_NE(page->painter(), nullptr);
+    EXPECT_EQ(page->painter()->parent(), page.get());
+    page->setPatchColor(QColor(30, 160, 90));
+    page->grab();
+    EXPECT_EQ(page->painter()->colorToDraw(), QColor(30, 160, 90));
+    page->onShowMessage(QStringLiteral("Applying uniformity correction..."));
+    EXPECT_EQ(page->painter()->message(), QStringLiteral("Applying uniformity correction..."));
+    page->onHideMessage();
+    page->hidePage();
+    EXPECT_FALSE(page->painter()->isPainting());
+}
+
+} // namespace
