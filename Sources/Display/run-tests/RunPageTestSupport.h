@@ -3,6 +3,7 @@
 #ifndef VELQUOR_RUNPAGETESTSUPPORT_H
 #define VELQUOR_RUNPAGETESTSUPPORT_H
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 #include <QWidget>
@@ -60,6 +61,17 @@ inline std::vector<ZevrinDevice::Measurement> one(const ReadingParts& parts)
 inline void recordActions(BaseDeviceView& page, std::vector<int>& into)
 {
     QObject::connect(&page, &BaseDeviceView::sgChangePage, [&into](ePageAction a) { into.push_back(int(a)); });
+}
+
+// The page's delays are Qt timers: the condition pass runs them too.
+template <typename Pump, typename Done> bool runUntil(Pump pumpUntil, Done done, int milliseconds)
+{
+    return pumpUntil(
+        [&done] {
+            QCoreApplication::processEvents();
+            return done();
+        },
+        milliseconds);
 }
 
 inline bool saveArtifact(QWidget& widget, const QString& name)
