@@ -48,6 +48,7 @@ public:
     // Reinstalls the display's profile from before the run (display and projector profiling only).
     void restoreDisplayProfile();
 
+    DisplayProfileOptionsInfo* options() const { return m_options; }
     void setRecordLuminance(bool on) { m_recordLuminance = on; }
     bool recordLuminance() const { return m_recordLuminance; }
     const QList<ZVCT::Patch>& testPatches() const { return m_patches; }

@@ -1,6 +1,11 @@
 #include "DisplayModelFactory.h"
 
+#include "DisplayAmbientPageModel.h"
+#include "DisplayContrastClipTestModel.h"
+#include "DisplayFlarePageModel.h"
 #include "DisplayIccProfileModel.h"
+#include "DisplayInstructionPageModel.h"
+#include "DisplayMaxContrastPageModel.h"
 #include "DisplayMeasureQAPatchesModel.h"
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasurementModel.h"
@@ -53,6 +58,63 @@ DisplayQAMeasurementModel* DisplayModelFactory::getQAMeasurementModel()
     if (!m_qaMeasurementModel)
         m_qaMeasurementModel = new DisplayQAMeasurementModel(m_qaReference, m_options);
     return m_qaMeasurementModel;
+}
+
+DisplayInstructionPageModel* DisplayModelFactory::getInstructionPageModel()
+{
+    if (!m_instructionPageModel) {
+        m_instructionPageModel = new DisplayInstructionPageModel(m_options, m_qaReference);
+        m_instructionPageModel->setParent(this);
+    }
+    return m_instructionPageModel;
+}
+
+DisplayMaxContrastPageModel* DisplayModelFactory::getMaxContrastPageModel()
+{
+    if (!m_maxContrastPageModel) {
+        m_maxContrastPageModel = new DisplayMaxContrastPageModel(m_options);
+        m_maxContrastPageModel->setParent(this);
+    }
+    return m_maxContrastPageModel;
+}
+
+DisplayAmbientPageModel* DisplayModelFactory::getAmbientPageModel()
+{
+    if (!m_ambientPageModel) {
+        m_ambientPageModel = new DisplayAmbientPageModel(m_options);
+        m_ambientPageModel->setParent(this);
+    }
+    return m_ambientPageModel;
+}
+
+DisplayFlarePageModel* DisplayModelFactory::getFlarePageModel()
+{
+    const bool fresh = !m_flarePageModel;
+    if (fresh) {
+        m_flarePageModel = new DisplayFlarePageModel(m_options, m_measurement);
+        m_flarePageModel->setParent(this);
+    }
+    // The engine object lives in the patch-loop model; the flare model must not keep it past that.
+    DisplayMeasureTestPatchesModel* loop = getMeasureTestPatchesModel();
+    if (fresh || m_flareEngineOwner != loop) {
+        m_flareEngineOwner = loop;
+        m_flarePageModel->setProfileObject(&loop->engineState());
+        QPointer<DisplayFlarePageModel> flare = m_flarePageModel;
+        connect(loop, &QObject::destroyed, this, [flare] {
+            if (flare)
+                flare->setProfileObject(nullptr);
+        });
+    }
+    return m_flarePageModel;
+}
+
+DisplayContrastClipTestModel* DisplayModelFactory::getContrastClipTestModel()
+{
+    if (!m_contrastClipTestModel) {
+        m_contrastClipTestModel = new DisplayContrastClipTestModel(m_options, m_preCalContrast.get());
+        m_contrastClipTestModel->setParent(this);
+    }
+    return m_contrastClipTestModel;
 }
 
 DisplayProfileOptionsModel* DisplayModelFactory::getDisplayProfileOptionsModel()

@@ -8,7 +8,12 @@
 
 #include <memory>
 
+class DisplayAmbientPageModel;
+class DisplayContrastClipTestModel;
+class DisplayFlarePageModel;
 class DisplayIccProfileModel;
+class DisplayInstructionPageModel;
+class DisplayMaxContrastPageModel;
 class DisplayMeasureQAPatchesModel;
 class DisplayMeasureTestPatchesModel;
 class DisplayMeasurementInfo;
@@ -53,6 +58,13 @@ public:
     DisplayMeasureTestPatchesModel* getMeasureTestPatchesModel();
     DisplayMeasureQAPatchesModel* getMeasureQAPatchesModel();
     DisplayQAMeasurementModel* getQAMeasurementModel();
+    // The models of the run's first pages, children of the factory. The flare readings go to the
+    // engine object of the patch-loop model.
+    DisplayInstructionPageModel* getInstructionPageModel();
+    DisplayMaxContrastPageModel* getMaxContrastPageModel();
+    DisplayAmbientPageModel* getAmbientPageModel();
+    DisplayFlarePageModel* getFlarePageModel();
+    DisplayContrastClipTestModel* getContrastClipTestModel();
 
     // A new model on every call, the caller's to delete.
     DisplayProfileOptionsModel* getDisplayProfileOptionsModel();
@@ -79,6 +91,12 @@ private:
     QPointer<DisplayMeasureTestPatchesModel> m_measureTestPatchesModel;
     QPointer<DisplayMeasureQAPatchesModel> m_measureQAPatchesModel;
     QPointer<DisplayQAMeasurementModel> m_qaMeasurementModel;
+    QPointer<DisplayInstructionPageModel> m_instructionPageModel;
+    QPointer<DisplayMaxContrastPageModel> m_maxContrastPageModel;
+    QPointer<DisplayAmbientPageModel> m_ambientPageModel;
+    QPointer<DisplayFlarePageModel> m_flarePageModel;
+    QPointer<DisplayMeasureTestPatchesModel> m_flareEngineOwner;
+    QPointer<DisplayContrastClipTestModel> m_contrastClipTestModel;
 };
 
 #endif
