@@ -37,21 +37,11 @@ QFrame* line()
 
 DisplayMeasurePreCalBrightnessView::DisplayMeasurePreCalBrightnessView(
     DisplayMeasurePreCalBrightnessModel* model, ScreenPatchesPainter*, const std::string& deviceName, QWidget* parent)
-    : BaseDeviceView(nullptr, deviceName, parent)
+    : PreCalibrationLoopView(deviceName, parent)
     , m_model(model)
 {
-    m_patchPainter = new ScreenPatchesPainter(this);
-    setPainter(m_patchPainter);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_patchPainter);
-    m_indicatorWindow = new MonitorCalibrationIndicatorWindow(this);
     setupPage();
 
-    connect(m_indicatorWindow, &MonitorCalibrationIndicatorWindow::sgPreviousPageClicked, this,
-        &DisplayMeasurePreCalBrightnessView::onPreviousPageClicked);
-    connect(m_indicatorWindow, &MonitorCalibrationIndicatorWindow::sgNextPageClicked, this,
-        &DisplayMeasurePreCalBrightnessView::onNextPageClicked);
     if (m_model) {
         connect(m_model, &DisplayMeasurePreCalBrightnessModel::sgUpdateBrightnessIndicator, this,
             &DisplayMeasurePreCalBrightnessView::onUpdateBrightnessIndicator);
@@ -109,77 +99,6 @@ void DisplayMeasurePreCalBrightnessView::setupPage()
     m_indicatorWindow->setQualityIndicatorVisible(true);
 }
 
-void DisplayMeasurePreCalBrightnessView::showPage(ePageAction action)
-{
-    if (!m_model || !m_model->shouldShowPage()) {
-        emit sgChangePage(action);
-        return;
-    }
-    BaseDeviceView::showPage(action);
-    setWindowState(Qt::WindowFullScreen);
-    m_displayIndex = m_model->getDisplayIndex();
-    setGeometry(Utilities::screenGeometry());
-    DisplayMeasurePatchesUtility* utility = DisplayMeasurePatchesUtility::getInstance();
-    utility->placeIndicatorWindow(m_indicatorWindow, m_displayIndex, true);
-    m_indicatorWindow->setImage(utility->monitorImage());
-    m_statusLabel->setText(tr("Measurement in progress. Please wait...."));
-    m_indicatorWindow->setNextButtonEnabled(false);
-    show();
-    m_indicatorWindow->show();
-    activateWindow();
-    m_indicatorWindow->activateWindow();
-    m_indicatorWindow->raise();
-
-    m_model->onPageShown();
-    setPatchColor(m_model->currentPatchColor());
-    m_measuring = true;
-    QTimer::singleShot(250, this, &DisplayMeasurePreCalBrightnessView::onDelayedMeasureNextPatch);
-}
-
-void DisplayMeasurePreCalBrightnessView::onDelayedMeasureNextPatch()
-{
-    if (!isVisible()) {
-        m_measuring = false;
-        return;
-    }
-    BaseDeviceView::onDelayedMeasureNextPatch();
-}
-
-void DisplayMeasurePreCalBrightnessView::deviceControllerDidReceiveMeasurement(
-    ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& measurements)
-{
-    if (!controller || measurements.empty())
-        return;
-    m_measuring = false;
-    if (processPendingPageChange())
-        return;
-    ZVCT::MeasuredColorValue value(eIlluminationEmissive, nullptr);
-    // An unusable reading ends the loop; the buttons then act at once.
-    if (!processMeasurements(measurements.front(), value) || !m_model->processMeasurement(value)) {
-        setPageChangeAllowed(true);
-        return;
-    }
-    setPatchColor(m_model->currentPatchColor());
-    if (processPendingPageChange())
-        return;
-    m_measuring = true;
-    QTimer::singleShot(250, this, &DisplayMeasurePreCalBrightnessView::onDelayedMeasureNextPatch);
-}
-
-void DisplayMeasurePreCalBrightnessView::onPreviousPageClicked()
-{
-    if (!m_measuring)
-        setPageChangeAllowed(true);
-    BaseDeviceView::onPreviousPageClicked();
-}
-
-void DisplayMeasurePreCalBrightnessView::onNextPageClicked()
-{
-    if (!m_measuring)
-        setPageChangeAllowed(true);
-    BaseDeviceView::onNextPageClicked();
-}
-
 void DisplayMeasurePreCalBrightnessView::cancelProcess()
 {
     if (m_model)
@@ -217,26 +136,4 @@ void DisplayMeasurePreCalBrightnessView::onEnableNextButton(bool enable)
     m_indicatorWindow->update();
     Utilities::processDeviceEvents();
     m_indicatorWindow->setNextButtonEnabled(enable);
-}
-
-void DisplayMeasurePreCalBrightnessView::deviceControllerDidChangeStep(
-    ZevrinDevice::DeviceController* controller, int step)
-{
-    if (!controller)
-        return;
-    if (step == 1) {
-        controller->beginSequence();
-    } else if (step == 0 || step == 6) {
-        m_measuring = false;
-        returnToPreviousPage();
-    }
-}
-
-void DisplayMeasurePreCalBrightnessView::paintEvent(QPaintEvent* event)
-{
-    if (m_patchPainter->colorToDraw() != patchColor())
-        m_patchPainter->setColorToDraw(patchColor());
-    if (!m_patchPainter->isPainting())
-        m_patchPainter->setStartPainting(true);
-    QWidget::paintEvent(event);
 }

@@ -4,13 +4,12 @@
 #ifndef VELQUOR_DISPLAYMEASUREPRECALBRIGHTNESSVIEW_H
 #define VELQUOR_DISPLAYMEASUREPRECALBRIGHTNESSVIEW_H
 
-#include "BaseDeviceView.h"
+#include "DisplayMeasurePreCalBrightnessModel.h"
+#include "PreCalibrationLoopView.h"
 
-class DisplayMeasurePreCalBrightnessModel;
-class MonitorCalibrationIndicatorWindow;
 class QLabel;
 
-class DisplayMeasurePreCalBrightnessView : public BaseDeviceView {
+class DisplayMeasurePreCalBrightnessView : public PreCalibrationLoopView {
     Q_OBJECT
 public:
     // The painter argument is replaced by the page's own painter.
@@ -18,45 +17,33 @@ public:
         const std::string& deviceName, QWidget* parent = nullptr);
     ~DisplayMeasurePreCalBrightnessView() override;
 
-    void deviceControllerDidChangeStep(ZevrinDevice::DeviceController* controller, int step) override;
-    void deviceControllerDidReceiveMeasurement(ZevrinDevice::DeviceController* controller,
-        const std::vector<ZevrinDevice::Measurement>& measurements) override;
-    void showPage(ePageAction action) override;
     void cancelProcess() override;
     void hidePage() override;
 
-    MonitorCalibrationIndicatorWindow* indicatorWindow() const { return m_indicatorWindow; }
-    QLabel* statusLabel() const { return m_statusLabel; }
     QWidget* luminancePanel() const { return m_luminancePanel; }
     QLabel* targetValueLabel() const { return m_targetValue; }
     QLabel* currentValueLabel() const { return m_currentValue; }
-    // Whether the loop waits for a reading; a click meanwhile waits for it.
-    bool isMeasuring() const { return m_measuring; }
 
 public slots:
     void onUpdateBrightnessIndicator(double value);
     void onEnableNextButton(bool enable);
-    void onDelayedMeasureNextPatch() override;
-
-protected slots:
-    void onPreviousPageClicked() override;
-    void onNextPageClicked() override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool loopShouldShow() const override { return m_model && m_model->shouldShowPage(); }
+    int loopDisplayIndex() const override { return m_model->getDisplayIndex(); }
+    void loopPageShown() override { m_model->onPageShown(); }
+    QColor loopPatchColor() const override { return m_model->currentPatchColor(); }
+    bool loopTakeReading(const ZVCT::MeasuredColorValue& value) override
+    {
+        return m_model && m_model->processMeasurement(value);
+    }
+
     void setupPage();
 
     DisplayMeasurePreCalBrightnessModel* m_model = nullptr;
-    ScreenPatchesPainter* m_patchPainter = nullptr;
-    MonitorCalibrationIndicatorWindow* m_indicatorWindow = nullptr;
-    QLabel* m_statusLabel = nullptr;
     QWidget* m_luminancePanel = nullptr;
     QLabel* m_targetValue = nullptr;
     QLabel* m_currentValue = nullptr;
-    int m_displayIndex = -1;
-    bool m_measuring = false;
 };
 
 #endif

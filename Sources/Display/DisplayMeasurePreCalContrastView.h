@@ -4,13 +4,12 @@
 #ifndef VELQUOR_DISPLAYMEASUREPRECALCONTRASTVIEW_H
 #define VELQUOR_DISPLAYMEASUREPRECALCONTRASTVIEW_H
 
-#include "BaseDeviceView.h"
+#include "DisplayMeasurePreCalContrastModel.h"
+#include "PreCalibrationLoopView.h"
 
-class DisplayMeasurePreCalContrastModel;
-class MonitorCalibrationIndicatorWindow;
 class QLabel;
 
-class DisplayMeasurePreCalContrastView : public BaseDeviceView {
+class DisplayMeasurePreCalContrastView : public PreCalibrationLoopView {
     Q_OBJECT
 public:
     // The painter argument is replaced by the page's own painter.
@@ -18,37 +17,24 @@ public:
         const std::string& deviceName, QWidget* parent = nullptr);
     ~DisplayMeasurePreCalContrastView() override;
 
-    void deviceControllerDidChangeStep(ZevrinDevice::DeviceController* controller, int step) override;
-    void deviceControllerDidReceiveMeasurement(ZevrinDevice::DeviceController* controller,
-        const std::vector<ZevrinDevice::Measurement>& measurements) override;
-    void showPage(ePageAction action) override;
     void hidePage() override;
-
-    MonitorCalibrationIndicatorWindow* indicatorWindow() const { return m_indicatorWindow; }
-    QLabel* statusLabel() const { return m_statusLabel; }
-    // Whether the loop waits for a reading; a click meanwhile waits for it.
-    bool isMeasuring() const { return m_measuring; }
 
 public slots:
     void onUpdateContrastIndicator(double value);
-    void onDelayedMeasureNextPatch() override;
-
-protected slots:
-    void onPreviousPageClicked() override;
-    void onNextPageClicked() override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool loopShouldShow() const override { return m_model && m_model->shouldShowPage(); }
+    int loopDisplayIndex() const override { return m_model->getDisplayIndex(); }
+    void loopPageShown() override { m_model->onPageShown(); }
+    QColor loopPatchColor() const override { return m_model->currentPatchColor(); }
+    bool loopTakeReading(const ZVCT::MeasuredColorValue& value) override
+    {
+        return m_model && m_model->processMeasurement(value);
+    }
+
     void setupPage();
 
     DisplayMeasurePreCalContrastModel* m_model = nullptr;
-    ScreenPatchesPainter* m_patchPainter = nullptr;
-    MonitorCalibrationIndicatorWindow* m_indicatorWindow = nullptr;
-    QLabel* m_statusLabel = nullptr;
-    int m_displayIndex = -1;
-    bool m_measuring = false;
 };
 
 #endif

@@ -37,21 +37,11 @@ QLabel* namedLabel(const char* name, const QString& text, Qt::Alignment alignmen
 
 DisplayWhitePointView::DisplayWhitePointView(
     DisplayWhitePointModel* model, ScreenPatchesPainter*, const std::string& deviceName, QWidget* parent)
-    : BaseDeviceView(nullptr, deviceName, parent)
+    : PreCalibrationLoopView(deviceName, parent)
     , m_model(model)
 {
-    m_patchPainter = new ScreenPatchesPainter(this);
-    setPainter(m_patchPainter);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_patchPainter);
-    m_indicatorWindow = new MonitorCalibrationIndicatorWindow(this);
     setupPage();
 
-    connect(m_indicatorWindow, &MonitorCalibrationIndicatorWindow::sgPreviousPageClicked, this,
-        &DisplayWhitePointView::onPreviousPageClicked);
-    connect(m_indicatorWindow, &MonitorCalibrationIndicatorWindow::sgNextPageClicked, this,
-        &DisplayWhitePointView::onNextPageClicked);
     if (m_model) {
         connect(m_model, &DisplayWhitePointModel::sgUpdateRGBIndicators, this,
             &DisplayWhitePointView::onUpdateRGBIndicators);
@@ -115,77 +105,6 @@ void DisplayWhitePointView::setupPage()
     m_indicatorWindow->setRGBIndicatorVisible(true);
 }
 
-void DisplayWhitePointView::showPage(ePageAction action)
-{
-    if (!m_model || !m_model->shouldShowPage()) {
-        emit sgChangePage(action);
-        return;
-    }
-    BaseDeviceView::showPage(action);
-    setWindowState(Qt::WindowFullScreen);
-    m_displayIndex = m_model->getDisplayIndex();
-    setGeometry(Utilities::screenGeometry());
-    DisplayMeasurePatchesUtility* utility = DisplayMeasurePatchesUtility::getInstance();
-    utility->placeIndicatorWindow(m_indicatorWindow, m_displayIndex, true);
-    m_indicatorWindow->setImage(utility->monitorImage());
-    m_statusLabel->setText(tr("Measurement in progress. Please wait...."));
-    m_indicatorWindow->setNextButtonEnabled(false);
-    show();
-    m_indicatorWindow->show();
-    activateWindow();
-    m_indicatorWindow->activateWindow();
-    m_indicatorWindow->raise();
-
-    m_model->onPageShown();
-    setPatchColor(m_model->currentPatchColor());
-    m_measuring = true;
-    QTimer::singleShot(250, this, &DisplayWhitePointView::onDelayedMeasureNextPatch);
-}
-
-void DisplayWhitePointView::onDelayedMeasureNextPatch()
-{
-    if (!isVisible()) {
-        m_measuring = false;
-        return;
-    }
-    BaseDeviceView::onDelayedMeasureNextPatch();
-}
-
-void DisplayWhitePointView::deviceControllerDidReceiveMeasurement(
-    ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& measurements)
-{
-    if (!controller || measurements.empty())
-        return;
-    m_measuring = false;
-    if (processPendingPageChange())
-        return;
-    ZVCT::MeasuredColorValue value(eIlluminationEmissive, nullptr);
-    // An unusable reading ends the loop; the buttons then act at once.
-    if (!processMeasurements(measurements.front(), value) || !m_model->processMeasurement(value)) {
-        setPageChangeAllowed(true);
-        return;
-    }
-    setPatchColor(m_model->currentPatchColor());
-    if (processPendingPageChange())
-        return;
-    m_measuring = true;
-    QTimer::singleShot(250, this, &DisplayWhitePointView::onDelayedMeasureNextPatch);
-}
-
-void DisplayWhitePointView::onPreviousPageClicked()
-{
-    if (!m_measuring)
-        setPageChangeAllowed(true);
-    BaseDeviceView::onPreviousPageClicked();
-}
-
-void DisplayWhitePointView::onNextPageClicked()
-{
-    if (!m_measuring)
-        setPageChangeAllowed(true);
-    BaseDeviceView::onNextPageClicked();
-}
-
 void DisplayWhitePointView::hidePage()
 {
     hide();
@@ -210,25 +129,4 @@ void DisplayWhitePointView::onEnableNextButton(bool bEnable)
     m_indicatorWindow->update();
     Utilities::processDeviceEvents();
     m_indicatorWindow->setNextButtonEnabled(bEnable);
-}
-
-void DisplayWhitePointView::deviceControllerDidChangeStep(ZevrinDevice::DeviceController* controller, int step)
-{
-    if (!controller)
-        return;
-    if (step == 1) {
-        controller->beginSequence();
-    } else if (step == 0 || step == 6) {
-        m_measuring = false;
-        returnToPreviousPage();
-    }
-}
-
-void DisplayWhitePointView::paintEvent(QPaintEvent* event)
-{
-    if (!m_patchPainter->isPainting())
-        m_patchPainter->setStartPainting(true);
-    if (m_patchPainter->colorToDraw() != patchColor())
-        m_patchPainter->setColorToDraw(patchColor());
-    QWidget::paintEvent(event);
 }

@@ -4,13 +4,12 @@
 #ifndef VELQUOR_DISPLAYWHITEPOINTVIEW_H
 #define VELQUOR_DISPLAYWHITEPOINTVIEW_H
 
-#include "BaseDeviceView.h"
+#include "DisplayWhitePointModel.h"
+#include "PreCalibrationLoopView.h"
 
-class DisplayWhitePointModel;
-class MonitorCalibrationIndicatorWindow;
 class QLabel;
 
-class DisplayWhitePointView : public BaseDeviceView {
+class DisplayWhitePointView : public PreCalibrationLoopView {
     Q_OBJECT
 public:
     // The painter argument is not kept: the page paints through its own.
@@ -18,41 +17,30 @@ public:
         QWidget* parent = nullptr);
     ~DisplayWhitePointView() override;
 
-    void deviceControllerDidChangeStep(ZevrinDevice::DeviceController* controller, int step) override;
-    void deviceControllerDidReceiveMeasurement(ZevrinDevice::DeviceController* controller,
-        const std::vector<ZevrinDevice::Measurement>& measurements) override;
-    void showPage(ePageAction action) override;
     void hidePage() override;
     // The sequencer shows this page with showPage.
     virtual void startPage() { }
 
-    MonitorCalibrationIndicatorWindow* indicatorWindow() const { return m_indicatorWindow; }
-    QLabel* statusLabel() const { return m_statusLabel; }
     QWidget* valuesPanel() const { return m_valuesPanel; }
-    bool isMeasuring() const { return m_measuring; }
 
 private slots:
-    void onDelayedMeasureNextPatch() override;
     void onUpdateRGBIndicators(double redIndicator, double greenIndicator, double blueIndicator);
     void onEnableNextButton(bool bEnable);
 
-protected slots:
-    void onPreviousPageClicked() override;
-    void onNextPageClicked() override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
+    bool loopShouldShow() const override { return m_model && m_model->shouldShowPage(); }
+    int loopDisplayIndex() const override { return m_model->getDisplayIndex(); }
+    void loopPageShown() override { m_model->onPageShown(); }
+    QColor loopPatchColor() const override { return m_model->currentPatchColor(); }
+    bool loopTakeReading(const ZVCT::MeasuredColorValue& value) override
+    {
+        return m_model && m_model->processMeasurement(value);
+    }
+
     void setupPage();
 
     DisplayWhitePointModel* m_model = nullptr;
-    ScreenPatchesPainter* m_patchPainter = nullptr;
-    MonitorCalibrationIndicatorWindow* m_indicatorWindow = nullptr;
-    QLabel* m_statusLabel = nullptr;
     QWidget* m_valuesPanel = nullptr;
-    int m_displayIndex = -1;
-    bool m_measuring = false;
 };
 
 #endif
