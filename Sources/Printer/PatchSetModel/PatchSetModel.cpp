@@ -94,7 +94,11 @@ CxfWrapper* PatchSetModel::serializer() const
 
 PlusNPreviewProfileWriter& PatchSetModel::plusNPreviewProfileWriter()
 {
-    static PlusNPreviewProfileWriter writer;
+    // The engine writes the preview profile; tests put a writer of their own in its place.
+    static PlusNPreviewProfileWriter writer = [](const QList<ZVCT::Patch>& labPatches, int, QString& error) {
+        QList<ZVCT::Patch> patches = labPatches;
+        return KaleonSDKWrapper::instance()->createCmykPlusNProfile(patches, &error);
+    };
     return writer;
 }
 

@@ -124,7 +124,7 @@ public:
     static void clearDisplayTransforms();
     static bool isPlusNColorSpace();
     static int chartTypeColorSpaceIndex(int engineChartType);
-    // Empty until the engine side installs one; without it the preview profile stays as it was.
+    // The engine's writer unless replaced; without one the preview profile stays as it was.
     static PlusNPreviewProfileWriter& plusNPreviewProfileWriter();
 
     // While false (a workflow file is being read) the loaded patch groups are left as they are.

@@ -3,11 +3,14 @@
 
 #include <QSignalSpy>
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 #include "ChartWrapperTestSupport.h"
 #include "LabColorValue.h"
 #include "PatchSetModel.h"
+#include "ProfilesDirectory.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
 #include "WorkflowModel.h"
@@ -34,8 +37,10 @@ protected:
     void TearDown() override
     {
         WorkflowModel::resetForTests();
-        PatchSetModel::plusNPreviewProfileWriter() = nullptr;
+        PatchSetModel::plusNPreviewProfileWriter() = engineWriter;
     }
+
+    const PlusNPreviewProfileWriter engineWriter = PatchSetModel::plusNPreviewProfileWriter();
 
     void start(int workflowType, int colorSpace)
     {
@@ -330,3 +335,15 @@ TEST_F(PatchSetModelTest, AColourSpaceChangeWithoutResetKeepsTheLoadedGroups)
 }
 
 } // namespace
+
+TEST_F(PatchSetModelTest, TheEngineWritesTheExtraInkPreviewProfile)
+{
+    // CMYK+2: the preview profile the swatches are shown through is written by the engine.
+    start(6, 3);
+    const QString path = ProfilesDirectory::instance()->cmyk2ProfilePath();
+    QFile::remove(path);
+    MainLogLines log;
+    model.updateDisplayColors(false);
+    EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(QFileInfo(path).size(), 0);
+}
