@@ -8,7 +8,9 @@
 namespace {
 
 std::mutex s_lock;
-std::vector<ZVColorRef> s_targets; // the last list handed out
+// The last list handed out. Never destroyed: it stays reachable to the end, and no colour is
+// released while other statics go away.
+std::vector<ZVColorRef>& s_targets = *new std::vector<ZVColorRef>();
 ZVColorRef s_empty[1] = { nullptr };
 
 } // namespace
