@@ -23,6 +23,7 @@
 #include "MainLog.h"
 #include "OverrideCursor.h"
 #include "Patch.h"
+#include "PatchSetModel.h"
 #include "PatchVec.h"
 #include "PlusNColorInfo.h"
 #include "PromptService.h"
@@ -251,22 +252,7 @@ bool PatchSetEditorModel::savePatchSet(const QString& path, const QString& selec
 
 QList<ZVCT::Patch> PatchSetEditorModel::plusNPreviewPatches(int extraInks) const
 {
-    static const double primaries[5][3] = {
-        { 95, 0, 0 }, // paper
-        { 60, -57, -36 }, // cyan
-        { 53, 72, -52 }, // magenta
-        { 94, 4, 79 }, // yellow
-        { 5, 0, 1 }, // black
-    };
-    QList<ZVCT::Patch> patches;
-    for (const auto& lab : primaries) {
-        ZVCT::Patch patch;
-        patch.addTargetColor(new ZVCT::LabColorValue(lab[0], lab[1], lab[2], ZVIlluminantType(1), ZVObserverType(0)));
-        patches.append(patch);
-    }
-    for (int n = 1; n <= extraInks; ++n)
-        patches.append(plusNColorPatch(n));
-    return patches;
+    return PatchSetModel::plusNPreviewPatches(&m_chart, extraInks);
 }
 
 QString PatchSetEditorModel::createPlusNPreviewProfile()

@@ -577,6 +577,11 @@ bool PatchSetModel::plusNColorsFromProfile(const QString& profilePath, QList<Plu
 
 QList<ZVCT::Patch> PatchSetModel::plusNPreviewPatches(int extraInks) const
 {
+    return plusNPreviewPatches(m_chart, extraInks);
+}
+
+QList<ZVCT::Patch> PatchSetModel::plusNPreviewPatches(const TestChartInfo* chart, int extraInks)
+{
     static const double primaries[5][3] = {
         { 95, 0, 0 }, // paper
         { 60, -57, -36 }, // cyan
@@ -590,8 +595,11 @@ QList<ZVCT::Patch> PatchSetModel::plusNPreviewPatches(int extraInks) const
         patch.addTargetColor(new ZVCT::LabColorValue(lab[0], lab[1], lab[2], ZVIlluminantType(1), ZVObserverType(0)));
         patches.append(patch);
     }
-    for (int n = 1; n <= extraInks; ++n)
-        patches.append(plusNColorPatch(n));
+    for (int n = 1; n <= extraInks; ++n) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(chart && n <= 4 ? chart->plusNColor(n).lab : PlusNColor().lab);
+        patches.append(patch);
+    }
     return patches;
 }
 

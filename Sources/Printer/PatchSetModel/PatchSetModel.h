@@ -118,6 +118,8 @@ public:
     // The Lab patches the extra-ink preview profile is made from: paper, C, M, Y, K, then the
     // chart's first extraInks inks.
     QList<ZVCT::Patch> plusNPreviewPatches(int extraInks) const;
+    // The same for any chart (null: the default inks); the patch-set editor's preview uses it too.
+    static QList<ZVCT::Patch> plusNPreviewPatches(const TestChartInfo* chart, int extraInks);
     // For CMYK+N only: the preview profile again and every display colour recomputed.
     void updateDisplayColors(bool notify);
 
