@@ -113,7 +113,7 @@ bool ImagePatchSetModel::extractImageColors(const QString& thumbnailPath, int co
     }
     PatchList_t& list = patches();
     list.clear();
-    // The wrapper answers an engine refusal with true and no colours; both are a failure here.
+    // An image that yields no colours is a failure too.
     if (!KaleonSDKWrapper::instance()->extractColorsFromImage(list, thumbnailPath, count) || list.isEmpty()) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Unable to extract colors from image: %1").arg(thumbnailPath));
