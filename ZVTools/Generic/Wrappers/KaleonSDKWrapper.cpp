@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <memory>
 
 #include "Customization.h"
@@ -414,5 +415,13 @@ void KaleonSDKWrapper::cacheBeforeProfile(int displayIndex)
 
 void KaleonSDKWrapper::onEnableProfileErrorDialogs()
 {
-    m_profileErrorDialogsEnabled = true;
+    m_profileErrorDialogsQuietUntil = std::numeric_limits<qint64>::min();
+}
+
+qint64 KaleonSDKWrapper::now() const
+{
+    if (m_clock)
+        return m_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
