@@ -89,6 +89,8 @@ void applyShow(QWidget* widget, StepPageRow::Show show)
 
 } // namespace
 
+MainFrame* mainFrameInstance = nullptr;
+
 bool MainFrame::helpPanelShown = false;
 bool MainFrame::patchViewerShown = false;
 
@@ -177,6 +179,8 @@ MainFrame::MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayMo
 
 MainFrame::~MainFrame()
 {
+    if (mainFrameInstance == this)
+        mainFrameInstance = nullptr;
     m_helpTimer->stop();
     Cxf3PatchSetFile1_1::setWorkflowModelReceiver({});
     WorkflowPages& pages = WorkflowPages::instance();

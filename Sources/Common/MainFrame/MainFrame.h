@@ -346,4 +346,8 @@ private:
     QPointer<QObject> m_routedPatchSetView;
 };
 
+// The program's main window, set by program_main right after constructing it; null again once
+// that window is destroyed.
+extern MainFrame* mainFrameInstance;
+
 #endif
