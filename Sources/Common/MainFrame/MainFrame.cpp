@@ -779,6 +779,18 @@ void MainFrame::on_assetsRefresh_clicked()
     rebuildAssetView(WorkflowModel::getCurrentWorkflowType());
 }
 
+void MainFrame::onSetAssetViewWidth(int width)
+{
+    // The splitter's first pane holds the asset panel; the centre takes what it gives up.
+    QList<int> sizes = ui.splitter->sizes();
+    if (sizes.size() < 2 || width < 0)
+        return;
+    const int shared = sizes[0] + sizes[1];
+    sizes[0] = width;
+    sizes[1] = qMax(0, shared - width);
+    ui.splitter->setSizes(sizes);
+}
+
 void MainFrame::onMaxButtonClicked()
 {
     const bool was = m_fullScreen;
