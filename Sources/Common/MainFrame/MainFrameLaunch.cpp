@@ -473,7 +473,7 @@ void MainFrame::onIccProfileDropped(const QString& path)
         QString profilesFolder = WorkspaceUtilities::getColorSyncProfilesFolder(false);
         if (type == 1 || type == 2) {
             if (WorkspaceUtilities::offerCopyToAssets(profilesFolder, path))
-                emit m_workflowModel->sgRebuildAssetView(eWorkflowType(type));
+                emit sgRebuildAssetView(eWorkflowType(type));
             if (IccProfileModel* display = WorkflowPages::instance().displayIccProfileModel)
                 display->loadProfile(path);
             else
@@ -496,7 +496,7 @@ void MainFrame::onIccProfileDropped(const QString& path)
             return;
         }
         if (WorkspaceUtilities::offerCopyToAssets(profilesFolder, path))
-            emit m_workflowModel->sgRebuildAssetView(eWorkflowType(type));
+            emit sgRebuildAssetView(eWorkflowType(type));
         loadSettingsFromProfile(path);
     } catch (const Exception&) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CMD caught exception; command canceled."));

@@ -56,7 +56,6 @@ bool profileHasTag(const QString& path, const char* signature)
     return profile && ZVIsTagInProfile(profile.get(), signature, &status);
 }
 
-
 ColorHandle labColor(const QVector<double>& lab, KLStatus& status)
 {
     return ColorHandle(ZVColorCreate(lab.constData(), 3, kZVColorSpaceLab, nullptr, &status));
@@ -98,10 +97,14 @@ KaleonSDKWrapper* KaleonSDKWrapper::instance()
     return s_instance;
 }
 
-void KaleonSDKWrapper::resetForTests()
+void KaleonSDKWrapper::deleteInstance()
 {
     delete s_instance;
-    s_instance = nullptr;
+}
+
+void KaleonSDKWrapper::resetForTests()
+{
+    deleteInstance();
 }
 
 KaleonSDKWrapper::KaleonSDKWrapper()

@@ -69,6 +69,8 @@ class KaleonSDKWrapper : public QObject {
 public:
     // Created on first call, on the GUI thread.
     static KaleonSDKWrapper* instance();
+    // Deletes the wrapper when it exists (at shutdown); instance() makes a new one.
+    static void deleteInstance();
     // Deletes the wrapper so a test starts afresh.
     static void resetForTests();
     ~KaleonSDKWrapper() override;

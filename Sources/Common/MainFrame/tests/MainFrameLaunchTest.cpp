@@ -768,8 +768,7 @@ TEST_F(MainFrameLaunchTest, ADisplayProfileIsOfferedForCopyingAndShownEitherWay)
     WorkflowPages::instance().displayIccProfileModel = &displayProfiles;
     QSignalSpy shown(&displayProfiles, &IccProfileModel::sgProfileLoaded);
     QList<int> rebuilds;
-    QObject::connect(
-        window.workflowModel(), &WorkflowModel::sgRebuildAssetView, [&](eWorkflowType type) { rebuilds << type; });
+    QObject::connect(&window, &MainFrame::sgRebuildAssetView, [&](eWorkflowType type) { rebuilds << type; });
     const QString outside = QDir::temp().filePath(QStringLiteral("velquor-launch-display.icc"));
     ASSERT_EQ(writeDisplayProfile(outside), outside);
     ASSERT_TRUE(KaleonSDKWrapper::instance()->profileCreatorMatches(outside));
