@@ -310,6 +310,11 @@ TEST(NamedPictures, EveryPictureTheProgramNamesLoads)
                                    << missing.join(QLatin1Char('\n')).toStdString();
 }
 
+// File names of pictures the program writes itself, not resources.
+const char* const kWrittenFiles[] = {
+    "image_temp.png", // the image patch sets' thumbnail, in a private temporary folder
+};
+
 // A file name the code joins to a root at run time is listed here by the full name it makes.
 TEST(NamedPictures, EveryFileNameJoinedToARootIsListedByItsFullName)
 {
@@ -319,6 +324,8 @@ TEST(NamedPictures, EveryFileNameJoinedToARootIsListedByItsFullName)
     QSet<QString> fileNames;
     for (auto it = names.cbegin(); it != names.cend(); ++it)
         fileNames << it.key().section(QLatin1Char('/'), -1);
+    for (const char* written : kWrittenFiles)
+        fileNames << QLatin1String(written);
     QStringList unlisted;
     for (auto it = scan.bareNames.cbegin(); it != scan.bareNames.cend(); ++it)
         if (!fileNames.contains(it.key()))
