@@ -97,8 +97,10 @@ TEST_F(MainFrameTest, PrinterPagesAreBuiltUnderTheirKeysAndPublished)
         QSignalSpy chartViews(pages.patchSetModel, &PatchSetModel::sgUpdateView);
         emit pages.testChartModel->sgTestChartInfoUpdated();
         ASSERT_NE(pages.measurementModel, nullptr);
+        // The measurement model's update reaches the patch-set model directly and again through the
+        // test-chart model, which passes it on.
         emit pages.measurementModel->sgTestChartInfoUpdated();
-        EXPECT_EQ(chartViews.count(), 2);
+        EXPECT_EQ(chartViews.count(), 3);
         EXPECT_EQ(
             page<LightingParametersView>(window, "LightingParametersView")->model(), pages.lightingParametersModel);
         EXPECT_EQ(page<LightingParametersView>(window, "LightingParametersView")->kind(), 2);
