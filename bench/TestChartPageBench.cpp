@@ -91,6 +91,9 @@ int main(int argc, char** argv)
     PrivateBenchHome home;
     useBuildProgramFolder();
     useOffscreenPlatform();
+    // The page follows the instrument controllers; without instruments the in-process bus will do.
+    if (qEnvironmentVariableIsEmpty("ZV_DEVICE_TRANSPORT"))
+        qputenv("ZV_DEVICE_TRANSPORT", "hub");
     QApplication application(argc, argv);
     return runRegisteredBenchmarks(argc, argv);
 }
