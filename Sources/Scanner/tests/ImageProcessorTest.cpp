@@ -24,8 +24,8 @@ protected:
 };
 
 // A dark image with one bright horizontal stroke ending on each intended crop point.
-QString markedScan(const QString& file, std::uint32_t w, std::uint32_t h, int bits, const QList<QPoint>& marks,
-    bool extraLine)
+QString markedScan(
+    const QString& file, std::uint32_t w, std::uint32_t h, int bits, const QList<QPoint>& marks, bool extraLine)
 {
     Host::Raster r;
     r.create(w, h, bits);
@@ -99,7 +99,8 @@ TEST_F(ImageProcessorTest, CompressionResolutionAndPixelColours)
     jpeg.height = 16;
     jpeg.rowsPerStrip = 16;
     jpeg.compression = COMPRESSION_JPEG;
-    ImageProcessor jpegTiff(writeTiff(QStringLiteral("jpeg.tif"), jpeg, [](std::uint32_t, std::uint32_t, int) { return 128u; }));
+    ImageProcessor jpegTiff(
+        writeTiff(QStringLiteral("jpeg.tif"), jpeg, [](std::uint32_t, std::uint32_t, int) { return 128u; }));
     EXPECT_TRUE(jpegTiff.isCompressed());
     ImageProcessor missing(path(QStringLiteral("missing.tif")));
     EXPECT_EQ(missing.bitsPerComponent(), -1);
@@ -117,8 +118,9 @@ TEST_F(ImageProcessorTest, TurnsKeepTheLoadedProperties)
     layout.height = 50;
     layout.xResolution = 300;
     layout.yResolution = 600;
-    const QString file = writeTiff(QStringLiteral("turn.tif"), layout,
-        [](std::uint32_t x, std::uint32_t y, int s) { return s == 0 ? x : s == 1 ? y : 0u; });
+    const QString file = writeTiff(QStringLiteral("turn.tif"), layout, [](std::uint32_t x, std::uint32_t y, int s) {
+        return s == 0 ? x : s == 1 ? y : 0u;
+    });
     for (double degrees : { 90.0, -90.0 }) {
         ImageProcessor processor(file);
         ASSERT_TRUE(processor.rotate(degrees));
