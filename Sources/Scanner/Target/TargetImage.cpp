@@ -14,6 +14,8 @@
 #include "ImagePatchesColorExtractor.h"
 #include "ImageProcessor.h"
 #include "ImageViewerScene.h"
+#include "Kaleon/KLString.h"
+#include "KaleonDigitalCamera/KLCameraTarget.h"
 #include "MainLog.h"
 #include "OverrideCursor.h"
 #include "PatchVec.h"
@@ -485,14 +487,44 @@ bool TargetImage::extractPatches(QGraphicsScene* scene)
     return true;
 }
 
+int TargetImage::cropMarkError(int libraryError)
+{
+    switch (libraryError) {
+    case 0:
+        return 0;
+    case 14:
+        return 11;
+    case 79:
+        return 9;
+    case 80:
+        return 10;
+    default:
+        return -1;
+    }
+}
+
 QList<QPoint> TargetImage::detectCropMarks(const QString& path, double width, double height, int& error)
 {
-    Q_UNUSED(path);
-    Q_UNUSED(width);
-    Q_UNUSED(height);
-    // The camera-target recognition is not part of this build.
-    scannerLog()->error(
-        VELQUOR_LOCATION, QStringLiteral("Failed to get Crop Mark Coordinates Reference. Error code: %1").arg(-1));
-    error = -1;
-    return {};
+    KLStatus status = 0;
+    ZVCoordinatesRef frame = ZVCoordinatesCreate(
+        ZVPoint2D { width, height }, ZVPoint2D { 0, height }, ZVPoint2D { width, 0 }, ZVPoint2D { 0, 0 }, &status);
+    ZVUniStringRef name = ZVUniStringCreate(path.toUtf8().constData());
+    int libraryError = status;
+    ZVCoordinatesRef found = frame ? ZVTargetRecognitionAutoCropping(name, frame, &libraryError) : nullptr;
+    QList<QPoint> points;
+    if (found && libraryError == 0) {
+        const ZVPoint2D corners[4]
+            = { ZVCoordinatesGetTopLeft(found, &libraryError), ZVCoordinatesGetTopRight(found, &libraryError),
+                  ZVCoordinatesGetBottomRight(found, &libraryError), ZVCoordinatesGetBottomLeft(found, &libraryError) };
+        for (const ZVPoint2D& c : corners)
+            points << QPoint(int(std::trunc(c.x)), int(std::trunc(c.y)));
+    } else {
+        scannerLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to get Crop Mark Coordinates Reference. Error code: %1").arg(libraryError));
+    }
+    ZVCoordinatesRelease(found);
+    ZVUniStringRelease(name);
+    ZVCoordinatesRelease(frame);
+    error = cropMarkError(libraryError);
+    return points;
 }

@@ -64,6 +64,9 @@ public:
     bool checkGrayRamp(const QList<QColor>& rampColors);
     // Chart corners through the camera-target recognition; error 0 on success.
     QList<QPoint> detectCropMarks(const QString& path, double width, double height, int& error);
+    // The program's code of a camera-target library error: 0, 11 unreadable, 9 no chart, 10
+    // implausible, -1 anything else.
+    static int cropMarkError(int libraryError);
     // The scan's size as the raster reads it.
     QSize scanSize() const;
     // The warning, the overlays removed: the common refusal of the extractions.

@@ -44,19 +44,14 @@ protected:
         scene.setImage(*image->pixmap);
         scene.setSceneRect(QRectF(image->pixmap->rect()));
         scene.setMode(2);
-        if (type <= 1) {
-            // The Mosaix kinds find their corners through the camera-target recognition.
-            QList<QPoint> known;
-            for (const QPointF& p : scan.cropPoints)
-                known << QPoint(int(std::lround(p.x())), int(std::lround(p.y())));
-            EXPECT_TRUE(image->sortCropPoints(known, image->cropPoints));
-        } else {
-            EXPECT_TRUE(image->autoCrop());
-            EXPECT_EQ(image->cropPoints.size(), 4);
-            for (int i = 0; i < image->cropPoints.size(); ++i) {
-                EXPECT_NEAR(image->cropPoints[i].x(), scan.cropPoints[size_t(i)].x(), 1.0) << i;
-                EXPECT_NEAR(image->cropPoints[i].y(), scan.cropPoints[size_t(i)].y(), 1.0) << i;
-            }
+        EXPECT_TRUE(image->autoCrop());
+        EXPECT_EQ(image->cropPoints.size(), 4);
+        // The marks of the IT8 and HCT kinds sit on the pixel; the Mosaix corners are found
+        // from the patch field.
+        const double tolerance = type <= 1 ? 2.0 : 1.0;
+        for (int i = 0; i < image->cropPoints.size(); ++i) {
+            EXPECT_NEAR(image->cropPoints[i].x(), scan.cropPoints[size_t(i)].x(), tolerance) << i;
+            EXPECT_NEAR(image->cropPoints[i].y(), scan.cropPoints[size_t(i)].y(), tolerance) << i;
         }
         QList<QPoint> sorted;
         EXPECT_TRUE(image->sortCropPoints(image->cropPoints, sorted));

@@ -196,6 +196,26 @@ TEST_F(TargetImageTest, KodakAndHctCellRules)
     EXPECT_EQ(image->cropPoints[0], QPoint(100, 100));
 }
 
+TEST_F(TargetImageTest, CameraTargetErrorsBecomeTheProgramsCodes)
+{
+    const int table[][2] = { { 0, 0 }, { 14, 11 }, { 79, 9 }, { 80, 10 }, { 21, -1 }, { -3, -1 } };
+    for (const auto& row : table)
+        EXPECT_EQ(TargetImage::cropMarkError(row[0]), row[1]) << row[0];
+    // A Mosaix kind on a scan without a chart: no corners, the failure logged, the signal sent.
+    LogFileWatch log(QStringLiteral("ScannerLogger.txt"));
+    auto image = blank(0);
+    int completed = 0;
+    QObject::connect(image.get(), &TargetImage::sgAutoCropComplete, [&] { ++completed; });
+    EXPECT_FALSE(image->autoCrop());
+    EXPECT_TRUE(image->cropPoints.isEmpty());
+    EXPECT_EQ(completed, 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to get Crop Mark Coordinates Reference. Error code: 79")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Autocrop failed on image. Target=Zevrin Mosaix 24, File=")));
+    int error = 0;
+    EXPECT_TRUE(image->detectCropMarks(dir.filePath(QStringLiteral("missing.tif")), 10, 10, error).isEmpty());
+    EXPECT_EQ(error, 11);
+}
+
 TEST_F(TargetImageTest, GreyRampVerdicts)
 {
     auto image = blank(2);
