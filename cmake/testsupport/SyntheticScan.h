@@ -100,6 +100,19 @@ struct ScannerModel {
         const double gamma = 2.0 + 0.15 * channel;
         return 0.02 + 0.96 * std::pow(std::max(0.0, linear), 1.0 / gamma);
     }
+    // The model's Lab (D50) of device values 0..255.
+    std::array<double, 3> labFromDevice(const std::array<double, 3>& device) const
+    {
+        Eigen::Vector3d linear;
+        for (int c = 0; c < 3; ++c) {
+            const double gamma = 2.0 + 0.15 * c;
+            linear(c) = std::pow(std::max(0.0, (device[size_t(c)] / 255 - 0.02) / 0.96), gamma);
+        }
+        const Eigen::Vector3d xyz = toXyz * linear;
+        auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
+        const double fx = f(xyz(0) / 0.9642), fy = f(xyz(1)), fz = f(xyz(2) / 0.8249);
+        return { 116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz) };
+    }
     std::array<double, 3> deviceFromLab(const std::array<double, 3>& lab) const
     {
         auto f = [](double t) { return t > 6.0 / 29 ? t * t * t : 3 * (6.0 / 29) * (6.0 / 29) * (t - 4.0 / 29); };
@@ -192,12 +205,12 @@ inline bool make(const QString& file, const Options& options, Scan& scan)
         if (l.kodak && row < 8 && column >= 19)
             continue;
         scan.deviceRgb.push_back(cellRgb[size_t(i)]);
-        scan.referenceLab.push_back(chartLab(i, cells));
+        scan.referenceLab.push_back(model.labFromDevice(cellRgb[size_t(i)]));
     }
     if (l.ramp)
         for (int k = 0; k < rampSteps; ++k) {
             scan.deviceRgb.push_back(rampRgb[size_t(k)]);
-            scan.referenceLab.push_back(rampLab[size_t(k)]);
+            scan.referenceLab.push_back(model.labFromDevice(rampRgb[size_t(k)]));
         }
 
     const std::array<double, 3> background { 30, 30, 30 };
