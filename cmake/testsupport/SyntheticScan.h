@@ -30,6 +30,7 @@ struct Options {
     bool reversedRamp = false;
     bool missingRamp = false;
     bool upsideDown = false; // the chart turned by 180 degrees inside the frame
+    double pitch = 0; // patch pitch in pixels; 0 keeps the kind's own
     unsigned seed = 1;
 };
 
@@ -162,7 +163,9 @@ inline QPointF apply(const Eigen::Matrix3d& h, double x, double y)
 // Renders the scan of the kind into folder/name; false when the file could not be written.
 inline bool make(const QString& file, const Options& options, Scan& scan)
 {
-    const Layout l = layoutOf(options.type);
+    Layout l = layoutOf(options.type);
+    if (options.pitch > 0)
+        l.pitch = options.pitch;
     const ScannerModel model;
     const double p = l.pitch;
     // Chart extent between the crop points, in the ideal frame.
