@@ -436,8 +436,12 @@ bool TargetImage::extractPatches(QGraphicsScene* scene)
 {
     if (!pixmap)
         return false;
-    OverrideCursor wait(Qt::WaitCursor);
     ScannerProfileWorkflow* workflow = WorkFlow::getScannerProfileWorkflow();
+    if (!workflow) {
+        scannerLog()->error(VELQUOR_LOCATION, QStringLiteral("No scanner workflow to receive the patches."));
+        return false;
+    }
+    OverrideCursor wait(Qt::WaitCursor);
     const QString notValid = tr("The crop points are not valid. Please try again.");
     if (!cropPointsAreValid()) {
         refuseCrop(scene, notValid);
@@ -476,8 +480,6 @@ bool TargetImage::extractPatches(QGraphicsScene* scene)
         rampItem->setPoints(rampGrid);
         scene->addItem(rampItem);
     }
-    if (!workflow)
-        return false;
     QList<ZVCT::Patch> patches;
     ZVCT::PatchVec list(patches);
     if (!list.addTargets(colours + ramp, ZVCT::DevDependentRGB))

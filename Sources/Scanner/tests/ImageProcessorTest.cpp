@@ -2,11 +2,13 @@
 // crop-mark search.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include "Host/HostRaster.h"
 #include "ImageProcessor.h"
+#include "LogFileWatch.h"
 #include "TestTiff.h"
 
 namespace {
@@ -167,4 +169,24 @@ TEST_F(ImageProcessorTest, FindsFourCropMarks)
     EXPECT_FALSE(small.findCropMarks(found, 175));
     ImageProcessor narrow(markedScan(path(QStringLiteral("narrow.tif")), 100, 900, 8, {}, false));
     EXPECT_FALSE(narrow.findCropMarks(found, 175));
+}
+
+TEST_F(ImageProcessorTest, LibtiffMessagesGoToTheScannerLog)
+{
+    TestTiff::Layout layout;
+    layout.width = 64;
+    layout.height = 64;
+    const QString file
+        = writeTiff(QStringLiteral("cut.tif"), layout, [](std::uint32_t x, std::uint32_t, int) { return x; });
+    QFile cut(file);
+    ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+    cut.resize(cut.size() / 2);
+    cut.close();
+    LogFileWatch log(QStringLiteral("ScannerLogger.txt"));
+    testing::internal::CaptureStderr();
+    ImageProcessor processor(file);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_FALSE(processor.hasImage());
+    EXPECT_TRUE(log.contains(QStringLiteral("libtiff error")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Image source is NULL.")));
 }
