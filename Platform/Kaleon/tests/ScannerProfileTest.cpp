@@ -271,3 +271,61 @@ TEST(ScannerProfile, StatusesAndRefusals)
     EXPECT_NE(s, 0);
     EXPECT_EQ(KLTestLiveHandleCount(), live);
 }
+
+TEST(ScannerProfile, FailureInjectionReachesEveryCall)
+{
+    QTemporaryDir dir;
+    const Chart chart;
+    Built built = build(chart, dir.filePath(QStringLiteral("base.icc")), 4);
+    ASSERT_TRUE(built.profile);
+    KLStatus s = 0;
+    ZVProfileInputParamsRef params = ZVProfileInputParamsCreate(&s);
+    struct Call {
+        const char* name;
+        std::function<void(KLStatus*)> run;
+    };
+    double value = 0;
+    int32_t in = 0, out = 0;
+    const Call calls[] = {
+        { "ZVProfileInputParamsCreate",
+            [&](KLStatus* st) { ZVProfileInputParamsRelease(ZVProfileInputParamsCreate(st)); } },
+        { "ZVProfileInputParamsSetProfileVersion",
+            [&](KLStatus* st) { ZVProfileInputParamsSetProfileVersion(params, 2, st); } },
+        { "ZVProfileInputParamsGetHighlightClipPercent",
+            [&](KLStatus* st) { ZVProfileInputParamsGetHighlightClipPercent(params, st); } },
+        { "ZVProfileInputParamsGetShadowClipPercent",
+            [&](KLStatus* st) { ZVProfileInputParamsGetShadowClipPercent(params, st); } },
+        { "ZVProfileInputParamsGetNeutralRampBumps",
+            [&](KLStatus* st) { ZVProfileInputParamsGetNeutralRampBumps(params, st); } },
+        { "ZVProfileInputParamsGetInitialDeltaE",
+            [&](KLStatus* st) { ZVProfileInputParamsGetInitialDeltaE(params, st); } },
+        { "ZVProfileInputParamsGetMaximumInitialDeltaE",
+            [&](KLStatus* st) { ZVProfileInputParamsGetMaximumInitialDeltaE(params, st); } },
+        { "ZVProfileInputParamsGetAverageGamma",
+            [&](KLStatus* st) { ZVProfileInputParamsGetAverageGamma(params, st); } },
+        { "ZVProfileScannerGenericCreate",
+            [&](KLStatus* st) {
+                ZVInputProfileRelease(
+                    ZVProfileScannerGenericCreate(nullptr, nullptr, 0, 0, nullptr, nullptr, params, nullptr, st));
+            } },
+        { "ZVInputProfileGetAverageDeltaEAll",
+            [&](KLStatus* st) { ZVInputProfileGetAverageDeltaEAll(built.profile, &value, st); } },
+        { "ZVInputProfileGetAverageDeltaECMC",
+            [&](KLStatus* st) { ZVInputProfileGetAverageDeltaECMC(built.profile, &value, st); } },
+        { "ZVInputProfileGetAverageDeltaEInGamut",
+            [&](KLStatus* st) { ZVInputProfileGetAverageDeltaEInGamut(built.profile, &value, st); } },
+        { "ZVInputProfileGetAverageDeltaECMCInGamut",
+            [&](KLStatus* st) { ZVInputProfileGetAverageDeltaECMCInGamut(built.profile, &value, st); } },
+        { "ZVInputProfileGetPercentInAndOutGamut",
+            [&](KLStatus* st) { ZVInputProfileGetPercentInAndOutGamut(built.profile, &in, &out, st); } },
+    };
+    for (const Call& call : calls) {
+        KLTestFailNextCall(call.name, 61);
+        KLStatus status = 0;
+        call.run(&status);
+        EXPECT_EQ(status, 61) << call.name;
+    }
+    KLTestClearFailures();
+    ZVProfileInputParamsRelease(params);
+    ZVInputProfileRelease(built.profile);
+}
