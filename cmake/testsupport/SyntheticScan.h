@@ -112,8 +112,13 @@ struct ScannerModel {
         const Eigen::Vector3d xyz = toXyz * linear;
         auto f = [](double t) { return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116; };
         const double fx = f(xyz(0) / 0.9642), fy = f(xyz(1)), fz = f(xyz(2) / 0.8249);
-        return { 116 * fy - 16, 500 * (fx - fy), 200 * (fy - fz) };
+        // A small smooth distortion no matrix and curves can follow.
+        const double r = device[0] / 255, g = device[1] / 255, b = device[2] / 255;
+        return { 116 * fy - 16 + 1.2 * std::sin(M_PI * r) * std::sin(M_PI * g) * (1 - b),
+            500 * (fx - fy) + 1.5 * std::sin(M_PI * g) * std::cos(M_PI * b),
+            200 * (fy - fz) + 1.5 * std::sin(M_PI * r) * std::sin(M_PI * b) };
     }
+    // Device values of a Lab colour through the model without its distortion.
     std::array<double, 3> deviceFromLab(const std::array<double, 3>& lab) const
     {
         auto f = [](double t) { return t > 6.0 / 29 ? t * t * t : 3 * (6.0 / 29) * (6.0 / 29) * (t - 4.0 / 29); };

@@ -142,6 +142,7 @@ TEST(ScannerProfile, CleanChartGivesProfilesThatReproduceTheModel)
         EXPECT_TRUE(ZVInputProfileGetAverageDeltaEAll(built.profile, &value, &s));
         EXPECT_EQ(s, 0);
         EXPECT_LT(value, 1.0);
+        EXPECT_LT(value, built.figures[3] * 0.7) << "the table corrects what matrix and curves cannot";
         EXPECT_TRUE(ZVInputProfileGetAverageDeltaECMC(built.profile, &value, &s));
         EXPECT_TRUE(ZVInputProfileGetAverageDeltaEInGamut(built.profile, &value, &s));
         EXPECT_TRUE(ZVInputProfileGetAverageDeltaECMCInGamut(built.profile, &value, &s));
