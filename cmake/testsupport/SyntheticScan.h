@@ -3,11 +3,12 @@
 // the sixteen target kinds, rendered through a homography (rotation, scale, keystone) with seeded
 // noise, dust specks and a scratch, crop marks drawn on the crop points, and written as an 8- or
 // 16-bit TIFF by the tests' own writer. Independent of the code under test. Tests that include it
-// link TIFF::TIFF and Eigen3::Eigen.
+// link TIFF::TIFF, Eigen3::Eigen and ZLIB::ZLIB.
 #ifndef VELQUOR_SYNTHETICSCAN_H
 #define VELQUOR_SYNTHETICSCAN_H
 
 #include <Eigen/Dense>
+#include <zlib.h>
 
 #include <QPointF>
 #include <QString>
@@ -341,6 +342,58 @@ inline bool make(const QString& file, const Options& options, Scan& scan)
         const double v = image[(size_t(y) * width + x) * 3 + size_t(s)] * scale;
         return unsigned(std::lround(std::min(255.0 * scale, std::max(0.0, v))));
     });
+}
+
+// The header lines by which the IT8 reference reader knows the kind; empty for kinds it names
+// otherwise.
+inline QString referenceHeader(int type)
+{
+    switch (type) {
+    case 2:
+        return QStringLiteral("IT8.7/2\nDESCRIPTOR\t\"IT8.7/2 target\",\"Q60E3\"\n");
+    case 4:
+        return QStringLiteral("IT8.7/2\nDESCRIPTOR\t\"Q60R2\"\n");
+    case 7:
+        return QStringLiteral("IT8.7/2\nDESCRIPTOR\t\"none\"\nORIGINATOR\t\"Vestrand\"\n");
+    case 10:
+        return QStringLiteral("IT8.7/2\nDESCRIPTOR\t\"none\"\nMANUFACTURER\t\"LaserSoft\"\n");
+    default:
+        return QString();
+    }
+}
+
+// Writes the scan's reference values as CIELab reference text of the kind at path, and the same
+// text gzip-compressed beside it with the suffix "mrf"; false for a kind without a header here.
+inline bool writeReference(const QString& path, int type, const Scan& scan)
+{
+    const QString header = referenceHeader(type);
+    if (header.isEmpty())
+        return false;
+    QString text = header + QStringLiteral("CREATED\t\"2026-01-01\"\n")
+        + QStringLiteral("NUMBER_OF_FIELDS\t4\nBEGIN_DATA_FORMAT\nSAMPLE_ID\tLAB_L\tLAB_A\tLAB_B\nEND_DATA_FORMAT\n")
+        + QStringLiteral("NUMBER_OF_SETS\t%1\nBEGIN_DATA\n").arg(scan.referenceLab.size());
+    // The maker's and the Kodak references name their columns in a comment row.
+    if (type == 2 || type == 4)
+        text += QStringLiteral("#ID\tL\tA\tB\n");
+    for (std::size_t i = 0; i < scan.referenceLab.size(); ++i)
+        text += QStringLiteral("%1\t%2\t%3\t%4\n")
+                    .arg(i + 1)
+                    .arg(scan.referenceLab[i][0], 0, 'f', 4)
+                    .arg(scan.referenceLab[i][1], 0, 'f', 4)
+                    .arg(scan.referenceLab[i][2], 0, 'f', 4);
+    text += QStringLiteral("END_DATA\n");
+    const QByteArray bytes = text.toUtf8();
+    FILE* plain = std::fopen(path.toUtf8().constData(), "wb");
+    if (!plain)
+        return false;
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), plain) == size_t(bytes.size());
+    std::fclose(plain);
+    const QString packed = path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".mrf");
+    gzFile gz = gzopen(packed.toUtf8().constData(), "wb");
+    if (!gz)
+        return false;
+    const bool compressed = gzwrite(gz, bytes.constData(), unsigned(bytes.size())) == bytes.size();
+    return gzclose(gz) == Z_OK && written && compressed;
 }
 
 } // namespace SyntheticScan

@@ -9,8 +9,11 @@
 
 #include <cmath>
 
+#include "CGATSIT8CIELabFile.h"
 #include "ColorValue.h"
+#include "GzipText.h"
 #include "ImageViewerScene.h"
+#include "LogFileWatch.h"
 #include "ScannerTestSupport.h"
 #include "SyntheticScan.h"
 #include "TargetImage.h"
@@ -191,5 +194,29 @@ TEST_F(TargetExtractionTest, RampAndOrientationFailuresAndThePicture)
         QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
         EXPECT_TRUE(picture.save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/scanner-crop-scene.png")));
         EXPECT_NE(picture.pixel(10, 10), picture.pixel(picture.width() / 2, picture.height() / 3)) << "not one colour";
+    }
+}
+
+TEST_F(TargetExtractionTest, ReferenceFilesReadBackInPatchOrder)
+{
+    for (int type : { 2, 4, 7, 10 }) {
+        SyntheticScan::Options options;
+        options.type = type;
+        SyntheticScan::Scan scan;
+        ASSERT_TRUE(SyntheticScan::make(dir.filePath(QStringLiteral("ref-scan.tif")), options, scan));
+        const QString path = dir.filePath(QStringLiteral("reference-%1.txt").arg(type));
+        ASSERT_TRUE(SyntheticScan::writeReference(path, type, scan));
+        for (const QString& file : { path, dir.filePath(QStringLiteral("reference-%1.mrf").arg(type)) }) {
+            QString text;
+            ASSERT_TRUE(readGzipText(file, text)) << file.toStdString();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("IT8.7/2")));
+        }
+        CGATSIT8CIELabFile reader;
+        QList<ZVCT::Patch> patches;
+        LogFileWatch log;
+        ASSERT_EQ(reader.readReference(path, patches), CGATSFile::ReadOk) << type << log.added().toStdString();
+        EXPECT_EQ(reader.targetKind(), type + 2);
+        ASSERT_EQ(patches.size(), expectedCount(type));
+        ASSERT_EQ(int(scan.deviceRgb.size()), expectedCount(type));
     }
 }
