@@ -58,7 +58,8 @@ struct DisplayColorimeter::Profile {
     cmsHTRANSFORM toPcs = nullptr;
     // PCS XYZ (Y = 1) to the display's own: the inverse of its adaptation, or the white scaling.
     double toNative[3][3] = { { 1, 0, 0 }, { 0, 1, 0 }, { 0, 0, 1 } };
-    double whiteY = 1; // native white's Y on the PCS scale
+    double white[3] = { 0, 1, 0 }; // native white on the PCS scale
+    double whiteY = 1;
     ~Profile()
     {
         if (toPcs)
@@ -120,7 +121,10 @@ DisplayColorimeter::Profile* DisplayColorimeter::profileFor(const std::string& p
         const double white[3] = { 1, 1, 1 };
         double pcs[3] = { 0, 0, 0 };
         cmsDoTransform(made->toPcs, white, pcs, 1);
-        made->whiteY = made->toNative[1][0] * pcs[0] + made->toNative[1][1] * pcs[1] + made->toNative[1][2] * pcs[2];
+        for (int r = 0; r < 3; ++r)
+            made->white[r]
+                = made->toNative[r][0] * pcs[0] + made->toNative[r][1] * pcs[1] + made->toNative[r][2] * pcs[2];
+        made->whiteY = made->white[1];
     }
     if (!made->toPcs || made->whiteY <= 0) {
         error = "no transform through the display profile " + path;
@@ -142,11 +146,16 @@ bool DisplayColorimeter::measure(
         in[c] = applyRamp(display.ramp[c], rgb[c]);
     double pcs[3] = { 0, 0, 0 };
     cmsDoTransform(profile->toPcs, in, pcs, 1);
-    // White Y of the native scale becomes the luminance.
-    const double scale = display.luminance / profile->whiteY;
-    for (int r = 0; r < 3; ++r)
-        xyz[r] = scale
-            * (profile->toNative[r][0] * pcs[0] + profile->toNative[r][1] * pcs[1] + profile->toNative[r][2] * pcs[2]);
+    // White Y of the native scale becomes the luminance; the black level is light of the white's
+    // colour under every colour, so black reads it and white still reads the luminance.
+    const double black = std::clamp(display.blackLuminance, 0.0, display.luminance);
+    const double scale = (display.luminance - black) / profile->whiteY;
+    const double flare = black / profile->whiteY;
+    for (int r = 0; r < 3; ++r) {
+        const double native
+            = profile->toNative[r][0] * pcs[0] + profile->toNative[r][1] * pcs[1] + profile->toNative[r][2] * pcs[2];
+        xyz[r] = scale * native + flare * profile->white[r];
+    }
     return true;
 }
 

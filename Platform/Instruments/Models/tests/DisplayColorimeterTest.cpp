@@ -136,6 +136,36 @@ TEST(DisplayColorimeter, WhiteHasTheLuminanceAndTheNativeWhite)
     EXPECT_NEAR(yxy[2], 95, 1e-3);
 }
 
+// The default scene's displays measure as their truth profiles and levels say: white at its
+// luminance in D65, black at the black level in the same colour, grey on the display's gamma.
+TEST(DisplayColorimeter, DefaultSceneDisplaysReadTheirTruth)
+{
+    const std::string folder = scratchFolder("default-scene");
+    const Scene scene = defaultScene(folder);
+    const double gammas[2] = { 2.2, 2.4 };
+    DisplayColorimeter colorimeter;
+    for (int number = 0; number < 2; ++number) {
+        const SceneDisplay& display = *scene.display(number);
+        std::string error;
+        ASSERT_TRUE(writeTruthProfile(display.profilePath, "truth", gammas[number], error)) << error;
+        Vec3 white, black, grey;
+        ASSERT_TRUE(colorimeter.measure(display, { 1, 1, 1 }, white, error)) << error;
+        ASSERT_TRUE(colorimeter.measure(display, { 0, 0, 0 }, black, error)) << error;
+        ASSERT_TRUE(colorimeter.measure(display, { 0.5, 0.5, 0.5 }, grey, error)) << error;
+        EXPECT_NEAR(white[1], display.luminance, 1e-3);
+        EXPECT_NEAR(black[1], display.blackLuminance, 1e-4);
+        for (const Vec3& xyz : { white, black }) {
+            const Vec3 yxy = xyzToYxY(xyz);
+            EXPECT_NEAR(yxy[0], 0.3290, 5e-4);
+            EXPECT_NEAR(yxy[1], 0.3127, 5e-4);
+        }
+        const double range = display.luminance - display.blackLuminance;
+        EXPECT_NEAR(grey[1], display.blackLuminance + range * std::pow(0.5, gammas[number]), 0.05);
+    }
+    EXPECT_EQ(scene.display(0)->blackLuminance, 0.16);
+    EXPECT_EQ(scene.display(0)->luminance, 160);
+}
+
 TEST(DisplayColorimeter, RefusesDisplaysWithoutAnRgbProfile)
 {
     DisplayColorimeter colorimeter;

@@ -1,5 +1,6 @@
 // The scene file: encoding, the length-checked reader and the atomic writer.
 #include "Instruments/VirtualScene.h"
+#include "SceneFiles.h"
 
 #include "ZevrinDevice/ZVLog.h"
 
@@ -36,8 +37,61 @@ constexpr int kMaxPage = 10000;
 constexpr int kMaxRowOrColumn = 100000;
 constexpr double kMaxLuminance = 10000;
 constexpr double kMaxIlluminance = 200000;
+constexpr size_t kMaxIdentityText = 64;
 
 constexpr std::string_view kHeader = "VelquorScene 1";
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// Only printable ASCII is accepted; the length is checked by checkIdentity.
+bool unescapeText(std::string_view text, std::string& out)
+{
+    out.clear();
+    if (text == "-")
+        return true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '%') {
+            if (i + 2 >= text.size())
+                return false;
+            const int high = hexValue(text[i + 1]), low = hexValue(text[i + 2]);
+            if (high < 0 || low < 0)
+                return false;
+            c = static_cast<char>(high * 16 + low);
+            i += 2;
+        }
+        if (c < 0x20 || c > 0x7e)
+            return false;
+        out.push_back(c);
+    }
+    return true;
+}
+
+void appendEscaped(std::string& out, const std::string& text)
+{
+    out.push_back(' ');
+    if (text.empty() || text == "-") {
+        out += text.empty() ? "-" : "%2D";
+        return;
+    }
+    for (const char c : text) {
+        if (c == ' ')
+            out += "%20";
+        else if (c == '%')
+            out += "%25";
+        else
+            out.push_back(c);
+    }
+}
 
 struct Parser {
     std::string_view rest;
@@ -72,6 +126,35 @@ struct Parser {
         if (value < low || value > high)
             return fail("number out of range: " + std::string(text.substr(0, 32)));
         out = value;
+        return true;
+    }
+    bool count(uint64_t& out, uint64_t high)
+    {
+        std::string_view text;
+        if (!token(text))
+            return false;
+        uint64_t value = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size())
+            return fail("not an integer: " + std::string(text.substr(0, 32)));
+        if (value > high)
+            return fail("integer out of range: " + std::string(text.substr(0, 32)));
+        out = value;
+        return true;
+    }
+    // One escaped text field of the identity ("-" for an empty text), at most limit bytes.
+    bool escaped(std::string& out, size_t limit)
+    {
+        std::string_view text;
+        if (!token(text))
+            return false;
+        // Each byte takes at most three characters.
+        if (text.size() > 3 * limit)
+            return fail("identity text longer than " + std::to_string(limit) + " bytes");
+        std::string value;
+        if (!unescapeText(text, value))
+            return fail("bad identity text: " + std::string(text.substr(0, 32)));
+        out = std::move(value);
         return true;
     }
     bool integer(int& out, int low, int high)
@@ -132,6 +215,27 @@ bool parseSpectrum(Parser& p, SceneLight& light)
     return true;
 }
 
+bool parseIdentity(Parser& p, SceneDisplay& display)
+{
+    SceneIdentity id;
+    std::string_view manufacturer;
+    uint64_t serial = 0;
+    if (!p.token(manufacturer))
+        return false;
+    id.manufacturer.assign(manufacturer.substr(0, kMaxIdentityText + 1));
+    if (!p.integer(id.productCode, 0, 0xffff) || !p.count(serial, UINT32_MAX) || !p.integer(id.week, 0, 54)
+        || !p.integer(id.year, 1990, 2245) || !p.escaped(id.output, kMaxIdentityText)
+        || !p.escaped(id.name, kMaxIdentityText) || !p.escaped(id.serialText, kMaxIdentityText)
+        || !p.escaped(id.technology, kMaxIdentityText) || !p.end())
+        return false;
+    id.serialNumber = static_cast<uint32_t>(serial);
+    std::string error;
+    if (!checkIdentity(id, error))
+        return p.fail(error);
+    display.identity = std::move(id);
+    return true;
+}
+
 struct ReadState {
     size_t patchTotal = 0;
     int chartChannels = 0; // of the chart read last; 0 before the first chart
@@ -152,6 +256,10 @@ bool parseLine(Parser& p, Scene& scene, ReadState& state)
             return p.text(d.profilePath, true);
         if (field == "luminance")
             return p.number(d.luminance, 1e-3, kMaxLuminance) && p.end();
+        if (field == "black")
+            return p.number(d.blackLuminance, 0, kMaxLuminance) && p.end();
+        if (field == "identity")
+            return parseIdentity(p, d);
         if (field == "shown")
             return p.number(d.shown[0], 0, 1) && p.number(d.shown[1], 0, 1) && p.number(d.shown[2], 0, 1) && p.end();
         if (field == "ramp") {
@@ -269,7 +377,46 @@ void appendLight(std::string& out, const char* name, const SceneLight& light)
     }
 }
 
+// What a display's lines can only be checked for together.
+bool checkDisplays(const Scene& scene, std::string& error)
+{
+    for (const SceneDisplay& d : scene.displays)
+        if (d.blackLuminance >= d.luminance) {
+            error = "display " + std::to_string(d.number) + ": black not below white";
+            return false;
+        }
+    return true;
+}
+
 } // namespace
+
+bool checkIdentity(const SceneIdentity& id, std::string& error)
+{
+    const auto printable = [](const std::string& text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+    };
+    if (id.manufacturer.size() != 3
+        || !std::all_of(id.manufacturer.begin(), id.manufacturer.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+        error = "manufacturer code not three capital letters";
+    else if (id.productCode < 0 || id.productCode > 0xffff)
+        error = "product code out of range";
+    else if (id.week < 0 || id.week > 54)
+        error = "week out of range";
+    else if (id.year < 1990 || id.year > 2245)
+        error = "year out of range";
+    else if (id.name.empty())
+        error = "display name missing";
+    else if (id.name.size() > kMaxIdentityText || id.serialText.size() > kMaxIdentityText
+        || id.technology.size() > kMaxIdentityText || id.output.size() > kMaxIdentityText)
+        error = "identity text longer than " + std::to_string(kMaxIdentityText) + " bytes";
+    else if (!printable(id.name) || !printable(id.serialText) || !printable(id.technology) || !printable(id.output))
+        error = "identity text not printable";
+    else if (id.output.find(' ') != std::string::npos)
+        error = "output name with a space";
+    else
+        return true;
+    return false;
+}
 
 const SceneDisplay* Scene::display(int number) const
 {
@@ -319,6 +466,19 @@ std::string encodeScene(const Scene& scene)
         out += prefix + "profile " + d.profilePath + '\n';
         out += prefix + "luminance";
         appendNumber(out, d.luminance);
+        if (d.blackLuminance > 0) {
+            out += '\n' + prefix + "black";
+            appendNumber(out, d.blackLuminance);
+        }
+        if (d.identity) {
+            const SceneIdentity& id = *d.identity;
+            out += '\n' + prefix + "identity " + id.manufacturer + ' ' + std::to_string(id.productCode) + ' '
+                + std::to_string(id.serialNumber) + ' ' + std::to_string(id.week) + ' ' + std::to_string(id.year);
+            appendEscaped(out, id.output);
+            appendEscaped(out, id.name);
+            appendEscaped(out, id.serialText);
+            appendEscaped(out, id.technology);
+        }
         out += '\n' + prefix + "shown";
         for (double v : d.shown)
             appendNumber(out, v);
@@ -411,6 +571,8 @@ bool decodeScene(const char* bytes, size_t size, Scene& out, std::string& error)
         error = "no end line";
         return false;
     }
+    if (!checkDisplays(scene, error))
+        return false;
     out = std::move(scene);
     return true;
 }
@@ -453,6 +615,38 @@ std::string sceneFilePath()
     return folder.empty() ? std::string() : folder + "/VirtualScene";
 }
 
+bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string& error)
+{
+    const size_t slash = path.rfind('/');
+    if (path.empty() || slash == std::string::npos || slash + 1 == path.size()) {
+        error = "no file path";
+        return false;
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        error = "cannot make a temporary file beside " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
+    }
+    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool writeSceneFile(const std::string& path, const Scene& scene)
 {
     for (const SceneDisplay& d : scene.displays)
@@ -461,6 +655,16 @@ bool writeSceneFile(const std::string& path, const Scene& scene)
                 ZVLogError("[Scene] monitor control %s cannot be written", key.c_str());
                 return false;
             }
+    std::string why;
+    if (!checkDisplays(scene, why)) {
+        ZVLogError("[Scene] the scene cannot be written: %s", why.c_str());
+        return false;
+    }
+    for (const SceneDisplay& d : scene.displays)
+        if (d.identity && !checkIdentity(*d.identity, why)) {
+            ZVLogError("[Scene] the identity of display %d cannot be written: %s", d.number, why.c_str());
+            return false;
+        }
     bool textsOk = true;
     for (const SceneDisplay& d : scene.displays)
         textsOk = textsOk && !hasLineBreak(d.profilePath);
@@ -476,32 +680,9 @@ bool writeSceneFile(const std::string& path, const Scene& scene)
         ZVLogError("[Scene] the scene holds a text or a patch that cannot be written");
         return false;
     }
-    const std::string bytes = encodeScene(scene);
-    const size_t slash = path.rfind('/');
-    if (path.empty() || slash == std::string::npos || slash + 1 == path.size()) {
-        ZVLogError("[Scene] no scene file path");
-        return false;
-    }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        ZVLogError("[Scene] cannot make a temporary file beside %s: %s", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ZVLogError("[Scene] cannot write %s: %s", path.c_str(), std::strerror(errno));
-        ::unlink(temporary.c_str());
+    std::string error;
+    if (!writeFileAtomically(path, encodeScene(scene), error)) {
+        ZVLogError("[Scene] %s", error.c_str());
         return false;
     }
     return true;

@@ -25,6 +25,10 @@ Scene sampleScene()
     d.shown = { 0.5, 0.25, 1.0 / 3.0 };
     d.ramp[1] = { 0, 0.1, 0.5, 1 };
     d.controls = { { "Brightness", "80" }, { "Preset", "sRGB mode" } };
+    d.blackLuminance = 0.25;
+    d.identity = SceneIdentity { "A 100% - Monitor", "ODV", 0x2512, 4294967295u, "-", 54, 2245, "Generic Type 18",
+        SceneIdentity::kPrimaryOutput };
+    scene.displayForUpdate(1).identity = SceneIdentity { "-", "VLQ", 0, 0, "", 0, 1990, "", "DP-1" };
     scene.ambient.illuminance = 500;
     scene.booth = { 2000, 0.3127, 0.329, 380, 10, { 1, 2, 3 } };
     scene.printerProfiles["CMYK"] = "/profiles/CMYK-Profile.icc";
@@ -44,6 +48,11 @@ std::string readAll(const std::string& path)
 void writeRaw(const std::string& path, const std::string& bytes)
 {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string identity(const std::string& fields)
+{
+    return "VelquorScene 1\ndisplay 0 identity " + fields + "\nend\n";
 }
 
 struct SimulationOn {
@@ -67,6 +76,23 @@ TEST(SceneFile, EncodesAndDecodesEveryPart)
     EXPECT_EQ(back.display(0)->ramp[1].size(), 4u);
     EXPECT_TRUE(back.display(0)->ramp[0].empty());
     EXPECT_EQ(back.display(0)->controls[1].second, "sRGB mode");
+    EXPECT_EQ(back.display(0)->blackLuminance, 0.25);
+    ASSERT_TRUE(back.display(0)->identity);
+    const SceneIdentity& id = *back.display(0)->identity;
+    EXPECT_EQ(id.name, "A 100% - Monitor");
+    EXPECT_EQ(id.manufacturer, "ODV");
+    EXPECT_EQ(id.productCode, 0x2512);
+    EXPECT_EQ(id.serialNumber, 4294967295u);
+    EXPECT_EQ(id.serialText, "-");
+    EXPECT_EQ(id.week, 54);
+    EXPECT_EQ(id.year, 2245);
+    EXPECT_EQ(id.technology, "Generic Type 18");
+    EXPECT_EQ(id.output, "primary");
+    ASSERT_TRUE(back.display(1)->identity);
+    EXPECT_EQ(back.display(1)->identity->name, "-");
+    EXPECT_EQ(back.display(1)->identity->serialText, "");
+    EXPECT_EQ(back.display(1)->identity->output, "DP-1");
+    EXPECT_EQ(back.display(1)->blackLuminance, 0);
     EXPECT_EQ(back.booth.spectrum.size(), 3u);
     ASSERT_NE(back.chart("Chart A"), nullptr);
     EXPECT_EQ(back.chart()->patches[1].values[3], 12.25);
@@ -76,7 +102,9 @@ TEST(SceneFile, EncodesAndDecodesEveryPart)
 
 TEST(SceneFile, RefusesMalformedScenes)
 {
-    const std::string good = "VelquorScene 1\ndisplay 0 luminance 120\nchart 2 XY c\npatch 1 0 0 1 2\nend\n";
+    const std::string good = "VelquorScene 1\ndisplay 0 luminance 120\ndisplay 0 black 0.16\n"
+                             "display 0 identity ODV 9490 2512001 12 2026 primary Ordvane%20OA2512 SIM2512001 "
+                             "Generic%20Type%2018\nchart 2 XY c\npatch 1 0 0 1 2\nend\n";
     struct Case {
         std::string text;
         std::string error;
@@ -115,6 +143,34 @@ TEST(SceneFile, RefusesMalformedScenes)
         { "VelquorScene 1\ndisplay 0 profile " + std::string((1u << 20) + 1, 'a') + "\nend\n",
             "line 2: line too long" },
         { std::string((32u << 20) + 1, 'a'), "scene larger than 33554432 bytes" },
+        // The black level and the identity.
+        { "VelquorScene 1\ndisplay 0 black -0.1\nend\n", "line 2: number out of range: -0.1" },
+        { "VelquorScene 1\ndisplay 0 black 130\nend\n", "display 0: black not below white" },
+        { "VelquorScene 1\ndisplay 3 black 1\ndisplay 3 luminance 1\nend\n", "display 3: black not below white" },
+        { identity("Odv 9490 1 12 2026 primary N - -"), "line 2: manufacturer code not three capital letters" },
+        { identity("ODVX 9490 1 12 2026 primary N - -"), "line 2: manufacturer code not three capital letters" },
+        { identity("O1V 9490 1 12 2026 primary N - -"), "line 2: manufacturer code not three capital letters" },
+        { identity("ODV 65536 1 12 2026 primary N - -"), "line 2: integer out of range: 65536" },
+        { identity("ODV 0x2512 1 12 2026 primary N - -"), "line 2: not an integer: 0x2512" },
+        { identity("ODV 9490 4294967296 12 2026 primary N - -"), "line 2: integer out of range: 4294967296" },
+        { identity("ODV 9490 -1 12 2026 primary N - -"), "line 2: not an integer: -1" },
+        { identity("ODV 9490 1 55 2026 primary N - -"), "line 2: integer out of range: 55" },
+        { identity("ODV 9490 1 12 1989 primary N - -"), "line 2: integer out of range: 1989" },
+        { identity("ODV 9490 1 12 2246 primary N - -"), "line 2: integer out of range: 2246" },
+        { identity("ODV 9490 1 12 2026 primary - - -"), "line 2: display name missing" },
+        { identity("ODV 9490 1 12 2026 primary " + std::string(65, 'n') + " - -"),
+            "line 2: identity text longer than 64 bytes" },
+        { identity("ODV 9490 1 12 2026 primary " + std::string(193, 'n') + " - -"),
+            "line 2: identity text longer than 64 bytes" },
+        { identity("ODV 9490 1 12 2026 primary N " + std::string(65, 's') + " -"),
+            "line 2: identity text longer than 64 bytes" },
+        { identity("ODV 9490 1 12 2026 primary A%2 - -"), "line 2: bad identity text: A%2" },
+        { identity("ODV 9490 1 12 2026 primary A%zz - -"), "line 2: bad identity text: A%zz" },
+        { identity("ODV 9490 1 12 2026 primary A%0Ab - -"), "line 2: bad identity text: A%0Ab" },
+        { identity("ODV 9490 1 12 2026 primary A\xc3\xa9 - -"), "line 2: bad identity text: A\xc3\xa9" },
+        { identity("ODV 9490 1 12 2026 DP%201 N - -"), "line 2: output name with a space" },
+        { identity("ODV 9490 1 12 2026 primary N -"), "line 2: missing field" },
+        { identity("ODV 9490 1 12 2026 primary N - - -"), "line 2: extra fields" },
     };
     for (const Case& c : cases) {
         Scene out = sampleScene();
@@ -127,6 +183,9 @@ TEST(SceneFile, RefusesMalformedScenes)
     Scene out;
     std::string error;
     EXPECT_TRUE(decodeScene(good.data(), good.size(), out, error)) << error;
+    EXPECT_NE(encodeScene(out).find("\ndisplay 0 black 0.16\ndisplay 0 identity ODV 9490 2512001 12 2026 primary "
+                                    "Ordvane%20OA2512 SIM2512001 Generic%20Type%2018\n"),
+        std::string::npos);
 }
 
 TEST(SceneFile, CorpusReplaysThroughTheFuzzTarget)
@@ -245,6 +304,16 @@ TEST(SceneFile, WriterRefusesTextsThatWouldBreakTheFormat)
     bad = sampleScene();
     bad.displayForUpdate(0).controls.push_back({ "two words", "x" });
     EXPECT_FALSE(writeSceneFile(path, bad));
+    // Nor an identity or a black level the reader would refuse.
+    bad = sampleScene();
+    bad.displayForUpdate(0).identity->name = "two\nlines";
+    EXPECT_FALSE(writeSceneFile(path, bad));
+    bad = sampleScene();
+    bad.displayForUpdate(0).identity->manufacturer = "odv";
+    EXPECT_FALSE(writeSceneFile(path, bad));
+    bad = sampleScene();
+    bad.displayForUpdate(0).blackLuminance = 120;
+    EXPECT_FALSE(writeSceneFile(path, bad));
     EXPECT_EQ(readAll(path), before);
-    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines().size(), 5u);
 }

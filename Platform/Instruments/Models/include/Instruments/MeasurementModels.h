@@ -15,7 +15,7 @@ namespace Instruments {
 
 // A colorimeter on a virtual display: RGB through the loaded ramp, then the display profile,
 // absolute colorimetric (an adapted profile reports its native white), scaled so that white has
-// the display's luminance in cd/m2.
+// the display's luminance in cd/m2, with the display's black level added in the white's colour.
 class DisplayColorimeter {
 public:
     DisplayColorimeter();

@@ -8,16 +8,46 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace Instruments {
 
+// Who a virtual display says it is: what its EDID and the display registry tell the program. The
+// texts are printable ASCII; the scene reader holds every field to the bounds below.
+struct SceneIdentity {
+    std::string name; // the monitor's name, 1..64 bytes
+    std::string manufacturer; // EDID manufacturer code, three capital letters
+    int productCode = 0; // 0..0xFFFF
+    uint32_t serialNumber = 0;
+    std::string serialText; // at most 64 bytes; the EDID carries its first 13
+    int week = 0; // of manufacture, 1..54, 0 when unknown
+    int year = 1990; // of manufacture, 1990..2245
+    std::string technology; // display technology key ("Generic Type 18"), at most 64 bytes
+    // The output the display stands on: kPrimaryOutput for the host's primary output, another text
+    // for the output of that name (at most 64 bytes, no space), empty for none (no Qt screen then).
+    std::string output;
+    static constexpr const char* kPrimaryOutput = "primary";
+};
+
+// False with the reason when the identity breaks one of its bounds.
+bool checkIdentity(const SceneIdentity& identity, std::string& error);
+
+// The 128-byte VESA EDID 1.4 base block of the identity: its manufacturer, product, serial
+// number, week and year, a 1920x1080 sRGB-like panel's timing and chromaticity, the name (first 13
+// bytes) in a 0xFC descriptor and the serial text in a 0xFF one, no extensions. Empty when the
+// identity breaks a bound.
+std::vector<uint8_t> makeEdid(const SceneIdentity& identity);
+
 struct SceneDisplay {
     int number = 0;
     std::string profilePath;
     double luminance = 120; // cd/m2 of the display's white
+    double blackLuminance = 0; // cd/m2 the display gives for black; below luminance
+    // Absent for a display that only the instruments know.
+    std::optional<SceneIdentity> identity;
     // Loaded gamma ramp per channel (R, G, B), values 0..1 at evenly spaced inputs; an empty
     // channel passes the value through.
     std::array<std::vector<double>, 3> ramp;
@@ -67,7 +97,8 @@ struct Scene {
 
 // Reading and writing. The format is line-based text: a header line "VelquorScene 1", then one
 // record per line (display, ambient, booth, printer, chart, patch) and a closing "end" line, so a
-// cut file never reads as a smaller scene. Numbers are written in the C locale.
+// cut file never reads as a smaller scene. Numbers are written in the C locale; the identity's
+// texts are single fields, with "%20" for a space, "%25" for "%" and "-" for an empty text.
 std::string encodeScene(const Scene& scene);
 // False with the reason for a malformed scene or one over the limits at the top of SceneFile.cpp;
 // out is unchanged then.
@@ -86,6 +117,19 @@ std::string sceneFilePath();
 bool writeSceneFile(const std::string& path, const Scene& scene);
 // Reads the scene at the file path into out; false with the reason otherwise.
 bool readSceneFile(const std::string& path, Scene& out, std::string& error);
+
+// The scene of a first simulated run, its truth profiles in folder: display 0 the simulated
+// monitor "Ordvane OA2512" on the primary output (white 160 cd/m2, black 0.16, gamma 2.2), display 1
+// the generic virtual display "Velquor Virtual 24" with no output of its own (120 cd/m2, gamma 2.4).
+Scene defaultScene(const std::string& folder);
+// Writes the truth profile of a default-scene display (D65 white, sRGB primaries, the gamma given)
+// to path with LittleCMS, atomically. False with the reason on failure.
+bool writeTruthProfile(const std::string& path, const std::string& description, double gamma, std::string& error);
+
+// With simulation on: when the scene file holds no display, writes the default scene (display 0 the simulated monitor,
+// display 1 the generic virtual display) with their truth profiles in the scene folder. A scene that names displays is
+// kept. False with the reason on failure.
+bool ensureDefaultScene(std::string& error);
 
 // The program's scene writer: read the current scene, change it, write it back. Does nothing and
 // answers false while simulation is off, so a run with real instruments writes no file.
