@@ -112,7 +112,9 @@ std::string deviceMetadata(sd_bus* bus, const std::string& device, const char* k
 std::optional<std::string> deviceOfDisplay(sd_bus* bus, const Host::HostDisplay& display)
 {
     const std::string checksum = display.edidMd5().toStdString();
-    if (const auto byName = findDevice(bus, kOutputNameKey, display.outputName.toStdString())) {
+    // A simulated display without an output has no connector the daemon could know.
+    if (const auto byName
+        = display.withoutOutput ? std::nullopt : findDevice(bus, kOutputNameKey, display.outputName.toStdString())) {
         const std::string recorded = checksum.empty() ? std::string() : deviceMetadata(bus, *byName, kEdidChecksumKey);
         if (recorded.empty() || recorded == checksum)
             return byName;

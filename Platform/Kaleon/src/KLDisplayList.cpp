@@ -1,5 +1,5 @@
-// The display list: the host's display registry, in its order, with what the Qt screen of each
-// display tells.
+// The display list: the host's display registry, in its order, with the identity the registry
+// holds and what the Qt screen of each display tells.
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -77,18 +77,25 @@ KL_API ZVDisplayInfoRef* ZVGetDisplayList(unsigned long* count, KLStatus* status
             info->deviceName = utf8(displays[i].outputName);
             info->id = int(i);
             info->primary = displays[i].primary;
-            if (const QScreen* screen = Host::hostScreenForDisplay(displays[i])) {
+            // The registry's identity (the EDID's, or the scene's for a simulated display) first;
+            // what Qt read from the monitor when the registry has none.
+            const Host::HostDisplay& display = displays[i];
+            const QScreen* screen = Host::hostScreenForDisplay(display);
+            const auto either
+                = [](const QString& registry, const QString& qt) { return registry.isEmpty() ? qt : registry; };
+            const QString model = either(display.name, screen ? screen->model() : QString());
+            const QString manufacturer = either(display.manufacturerCode, screen ? screen->manufacturer() : QString());
+            const QString serial = either(display.serialText, screen ? screen->serialNumber() : QString());
+            info->name = utf8(model);
+            info->manufacturer = utf8(manufacturer);
+            info->hardwareId = utf8(manufacturer.isEmpty() ? model : manufacturer + ":" + model);
+            info->serial = utf8(serial);
+            info->apple = manufacturer.compare(QLatin1String("Apple"), Qt::CaseInsensitive) == 0
+                || manufacturer.compare(QLatin1String("APP"), Qt::CaseInsensitive) == 0;
+            if (screen) {
                 for (const QRect& other : shown)
                     mirrored = mirrored || other == screen->geometry();
                 shown.push_back(screen->geometry());
-                info->name = utf8(screen->model());
-                info->manufacturer = utf8(screen->manufacturer());
-                info->hardwareId
-                    = utf8(screen->manufacturer().isEmpty() ? screen->model()
-                                                            : screen->manufacturer() + ":" + screen->model());
-                info->serial = utf8(screen->serialNumber());
-                info->apple = screen->manufacturer().compare(QLatin1String("Apple"), Qt::CaseInsensitive) == 0
-                    || screen->manufacturer().compare(QLatin1String("APP"), Qt::CaseInsensitive) == 0;
                 info->refreshRate = int(std::lround(screen->refreshRate()));
             }
             made.push_back(std::move(info));

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "EngineTestSupport.h"
+#include "Host/HostDisplays.h"
 
 namespace {
 
@@ -55,6 +56,56 @@ TEST_F(DisplayListTest, ScreensOfTheGuiInItsOrder)
         EXPECT_FALSE(ZVDisplayInfoGetIsIMac4KOrAbove(list[i], &st));
         EXPECT_EQ(st, KL_SUCCESS);
     }
+    ZVDisplayInfoListRelease(list, count);
+}
+
+// The registry's identity wins over the Qt screen's; a display without an output has no screen,
+// so no refresh rate, and takes no part in the mirror check.
+TEST_F(DisplayListTest, IdentityFromTheRegistryAndDisplaysWithoutAScreen)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    Host::HostDisplay monitor { screen->name(), {}, true };
+    monitor.name = QStringLiteral("Ordvane OA2512");
+    monitor.manufacturerCode = QStringLiteral("ODV");
+    monitor.productCode = 0x2512;
+    monitor.serialText = QStringLiteral("SIM2512001");
+    Host::HostDisplay generic;
+    generic.name = QStringLiteral("Velquor Virtual 24");
+    generic.manufacturerCode = QStringLiteral("VLQ");
+    generic.withoutOutput = true;
+    Host::HostDisplay apple { QStringLiteral("elsewhere"), {}, false };
+    apple.manufacturerCode = QStringLiteral("APP");
+    // Nothing in the registry: what Qt says of the screen.
+    const Host::HostDisplay plain { screen->name(), {}, false };
+    Host::setHostDisplaysForTests(std::vector<Host::HostDisplay> { monitor, generic, apple, plain });
+
+    unsigned long count = 0;
+    KLStatus st = -1;
+    ZVDisplayInfoRef* list = ZVGetDisplayList(&count, &st, 1);
+    Host::setHostDisplaysForTests(std::nullopt);
+    // The first and the last stand on the same screen.
+    EXPECT_EQ(st, KL_CLONE_MODE_ERROR);
+    ASSERT_EQ(count, 4ul);
+    EXPECT_EQ(text(ZVDisplayInfoGetName(list[0], &st)), "Ordvane OA2512");
+    EXPECT_EQ(text(ZVDisplayInfoGetHardwareId(list[0], &st)), "ODV:Ordvane OA2512");
+    EXPECT_EQ(text(ZVDisplayInfoGetManufacturerId(list[0], &st)), "ODV");
+    EXPECT_EQ(text(ZVDisplayInfoGetSerialNumber(list[0], &st)), "SIM2512001");
+    EXPECT_EQ(ZVDisplayInfoGetRefreshRate(list[0], &st), qRound(screen->refreshRate()));
+    EXPECT_TRUE(ZVDisplayInfoGetIsPrimary(list[0], &st));
+
+    EXPECT_EQ(text(ZVDisplayInfoGetName(list[1], &st)), "Velquor Virtual 24");
+    EXPECT_EQ(text(ZVDisplayInfoGetHardwareId(list[1], &st)), "VLQ:Velquor Virtual 24");
+    EXPECT_EQ(text(ZVDisplayInfoGetSerialNumber(list[1], &st)), "");
+    EXPECT_EQ(ZVDisplayInfoGetDisplayId(list[1], &st), 1);
+    EXPECT_EQ(ZVDisplayInfoGetRefreshRate(list[1], &st), 0);
+    EXPECT_FALSE(ZVDisplayInfoGetIsAppleDisplay(list[1], &st));
+
+    EXPECT_TRUE(ZVDisplayInfoGetIsAppleDisplay(list[2], &st));
+    EXPECT_EQ(text(ZVDisplayInfoGetHardwareId(list[2], &st)), "APP:");
+
+    EXPECT_EQ(text(ZVDisplayInfoGetName(list[3], &st)), screen->model().toStdString());
+    EXPECT_EQ(text(ZVDisplayInfoGetSerialNumber(list[3], &st)), screen->serialNumber().toStdString());
     ZVDisplayInfoListRelease(list, count);
 }
 

@@ -209,6 +209,9 @@ TEST_F(DisplayProfileFromDaemonTest, NameAndEdidDecideTogether)
     };
     const std::vector<Host::HostDisplay> twoWithEdid { { dp, edid('a'), true }, { hdmi, edid('b'), false } };
     const std::vector<Host::HostDisplay> secondWithoutEdid { { dp, edid('a'), true }, { hdmi, {}, false } };
+    Host::HostDisplay simulated { {}, {}, false };
+    simulated.withoutOutput = true;
+    const std::vector<Host::HostDisplay> secondWithoutOutput { { dp, edid('a'), true }, simulated };
     const Case cases[] = {
         { "a monitor no longer connected held the connector: the EDID finds the one there now", twoWithEdid,
             { { hdmi, md5('c'), "/profiles/unplugged.icc" }, { old, md5('b'), "/profiles/moved.icc" } },
@@ -222,6 +225,8 @@ TEST_F(DisplayProfileFromDaemonTest, NameAndEdidDecideTogether)
             "/profiles/named.icc" },
         { "no device for the output at all", twoWithEdid, { { old, md5('c'), "/profiles/other.icc" } }, "(none)" },
         { "the device has no profile", twoWithEdid, { { hdmi, md5('b'), {} } }, "(none)" },
+        { "a simulated display without an output has no device by name", secondWithoutOutput,
+            { { QString(), {}, "/profiles/unnamed.icc" } }, "(none)" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,7 +5,10 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 #include "EngineWrapperTestSupport.h"
+#include "Instruments/VirtualScene.h"
 #include "Kaleon/KLConvert.h"
 #include "KaleonUtilities.h"
 
@@ -256,6 +259,39 @@ TEST_F(KaleonSDKWrapperTest, BeforeProfileLivesInAPrivateFolderAndGoesWithTheWra
     KaleonSDKWrapper::resetForTests();
     EXPECT_FALSE(QFileInfo::exists(before));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(before).absolutePath()));
+}
+
+// With simulation on, the default scene's two displays are the engine's first, with their
+// identity: the monitor on the offscreen screen, the generic display on none.
+TEST_F(KaleonSDKWrapperTest, SimulatedDisplaysAreListedWithTheirIdentity)
+{
+    std::optional<QGuiApplication> app;
+    static int argc = 1;
+    static char name[] = "Generic_tests";
+    static char* argv[] = { name, nullptr };
+    if (!QCoreApplication::instance())
+        app.emplace(argc, argv);
+    qputenv("VELQUOR_SIMULATION", "1");
+    const std::string path = Instruments::sceneFilePath();
+    ASSERT_TRUE(Instruments::writeSceneFile(path, Instruments::defaultScene(Instruments::sceneFolder())));
+
+    const QList<DisplayEntry> displays = wrapper()->displayList();
+    qunsetenv("VELQUOR_SIMULATION");
+    ::unlink(path.c_str());
+    ASSERT_EQ(displays.size(), 2);
+    EXPECT_EQ(displays[0].name, QStringLiteral("Ordvane OA2512"));
+    EXPECT_EQ(displays[0].hardwareId, QStringLiteral("ODV:Ordvane OA2512"));
+    EXPECT_EQ(displays[0].manufacturerId, QStringLiteral("ODV"));
+    EXPECT_EQ(displays[0].serialNumber, QStringLiteral("SIM2512001"));
+    EXPECT_EQ(displays[0].displayId, 0);
+    EXPECT_TRUE(displays[0].primary);
+    EXPECT_EQ(displays[0].refreshRate, 60);
+    EXPECT_EQ(displays[1].name, QStringLiteral("Velquor Virtual 24"));
+    EXPECT_EQ(displays[1].hardwareId, QStringLiteral("VLQ:Velquor Virtual 24"));
+    EXPECT_EQ(displays[1].manufacturerId, QStringLiteral("VLQ"));
+    EXPECT_EQ(displays[1].displayId, 1);
+    EXPECT_FALSE(displays[1].primary);
+    EXPECT_FALSE(displays[1].appleDisplay);
 }
 
 TEST_F(KaleonSDKWrapperTest, DisplaysWithoutNamesAreNumberedInEachListing)

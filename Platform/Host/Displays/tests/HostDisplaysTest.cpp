@@ -3,9 +3,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <functional>
 #include <thread>
 
+#include <unistd.h>
+
+#include "Host/Edid.h"
 #include "Host/HostDisplays.h"
+#include "Instruments/VirtualScene.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -51,6 +56,131 @@ QByteArray edidBlock(char seed)
     const char header[] = { 0, char(0xff), char(0xff), char(0xff), char(0xff), char(0xff), char(0xff), 0 };
     edid.replace(0, 8, QByteArray(header, 8));
     return edid;
+}
+
+QByteArray bytesOf(const std::vector<uint8_t>& bytes)
+{
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size()));
+}
+
+// Simulation on and the scene file of the test process; both go at the end, as the test displays.
+class SimulatedDisplaysTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("VELQUOR_SIMULATION", "1");
+        m_path = Instruments::sceneFilePath();
+        ASSERT_FALSE(m_path.empty());
+        m_scene = Instruments::defaultScene(Instruments::sceneFolder());
+    }
+    void TearDown() override
+    {
+        qunsetenv("VELQUOR_SIMULATION");
+        ::unlink(m_path.c_str());
+        Host::setHostDisplaysForTests(std::nullopt);
+    }
+    void writeScene(const Instruments::Scene& scene) { ASSERT_TRUE(Instruments::writeSceneFile(m_path, scene)); }
+    const Instruments::SceneIdentity& identity(int number) const { return *m_scene.display(number)->identity; }
+
+    std::string m_path;
+    Instruments::Scene m_scene;
+};
+
+// One line per display: output, primary, identity, whether it has an output.
+std::vector<std::string> summary(const std::vector<HostDisplay>& displays)
+{
+    std::vector<std::string> lines;
+    for (const HostDisplay& d : displays)
+        lines.push_back((d.outputName + (d.primary ? " primary " : " - ") + d.name + (d.withoutOutput ? " none" : ""))
+                            .toStdString());
+    return lines;
+}
+
+TEST_F(SimulatedDisplaysTest, SceneDisplaysComeFirstWithTheirIdentityAndEdid)
+{
+    writeScene(m_scene);
+    const HostDisplay other { QStringLiteral("DP-2"), edidBlock(0x11), false };
+    const HostDisplay primary { QStringLiteral("screen"), edidBlock(0x22), true };
+    Host::setHostDisplaysForTests(std::vector<HostDisplay> { other, primary });
+    std::vector<HostDisplay> displays;
+    std::thread([&] { displays = Host::hostDisplays(); }).join();
+    ASSERT_EQ(displays.size(), 3u);
+
+    const HostDisplay& monitor = displays[0];
+    EXPECT_EQ(monitor.outputName, QStringLiteral("screen"));
+    EXPECT_TRUE(monitor.primary);
+    EXPECT_FALSE(monitor.withoutOutput);
+    EXPECT_EQ(monitor.edid, bytesOf(Instruments::makeEdid(identity(0))));
+    EXPECT_EQ(monitor.edid.size(), 128);
+    EXPECT_EQ(monitor.name, QStringLiteral("Ordvane OA2512"));
+    EXPECT_EQ(monitor.manufacturerCode, QStringLiteral("ODV"));
+    EXPECT_EQ(monitor.productCode, 0x2512);
+    EXPECT_EQ(monitor.serialText, QStringLiteral("SIM2512001"));
+    EXPECT_EQ(Host::Edid::parse(monitor.edid).serialNumber(), 2512001u);
+
+    const HostDisplay& generic = displays[1];
+    EXPECT_TRUE(generic.outputName.isEmpty());
+    EXPECT_FALSE(generic.primary);
+    EXPECT_TRUE(generic.withoutOutput);
+    EXPECT_EQ(generic.name, QStringLiteral("Velquor Virtual 24"));
+    EXPECT_EQ(generic.manufacturerCode, QStringLiteral("VLQ"));
+    EXPECT_EQ(Host::Edid::parse(generic.edid).manufacturerCode(), QStringLiteral("VLQ"));
+    EXPECT_EQ(Host::hostScreenForDisplay(generic), nullptr);
+
+    EXPECT_EQ(displays[2].outputName, QStringLiteral("DP-2"));
+    EXPECT_EQ(displays[2].edid, edidBlock(0x11));
+    EXPECT_FALSE(displays[2].primary);
+
+    // With simulation off the scene is not read: the outputs as they are.
+    qunsetenv("VELQUOR_SIMULATION");
+    EXPECT_EQ(summary(Host::hostDisplays()), (std::vector<std::string> { "DP-2 - ", "screen primary " }));
+}
+
+TEST_F(SimulatedDisplaysTest, WhereTheSceneDisplaysStand)
+{
+    const HostDisplay a { QStringLiteral("DP-1"), {}, false };
+    const HostDisplay b { QStringLiteral("DP-2"), {}, true };
+    const HostDisplay c { QStringLiteral("DP-3"), {}, false };
+    const auto change = [this](int number, const std::function<void(Instruments::SceneDisplay&)>& apply) {
+        Instruments::Scene scene = m_scene;
+        apply(scene.displayForUpdate(number));
+        return scene;
+    };
+    struct Case {
+        const char* what;
+        Instruments::Scene scene;
+        std::vector<HostDisplay> outputs;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        { "on the primary output", m_scene, { a, b },
+            { "DP-2 primary Ordvane OA2512", " - Velquor Virtual 24 none", "DP-1 - " } },
+        // Xvfb and many desktops set no primary output: the first is the one Qt calls primary.
+        { "no primary output", m_scene, { a, c },
+            { "DP-1 primary Ordvane OA2512", " - Velquor Virtual 24 none", "DP-3 - " } },
+        { "no output at all", m_scene, {}, { " primary Ordvane OA2512 none", " - Velquor Virtual 24 none" } },
+        { "on an output of that name", change(1, [](Instruments::SceneDisplay& d) { d.identity->output = "DP-3"; }),
+            { a, b, c }, { "DP-2 primary Ordvane OA2512", "DP-3 - Velquor Virtual 24", "DP-1 - " } },
+        { "two on the primary output", change(1, [](Instruments::SceneDisplay& d) { d.identity->output = "primary"; }),
+            { a, b }, { "DP-2 primary Ordvane OA2512", " - Velquor Virtual 24 none", "DP-1 - " } },
+        { "the numbers stop at the first display without an identity",
+            change(1, [](Instruments::SceneDisplay& d) { d.identity.reset(); }), { a },
+            { "DP-1 primary Ordvane OA2512" } },
+        { "a scene without identities", change(0, [](Instruments::SceneDisplay& d) { d.identity.reset(); }), { a, b },
+            { "DP-1 - ", "DP-2 primary " } },
+    };
+    for (const Case& cs : cases) {
+        writeScene(cs.scene);
+        Host::setHostDisplaysForTests(cs.outputs);
+        EXPECT_EQ(summary(Host::hostDisplays()), cs.expected) << cs.what;
+    }
+
+    // The scene file is read again when it changes: without one, no displays of it.
+    writeScene(m_scene);
+    Host::setHostDisplaysForTests(std::vector<HostDisplay> { a, c });
+    EXPECT_EQ(Host::hostDisplays().size(), 3u);
+    ::unlink(m_path.c_str());
+    EXPECT_EQ(summary(Host::hostDisplays()), (std::vector<std::string> { "DP-1 - ", "DP-3 - " }));
 }
 
 TEST(HostDisplaysTest, PrimaryComesFirstOthersKeepTheirOrder)
@@ -141,6 +271,64 @@ TEST_F(HostDisplaysOnXvfbTest, WithoutAGuiTheRegistryIsTheServerInDisplay)
     ASSERT_EQ(displays.size(), 1u);
     EXPECT_EQ(displays[0].outputName, QStringLiteral("screen"));
     EXPECT_EQ(displays[0].edid, edidBlock(0x33));
+}
+
+// A real output's identity comes from its EDID.
+TEST_F(HostDisplaysOnXvfbTest, TheIdentityOfARealOutputIsItsEdids)
+{
+    Instruments::SceneIdentity monitor = *Instruments::defaultScene("/f").display(0)->identity;
+    ASSERT_TRUE(m_server.setOutput(QStringLiteral("screen"), bytesOf(Instruments::makeEdid(monitor)), false));
+    std::vector<HostDisplay> displays = Host::xrandrDisplays(m_display.constData());
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays[0].name, QStringLiteral("Ordvane OA251"));
+    EXPECT_EQ(displays[0].manufacturerCode, QStringLiteral("ODV"));
+    EXPECT_EQ(displays[0].productCode, 0x2512);
+    EXPECT_EQ(displays[0].serialText, QStringLiteral("SIM2512001"));
+
+    ASSERT_TRUE(m_server.setOutput(QStringLiteral("screen"), edidBlock(0x44), false));
+    displays = Host::xrandrDisplays(m_display.constData());
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_TRUE(displays[0].name.isEmpty());
+    EXPECT_TRUE(displays[0].manufacturerCode.isEmpty());
+    EXPECT_EQ(displays[0].productCode, -1);
+}
+
+// With simulation on, the simulated monitor stands on Xvfb's one output and its Qt screen; the
+// generic display has none.
+TEST_F(HostDisplaysOnXvfbTest, TheSimulatedMonitorStandsOnTheServersOutput)
+{
+    ASSERT_EQ(QCoreApplication::instance(), nullptr);
+    qputenv("VELQUOR_SIMULATION", "1");
+    const std::string path = Instruments::sceneFilePath();
+    ASSERT_TRUE(Instruments::writeSceneFile(path, Instruments::defaultScene(Instruments::sceneFolder())));
+    int argc = 3;
+    char name[] = "HostDisplays_tests";
+    char platform[] = "-platform";
+    char xcb[] = "xcb";
+    char* argv[] = { name, platform, xcb, nullptr };
+    {
+        const ScopedDisplay server(m_display);
+        QGuiApplication app(argc, argv);
+        std::vector<HostDisplay> displays = Host::hostDisplays();
+        ASSERT_EQ(displays.size(), 2u);
+        EXPECT_EQ(displays[0].outputName, QStringLiteral("screen"));
+        EXPECT_EQ(displays[0].name, QStringLiteral("Ordvane OA2512"));
+        EXPECT_EQ(displays[0].edid.size(), 128);
+        QScreen* screen = Host::hostScreenForDisplay(displays[0]);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen, QGuiApplication::primaryScreen());
+        EXPECT_EQ(displays[1].name, QStringLiteral("Velquor Virtual 24"));
+        EXPECT_EQ(Host::hostScreenForDisplay(displays[1]), nullptr);
+
+        // Simulation off: the XRandR list of the server, unchanged.
+        qunsetenv("VELQUOR_SIMULATION");
+        displays = Host::hostDisplays();
+        ASSERT_EQ(displays.size(), 1u);
+        EXPECT_EQ(displays[0].outputName, QStringLiteral("screen"));
+        EXPECT_TRUE(displays[0].edid.isEmpty());
+        EXPECT_TRUE(displays[0].name.isEmpty());
+    }
+    ::unlink(path.c_str());
 }
 
 // The program on X11: each display is the Qt screen of the same output name.

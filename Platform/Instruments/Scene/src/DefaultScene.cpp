@@ -7,6 +7,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -115,7 +116,11 @@ bool ensureDefaultScene(std::string& error)
             error = "the scene " + path + " cannot be read: " + why;
             return false;
         }
-        if (!scene.displays.empty())
+        // A display only the patch window has written (a colour shown, no profile, no identity) is
+        // no display of the user's.
+        const bool named = std::any_of(scene.displays.begin(), scene.displays.end(),
+            [](const SceneDisplay& d) { return !d.profilePath.empty() || d.identity; });
+        if (named)
             return true;
     } else if (errno != ENOENT) {
         error = "cannot look at " + path + ": " + std::strerror(errno);

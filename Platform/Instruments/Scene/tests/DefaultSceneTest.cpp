@@ -220,6 +220,7 @@ TEST_F(DefaultSceneTest, AGivenSceneWithDisplaysIsKeptAsItIs)
 {
     Scene own;
     own.displayForUpdate(0).luminance = 90;
+    own.displayForUpdate(0).profilePath = "/p/display.icc";
     own.ambient.illuminance = 300;
     ASSERT_TRUE(writeSceneFile(m_path, own));
     const std::string before = readAll(m_path);
@@ -246,12 +247,15 @@ TEST_F(DefaultSceneTest, ASceneWithoutDisplaysGetsThemAndKeepsTheRest)
     Scene own;
     own.ambient.illuminance = 300;
     own.printerProfiles["CMYK"] = "/p/cmyk.icc";
+    // What the patch window leaves: a colour shown, no profile, no identity.
+    own.displayForUpdate(0).shown = { 1, 0, 0 };
     ASSERT_TRUE(writeSceneFile(m_path, own));
     std::string error;
     ASSERT_TRUE(ensureDefaultScene(error)) << error;
     Scene scene;
     ASSERT_TRUE(readSceneFile(m_path, scene, error)) << error;
-    EXPECT_EQ(scene.displays.size(), 2u);
+    EXPECT_EQ(encodeScene(Scene { scene.displays, {}, {}, {}, {} }),
+        encodeScene(Scene { defaultScene(m_folder).displays, {}, {}, {}, {} }));
     EXPECT_EQ(scene.ambient.illuminance, 300);
     EXPECT_EQ(scene.printerProfiles["CMYK"], "/p/cmyk.icc");
 }

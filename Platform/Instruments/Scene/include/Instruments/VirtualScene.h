@@ -126,9 +126,10 @@ Scene defaultScene(const std::string& folder);
 // to path with LittleCMS, atomically. False with the reason on failure.
 bool writeTruthProfile(const std::string& path, const std::string& description, double gamma, std::string& error);
 
-// With simulation on: when the scene file holds no display, writes the default scene (display 0 the simulated monitor,
-// display 1 the generic virtual display) with their truth profiles in the scene folder. A scene that names displays is
-// kept. False with the reason on failure.
+// With simulation on: when the scene file holds no display, writes the default scene (display 0
+// the simulated monitor, display 1 the generic virtual display) with their truth profiles in the
+// scene folder. A scene that names displays is kept. False with the reason on failure.
+// (A display with neither a profile nor an identity, as the patch window leaves one, names none.)
 bool ensureDefaultScene(std::string& error);
 
 // The program's scene writer: read the current scene, change it, write it back. Does nothing and
