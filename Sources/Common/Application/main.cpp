@@ -16,6 +16,7 @@
 #include "CrossLibraryLinker.h"
 #include "Customization.h"
 #include "CxfWrapper.h"
+#include "DefaultDataFiles.h"
 #include "DeviceSDKWrapper.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayModelFactory.h"
@@ -33,6 +34,8 @@
 #include "Patch.h"
 #include "PathHandler.h"
 #include "PowerAwareApplication.h"
+#include "ProgramDisplays.h"
+#include "ProgramSimulation.h"
 #include "QOcProxyStyle.h"
 #include "SelectMeasurementConditionDialog.h"
 #include "StringsFactory.h"
@@ -114,6 +117,9 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     if (QDir(plugins).exists())
         QCoreApplication::addLibraryPath(plugins);
 
+    writeDefaultDataFiles();
+    startSimulation();
+
     // What the lower libraries ask of the layers above them.
     installEditionHooks();
     installCGATSExportOptionsDialog();
@@ -133,6 +139,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         KaleonSDKWrapper::instance();
         auto* deviceSDK = new DeviceSDKWrapper();
         deviceSDK->initialize();
+        startDisplayList(app);
         auto* testChartWrapper = new TestChartWrapper();
         auto* modelFactory = new ModelFactory(testChartWrapper, cxf);
         DisplayProfileOptionsInfo* displayOptions = DisplayProfileOptionsInfo::getInstance();
@@ -166,6 +173,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         delete displayModelFactory;
         delete modelFactory;
         delete testChartWrapper;
+        stopSimulation();
         delete deviceSDK;
     } catch (const Exception& e) {
         mainLog()->error(VELQUOR_LOCATION, e.text());
