@@ -17,6 +17,7 @@
 #include "Customization.h"
 #include "CxfWrapper.h"
 #include "DefaultDataFiles.h"
+#include "DeviceEventPump.h"
 #include "DeviceSDKWrapper.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayModelFactory.h"
@@ -139,6 +140,8 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         KaleonSDKWrapper::instance();
         auto* deviceSDK = new DeviceSDKWrapper();
         deviceSDK->initialize();
+        // The event loop delivers the device services' notifications for the run.
+        new DeviceEventPump(&app);
         startDisplayList(app);
         auto* testChartWrapper = new TestChartWrapper();
         auto* modelFactory = new ModelFactory(testChartWrapper, cxf);
