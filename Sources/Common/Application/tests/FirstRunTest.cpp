@@ -26,6 +26,7 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplaySelector.h"
 #include "MainFrame.h"
+#include "PathUtilities.h"
 #include "ProgramMain.h"
 #include "PromptService.h"
 #include "StepPages.h"
@@ -183,6 +184,18 @@ void checkTheMeasurementStep(MainFrame& window)
     });
     EXPECT_TRUE(ready) << "no instrument panel says the colorimeter is ready";
     savePicture(window, "measurement-step.png");
+
+    // What the display pages read was there on the fresh home: the display-technology list is
+    // written, no page missed a file or one of the edition's hooks.
+    const QStringList files = QDir(PathUtilities::applicationSupportFolder()).entryList(QDir::Files);
+    EXPECT_TRUE(files.contains(QStringLiteral("displayTechTypes.xml"))) << files.join(' ').toStdString();
+    for (const char* log : { "TonemillLogger.txt", "TonemillDisplayLogger.txt" }) {
+        QFile file(PathUtilities::logFolder() + QString::fromLatin1(log));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << log;
+        const QByteArray text = file.readAll();
+        for (const char* complaint : { "Failed to parse xml file", "is not available", "Error parsing xml" })
+            EXPECT_FALSE(text.contains(complaint)) << log << ": " << text.toStdString();
+    }
 }
 
 TEST(FirstRun, ANewUserReachesTheMeasurementStep)
