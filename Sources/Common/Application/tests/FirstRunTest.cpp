@@ -1,7 +1,6 @@
 // A new user's first run with the simulation on: the real program (program_main) on a fresh home,
 // every step reached by clicking the real buttons, up to the display profiling's Measurement step.
-// The program's singletons live for the process, so this test starts the program once and must
-// run in a process of its own (ctest runs every test so).
+// The program's singletons live for the process, so the program is started once.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -21,15 +20,19 @@
 #include "Customization.h"
 #include "DeviceController.h"
 #include "DeviceDisplayMeasurementBase.h"
+#include "DeviceProfileRecordManager.h"
 #include "DeviceSettings.h"
 #include "DisplayMeasurementView.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplaySelector.h"
+#include "Logger.h"
 #include "MainFrame.h"
+#include "MatrixXMLParser.h"
 #include "PathUtilities.h"
 #include "ProgramMain.h"
 #include "PromptService.h"
 #include "StepPages.h"
+#include "VelquorSettings.h"
 #include "WorkflowSettings.h"
 #include "WorkflowView.h"
 #include "ui_DisplayMeasurementForm.h"
@@ -37,15 +40,17 @@
 
 namespace {
 
-// A new user's folders and the simulation on, for the one run of this process; what the process
-// had is put back afterwards.
+// A new user's folders and the simulation on. The home stays the process's afterwards: the
+// program's singletons keep what they made in it (logs, settings) for the rest of the process.
 class FreshHome {
 public:
     FreshHome()
     {
         for (const char* name : kVariables)
             m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
-        const QDir home(m_folder.path());
+        static QTemporaryDir folder;
+        m_valid = folder.isValid();
+        const QDir home(folder.path());
         qputenv("HOME", home.path().toUtf8());
         for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
             qunsetenv(name);
@@ -56,6 +61,15 @@ public:
         qputenv("VELQUOR_SIMULATION", "1");
         // The in-process simulators keep their meaning once a device daemon exists.
         qputenv("ZV_DEVICE_TRANSPORT", "hub");
+        // What an earlier test of this process left in them belongs to another home.
+        Logger::resetForTests();
+        VelquorSettings::resetForTests();
+        WorkflowSettings::resetForTests();
+        DeviceSettings::resetForTests();
+        DeviceProfileRecordManager::resetForTests();
+        MatrixXMLParser::resetForTests();
+        DisplaySelector::resetForTests();
+        DisplayProfileOptionsInfo::resetInstance();
     }
     ~FreshHome()
     {
@@ -66,13 +80,12 @@ public:
                 qputenv(name, value);
         }
     }
-    bool isValid() const { return m_folder.isValid(); }
+    bool isValid() const { return m_valid; }
 
 private:
-    static constexpr const char* kVariables[] = { "HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME",
-        "XDG_CACHE_HOME", "XDG_RUNTIME_DIR", "VELQUOR_SIMULATION", "ZV_DEVICE_TRANSPORT" };
+    static constexpr const char* kVariables[] = { "VELQUOR_SIMULATION", "ZV_DEVICE_TRANSPORT" };
     std::vector<std::pair<const char*, QByteArray>> m_saved;
-    QTemporaryDir m_folder;
+    bool m_valid = false;
 };
 
 // Every box is written down and answered with its default: the run must show none.
