@@ -196,6 +196,8 @@ void checkTheMeasurementStep(MainFrame& window)
         return false;
     });
     EXPECT_TRUE(ready) << "no instrument panel says the colorimeter is ready";
+    // As the user scrolls to it: the start button beside the colour grid.
+    window.ui._scrollArea->ensureWidgetVisible(form->btnStartMeasurement);
     savePicture(window, "measurement-step.png");
 
     // What the display pages read was there on the fresh home: the display-technology list is
