@@ -141,6 +141,14 @@ private:
         : Type(center, false)
     {
         registerDeviceObserver(this, std::string());
+        // The devices already on the bus were announced before this cache listened.
+        const detail::Owned<ZVArrayRef> present(ZVDeviceCenterCopyDevicesWithName(center, nullptr));
+        const ZVIndex count = present ? ZVArrayGetCount(present.get()) : 0;
+        for (ZVIndex i = 0; i < count; ++i) {
+            const ZVTypeRef element = ZVDynamicCastHelper(ZVArrayGetValueAtIndex(present.get(), i), "ZVDeviceRef");
+            if (const ZVDeviceRef device = detail::as<ZVDeviceRef>(element))
+                deviceDidChange(Device(device, false), kZVDeviceNotificationAppeared);
+        }
     }
 
     ZVDeviceCenterRef center() const { return detail::as<ZVDeviceCenterRef>(typeRef()); }

@@ -8,6 +8,7 @@
 #include "DisplayController.h"
 #include "DisplayControllerThread.h"
 #include "DisplayMeasurementModel.h"
+#include "DisplayProfileOptionsInfo.h"
 #include "DisplaySelector.h"
 #include "DisplayWorkflow.h"
 #include "LinkProfileWorkflow.h"
@@ -18,6 +19,7 @@
 #include "OrdvaneDisplayWorkflow.h"
 #include "ReferenceQASettingsModel.h"
 #include "ScannerProfileWorkflow.h"
+#include "SimulatedDisplayLink.h"
 #include "Utilities.h"
 #include "WorkflowFiles.h"
 #include "WorkspaceHooksInstall.h"
@@ -103,7 +105,13 @@ void installEditionHooks()
     hooks.selectedDisplayIndex = [] { return DisplaySelector::getInstance()->currentIndex; };
     hooks.makeDisplayController = &makeDisplayControllerOfKind;
     hooks.deleteDisplayController = [](BaseDisplayController* controller) { delete controller; };
+    hooks.selectedDisplayId = [] { return DisplayProfileOptionsInfo::getInstance()->displayId(); };
+    hooks.selectedDisplayIsApple = [] { return DisplayProfileOptionsInfo::getInstance()->isAppleDisplay; };
+    hooks.selectedDisplaySerialNumber = [] { return DisplayProfileOptionsInfo::getInstance()->displaySerialNumber; };
     hooks.probeDisplay = [](BaseDisplayController* controller, int& resultCode) {
+        // The simulated monitor has no monitor link of its own: the scene stands in for it.
+        if (simulatedDisplayLinks())
+            return probeSimulatedDisplay(DisplayProfileOptionsInfo::getInstance()->displayId(), resultCode);
         const bool opened = controller->setCurrentDisplay(resultCode);
         controller->closeCurrentDisplay();
         return opened;

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "ControllerSupport.h"
 #include "Customization.h"
 #include "DeviceConstants.h"
 #include "DeviceController.h"
@@ -39,15 +40,31 @@ DeviceController* DeviceController::controllerForDevice(const std::string& name)
 {
     if (!isHandledDevice(name))
         return nullptr;
-    std::lock_guard<std::mutex> lock(registryMutex());
-    std::map<std::string, DeviceController*>& controllers = registry();
-    const auto found = controllers.find(name);
-    if (found != controllers.end())
-        return found->second;
-    DeviceController* made = createController(name);
-    if (made) {
+    DeviceController* made = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(registryMutex());
+        std::map<std::string, DeviceController*>& controllers = registry();
+        const auto found = controllers.find(name);
+        if (found != controllers.end())
+            return found->second;
+        made = createController(name);
+        if (!made)
+            return nullptr;
         controllers[name] = made;
         registerController(made);
+    }
+    // An instrument that was on the bus before its controller was made is taken on at once: its
+    // arrival was announced to nobody. Outside the lock, as the controller tells its state.
+    const auto deviceName = detail::makeString(name);
+    const detail::Owned<ZVArrayRef> devices(
+        ZVDeviceCenterCopyDevicesWithName(ZVDeviceCenterGetDistributedCenter(), deviceName.get()));
+    const ZVIndex count = devices ? ZVArrayGetCount(devices.get()) : 0;
+    for (ZVIndex i = 0; i < count && made->devicePath().empty(); ++i) {
+        const ZVDeviceRef candidate
+            = detail::as<ZVDeviceRef>(ZVDynamicCastHelper(ZVArrayGetValueAtIndex(devices.get(), i), "ZVDeviceRef"));
+        if (candidate && ZVDeviceGetConnected(candidate) && ZVDeviceGetAvailable(candidate)
+            && ZVDeviceGetEnabled(candidate))
+            made->switchToDevice(detail::text(ZVDeviceGetPath(candidate)));
     }
     return made;
 }

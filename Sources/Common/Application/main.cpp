@@ -16,6 +16,8 @@
 #include "CrossLibraryLinker.h"
 #include "Customization.h"
 #include "CxfWrapper.h"
+#include "DefaultDataFiles.h"
+#include "DeviceEventPump.h"
 #include "DeviceSDKWrapper.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayModelFactory.h"
@@ -33,6 +35,8 @@
 #include "Patch.h"
 #include "PathHandler.h"
 #include "PowerAwareApplication.h"
+#include "ProgramDisplays.h"
+#include "ProgramSimulation.h"
 #include "QOcProxyStyle.h"
 #include "SelectMeasurementConditionDialog.h"
 #include "StringsFactory.h"
@@ -125,6 +129,9 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     if (QDir(plugins).exists())
         QCoreApplication::addLibraryPath(plugins);
 
+    writeDefaultDataFiles();
+    startSimulation();
+
     // What the lower libraries ask of the layers above them.
     installEditionHooks();
     installCGATSExportOptionsDialog();
@@ -144,6 +151,9 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         KaleonSDKWrapper::instance();
         auto* deviceSDK = new DeviceSDKWrapper();
         deviceSDK->initialize();
+        // The event loop delivers the device services' notifications for the run.
+        new DeviceEventPump(&app);
+        startDisplayList(app);
         auto* testChartWrapper = new TestChartWrapper();
         auto* modelFactory = new ModelFactory(testChartWrapper, cxf);
         DisplayProfileOptionsInfo* displayOptions = DisplayProfileOptionsInfo::getInstance();
@@ -178,6 +188,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         delete displayModelFactory;
         delete modelFactory;
         delete testChartWrapper;
+        stopSimulation();
         delete deviceSDK;
     } catch (const Exception& e) {
         mainLog()->error(VELQUOR_LOCATION, e.text());

@@ -258,6 +258,9 @@ void Customization::createDisplayControllers(PreCalBaseModel* preCalibration)
 BaseDisplayController* Customization::getDisplayController(PreCalBaseModel* preCalibration)
 {
     const int selected = selectedDisplayId();
+    // No display selected yet: a controller made now would serve whichever display comes later.
+    if (selected < 0)
+        return nullptr;
     if (!m_displayControllers.value(selected))
         createDisplayControllers(preCalibration);
     return m_displayControllers.value(selected);

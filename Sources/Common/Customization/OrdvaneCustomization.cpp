@@ -112,13 +112,31 @@ WorkFlow* OrdvaneCustomization::createWorkflow(eWorkflowType type)
 BaseDisplayController* OrdvaneCustomization::getDisplayController(PreCalBaseModel* preCalibration)
 {
     const int selected = selectedDisplayId();
+    // No display selected yet: a controller made now would serve whichever display comes later.
+    if (selected < 0) {
+        m_currentController = nullptr;
+        return nullptr;
+    }
     if (BaseDisplayController* existing = m_displayControllers.value(selected)) {
         m_currentController = existing;
         return existing;
     }
+    // The route is the selected display's own, whatever the selector's index says.
+    const EditionHooks& table = hooks();
+    if (!table.connectedDisplays) {
+        logMissing(QStringLiteral("the display selector"));
+        m_currentController = nullptr;
+        return nullptr;
+    }
+    const QList<DisplayEntry> displays = table.connectedDisplays();
+    const auto found = std::find_if(displays.cbegin(), displays.cend(),
+        [selected](const DisplayEntry& display) { return display.displayId == selected; });
+    if (found == displays.cend()) {
+        m_currentController = nullptr;
+        return nullptr;
+    }
     BaseDisplayController* controller = nullptr;
-    if (isSupportedDisplayModel(QString())) {
-        const EditionHooks& table = hooks();
+    if (isSupportedDisplayModel(found->name)) {
         if (table.makeDisplayController) {
             controller = table.makeDisplayController(
                 DisplayControllerKind::Library, nullptr, DeviceSettings::instance()->defaultDisplayDeviceIdentifier());
@@ -129,7 +147,8 @@ BaseDisplayController* OrdvaneCustomization::getDisplayController(PreCalBaseMode
         controller = Customization::getDisplayController(preCalibration);
     }
     m_currentController = controller;
-    m_displayControllers.insert(selected, controller);
+    if (controller)
+        m_displayControllers.insert(selected, controller);
     return controller;
 }
 

@@ -22,6 +22,7 @@
 #include "Cxf3PatchSetFile.h"
 #include "DisplayEntry.h"
 #include "DisplayModelFactory.h"
+#include "DisplayProfileOptionsInfo.h"
 #include "DisplayWorkflowModel.h"
 #include "HelpView.h"
 #include "LogMessageObserver.h"
@@ -73,6 +74,12 @@ bool hidesWorkflowFileButtons(int type)
 {
     return std::find(std::begin(kHiddenFileButtonTypes), std::end(kHiddenFileButtonTypes), type)
         != std::end(kHiddenFileButtonTypes);
+}
+
+// The display and projector workflows: profiling, their easy variants, QA and uniformity.
+bool isDisplayType(int type)
+{
+    return (type >= 1 && type <= 4) || (type >= 10 && type <= 12);
 }
 
 // The easy workflows and lighting show no page buttons.
@@ -407,6 +414,9 @@ void MainFrame::onWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace co
             edition->getNoDisplayFoundMessage(), QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
+    // Until the user picks one, a display workflow profiles the first display offered.
+    if (isDisplayType(type))
+        DisplayProfileOptionsInfo::getInstance()->selectOfferedDisplay(displays);
     OverrideCursor wait(Qt::WaitCursor);
     setupWorkflowType(type, colorSpace);
     const bool easy = WorkflowSettings::instance()->useEasyMode();

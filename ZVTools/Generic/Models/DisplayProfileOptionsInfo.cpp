@@ -1,11 +1,82 @@
 #include "DisplayProfileOptionsInfo.h"
 
+#include <algorithm>
+
 #include "Customization.h"
 #include "DeviceProfileRecord.h"
 #include "DeviceProfileRecordManager.h"
+#include "DisplayEntry.h"
+#include "DisplaySelector.h"
 #include "KaleonUtilities.h"
 #include "Logger.h"
 #include "WorkflowSettings.h"
+
+DisplayProfileOptionsInfo::DisplayProfileOptionsInfo(const DisplayProfileOptionsInfo& other)
+{
+    *this = other;
+}
+
+DisplayProfileOptionsInfo& DisplayProfileOptionsInfo::operator=(const DisplayProfileOptionsInfo& other)
+{
+    if (this == &other)
+        return *this;
+    m_whitePointType = other.m_whitePointType;
+    m_luminanceType = other.m_luminanceType;
+    m_displayColorSpace = other.m_displayColorSpace;
+    m_cieIlluminant = other.m_cieIlluminant;
+    m_colorTemperature = other.m_colorTemperature;
+    m_customWhite = other.m_customWhite;
+    m_displayId = other.m_displayId;
+    m_profileName = other.m_profileName;
+    m_measuredWhitePoint = other.m_measuredWhitePoint;
+    m_measuredBlackPoint = other.m_measuredBlackPoint;
+    m_profileCreated = other.m_profileCreated;
+    m_useLinearVideoLUT = other.m_useLinearVideoLUT;
+    m_measurementName = other.m_measurementName;
+    m_maker = other.m_maker;
+    measureFlare = other.measureFlare;
+    ambientLightSmartControl = other.ambientLightSmartControl;
+    displayName = other.displayName;
+    displayIndex = other.displayIndex;
+    isAppleDisplay = other.isAppleDisplay;
+    performDDC = other.performDDC;
+    performPreCalibration = other.performPreCalibration;
+    beforeRunProfilePath = other.beforeRunProfilePath;
+    displayHasBrightnessControl = other.displayHasBrightnessControl;
+    displayHasContrastControl = other.displayHasContrastControl;
+    displayHasRGBGainControl = other.displayHasRGBGainControl;
+    measuredWhiteLuminance = other.measuredWhiteLuminance;
+    luminance = other.luminance;
+    nativeLuminance = other.nativeLuminance;
+    ambientLux = other.ambientLux;
+    ddcCalibrationFailed = other.ddcCalibrationFailed;
+    contrastClipTestPassed = other.contrastClipTestPassed;
+    return *this;
+}
+
+void DisplayProfileOptionsInfo::selectDisplay(const DisplayEntry& display)
+{
+    m_displayId = display.displayId;
+    displayIndex = display.displayId;
+    displayName = display.name;
+    displayManufacturerId = display.manufacturerId;
+    displaySerialNumber = display.serialNumber;
+    isAppleDisplay = display.appleDisplay;
+    DisplaySelector::getInstance()->currentIndex = display.displayId;
+}
+
+bool DisplayProfileOptionsInfo::selectOfferedDisplay(const QList<DisplayEntry>& offered)
+{
+    if (offered.isEmpty())
+        return false;
+    const bool chosen = DisplaySelector::getInstance()->currentIndex >= 0;
+    const bool listed = std::any_of(offered.cbegin(), offered.cend(), [this](const DisplayEntry& display) {
+        return display.displayId == m_displayId && display.name == displayName;
+    });
+    if (!chosen || !listed)
+        selectDisplay(offered.first());
+    return true;
+}
 
 ZVProfileDisplayParamsRef DisplayProfileOptionsInfo::createProfileDisplayParams(int workflowType) const
 {

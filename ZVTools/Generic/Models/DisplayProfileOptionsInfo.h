@@ -11,8 +11,17 @@
 
 #include "Kaleon/KLDisplayProfile.h"
 
+struct DisplayEntry;
+
 class DisplayProfileOptionsInfo {
 public:
+    DisplayProfileOptionsInfo() = default;
+    // A copy starts with the display's serial number and manufacturer id empty; the assignment
+    // leaves them as they are (they belong to the display this record describes, not to the
+    // option set). A member added to the record is added to the assignment too.
+    DisplayProfileOptionsInfo(const DisplayProfileOptionsInfo& other);
+    DisplayProfileOptionsInfo& operator=(const DisplayProfileOptionsInfo& other);
+
     // The kinds that mean "the display as it is".
     static constexpr int kNativeWhitePointType = 4;
     static constexpr int kNativeLuminanceType = 3;
@@ -78,6 +87,14 @@ public:
     QString displayName;
     int displayIndex = 0;
     bool isAppleDisplay = false;
+    QString displaySerialNumber;
+    QString displayManufacturerId;
+    // Makes the display the one profiled: id, index, name, manufacturer id, serial number and
+    // Apple flag here, and the display selector's current index.
+    void selectDisplay(const DisplayEntry& display);
+    // When no display is selected or the selected one is not among the offered displays, selects
+    // the first of them; false when none is offered (nothing changes then).
+    bool selectOfferedDisplay(const QList<DisplayEntry>& offered);
     bool performDDC = false;
     bool performPreCalibration = false;
     // The profile the display had when the last run began; restored when the run ends.

@@ -367,6 +367,40 @@ TEST_F(EditionPolicyTest, ControllerRoutesPerDisplay)
     Customization::resetForTests();
 }
 
+TEST_F(EditionPolicyTest, TheControllerFollowsTheSelectedDisplay)
+{
+    static char tokens[8];
+    int made = 0;
+    Customization::hooks().makeDisplayController
+        = [&made](DisplayControllerKind, PreCalBaseModel*, const std::string&) {
+              return reinterpret_cast<BaseDisplayController*>(&tokens[++made]);
+          };
+    // The test's tokens are no controllers: keep the editions from deleting them.
+    Customization::hooks().deleteDisplayController = nullptr;
+    displays = { display("Ordvane OA2512", 0), display("Ordvane OB288", 1) };
+    OrdvaneCustomization edition;
+    BaseEdition base;
+    for (Customization* each : { static_cast<Customization*>(&edition), static_cast<Customization*>(&base) }) {
+        SCOPED_TRACE(each == &edition ? "the monitor maker's edition" : "the base edition");
+        made = 0;
+        selectedIndex = -1;
+        EXPECT_EQ(each->getDisplayController(nullptr), nullptr);
+        EXPECT_EQ(made, 0) << "nothing is made before a display is selected";
+        selectedIndex = 0;
+        BaseDisplayController* first = each->getDisplayController(nullptr);
+        ASSERT_NE(first, nullptr);
+        selectedIndex = 1;
+        BaseDisplayController* second = each->getDisplayController(nullptr);
+        EXPECT_NE(second, nullptr);
+        EXPECT_NE(second, first);
+        selectedIndex = 0;
+        EXPECT_EQ(each->getDisplayController(nullptr), first);
+        selectedIndex = -1;
+        EXPECT_EQ(each->getDisplayController(nullptr), nullptr) << "no controller is kept for no display";
+        EXPECT_EQ(made, 2);
+    }
+}
+
 TEST_F(EditionPolicyTest, TriggerFileInTheRuntimeFolder)
 {
     const QString path = OrdvaneCustomization::triggerFilePath();

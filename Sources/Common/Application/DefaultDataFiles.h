@@ -1,0 +1,15 @@
+// The data files a fresh home folder lacks: written from the copies compiled into the program, and
+// never over a file of that name, so a user's own list stays as it is.
+#ifndef VELQUOR_DEFAULTDATAFILES_H
+#define VELQUOR_DEFAULTDATAFILES_H
+
+#include <QString>
+#include <QStringList>
+
+// Writes each default data file the folder (the program's settings and data folder when empty)
+// does not hold, mode 0644, through a temporary file in the folder renamed into place only while
+// no entry of that name exists. The names written; a failure leaves no partial file and one line
+// in the main log.
+QStringList writeDefaultDataFiles(const QString& folder = QString());
+
+#endif

@@ -1,0 +1,155 @@
+#include "ProgramSimulation.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QtGlobal>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "Instruments/InstrumentClient.h"
+#include "Instruments/SimulatorVocabulary.h"
+#include "Instruments/VirtualScene.h"
+#include "MainLog.h"
+#include "ZevrinDevice/ZVString.h"
+
+const char* const kSimulatedColorimeterPath = "/simulation/lm3/1";
+const char* const kSimulatedSpectrophotometerPath = "/simulation/spectrel/1";
+
+namespace {
+
+namespace V = Instruments::Vocabulary;
+
+// The run's instruments; made by startSimulation, gone with stopSimulation.
+std::vector<std::unique_ptr<Instruments::InstrumentClient>>* s_clients = nullptr;
+
+// How long an instrument waits to hear itself through the program's center: the daemon's bus
+// connects on threads of its own.
+constexpr int kJoinMilliseconds = 5000;
+constexpr int kRepostMilliseconds = 200;
+const char* const kJoinMessage = "VelquorSimulationJoin";
+
+struct Heard {
+    std::set<std::string> paths;
+    static void onMessage(void* self, ZVStringRef, ZVStringRef message)
+    {
+        if (const char* text = ZVStringGetCString(message))
+            static_cast<Heard*>(self)->paths.insert(text);
+    }
+};
+
+// A framework string for one call.
+struct Text {
+    explicit Text(const std::string& text)
+        : string(ZVStringCreateWithCString(text.c_str()))
+    {
+    }
+    ~Text() { ZVRelease(string); }
+    Text(const Text&) = delete;
+    Text& operator=(const Text&) = delete;
+    ZVStringRef string;
+};
+
+// Each instrument posts its path until the program's center hears it: then both are on the same
+// bus, and the instrument's arrival reaches the program. On the in-process hub the first pass does.
+std::set<std::string> joinBus(const std::vector<std::unique_ptr<Instruments::InstrumentClient>>& clients)
+{
+    ZVDeviceCenterRef program = ZVDeviceCenterGetDistributedCenter();
+    Heard heard;
+    const Text name(kJoinMessage);
+    ZVDeviceCenterRegisterMessageObserver(program, &heard, name.string, &Heard::onMessage);
+    QElapsedTimer waited;
+    waited.start();
+    qint64 lastPost = -kRepostMilliseconds;
+    while (heard.paths.size() < clients.size() && waited.elapsed() < kJoinMilliseconds) {
+        if (waited.elapsed() - lastPost >= kRepostMilliseconds) {
+            lastPost = waited.elapsed();
+            for (const auto& client : clients) {
+                const std::string path = client->instrument().devicePath();
+                if (!heard.paths.count(path))
+                    ZVDeviceCenterPostSimpleMessage(client->center(), name.string, Text(path).string);
+            }
+        }
+        ZVDeviceCenterRunLoopOnce(program);
+        if (heard.paths.size() < clients.size()) {
+            pollfd wake { ZVDeviceCenterGetWakeUpFileDescriptor(program), POLLIN, 0 };
+            poll(&wake, 1, 20);
+        }
+    }
+    ZVDeviceCenterUnregisterObserver(program, &heard);
+    return heard.paths;
+}
+
+} // namespace
+
+bool startSimulation()
+{
+    if (!Instruments::simulationEnabled() || s_clients)
+        return false;
+    if (Instruments::sceneFolder().empty()) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Simulation: there is no private runtime folder for the "
+                           "virtual scene; the simulation does not start."));
+        return false;
+    }
+    std::string error;
+    if (!Instruments::ensureDefaultScene(error))
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Simulation: the default scene could not be written: %1")
+                .arg(QString::fromStdString(error)));
+    // The in-process hub is the simulation's bus unless the user names one.
+    if (!qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT"))
+        qputenv("ZV_DEVICE_TRANSPORT", "hub");
+
+    auto clients = std::make_unique<std::vector<std::unique_ptr<Instruments::InstrumentClient>>>();
+    const std::pair<const char*, const char*> instruments[]
+        = { { V::kLm3, kSimulatedColorimeterPath }, { V::kSpectrel, kSimulatedSpectrophotometerPath } };
+    for (const auto& [name, path] : instruments) {
+        std::unique_ptr<Instruments::InstrumentClient> client = Instruments::InstrumentClient::create(name, path);
+        if (!client) {
+            mainLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("Simulation: there is no simulated instrument \"%1\".").arg(name));
+            continue;
+        }
+        Instruments::SensorPlacement onDisplay;
+        onDisplay.target = Instruments::SensorPlacement::Target::Display;
+        onDisplay.display = 0;
+        client->instrument().placeSensor(onDisplay);
+        clients->push_back(std::move(client));
+    }
+    const std::set<std::string> joined = joinBus(*clients);
+    for (const auto& client : *clients) {
+        if (!joined.count(client->instrument().devicePath()))
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Simulation: the simulated %1 does not reach the program over the device bus.")
+                    .arg(QString::fromStdString(client->instrument().name())));
+        client->instrument().plug();
+    }
+    mainLog()->info(QStringLiteral("Simulation: %1 simulated instruments plugged, the scene in %2")
+                        .arg(clients->size())
+                        .arg(QString::fromStdString(Instruments::sceneFilePath())));
+    s_clients = clients.release();
+    return !s_clients->empty();
+}
+
+void stopSimulation()
+{
+    if (!s_clients)
+        return;
+    // Each client unplugs its instrument, which posts the departure, and leaves the bus.
+    delete s_clients;
+    s_clients = nullptr;
+}
+
+Instruments::InstrumentClient* simulatedInstrument(const std::string& name)
+{
+    if (!s_clients)
+        return nullptr;
+    const auto found = std::find_if(s_clients->begin(), s_clients->end(),
+        [&name](const auto& client) { return client->instrument().name() == name; });
+    return found == s_clients->end() ? nullptr : found->get();
+}

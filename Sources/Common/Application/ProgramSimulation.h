@@ -1,0 +1,29 @@
+// The program's simulation mode (VELQUOR_SIMULATION on): the virtual scene with its simulated
+// monitor, and the simulated colorimeter and spectrophotometer on the device bus for the run. With
+// simulation off nothing here runs and no file is written.
+#ifndef VELQUOR_PROGRAMSIMULATION_H
+#define VELQUOR_PROGRAMSIMULATION_H
+
+#include <string>
+
+namespace Instruments {
+class InstrumentClient;
+}
+
+// The simulated instruments' device paths.
+extern const char* const kSimulatedColorimeterPath;
+extern const char* const kSimulatedSpectrophotometerPath;
+
+// With simulation on: makes the scene folder, writes the default scene when the scene holds no
+// display, puts the device framework on the in-process hub unless ZV_DEVICE_TRANSPORT names a bus,
+// and plugs the simulated "lm3" and second-generation "Spectrel" with their sensors on display 0,
+// each a client of its own on the bus. Runs before the program's first device center is used.
+// False, with nothing done, while simulation is off; false with a log line when it cannot start.
+bool startSimulation();
+// Unplugs the simulated instruments (their departures are posted) and lets them go; nothing when
+// none is plugged. Before the program's device wrapper goes.
+void stopSimulation();
+// A simulated instrument of the run by its device name ("lm3", "Spectrel"); null when none is plugged.
+Instruments::InstrumentClient* simulatedInstrument(const std::string& name);
+
+#endif

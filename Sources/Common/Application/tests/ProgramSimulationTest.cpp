@@ -1,0 +1,194 @@
+// The program's simulation mode: the scene and the simulated instruments it starts, on the
+// in-process hub and on the daemon's bus (the loopback relay standing in for the daemon).
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <poll.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DeviceController.h"
+#include "DeviceRelay.h"
+#include "DeviceSDKWrapper.h"
+#include "Instruments/InstrumentClient.h"
+#include "Instruments/VirtualScene.h"
+#include "ProgramSimulation.h"
+#include "ZevrinDevice/ZVTesting.h"
+#include "ZevrinDevice/ZevrinDevice.h"
+
+namespace {
+
+bool pumpUntil(const std::function<bool()>& done, int milliseconds = 5000)
+{
+    ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+    for (int waited = 0; waited <= milliseconds; waited += 5) {
+        ZVDeviceCenterRunLoopOnce(center);
+        if (done())
+            return true;
+        pollfd p { ZVDeviceCenterGetWakeUpFileDescriptor(center), POLLIN, 0 };
+        poll(&p, 1, 5);
+    }
+    return false;
+}
+
+// The names of the devices the program's center knows, sorted: over TCP each instrument comes on a
+// connection of its own, in no fixed order.
+std::string deviceNames()
+{
+    std::vector<std::string> names;
+    ZVArrayRef all = ZVDeviceCenterCopyDevicesWithName(ZVDeviceCenterGetDistributedCenter(), nullptr);
+    for (ZVIndex i = 0; i < ZVArrayGetCount(all); ++i) {
+        auto device = static_cast<ZVDeviceRef>(const_cast<void*>(ZVArrayGetValueAtIndex(all, i)));
+        names.push_back(ZVStringGetCString(ZVDeviceGetName(device)));
+    }
+    ZVRelease(all);
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
+    return joined;
+}
+
+// The environment of one start: simulation and bus as the case says, restored afterwards.
+class ProgramSimulationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // An application of the test's own: the first-run test makes the program's.
+        static int argc = 1;
+        static char name[] = "Application_tests";
+        static char* argv[] = { name, nullptr };
+        if (!QCoreApplication::instance())
+            m_application = std::make_unique<QCoreApplication>(argc, argv);
+        m_transport = qgetenv("ZV_DEVICE_TRANSPORT");
+        // A scene of this test's own.
+        QDir(QString::fromStdString(Instruments::sceneFolder())).removeRecursively();
+    }
+    void TearDown() override
+    {
+        stopSimulation();
+        pumpUntil([] { return false; }, 50);
+        // The program's center stays as the run has it: its controllers listen for the run.
+        ZVTestSelectTransport(kZVTestTransportHub);
+        qunsetenv("VELQUOR_SIMULATION");
+        qputenv("ZV_DEVICE_TRANSPORT", m_transport);
+        QDir(QString::fromStdString(Instruments::sceneFolder())).removeRecursively();
+        m_application.reset();
+    }
+    std::unique_ptr<QCoreApplication> m_application;
+    QByteArray m_transport;
+};
+
+TEST_F(ProgramSimulationTest, OffItStartsNothingAndWritesNothing)
+{
+    for (const char* off : { "", "0", "off" }) {
+        SCOPED_TRACE(off);
+        if (*off)
+            qputenv("VELQUOR_SIMULATION", off);
+        else
+            qunsetenv("VELQUOR_SIMULATION");
+        qunsetenv("ZV_DEVICE_TRANSPORT");
+        EXPECT_FALSE(startSimulation());
+        EXPECT_FALSE(qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT"));
+        EXPECT_EQ(simulatedInstrument("lm3"), nullptr);
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        EXPECT_FALSE(QFileInfo::exists(runtime + QStringLiteral("/Velquor/VirtualScene")));
+        stopSimulation();
+    }
+}
+
+TEST_F(ProgramSimulationTest, OnTheHubTheProgramSeesBothInstrumentsUntilTheStop)
+{
+    qputenv("VELQUOR_SIMULATION", "1");
+    qunsetenv("ZV_DEVICE_TRANSPORT");
+    ASSERT_TRUE(startSimulation());
+    EXPECT_EQ(qgetenv("ZV_DEVICE_TRANSPORT"), QByteArray("hub"));
+    EXPECT_FALSE(startSimulation()) << "one simulation per run";
+
+    // The default scene: the simulated monitor and the generic display.
+    Instruments::Scene scene;
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
+    ASSERT_NE(scene.display(0), nullptr);
+    ASSERT_TRUE(scene.display(0)->identity);
+    EXPECT_EQ(scene.display(0)->identity->name, "Ordvane OA2512");
+    ASSERT_NE(scene.display(1), nullptr);
+
+    DeviceSDKWrapper wrapper;
+    wrapper.initialize();
+    ASSERT_TRUE(pumpUntil([&] { return wrapper.isConnected(MeasurementDeviceLumivar); })) << deviceNames();
+    EXPECT_TRUE(wrapper.isConnected(MeasurementDeviceSpectrel));
+    EXPECT_EQ(deviceNames(), "Spectrel lm3");
+    ASSERT_NE(simulatedInstrument("lm3"), nullptr);
+    const Instruments::SensorPlacement& placed = simulatedInstrument("lm3")->instrument().placement();
+    EXPECT_EQ(placed.target, Instruments::SensorPlacement::Target::Display);
+    EXPECT_EQ(placed.display, 0);
+    EXPECT_EQ(simulatedInstrument("Spectrel")->instrument().record().attribute("HardwareRevision")->text, "E");
+    // The colorimeter's controller, made after the instrument arrived, takes it on and gets ready.
+    ZevrinDevice::DeviceController* colorimeter = ZevrinDevice::DeviceController::controllerForDevice("lm3");
+    ASSERT_NE(colorimeter, nullptr);
+    EXPECT_TRUE(pumpUntil([colorimeter] { return colorimeter->isAttached() && colorimeter->currentStep() == 1; }))
+        << "step " << colorimeter->currentStep() << " path " << colorimeter->devicePath() << " attached "
+        << colorimeter->isAttached();
+
+    stopSimulation();
+    EXPECT_EQ(simulatedInstrument("lm3"), nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return !wrapper.isConnected(MeasurementDeviceLumivar); }));
+    EXPECT_FALSE(wrapper.isConnected(MeasurementDeviceSpectrel));
+}
+
+TEST_F(ProgramSimulationTest, ASceneThatNamesDisplaysIsKept)
+{
+    qputenv("VELQUOR_SIMULATION", "1");
+    Instruments::Scene own;
+    Instruments::SceneDisplay& display = own.displayForUpdate(3);
+    display.profilePath = "/nowhere/test.icc";
+    display.luminance = 99;
+    ASSERT_FALSE(Instruments::sceneFolder().empty());
+    ASSERT_TRUE(Instruments::writeSceneFile(Instruments::sceneFilePath(), own));
+    ASSERT_TRUE(startSimulation());
+    Instruments::Scene scene;
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
+    EXPECT_EQ(scene.displays.size(), 1u);
+    ASSERT_NE(scene.display(3), nullptr);
+    EXPECT_EQ(scene.display(3)->luminance, 99);
+}
+
+TEST_F(ProgramSimulationTest, OnTheDaemonsBusTheInstrumentsJoinAsClients)
+{
+    DeviceRelay relay;
+    ASSERT_NE(relay.port(), 0);
+    qputenv("ZV_DEVICE_TEST_PORT", QByteArray::number(relay.port()));
+    qputenv("ZV_DEVICE_TRANSPORT", "tcp");
+    qputenv("VELQUOR_SIMULATION", "1");
+    ZVTestSelectTransport(kZVTestTransportTCP);
+    ASSERT_TRUE(startSimulation());
+    EXPECT_EQ(qgetenv("ZV_DEVICE_TRANSPORT"), QByteArray("tcp")) << "the user's bus is kept";
+    // The program and the two instruments are the relay's clients.
+    EXPECT_TRUE(relay.waitForClients(3, 5000));
+    size_t servers = 0;
+    for (const DeviceRelay::Peer& peer : relay.peers())
+        servers += peer.kind == 2 ? 1 : 0;
+    EXPECT_EQ(servers, 2u);
+
+    DeviceSDKWrapper wrapper;
+    wrapper.initialize();
+    ASSERT_TRUE(pumpUntil([&] {
+        return wrapper.isConnected(MeasurementDeviceLumivar) && wrapper.isConnected(MeasurementDeviceSpectrel);
+    })) << deviceNames();
+    EXPECT_EQ(deviceNames(), "Spectrel lm3");
+    stopSimulation();
+    EXPECT_TRUE(pumpUntil([&] { return !wrapper.isConnected(MeasurementDeviceLumivar); }));
+    qunsetenv("ZV_DEVICE_TEST_PORT");
+}
+
+} // namespace
