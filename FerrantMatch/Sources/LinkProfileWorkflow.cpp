@@ -1,7 +1,16 @@
 #include "LinkProfileWorkflow.h"
 
+#include <QApplication>
+#include <QDebug>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QTimer>
+
+#include <exception>
+
 #include "Customization.h"
 #include "Exception.h"
+#include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "MainLog.h"
 #include "WorkflowModel.h"
@@ -22,25 +31,156 @@ LinkProfileWorkflow::LinkProfileWorkflow(eWorkflowType type)
 
 LinkProfileWorkflow::~LinkProfileWorkflow() = default;
 
-bool LinkProfileWorkflow::saveWorkflow(const QString& path, QMap<QString, QString>)
+LinkWorkflowFiles& LinkProfileWorkflow::files()
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("LinkProfileWorkflow::saveWorkflow: writing this workflow's file is not available yet (%1).")
-            .arg(path));
-    return false;
+    static LinkWorkflowFiles installed;
+    return installed;
 }
 
-bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QString>&)
+bool LinkProfileWorkflow::saveWorkflow(const QString& path, QMap<QString, QString>)
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("LinkProfileWorkflow::loadWorkflow: reading this workflow's file is not available yet (%1).")
-            .arg(path));
-    return false;
+    if (!files().saveSettings) {
+        logLinkError(VELQUOR_LOCATION, QStringLiteral("No device-link settings file to save %1 with.").arg(path));
+        return false;
+    }
+    return files().saveSettings(*this, path, true);
+}
+
+bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QString>& attributes)
+{
+    if (!files().loadSettings) {
+        logLinkError(VELQUOR_LOCATION, QStringLiteral("No device-link settings file to load %1 with.").arg(path));
+        return false;
+    }
+    const bool loaded = files().loadSettings(*this, path, true);
+    // Profiles are loaded by the pages' loader when it is installed; the paths stand as read.
+    setColorSpace(0, m_info.sourceColorSpace);
+    setColorSpace(1, m_info.destinationColorSpace);
+    const bool sourceMissing = !QFileInfo::exists(m_info.sourceProfile);
+    const bool destinationMissing = !QFileInfo::exists(m_info.destinationProfile);
+    if (sourceMissing || destinationMissing)
+        QTimer::singleShot(1000, this, &LinkProfileWorkflow::onProfileMissing);
+    workflowInfoToMap(attributes);
+    return loaded && !sourceMissing && !destinationMissing;
+}
+
+void LinkProfileWorkflow::onProfileMissing()
+{
+    QString text;
+    if (!QFileInfo::exists(m_info.sourceProfile))
+        text += tr("Source Profile not found: %1\n\n").arg(m_info.sourceProfile);
+    if (!QFileInfo::exists(m_info.destinationProfile))
+        text += tr("Destination Profile not found: %1").arg(m_info.destinationProfile);
+    if (text.isEmpty())
+        return;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    showInformationMessage(text);
+}
+
+bool LinkProfileWorkflow::createDeviceLinkProfile(int& status)
+{
+    logLink(QStringLiteral("START profile creation in createDeviceLinkProfile()"));
+    status = KL_FAILURE;
+    bool result = false;
+    try {
+        {
+            QMutexLocker lock(&m_progressMutex);
+            if (m_progress) {
+                KLStatus st = KL_SUCCESS;
+                ZVProgressControlStopProcess(m_progress, &st);
+                if (st != KL_SUCCESS)
+                    throw Exception(
+                        QStringLiteral("%1 -> Failed calling ZVProgressControlStopProcess()").arg(VELQUOR_LOCATION));
+                ZVProgressControlObjectRelease(m_progress);
+                m_progress = nullptr;
+            }
+            KLStatus st = KL_SUCCESS;
+            m_progress = ZVProgressControlObjectCreate(100, &st);
+            if (!m_progress || st != KL_SUCCESS) {
+                status = st;
+                throw Exception(QStringLiteral("%1 -> Failed to create progress control. Error Code: %2")
+                                    .arg(VELQUOR_LOCATION)
+                                    .arg(st));
+            }
+        }
+        const int sourceMode = selectedConditions.contains(0) ? int(selectedConditions.value(0)) : -1;
+        const int destinationMode = selectedConditions.contains(1) ? int(selectedConditions.value(1)) : -1;
+        KLStatus st = KL_FAILURE;
+        if (!files().buildLink) {
+            logLinkError(VELQUOR_LOCATION, QStringLiteral("No device-link profile writer is installed."));
+        } else {
+            // The build holds its own reference to the control, so the poll and the cancel may use
+            // it until it is released below.
+            ZVProgressControlRef progress = nullptr;
+            {
+                QMutexLocker lock(&m_progressMutex);
+                progress = m_progress;
+            }
+            result = files().buildLink(m_temporaryProfilePath, sourceMode, destinationMode, st, progress);
+        }
+        status = st;
+        {
+            QMutexLocker lock(&m_progressMutex);
+            ZVProgressControlObjectRelease(m_progress);
+            m_progress = nullptr;
+        }
+        if (status != KL_SUCCESS) {
+            if (status == KL_STOPPED)
+                logLink(QStringLiteral("Device link profile build canceled."));
+            else
+                throw Exception(QStringLiteral("%1 -> error creating device link profile. Error Code: %2")
+                                    .arg(VELQUOR_LOCATION)
+                                    .arg(status));
+        }
+    } catch (const std::exception& e) {
+        logLink(QString::fromUtf8(e.what()));
+        result = false;
+    } catch (...) {
+        logLinkError(VELQUOR_LOCATION, QStringLiteral("Unknown Error createProfile"));
+        result = false;
+    }
+    {
+        QMutexLocker lock(&m_progressMutex);
+        if (m_progress) {
+            ZVProgressControlObjectRelease(m_progress);
+            m_progress = nullptr;
+        }
+    }
+    logLink(QStringLiteral("Done with LinkProfileWorkflow::createProfile()"));
+    return result;
+}
+
+bool LinkProfileWorkflow::cancelProfileCreation()
+{
+    QMutexLocker lock(&m_progressMutex);
+    return KaleonSDKWrapper::instance()->cancelProfileBuild(m_progress);
+}
+
+void LinkProfileWorkflow::onProfileTimeout()
+{
+    int value = -1;
+    {
+        QMutexLocker lock(&m_progressMutex);
+        value = KaleonSDKWrapper::instance()->progressValue(m_progress, 0);
+    }
+    if (value < 0)
+        return;
+    const QString text = QStringLiteral("%1%").arg(value);
+    emit sgUpdateProgressValue(value);
+    emit sgUpdateMetaInfo(text);
+    qDebug().noquote() << value << text;
 }
 
 void LinkProfileWorkflow::logLink(const QString& text) const
 {
     Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("LinkLogger.txt"))->info(text);
+}
+
+void LinkProfileWorkflow::logLinkError(const QString& location, const QString& text) const
+{
+    Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("LinkLogger.txt"))
+        ->error(location, text);
 }
 
 void LinkProfileWorkflow::setMeasurementCondition(int dataSet, eIlluminationMode mode)

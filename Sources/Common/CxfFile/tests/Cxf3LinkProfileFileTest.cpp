@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -291,15 +293,27 @@ TEST_F(LinkFileTest, EngineRefusalsAndMissingSpacesFailWithTheirLine)
     EXPECT_TRUE(logFile.contains("Error getting colorspace."));
 }
 
-TEST_F(LinkFileTest, BuildAnswersAStoppedControlAndOtherwiseWritesNothing)
+TEST_F(LinkFileTest, BuildWritesTheLinkWithItsMetadataAndAStoppedOneNothing)
 {
     fillSides();
+    setInfo([](LinkProfileInfo& i) { i.linkTableSize = 0; });
     const QString output = path("link.icc");
     Cxf3LinkProfileFile1_1 file(log);
     KLStatus status = -1;
-    EXPECT_FALSE(file.createLinkProfile(output, 2, 2, status, nullptr));
-    EXPECT_EQ(status, KL_NOT_IMPLEMENTED);
-    EXPECT_FALSE(QFileInfo::exists(output));
+    ASSERT_TRUE(file.createLinkProfile(output, 2, 2, status, nullptr));
+    EXPECT_EQ(status, KL_SUCCESS);
+    cmsHPROFILE link = cmsOpenProfileFromFile(QFile::encodeName(output).constData(), "r");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(cmsGetDeviceClass(link), cmsSigLinkClass);
+    QMap<QString, QString> meta;
+    auto* dict = static_cast<cmsHANDLE>(cmsReadTag(link, cmsSigMetaTag));
+    for (const cmsDICTentry* e = dict ? cmsDictGetEntryList(dict) : nullptr; e; e = cmsDictNextEntry(e))
+        meta.insert(QString::fromWCharArray(e->Name), QString::fromWCharArray(e->Value));
+    cmsCloseProfile(link);
+    EXPECT_EQ(meta.value("DeviceLinkSourceProfileName"), path("source.icc"));
+    EXPECT_EQ(meta.value("DeviceLinkDestinationProfileName"), path("destination.icc"));
+    EXPECT_EQ(meta.value(LinkProfileInfo::kLinkTableSize), "0");
+    ASSERT_TRUE(QFile::remove(output));
 
     KLStatus st = -1;
     Progress progress(ZVProgressControlObjectCreate(100, &st));
@@ -514,6 +528,96 @@ TEST_F(LinkFileTest, UnreadableAndCutSettingsFilesChangeNothing)
             "Cxf3LinkProfileSettingsFile::loadProfileSettings(): Error in readFile()"));
         EXPECT_TRUE(workflow->linkProfileInfo() == before);
     }
+}
+
+// The workflow's own uses of the files, as the profile-build start-up installs them.
+void installFiles()
+{
+    LinkWorkflowFiles& files = LinkProfileWorkflow::files();
+    files.buildLink = [](const QString& output, int sourceMode, int destinationMode, KLStatus& status,
+                          ZVProgressControlRef progress) {
+        Cxf3LinkProfileFile1_1 writer(ZVCT::ColorToolsLogger::getStream(0));
+        return writer.createLinkProfile(output, sourceMode, destinationMode, status, progress);
+    };
+    files.saveSettings = [](LinkProfileWorkflow& w, const QString& path, bool withWorkflow) {
+        const std::unique_ptr<Cxf3LinkProfileSettingsFile> file(Cxf3LinkProfileSettingsFile::create(path));
+        return file && file->saveProfileSettings(&w, withWorkflow) && file->write(path);
+    };
+    files.loadSettings = [](LinkProfileWorkflow& w, const QString& path, bool withWorkflow) {
+        const std::unique_ptr<Cxf3LinkProfileSettingsFile> file(Cxf3LinkProfileSettingsFile::create(path));
+        return file && file->loadProfileSettings(&w, withWorkflow);
+    };
+}
+
+TEST_F(LinkFileTest, TheWorkflowBuildsItsLinkAndAStopCancelsIt)
+{
+    installFiles();
+    fillSides(40);
+    workflow->setMeasurementCondition(0, eIlluminationM2);
+    workflow->setMeasurementCondition(1, eIlluminationM2);
+    setInfo([](LinkProfileInfo& i) { i.linkTableSize = 0; });
+    workflow->setTemporaryProfilePath(path("built.icc"));
+    int status = -1;
+    EXPECT_TRUE(workflow->createDeviceLinkProfile(status));
+    EXPECT_EQ(status, KL_SUCCESS);
+    EXPECT_TRUE(QFileInfo::exists(path("built.icc")));
+    int polled = -2;
+    QObject::connect(workflow, &LinkProfileWorkflow::sgUpdateProgressValue, [&](int v) { polled = v; });
+    workflow->onProfileTimeout();
+    EXPECT_EQ(polled, -2) << "no build, no poll";
+
+    // A large table, stopped once the poll sees it under way; the test waits for the result.
+    setInfo([](LinkProfileInfo& i) { i.linkTableSize = 4; });
+    workflow->setTemporaryProfilePath(path("stopped.icc"));
+    std::atomic<bool> done { false };
+    bool result = false;
+    std::thread build([&] {
+        result = workflow->createDeviceLinkProfile(status);
+        done = true;
+    });
+    while (!done && polled < 21) {
+        workflow->onProfileTimeout();
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(workflow->cancelProfileCreation());
+    build.join();
+    EXPECT_TRUE(result) << "a stop is no failure";
+    EXPECT_EQ(status, KL_STOPPED);
+    EXPECT_FALSE(QFileInfo::exists(path("stopped.icc")));
+    LinkProfileWorkflow::files() = LinkWorkflowFiles();
+}
+
+TEST_F(LinkFileTest, AWorkflowFileRestoresTheWorkflowAndNamesAMissingProfile)
+{
+    installFiles();
+    fillSides();
+    for (const char* name : { "source.icc", "destination.icc" })
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"), path(name)));
+    workflow->setCurrentStep(eWorkflowStep(44));
+    setInfo([](LinkProfileInfo& i) {
+        i.linkProfileName = QStringLiteral("Press to Proof");
+        i.linkTableSize = 3;
+        i.colorMapping = 2;
+        i.totalInkCoverage = 320;
+        i.preserve[3] = true;
+        i.toneRange[3] = 70;
+    });
+    const LinkProfileInfo saved = workflow->linkProfileInfo();
+    const QString file = path("flow.lwxf");
+    ASSERT_TRUE(workflow->saveWorkflow(file, {}));
+
+    ASSERT_TRUE(WorkFlow::createInstance(eWorkflowDeviceLinkProfile));
+    workflow = WorkFlow::getLinkProfileWorkflow();
+    ASSERT_TRUE(workflow);
+    QMap<QString, QString> attributes;
+    EXPECT_TRUE(workflow->loadWorkflow(file, attributes));
+    EXPECT_TRUE(workflow->linkProfileInfo() == saved);
+    EXPECT_EQ(int(workflow->currentStep()), 44);
+    EXPECT_EQ(attributes.value(QStringLiteral("LinkProfileName")), QStringLiteral("Press to Proof"));
+
+    ASSERT_TRUE(QFile::remove(path("destination.icc")));
+    EXPECT_FALSE(workflow->loadWorkflow(file, attributes));
+    LinkProfileWorkflow::files() = LinkWorkflowFiles();
 }
 
 } // namespace
