@@ -49,7 +49,7 @@ void VCDUtil::logError(const QString& location, const QString& text) const
 
 bool VCDUtil::isValidModeName(const QString& name)
 {
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9 ._+,-]{1,60}$"));
+    static const QRegularExpression allowed(QStringLiteral("\\A[A-Za-z0-9 ._+,-]{1,60}\\z"));
     return allowed.match(name).hasMatch() && !name.startsWith(QLatin1Char('.'));
 }
 
@@ -102,7 +102,7 @@ bool VCDUtil::fillTemplate(QString& text, const QString& outputPath, LinkProfile
                 .arg(name));
         return false;
     }
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    static const QRegularExpression digits(QStringLiteral("\\A[0-9]{1,9}\\z"));
     const QString jobPassword = password.isEmpty() ? QStringLiteral("0") : password;
     if (!digits.match(jobPassword).hasMatch()) {
         logError(VELQUOR_LOCATION, QStringLiteral("The printer's job password must be a number."));

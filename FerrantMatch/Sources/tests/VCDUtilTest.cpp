@@ -143,6 +143,7 @@ TEST_F(VCDUtilTest, RefusedNamesLinksAndPasswords)
         { QStringLiteral("a\\b.ps"), false },
         { QString(61, QLatin1Char('n')) + QStringLiteral(".ps"), false },
         { QStringLiteral(".hidden.ps"), false },
+        { QStringLiteral("line\n.ps"), false },
         { QString(60, QLatin1Char('n')) + QStringLiteral(".ps"), true },
         { QStringLiteral("Press, proof + 2.ps"), true },
     };
