@@ -1,7 +1,6 @@
 #include "LinkProfileWorkflow.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QTimer>
@@ -9,10 +8,13 @@
 #include <exception>
 
 #include "Customization.h"
+#include "CxfWrapper.h"
 #include "Exception.h"
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "MainLog.h"
+#include "PatchVec.h"
+#include "ProfileSettingsInfo.h"
 #include "WorkflowModel.h"
 
 namespace {
@@ -52,8 +54,12 @@ bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QStrin
         logLinkError(VELQUOR_LOCATION, QStringLiteral("No device-link settings file to load %1 with.").arg(path));
         return false;
     }
-    const bool loaded = files().loadSettings(*this, path, true);
-    // Profiles are loaded by the pages' loader when it is installed; the paths stand as read.
+    bool loaded = files().loadSettings(*this, path, true);
+    if (loaded) {
+        const QString source = m_info.sourceProfile;
+        const QString destination = m_info.destinationProfile;
+        loaded = loadProfile(0, source) && loadProfile(1, destination);
+    }
     setColorSpace(0, m_info.sourceColorSpace);
     setColorSpace(1, m_info.destinationColorSpace);
     const bool sourceMissing = !QFileInfo::exists(m_info.sourceProfile);
@@ -62,6 +68,81 @@ bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QStrin
         QTimer::singleShot(1000, this, &LinkProfileWorkflow::onProfileMissing);
     workflowInfoToMap(attributes);
     return loaded && !sourceMissing && !destinationMissing;
+}
+
+bool LinkProfileWorkflow::loadProfile(int side, const QString& path)
+{
+    const int mask = KaleonSDKWrapper::instance()->profileDeviceClass(path);
+    if (mask < 4 || mask > 128)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
+    if (!files().readProfileData) {
+        logLinkError(VELQUOR_LOCATION, QStringLiteral("No reader of profile data is installed."));
+        return false;
+    }
+    TestChartInfo chart;
+    int space = 29;
+    bool own = false;
+    switch (files().readProfileData(path, int(WorkflowModel::getCurrentWorkflowType()), chart, space, own)) {
+    case kProfileDataRead:
+        break;
+    case kProfileDataMissing:
+        showCriticalMessage(tr("Unsupported profile type.\n\n%1").arg(path));
+        return false;
+    case kProfileDataNoChart:
+        showCriticalMessage(tr("Error loading data from profile.\n\n%1").arg(path));
+        return false;
+    default:
+        showCriticalMessage(tr("Error reading colorspace.\n\n%1").arg(path));
+        return false;
+    }
+    ZVCT::IlluminationModeList conditions;
+    ZVCT::PatchVec patches(chart.patches());
+    if (!patches.getMeasurementConditions(conditions) || conditions.isEmpty()) {
+        showCriticalMessage(QStringLiteral("Cannot load this profile. No measurements found."));
+        return false;
+    }
+    setProfilePath(side, path);
+    setColorSpace(side, space);
+    (side == 1 ? m_destinationChart : m_sourceChart) = chart;
+    setCalibrationStandard(side, int(chart.calibrationStandard()));
+    const int key = dataSetIndex(side);
+    availableConditions[key] = conditions;
+    selectedConditions.remove(key);
+    if (own) {
+        CxfWrapper* cxf = CxfWrapper::getInstance();
+        const QString text = cxf ? cxf->profileCxfData(path) : QString();
+        ProfileSettingsInfo settings;
+        if (!text.isEmpty() && cxf->deSerializeProfileSettingsFromProfile(text, settings, false)) {
+            setPerceptualSaturation(side, settings.saturation());
+            setPerceptualContrast(side, settings.contrast());
+        } else if (!text.isEmpty()) {
+            showCriticalMessage(QStringLiteral("Cannot read printer profile parameters"));
+        }
+    }
+    // The first patch's measured modes, M2 over M1 over M0, unless the chart's own condition is one.
+    int mode = -1;
+    bool chartsOwn = false;
+    if (!chart.patches().isEmpty()) {
+        const ZVCT::Patch& first = chart.patches().first();
+        for (eIlluminationMode candidate : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+            ZVCT::MeasuredColorValue* color = nullptr;
+            if (first.measuredColor(candidate, color) && color) {
+                mode = int(candidate);
+                chartsOwn = chartsOwn || int(candidate) == chart.measurementCondition();
+            }
+        }
+    }
+    if (chartsOwn)
+        mode = chart.measurementCondition();
+    setMeasurementCondition(key, eIlluminationMode(mode));
+    setPrinterParametersFound(side, own);
+    emit sgUpdateView();
+    emit sgClearLinkProfileResults();
+    return true;
 }
 
 void LinkProfileWorkflow::onProfileMissing()
@@ -169,7 +250,6 @@ void LinkProfileWorkflow::onProfileTimeout()
     const QString text = QStringLiteral("%1%").arg(value);
     emit sgUpdateProgressValue(value);
     emit sgUpdateMetaInfo(text);
-    qDebug().noquote() << value << text;
 }
 
 void LinkProfileWorkflow::logLink(const QString& text) const

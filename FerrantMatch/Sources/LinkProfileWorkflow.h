@@ -25,7 +25,13 @@ struct LinkWorkflowFiles {
     // The ".lsxf"/".lwxf" file at path: the link parameters, and with withWorkflow the workflow part.
     std::function<bool(LinkProfileWorkflow& workflow, const QString& path, bool withWorkflow)> saveSettings;
     std::function<bool(LinkProfileWorkflow& workflow, const QString& path, bool withWorkflow)> loadSettings;
+    // The CxF3 data a printer profile embeds: kProfileDataRead with the chart, its colour space and
+    // whether it is this program's own profile data, else the first thing that failed.
+    std::function<int(const QString& path, int workflowType, TestChartInfo& chart, int& colorSpace, bool& ownData)>
+        readProfileData;
 };
+
+enum { kProfileDataRead = 0, kProfileDataMissing = 1, kProfileDataNoChart = 2, kProfileDataNoColorSpace = 3 };
 
 class LinkProfileWorkflow : public WorkFlow {
     Q_OBJECT
@@ -39,6 +45,10 @@ public:
     // false when a profile it names is missing, and says so a second later (onProfileMissing).
     bool saveWorkflow(const QString& path, QMap<QString, QString> attributes) override;
     bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes) override;
+
+    // Takes a printer profile (of any printer colour space) with this program's measurements for
+    // a side; false, with a message for a profile it cannot read, and the side unchanged.
+    bool loadProfile(int side, const QString& path);
 
     // On the profile-creation thread: builds the link into the profile model's temporary path
     // (set with setTemporaryProfilePath). True for a written or a cancelled build (status 53).
@@ -103,6 +113,8 @@ public:
 signals:
     void sgUpdateProgressValue(int value);
     void sgUpdateMetaInfo(const QString& text);
+    void sgUpdateView();
+    void sgClearLinkProfileResults();
 
 public slots:
     // The progress poll: the running build's value and "%1%"; nothing without a build.

@@ -1,7 +1,9 @@
 #include "Cxf3LinkProfileFile.h"
 #include "Cxf3LinkProfileSettingsFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@
 #include "LabColorValue.h"
 #include "LightingInfo.h"
 #include "LinkProfileWorkflow.h"
+#include "LinkWorkflowFiles.h"
 #include "LogFileWatch.h"
 #include "LogLines.h"
 #include "LogStream.h"
@@ -31,6 +34,7 @@
 #include "MeasurementModel.h"
 #include "PrinterOptionTables.h"
 #include "ProfileSettingsInfo.h"
+#include "PromptService.h"
 #include "RgbColorValue.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
@@ -530,23 +534,10 @@ TEST_F(LinkFileTest, UnreadableAndCutSettingsFilesChangeNothing)
     }
 }
 
-// The workflow's own uses of the files, as the profile-build start-up installs them.
 void installFiles()
 {
-    LinkWorkflowFiles& files = LinkProfileWorkflow::files();
-    files.buildLink = [](const QString& output, int sourceMode, int destinationMode, KLStatus& status,
-                          ZVProgressControlRef progress) {
-        Cxf3LinkProfileFile1_1 writer(ZVCT::ColorToolsLogger::getStream(0));
-        return writer.createLinkProfile(output, sourceMode, destinationMode, status, progress);
-    };
-    files.saveSettings = [](LinkProfileWorkflow& w, const QString& path, bool withWorkflow) {
-        const std::unique_ptr<Cxf3LinkProfileSettingsFile> file(Cxf3LinkProfileSettingsFile::create(path));
-        return file && file->saveProfileSettings(&w, withWorkflow) && file->write(path);
-    };
-    files.loadSettings = [](LinkProfileWorkflow& w, const QString& path, bool withWorkflow) {
-        const std::unique_ptr<Cxf3LinkProfileSettingsFile> file(Cxf3LinkProfileSettingsFile::create(path));
-        return file && file->loadProfileSettings(&w, withWorkflow);
-    };
+    installLinkWorkflowFiles();
+    CxfWrapper::setCalibrationDialogStep([](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
 }
 
 TEST_F(LinkFileTest, TheWorkflowBuildsItsLinkAndAStopCancelsIt)
@@ -587,12 +578,83 @@ TEST_F(LinkFileTest, TheWorkflowBuildsItsLinkAndAStopCancelsIt)
     LinkProfileWorkflow::files() = LinkWorkflowFiles();
 }
 
+class RecordedPrompts : public PromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        texts << text;
+        return QMessageBox::Ok;
+    }
+    // The measurement-condition chooser is left as it is.
+    int exec(QDialog&) override
+    {
+        ++dialogs;
+        return QDialog::Rejected;
+    }
+    QStringList texts;
+    int dialogs = 0;
+};
+
+// A CMYK printer profile of this program: the printed chart's measurements embedded.
+void makePrinterProfile(const QString& output)
+{
+    TestChartInfo chart = printedChart(100);
+    MeasurementModel model(nullptr, &chart);
+    WorkflowPages::instance().measurementModel = &model;
+    ProfileSettingsInfo settings;
+    settings.setColorSpace(TestChartColorSpaceCMYK);
+    LightingInfo lighting;
+    lighting.setStandardIlluminant(kZVIlluminantD50);
+    KLStatus status = -1;
+    std::unique_ptr<Cxf3LinkProfileFile> file(Cxf3LinkProfileFile::create(output, 3));
+    EXPECT_TRUE(file->saveProfile(chart, settings, lighting, nullptr, status));
+    WorkflowPages::instance().measurementModel = nullptr;
+}
+
+TEST_F(LinkFileTest, LoadProfileTakesOnlyPrinterProfilesWithOurMeasurements)
+{
+    installFiles();
+    RecordedPrompts prompts;
+    PromptService::setInstance(&prompts);
+    makePrinterProfile(path("printer.icc"));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsSaveProfileToFile(srgb, QFile::encodeName(path("display.icc")).constData());
+    cmsCloseProfile(srgb);
+    const QString foreign = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc");
+
+    EXPECT_FALSE(workflow->loadProfile(0, path("display.icc")));
+    EXPECT_FALSE(workflow->loadProfile(0, path("missing.icc")));
+    EXPECT_TRUE(prompts.texts.isEmpty()) << "no message for what is no printer profile";
+    EXPECT_FALSE(workflow->loadProfile(0, foreign));
+    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Unsupported profile type.\n\n%1").arg(foreign) });
+    EXPECT_TRUE(workflow->profilePath(0).isEmpty()) << "a refused profile changes nothing";
+
+    workflow->selectedConditions[0] = eIlluminationM2;
+    int updates = 0;
+    QObject::connect(workflow, &LinkProfileWorkflow::sgUpdateView, [&] { ++updates; });
+    ASSERT_TRUE(workflow->loadProfile(1, path("printer.icc")));
+    int space = 0;
+    EXPECT_TRUE(workflow->colorSpace(1, space));
+    EXPECT_EQ(space, 9);
+    EXPECT_EQ(workflow->profilePath(1), path("printer.icc"));
+    EXPECT_EQ(workflow->selectedConditions.value(1), eIlluminationM2);
+    EXPECT_EQ(workflow->selectedConditions.value(0), eIlluminationM2) << "only the destination's mode is reset";
+    EXPECT_TRUE(workflow->printerParametersFound(1));
+    EXPECT_FALSE(workflow->testChartInfo(1)->patches().isEmpty());
+    EXPECT_EQ(updates, 1);
+    PromptService::setInstance(nullptr);
+    LinkProfileWorkflow::files() = LinkWorkflowFiles();
+}
+
 TEST_F(LinkFileTest, AWorkflowFileRestoresTheWorkflowAndNamesAMissingProfile)
 {
     installFiles();
+    RecordedPrompts prompts;
+    PromptService::setInstance(&prompts);
     fillSides();
-    for (const char* name : { "source.icc", "destination.icc" })
-        ASSERT_TRUE(QFile::copy(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"), path(name)));
+    makePrinterProfile(path("source.icc"));
+    ASSERT_TRUE(QFile::copy(path("source.icc"), path("destination.icc")));
     workflow->setCurrentStep(eWorkflowStep(44));
     setInfo([](LinkProfileInfo& i) {
         i.linkProfileName = QStringLiteral("Press to Proof");
@@ -616,7 +678,16 @@ TEST_F(LinkFileTest, AWorkflowFileRestoresTheWorkflowAndNamesAMissingProfile)
     EXPECT_EQ(attributes.value(QStringLiteral("LinkProfileName")), QStringLiteral("Press to Proof"));
 
     ASSERT_TRUE(QFile::remove(path("destination.icc")));
+    prompts.texts.clear();
     EXPECT_FALSE(workflow->loadWorkflow(file, attributes));
+    // About a second later the prompt names the missing file; the test waits for the prompt.
+    QElapsedTimer waited;
+    waited.start();
+    while (prompts.texts.isEmpty() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(prompts.texts,
+        QStringList { QStringLiteral("Destination Profile not found: %1").arg(path("destination.icc")) });
+    PromptService::setInstance(nullptr);
     LinkProfileWorkflow::files() = LinkWorkflowFiles();
 }
 

@@ -5,6 +5,8 @@
 #include "ColorToolsLogger.h"
 #include "Cxf3LinkProfileFile.h"
 #include "Cxf3LinkProfileSettingsFile.h"
+#include "Cxf3ProfileFile.h"
+#include "CxfWrapper.h"
 #include "LinkProfileWorkflow.h"
 
 void installLinkWorkflowFiles()
@@ -23,4 +25,22 @@ void installLinkWorkflowFiles()
         const std::unique_ptr<Cxf3LinkProfileSettingsFile> file(Cxf3LinkProfileSettingsFile::create(path));
         return file && file->loadProfileSettings(&workflow, withWorkflow);
     };
+    files.readProfileData
+        = [](const QString& path, int workflowType, TestChartInfo& chart, int& colorSpace, bool& ownData) {
+              CxfWrapper* cxf = CxfWrapper::getInstance();
+              if (!cxf || cxf->profileCxfData(path).isEmpty())
+                  return int(kProfileDataMissing);
+              int version = 0;
+              const std::unique_ptr<Cxf3ProfileFile> file(Cxf3ProfileFile::openFromProfile(path, version));
+              if (!file)
+                  return int(kProfileDataMissing);
+              if (!file->load(chart, workflowType))
+                  return int(kProfileDataNoChart);
+              ZVColorSpace space = kZVColorSpaceUnset;
+              if (!file->getColorSpace(space))
+                  return int(kProfileDataNoColorSpace);
+              colorSpace = int(space);
+              ownData = file->carriesProfileSettings();
+              return int(kProfileDataRead);
+          };
 }
