@@ -14,12 +14,12 @@ const QString Management::kAttributeQuery = QStringLiteral(
     "/get-printer-attributes?requested-attributes=undefined-source-cmyk-text-supported,undefined-source-rgb-text-"
     "supported");
 
-Management::Management(
-    QWidget* parent, const HTTPHandler::ManagerFactory& factory, const std::function<QStringList()>& printerNames)
+Management::Management(QWidget* parent, const HTTPHandler::ManagerFactory& factory,
+    const std::function<QStringList()>& printerNames, quint16 printPort)
     : QWidget(parent)
     , ui(std::make_unique<Ui::Management>())
     , m_factory(factory)
-    , m_sender(std::make_unique<PrintSender>())
+    , m_sender(std::make_unique<PrintSender>(printPort))
 {
     ui->setupUi(this);
     if (printerNames)
@@ -35,6 +35,29 @@ Management::Management(
 }
 
 Management::~Management() = default;
+
+QStringList Management::drivers() const
+{
+    QStringList names;
+    for (int i = 0; i < ui->_printerList->count(); ++i)
+        names << ui->_printerList->itemText(i);
+    return names;
+}
+
+QString Management::driverLabel() const
+{
+    return ui->label_9->text();
+}
+
+QStringList Management::colorModes() const
+{
+    QStringList names;
+    for (int row = 0; row < ui->_profileList->rowCount(); ++row) {
+        const QTableWidgetItem* item = ui->_profileList->item(row, 0);
+        names << (item ? item->text() : QString());
+    }
+    return names;
+}
 
 void Management::setPrinterAddress(const QString& address)
 {

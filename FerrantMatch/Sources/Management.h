@@ -24,11 +24,15 @@ public:
 
     // factory makes the attribute queries' network managers (tests hand a loopback one).
     explicit Management(QWidget* parent = nullptr, const HTTPHandler::ManagerFactory& factory = {},
-        const std::function<QStringList()>& printerNames = findPrinterNames);
+        const std::function<QStringList()>& printerNames = findPrinterNames,
+        quint16 printPort = PrintSender::kPrintPort);
     ~Management() override;
 
     void setPrinterAddress(const QString& address);
     QString printerAddress() const { return m_printerAddress; }
+    QStringList drivers() const;
+    QString driverLabel() const;
+    QStringList colorModes() const;
     void scheduleQuery(int msec);
     // The job of the link as the colour mode modeName, sent to the printer's print port once the
     // user confirmed; false when refused, not confirmed or not sent.

@@ -2,6 +2,7 @@
 // sink that records, refuses, resets or stalls. Nothing but 127.0.0.1 is contacted.
 #include "PrinterDownload.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -19,7 +20,7 @@
 
 namespace {
 
-const auto* const environment = addQtApplication<QCoreApplication>("LinkWorkflows_tests");
+const auto* const environment = addQtApplication<QApplication>("LinkWorkflows_tests");
 
 const QString kQuery = QStringLiteral("/get-printer-attributes?requested-attributes=undefined-source-cmyk-text-"
                                       "supported,undefined-source-rgb-text-supported");
