@@ -1,6 +1,7 @@
 #include "LinkProfileWorkflow.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include "Logger.h"
 #include "MainLog.h"
 #include "PatchVec.h"
+#include "PathUtilities.h"
 #include "ProfileSettingsInfo.h"
 #include "WorkflowModel.h"
 
@@ -37,6 +39,34 @@ LinkWorkflowFiles& LinkProfileWorkflow::files()
 {
     static LinkWorkflowFiles installed;
     return installed;
+}
+
+QString LinkProfileWorkflow::lastSettingsPath()
+{
+    return QDir(PathUtilities::localApplicationSupportFolder()).filePath(QStringLiteral("lastSettings.lsxf"));
+}
+
+void LinkProfileWorkflow::connectViews()
+{
+    WorkFlow::connectViews();
+    // A missing or unreadable file leaves the defaults.
+    const QString last = lastSettingsPath();
+    if (files().loadSettings && QFileInfo::exists(last))
+        files().loadSettings(*this, last, false);
+    emit sgClearLinkProfileResults();
+    emit sgUpdateMetaInfoSource(QString());
+    emit sgUpdateMetaInfoDestination(QString());
+    emit sgWorkflowStepSetGreen(eWorkflowStep(45), false);
+    emit sgWorkflowStepSetGreen(eWorkflowStep(44), false);
+}
+
+void LinkProfileWorkflow::disconnectViews()
+{
+    const QString last = lastSettingsPath();
+    if (files().saveSettings && QDir().mkpath(QFileInfo(last).absolutePath())
+        && !files().saveSettings(*this, last, false))
+        logLinkError(VELQUOR_LOCATION, QStringLiteral("The link settings could not be kept in %1").arg(last));
+    WorkFlow::disconnectViews();
 }
 
 bool LinkProfileWorkflow::saveWorkflow(const QString& path, QMap<QString, QString>)

@@ -43,6 +43,12 @@ public:
 
     // The ".lwxf" workflow file: the workflow part and every link parameter. The load answers
     // false when a profile it names is missing, and says so a second later (onProfileMissing).
+    // The link parameters of the last device-link workflow carry over to the next through
+    // "lastSettings.lsxf" in the per-user application data folder.
+    void connectViews() override;
+    void disconnectViews() override;
+    static QString lastSettingsPath();
+
     bool saveWorkflow(const QString& path, QMap<QString, QString> attributes) override;
     bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes) override;
 
@@ -114,6 +120,9 @@ signals:
     void sgUpdateProgressValue(int value);
     void sgUpdateMetaInfo(const QString& text);
     void sgUpdateView();
+    void sgUpdateMetaInfoSource(const QString& text);
+    void sgUpdateMetaInfoDestination(const QString& text);
+    void sgWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
     void sgClearLinkProfileResults();
 
 public slots:

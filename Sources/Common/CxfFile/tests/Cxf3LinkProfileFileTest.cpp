@@ -691,4 +691,25 @@ TEST_F(LinkFileTest, AWorkflowFileRestoresTheWorkflowAndNamesAMissingProfile)
     LinkProfileWorkflow::files() = LinkWorkflowFiles();
 }
 
+TEST_F(LinkFileTest, LinkParametersCarryOverToTheNextLinkWorkflow)
+{
+    installFiles();
+    QFile::remove(LinkProfileWorkflow::lastSettingsPath());
+    setInfo([](LinkProfileInfo& i) {
+        i.totalInkCoverage = 330;
+        i.linkTableSize = 1;
+        i.linkProfileName = QStringLiteral("Not carried");
+    });
+    ASSERT_TRUE(WorkFlow::createInstance(eWorkflowPrinterProfileEasy));
+    EXPECT_TRUE(QFileInfo::exists(LinkProfileWorkflow::lastSettingsPath()));
+    ASSERT_TRUE(WorkFlow::createInstance(eWorkflowDeviceLinkProfile));
+    workflow = WorkFlow::getLinkProfileWorkflow();
+    ASSERT_TRUE(workflow);
+    EXPECT_EQ(workflow->linkProfileInfo().totalInkCoverage, 330);
+    EXPECT_EQ(workflow->linkProfileInfo().linkTableSize, 1);
+    EXPECT_NE(workflow->linkProfileInfo().linkProfileName, QStringLiteral("Not carried"));
+    QFile::remove(LinkProfileWorkflow::lastSettingsPath());
+    LinkProfileWorkflow::files() = LinkWorkflowFiles();
+}
+
 } // namespace
