@@ -40,6 +40,7 @@ const char* const kTypeNames[] = {
     "ZVDeviceCommandRef",
     "ZVDeviceCommandResponseRef",
     "ZVReceiptRef",
+    "ZVLibraryRef",
 };
 static_assert(sizeof(kTypeNames) / sizeof(kTypeNames[0]) == zevrin::kLastType + 1, "a name for every type");
 

@@ -28,7 +28,8 @@ enum TypeId : ZVTypeID {
     kDeviceCommandType,
     kDeviceCommandResponseType,
     kReceiptType,
-    kLastType = kReceiptType
+    kLibraryType,
+    kLastType = kLibraryType
 };
 
 std::atomic<long>& liveObjects();
