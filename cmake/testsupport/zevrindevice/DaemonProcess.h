@@ -1,7 +1,9 @@
-// Runs the real zvdd-server for a test: a private folder for its state (and so its log), its output
-// in files, bounded waits on its exit and on lines of its log.
-#ifndef ZEVRINDEVICEDAEMON_TESTS_DAEMONPROCESS_H
-#define ZEVRINDEVICEDAEMON_TESTS_DAEMONPROCESS_H
+// Runs the real zvdd-server for a test (ZVDD_SERVER_PATH names it): a private folder for its state
+// (and so its log), its output in files, bounded waits on its exit and on lines of its log.
+#ifndef VELQUOR_TESTSUPPORT_DAEMONPROCESS_H
+#define VELQUOR_TESTSUPPORT_DAEMONPROCESS_H
+
+#include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
