@@ -10,12 +10,14 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include "DeviceClient.h"
 #include "DeviceServiceManager.h"
 #include "PeerProcess.h"
 #include "RunLoop.h"
 #include "ZevrinDevice/ZVDevice.h"
+#include "ZevrinDevice/ZVDeviceServer.h"
 #include "ZevrinDevice/ZVLibrary.h"
 #include "ZevrinDevice/ZVLog.h"
 
@@ -59,8 +61,65 @@ bool DeviceServer::serve(const char* /*address*/, uint16_t port)
     return true;
 }
 
+namespace {
+
+struct PacketBytes : Networking::ISocketWriter {
+    void write(const void* bytes, size_t length) override
+    {
+        const auto* p = static_cast<const uint8_t*>(bytes);
+        if (p)
+            out.insert(out.end(), p, p + length);
+    }
+    std::vector<uint8_t> out;
+};
+
+std::unique_ptr<Protocol> parse(const uint8_t* bytes, size_t length)
+{
+    Networking::SocketData data;
+    data.append(bytes, length);
+    return std::unique_ptr<Protocol>(Protocol::Create(data));
+}
+
+// The daemon's own centers send through here.
+void sendFromDaemon(void* context, const uint8_t* bytes, size_t length, const char* forwardPath)
+{
+    auto* server = static_cast<DeviceServer*>(context);
+    std::unique_ptr<Protocol> packet = parse(bytes, length);
+    if (!packet)
+        return;
+    if (forwardPath)
+        server->forwardFromDaemon(*packet, forwardPath);
+    else
+        server->relayFromDaemon(*packet);
+}
+
+} // namespace
+
+void DeviceServer::forwardFromDaemon(const Protocol& packet, const std::string& path)
+{
+    if (DeviceClient* client = pluginClientForPath(path.c_str())) {
+        client->send(packet);
+        return;
+    }
+    PacketBytes bytes;
+    packet.WriteToSocket(&bytes, 3);
+    mPendingForwards[path].push_back(std::move(bytes.out));
+}
+
+void DeviceServer::dropPendingForwards(const std::string& path)
+{
+    mPendingForwards.erase(path);
+}
+
 void DeviceServer::run()
 {
+    ZVDeviceCenterInstallServerTransport(&sendFromDaemon, this);
+    // Every relayed packet reaches the daemon's own centers too.
+    mRelaySink = [](const Protocol& packet) {
+        PacketBytes bytes;
+        packet.WriteToSocket(&bytes, 3);
+        ZVDeviceCenterDeliverServerPacket(bytes.out.data(), bytes.out.size());
+    };
     mServiceManager = new DeviceServiceManager(this);
     mServiceManager->start();
     RunLoop::main().run();
@@ -129,6 +188,15 @@ void DeviceServer::didReceiveClientRegisteredAsServer(DeviceClient* client)
     ZVLogDebug("[DeviceServer::didReceiveClientRegisteredAsServer] - %s\n", client->name().c_str());
     if (mServiceManager)
         mServiceManager->pluginSocketConnected(client);
+    auto pending = mPendingForwards.find(client->name());
+    if (pending != mPendingForwards.end()) {
+        const std::vector<std::vector<uint8_t>> packets = std::move(pending->second);
+        mPendingForwards.erase(pending);
+        for (const auto& bytes : packets) {
+            if (std::unique_ptr<Protocol> packet = parse(bytes.data(), bytes.size()))
+                client->send(*packet);
+        }
+    }
 }
 
 void DeviceServer::didReceiveClientDisconnect(DeviceClient* client)

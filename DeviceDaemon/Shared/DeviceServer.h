@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "ZevrinDevice/Protocol.h"
@@ -39,6 +41,11 @@ public:
     void relayFromDaemon(const Protocol& packet);
     void setRelaySink(std::function<void(const Protocol&)> sink) { mRelaySink = std::move(sink); }
 
+    // A command for the plug-in process serving path: written to it alone, or kept until that process
+    // has identified itself (it connects while its launch still waits).
+    void forwardFromDaemon(const Protocol& packet, const std::string& path);
+    void dropPendingForwards(const std::string& path);
+
     DeviceServiceManager* serviceManager() const { return mServiceManager; }
     void setServiceManager(DeviceServiceManager* manager) { mServiceManager = manager; }
     size_t clientCount() const;
@@ -54,6 +61,7 @@ private:
     mutable std::recursive_mutex mClientsLock;
     int mListen = -1;
     std::function<void(const Protocol&)> mRelaySink;
+    std::map<std::string, std::vector<std::vector<uint8_t>>> mPendingForwards;
 };
 
 #endif

@@ -41,6 +41,8 @@ const char* const kTypeNames[] = {
     "ZVDeviceCommandResponseRef",
     "ZVReceiptRef",
     "ZVLibraryRef",
+    "ZVHardwareDeviceRef",
+    "ZVHardwareManagerRef",
 };
 static_assert(sizeof(kTypeNames) / sizeof(kTypeNames[0]) == zevrin::kLastType + 1, "a name for every type");
 

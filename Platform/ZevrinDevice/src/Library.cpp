@@ -247,8 +247,9 @@ ZVStringRef ZVLibraryGetPath(ZVLibraryRef library)
 
 ZVStringRef ZVLibraryGetFilename(ZVLibraryRef library)
 {
+    // The bundle folder: what ZVLibraryCreate takes back in a plug-in host.
     const auto* l = zevrin::as<ZVLibraryObject>(library);
-    return l ? l->filename : nullptr;
+    return l ? l->path : nullptr;
 }
 
 ZVTypeRef ZVLibraryCopyPropertyForKey(ZVLibraryRef library, ZVStringRef key)

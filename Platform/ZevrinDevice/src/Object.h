@@ -29,7 +29,9 @@ enum TypeId : ZVTypeID {
     kDeviceCommandResponseType,
     kReceiptType,
     kLibraryType,
-    kLastType = kLibraryType
+    kHardwareDeviceType,
+    kHardwareManagerType,
+    kLastType = kHardwareManagerType
 };
 
 std::atomic<long>& liveObjects();

@@ -16,6 +16,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -93,12 +94,27 @@ inline int connectTo(uint16_t port, const char* from = nullptr)
 
 class DaemonProcess {
 public:
+    // A test run as root runs the daemon as nobody: a root daemon gives its plug-ins to the console
+    // user, and a test machine has none.
+    static constexpr uid_t kNobody = 65534;
+
     DaemonProcess()
     {
         char folder[] = "/tmp/zvdd-test-XXXXXX";
         m_folder = mkdtemp(folder) ? folder : "";
         m_port = freeLoopbackPort();
+        mkdir((m_folder + "/run").c_str(), 0700);
+        mkdir((m_folder + "/state").c_str(), 0700);
+        if (geteuid() == 0) {
+            m_uid = kNobody;
+            for (const char* sub : { "", "/run", "/state" }) {
+                if (chown((m_folder + sub).c_str(), kNobody, kNobody) != 0)
+                    m_uid = 0;
+            }
+        }
     }
+    // The private runtime folder the daemon gets as XDG_RUNTIME_DIR (its hardware folder, its locks).
+    std::string runtimeFolder() const { return m_folder + "/run"; }
     ~DaemonProcess()
     {
         stop();
@@ -113,22 +129,20 @@ public:
         std::vector<std::string> environment;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (entry.rfind("XDG_STATE_HOME=", 0) == 0 || entry.rfind("ZV_DEVICE_TEST_PORT=", 0) == 0)
+            if (entry.rfind("XDG_STATE_HOME=", 0) == 0 || entry.rfind("ZV_DEVICE_TEST_PORT=", 0) == 0
+                || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
                 continue;
             environment.push_back(entry);
         }
         environment.push_back("XDG_STATE_HOME=" + m_folder + "/state");
+        environment.push_back("XDG_RUNTIME_DIR=" + runtimeFolder());
         environment.push_back("ZV_DEVICE_TEST_PORT=" + std::to_string(m_port));
         environment.push_back("ZVDD_SETTLE_SECONDS=0");
         environment.push_back("ZV_LOG_LEVEL=1");
         for (const std::string& e : extraEnvironment)
             environment.push_back(e);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(
-            &actions, 1, (m_folder + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_addopen(
-            &actions, 2, (m_folder + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int out = open((m_folder + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int err = open((m_folder + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(&a[0]);
@@ -137,10 +151,19 @@ public:
         for (std::string& e : environment)
             envp.push_back(&e[0]);
         envp.push_back(nullptr);
-        const int result = posix_spawn(&m_pid, ZVDD_SERVER_PATH, &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (result != 0)
-            m_pid = -1;
+        const uid_t uid = m_uid;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out, 1);
+            dup2(err, 2);
+            if (uid != 0 && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0))
+                _exit(126);
+            execve(ZVDD_SERVER_PATH, argv.data(), envp.data());
+            _exit(127);
+        }
+        close(out);
+        close(err);
+        m_pid = pid > 0 ? pid : -1;
         return m_pid > 0;
     }
     // The server role, serving once its log says so.
@@ -214,6 +237,7 @@ private:
     }
 
     std::string m_folder;
+    uid_t m_uid = 0;
     uint16_t m_port = 0;
     pid_t m_pid = -1;
     int m_status = -1;

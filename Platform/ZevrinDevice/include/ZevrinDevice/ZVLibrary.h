@@ -23,7 +23,7 @@ ZV_API ZVLibraryRef ZVLibraryCreate(ZVStringRef bundlePath);
 // Every bundle directly in folder whose name ends in ".extension", sorted by name; empty for a missing
 // folder. Folders writable by others than root and this user, and such bundles, are skipped.
 ZV_API ZVArrayRef ZVLibraryCreateLibrariesFromDirectory(ZVStringRef folder, ZVStringRef extension);
-// The bundle folder, and the path of its shared object (borrowed).
+// The bundle folder (borrowed); the file name is the same loadable path, what ZVLibraryCreate takes.
 ZV_API ZVStringRef ZVLibraryGetPath(ZVLibraryRef library);
 ZV_API ZVStringRef ZVLibraryGetFilename(ZVLibraryRef library);
 // An entry of Info.plist as framework values (strings, numbers, booleans, arrays, dictionaries); null
