@@ -24,6 +24,21 @@ const char* notificationName(int32_t notification)
 
 } // namespace
 
+bool parseAck(const uint8_t* payload, size_t length, AckFields& out)
+{
+    if (!payload || length <= kAckNameOffset)
+        return false;
+    const auto* identifier = reinterpret_cast<const char*>(payload + kAckIdentifierOffset);
+    const auto* name = reinterpret_cast<const char*>(payload + kAckNameOffset);
+    if (!memchr(identifier, 0, kAckIdentifierField) || !memchr(name, 0, length - kAckNameOffset))
+        return false;
+    std::memcpy(&out.kind, payload, 4);
+    std::memcpy(&out.processId, payload + 4, 4);
+    out.uid = identifier;
+    out.name = name;
+    return true;
+}
+
 DeviceClient::DeviceClient(int fd, DeviceServer* server)
     : mServer(server)
     , mFd(fd)
@@ -138,23 +153,18 @@ void DeviceClient::handleProtocol(const Protocol& packet)
 void DeviceClient::handleAck(const Protocol& packet)
 {
     const uint32_t length = packet.GetDataLength();
-    const uint8_t* payload = packet.payload();
-    const auto* identifier = reinterpret_cast<const char*>(payload + kAckIdentifierOffset);
-    const auto* name = reinterpret_cast<const char*>(payload + kAckNameOffset);
-    if (length <= kAckNameOffset || !memchr(identifier, 0, kAckIdentifierField)
-        || !memchr(name, 0, length - kAckNameOffset)) {
+    AckFields ack;
+    if (!parseAck(packet.payload(), length, ack)) {
         ZVLogError("[DeviceClient::handleProtocol] <%p> - ignoring a malformed Ack of %u bytes",
             static_cast<void*>(this), unsigned(length));
         return;
     }
-    uint32_t kind = 0;
-    uint32_t pid = 0;
-    std::memcpy(&kind, payload, 4); // host order: the peers share this machine
-    std::memcpy(&pid, payload + 4, 4);
+    const uint32_t kind = ack.kind;
+    const uint32_t pid = ack.processId;
     mClientType = kind;
     mPeerProcessId = pid;
-    mUid = identifier;
-    mName = name;
+    mUid = ack.uid;
+    mName = ack.name;
     ZVLogDebug("<%p> - kProtocolTypeAck: { type: %u, pid: %u, uid: %s, name: %s }\n", static_cast<void*>(this),
         unsigned(kind), unsigned(pid), mUid.c_str(), mName.c_str());
     if (kind != kPluginClientKind)

@@ -15,6 +15,17 @@
 
 class DeviceServer;
 
+// The Ack's payload: kind and process id (host order), a NUL-terminated unique id in a field of 1,024
+// bytes from offset 8, and a NUL-terminated name from offset 1,032.
+struct AckFields {
+    uint32_t kind = 0;
+    uint32_t processId = 0;
+    std::string uid;
+    std::string name;
+};
+// False for a payload shorter than the layout or a string without its NUL inside the payload.
+bool parseAck(const uint8_t* payload, size_t length, AckFields& out);
+
 class DeviceClient final : public RefCountable, private Networking::ISocketWriter {
 public:
     // A peer may buffer this much of one packet; a longer one empties the buffer as a bad one does.

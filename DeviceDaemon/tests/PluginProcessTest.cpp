@@ -63,17 +63,24 @@ bool processGone(pid_t pid)
 
 class PluginProcessTest : public ::testing::Test {
 protected:
+    virtual std::vector<std::string> daemonEnvironment() const { return { "VELQUOR_SIMULATION=1" }; }
+    virtual const char* deviceName() const { return "lm3"; }
     void SetUp() override
     {
-        ASSERT_TRUE(m_daemon.startServer({ "VELQUOR_SIMULATION=1" }));
+        ASSERT_TRUE(m_daemon.startServer(daemonEnvironment()));
         m_oldRuntime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
         setenv("XDG_RUNTIME_DIR", m_daemon.runtimeFolder().c_str(), 1);
         setenv("ZV_DEVICE_TEST_PORT", std::to_string(m_daemon.port()).c_str(), 1);
         ZVTestSelectTransport(kZVTestTransportTCP);
         ZVTestResetDistributedCenter();
         m_center = ZVDeviceCenterGetDistributedCenter();
-        ZVDeviceCenterRegisterDeviceObserver(m_center, &m_seen, str("lm3").get(), &Seen::onDevice);
-        ZVDeviceCenterRegisterCommandResponseObserver(m_center, &m_seen, str("lm3").get(), &Seen::onResponse, true);
+        ZVDeviceCenterRegisterDeviceObserver(m_center, &m_seen, str(deviceName()).get(), &Seen::onDevice);
+        ZVDeviceCenterRegisterCommandResponseObserver(
+            m_center, &m_seen, str(deviceName()).get(), &Seen::onResponse, true);
+        // Our client is ready once its registrations are taken (the daemon's own speaks inside the hub).
+        ASSERT_TRUE(daemontest::waitUntil([&] {
+            return m_daemon.countInLog("kProtocolTypeRegister: { notif: kProtocolNotificationDeviceClose }") >= 1;
+        }));
     }
     void TearDown() override
     {
@@ -119,10 +126,6 @@ protected:
 
 TEST_F(PluginProcessTest, ADescriptorGivesAProxyAndTheFirstMeasureLaunchesThePlugin)
 {
-    // The daemon's own client is the first; ours the second.
-    ASSERT_TRUE(daemontest::waitUntil([&] {
-        return m_daemon.countInLog("kProtocolTypeRegister: { notif: kProtocolNotificationDeviceClose }") >= 1;
-    }));
     const ZVHardwareDescriptor d = lm3();
     ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
     ASSERT_TRUE(m_daemon.waitForLog(
@@ -167,4 +170,110 @@ TEST_F(PluginProcessTest, ADescriptorGivesAProxyAndTheFirstMeasureLaunchesThePlu
     EXPECT_TRUE(m_daemon.waitForLog("forcing shutdown of process " + std::to_string(plugin)));
     EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(plugin); })) << m_daemon.log();
     EXPECT_TRUE(m_daemon.running());
+}
+
+TEST_F(PluginProcessTest, RemovingTheDescriptorPostsTheClose)
+{
+    const ZVHardwareDescriptor d = lm3();
+    ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
+    ASSERT_TRUE(pumpUntil([&] { return lastRecord() != nullptr; })) << m_daemon.log();
+    ASSERT_TRUE(ZVHardwareDescriptorRemove("lm3-1"));
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.devices.back().second == kZVDeviceNotificationDisappeared; }))
+        << m_daemon.log();
+    EXPECT_FALSE(ZVDeviceGetConnected(lastRecord()));
+    EXPECT_TRUE(m_daemon.waitForLog("instanceWasSomehowRemovedSoDeleteIt {/sim/lm3/1}"));
+}
+
+namespace {
+
+// The failing plug-in of the tests, in the way its mode says.
+class FailingPluginBase : public PluginProcessTest {
+protected:
+    std::vector<std::string> daemonEnvironment() const override
+    {
+        return { "VELQUOR_SIMULATION=1", std::string("ZVDD_PLUGIN_PATH=") + ZVDD_TEST_PLUGINS,
+            std::string("ZVDD_TEST_PLUGIN_MODE=") + mode() };
+    }
+    const char* deviceName() const override { return "Failing"; }
+    virtual const char* mode() const = 0;
+    // The failing device is plugged in and its proxy seen.
+    ZVDeviceRef plugIn()
+    {
+        ZVHardwareDescriptor d {};
+        d.vendor = 0x9E10;
+        d.product = 0x7FFF;
+        std::strcpy(d.name, "Failing");
+        std::strcpy(d.path, "/sim/failing/1");
+        EXPECT_TRUE(ZVHardwareDescriptorWrite(&d, "failing-1"));
+        EXPECT_TRUE(pumpUntil([&] { return lastRecord() != nullptr; })) << m_daemon.log();
+        return lastRecord();
+    }
+};
+
+class PluginExitingAtStart : public FailingPluginBase {
+    const char* mode() const override { return "exit"; }
+};
+class PluginServing : public FailingPluginBase {
+    const char* mode() const override { return "serve"; }
+};
+class PluginIgnoringUsr1 : public FailingPluginBase {
+    const char* mode() const override { return "ignore-usr1"; }
+};
+
+} // namespace
+
+TEST_F(PluginExitingAtStart, TheCommandIsAnswered23AndTheStatusCarries1020)
+{
+    ZVDeviceRef proxy = plugIn();
+    ASSERT_TRUE(proxy);
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(proxy));
+    ASSERT_TRUE(pumpUntil([&] { return !m_seen.responses.empty(); }, 30000)) << m_daemon.log();
+    EXPECT_EQ(ZVDeviceCommandResponseGetCode(m_seen.responses[0].get()), 23);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto code = static_cast<ZVNumberRef>(ZVDeviceGetAttributeForKey(lastRecord(), str("LastLaunchErrorCode").get()));
+        return code && ZVNumberGetInteger(code) == -1020;
+    })) << m_daemon.log();
+    EXPECT_TRUE(m_daemon.waitForLog("child is NOT running"));
+    EXPECT_TRUE(m_daemon.running());
+}
+
+TEST_F(PluginServing, AKilledPluginIsBroughtBackWhileItsHardwareStays)
+{
+    ZVDeviceRef proxy = plugIn();
+    ASSERT_TRUE(proxy);
+    // "__Unproxy__" launches without a response.
+    auto name = str("__Unproxy__");
+    auto command = own(ZVDeviceCommandCreate(name.get()));
+    ASSERT_TRUE(ZVDeviceSendCommand(proxy, command.get()));
+    ASSERT_TRUE(m_daemon.waitForLog("plugin launched ok {/sim/failing/1}", 30000)) << m_daemon.log();
+    ASSERT_TRUE(m_daemon.waitForLog("[DeviceServiceManager::pluginSocketConnected] /sim/failing/1")) << m_daemon.log();
+    const pid_t first = launchedPid(m_daemon);
+    ASSERT_GT(first, 0);
+    kill(first, SIGKILL);
+    ASSERT_TRUE(m_daemon.waitForLog("will try and reboot plugin /sim/failing/1")) << m_daemon.log();
+    EXPECT_TRUE(m_daemon.waitForLog("[DeviceServiceManager::tryToBringCrashedPluginBackUp] found plugged in device "
+                                    "/sim/failing/1"))
+        << m_daemon.log();
+    EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(first); }));
+    pumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(m_seen.responses.empty());
+}
+
+TEST_F(PluginIgnoringUsr1, APluginThatIgnoresTheSignalIsKilledAndTheDaemonGoesOn)
+{
+    ZVDeviceRef proxy = plugIn();
+    ASSERT_TRUE(proxy);
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(proxy));
+    ASSERT_TRUE(m_daemon.waitForLog("plugin launched ok {/sim/failing/1}", 30000)) << m_daemon.log();
+    const pid_t plugin = launchedPid(m_daemon);
+    ZVDeviceCenterUnregisterObserver(m_center, &m_seen);
+    ZVTestSelectTransport(kZVTestTransportNone);
+    ASSERT_TRUE(m_daemon.waitForLog("the plug-in process " + std::to_string(plugin) + " did not end; killing it"))
+        << m_daemon.log();
+    EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(plugin); }));
+    EXPECT_TRUE(m_daemon.running());
+    const int fd = daemontest::connectTo(m_daemon.port());
+    EXPECT_GE(fd, 0);
+    if (fd >= 0)
+        close(fd);
 }
