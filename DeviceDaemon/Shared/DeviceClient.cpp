@@ -72,6 +72,24 @@ void DeviceClient::forceDisconnect()
         mServer->didReceiveClientDisconnect(this);
 }
 
+void DeviceClient::disconnect()
+{
+    if (mFd < 0)
+        return;
+    RunLoop::main().removeDescriptor(mFd);
+    close(mFd);
+    mFd = -1;
+    mOutput.clear();
+    mOutputOffset = 0;
+    retain();
+    RunLoop::main().addTimer(0, [this] {
+        ZVLogDebug("DeviceClient::socketDisconnected <%p>\n", static_cast<void*>(this));
+        if (mServer)
+            mServer->didReceiveClientDisconnect(this);
+        release();
+    });
+}
+
 void DeviceClient::socketEvent(uint32_t events)
 {
     // The hub may drop its reference while this event is handled.

@@ -44,6 +44,9 @@ public:
     void send(const Protocol& packet);
     // Closes the connection and tells the hub (once).
     void forceDisconnect();
+    // Closes the connection now and tells the hub on the loop's next pass: for callers in the middle of
+    // a walk over instances or clients.
+    void disconnect();
 
     int fd() const { return mFd; }
     uint32_t clientType() const { return mClientType; }

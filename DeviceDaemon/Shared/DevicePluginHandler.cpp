@@ -205,11 +205,12 @@ void DevicePluginHandler::killAllHardwareNow()
 {
     ZVLogInfo("[DevicePluginHandler] - killAllHardwareNow %s\n", deviceName());
     std::lock_guard<std::recursive_mutex> lock(mInstancesLock);
-    for (DevicePluginInstance* instance : mInstances)
+    std::vector<DevicePluginInstance*> instances;
+    instances.swap(mInstances);
+    for (DevicePluginInstance* instance : instances)
         instance->forceShutDownOfPluginInstance();
-    for (DevicePluginInstance* instance : mInstances)
+    for (DevicePluginInstance* instance : instances)
         delete instance;
-    mInstances.clear();
 }
 
 void DevicePluginHandler::handleCommand(ZVDeviceCommandRef command)
@@ -224,20 +225,23 @@ void DevicePluginHandler::handleCommand(ZVDeviceCommandRef command)
 void DevicePluginHandler::makeProxyInstancesSendStatus()
 {
     std::lock_guard<std::recursive_mutex> lock(mInstancesLock);
-    for (DevicePluginInstance* instance : mInstances)
+    const std::vector<DevicePluginInstance*> instances = mInstances;
+    for (DevicePluginInstance* instance : instances)
         instance->sendStatusIfProxy();
 }
 
 void DevicePluginHandler::removeClientFromInstances(const char* uid)
 {
     std::lock_guard<std::recursive_mutex> lock(mInstancesLock);
-    for (DevicePluginInstance* instance : mInstances)
+    const std::vector<DevicePluginInstance*> instances = mInstances;
+    for (DevicePluginInstance* instance : instances)
         instance->removeClient(uid);
 }
 
 void DevicePluginHandler::updateInstancesNeedingUnproxy()
 {
     std::lock_guard<std::recursive_mutex> lock(mInstancesLock);
-    for (DevicePluginInstance* instance : mInstances)
+    const std::vector<DevicePluginInstance*> instances = mInstances;
+    for (DevicePluginInstance* instance : instances)
         instance->unproxyIfNeeded();
 }

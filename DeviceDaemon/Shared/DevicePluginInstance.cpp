@@ -397,7 +397,7 @@ void DevicePluginInstance::setProcessIdentifier(pid_t pid)
             static_cast<void*>(mConnection));
         DeviceClient* connection = mConnection;
         mConnection = nullptr;
-        connection->forceDisconnect();
+        connection->disconnect();
         connection->release();
     }
     if (pid == 0 && mProcessIdentifier != 0)

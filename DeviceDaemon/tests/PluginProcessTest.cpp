@@ -277,3 +277,22 @@ TEST_F(PluginIgnoringUsr1, APluginThatIgnoresTheSignalIsKilledAndTheDaemonGoesOn
     if (fd >= 0)
         close(fd);
 }
+
+TEST_F(PluginProcessTest, SigtermEndsEveryPluginProcessAndExitsWithZero)
+{
+    const ZVHardwareDescriptor d = lm3();
+    ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
+    ASSERT_TRUE(pumpUntil([&] { return lastRecord() != nullptr; })) << m_daemon.log();
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(lastRecord()));
+    ASSERT_TRUE(pumpUntil([&] { return !m_seen.responses.empty(); }, 30000)) << m_daemon.log();
+    const pid_t plugin = launchedPid(m_daemon);
+    ASSERT_GT(plugin, 0);
+    m_daemon.signal(SIGTERM);
+    m_daemon.signal(SIGTERM); // a second one does nothing more
+    const int status = m_daemon.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status << m_daemon.standardError() << m_daemon.log().substr(m_daemon.log().size() > 3000 ? m_daemon.log().size() - 3000 : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(m_daemon.countInLog("[DeviceServiceManager] - prepareForSuspend completed"), 2u);
+    EXPECT_EQ(m_daemon.countInLog("forcing shutdown of process " + std::to_string(plugin)), 1u);
+    EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(plugin); }));
+}
