@@ -131,10 +131,10 @@ void DeviceClient::socketDataAvailable()
 void DeviceClient::handleProtocol(const Protocol& packet)
 {
     mProtocolVersion = packet.version();
-    if (packet.notification() == Protocol::kProtocolNotificationCommand && packet.type() == Protocol::kProtocolTypeData) {
+    if (packet.notification() == Protocol::kProtocolNotificationCommand
+        && packet.type() == Protocol::kProtocolTypeData) {
         // Version 1 and 2 peers carry no time stamp: they are counted by the daemon's clock.
-        const uint64_t timestamp
-            = packet.version() == 3 ? packet.timestamp() : uint64_t(ZevrinDevice::GetSeconds());
+        const uint64_t timestamp = packet.version() == 3 ? packet.timestamp() : uint64_t(ZevrinDevice::GetSeconds());
         if (rateLimit(timestamp)) {
             startRateLimiting(packet);
             return;

@@ -32,7 +32,8 @@ DevicePluginHandler::DevicePluginHandler(DeviceServiceManager* manager, ZVLibrar
     , mLibrary(static_cast<ZVLibraryRef>(ZVRetain(library)))
     , mDelegate(manager)
 {
-    auto handles = static_cast<ZVNumberRef>(entryValue(entry, "ZVDevicePluginHandlesDisconnection", ZVNumberGetTypeID()));
+    auto handles
+        = static_cast<ZVNumberRef>(entryValue(entry, "ZVDevicePluginHandlesDisconnection", ZVNumberGetTypeID()));
     mHandlesDisconnection = handles && ZVNumberGetInteger(handles) == 1;
     mDeviceName = copyOrNull(entryValue(entry, "ZVPluginDeviceName", ZVStringGetTypeID()));
     mDisplayName = copyOrNull(entryValue(entry, "ZVPluginDeviceDisplayName", ZVStringGetTypeID()));

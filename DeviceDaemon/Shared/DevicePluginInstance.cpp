@@ -199,11 +199,12 @@ void DevicePluginInstance::processCommandIfNeeded(ZVDeviceCommandRef command)
     ZVLogDebug("[DevicePluginInstance] {%p} - Need to launch instance {%s}\n", static_cast<void*>(this),
         mHardwarePath.c_str());
     if (launchWithCommand(command)) {
-        ZVLogDebug("[DevicePluginInstance] {%p} - plugin launched ok {%s}\n", static_cast<void*>(this),
-            mHardwarePath.c_str());
+        ZVLogDebug(
+            "[DevicePluginInstance] {%p} - plugin launched ok {%s}\n", static_cast<void*>(this), mHardwarePath.c_str());
         return;
     }
-    ZVLogError("[DevicePluginInstance] {%p}  - failed to launch {%s}\n", static_cast<void*>(this), mHardwarePath.c_str());
+    ZVLogError(
+        "[DevicePluginInstance] {%p}  - failed to launch {%s}\n", static_cast<void*>(this), mHardwarePath.c_str());
     postDeviceStatus();
     if (name != "__Unproxy__") {
         ZVLogInfo("[DevicePluginInstance] {%p} - responding to failed plugin launch with error response\n",
@@ -253,8 +254,8 @@ void DevicePluginInstance::sendStatusIfProxy()
 
 void DevicePluginInstance::postDeviceClose()
 {
-    ZVLogDebug("[DevicePluginInstance] {%p} - posting close for device %s\n", static_cast<void*>(this),
-        mHardwarePath.c_str());
+    ZVLogDebug(
+        "[DevicePluginInstance] {%p} - posting close for device %s\n", static_cast<void*>(this), mHardwarePath.c_str());
     ZVStringRef empty = ZVStringCreateWithCString("");
     ZVDeviceSetSerialNumber(mDevice, empty);
     ZVRelease(empty);
@@ -291,13 +292,14 @@ void DevicePluginInstance::showNotification(const char* state)
 
 bool DevicePluginInstance::launchWithCommand(ZVDeviceCommandRef command)
 {
-    ZVLogDebug("[DevicePluginInstance] {%p} - launchWithCommand {%s}\n", static_cast<void*>(this), mHardwarePath.c_str());
+    ZVLogDebug(
+        "[DevicePluginInstance] {%p} - launchWithCommand {%s}\n", static_cast<void*>(this), mHardwarePath.c_str());
     const bool unproxy = command && text(ZVDeviceCommandGetCommandName(command)) == "__Unproxy__";
     // Everything the child needs is made before fork: after it only async-signal-safe calls.
     const std::string program = ownExecutable();
-    std::vector<std::string> args = { mHardwareName.substr(0, 1023), "-plugin",
-        text(ZVLibraryGetFilename(mLibrary)).substr(0, 4095), "-device", mHardwarePath.substr(0, 4095), "-sid",
-        mUniqueIdentifier.substr(0, 1023) };
+    std::vector<std::string> args
+        = { mHardwareName.substr(0, 1023), "-plugin", text(ZVLibraryGetFilename(mLibrary)).substr(0, 4095), "-device",
+              mHardwarePath.substr(0, 4095), "-sid", mUniqueIdentifier.substr(0, 1023) };
     std::vector<char*> argv;
     for (std::string& a : args)
         argv.push_back(&a[0]);

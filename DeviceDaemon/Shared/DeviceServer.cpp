@@ -142,8 +142,8 @@ void DeviceServer::socketAccepted()
         return;
     }
     if (clientCount() >= kMaxClients) {
-        ZVLogError("[DeviceServer::socketAccepted] - refusing a connection: %u clients are connected",
-            unsigned(kMaxClients));
+        ZVLogError(
+            "[DeviceServer::socketAccepted] - refusing a connection: %u clients are connected", unsigned(kMaxClients));
         close(fd);
         return;
     }

@@ -47,8 +47,8 @@ int runPluginHost(int argc, char** argv)
     if (!entry)
         return 1;
     const bool hasIdentifier = argc > 6;
-    const char* args[4] = { hardwarePath.c_str(), bundlePath.c_str(), hasIdentifier ? identifier.c_str() : nullptr,
-        nullptr };
+    const char* args[4]
+        = { hardwarePath.c_str(), bundlePath.c_str(), hasIdentifier ? identifier.c_str() : nullptr, nullptr };
     // The bundle stays loaded until the process ends.
     return entry(hasIdentifier ? 3 : 2, args);
 }

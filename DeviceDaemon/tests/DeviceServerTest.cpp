@@ -33,7 +33,8 @@ std::vector<uint8_t> packet(uint32_t version, Protocol::Type type, Protocol::Not
 // A version 3 Command packet with a fixed time stamp.
 std::vector<uint8_t> commandAt(uint64_t timestamp, const std::string& payload)
 {
-    std::vector<uint8_t> bytes = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationCommand, payload);
+    std::vector<uint8_t> bytes
+        = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationCommand, payload);
     for (int i = 0; i < 8; ++i)
         bytes[24 + i] = uint8_t(timestamp >> (56 - 8 * i));
     return bytes;
@@ -165,7 +166,8 @@ TEST_F(DeviceServerTest, The52ndCommandOfOneSecondIsDroppedAndOnlyItsSenderIsTol
     for (int i = 0; i < 51; ++i) {
         auto p = other.receive();
         ASSERT_TRUE(p) << i;
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "c" + std::to_string(i));
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "c" + std::to_string(i));
     }
     int relayed = 0;
     std::unique_ptr<Protocol> notice;
@@ -211,22 +213,23 @@ TEST_F(DeviceServerTest, MalformedInputNeverReachesOtherClients)
 {
     Peer good(m_daemon.port());
     registerPeer(good, 3);
-    std::vector<uint8_t> halfHeader = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "x");
+    std::vector<uint8_t> halfHeader
+        = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "x");
     halfHeader.resize(16);
     std::vector<uint8_t> tooLong = { 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x00, 0x00, 0x01, 0, 0, 0, 3 };
-    std::vector<uint8_t> shortAck = packet(3, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone,
-        std::string(12, '\x02'));
+    std::vector<uint8_t> shortAck
+        = packet(3, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, std::string(12, '\x02'));
     std::string unterminated(2000, 'a');
     std::vector<uint8_t> ackWithoutNul
         = packet(3, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, unterminated);
     const std::string text = "GET / HTTP/1.0\r\n\r\n";
     std::vector<uint8_t> badType = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "t");
     badType[19] = 7;
-    std::vector<uint8_t> halfBig = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus,
-        std::string(4u << 20, 'b'));
+    std::vector<uint8_t> halfBig
+        = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, std::string(4u << 20, 'b'));
     halfBig.resize(halfBig.size() / 2);
-    const std::vector<std::vector<uint8_t>> bad = { { text.begin(), text.end() }, halfHeader, tooLong, shortAck,
-        ackWithoutNul, badType, halfBig };
+    const std::vector<std::vector<uint8_t>> bad
+        = { { text.begin(), text.end() }, halfHeader, tooLong, shortAck, ackWithoutNul, badType, halfBig };
     for (const auto& bytes : bad) {
         Peer peer(m_daemon.port());
         peer.send(bytes);

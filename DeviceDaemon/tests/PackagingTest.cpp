@@ -20,7 +20,8 @@ std::set<std::string> bundlePairs()
     auto libraries = own(ZVLibraryCreateLibrariesFromDirectory(str(ZVDD_BUILD_PLUGINS).get(), str("zvdevice").get()));
     for (ZVIndex i = 0; i < ZVArrayGetCount(libraries.get()); ++i) {
         auto library = static_cast<ZVLibraryRef>(ZVArrayGetValueAtIndex(libraries.get(), i));
-        auto entries = own(static_cast<ZVArrayRef>(ZVLibraryCopyPropertyForKey(library, str("ZVDevicePluginInfo").get())));
+        auto entries
+            = own(static_cast<ZVArrayRef>(ZVLibraryCopyPropertyForKey(library, str("ZVDevicePluginInfo").get())));
         for (ZVIndex e = 0; e < ZVArrayGetCount(entries.get()); ++e) {
             auto entry = static_cast<ZVDictionaryRef>(ZVArrayGetValueAtIndex(entries.get(), e));
             const auto vendor = ZVNumberGetInteger(

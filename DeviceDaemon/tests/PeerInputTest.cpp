@@ -54,8 +54,9 @@ TEST(TcpTable, FindsThePeersSocketAndNothingElse)
 {
     const std::string heading
         = "  sl  local_address rem_address   st tx_queue rx_queue tr tm->when retrnsmt   uid  timeout inode\n";
-    const std::string line = "   1: 0100007F:1F4A 0100007F:D431 01 00000000:00000000 00:00000000 00000000  1000 0 98765 "
-                             "1 0000000000000000 20 4 30 10 -1\n";
+    const std::string line
+        = "   1: 0100007F:1F4A 0100007F:D431 01 00000000:00000000 00:00000000 00000000  1000 0 98765 "
+          "1 0000000000000000 20 4 30 10 -1\n";
     EXPECT_EQ(PeerProcess::inodeFromTcpTable(heading + line, "0100007F:1F4A", "0100007F:D431"), 98765u);
     struct Case {
         const char* what;

@@ -151,7 +151,7 @@ TEST_F(PluginProcessTest, ADescriptorGivesAProxyAndTheFirstMeasureLaunchesThePlu
     EXPECT_TRUE(ZVDeviceCommandResponseContainsMeasurementSet(response));
     const pid_t plugin = launchedPid(m_daemon);
     ASSERT_GT(plugin, 0);
-    EXPECT_NE(commandLine(plugin).find(" -plugin " ), std::string::npos);
+    EXPECT_NE(commandLine(plugin).find(" -plugin "), std::string::npos);
     EXPECT_NE(commandLine(plugin).find("/SimulatedInstruments.zvdevice -device /sim/lm3/1 -sid "), std::string::npos)
         << commandLine(plugin);
     EXPECT_EQ(commandLine(plugin).rfind("lm3 -plugin ", 0), 0u) << commandLine(plugin);
@@ -230,7 +230,8 @@ TEST_F(PluginExitingAtStart, TheCommandIsAnswered23AndTheStatusCarries1020)
     ASSERT_TRUE(pumpUntil([&] { return !m_seen.responses.empty(); }, 30000)) << m_daemon.log();
     EXPECT_EQ(ZVDeviceCommandResponseGetCode(m_seen.responses[0].get()), 23);
     ASSERT_TRUE(pumpUntil([&] {
-        auto code = static_cast<ZVNumberRef>(ZVDeviceGetAttributeForKey(lastRecord(), str("LastLaunchErrorCode").get()));
+        auto code
+            = static_cast<ZVNumberRef>(ZVDeviceGetAttributeForKey(lastRecord(), str("LastLaunchErrorCode").get()));
         return code && ZVNumberGetInteger(code) == -1020;
     })) << m_daemon.log();
     EXPECT_TRUE(m_daemon.waitForLog("child is NOT running"));
@@ -290,7 +291,9 @@ TEST_F(PluginProcessTest, SigtermEndsEveryPluginProcessAndExitsWithZero)
     m_daemon.signal(SIGTERM);
     m_daemon.signal(SIGTERM); // a second one does nothing more
     const int status = m_daemon.waitForExit();
-    ASSERT_TRUE(WIFEXITED(status)) << status << m_daemon.standardError() << m_daemon.log().substr(m_daemon.log().size() > 3000 ? m_daemon.log().size() - 3000 : 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status << m_daemon.standardError()
+                                   << m_daemon.log().substr(
+                                          m_daemon.log().size() > 3000 ? m_daemon.log().size() - 3000 : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(m_daemon.countInLog("[DeviceServiceManager] - prepareForSuspend completed"), 2u);
     EXPECT_EQ(m_daemon.countInLog("forcing shutdown of process " + std::to_string(plugin)), 1u);

@@ -47,7 +47,8 @@ std::vector<uint8_t> badBytes(int kind, std::mt19937& random)
         return { line.begin(), line.end() };
     }
     case 2:
-        Protocol::WriteToSocket(&b, nullptr, 0, 3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, 1);
+        Protocol::WriteToSocket(
+            &b, nullptr, 0, 3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, 1);
         b.out.resize(16); // half a header, then silence
         return b.out;
     case 3:
@@ -105,8 +106,7 @@ struct Seen {
     static void onResponse(void* self, ZVDeviceCommandResponseRef response)
     {
         auto command = own(ZVDeviceCommandResponseCopyCommand(response));
-        static_cast<Seen*>(self)->tickets.push_back(
-            text(ZVReceiptGetTicket(ZVDeviceCommandGetReceipt(command.get()))));
+        static_cast<Seen*>(self)->tickets.push_back(text(ZVReceiptGetTicket(ZVDeviceCommandGetReceipt(command.get()))));
     }
 };
 

@@ -431,8 +431,7 @@ bool ZVDeviceCenterObject::forwardCommand(const ZVDeviceCommandObject& command)
 {
     if (!command.devicePath || !command.receipt)
         return false;
-    return post(Protocol::kProtocolNotificationCommand, zevrin::encodeCommand(command),
-        command.devicePath->text);
+    return post(Protocol::kProtocolNotificationCommand, zevrin::encodeCommand(command), command.devicePath->text);
 }
 
 bool ZVDeviceCenterObject::post(Protocol::Notification kind, const Ref<>& body, const std::string& forwardPath)

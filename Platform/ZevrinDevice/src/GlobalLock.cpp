@@ -28,12 +28,12 @@ bool privateFolder(const std::string& folder)
 {
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat st {};
+    struct stat st { };
     if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     if (st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
-        ZVLogError("[GlobalLock] - the lock folder %s belongs to another user or is open to others; refused",
-            folder.c_str());
+        ZVLogError(
+            "[GlobalLock] - the lock folder %s belongs to another user or is open to others; refused", folder.c_str());
         return false;
     }
     return true;
@@ -92,8 +92,8 @@ bool GlobalLock::lock(double seconds)
             return false;
         if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
             // The file may have been replaced while we waited: the lock must be on the path's file.
-            struct stat held {};
-            struct stat named {};
+            struct stat held { };
+            struct stat named { };
             if (fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino
                 && held.st_dev == named.st_dev) {
                 m_fd = fd;

@@ -65,7 +65,7 @@ std::string readDescriptorFile(int folder, const char* name, bool& ok)
     const int fd = openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return std::string();
-    struct stat st {};
+    struct stat st { };
     std::string text;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kZVHardwareDescriptorMaxBytes) {
         char buffer[kZVHardwareDescriptorMaxBytes + 1];
@@ -291,7 +291,8 @@ struct ZVHardwareManagerObject final : zevrin::Object {
                 inotifyFd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
                 folderFd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
                 if (inotifyFd >= 0 && folderFd >= 0
-                    && inotify_add_watch(inotifyFd, folder, IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM) >= 0)
+                    && inotify_add_watch(inotifyFd, folder, IN_CLOSE_WRITE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM)
+                        >= 0)
                     addToEpoll(inotifyFd);
                 scanFolder();
             }
@@ -435,7 +436,8 @@ bool ZVHardwareDescriptorWrite(const ZVHardwareDescriptor* d, const char* fileNa
     // Written beside, then renamed: the watcher never reads half a file.
     const std::string target = std::string(folder) + "/" + fileName;
     const std::string temporary = std::string(folder) + "/." + fileName + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644); // read by the daemon, which may run as another user
+    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW,
+        0644); // read by the daemon, which may run as another user
     if (fd < 0)
         return false;
     const bool written = write(fd, text, size_t(n)) == n && close(fd) == 0;

@@ -96,7 +96,7 @@ bool readSmallFile(const std::string& path, std::string& text)
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st { };
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || size_t(st.st_size) > kMaxInfoBytes) {
         close(fd);
         return false;
@@ -118,7 +118,7 @@ bool readSmallFile(const std::string& path, std::string& text)
 // Owned by root or by this user, and writable by nobody else.
 bool trustedFolder(const std::string& path)
 {
-    struct stat st {};
+    struct stat st { };
     if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         return false;
     return (st.st_uid == 0 || st.st_uid == geteuid()) && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
@@ -183,8 +183,8 @@ ZVLibraryRef ZVLibraryCreate(ZVStringRef bundlePath)
     }
     ZVTypeRef info = ZVPropertyListCreateFromXML(text.data(), text.size());
     ZVStringRef key = ZVConstStringCreateWithCString("CFBundleExecutable");
-    const char* executable
-        = ZVStringGetCString(static_cast<ZVStringRef>(ZVDictionaryGetObjectForKey(static_cast<ZVDictionaryRef>(info), key)));
+    const char* executable = ZVStringGetCString(
+        static_cast<ZVStringRef>(ZVDictionaryGetObjectForKey(static_cast<ZVDictionaryRef>(info), key)));
     // The shared object lies in the bundle itself: no separators, no way out of it.
     if (!executable || !*executable || std::strchr(executable, '/') || std::strcmp(executable, "..") == 0) {
         ZVLogError("[ZVLibrary] - %s/Info.plist names no executable", path);

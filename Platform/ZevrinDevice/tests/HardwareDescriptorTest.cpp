@@ -73,7 +73,7 @@ TEST(HardwareDescriptor, WriteThenReadThroughTheFolder)
     EXPECT_FALSE(ZVHardwareDescriptorWrite(&d, "../escape"));
     EXPECT_FALSE(ZVHardwareDescriptorWrite(&d, ".hidden"));
     const std::string path = std::string(ZVHardwareSimulatedFolder()) + "/lm3-1";
-    struct stat st {};
+    struct stat st { };
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_TRUE(ZVHardwareDescriptorRemove("lm3-1"));

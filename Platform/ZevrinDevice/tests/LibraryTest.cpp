@@ -61,8 +61,8 @@ TEST(PropertyList, NestedValuesBecomeFrameworkValues)
         ZVDictionaryGetObjectForKey(static_cast<ZVDictionaryRef>(value), str("ZVDevicePluginInfo").get()));
     ASSERT_EQ(ZVArrayGetCount(info), 1);
     auto entry = static_cast<ZVDictionaryRef>(ZVArrayGetValueAtIndex(info, 0));
-    EXPECT_EQ(ZVNumberGetInteger(static_cast<ZVNumberRef>(
-                  ZVDictionaryGetObjectForKey(entry, str("ZVDevicePluginVendorID").get()))),
+    EXPECT_EQ(ZVNumberGetInteger(
+                  static_cast<ZVNumberRef>(ZVDictionaryGetObjectForKey(entry, str("ZVDevicePluginVendorID").get()))),
         0x9E10);
     ZVRelease(value);
 }

@@ -117,7 +117,8 @@ protected:
     bool waitForDaemonClients(size_t count)
     {
         return daemontest::waitUntil([&] {
-            const size_t ready = m_daemon->countInLog("kProtocolTypeRegister: { notif: kProtocolNotificationDeviceClose }");
+            const size_t ready
+                = m_daemon->countInLog("kProtocolTypeRegister: { notif: kProtocolNotificationDeviceClose }");
             const size_t gone = m_daemon->countInLog("[DeviceServer::didReceiveClientDisconnect] erasing client");
             return ready >= gone && ready - gone >= count;
         });

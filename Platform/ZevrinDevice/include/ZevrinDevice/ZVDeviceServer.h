@@ -12,7 +12,8 @@ extern "C" {
 
 // One whole packet; forwardPath is null for a relay to every client, else the hardware path of the
 // plug-in process that is to get it alone.
-typedef void (*ZVDeviceServerSendFunction)(void* context, const uint8_t* packet, size_t length, const char* forwardPath);
+typedef void (*ZVDeviceServerSendFunction)(
+    void* context, const uint8_t* packet, size_t length, const char* forwardPath);
 
 // Before the first center: its sends go to send (null: back to the TCP connection).
 ZV_API void ZVDeviceCenterInstallServerTransport(ZVDeviceServerSendFunction send, void* context);
