@@ -143,6 +143,11 @@ public:
             environment.push_back(e);
         const int out = open((m_folder + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int err = open((m_folder + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::string program = ZVDD_SERVER_PATH;
+        if (!m_wrapper.empty()) {
+            program = m_wrapper[0];
+            args.insert(args.begin(), m_wrapper.begin(), m_wrapper.end());
+        }
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(&a[0]);
@@ -158,13 +163,20 @@ public:
             dup2(err, 2);
             if (uid != 0 && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0))
                 _exit(126);
-            execve(ZVDD_SERVER_PATH, argv.data(), envp.data());
+            execve(program.c_str(), argv.data(), envp.data());
             _exit(127);
         }
         close(out);
         close(err);
         m_pid = pid > 0 ? pid : -1;
         return m_pid > 0;
+    }
+    // The server role under a wrapper program (its arguments, then the daemon's path as the last one).
+    bool startServerUnder(std::vector<std::string> wrapper, std::vector<std::string> extraEnvironment = {})
+    {
+        m_wrapper = std::move(wrapper);
+        return start({ ZVDD_SERVER_PATH }, std::move(extraEnvironment))
+            && waitForLog("[DeviceServer::serve] - serving 127.0.0.1:") && waitForLog("running with bonjour off");
     }
     // The server role, serving once its log says so.
     bool startServer(std::vector<std::string> extraEnvironment = {})
@@ -237,6 +249,7 @@ private:
     }
 
     std::string m_folder;
+    std::vector<std::string> m_wrapper;
     uid_t m_uid = 0;
     uint16_t m_port = 0;
     pid_t m_pid = -1;
