@@ -190,6 +190,16 @@ TEST_F(DeviceServerTest, The52ndCommandOfOneSecondIsDroppedAndOnlyItsSenderIsTol
     ASSERT_TRUE(p);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "still");
     EXPECT_FALSE(other.receive(50)) << "the other client saw a rate-limit notice";
+    // While limited, what the flooder sends is dropped; 30 s on it hears the end of the limit.
+    flooder.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "dropped"));
+    // (Relayed packets still reach a limited client: the other client's response comes first.)
+    std::unique_ptr<Protocol> stop = flooder.receive(45000);
+    while (stop && stop->type() == Protocol::kProtocolTypeData)
+        stop = flooder.receive(45000);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->type(), Protocol::kProtocolTypeRateLimitStop);
+    EXPECT_EQ(stop->version(), 3u);
+    EXPECT_FALSE(other.receive(50)) << "a packet sent while limited was relayed";
 }
 
 TEST_F(DeviceServerTest, RefusesPeersThatAreNot127001WithoutAByte)
