@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "ZevrinDevice/ZVHardware.h"
@@ -82,4 +83,5 @@ TEST(HardwareDescriptor, WriteThenReadThroughTheFolder)
         unsetenv("XDG_RUNTIME_DIR");
     else
         setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    std::filesystem::remove_all(folder);
 }
