@@ -82,6 +82,7 @@ bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QStrin
 {
     if (!files().loadSettings) {
         logLinkError(VELQUOR_LOCATION, QStringLiteral("No device-link settings file to load %1 with.").arg(path));
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The device-link workflow file %1 could not be read.").arg(path));
         return false;
     }
     bool loaded = files().loadSettings(*this, path, true);
@@ -97,7 +98,11 @@ bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QStrin
     if (sourceMissing || destinationMissing)
         QTimer::singleShot(1000, this, &LinkProfileWorkflow::onProfileMissing);
     workflowInfoToMap(attributes);
-    return loaded && !sourceMissing && !destinationMissing;
+    const bool complete = loaded && !sourceMissing && !destinationMissing;
+    // The link log holds the details; the main log says that the open failed.
+    if (!complete)
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The device-link workflow file %1 could not be read.").arg(path));
+    return complete;
 }
 
 bool LinkProfileWorkflow::loadProfile(int side, const QString& path)

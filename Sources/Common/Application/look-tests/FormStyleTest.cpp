@@ -35,6 +35,7 @@
 #include "ui_ImportDeclareAndConvertDialog.h"
 #include "ui_InfoViewForm.h"
 #include "ui_LandingsViewForm.h"
+#include "ui_ManagementForm.h"
 #include "ui_MainFrameForm.h"
 #include "ui_OptimizeGuiHintForm.h"
 #include "ui_ReflectionContainerWidget.h"
@@ -64,6 +65,7 @@ const struct {
     const char* path;
     std::unique_ptr<QWidget> (*make)();
 } kForms[] = {
+    { "FerrantMatch/Sources/ManagementForm.ui", build<Ui::Management, QWidget> },
     { "Sources/Common/AssetBrowser/InfoViewForm.ui", build<Ui::InfoViewForm, QFrame> },
     { "Sources/Common/Devices/DeviceStatusBaseWidget.ui", build<Ui::DeviceStatusBaseWidget, QWidget> },
     { "Sources/Common/Exchange/SelectMeasurementConditionDialog.ui",

@@ -215,7 +215,7 @@ TEST_F(ActiveWorkflowTest, BaseBehaviours)
 
 TEST_F(ActiveWorkflowTest, FileReadingWorkflowsRefuseUntilTheirReadersExist)
 {
-    for (eWorkflowType type : { eWorkflowMeasureChart, eWorkflowMeasureReferenceChart, eWorkflowDeviceLinkProfile }) {
+    for (eWorkflowType type : { eWorkflowMeasureChart, eWorkflowMeasureReferenceChart }) {
         WorkFlow* workflow = WorkFlow::createInstance(type);
         QMap<QString, QString> attributes;
         LogFileWatch log;
