@@ -20,6 +20,7 @@
 #include "ProfileSettingsInfo.h"
 #include "PromptService.h"
 #include "SlidingStackedWidget.h"
+#include "TestChartModel.h"
 #include "VelquorSettings.h"
 #include "WorkFlow.h"
 #include "WorkflowButton.h"
@@ -289,10 +290,10 @@ void MainFrame::onEasyModePrinterProfilingButtonClicked()
         patchSets->easyModeStarting = true;
     else
         logMissing(QStringLiteral("The patch-set model"));
-    if (m_pageHooks.suppressTestChartColorPatchesView)
-        m_pageHooks.suppressTestChartColorPatchesView();
+    if (m_testChartModel)
+        m_testChartModel->holdColorPatchesUpdate = true;
     else
-        logMissing(QStringLiteral("The test-chart model (TestChartModel::suppressColorPatchesView)"));
+        logMissing(QStringLiteral("The test-chart model"));
     startWorkflow(eWorkflowType(5), 1);
 }
 
