@@ -140,7 +140,10 @@ QString PrivateCups::schedulerLog() const
     QFile log(path(QStringLiteral("log/error_log")));
     if (!log.open(QIODevice::ReadOnly))
         return QString();
-    QList<QByteArray> lines = log.readAll().split('\n');
+    QList<QByteArray> lines;
+    for (const QByteArray& line : log.readAll().split('\n'))
+        if (!line.contains("Limiting Get-Jobs"))
+            lines << line;
     while (lines.size() > 12)
         lines.removeFirst();
     return QString::fromUtf8(lines.join('\n'));
