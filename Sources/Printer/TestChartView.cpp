@@ -5,10 +5,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <memory>
@@ -848,7 +848,8 @@ void TestChartView::onPrintButton_clicked()
     const int result = folder.isValid() ? m_model->saveTestChartImages(name, eChartImageTIFF) : 0;
     if (result < 1) {
         if (!folder.isValid())
-            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No private folder for the print files: %1").arg(folder.errorString()));
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("No private folder for the print files: %1").arg(folder.errorString()));
         PromptService::information(
             QApplication::activeWindow(), tr("Error"), tr("Unable to save images to %1.").arg(name), QMessageBox::Ok);
         return;
@@ -860,8 +861,9 @@ void TestChartView::onPrintButton_clicked()
         for (int i = 1; i <= result; ++i)
             files << QDir::toNativeSeparators(base + QStringLiteral("_%1_%2.tif").arg(i).arg(result));
     const QString title = m_model->titleString();
-    const int status = m_testChartPrint->printTestChart(files, TestChartColorSpace(WorkflowModel::getCurrentColorSpace()),
-        m_model->paperOrientation(), chartPrinterName(), title);
+    const int status
+        = m_testChartPrint->printTestChart(files, TestChartColorSpace(WorkflowModel::getCurrentColorSpace()),
+            m_model->paperOrientation(), chartPrinterName(), title);
     // While simulation is on, what was printed lies in the virtual scene under the chart's title.
     if (status == 0 && Host::HostScene::simulationEnabled() && m_model->testChartWrapper())
         m_model->testChartWrapper()->placeChartInScene(title);
@@ -902,13 +904,15 @@ ChartFileDialog chartFileDialog()
             QT_TRANSLATE_NOOP("TestChartView", "Test Charts (*.txf )") };
     case kLinearization:
         return { WorkspaceUtilities::getLinearizationTestChartsFolder(space),
-            QT_TRANSLATE_NOOP("TestChartView", "Select Test Chart"), QT_TRANSLATE_NOOP("TestChartView", "Test Charts (*.txf )") };
+            QT_TRANSLATE_NOOP("TestChartView", "Select Test Chart"),
+            QT_TRANSLATE_NOOP("TestChartView", "Test Charts (*.txf )") };
     case kPrinterQA:
         return { WorkspaceUtilities::getWedgeLayoutsFolder(space),
             QT_TRANSLATE_NOOP("TestChartView", "Select Wedge Layout"),
             QT_TRANSLATE_NOOP("TestChartView", "Wedge Layouts (*.txf )") };
     default:
-        return { WorkspaceUtilities::getTestChartsFolder(space), QT_TRANSLATE_NOOP("TestChartView", "Select Test Chart"),
+        return { WorkspaceUtilities::getTestChartsFolder(space),
+            QT_TRANSLATE_NOOP("TestChartView", "Select Test Chart"),
             QT_TRANSLATE_NOOP("TestChartView", "Test Charts (*.txf )") };
     }
 }
@@ -945,7 +949,8 @@ void TestChartView::onSaveButtonPressed(eWorkflowStep step)
     name += QStringLiteral(".txf");
     QString selectedFilter;
     const QString file = FileChoiceService::getSaveFileName(this, tr("Save test chart"), folder + name,
-        tr("Test chart files (*.txf);;CxF files (*.cxf);;Velquor CGATS(*.txt);;Custom CGATS(*.txt);;Formavex5 CGATS(*.txt)"),
+        tr("Test chart files (*.txf);;CxF files (*.cxf);;Velquor CGATS(*.txt);;Custom CGATS(*.txt);;Formavex5 "
+           "CGATS(*.txt)"),
         &selectedFilter);
     if (file.isEmpty())
         return;
@@ -981,8 +986,8 @@ void TestChartView::onSaveAsImageButtonPressed()
             name = tr("My test chart image");
         name = sanitizeFileName(name);
         QString selectedFilter;
-        const QString file
-            = FileChoiceService::getSaveFileName(nullptr, tr("Save test chart image as"), folder + name, filters, &selectedFilter);
+        const QString file = FileChoiceService::getSaveFileName(
+            nullptr, tr("Save test chart image as"), folder + name, filters, &selectedFilter);
         if (file.isEmpty())
             return;
 
@@ -1081,7 +1086,8 @@ bool TestChartView::onTestChartDropped(const QString& fileName)
 {
     if (!m_model)
         return false;
-    QString assets = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
+    QString assets
+        = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
     if (WorkspaceUtilities::offerCopyToAssets(assets, fileName))
         emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -201,7 +201,8 @@ bool PrivateCups::start(QString* why)
                                            "</Policy>\n")
                                 .arg(socketPath())
                                 .toUtf8();
-    if (!writeText(path(QStringLiteral("cups-files.conf")), files) || !writeText(path(QStringLiteral("cupsd.conf")), conf)) {
+    if (!writeText(path(QStringLiteral("cups-files.conf")), files)
+        || !writeText(path(QStringLiteral("cupsd.conf")), conf)) {
         *why = QStringLiteral("cannot write the scheduler's configuration");
         return false;
     }
@@ -243,8 +244,8 @@ bool PrivateCups::runAdmin(const QStringList& arguments, QString* why)
     admin.start(findTool(QStringLiteral("lpadmin")), QStringList { QStringLiteral("-h"), socketPath() } + arguments);
     if (!admin.waitForFinished(kAdminMilliseconds) || admin.exitStatus() != QProcess::NormalExit
         || admin.exitCode() != 0) {
-        *why = QStringLiteral("lpadmin %1 failed: %2").arg(arguments.join(QLatin1Char(' ')),
-            QString::fromUtf8(admin.readAll()));
+        *why = QStringLiteral("lpadmin %1 failed: %2")
+                   .arg(arguments.join(QLatin1Char(' ')), QString::fromUtf8(admin.readAll()));
         return false;
     }
     return true;
@@ -262,8 +263,8 @@ bool PrivateCups::addQueue(const QString& name, const QString& ppdText, QString*
         return false;
     }
     const QString uri = QStringLiteral("file://") + deviceFile(name);
-    return runAdmin({ QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), uri,
-                        QStringLiteral("-P"), ppdPath },
+    return runAdmin(
+        { QStringLiteral("-p"), name, QStringLiteral("-E"), QStringLiteral("-v"), uri, QStringLiteral("-P"), ppdPath },
         why);
 }
 

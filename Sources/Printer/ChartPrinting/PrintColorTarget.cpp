@@ -210,8 +210,8 @@ int PrintColorTarget::printToQueue(const QStringList& pages, int firstPage, cons
         if (postScript) {
             const QString ps = folder.filePath(QStringLiteral("page_%1.ps").arg(pageNumber));
             QStringList messages;
-            const int converted
-                = HostPrinting::tiffToPostScript(ps, pages.at(i), paper.width(), paper.height(), false, jobTitle, &messages);
+            const int converted = HostPrinting::tiffToPostScript(
+                ps, pages.at(i), paper.width(), paper.height(), false, jobTitle, &messages);
             for (const QString& message : messages)
                 logError(VELQUOR_LOCATION, message);
             why = QStringLiteral("conversion gave %1").arg(converted);
@@ -224,7 +224,8 @@ int PrintColorTarget::printToQueue(const QStringList& pages, int firstPage, cons
         }
         if (!sent) {
             ++failures;
-            logError(VELQUOR_LOCATION, QStringLiteral("Page %1 could not be sent to %2: %3").arg(pageNumber).arg(queue, why));
+            logError(VELQUOR_LOCATION,
+                QStringLiteral("Page %1 could not be sent to %2: %3").arg(pageNumber).arg(queue, why));
             showPageFailure(pageNumber);
         }
     }

@@ -20,9 +20,10 @@
 
 #include <deque>
 
-#include "CxfWrapper.h"
 #include "Customization.h"
+#include "CxfWrapper.h"
 #include "FileChoiceService.h"
+#include "Instruments/VirtualScene.h"
 #include "LogFileWatch.h"
 #include "PrinterQAInfo.h"
 #include "PrivateCups.h"
@@ -129,9 +130,9 @@ public:
 // widget that accepts no drops is not given any.
 class DropPage : public TestChartView {
 public:
-    using TestChartView::TestChartView;
     using TestChartView::dragEnterEvent;
     using TestChartView::dropEvent;
+    using TestChartView::TestChartView;
 };
 
 QStringList printFolders()
@@ -223,7 +224,8 @@ TEST_F(TestChartPrintTest, WithoutPrintServicePrintTellsTheUserAndLeavesNothing)
     };
     ui()._btnPrint->click();
     EXPECT_EQ(prompts.printDialogs, 1);
-    EXPECT_EQ(prompts.boxes, QStringList { Customization::getInstance()->applicationName() + QStringLiteral(": ") + kNoService });
+    EXPECT_EQ(prompts.boxes,
+        QStringList { Customization::getInstance()->applicationName() + QStringLiteral(": ") + kNoService });
     EXPECT_EQ(printFolders(), before) << "the print files' folder is gone";
     page.onPageSetupButton_clicked();
     EXPECT_EQ(prompts.setupDialogs, 1) << "the page-setup dialog opens on Qt's defaults";
@@ -241,7 +243,21 @@ TEST_F(TestChartPrintTest, PrintSendsOnePostScriptJobPerPageUnderTheChartsTitle)
     const QStringList before = printFolders();
     QString queue;
     prompts.onPrintDialog = [&](QPrintDialog& dialog) { queue = dialog.printer()->printerName(); };
+    // With simulation on, the printed chart lies in the virtual scene under its title; a runtime
+    // folder of this test's own holds the scene.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir sceneFolder;
+    qputenv("XDG_RUNTIME_DIR", sceneFolder.path().toUtf8());
+    qputenv("VELQUOR_SIMULATION", "1");
     ui()._btnPrint->click();
+    qunsetenv("VELQUOR_SIMULATION");
+    Instruments::Scene scene;
+    std::string sceneError;
+    EXPECT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, sceneError)) << sceneError;
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    const Instruments::SceneChart* printed = scene.chart("Profiling chart");
+    ASSERT_NE(printed, nullptr) << "the printed chart under its title";
+    EXPECT_EQ(printed->patches.size(), 1617u);
     EXPECT_EQ(queue, QLatin1String(PrivateCups::kCmykQueue));
     const int pages = model.pageCount();
     ASSERT_GE(pages, 1);
@@ -313,7 +329,8 @@ TEST_F(TestChartPrintTest, SaveAsAsksOnceForAllPagesAndMatchesTheSuffixWithoutCa
     ui()._btnSaveAs->click();
     ASSERT_FALSE(files.asked.empty());
     EXPECT_EQ(files.asked[0].caption, QStringLiteral("Save test chart image as"));
-    EXPECT_TRUE(files.asked[0].filter.contains(QStringLiteral("tif")) && files.asked[0].filter.contains(QStringLiteral("pdf"))
+    EXPECT_TRUE(files.asked[0].filter.contains(QStringLiteral("tif"))
+        && files.asked[0].filter.contains(QStringLiteral("pdf"))
         && files.asked[0].filter.contains(QStringLiteral("eps")))
         << files.asked[0].filter.toStdString();
     // The engine writes a PDF of several pages as one document.
@@ -344,7 +361,8 @@ TEST_F(TestChartPrintTest, DroppedAndImportedChartFiles)
     const QString chartFile = savedChart(QStringLiteral("My Chart.TXF"));
     drop(QStringLiteral("file://") + QString::fromUtf8(QUrl::toPercentEncoding(chartFile, "/")));
     EXPECT_EQ(ui()._testChartLabel->text(), QStringLiteral("My Chart")) << "percent-decoded, upper-case extension";
-    EXPECT_EQ(green, (QList<int> { 6, 7 })) << prompts.boxes.join('|').toStdString() << " log " << log.added().toStdString();
+    EXPECT_EQ(green, (QList<int> { 6, 7 }))
+        << prompts.boxes.join('|').toStdString() << " log " << log.added().toStdString();
 
     // The import dialog keeps its case-sensitive test: the same file is not taken there.
     ui()._testChartLabel->clear();
@@ -367,7 +385,8 @@ TEST_F(TestChartPrintTest, DroppedAndImportedChartFiles)
     EXPECT_FALSE(page.onLoadInTestChartPage(broken.fileName()));
     page.grab().save(artifactPath(QStringLiteral("chart-load-error.png")));
     EXPECT_EQ(prompts.boxes,
-        QStringList { Customization::getInstance()->applicationName() + QStringLiteral(": Cannot load test chart file") });
+        QStringList {
+            Customization::getInstance()->applicationName() + QStringLiteral(": Cannot load test chart file") });
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
@@ -388,7 +407,8 @@ TEST_F(TestChartPrintTest, PrinterQaLoadsOnlyRecognisedControlWedges)
     wedge.answer = -1;
     EXPECT_FALSE(page.onTestChartDropped(layout));
     // The model says it when it resets the chart, then the page for the chart that is left.
-    EXPECT_EQ(prompts.boxes.count(QStringLiteral("Cannot load control wedge: No valid control wedge patches detected")), 2);
+    EXPECT_EQ(
+        prompts.boxes.count(QStringLiteral("Cannot load control wedge: No valid control wedge patches detected")), 2);
     EXPECT_EQ(prompts.boxes.size(), 2);
     EXPECT_EQ(wedgeView, 0);
     wedge.answer = 3;

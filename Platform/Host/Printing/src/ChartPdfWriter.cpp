@@ -102,7 +102,8 @@ bool openChartImage(const QString& path, ChartImage& image, QString* why)
         || (photometric == PHOTOMETRIC_SEPARATED && image.colours == 4)
         || (photometric == PHOTOMETRIC_MINISBLACK && image.colours == 1);
     if (!image.width || !image.length || bits != 8 || planar != PLANARCONFIG_CONTIG || TIFFIsTiled(tif) || !known) {
-        *why = QStringLiteral("%1: not an 8-bit grey, RGB or CMYK chart image in strips").arg(QFileInfo(path).fileName());
+        *why = QStringLiteral("%1: not an 8-bit grey, RGB or CMYK chart image in strips")
+                   .arg(QFileInfo(path).fileName());
         return false;
     }
     float xres = 0;
@@ -239,8 +240,8 @@ bool chartImageSizePoints(const QString& tiffPath, QSizeF* points, QString* why)
     return true;
 }
 
-bool writeChartPdf(QIODevice& output, const QStringList& tiffPaths, const QSizeF& mediaPoints, const QString& title,
-    QString* why)
+bool writeChartPdf(
+    QIODevice& output, const QStringList& tiffPaths, const QSizeF& mediaPoints, const QString& title, QString* why)
 {
     QString reason;
     auto fail = [&](const QString& text) {
@@ -282,7 +283,8 @@ bool writeChartPdf(QIODevice& output, const QStringList& tiffPaths, const QSizeF
             + QByteArray::number(page + 2) + " 0 R >> >> /Contents " + QByteArray::number(page + 1)
             + " 0 R >>\nendobj\n");
         out.beginObject(page + 1);
-        out.write("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream\nendobj\n");
+        out.write(
+            "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream\nendobj\n");
         const char* space = image.colours == 4 ? "/DeviceCMYK" : image.colours == 3 ? "/DeviceRGB" : "/DeviceGray";
         out.beginObject(page + 2);
         out.write("<< /Type /XObject /Subtype /Image /Width " + QByteArray::number(image.width) + " /Height "
@@ -306,15 +308,15 @@ bool writeChartPdf(QIODevice& output, const QStringList& tiffPaths, const QSizeF
         std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", (unsigned long long)out.offsets()[size_t(id)]);
         out.write(entry, 20);
     }
-    out.write("trailer\n<< /Size " + QByteArray::number(infoId + 1) + " /Root 1 0 R /Info "
-        + QByteArray::number(infoId) + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
+    out.write("trailer\n<< /Size " + QByteArray::number(infoId + 1) + " /Root 1 0 R /Info " + QByteArray::number(infoId)
+        + " 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n");
     if (out.failed())
         return fail(QStringLiteral("cannot write the document: %1").arg(output.errorString()));
     return true;
 }
 
-bool writeChartPdfFile(const QString& path, const QStringList& tiffPaths, const QSizeF& mediaPoints,
-    const QString& title, QString* why)
+bool writeChartPdfFile(
+    const QString& path, const QStringList& tiffPaths, const QSizeF& mediaPoints, const QString& title, QString* why)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -42,8 +42,8 @@ QString lastError()
 
 Http connectToService(QString* why)
 {
-    Http http(httpConnect2(
-        cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMilliseconds, nullptr));
+    Http http(
+        httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectMilliseconds, nullptr));
     if (!http) {
         if (why)
             *why = QStringLiteral("the print service at %1 cannot be reached").arg(QString::fromUtf8(cupsServer()));
@@ -193,8 +193,8 @@ int submitPrintJob(const QString& queue, const QString& filePath, const QByteArr
         count = cupsAddOption(option.first.constData(), option.second.constData(), count, &list_options);
     const QByteArray jobTitle = title.toUtf8();
     int jobId = 0;
-    const ipp_status_t created = cupsCreateDestJob(
-        http.get(), dest, info.get(), &jobId, jobTitle.constData(), count, list_options);
+    const ipp_status_t created
+        = cupsCreateDestJob(http.get(), dest, info.get(), &jobId, jobTitle.constData(), count, list_options);
     if (created > IPP_STATUS_OK_CONFLICTING || jobId <= 0) {
         if (why)
             *why = lastError();
@@ -202,7 +202,7 @@ int submitPrintJob(const QString& queue, const QString& filePath, const QByteArr
         return 0;
     }
     const bool started = cupsStartDestDocument(http.get(), dest, info.get(), jobId, jobTitle.constData(),
-                  mimeType.constData(), 0, nullptr, 1)
+                             mimeType.constData(), 0, nullptr, 1)
         == HTTP_STATUS_CONTINUE;
     cupsFreeOptions(count, list_options);
     bool ok = started;

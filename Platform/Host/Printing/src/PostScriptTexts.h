@@ -144,12 +144,13 @@ constexpr const char* kPaletteLine = "false 3 colorimage\n";
 constexpr const char* kDepthNotSupported = "Depth %d not supported";
 constexpr const char* kNoScanlineBuffer = "No space for scanline buffer";
 constexpr const char* kCantReadStrip = "Can't read strip";
-constexpr const char* kRgbEmulation = "/bwproc {\n    rgbproc\n    dup length 3 idiv string 0 3 0\n    5 -1 roll {\n"
-                                      "\tadd 2 1 roll 1 sub dup 0 eq {\n\t    pop 3 idiv\n\t    3 -1 roll\n"
-                                      "\t    dup 4 -1 roll\n\t    dup 3 1 roll\n\t    5 -1 roll put\n\t    1 add 3 0\n"
-                                      "\t} { 2 1 roll } ifelse\n    } forall\n    pop pop pop\n} def\n"
-                                      "/colorimage where {pop} {\n    /colorimage {pop pop /rgbproc exch def {bwproc} image} "
-                                      "bind def\n} ifelse\n";
+constexpr const char* kRgbEmulation
+    = "/bwproc {\n    rgbproc\n    dup length 3 idiv string 0 3 0\n    5 -1 roll {\n"
+      "\tadd 2 1 roll 1 sub dup 0 eq {\n\t    pop 3 idiv\n\t    3 -1 roll\n"
+      "\t    dup 4 -1 roll\n\t    dup 3 1 roll\n\t    5 -1 roll put\n\t    1 add 3 0\n"
+      "\t} { 2 1 roll } ifelse\n    } forall\n    pop pop pop\n} def\n"
+      "/colorimage where {pop} {\n    /colorimage {pop pop /rgbproc exch def {bwproc} image} "
+      "bind def\n} ifelse\n";
 
 // Diagnostics.
 constexpr const char* kCannotOpenOutput = "%s: Cannot open output file.\n";

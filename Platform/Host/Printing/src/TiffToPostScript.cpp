@@ -72,8 +72,8 @@ void appendFormatV(std::string& out, const char* format, va_list args)
         switch (conversion) {
         case 'f': {
             const double value = va_arg(args, double);
-            const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed,
-                precision < 0 ? 6 : precision);
+            const auto result = std::to_chars(
+                buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision < 0 ? 6 : precision);
             length = result.ec == std::errc() ? int(result.ptr - buffer) : 0;
             break;
         }
@@ -87,8 +87,8 @@ void appendFormatV(std::string& out, const char* format, va_list args)
         case 'x':
         case 'X':
             length = longs == 0 ? std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, unsigned))
-                : longs == 1 ? std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, unsigned long))
-                             : std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, unsigned long long));
+                : longs == 1    ? std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, unsigned long))
+                                : std::snprintf(buffer, sizeof buffer, spec.c_str(), va_arg(args, unsigned long long));
             break;
         case 'c':
             buffer[0] = char(va_arg(args, int));
@@ -211,8 +211,8 @@ public:
         flushAll();
         if (!m_writeFailed && output.commit())
             return 0;
-        m_messages << QString::fromStdString(formatted(ps::kCannotOpenOutput, outputPath.toLocal8Bit().constData()))
-                          .trimmed();
+        m_messages
+            << QString::fromStdString(formatted(ps::kCannotOpenOutput, outputPath.toLocal8Bit().constData())).trimmed();
         return -2;
     }
 
@@ -337,8 +337,8 @@ private:
         if (!(std::fabs(yres) >= 0.0000001))
             yres = 72;
         const double unitFactor = d.resolutionUnit == RESUNIT_CENTIMETER ? 2.54
-            : d.resolutionUnit == RESUNIT_INCH                            ? 1.0
-                                                                          : 72.0;
+            : d.resolutionUnit == RESUNIT_INCH                           ? 1.0
+                                                                         : 72.0;
         xres *= unitFactor;
         yres *= unitFactor;
         d.prw = d.width * 72.0 / xres;
@@ -514,8 +514,8 @@ private:
             return;
         }
         const char* space = d.photometric == PHOTOMETRIC_SEPARATED ? "CMYK"
-            : d.photometric == PHOTOMETRIC_RGB                      ? "RGB"
-                                                                    : "Gray";
+            : d.photometric == PHOTOMETRIC_RGB                     ? "RGB"
+                                                                   : "Gray";
         psf(ps::kSetColorSpace, space);
     }
 
@@ -735,7 +735,8 @@ private:
             put(ps::kHeightImH);
         if (d.separatePlanes())
             put(ps::kMultipleSources);
-        const std::string imY = tileLength < h ? formatted(ps::kImYSub, (unsigned long)h) : formatted("%lu", (unsigned long)h);
+        const std::string imY
+            = tileLength < h ? formatted(ps::kImYSub, (unsigned long)h) : formatted("%lu", (unsigned long)h);
         psf(ps::kImageMatrix, (unsigned long)w, -long(h), tileWidth < w ? "im_x neg" : "0", imY.c_str());
         psf(ps::kBitsPerComponent, int(d.bitsPerSample));
         psf(ps::kInterpolate, "false");
@@ -802,7 +803,8 @@ private:
             tmsize_t got = -1;
             if (raw && counts) {
                 const tmsize_t size = tmsize_t(std::min<uint64_t>(counts[i], buffer.size()));
-                got = tiled ? TIFFReadRawTile(tif, i, buffer.data(), size) : TIFFReadRawStrip(tif, i, buffer.data(), size);
+                got = tiled ? TIFFReadRawTile(tif, i, buffer.data(), size)
+                            : TIFFReadRawStrip(tif, i, buffer.data(), size);
                 if (got > 0 && d.fillOrder == FILLORDER_LSB2MSB)
                     TIFFReverseBits(buffer.data(), got);
             } else {
@@ -900,10 +902,14 @@ private:
             std::vector<uint8_t> out(static_cast<size_t>(rowBytes));
             for (uint32_t row = 0; row < h && readLine(row, 0); ++row) {
                 if (d.samplesPerPixel == 1 || d.planar == PLANARCONFIG_SEPARATE) {
-                    std::memcpy(out.data(), line.data(), out.size());
-                } else {
+                    std::memcpy(out.data(), line.data(), std::min(out.size(), line.size()));
+                } else if (d.bitsPerSample == 8) {
                     for (uint32_t x = 0; x < w; ++x)
                         out[x] = line[size_t(x) * d.samplesPerPixel];
+                } else {
+                    // Grey with extra samples below 8 bits cannot be taken apart sample by sample here.
+                    error(ps::kDepthNotSupported, int(d.bitsPerSample));
+                    break;
                 }
                 if (invert)
                     for (uint8_t& b : out)

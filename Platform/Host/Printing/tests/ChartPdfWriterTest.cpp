@@ -50,8 +50,9 @@ TEST_F(ChartPdfWriterTest, RgbPageAtPhysicalSizeCentredAndLossless)
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+612 x 792 pts")))) << info.toStdString();
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title:\\s+RGB chart"))));
     // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
-    const QStringList rows = QString::fromUtf8(runTool(tool(QStringLiteral("pdfimages")), { QStringLiteral("-list"), pdf }))
-                                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList rows
+        = QString::fromUtf8(runTool(tool(QStringLiteral("pdfimages")), { QStringLiteral("-list"), pdf }))
+              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(rows.size(), 3) << rows.join('\n').toStdString();
     const QStringList image = rows.at(2).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     EXPECT_EQ(image.mid(3, 6), (QStringList { "2400", "3000", "rgb", "3", "8", "image" })) << rows.at(2).toStdString();
@@ -62,7 +63,8 @@ TEST_F(ChartPdfWriterTest, RgbPageAtPhysicalSizeCentredAndLossless)
     // DeviceRGB through its own colour transform, which moves some values by a few steps.
     const QString prefix = m_folder.filePath(QStringLiteral("page"));
     ASSERT_FALSE(runTool(tool(QStringLiteral("pdftocairo")),
-        { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-tiff"), QStringLiteral("-singlefile"), pdf, prefix })
+        { QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-tiff"), QStringLiteral("-singlefile"), pdf,
+            prefix })
                      .isNull());
     uint32_t width = 0, height = 0;
     uint16_t samples = 0;
@@ -98,7 +100,8 @@ TEST_F(ChartPdfWriterTest, CmykPagesKeepTheirColourSpace)
     const QString info = QString::fromUtf8(runTool(tool(QStringLiteral("pdfinfo")), { pdf }));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
     EXPECT_TRUE(info.contains(QStringLiteral("595.28 x 841.89 pts (A4)"))) << info.toStdString();
-    const QString list = QString::fromUtf8(runTool(tool(QStringLiteral("pdfimages")), { QStringLiteral("-list"), pdf }));
+    const QString list
+        = QString::fromUtf8(runTool(tool(QStringLiteral("pdfimages")), { QStringLiteral("-list"), pdf }));
     EXPECT_EQ(list.count(QRegularExpression(QStringLiteral("cmyk\\s+4\\s+8\\s+image"))), 2) << list.toStdString();
 }
 
@@ -117,7 +120,8 @@ TEST_F(ChartPdfWriterTest, FailureLeavesAnExistingFileAsItWas)
     QString why;
     EXPECT_FALSE(writeChartPdfFile(pdf, { good, bad }, kLetter, QString(), &why));
     EXPECT_TRUE(why.contains(QStringLiteral("16.tif"))) << why.toStdString();
-    EXPECT_FALSE(writeChartPdfFile(pdf, { m_folder.filePath(QStringLiteral("missing.tif")) }, kLetter, QString(), &why));
+    EXPECT_FALSE(
+        writeChartPdfFile(pdf, { m_folder.filePath(QStringLiteral("missing.tif")) }, kLetter, QString(), &why));
     QFile file(pdf);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("good file"));

@@ -74,7 +74,8 @@ TEST_F(CupsPrintingTest, JobCarriesTheChartOptionsAndReachesTheDeviceUnchanged)
     EXPECT_EQ(job.attributes.value(QStringLiteral("print-scaling")), QStringLiteral("none"));
     EXPECT_EQ(job.attributes.value(QStringLiteral("cm-calibration")), QStringLiteral("true"));
     EXPECT_EQ(job.attributes.value(QStringLiteral("media")), QStringLiteral("iso_a4_210x297mm"));
-    EXPECT_EQ(job.attributes.value(QStringLiteral("document-format-supplied")), QStringLiteral("application/postscript"));
+    EXPECT_EQ(
+        job.attributes.value(QStringLiteral("document-format-supplied")), QStringLiteral("application/postscript"));
     EXPECT_EQ(m_cups.jobDocument(id), page);
     QFile device(m_cups.deviceFile(PrivateCups::kCmykQueue));
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));

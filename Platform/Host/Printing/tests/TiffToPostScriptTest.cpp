@@ -90,15 +90,13 @@ TEST_P(PlacementTest, CentresAndNeverEnlarges)
     EXPECT_FALSE(eps.contains("setpagedevice")) << "EPS sets no page device";
     const QByteArray ps = convert(path, p.paperWidth, p.paperHeight, false);
     EXPECT_TRUE(ps.startsWith("%!PS-Adobe-3.0\n"));
-    EXPECT_TRUE(ps.contains(QByteArray("1 dict begin /PageSize [ ")
-        + QByteArray::number(p.paperWidth, 'f', 6) + ' ' + QByteArray::number(p.paperHeight, 'f', 6)
-        + " ] def currentdict end setpagedevice\n"));
+    EXPECT_TRUE(ps.contains(QByteArray("1 dict begin /PageSize [ ") + QByteArray::number(p.paperWidth, 'f', 6) + ' '
+        + QByteArray::number(p.paperHeight, 'f', 6) + " ] def currentdict end setpagedevice\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paper, PlacementTest,
-    ::testing::Values(
-        Placement { "LetterAtFullSize", 2550, 3300, 300, kLetterWidth, kLetterHeight, "%%BoundingBox: 0 0 612 792",
-            "0.000000 0.000000", "612.000000 792.000000" },
+    ::testing::Values(Placement { "LetterAtFullSize", 2550, 3300, 300, kLetterWidth, kLetterHeight,
+                          "%%BoundingBox: 0 0 612 792", "0.000000 0.000000", "612.000000 792.000000" },
         Placement { "LetterOnA4", 2550, 3300, 300, kA4Width, kA4Height, "%%BoundingBox: 0 0 612 792",
             "0.000000 35.763824", "595.280000 770.362353" },
         Placement { "SmallImageNotEnlarged", 600, 600, 150, kLetterWidth, kLetterHeight, "%%BoundingBox: 0 0 288 288",
@@ -146,9 +144,11 @@ TEST_F(TiffToPostScriptTest, SixteenBitImageGivesTheHeaderAlone)
     spec.bits = 16;
     QStringList messages;
     int result = -9;
-    const QByteArray ps = convert(tiff(QStringLiteral("16.tif"), spec), kLetterWidth, kLetterHeight, false, &messages, &result);
+    const QByteArray ps
+        = convert(tiff(QStringLiteral("16.tif"), spec), kLetterWidth, kLetterHeight, false, &messages, &result);
     EXPECT_EQ(result, 0);
-    EXPECT_TRUE(messages.contains(QStringLiteral("error : Can not handle 16-bit/sample image"))) << messages.join('|').toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("error : Can not handle 16-bit/sample image")))
+        << messages.join('|').toStdString();
     EXPECT_TRUE(ps.endsWith("%%EndSetup\n")) << ps.right(200).toStdString();
     EXPECT_FALSE(ps.contains("%%Page:"));
 }
@@ -175,12 +175,14 @@ TEST_F(TiffToPostScriptTest, Ascii85WritesZOnlyForFullZeroGroups)
     cmyk.width = 3;
     cmyk.height = 1;
     cmyk.zero = true;
-    EXPECT_TRUE(convert(tiff(QStringLiteral("z.tif"), cmyk), kLetterWidth, kLetterHeight, true).contains("exec\nzzz~>\n"));
+    EXPECT_TRUE(
+        convert(tiff(QStringLiteral("z.tif"), cmyk), kLetterWidth, kLetterHeight, true).contains("exec\nzzz~>\n"));
     TiffSpec grey = cmyk;
     grey.width = 5;
     grey.samples = 1;
     grey.photometric = PHOTOMETRIC_MINISBLACK;
-    EXPECT_TRUE(convert(tiff(QStringLiteral("g.tif"), grey), kLetterWidth, kLetterHeight, true).contains("exec\nz!!~>\n"));
+    EXPECT_TRUE(
+        convert(tiff(QStringLiteral("g.tif"), grey), kLetterWidth, kLetterHeight, true).contains("exec\nz!!~>\n"));
 }
 
 // Each fixture's PostScript rendered by Ghostscript at the image's resolution on paper of the
@@ -245,8 +247,8 @@ TEST_P(RenderTest, GhostscriptGivesTheSamplesBack)
     const QString reference = tool(QStringLiteral("tiff2ps"));
     if (!reference.isEmpty() && !c.bufferLimit) {
         const QByteArray theirs = runTool(reference,
-            { QStringLiteral("-3"), QStringLiteral("-a"), QStringLiteral("-p"), QStringLiteral("-w"), QStringLiteral("1"),
-                QStringLiteral("-h"), QString::number(60.0 / 72.0, 'f', 6), path });
+            { QStringLiteral("-3"), QStringLiteral("-a"), QStringLiteral("-p"), QStringLiteral("-w"),
+                QStringLiteral("1"), QStringLiteral("-h"), QString::number(60.0 / 72.0, 'f', 6), path });
         ASSERT_FALSE(theirs.isNull());
         QFile file(m_folder.filePath(QStringLiteral("reference.ps")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));

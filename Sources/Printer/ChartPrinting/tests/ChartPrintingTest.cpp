@@ -87,7 +87,8 @@ std::vector<uint8_t> pageSamples(int page, int channels, uint32_t width, uint32_
     return samples;
 }
 
-bool writePage(const QString& path, int page, int channels, uint16_t bits = 8, uint32_t width = 612, uint32_t height = 792)
+bool writePage(
+    const QString& path, int page, int channels, uint16_t bits = 8, uint32_t width = 612, uint32_t height = 792)
 {
     TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "w");
     if (!tif)
@@ -138,7 +139,8 @@ std::vector<uint8_t> renderCmyk(const QByteArray& postScript, const QString& fol
     file.close();
     if (runTool(QStringLiteral("gs"),
             { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                QStringLiteral("-sDEVICE=tiff32nc"), QStringLiteral("-r72"), QStringLiteral("-sOutputFile=") + tiff, ps })
+                QStringLiteral("-sDEVICE=tiff32nc"), QStringLiteral("-r72"), QStringLiteral("-sOutputFile=") + tiff,
+                ps })
             .isNull())
         return {};
     TIFF* tif = TIFFOpen(QFile::encodeName(tiff).constData(), "r");
@@ -216,14 +218,16 @@ TEST_F(ChartPrintingTest, NoPrintServiceTellsTheUserAndSendsNothing)
     qputenv("CUPS_SERVER", nowhere.filePath(QStringLiteral("none.sock")).toUtf8());
     cupsSetServer(nullptr);
     RecordingPrompts prompts([](QDialog& dialog) {
-        return qobject_cast<QPageSetupDialog*>(&dialog) || qobject_cast<QPrintDialog*>(&dialog) ? int(QDialog::Accepted)
-                                                                                                : int(QDialog::Rejected);
+        return qobject_cast<QPageSetupDialog*>(&dialog) || qobject_cast<QPrintDialog*>(&dialog)
+            ? int(QDialog::Accepted)
+            : int(QDialog::Rejected);
     });
     TestCharPrint print;
     const QStringList images = pages(2, 4);
     EXPECT_NE(print.printTestChart(images, TestChartColorSpaceCMYK, 0, QStringLiteral("ChartCMYK")), 0);
     EXPECT_EQ(prompts.boxes, QStringList { kNoService });
-    EXPECT_EQ(print.pageSetup(TestChartColorSpaceCMYK, 0, QStringLiteral("ChartCMYK")), 0) << "the setup dialog still opens";
+    EXPECT_EQ(print.pageSetup(TestChartColorSpaceCMYK, 0, QStringLiteral("ChartCMYK")), 0)
+        << "the setup dialog still opens";
     EXPECT_EQ(prompts.dialogs, 2);
     for (const QString& image : images)
         EXPECT_TRUE(QFile::exists(image)) << "the chart's files stay";
@@ -281,7 +285,9 @@ TEST_F(ChartPrintingCupsTest, CmykChartGoesAsOnePostScriptJobPerPage)
     }));
     TestCharPrint print;
     const QStringList images = pages(3, 4);
-    EXPECT_EQ(print.printTestChart(images, TestChartColorSpaceCMYK, 0, QStringLiteral("chartcmyk"), QStringLiteral("Chart A")), 0);
+    EXPECT_EQ(print.printTestChart(
+                  images, TestChartColorSpaceCMYK, 0, QStringLiteral("chartcmyk"), QStringLiteral("Chart A")),
+        0);
     EXPECT_EQ(queueSeen, QLatin1String(PrivateCups::kCmykQueue)) << "the chart's printer, matched without case";
     const QList<PrivateCups::Job> ended = jobs(2);
     ASSERT_EQ(ended.size(), 2) << "pages 2 to 9 of three print 2 and 3";
@@ -292,7 +298,8 @@ TEST_F(ChartPrintingCupsTest, CmykChartGoesAsOnePostScriptJobPerPage)
         EXPECT_EQ(job.attributes.value(QStringLiteral("print-scaling")), QStringLiteral("none"));
         EXPECT_EQ(job.attributes.value(QStringLiteral("cm-calibration")), QStringLiteral("true"));
         EXPECT_EQ(job.attributes.value(QStringLiteral("media")), QStringLiteral("na_letter_8.5x11in"));
-        EXPECT_EQ(job.attributes.value(QStringLiteral("document-format-supplied")), QStringLiteral("application/postscript"));
+        EXPECT_EQ(
+            job.attributes.value(QStringLiteral("document-format-supplied")), QStringLiteral("application/postscript"));
         const QByteArray document = m_cups.jobDocument(job.id);
         EXPECT_FALSE(document.contains(QFile::encodeName(m_folder.path()))) << "no path reaches the printer";
         EXPECT_TRUE(renderCmyk(document, m_folder.path()) == pageSamples(i + 2, 4, 612, 792))
@@ -305,7 +312,8 @@ TEST_F(ChartPrintingCupsTest, FailedPageIsNamedAndTheOthersStillPrint)
 {
     RecordingPrompts prompts(acceptPrint());
     TestCharPrint print;
-    EXPECT_NE(print.printTestChart(pages(3, 4, 2), TestChartColorSpaceCMYK, 0, QLatin1String(PrivateCups::kCmykQueue)), 0);
+    EXPECT_NE(
+        print.printTestChart(pages(3, 4, 2), TestChartColorSpaceCMYK, 0, QLatin1String(PrivateCups::kCmykQueue)), 0);
     EXPECT_EQ(prompts.boxes, QStringList { QStringLiteral("Page 2 of the chart could not be printed.") });
     EXPECT_EQ(jobs(2).size(), 2);
 }
@@ -328,7 +336,8 @@ TEST_F(ChartPrintingCupsTest, QueueWithoutPostScriptGetsCmykPdfAndRgbChartsOnePd
         file.close();
         const QString list = QString::fromUtf8(runTool(QStringLiteral("pdfimages"), { QStringLiteral("-list"), pdf }));
         colours << QString::number(list.count(QRegularExpression(QStringLiteral("cmyk\\s+4\\s+8\\s+image"))))
-                + QLatin1Char('/') + QString::number(list.count(QRegularExpression(QStringLiteral("rgb\\s+3\\s+8\\s+image"))));
+                + QLatin1Char('/')
+                + QString::number(list.count(QRegularExpression(QStringLiteral("rgb\\s+3\\s+8\\s+image"))));
     }
     EXPECT_EQ(colours, (QStringList { "1/0", "1/0", "0/3" })) << "CMYK pages one by one, the RGB chart in one document";
     EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('|').toStdString();

@@ -14,12 +14,12 @@ namespace HostPrinting {
 
 // Writes the document to output; false with the reason in why (nothing more is written then).
 // TIFFs of 8-bit grey, RGB or CMYK samples in strips; extra samples are left out.
-bool writeChartPdf(QIODevice& output, const QStringList& tiffPaths, const QSizeF& mediaPoints, const QString& title,
-    QString* why);
+bool writeChartPdf(
+    QIODevice& output, const QStringList& tiffPaths, const QSizeF& mediaPoints, const QString& title, QString* why);
 
 // The same into a file, through a save file: a failure leaves an existing file as it was.
-bool writeChartPdfFile(const QString& path, const QStringList& tiffPaths, const QSizeF& mediaPoints,
-    const QString& title, QString* why);
+bool writeChartPdfFile(
+    const QString& path, const QStringList& tiffPaths, const QSizeF& mediaPoints, const QString& title, QString* why);
 
 // The size in points a TIFF prints at; false when it cannot be read.
 bool chartImageSizePoints(const QString& tiffPath, QSizeF* points, QString* why);
