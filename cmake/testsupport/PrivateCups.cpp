@@ -90,9 +90,18 @@ QString ppd(const char* model, const char* colourSpace, const char* filter)
         .arg(QLatin1String(model), QLatin1String(colourSpace), QLatin1String(filter));
 }
 
+// Run as root, the scheduler's filters run as lp and must reach the folder: it sits right under /tmp,
+// not in a test's private temporary folder, which lp cannot pass.
+QString folderTemplate()
+{
+    const QString base = ::geteuid() == 0 ? QStringLiteral("/tmp") : QDir::tempPath();
+    return base + QStringLiteral("/velquor-cups-XXXXXX");
+}
+
 } // namespace
 
 PrivateCups::PrivateCups()
+    : m_folder(folderTemplate())
 {
     m_hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
     m_savedServer = qgetenv("CUPS_SERVER");

@@ -144,6 +144,9 @@ class TestChartPrintTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A temporary folder of this test's own, so the print files' folder is seen to go.
+        m_savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toUtf8());
         pump();
         WorkflowModel::setCurrentWorkflowType(6, 1);
         fillChart(chart, 1617, 1);
@@ -161,6 +164,10 @@ protected:
     {
         page.hide();
         WorkflowModel::resetForTests();
+        if (m_savedTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTemp);
     }
     Ui::TestChartForm& ui() { return *page.form(); }
     QString savedChart(const QString& name)
@@ -180,6 +187,8 @@ protected:
         page.dropEvent(&event);
     }
 
+    QTemporaryDir temporary;
+    QByteArray m_savedTemp;
     PrintPrompts prompts;
     ScriptedFiles files;
     QTemporaryDir folder;
