@@ -190,6 +190,7 @@ bool PrivateCups::start(QString* why)
                                             "AccessLog %1/log/access_log\n"
                                             "ErrorLog %1/log/error_log\n"
                                             "PageLog %1/log/page_log\n"
+                                            "Printcap %1/printcap\n"
                                             "FileDevice Yes\n"
                                             "Sandboxing Relaxed\n")
                                  .arg(root)
