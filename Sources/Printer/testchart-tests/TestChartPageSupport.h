@@ -6,6 +6,7 @@
 #include <poll.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -30,10 +31,11 @@ inline QString artifactPath(const QString& name)
     return QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/") + name;
 }
 
-// What the user's choice of an entry sends: the text-carrying activation.
+// What the user's choice of an entry sends: both text-carrying activations.
 inline void activate(QComboBox* box, const QString& text)
 {
     QMetaObject::invokeMethod(box, "activated", Qt::DirectConnection, Q_ARG(QString, text));
+    QMetaObject::invokeMethod(box, "textActivated", Qt::DirectConnection, Q_ARG(QString, text));
 }
 
 // Passes of the hub's run loop until nothing arrives for a few passes.
@@ -50,6 +52,8 @@ inline void pump()
             poll(&p, 1, 1);
         }
     }
+    // The layouts the changes asked for, before a picture is taken.
+    QCoreApplication::processEvents();
 }
 
 // Message boxes and the program's own dialogs, answered OK; a dialog is recorded by its label texts.
