@@ -115,6 +115,8 @@ ControlWedgeView::ControlWedgeView(TestChartModel* testChart, ReferenceQASetting
     , m_reference(reference)
 {
     setObjectName(QStringLiteral("_controlWedgeView"));
+    // A dropped wedge layout is told by the same reference model.
+    setReferenceQAModel(reference);
     ensureWedgeResources();
 }
 

@@ -1,42 +1,54 @@
 #include "TestChartView.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <algorithm>
+#include <memory>
 
 #include "BrenloStyleSliderWidget.h"
 #include "ConfirmationMessage.h"
+#include "Customization.h"
 #include "DeviceConstants.h"
 #include "DeviceController.h"
 #include "DeviceSettings.h"
-#include "NotInThisBuild.h"
+#include "FileChoiceService.h"
+#include "Host/HostScene.h"
+#include "KaleonSDKWrapper.h"
+#include "MainLog.h"
 #include "PaperFormats.h"
+#include "PathUtilities.h"
 #include "PromptService.h"
 #include "RailvoDeviceController.h"
+#include "ReferenceQASettingsModel.h"
 #include "ReflectionContainerWidget.h"
 #include "SheetraDeviceController.h"
 #include "SpectrelDeviceController.h"
+#include "TestCharPrint.h"
 #include "TestChartInfo.h"
+#include "TestChartWrapper.h"
 #include "Utilities.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
 #include "ZVShrinkWidget.h"
 #include "ui_TestChartForm.h"
 
 namespace {
 
 constexpr int kEasyPrinter = 5;
+constexpr int kOptimization = 7;
+constexpr int kLinearization = 9;
 constexpr int kOBC = 8;
 constexpr int kPrinterQA = 13;
 constexpr int kMillimetres = 2;
-
-bool printingMissing(const QString& what)
-{
-    return reportNotInThisBuild(
-        QStringLiteral("Printing and saving test charts is not part of this build: %1").arg(what));
-}
 
 ZevrinDevice::DeviceController* controllerFor(const std::string& identifier)
 {
@@ -58,6 +70,7 @@ TestChartView::TestChartView(TestChartModel* model, QWidget* parent)
     : QWidget(parent)
     , ui(new Ui::TestChartForm)
     , m_model(model)
+    , m_testChartPrint(new TestCharPrint())
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("_testChartView"));
@@ -72,6 +85,7 @@ TestChartView::TestChartView(TestChartModel* model, QWidget* parent)
 
 TestChartView::~TestChartView()
 {
+    delete m_testChartPrint;
     delete ui;
 }
 
@@ -811,41 +825,54 @@ QString TestChartView::getSaveAsFilters()
     return TestChartModel::saveAsFilters(WorkflowModel::getCurrentColorSpace());
 }
 
-void TestChartView::onSaveAsImageButtonPressed()
+void TestChartView::setReferenceQAModel(ReferenceQASettingsModel* reference)
 {
-    printingMissing(QStringLiteral("the chart images are not saved."));
+    m_referenceQA = reference;
 }
 
-void TestChartView::dragEnterEvent(QDragEnterEvent* event)
+QString TestChartView::chartPrinterName() const
 {
-    QWidget::dragEnterEvent(event);
-}
-
-void TestChartView::dropEvent(QDropEvent* event)
-{
-    QWidget::dropEvent(event);
-}
-
-void TestChartView::onImportButtonPressed(eWorkflowStep step)
-{
-    if (step == eWorkflowStep(7))
-        printingMissing(QStringLiteral("no test chart is imported."));
-}
-
-void TestChartView::onSaveButtonPressed(eWorkflowStep step)
-{
-    if (step == eWorkflowStep(7))
-        printingMissing(QStringLiteral("the test chart is not saved."));
+    const TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr;
+    return chart ? chart->printerName() : QString();
 }
 
 void TestChartView::onPrintButton_clicked()
 {
-    printingMissing(QStringLiteral("the test chart is not printed."));
+    if (!m_model)
+        return;
+    // The print files go into a folder of this print's own, not the shared temporary folder, under
+    // the names the page gives them; the folder goes once the jobs were handed over.
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-print-XXXXXX"));
+    const QString base = folder.path() + QStringLiteral("/q5chart_XXXXXX");
+    const QString name = QDir::toNativeSeparators(base + QStringLiteral(".tif"));
+    const int result = folder.isValid() ? m_model->saveTestChartImages(name, eChartImageTIFF) : 0;
+    if (result < 1) {
+        if (!folder.isValid())
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("No private folder for the print files: %1").arg(folder.errorString()));
+        PromptService::information(
+            QApplication::activeWindow(), tr("Error"), tr("Unable to save images to %1.").arg(name), QMessageBox::Ok);
+        return;
+    }
+    QStringList files;
+    if (result == 1)
+        files << name;
+    else
+        for (int i = 1; i <= result; ++i)
+            files << QDir::toNativeSeparators(base + QStringLiteral("_%1_%2.tif").arg(i).arg(result));
+    const QString title = m_model->titleString();
+    const int status
+        = m_testChartPrint->printTestChart(files, TestChartColorSpace(WorkflowModel::getCurrentColorSpace()),
+            m_model->paperOrientation(), chartPrinterName(), title);
+    // While simulation is on, what was printed lies in the virtual scene under the chart's title.
+    if (status == 0 && Host::HostScene::simulationEnabled() && m_model->testChartWrapper())
+        m_model->testChartWrapper()->placeChartInScene(title);
 }
 
 void TestChartView::onPageSetupButton_clicked()
 {
-    printingMissing(QStringLiteral("there is no page setup."));
+    m_testChartPrint->pageSetup(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()),
+        m_model ? m_model->paperOrientation() : 0, chartPrinterName());
 }
 
 void TestChartView::on__btnPrint_clicked()
@@ -858,17 +885,248 @@ void TestChartView::on__btnSaveAs_clicked()
     onSaveAsImageButtonPressed();
 }
 
+namespace {
+
+struct ChartFileDialog {
+    QString folder;
+    const char* caption;
+    const char* filter;
+};
+
+// The folder, caption and filter of chart files for the current workflow.
+ChartFileDialog chartFileDialog()
+{
+    const TestChartColorSpace space = TestChartColorSpace(WorkflowModel::getCurrentColorSpace());
+    switch (WorkflowModel::getCurrentWorkflowType()) {
+    case kOptimization:
+        return { WorkspaceUtilities::getOptimizationTestChartsFolder(space),
+            QT_TRANSLATE_NOOP("TestChartView", "Select Optimization Test Chart"),
+            QT_TRANSLATE_NOOP("TestChartView", "Test Charts (*.txf )") };
+    case kLinearization:
+        return { WorkspaceUtilities::getLinearizationTestChartsFolder(space),
+            QT_TRANSLATE_NOOP("TestChartView", "Select Test Chart"),
+            QT_TRANSLATE_NOOP("TestChartView", "Test Charts (*.txf )") };
+    case kPrinterQA:
+        return { WorkspaceUtilities::getWedgeLayoutsFolder(space),
+            QT_TRANSLATE_NOOP("TestChartView", "Select Wedge Layout"),
+            QT_TRANSLATE_NOOP("TestChartView", "Wedge Layouts (*.txf )") };
+    default:
+        return { WorkspaceUtilities::getTestChartsFolder(space),
+            QT_TRANSLATE_NOOP("TestChartView", "Select Test Chart"),
+            QT_TRANSLATE_NOOP("TestChartView", "Test Charts (*.txf )") };
+    }
+}
+
+std::unique_ptr<QSettings> nativeSettings()
+{
+    const Customization* edition = Customization::getInstance();
+    return std::make_unique<QSettings>(
+        QSettings::NativeFormat, QSettings::UserScope, edition->organizationName(), edition->applicationName());
+}
+
+// Base, "_", page, "_", count and the suffix, for page i of n; a name without "." takes the suffix
+// of the chosen format.
+QString pageFileName(const QString& chosen, int page, int count, const QString& fallbackSuffix)
+{
+    const QFileInfo info(chosen);
+    const int dot = info.fileName().lastIndexOf(QLatin1Char('.'));
+    const QString folder = chosen.left(chosen.size() - info.fileName().size());
+    const QString base = dot < 0 ? info.fileName() : info.fileName().left(dot);
+    const QString suffix = dot < 0 ? fallbackSuffix : info.fileName().mid(dot);
+    return folder + base + QStringLiteral("_%1_%2").arg(page).arg(count) + suffix;
+}
+
+} // namespace
+
+void TestChartView::onSaveButtonPressed(eWorkflowStep step)
+{
+    if (step != eWorkflowStep(7) || !m_model)
+        return;
+    const QString folder = chartFileDialog().folder;
+    QString name = ui->_testChartLabel->text();
+    if (name.isEmpty())
+        name = tr("My test chart");
+    name += QStringLiteral(".txf");
+    QString selectedFilter;
+    const QString file = FileChoiceService::getSaveFileName(this, tr("Save test chart"), folder + name,
+        tr("Test chart files (*.txf);;CxF files (*.cxf);;Velquor CGATS(*.txt);;Custom CGATS(*.txt);;Formavex5 "
+           "CGATS(*.txt)"),
+        &selectedFilter);
+    if (file.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = m_model->saveTestChart(file, selectedFilter);
+    if (ok) {
+        ui->_testChartLabel->setText(QFileInfo(file).completeBaseName());
+        emit sgWorkflowStepSetGreen(eWorkflowStep(7), true);
+        emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+    } else {
+        QApplication::restoreOverrideCursor();
+        PromptService::information(
+            QApplication::activeWindow(), tr("Error"), tr("Unable to save test chart"), QMessageBox::Ok);
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TestChartView::onSaveAsImageButtonPressed()
+{
+    if (!m_model)
+        return;
+    const QMap<int, QString> extensions = TestChartModel::chartImageExtensions();
+    while (true) {
+        const QString filters = getSaveAsFilters();
+        const QString stored = nativeSettings()->value(QStringLiteral("SaveImagePath")).toString();
+        const QString folder = stored.isEmpty()
+            ? WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()))
+            : stored + QDir::separator();
+        QString name = WorkflowModel::getCurrentWorkflowType() == kEasyPrinter ? m_model->titleString()
+                                                                               : ui->_testChartLabel->text();
+        if (name.isEmpty())
+            name = tr("My test chart image");
+        name = sanitizeFileName(name);
+        QString selectedFilter;
+        const QString file = FileChoiceService::getSaveFileName(
+            nullptr, tr("Save test chart image as"), folder + name, filters, &selectedFilter);
+        if (file.isEmpty())
+            return;
+
+        // The format by the suffix, without case; a suffix that is no format takes the chosen filter's.
+        int format = -1;
+        const QString suffix = QFileInfo(file).suffix();
+        for (auto it = extensions.begin(); it != extensions.end(); ++it)
+            if (suffix.compare(it.value(), Qt::CaseInsensitive) == 0)
+                format = it.key();
+        if (format < 0) {
+            format = eChartImageTIFF;
+            for (auto it = extensions.begin(); it != extensions.end(); ++it)
+                if (selectedFilter.contains(QStringLiteral("*.") + it.value(), Qt::CaseInsensitive))
+                    format = it.key();
+            // With only one filter offered, that one is the format.
+            if (selectedFilter.isEmpty() && !filters.contains(QStringLiteral(";;")))
+                for (auto it = extensions.begin(); it != extensions.end(); ++it)
+                    if (filters.contains(QStringLiteral("*.") + it.value(), Qt::CaseInsensitive))
+                        format = it.key();
+        }
+
+        const int pages = m_model->pageCount();
+        if (pages > 1) {
+            bool exists = false;
+            for (int i = 1; i <= pages && !exists; ++i)
+                exists = QFileInfo::exists(pageFileName(file, i, pages, QLatin1Char('.') + extensions.value(format)));
+            if (exists
+                && PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question,
+                       Customization::getInstance()->applicationName(), tr("%1 already exists; over-write?").arg(file),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+                    != QMessageBox::Yes)
+                continue;
+        }
+        if (saveTestChartImage(file, TestChartImageFileFormat(format))) {
+            nativeSettings()->setValue(QStringLiteral("SaveImagePath"), QFileInfo(file).absolutePath());
+        } else {
+            PromptService::information(QApplication::activeWindow(), tr("Error"),
+                tr("Unable to save images to %1.").arg(file), QMessageBox::Ok);
+        }
+        return;
+    }
+}
+
+void TestChartView::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void TestChartView::dropEvent(QDropEvent* event)
+{
+    // The local path of the first address, percent-decoded.
+    const QString path = PathUtilities::droppedFilePath(event);
+    if (!path.isEmpty() && path.endsWith(QStringLiteral(".txf"), Qt::CaseInsensitive))
+        onTestChartDropped(path);
+}
+
+void TestChartView::onImportButtonPressed(eWorkflowStep step)
+{
+    if (step != eWorkflowStep(7))
+        return;
+    const ChartFileDialog dialog = chartFileDialog();
+    const QString file = FileChoiceService::getOpenFileName(this, tr(dialog.caption), dialog.folder, tr(dialog.filter));
+    if (!file.isEmpty() && QFileInfo::exists(file) && file.endsWith(QStringLiteral(".txf")))
+        onTestChartDropped(file);
+}
+
+void TestChartView::refreshPatchSizeWarnings()
+{
+    if (!m_model)
+        return;
+    updateHeightWarningLabel(float(m_model->effectivePatchHeight()));
+    updateWidthWarningLabel(float(m_model->effectivePatchWidth()));
+}
+
 bool TestChartView::onProfileDropped(const QString& profileName)
 {
-    return printingMissing(QStringLiteral("no test chart is taken from the profile %1.").arg(profileName));
+    if (!m_model
+        || !KaleonSDKWrapper::instance()->checkProfileModifiable(
+            profileName, WorkflowModel::getCurrentColorSpace(), WorkflowModel::getCurrentWorkflowType()))
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int result = m_model->loadTestChartFromProfile(profileName);
+    QApplication::restoreOverrideCursor();
+    if (result != 0) {
+        PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
+            tr("Cannot load test chart file"), QMessageBox::Ok);
+    } else {
+        emit sgWorkflowStepSetGreen(eWorkflowStep(6), true);
+        emit sgWorkflowStepSetGreen(eWorkflowStep(7), true);
+    }
+    refreshPatchSizeWarnings();
+    return result == 0;
 }
 
 bool TestChartView::onTestChartDropped(const QString& fileName)
 {
-    return printingMissing(QStringLiteral("the test chart %1 is not loaded.").arg(fileName));
+    if (!m_model)
+        return false;
+    QString assets
+        = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
+    if (WorkspaceUtilities::offerCopyToAssets(assets, fileName))
+        emit sgRebuildAssetView(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int result = m_model->loadTestChart(fileName);
+    QApplication::restoreOverrideCursor();
+    if (result == 1 || result == 2) {
+        PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
+            result == 1 ? tr("Cannot load test chart file")
+                        : tr("Cannot load test chart for any other device than Sheetra, SheetraXL or Spectrel 2 in OBC "
+                             "Workflow."),
+            QMessageBox::Ok);
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (WorkflowModel::getCurrentWorkflowType() == kPrinterQA) {
+        TestChartInfo* chart = m_model->testChartInfo();
+        const int wedge = m_referenceQA && chart
+            ? m_referenceQA->identifyControlWedge(chart->patches(), m_model->measurementDevice())
+            : -1;
+        if (wedge == -1) {
+            QApplication::restoreOverrideCursor();
+            PromptService::information(QApplication::activeWindow(), tr("Cannot load control wedge"),
+                tr("No valid control wedge patches detected"), QMessageBox::Ok);
+            return false;
+        }
+        emit sgUpdatePatchWedgeView();
+    }
+    ui->_testChartLabel->setText(QFileInfo(fileName).completeBaseName());
+    emit sgWorkflowStepSetGreen(eWorkflowStep(6), true);
+    emit sgWorkflowStepSetGreen(eWorkflowStep(7), true);
+    refreshPatchSizeWarnings();
+    QApplication::restoreOverrideCursor();
+    return true;
 }
 
 bool TestChartView::onLoadInTestChartPage(const QString& fileName)
 {
-    return printingMissing(QStringLiteral("the test chart %1 is not loaded.").arg(fileName));
+    if (fileName.endsWith(QStringLiteral(".icc"), Qt::CaseInsensitive)
+        || fileName.endsWith(QStringLiteral(".icm"), Qt::CaseInsensitive))
+        return onProfileDropped(fileName);
+    return onTestChartDropped(fileName);
 }

@@ -16,6 +16,8 @@
 #include "WorkflowTypes.h"
 
 class QLabel;
+class ReferenceQASettingsModel;
+class TestCharPrint;
 class ZVShrinkWidget;
 namespace Ui {
 class TestChartForm;
@@ -33,6 +35,10 @@ public:
     const QList<MeasurementDevice>& connectedDevices() const { return m_connectedDevices; }
     MeasurementDevice currentDevice() const { return m_currentDevice; }
     bool deviceConnected() const { return m_deviceConnected; }
+    // The print session the page keeps between prints.
+    TestCharPrint* testChartPrint() const { return m_testChartPrint; }
+    // The printer-QA reference model that tells a loaded wedge layout's control wedge; not owned.
+    void setReferenceQAModel(ReferenceQASettingsModel* reference);
 
     // The controller listener: a non-zero step is an attached instrument, zero a detached one.
     virtual void deviceControllerDidChangeState(ZevrinDevice::DeviceController* controller, int state);
@@ -112,7 +118,8 @@ private slots:
     void on_deviceTypeComboBox_activated(const QString& text);
 
 public slots:
-    // Printing, page setup and the chart files of the page come with the chart printing.
+    // Printing, page setup and the chart files of the page: the main window's save and import
+    // buttons act for step 7 only.
     void onImportButtonPressed(eWorkflowStep step);
     void onSaveButtonPressed(eWorkflowStep step);
     void onPrintButton_clicked();
@@ -145,9 +152,15 @@ protected:
     static double sliderValue(const class BrenloStyleSliderWidget* slider);
     QList<QLabel*> unitLabels() const;
     QString unitName() const;
+    // The chart's "PrinterName".
+    QString chartPrinterName() const;
+    // Both patch-size warnings from the chart's effective patch size.
+    void refreshPatchSizeWarnings();
 
     Ui::TestChartForm* ui = nullptr;
     TestChartModel* m_model = nullptr;
+    TestCharPrint* m_testChartPrint = nullptr;
+    ReferenceQASettingsModel* m_referenceQA = nullptr;
     QList<MeasurementDevice> m_connectedDevices;
     // The kind each controller's instrument had while it was there: a detached instrument no longer
     // tells its revision and attributes.

@@ -300,7 +300,8 @@ KLStatus writeEps(const std::string& path, PageFile& page, const std::string& ti
 
 namespace {
 
-// "<base>_<page>.<extension>" for the pages of a many-page chart.
+// "<base>_<page>_<pages>.<extension>" for the pages of a many-page chart, the names the chart pages
+// print and export under.
 std::string pagePath(const std::string& path, int page, int pages)
 {
     if (pages == 1)
@@ -308,7 +309,7 @@ std::string pagePath(const std::string& path, int page, int pages)
     const QFileInfo info(QString::fromStdString(path));
     const QString suffix = info.suffix().isEmpty() ? QString() : "." + info.suffix();
     const QString base = info.suffix().isEmpty() ? info.filePath() : info.path() + "/" + info.completeBaseName();
-    return (base + "_" + QString::number(page) + suffix).toStdString();
+    return (base + "_" + QString::number(page) + "_" + QString::number(pages) + suffix).toStdString();
 }
 
 } // namespace

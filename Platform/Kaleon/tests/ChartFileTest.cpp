@@ -131,7 +131,7 @@ TEST_F(ChartFileTest, PagesOfALongChartGoToNumberedFiles)
     ASSERT_TRUE(save(gen.get(), "all.pdf", kZVChartFilePDF, &st));
     QStringList written = files();
     written.sort();
-    EXPECT_EQ(written, (QStringList { "all.pdf", "chart_1.tif", "chart_2.tif", "proof_1.eps", "proof_2.eps" }));
+    EXPECT_EQ(written, (QStringList { "all.pdf", "chart_1_2.tif", "chart_2_2.tif", "proof_1_2.eps", "proof_2_2.eps" }));
 }
 
 // A minimal reader: the xref table names each object's offset, startxref the table's.

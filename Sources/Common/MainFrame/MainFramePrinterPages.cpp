@@ -61,7 +61,9 @@ void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
         pages.referenceQASettingsModel = m_referenceQASettingsModel;
         pages.testChartModel = m_testChartModel;
         pages.patchSetModel = m_patchSetModel;
-        setStepPage(QStringLiteral("TestChartView"), new TestChartView(m_testChartModel));
+        auto* testChartView = new TestChartView(m_testChartModel);
+        testChartView->setReferenceQAModel(m_referenceQASettingsModel);
+        setStepPage(QStringLiteral("TestChartView"), testChartView);
         setStepPage(
             QStringLiteral("ControlWedgeView"), new ControlWedgeView(m_testChartModel, m_referenceQASettingsModel));
 

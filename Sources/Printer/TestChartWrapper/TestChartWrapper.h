@@ -49,6 +49,9 @@ public:
     // Format 0 TIFF, 1 PDF, 2 EPS. While simulation is on the chart also goes into the virtual scene,
     // named by the file's base name.
     virtual bool saveChartFiles(const QString& path, int format);
+    // While simulation is on, a saved or printed chart is what the virtual printer printed: the
+    // chart's patches under that name in the virtual scene.
+    bool placeChartInScene(const QString& name);
     // Answers false; no subclass changes it.
     virtual bool reservedQuery();
 
@@ -116,9 +119,6 @@ private:
     QPixmap renderPage(int page, int width, int height);
     // Logs "Test chart not initialized" with 47 when there is no generator.
     bool checkGenerator();
-    // While simulation is on, a saved chart is what the virtual printer printed.
-    bool placeChartInScene(const QString& name);
-
     ZVTestChartGeneratorRef m_generator = nullptr;
     ZVTestChartHBITMAPRef m_chartBitmap = nullptr;
     QPixmap m_cachedPixmap;

@@ -235,7 +235,6 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         auto* patchSetPage = page<PatchSetView>(window, "PatchSetView");
         auto* editor = page<PatchSetEditorView>(window, "PatchSetEditorView");
         auto* proof = page<HoleyCheckerView>(window, "HoleyCheckerView");
-        auto* chart = page<TestChartView>(window, "TestChartView");
         auto* measuring = page<MeasurementWidgetForm>(window, "MeasurementWidgetForm");
         auto* settingsPage = page<PrinterProfileSettingsView>(window, "PrinterProfileSettingsView");
         auto* profilePage = page<PrinterIccProfileView>(window, "PrinterIccProfileView");
@@ -252,12 +251,6 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         const Case cases[] = {
             { "proof profile", [&] { return proof->setActiveProfile(file); }, "The checker-chart proof is" },
             { "proof drop", [&] { return proof->onIccProfileDropped(file); }, "The checker-chart proof is" },
-            { "test chart file", [&] { return chart->onTestChartDropped(file); },
-                "Printing and saving test charts is" },
-            { "test chart profile", [&] { return chart->onProfileDropped(file); },
-                "Printing and saving test charts is" },
-            { "test chart asset", [&] { return chart->onLoadInTestChartPage(file); },
-                "Printing and saving test charts is" },
             { "measurement", [&] { return measuring->onMeasurementDropped(file); }, "The chart measurement pages are" },
             { "measurements",
                 [&] {
@@ -372,8 +365,9 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             int ownStep;
             bool save;
         };
-        const Button buttons[] = { { chart, 7, true }, { measuring, 8, true }, { linearization, 10, true },
-            { obcPage, 11, true }, { lightingPage, 12, true }, { settingsPage, 13, true }, { reference, 9, false } };
+        // The test chart page's own actions are built; its tests answer their dialogs.
+        const Button buttons[] = { { measuring, 8, true }, { linearization, 10, true }, { obcPage, 11, true },
+            { lightingPage, 12, true }, { settingsPage, 13, true }, { reference, 9, false } };
         for (const Button& b : buttons) {
             SCOPED_TRACE(b.page->metaObject()->className());
             for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" }) {

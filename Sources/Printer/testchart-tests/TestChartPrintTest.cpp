@@ -1,0 +1,430 @@
+// The test-chart page's print, page-setup, save, image-export, import and drop actions, offscreen, on
+// the real model and chart generator, printing to a private print scheduler where one can start.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cups/cups.h>
+
+#include <deque>
+
+#include "Customization.h"
+#include "CxfWrapper.h"
+#include "FileChoiceService.h"
+#include "Instruments/VirtualScene.h"
+#include "LogFileWatch.h"
+#include "PrinterQAInfo.h"
+#include "PrivateCups.h"
+#include "QtPrinters.h"
+#include "ReferenceQASettingsModel.h"
+#include "TestChartInfo.h"
+#include "TestChartModel.h"
+#include "TestChartPageSupport.h"
+#include "TestChartView.h"
+#include "TestChartWrapper.h"
+#include "WorkflowModel.h"
+#include "WorkflowPages.h"
+#include "WorkspaceUtilities.h"
+#include "ui_TestChartForm.h"
+
+using namespace ChartWrapperTest;
+using namespace TestChartPages;
+
+namespace {
+
+const QString kNoService = QStringLiteral("No printer is available: the print service (CUPS) cannot be reached.");
+constexpr int kJobMilliseconds = 120000;
+
+// Boxes recorded as "title: text"; questions answered No; the print and page-setup dialogs
+// accepted (after the hook saw them), every other dialog rejected.
+class PrintPrompts : public PromptService {
+public:
+    PrintPrompts() { PromptService::setInstance(this); }
+    ~PrintPrompts() override { PromptService::setInstance(nullptr); }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        boxes << title + QStringLiteral(": ") + text;
+        return icon == QMessageBox::Question ? QMessageBox::No : QMessageBox::Ok;
+    }
+    int exec(QDialog& dialog) override
+    {
+        if (qobject_cast<QPrintDialog*>(&dialog)) {
+            ++printDialogs;
+            if (onPrintDialog)
+                onPrintDialog(static_cast<QPrintDialog&>(dialog));
+            return QDialog::Accepted;
+        }
+        if (qobject_cast<QPageSetupDialog*>(&dialog)) {
+            ++setupDialogs;
+            return QDialog::Accepted;
+        }
+        return QDialog::Rejected;
+    }
+    QStringList boxes;
+    int printDialogs = 0;
+    int setupDialogs = 0;
+    std::function<void(QPrintDialog&)> onPrintDialog;
+};
+
+// Hands out the queued answers and records what each dialog proposed.
+class ScriptedFiles : public FileChoiceService {
+public:
+    ScriptedFiles() { FileChoiceService::setInstance(this); }
+    ~ScriptedFiles() override { FileChoiceService::setInstance(nullptr); }
+    struct Asked {
+        QString caption;
+        QString folder;
+        QString filter;
+    };
+    QString openFileName(QWidget*, const QString& caption, const QString& folder, const QString& filter) override
+    {
+        asked.push_back({ caption, folder, filter });
+        return next();
+    }
+    QString saveFileNameWithFilter(QWidget*, const QString& caption, const QString& folder, const QString& filter,
+        QString* selectedFilter) override
+    {
+        asked.push_back({ caption, folder, filter });
+        if (selectedFilter)
+            *selectedFilter = filterAnswer;
+        return next();
+    }
+    QString next()
+    {
+        if (answers.empty())
+            return QString();
+        const QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::deque<QString> answers;
+    QString filterAnswer;
+    std::vector<Asked> asked;
+};
+
+// A reference model that takes any chart for the chosen control wedge (or for none, -1).
+class ChosenWedge : public ReferenceQASettingsModel {
+public:
+    ChosenWedge(TestChartWrapper* wrapper, TestChartInfo* reference, PrinterQAInfo* info)
+        : ReferenceQASettingsModel(wrapper, reference, info)
+    {
+    }
+    int identifyControlWedge(const QList<ZVCT::Patch>&, MeasurementDevice) override { return answer; }
+    int answer = -1;
+};
+
+// The page with its drop handlers in reach: the program delivers drops to the drop areas, and a
+// widget that accepts no drops is not given any.
+class DropPage : public TestChartView {
+public:
+    using TestChartView::dragEnterEvent;
+    using TestChartView::dropEvent;
+    using TestChartView::TestChartView;
+};
+
+QStringList printFolders()
+{
+    return QDir(QDir::tempPath()).entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs);
+}
+
+class TestChartPrintTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A temporary folder of this test's own, so the print files' folder is seen to go.
+        m_savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toUtf8());
+        pump();
+        WorkflowModel::setCurrentWorkflowType(6, 1);
+        fillChart(chart, 1617, 1);
+        chart.setTitleString(QStringLiteral("Profiling chart"));
+        chart.setMeasurementDevice(1);
+        chart.setPaperFormat(2);
+        chart.setPaperOrientation(0);
+        wrapper.createGenerator(chart);
+        page.setReferenceQAModel(&wedge);
+        page.resize(1100, 760);
+        page.show();
+        pump();
+    }
+    void TearDown() override
+    {
+        page.hide();
+        WorkflowModel::resetForTests();
+        if (m_savedTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTemp);
+    }
+    Ui::TestChartForm& ui() { return *page.form(); }
+    QString savedChart(const QString& name)
+    {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(model.saveTestChart(path, QStringLiteral("Test chart files (*.txf)")));
+        return path;
+    }
+    void drop(const QString& url)
+    {
+        QMimeData data;
+        data.setUrls({ QUrl(url) });
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        page.dragEnterEvent(&enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        page.dropEvent(&event);
+    }
+
+    QTemporaryDir temporary;
+    QByteArray m_savedTemp;
+    PrintPrompts prompts;
+    ScriptedFiles files;
+    QTemporaryDir folder;
+    TestChartWrapper wrapper;
+    TestChartInfo chart;
+    TestChartInfo referenceChart;
+    PrinterQAInfo qaInfo;
+    ChosenWedge wedge { &wrapper, &referenceChart, &qaInfo };
+    TestChartModel model { &wrapper, CxfWrapper::getInstance(), &chart };
+    DropPage page { &model };
+};
+
+class NoPrintService {
+public:
+    NoPrintService()
+        : m_saved(qgetenv("CUPS_SERVER"))
+    {
+        qputenv("CUPS_SERVER", m_folder.filePath(QStringLiteral("none.sock")).toUtf8());
+        cupsSetServer(nullptr);
+    }
+    ~NoPrintService()
+    {
+        if (m_saved.isNull())
+            qunsetenv("CUPS_SERVER");
+        else
+            qputenv("CUPS_SERVER", m_saved);
+        cupsSetServer(nullptr);
+    }
+
+private:
+    QTemporaryDir m_folder;
+    QByteArray m_saved;
+};
+
+TEST_F(TestChartPrintTest, WithoutPrintServicePrintTellsTheUserAndLeavesNothing)
+{
+    NoPrintService none;
+    const QStringList before = printFolders();
+    prompts.onPrintDialog = [&](QPrintDialog& dialog) {
+        dialog.resize(640, 480);
+        dialog.grab().save(artifactPath(QStringLiteral("chart-print-dialog.png")));
+    };
+    ui()._btnPrint->click();
+    EXPECT_EQ(prompts.printDialogs, 1);
+    EXPECT_EQ(prompts.boxes,
+        QStringList { Customization::getInstance()->applicationName() + QStringLiteral(": ") + kNoService });
+    EXPECT_EQ(printFolders(), before) << "the print files' folder is gone";
+    page.onPageSetupButton_clicked();
+    EXPECT_EQ(prompts.setupDialogs, 1) << "the page-setup dialog opens on Qt's defaults";
+}
+
+TEST_F(TestChartPrintTest, PrintSendsOnePostScriptJobPerPageUnderTheChartsTitle)
+{
+    PrivateCups cups;
+    QString why;
+    if (!cups.start(&why))
+        GTEST_SKIP() << "no private print scheduler: " << why.toStdString();
+    ASSERT_TRUE(cups.addChartQueues(&why)) << why.toStdString();
+    chart.setPrinterName(QStringLiteral("chartcmyk"));
+    LogFileWatch log;
+    const QStringList before = printFolders();
+    QString queue;
+    prompts.onPrintDialog = [&](QPrintDialog& dialog) { queue = dialog.printer()->printerName(); };
+    // With simulation on, the printed chart lies in the virtual scene under its title; a runtime
+    // folder of this test's own holds the scene.
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir sceneFolder;
+    qputenv("XDG_RUNTIME_DIR", sceneFolder.path().toUtf8());
+    qputenv("VELQUOR_SIMULATION", "1");
+    ui()._btnPrint->click();
+    qunsetenv("VELQUOR_SIMULATION");
+    Instruments::Scene scene;
+    std::string sceneError;
+    EXPECT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, sceneError)) << sceneError;
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    const Instruments::SceneChart* printed = scene.chart("Profiling chart");
+    ASSERT_NE(printed, nullptr) << "the printed chart under its title";
+    EXPECT_EQ(printed->patches.size(), 1617u);
+    EXPECT_EQ(queue, QLatin1String(PrivateCups::kCmykQueue));
+    const int pages = model.pageCount();
+    ASSERT_GE(pages, 1);
+    QList<PrivateCups::Job> jobs;
+    ASSERT_TRUE(cups.waitForEndedJobs(pages, kJobMilliseconds, &jobs, &why))
+        << why.toStdString() << prompts.boxes.join('|').toStdString() << log.errors().join('\n').toStdString();
+    ASSERT_EQ(jobs.size(), pages);
+    for (const PrivateCups::Job& job : jobs) {
+        EXPECT_EQ(job.state, QStringLiteral("completed"));
+        EXPECT_EQ(job.attributes.value(QStringLiteral("job-name")), QStringLiteral("Profiling chart"));
+        EXPECT_EQ(job.attributes.value(QStringLiteral("print-scaling")), QStringLiteral("none"));
+        EXPECT_EQ(job.attributes.value(QStringLiteral("cm-calibration")), QStringLiteral("true"));
+        const QByteArray document = cups.jobDocument(job.id);
+        EXPECT_TRUE(document.startsWith("%!PS-Adobe-3.0\n"));
+        EXPECT_TRUE(document.contains("%%Title: Profiling chart\n"));
+        EXPECT_TRUE(document.contains("/DeviceCMYK setcolorspace\n"));
+        EXPECT_FALSE(document.contains("q5chart")) << "no file name reaches the printer";
+    }
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('|').toStdString();
+    EXPECT_EQ(printFolders(), before);
+}
+
+TEST_F(TestChartPrintTest, SaveWritesTheChartInTheWorkflowsFolder)
+{
+    QList<int> green;
+    QObject::connect(&page, &TestChartView::sgWorkflowStepSetGreen, [&](eWorkflowStep step, bool on) {
+        if (on)
+            green << int(step);
+    });
+    int rebuilt = 0;
+    QObject::connect(&page, &TestChartView::sgRebuildAssetView, [&](eWorkflowType) { ++rebuilt; });
+    ui()._testChartLabel->clear();
+    const QString target = folder.filePath(QStringLiteral("Saved chart.txf"));
+    files.answers = { target };
+    files.filterAnswer = QStringLiteral("Test chart files (*.txf)");
+    page.onSaveButtonPressed(eWorkflowStep(6));
+    EXPECT_TRUE(files.asked.empty()) << "other steps' save buttons do nothing here";
+    page.onSaveButtonPressed(eWorkflowStep(7));
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_EQ(files.asked[0].caption, QStringLiteral("Save test chart"));
+    EXPECT_EQ(files.asked[0].folder,
+        WorkspaceUtilities::getTestChartsFolder(TestChartColorSpaceCMYK) + QStringLiteral("My test chart.txf"));
+    EXPECT_EQ(files.asked[0].filter,
+        QStringLiteral("Test chart files (*.txf);;CxF files (*.cxf);;Velquor CGATS(*.txt);;Custom CGATS(*.txt);;"
+                       "Formavex5 CGATS(*.txt)"));
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_EQ(ui()._testChartLabel->text(), QStringLiteral("Saved chart"));
+    EXPECT_EQ(green, QList<int> { 7 });
+    EXPECT_EQ(rebuilt, 1);
+
+    files.answers = { folder.filePath(QStringLiteral("missing/folder/x.txf")) };
+    page.onSaveButtonPressed(eWorkflowStep(7));
+    EXPECT_EQ(prompts.boxes, QStringList { QStringLiteral("Error: Unable to save test chart") });
+    EXPECT_EQ(ui()._testChartLabel->text(), QStringLiteral("Saved chart"));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TestChartPrintTest, SaveAsAsksOnceForAllPagesAndMatchesTheSuffixWithoutCase)
+{
+    LogFileWatch log;
+    const int pages = model.pageCount();
+    const QString taken = folder.filePath(QStringLiteral("chart.PDF"));
+    const QString other = folder.filePath(QStringLiteral("other.PDF"));
+    if (pages > 1) {
+        QFile existing(folder.filePath(QStringLiteral("chart_%1_%2.PDF").arg(pages).arg(pages)));
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    }
+    files.answers = { taken, other };
+    ui()._btnSaveAs->click();
+    ASSERT_FALSE(files.asked.empty());
+    EXPECT_EQ(files.asked[0].caption, QStringLiteral("Save test chart image as"));
+    EXPECT_TRUE(files.asked[0].filter.contains(QStringLiteral("tif"))
+        && files.asked[0].filter.contains(QStringLiteral("pdf"))
+        && files.asked[0].filter.contains(QStringLiteral("eps")))
+        << files.asked[0].filter.toStdString();
+    // The engine writes a PDF of several pages as one document.
+    const QString name = other;
+    if (pages > 1) {
+        EXPECT_EQ(prompts.boxes.size(), 1) << "one question for all pages";
+        EXPECT_EQ(files.asked.size(), 2u) << "No reopens the dialog";
+        EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("chart_1_%1.PDF").arg(pages))));
+    }
+    QFile written(name);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly))
+        << name.toStdString() << " boxes " << prompts.boxes.join('|').toStdString() << " files "
+        << QDir(folder.path()).entryList(QDir::Files).join(',').toStdString() << " log " << log.added().toStdString();
+    EXPECT_TRUE(written.read(5) == "%PDF-") << "a \".PDF\" name holds PDF data";
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+        Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName());
+    EXPECT_EQ(settings.value(QStringLiteral("SaveImagePath")).toString(), QFileInfo(other).absolutePath());
+}
+
+TEST_F(TestChartPrintTest, DroppedAndImportedChartFiles)
+{
+    QList<int> green;
+    QObject::connect(&page, &TestChartView::sgWorkflowStepSetGreen, [&](eWorkflowStep step, bool on) {
+        if (on)
+            green << int(step);
+    });
+    LogFileWatch log;
+    const QString chartFile = savedChart(QStringLiteral("My Chart.TXF"));
+    drop(QStringLiteral("file://") + QString::fromUtf8(QUrl::toPercentEncoding(chartFile, "/")));
+    EXPECT_EQ(ui()._testChartLabel->text(), QStringLiteral("My Chart")) << "percent-decoded, upper-case extension";
+    EXPECT_EQ(green, (QList<int> { 6, 7 }))
+        << prompts.boxes.join('|').toStdString() << " log " << log.added().toStdString();
+
+    // The import dialog keeps its case-sensitive test: the same file is not taken there.
+    ui()._testChartLabel->clear();
+    files.answers = { chartFile };
+    page.onImportButtonPressed(eWorkflowStep(7));
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_EQ(files.asked[0].caption, QStringLiteral("Select Test Chart"));
+    EXPECT_EQ(files.asked[0].filter, QStringLiteral("Test Charts (*.txf )"));
+    EXPECT_TRUE(ui()._testChartLabel->text().isEmpty());
+    const QString lower = savedChart(QStringLiteral("lower.txf"));
+    files.answers = { lower };
+    page.onImportButtonPressed(eWorkflowStep(7));
+    EXPECT_EQ(ui()._testChartLabel->text(), QStringLiteral("lower"));
+
+    QFile broken(folder.filePath(QStringLiteral("broken.txf")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x01\x02 no chart");
+    broken.close();
+    prompts.boxes.clear();
+    EXPECT_FALSE(page.onLoadInTestChartPage(broken.fileName()));
+    page.grab().save(artifactPath(QStringLiteral("chart-load-error.png")));
+    EXPECT_EQ(prompts.boxes,
+        QStringList {
+            Customization::getInstance()->applicationName() + QStringLiteral(": Cannot load test chart file") });
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(TestChartPrintTest, PrinterQaLoadsOnlyRecognisedControlWedges)
+{
+    const QString layout = savedChart(QStringLiteral("wedge.txf"));
+    WorkflowModel::setCurrentWorkflowType(13, 1);
+    // The model tells the wedge through the same reference model, and resets a chart that is none.
+    WorkflowPages::instance().referenceQASettingsModel = &wedge;
+    int wedgeView = 0;
+    QObject::connect(&page, &TestChartView::sgUpdatePatchWedgeView, [&]() { ++wedgeView; });
+    files.answers = {};
+    page.onImportButtonPressed(eWorkflowStep(7));
+    ASSERT_EQ(files.asked.size(), 1u);
+    EXPECT_EQ(files.asked[0].caption, QStringLiteral("Select Wedge Layout"));
+    EXPECT_EQ(files.asked[0].filter, QStringLiteral("Wedge Layouts (*.txf )"));
+
+    wedge.answer = -1;
+    EXPECT_FALSE(page.onTestChartDropped(layout));
+    // The model says it when it resets the chart, then the page for the chart that is left.
+    EXPECT_EQ(
+        prompts.boxes.count(QStringLiteral("Cannot load control wedge: No valid control wedge patches detected")), 2);
+    EXPECT_EQ(prompts.boxes.size(), 2);
+    EXPECT_EQ(wedgeView, 0);
+    wedge.answer = 3;
+    EXPECT_TRUE(page.onTestChartDropped(layout));
+    EXPECT_EQ(wedgeView, 1);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    WorkflowPages::instance().referenceQASettingsModel = nullptr;
+}
+
+} // namespace
