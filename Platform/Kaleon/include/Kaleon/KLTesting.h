@@ -19,6 +19,15 @@ KL_API long KLTestLiveHandleCount(void);
 // clears the script.
 KL_API void KLTestScriptProgressValues(const int* values, long count);
 
+// What display parameters hold that no getter gives: the make-and-model switch and its four
+// values, the hit-target and internal-LUT flags.
+typedef struct _ZVProfileDisplayParams* KLTestDisplayParamsRef;
+KL_API void KLTestDisplayParams_mmod(KLTestDisplayParamsRef params, int* write, unsigned int* values);
+KL_API void KLTestDisplayParamsFlags(KLTestDisplayParamsRef params, int* hitTarget, int* internalLuts);
+typedef struct _ZVDisplayMatchingParams* KLTestDisplayMatchingRef;
+// The RGB colour space display-matching parameters were set to; -1 while none.
+KL_API int KLTestDisplayMatchingRGBColorSpace(KLTestDisplayMatchingRef params);
+
 #ifdef __cplusplus
 }
 #endif
