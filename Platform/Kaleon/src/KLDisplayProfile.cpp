@@ -1239,10 +1239,31 @@ KL_API void KLTestDisplayParams_mmod(ZVProfileDisplayParamsRef params, int* writ
         std::copy(params->extras.mmod, params->extras.mmod + 4, values);
 }
 
-KL_API void KLTestDisplayParamsFlags(ZVProfileDisplayParamsRef params, int* hitTarget, int* internalLuts)
+KL_API void KLTestSetHostDisplays(const char* const* edids, const long* sizes, long count)
+{
+    if (count < 0) {
+        Host::setHostDisplaysForTests(std::nullopt);
+        return;
+    }
+    std::vector<Host::HostDisplay> displays;
+    for (long i = 0; i < count; ++i) {
+        Host::HostDisplay display;
+        display.outputName = QStringLiteral("TEST-%1").arg(i);
+        display.primary = i == 0;
+        if (edids && sizes && edids[i] && sizes[i] > 0)
+            display.edid = QByteArray(edids[i], int(sizes[i]));
+        displays.push_back(display);
+    }
+    Host::setHostDisplaysForTests(std::move(displays));
+}
+
+KL_API void KLTestDisplayParamsFlags(
+    ZVProfileDisplayParamsRef params, int* hitTarget, int* internalLuts, int* displayType)
 {
     if (!params)
         return;
+    if (displayType)
+        *displayType = params->displayType;
     if (hitTarget)
         *hitTarget = params->extras.hitTarget;
     if (internalLuts)
