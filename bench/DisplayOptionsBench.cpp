@@ -101,7 +101,6 @@ void DisplayParamsEngineRoundTrip(benchmark::State& state)
                 break;
             }
             ZVUniStringRelease(text);
-            ZVColorArrayRelease(colors, count);
             ZVProfileDisplayParamsRelease(back);
         }
     }

@@ -549,7 +549,8 @@ KL_API void ZVProfileDisplayParamsSetContrastRatio(ZVProfileDisplayParamsRef par
 {
     KL_ENTRY(status, );
     setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
-        if (!isFiniteValue(ratio) || ratio < 0)
+        // A negative ratio is "none": the options record keeps -1 until a target is chosen.
+        if (!isFiniteValue(ratio))
             return KL_BAD_PARAMETER;
         p.contrastRatio = ratio;
         return KL_SUCCESS;

@@ -128,9 +128,9 @@ TEST_F(DisplayParamsFieldsTest, WhatIsSetIsReadBackAndCarriedThroughCxf3)
     ZVProfileDisplayParamsRef back = nullptr;
     ZVStreamHandle stream = ZVCxf3OpenStream(&status);
     ASSERT_TRUE(ZVAmbientDataUnmarshalFromCxf3(stream, text, &colors, &count, &back, &error, &status)) << status;
+    // The colours are the stream's.
     ZVCxf3CloseStream(stream, &status);
     ZVUniStringRelease(text);
-    ZVColorArrayRelease(colors, count);
     ASSERT_TRUE(back);
 
     for (ZVProfileDisplayParamsRef p : { params, back }) {

@@ -351,7 +351,7 @@ TEST_F(Cxf3DisplayMeasurementFileTest, ShortLabGroupsAndMissingTypesLoadQuietly)
     DisplayMeasurementInfo back;
     DisplayProfileOptionsInfo options;
     Cxf3DisplayMeasurementFile reader(log);
-    EXPECT_FALSE(reader.loadDisplayMeasurements(file, options, back, 19)) << "the options step is not built";
+    EXPECT_TRUE(reader.loadDisplayMeasurements(file, options, back, 19));
     EXPECT_EQ(back.measurements(0).size(), 5);
     EXPECT_TRUE(back.measurements(1).isEmpty()) << "no OptTarget";
     EXPECT_TRUE(back.measurements(3).isEmpty());
@@ -453,12 +453,11 @@ TEST_F(Cxf3DisplayMeasurementFileTest, TheDocumentOfARealDisplayProfileLoadsLike
     DisplayProfileOptionsInfo options;
     {
         Cxf3DisplayMeasurementFile reader(log);
-        // Both loads stop at the options step for now, after filling the info.
-        EXPECT_FALSE(reader.loadFromProfile(profilePath, options, fromProfile, 19));
+        EXPECT_TRUE(reader.loadFromProfile(profilePath, options, fromProfile, 19));
     }
     {
         Cxf3DisplayMeasurementFile reader(log);
-        EXPECT_FALSE(reader.loadDisplayMeasurements(file, options, fromFile, 19));
+        EXPECT_TRUE(reader.loadDisplayMeasurements(file, options, fromFile, 19));
     }
     const QStringList content = contentOf(fromFile);
     EXPECT_GT(content.size(), 2 * (primary.size() + grid.size()));

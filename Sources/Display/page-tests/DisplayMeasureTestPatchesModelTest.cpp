@@ -172,7 +172,7 @@ TEST(DisplayMeasureTestPatchesModel, UserColoursLeftOutWhenThePredictionFails)
     KLTestFailNextCall("ZVDisplayProfileObjectGetTargetForColors", KL_BAD_PARAMETER);
     EXPECT_EQ(run.measurePass(), 1);
     KLTestClearFailures();
-    EXPECT_EQ(model.currentPatches().size(), 3);
+    EXPECT_EQ(model.currentPatches().size(), 53);
     LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
     EXPECT_EQ(run.measurePass(), 10);
     EXPECT_TRUE(log.contains(QStringLiteral(

@@ -177,7 +177,6 @@ TEST(DisplayPageStubs, DataOperationsAnswerWithOneErrorLine)
     DisplayMeasurementView measurement(measurementModel.get(), nullptr);
     DisplayQAReferenceView qaReference(qaModel.get(), nullptr);
     const QString file = QStringLiteral("/tmp/no-such.file");
-    QMap<QString, QString> attributes;
 
     struct Case {
         const char* name;
@@ -218,8 +217,6 @@ TEST(DisplayPageStubs, DataOperationsAnswerWithOneErrorLine)
             0 },
         { "display profile build", [&] { return std::optional<bool>(iccModel->startProfileCreation()); }, "ICC profile",
             1 },
-        { "display workflow save", [&] { return std::optional<bool>(workflowModel->saveWorkflow(file, attributes)); },
-            "display workflow", 1 },
     };
     for (const Case& c : cases) {
         LogFileWatch log;

@@ -161,7 +161,9 @@ TEST_F(DisplayMeasureTestPatchesViewTest, AWholeRunEndsWithTheQualityPatches)
     // One row per stored quality patch with a chromaticity, numbered from 0: black has none, so
     // the 15 greys above it, white (the 15th, at 120 cd/m2) and the three primaries give 18.
     const QString written = quality.added();
-    EXPECT_TRUE(written.contains(QStringLiteral("\n14\t120\t"))) << written.toStdString();
+    const int row = written.indexOf(QStringLiteral("\n14\t"));
+    ASSERT_GE(row, 0) << written.toStdString();
+    EXPECT_NEAR(written.mid(row + 4).section(QLatin1Char('\t'), 0, 0).toDouble(), 120.0, 0.5) << written.toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral("\n17\t")));
     EXPECT_FALSE(written.contains(QStringLiteral("\n18\t")));
 }

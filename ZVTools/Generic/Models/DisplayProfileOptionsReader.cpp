@@ -77,14 +77,15 @@ bool lookup(ZVNameValueMapRef map, const QString& key, QString& value, KLStatus&
         status = KL_MEM_ALLOC_ERROR;
         return false;
     }
-    StringHold found { ZVNameValueMapGetValue(map, name.text, &status) };
+    // Borrowed from the map.
+    ZVUniStringRef found = ZVNameValueMapGetValue(map, name.text, &status);
     if (status == KL_NOT_PRESENT) {
         status = KL_SUCCESS;
         return false;
     }
-    if (status != KL_SUCCESS || !found.text)
+    if (status != KL_SUCCESS || !found)
         return false;
-    value = textOf(found.text);
+    value = textOf(found);
     return true;
 }
 

@@ -25,6 +25,11 @@
 
 namespace {
 
+std::string joined(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('|')).toStdString();
+}
+
 class DisplayOptionsRecordTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -263,9 +268,8 @@ TEST_F(DisplayOptionsRecordTest, ColourSpacesAnswerTheirTable)
     EXPECT_EQ(options.setColorSpace(0), nullptr);
     EXPECT_EQ(options.colorSpace(), nullptr);
     EXPECT_EQ(options.colorSpaceIdentifier(), -1);
-    EXPECT_EQ(log.errors(),
-        (QStringList { QStringLiteral("ZVDisplayMatchingParamsSetRGBColorSpace failed, error = 30."),
-            QStringLiteral("DisplayColorSpace::factory(0) failed.") }));
+    EXPECT_EQ(joined(log.errors()),
+        "ZVDisplayMatchingParamsSetRGBColorSpace failed, error = 30.|DisplayColorSpace::factory(0) failed.");
 }
 
 TEST_F(DisplayOptionsRecordTest, TheBuildHandsTheEngineTheRecordsValues)
@@ -369,7 +373,7 @@ TEST_F(DisplayOptionsRecordTest, EveryFailingStepEndsTheBuildWithOneLine)
         const long before = KLTestLiveHandleCount();
         KLTestFailNextCall(c.call, KL_ICC_ERROR);
         EXPECT_EQ(options.createProfileDisplayParams(1), nullptr);
-        EXPECT_EQ(log.errors(), QStringList { QString::fromLatin1(c.line) });
+        EXPECT_EQ(joined(log.errors()), c.line);
         EXPECT_EQ(KLTestLiveHandleCount(), before);
         KLTestClearFailures();
     }
@@ -378,19 +382,20 @@ TEST_F(DisplayOptionsRecordTest, EveryFailingStepEndsTheBuildWithOneLine)
     options.setDisplayId(3);
     LogFileWatch unlisted(QStringLiteral("DisplayLogger.txt"));
     EXPECT_EQ(options.createProfileDisplayParams(1), nullptr);
-    EXPECT_EQ(unlisted.errors(), QStringList { QStringLiteral("ZVGet_mmod_TagInfo() failed, status = 48.") });
+    EXPECT_EQ(joined(unlisted.errors()), "ZVGet_mmod_TagInfo() failed, status = 48.");
     options.setDisplayId(0);
 
     // The kinds outside their tables.
     options.setWhitePointType(9);
     LogFileWatch white(QStringLiteral("DisplayLogger.txt"));
     EXPECT_EQ(options.createProfileDisplayParams(1), nullptr);
-    EXPECT_TRUE(white.errors().contains(QStringLiteral("Unknown Whitepoint type")));
+    EXPECT_TRUE(white.errors().contains(QStringLiteral("Unknown Whitepoint type"))) << joined(white.errors());
     options.setWhitePointType(3);
     options.setLuminanceType(8);
     LogFileWatch luminance(QStringLiteral("DisplayLogger.txt"));
     EXPECT_EQ(options.createProfileDisplayParams(1), nullptr);
-    EXPECT_TRUE(luminance.errors().contains(QStringLiteral("Unknown luminance source type")));
+    EXPECT_TRUE(luminance.errors().contains(QStringLiteral("Unknown luminance source type")))
+        << joined(luminance.errors());
 }
 
 TEST_F(DisplayOptionsRecordTest, TheWriterStoresTheAttributesAsTheyAreRead)
@@ -571,7 +576,7 @@ TEST_F(DisplayOptionsRecordTest, TheReaderRestoresEachShareOrNothing)
     EXPECT_FALSE(partial.loadFromAttributes(edited, 19));
     EXPECT_EQ(partial.contrastRatioType, 0);
     EXPECT_FALSE(partial.flareCompensation);
-    EXPECT_EQ(log.errors(), QStringList { QStringLiteral("Error calling ZVProfileDisplayParamsGetProfileVersion()") });
+    EXPECT_EQ(joined(log.errors()), "Error calling ZVProfileDisplayParamsGetProfileVersion()");
     ZVProfileDisplayParamsRelease(edited);
 
     // Steps 16 and 18 need the attribute map; step 17 does not.

@@ -82,8 +82,11 @@ QString sharesOf(const DisplayProfileOptionsInfo& o)
         add("luminanceSource", o.luminanceSource);
         const int white = o.whitePointType();
         add("whitePointType", white);
-        add("illuminantIndex", o.illuminantIndex());
-        add("colorTemperature", o.colorTemperature());
+        // Each kind stores its own value only.
+        if (white == 3)
+            add("illuminantIndex", o.illuminantIndex());
+        if (white == 0)
+            add("colorTemperature", o.colorTemperature());
         if (white == 2) {
             // u'v' and the luminance factor; the xy of the list plays no part.
             add("whitePointY", o.whitePointYxy().value(0));
@@ -188,7 +191,7 @@ TEST_F(DisplayOptionsRoundTripTest, EveryKindComesBackThroughCxf3)
                         DisplayProfileOptionsInfo fresh;
                         ASSERT_TRUE(readBack(text, fresh, 19));
                         // The reader's view of the native luminance clears nothing it stores.
-                        EXPECT_EQ(sharesOf(fresh), sharesOf(options));
+                        EXPECT_EQ(sharesOf(fresh).toStdString(), sharesOf(options).toStdString());
                         if (!xmllint.isEmpty() && cases == 0) {
                             const QString path = folder.filePath(QStringLiteral("options.cxf"));
                             QFile out(path);
