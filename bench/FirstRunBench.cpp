@@ -45,7 +45,8 @@ double startOnce(bool simulation)
     QTemporaryDir home;
     QProcess process;
     process.setProcessEnvironment(freshEnvironment(home, simulation));
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The program's own warnings would hide the table.
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
     process.start(QCoreApplication::applicationFilePath(), { QString::fromLatin1(kProgramArgument) });

@@ -10,6 +10,7 @@
 #include "CxfWrapper.h"
 #include "FuzzSupport.h"
 #include "Patch.h"
+#include "TestChartInfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -39,6 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QMap<QString, QString> attributes;
         cxf->deSerializeMeasurementsFromCxf(text, patches, attributes);
         cxf->patchSetAttribute(text, QStringLiteral("ChartType"));
+        // The optical-brightener load's look at a chart's instrument before it reads the chart.
+        cxf->customAttributeValue(text, QStringLiteral("MeasurementDevice"));
+        // A test-chart file as the chart page loads it.
+        TestChartInfo chart;
+        cxf->deSerializePatchSetFromCxf(text, chart, 6, 7);
         if (ZVStreamHandle stream = cxf->openCxfTextStream(text)) {
             QList<ZVCT::Patch> fromStream;
             eDeviceCalibrationStandard standard = eCalibrationStandardUnknown;

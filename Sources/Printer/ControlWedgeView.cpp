@@ -1,8 +1,261 @@
 #include "ControlWedgeView.h"
 
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QSaveFile>
+
+#include "Logger.h"
+#include "MainLog.h"
+#include "PrinterQAInfo.h"
+#include "ReferenceQASettingsModel.h"
+#include "ReflectionContainerWidget.h"
+#include "TestChartInfo.h"
+#include "WedgeResources.h"
+#include "WorkflowModel.h"
+#include "ui_TestChartForm.h"
+
+namespace {
+
+const QString kFolder = QStringLiteral(":/q5g2style/printerqa/");
+
+struct WedgeRow {
+    QList<MeasurementDevice> instruments;
+    QString picture;
+    QList<TestChartImageFileFormat> filters;
+    QString tiff, pdf, eps; // empty: the wedge has no file for the format
+};
+
+const QList<MeasurementDevice> kHandHelds { MeasurementDeviceSpectrel, MeasurementDeviceSpectrel2,
+    MeasurementDeviceRailvo, MeasurementDeviceRailvo2, MeasurementDeviceRailvoCompatibility };
+const QList<MeasurementDevice> kReaders { MeasurementDeviceSheetra2XL, MeasurementDeviceSheetra2,
+    MeasurementDeviceSheetraXL, MeasurementDeviceSheetra };
+const QList<MeasurementDevice> kTables { MeasurementDeviceRailvo, MeasurementDeviceRailvo2,
+    MeasurementDeviceRailvoCompatibility };
+
+const QMap<int, WedgeRow>& wedgeTable()
+{
+    static const QMap<int, WedgeRow> table = [] {
+        QMap<int, WedgeRow> rows;
+        const auto tif = eChartImageTIFF;
+        const auto pdf = eChartImagePDF;
+        const auto eps = eChartImageEPS;
+        const QString strip2009 = QStringLiteral("IDEAlliance_ISO_12647-7_Control_Strip_2009.pdf");
+        rows[0]
+            = { kHandHelds, QStringLiteral("IDEAlliance-Wedge-900x416.png"), { pdf }, strip2009, strip2009, strip2009 };
+        const QString q5 = QStringLiteral("IDEAlliance ISO 12647-7 Control Wedge 2013 (q5).");
+        rows[1] = { kHandHelds, QStringLiteral("IDEAlliance-Wedge-2013-(q5)-900x114.png"), { eps, tif, pdf },
+            q5 + QStringLiteral("tif"), q5 + QStringLiteral("pdf"), q5 + QStringLiteral("eps") };
+        const QString sheetra = QStringLiteral("IDEAlliance ISO 12647-7 Control Wedge 2013 (Sheetra).");
+        rows[2] = { kReaders, QStringLiteral("IDEAlliance-Wedge-2013-(Sheetra)-900x802.png"), { eps, tif, pdf },
+            sheetra + QStringLiteral("tif"), sheetra + QStringLiteral("pdf"), sheetra + QStringLiteral("eps") };
+        rows[3] = { kReaders, QStringLiteral("IDEAlliance tc2011_R_Sheetra.png"), { tif, pdf },
+            QStringLiteral("IDEAlliance tc2011_R_Sheetra.tif"), QStringLiteral("IDEAlliance tc2011_R_Sheetra.pdf"),
+            QString() };
+        rows[4] = { kReaders, QStringLiteral("IT8.7-4 CMYK random 1P Sheetra-548x900.png"), { tif, pdf },
+            QStringLiteral("IT8.7-4 CMYK random 1P Sheetra.tif"), QStringLiteral("IT8.7-4 CMYK random 1P Sheetra.pdf"),
+            QString() };
+        const QString p2p = QStringLiteral("P2P25Xa.tif");
+        rows[5] = { kReaders, QStringLiteral("P2P25Xa-Wedge-413x900.png"), { tif }, p2p, p2p, p2p };
+        rows[8] = { kHandHelds, QStringLiteral("FOGRA-Mediaedge3-AED-900x416.png"), { tif, eps },
+            QStringLiteral("MKV30ATD.tif"), QStringLiteral("MKV30AED.eps"), QStringLiteral("MKV30AED.eps") };
+        const QString ed = QStringLiteral("MKV30_ED.eps");
+        rows[9] = { kHandHelds, QStringLiteral("FOGRA-Mediaedge3-ED-900x416.png"), { eps }, ed, ed, ed };
+        rows[10] = { kHandHelds, QStringLiteral("FOGRA-Mediaedge3-LFP-900x383.png"), { tif, pdf },
+            QStringLiteral("MK3LFP_engl.tif"), QStringLiteral("MK3LFP_engl.pdf"), QStringLiteral("MK3LFP_engl.pdf") };
+        const QString japan = QStringLiteral("japan_color_control_strip_54_spectrel_pixmap.png");
+        rows[11] = { { MeasurementDeviceSpectrel, MeasurementDeviceSpectrel2 }, japan, { tif, pdf },
+            QStringLiteral("Japan_Color_control_strip_54_Spectrel.tif"),
+            QStringLiteral("Japan_Color_control_strip_54_Spectrel.pdf"), QString() };
+        rows[12] = { kTables, japan, { tif, pdf }, QStringLiteral("Japan_Color_control_strip_54_Railvo.tif"),
+            QStringLiteral("Japan_Color_control_strip_54_Railvo.pdf"), QString() };
+        // 13 is rendered as a chart; its files are the page's own rendering.
+        rows[13] = { kTables, QString(), { tif, pdf }, QString(), QString(), QString() };
+        const QString jpc = QStringLiteral("JPC974 1.tif");
+        rows[14] = { kReaders, QStringLiteral("JPC974 1.png"), { tif }, jpc, jpc, jpc };
+        return rows;
+    }();
+    return table;
+}
+
+constexpr int kRenderedWedge = 13;
+constexpr int kTwoPageWedge = 14;
+
+// The whole of a stored file into the target, through a save file: a failed copy leaves no
+// truncated target.
+bool copyStoredFile(const QString& source, const QString& target)
+{
+    QFile reader(source);
+    if (!reader.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile writer(target);
+    if (!writer.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = reader.readAll();
+    if (reader.error() != QFileDevice::NoError || writer.write(bytes) != bytes.size())
+        return false;
+    return writer.commit();
+}
+
+// "<base> <page>.<suffix>" beside the chosen name.
+QString pageFileName(const QString& chosen, int page)
+{
+    const QFileInfo info(chosen);
+    const QString suffix = info.suffix();
+    QString base = info.path() + QLatin1Char('/') + info.completeBaseName();
+    return base + QStringLiteral(" %1").arg(page) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+} // namespace
+
 ControlWedgeView::ControlWedgeView(TestChartModel* testChart, ReferenceQASettingsModel* reference, QWidget* parent)
-    : QWidget(parent)
-    , m_testChart(testChart)
+    : TestChartView(testChart, parent)
     , m_reference(reference)
 {
+    setObjectName(QStringLiteral("_controlWedgeView"));
+    ensureWedgeResources();
+}
+
+int ControlWedgeView::wedgeType() const
+{
+    return m_reference && m_reference->qaInfo() ? m_reference->qaInfo()->controlWedgeType : -1;
+}
+
+QList<MeasurementDevice> ControlWedgeView::wedgeInstruments(int type)
+{
+    return wedgeTable().value(type).instruments;
+}
+
+QString ControlWedgeView::wedgePicture(int type, int page)
+{
+    if (type == kTwoPageWedge && page > 1)
+        return kFolder + QStringLiteral("JPC974 2.png");
+    const QString picture = wedgeTable().value(type).picture;
+    return picture.isEmpty() ? QString() : kFolder + picture;
+}
+
+QString ControlWedgeView::wedgeFile(int type, TestChartImageFileFormat format)
+{
+    const WedgeRow row = wedgeTable().value(type);
+    const QString file = format == eChartImageTIFF ? row.tiff : format == eChartImagePDF ? row.pdf : row.eps;
+    return file.isEmpty() ? QString() : kFolder + file;
+}
+
+void ControlWedgeView::fillDeviceComboBox()
+{
+    ui->deviceTypeComboBox->clear();
+    const int type = wedgeType();
+    const QMap<int, QString> general = measurementDeviceNamesForWorkflow(13);
+    if (wedgeTable().contains(type)) {
+        for (MeasurementDevice kind : wedgeTable().value(type).instruments)
+            ui->deviceTypeComboBox->addItem(QIcon(), general.value(kind));
+    } else {
+        for (const QString& name : general)
+            ui->deviceTypeComboBox->addItem(QIcon(), name);
+    }
+    const QString current
+        = measurementDeviceNamesForWorkflow(WorkflowModel::getCurrentWorkflowType()).value(m_currentDevice);
+    const int index = current.isEmpty() ? -1 : ui->deviceTypeComboBox->findText(current, Qt::MatchExactly);
+    if (index >= 0)
+        ui->deviceTypeComboBox->setCurrentIndex(index);
+}
+
+void ControlWedgeView::updatePreview()
+{
+    if (m_model)
+        m_model->regenerateChart();
+    const QSize area = ui->_reflectionContainerWidget->mainWidgetSize();
+    const int type = wedgeType();
+    QString picture;
+    if (type == kRenderedWedge)
+        TestChartView::updatePreview();
+    else
+        picture = wedgePicture(type, m_model ? m_model->currentPage() : 1);
+    const bool choice = (type >= 0 && type <= 5) || (type >= 8 && type <= 11);
+    ui->deviceTypeComboBox->setEnabled(choice);
+    fillDeviceComboBox();
+    if (picture.isEmpty())
+        return;
+    const QPixmap pixmap(picture);
+    if (!pixmap.isNull() && area.width() > 0 && area.height() > 0)
+        m_previewLabel->setPixmap(pixmap.scaled(area, Qt::KeepAspectRatio, Qt::FastTransformation));
+    ui->_reflectionContainerWidget->repaintReflection();
+}
+
+void ControlWedgeView::onUpdateView()
+{
+    TestChartView::onUpdateView();
+    const TestChartInfo* qaChart = m_reference ? m_reference->referenceChart() : nullptr;
+    const bool pages = qaChart && qaChart->computedPageCount() > 1;
+    ui->pageBackButton->setVisible(pages);
+    ui->pageForwardButton->setVisible(pages);
+    if (m_model)
+        ui->_pageLabel->setText(m_model->titleString());
+    for (QWidget* widget : std::initializer_list<QWidget*> { ui->deviceSetupWidget, ui->paperFormatComboBox,
+             ui->paperSizeWidget, ui->label_10, ui->pageOrientationWidget, ui->marginsWidget,
+             ui->patchLayoutDefaultCheckBox, ui->patchLayoutWidget, ui->lblLegacyCharts, ui->chbLegacyCharts })
+        widget->setEnabled(false);
+}
+
+void ControlWedgeView::showEvent(QShowEvent* event)
+{
+    if (m_model) {
+        const TestChartInfo* chart = m_model->testChartInfo();
+        const int kind = m_model->measurementDevice();
+        const bool strip = kind == 2 || kind == 4 || kind == 6 || kind == 8;
+        const bool wedge72 = chart && chart->isControlWedge() && chart->patchCount() == 72;
+        m_model->setPaperOrientation(strip && wedge72 ? 0 : 1);
+    }
+    TestChartView::showEvent(event);
+}
+
+void ControlWedgeView::deviceAttached(ZevrinDevice::DeviceController* controller)
+{
+    const MeasurementDevice kind = deviceKindOf(controller);
+    const QMap<int, QString> general = measurementDeviceNamesForWorkflow(13);
+    for (int i = 0; i < ui->deviceTypeComboBox->count(); ++i) {
+        const int itemKind = general.key(ui->deviceTypeComboBox->itemText(i), 0);
+        if (itemKind != kind)
+            continue;
+        if (m_model)
+            m_model->setMeasurementDevice(kind);
+        m_currentDevice = kind;
+        if (!m_connectedDevices.contains(kind))
+            m_connectedDevices.append(kind);
+        if (isVisible())
+            onUpdateView();
+        return;
+    }
+}
+
+QString ControlWedgeView::getSaveAsFilters()
+{
+    const QMap<int, QString> names = TestChartModel::chartImageFilterNames();
+    const int type = wedgeType();
+    if (!wedgeTable().contains(type))
+        return names.value(eChartImageEPS);
+    QStringList filters;
+    for (TestChartImageFileFormat format : wedgeTable().value(type).filters)
+        filters << names.value(format);
+    return filters.join(QLatin1Char('\n'));
+}
+
+bool ControlWedgeView::saveTestChartImage(QString saveFileName, TestChartImageFileFormat fileFormat)
+{
+    const int type = wedgeType();
+    if (type == kRenderedWedge)
+        return TestChartView::saveTestChartImage(saveFileName, fileFormat);
+    if (!wedgeTable().contains(type)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unknown control wedge type %1.").arg(type));
+        return false;
+    }
+    const QString stored = wedgeFile(type, fileFormat);
+    if (stored.isEmpty())
+        return false;
+    if (!stored.contains(QLatin1String("JPC974")))
+        return copyStoredFile(stored, saveFileName);
+    return copyStoredFile(stored, pageFileName(saveFileName, 1))
+        && copyStoredFile(kFolder + QStringLiteral("JPC974 2.tif"), pageFileName(saveFileName, 2));
 }

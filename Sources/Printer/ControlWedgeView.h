@@ -1,32 +1,49 @@
-// The control-wedge layout page of printer QA (step 7 in type 13). Empty until it is built.
+// The control-wedge page of printer QA (step 7 in type 13): the test chart page with its layout
+// fixed, the instruments of the chosen wedge, the wedge's picture as preview and its stored print
+// file as what "Save as" writes.
 #ifndef VELQUOR_CONTROLWEDGEVIEW_H
 #define VELQUOR_CONTROLWEDGEVIEW_H
 
+#include <QList>
 #include <QString>
-#include <QWidget>
 
+#include "TestChartView.h"
 #include "WorkflowTypes.h"
 
 class ReferenceQASettingsModel;
 class TestChartModel;
 
-class ControlWedgeView : public QWidget {
+class ControlWedgeView : public TestChartView {
     Q_OBJECT
 public:
     // Neither model is owned.
     ControlWedgeView(TestChartModel* testChart, ReferenceQASettingsModel* reference, QWidget* parent = nullptr);
 
-    TestChartModel* testChartModel() const { return m_testChart; }
+    TestChartModel* testChartModel() const { return m_model; }
     ReferenceQASettingsModel* referenceModel() const { return m_reference; }
 
-signals:
-    void sgUpdatePageNumInfo(const QString& text);
-    void sgUpdatePatchWedgeView();
-    void sgRebuildAssetView(eWorkflowType type);
-    void sgWorkflowStepSetGreen(eWorkflowStep step, bool green);
+    // The chosen wedge; -1 without one.
+    int wedgeType() const;
+    // The instruments offered for a wedge type, in the box's order; empty for a type outside the table.
+    static QList<MeasurementDevice> wedgeInstruments(int type);
+    // The preview picture of a wedge type on a page; empty for none.
+    static QString wedgePicture(int type, int page);
+    // The stored print file of a wedge type for a format; empty when the wedge has none for it.
+    static QString wedgeFile(int type, TestChartImageFileFormat format);
+
+    void deviceAttached(ZevrinDevice::DeviceController* controller) override;
+    void updatePreview() override;
+
+public slots:
+    void onUpdateView() override;
+    bool saveTestChartImage(QString saveFileName, TestChartImageFileFormat fileFormat) override;
+    QString getSaveAsFilters() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void fillDeviceComboBox() override;
 
 private:
-    TestChartModel* m_testChart = nullptr;
     ReferenceQASettingsModel* m_reference = nullptr;
 };
 

@@ -1,10 +1,287 @@
 #include "EasyModePrinterSelectView.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QPixmap>
+
+#include "Customization.h"
+#include "DeviceConstants.h"
+#include "DeviceController.h"
+#include "PaperFormats.h"
+#include "PatchSetModel.h"
+#include "PrinterListUtil.h"
+#include "WorkflowModel.h"
+#include "ui_TestChartForm.h"
+
+namespace {
+
+constexpr int kEasyPrinter = 5;
+
+const std::string* const kInstruments[]
+    = { &ZevrinDevice::kZVDeviceIdentifierRailvo, &ZevrinDevice::kZVDeviceIdentifierSpectrel,
+          &ZevrinDevice::kZVDeviceIdentifierSheetra, &ZevrinDevice::kZVDeviceIdentifierPocketa };
+
+} // namespace
+
 EasyModePrinterSelectView::EasyModePrinterSelectView(
     WorkflowModel* workflowModel, PatchSetModel* patchSetModel, TestChartModel* testChartModel, QWidget* parent)
-    : QWidget(parent)
+    : TestChartView(testChartModel, parent)
     , m_workflowModel(workflowModel)
     , m_patchSetModel(patchSetModel)
-    , m_testChartModel(testChartModel)
 {
+    setObjectName(QStringLiteral("_easyModePrinterSelectView"));
+    setEasyLayout(true);
+    fillPaperComboBox();
+}
+
+EasyModePrinterSelectView::~EasyModePrinterSelectView()
+{
+    for (const std::string* identifier : kInstruments)
+        if (ZevrinDevice::DeviceController* controller
+            = ZevrinDevice::DeviceController::controllerForDevice(*identifier))
+            controller->removeListener(this);
+}
+
+void EasyModePrinterSelectView::setEasyLayout(bool easy)
+{
+    for (QWidget* widget : std::initializer_list<QWidget*> { ui->paperFormatComboBox, ui->deviceTypeComboBox,
+             ui->labelBarCodeEnable, ui->dscaBarCodeEnabledCheckBox, ui->paperSetupButton, ui->paperSetupWidget,
+             ui->paperSetupLine, ui->enableTightMarginsWidget, ui->enableBarcodeWidget })
+        widget->setVisible(!easy);
+    ui->_easyModePrinterSelectWidget->setVisible(easy);
+    ui->_deviceLabel->setVisible(easy);
+}
+
+QString EasyModePrinterSelectView::pageTitle(eWorkflowStep step)
+{
+    if (step != eWorkflowStep(7))
+        return QString();
+    if (Customization::isPrinterProfilingEdition() && WorkflowModel::getCurrentWorkflowType() == kEasyPrinter)
+        return tr("Printer profiling test chart");
+    return tr("Create and print profiling test chart");
+}
+
+// --- connections ---
+
+void EasyModePrinterSelectView::connectSignals()
+{
+    connect(ui->_printerComboBox, &QComboBox::textActivated, this,
+        &EasyModePrinterSelectView::on__printerComboBox_activated, Qt::UniqueConnection);
+    connect(ui->_paperComboBox, &QComboBox::textActivated, this,
+        &EasyModePrinterSelectView::on__paperComboBox_activated, Qt::UniqueConnection);
+    connect(ui->_testChartSizeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &EasyModePrinterSelectView::on__testChartSizeComboBox_currentIndexChanged, Qt::UniqueConnection);
+    if (m_patchSetModel)
+        connect(m_patchSetModel, &PatchSetModel::sgUpdateColorPatchesView, this,
+            &EasyModePrinterSelectView::onUpdateColorPatchesView, Qt::UniqueConnection);
+    if (m_model) {
+        connect(m_model, &TestChartModel::sgUpdateColorPatchesView, this,
+            &EasyModePrinterSelectView::onUpdateColorPatchesView, Qt::UniqueConnection);
+        connect(m_model, &TestChartModel::sgUpdateView, this, &EasyModePrinterSelectView::onUpdateView,
+            Qt::UniqueConnection);
+    }
+    for (const std::string* identifier : kInstruments)
+        if (ZevrinDevice::DeviceController* controller
+            = ZevrinDevice::DeviceController::controllerForDevice(*identifier))
+            controller->addListener(this);
+}
+
+void EasyModePrinterSelectView::disconnectSignals()
+{
+    disconnect(ui->_printerComboBox, &QComboBox::textActivated, this,
+        &EasyModePrinterSelectView::on__printerComboBox_activated);
+    disconnect(
+        ui->_paperComboBox, &QComboBox::textActivated, this, &EasyModePrinterSelectView::on__paperComboBox_activated);
+    disconnect(ui->_testChartSizeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+        &EasyModePrinterSelectView::on__testChartSizeComboBox_currentIndexChanged);
+    if (m_patchSetModel)
+        disconnect(m_patchSetModel, &PatchSetModel::sgUpdateColorPatchesView, this,
+            &EasyModePrinterSelectView::onUpdateColorPatchesView);
+    if (m_model) {
+        disconnect(m_model, &TestChartModel::sgUpdateColorPatchesView, this,
+            &EasyModePrinterSelectView::onUpdateColorPatchesView);
+        disconnect(m_model, &TestChartModel::sgUpdateView, this, &EasyModePrinterSelectView::onUpdateView);
+    }
+    for (const std::string* identifier : kInstruments)
+        if (ZevrinDevice::DeviceController* controller
+            = ZevrinDevice::DeviceController::controllerForDevice(*identifier))
+            controller->removeListener(this);
+}
+
+// --- printer, paper and chart size ---
+
+void EasyModePrinterSelectView::applyColorSpace()
+{
+    WorkflowModel::setCurrentWorkflowType(kEasyPrinter, m_colorSpace);
+    if (m_patchSetModel)
+        m_patchSetModel->updateColorSpace(true);
+}
+
+void EasyModePrinterSelectView::fillPrinterComboBox()
+{
+    if (m_printersListed)
+        return;
+    const QStringList printers = PrinterListUtil::instance()->printerNames();
+    if (!printers.isEmpty()) {
+        ui->_printerComboBox->clear();
+        ui->_printerComboBox->addItems(printers);
+        m_printersListed = true;
+        on__printerComboBox_activated(printers.first());
+        return;
+    }
+    m_printersListed = false;
+    m_colorSpace = 0;
+    ui->_colorSpaceLabel->setPixmap(QPixmap(QStringLiteral(":/RGB.png")));
+    applyColorSpace();
+}
+
+void EasyModePrinterSelectView::on__printerComboBox_activated(const QString& text)
+{
+    if (text.isEmpty() || text == m_lastPrinter || !m_model)
+        return;
+    m_lastPrinter = text;
+    const int format = m_model->paperFormat();
+    m_model->setPrinterName(text);
+    const bool cmyk = PrinterListUtil::instance()->isCmykPrinter(text);
+    const int space = cmyk ? 1 : 0;
+    if (m_colorSpace != space) {
+        m_colorSpace = space;
+        // The orientation and page use follow the instrument again.
+        m_model->setPaperFormat(format);
+    }
+    ui->_colorSpaceLabel->setPixmap(QPixmap(cmyk ? QStringLiteral(":/CMYK.png") : QStringLiteral(":/RGB.png")));
+    applyColorSpace();
+}
+
+void EasyModePrinterSelectView::fillPaperComboBox()
+{
+    if (!m_model)
+        return;
+    ui->_paperComboBox->clear();
+    const QMap<int, QString> names = paperFormatNames(m_model->dimensionUnit() == 2);
+    const QString custom = tr("Custom Paper Size");
+    for (const QString& name : names)
+        if (!name.contains(custom, Qt::CaseSensitive))
+            ui->_paperComboBox->addItem(name);
+    const int current = ui->_paperComboBox->findText(names.value(m_model->paperFormat()), Qt::MatchExactly);
+    if (current >= 0)
+        ui->_paperComboBox->setCurrentIndex(current);
+}
+
+void EasyModePrinterSelectView::on__paperComboBox_activated(const QString& text)
+{
+    if (text.isEmpty() || !m_model)
+        return;
+    const int format = paperFormatNames(m_model->dimensionUnit() == 2).key(text, 0);
+    if (format != 0)
+        m_model->setPaperFormat(format);
+}
+
+void EasyModePrinterSelectView::on__testChartSizeComboBox_currentIndexChanged(int index)
+{
+    m_sizeIndex = index;
+    applyChartSize();
+}
+
+void EasyModePrinterSelectView::applyChartSize()
+{
+    int patches = 800;
+    if (m_sizeIndex == 0)
+        patches = 400;
+    else if (m_sizeIndex == 2)
+        patches = 1600;
+    else
+        m_sizeIndex = 1;
+    if (m_patchSetModel && m_patchSetModel->numberOfPatches() != patches)
+        m_patchSetModel->setNumberOfPatches(patches);
+}
+
+// --- instruments ---
+
+void EasyModePrinterSelectView::deviceAttached(ZevrinDevice::DeviceController* controller)
+{
+    const MeasurementDevice kind = deviceKindOf(controller);
+    if (m_model) {
+        m_model->setMeasurementDevice(kind);
+        m_model->setPaperFormat(m_model->paperFormat());
+    }
+    m_currentDevice = kind;
+    if (kind != MeasurementDeviceUnknown && !m_connectedDevices.contains(kind))
+        m_connectedDevices.append(kind);
+    updateConnectedDevice();
+    ui->_testChartSizeComboBox->setCurrentIndex(m_sizeIndex);
+    applyChartSize();
+}
+
+void EasyModePrinterSelectView::deviceDetached(ZevrinDevice::DeviceController* controller)
+{
+    const MeasurementDevice kind = deviceKindOf(controller);
+    if (kind != MeasurementDeviceUnknown)
+        m_connectedDevices.removeOne(kind);
+    updateConnectedDevice();
+}
+
+void EasyModePrinterSelectView::updateConnectedDevice()
+{
+    if (WorkflowModel::getCurrentWorkflowType() != kEasyPrinter)
+        return;
+    const MeasurementDevice kind = m_connectedDevices.isEmpty() ? MeasurementDeviceUnknown : m_connectedDevices.last();
+    if (kind == MeasurementDeviceUnknown) {
+        m_deviceConnected = false;
+        emit sgEnableGoNextButton(false);
+        ui->_deviceLabel->setText(tr("No instrument detected"));
+        return;
+    }
+    ui->_deviceLabel->setText(measurementDeviceNamesForWorkflow(kEasyPrinter).value(kind));
+    if (kind != m_currentDevice && m_model) {
+        m_model->setMeasurementDevice(kind);
+        if (kind >= MeasurementDeviceSheetra && kind <= MeasurementDeviceSheetra2XL)
+            m_model->setBarCodeEnabled(false);
+    } else if (m_model && kind >= MeasurementDeviceSheetra && kind <= MeasurementDeviceSheetra2XL) {
+        // A reader that became the chart's instrument on attaching prints without bar codes too.
+        m_model->setBarCodeEnabled(false);
+    }
+    m_currentDevice = kind;
+    m_deviceConnected = true;
+    emit sgEnableGoNextButton(true);
+    emit sgWorkflowStepSetGreen(eWorkflowStep(5), m_printersListed);
+}
+
+// --- life cycle ---
+
+void EasyModePrinterSelectView::onUpdateView()
+{
+    TestChartView::onUpdateView();
+    ui->_testChartLabel->setText(pageTitle(eWorkflowStep(7)));
+}
+
+void EasyModePrinterSelectView::showEvent(QShowEvent* event)
+{
+    // Not the test chart page's own show handling.
+    QWidget::showEvent(event);
+    connectSignals();
+    if (m_patchSetModel)
+        m_patchSetModel->easyModeStarting = false;
+    if (m_model)
+        m_model->holdColorPatchesUpdate = false;
+    fillPrinterComboBox();
+    ui->_testChartSizeComboBox->setCurrentIndex(m_sizeIndex);
+    applyChartSize();
+    fillPaperComboBox();
+    if (m_colorSpace != WorkflowModel::getCurrentColorSpace())
+        applyColorSpace();
+    updateConnectedDevice();
+    ui->label_4->hide();
+    ui->_testChartLabel->setText(pageTitle(eWorkflowStep(7)));
+    if (!m_model)
+        return;
+    ui->chbLegacyCharts->setChecked(m_model->useLegacyTestChart());
+    updateHeightWarningLabel(float(m_model->effectivePatchHeight()));
+    updateWidthWarningLabel(float(m_model->effectivePatchWidth()));
+}
+
+void EasyModePrinterSelectView::hideEvent(QHideEvent* event)
+{
+    disconnectSignals();
+    QWidget::hideEvent(event);
 }

@@ -1,5 +1,9 @@
 #include "MeasurePrintChartWorkflow.h"
 
+#include <QBrush>
+#include <QGraphicsScene>
+#include <QPen>
+
 #include "Exception.h"
 #include "MainLog.h"
 #include "MeasurementDeviceNames.h"
@@ -9,6 +13,7 @@
 
 MeasurePrintChartWorkflow::MeasurePrintChartWorkflow(eWorkflowType type)
     : WorkFlow(type)
+    , m_type(type)
 {
 }
 
@@ -123,4 +128,33 @@ void MeasurePrintChartWorkflow::rebuildPatches()
             patches.last().setPatchNumber(c * rows + r);
         }
     }
+}
+
+void MeasurePrintChartWorkflow::drawPatchLayout(QGraphicsScene* scene, const QList<ZVCT::Patch>&, QRectF& bounds)
+{
+    if (!scene)
+        return;
+    const int rows = std::max(0, numberOfRows());
+    const int columns = std::max(0, numberOfColumns());
+    scene->clear();
+    scene->setSceneRect(0, 0, columns * 10, rows * 10);
+    const QPen outline(QColor(90, 90, 90));
+    const QBrush fill(QColor(150, 150, 150));
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            scene->addRect(column * 10, row * 10, 10, 10, outline, fill);
+    bounds.setWidth(columns * 10 + 10);
+    bounds.setHeight(rows * 10 + 10);
+}
+
+bool MeasurePrintChartWorkflow::loadChart(const QString& path)
+{
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("Loading a chart file into the measure-chart workflow is not part of this build: %1").arg(path));
+    return false;
+}
+
+void MeasurePrintChartWorkflow::updateDeviceChoices()
+{
+    emit sgSetDeviceChoices(measurementDeviceNamesForWorkflow(int(m_type)));
 }

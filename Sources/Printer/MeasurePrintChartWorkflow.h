@@ -3,9 +3,15 @@
 #ifndef VELQUOR_MEASUREPRINTCHARTWORKFLOW_H
 #define VELQUOR_MEASUREPRINTCHARTWORKFLOW_H
 
+#include <QMap>
+#include <QString>
+
 #include "Patch.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
+
+// Instrument kinds to their display names, as the pages that offer a choice of instrument get them.
+using MeasurementDeviceMap_t = QMap<int, QString>;
 
 class MeasurePrintChartWorkflow : public WorkFlow {
     Q_OBJECT
@@ -24,6 +30,7 @@ public:
     void initialize() override;
 
     TestChartInfo& chart() { return m_chart; }
+    eWorkflowType type() const { return m_type; }
     const ZVCT::Patch& templatePatch() const { return m_templatePatch; }
 
     virtual void clearPatches();
@@ -36,11 +43,22 @@ public:
     virtual int numberOfPages() const;
     // Refills the chart column by column: page 1, index = column * rows + row.
     virtual void rebuildPatches();
+    // The plain grid of the definition: one 10 x 10 square per row and column; bounds become the
+    // grid and 10 more each way.
+    void drawPatchLayout(QGraphicsScene* scene, const QList<ZVCT::Patch>& patches, QRectF& bounds) override;
+    // A measured chart file as the chart definition; false with an error line until it is built.
+    virtual bool loadChart(const QString& path);
+    // Sends the instruments offered for measuring the chart.
+    void updateDeviceChoices();
+
+signals:
+    void sgSetDeviceChoices(MeasurementDeviceMap_t devices);
 
 protected:
     MeasurePrintChartWorkflow* asMeasurePrintChartWorkflow() override { return this; }
 
 private:
+    eWorkflowType m_type;
     TestChartInfo m_chart;
     ZVCT::Patch m_templatePatch;
 };

@@ -109,3 +109,9 @@ void installReferenceQAChartSource()
 }
 
 void ReferenceQASettingsModel::onControlWedgeMeasurementDropped(ControlWedgeType, PatchList_t&) { }
+
+int ReferenceQASettingsModel::identifyControlWedge(const QList<ZVCT::Patch>&, MeasurementDevice)
+{
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The control-wedge recognition is not part of this build."));
+    return -1;
+}

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 
+#include "MeasurementDeviceNames.h"
 #include "Patch.h"
 #include "PatchList.h"
 #include "WorkflowTypes.h"
@@ -29,6 +30,9 @@ public:
     // target, or any patch without partner.
     virtual bool matchWedgeToReference(
         QList<ZVCT::Patch>& wedge, const QList<ZVCT::Patch>& reference, const QHash<int, int>& skipped = {});
+
+    // The control wedge the patch list is, for the instrument; -1 when it is none.
+    virtual int identifyControlWedge(const QList<ZVCT::Patch>& patches, MeasurementDevice device);
 
 signals:
     void sgQAReferenceFileSelected(const TestChartInfo& reference);

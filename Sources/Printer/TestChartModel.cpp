@@ -1,7 +1,48 @@
 #include "TestChartModel.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCodec>
+
+#include <cmath>
+
+#include "CGATSWrapper.h"
+#include "CxfWrapper.h"
+#include "Logger.h"
+#include "MainLog.h"
+#include "PaperFormats.h"
+#include "PatchSetModel.h"
+#include "PrinterOptionTables.h"
+#include "PromptService.h"
+#include "ReferenceQASettingsModel.h"
 #include "TestChartInfo.h"
+#include "TestChartWrapper.h"
+#include "Utilities.h"
 #include "WorkflowModel.h"
+#include "WorkflowPages.h"
+
+namespace {
+
+constexpr double kMmPerInch = 25.4;
+constexpr int kMillimetres = 2;
+constexpr int kInches = 0;
+constexpr int kPrinterQA = 13;
+constexpr int kEasyPrinter = 5;
+constexpr int kOptimization = 7;
+constexpr int kOBC = 8;
+constexpr int kDualScan = 2;
+constexpr int kTestChartFileKind = 7;
+constexpr int kTestChartDocument = 2;
+
+bool isReader(int kind)
+{
+    return kind >= 5 && kind <= 8;
+}
+
+} // namespace
 
 TestChartModel::TestChartModel(TestChartWrapper* generator, CxfWrapper* serializer, TestChartInfo* chart)
     : QObject(nullptr)
@@ -11,8 +52,767 @@ TestChartModel::TestChartModel(TestChartWrapper* generator, CxfWrapper* serializ
 {
 }
 
-void TestChartModel::resetForWorkflowType()
+void TestChartModel::resetForTests()
+{
+    m_currentPage = 1;
+    holdColorPatchesUpdate = false;
+    testChartSaved = false;
+}
+
+QMap<int, QString> TestChartModel::chartImageFilterNames()
+{
+    static const QMap<int, QString> names = {
+        { eChartImageTIFF, QObject::tr("TIFF Files (*.tif)") },
+        { eChartImagePDF, QObject::tr("Adobe PDF Files (*.pdf)") },
+        { eChartImageEPS, QObject::tr("EPS Files (*.eps)") },
+    };
+    return names;
+}
+
+QMap<int, QString> TestChartModel::chartImageExtensions()
+{
+    static const QMap<int, QString> extensions = {
+        { eChartImageTIFF, QStringLiteral("tif") },
+        { eChartImagePDF, QStringLiteral("pdf") },
+        { eChartImageEPS, QStringLiteral("eps") },
+    };
+    return extensions;
+}
+
+QString TestChartModel::saveAsFilters(int colorSpace)
+{
+    const QMap<int, QString> filters = chartImageFilterNames();
+    if (unsigned(colorSpace) <= unsigned(TestChartColorSpaceCMYK))
+        return QStringList(filters.values()).join(QStringLiteral(";;"));
+    return filters.value(eChartImageEPS);
+}
+
+int TestChartModel::toEngineFileFormat(int format)
+{
+    return format >= 0 && format <= 2 ? format : -1;
+}
+
+double TestChartModel::roundToDecimals(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::ceil(value * scale - 0.4999999999999) / scale;
+}
+
+// --- signals ---
+
+void TestChartModel::sendPreview()
+{
+    if (!holdColorPatchesUpdate)
+        emit sgUpdateColorPatchesView();
+}
+
+void TestChartModel::sendBoth()
+{
+    sendPreview();
+    emit sgUpdateView();
+}
+
+void TestChartModel::onTestChartInfoUpdated()
+{
+    sendPreview();
+    emit sgUpdateView();
+    emit sgTestChartInfoUpdated();
+}
+
+void TestChartModel::onUpdateViewAndControls()
+{
+    sendBoth();
+}
+
+void TestChartModel::onCheckForSaved()
+{
+    if (m_chart && isReader(m_chart->measurementDevice()) && m_chart->barCodeEnabled())
+        testChartSaved = true;
+}
+
+// --- units ---
+
+double TestChartModel::fromCm(double cm) const
+{
+    return fromMm(cm * 10.0);
+}
+
+double TestChartModel::fromMm(double mm) const
+{
+    return dimensionUnit() == kMillimetres ? mm : mm / kMmPerInch;
+}
+
+double TestChartModel::toMm(double value) const
+{
+    return dimensionUnit() == kMillimetres ? value : value * kMmPerInch;
+}
+
+bool TestChartModel::inPrinterQA() const
+{
+    return WorkflowModel::getCurrentWorkflowType() == kPrinterQA;
+}
+
+bool TestChartModel::isDualScan() const
+{
+    return m_chart && m_chart->measurementMode() == kDualScan;
+}
+
+// --- page navigation ---
+
+void TestChartModel::setCurrentPage(int page)
+{
+    m_currentPage = page <= 0 ? 1 : page;
+    sendPreview();
+}
+
+bool TestChartModel::canGoToPreviousPage() const
+{
+    return m_currentPage > 1;
+}
+
+bool TestChartModel::canGoToNextPage() const
+{
+    return m_currentPage < pageCount();
+}
+
+int TestChartModel::pageCount() const
+{
+    return m_chart ? m_chart->numberPatchPages() : 0;
+}
+
+// --- paper ---
+
+int TestChartModel::paperOrientation() const
+{
+    return m_chart ? m_chart->paperOrientation() : 0;
+}
+
+void TestChartModel::setPaperOrientation(int orientation)
 {
     if (m_chart)
-        m_chart->setColorSpace(WorkflowModel::getCurrentColorSpace());
+        m_chart->setPaperOrientation(orientation);
+    sendPreview();
+}
+
+int TestChartModel::paperFormat() const
+{
+    return m_chart ? m_chart->paperFormat() : 0;
+}
+
+int TestChartModel::orientationForFormat(int format) const
+{
+    // Unsigned: kind -1 is no hand-held instrument.
+    const unsigned kind = unsigned(measurementDevice());
+    return kind <= 1 && paperFormatUsesLandscape(format) ? 1 : 0;
+}
+
+void TestChartModel::setPaperFormat(int format)
+{
+    if (m_chart) {
+        m_chart->setPaperOrientation(orientationForFormat(format));
+        m_chart->setPaperFormat(format);
+        m_chart->setUsePaperFormat(format != 0);
+    }
+    sendBoth();
+}
+
+void TestChartModel::setCustomPaperSize(double width, double height, bool notify)
+{
+    if (m_chart) {
+        m_chart->setPageWidth(width);
+        m_chart->setPageHeight(height);
+        m_chart->setUsePaperFormat(false);
+    }
+    if (notify)
+        sendPreview();
+}
+
+double TestChartModel::paperWidth() const
+{
+    return m_chart ? std::trunc(m_chart->pageWidth() * 10.0) / 10.0 : 0.0;
+}
+
+double TestChartModel::paperHeight() const
+{
+    return m_chart ? std::trunc(m_chart->pageHeight() * 10.0) / 10.0 : 0.0;
+}
+
+double TestChartModel::minimumPaperSize() const
+{
+    return dimensionUnit() == kMillimetres ? 127.0 : 5.0;
+}
+
+double TestChartModel::maximumPaperSize() const
+{
+    return dimensionUnit() == kMillimetres ? 1270.0 : 50.0;
+}
+
+void TestChartModel::setPrintMargins(double top, double bottom, double left, double right)
+{
+    if (m_chart) {
+        m_chart->setPrintMarginTop(top);
+        m_chart->setPrintMarginBottom(bottom);
+        m_chart->setPrintMarginLeft(left);
+        m_chart->setPrintMarginRight(right);
+    }
+    sendPreview();
+}
+
+double TestChartModel::topMargin() const
+{
+    return m_chart ? m_chart->printMarginTop() : 0.0;
+}
+
+double TestChartModel::bottomMargin() const
+{
+    return m_chart ? m_chart->printMarginBottom() : 0.0;
+}
+
+double TestChartModel::leftMargin() const
+{
+    return m_chart ? m_chart->printMarginLeft() : 0.0;
+}
+
+double TestChartModel::rightMargin() const
+{
+    return m_chart ? m_chart->printMarginRight() : 0.0;
+}
+
+double TestChartModel::maximumMargin() const
+{
+    return fromMm(100.0);
+}
+
+void TestChartModel::setDimensionUnit(int unit)
+{
+    if (m_chart)
+        m_chart->setDimensionUnit(unit);
+    emit sgUpdateView();
+}
+
+int TestChartModel::dimensionUnit() const
+{
+    return m_chart ? m_chart->dimensionUnit() : kMillimetres;
+}
+
+void TestChartModel::setPrinterName(const QString& name)
+{
+    if (m_chart && !name.isNull())
+        m_chart->setPrinterName(name);
+}
+
+// --- instrument and layout ---
+
+MeasurementDevice TestChartModel::measurementDevice() const
+{
+    return MeasurementDevice(m_chart ? m_chart->measurementDevice() : -1);
+}
+
+void TestChartModel::setMeasurementDevice(MeasurementDevice kind)
+{
+    if (!m_chart)
+        return;
+    m_chart->setMeasurementDevice(kind);
+    if (kind == MeasurementDeviceRailvo2 && inPrinterQA())
+        m_chart->setMeasurementMode(1);
+    if (m_generator)
+        m_generator->createGenerator(*m_chart);
+    setPatchWidthPercent(patchWidth());
+    setPatchHeightPercent(effectivePatchHeight());
+    sendBoth();
+}
+
+void TestChartModel::reapplyMeasurementDevice()
+{
+    setMeasurementDevice(measurementDevice());
+}
+
+bool TestChartModel::useLegacyTestChart() const
+{
+    return m_chart && m_chart->useLegacyTestChart();
+}
+
+void TestChartModel::setUseLegacyTestChart(bool legacy, bool notify)
+{
+    if (m_chart)
+        m_chart->setUseLegacyTestChart(legacy);
+    if (m_generator)
+        m_generator->setLegacyLayout(legacy);
+    applyPatchSettingDefaults(usePatchSettingDefaults(), false);
+    if (notify)
+        sendBoth();
+}
+
+bool TestChartModel::barCodeEnabled() const
+{
+    return m_chart && m_chart->barCodeEnabled();
+}
+
+void TestChartModel::setBarCodeEnabled(bool on)
+{
+    if (m_chart)
+        m_chart->setBarCodeEnabled(on);
+    sendBoth();
+}
+
+bool TestChartModel::tightMarginsEnabled() const
+{
+    return m_chart && m_chart->tightMarginsEnabled();
+}
+
+void TestChartModel::setTightMarginsEnabled(bool on)
+{
+    if (m_chart) {
+        m_chart->setTightMarginsEnabled(on);
+        m_chart->setBarCodeEnabled(false);
+    }
+    sendBoth();
+}
+
+bool TestChartModel::regenerateChart()
+{
+    if (!m_generator || !m_chart)
+        return false;
+    m_generator->createGenerator(*m_chart);
+    return m_generator->getNumberOfPages() >= 0;
+}
+
+QString TestChartModel::titleString() const
+{
+    return m_chart ? m_chart->titleString() : QString();
+}
+
+// --- patch and header sizes ---
+
+bool TestChartModel::usePatchSettingDefaults() const
+{
+    return m_chart && m_chart->usePatchSettingDefaults();
+}
+
+double TestChartModel::defaultPatchWidth() const
+{
+    if (inPrinterQA())
+        return minimumPatchWidth();
+    switch (measurementDevice()) {
+    case MeasurementDeviceSpectrel:
+        return fromMm(10.0);
+    case MeasurementDeviceSpectrel2:
+        return fromMm(useLegacyTestChart() ? 10.0 : 8.0);
+    case MeasurementDeviceRailvo:
+        return fromMm(7.5);
+    case MeasurementDeviceRailvo2:
+        return fromMm(isDualScan() ? 8.0 : 7.0);
+    default:
+        return minimumPatchWidth();
+    }
+}
+
+double TestChartModel::defaultPatchHeight() const
+{
+    switch (measurementDevice()) {
+    case MeasurementDeviceRailvo:
+        return fromMm(7.0);
+    case MeasurementDeviceRailvo2:
+        return fromMm(isDualScan() ? 7.5 : 7.0);
+    default:
+        return minimumPatchHeight();
+    }
+}
+
+double TestChartModel::patchWidth() const
+{
+    if (usePatchSettingDefaults())
+        return defaultPatchWidth();
+    return m_chart ? fromMm(m_chart->patchSizeWidthValue()) : 0.0;
+}
+
+double TestChartModel::patchHeight() const
+{
+    if (usePatchSettingDefaults())
+        return defaultPatchHeight();
+    return m_chart ? fromMm(m_chart->patchSizeHeightValue()) : 0.0;
+}
+
+double TestChartModel::effectivePatchWidth() const
+{
+    if (usePatchSettingDefaults())
+        return defaultPatchWidth();
+    return m_generator ? fromCm(m_generator->getPatchWidthAbsolute()) : 0.0;
+}
+
+double TestChartModel::effectivePatchHeight() const
+{
+    if (usePatchSettingDefaults())
+        return defaultPatchHeight();
+    return m_generator ? fromCm(m_generator->getPatchHeightAbsolute()) : 0.0;
+}
+
+double TestChartModel::minimumPatchWidth() const
+{
+    return m_generator ? fromCm(m_generator->getMinimalPatchWidth()) : 0.0;
+}
+
+double TestChartModel::maximumPatchWidth() const
+{
+    return m_generator ? fromCm(m_generator->getMaximumPatchWidth()) : 0.0;
+}
+
+double TestChartModel::minimumPatchHeight() const
+{
+    return m_generator ? fromCm(m_generator->getMinimalPatchHeight()) : 0.0;
+}
+
+double TestChartModel::maximumPatchHeight() const
+{
+    return m_generator ? fromCm(m_generator->getMaximumPatchHeight()) : 0.0;
+}
+
+double TestChartModel::patchWidthAllowance() const
+{
+    return measurementDevice() == MeasurementDeviceRailvo2 && isDualScan() && !inPrinterQA() ? fromMm(2.0) : 0.0;
+}
+
+double TestChartModel::patchHeightAllowance() const
+{
+    return measurementDevice() == MeasurementDeviceRailvo2 && isDualScan() && !inPrinterQA() ? fromMm(0.5) : 0.0;
+}
+
+void TestChartModel::setPatchWidthPercent(double value)
+{
+    const double low = minimumPatchWidth();
+    const double high = maximumPatchWidth();
+    if (!m_chart || high == low)
+        return;
+    m_chart->setPatchSizeWidthPercent(std::max(0.0, (value - low) / (high - low) * 100.0));
+}
+
+void TestChartModel::setPatchHeightPercent(double value)
+{
+    const double low = minimumPatchHeight();
+    const double high = maximumPatchHeight();
+    if (!m_chart || high == low)
+        return;
+    m_chart->setPatchSizeHeightPercent(std::max(0.0, (value - low) / (high - low) * 100.0));
+}
+
+void TestChartModel::setHeaderLengthPercent(double value)
+{
+    const double low = minimumHeaderLength();
+    const double high = maximumHeaderLength();
+    if (!m_chart || high == low)
+        return;
+    m_chart->setHeaderEdgeSizePercent(int(std::max(0.0, (value - low) / (high - low) * 100.0)));
+}
+
+void TestChartModel::setPatchWidth(double value)
+{
+    setPatchWidthPercent(value);
+    if (m_chart)
+        m_chart->setUsePatchSettingDefaults(false);
+    sendPreview();
+}
+
+void TestChartModel::setPatchHeight(double value)
+{
+    setPatchHeightPercent(value);
+    if (m_chart)
+        m_chart->setUsePatchSettingDefaults(false);
+    sendPreview();
+}
+
+void TestChartModel::setHeaderLength(double value)
+{
+    setHeaderLengthPercent(value);
+    if (m_chart)
+        m_chart->setUsePatchSettingDefaults(false);
+    sendPreview();
+}
+
+double TestChartModel::headerLength() const
+{
+    if (!m_generator)
+        return 0.0;
+    return usePatchSettingDefaults() ? minimumHeaderLength() : fromCm(m_generator->getHeaderEdgeAbsolute());
+}
+
+double TestChartModel::minimumHeaderLength() const
+{
+    return m_generator ? fromCm(m_generator->getMinimumHeaderEdgeSize()) : 0.0;
+}
+
+double TestChartModel::maximumHeaderLength() const
+{
+    return m_generator ? fromCm(m_generator->getMaximumHeaderEdgeSize()) : 0.0;
+}
+
+void TestChartModel::applyPatchSettingDefaults(bool useDefaults, bool notify)
+{
+    if (m_chart)
+        m_chart->setUsePatchSettingDefaults(useDefaults);
+    double width = 0;
+    double height = 0;
+    double header = 0;
+    if (useDefaults) {
+        width = defaultPatchWidth();
+        height = defaultPatchHeight();
+        header = minimumHeaderLength();
+    } else if (m_generator) {
+        width = fromCm(m_generator->getPatchWidthAbsolute());
+        height = fromCm(m_generator->getPatchHeightAbsolute());
+        header = fromCm(m_generator->getHeaderEdgeAbsolute());
+    }
+    setPatchHeightPercent(height);
+    setPatchWidthPercent(width);
+    setHeaderLengthPercent(header);
+    if (notify)
+        sendBoth();
+}
+
+double TestChartModel::widthThresholdMm() const
+{
+    switch (measurementDevice()) {
+    case MeasurementDeviceSpectrel:
+        return 10.0;
+    case MeasurementDeviceSpectrel2:
+        return useLegacyTestChart() ? 10.0 : 7.0;
+    case MeasurementDeviceRailvo:
+        return 6.0;
+    case MeasurementDeviceRailvo2:
+        return isDualScan() ? 8.0 : 6.0;
+    default:
+        return -1.0;
+    }
+}
+
+double TestChartModel::heightThresholdMm() const
+{
+    switch (measurementDevice()) {
+    case MeasurementDeviceSpectrel2:
+        return 8.0;
+    case MeasurementDeviceRailvo:
+        return 7.0;
+    case MeasurementDeviceRailvo2:
+        return isDualScan() ? 7.5 : 7.0;
+    default:
+        return -1.0;
+    }
+}
+
+bool TestChartModel::isBelow(double value, double thresholdMm, double* minimum) const
+{
+    const bool inches = dimensionUnit() == kInches;
+    const double rounded = roundToDecimals(value, inches ? 3 : 1);
+    if (thresholdMm < 0)
+        return false;
+    const double limit = inches ? roundToDecimals(thresholdMm / kMmPerInch, 3) : thresholdMm;
+    if (minimum)
+        *minimum = limit;
+    return rounded < limit;
+}
+
+bool TestChartModel::isPatchWidthBelowMinimum(double value, double* minimum) const
+{
+    return isBelow(value, widthThresholdMm(), minimum);
+}
+
+bool TestChartModel::isPatchHeightBelowMinimum(double value, double* minimum) const
+{
+    return isBelow(value, heightThresholdMm(), minimum);
+}
+
+// --- preview and images ---
+
+QSize TestChartModel::previewSize(int width, int height) const
+{
+    const int pw = m_generator ? int(fromCm(m_generator->getAbsolutePaperWidth())) : 0;
+    const int ph = m_generator ? int(fromCm(m_generator->getAbsolutePaperHeight())) : 0;
+    const double areaRatio = height <= 0 ? 1.0 : double(width) / double(height);
+    const double paperRatio = ph <= 0 ? 1.0 : double(pw) / double(ph);
+    QSize size(width, height);
+    if (areaRatio > paperRatio)
+        size.setWidth(ph <= 0 ? height : height * pw / ph);
+    else
+        size.setHeight(pw <= 0 ? width : width * ph / pw);
+    return size;
+}
+
+QPixmap TestChartModel::pagePixmap(int page, int width, int height)
+{
+    if (!m_generator || !m_chart)
+        return QPixmap();
+    const QPixmap pixmap = m_generator->createChartImage(*m_chart, page, width, height);
+    if (m_currentPage > m_chart->numberPatchPages())
+        m_currentPage = 1;
+    return pixmap;
+}
+
+int TestChartModel::saveTestChartImages(const QString& fileName, TestChartImageFileFormat format)
+{
+    if (!m_chart || !m_generator || m_chart->patches().isEmpty())
+        return 0;
+    // The files come from the laid-out chart as the preview shows it.
+    m_generator->createGenerator(*m_chart);
+    if (!m_generator->saveChartFiles(fileName, format))
+        return 0;
+    // A PDF holds every page; TIFF and EPS write one file per page.
+    return format == eChartImagePDF ? 1 : std::max(1, m_generator->getNumberOfPages());
+}
+
+// --- files ---
+
+int TestChartModel::loadTestChart(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to load file: %1").arg(path));
+        return 1;
+    }
+    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(file.readAll());
+    file.close();
+    return loadTestChartFromCxf(text, QFileInfo(path).completeBaseName());
+}
+
+int TestChartModel::loadTestChartFromProfile(const QString& path)
+{
+    const QString native = QDir::toNativeSeparators(path);
+    const QString title = QFileInfo(native).fileName();
+    emit sgAnimateUpdate(eWorkflowStep(6));
+    emit sgAnimateUpdate(eWorkflowStep(7));
+    CxfWrapper* serializer = m_serializer ? m_serializer : CxfWrapper::getInstance();
+    const QString text = serializer->profileCxfData(native);
+    if (text.isEmpty())
+        return 1;
+    return loadTestChartFromCxf(text, title);
+}
+
+int TestChartModel::loadTestChartFromCxf(const QString& text, const QString& title)
+{
+    if (!m_chart)
+        return 1;
+    CxfWrapper* serializer = m_serializer ? m_serializer : CxfWrapper::getInstance();
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    if (type == kOBC) {
+        const QString stored = serializer->customAttributeValue(text, QStringLiteral("MeasurementDevice"));
+        const QStringList offered = measurementDeviceNamesForWorkflow(kOBC).values();
+        if (!offered.contains(stored))
+            return 2;
+    }
+    emit sgAnimateUpdate(eWorkflowStep(6));
+    emit sgAnimateUpdate(eWorkflowStep(7));
+    // A text that opens but does not read is a chart file that cannot be loaded.
+    if (!serializer->deSerializePatchSetFromCxf(text, *m_chart, type, kTestChartFileKind))
+        return 1;
+
+    if (type == kOptimization) {
+        emit sgUpdateColorGroupsView(m_chart->spotPatchCount() > 0, m_chart->imagePatchCount() > 0);
+        if (PatchSetModel* patchSets = WorkflowPages::instance().patchSetModel)
+            patchSets->loadPatchesFromProfile(m_chart->optimizeProfile(), false);
+    }
+    if (type == kPrinterQA) {
+        ReferenceQASettingsModel* reference = WorkflowPages::instance().referenceQASettingsModel;
+        const int wedge = reference ? reference->identifyControlWedge(m_chart->patches(), measurementDevice())
+                                    : int(eNoControlWedge);
+        if (wedge != eNoControlWedge) {
+            emit sgControlWedgeLayoutDropped(ControlWedgeType(wedge), m_chart->patches());
+        } else {
+            m_chart->setDefaults();
+            PromptService::information(QApplication::activeWindow(), tr("Cannot load control wedge"),
+                tr("No valid control wedge patches detected"), QMessageBox::Ok);
+            mainLog()->info(
+                QStringLiteral("Cannot load control wedge. No valid control wedge patches detected in %1").arg(title));
+        }
+    }
+    if (isReader(m_chart->measurementDevice()) && m_chart->barCodeEnabled())
+        testChartSaved = true;
+    m_chart->setTitleString(title);
+    if (m_generator)
+        m_generator->createGenerator(*m_chart);
+    sendPreview();
+    emit sgUpdateView();
+    emit sgTestChartInfoUpdated();
+    mainLog()->info(QStringLiteral("Done Calling _cxfWrapper->deSerializeFromCxf on %1").arg(title));
+    return 0;
+}
+
+bool TestChartModel::saveTestChart(const QString& fileName, const QString& selectedFilter)
+{
+    if (fileName.isEmpty()) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Empty test chart path"));
+        return false;
+    }
+    if (!m_chart)
+        return false;
+    m_chart->setTitleString(QFileInfo(QDir::toNativeSeparators(fileName)).completeBaseName());
+    if (m_generator) {
+        m_chart->setNumberPatchRows(m_generator->getNumberOfRows());
+        m_chart->setNumberPatchColumns(m_generator->getNumberOfColumns());
+    }
+    bool saved = false;
+    if (selectedFilter.contains(QLatin1String("*.txf")) || selectedFilter.contains(QLatin1String("*.cxf"))) {
+        CxfWrapper* serializer = m_serializer ? m_serializer : CxfWrapper::getInstance();
+        const QString text = serializer->serializeTestChartInfoToCxf(*m_chart, kTestChartDocument);
+        if (text.isEmpty()) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Could not save file, error serializing to cxf. filename: %1").arg(fileName));
+            return false;
+        }
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Could not save file, error opening file. filename: %1").arg(fileName));
+            return false;
+        }
+        const QByteArray bytes = text.toUtf8();
+        if (file.write(bytes) != bytes.size() || !file.commit()) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Could not save file, error writing file. filename: %1").arg(fileName));
+            return false;
+        }
+        saved = true;
+    } else if (selectedFilter.contains(QLatin1String("CGATS"))) {
+        CGATSWrapper cgats;
+        saved = cgats.exportFile(fileName, m_chart, selectedFilter);
+        if (!saved)
+            return false;
+    } else {
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("No test chart format for the filter %1").arg(selectedFilter));
+        return false;
+    }
+    mainLog()->info(QStringLiteral("Saved Test Chart: ") + fileName);
+    if (m_chart->barCodeEnabled())
+        testChartSaved = true;
+    sendBoth();
+    return saved;
+}
+
+void TestChartModel::initializeForWorkflow()
+{
+    if (!m_chart)
+        return;
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    m_chart->setColorSpace(WorkflowModel::getCurrentColorSpace());
+    if (m_generator)
+        m_generator->createGenerator(*m_chart);
+    applyPatchSettingDefaults(usePatchSettingDefaults(), false);
+    if (type == kEasyPrinter) {
+        m_chart->setUsePatchSettingDefaults(true);
+        m_chart->setUsePaperFormat(true);
+        const double margin = dimensionUnit() == kInches ? 5.0 / kMmPerInch : 5.0;
+        m_chart->setPrintMarginTop(margin);
+        m_chart->setPrintMarginBottom(margin);
+        m_chart->setPrintMarginLeft(margin);
+        m_chart->setPrintMarginRight(margin);
+        applyPatchSettingDefaults(true, true);
+        const bool metric = Utilities::useMetricUnits();
+        m_chart->setDimensionUnit(metric ? kMillimetres : kInches);
+        const int format = metric ? 2 : 16;
+        m_chart->setPaperOrientation(orientationForFormat(format));
+        m_chart->setPaperFormat(format);
+    }
+    if (type == kOBC) {
+        m_chart->setMeasurementDevice(MeasurementDeviceSheetra);
+        m_chart->setUseLegacyTestChart(false);
+    }
+    testChartSaved = false;
 }

@@ -1,17 +1,27 @@
-// The model behind the test-chart pages: it works on the printer chart that the page models
-// share. The layout, preview, printing and chart files come with the test-chart pages.
+// The model behind the test-chart pages: it works on the printer chart that the page models share
+// and drives the one chart generator. Lengths pass in the chart's display unit (millimetres when
+// "DimensionUnit" is 2, inches otherwise); patch and header sizes reach the generator as percent
+// of its range.
 #ifndef VELQUOR_TESTCHARTMODEL_H
 #define VELQUOR_TESTCHARTMODEL_H
 
+#include <QMap>
 #include <QObject>
+#include <QPixmap>
+#include <QSize>
 #include <QString>
 
+#include "MeasurementDeviceNames.h"
 #include "PatchList.h"
 #include "WorkflowTypes.h"
 
 class CxfWrapper;
+enum TestChartColorSpace : int;
 class TestChartInfo;
 class TestChartWrapper;
+
+// Chart image files: 0 TIFF, 1 PDF, 2 EPS.
+enum TestChartImageFileFormat : int { eChartImageTIFF = 0, eChartImagePDF = 1, eChartImageEPS = 2 };
 
 class TestChartModel : public QObject {
     Q_OBJECT
@@ -20,29 +30,144 @@ public:
     TestChartModel(TestChartWrapper* generator, CxfWrapper* serializer, TestChartInfo* chart);
 
     TestChartInfo* testChartInfo() const { return m_chart; }
-    // While set, a change of the chart information does not announce the colour-patch preview.
-    bool suppressColorPatchesView = false;
-    // At a workflow type change: the chart takes the current colour space. The type's own chart
-    // settings (easy printer profiling) come with the test-chart pages.
-    virtual void resetForWorkflowType();
+    TestChartWrapper* testChartWrapper() const { return m_generator; }
+
+    // While set, the model sends no sgUpdateColorPatchesView; its other signals still go out.
+    bool holdColorPatchesUpdate = false;
+    // The chart was saved or loaded while its bar code was on: the sheet-fed reader may print it.
+    bool testChartSaved = false;
+    // Page 1, no hold, not saved: a test starts from a fresh run.
+    void resetForTests();
+
+    // Chart image formats.
+    static QMap<int, QString> chartImageFilterNames();
+    static QMap<int, QString> chartImageExtensions();
+    // All three filters for RGB and CMYK, only EPS for any other colour space.
+    static QString saveAsFilters(int colorSpace);
+    // 0 to 2 as they are, anything else -1.
+    static int toEngineFileFormat(int format);
+    // ceil(v * 10^d - 0.4999999999999) / 10^d.
+    static double roundToDecimals(double value, int decimals);
+
+    // Page navigation.
+    int currentPage() const { return m_currentPage; }
+    void setCurrentPage(int page);
+    bool canGoToPreviousPage() const;
+    bool canGoToNextPage() const;
+    int pageCount() const;
+
+    // Paper.
+    int paperOrientation() const;
+    void setPaperOrientation(int orientation);
+    int paperFormat() const;
+    void setPaperFormat(int format);
+    void setCustomPaperSize(double width, double height, bool notify);
+    double paperWidth() const;
+    double paperHeight() const;
+    double minimumPaperSize() const;
+    double maximumPaperSize() const;
+    void setPrintMargins(double top, double bottom, double left, double right);
+    double topMargin() const;
+    double bottomMargin() const;
+    double leftMargin() const;
+    double rightMargin() const;
+    double maximumMargin() const;
+    void setDimensionUnit(int unit);
+    int dimensionUnit() const;
+    void setPrinterName(const QString& name);
+
+    // Instrument and layout.
+    MeasurementDevice measurementDevice() const;
+    void setMeasurementDevice(MeasurementDevice kind);
+    void reapplyMeasurementDevice();
+    bool useLegacyTestChart() const;
+    void setUseLegacyTestChart(bool legacy, bool notify);
+    bool barCodeEnabled() const;
+    void setBarCodeEnabled(bool on);
+    bool tightMarginsEnabled() const;
+    void setTightMarginsEnabled(bool on);
+    bool regenerateChart();
+    QString titleString() const;
+
+    // Patch and header sizes.
+    bool usePatchSettingDefaults() const;
+    double patchWidth() const;
+    double patchHeight() const;
+    double effectivePatchWidth() const;
+    double effectivePatchHeight() const;
+    double minimumPatchWidth() const;
+    double maximumPatchWidth() const;
+    double minimumPatchHeight() const;
+    double maximumPatchHeight() const;
+    double patchWidthAllowance() const;
+    double patchHeightAllowance() const;
+    void setPatchWidthPercent(double value);
+    void setPatchHeightPercent(double value);
+    void setHeaderLengthPercent(double value);
+    void setPatchWidth(double value);
+    void setPatchHeight(double value);
+    void setHeaderLength(double value);
+    double headerLength() const;
+    double minimumHeaderLength() const;
+    double maximumHeaderLength() const;
+    void applyPatchSettingDefaults(bool useDefaults, bool notify);
+    // Whether the value, rounded to the display decimals, is below the instrument's recommended
+    // minimum, which is written to minimum; false, minimum untouched, for a kind without one.
+    bool isPatchWidthBelowMinimum(double value, double* minimum) const;
+    bool isPatchHeightBelowMinimum(double value, double* minimum) const;
+
+    // Preview and images.
+    QSize previewSize(int width, int height) const;
+    QPixmap pagePixmap(int page, int width, int height);
+    // The number of image files written; 0 for an empty chart or a failure.
+    int saveTestChartImages(const QString& fileName, TestChartImageFileFormat format);
+
+    // Loads: 0 done (or a text that does not read, see below), 1 cannot load, 2 instrument not
+    // offered in the optical-brightener workflow.
+    int loadTestChart(const QString& path);
+    int loadTestChartFromProfile(const QString& path);
+    int loadTestChartFromCxf(const QString& text, const QString& title);
+    bool saveTestChart(const QString& fileName, const QString& selectedFilter);
+    void initializeForWorkflow();
 
 signals:
-    void sgControlWedgeLayoutDropped(ControlWedgeType type, PatchList_t& patches);
-    void sgTestChartInfoUpdated();
-    void sgUpdateMetaInfo(const QString& text);
+    void sgUpdateView();
     void sgUpdateColorPatchesView();
+    void sgTestChartInfoUpdated();
     void sgUpdateColorGroupsView(bool showSpotColors, bool showImageColors);
+    void sgUpdateMetaInfo(const QString& text);
+    void sgWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace colorSpace);
+    void sgControlWedgeLayoutDropped(ControlWedgeType type, PatchList_t& patches);
     void sgAnimateUpdate(eWorkflowStep step);
 
 public slots:
-    void onCheckForSaved() { }
-    void onTestChartInfoUpdated() { }
-    void onUpdateViewAndControls() { }
+    void onTestChartInfoUpdated();
+    void onUpdateViewAndControls();
+    void onCheckForSaved();
 
 private:
+    // Both signals: the preview (unless held), then the view.
+    void sendBoth();
+    void sendPreview();
+    // Centimetres of the generator, millimetres of the chart, to the display unit.
+    double fromCm(double cm) const;
+    double fromMm(double mm) const;
+    double toMm(double value) const;
+    bool inPrinterQA() const;
+    bool isDualScan() const;
+    double defaultPatchWidth() const;
+    double defaultPatchHeight() const;
+    // The recommended minimum in millimetres; negative for none.
+    double widthThresholdMm() const;
+    double heightThresholdMm() const;
+    bool isBelow(double value, double thresholdMm, double* minimum) const;
+    // The orientation rule of a paper format for the chart's instrument.
+    int orientationForFormat(int format) const;
+
     TestChartWrapper* m_generator = nullptr;
     CxfWrapper* m_serializer = nullptr;
     TestChartInfo* m_chart = nullptr;
+    int m_currentPage = 1;
 };
 
 #endif

@@ -1,47 +1,874 @@
 #include "TestChartView.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <algorithm>
+
+#include "BrenloStyleSliderWidget.h"
+#include "ConfirmationMessage.h"
+#include "DeviceConstants.h"
+#include "DeviceController.h"
+#include "DeviceSettings.h"
 #include "NotInThisBuild.h"
+#include "PaperFormats.h"
+#include "PromptService.h"
+#include "RailvoDeviceController.h"
+#include "ReflectionContainerWidget.h"
+#include "SheetraDeviceController.h"
+#include "SpectrelDeviceController.h"
+#include "TestChartInfo.h"
+#include "Utilities.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "ZVShrinkWidget.h"
+#include "ui_TestChartForm.h"
 
 namespace {
 
-const eWorkflowStep kTestChartStep = eWorkflowStep(7);
+constexpr int kEasyPrinter = 5;
+constexpr int kOBC = 8;
+constexpr int kPrinterQA = 13;
+constexpr int kMillimetres = 2;
 
-bool testChartsMissing(const QString& what)
+bool printingMissing(const QString& what)
 {
-    return reportNotInThisBuild(QStringLiteral("Test charts are not part of this build: %1").arg(what));
+    return reportNotInThisBuild(
+        QStringLiteral("Printing and saving test charts is not part of this build: %1").arg(what));
+}
+
+ZevrinDevice::DeviceController* controllerFor(const std::string& identifier)
+{
+    return ZevrinDevice::DeviceController::controllerForDevice(identifier);
+}
+
+const std::string* const kChartInstruments[] = { &ZevrinDevice::kZVDeviceIdentifierRailvo,
+    &ZevrinDevice::kZVDeviceIdentifierSpectrel, &ZevrinDevice::kZVDeviceIdentifierSheetra };
+
+// "%1" of a length as a general number with up to six significant digits.
+QString generalNumber(double value)
+{
+    return QString::number(value, 'g', 6);
 }
 
 } // namespace
 
 TestChartView::TestChartView(TestChartModel* model, QWidget* parent)
     : QWidget(parent)
+    , ui(new Ui::TestChartForm)
     , m_model(model)
 {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("_testChartView"));
+    ui->_easyModePrinterSelectWidget->hide();
+    ui->_deviceLabel->hide();
+    ui->deviceSetupButton->setEnabled(true);
+    initControls();
+    m_previewLabel = new QLabel(this);
+    m_previewLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    ui->_reflectionContainerWidget->setWidget(m_previewLabel);
+}
+
+TestChartView::~TestChartView()
+{
+    delete ui;
+}
+
+// --- instruments ---
+
+void TestChartView::stepDidChange(ZevrinDevice::DeviceController* controller, int step)
+{
+    deviceControllerDidChangeState(controller, step);
+}
+
+void TestChartView::deviceControllerDidChangeState(ZevrinDevice::DeviceController* controller, int state)
+{
+    if (state != 0)
+        deviceAttached(controller);
+    else
+        deviceDetached(controller);
+}
+
+MeasurementDevice TestChartView::deviceKindOf(ZevrinDevice::DeviceController* controller)
+{
+    if (!controller)
+        return MeasurementDeviceUnknown;
+    if (!controller->device() && m_lastKinds.contains(controller))
+        return m_lastKinds.value(controller);
+    const MeasurementDevice kind = kindOfAttached(controller);
+    if (controller->device())
+        m_lastKinds.insert(controller, kind);
+    return kind;
+}
+
+MeasurementDevice TestChartView::kindOfAttached(ZevrinDevice::DeviceController* controller)
+{
+    const std::string& name = controller->deviceName();
+    if (name == ZevrinDevice::kZVDeviceIdentifierRailvo) {
+        auto* table = dynamic_cast<ZevrinDevice::RailvoDeviceController*>(controller);
+        if (!table || !table->hasRevisionEOrLater())
+            return MeasurementDeviceRailvo;
+        if (!table->hasUVLed() && m_model)
+            m_model->setUseLegacyTestChart(true, false);
+        return MeasurementDeviceRailvo2;
+    }
+    if (name == ZevrinDevice::kZVDeviceIdentifierSpectrel) {
+        auto* handHeld = dynamic_cast<ZevrinDevice::SpectrelDeviceController*>(controller);
+        if (!handHeld || !handHeld->hasRevisionEOrLater())
+            return MeasurementDeviceSpectrel;
+        if (!handHeld->hasUVLed() && m_model)
+            m_model->setUseLegacyTestChart(true, false);
+        return MeasurementDeviceSpectrel2;
+    }
+    if (name == ZevrinDevice::kZVDeviceIdentifierSheetra) {
+        auto* reader = dynamic_cast<ZevrinDevice::SheetraDeviceController*>(controller);
+        const bool m1 = reader && reader->supportsM1();
+        const bool xl = reader && reader->isXl();
+        if (m1 && xl)
+            return MeasurementDeviceSheetra2XL;
+        if (m1)
+            return MeasurementDeviceSheetra2;
+        if (xl)
+            return MeasurementDeviceSheetraXL;
+        return MeasurementDeviceSheetra;
+    }
+    return MeasurementDeviceUnknown;
+}
+
+void TestChartView::deviceAttached(ZevrinDevice::DeviceController* controller)
+{
+    const MeasurementDevice kind = deviceKindOf(controller);
+    bool record = true;
+    if (WorkflowModel::getCurrentWorkflowType() == kOBC) {
+        const unsigned k = unsigned(kind);
+        if (k > 8 || k == 0 || k == 2 || k == 4) {
+            if (m_model)
+                m_model->setMeasurementDevice(MeasurementDeviceSheetra);
+            m_currentDevice = MeasurementDeviceUnknown;
+            record = false;
+        }
+    }
+    if (record) {
+        if (m_model)
+            m_model->setMeasurementDevice(kind);
+        m_currentDevice = kind;
+        record = kind != MeasurementDeviceUnknown;
+    }
+    if (record && !m_connectedDevices.contains(kind))
+        m_connectedDevices.append(kind);
+    if (isVisible())
+        onUpdateView();
+}
+
+void TestChartView::deviceDetached(ZevrinDevice::DeviceController* controller)
+{
+    const MeasurementDevice kind = deviceKindOf(controller);
+    if (kind != MeasurementDeviceUnknown)
+        m_connectedDevices.removeOne(kind);
+}
+
+void TestChartView::updateConnectedDevice()
+{
+    if (m_connectedDevices.isEmpty() || m_connectedDevices.first() == MeasurementDeviceUnknown) {
+        m_deviceConnected = false;
+        return;
+    }
+    const MeasurementDevice kind = m_connectedDevices.first();
+    const QMap<int, QString> names = measurementDeviceNamesForWorkflow(WorkflowModel::getCurrentWorkflowType());
+    if (names.contains(kind)) {
+        ui->_deviceLabel->setText(names.value(kind));
+        if (kind != m_currentDevice) {
+            if (m_model)
+                m_model->setMeasurementDevice(kind);
+            m_currentDevice = kind;
+            updateShowLegacyMode(kind);
+        }
+    }
+    m_deviceConnected = true;
+}
+
+void TestChartView::fillDeviceComboBox()
+{
+    ui->deviceTypeComboBox->clear();
+    const QMap<int, QString> names = measurementDeviceNamesForWorkflow(WorkflowModel::getCurrentWorkflowType());
+    for (const QString& name : names)
+        ui->deviceTypeComboBox->addItem(name);
+    if (names.contains(m_currentDevice)) {
+        const int index = ui->deviceTypeComboBox->findText(names.value(m_currentDevice), Qt::MatchExactly);
+        if (index >= 0)
+            ui->deviceTypeComboBox->setCurrentIndex(index);
+    }
+}
+
+void TestChartView::updateShowLegacyMode(MeasurementDevice device)
+{
+    const bool shown = device == MeasurementDeviceSpectrel2 && WorkflowModel::getCurrentWorkflowType() != kOBC;
+    ui->legacyChartWidget->setVisible(shown);
+    if (shown) {
+        bool enabled = true;
+        auto* handHeld = dynamic_cast<ZevrinDevice::SpectrelDeviceController*>(
+            controllerFor(ZevrinDevice::kZVDeviceIdentifierSpectrel));
+        if (handHeld && handHeld->hasRevisionEOrLater() && handHeld->currentStep() != 0)
+            enabled = handHeld->hasUVLed();
+        ui->legacyChartWidget->setEnabled(enabled);
+    }
+    ui->chbLegacyCharts->setChecked(m_model && m_model->useLegacyTestChart());
+}
+
+// --- what the controls do ---
+
+void TestChartView::on_chbLegacyCharts_clicked(bool checked)
+{
+    if (!m_model)
+        return;
+    m_model->setUseLegacyTestChart(checked, true);
+    updateHeightWarningLabel(float(m_model->effectivePatchHeight()));
+    updateWidthWarningLabel(float(m_model->effectivePatchWidth()));
+}
+
+void TestChartView::on_dscaBarCodeEnabledCheckBox_released()
+{
+    if (m_model)
+        m_model->setBarCodeEnabled(ui->dscaBarCodeEnabledCheckBox->isChecked());
+}
+
+void TestChartView::on_dscaTightMarginsEnabledCheckBox_released()
+{
+    if (m_model)
+        m_model->setTightMarginsEnabled(ui->dscaTightMarginsEnabledCheckBox->isChecked());
+}
+
+void TestChartView::resetPatchSizeToMinimum()
+{
+    if (!m_model)
+        return;
+    const double height = m_model->minimumPatchHeight() + m_model->patchHeightAllowance();
+    m_model->setPatchHeight(height);
+    m_model->setPatchHeightPercent(height);
+    updateHeightWarningLabel(float(height));
+    const double width = m_model->minimumPatchWidth() + m_model->patchWidthAllowance();
+    m_model->setPatchWidth(width);
+    m_model->setPatchWidthPercent(width);
+    updateWidthWarningLabel(float(width));
+}
+
+void TestChartView::setMeasurementMode(int mode)
+{
+    TestChartInfo* chart = m_model ? m_model->testChartInfo() : nullptr;
+    if (!chart)
+        return;
+    const int previous = chart->measurementMode();
+    chart->setMeasurementMode(mode);
+    // Dual scan needs larger patches; leaving it gives the smaller ones back.
+    if ((previous == 2) != (mode == 2))
+        resetPatchSizeToMinimum();
+    m_model->onTestChartInfoUpdated();
+}
+
+void TestChartView::on_spotMode_clicked(bool checked)
+{
+    if (checked)
+        setMeasurementMode(3);
+}
+
+void TestChartView::on_singleScan_clicked(bool checked)
+{
+    if (checked)
+        setMeasurementMode(1);
+}
+
+void TestChartView::on_dualSpotMode_clicked(bool checked)
+{
+    if (checked)
+        setMeasurementMode(4);
+}
+
+void TestChartView::on_dualScan_clicked(bool checked)
+{
+    if (checked)
+        setMeasurementMode(2);
+}
+
+void TestChartView::on__portraitButton_clicked()
+{
+    if (m_model)
+        m_model->setPaperOrientation(0);
+}
+
+void TestChartView::on__landscapeButton_clicked()
+{
+    if (m_model)
+        m_model->setPaperOrientation(1);
+}
+
+double TestChartView::sliderValue(const BrenloStyleSliderWidget* slider)
+{
+    if (slider->useZeroValueAsFirstValue() && slider->storedValue() <= slider->lowerLimit())
+        return 0.0;
+    return slider->storedValue();
+}
+
+void TestChartView::on__paperWidthSlider_dataChanged(float data)
+{
+    if (!m_model)
+        return;
+    m_model->setCustomPaperSize(data, sliderValue(ui->_paperHeightSlider), true);
+    fillPaperComboBox();
+}
+
+void TestChartView::on__paperHeightSlider_dataChanged(float data)
+{
+    if (!m_model)
+        return;
+    m_model->setCustomPaperSize(sliderValue(ui->_paperWidthSlider), data, true);
+    fillPaperComboBox();
+}
+
+void TestChartView::on__topMarginSlider_dataChanged(float data)
+{
+    if (m_model)
+        m_model->setPrintMargins(data, m_model->bottomMargin(), m_model->leftMargin(), m_model->rightMargin());
+}
+
+void TestChartView::on__bottomMarginSlider_dataChanged(float data)
+{
+    if (m_model)
+        m_model->setPrintMargins(m_model->topMargin(), data, m_model->leftMargin(), m_model->rightMargin());
+}
+
+void TestChartView::on__leftMarginSlider_dataChanged(float data)
+{
+    if (m_model)
+        m_model->setPrintMargins(m_model->topMargin(), m_model->bottomMargin(), data, m_model->rightMargin());
+}
+
+void TestChartView::on__rightMarginSlider_dataChanged(float data)
+{
+    if (m_model)
+        m_model->setPrintMargins(m_model->topMargin(), m_model->bottomMargin(), m_model->leftMargin(), data);
+}
+
+void TestChartView::on__patchWidthSlider_dataChanged(float data)
+{
+    if (!m_model)
+        return;
+    m_model->setPatchWidth(data);
+    updateWidthWarningLabel(data);
+    ui->patchLayoutDefaultCheckBox->setChecked(false);
+}
+
+void TestChartView::on__patchHeightSlider_dataChanged(float data)
+{
+    if (!m_model)
+        return;
+    m_model->setPatchHeight(data);
+    updateHeightWarningLabel(data);
+    ui->patchLayoutDefaultCheckBox->setChecked(false);
+}
+
+void TestChartView::on_headerLengthZid_dataChanged(float data)
+{
+    if (!m_model)
+        return;
+    m_model->setHeaderLength(data);
+    ui->patchLayoutDefaultCheckBox->setChecked(false);
+}
+
+void TestChartView::on_patchLayoutDefaultCheckBox_clicked(bool checked)
+{
+    if (!m_model)
+        return;
+    m_model->applyPatchSettingDefaults(checked, true);
+    updateHeightWarningLabel(float(m_model->effectivePatchHeight()));
+    updateWidthWarningLabel(float(m_model->effectivePatchWidth()));
+}
+
+void TestChartView::widget_Expander(ZVShrinkWidget* widget, bool checked)
+{
+    if (!widget)
+        return;
+    if (checked)
+        widget->onShow();
+    else
+        widget->onHide();
+}
+
+void TestChartView::on_deviceSetupButton_clicked(bool checked)
+{
+    widget_Expander(ui->deviceSetupWidget, checked);
+    WorkflowSettings::instance()->setDeviceNodeExpanded(checked);
+}
+
+void TestChartView::on_paperSetupButton_clicked(bool checked)
+{
+    widget_Expander(ui->paperSetupWidget, checked);
+    WorkflowSettings::instance()->setPaperNodeExpanded(checked);
+}
+
+void TestChartView::on_patchLayoutButton_clicked(bool checked)
+{
+    widget_Expander(ui->patchLayoutWidget, checked);
+    WorkflowSettings::instance()->setPatchNodeExpanded(checked);
+}
+
+void TestChartView::showPaperRows(bool custom)
+{
+    for (QWidget* row : std::initializer_list<QWidget*> { ui->_paperHeightSlider, ui->_paperHeightLabel,
+             ui->_unitLabelHeight, ui->_paperWidthSlider, ui->_unitLabelWidth, ui->_paperWidthLabel })
+        row->setVisible(custom);
+    for (QWidget* row :
+        std::initializer_list<QWidget*> { ui->_portraitButton, ui->_landscapeButton, ui->lblPaperOrientation })
+        row->setVisible(!custom);
+}
+
+void TestChartView::on_paperFormatComboBox_activated(const QString& text)
+{
+    if (text.isEmpty() || !m_model)
+        return;
+    const int format = paperFormatNames(m_model->dimensionUnit() != 0).key(text, 0);
+    m_model->setPaperFormat(format);
+    showPaperRows(format == 0);
+}
+
+void TestChartView::on_paperDimensionUnitsComboBox_activated(const QString& text)
+{
+    if (!m_model)
+        return;
+    const int unit = unitNames().key(text, 0);
+    m_model->setDimensionUnit(unit);
+    const QString formatName = paperFormatNames(unit != 0).value(m_model->paperFormat());
+    const int found = ui->paperFormatComboBox->findText(formatName, Qt::MatchExactly);
+    fillPaperComboBox();
+    ui->paperFormatComboBox->setCurrentIndex(found >= 0 ? found : 0);
+    for (QLabel* label : unitLabels())
+        label->setText(text);
+}
+
+void TestChartView::on_deviceTypeComboBox_activated(const QString& text)
+{
+    if (text.isEmpty() || !m_model)
+        return;
+    const MeasurementDevice old = m_model->measurementDevice();
+    const QMap<int, QString> names = allMeasurementDeviceNames();
+    MeasurementDevice kind = MeasurementDeviceSpectrel;
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
+        if (it.value() == text) {
+            kind = MeasurementDevice(it.key());
+            break;
+        }
+    }
+    if (WorkflowModel::getCurrentWorkflowType() == kPrinterQA) {
+        TestChartInfo* chart = m_model->testChartInfo();
+        const bool strip = kind == 2 || kind == 4 || kind == 6 || kind == 8;
+        const bool wedge72 = chart && chart->isControlWedge() && chart->patchCount() == 72;
+        m_model->setPaperOrientation(strip && wedge72 ? 0 : 1);
+    }
+    if (kind == old)
+        return;
+    m_model->setMeasurementDevice(kind);
+    m_currentDevice = kind;
+    updateHeightWarningLabel(float(m_model->effectivePatchHeight()));
+    updateWidthWarningLabel(float(m_model->effectivePatchWidth()));
+    updatePreview();
+}
+
+// --- refreshing from the model ---
+
+QList<QLabel*> TestChartView::unitLabels() const
+{
+    return { ui->_unitLabelWidth, ui->_unitLabelHeight, ui->_unitLabelTop, ui->_unitLabelLeft, ui->_unitLabelRight,
+        ui->_unitLabelBottom, ui->_unitLabePatchWidth, ui->_unitLabePatchHeight, ui->_unitLabelHeaderLength };
+}
+
+QString TestChartView::unitName() const
+{
+    return unitNames().value(m_model ? m_model->dimensionUnit() : kMillimetres, QStringLiteral("??"));
+}
+
+void TestChartView::onUpdateView()
+{
+    if (!m_model)
+        return;
+    const MeasurementDevice kind = m_model->measurementDevice();
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    TestChartInfo* chart = m_model->testChartInfo();
+
+    ui->_testChartLabel->setText(m_model->titleString());
+    const QString kindName = measurementDeviceNamesForWorkflow(type).value(kind);
+    const int deviceIndex = kindName.isEmpty() ? -1 : ui->deviceTypeComboBox->findText(kindName, Qt::MatchExactly);
+    if (deviceIndex >= 0)
+        ui->deviceTypeComboBox->setCurrentIndex(deviceIndex);
+    ui->MModeWidget->setVisible(kind == MeasurementDeviceRailvo2 && type != kPrinterQA);
+    switch (chart ? chart->measurementMode() : 0) {
+    case 1:
+        ui->singleScan->setChecked(true);
+        break;
+    case 2:
+        ui->dualScan->setChecked(true);
+        break;
+    case 3:
+        ui->spotMode->setChecked(true);
+        break;
+    case 4:
+        ui->dualSpotMode->setChecked(true);
+        break;
+    default:
+        break;
+    }
+    updateShowLegacyMode(kind);
+
+    const bool reader = kind >= MeasurementDeviceSheetra && kind <= MeasurementDeviceSheetra2XL && type != kEasyPrinter;
+    for (QWidget* widget : std::initializer_list<QWidget*> { ui->labelBarCodeEnable, ui->dscaBarCodeEnabledCheckBox,
+             ui->labelTightMarginsEnable, ui->dscaTightMarginsEnabledCheckBox })
+        widget->setVisible(reader);
+    ui->dscaBarCodeEnabledCheckBox->setChecked(m_model->barCodeEnabled());
+    ui->dscaBarCodeEnabledCheckBox->setEnabled(!m_model->tightMarginsEnabled());
+    ui->dscaTightMarginsEnabledCheckBox->setChecked(m_model->tightMarginsEnabled());
+    const bool unsaved = reader && m_model->barCodeEnabled() && !m_model->testChartSaved;
+    ui->barcodeWarningIcon->setVisible(unsaved);
+    ui->lblSaveSettings->setVisible(unsaved);
+    ui->_btnPrint->setEnabled(!unsaved);
+    ui->_btnSaveAs->setEnabled(!unsaved);
+    for (QWidget* widget :
+        std::initializer_list<QWidget*> { ui->lblHeaderLength, ui->headerLengthZid, ui->_unitLabelHeaderLength })
+        widget->setVisible(reader);
+
+    const int decimals = m_model->dimensionUnit() != 0 ? 1 : 3;
+    const bool custom = m_model->paperFormat() == 0;
+    showPaperRows(custom);
+    for (BrenloStyleSliderWidget* slider : { ui->_paperWidthSlider, ui->_paperHeightSlider }) {
+        slider->setNumDecimal(decimals);
+        slider->setLowerLimit(float(m_model->minimumPaperSize()));
+        slider->setUpperLimit(float(m_model->maximumPaperSize()));
+    }
+    ui->_paperWidthSlider->setData(float(m_model->paperWidth()));
+    ui->_paperHeightSlider->setData(float(m_model->paperHeight()));
+    if (custom)
+        m_model->setCustomPaperSize(sliderValue(ui->_paperWidthSlider), sliderValue(ui->_paperHeightSlider), false);
+    fillPaperComboBox();
+    const QString formatName = paperFormatNames(m_model->dimensionUnit() != 0).value(m_model->paperFormat());
+    const int formatIndex = formatName.isEmpty() ? -1 : ui->paperFormatComboBox->findText(formatName, Qt::MatchExactly);
+    if (formatIndex >= 0)
+        ui->paperFormatComboBox->setCurrentIndex(formatIndex);
+
+    const struct {
+        BrenloStyleSliderWidget* slider;
+        double value;
+    } margins[] = { { ui->_topMarginSlider, m_model->topMargin() }, { ui->_leftMarginSlider, m_model->leftMargin() },
+        { ui->_bottomMarginSlider, m_model->bottomMargin() }, { ui->_rightMarginSlider, m_model->rightMargin() } };
+    for (const auto& margin : margins) {
+        margin.slider->setNumDecimal(decimals);
+        margin.slider->setUpperLimit(float(m_model->maximumMargin()));
+        margin.slider->setData(float(margin.value));
+    }
+    ui->patchLayoutDefaultCheckBox->setChecked(m_model->usePatchSettingDefaults());
+
+    ui->_patchHeightSlider->setNumDecimal(decimals);
+    if (m_model->maximumPatchHeight() - m_model->minimumPatchHeight() < 0.01)
+        return;
+    const double lowerHeight = m_model->minimumPatchHeight() + m_model->patchHeightAllowance();
+    ui->_patchHeightSlider->setLowerLimit(float(lowerHeight));
+    ui->_patchHeightSlider->setUpperLimit(float(m_model->maximumPatchHeight()));
+    const double h = m_model->patchHeight();
+    const bool heightTooSmall = lowerHeight - 0.00001 > h;
+    const double heightValue = heightTooSmall && type != kPrinterQA ? lowerHeight : h;
+    ui->_patchHeightSlider->setData(float(heightValue));
+    const bool heightChanged = std::abs(heightValue - m_lastPatchHeight) > 0.0001;
+    m_lastPatchHeight = heightValue;
+
+    ui->_patchWidthSlider->setNumDecimal(decimals);
+    if (m_model->maximumPatchWidth() - m_model->minimumPatchWidth() < 0.01)
+        return;
+    const double lowerWidth = m_model->minimumPatchWidth() + m_model->patchWidthAllowance();
+    ui->_patchWidthSlider->setLowerLimit(float(lowerWidth));
+    ui->_patchWidthSlider->setUpperLimit(float(m_model->maximumPatchWidth()));
+    const double w = m_model->patchWidth();
+    const bool widthTooSmall = lowerWidth - 0.00001 > w;
+    const double widthValue = widthTooSmall && type != kPrinterQA ? lowerWidth : w;
+    ui->_patchWidthSlider->setData(float(widthValue));
+    const bool widthChanged = std::abs(widthValue - m_lastPatchWidth) > 0.0001;
+    m_lastPatchWidth = widthValue;
+
+    if ((heightTooSmall || widthTooSmall) && type != kPrinterQA) {
+        QApplication::restoreOverrideCursor();
+        ConfirmationMessage message(tr("The patch size in the selected test chart is too small."),
+            tr("Velquor will adjusted the patch size of your test chart to meet the device requirements."),
+            Utilities::screenWidget(), QMessageBox::Ok);
+        if (message.isShownAgain())
+            PromptService::run(message);
+        resetPatchSizeToMinimum();
+    } else {
+        updateHeightWarningLabel(ui->_patchHeightSlider->data());
+        updateWidthWarningLabel(ui->_patchWidthSlider->data());
+    }
+    if ((heightChanged || widthChanged) && type != kPrinterQA) {
+        m_model->regenerateChart();
+        updatePreview();
+    }
+
+    ui->headerLengthZid->setNumDecimal(decimals);
+    ui->headerLengthZid->setLowerLimit(float(m_model->minimumHeaderLength()));
+    ui->headerLengthZid->setUpperLimit(float(m_model->maximumHeaderLength()));
+    ui->headerLengthZid->setData(float(m_model->headerLength()));
+
+    const QString unit = unitName();
+    ui->paperDimensionUnitsComboBox->clear();
+    for (const QString& name : unitNames())
+        ui->paperDimensionUnitsComboBox->addItem(name);
+    for (QLabel* label : unitLabels())
+        label->setText(unit);
+    int unitIndex = ui->paperDimensionUnitsComboBox->findText(unit, Qt::MatchExactly);
+    if (unitIndex < 0) {
+        ui->paperDimensionUnitsComboBox->addItem(unit);
+        unitIndex = ui->paperDimensionUnitsComboBox->count() - 1;
+    }
+    ui->paperDimensionUnitsComboBox->setCurrentIndex(unitIndex);
+
+    const int pages = std::max(1, m_model->pageCount());
+    ui->_pageLabel->setText(tr("Page %1 of %2").arg(m_model->currentPage()).arg(pages));
+    emit sgUpdatePageNumInfo(QStringLiteral("%1").arg(pages));
+    emit sgEnableWorkflowButton(eLoadWorkflowButton, true);
+    emit sgEnableWorkflowButton(eSaveWorkflowButton, true);
+    const int space = WorkflowModel::getCurrentColorSpace();
+    ui->_btnPrint->setVisible((space == 0 || space == 1) && type != kPrinterQA);
+}
+
+void TestChartView::onUpdateColorPatchesView()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    updatePreview();
+    if (m_model) {
+        ui->pageBackButton->setEnabled(m_model->canGoToPreviousPage());
+        ui->pageForwardButton->setEnabled(m_model->canGoToNextPage());
+        const int pages = std::max(1, m_model->pageCount());
+        ui->_pageLabel->setText(tr("Page %1 of %2").arg(m_model->currentPage()).arg(pages));
+        emit sgUpdatePageNumInfo(QStringLiteral("%1").arg(pages));
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TestChartView::updatePreview()
+{
+    if (!m_model)
+        return;
+    const QSize area = ui->_reflectionContainerWidget->mainWidgetSize();
+    const QSize size = m_model->previewSize(area.width(), area.height());
+    // Nothing to render into before the page has a size.
+    if (size.width() <= 0 || size.height() <= 0)
+        return;
+    m_previewLabel->setPixmap(m_model->pagePixmap(m_model->currentPage(), size.width(), size.height()));
+    ui->_reflectionContainerWidget->repaintReflection();
+}
+
+void TestChartView::fillPaperComboBox()
+{
+    if (!m_model)
+        return;
+    const bool metric = m_model->dimensionUnit() != 0;
+    ui->paperFormatComboBox->clear();
+    const QString custom = tr("Custom Paper Size");
+    for (QString name : paperFormatNames(metric)) {
+        if (name.contains(custom, Qt::CaseSensitive)) {
+            const QString suffix = metric ? tr("  %1 x %2 mm") : tr("  %1 x %2 in");
+            name += suffix.arg(generalNumber(m_model->paperWidth()), generalNumber(m_model->paperHeight()));
+        }
+        ui->paperFormatComboBox->addItem(name);
+    }
+}
+
+void TestChartView::updateWidthWarningLabel(float data)
+{
+    if (!m_model)
+        return;
+    double minimum = 0;
+    const bool below = m_model->isPatchWidthBelowMinimum(data, &minimum);
+    ui->_patchWidthWarningIcon->setVisible(below);
+    ui->_patchWidthWarningLabel->setVisible(below);
+    if (below)
+        ui->_patchWidthWarningLabel->setText(
+            QStringLiteral("The chosen value is below the recommended minimum patch width of %1 %2. The device will "
+                           "not be able to measure in scan mode.")
+                .arg(generalNumber(minimum), unitName()));
+}
+
+void TestChartView::updateHeightWarningLabel(float data)
+{
+    if (!m_model)
+        return;
+    double minimum = 0;
+    const bool below = m_model->isPatchHeightBelowMinimum(data, &minimum);
+    ui->_patchHeightWarningIcon->setVisible(below);
+    ui->_patchHeightWarningLabel->setVisible(below);
+    if (below)
+        ui->_patchHeightWarningLabel->setText(
+            QStringLiteral("The chosen value is below the recommended minimum patch height of %1 %2. This setting may "
+                           "have a negative impact on the reliability of your measurements.")
+                .arg(generalNumber(minimum), unitName()));
+}
+
+void TestChartView::on_pageBackButton_clicked()
+{
+    if (m_model)
+        m_model->setCurrentPage(std::max(1, m_model->currentPage() - 1));
+}
+
+void TestChartView::on_pageForwardButton_clicked()
+{
+    if (m_model)
+        m_model->setCurrentPage(std::min(m_model->pageCount(), m_model->currentPage() + 1));
+}
+
+// --- life cycle ---
+
+void TestChartView::initControls()
+{
+    fillDeviceComboBox();
+    showPaperRows(false);
+    const WorkflowSettings* settings = WorkflowSettings::instance();
+    const struct {
+        QPushButton* button;
+        ZVShrinkWidget* panel;
+        bool expanded;
+    } sections[] = { { ui->paperSetupButton, ui->paperSetupWidget, settings->paperNodeExpanded() },
+        { ui->deviceSetupButton, ui->deviceSetupWidget, settings->deviceNodeExpanded() },
+        { ui->patchLayoutButton, ui->patchLayoutWidget, settings->patchNodeExpanded() } };
+    for (const auto& section : sections) {
+        const bool expanded = section.expanded;
+        section.button->setChecked(expanded);
+        widget_Expander(section.panel, expanded);
+    }
+    ui->_patchWidthWarningIcon->hide();
+    ui->_patchWidthWarningLabel->hide();
+}
+
+void TestChartView::connectSignals()
+{
+    if (m_model) {
+        connect(m_model, &TestChartModel::sgUpdateColorPatchesView, this, &TestChartView::onUpdateColorPatchesView,
+            Qt::UniqueConnection);
+        connect(m_model, &TestChartModel::sgUpdateView, this, &TestChartView::onUpdateView, Qt::UniqueConnection);
+    }
+    for (const std::string* identifier : kChartInstruments)
+        if (ZevrinDevice::DeviceController* controller = controllerFor(*identifier))
+            controller->addListener(this);
+}
+
+void TestChartView::disconnectSignals()
+{
+    if (m_model) {
+        disconnect(m_model, &TestChartModel::sgUpdateColorPatchesView, this, &TestChartView::onUpdateColorPatchesView);
+        disconnect(m_model, &TestChartModel::sgUpdateView, this, &TestChartView::onUpdateView);
+    }
+    for (const std::string* identifier : kChartInstruments)
+        if (ZevrinDevice::DeviceController* controller = controllerFor(*identifier))
+            controller->removeListener(this);
+}
+
+void TestChartView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    fillDeviceComboBox();
+    showPaperRows(m_model && m_model->paperFormat() == 0);
+    connectSignals();
+    if (!m_model)
+        return;
+    m_model->applyPatchSettingDefaults(m_model->usePatchSettingDefaults(), true);
+    updateHeightWarningLabel(float(m_model->effectivePatchHeight()));
+    updateWidthWarningLabel(float(m_model->effectivePatchWidth()));
+}
+
+void TestChartView::hideEvent(QHideEvent* event)
+{
+    disconnectSignals();
+    QWidget::hideEvent(event);
+}
+
+void TestChartView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updatePreview();
+}
+
+void TestChartView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// --- printing, saving and importing ---
+
+bool TestChartView::saveTestChartImage(QString saveFileName, TestChartImageFileFormat fileFormat)
+{
+    return m_model && m_model->saveTestChartImages(saveFileName, fileFormat) > 0;
+}
+
+QString TestChartView::getSaveAsFilters()
+{
+    return TestChartModel::saveAsFilters(WorkflowModel::getCurrentColorSpace());
+}
+
+void TestChartView::onSaveAsImageButtonPressed()
+{
+    printingMissing(QStringLiteral("the chart images are not saved."));
+}
+
+void TestChartView::dragEnterEvent(QDragEnterEvent* event)
+{
+    QWidget::dragEnterEvent(event);
+}
+
+void TestChartView::dropEvent(QDropEvent* event)
+{
+    QWidget::dropEvent(event);
 }
 
 void TestChartView::onImportButtonPressed(eWorkflowStep step)
 {
-    if (step == kTestChartStep)
-        testChartsMissing(QStringLiteral("no test chart is loaded."));
+    if (step == eWorkflowStep(7))
+        printingMissing(QStringLiteral("no test chart is imported."));
 }
 
 void TestChartView::onSaveButtonPressed(eWorkflowStep step)
 {
-    if (step == kTestChartStep)
-        testChartsMissing(QStringLiteral("the test chart is not saved."));
+    if (step == eWorkflowStep(7))
+        printingMissing(QStringLiteral("the test chart is not saved."));
 }
 
-bool TestChartView::onProfileDropped(const QString& path)
+void TestChartView::onPrintButton_clicked()
 {
-    return testChartsMissing(QStringLiteral("no test chart is taken from the profile %1.").arg(path));
+    printingMissing(QStringLiteral("the test chart is not printed."));
 }
 
-bool TestChartView::onTestChartDropped(const QString& path)
+void TestChartView::onPageSetupButton_clicked()
 {
-    return testChartsMissing(QStringLiteral("the test chart %1 is not loaded.").arg(path));
+    printingMissing(QStringLiteral("there is no page setup."));
 }
 
-bool TestChartView::onLoadInTestChartPage(const QString& path)
+void TestChartView::on__btnPrint_clicked()
 {
-    return testChartsMissing(QStringLiteral("the test chart %1 is not loaded.").arg(path));
+    onPrintButton_clicked();
+}
+
+void TestChartView::on__btnSaveAs_clicked()
+{
+    onSaveAsImageButtonPressed();
+}
+
+bool TestChartView::onProfileDropped(const QString& profileName)
+{
+    return printingMissing(QStringLiteral("no test chart is taken from the profile %1.").arg(profileName));
+}
+
+bool TestChartView::onTestChartDropped(const QString& fileName)
+{
+    return printingMissing(QStringLiteral("the test chart %1 is not loaded.").arg(fileName));
+}
+
+bool TestChartView::onLoadInTestChartPage(const QString& fileName)
+{
+    return printingMissing(QStringLiteral("the test chart %1 is not loaded.").arg(fileName));
 }

@@ -1,38 +1,162 @@
-// The "Test Chart" step page (step 7). Empty until the test-chart pages are built; its loads say so.
+// The "Test Chart" step page (step 7) of the printer workflows: the instrument, paper, margins,
+// patch layout and unit of the chart, its preview page by page, and the instruments that come and
+// go. The page never refreshes itself after calling its model: the model's signals drive it while
+// the page is shown.
 #ifndef VELQUOR_TESTCHARTVIEW_H
 #define VELQUOR_TESTCHARTVIEW_H
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
+#include "IDeviceControllerListener.h"
+#include "MeasurementDeviceNames.h"
+#include "TestChartModel.h"
 #include "WorkflowTypes.h"
 
-class TestChartModel;
+class QLabel;
+class ZVShrinkWidget;
+namespace Ui {
+class TestChartForm;
+}
 
-class TestChartView : public QWidget {
+class TestChartView : public QWidget, public ZevrinDevice::IDeviceControllerListener {
     Q_OBJECT
 public:
     explicit TestChartView(TestChartModel* model, QWidget* parent = nullptr);
+    ~TestChartView() override;
 
     TestChartModel* model() const { return m_model; }
+    Ui::TestChartForm* form() const { return ui; }
+    QLabel* previewLabel() const { return m_previewLabel; }
+    const QList<MeasurementDevice>& connectedDevices() const { return m_connectedDevices; }
+    MeasurementDevice currentDevice() const { return m_currentDevice; }
+    bool deviceConnected() const { return m_deviceConnected; }
+
+    // The controller listener: a non-zero step is an attached instrument, zero a detached one.
+    virtual void deviceControllerDidChangeState(ZevrinDevice::DeviceController* controller, int state);
+    void stepDidChange(ZevrinDevice::DeviceController* controller, int step) override;
+    void didReceiveMeasurements(ZevrinDevice::DeviceController*, const std::vector<ZevrinDevice::Measurement>&) override
+    {
+    }
+    void calibrationDidBegin(ZevrinDevice::DeviceController*) override { }
+    void calibrationDidFinish(ZevrinDevice::DeviceController*, int, int) override { }
+    void modeDidChange(ZevrinDevice::DeviceController*, const std::string&) override { }
+    void calibrationStatusDidChange(ZevrinDevice::DeviceController*, int) override { }
+    void didFail(ZevrinDevice::DeviceController*, int) override { }
+    void attributesDidChange(ZevrinDevice::DeviceController*, const std::map<std::string, std::string>&) override { }
+    void deviceStateDidChange(ZevrinDevice::DeviceController*) override { }
+
+    virtual void deviceDetached(ZevrinDevice::DeviceController* controller);
+    virtual void deviceAttached(ZevrinDevice::DeviceController* controller);
+    virtual void updateConnectedDevice();
+    // The chart instrument of a controller, -1 for any other; switches the chart to legacy charts for
+    // a second-generation instrument without UV LED.
+    virtual MeasurementDevice deviceKindOf(ZevrinDevice::DeviceController* controller);
+    virtual void connectSignals();
+    virtual void disconnectSignals();
+    virtual void updatePreview();
 
 signals:
-    void sgEnableWorkflowButton(eWorkflowButton button, bool enable);
-    void sgUpdatePageNumInfo(const QString& text);
-    void sgUpdatePatchWedgeView();
+    void sgRefreshAssetView(eWorkflowType type, eWorkflowStep step);
     void sgRebuildAssetView(eWorkflowType type);
-    void sgWorkflowStepSetGreen(eWorkflowStep step, bool green);
+    void sgWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
+    void sgUpdatePageNumInfo(const QString& text);
+    void sgEnableWorkflowButton(eWorkflowButton button, bool enable);
+    void sgUpdatePatchWedgeView();
 
 public slots:
+    bool onTestChartDropped(const QString& fileName);
+    bool onLoadInTestChartPage(const QString& fileName);
+    bool onProfileDropped(const QString& profileName);
+    void onUpdateColorPatchesView();
+
+protected slots:
+    virtual void onUpdateView();
+    void updateShowLegacyMode(MeasurementDevice device);
+    virtual void onSaveAsImageButtonPressed();
+    virtual bool saveTestChartImage(QString saveFileName, TestChartImageFileFormat fileFormat);
+    virtual QString getSaveAsFilters();
+    virtual void on_chbLegacyCharts_clicked(bool checked);
+    void updateWidthWarningLabel(float data);
+    void updateHeightWarningLabel(float data);
+
+private slots:
+    void on__portraitButton_clicked();
+    void on__landscapeButton_clicked();
+    void on_dscaBarCodeEnabledCheckBox_released();
+    void on_dscaTightMarginsEnabledCheckBox_released();
+    void on_paperDimensionUnitsComboBox_activated(const QString& text);
+    void on_pageBackButton_clicked();
+    void on_pageForwardButton_clicked();
+    void on__paperWidthSlider_dataChanged(float data);
+    void on__paperHeightSlider_dataChanged(float data);
+    void on__topMarginSlider_dataChanged(float data);
+    void on__bottomMarginSlider_dataChanged(float data);
+    void on__leftMarginSlider_dataChanged(float data);
+    void on__rightMarginSlider_dataChanged(float data);
+    void on__patchWidthSlider_dataChanged(float data);
+    void on__patchHeightSlider_dataChanged(float data);
+    void on_headerLengthZid_dataChanged(float data);
+    void on_deviceSetupButton_clicked(bool checked);
+    void on_paperSetupButton_clicked(bool checked);
+    void widget_Expander(ZVShrinkWidget* widget, bool checked);
+    void on_patchLayoutButton_clicked(bool checked);
+    void on_patchLayoutDefaultCheckBox_clicked(bool checked);
+    void on_spotMode_clicked(bool checked);
+    void on_singleScan_clicked(bool checked);
+    void on_dualSpotMode_clicked(bool checked);
+    void on_dualScan_clicked(bool checked);
+    void on_paperFormatComboBox_activated(const QString& text);
+    void on_deviceTypeComboBox_activated(const QString& text);
+
+public slots:
+    // Printing, page setup and the chart files of the page come with the chart printing.
     void onImportButtonPressed(eWorkflowStep step);
     void onSaveButtonPressed(eWorkflowStep step);
-    bool onProfileDropped(const QString& path);
-    bool onTestChartDropped(const QString& path);
-    bool onLoadInTestChartPage(const QString& path);
-    void onUpdateView() { }
+    void onPrintButton_clicked();
+    void onPageSetupButton_clicked();
 
-private:
+private slots:
+    void on__btnPrint_clicked();
+    void on__btnSaveAs_clicked();
+
+protected:
+    virtual void initControls();
+    virtual void fillDeviceComboBox();
+    virtual void fillPaperComboBox();
+
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+    // deviceKindOf for a controller whose instrument is there.
+    MeasurementDevice kindOfAttached(ZevrinDevice::DeviceController* controller);
+    // Standard paper: the orientation buttons; custom paper: the size rows.
+    void showPaperRows(bool custom);
+    // Both sizes to the minimum plus the allowance, stored in the chart; both warnings refreshed.
+    void resetPatchSizeToMinimum();
+    void setMeasurementMode(int mode);
+    // The slider value, 0 when it stands on its lower limit and shows that as zero.
+    static double sliderValue(const class BrenloStyleSliderWidget* slider);
+    QList<QLabel*> unitLabels() const;
+    QString unitName() const;
+
+    Ui::TestChartForm* ui = nullptr;
     TestChartModel* m_model = nullptr;
+    QList<MeasurementDevice> m_connectedDevices;
+    // The kind each controller's instrument had while it was there: a detached instrument no longer
+    // tells its revision and attributes.
+    QHash<ZevrinDevice::DeviceController*, MeasurementDevice> m_lastKinds;
+    QLabel* m_previewLabel = nullptr;
+    bool m_deviceConnected = false;
+    MeasurementDevice m_currentDevice = MeasurementDeviceUnknown;
+    double m_lastPatchWidth = 0;
+    double m_lastPatchHeight = 0;
 };
 
 #endif

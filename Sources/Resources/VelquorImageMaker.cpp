@@ -196,6 +196,228 @@ bool drawPanelLayer(QPainter& p, const QRectF& r, const QString& kind, const QSt
     return true;
 }
 
+// The eight directions of the arrows, as angles in degrees, counter-clockwise from pointing right.
+bool directionAngle(const QString& direction, double& angle)
+{
+    static const struct {
+        const char* name;
+        double angle;
+    } directions[] = { { "right", 0 }, { "topRight", 45 }, { "up", 90 }, { "topLeft", 135 }, { "left", 180 },
+        { "bottomLeft", 225 }, { "down", 270 }, { "bottomRight", 315 } };
+    for (const auto& d : directions) {
+        if (direction == QLatin1String(d.name)) {
+            angle = d.angle;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A block arrow from the centre outwards: a broad head and a short shaft, with a dark rim so that it
+// reads on any patch colour it is drawn over.
+void drawArrow(QPainter& p, const QRectF& r, double angle, const QColor& color)
+{
+    const double s = qMin(r.width(), r.height());
+    // Pointing right, its head past the centre: the head is the greater part of the arrow's side.
+    QPainterPath arrow;
+    arrow.moveTo(-0.34 * s, -0.09 * s);
+    arrow.lineTo(0.10 * s, -0.09 * s);
+    arrow.lineTo(0.10 * s, -0.24 * s);
+    arrow.lineTo(0.46 * s, 0);
+    arrow.lineTo(0.10 * s, 0.24 * s);
+    arrow.lineTo(0.10 * s, 0.09 * s);
+    arrow.lineTo(-0.34 * s, 0.09 * s);
+    arrow.closeSubpath();
+    p.translate(r.center());
+    p.rotate(-angle);
+    QLinearGradient fill(0, -0.24 * s, 0, 0.24 * s);
+    fill.setColorAt(0, color.lighter(125));
+    fill.setColorAt(1, color.darker(115));
+    p.setPen(QPen(color.darker(260), qMax(1.0, s / 40), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(fill);
+    p.drawPath(arrow);
+}
+
+// The scroll bars of the dark pages: a groove, a capsule handle and the end buttons. Vertical pieces
+// run along y; the groove and the handle's middle are the same all along, since they are tiled and
+// stretched.
+void drawScrollGroove(QPainter& p, const QRectF& r, bool vertical)
+{
+    QLinearGradient groove(0, 0, vertical ? r.width() : 0, vertical ? 0 : r.height());
+    groove.setColorAt(0, QColor(22, 22, 22));
+    groove.setColorAt(0.5, QColor(44, 44, 44));
+    groove.setColorAt(1, QColor(22, 22, 22));
+    p.fillRect(r, groove);
+}
+
+void drawScrollHandle(QPainter& p, const QRectF& r, bool vertical)
+{
+    const double across = vertical ? r.width() : r.height();
+    const double inset = across * 0.22;
+    const QRectF body = vertical ? r.adjusted(inset, 1.5, -inset, -1.5) : r.adjusted(1.5, inset, -1.5, -inset);
+    const double radius = (across - 2 * inset) / 2;
+    QLinearGradient fill(0, 0, vertical ? r.width() : 0, vertical ? 0 : r.height());
+    fill.setColorAt(0, QColor(150, 150, 154));
+    fill.setColorAt(1, QColor(100, 100, 104));
+    p.setPen(QPen(QColor(20, 20, 20), 1));
+    p.setBrush(fill);
+    p.drawRoundedRect(body, radius, radius);
+}
+
+void drawScrollButton(QPainter& p, const QRectF& r, double angle)
+{
+    const bool vertical = angle == 90 || angle == 270;
+    drawScrollGroove(p, r, vertical);
+    const double s = qMin(r.width(), r.height());
+    p.translate(r.center());
+    p.rotate(-angle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(175, 175, 180));
+    p.drawPolygon(QPolygonF({ QPointF(0.22 * s, 0), QPointF(-0.16 * s, -0.24 * s), QPointF(-0.16 * s, 0.24 * s) }));
+}
+
+// The extra-ink editor's frame, a callout pointing up at the ink's tile: the four ink tiles follow the
+// four process tiles in a row of 45-pixel tiles.
+void drawCallout(QPainter& p, const QRectF& r, int ink)
+{
+    const double notch = 10;
+    const double x = 22.5 + (3 + ink) * 51.0;
+    QPainterPath frame;
+    frame.addRoundedRect(r.adjusted(1, notch, -1, -1), 8, 8);
+    QPainterPath point;
+    point.moveTo(x - notch, notch + 1);
+    point.lineTo(x, 1);
+    point.lineTo(x + notch, notch + 1);
+    point.closeSubpath();
+    frame = frame.united(point);
+    QLinearGradient fill(0, 0, 0, r.height());
+    fill.setColorAt(0, QColor(104, 104, 108));
+    fill.setColorAt(1, QColor(78, 78, 82));
+    p.setPen(QPen(QColor(160, 160, 165), 1.5));
+    p.setBrush(fill);
+    p.drawPath(frame);
+}
+
+// Three overlapping ink patches: where a colour may be dropped.
+void drawPatches(QPainter& p, const QRectF& r)
+{
+    const double side = qMin(r.width(), r.height()) * 0.62;
+    const QColor inks[] = { QColor(0, 160, 230), QColor(230, 0, 140), QColor(250, 220, 0) };
+    for (int i = 0; i < 3; ++i) {
+        const QRectF patch(r.left() + 2 + i * (r.width() - side - 4) / 2,
+            r.top() + 2 + (2 - i) * (r.height() - side - 4) / 2, side, side);
+        p.setPen(QPen(QColor(245, 245, 245), 1.5));
+        p.setBrush(inks[i]);
+        p.drawRoundedRect(patch, 2, 2);
+    }
+}
+
+// A circular arrow: start again.
+void drawRefresh(QPainter& p, const QRectF& r, const QColor& color)
+{
+    const double s = qMin(r.width(), r.height());
+    const double radius = s * 0.32;
+    p.translate(r.center());
+    p.setPen(QPen(color, qMax(1.5, s / 8), Qt::SolidLine, Qt::FlatCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(-radius, -radius, 2 * radius, 2 * radius), 60 * 16, 280 * 16);
+    // The head at the arc's open end, pointing on round the circle into the gap.
+    const double a = qDegreesToRadians(60.0);
+    const QPointF at(radius * qCos(a), -radius * qSin(a));
+    const QPointF along(qSin(a), qCos(a));
+    const QPointF across(-along.y(), along.x());
+    p.setPen(Qt::NoPen);
+    p.setBrush(color);
+    p.drawPolygon(QPolygonF({ at + along * (s * 0.24), at - along * (s * 0.06) + across * (s * 0.22),
+        at - along * (s * 0.06) - across * (s * 0.22) }));
+}
+
+// A folder: a tab and a body.
+void drawFolder(QPainter& p, const QRectF& r, const QColor& color)
+{
+    const double w = r.width();
+    const double h = r.height();
+    p.setPen(QPen(color.darker(170), 1));
+    p.setBrush(color.darker(115));
+    p.drawRoundedRect(QRectF(r.left() + 0.5, r.top() + h * 0.15, w * 0.45, h * 0.3), 1.5, 1.5);
+    QLinearGradient fill(0, r.top() + h * 0.3, 0, r.bottom());
+    fill.setColorAt(0, color.lighter(120));
+    fill.setColorAt(1, color);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(r.left() + 0.5, r.top() + h * 0.3, w - 1, h * 0.62), 1.5, 1.5);
+}
+
+// The brightness pictures: a sun, bright with long rays or dim with short ones.
+void drawSun(QPainter& p, const QRectF& r, bool bright)
+{
+    const double s = qMin(r.width(), r.height());
+    const QColor color = bright ? QColor(255, 210, 60) : QColor(140, 120, 70);
+    p.translate(r.center());
+    p.setPen(QPen(color, s / 14, Qt::SolidLine, Qt::RoundCap));
+    for (int i = 0; i < 8; ++i) {
+        p.drawLine(QPointF(0, -s * 0.30), QPointF(0, -s * (bright ? 0.46 : 0.36)));
+        p.rotate(45);
+    }
+    QRadialGradient disc(QPointF(-s * 0.06, -s * 0.06), s * 0.26);
+    disc.setColorAt(0, color.lighter(bright ? 130 : 110));
+    disc.setColorAt(1, color);
+    p.setPen(QPen(color.darker(150), 1));
+    p.setBrush(disc);
+    p.drawEllipse(QPointF(0, 0), s * 0.22, s * 0.22);
+}
+
+// The contrast pictures: a disc of a light and a dark half, far apart or close together.
+void drawContrast(QPainter& p, const QRectF& r, bool high)
+{
+    const double s = qMin(r.width(), r.height());
+    const QRectF disc(r.center().x() - s * 0.40, r.center().y() - s * 0.40, s * 0.80, s * 0.80);
+    p.setPen(Qt::NoPen);
+    p.setBrush(high ? QColor(250, 250, 250) : QColor(150, 150, 150));
+    p.drawPie(disc, 90 * 16, 180 * 16);
+    p.setBrush(high ? QColor(10, 10, 10) : QColor(105, 105, 105));
+    p.drawPie(disc, 270 * 16, 180 * 16);
+    p.setPen(QPen(QColor(200, 200, 200), qMax(1.0, s / 32)));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(disc);
+}
+
+// A cable's plug in front of the computer's port: connect the instrument.
+void drawUsbConnect(QPainter& p, const QRectF& r)
+{
+    const double w = r.width();
+    const double h = r.height();
+    const double y = h * 0.5;
+    // The computer's side with its port.
+    p.setPen(QPen(QColor(30, 30, 34), 2));
+    p.setBrush(QColor(120, 122, 128));
+    p.drawRoundedRect(QRectF(w * 0.70, h * 0.12, w * 0.26, h * 0.76), 8, 8);
+    p.setBrush(QColor(25, 25, 28));
+    p.drawRect(QRectF(w * 0.70, y - h * 0.09, w * 0.08, h * 0.18));
+    // The cable and the plug, short of the port.
+    p.setPen(QPen(QColor(150, 150, 156), h * 0.07, Qt::SolidLine, Qt::RoundCap));
+    QPainterPath cable;
+    cable.moveTo(w * 0.04, h * 0.82);
+    cable.cubicTo(w * 0.18, h * 0.82, w * 0.16, y, w * 0.30, y);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(cable);
+    QLinearGradient body(0, y - h * 0.13, 0, y + h * 0.13);
+    body.setColorAt(0, QColor(215, 215, 220));
+    body.setColorAt(1, QColor(150, 150, 158));
+    p.setPen(QPen(QColor(40, 40, 44), 1.5));
+    p.setBrush(body);
+    p.drawRoundedRect(QRectF(w * 0.28, y - h * 0.13, w * 0.20, h * 0.26), 5, 5);
+    p.setBrush(QColor(190, 192, 198));
+    p.drawRect(QRectF(w * 0.48, y - h * 0.08, w * 0.12, h * 0.16));
+    // An arrow above, towards the port.
+    const double a = h * 0.26;
+    p.setPen(QPen(QColor(90, 170, 250), h * 0.035, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(w * 0.36, y - a), QPointF(w * 0.58, y - a));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(90, 170, 250));
+    p.drawPolygon(QPolygonF(
+        { QPointF(w * 0.64, y - a), QPointF(w * 0.57, y - a - h * 0.06), QPointF(w * 0.57, y - a + h * 0.06) }));
+}
+
 bool drawImage(QImage& image, const QString& kind, const QStringList& args)
 {
     image.fill(Qt::transparent);
@@ -328,9 +550,55 @@ bool drawImage(QImage& image, const QString& kind, const QStringList& args)
         p.drawPolygon(arrow);
     } else if (kind == QLatin1String("lock")) {
         drawPadlock(p, r, colorArg(args, 0, Qt::white), true);
+    } else if (kind == QLatin1String("arrow")) {
+        // arguments: direction (up, down, left, right, topLeft, topRight, bottomLeft, bottomRight), colour
+        double angle = 0;
+        if (!directionAngle(args.value(0), angle))
+            return false;
+        drawArrow(p, r, angle, colorArg(args, 1, QColor(250, 180, 40)));
+    } else if (kind == QLatin1String("scrollgroove") || kind == QLatin1String("scrollhandle")) {
+        // arguments: vertical or horizontal
+        const QString orientation = args.value(0);
+        if (orientation != QLatin1String("vertical") && orientation != QLatin1String("horizontal"))
+            return false;
+        if (kind == QLatin1String("scrollgroove"))
+            drawScrollGroove(p, r, orientation == QLatin1String("vertical"));
+        else
+            drawScrollHandle(p, r, orientation == QLatin1String("vertical"));
+    } else if (kind == QLatin1String("scrollbutton")) {
+        // arguments: the direction its arrow points (up, down, left, right)
+        double angle = 0;
+        if (!directionAngle(args.value(0), angle) || int(angle) % 90 != 0)
+            return false;
+        drawScrollButton(p, r, angle);
+    } else if (kind == QLatin1String("callout")) {
+        // arguments: the extra ink (1 to 4) pointed at
+        bool inkOk = false;
+        const int ink = args.value(0).toInt(&inkOk);
+        if (!inkOk || ink < 1 || ink > 4)
+            return false;
+        drawCallout(p, r, ink);
+    } else if (kind == QLatin1String("patches")) {
+        drawPatches(p, r);
+    } else if (kind == QLatin1String("refresh")) {
+        drawRefresh(p, r, colorArg(args, 0, QColor(50, 50, 50)));
+    } else if (kind == QLatin1String("folder")) {
+        drawFolder(p, r, colorArg(args, 0, QColor(220, 180, 70)));
+    } else if (kind == QLatin1String("sun")) {
+        // arguments: bright or dim
+        if (args.value(0) != QLatin1String("bright") && args.value(0) != QLatin1String("dim"))
+            return false;
+        drawSun(p, r, args.value(0) == QLatin1String("bright"));
+    } else if (kind == QLatin1String("contrast")) {
+        // arguments: high or low
+        if (args.value(0) != QLatin1String("high") && args.value(0) != QLatin1String("low"))
+            return false;
+        drawContrast(p, r, args.value(0) == QLatin1String("high"));
+    } else if (kind == QLatin1String("usbconnect")) {
+        drawUsbConnect(p, r);
     } else if (kind == QLatin1String("icon")) {
         // A rounded tile with a simple mark: the step buttons' and the panel's pictures.
-        // arguments: R G B [mark], mark one of none, ring, dot, bars, grid, cross, wave
+        // arguments: R G B [mark], mark one of none, ring, dot, bars, grid, cross, wave, expand
         const QColor tile = colorArg(args.mid(0, 3), 0, QColor(90, 110, 160));
         const QString mark = args.value(3);
         QLinearGradient fill(0, 0, 0, r.height());
@@ -363,6 +631,16 @@ bool drawImage(QImage& image, const QString& kind, const QStringList& args)
         } else if (mark == QLatin1String("cross")) {
             p.drawLine(inner.topLeft(), inner.bottomRight());
             p.drawLine(inner.topRight(), inner.bottomLeft());
+        } else if (mark == QLatin1String("expand")) {
+            // Four corners pointing outwards: full screen.
+            const double arm = qMin(inner.width(), inner.height()) * 0.4;
+            const QPointF corners[] = { inner.topLeft(), inner.topRight(), inner.bottomRight(), inner.bottomLeft() };
+            for (int i = 0; i < 4; ++i) {
+                const QPointF c = corners[i];
+                const double dx = (i == 0 || i == 3) ? arm : -arm;
+                const double dy = (i < 2) ? arm : -arm;
+                p.drawPolyline(QPolygonF({ c + QPointF(dx, 0), c, c + QPointF(0, dy) }));
+            }
         } else if (mark == QLatin1String("wave")) {
             QPainterPath wave;
             wave.moveTo(inner.left(), inner.center().y());

@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <memory>
+
 namespace {
 const QString typeKey = QStringLiteral("WorkflowType");
 const QString stepKey = QStringLiteral("WorkflowStep");
@@ -115,70 +117,103 @@ bool WorkflowFiles::saveWorkflowFile(WorkflowModel& model, const QString& filePa
 
 void WorkflowFiles::openWorkflowFile(WorkflowModel& model, const QString& filePath)
 {
+    enum class Reader { Display, Printer, Workflow };
     const QString suffix = QFileInfo(filePath).suffix();
-    QMap<QString, QString> attributes;
-    bool announced = false;
-
+    Reader reader = Reader::Workflow;
+    eWorkflowType type = eWorkflowUnknown;
+    QList<eWorkflowStep> animated;
     if (suffix == QLatin1String("dwxf") || suffix == QLatin1String("pjxf")) {
-        WorkFlow::createInstance(eWorkflowDisplayProfile);
-        if (!model.m_displayModel || !model.m_displayModel->loadWorkflow(filePath, attributes)) {
-            emit model.sgWorkflowLoaded(false);
-            return;
-        }
-        WorkflowModel::setCurrentWorkflowType(WorkflowModel::getCurrentWorkflowType(), TestChartColorSpaceRGB);
+        reader = Reader::Display;
+        type = eWorkflowDisplayProfile;
     } else if (suffix == QLatin1String("pwxf")) {
-        for (eWorkflowStep step :
-            { eStepPatchSet, eStepTestChart, eStepMeasurement, eStepOBC, eStepPrinterQAReference, eStepIccProfile })
-            emit model.sgAnimateUpdate(step);
-        WorkFlow::createInstance(eWorkflowPrinterProfilePro);
-        emit model.sgWorkFlowTypeChanged(eWorkflowPrinterProfilePro, currentSpace());
-        const bool loaded
-            = model.m_printerModel && model.m_printerModel->loadWorkflow(filePath, model.m_qaInfo, attributes);
-        if (loaded) {
-            WorkflowModel::setCurrentWorkflowType(
-                WorkflowModel::getCurrentWorkflowType(), model.m_printerModel->chart().colorSpace());
-            announced = true;
-        }
-        emit model.sgUpdatePageNumInfo(model.m_printerModel
-                ? QString::number(model.m_printerModel->chart().computedPageCount())
-                : QStringLiteral("0"));
-        if (!loaded) {
-            emit model.sgWorkflowLoaded(false);
-            return;
-        }
-    } else if (suffix == QLatin1String("cwxf") || suffix == QLatin1String("rwxf") || suffix == QLatin1String("lwxf")) {
-        WorkFlow* workflow = nullptr;
-        if (suffix == QLatin1String("lwxf")) {
-            workflow = WorkFlow::createInstance(eWorkflowDeviceLinkProfile);
-            for (eWorkflowStep step :
-                { eStepDeviceLinkProfileSettings, eStepSelectDestinationProfile, eStepSelectSourceProfile })
-                emit model.sgAnimateUpdate(step);
-        } else {
-            workflow = WorkFlow::createInstance(
-                suffix == QLatin1String("cwxf") ? eWorkflowMeasureChart : eWorkflowMeasureReferenceChart);
-            emit model.sgAnimateUpdate(eStepMeasurement);
-        }
-        if (!workflow || !workflow->loadWorkflow(filePath, attributes)) {
-            emit model.sgWorkflowLoaded(false);
-            return;
-        }
+        reader = Reader::Printer;
+        type = eWorkflowPrinterProfilePro;
+        animated
+            = { eStepPatchSet, eStepTestChart, eStepMeasurement, eStepOBC, eStepPrinterQAReference, eStepIccProfile };
+    } else if (suffix == QLatin1String("cwxf") || suffix == QLatin1String("rwxf")) {
+        type = suffix == QLatin1String("cwxf") ? eWorkflowMeasureChart : eWorkflowMeasureReferenceChart;
+        animated = { eStepMeasurement };
+    } else if (suffix == QLatin1String("lwxf")) {
+        type = eWorkflowDeviceLinkProfile;
+        animated = { eStepDeviceLinkProfileSettings, eStepSelectDestinationProfile, eStepSelectSourceProfile };
     } else {
         return;
     }
 
+    // The file is read into a new workflow while the user's one stays active with its type,
+    // colour space and step: a file that cannot be read or names no workflow changes nothing.
+    std::unique_ptr<WorkFlow> candidate = WorkFlow::createCandidate(type);
+    const int typeBefore = WorkflowModel::getCurrentWorkflowType();
+    const int spaceBefore = WorkflowModel::getCurrentColorSpace();
+    const eWorkflowStep stepBefore = model.m_step;
+    const int wedgeBefore = model.m_qaInfo ? model.m_qaInfo->controlWedgeType : 0;
+    const QString referenceBefore = model.m_qaInfo ? model.m_qaInfo->referenceFileName : QString();
+    auto fail = [&](const QString& why) {
+        if (!why.isEmpty())
+            mainLog()->error(VELQUOR_LOCATION, why);
+        WorkflowModel::setCurrentWorkflowType(typeBefore, spaceBefore);
+        model.m_step = stepBefore;
+        if (model.m_qaInfo) {
+            model.m_qaInfo->controlWedgeType = wedgeBefore;
+            model.m_qaInfo->referenceFileName = referenceBefore;
+        }
+        emit model.sgWorkflowLoaded(false);
+    };
+
+    if (!candidate) {
+        fail(QStringLiteral("WorkflowModel: no workflow of type %1 is made to read %2.").arg(int(type)).arg(filePath));
+        return;
+    }
+
+    QMap<QString, QString> attributes;
+    int space = spaceBefore;
+    bool read = false;
+    switch (reader) {
+    case Reader::Display:
+        if (!model.m_displayModel) {
+            fail(QStringLiteral("WorkflowModel: no display workflow model reads %1.").arg(filePath));
+            return;
+        }
+        read = model.m_displayModel->loadWorkflow(filePath, attributes);
+        space = TestChartColorSpaceRGB;
+        break;
+    case Reader::Printer:
+        if (!model.m_printerModel) {
+            fail(QStringLiteral("WorkflowModel: no printer workflow model reads %1.").arg(filePath));
+            return;
+        }
+        read = model.m_printerModel->loadWorkflow(filePath, model.m_qaInfo, attributes);
+        space = model.m_printerModel->chart().colorSpace();
+        emit model.sgUpdatePageNumInfo(QString::number(model.m_printerModel->chart().computedPageCount()));
+        break;
+    case Reader::Workflow:
+        read = candidate->loadWorkflow(filePath, attributes);
+        break;
+    }
+    // The readers and the edition have logged why.
+    if (!read) {
+        fail(QString());
+        return;
+    }
+
+    WorkflowModel::setCurrentWorkflowType(WorkflowModel::getCurrentWorkflowType(), space);
     updateFromAttributeMap(model, attributes);
     if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterQA)
         WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterQA, TestChartColorSpaceCMYK);
     if (WorkflowModel::getCurrentWorkflowType() == eWorkflowUnknown
         || WorkflowModel::getCurrentColorSpace() == TestChartColorSpaceNone) {
-        emit model.sgWorkflowLoaded(false);
+        fail(QStringLiteral("WorkflowModel: %1 names no known workflow type or colour space; the workflow stays as "
+                            "it was.")
+                 .arg(filePath));
         return;
     }
 
+    WorkFlow::activate(std::move(candidate));
+    for (eWorkflowStep step : animated)
+        emit model.sgAnimateUpdate(step);
     emit model.sgInitializePatches(false);
     const eWorkflowStep noted = model.m_step;
-    if (!announced)
-        emit model.sgWorkFlowTypeChanged(currentType(), currentSpace());
+    emit model.sgWorkFlowTypeChanged(currentType(), currentSpace());
     emit model.sgWorkFlowTypeChangedUpdateView(currentType(), currentSpace());
     emit model.sgRebuildAssetView(currentType());
     emit model.sgWorkflowLoaded(true);

@@ -36,7 +36,7 @@ inline const char* filterName(int code)
     case 2:
         return "Filter_UVExcluded";
     case 5:
-        return "Filter_D65";
+        return "Filter_UVD65";
     default:
         return nullptr;
     }
@@ -53,6 +53,9 @@ inline int filterCode(const std::string& text)
     for (int code : { 1, 2, 5 })
         if (text == filterName(code))
             return code;
+    // Documents written before the name was corrected still read as D65.
+    if (text == "Filter_D65")
+        return 5;
     return -1;
 }
 

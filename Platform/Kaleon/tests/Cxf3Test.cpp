@@ -717,6 +717,37 @@ std::string replaced(std::string doc, const std::string& from, const std::string
     return doc;
 }
 
+TEST_F(Cxf3Test, TheD65FilterIsWrittenByItsStandardNameAndReadByTheOldOneToo)
+{
+    std::string doc;
+    {
+        Stream s;
+        KLStatus st = -1;
+        String spec = str("M1_Measurement_spec"), id = str("M1_Measurement");
+        ZVCxf3AddMeasurementCondition(s, spec.get(), &st);
+        ZVCxf3SetMeasurementIllumination(s, spec.get(), 1, &st);
+        ZVCxf3SetMeasurementFilterType(s, spec.get(), 5, &st);
+        ASSERT_EQ(st, KL_SUCCESS);
+        Color c = makeColor(std::vector<double>(36, 0.5), kZVColorSpaceSpectral);
+        ZVColorRef in[] = { c.get() };
+        ASSERT_TRUE(ZVCxf3AddMeasuredColors(s, id.get(), spec.get(), in, 1, nullptr, &st));
+        doc = written(s);
+    }
+    EXPECT_NE(doc.find("<cc:DeviceFilter>Filter_UVD65</cc:DeviceFilter>"), std::string::npos) << doc;
+    EXPECT_EQ(doc.find("Filter_D65"), std::string::npos);
+
+    // Documents written before the name was corrected carry "Filter_D65".
+    for (const std::string& document : { doc, replaced(doc, "Filter_UVD65", "Filter_D65") }) {
+        Stream r;
+        KLStatus st = -1;
+        ASSERT_TRUE(ZVCxf3ReadStream(r, document.c_str(), &st)) << st;
+        String id = str("M1_Measurement");
+        int code = -1;
+        EXPECT_TRUE(ZVCxf3GetMeasurementFilterType(r, id.get(), &code, &st));
+        EXPECT_EQ(code, 5);
+    }
+}
+
 TEST_F(Cxf3Test, MalformedInputIsRefused)
 {
     const std::string valid = fixture("foreign-default.cxf");

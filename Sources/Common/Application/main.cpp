@@ -17,6 +17,7 @@
 #include "Customization.h"
 #include "CxfWrapper.h"
 #include "DefaultDataFiles.h"
+#include "DeviceEventPump.h"
 #include "DeviceSDKWrapper.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayModelFactory.h"
@@ -51,12 +52,20 @@ namespace {
 // 196, the splash's own flags: horizontally centred, with both bottom and vertical centre set.
 const int kSplashAlignment = Qt::AlignHCenter | Qt::AlignBottom | Qt::AlignVCenter;
 
-void loadTranslation(QTranslator& translator, const QString& name, const QString& folder)
+// failure holds %1 for the folder and %2 for the file name.
+void loadTranslation(QTranslator& translator, const QString& name, const QString& folder, const QString& failure)
 {
     if (!translator.load(name, folder))
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("Could not load localization file '%1'.").arg(folder + QLatin1Char('/') + name));
+        mainLog()->error(VELQUOR_LOCATION, failure.arg(folder, name));
     QCoreApplication::installTranslator(&translator);
+}
+
+// Each is made again by its getter, should anything ask for it later.
+void deleteProgramSingletons()
+{
+    WorkflowSettings::deleteInstance();
+    StringsFactory::deleteInstance();
+    KaleonSDKWrapper::deleteInstance();
 }
 
 } // namespace
@@ -104,9 +113,12 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     const QString language = Utilities::resolveChineseLocale(QLocale::system().name());
     const QString translations = appDir + QStringLiteral("/Translations");
     QTranslator programTranslator, qtTranslator, qtBaseTranslator;
-    loadTranslation(programTranslator, edition->getFilePrefix() + language, translations);
-    loadTranslation(qtTranslator, QStringLiteral("qt_") + language, translations);
-    loadTranslation(qtBaseTranslator, QStringLiteral("qtbase_") + language, translations);
+    loadTranslation(programTranslator, edition->getFilePrefix() + language, translations,
+        QStringLiteral("Could not load localization file '%1/%2'."));
+    loadTranslation(qtTranslator, QStringLiteral("qt_") + language, translations,
+        QStringLiteral("Could not load Qt localization file '%1/%2'."));
+    loadTranslation(qtBaseTranslator, QStringLiteral("qtbase_") + language, translations,
+        QStringLiteral("Could not load Qt Base localization file '%1/%2'."));
 
     showMessage(QObject::tr("Starting application..."));
     app.processEvents();
@@ -139,6 +151,8 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         KaleonSDKWrapper::instance();
         auto* deviceSDK = new DeviceSDKWrapper();
         deviceSDK->initialize();
+        // The event loop delivers the device services' notifications for the run.
+        new DeviceEventPump(&app);
         startDisplayList(app);
         auto* testChartWrapper = new TestChartWrapper();
         auto* modelFactory = new ModelFactory(testChartWrapper, cxf);
@@ -157,6 +171,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         showMessage(QObject::tr("Loading user interface..."));
 
         auto* window = new MainFrame(modelFactory, displayModelFactory, cxf);
+        mainFrameInstance = window;
         window->setWindowTitle(QCoreApplication::applicationName());
         app.setActivationWindow(window, true);
         window->show();
@@ -181,5 +196,6 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     } catch (...) {
         return 2;
     }
+    deleteProgramSingletons();
     return result;
 }

@@ -15,6 +15,7 @@
 
 class CGATSHeaderInfo;
 class CGATSOptionsInfo;
+class CGATSRowFields;
 class QIODevice;
 class QTextStream;
 class TestChartInfo;
@@ -135,9 +136,9 @@ protected:
     static bool ensureColumns(CGATSHeaderInfo& header);
     // The value of a row's column; a text that is no finite number is refused with an error line
     // naming the file's line and the field.
-    bool rowNumber(const QStringList& parts, int column, const CGATSHeaderInfo& header, double& value) const;
-    bool rowNumbers(
-        const QStringList& parts, const QVector<int>& columns, const CGATSHeaderInfo& header, QVector<double>& values);
+    bool rowNumber(const CGATSRowFields& parts, int column, const CGATSHeaderInfo& header, double& value) const;
+    bool rowNumbers(const CGATSRowFields& parts, const QVector<int>& columns, const CGATSHeaderInfo& header,
+        QVector<double>& values);
     // Sets xyzInPercent and spectrumInPercent once for the whole body that follows the stream's
     // position, before any row becomes a colour: XYZ from the file's NORMALIZED_TO_Y_100 keyword,
     // else from all values of the XYZ columns together; the spectrum from all its values. The

@@ -3,11 +3,10 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include <cmath>
-
 #include "CGATSFile.h"
 #include "CGATSHeaderInfo.h"
 #include "CGATSOptionsInfo.h"
+#include "CGATSRowFields.h"
 #include "ColorValue.h"
 #include "MainLog.h"
 #include "Patch.h"
@@ -79,22 +78,28 @@ int bandWavelength(const QString& name)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-int bandColumn(const QStringList& names, int wavelength)
+// The band wavelength of each name (bandWavelength), worked out once for the many look-ups.
+QVector<int> bandWavelengths(const QStringList& names)
 {
-    for (int i = 0; i < names.size(); ++i) {
-        if (bandWavelength(names.at(i)) == wavelength)
-            return i;
-    }
-    return -1;
+    QVector<int> wavelengths;
+    wavelengths.reserve(names.size());
+    for (const QString& name : names)
+        wavelengths.append(bandWavelength(name));
+    return wavelengths;
+}
+
+int bandColumn(const QVector<int>& wavelengths, int wavelength)
+{
+    return wavelengths.indexOf(wavelength);
 }
 
 // The name of a band in the style of the file's first band name.
-QString bandName(const QStringList& names, int wavelength)
+QString bandName(const QStringList& names, const QVector<int>& wavelengths, int wavelength)
 {
-    for (const QString& name : names) {
-        if (bandWavelength(name) >= 0) {
+    for (int i = 0; i < names.size(); ++i) {
+        if (wavelengths.at(i) >= 0) {
             static const QRegularExpression digits(QStringLiteral("[0-9]+$"));
-            return QString(name).replace(digits, QString::number(wavelength));
+            return QString(names.at(i)).replace(digits, QString::number(wavelength));
         }
     }
     return QStringLiteral("SPECTRAL_NM%1").arg(wavelength);
@@ -111,7 +116,8 @@ QStringList extraInkNames(const QStringList& names, int channels)
     return channelNames;
 }
 
-bool isKnownName(const QString& name)
+// wavelength: the name's bandWavelength.
+bool isKnownName(const QString& name, int wavelength)
 {
     static const QRegularExpression inks(QStringLiteral("^(?:[5-8]CLR_|PC[5-8]_)[1-8]$"));
     if (indexOfAny({ name }, kSampleIdNames, Qt::CaseInsensitive) >= 0
@@ -122,7 +128,7 @@ bool isKnownName(const QString& name)
         if (indexOfAny({ name }, group, Qt::CaseSensitive) >= 0)
             return true;
     }
-    return inks.match(name).hasMatch() || bandWavelength(name) >= 0 || name.startsWith(QLatin1String("D_TYPE"));
+    return inks.match(name).hasMatch() || wavelength >= 0 || name.startsWith(QLatin1String("D_TYPE"));
 }
 
 bool logMissingField(const QString& name)
@@ -235,11 +241,12 @@ bool CGATSFile::parseDataFormat(const QStringList& lines, CGATSHeaderInfo& heade
     if (hasAll(fields, kLChNames, Qt::CaseInsensitive))
         header.hasLCh = true;
 
-    if (bandColumn(fields, 400) >= 0 && bandColumn(fields, 700) >= 0) {
+    const QVector<int> wavelengths = bandWavelengths(fields);
+    if (bandColumn(wavelengths, 400) >= 0 && bandColumn(wavelengths, 700) >= 0) {
         header.hasSpectrum = true;
         header.spectrumFrom380 = false;
     }
-    if (bandColumn(fields, 380) >= 0 && bandColumn(fields, 730) >= 0) {
+    if (bandColumn(wavelengths, 380) >= 0 && bandColumn(wavelengths, 730) >= 0) {
         header.hasSpectrum = true;
         header.spectrumFrom380 = true;
     }
@@ -333,26 +340,28 @@ bool CGATSFile::mapFieldColumns(CGATSHeaderInfo& header)
     if (header.hasLCh && !columnsOfNames(names, toStringList(kLChNames), Qt::CaseInsensitive, columns.lch))
         return false;
 
+    const QVector<int> wavelengths = bandWavelengths(names);
     bool anyBand = false;
-    for (const QString& name : names)
-        anyBand = anyBand || bandWavelength(name) >= 0;
+    for (int wavelength : wavelengths)
+        anyBand = anyBand || wavelength >= 0;
     if (header.hasSpectrum || anyBand) {
         // Bands without a complete range of either kind: the range they start lacks its end.
         if (!header.hasSpectrum)
-            return logMissingField(bandColumn(names, 380) >= 0
-                    ? bandName(names, 730)
-                    : bandName(names, bandColumn(names, 400) >= 0 ? 700 : 400));
+            return logMissingField(bandColumn(wavelengths, 380) >= 0
+                    ? bandName(names, wavelengths, 730)
+                    : bandName(names, wavelengths, bandColumn(wavelengths, 400) >= 0 ? 700 : 400));
         for (int i = 0; i < bands; ++i) {
-            const int column = bandColumn(names, firstBand + 10 * i);
+            const int column = bandColumn(wavelengths, firstBand + 10 * i);
             if (column < 0)
-                return logMissingField(bandName(names, firstBand + 10 * i));
+                return logMissingField(bandName(names, wavelengths, firstBand + 10 * i));
             columns.spectrum.append(column);
         }
     }
 
     QStringList skipped;
-    for (const QString& name : names) {
-        if (!isKnownName(name) && !skipped.contains(name)) {
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names.at(i);
+        if (!isKnownName(name, wavelengths.at(i)) && !skipped.contains(name)) {
             skipped << name;
             mainLog()->info(QStringLiteral("CGATS field %1 is not known; its values are skipped.").arg(name));
         }
@@ -375,13 +384,11 @@ bool CGATSFile::ensureColumns(CGATSHeaderInfo& header)
     return header.columns.mapped || mapFieldColumns(header);
 }
 
-bool CGATSFile::rowNumber(const QStringList& parts, int column, const CGATSHeaderInfo& header, double& value) const
+bool CGATSFile::rowNumber(const CGATSRowFields& parts, int column, const CGATSHeaderInfo& header, double& value) const
 {
-    const QString text = column >= 0 && column < parts.size() ? parts.at(column) : QString();
-    bool ok = false;
-    value = text.toDouble(&ok);
-    if (ok && std::isfinite(value))
+    if (parts.number(column, value))
         return true;
+    const QString text = parts.text(column);
     const QString field = header.fieldNames.value(column, QStringLiteral("%1").arg(column + 1));
     mainLog()->error(VELQUOR_LOCATION,
         QStringLiteral("CGATS file line %1: the value \"%2\" of field %3 is not a number.")
@@ -391,7 +398,7 @@ bool CGATSFile::rowNumber(const QStringList& parts, int column, const CGATSHeade
 }
 
 bool CGATSFile::rowNumbers(
-    const QStringList& parts, const QVector<int>& columns, const CGATSHeaderInfo& header, QVector<double>& values)
+    const CGATSRowFields& parts, const QVector<int>& columns, const CGATSHeaderInfo& header, QVector<double>& values)
 {
     values.clear();
     values.reserve(columns.size());
@@ -455,25 +462,23 @@ void CGATSFile::decideScales(QTextStream& stream, CGATSHeaderInfo& header)
         return;
     // Otherwise the whole body decides: one XYZ value above 1, or one spectral value above 2, puts
     // every row of the file on 0 to 100.
-    auto above = [](const QStringList& parts, const QVector<int>& group, double limit) {
+    auto above = [](const CGATSRowFields& parts, const QVector<int>& group, double limit) {
         for (int column : group) {
-            bool ok = false;
-            const double value = parts.value(column).toDouble(&ok);
-            if (ok && std::isfinite(value) && value > limit)
+            double value = 0;
+            if (parts.number(column, value) && value > limit)
                 return true;
         }
         return false;
     };
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     const qint64 start = stream.pos();
     const int rows = qMin(header.numberOfSets, kMaxSets);
+    QString line;
+    CGATSRowFields parts;
     for (int i = 0; i < rows && !stream.atEnd(); ++i) {
         if ((!scanXYZ || xyzInPercent) && (!scanSpectrum || spectrumInPercent))
             break;
-        const QString line = stream.readLine(kMaxLineLength + 1);
-        QStringList parts = QString(line).replace(QLatin1Char(','), QLatin1Char('.')).split(whiteSpace);
-        while (parts.size() > 1 && parts.first().isEmpty())
-            parts.removeFirst();
+        stream.readLineInto(&line, kMaxLineLength + 1);
+        parts.split(line, true);
         if (scanXYZ && above(parts, columns.xyz, 1.0))
             xyzInPercent = true;
         if (scanSpectrum && above(parts, columns.spectrum, 2.0))
@@ -497,6 +502,7 @@ bool CGATSFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, QList<ZVC
 
     pageCounter = 0;
     locationsValid = true;
+    QString line;
     for (int i = 0; i < header.numberOfSets; ++i) {
         if (i == kMaxSets) {
             mainLog()->error(
@@ -505,7 +511,7 @@ bool CGATSFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, QList<ZVC
             return false;
         }
         const bool pastEnd = stream.atEnd();
-        const QString line = stream.readLine(); // empty once the text has ended
+        stream.readLineInto(&line); // empty once the text has ended
         if (line.size() > kMaxLineLength) {
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("CGATS data row %1 is longer than %2 characters.").arg(i + 1).arg(kMaxLineLength));
@@ -513,19 +519,21 @@ bool CGATSFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, QList<ZVC
             return false;
         }
         rowLineNumber = firstRowLine + i;
-        ZVCT::Patch patch;
-        if (!readRow(line, header, patch)) {
+        // Made in its place in the list: a patch copy copies every value.
+        patches.append(ZVCT::Patch());
+        if (!readRow(line, header, patches.last())) {
+            patches.removeLast();
             stream.seek(0);
             return false;
         }
         // A row parser that takes the empty rows past the end would run on for NUMBER_OF_SETS.
         if (pastEnd) {
+            patches.removeLast();
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("CGATS file announces %1 data rows but holds only %2.").arg(header.numberOfSets).arg(i));
             stream.seek(0);
             return false;
         }
-        patches.append(patch);
     }
     rowLineNumber = 0;
     if (!locationsValid)

@@ -2,13 +2,13 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTextCodec>
 #include <QTextStream>
 
 #include "CGATSHeaderInfo.h"
 #include "CGATSOptionsInfo.h"
+#include "CGATSRowFields.h"
 #include "CmykColorValue.h"
 #include "DeviceColorValues.h"
 #include "ExtraInkColorValues.h"
@@ -356,14 +356,10 @@ bool CGATSFormavex5File::parseLocationCode(int sampleId, const QString& code, ZV
     return true;
 }
 
-bool CGATSFormavex5File::readRow(const QString& rawLine, CGATSHeaderInfo& header, ZVCT::Patch& patch)
+bool CGATSFormavex5File::readRow(const QString& line, CGATSHeaderInfo& header, ZVCT::Patch& patch)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    QString line = rawLine;
-    line.replace(QLatin1Char(','), QLatin1Char('.'));
-    QStringList parts = line.split(whiteSpace);
-    while (parts.size() > 1 && parts.first().isEmpty())
-        parts.removeFirst();
+    CGATSRowFields parts;
+    parts.split(line, true);
 
     if (!ensureColumns(header))
         return false;
@@ -374,9 +370,9 @@ bool CGATSFormavex5File::readRow(const QString& rawLine, CGATSHeaderInfo& header
         return false;
 
     if (header.hasSampleId)
-        patch.location().sampleId = parts.at(columns.sampleId).toInt();
+        patch.location().sampleId = parts.text(columns.sampleId).toInt();
     if (header.hasSampleName) {
-        const QString name = parts.at(columns.sampleName);
+        const QString name = parts.text(columns.sampleName);
         ZVCT::PatchLocation parsed;
         if (parseLocationCode(patch.location().sampleId, name, parsed) && locationsValid)
             patch.location() = parsed;

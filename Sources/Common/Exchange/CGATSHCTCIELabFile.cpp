@@ -3,6 +3,7 @@
 #include <QTextStream>
 
 #include "CGATSHeaderInfo.h"
+#include "CGATSRowFields.h"
 #include "MainLog.h"
 #include "Patch.h"
 
@@ -60,7 +61,8 @@ bool CGATSHCTCIELabFile::parseLocationCode(int /*sampleId*/, const QString& code
 
 bool CGATSHCTCIELabFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVCT::Patch& patch)
 {
-    const QStringList parts = rowParts(line);
+    CGATSRowFields parts;
+    rowParts(line, parts);
     if (!ensureColumns(header))
         return false;
     const CGATSColumns& columns = header.columns;
@@ -71,7 +73,7 @@ bool CGATSHCTCIELabFile::readRow(const QString& line, CGATSHeaderInfo& header, Z
     // The sample id is the location code.
     if (header.hasSampleId) {
         ZVCT::PatchLocation parsed;
-        if (parseLocationCode(-1, parts.at(columns.sampleId), parsed) && locationsValid) {
+        if (parseLocationCode(-1, parts.text(columns.sampleId), parsed) && locationsValid) {
             patch.location().page = parsed.page;
             patch.location().row = parsed.row;
             patch.location().column = parsed.column;

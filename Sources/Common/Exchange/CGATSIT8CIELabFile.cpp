@@ -1,10 +1,10 @@
 #include "CGATSIT8CIELabFile.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTextStream>
 
 #include "CGATSHeaderInfo.h"
+#include "CGATSRowFields.h"
 #include "LabColorValue.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
@@ -202,13 +202,14 @@ bool CGATSIT8CIELabFile::readBody(QTextStream& stream, CGATSHeaderInfo& header, 
             return false;
         }
         rowLineNumber = lineNumber + 1 + i;
-        ZVCT::Patch patch;
-        if (!readRow(line, header, patch)) {
+        // Made in its place in the list: a patch copy copies every value.
+        patches.append(ZVCT::Patch());
+        if (!readRow(line, header, patches.last())) {
+            patches.removeLast();
             stream.seek(0);
             return false;
         }
-        patch.setPatchNumber(i);
-        patches.append(patch);
+        patches.last().setPatchNumber(i);
     }
     stream.seek(0);
     return true;
@@ -225,15 +226,11 @@ bool CGATSIT8CIELabFile::parseLocationCode(
     return false;
 }
 
-QStringList CGATSIT8CIELabFile::rowParts(const QString& line)
+void CGATSIT8CIELabFile::rowParts(const QString& line, CGATSRowFields& parts)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
-    QStringList parts = line.split(whiteSpace);
-    while (parts.size() > 1 && parts.first().isEmpty())
-        parts.removeFirst();
-    if (parts.size() == 1 && parts.first().isEmpty())
+    parts.split(line, false);
+    if (parts.size() == 1 && parts.text(0).isEmpty())
         parts.clear();
-    return parts;
 }
 
 void CGATSIT8CIELabFile::addReferenceLab(ZVCT::Patch& patch, double L, double a, double b)
@@ -245,7 +242,8 @@ void CGATSIT8CIELabFile::addReferenceLab(ZVCT::Patch& patch, double L, double a,
 
 bool CGATSIT8CIELabFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVCT::Patch& patch)
 {
-    const QStringList parts = rowParts(line);
+    CGATSRowFields parts;
+    rowParts(line, parts);
     if (parts.isEmpty() || parts.size() < header.numberOfFields)
         return false;
     if (!ensureColumns(header))
@@ -256,10 +254,10 @@ bool CGATSIT8CIELabFile::readRow(const QString& line, CGATSHeaderInfo& header, Z
         return false;
 
     if (header.hasSampleId)
-        patch.location().sampleId = parts.at(columns.sampleId).toInt();
+        patch.location().sampleId = parts.text(columns.sampleId).toInt();
     QString sampleName;
     if (header.hasSampleName) {
-        sampleName = parts.at(columns.sampleName);
+        sampleName = parts.text(columns.sampleName);
         patch.location().sampleName = sampleName;
     }
     ZVCT::PatchLocation location;

@@ -40,8 +40,8 @@ public:
 protected:
     // The shared reading of a reference; the HCT reader shows the wait cursor around the body.
     int readReferenceFile(const QString& path, QList<ZVCT::Patch>& patches, bool waitCursor);
-    // The row split at white space, leading empty parts dropped; empty for a blank row.
-    static QStringList rowParts(const QString& line);
+    // The row split at white space; no fields for a blank row.
+    static void rowParts(const QString& line, CGATSRowFields& parts);
     // A Lab value for D50 and 2 degrees, measured without an illumination mode.
     static void addReferenceLab(ZVCT::Patch& patch, double L, double a, double b);
 };

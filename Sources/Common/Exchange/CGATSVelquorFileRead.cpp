@@ -1,11 +1,11 @@
 // The reading side of the program's CGATS dialect: one data row into a patch, and the location
 // codes (column letters and row number, A1 starting a page) of the sample names. These rows are
 // also how the program reads CGATS files of other writers, so any known field name is taken.
-#include <QRegularExpression>
-
 #include <limits>
+#include <memory>
 
 #include "CGATSHeaderInfo.h"
+#include "CGATSRowFields.h"
 #include "CGATSVelquorFile.h"
 #include "CmykColorValue.h"
 #include "DeviceColorValues.h"
@@ -43,11 +43,9 @@ int CGATSVelquorFile::targetKind()
 
 bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVCT::Patch& patch)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     // Comma decimal separators are read as full stops.
-    QStringList parts = QString(line).replace(QLatin1Char(','), QLatin1Char('.')).split(whiteSpace);
-    while (parts.size() > 1 && parts.first().isEmpty())
-        parts.removeFirst();
+    CGATSRowFields parts;
+    parts.split(line, true);
 
     if (!ensureColumns(header))
         return false;
@@ -61,11 +59,11 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
 
     if (header.hasSampleId) {
         bool ok = false;
-        const int id = parts.at(columns.sampleId).toInt(&ok, 10);
+        const int id = parts.text(columns.sampleId).toInt(&ok, 10);
         patch.location().sampleId = ok ? id : 0;
     }
     if (header.hasSampleName) {
-        const QString name = parts.at(columns.sampleName);
+        const QString name = parts.text(columns.sampleName);
         ZVCT::PatchLocation parsed;
         const int sampleId = header.hasSampleId ? patch.location().sampleId : -1;
         if (parseLocationCode(sampleId, name, parsed) && locationsValid)
@@ -87,36 +85,42 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
         patch.addTargetColor(target);
     }
 
+    // Each colour read takes the place of the one before: the patch keeps the last, stored once.
+    std::unique_ptr<ZVCT::ColorValue> measured;
     bool haveXYZ = false;
-    ZVCT::XYZColorValue xyz;
+    double X = 0;
+    double Y = 0;
+    double Z = 0;
     if (header.hasXYZ) {
         // The scale was decided for the whole file before the first row.
         if (!rowNumbers(parts, columns.xyz, header, values))
             return false;
         const double scale = xyzInPercent ? 0.01 : 1.0;
-        xyz.setXYZ(values.at(0) * scale, values.at(1) * scale, values.at(2) * scale);
+        X = values.at(0) * scale;
+        Y = values.at(1) * scale;
+        Z = values.at(2) * scale;
         haveXYZ = true;
-        store(patch, header, new ZVCT::XYZColorValue(xyz));
+        // Any later group of a row that is read takes its place.
+        if (!header.hasXyY && !header.hasLab && !header.hasSpectrum)
+            measured.reset(new ZVCT::XYZColorValue(X, Y, Z));
     }
     if (header.hasXyY) {
         if (!rowNumbers(parts, columns.xyY, header, values)) // x, y, Y
             return false;
-        store(patch, header, new ZVCT::YxyColorValue(values.at(2), values.at(0), values.at(1)));
+        measured.reset(new ZVCT::YxyColorValue(values.at(2), values.at(0), values.at(1)));
     }
 
     if (header.hasLab) {
         if (!rowNumbers(parts, columns.lab, header, values))
             return false;
-        store(patch, header,
+        measured.reset(
             new ZVCT::LabColorValue(values.at(0), values.at(1), values.at(2), kZVIlluminantD50, kZVObserver2Degree));
     } else if (haveXYZ) {
         // The file's XYZ is on the 0 to 1 scale, the colour model's has Y = 100 for white.
-        ZVCT::XYZColorValue model(xyz.X() * 100.0, xyz.Y() * 100.0, xyz.Z() * 100.0);
-        auto* lab = new ZVCT::LabColorValue;
+        ZVCT::XYZColorValue model(X * 100.0, Y * 100.0, Z * 100.0);
+        auto lab = std::make_unique<ZVCT::LabColorValue>();
         if (model.convertTo(*lab, kZVIlluminantD50, kZVObserver2Degree))
-            store(patch, header, lab);
-        else
-            delete lab;
+            measured = std::move(lab);
     }
     if (header.hasLCh) {
         if (!rowNumbers(parts, columns.lch, header, values))
@@ -124,11 +128,9 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
         if (!header.hasLab) {
             const ZVCT::LchColorValue lch(
                 values.at(0), values.at(1), values.at(2), kZVIlluminantD50, kZVObserver2Degree);
-            auto* lab = new ZVCT::LabColorValue;
+            auto lab = std::make_unique<ZVCT::LabColorValue>();
             if (lch.convertTo(*lab))
-                store(patch, header, lab);
-            else
-                delete lab;
+                measured = std::move(lab);
         }
     }
 
@@ -141,7 +143,7 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
         for (double& sample : samples)
             sample *= spectrumInPercent ? 0.01 : 1.0;
         const auto standard = eDeviceCalibrationStandard(header.calibrationStandard);
-        auto* spectral = new ZVCT::SpectralColorValue(
+        auto spectral = std::make_unique<ZVCT::SpectralColorValue>(
             samples, from380 ? ZVCT::SpectralRange(36, 380, 10) : ZVCT::SpectralRange(31, 400, 10), standard);
         if (!from380) {
             // Every spectrum the program holds from a file covers 380 to 730 nm.
@@ -150,8 +152,10 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
             if (spectral->coordinates(full, fitted))
                 spectral->setCoordinates(fitted, full, standard);
         }
-        store(patch, header, spectral);
+        measured = std::move(spectral);
     }
+    if (measured)
+        store(patch, header, measured.release());
     // Density values are not read.
     return true;
 }

@@ -96,6 +96,8 @@ void applyShow(QWidget* widget, StepPageRow::Show show)
 
 } // namespace
 
+MainFrame* mainFrameInstance = nullptr;
+
 bool MainFrame::helpPanelShown = false;
 bool MainFrame::patchViewerShown = false;
 
@@ -184,6 +186,8 @@ MainFrame::MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayMo
 
 MainFrame::~MainFrame()
 {
+    if (mainFrameInstance == this)
+        mainFrameInstance = nullptr;
     m_helpTimer->stop();
     Cxf3PatchSetFile1_1::setWorkflowModelReceiver({});
     WorkflowPages& pages = WorkflowPages::instance();
@@ -783,6 +787,18 @@ void MainFrame::on_assetsRefresh_clicked()
 {
     // Connected once, by name: the asset list is rebuilt once per click.
     rebuildAssetView(WorkflowModel::getCurrentWorkflowType());
+}
+
+void MainFrame::onSetAssetViewWidth(int width)
+{
+    // The splitter's first pane holds the asset panel; the centre takes what it gives up.
+    QList<int> sizes = ui.splitter->sizes();
+    if (sizes.size() < 2 || width < 0)
+        return;
+    const int shared = sizes[0] + sizes[1];
+    sizes[0] = width;
+    sizes[1] = qMax(0, shared - width);
+    ui.splitter->setSizes(sizes);
 }
 
 void MainFrame::onMaxButtonClicked()

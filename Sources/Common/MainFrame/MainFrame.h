@@ -105,11 +105,20 @@ public:
     static bool helpPanelShown;
     static bool patchViewerShown;
 
+    // A connection end by its routing name: "main", "bar", "assetView", "tree", "savedView",
+    // "savedTree", "saveButton", "app", "infoDetails", "Customization", a step button's or a form
+    // control's object name, a model or a step page key; null while the window has no such object.
+    QObject* routingEnd(const char* name) const;
+
 signals:
     void sgMoveApplication();
     void sgColorSpaceChanged(int colorSpace);
     void sgImportButtonPressed(eWorkflowStep step);
     void sgSaveButtonPressed(eWorkflowStep step);
+    // The asset panel lists the workspace again (a profile was copied into it).
+    void sgRebuildAssetView(eWorkflowType type);
+    // Marks a step done or not done on the step bar.
+    void sgWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
 
 public slots:
     void onWorkFlowTypeChanged(eWorkflowType type, TestChartColorSpace colorSpace);
@@ -133,6 +142,8 @@ public slots:
     void switchBtnImg();
     void onShowAdvancedEditor(bool& show);
     void on_assetsRefresh_clicked();
+    // The left pane of the window, which holds the asset panel, takes the width.
+    void onSetAssetViewWidth(int width);
     void on__importButton_clicked();
     void on__saveButton_clicked();
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -311,9 +322,6 @@ private:
     // The other pages' connections by signature (MainFrameRouting.cpp).
     void connectPageRoutes();
     void makeRoutes(const void* table, int count);
-    // A connection end by its routing name: "main", "bar", "assetView", "tree", "savedView",
-    // "savedTree", "saveButton", "app", a step button's object name, a model or a step page key.
-    QObject* routingEnd(const char* name) const;
     // Hands an asset file to the page the asset routing chose.
     void dropAssetOnPage(AssetReceiver receiver, const QString& path);
     void fillColorSpaceCombo();
@@ -345,5 +353,9 @@ private:
     QHash<QString, QWidget*> m_stepPages;
     QPointer<QObject> m_routedPatchSetView;
 };
+
+// The program's main window, set by program_main right after constructing it; null again once
+// that window is destroyed.
+extern MainFrame* mainFrameInstance;
 
 #endif

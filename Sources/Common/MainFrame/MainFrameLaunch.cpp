@@ -20,6 +20,7 @@
 #include "ProfileSettingsInfo.h"
 #include "PromptService.h"
 #include "SlidingStackedWidget.h"
+#include "TestChartModel.h"
 #include "VelquorSettings.h"
 #include "WorkFlow.h"
 #include "WorkflowButton.h"
@@ -289,10 +290,10 @@ void MainFrame::onEasyModePrinterProfilingButtonClicked()
         patchSets->easyModeStarting = true;
     else
         logMissing(QStringLiteral("The patch-set model"));
-    if (m_pageHooks.suppressTestChartColorPatchesView)
-        m_pageHooks.suppressTestChartColorPatchesView();
+    if (m_testChartModel)
+        m_testChartModel->holdColorPatchesUpdate = true;
     else
-        logMissing(QStringLiteral("The test-chart model (TestChartModel::suppressColorPatchesView)"));
+        logMissing(QStringLiteral("The test-chart model"));
     startWorkflow(eWorkflowType(5), 1);
 }
 
@@ -473,7 +474,7 @@ void MainFrame::onIccProfileDropped(const QString& path)
         QString profilesFolder = WorkspaceUtilities::getColorSyncProfilesFolder(false);
         if (type == 1 || type == 2) {
             if (WorkspaceUtilities::offerCopyToAssets(profilesFolder, path))
-                emit m_workflowModel->sgRebuildAssetView(eWorkflowType(type));
+                emit sgRebuildAssetView(eWorkflowType(type));
             if (IccProfileModel* display = WorkflowPages::instance().displayIccProfileModel)
                 display->loadProfile(path);
             else
@@ -496,7 +497,7 @@ void MainFrame::onIccProfileDropped(const QString& path)
             return;
         }
         if (WorkspaceUtilities::offerCopyToAssets(profilesFolder, path))
-            emit m_workflowModel->sgRebuildAssetView(eWorkflowType(type));
+            emit sgRebuildAssetView(eWorkflowType(type));
         loadSettingsFromProfile(path);
     } catch (const Exception&) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CMD caught exception; command canceled."));

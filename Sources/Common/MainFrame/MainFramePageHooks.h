@@ -15,8 +15,6 @@ struct MainFramePageHooks {
     std::function<void(const QString& name)> setMosaixActiveProfile;
     // PatchSetView::onProfileDropped
     std::function<void(const QString& name)> patchSetProfileDropped;
-    // TestChartModel::suppressColorPatchesView
-    std::function<void()> suppressTestChartColorPatchesView;
     // OBCParametersModel::refreshAfterWorkflowLoad
     std::function<void()> refreshOBCAfterWorkflowLoad;
     // OBCParametersModel::loadFromProfile, LightingParametersModel::loadFromProfile,

@@ -174,7 +174,7 @@ void MainFrame::preparePrinterModels(eWorkflowType type, TestChartColorSpace col
     if (type == 13 && m_patchWedgeView)
         m_patchWedgeView->resetWedges();
     if (m_testChartModel)
-        m_testChartModel->resetForWorkflowType();
+        m_testChartModel->initializeForWorkflow();
     if (m_measurementModel) {
         m_measurementModel->resetForWorkflowType();
         if (type != 5)

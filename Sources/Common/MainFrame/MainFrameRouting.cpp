@@ -12,6 +12,7 @@
 #include "AssetsModel.h"
 #include "CheckedConnect.h"
 #include "CreateProfileWorkflowModel.h"
+#include "Customization.h"
 #include "DisplayIccProfileModel.h"
 #include "DisplayMeasureQAPatchesModel.h"
 #include "DisplayMeasurementModel.h"
@@ -22,6 +23,7 @@
 #include "DisplayWorkflowModel.h"
 #include "HoleyCheckerModel.h"
 #include "InfoView.h"
+#include "LandingsView.h"
 #include "LightingParametersModel.h"
 #include "MainLog.h"
 #include "MeasurementModel.h"
@@ -74,10 +76,7 @@ const Route kPageRoutes[] = {
     // Earlier groups: selector, write protection, asset panels, rebuilds, chart models, titles,
     // model-refreshed views, progress, meta information, enabled buttons, step colours and the
     // QA reference file.
-    { "_displayProfilingButton", "clicked()", "main", "onEasyModeDisplayProfilingButtonClicked()" },
-    { "_projectorProfilingButton", "clicked()", "main", "onEasyModeProjectorProfilingButtonClicked()" },
-    { "_printerProfilingButton", "clicked()", "main", "onEasyModePrinterProfilingButtonClicked()" },
-    { "_scannerProfilingButton", "clicked()", "main", "onEasyModeScannerProfilingButtonClicked()" },
+    { "assetView", "sgSetWidth(int)", "main", "onSetAssetViewWidth(int)" },
     { "MeasurementModel", "sgInitializePatches(bool)", "main", "onInitializePatches(bool)" },
     { "WorkflowModel", "sgInitializePatches(bool)", "PrinterIccProfileModel", "onInitializeData(bool)" },
     { "tree", "sgAssetDragged(AssetType)", "bar", "onAssetDragged(AssetType)" },
@@ -108,6 +107,7 @@ const Route kPageRoutes[] = {
     { "DataCompareView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
     { "DefinePatchChartView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
     { "HoleyCheckerView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "main", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
     { "_printerQAReferenceButton", "sgRebuildAssetView(eWorkflowType)", "assetView",
         "onRebuildAssetView(eWorkflowType)" },
     { "_qaReportButton", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
@@ -308,6 +308,7 @@ const Route kPageRoutes[] = {
         "onWorkflowStepSetGreen(eWorkflowStep,bool)" },
     { "ScannerIccProfileView", "sgWorkflowStepSetGreen(eWorkflowStep,bool)", "bar",
         "onWorkflowStepSetGreen(eWorkflowStep,bool)" },
+    { "main", "sgWorkflowStepSetGreen(eWorkflowStep,bool)", "bar", "onWorkflowStepSetGreen(eWorkflowStep,bool)" },
     { "DisplayProfileOptionsView", "sgWorkflowStepSetGreen(eWorkflowStep,bool)", "bar",
         "onWorkflowStepSetGreen(eWorkflowStep,bool)" },
     { "DisplayProfileSettingsView", "sgWorkflowStepSetGreen(eWorkflowStep,bool)", "bar",
@@ -634,8 +635,15 @@ QObject* MainFrame::routingEnd(const char* name) const
         return QCoreApplication::instance();
     if (key == QLatin1String("infoDetails"))
         return ui._infoDetails;
-    if (key.startsWith(QLatin1Char('_')))
-        return ui._workflowFrame->findChild<QObject*>(key);
+    if (key == QLatin1String("Customization"))
+        return Customization::getInstance();
+    if (key == QLatin1String("LandingsView"))
+        return m_landingsView;
+    // Step buttons first: a form control may share a step button's name.
+    if (key.startsWith(QLatin1Char('_'))) {
+        if (QObject* button = ui._workflowFrame->findChild<QObject*>(key))
+            return button;
+    }
     const QHash<QString, QObject*> models = {
         { QStringLiteral("WorkflowModel"), m_workflowModel },
         { QStringLiteral("CreateProfileWorkflowModel"), m_createProfileWorkflowModel },

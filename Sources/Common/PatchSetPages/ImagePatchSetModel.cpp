@@ -1,23 +1,24 @@
 #include "ImagePatchSetModel.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QSaveFile>
-#include <QTemporaryDir>
 
 #include "ColorValue.h"
 #include "DataAnalysisModel.h"
 #include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
 #include "MainLog.h"
+#include "PrivateTempFile.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
 
 namespace {
 
 constexpr int kThumbnailHeight = 80;
+const QString kThumbnailFolder = QStringLiteral("velquor-thumbnail");
+const QString kThumbnailName = QStringLiteral("image_temp.png");
 
 } // namespace
 
@@ -56,10 +57,7 @@ void ImagePatchSetModel::loadPatchesFromImage(const QString& imageFilePath, int 
 
     const QString thumbnail = createThumbnail(imageFilePath);
     const bool extracted = extractImageColors(thumbnail, count);
-    if (!thumbnail.isEmpty()) {
-        QFile::remove(thumbnail);
-        QDir().rmdir(QFileInfo(thumbnail).path());
-    }
+    removePrivateTempFile(thumbnail);
 
     if (!extracted) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error extracting colors from image %1").arg(imageFilePath));
@@ -85,19 +83,20 @@ QString ImagePatchSetModel::createThumbnail(const QString& imageFilePath)
         return QString();
     }
     const QPixmap thumbnail = picture.scaledToHeight(kThumbnailHeight, Qt::FastTransformation);
-    // A private folder of this extraction under the temporary folder: two extractions at once
-    // (another page, another program) never read each other's thumbnail, and no planted link is
-    // followed.
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/velquor-thumbnail-XXXXXX"));
-    folder.setAutoRemove(false);
-    QString target = QDir::toNativeSeparators(folder.isValid() ? folder.path() : QDir::tempPath())
-        + QStringLiteral("/image_temp.png");
-    target.replace(QStringLiteral("//"), QStringLiteral("/"));
-    QSaveFile file(target);
-    if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || !thumbnail.save(&file, "PNG") || !file.commit()) {
-        if (folder.isValid())
-            QDir(folder.path()).removeRecursively();
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to save thumbnail image to %1.").arg(target));
+    // A private folder of this extraction: two extractions at once (another page, another program)
+    // never read each other's thumbnail, and no planted link is followed.
+    const QString target = createPrivateTempFilePath(kThumbnailFolder, kThumbnailName);
+    bool saved = false;
+    if (!target.isEmpty()) {
+        QSaveFile file(target);
+        saved = file.open(QIODevice::WriteOnly) && thumbnail.save(&file, "PNG") && file.commit();
+    }
+    if (!saved) {
+        removePrivateTempFile(target);
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to save thumbnail image to %1.")
+                .arg(target.isEmpty() ? QDir::toNativeSeparators(QDir::tempPath()) + QLatin1Char('/') + kThumbnailName
+                                      : target));
         return QString();
     }
     return target;
@@ -113,7 +112,7 @@ bool ImagePatchSetModel::extractImageColors(const QString& thumbnailPath, int co
     }
     PatchList_t& list = patches();
     list.clear();
-    // The wrapper answers an engine refusal with true and no colours; both are a failure here.
+    // An image that yields no colours is a failure too.
     if (!KaleonSDKWrapper::instance()->extractColorsFromImage(list, thumbnailPath, count) || list.isEmpty()) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Unable to extract colors from image: %1").arg(thumbnailPath));

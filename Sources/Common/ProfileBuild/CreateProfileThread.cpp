@@ -84,6 +84,7 @@ int dataSetOneCondition()
 void CreateProfileThread::run()
 {
     KaleonSDKWrapper* engine = KaleonSDKWrapper::instance();
+    setLastError(QString());
     KLStatus status = KL_SUCCESS;
     bool result = true;
     const bool printerInputs = m_chart && m_settings && m_lighting;
@@ -105,10 +106,13 @@ void CreateProfileThread::run()
         break;
     case 7: {
         const int condition = dataSetOneCondition();
+        m_optimizationText.clear();
         result = m_chart && m_settings
             && engine->optimizePrinterProfile(m_outputPath, m_optimizeProfilePath, *m_settings, *m_chart,
                 QList<ZVCT::Patch>(m_patches), m_optimizationText, condition, WorkflowModel::getCurrentWorkflowType(),
                 status);
+        // Of the builds only the optimisation words its failures for the user.
+        setLastError(m_optimizationText);
         break;
     }
     case 8:

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "Customization.h"
+#include "DisplayProfileOptionsInfo.h"
 #include "GamutSources.h"
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
@@ -127,9 +128,10 @@ bool IccProfileModel::copyToFolder(const QString& folder, QString& destination) 
 void IccProfileModel::onProfilingThreadFinished(bool result, int status)
 {
     m_profilingRunning = false;
+    const QString lastError = m_profilingThread ? m_profilingThread->lastError() : QString();
     if (!result || (status != 0 && status != 79)) {
         playAlert(3);
-        emit sgProfileCreationFinish(result, QString(), status);
+        emit sgProfileCreationFinish(result, lastError, status);
         return;
     }
 
@@ -177,7 +179,7 @@ void IccProfileModel::onProfilingThreadFinished(bool result, int status)
         WorkFlow::showCriticalMessage(tr("Error saving the profile to:\n%1").arg(errorText));
         status = 1;
     }
-    emit sgProfileCreationFinish(result, QString(), status);
+    emit sgProfileCreationFinish(result, lastError, status);
     const int type = WorkflowModel::getCurrentWorkflowType();
     if (status == 0 && result && type != 16 && type != 17)
         emit sgProfileLoaded();
@@ -185,9 +187,11 @@ void IccProfileModel::onProfilingThreadFinished(bool result, int status)
 
 bool IccProfileModel::saveCalibrationData()
 {
-    // Native white point, colour space and luminance leave nothing to save.
-    const int type = WorkflowModel::getCurrentWorkflowType();
-    if (type == 4 || type == 6 || type == 3) {
+    // A display left native in white point, colour space and luminance has no calibration.
+    const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+    if (options->isNativeWhitePoint()
+        && options->displayColorSpace() == DisplayProfileOptionsInfo::kNativeDisplayColorSpace
+        && options->isNativeLuminance()) {
         displayLog()->info(tr("Calibration is NATIVE; no calibration data to save."));
         return true;
     }
@@ -243,8 +247,10 @@ bool IccProfileModel::profileExists() const
     const QString file = safeProfileFileName(completeProfileName());
     if (file.isEmpty())
         return false;
-    const QString folders[] = { WorkspaceUtilities::getLocalProfilesFolder(),
-        WorkspaceUtilities::getUserProfilesFolder(), isHotFolderUsed() ? getHotFolderPath() : QString() };
+    // Only where this build would write: a file elsewhere is not overwritten.
+    const QString folders[] = { isSaveToSystemFolder() ? WorkspaceUtilities::getLocalProfilesFolder() : QString(),
+        isSaveToUserFolder() ? WorkspaceUtilities::getUserProfilesFolder() : QString(),
+        isHotFolderUsed() ? getHotFolderPath() : QString() };
     for (const QString& folder : folders) {
         if (!folder.isEmpty() && QFileInfo::exists(QDir(folder).filePath(file)))
             return true;

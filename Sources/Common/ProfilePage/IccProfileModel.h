@@ -94,7 +94,7 @@ public:
     static QString safeProfileFileName(const QString& name);
 
 signals:
-    void sgProfileCreationFinish(bool result, QString errorText, int status);
+    void sgProfileCreationFinish(bool result, QString lastError, int status);
     void sgReadyToMakeProfile(bool ready);
     void sgWorkFlowTypeChanged();
     void sgUpdateGamutView();

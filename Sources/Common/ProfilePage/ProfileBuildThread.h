@@ -40,9 +40,19 @@ public:
     static void setFactory(Factory factory);
     static ProfileBuildThread* create(int kind);
 
+    // What the last build reported about its failure; empty unless it reported something. Set on
+    // the worker's thread before the finish signal, read after it.
+    QString lastError() const { return m_lastError; }
+
 signals:
     // The build's result and the engine status (0 where the build reports none).
     void sgProfilingThreadFinished(bool result, int status);
+
+protected:
+    void setLastError(const QString& text) { m_lastError = text; }
+
+private:
+    QString m_lastError;
 };
 
 #endif

@@ -66,6 +66,8 @@ WorkFlow::~WorkFlow()
     // program without its workflow.
     if (s_active == this)
         s_active = nullptr;
+    else if (m_candidate)
+        s_workflowType = m_typeBeforeCandidate;
 }
 
 WorkFlow* WorkFlow::getInstance()
@@ -87,6 +89,36 @@ WorkFlow* WorkFlow::createInstance(eWorkflowType type)
     if (!s_active)
         return nullptr;
     s_active->initialize();
+    s_active->connectViews();
+    return s_active;
+}
+
+std::unique_ptr<WorkFlow> WorkFlow::createCandidate(eWorkflowType type)
+{
+    const eWorkflowType before = s_workflowType;
+    std::unique_ptr<WorkFlow> candidate(Customization::getInstance()->createWorkflow(type));
+    if (!candidate) {
+        s_workflowType = before;
+        return nullptr;
+    }
+    candidate->m_candidate = true;
+    candidate->m_typeBeforeCandidate = before;
+    candidate->initialize();
+    return candidate;
+}
+
+WorkFlow* WorkFlow::activate(std::unique_ptr<WorkFlow> candidate)
+{
+    if (!candidate)
+        return nullptr;
+    if (s_active) {
+        s_active->disconnectViews();
+        if (s_active)
+            delete s_active;
+        s_active = nullptr;
+    }
+    s_active = candidate.release();
+    s_active->m_candidate = false;
     s_active->connectViews();
     return s_active;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "IlluminationModeList.h"
 #include "Patch.h"
@@ -40,6 +41,12 @@ public:
     static WorkFlow* getInstance();
     // Replaces the active workflow by a new one of the type; null when the edition made none.
     static WorkFlow* createInstance(eWorkflowType type);
+    // A new workflow of the type, initialised but not active, for reading a file into while the
+    // active one stays; null when the edition made none. Deleting it leaves the active workflow
+    // and workflowType as they were; activate makes it the active one.
+    static std::unique_ptr<WorkFlow> createCandidate(eWorkflowType type);
+    // Disconnects and deletes the active workflow, then connects the candidate in its place.
+    static WorkFlow* activate(std::unique_ptr<WorkFlow> candidate);
     // The active workflow as a subclass, or null; the link-profile, load-calibration,
     // advanced-editor and display getters log their failure.
     static MeasureReferenceChartWorkflow* getMeasureReferenceChartWorkflow();
@@ -140,6 +147,9 @@ protected:
 
 private:
     eIlluminationMode m_illuminationMode = eIlluminationMode(0);
+    // A candidate that is never activated gives the workflow type back on deletion.
+    bool m_candidate = false;
+    eWorkflowType m_typeBeforeCandidate = eWorkflowUnknown;
 
     void buildMismatchTexts();
     void showMismatchDialog();

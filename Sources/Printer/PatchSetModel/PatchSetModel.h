@@ -140,7 +140,8 @@ public:
     bool setSourceProfile(const QString& profilePath);
     bool loadPatchesFromImage(const QString& imagePath, int numberOfColors, bool notify);
     void setNumberOfImageColors(int count);
-    // An 80-pixel-high copy of the image in the temporary folder; empty on failure.
+    // An 80-pixel-high copy of the image in a private folder of its own under the temporary
+    // folder; empty on failure. The caller removes it with removePrivateTempFile.
     static QString createThumbnail(const QString& imagePath);
     bool extractImageColors(const QString& thumbnailPath, int count);
     void setColorCorrectionPatchCount(int count);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPixmap>
+#include <QSaveFile>
 
 #include "ColorValue.h"
 #include "CxfWrapper.h"
@@ -12,6 +13,7 @@
 #include "LabColorValue.h"
 #include "MainLog.h"
 #include "Patch.h"
+#include "PrivateTempFile.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
 #include "WorkFlow.h"
@@ -20,6 +22,8 @@
 namespace {
 
 constexpr int kThumbnailHeight = 80;
+const QString kThumbnailFolder = QStringLiteral("velquor-thumbnail");
+const QString kThumbnailName = QStringLiteral("image_temp.png");
 
 bool existingFile(const QString& path)
 {
@@ -92,7 +96,9 @@ bool PatchSetModel::loadPatchesFromImage(const QString& imagePath, int numberOfC
     if (!m_chart)
         return false;
     const QString thumbnail = createThumbnail(imagePath);
-    if (extractImageColors(thumbnail, numberOfColors)) {
+    const bool extracted = extractImageColors(thumbnail, numberOfColors);
+    removePrivateTempFile(thumbnail);
+    if (extracted) {
         m_chart->setImagePath(imagePath);
         if (m_generator)
             m_generator->createGenerator(*m_chart);
@@ -121,20 +127,36 @@ QString PatchSetModel::createThumbnail(const QString& imagePath)
         return QString();
     }
     const QPixmap thumbnail = image.scaledToHeight(kThumbnailHeight, Qt::FastTransformation);
-    QString target = QDir::toNativeSeparators(QDir::tempPath()) + QStringLiteral("/image_temp.png");
-    target.replace(QStringLiteral("//"), QStringLiteral("/"));
-    QImageWriter writer(target, "png");
-    if (!writer.canWrite()) {
-        QString formats;
-        for (const QByteArray& format : QImageWriter::supportedImageFormats())
-            formats += QString::fromLatin1(format) + QStringLiteral(", ");
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("QImageWrite can't write"));
-        mainLog()->error(VELQUOR_LOCATION, writer.errorString());
-        mainLog()->error(VELQUOR_LOCATION, formats);
+    // A private folder of this extraction: two extractions at once never read each other's
+    // thumbnail, and no link planted in the shared temporary folder is followed.
+    const QString target = createPrivateTempFilePath(kThumbnailFolder, kThumbnailName);
+    if (target.isEmpty()) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to save thumbnail image to %1.")
+                .arg(QDir::toNativeSeparators(QDir::tempPath()) + QLatin1Char('/') + kThumbnailName));
+        return QString();
     }
-    if (writer.write(thumbnail.toImage()))
+    bool saved = false;
+    {
+        QSaveFile file(target);
+        QImageWriter writer(&file, "png");
+        if (!writer.canWrite()) {
+            QString formats;
+            for (const QByteArray& format : QImageWriter::supportedImageFormats())
+                formats += QString::fromLatin1(format) + QStringLiteral(", ");
+            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("QImageWrite can't write"));
+            mainLog()->error(VELQUOR_LOCATION, writer.errorString());
+            mainLog()->error(VELQUOR_LOCATION, formats);
+        }
+        const bool written = writer.write(thumbnail.toImage());
+        saved = written && file.commit();
+        if (!saved)
+            mainLog()->error(VELQUOR_LOCATION, written ? file.errorString() : writer.errorString());
+    }
+    if (saved)
         return target;
-    mainLog()->error(VELQUOR_LOCATION, writer.errorString());
+    // The unfinished file is gone with the save file; the folder goes too.
+    removePrivateTempFile(target);
     mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to save thumbnail image to %1.").arg(target));
     return QString();
 }

@@ -72,3 +72,43 @@ TEST(NamedImages, EveryNamedPathIsCompiledInAtItsSize)
         }
     }
 }
+
+// The angle finder tells the user which way to move the instrument: each arrow's head, its brightest
+// part, lies in the quadrants its name gives.
+TEST(NamedImages, AngleFinderArrowsPointTheWayTheirNamesSay)
+{
+    ensureVelquorImages();
+    enum Quadrant { TopLeft, TopRight, BottomLeft, BottomRight };
+    const struct {
+        const char* path;
+        QList<int> towards;
+    } arrows[] = { { ":/Projector/up.png", { TopLeft, TopRight } },
+        { ":/Projector/down.png", { BottomLeft, BottomRight } }, { ":/Projector/left.png", { TopLeft, BottomLeft } },
+        { ":/Projector/right.png", { TopRight, BottomRight } }, { ":/Projector/topLeft.png", { TopLeft } },
+        { ":/Projector/topRight.png", { TopRight } }, { ":/Projector/bottomLeft.png", { BottomLeft } },
+        { ":/Projector/bottomRight.png", { BottomRight } } };
+    for (const auto& arrow : arrows) {
+        SCOPED_TRACE(arrow.path);
+        const QImage image = QImage(QString::fromLatin1(arrow.path)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(image.isNull());
+        // Brightness over black: what the arrow adds, its clear parts adding nothing.
+        double quadrant[4] = {};
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                const double luma = 0.2126 * qRed(pixel) + 0.7152 * qGreen(pixel) + 0.0722 * qBlue(pixel);
+                const int at = (y * 2 < image.height() ? 0 : 2) + (x * 2 < image.width() ? 0 : 1);
+                quadrant[at] += luma * qAlpha(pixel) / 255.0;
+            }
+        }
+        double weakestTowards = 1e300;
+        double strongestAway = 0;
+        for (int q = 0; q < 4; ++q) {
+            if (arrow.towards.contains(q))
+                weakestTowards = qMin(weakestTowards, quadrant[q]);
+            else
+                strongestAway = qMax(strongestAway, quadrant[q]);
+        }
+        EXPECT_GT(weakestTowards, strongestAway * 1.2);
+    }
+}

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -88,11 +90,13 @@ public:
 
 // A chart workflow whose file reading succeeds with a scripted map.
 QMap<QString, QString> s_chartMap;
+int s_chartReads = 0;
 class ReadingChartWorkflow : public MeasurePrintChartWorkflow {
 public:
     using MeasurePrintChartWorkflow::MeasurePrintChartWorkflow;
     bool loadWorkflow(const QString&, QMap<QString, QString>& attributes) override
     {
+        ++s_chartReads;
         attributes = s_chartMap;
         return true;
     }
@@ -169,12 +173,13 @@ TEST_F(WorkflowFilesTest, OpeningAPrinterWorkflowFile)
     printer.map = { { "WorkflowType", "PrinterProfilePro" }, { "WorkflowStep", "Measurement" } };
     const int pages = printer.chart().computedPageCount();
     model->onLoadWorkFlow(QStringLiteral("/data/chart.pwxf"));
+    // The type is announced once, after the file was read, with the chart's colour space.
     EXPECT_EQ(signals_,
-        QStringList({ "sgAnimateUpdate(6)", "sgAnimateUpdate(7)", "sgAnimateUpdate(8)", "sgAnimateUpdate(11)",
-            "sgAnimateUpdate(9)", "sgAnimateUpdate(14)", "sgWorkFlowTypeChanged(6,-1)",
-            QStringLiteral("sgUpdatePageNumInfo(%1)").arg(pages), "sgInitializePatches(0)",
-            "sgWorkFlowTypeChangedUpdateView(6,1)", "sgRebuildAssetView(6)", "sgWorkflowLoaded(1)",
-            "sgInitializePatches(1)", "sgCheckForSaved", "sgJumpToWorkflowStep(8)" }));
+        QStringList({ QStringLiteral("sgUpdatePageNumInfo(%1)").arg(pages), "sgAnimateUpdate(6)", "sgAnimateUpdate(7)",
+            "sgAnimateUpdate(8)", "sgAnimateUpdate(11)", "sgAnimateUpdate(9)", "sgAnimateUpdate(14)",
+            "sgInitializePatches(0)", "sgWorkFlowTypeChanged(6,1)", "sgWorkFlowTypeChangedUpdateView(6,1)",
+            "sgRebuildAssetView(6)", "sgWorkflowLoaded(1)", "sgInitializePatches(1)", "sgCheckForSaved",
+            "sgJumpToWorkflowStep(8)" }));
     EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
     EXPECT_EQ(WorkFlow::getInstance()->workflowType(), eWorkflowPrinterProfilePro);
 }
@@ -214,21 +219,81 @@ TEST_F(WorkflowFilesTest, UnknownExtensionsAndTypesFail)
 
 TEST_F(WorkflowFilesTest, ChartFileWithoutColourSpaceFailsAfterTheWorkflowReadIt)
 {
-    s_chartMap = { { "WorkflowType", "MeasureChart" } };
+    s_chartMap = { { "WorkflowType", "MeasureChart" }, { "WorkflowStep", "DefineChart" } };
     Customization::hooks().makeWorkflow = [](WorkflowClass kind, eWorkflowType type) -> WorkFlow* {
         if (kind == WorkflowClass::MeasurePrintChart)
             return new ReadingChartWorkflow(type);
         return makeWorkflowOfClass(kind, type);
     };
+    WorkFlow* active = WorkFlow::createInstance(eWorkflowPrinterProfilePro);
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, TestChartColorSpaceNone);
+    model->setWorkflowStep(eStepTestChart);
+    s_chartReads = 0;
+    LogFileWatch log;
     model->onLoadWorkFlow(QStringLiteral("mine.cwxf"));
-    EXPECT_EQ(signals_, QStringList({ "sgAnimateUpdate(8)", "sgWorkflowLoaded(0)" }));
-    EXPECT_NE(WorkFlow::getMeasurePrintChartWorkflow(), nullptr);
+    EXPECT_EQ(s_chartReads, 1);
+    EXPECT_EQ(signals_, QStringList({ "sgWorkflowLoaded(0)" }));
+    EXPECT_EQ(log.errors().size(), 1);
+    EXPECT_EQ(WorkFlow::getInstance(), active) << "a file that names no colour space leaves the workflow";
+    EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), eWorkflowPrinterProfilePro);
+    EXPECT_EQ(model->getWorkflowStep(), eStepTestChart);
 
     signals_.clear();
     WorkflowModel::setCurrentWorkflowType(0, TestChartColorSpaceCMYK);
     model->onLoadWorkFlow(QStringLiteral("mine.cwxf"));
     EXPECT_EQ(signals_.at(signals_.size() - 2), QStringLiteral("sgCheckForSaved"));
     EXPECT_TRUE(signals_.contains(QStringLiteral("sgWorkFlowTypeChanged(18,1)")));
+    EXPECT_NE(WorkFlow::getMeasurePrintChartWorkflow(), nullptr);
+    EXPECT_EQ(WorkFlow::workflowType(), eWorkflowMeasureChart);
+}
+
+TEST_F(WorkflowFilesTest, ADamagedFileOfEachKindKeepsTheActivePrinterWorkflow)
+{
+    // The loaders as built: each answers false with its error line.
+    DisplayWorkflowModel realDisplay;
+    CreateProfileWorkflowModel realPrinter;
+    realPrinter.chart().setColorSpace(TestChartColorSpaceCMYK);
+    realPrinter.chart().setNumberPatchRows(13);
+    qa.controlWedgeType = 3;
+    qa.referenceFileName = QStringLiteral("/refs/mine.txt");
+    WorkflowModel real(&qa, &realDisplay, &realPrinter);
+    QStringList seen;
+    for (auto signal : { &WorkflowModel::sgWorkFlowTypeChanged, &WorkflowModel::sgWorkFlowTypeChangedUpdateView })
+        QObject::connect(&real, signal, [&seen] { seen << QStringLiteral("type"); });
+    QObject::connect(&real, &WorkflowModel::sgJumpToWorkflowStep, [&seen] { seen << QStringLiteral("jump"); });
+    QObject::connect(&real, &WorkflowModel::sgAnimateUpdate, [&seen] { seen << QStringLiteral("animate"); });
+    QObject::connect(&real, &WorkflowModel::sgWorkflowLoaded, [&seen](bool ok) { seen << QString::number(ok); });
+
+    WorkFlow* active = WorkFlow::createInstance(eWorkflowPrinterProfilePro);
+    ASSERT_NE(active, nullptr);
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, TestChartColorSpaceCMYK);
+    real.setWorkflowStep(eStepMeasurement);
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* suffix : { "dwxf", "pjxf", "pwxf", "cwxf", "rwxf", "lwxf" }) {
+        SCOPED_TRACE(suffix);
+        const QString path = folder.filePath(QStringLiteral("damaged.") + QLatin1String(suffix));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"><cc:Obj");
+        file.close();
+
+        seen.clear();
+        LogFileWatch log;
+        real.onLoadWorkFlow(path);
+        EXPECT_EQ(seen, QStringList { "0" });
+        EXPECT_EQ(log.errors().size(), 1) << log.added().toStdString();
+        EXPECT_EQ(WorkFlow::getInstance(), active);
+        EXPECT_EQ(WorkFlow::workflowType(), eWorkflowPrinterProfilePro);
+        EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), eWorkflowPrinterProfilePro);
+        EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), TestChartColorSpaceCMYK);
+        EXPECT_EQ(real.getWorkflowStep(), eStepMeasurement);
+        EXPECT_EQ(realPrinter.chart().numberPatchRows(), 13);
+        EXPECT_EQ(realPrinter.chart().colorSpace(), TestChartColorSpaceCMYK);
+        EXPECT_EQ(qa.controlWedgeType, 3);
+        EXPECT_EQ(qa.referenceFileName, QStringLiteral("/refs/mine.txt"));
+    }
 }
 
 TEST_F(WorkflowFilesTest, NotYetBuiltReadersReportFailure)

@@ -68,6 +68,7 @@ void PrinterListUtil::resetForTests()
 void PrinterListUtil::setPrintersForTests(const QList<PrinterEntry>& printers)
 {
     instance()->m_printers = printers;
+    instance()->m_givenForTests = true;
 }
 
 QList<PrinterEntry> PrinterListUtil::printerInfoList()
@@ -198,12 +199,24 @@ int PrinterListUtil::printerCount() const
 
 bool PrinterListUtil::isCmykPrinter(const QString& name) const
 {
+    if (m_givenForTests)
+        return givenEntry(name).isCmyk;
     return askAboutPrinter(name, &ZVPrinterFinderIsCMYKPrinter);
 }
 
 bool PrinterListUtil::isPostScriptPrinter(const QString& name) const
 {
+    if (m_givenForTests)
+        return givenEntry(name).isPostScript;
     return askAboutPrinter(name, &ZVPrinterFinderIsPostscriptPrinter);
+}
+
+PrinterEntry PrinterListUtil::givenEntry(const QString& name) const
+{
+    for (const PrinterEntry& entry : m_printers)
+        if (entry.name == name)
+            return entry;
+    return PrinterEntry();
 }
 
 QString PrinterListUtil::printerAddress(bool hostName, ZVPrinterFinderRef finder, ZVUniStringRef printerName) const

@@ -23,7 +23,8 @@ public:
     static PrinterListUtil* instance();
     // Forgets the cached list, so a test sees the print service afresh.
     static void resetForTests();
-    // Takes the given list as the cached one, so a test needs no print service.
+    // Takes the given list as the cached one, so a test needs no print service; the colour and
+    // PostScript questions are then answered from it.
     static void setPrintersForTests(const QList<PrinterEntry>& printers);
 
     QList<PrinterEntry> printerInfoList();
@@ -45,6 +46,10 @@ public:
 
 private:
     PrinterListUtil() = default;
+    // The entry of a printer given by a test; an empty one for a name it did not give.
+    PrinterEntry givenEntry(const QString& name) const;
 
     QList<PrinterEntry> m_printers;
+    // The list came from setPrintersForTests: the colour and PostScript questions answer from it.
+    bool m_givenForTests = false;
 };

@@ -11,10 +11,20 @@ StringsFactory* StringsFactory::getInstance()
     return s_instance;
 }
 
-void StringsFactory::resetForTests()
+StringsFactory::~StringsFactory()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void StringsFactory::deleteInstance()
 {
     delete s_instance;
-    s_instance = nullptr;
+}
+
+void StringsFactory::resetForTests()
+{
+    deleteInstance();
 }
 
 void StringsFactory::initStrings()

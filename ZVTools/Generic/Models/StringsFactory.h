@@ -13,9 +13,12 @@ class StringsFactory : public QObject {
 public:
     // Every text empty until initStrings.
     StringsFactory() = default;
+    ~StringsFactory() override;
 
     // The process-wide instance, made on first use.
     static StringsFactory* getInstance();
+    // Deletes the instance when it exists (at shutdown); getInstance makes a new, empty one.
+    static void deleteInstance();
     static void resetForTests();
 
     void initStrings();

@@ -127,6 +127,9 @@ public:
     void setUsePatchSettingDefaults(bool on) { m_usePatchSettingDefaults = on; }
     bool useLegacyTestChart() const { return m_useLegacyTestChart; }
     void setUseLegacyTestChart(bool on) { m_useLegacyTestChart = on; }
+    // The printer-QA pages mark the chart of a chosen control wedge; not stored in the files.
+    bool isControlWedge() const { return m_controlWedge; }
+    void setControlWedge(bool on) { m_controlWedge = on; }
 
     // The calibration standard of the chart's measurements, and the one new measurements default to.
     eDeviceCalibrationStandard calibrationStandard() const { return m_calibrationStandard; }
@@ -328,6 +331,7 @@ private:
     QString m_paper;
     bool m_usePatchSettingDefaults = true;
     bool m_useLegacyTestChart = false;
+    bool m_controlWedge = false;
     eDeviceCalibrationStandard m_calibrationStandard = eCalibrationStandardZVGA;
     eDeviceCalibrationStandard m_defaultCalibrationStandard = eCalibrationStandardZVGA;
     QString m_imagePath;

@@ -57,9 +57,14 @@ WorkflowSettings* WorkflowSettings::instance()
     return s_instance;
 }
 
-void WorkflowSettings::resetForTests()
+void WorkflowSettings::deleteInstance()
 {
     delete s_instance;
+}
+
+void WorkflowSettings::resetForTests()
+{
+    deleteInstance();
 }
 
 WorkflowSettings::WorkflowSettings()

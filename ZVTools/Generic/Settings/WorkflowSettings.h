@@ -10,6 +10,8 @@
 class WorkflowSettings : public BaseSettings {
 public:
     static WorkflowSettings* instance();
+    // Deletes the store when it exists (at shutdown); instance() makes a new one.
+    static void deleteInstance();
     // Deletes the store, so a test starts from a fresh run.
     static void resetForTests();
 

@@ -152,6 +152,9 @@ public:
     static void setGroupPickerStep(GroupPickerStep step);
     bool askMeasurementType(const QStringList& groups, QString& chosen);
     QString patchSetAttribute(const QString& text, const QString& key);
+    // The custom attribute of the text's patch data; empty when it is absent or the text does not
+    // read, with the cause as an error line in the main log.
+    QString customAttributeValue(const QString& text, const QString& key);
     QString serializeProfileSettingsToCxf(const ProfileSettingsInfo& settings);
     bool deSerializeProfileSettingsFromProfile(
         const QString& text, ProfileSettingsInfo& settings, bool resetWhitePoint);
@@ -187,6 +190,8 @@ public:
     static const QString& visMeasurementGroupText();
 
 private:
+    // Failures are error lines, or information lines for the quiet lookup.
+    QString readPatchSetAttribute(const QString& text, const QString& key, bool failuresAreErrors);
     bool runDialog(const CalibrationDialogRequest& request, int& target, int& source);
 
 public:

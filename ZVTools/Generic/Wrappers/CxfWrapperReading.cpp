@@ -271,6 +271,16 @@ bool CxfWrapper::askMeasurementType(const QStringList& groups, QString& chosen)
 
 QString CxfWrapper::patchSetAttribute(const QString& text, const QString& key)
 {
+    return readPatchSetAttribute(text, key, false);
+}
+
+QString CxfWrapper::customAttributeValue(const QString& text, const QString& key)
+{
+    return readPatchSetAttribute(text, key, true);
+}
+
+QString CxfWrapper::readPatchSetAttribute(const QString& text, const QString& key, bool failuresAreErrors)
+{
     QString result;
     StreamHandle stream;
     MapHandle map;
@@ -295,7 +305,10 @@ QString CxfWrapper::patchSetAttribute(const QString& text, const QString& key)
                                 .arg(VELQUOR_LOCATION, errorTextOf(error)));
         result = KaleonUtilities::toQMap(map.get()).value(key);
     } catch (const Exception& e) {
-        mainLog()->info(e.text());
+        if (failuresAreErrors)
+            mainLog()->error(VELQUOR_LOCATION, e.text());
+        else
+            mainLog()->info(e.text());
         result.clear();
     } catch (...) {
         mainLog()->error(VELQUOR_LOCATION, QString());

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <memory>
 
 #include "Customization.h"
@@ -55,7 +56,6 @@ bool profileHasTag(const QString& path, const char* signature)
     return profile && ZVIsTagInProfile(profile.get(), signature, &status);
 }
 
-
 ColorHandle labColor(const QVector<double>& lab, KLStatus& status)
 {
     return ColorHandle(ZVColorCreate(lab.constData(), 3, kZVColorSpaceLab, nullptr, &status));
@@ -97,10 +97,14 @@ KaleonSDKWrapper* KaleonSDKWrapper::instance()
     return s_instance;
 }
 
-void KaleonSDKWrapper::resetForTests()
+void KaleonSDKWrapper::deleteInstance()
 {
     delete s_instance;
-    s_instance = nullptr;
+}
+
+void KaleonSDKWrapper::resetForTests()
+{
+    deleteInstance();
 }
 
 KaleonSDKWrapper::KaleonSDKWrapper()
@@ -414,5 +418,13 @@ void KaleonSDKWrapper::cacheBeforeProfile(int displayIndex)
 
 void KaleonSDKWrapper::onEnableProfileErrorDialogs()
 {
-    m_profileErrorDialogsEnabled = true;
+    m_profileErrorDialogsQuietUntil = std::numeric_limits<qint64>::min();
+}
+
+qint64 KaleonSDKWrapper::now() const
+{
+    if (m_clock)
+        return m_clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }

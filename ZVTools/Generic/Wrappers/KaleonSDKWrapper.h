@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QVector>
 
+#include <functional>
+#include <limits>
 #include <mutex>
 
 #include "BlackCoordinate.h"
@@ -67,6 +69,8 @@ class KaleonSDKWrapper : public QObject {
 public:
     // Created on first call, on the GUI thread.
     static KaleonSDKWrapper* instance();
+    // Deletes the wrapper when it exists (at shutdown); instance() makes a new one.
+    static void deleteInstance();
     // Deletes the wrapper so a test starts afresh.
     static void resetForTests();
     ~KaleonSDKWrapper() override;
@@ -122,7 +126,13 @@ public:
     // In a folder of this user's own, removed with the wrapper.
     QString beforeProfilePath() const;
 
-    bool profileErrorDialogsEnabled() const { return m_profileErrorDialogsEnabled; }
+    // False for 2000 ms after the drop check refused a profile for its creator or as no OBC
+    // profile: meanwhile the check skips those two tests.
+    bool profileErrorDialogsEnabled() const { return now() >= m_profileErrorDialogsQuietUntil; }
+    // Milliseconds of a monotonic clock, which the drop check's quiet time runs on. A test installs
+    // a clock it advances itself; null restores the steady clock.
+    using Clock = std::function<qint64()>;
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // Appends one patch with a Lab target per extracted colour; false for no colours or a refused target.
     bool extractColorsFromImage(QList<ZVCT::Patch>& patches, const QString& imagePath, int maximumCount);
@@ -260,7 +270,10 @@ private:
     ZVProgressControlRef m_optimizationProgressControl = nullptr;
     int m_lastProgress = 0;
 
-    bool m_profileErrorDialogsEnabled = true;
+    qint64 now() const;
+
+    Clock m_clock;
+    qint64 m_profileErrorDialogsQuietUntil = std::numeric_limits<qint64>::min();
     int m_unnamedDisplayCount = 0;
     // The edition's colorimeter correction selector; owned, may be null.
     DeviceMatrixSelector* m_matrixSelector = nullptr;

@@ -39,7 +39,7 @@ bool KaleonSDKWrapper::extractColorsFromImage(QList<ZVCT::Patch>& patches, const
     if (status != KL_SUCCESS) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Error extracting colors from the image: %1; error: %2").arg(imagePath).arg(status));
-        return true;
+        return false;
     }
     for (int k = 0; k < maximumCount; ++k) {
         patches.append(ZVCT::Patch());

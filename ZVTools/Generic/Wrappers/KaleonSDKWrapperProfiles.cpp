@@ -2,7 +2,6 @@
 // dropped profile, descriptions and colour coordinates.
 #include <QApplication>
 #include <QPixmap>
-#include <QTimer>
 
 #include <vector>
 
@@ -161,20 +160,19 @@ bool KaleonSDKWrapper::getContrastRatio(const QString& path, double& ratio)
 
 bool KaleonSDKWrapper::checkProfileModifiable(const QString& path, int chartColorSpace, int workflowType)
 {
-    // While the warnings are held back (one drop reaching several pages) a refused profile is still
-    // refused, only without a second box.
-    const char* refusal = nullptr;
-    if (!profileCreatorMatches(path))
-        refusal = "This profile was not created by Zevrin\nand cannot be modified or optimized further.";
-    else if (workflowType == 8 && !isOBCPrinterProfile(path))
-        refusal = "This profile is not an OBC profile. Hence, cannot be used in this workflow.";
-    if (refusal) {
-        if (m_profileErrorDialogsEnabled) {
+    // One drop reaches several pages: for a while after a refusal the creator and OBC tests are
+    // skipped, so the user sees their warning once, and the later tests still apply.
+    if (profileErrorDialogsEnabled()) {
+        const char* refusal = nullptr;
+        if (!profileCreatorMatches(path))
+            refusal = "This profile was not created by Zevrin\nand cannot be modified or optimized further.";
+        else if (workflowType == 8 && !isOBCPrinterProfile(path))
+            refusal = "This profile is not an OBC profile. Hence, cannot be used in this workflow.";
+        if (refusal) {
             warn(refusal);
-            m_profileErrorDialogsEnabled = false;
-            QTimer::singleShot(kDialogSuppressionMs, this, &KaleonSDKWrapper::onEnableProfileErrorDialogs);
+            m_profileErrorDialogsQuietUntil = now() + kDialogSuppressionMs;
+            return false;
         }
-        return false;
     }
     if (isPrinterKind(profileDeviceClass(path)) && !CxfWrapper::getInstance()->checkProfileHasCxfData(path))
         return false;

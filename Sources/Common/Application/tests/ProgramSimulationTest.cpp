@@ -9,9 +9,11 @@
 #include <poll.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "DeviceController.h"
 #include "DeviceRelay.h"
@@ -37,16 +39,22 @@ bool pumpUntil(const std::function<bool()>& done, int milliseconds = 5000)
     return false;
 }
 
+// The names of the devices the program's center knows, sorted: over TCP each instrument comes on a
+// connection of its own, in no fixed order.
 std::string deviceNames()
 {
-    std::string names;
+    std::vector<std::string> names;
     ZVArrayRef all = ZVDeviceCenterCopyDevicesWithName(ZVDeviceCenterGetDistributedCenter(), nullptr);
     for (ZVIndex i = 0; i < ZVArrayGetCount(all); ++i) {
         auto device = static_cast<ZVDeviceRef>(const_cast<void*>(ZVArrayGetValueAtIndex(all, i)));
-        names += std::string(names.empty() ? "" : " ") + ZVStringGetCString(ZVDeviceGetName(device));
+        names.push_back(ZVStringGetCString(ZVDeviceGetName(device)));
     }
     ZVRelease(all);
-    return names;
+    std::sort(names.begin(), names.end());
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : " ") + name;
+    return joined;
 }
 
 // The environment of one start: simulation and bus as the case says, restored afterwards.
@@ -61,7 +69,6 @@ protected:
         if (!QCoreApplication::instance())
             m_application = std::make_unique<QCoreApplication>(argc, argv);
         m_transport = qgetenv("ZV_DEVICE_TRANSPORT");
-        ZVTestResetDistributedCenter();
         // A scene of this test's own.
         QDir(QString::fromStdString(Instruments::sceneFolder())).removeRecursively();
     }
@@ -69,8 +76,8 @@ protected:
     {
         stopSimulation();
         pumpUntil([] { return false; }, 50);
+        // The program's center stays as the run has it: its controllers listen for the run.
         ZVTestSelectTransport(kZVTestTransportHub);
-        ZVTestResetDistributedCenter();
         qunsetenv("VELQUOR_SIMULATION");
         qputenv("ZV_DEVICE_TRANSPORT", m_transport);
         QDir(QString::fromStdString(Instruments::sceneFolder())).removeRecursively();
@@ -119,7 +126,7 @@ TEST_F(ProgramSimulationTest, OnTheHubTheProgramSeesBothInstrumentsUntilTheStop)
     wrapper.initialize();
     ASSERT_TRUE(pumpUntil([&] { return wrapper.isConnected(MeasurementDeviceLumivar); })) << deviceNames();
     EXPECT_TRUE(wrapper.isConnected(MeasurementDeviceSpectrel));
-    EXPECT_EQ(deviceNames(), "lm3 Spectrel");
+    EXPECT_EQ(deviceNames(), "Spectrel lm3");
     ASSERT_NE(simulatedInstrument("lm3"), nullptr);
     const Instruments::SensorPlacement& placed = simulatedInstrument("lm3")->instrument().placement();
     EXPECT_EQ(placed.target, Instruments::SensorPlacement::Target::Display);
@@ -178,7 +185,7 @@ TEST_F(ProgramSimulationTest, OnTheDaemonsBusTheInstrumentsJoinAsClients)
     ASSERT_TRUE(pumpUntil([&] {
         return wrapper.isConnected(MeasurementDeviceLumivar) && wrapper.isConnected(MeasurementDeviceSpectrel);
     })) << deviceNames();
-    EXPECT_EQ(deviceNames(), "lm3 Spectrel");
+    EXPECT_EQ(deviceNames(), "Spectrel lm3");
     stopSimulation();
     EXPECT_TRUE(pumpUntil([&] { return !wrapper.isConnected(MeasurementDeviceLumivar); }));
     qunsetenv("ZV_DEVICE_TEST_PORT");

@@ -268,18 +268,35 @@ TEST(ProgramStart, PathsTranslationsAndPlugins)
     EXPECT_EQ(value(report, QStringLiteral("tiff")), QStringLiteral("1"));
     EXPECT_TRUE(value(report, QStringLiteral("box")).isEmpty());
 
-    // Without translation files: the program's, Qt's and Qt Base's line, in this order.
+    // Without translation files: the program's, Qt's and Qt Base's line, each once, in this order.
     const QString log = findFile(home.path(), QStringLiteral("TonemillLogger.txt"));
     QFile file(log);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
     const QString folder = appDir + QStringLiteral("/Translations/");
-    const int program = text.indexOf(QStringLiteral("Could not load localization file '%1Ordvane_").arg(folder));
-    const int qt = text.indexOf(QStringLiteral("Could not load localization file '%1qt_").arg(folder));
-    const int qtBase = text.indexOf(QStringLiteral("Could not load localization file '%1qtbase_").arg(folder));
-    EXPECT_GE(program, 0) << text.toStdString();
-    EXPECT_GT(qt, program);
-    EXPECT_GT(qtBase, qt);
+    const QString language = value(report, QStringLiteral("language"));
+    ASSERT_FALSE(language.isEmpty());
+    const QString lines[] = {
+        QStringLiteral("Could not load localization file '%1Ordvane_%2'.").arg(folder, language),
+        QStringLiteral("Could not load Qt localization file '%1qt_%2'.").arg(folder, language),
+        QStringLiteral("Could not load Qt Base localization file '%1qtbase_%2'.").arg(folder, language),
+    };
+    int previous = -1;
+    for (const QString& line : lines) {
+        EXPECT_EQ(text.count(line), 1) << line.toStdString() << "\n" << text.toStdString();
+        const int at = text.indexOf(line);
+        EXPECT_GT(at, previous) << line.toStdString();
+        previous = at;
+    }
+    EXPECT_EQ(text.count(QStringLiteral("localization file")), 3);
+
+    // The window is reachable while it lives; the shutdown deletes the three singletons after it.
+    EXPECT_EQ(value(report, QStringLiteral("mainFrameInstance")), QStringLiteral("1"));
+    EXPECT_EQ(value(report, QStringLiteral("mainFrameInstanceAfter")), QStringLiteral("0"));
+    EXPECT_EQ(value(report, QStringLiteral("remade")), QStringLiteral("1"));
+    EXPECT_EQ(report.filter(QRegularExpression(QStringLiteral("^deleted="))),
+        QStringList(
+            { "deleted=MainFrame", "deleted=WorkflowSettings", "deleted=StringsFactory", "deleted=KaleonSDKWrapper" }));
 }
 
 TEST(ProgramStart, ALogFolderThatCannotBeMadeWarnsAndTheStartGoesOn)

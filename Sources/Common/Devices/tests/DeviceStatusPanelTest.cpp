@@ -127,15 +127,15 @@ TEST_F(DeviceStatusPanelTest, ANewPanelOfEachKind)
         const char* name;
         QRect geometry;
         const char* style;
-    } layout[] = { { "lblBackground", { 0, 0, 332, 92 }, "background-color: rgb(255, 255, 255, 0);" },
-        { "lblDevice", { 0, 0, 332, 92 }, "background-color: rgb(255, 255, 255, 0);" },
-        { "lblScanMode", { 0, 0, 332, 92 }, "background-color: rgb(255, 255, 255, 0);" },
-        { "lblNoFilter", { 0, 0, 332, 92 }, "background-color: rgb(255, 255, 255, 0);" },
-        { "lblCalibrationStatus", { 0, 0, 332, 92 }, "background-color: rgb(255, 255, 255, 0);" },
-        { "lblWarning", { 0, 0, 332, 92 }, "background-color: rgb(255, 255, 255, 0);" },
-        { "lblUVCut", { 0, 0, 332, 92 }, "background-color: rgb(255, 255, 255, 0);" },
-        { "lblBarCode", { 0, 0, 332, 92 }, "background-color: rgb(255, 255, 255, 0);" },
-        { "lblPageIcon", { 0, 0, 332, 92 }, "background-color: rgb(255, 255, 255, 0);" },
+    } layout[] = { { "lblBackground", { 0, 0, 332, 92 }, "background-color: rgba(255, 255, 255, 0);" },
+        { "lblDevice", { 0, 0, 332, 92 }, "background-color: rgba(255, 255, 255, 0);" },
+        { "lblScanMode", { 0, 0, 332, 92 }, "background-color: rgba(255, 255, 255, 0);" },
+        { "lblNoFilter", { 0, 0, 332, 92 }, "background-color: rgba(255, 255, 255, 0);" },
+        { "lblCalibrationStatus", { 0, 0, 332, 92 }, "background-color: rgba(255, 255, 255, 0);" },
+        { "lblWarning", { 0, 0, 332, 92 }, "background-color: rgba(255, 255, 255, 0);" },
+        { "lblUVCut", { 0, 0, 332, 92 }, "background-color: rgba(255, 255, 255, 0);" },
+        { "lblBarCode", { 0, 0, 332, 92 }, "background-color: rgba(255, 255, 255, 0);" },
+        { "lblPageIcon", { 0, 0, 332, 92 }, "background-color: rgba(255, 255, 255, 0);" },
         { "lblTitle", { 85, 12, 240, 16 }, "big-font" },
         { "lblStatusMessage", { 70, 26, 255, 41 }, "device_message_font" },
         { "lblPageNumber", { 295, 68, 30, 20 }, "device_message_font" }, { "lblZVGA", { 0, 0, 392, 92 }, "" } };

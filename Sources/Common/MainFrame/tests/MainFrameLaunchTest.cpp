@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -31,6 +33,7 @@
 #include "LogFileWatch.h"
 #include "MainFrame.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementDeviceNames.h"
 #include "MeasurementModel.h"
 #include "ModelFactory.h"
 #include "Patch.h"
@@ -38,6 +41,8 @@
 #include "ProfileSettingsInfo.h"
 #include "PromptService.h"
 #include "SlidingStackedWidget.h"
+#include "TestChartInfo.h"
+#include "TestChartView.h"
 #include "TestChartWrapper.h"
 #include "TestDisplayModels.h"
 #include "VelquorSettings.h"
@@ -763,8 +768,7 @@ TEST_F(MainFrameLaunchTest, ADisplayProfileIsOfferedForCopyingAndShownEitherWay)
     WorkflowPages::instance().displayIccProfileModel = &displayProfiles;
     QSignalSpy shown(&displayProfiles, &IccProfileModel::sgProfileLoaded);
     QList<int> rebuilds;
-    QObject::connect(
-        window.workflowModel(), &WorkflowModel::sgRebuildAssetView, [&](eWorkflowType type) { rebuilds << type; });
+    QObject::connect(&window, &MainFrame::sgRebuildAssetView, [&](eWorkflowType type) { rebuilds << type; });
     const QString outside = QDir::temp().filePath(QStringLiteral("velquor-launch-display.icc"));
     ASSERT_EQ(writeDisplayProfile(outside), outside);
     ASSERT_TRUE(KaleonSDKWrapper::instance()->profileCreatorMatches(outside));
@@ -843,4 +847,31 @@ TEST_F(MainFrameLaunchTest, APrinterProfileWithoutItsMeasurementsGoesNoFurther)
         told = told || box.second.startsWith(QStringLiteral("This profile lacks CxF data"));
     EXPECT_TRUE(told);
     QFile::remove(withoutCxf);
+}
+
+TEST_F(MainFrameLaunchTest, PrinterProfilingShowsItsTestChartStep)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
+    window.resize(1400, 900);
+    window.show();
+    window.on_btnPrinterProfiling_clicked();
+    emit window.workflowModel()->sgJumpToWorkflowStep(eWorkflowStep(7));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(window.workflowModel()->getWorkflowStep(), eWorkflowStep(7));
+    auto* page = window.findChild<TestChartView*>(QStringLiteral("_testChartView"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isVisible());
+    TestChartInfo* chart = factory.testChartInfo();
+    EXPECT_EQ(chart->colorSpace(), WorkflowModel::getCurrentColorSpace());
+    // The page shows the shared chart's instrument, paper and page count.
+    auto* devices = page->findChild<QComboBox*>(QStringLiteral("deviceTypeComboBox"));
+    ASSERT_NE(devices, nullptr);
+    EXPECT_EQ(devices->currentText(), allMeasurementDeviceNames().value(chart->measurementDevice()));
+    auto* pages = page->findChild<QLabel*>(QStringLiteral("_pageLabel"));
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->text(), QStringLiteral("Page 1 of %1").arg(std::max(1, chart->numberPatchPages())));
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    window.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/main-window-test-chart-step.png"));
 }

@@ -97,8 +97,10 @@ TEST_F(MainFrameTest, PrinterPagesAreBuiltUnderTheirKeysAndPublished)
         QSignalSpy chartViews(pages.patchSetModel, &PatchSetModel::sgUpdateView);
         emit pages.testChartModel->sgTestChartInfoUpdated();
         ASSERT_NE(pages.measurementModel, nullptr);
+        // The measurement model's update reaches the patch-set model directly and again through the
+        // test-chart model, which passes it on.
         emit pages.measurementModel->sgTestChartInfoUpdated();
-        EXPECT_EQ(chartViews.count(), 2);
+        EXPECT_EQ(chartViews.count(), 3);
         EXPECT_EQ(
             page<LightingParametersView>(window, "LightingParametersView")->model(), pages.lightingParametersModel);
         EXPECT_EQ(page<LightingParametersView>(window, "LightingParametersView")->kind(), 2);
@@ -234,7 +236,6 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         auto* editor = page<PatchSetEditorView>(window, "PatchSetEditorView");
         auto* proof = page<HoleyCheckerView>(window, "HoleyCheckerView");
         auto* chart = page<TestChartView>(window, "TestChartView");
-        auto* define = page<DefinePatchChartView>(window, "DefinePatchChartView");
         auto* measuring = page<MeasurementWidgetForm>(window, "MeasurementWidgetForm");
         auto* settingsPage = page<PrinterProfileSettingsView>(window, "PrinterProfileSettingsView");
         auto* profilePage = page<PrinterIccProfileView>(window, "PrinterIccProfileView");
@@ -251,10 +252,12 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         const Case cases[] = {
             { "proof profile", [&] { return proof->setActiveProfile(file); }, "The checker-chart proof is" },
             { "proof drop", [&] { return proof->onIccProfileDropped(file); }, "The checker-chart proof is" },
-            { "test chart file", [&] { return chart->onTestChartDropped(file); }, "Test charts are" },
-            { "test chart profile", [&] { return chart->onProfileDropped(file); }, "Test charts are" },
-            { "test chart asset", [&] { return chart->onLoadInTestChartPage(file); }, "Test charts are" },
-            { "chart definition", [&] { return define->onDefineChartDropped(file); }, "Test charts are" },
+            { "test chart file", [&] { return chart->onTestChartDropped(file); },
+                "Printing and saving test charts is" },
+            { "test chart profile", [&] { return chart->onProfileDropped(file); },
+                "Printing and saving test charts is" },
+            { "test chart asset", [&] { return chart->onLoadInTestChartPage(file); },
+                "Printing and saving test charts is" },
             { "measurement", [&] { return measuring->onMeasurementDropped(file); }, "The chart measurement pages are" },
             { "measurements",
                 [&] {

@@ -114,6 +114,17 @@ TEST_F(MainFrameTest, PageSignalsReachTheirReceivers)
         { "data set A meta info on its step",
             [&] { emit page<DataSetView>(window, "DataSetViewA")->sgUpdateMetaInfo(QStringLiteral("A.txt")); },
             [&] { return bar->getDataSetAButton()->metaInfo() == QLatin1String("A.txt"); } },
+        { "the window marks a step done", [&] { emit window.sgWorkflowStepSetGreen(eWorkflowStep(7), true); },
+            [&] { return bar->getTestChartButton()->isGreen(); } },
+        { "the asset panel sets its width",
+            [&] {
+                // The splitter shares out its width once it is laid out.
+                window.resize(1200, 700);
+                window.show();
+                QCoreApplication::processEvents();
+                emit window.ui._assetView->sgSetWidth(321);
+            },
+            [&] { return window.ui.splitter->sizes().value(0) == 321; } },
         { "grey-chart progress locks the window",
             [&] { emit factory.getOBCParametersModel()->sgRunProgressTimer(true); },
             [&] { return !window.ui._workflowFrame->isEnabled() && !window.ui._assetView->isEnabled(); } },

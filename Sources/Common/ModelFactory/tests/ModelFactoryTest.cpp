@@ -110,7 +110,7 @@ TEST(ModelFactory, EveryPageModelIsNewAndWorksOnTheSharedRecords)
     EXPECT_NE(charts.get(), secondCharts.get());
     EXPECT_EQ(charts->testChartInfo(), chart);
     EXPECT_EQ(secondCharts->testChartInfo(), chart);
-    EXPECT_FALSE(charts->suppressColorPatchesView);
+    EXPECT_FALSE(charts->holdColorPatchesUpdate);
 
     std::unique_ptr<PatchSetModel> patchSets(factory.getPatchSetModel());
     EXPECT_EQ(patchSets->testChartInfo(), chart);
@@ -136,7 +136,7 @@ TEST(ModelFactory, EveryPageModelIsNewAndWorksOnTheSharedRecords)
     // The patch-set and test-chart models follow the workflow's colour space into the one chart.
     WorkflowModel::setCurrentWorkflowType(6, 3);
     chart->setColorSpace(-1);
-    charts->resetForWorkflowType();
+    charts->initializeForWorkflow();
     EXPECT_EQ(chart->colorSpace(), 3);
     chart->setColorSpace(-1);
     patchSets->updateColorSpace(false);

@@ -454,6 +454,10 @@ TEST_F(ProfileBuildTest, KindsWithoutAPrinterBuild)
     EXPECT_EQ(saveOnly.errors(), QStringList { saveRefused });
 }
 
+const QString kConditionMismatch = QStringLiteral("The profile's measurement condition does not match the selected "
+                                                  "measurement condition. To optimize a profile the same measurement "
+                                                  "condition is required.");
+
 TEST_F(ProfileBuildTest, OptimisationTakesTheConditionOfDataSetOne)
 {
     fillCmykChart(chart, 200, false);
@@ -473,13 +477,16 @@ TEST_F(ProfileBuildTest, OptimisationTakesTheConditionOfDataSetOne)
     EXPECT_TRUE(finish.result) << logged().toStdString();
     EXPECT_EQ(finish.status, 0);
     EXPECT_TRUE(QFileInfo::exists(out));
+    EXPECT_TRUE(thread.lastError().isEmpty());
 
-    // No condition stored, and then no workflow at all: -1, which no measurement has.
+    // No condition stored, and then no workflow at all: -1, which no measurement has. The user
+    // is told why.
     const LogFileWatch mainLog;
     WorkFlow::getInstance()->selectedConditions.remove(1);
     CreateProfileThread none(7);
     finish = finishOf(none, [&] { none.startPrinterProfileCreation(&chart, &settings, &lighting, out); });
     EXPECT_FALSE(finish.result);
+    EXPECT_EQ(none.lastError(), kConditionMismatch);
     delete WorkFlow::getInstance();
     CreateProfileThread noWorkflow(7);
     finish = finishOf(noWorkflow, [&] { noWorkflow.startPrinterProfileCreation(&chart, &settings, &lighting, out); });
@@ -561,4 +568,19 @@ TEST_F(ProfileBuildTest, ThePageStartsAndCancelsThroughTheInstalledThread)
     ProfileBuildThread::setFactory(nullptr);
     EXPECT_FALSE(model.startProfileCreation());
     EXPECT_TRUE(mainLog.contains(QStringLiteral("CreateProfileThread")));
+}
+
+TEST_F(ProfileBuildTest, APageReportsTheBuildsFailureText)
+{
+    // An optimisation whose measurements lack the profile's condition fails before any engine build.
+    fillCmykChart(chart, 20, false);
+    WorkflowModel::setCurrentWorkflowType(7, 1);
+    WorkFlow::getInstance()->selectedConditions.remove(1);
+    PageModel model;
+    ASSERT_TRUE(model.startProfileCreation());
+    QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+    model.profilingThread()->startPrinterProfileCreation(&chart, &settings, &lighting, model.getTempProfilePath());
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(finished.at(0).at(1).toString(), kConditionMismatch);
 }

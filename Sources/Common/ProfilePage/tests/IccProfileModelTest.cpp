@@ -9,6 +9,7 @@
 
 #include <lcms2.h>
 
+#include "DisplayProfileOptionsInfo.h"
 #include "LogFileWatch.h"
 #include "Logger.h"
 #include "PromptService.h"
@@ -25,6 +26,24 @@ public:
     bool supportsSavingCalibration() const override { return true; }
     bool setCalibrationPath(const QString&) override { return false; }
     bool saveCalibration(const QString&) override { return true; }
+};
+
+// Keeps the calibration of every profile it is asked to.
+class RecordingStore : public CalibrationStore {
+public:
+    bool supportsSavingCalibration() const override { return true; }
+    bool setCalibrationPath(const QString& folder) override
+    {
+        calibrationFolder = folder;
+        return true;
+    }
+    bool saveCalibration(const QString& profilePath) override
+    {
+        saved << profilePath;
+        return true;
+    }
+    QString calibrationFolder;
+    QStringList saved;
 };
 
 QByteArray bytes(const QString& path)
@@ -54,7 +73,11 @@ protected:
         systemFolder = WorkspaceUtilities::getLocalProfilesFolder();
         userFolder = WorkspaceUtilities::getUserProfilesFolder();
     }
-    void TearDown() override { WorkflowModel::resetForTests(); }
+    void TearDown() override
+    {
+        WorkflowModel::resetForTests();
+        DisplayProfileOptionsInfo::resetInstance();
+    }
 
     QList<QString> destinations() const
     {
@@ -157,8 +180,11 @@ TEST_F(IccProfileModelTest, CalibrationSaveAndStatuses)
                                         .arg(WorkspaceUtilities::getCalibrationsFolder())));
     EXPECT_TRUE(IccProfileModel::isProfileCreationSuccessful(53));
 
-    // Native white point: nothing to save, success.
-    WorkflowModel::setCurrentWorkflowType(4, 0);
+    // A native display: nothing to save, success.
+    DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+    options->setWhitePointType(DisplayProfileOptionsInfo::kNativeWhitePointType);
+    options->setDisplayColorSpace(DisplayProfileOptionsInfo::kNativeDisplayColorSpace);
+    options->setLuminanceType(DisplayProfileOptionsInfo::kNativeLuminanceType);
     model.sounds = 0;
     model.prepareBuild();
     model.onProfilingThreadFinished(true, 0);
@@ -182,6 +208,99 @@ TEST_F(IccProfileModelTest, CalibrationSaveAndStatuses)
     EXPECT_EQ(finished.at(3).at(2).toInt(), 128);
     EXPECT_FALSE(QFileInfo::exists(destinations().at(2)));
     EXPECT_EQ(model.sounds, 3);
+}
+
+TEST_F(IccProfileModelTest, CalibrationIsSavedUnlessTheDisplayStaysNative)
+{
+    const int native[] = { DisplayProfileOptionsInfo::kNativeWhitePointType,
+        DisplayProfileOptionsInfo::kNativeDisplayColorSpace, DisplayProfileOptionsInfo::kNativeLuminanceType };
+    struct Case {
+        int workflowType;
+        // White-point kind, colour space and luminance kind: native or not.
+        bool whitePoint, colorSpace, luminance;
+        bool withStore;
+    };
+    // Only a display native in all three has nothing to store; the workflow type decides nothing.
+    const Case cases[] = {
+        { 3, false, false, false, true },
+        { 4, false, false, false, true },
+        { 1, true, false, false, true },
+        { 2, false, true, false, true },
+        { 3, false, false, true, true },
+        { 4, true, true, false, true },
+        { 1, true, true, true, true },
+        { 6, false, false, false, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.workflowType << " native " << c.whitePoint << c.colorSpace
+                                        << c.luminance);
+        WorkflowModel::setCurrentWorkflowType(c.workflowType, 0);
+        DisplayProfileOptionsInfo::resetInstance();
+        DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+        options->setWhitePointType(c.whitePoint ? native[0] : 0);
+        options->setDisplayColorSpace(c.colorSpace ? native[1] : 0);
+        options->setLuminanceType(c.luminance ? native[2] : 0);
+        RecordingStore store;
+        model.store = c.withStore ? &store : nullptr;
+        const LogFileWatch displayLog(QStringLiteral("DisplayLogger.txt"));
+        model.prepareBuild();
+        QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+        model.onProfilingThreadFinished(true, 0);
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_EQ(finished.at(0).at(2).toInt(), 0);
+
+        const bool allNative = c.whitePoint && c.colorSpace && c.luminance;
+        EXPECT_EQ(
+            displayLog.contains(QStringLiteral("Calibration is NATIVE; no calibration data to save.")), allNative);
+        if (c.withStore && !allNative) {
+            EXPECT_EQ(store.saved, QStringList { model.getCurrentProfilePath() });
+            EXPECT_EQ(store.calibrationFolder, WorkspaceUtilities::getCalibrationsFolder());
+        } else {
+            EXPECT_TRUE(store.saved.isEmpty());
+        }
+    }
+    model.store = nullptr;
+}
+
+TEST_F(IccProfileModelTest, ExistingProfilesCountOnlyWhereTheBuildWouldSave)
+{
+    model.hotFolder.clear();
+    model.name = QStringLiteral("Exists");
+    const QString file = QStringLiteral("Exists.icc");
+    const auto place = [&](const QString& folder, bool present) {
+        const QString target = QDir(folder).filePath(file);
+        QFile::remove(target);
+        if (present) {
+            QFile out(target);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        }
+    };
+    struct Case {
+        bool inSystem, inUser, saveSystem, saveUser, exists;
+    };
+    const Case cases[] = {
+        { true, false, true, false, true },
+        { true, false, false, true, false },
+        { false, true, false, true, true },
+        { false, true, true, false, false },
+        { true, true, false, false, false },
+        { false, false, true, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.inSystem << c.inUser << c.saveSystem << c.saveUser);
+        place(systemFolder, c.inSystem);
+        place(userFolder, c.inUser);
+        WorkflowSettings::instance()->setSaveToSystemFolder(c.saveSystem);
+        WorkflowSettings::instance()->setSaveToUserFolder(c.saveUser);
+        EXPECT_EQ(model.profileExists(), c.exists);
+    }
+    place(systemFolder, false);
+    place(userFolder, false);
+
+    // The hot folder counts while it is used.
+    model.hotFolder = hot.path();
+    place(hot.path(), true);
+    EXPECT_TRUE(model.profileExists());
 }
 
 TEST(IccProfileNames, CompleteAndFileNames)

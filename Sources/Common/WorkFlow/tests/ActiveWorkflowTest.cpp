@@ -69,6 +69,29 @@ TEST_F(ActiveWorkflowTest, ReplacementDisconnectsAndDeletesTheOldOneBeforeTheNew
             "w2.initialize", "w2.connectViews" }));
 }
 
+TEST_F(ActiveWorkflowTest, ACandidateTakesTheActivePlaceOnlyWhenActivated)
+{
+    Customization::setInstanceForTests(new SpyEdition);
+    WorkFlow* first = WorkFlow::createInstance(eWorkflowPrinterProfilePro);
+    s_calls.clear();
+    {
+        std::unique_ptr<WorkFlow> dropped = WorkFlow::createCandidate(eWorkflowMeasureChart);
+        ASSERT_NE(dropped, nullptr);
+        EXPECT_EQ(WorkFlow::getInstance(), first);
+    }
+    EXPECT_EQ(WorkFlow::getInstance(), first);
+    EXPECT_EQ(WorkFlow::workflowType(), eWorkflowPrinterProfilePro) << "a dropped candidate gives the type back";
+
+    std::unique_ptr<WorkFlow> candidate = WorkFlow::createCandidate(eWorkflowDeviceLinkProfile);
+    WorkFlow* kept = candidate.get();
+    EXPECT_EQ(WorkFlow::activate(std::move(candidate)), kept);
+    EXPECT_EQ(WorkFlow::getInstance(), kept);
+    EXPECT_EQ(WorkFlow::workflowType(), eWorkflowDeviceLinkProfile);
+    EXPECT_EQ(s_calls,
+        QStringList({ "create", "w2.initialize", "w2.deleted", "create", "w3.initialize", "w1.disconnectViews",
+            "w1.deleted", "w3.connectViews" }));
+}
+
 TEST_F(ActiveWorkflowTest, NoWorkflowMadeLeavesNoneActive)
 {
     WorkFlow::createInstance(eWorkflowPrinterProfilePro);

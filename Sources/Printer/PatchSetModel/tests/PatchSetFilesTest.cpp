@@ -2,6 +2,9 @@
 // on real files, the real readers and the colour engine.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,8 +19,10 @@
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLString.h"
+#include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
 #include "PatchSetModel.h"
+#include "PrivateTempFile.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
 #include "WorkflowModel.h"
@@ -365,6 +370,7 @@ TEST_F(PatchSetFilesTest, TheSourceProfileDecidesTheImageAndSpotColours)
     ASSERT_TRUE(thumbnail.endsWith(QStringLiteral("/image_temp.png")));
     EXPECT_EQ(QImage(thumbnail).height(), 80);
     EXPECT_EQ(QImage(thumbnail).width(), 107);
+    removePrivateTempFile(thumbnail);
 
     // The source profile: its condition becomes the default; the image colours are converted
     // through it although no patches were asked for.
@@ -448,6 +454,77 @@ TEST_F(PatchSetFilesTest, TheSourceProfileDecidesTheImageAndSpotColours)
     EXPECT_TRUE(chart.sourceSpotPatches().isEmpty());
     EXPECT_EQ(chart.imagePatchCount(), 0);
     EXPECT_TRUE(chart.imagePath().isEmpty());
+}
+
+// The temporary folder of one test, restored afterwards.
+class TemporaryFolderOverride {
+public:
+    explicit TemporaryFolderOverride(const QString& folder)
+        : m_previous(qgetenv("TMPDIR"))
+        , m_wasSet(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", folder.toUtf8());
+    }
+    ~TemporaryFolderOverride()
+    {
+        if (m_wasSet)
+            qputenv("TMPDIR", m_previous);
+        else
+            qunsetenv("TMPDIR");
+    }
+    TemporaryFolderOverride(const TemporaryFolderOverride&) = delete;
+    TemporaryFolderOverride& operator=(const TemporaryFolderOverride&) = delete;
+
+private:
+    QByteArray m_previous;
+    bool m_wasSet;
+};
+
+TEST_F(PatchSetFilesTest, TheThumbnailIsWrittenInAFolderOfItsOwnAndFollowsNoPlantedLink)
+{
+    // The engine wrapper makes its own folder for the whole run at its first use: not in this one.
+    KaleonSDKWrapper::instance();
+    const QString shared = path(QStringLiteral("shared-tmp"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    const TemporaryFolderOverride temporary(shared);
+    ASSERT_EQ(QDir::tempPath(), shared);
+    // Someone else's file, and a link to it where the thumbnail used to be written.
+    const QString victim = write(QStringLiteral("victim.txt"), "keep me");
+    const QString planted = shared + QStringLiteral("/image_temp.png");
+    ASSERT_TRUE(QFile::link(victim, planted));
+
+    QImage picture(160, 120, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 30, 90));
+    const QString image = path(QStringLiteral("picture.png"));
+    ASSERT_TRUE(picture.save(image));
+
+    // Two extractions at once each have their own file, in a folder only this user enters.
+    const QFileDevice::Permissions kOthersAccess = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QString first = PatchSetModel::createThumbnail(image);
+    const QString second = PatchSetModel::createThumbnail(image);
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first.toStdString(), second.toStdString());
+    for (const QString& thumbnail : { first, second }) {
+        SCOPED_TRACE(thumbnail.toStdString());
+        EXPECT_NE(QFileInfo(thumbnail).path().toStdString(), shared.toStdString());
+        EXPECT_TRUE(QFileInfo(thumbnail).path().startsWith(shared + QLatin1Char('/')));
+        EXPECT_FALSE(QFileInfo(thumbnail).isSymLink());
+        EXPECT_EQ(QImage(thumbnail).height(), 80);
+        EXPECT_EQ(int(QFile(QFileInfo(thumbnail).path()).permissions() & kOthersAccess), 0);
+    }
+    removePrivateTempFile(first);
+    removePrivateTempFile(second);
+
+    // A whole extraction leaves no thumbnail behind, and the planted link's target is untouched.
+    start(1, 1);
+    chart.setOptimizeProfile(kCmykProfile);
+    ASSERT_TRUE(model.loadPatchesFromImage(image, 3, false));
+    EXPECT_GE(chart.imagePatchCount(), 1);
+    EXPECT_EQ(read(victim), QByteArray("keep me"));
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    EXPECT_TRUE(QDir(shared).entryList({ QStringLiteral("velquor-thumbnail-*") }, QDir::AllEntries).isEmpty());
 }
 
 } // namespace

@@ -56,9 +56,9 @@ TEST_F(ColorWrappersTest, ExtractedColoursBecomeLabPatches)
         EXPECT_LT(best, 0.1);
     }
 
-    // An engine failure is logged and adds nothing, yet reports true as the callers expect.
+    // An engine failure is logged, adds nothing and reports false.
     QList<ZVCT::Patch> none;
-    EXPECT_TRUE(wrapper->extractColorsFromImage(none, path(QStringLiteral("missing.png")), 4));
+    EXPECT_FALSE(wrapper->extractColorsFromImage(none, path(QStringLiteral("missing.png")), 4));
     EXPECT_TRUE(none.isEmpty());
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("Error extracting colors from the image: ")));
 }

@@ -1,7 +1,8 @@
 // White points, extra-ink colours, image transforms, contrast ratios, the dropped-profile check,
 // descriptions, the extra-ink reference profiles and the profile objects' CxF3 members.
-#include <QElapsedTimer>
 #include <QPixmap>
+
+#include <memory>
 
 #include "../../../../Platform/Kaleon/tests/IccStructure.h"
 #include "Kaleon/KLColor.h"
@@ -138,25 +139,39 @@ TEST_F(ProfileUtilitiesTest, DroppedProfilesAreCheckedInOrder)
     const QString creator
         = QStringLiteral("This profile was not created by Zevrin\nand cannot be modified or optimized further.");
 
-    // Twice within 2000 ms: one creator warning, and the second is refused without a box. A
-    // foreign display profile, which no later check would stop, stays refused too.
-    const QString foreignDisplay = save(cmsCreate_sRGBProfile(), QStringLiteral("foreign-display.icc"));
+    const QString lacksCxf
+        = QStringLiteral("This profile lacks CxF data\nand cannot be modified or optimized further.");
+    const auto clock = std::make_shared<qint64>(50000);
+    wrapper->setClock([clock] { return *clock; });
+
+    // Dropped again within 2000 ms the foreign printer profile skips the creator test and is
+    // stopped by the later ones: it lacks CxF3 data.
     EXPECT_FALSE(wrapper->checkProfileModifiable(foreignPrinter, 1, 6));
-    EXPECT_FALSE(wrapper->checkProfileModifiable(foreignPrinter, 1, 6));
-    EXPECT_FALSE(wrapper->checkProfileModifiable(foreignDisplay, 1, 1));
     EXPECT_EQ(prompts.texts, QStringList { creator });
     EXPECT_EQ(prompts.titles.value(0), Customization::getInstance()->applicationName());
-    QElapsedTimer waited;
-    waited.start();
-    while (!wrapper->profileErrorDialogsEnabled() && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    *clock += 1999;
+    EXPECT_FALSE(wrapper->profileErrorDialogsEnabled());
+    EXPECT_FALSE(wrapper->checkProfileModifiable(foreignPrinter, 1, 6));
+    EXPECT_EQ(prompts.texts, (QStringList { creator, lacksCxf }));
+    // In the same window a foreign display profile meets only the colour-space test.
+    const QString foreignDisplay = save(cmsCreate_sRGBProfile(), QStringLiteral("foreign-display.icc"));
+    prompts.texts.clear();
+    EXPECT_FALSE(wrapper->checkProfileModifiable(foreignDisplay, 0, 6));
+    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Profile's color space is CMYK, but RGB was expected.") });
+    EXPECT_TRUE(wrapper->checkProfileModifiable(foreignDisplay, 1, 1));
+    // At 2000 ms the creator test is back.
+    *clock += 1;
     EXPECT_TRUE(wrapper->profileErrorDialogsEnabled());
+    prompts.texts.clear();
+    EXPECT_FALSE(wrapper->checkProfileModifiable(foreignPrinter, 1, 6));
+    EXPECT_EQ(prompts.texts, QStringList { creator });
+
     // With the warnings back, the printer profile made ours but without CxF3 data meets the CxF3 check.
+    *clock += 2000;
     prompts.texts.clear();
     writeMetadata(foreignPrinter, { { QStringLiteral("CreatorApp"), QStringLiteral("velquor") } });
     EXPECT_FALSE(wrapper->checkProfileModifiable(foreignPrinter, 1, 6));
-    EXPECT_EQ(prompts.texts,
-        QStringList { QStringLiteral("This profile lacks CxF data\nand cannot be modified or optimized further.") });
+    EXPECT_EQ(prompts.texts, QStringList { lacksCxf });
 
     // An own display profile: refused for an RGB chart in printer profiling, accepted for CMYK.
     const QString display = save(cmsCreate_sRGBProfile(), QStringLiteral("display.icc"));

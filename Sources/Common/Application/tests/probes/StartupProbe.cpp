@@ -1,6 +1,6 @@
 // Starts the program and writes what the start left behind to $VELQUOR_PROBE_REPORT, one
-// "key=value" a line, then quits. With $VELQUOR_PROBE_FEED "on" or "off" a loopback HTTPS feed
-// server runs in the probe and the start-up update check is switched so.
+// "key=value" a line, then quits, and adds what the shutdown deleted, in its order. With $VELQUOR_PROBE_FEED "on" or
+// "off" a loopback HTTPS feed server runs in the probe and the start-up update check is switched so.
 #include <QApplication>
 #include <QColor>
 #include <QDir>
@@ -8,15 +8,20 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QLocale>
 #include <QTextStream>
 
+#include "KaleonSDKWrapper.h"
 #include "LoopbackHttpServer.h"
 #include "MainFrame.h"
 #include "PathHandler.h"
 #include "ProbeSettings.h"
 #include "ProgramMain.h"
 #include "PromptService.h"
+#include "StringsFactory.h"
+#include "Utilities.h"
 #include "VelquorSettings.h"
+#include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
 
 namespace {
@@ -80,10 +85,18 @@ int main(int argc, char** argv)
         }
         // A queued box (the log folder's) comes on one of the next passes.
         waitUntil([] { return report.filter(QStringLiteral("box=")).size() > 0; }, 1000);
+        report << QStringLiteral("mainFrameInstance=%1").arg(mainFrameInstance == &window ? 1 : 0);
+        const std::pair<QObject*, const char*> watched[] = { { &window, "MainFrame" },
+            { WorkflowSettings::instance(), "WorkflowSettings" }, { StringsFactory::getInstance(), "StringsFactory" },
+            { KaleonSDKWrapper::instance(), "KaleonSDKWrapper" } };
+        for (const auto& [object, name] : watched)
+            QObject::connect(object, &QObject::destroyed,
+                [name = QString::fromLatin1(name)] { report << QStringLiteral("deleted=") + name; });
         report << QStringLiteral("title=") + window.windowTitle();
         report << QStringLiteral("version=") + QCoreApplication::applicationVersion();
         report << QStringLiteral("images=") + PathHandler::path("IMAGES");
         report << QStringLiteral("appdir=") + QCoreApplication::applicationDirPath();
+        report << QStringLiteral("language=") + Utilities::resolveChineseLocale(QLocale::system().name());
         report << QStringLiteral("spotColors=") + WorkspaceUtilities::getSpotColorsFolder();
         report << QStringLiteral("libraryPaths=") + QCoreApplication::libraryPaths().join(QLatin1Char(':'));
         // Debian's image plug-ins stay reachable: a TIFF round trip.
@@ -101,6 +114,16 @@ int main(int argc, char** argv)
         QApplication::quit();
     };
     const int result = program_main(argc, argv, &hooks);
+    report << QStringLiteral("mainFrameInstanceAfter=%1").arg(mainFrameInstance ? 1 : 0);
+    // What asks for a deleted singleton later gets a new one, never the deleted one.
+    const bool fresh = StringsFactory::getInstance()->patchSetsText.isEmpty();
+    WorkflowSettings::instance()->hotFolders();
+    const bool usable = !KaleonSDKWrapper::instance()->colorSpaceName(ZVColorSpace(1)).isEmpty();
+    report << QStringLiteral("remade=%1").arg(fresh && usable ? 1 : 0);
+    WorkflowSettings::deleteInstance();
+    StringsFactory::deleteInstance();
+    KaleonSDKWrapper::deleteInstance();
+    writeReport();
     delete server;
     PromptService::setInstance(nullptr);
     return result;

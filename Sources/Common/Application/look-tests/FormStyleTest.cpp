@@ -1,0 +1,182 @@
+// The program's style sheet and the style sheets its forms carry parse cleanly: every form of the
+// tree, built from its generated Ui class and shown under the program's look, makes Qt's style-sheet
+// machinery print nothing.
+
+#include <QDialog>
+#include <QDir>
+#include <QFrame>
+#include <QMainWindow>
+#include <QMutex>
+#include <QPushButton>
+#include <QStringList>
+#include <QTest>
+
+#include <memory>
+
+#include "ProgramLook.h"
+#include "QtTestApplication.h"
+#include "VelquorImages.h"
+
+#include "ui_AppPreferencesForm.h"
+#include "ui_BrenloStyleSliderWidget.h"
+#include "ui_CGATSOptionsForm.h"
+#include "ui_ChromaticityWidget.h"
+#include "ui_ClickableWidget.h"
+#include "ui_ComboPickerDlg.h"
+#include "ui_DemoWorkflowButton.h"
+#include "ui_DeviceStatusBaseWidget.h"
+#include "ui_DisplayMeasurementForm.h"
+#include "ui_DragIntroForm.h"
+#include "ui_EditProfileListForm.h"
+#include "ui_HelpViewForm.h"
+#include "ui_IccProfileForm.h"
+#include "ui_ImagePatchSetForm.h"
+#include "ui_ImportDeclareAndConvertDialog.h"
+#include "ui_InfoViewForm.h"
+#include "ui_LandingsViewForm.h"
+#include "ui_MainFrameForm.h"
+#include "ui_OptimizeGuiHintForm.h"
+#include "ui_ReflectionContainerWidget.h"
+#include "ui_ReflectionWidget.h"
+#include "ui_ResolveMismatchDlg.h"
+#include "ui_SelectMeasurementConditionDialog.h"
+#include "ui_SpotColorPatchSetForm.h"
+#include "ui_TabDelimitedFileForm.h"
+#include "ui_WorkflowViewForm.h"
+#include "ui_iPhotoButton.h"
+
+namespace {
+
+const auto* const environment = addQtApplication<QApplication>("ApplicationLook_tests");
+
+template <typename Form, typename Top> std::unique_ptr<QWidget> build()
+{
+    auto top = std::make_unique<Top>();
+    Form form;
+    form.setupUi(top.get());
+    return top;
+}
+
+// Every form of the tree, by its path under the source folder, with the top widget its class asks for.
+const struct {
+    const char* path;
+    std::unique_ptr<QWidget> (*make)();
+} kForms[] = {
+    { "Sources/Common/AssetBrowser/InfoViewForm.ui", build<Ui::InfoViewForm, QFrame> },
+    { "Sources/Common/Devices/DeviceStatusBaseWidget.ui", build<Ui::DeviceStatusBaseWidget, QWidget> },
+    { "Sources/Common/Exchange/SelectMeasurementConditionDialog.ui",
+        build<Ui::SelectMeasurementConditionDialog, QDialog> },
+    { "Sources/Common/Exchange/TabDelimitedFileForm.ui", build<Ui::TabDelimitedFileForm, QDialog> },
+    { "Sources/Common/HelpOverlays/DragIntroForm.ui", build<Ui::DragIntroForm, QWidget> },
+    { "Sources/Common/HelpOverlays/OptimizeGuiHintForm.ui", build<Ui::OptimizeGuiHintForm, QWidget> },
+    { "Sources/Common/LandingPage/LandingsViewForm.ui", build<Ui::LandingsViewForm, QWidget> },
+    { "Sources/Common/MainFrame/HelpViewForm.ui", build<Ui::HelpViewForm, QWidget> },
+    { "Sources/Common/MainFrame/MainFrameForm.ui", build<Ui::MainFrameForm, QMainWindow> },
+    { "Sources/Common/PatchSetPages/ImagePatchSetForm.ui", build<Ui::ImagePatchSetForm, QWidget> },
+    { "Sources/Common/PatchSetPages/SpotColorPatchSetForm.ui", build<Ui::SpotColorPatchSetForm, QWidget> },
+    { "Sources/Common/ProfilePage/ChromaticityWidget.ui", build<Ui::ChromaticityWidget, QWidget> },
+    { "Sources/Common/ProfilePage/IccProfileForm.ui", build<Ui::IccProfileForm, QWidget> },
+    { "Sources/Common/ResolveMismatchDialog/ResolveMismatchDlg.ui", build<Ui::ResolveMismatchDlg, QDialog> },
+    { "Sources/Common/Widgets/ClickableWidget.ui", build<Ui::ClickableWidget, QWidget> },
+    { "Sources/Common/Widgets/DemoWorkflowButton.ui", build<Ui::DemoWorkflowButton, QPushButton> },
+    { "Sources/Common/Widgets/iPhotoButton.ui", build<Ui::iPhotoButton, QWidget> },
+    { "Sources/Common/WorkflowView/WorkflowViewForm.ui", build<Ui::WorkflowViewForm, QFrame> },
+    { "Sources/Display/DisplayMeasurementForm.ui", build<Ui::DisplayMeasurementForm, QWidget> },
+    { "Sources/Gamut/EditProfileListForm.ui", build<Ui::EditProfileListForm, QDialog> },
+    { "Sources/Printer/CGATSOptionsDialog/CGATSOptionsForm.ui", build<Ui::CGATSOptionsForm, QDialog> },
+    { "ZVTools/Generic/Shell/AppPreferencesForm.ui", build<Ui::AppPreferencesForm, QDialog> },
+    { "ZVTools/Generic/UI-Components/BrenloStyleSliderWidget.ui", build<Ui::BrenloStyleSliderWidget, QWidget> },
+    { "ZVTools/Generic/UI-Components/ComboPickerDlg.ui", build<Ui::ComboPickerDlg, QDialog> },
+    { "ZVTools/Generic/UI-Components/ImportDeclareAndConvertDialog.ui",
+        build<Ui::ImportDeclareAndConvertDialog, QDialog> },
+    { "ZVTools/Generic/UI-Components/ReflectionContainerWidget.ui", build<Ui::ReflectionContainerWidget, QWidget> },
+    { "ZVTools/Generic/UI-Components/ReflectionWidget.ui", build<Ui::ReflectionWidget, QWidget> },
+};
+
+// The forms in the source folder, found as the tree has them: build folders and hidden ones aside.
+void collectForms(const QDir& folder, const QDir& root, QStringList& forms)
+{
+    if (folder != root && folder.exists(QStringLiteral("CMakeCache.txt")))
+        return;
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
+        if (entry.isDir())
+            collectForms(QDir(entry.filePath()), root, forms);
+        else if (entry.suffix() == QLatin1String("ui"))
+            forms << root.relativeFilePath(entry.filePath());
+    }
+}
+
+QMutex s_messagesLock;
+QStringList* s_messages = nullptr;
+
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    QMutexLocker locker(&s_messagesLock);
+    if (s_messages)
+        s_messages->append(message);
+}
+
+// Records what Qt prints while it lives.
+class MessageRecorder {
+public:
+    MessageRecorder()
+    {
+        QMutexLocker locker(&s_messagesLock);
+        s_messages = &m_messages;
+        m_previous = qInstallMessageHandler(recordMessage);
+    }
+    ~MessageRecorder()
+    {
+        qInstallMessageHandler(m_previous);
+        QMutexLocker locker(&s_messagesLock);
+        s_messages = nullptr;
+    }
+    QStringList messages() const
+    {
+        QMutexLocker locker(&s_messagesLock);
+        return m_messages;
+    }
+
+private:
+    QStringList m_messages;
+    QtMessageHandler m_previous = nullptr;
+};
+
+using FormStyleTest = ProgramLookTest;
+
+} // namespace
+
+TEST(FormTable, HoldsEveryFormOfTheTree)
+{
+    const QDir root(QStringLiteral(VELQUOR_SOURCE_DIR));
+    QStringList found;
+    collectForms(root, root, found);
+    QStringList listed;
+    for (const auto& form : kForms)
+        listed << QString::fromLatin1(form.path);
+    found.sort();
+    listed.sort();
+    EXPECT_EQ(found, listed);
+}
+
+TEST_F(FormStyleTest, EveryFormShownUnderTheProgramsStyleSheetPrintsNoStyleSheetWarning)
+{
+    ensureVelquorImages();
+    MessageRecorder recorder;
+    for (const auto& form : kForms) {
+        SCOPED_TRACE(form.path);
+        const std::unique_ptr<QWidget> top = form.make();
+        top->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top.get()));
+        // A picture paints every child, which polishes each with the rules that reach it.
+        EXPECT_FALSE(top->grab().isNull());
+        top->close();
+    }
+    QStringList styleWarnings;
+    for (const QString& message : recorder.messages()) {
+        if (message.contains(QLatin1String("QCssParser")) || message.contains(QLatin1String("Could not parse"))
+            || message.contains(QLatin1String("Could not create pixmap")))
+            styleWarnings << message;
+    }
+    EXPECT_TRUE(styleWarnings.isEmpty()) << styleWarnings.join(QLatin1Char('\n')).toStdString();
+}

@@ -1,0 +1,197 @@
+// The real program on an X server, as a new user starts it on a machine without a display: under
+// xvfb-run with the simulation on (what scripts/run does), and on an Xvfb of the test's own with the
+// simulation off, where the real paths stay.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <signal.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <memory>
+
+#include "XvfbServer.h"
+
+namespace {
+
+// A new user's environment: a HOME and a private runtime folder of its own, no device bus chosen,
+// the update check off (no feed is asked), the platform left to the display.
+QProcessEnvironment freshEnvironment(const QTemporaryDir& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : env.keys())
+        if (name.startsWith(QLatin1String("XDG_")))
+            env.remove(name);
+    for (const char* name : { "QT_QPA_PLATFORM", "ZV_DEVICE_TRANSPORT", "ZV_DEVICE_TEST_PORT", "VELQUOR_SIMULATION",
+             "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY" })
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("HOME"), home.path());
+    const QDir folder(home.path());
+    folder.mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(folder.filePath(QStringLiteral("runtime")),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
+    folder.mkpath(QStringLiteral(".local/share/Ordvane/Tonemill"));
+    QFile settings(folder.filePath(QStringLiteral(".local/share/Ordvane/Tonemill/ZVq5G2WorkflowSettings.ini")));
+    if (settings.open(QIODevice::WriteOnly))
+        settings.write("[General]\nCheckUpdatesAtStartup=false\n");
+    return env;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether the viewable main window of that title is on the X server. The splash screen and the
+// pages' native windows carry the same title: the main window is the one at least 1024 pixels wide.
+bool windowShown(const QByteArray& displayName, const QByteArray& title)
+{
+    std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(displayName.constData()), XCloseDisplay);
+    if (!display)
+        return false;
+    Display* x = display.get();
+    const Atom netName = XInternAtom(x, "_NET_WM_NAME", False);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count))
+        return false;
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes {};
+        if (!XGetWindowAttributes(x, children[i], &attributes) || attributes.map_state != IsViewable
+            || attributes.width < 1024)
+            continue;
+        XTextProperty name {};
+        if (XGetTextProperty(x, children[i], &name, netName) && name.value) {
+            found = QByteArray(reinterpret_cast<const char*>(name.value), int(name.nitems)) == title;
+            XFree(name.value);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownComplaints)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = freshEnvironment(home);
+    // What scripts/run exports under xvfb-run when the variable is unset.
+    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    const QString started = home.filePath(QStringLiteral("started.txt"));
+    QProcess run;
+    run.setProcessEnvironment(env);
+    // The shell tells the program's process id and display, then becomes the program.
+    run.start(QStringLiteral("xvfb-run"),
+        { QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"), QStringLiteral("sh"),
+            QStringLiteral("-c"),
+            QStringLiteral(
+                "printf '%s\\n%s\\n%s\\n' \"$$\" \"$DISPLAY\" \"$XAUTHORITY\" > \"$1.part\" && mv \"$1.part\" "
+                "\"$1\" && exec \"$2\""),
+            QStringLiteral("sh"), started, QStringLiteral(VELQUOR_PROGRAM) });
+    ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
+
+    QElapsedTimer waited;
+    waited.start();
+    QList<QByteArray> facts;
+    bool shown = false;
+    while (!shown && waited.elapsed() < 60000 && run.state() == QProcess::Running) {
+        if (facts.size() < 3)
+            facts = readFile(started).split('\n');
+        if (facts.size() >= 3) {
+            qputenv("XAUTHORITY", facts[2]);
+            shown = windowShown(facts[1], QByteArrayLiteral("Tonemill"));
+            qunsetenv("XAUTHORITY");
+        }
+        if (!shown)
+            run.waitForFinished(100);
+    }
+    EXPECT_TRUE(shown) << "no landing page within a minute";
+    if (facts.size() >= 3 && facts[0].toInt() > 0)
+        ::kill(facts[0].toInt(), SIGTERM);
+    if (!run.waitForFinished(30000)) {
+        run.kill();
+        run.waitForFinished();
+    }
+
+    const QByteArray standardError = run.readAllStandardError();
+    const QString logs = home.filePath(QStringLiteral(".local/state/Tonemill/"));
+    const QByteArray mainLog = readFile(logs + QStringLiteral("TonemillLogger.txt"));
+    const QByteArray displayLog = readFile(logs + QStringLiteral("TonemillDisplayLogger.txt"));
+    EXPECT_TRUE(mainLog.contains("Simulation: 2 simulated instruments plugged")) << mainLog.toStdString();
+    EXPECT_TRUE(displayLog.contains("Display Name: Ordvane OA2512")) << displayLog.toStdString();
+    for (const char* complaint : { "QCssParser::parseColorValue", "Could not create pixmap", "Failed to parse xml file",
+             "the display profiling options is not available" }) {
+        EXPECT_FALSE(standardError.contains(complaint)) << complaint << " on standard error";
+        EXPECT_FALSE(mainLog.contains(complaint)) << complaint << " in the main log";
+        EXPECT_FALSE(displayLog.contains(complaint)) << complaint << " in the display log";
+    }
+}
+
+// The display check probe's report of one start on the test's X server.
+QStringList displayCheckReport(
+    const QTemporaryDir& home, const QString& displayName, const char* simulation, QByteArray& standardError)
+{
+    QProcessEnvironment env = freshEnvironment(home);
+    if (simulation)
+        env.insert(QStringLiteral("VELQUOR_SIMULATION"), QString::fromLatin1(simulation));
+    env.insert(QStringLiteral("DISPLAY"), displayName);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Under the sanitizers: the X platform's OpenGL driver, unloaded with the application, leaves
+    // its allocations in a module LeakSanitizer can no longer name. Leaks are the offscreen runs'
+    // to find (the first-run test and the simulation's own).
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(VELQUOR_DISPLAY_CHECK_PROBE), QStringList());
+    if (!probe.waitForFinished(120000) || probe.exitCode() != 0) {
+        ADD_FAILURE() << "the probe did not end cleanly: " << probe.exitCode();
+        return {};
+    }
+    standardError = probe.readAllStandardError();
+    return QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+TEST(ProgramUnderXvfb, WithoutTheSimulationTheRealPathsStay)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    for (const char* simulation : { static_cast<const char*>(nullptr), "0" }) {
+        SCOPED_TRACE(simulation ? simulation : "unset");
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QByteArray standardError;
+        const QStringList report = displayCheckReport(home, server.displayName(), simulation, standardError);
+        // The registry is the X server's one output; no simulated instrument, no scene.
+        EXPECT_EQ(report.filter(QStringLiteral("display=")), QStringList { QStringLiteral("display=screen") });
+        EXPECT_TRUE(report.filter(QStringLiteral("device=")).isEmpty()) << report.join(' ').toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("scene=0")));
+        EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("runtime/Velquor/VirtualScene"))));
+        // The device daemon's TCP client is tried.
+        EXPECT_TRUE(standardError.contains("127.0.0.1:5454")) << standardError.toStdString();
+        // No monitor of the edition: its box, and the landing page stays.
+        EXPECT_EQ(report.filter(QStringLiteral("box=")),
+            QStringList { QStringLiteral("box=Tonemill|Failed to find any of the supported Ordvane displays.") });
+        EXPECT_TRUE(report.contains(QStringLiteral("step=2"))) << report.join(' ').toStdString();
+    }
+}
+
+} // namespace

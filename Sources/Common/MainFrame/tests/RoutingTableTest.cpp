@@ -1,0 +1,765 @@
+// The main window's routing against the whole list of its connections: every row whose two ends
+// exist is connected, and the rows whose end is not built yet are named, so a row that goes
+// missing shows.
+#include <gtest/gtest.h>
+
+#include <QHash>
+#include <QMetaMethod>
+
+#include <iostream>
+
+#include "MainFrameFixture.h"
+
+namespace {
+
+// One connection in the window's routing names (MainFrame::routingEnd), as the signatures are
+// written in the window's description of its routing.
+struct Row {
+    const char* sender;
+    const char* signal;
+    const char* receiver;
+    const char* slot;
+};
+
+const Row kRows[] = {
+    // Workflow selector, landing page and navigation.
+    { "assetsRefresh", "clicked()", "main", "on_assetsRefresh_clicked()" },
+    { "assetView", "sgSetWidth(int)", "main", "onSetAssetViewWidth(int)" },
+    { "LandingsView", "sgEasyModeButtonToggled(bool)", "main", "onEasyModeButtonToggled(bool)" },
+    { "LandingsView", "sgProModeButtonToggled(bool)", "main", "onProModeButtonToggled(bool)" },
+    { "_displayProfilingButton", "clicked()", "main", "onEasyModeDisplayProfilingButtonClicked()" },
+    { "_projectorProfilingButton", "clicked()", "main", "onEasyModeProjectorProfilingButtonClicked()" },
+    { "_printerProfilingButton", "clicked()", "main", "onEasyModePrinterProfilingButtonClicked()" },
+    { "_scannerProfilingButton", "clicked()", "main", "onEasyModeScannerProfilingButtonClicked()" },
+    // Write protection and patch initialisation.
+    { "PatchSetModel", "sgUpdateWriteProtection( bool, bool )", "main", "onUpdateWriteProtection( bool, bool )" },
+    { "WorkflowModel", "sgInitializePatches(bool)", "PatchSetModel", "onInitializePatches(bool)" },
+    { "WorkflowModel", "sgInitializePatches(bool)", "main", "onInitializePatches(bool)" },
+    { "MeasurementModel", "sgInitializePatches(bool)", "main", "onInitializePatches(bool)" },
+    { "WorkflowModel", "sgInitializePatches(bool)", "PrinterIccProfileModel", "onInitializeData(bool)" },
+    // Preset and saved workflows.
+    { "btnSwitchToPresetWorkflow", "released()", "main", "onSwitchWorkflowSelectorClicked()" },
+    { "btnSwitchToPresetWorkflow", "pressed()", "main", "switchBtnImg()" },
+    { "btnSwitchToSavedWorkflow", "released()", "main", "onSwitchWorkflowSelectorClicked()" },
+    { "btnSwitchToSavedWorkflow", "pressed()", "main", "switchBtnImg()" },
+    // Asset panels.
+    { "tree", "sgAssetDragged(AssetType)", "bar", "onAssetDragged(AssetType)" },
+    { "tree", "sgAssetReleased()", "bar", "onAssetReleased()" },
+    { "tree", "clicked(const QModelIndex&)", "infoDetails", "onFileSelected(const QModelIndex&)" },
+    { "tree", "doubleClicked(const QModelIndex&)", "main", "onFileSelectedForLoading(const QModelIndex&)" },
+    { "bar", "sgHomeButtonClicked()", "main", "onHomeButtonClicked()" },
+    { "AssetsModel", "sgRebuildWorkflowSelector(bool)", "savedView", "onRebuildWorkflowSelector(bool)" },
+    { "WorkflowModel", "sgRebuildWorkflowSelector(bool)", "savedView", "onRebuildWorkflowSelector(bool)" },
+    { "bar", "sgRefreshAssetView(eWorkflowType,eWorkflowStep)", "assetView",
+        "onRefreshAssetView(eWorkflowType,eWorkflowStep)" },
+    // Asset rebuilds.
+    { "WorkflowModel", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "TestChartView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "ControlWedgeView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "MeasurementWidgetForm", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "LinearizationView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "LightingParametersView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "PrinterProfileSettingsView", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    { "PrinterIccProfileView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "OBCParametersView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "ReferenceQASettingsView", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    { "DisplayQAReferenceView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "LinkProfileSettingsView", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    { "LinkProfileView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "PatchSetEditorView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "QAReportView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "DataCompareView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "DefinePatchChartView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "HoleyCheckerView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "main", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_printerQAReferenceButton", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    { "_qaReportButton", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_patchSetButton", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_testChartButton", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_measurementButton", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_linearizationButton", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_obcButton", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_lightingButton", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_profileSettingsButton", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_iccProfileButton", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_displayProfileOptionsButton", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    { "_displayProfileSettingsButton", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    { "_displayPatchSetButton", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_displayPatchesMeasurementButton", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    { "_iccDisplayProfileButton", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    { "_btnSourceProfile", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_btnDestinationProfile", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_btnICCLinkProfile", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_btnLinkProfileSettings", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    { "_btnPatchSetEditor", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "_displayQAReferenceButton", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    { "DisplayProfileOptionsView", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    { "DisplayProfileSettingsView", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    { "DisplayPatchSetView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "DisplayMeasurementView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "DisplayIccProfileView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "DisplayUniformityMeasurementView", "sgRebuildAssetView(eWorkflowType)", "assetView",
+        "onRebuildAssetView(eWorkflowType)" },
+    // Workflow type.
+    { "WorkflowModel", "sgWorkFlowTypeChanged(eWorkflowType, TestChartColorSpace)", "main",
+        "onWorkFlowTypeChanged(eWorkflowType, TestChartColorSpace)" },
+    // Printer chart and measurement models.
+    { "LightingParametersView", "sgUpdateWhitePointValues()", "PrinterProfileSettingsView",
+        "onUpdateWhitePointValues()" },
+    { "PatchSetModel", "sgGenerateTestChartPixmap()", "TestChartModel", "onUpdateViewAndControls()" },
+    { "PatchSetModel", "sgGenerateTestChartPixmap()", "MeasurementModel", "onUpdateViewAndControls()" },
+    { "TestChartModel", "sgTestChartInfoUpdated()", "MeasurementModel", "onUpdateViewAndControls()" },
+    { "MeasurementModel", "sgWorkflowLoaded()", "PatchSetModel", "onWorkflowLoaded()" },
+    { "TestChartModel", "sgTestChartInfoUpdated()", "PatchSetModel", "onTestChartInfoUpdated()" },
+    { "TestChartModel", "sgTestChartInfoUpdated()", "PrinterIccProfileModel", "onTestChartInfoUpdated()" },
+    { "MeasurementModel", "sgTestChartInfoUpdated()", "PatchSetModel", "onTestChartInfoUpdated()" },
+    { "MeasurementModel", "sgTestChartInfoUpdated()", "TestChartModel", "onTestChartInfoUpdated()" },
+    { "MeasurementModel", "sgTestChartInfoUpdated()", "OBCParametersModel", "onTestChartInfoUpdated()" },
+    { "MeasurementModel", "sgTestChartInfoUpdated()", "PrinterProfileSettingsModel", "onTestChartInfoUpdated()" },
+    { "OBCParametersModel", "sgTestChartInfoUpdated()", "MeasurementModel", "onTestChartInfoUpdated()" },
+    { "MeasurementModel", "sgMeasurementFileLoaded()", "PrinterProfileSettingsView", "onMeasurementFileLoaded()" },
+    // Page titles that follow a model.
+    { "PrinterIccProfileModel", "sgUpdateIndependentTitleString(const QString&)", "LightingParametersView",
+        "onSetLightingParametersTitleString(const QString&)" },
+    { "PrinterIccProfileModel", "sgUpdateIndependentTitleString(const QString&)", "PrinterProfileSettingsView",
+        "onSetProfileSettingsTitleString(const QString&)" },
+    { "DisplayProfileOptionsModel", "sgSetDisplaySettingsTitleString(const QString&)", "DisplayProfileOptionsView",
+        "onSetDisplaySettingsTitleString(const QString&)" },
+    { "DisplayProfileOptionsModel", "sgSetDisplayProfileSettingsTitleString(const QString&)",
+        "DisplayProfileSettingsView", "onSetDisplayProfileSettingsTitleString(const QString&)" },
+    { "DisplayIccProfileModel", "sgUpdateIndependentTitleString(const QString&)", "DisplayProfileOptionsView",
+        "onSetDisplaySettingsTitleString(const QString&)" },
+    { "DisplayIccProfileModel", "sgUpdateIndependentTitleString(const QString&)", "DisplayProfileSettingsView",
+        "onSetDisplayProfileSettingsTitleString(const QString&)" },
+    { "DisplayIccProfileModel", "sgUpdateIndependentTitleString(const QString&)", "DisplayPatchSetView",
+        "onSetPageTitle(const QString&)" },
+    { "DisplayMeasurementModel", "sgUpdateIndependentTitleString(const QString&)", "DisplayProfileOptionsView",
+        "onSetDisplaySettingsTitleString(const QString&)" },
+    { "DisplayMeasurementModel", "sgUpdateIndependentTitleString(const QString&)", "DisplayProfileSettingsView",
+        "onSetDisplayProfileSettingsTitleString(const QString&)" },
+    { "DisplayMeasurementModel", "sgUpdateIndependentTitleString(const QString&)", "DisplayPatchSetView",
+        "onSetPageTitle(const QString&)" },
+    { "DisplayWorkflowModel", "sgUpdateIndependentTitleString(const QString&)", "DisplayProfileOptionsView",
+        "onSetDisplaySettingsTitleString(const QString&)" },
+    { "DisplayWorkflowModel", "sgUpdateIndependentTitleString(const QString&)", "DisplayProfileSettingsView",
+        "onSetDisplayProfileSettingsTitleString(const QString&)" },
+    { "DisplayWorkflowModel", "sgUpdateIndependentTitleString(const QString&)", "DisplayPatchSetView",
+        "onSetPageTitle(const QString&)" },
+    { "CreateProfileWorkflowModel", "sgUpdateIndependentTitleString(const QString&)", "LightingParametersView",
+        "onSetLightingParametersTitleString(const QString&)" },
+    { "CreateProfileWorkflowModel", "sgUpdateIndependentTitleString(const QString&)", "PrinterProfileSettingsView",
+        "onSetProfileSettingsTitleString(const QString&)" },
+    // Views refreshed by workflow models, step colours and printer QA.
+    { "WorkflowModel", "sgCheckForSaved()", "TestChartModel", "onCheckForSaved()" },
+    { "CreateProfileWorkflowModel", "sgUpdateView()", "TestChartView", "onUpdateView()" },
+    { "CreateProfileWorkflowModel", "sgUpdateView()", "OBCParametersView", "onUpdateView()" },
+    { "EasyModePrinterSelectView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "EasyModePrinterSelectView", "sgEnableGoNextButton(bool)", "main", "onEnableGoNextButton(bool)" },
+    { "ReferenceQASettingsModel", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "ReferenceQASettingsView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "WorkflowModel", "sgQAReferenceFileSelected(const TestChartInfo&)", "QAReportView",
+        "onQAReferenceFileSelected(const TestChartInfo&)" },
+    { "ReferenceQASettingsModel", "sgQAReferenceFileSelected(const TestChartInfo&)", "QAReportView",
+        "onQAReferenceFileSelected(const TestChartInfo&)" },
+    { "ReferenceQASettingsModel", "sgReferenceChartNameChanged(const QString&)", "ReferenceQASettingsView",
+        "onReferenceChartNameChanged(const QString&)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "ReferenceQASettingsView",
+        "onImportButtonPressed( eWorkflowStep)" },
+    { "ReferenceQASettingsModel", "sgUpdateView()", "PatchWedgeView", "onUpdateView()" },
+    { "WorkflowModel", "sgPrinterQAInfoChanged()", "ReferenceQASettingsModel", "onPrinterQAInfoChanged()" },
+    { "MeasurementModel", "sgTestChartInfoUpdated()", "PrinterIccProfileModel", "onTestChartInfoUpdated()" },
+    { "OBCParametersModel", "sgTestChartInfoUpdated()", "PrinterIccProfileModel", "onTestChartInfoUpdated()" },
+    { "DisplayMeasurementModel", "sgDisplayMeasurementsUpdated(const QString&)", "DisplayPatchSetView",
+        "onDisplayMeasurementsUpdated(const QString&)" },
+    { "DisplayMeasurementModel", "sgDisplayMeasurementsUpdated(const QString&)", "DisplayIccProfileModel",
+        "onDisplayMeasurementsUpdated(const QString&)" },
+    // Progress and locking.
+    { "OBCParametersModel", "sgRunProgressTimer(bool)", "_obcButton", "onRunProgressTimer(bool)" },
+    { "PrinterIccProfileView", "sgRunProgressTimer(bool)", "_iccProfileButton", "onRunProgressTimer(bool)" },
+    { "DisplayIccProfileView", "sgRunProgressTimer(bool)", "_iccDisplayProfileButton", "onRunProgressTimer(bool)" },
+    { "LinkProfileView", "sgRunProgressTimer(bool)", "_btnICCLinkProfile", "onRunProgressTimer(bool)" },
+    { "OBCParametersModel", "sgRunProgressTimer(bool)", "main", "onLockUI(bool)" },
+    { "PrinterIccProfileView", "sgRunProgressTimer(bool)", "main", "onLockUI(bool)" },
+    { "DisplayIccProfileView", "sgRunProgressTimer(bool)", "main", "onLockUI(bool)" },
+    { "LinkProfileView", "sgRunProgressTimer(bool)", "main", "onLockUI(bool)" },
+    { "MeasurementWidgetForm", "sgMeasurementInProgress(bool)", "main", "onLockUI(bool)" },
+    { "LightingParametersView", "sgMeasurementInProgress(bool)", "main", "onLockUI(bool)" },
+    { "DisplayProfileOptionsView", "sgMeasurementInProgress(bool)", "main", "onLockUI(bool)" },
+    { "OBCParametersModel", "sgUpdateProgressValue(int)", "_obcButton", "onUpdateProgressValue(int)" },
+    { "PrinterIccProfileView", "sgUpdateProgressValue(int)", "_iccProfileButton", "onUpdateProgressValue(int)" },
+    { "DisplayIccProfileView", "sgUpdateProgressValue(int)", "_iccDisplayProfileButton", "onUpdateProgressValue(int)" },
+    { "LinkProfileView", "sgUpdateProgressValue(int)", "_btnICCLinkProfile", "onUpdateProgressValue(int)" },
+    // Steps chosen by models and meta information.
+    { "PrinterProfileSettingsModel", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "PrinterProfileSettingsModel", "sgWorkflowButtonPressed(eWorkflowStep)", "main",
+        "onWorkflowButtonPressed(eWorkflowStep)" },
+    { "HoleyCheckerModel", "sgWorkflowButtonPressed(eWorkflowStep)", "main", "onWorkflowButtonPressed(eWorkflowStep)" },
+    { "bar", "sgWorkflowButtonPressed(eWorkflowStep)", "main", "onWorkflowButtonPressed(eWorkflowStep)" },
+    { "DisplayPatchSetView", "sgUpdateMetaInfo(const QString&)", "_displayPatchSetButton",
+        "onUpdateMetaInfo(const QString&)" },
+    { "DisplayQAReferenceView", "sgUpdateMetaInfo(const QString&)", "_displayQAReferenceButton",
+        "onUpdateMetaInfo(const QString&)" },
+    { "ReferenceQASettingsView", "sgUpdateMetaInfo(const QString&)", "_printerQAReferenceButton",
+        "onUpdateMetaInfo(const QString&)" },
+    { "PatchWedgeView", "sgUpdateMetaInfo(const QString&)", "_patchSetButton", "onUpdateMetaInfo(const QString&)" },
+    { "TestChartView", "sgUpdatePageNumInfo(const QString&)", "_testChartButton", "onUpdateMetaInfo(const QString&)" },
+    { "ControlWedgeView", "sgUpdatePageNumInfo(const QString&)", "_testChartButton",
+        "onUpdateMetaInfo(const QString&)" },
+    { "TestChartModel", "sgUpdateMetaInfo(const QString&)", "_patchSetButton", "onUpdateMetaInfo(const QString&)" },
+    { "WorkflowModel", "sgUpdatePageNumInfo(const QString&)", "_testChartButton", "onUpdateMetaInfo(const QString&)" },
+    { "PrinterProfileSettingsModel", "sgUpdateMetaInfo(const QString&)", "_iccProfileButton",
+        "onUpdateMetaInfo(const QString&)" },
+    { "PrinterIccProfileView", "sgUpdateMetaInfo(const QString&)", "_iccProfileButton",
+        "onUpdateMetaInfo(const QString&)" },
+    { "SourceProfilesView", "sgUpdateMetaInfoSource(const QString&)", "_btnSourceProfile",
+        "onUpdateMetaInfo(const QString&)" },
+    { "DestinationProfilesView", "sgUpdateMetaInfoDestination(const QString&)", "_btnDestinationProfile",
+        "onUpdateMetaInfo(const QString&)" },
+    { "LinkProfileView", "sgUpdateMetaInfo(const QString&)", "_btnICCLinkProfile", "onUpdateMetaInfo(const QString&)" },
+    { "DataCompareView", "sgUpdateMetaInfoA(const QString&)", "_dataSetAButton", "onUpdateMetaInfo(const QString&)" },
+    { "DataCompareView", "sgUpdateMetaInfoB(const QString&)", "_dataSetBButton", "onUpdateMetaInfo(const QString&)" },
+    { "DataSetViewA", "sgUpdateMetaInfo(const QString&)", "_dataSetAButton", "onUpdateMetaInfo(const QString&)" },
+    { "DataSetViewB", "sgUpdateMetaInfo(const QString&)", "_dataSetBButton", "onUpdateMetaInfo(const QString&)" },
+    { "PatchSetEditorView", "sgUpdateMetaInfo(const QString&)", "_btnPatchSetEditor",
+        "onUpdateMetaInfo(const QString&)" },
+    // Workflow files dropped on step buttons.
+    { "_printerQAReferenceButton", "sgWorkflowDropped(const QString&)", "WorkflowModel",
+        "onLoadWorkFlow(const QString&)" },
+    { "_qaReportButton", "sgWorkflowDropped(const QString&)", "WorkflowModel", "onLoadWorkFlow(const QString&)" },
+    { "_patchSetButton", "sgWorkflowDropped(const QString&)", "WorkflowModel", "onLoadWorkFlow(const QString&)" },
+    { "_testChartButton", "sgWorkflowDropped(const QString&)", "WorkflowModel", "onLoadWorkFlow(const QString&)" },
+    { "_measurementButton", "sgWorkflowDropped(const QString&)", "WorkflowModel", "onLoadWorkFlow(const QString&)" },
+    { "_linearizationButton", "sgWorkflowDropped(const QString&)", "WorkflowModel", "onLoadWorkFlow(const QString&)" },
+    { "_obcButton", "sgWorkflowDropped(const QString&)", "WorkflowModel", "onLoadWorkFlow(const QString&)" },
+    { "_lightingButton", "sgWorkflowDropped(const QString&)", "WorkflowModel", "onLoadWorkFlow(const QString&)" },
+    { "_profileSettingsButton", "sgWorkflowDropped(const QString&)", "WorkflowModel",
+        "onLoadWorkFlow(const QString&)" },
+    { "_iccProfileButton", "sgWorkflowDropped(const QString&)", "WorkflowModel", "onLoadWorkFlow(const QString&)" },
+    { "_displayProfileOptionsButton", "sgWorkflowDropped(const QString&)", "WorkflowModel",
+        "onLoadWorkFlow(const QString&)" },
+    { "_displayProfileSettingsButton", "sgWorkflowDropped(const QString&)", "WorkflowModel",
+        "onLoadWorkFlow(const QString&)" },
+    { "_displayPatchSetButton", "sgWorkflowDropped(const QString&)", "WorkflowModel",
+        "onLoadWorkFlow(const QString&)" },
+    { "_displayPatchesMeasurementButton", "sgWorkflowDropped(const QString&)", "WorkflowModel",
+        "onLoadWorkFlow(const QString&)" },
+    { "_iccDisplayProfileButton", "sgWorkflowDropped(const QString&)", "WorkflowModel",
+        "onLoadWorkFlow(const QString&)" },
+    { "_btnSourceProfile", "sgWorkflowDropped(const QString&)", "WorkflowModel", "onLoadWorkFlow(const QString&)" },
+    { "_btnDestinationProfile", "sgWorkflowDropped(const QString&)", "WorkflowModel",
+        "onLoadWorkFlow(const QString&)" },
+    { "_btnICCLinkProfile", "sgWorkflowDropped(const QString&)", "WorkflowModel", "onLoadWorkFlow(const QString&)" },
+    { "_btnLinkProfileSettings", "sgWorkflowDropped(const QString&)", "WorkflowModel",
+        "onLoadWorkFlow(const QString&)" },
+    // Asset files dropped on step buttons.
+    { "_btnPatchSetEditor", "sgPatchSetDropped(const QString&)", "PatchSetEditorView",
+        "onPatchSetDropped(const QString&)" },
+    { "_btnPatchSetEditor", "sgIccProfileDropped(const QString&)", "PatchSetEditorView",
+        "onProfileDropped(const QString&)" },
+    { "_displayPatchSetButton", "sgPatchSetDropped(const QString&)", "DisplayPatchSetView",
+        "onDisplayPatchSetDropped(const QString&)" },
+    { "_displayPatchSetButton", "sgPatchSetDropped(const QString&)", "DisplayMeasurementView",
+        "onDisplayPatchSetDropped(const QString&)" },
+    { "_displayPatchSetButton", "sgIccProfileDropped(const QString&)", "DisplayPatchSetView",
+        "onIccProfileDropped(const QString&)" },
+    { "_displayPatchSetButton", "sgIccProfileDropped(const QString&)", "DisplayMeasurementView",
+        "onDisplayPatchSetDropped(const QString&)" },
+    { "_displayQAReferenceButton", "sgMeasurementDropped(const QString&)", "DisplayQAReferenceView",
+        "onMeasurementDropped(const QString&)" },
+    { "_printerQAReferenceButton", "sgMeasurementDropped(const QString&)", "ReferenceQASettingsView",
+        "onMeasurementDropped(const QString&)" },
+    { "_testChartButton", "sgTestChartDropped(const QString&)", "TestChartView", "onTestChartDropped(const QString&)" },
+    { "_testChartButton", "sgIccProfileDropped(const QString&)", "TestChartView", "onProfileDropped(const QString&)" },
+    { "_measurementButton", "sgMeasurementDropped(const QString&)", "MeasurementWidgetForm",
+        "onMeasurementDropped(const QString&)" },
+    { "_measurementButton", "sgMeasurementsDropped(const QStringList&)", "MeasurementWidgetForm",
+        "onMeasurementsDropped(const QStringList&)" },
+    { "tree", "sgLoadInPatchSetPage(const QString&)", "DisplayQAReferenceView",
+        "onMeasurementDropped(const QString&)" },
+    { "tree", "sgLoadInPatchSetPage(const QString&)", "DisplayPatchSetView",
+        "onLoadInDisplayPatchSetPage(const QString&)" },
+    { "_measurementButton", "sgIccProfileDropped(const QString&)", "MeasurementWidgetForm",
+        "onProfileDropped(const QString&)" },
+    { "_linearizationButton", "sgLinearizationResultsDropped(const QString&)", "LinearizationView",
+        "onLinearizationMeasurementDropped(const QString&)" },
+    { "_obcButton", "sgMeasurementDropped(const QString&)", "OBCParametersView",
+        "onMeasurementDropped(const QString&)" },
+    { "_obcButton", "sgIccProfileDropped(const QString&)", "OBCParametersView", "onProfileDropped(const QString&)" },
+    { "_lightingButton", "sgLightingParametersDropped(const QString&)", "LightingParametersView",
+        "onLoadInLightingParametersPage(const QString&)" },
+    { "_lightingButton", "sgIccProfileDropped(const QString&)", "LightingParametersView",
+        "onIccProfileDropped(const QString&)" },
+    { "_profileSettingsButton", "sgProfileSettingsDropped(const QString&)", "PrinterProfileSettingsView",
+        "onProfileSettingsDropped(const QString&)" },
+    { "_profileSettingsButton", "sgIccProfileDropped(const QString&)", "PrinterProfileSettingsView",
+        "onIccProfileDropped(const QString&)" },
+    { "_displayProfileOptionsButton", "sgDisplayProfileOptionsDropped(const QString&)", "DisplayProfileOptionsView",
+        "onDisplayProfileOptionsDropped(const QString&)" },
+    { "_displayProfileOptionsButton", "sgIccProfileDropped(const QString&)", "DisplayProfileOptionsView",
+        "onIccProfileDropped(const QString&)" },
+    { "_displayProfileSettingsButton", "sgDisplayProfileSettingsDropped(const QString&)", "DisplayProfileSettingsView",
+        "onDisplayProfileSettingsDropped(const QString&)" },
+    { "_displayProfileSettingsButton", "sgIccProfileDropped(const QString&)", "DisplayProfileSettingsView",
+        "onIccProfileDropped(const QString&)" },
+    { "_displayPatchesMeasurementButton", "sgDisplayMeasurementsDropped(const QString&)", "DisplayMeasurementView",
+        "onDisplayMeasurementsDropped(const QString&)" },
+    { "_displayPatchesMeasurementButton", "sgIccProfileDropped(const QString&)", "DisplayMeasurementView",
+        "onIccProfileDropped(const QString&)" },
+    { "_holeyCheckerButton", "sgIccProfileDropped(const QString&)", "HoleyCheckerView",
+        "onIccProfileDropped(const QString&)" },
+    { "_dataSetAButton", "sgDataA_Dropped(const QString&)", "DataCompareView", "onDataset_A_Dropped(const QString&)" },
+    { "_dataSetBButton", "sgDataB_Dropped(const QString&)", "DataCompareView", "onDataset_B_Dropped(const QString&)" },
+    { "_btnDefineMeasurement", "sgMeasurementDropped(const QString&)", "MeasurementWidgetForm",
+        "onMeasurementDropped(const QString&)" },
+    { "_btnDefineMeasurement", "sgWorkflowDropped(const QString&)", "WorkflowModel",
+        "onWorkflowDropped(const QString&)" },
+    { "_btnDefineChart", "sgDefineChartDropped(const QString&)", "DefinePatchChartView",
+        "onDefineChartDropped(const QString&)" },
+    { "_btnDefineChart", "sgWorkflowDropped(const QString&)", "WorkflowModel", "onWorkflowDropped(const QString&)" },
+    // Buttons enabled by pages, control wedges and QA results.
+    { "HoleyCheckerView", "sgEnableWorkflowButton(eWorkflowButton, bool)", "main",
+        "onEnableWorkflowButton(eWorkflowButton, bool)" },
+    { "TestChartView", "sgEnableWorkflowButton(eWorkflowButton, bool)", "main",
+        "onEnableWorkflowButton(eWorkflowButton, bool)" },
+    { "MeasurementWidgetForm", "sgEnableWorkflowButton(eWorkflowButton, bool)", "main",
+        "onEnableWorkflowButton(eWorkflowButton, bool)" },
+    { "DisplayProfileOptionsView", "sgEnableWorkflowButton(eWorkflowButton, bool)", "main",
+        "onEnableWorkflowButton(eWorkflowButton, bool)" },
+    { "DisplayProfileSettingsView", "sgEnableWorkflowButton(eWorkflowButton, bool)", "main",
+        "onEnableWorkflowButton(eWorkflowButton, bool)" },
+    { "ControlWedgeView", "sgUpdatePatchWedgeView()", "PatchWedgeView", "onUpdateView()" },
+    { "TestChartView", "sgUpdatePatchWedgeView()", "PatchWedgeView", "onUpdateView()" },
+    { "MeasurementWidgetForm", "sgUpdatePatchWedgeView()", "PatchWedgeView", "onUpdateView()" },
+    { "TestChartModel", "sgControlWedgeLayoutDropped( ControlWedgeType, PatchList_t&)", "QAReportView",
+        "onClearResults()" },
+    { "MeasurementModel", "sgControlWedgeMeasurementDropped( ControlWedgeType, PatchList_t&)", "QAReportView",
+        "onClearResults()" },
+    { "TestChartModel", "sgControlWedgeLayoutDropped( ControlWedgeType, PatchList_t&)", "ReferenceQASettingsModel",
+        "onControlWedgeMeasurementDropped( ControlWedgeType, PatchList_t&)" },
+    { "TestChartModel", "sgControlWedgeLayoutDropped( ControlWedgeType, PatchList_t&)", "PatchWedgeView",
+        "onControlWedgeDropped( ControlWedgeType, PatchList_t&)" },
+    { "MeasurementModel", "sgControlWedgeMeasurementDropped( ControlWedgeType, PatchList_t&)",
+        "ReferenceQASettingsModel", "onControlWedgeMeasurementDropped( ControlWedgeType, PatchList_t&)" },
+    { "MeasurementModel", "sgControlWedgeMeasurementDropped( ControlWedgeType, PatchList_t&)", "PatchWedgeView",
+        "onControlWedgeMeasurementDropped( ControlWedgeType, PatchList_t&)" },
+    { "ReferenceQASettingsModel", "sgResetReferenceChart()", "QAReportView", "onClearResults()" },
+    { "MeasurementModel", "sgSetMeasurementCalibration( eDeviceCalibrationStandard )", "PrinterIccProfileView",
+        "onSetMeasurementCalibration( eDeviceCalibrationStandard )" },
+    { "_iccProfileButton", "sgIccProfileDropped(const QString&)", "main", "onIccProfileDropped(const QString&)" },
+    { "_iccDisplayProfileButton", "sgIccProfileDropped(const QString&)", "main",
+        "onIccProfileDropped(const QString&)" },
+    { "_iccDisplayProfileButton", "sgIccProfileDropped(const QString&)", "DisplayProfileOptionsView",
+        "onIccProfileDropped(const QString&)" },
+    { "_iccDisplayProfileButton", "sgIccProfileDropped(const QString&)", "DisplayMeasurementView",
+        "onIccProfileDropped(const QString&)" },
+    { "_iccDisplayProfileButton", "sgIccProfileDropped(const QString&)", "DisplayProfileSettingsView",
+        "onIccProfileDropped(const QString&)" },
+    // Step colours.
+    { "DefinePatchChartView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "PatchWedgeView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "TestChartView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "ControlWedgeView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "WorkflowModel", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "MeasurementModel", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "MeasurementWidgetForm", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "LinearizationView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "OBCParametersView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "PrinterIccProfileView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DataSetViewA", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DataSetViewB", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DataCompareView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "ScannerLoadTargetView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "ScannerReferenceView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "ScannerTargetView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "ScannerIccProfileView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "main", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar", "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DisplayProfileOptionsView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DisplayProfileSettingsView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DisplayPatchSetView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DisplayMeasurementView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DisplayUniformitySelectView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DisplayUniformityMeasurementView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DisplayIccProfileView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "SourceProfilesView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DestinationProfilesView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "LinkProfileView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DisplayQAReferenceView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "DisplayQAMeasurementView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    // Page buttons and iterative workflows.
+    { "PrinterIccProfileView", "sgStartIterativeProfileWithProfileName(const QString&, eWorkflowType)", "main",
+        "onStartIterativeProfileWithProfileName(const QString&, eWorkflowType)" },
+    { "PrinterIccProfileView", "sgEnableIterativeWorkflow(bool)", "bar", "onEnableIterativeWorkflow(bool)" },
+    { "DisplayIccProfileView", "sgEnableIterativeWorkflow(bool)", "bar", "onEnableDisplayQAButton(bool)" },
+    { "LinearizationView", "sgStartIterativeProfileWithProfileName(const QString&, eWorkflowType)", "main",
+        "onStartIterativeProfileWithProfileName(const QString&, eWorkflowType)" },
+    { "LinearizationView", "sgEnableIterativeWorkflow(bool)", "bar", "onEnableIterativeWorkflow(bool)" },
+    { "bar", "sgIterativeProcessButtonClicked()", "PrinterIccProfileView", "onIterativeProfileClicked()" },
+    { "bar", "sgHoleyCheckerProcessButtonClicked()", "PrinterIccProfileView", "onHoleyCheckerClicked()" },
+    { "bar", "sgDisplayQAButtonClicked()", "DisplayQAReferenceView", "show()" },
+    { "bar", "sgDisplayButtonClicked()", "DisplayProfileSettingsView", "show()" },
+    { "bar", "sgIterativeLinearizationProcessButtonClicked()", "LinearizationView",
+        "onIterativeLinearizationClicked()" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "TestChartView", "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "TestChartView", "onSaveButtonPressed( eWorkflowStep)" },
+    { "WorkflowModel", "sgReferenceFileSelected(const QString&)", "QAReportView",
+        "onReferenceFileSelected(const QString&)" },
+    { "ReferenceQASettingsView", "sgReferenceFileSelected(const QString&)", "QAReportView",
+        "onReferenceFileSelected(const QString&)" },
+    { "DisplayQAReferenceView", "sgReferenceFileSelected(const QString&)", "QAReportView",
+        "onReferenceFileSelected(const QString&)" },
+    { "DisplayQAReferenceView", "sgReferenceFileSelected(const QString&)", "DisplayQAMeasurementView",
+        "onReferenceFileSelected(const QString&)" },
+    { "DisplayQAReferenceView", "sgReferenceFileSelected(const QString&)", "DisplayQAMeasurementModel",
+        "onReferenceFileSelected(const QString&)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "MeasurementWidgetForm",
+        "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "MeasurementWidgetForm", "onSaveButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "LinearizationView", "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "LinearizationView", "onSaveButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "OBCParametersView", "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "OBCParametersView", "onSaveButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "LightingParametersView",
+        "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "LightingParametersView", "onSaveButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "PrinterProfileSettingsView",
+        "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "PrinterProfileSettingsView",
+        "onSaveButtonPressed( eWorkflowStep)" },
+    { "PatchSetEditorView", "sgEnableSaveButton(bool)", "saveButton", "setEnabled(bool)" },
+    { "DisplayProfileOptionsView", "sgEnableSaveButton(bool)", "saveButton", "setEnabled(bool)" },
+    { "DisplayMeasurementView", "sgEnableSaveButton(bool)", "saveButton", "setEnabled(bool)" },
+    { "DisplayPatchSetView", "sgEnableSaveButton(bool)", "saveButton", "setEnabled(bool)" },
+    { "DisplayUniformityMeasurementView", "sgEnableSaveButton(bool)", "saveButton", "setEnabled(bool)" },
+    // Display pages and data sets.
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "DisplayProfileOptionsView",
+        "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "DisplayProfileOptionsView",
+        "onSaveButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "DisplayProfileSettingsView",
+        "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "DisplayProfileSettingsView",
+        "onSaveButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "DisplayPatchSetView", "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "DisplayPatchSetView", "onSaveButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "DisplayMeasurementView",
+        "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "DisplayMeasurementView", "onSaveButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "DisplayQAReferenceView",
+        "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "DisplayQAReferenceView", "onSaveButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "DataSetViewA", "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "DataSetViewA", "onSaveButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "SourceProfilesView", "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "DestinationProfilesView",
+        "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "DataSetViewB", "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "DataSetViewB", "onSaveButtonPressed( eWorkflowStep)" },
+    { "DataSetViewA", "sgLoadInDataSetAPage(const QString&)", "DataCompareView",
+        "onDataset_A_Dropped(const QString&)" },
+    { "DataSetViewB", "sgLoadInDataSetBPage(const QString&)", "DataCompareView",
+        "onDataset_B_Dropped(const QString&)" },
+    // Workflow files and the display models.
+    { "main", "sgSaveWorkFlow(const QString&)", "WorkflowModel", "onSaveWorkFlow(const QString&)" },
+    { "savedView", "sgLoadWorkFlow(const QString&)", "WorkflowModel", "onWorkflowDropped(const QString&)" },
+    { "savedTree", "sgLoadWorkFlow(const QString&)", "WorkflowModel", "onLoadWorkFlow(const QString&)" },
+    { "main", "sgLoadWorkFlow(const QString&)", "WorkflowModel", "onWorkflowDropped(const QString&)" },
+    { "WorkflowModel", "sgJumpToWorkflowStep(eWorkflowStep)", "main", "onWorkflowLoaded(eWorkflowStep)" },
+    { "bar", "sgDisplayWorkflowDropped(const QString&)", "WorkflowModel", "onWorkflowDropped(const QString&)" },
+    { "DisplayMeasureQAPatchesModel", "sgMeasurementsDone(bool)", "DisplayQAMeasurementModel",
+        "onMeasurementsDone(bool)" },
+    { "DisplayQAMeasurementModel", "sgClearDisplayQAMeasurements()", "QAReportView", "onClearDisplayQAMeasurements()" },
+    { "DisplayQAMeasurementModel", "sgDisplayQAMeasurements(const DisplayQAReferenceInfo&)", "QAReportView",
+        "onDisplayQAMeasurements(const DisplayQAReferenceInfo&)" },
+    { "bar", "sgIterativeDisplayQA()", "main", "onIterativeDisplayQA()" },
+    { "bar", "sgIterativeDisplay()", "main", "onIterativeDisplay()" },
+    { "bar", "sgIterativeProjector()", "main", "onIterativeProjector()" },
+    { "DisplayWorkflowModel", "sgWorkflowDropped()", "DisplayMeasurementView", "onUpdateView()" },
+    { "DisplayWorkflowModel", "sgWorkflowDropped()", "DisplayProfileOptionsView", "onUpdateView()" },
+    { "DisplayWorkflowModel", "sgWorkflowDropped()", "DisplayPatchSetView", "onWorkflowDropped()" },
+    { "DisplayWorkflowModel", "sgWorkflowDropped()", "DisplayProfileSettingsView", "onUpdateView()" },
+    { "DisplayWorkflowModel", "sgWorkflowDropped()", "DisplayIccProfileView", "onUpdateView()" },
+    { "DisplayProfileOptionsModel", "sgUpdateView()", "DisplayMeasurementView", "onUpdateView()" },
+    { "DisplayProfileOptionsModel", "sgUpdateView()", "DisplayIccProfileView", "onUpdateView()" },
+    { "DisplayProfileOptionsModel", "sgResetProfile()", "DisplayIccProfileView", "onResetView()" },
+    { "DisplayProfileSettingsModel", "sgUpdateView()", "DisplayProfileOptionsView", "onUpdateView()" },
+    { "DisplayProfileSettingsModel", "sgUpdateView()", "DisplayMeasurementView", "onUpdateView()" },
+    { "DisplayProfileSettingsModel", "sgUpdateView()", "DisplayIccProfileView", "onUpdateView()" },
+    { "DisplayMeasurementModel", "sgUpdateView()", "DisplayProfileOptionsView", "onUpdateView()" },
+    { "DisplayMeasurementModel", "sgUpdateView()", "DisplayIccProfileView", "onUpdateView()" },
+    { "DisplayProfileOptionsModel", "sgDisplayNameChanged(const QString&)", "DisplayIccProfileModel",
+        "onDisplayNameChanged(const QString&)" },
+    { "bar", "sgNextWorkflowStep()", "main", "on__nextButton_clicked()" },
+    { "bar", "sgPeviousWorkflowStep()", "main", "on__backButton_clicked()" },
+    // Load-in requests of the asset tree.
+    { "tree", "sgLoadInTestChartPage(const QString&)", "TestChartView", "onLoadInTestChartPage(const QString&)" },
+    { "tree", "sgLoadInMeasurementPage(const QString&)", "MeasurementWidgetForm",
+        "onLoadInMeasurementPage(const QString&)" },
+    { "tree", "sgLoadInMeasurementPage(const QStringList&)", "MeasurementWidgetForm",
+        "onMeasurementsDropped(const QStringList&)" },
+    { "tree", "sgLoadInOBCPage(const QString&)", "OBCParametersView", "onMeasurementDropped(const QString&)" },
+    { "tree", "sgLoadInLinearizationResultsPage(const QString&)", "LinearizationView",
+        "onLinearizationMeasurementDropped(const QString&)" },
+    { "tree", "sgLoadInHoleyCheckerProfilePage(const QString&)", "HoleyCheckerView",
+        "onIccProfileDropped(const QString&)" },
+    { "tree", "sgLoadInReferencePage(const QString&)", "ReferenceQASettingsView",
+        "onMeasurementDropped(const QString&)" },
+    { "tree", "sgLoadInLightingParametersPage(const QString&)", "LightingParametersView",
+        "onLoadInLightingParametersPage(const QString&)" },
+    { "tree", "sgLoadInProfileSettingsPage(const QString&)", "PrinterProfileSettingsView",
+        "onLoadInProfileSettingsPage(const QString&)" },
+    { "tree", "sgLoadInPrinterProfilePage(const QString&)", "main", "onIccProfileDropped(const QString&)" },
+    { "tree", "sgLoadInDataSetAPage(const QString&)", "DataCompareView", "onDataset_A_Dropped(const QString&)" },
+    { "tree", "sgLoadInDataSetBPage(const QString&)", "DataCompareView", "onDataset_B_Dropped(const QString&)" },
+    { "tree", "sgLoadInDefineChartPage(const QString&)", "DefinePatchChartView",
+        "onDefineChartDropped(const QString&)" },
+    { "tree", "sgLoadInDefineChartMeasurementPage(const QString&)", "MeasurementWidgetForm",
+        "onMeasurementDropped(const QString&)" },
+    { "tree", "sgLoadInSourceProfilePage(const QString&)", "SourceProfilesView", "onProfileDropped(const QString&)" },
+    { "tree", "sgLoadInDestinationProfilePage(const QString&)", "DestinationProfilesView",
+        "onProfileDropped(const QString&)" },
+    { "tree", "sgLoadInDeviceLinkProfileSettingsPage(const QString&)", "LinkProfileSettingsView",
+        "onProfileSettingsDropped(const QString&)" },
+    { "tree", "sgLoadInDeviceLinkProfilePage(const QString&)", "LinkProfileView", "onProfileDropped(const QString&)" },
+    { "tree", "sgLoadInDisplayProfileOptionsPage(const QString&)", "DisplayProfileOptionsView",
+        "onLoadInDisplayProfileOptionsPage(const QString&)" },
+    { "tree", "sgLoadInDisplayProfileSettingsPage(const QString&)", "DisplayProfileSettingsView",
+        "onLoadInDisplayProfileSettingsPage(const QString&)" },
+    { "tree", "sgLoadInDisplayPatchSetPage(const QString&)", "DisplayPatchSetView",
+        "onLoadInDisplayPatchSetPage(const QString&)" },
+    { "tree", "sgLoadInDisplayMeasurementPage(const QString&)", "DisplayMeasurementView",
+        "onLoadInDisplayMeasurementPage(const QString&)" },
+    { "tree", "sgLoadInDisplayProfilePage(const QString&)", "DisplayProfileOptionsView",
+        "onIccProfileDropped(const QString&)" },
+    { "tree", "sgLoadInDisplayProfilePage(const QString&)", "DisplayProfileSettingsView",
+        "onIccProfileDropped(const QString&)" },
+    { "tree", "sgLoadInDisplayProfilePage(const QString&)", "DisplayMeasurementView",
+        "onIccProfileDropped(const QString&)" },
+    { "tree", "sgLoadInDisplayProfilePage(const QString&)", "main", "onIccProfileDropped(const QString&)" },
+    { "tree", "sgLoadWorkFlow(const QString&)", "WorkflowModel", "onWorkflowDropped(const QString&)" },
+    { "tree", "sgLoadInPatchSetEditorPage(const QString&)", "PatchSetEditorView",
+        "onLoadInPatchSetEditorPage(const QString&)" },
+    // Colour groups and step animation.
+    { "TestChartModel", "sgUpdateColorGroupsView(bool, bool)", "PatchSetView", "onUpdateColorGroupsView(bool, bool)" },
+    { "MeasurementModel", "sgUpdateColorGroupsView(bool, bool)", "PatchSetView",
+        "onUpdateColorGroupsView(bool, bool)" },
+    { "PatchSetModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "TestChartModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "MeasurementModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "OBCParametersModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "LightingParametersModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "DisplayQAReferenceView", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "ReferenceQASettingsView", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "DataCompareView", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "PrinterProfileSettingsModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "PrinterIccProfileModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "SourceProfilesView", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "DestinationProfilesView", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "HoleyCheckerModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "WorkflowModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "DisplayProfileOptionsModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "DisplayProfileSettingsModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "DisplayPatchSetModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "DisplayMeasurementModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "DisplayIccProfileModel", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "tree", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "savedTree", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    { "assetView", "sgAnimateUpdate( eWorkflowStep )", "bar", "onAnimateUpdate( eWorkflowStep )" },
+    // Quit, device link and editions.
+    { "app", "aboutToQuit()", "QuitDisplayHandler", "aboutToQuit()" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "LinkProfileSettingsView", "onSaveButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "LinkProfileSettingsView",
+        "onImportButtonPressed( eWorkflowStep)" },
+    { "LinkProfileView", "sgSourceProfileDropped(const QString&)", "SourceProfilesView",
+        "onProfileDropped(const QString&)" },
+    { "LinkProfileView", "sgDestinationProfileDropped(const QString&)", "DestinationProfilesView",
+        "onProfileDropped(const QString&)" },
+    { "LinkProfileView", "sgDeviceLinkProfileSettingsDropped(const LinkProfileInfo&)", "LinkProfileSettingsView",
+        "onProfileSettingsDropped(const LinkProfileInfo&)" },
+    { "_btnSourceProfile", "sgSourceProfileDropped(const QString&)", "SourceProfilesView",
+        "onProfileDropped(const QString&)" },
+    { "_btnDestinationProfile", "sgDestinationProfileDropped(const QString&)", "DestinationProfilesView",
+        "onProfileDropped(const QString&)" },
+    { "_btnLinkProfileSettings", "sgDeviceLinkProfileSettingsDropped(const QString&)", "LinkProfileSettingsView",
+        "onProfileSettingsDropped(const QString&)" },
+    { "_btnICCLinkProfile", "sgIccProfileDropped(const QString&)", "LinkProfileView",
+        "onProfileDropped(const QString&)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "PatchSetEditorView", "onSaveButtonPressed( eWorkflowStep)" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "PatchSetEditorView", "onImportButtonPressed( eWorkflowStep)" },
+    { "Customization", "sgShowAdvancedEditorWorkflow(bool&)", "main", "onShowAdvancedEditor(bool&)" },
+    // The printer-maker edition's selector.
+    { "btnFerrantCalibration", "clicked()", "main", "onFerrantCalButtonClicked()" },
+    { "btnLinkProfile", "clicked()", "main", "onLinkProfileButtonClicked()" },
+    { "btnPocketaPrinterProfiling", "clicked()", "main", "onPocketaPrinterProfilingButtonClicked()" },
+    { "btnManageProfiles", "clicked()", "main", "onBtnManageProfilesClicked()" },
+    // The patch-set page.
+    { "PatchSetView", "sgRebuildAssetView(eWorkflowType)", "assetView", "onRebuildAssetView(eWorkflowType)" },
+    { "CreateProfileWorkflowModel", "sgUpdateView()", "PatchSetView", "onUpdateView()" },
+    { "PatchSetView", "sgUpdateMetaInfo(const QString&)", "_patchSetButton", "onUpdateMetaInfo(const QString&)" },
+    { "PatchSetView", "sgUpdatePageNumInfo(const QString&)", "_testChartButton", "onUpdateMetaInfo(const QString&)" },
+    { "_patchSetButton", "sgPatchSetDropped(const QString&)", "PatchSetView", "onPatchSetDropped(const QString&)" },
+    { "_patchSetButton", "sgIccProfileDropped(const QString&)", "PatchSetView", "onProfileDropped(const QString&)" },
+    { "PatchSetView", "sgEnableWorkflowButton(eWorkflowButton, bool)", "main",
+        "onEnableWorkflowButton(eWorkflowButton, bool)" },
+    { "PatchSetView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
+        "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "PatchSetView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "LinearizationView",
+        "onClearLinearizationMessage()" },
+    { "main", "sgImportButtonPressed( eWorkflowStep)", "PatchSetView", "onImportButtonPressed( eWorkflowStep)" },
+    { "main", "sgSaveButtonPressed( eWorkflowStep)", "PatchSetView", "onSaveButtonPressed( eWorkflowStep)" },
+    { "tree", "sgLoadInPatchSetPage(const QString&)", "PatchSetView", "onLoadInPatchSetPage(const QString&)" },
+};
+
+// The rows an end of which is not built yet, with the end that is missing. A row leaves this list
+// with the change that builds its end and connects it.
+const char* const kAwaited[] = {
+    // The easy printer page's Next.
+    "EasyModePrinterSelectView::sgEnableGoNextButton(bool) -> main::onEnableGoNextButton(bool) (no slot)",
+    // The display QA results on the QA report page.
+    "DisplayQAMeasurementModel::sgDisplayQAMeasurements(const DisplayQAReferenceInfo&) -> "
+    "QAReportView::onDisplayQAMeasurements(const DisplayQAReferenceInfo&) (no slot)",
+    // The printer-maker edition's selector, which this edition's form does not hold.
+    "btnFerrantCalibration::clicked() -> main::onFerrantCalButtonClicked() (no sender)",
+    "btnLinkProfile::clicked() -> main::onLinkProfileButtonClicked() (no sender)",
+    "btnPocketaPrinterProfiling::clicked() -> main::onPocketaPrinterProfilingButtonClicked() (no sender)",
+    "btnManageProfiles::clicked() -> main::onBtnManageProfilesClicked() (no sender)",
+};
+
+QString rowName(const Row& row)
+{
+    return QStringLiteral("%1::%2 -> %3::%4")
+        .arg(
+            QLatin1String(row.sender), QLatin1String(row.signal), QLatin1String(row.receiver), QLatin1String(row.slot));
+}
+
+QByteArray normalized(const char* signature)
+{
+    return QMetaObject::normalizedSignature(signature);
+}
+
+// What of the row's ends the window lacks: its sender or signal, its receiver or slot; empty when
+// both ends exist.
+QString missingEnd(const MainFrame& window, const Row& row)
+{
+    QObject* sender = window.routingEnd(row.sender);
+    if (!sender)
+        return QStringLiteral("no sender");
+    if (sender->metaObject()->indexOfSignal(normalized(row.signal)) < 0)
+        return QStringLiteral("no signal");
+    QObject* receiver = window.routingEnd(row.receiver);
+    if (!receiver)
+        return QStringLiteral("no receiver");
+    if (receiver->metaObject()->indexOfMethod(normalized(row.slot)) < 0)
+        return QStringLiteral("no slot");
+    return QString();
+}
+
+QByteArray signalCode(const char* signal)
+{
+    return QByteArray::number(QSIGNAL_CODE) + normalized(signal);
+}
+
+QByteArray methodCode(QObject* receiver, const char* slot)
+{
+    const QByteArray name = normalized(slot);
+    const QMetaMethod method = receiver->metaObject()->method(receiver->metaObject()->indexOfMethod(name));
+    return QByteArray::number(method.methodType() == QMetaMethod::Signal ? QSIGNAL_CODE : QSLOT_CODE) + name;
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, EveryRouteWhoseEndsExistIsConnectedAndTheOthersAreNamed)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
+
+    QStringList skipped;
+    QList<const Row*> made;
+    for (const Row& row : kRows) {
+        const QString missing = missingEnd(window, row);
+        if (missing.isEmpty())
+            made << &row;
+        else
+            skipped << rowName(row) + QStringLiteral(" (") + missing + QLatin1Char(')');
+    }
+
+    // Qt finds a connection by signature with its slot, by taking it apart; a connection by member
+    // function only by sender, signal and receiver, so those are looked for among what is left
+    // (once per triple, since taking them apart removes them all). The window serves this alone.
+    QList<const Row*> unmatched;
+    for (const Row* row : made) {
+        QObject* sender = window.routingEnd(row->sender);
+        QObject* receiver = window.routingEnd(row->receiver);
+        const QByteArray signal = signalCode(row->signal);
+        const QByteArray method = methodCode(receiver, row->slot);
+        if (!QObject::disconnect(sender, signal.constData(), receiver, method.constData()))
+            unmatched << row;
+    }
+    QHash<QString, bool> byTriple;
+    QStringList unconnected;
+    for (const Row* row : unmatched) {
+        QObject* sender = window.routingEnd(row->sender);
+        QObject* receiver = window.routingEnd(row->receiver);
+        const QByteArray signal = signalCode(row->signal);
+        const QString triple
+            = QStringLiteral("%1 %2 %3")
+                  .arg(QLatin1String(row->sender), QString::fromLatin1(signal), QLatin1String(row->receiver));
+        if (!byTriple.contains(triple))
+            byTriple.insert(triple, QObject::disconnect(sender, signal.constData(), receiver, nullptr));
+        if (!byTriple.value(triple))
+            unconnected << rowName(*row);
+    }
+    EXPECT_TRUE(unconnected.isEmpty()) << "ends exist, no connection:\n" << unconnected.join('\n').toStdString();
+
+    std::cout << "Routes awaiting an end (" << skipped.size() << "):\n"
+              << skipped.join('\n').toStdString() << std::endl;
+    QStringList awaited;
+    for (const char* row : kAwaited)
+        awaited << QString::fromLatin1(row);
+    EXPECT_EQ(skipped.join('\n').toStdString(), awaited.join('\n').toStdString());
+}

@@ -1,0 +1,14 @@
+#include "WedgeResources.h"
+
+#include <QtGlobal>
+
+static void registerWedgeResources()
+{
+    Q_INIT_RESOURCE(WedgeResources);
+}
+
+void ensureWedgeResources()
+{
+    static const bool registered = (registerWedgeResources(), true);
+    Q_UNUSED(registered);
+}

@@ -1,0 +1,218 @@
+// The easy printer page on the real patch-set and test-chart models, with printers given to the
+// printer list and the simulated instruments of the in-process hub.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "CxfWrapper.h"
+#include "EasyModePrinterSelectView.h"
+#include "PaperFormats.h"
+#include "PatchSetModel.h"
+#include "PrinterListUtil.h"
+#include "TestChartInfo.h"
+#include "TestChartModel.h"
+#include "TestChartPageSupport.h"
+#include "TestChartWrapper.h"
+#include "WorkflowModel.h"
+#include "ui_TestChartForm.h"
+
+using namespace ChartWrapperTest;
+using namespace TestChartPages;
+
+namespace {
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+QImage imageOf(const QLabel* label)
+{
+    return label->pixmap(Qt::ReturnByValue).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+class EasyModePrinterSelectViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pump();
+        PrinterEntry rgb;
+        rgb.name = QStringLiteral("Office RGB");
+        PrinterEntry cmyk;
+        cmyk.name = QStringLiteral("Proof CMYK");
+        cmyk.isCmyk = true;
+        cmyk.isPostScript = true;
+        PrinterListUtil::setPrintersForTests({ rgb, cmyk });
+        WorkflowModel::setCurrentWorkflowType(5, 1);
+        chart.setDimensionUnit(2);
+        chart.setPaperFormat(2);
+        patchSets.updateColorSpace(true);
+        model.holdColorPatchesUpdate = true;
+        patchSets.easyModeStarting = true;
+        QObject::connect(&page, &EasyModePrinterSelectView::sgEnableGoNextButton, [this](bool on) { goNext << on; });
+        page.resize(1100, 760);
+    }
+    void TearDown() override
+    {
+        page.hide();
+        PrinterListUtil::resetForTests();
+        WorkflowModel::resetForTests();
+    }
+    Ui::TestChartForm& ui() { return *page.form(); }
+    void show()
+    {
+        page.show();
+        pump();
+    }
+
+    ScriptedPrompts prompts;
+    TestChartWrapper wrapper;
+    TestChartInfo chart;
+    PatchSetModel patchSets { &wrapper, nullptr, &chart };
+    TestChartModel model { &wrapper, CxfWrapper::getInstance(), &chart };
+    EasyModePrinterSelectView page { nullptr, &patchSets, &model };
+    QList<bool> goNext;
+    SimInstruments instruments;
+};
+
+TEST_F(EasyModePrinterSelectViewTest, ConstructionShowsTheEasyPanel)
+{
+    EXPECT_EQ(page.objectName(), QStringLiteral("_easyModePrinterSelectView"));
+    EXPECT_FALSE(ui()._easyModePrinterSelectWidget->isHidden());
+    EXPECT_FALSE(ui()._deviceLabel->isHidden());
+    for (QWidget* hidden : std::initializer_list<QWidget*> { ui().paperFormatComboBox, ui().deviceTypeComboBox,
+             ui().paperSetupButton, ui().paperSetupWidget, ui().enableBarcodeWidget, ui().enableTightMarginsWidget })
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    EXPECT_EQ(ui()._printerComboBox->currentText(), QStringLiteral("No Printer connected")) << "filled on show";
+    EXPECT_EQ(EasyModePrinterSelectView::pageTitle(eWorkflowStep(7)),
+        QStringLiteral("Create and print profiling test chart"));
+    EXPECT_TRUE(EasyModePrinterSelectView::pageTitle(eWorkflowStep(5)).isEmpty());
+    page.setEasyLayout(false);
+    EXPECT_TRUE(ui()._easyModePrinterSelectWidget->isHidden());
+    EXPECT_FALSE(ui().paperFormatComboBox->isHidden());
+}
+
+TEST_F(EasyModePrinterSelectViewTest, PrintersSetTheColourSpaceAndSizesThePatchCount)
+{
+    show();
+    EXPECT_FALSE(model.holdColorPatchesUpdate);
+    EXPECT_FALSE(patchSets.easyModeStarting);
+    ASSERT_EQ(ui()._printerComboBox->count(), 2);
+    EXPECT_EQ(ui()._printerComboBox->itemText(1), QStringLiteral("Proof CMYK"));
+    EXPECT_EQ(page.colorSpace(), 0) << "the first printer is applied";
+    EXPECT_EQ(chart.printerName(), QStringLiteral("Office RGB"));
+    EXPECT_EQ(
+        imageOf(ui()._colorSpaceLabel), QImage(QStringLiteral(":/RGB.png")).convertToFormat(QImage::Format_ARGB32));
+
+    activate(ui()._printerComboBox, QStringLiteral("Proof CMYK"));
+    EXPECT_EQ(page.colorSpace(), 1);
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
+    EXPECT_EQ(chart.colorSpace(), 1);
+    EXPECT_EQ(
+        imageOf(ui()._colorSpaceLabel), QImage(QStringLiteral(":/CMYK.png")).convertToFormat(QImage::Format_ARGB32));
+    // The same printer again changes nothing.
+    int views = 0;
+    QObject::connect(&model, &TestChartModel::sgUpdateView, [&] { ++views; });
+    activate(ui()._printerComboBox, QStringLiteral("Proof CMYK"));
+    EXPECT_EQ(views, 0);
+
+    struct Size {
+        const char* text;
+        int patches;
+    };
+    for (const Size& size : { Size { "Small ", 400 }, Size { "Large", 1600 }, Size { "Medium", 800 } }) {
+        ui()._testChartSizeComboBox->setCurrentText(QString::fromLatin1(size.text));
+        EXPECT_EQ(patchSets.numberOfPatches(), size.patches) << size.text;
+    }
+
+    // Standard sizes only, in the chart's unit.
+    for (int i = 0; i < ui()._paperComboBox->count(); ++i)
+        EXPECT_FALSE(ui()._paperComboBox->itemText(i).contains(QStringLiteral("Custom Paper Size")));
+    EXPECT_EQ(ui()._paperComboBox->currentText(), paperFormatNames(true).value(2));
+    activate(ui()._paperComboBox, paperFormatNames(true).value(16));
+    EXPECT_EQ(chart.paperFormat(), 16);
+    EXPECT_EQ(ui()._testChartLabel->text(), QStringLiteral("Create and print profiling test chart"));
+    EXPECT_TRUE(ui().label_4->isHidden());
+}
+
+TEST_F(EasyModePrinterSelectViewTest, TheLastAttachedInstrumentIsTheChartsInstrument)
+{
+    show();
+    EXPECT_EQ(ui()._deviceLabel->text(), QStringLiteral("No instrument detected"));
+    ASSERT_FALSE(goNext.isEmpty());
+    EXPECT_FALSE(goNext.last());
+    QList<bool> green;
+    QObject::connect(&page, &EasyModePrinterSelectView::sgWorkflowStepSetGreen, [&](eWorkflowStep step, bool on) {
+        EXPECT_EQ(step, eWorkflowStep(5));
+        green << on;
+    });
+
+    chart.setBarCodeEnabled(true);
+    auto& reader = instruments.sheetra("/sim/easy-reader", true, false);
+    reader.plug();
+    pump();
+    EXPECT_EQ(chart.measurementDevice(), 7);
+    EXPECT_FALSE(chart.barCodeEnabled());
+    EXPECT_EQ(ui()._deviceLabel->text(), QStringLiteral("Sheetra 2"));
+    EXPECT_TRUE(goNext.last());
+    ASSERT_FALSE(green.isEmpty());
+    EXPECT_TRUE(green.last()) << "an instrument and the printers";
+    page.grab().save(artifactPath(QStringLiteral("easy-printer-page.png")));
+
+    auto& table = instruments.railvo("/sim/easy-table", "B", true);
+    table.plug();
+    pump();
+    EXPECT_EQ(chart.measurementDevice(), 2);
+    EXPECT_EQ(ui()._deviceLabel->text(), QStringLiteral("Railvo"));
+    instruments.remove("/sim/easy-table");
+    EXPECT_EQ(chart.measurementDevice(), 7);
+    EXPECT_EQ(ui()._deviceLabel->text(), QStringLiteral("Sheetra 2"));
+    instruments.remove("/sim/easy-reader");
+    EXPECT_EQ(ui()._deviceLabel->text(), QStringLiteral("No instrument detected"));
+    EXPECT_FALSE(goNext.last());
+
+    // Hidden, the page follows no controller.
+    page.hide();
+    goNext.clear();
+    auto& late = instruments.spectrel("/sim/easy-late");
+    late.plug();
+    pump();
+    EXPECT_TRUE(page.connectedDevices().isEmpty());
+    EXPECT_TRUE(goNext.isEmpty());
+}
+
+TEST_F(EasyModePrinterSelectViewTest, OutsideTheEasyWorkflowTheLabelStays)
+{
+    show();
+    WorkflowModel::setCurrentWorkflowType(6, 1);
+    goNext.clear();
+    const QString before = ui()._deviceLabel->text();
+    auto& handHeld = instruments.spectrel("/sim/easy-pro");
+    handHeld.plug();
+    pump();
+    EXPECT_TRUE(page.connectedDevices().contains(MeasurementDeviceSpectrel2));
+    EXPECT_EQ(ui()._deviceLabel->text(), before);
+    EXPECT_TRUE(goNext.isEmpty());
+}
+
+TEST_F(EasyModePrinterSelectViewTest, WithoutAPrintServiceTheBoxSaysSo)
+{
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", dir.filePath(QStringLiteral("nobody-listens.sock")).toUtf8());
+    PrinterListUtil::resetForTests();
+    show();
+    ASSERT_EQ(ui()._printerComboBox->count(), 1);
+    EXPECT_EQ(ui()._printerComboBox->itemText(0), QStringLiteral("No Printer connected"));
+    EXPECT_FALSE(page.printersListed());
+    EXPECT_EQ(page.colorSpace(), 0);
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 0);
+    EXPECT_EQ(
+        imageOf(ui()._colorSpaceLabel), QImage(QStringLiteral(":/RGB.png")).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(ui()._deviceLabel->text(), QStringLiteral("No instrument detected"));
+    if (saved.isNull())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", saved);
+}
+
+} // namespace

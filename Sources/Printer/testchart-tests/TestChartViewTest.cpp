@@ -1,0 +1,442 @@
+// The test-chart page, offscreen, on the real model and chart generator, following the simulated
+// instruments of the in-process hub.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+#include <functional>
+
+#include "BrenloStyleSliderWidget.h"
+#include "CxfWrapper.h"
+#include "DeviceSettings.h"
+#include "PaperFormats.h"
+#include "TestChartInfo.h"
+#include "TestChartModel.h"
+#include "TestChartPageSupport.h"
+#include "TestChartView.h"
+#include "TestChartWrapper.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "ui_TestChartForm.h"
+
+using namespace ChartWrapperTest;
+using namespace TestChartPages;
+
+namespace {
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+class TestChartViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pump();
+        WorkflowModel::setCurrentWorkflowType(6, 1);
+        fillChart(chart, 1617, 1);
+        chart.setTitleString(QStringLiteral("Profiling chart"));
+        chart.setMeasurementDevice(1);
+        chart.setPaperFormat(2);
+        chart.setPaperOrientation(1);
+        wrapper.createGenerator(chart);
+        page.resize(1100, 760);
+    }
+    void TearDown() override
+    {
+        page.hide();
+        WorkflowModel::resetForTests();
+    }
+    void start(int type, int space)
+    {
+        page.hide();
+        WorkflowModel::setCurrentWorkflowType(type, space);
+        fillChart(chart, 1617, space);
+        page.show();
+        pump();
+    }
+
+    Ui::TestChartForm& ui() { return *page.form(); }
+    // What the page decides; the section panels may be closed around it.
+    bool shown(QWidget* widget) { return !widget->isHidden(); }
+    QPixmap preview() { return page.previewLabel()->pixmap(Qt::ReturnByValue); }
+    qint64 previewKey() { return preview().cacheKey(); }
+
+    ScriptedPrompts prompts;
+    TestChartWrapper wrapper;
+    TestChartInfo chart;
+    TestChartModel model { &wrapper, CxfWrapper::getInstance(), &chart };
+    TestChartView page { &model };
+};
+
+TEST_F(TestChartViewTest, ConstructionSetsUpTheForm)
+{
+    EXPECT_EQ(page.objectName(), QStringLiteral("_testChartView"));
+    EXPECT_EQ(ui()._testChartLabel->text(), QStringLiteral("Default test chart"));
+    EXPECT_TRUE(ui()._easyModePrinterSelectWidget->isHidden());
+    EXPECT_TRUE(ui()._deviceLabel->isHidden());
+    EXPECT_TRUE(ui()._patchWidthWarningLabel->isHidden());
+    EXPECT_EQ(ui()._testChartSizeComboBox->currentText(), QStringLiteral("Medium"));
+    EXPECT_EQ(ui()._testChartSizeComboBox->itemText(0), QStringLiteral("Small "));
+    EXPECT_EQ(ui()._reflectionContainerWidget->widget(), page.previewLabel());
+    EXPECT_EQ(page.currentDevice(), MeasurementDeviceUnknown);
+    // The instruments of the workflow, in kind order.
+    ASSERT_EQ(ui().deviceTypeComboBox->count(), 9);
+    EXPECT_EQ(ui().deviceTypeComboBox->itemText(1), QStringLiteral("Spectrel 2"));
+}
+
+TEST_F(TestChartViewTest, ShownPageRendersTheChartAndFollowsItsControls)
+{
+    start(6, 1);
+    EXPECT_EQ(ui()._testChartLabel->text(), QStringLiteral("Profiling chart"));
+    EXPECT_EQ(ui().deviceTypeComboBox->currentText(), QStringLiteral("Spectrel 2"));
+    EXPECT_EQ(ui().paperFormatComboBox->currentText(), paperFormatNames(true).value(2));
+    EXPECT_EQ(ui()._pageLabel->text(), QStringLiteral("Page 1 of %1").arg(std::max(1, model.pageCount())));
+    EXPECT_FALSE(preview().isNull());
+    EXPECT_FLOAT_EQ(ui()._patchWidthSlider->lowerLimit(), float(model.minimumPatchWidth()));
+    EXPECT_FLOAT_EQ(ui()._patchWidthSlider->upperLimit(), float(model.maximumPatchWidth()));
+    EXPECT_FLOAT_EQ(ui()._patchHeightSlider->upperLimit(), float(model.maximumPatchHeight()));
+    EXPECT_EQ(ui().paperDimensionUnitsComboBox->currentText(), QStringLiteral("mm"));
+    // The three sections opened, as the user finds them after opening them once.
+    for (QPushButton* section : { ui().deviceSetupButton, ui().paperSetupButton, ui().patchLayoutButton }) {
+        section->click();
+        if (!section->isChecked())
+            section->click();
+    }
+    EXPECT_TRUE(WorkflowSettings::instance()->paperNodeExpanded());
+    page.grab().save(artifactPath(QStringLiteral("test-chart-page.png")));
+
+    // Each change renders the preview again; smaller paper or larger patches need more pages.
+    const int a4Pages = model.pageCount();
+    qint64 key = previewKey();
+    const auto changed = [&](const char* what) {
+        const qint64 now = previewKey();
+        EXPECT_NE(now, key) << what;
+        key = now;
+    };
+    activate(ui().paperFormatComboBox, paperFormatNames(true).value(2 + 1)); // A5
+    changed("paper");
+    EXPECT_EQ(chart.paperFormat(), 3);
+    EXPECT_NE(model.pageCount(), a4Pages);
+    EXPECT_EQ(ui()._pageLabel->text(), QStringLiteral("Page 1 of %1").arg(std::max(1, model.pageCount())));
+    ui()._portraitButton->click();
+    changed("orientation");
+    ui()._topMarginSlider->dataChanged(30.0f);
+    changed("margin");
+    EXPECT_DOUBLE_EQ(chart.printMarginTop(), 30.0);
+    const int beforePatch = model.pageCount();
+    ui()._patchWidthSlider->dataChanged(float(model.maximumPatchWidth()));
+    changed("patch width");
+    EXPECT_FALSE(ui().patchLayoutDefaultCheckBox->isChecked());
+    EXPECT_GE(model.pageCount(), beforePatch);
+    EXPECT_EQ(ui()._pageLabel->text(), QStringLiteral("Page 1 of %1").arg(std::max(1, model.pageCount())));
+
+    // Inches: every length is shown again in the new unit.
+    activate(ui().paperDimensionUnitsComboBox, QStringLiteral("in"));
+    EXPECT_EQ(chart.dimensionUnit(), 0);
+    EXPECT_EQ(ui()._unitLabelTop->text(), QStringLiteral("in"));
+    EXPECT_EQ(ui()._topMarginSlider->numDecimal(), 3);
+    EXPECT_NEAR(ui()._topMarginSlider->data(), 30.0 / 25.4, 0.001);
+    EXPECT_EQ(ui().paperFormatComboBox->currentText(), paperFormatNames(false).value(3));
+
+    // Paging stays within the chart.
+    model.setCurrentPage(1);
+    ui().pageBackButton->click();
+    EXPECT_EQ(model.currentPage(), 1);
+    for (int i = 0; i < model.pageCount() + 2; ++i)
+        ui().pageForwardButton->click();
+    EXPECT_EQ(model.currentPage(), std::max(1, model.pageCount()));
+}
+
+TEST_F(TestChartViewTest, CustomPaperShowsItsSizeRows)
+{
+    chart.setMeasurementDevice(5);
+    chart.setPaperOrientation(0);
+    start(6, 1);
+    activate(ui().paperFormatComboBox, ui().paperFormatComboBox->itemText(0));
+    EXPECT_EQ(chart.paperFormat(), 0);
+    EXPECT_TRUE(shown(ui()._paperWidthSlider));
+    EXPECT_FALSE(shown(ui()._portraitButton));
+    ui()._paperWidthSlider->dataChanged(200.0f);
+    EXPECT_DOUBLE_EQ(model.paperWidth(), 200.0);
+    EXPECT_TRUE(
+        ui().paperFormatComboBox->itemText(0).endsWith(QStringLiteral("  200 x %1 mm").arg(model.paperHeight())))
+        << ui().paperFormatComboBox->itemText(0).toStdString();
+    // A height slider standing on its lower limit and showing it as zero gives a height of 0.
+    // (Held, so the layout that follows does not write the generator's page size back.)
+    model.holdColorPatchesUpdate = true;
+    ui()._paperHeightSlider->setUseZeroValueAsFirstValue(true);
+    ui()._paperHeightSlider->setData(ui()._paperHeightSlider->lowerLimit());
+    ui()._paperWidthSlider->dataChanged(280.0f);
+    EXPECT_DOUBLE_EQ(chart.pageHeight(), 0.0);
+    model.holdColorPatchesUpdate = false;
+}
+
+TEST_F(TestChartViewTest, VisibilityFollowsInstrumentAndWorkflow)
+{
+    struct Type {
+        int type;
+        int space;
+    };
+    for (const Type& t : { Type { 6, 1 }, Type { 6, 3 }, Type { 5, 0 }, Type { 13, 1 }, Type { 8, 1 } }) {
+        start(t.type, t.space);
+        for (int kind = 0; kind <= 8; ++kind) {
+            SCOPED_TRACE(QStringLiteral("type %1 space %2 kind %3").arg(t.type).arg(t.space).arg(kind).toStdString());
+            model.testChartSaved = false;
+            chart.setTightMarginsEnabled(false);
+            chart.setBarCodeEnabled(false);
+            model.setMeasurementDevice(MeasurementDevice(kind));
+            const bool reader = kind >= 5 && t.type != 5;
+            EXPECT_EQ(shown(ui().MModeWidget), kind == 3 && t.type != 13);
+            EXPECT_EQ(shown(ui().dscaBarCodeEnabledCheckBox), reader);
+            EXPECT_EQ(shown(ui().dscaTightMarginsEnabledCheckBox), reader);
+            EXPECT_EQ(shown(ui().headerLengthZid), reader);
+            EXPECT_EQ(shown(ui().legacyChartWidget), kind == 1 && t.type != 8);
+            EXPECT_EQ(shown(ui()._btnPrint), t.space <= 1 && t.type != 13);
+            EXPECT_FALSE(shown(ui().lblSaveSettings));
+            EXPECT_TRUE(ui()._btnSaveAs->isEnabled());
+
+            // The bar code of an unsaved chart gates printing and saving images.
+            ui().dscaBarCodeEnabledCheckBox->setChecked(true);
+            emit ui().dscaBarCodeEnabledCheckBox->released();
+            EXPECT_EQ(shown(ui().lblSaveSettings), reader);
+            EXPECT_EQ(ui()._btnPrint->isEnabled(), !reader);
+            EXPECT_EQ(ui()._btnSaveAs->isEnabled(), !reader);
+            model.testChartSaved = true;
+            model.onUpdateViewAndControls();
+            EXPECT_FALSE(shown(ui().lblSaveSettings));
+            EXPECT_TRUE(ui()._btnPrint->isEnabled());
+            // Tight margins switch the bar code off and lock its box.
+            ui().dscaTightMarginsEnabledCheckBox->setChecked(true);
+            emit ui().dscaTightMarginsEnabledCheckBox->released();
+            EXPECT_FALSE(chart.barCodeEnabled());
+            EXPECT_FALSE(ui().dscaBarCodeEnabledCheckBox->isEnabled());
+        }
+    }
+    EXPECT_EQ(
+        ui().lblSaveSettings->text(), QStringLiteral("Saving your settings is required before printing test chart"));
+}
+
+TEST_F(TestChartViewTest, PatchWarningsAndTheDualScanReset)
+{
+    start(6, 1);
+    chart.setMeasurementMode(2);
+    model.setMeasurementDevice(MeasurementDeviceRailvo2);
+    ASSERT_TRUE(shown(ui().MModeWidget));
+    EXPECT_TRUE(ui().dualScan->isChecked());
+    ui()._patchHeightSlider->dataChanged(7.4f);
+    EXPECT_TRUE(shown(ui()._patchHeightWarningLabel));
+    EXPECT_EQ(ui()._patchHeightWarningLabel->text(),
+        QStringLiteral("The chosen value is below the recommended minimum patch height of 7.5 mm. This setting may "
+                       "have a negative impact on the reliability of your measurements."));
+    // Leaving dual scan resets the sizes to the minimum, without the allowance now.
+    ui().singleScan->click();
+    EXPECT_EQ(chart.measurementMode(), 1);
+    EXPECT_FALSE(chart.usePatchSettingDefaults());
+    EXPECT_NEAR(model.patchHeight(), model.minimumPatchHeight(), 0.01);
+    ui()._patchHeightSlider->dataChanged(7.4f);
+    EXPECT_FALSE(shown(ui()._patchHeightWarningLabel)) << "7 mm in single scan";
+    // Spot and single scan keep the size.
+    const double percent = chart.patchSizeWidthPercent();
+    ui().spotMode->click();
+    EXPECT_EQ(chart.measurementMode(), 3);
+    EXPECT_DOUBLE_EQ(chart.patchSizeWidthPercent(), percent);
+
+    // The first-generation hand-held in inches: the width threshold is 10 mm.
+    model.setMeasurementDevice(MeasurementDeviceSpectrel);
+    activate(ui().paperDimensionUnitsComboBox, QStringLiteral("in"));
+    ui()._patchWidthSlider->dataChanged(0.38f);
+    EXPECT_TRUE(ui()._patchWidthWarningLabel->text().contains(QStringLiteral("of 0.394 in.")))
+        << ui()._patchWidthWarningLabel->text().toStdString();
+}
+
+TEST_F(TestChartViewTest, TooSmallPatchesAreEnlargedOnceOutsidePrinterQA)
+{
+    for (int type : { 6, 13 }) {
+        SCOPED_TRACE(type);
+        start(type, 1);
+        chart.setMeasurementMode(2);
+        model.setMeasurementDevice(MeasurementDeviceRailvo2);
+        prompts.dialogs.clear();
+        const double lowest = model.minimumPatchHeight();
+        const double narrowest = model.minimumPatchWidth();
+        // A loaded chart with patches at the generator's minimum, below minimum plus allowance.
+        chart.setUsePatchSettingDefaults(false);
+        chart.setPatchSizeHeightValue(lowest);
+        chart.setPatchSizeWidthValue(narrowest);
+        model.setPatchHeightPercent(lowest);
+        model.setPatchWidthPercent(narrowest);
+        model.onTestChartInfoUpdated();
+        const QString message = QStringLiteral("The patch size in the selected test chart is too small.");
+        if (type == 6) {
+            EXPECT_EQ(prompts.dialogsSaying(message), 1);
+            EXPECT_TRUE(prompts.dialogs.value(0).contains(QStringLiteral(
+                "Velquor will adjusted the patch size of your test chart to meet the device requirements.")));
+            EXPECT_NEAR(model.effectivePatchHeight(), lowest + 0.5, 0.02);
+            EXPECT_NEAR(model.effectivePatchWidth(), narrowest + 2.0, 0.02);
+        } else {
+            EXPECT_EQ(chart.measurementMode(), 1) << "printer QA reads single scan";
+            EXPECT_EQ(prompts.dialogsSaying(message), 0);
+            EXPECT_NEAR(ui()._patchHeightSlider->data(), lowest, 0.01);
+            EXPECT_TRUE(shown(ui()._patchHeightWarningLabel));
+        }
+    }
+}
+
+TEST_F(TestChartViewTest, ChoosingAnInstrumentByName)
+{
+    start(6, 1);
+    activate(ui().deviceTypeComboBox, QStringLiteral("Railvo"));
+    EXPECT_EQ(chart.measurementDevice(), 2);
+    EXPECT_EQ(page.currentDevice(), MeasurementDeviceRailvo);
+    activate(ui().deviceTypeComboBox, QStringLiteral("no such instrument"));
+    EXPECT_EQ(chart.measurementDevice(), 0);
+
+    // Printer QA: a 72-patch wedge for the readers of even kinds is printed upright.
+    fillChart(chart, 72, 1);
+    chart.setControlWedge(true);
+    start(13, 1);
+    struct Case {
+        const char* name;
+        int patches;
+        int orientation;
+    };
+    for (const Case& c : { Case { "Sheetra XL", 72, 0 }, Case { "Sheetra XL", 71, 1 }, Case { "Sheetra", 72, 1 } }) {
+        fillChart(chart, c.patches, 1);
+        activate(ui().deviceTypeComboBox, QString::fromLatin1(c.name));
+        EXPECT_EQ(chart.paperOrientation(), c.orientation) << c.name << " " << c.patches;
+    }
+}
+
+TEST_F(TestChartViewTest, ReturnStopsAtThePage)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&page, &press);
+    EXPECT_TRUE(press.isAccepted());
+}
+
+class TestChartInstrumentTest : public TestChartViewTest {
+protected:
+    SimInstruments instruments;
+};
+
+TEST_F(TestChartInstrumentTest, AttachedInstrumentsBecomeTheChartsInstrument)
+{
+    start(6, 1);
+    auto& handHeld = instruments.spectrel("/sim/spectrel");
+    handHeld.plug();
+    pump();
+    EXPECT_EQ(chart.measurementDevice(), 1);
+    EXPECT_EQ(ui().deviceTypeComboBox->currentText(), QStringLiteral("Spectrel 2"));
+    EXPECT_TRUE(shown(ui().legacyChartWidget));
+    EXPECT_TRUE(ui().legacyChartWidget->isEnabled()) << "the simulated hand-held has its UV LED";
+    instruments.remove("/sim/spectrel");
+
+    struct Case {
+        const char* label;
+        std::function<::Instruments::SimulatedInstrument&()> make;
+        int kind;
+        bool legacy;
+    };
+    const Case cases[] = {
+        { "table B",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.railvo("/sim/railvo", "B", true); }, 2,
+            false } // namespace
+        ,
+        { "table E with UV",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.railvo("/sim/railvo", "E", true); }, 3,
+            false },
+        { "table E without UV",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.railvo("/sim/railvo", "E", false); }, 3,
+            true },
+        { "reader",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.sheetra("/sim/sheetra", false, false); },
+            5, false },
+        { "reader XL",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.sheetra("/sim/sheetra", false, true); },
+            6, false },
+        { "reader M1",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.sheetra("/sim/sheetra", true, false); },
+            7, false },
+        { "reader M1 XL",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.sheetra("/sim/sheetra", true, true); }, 8,
+            false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        chart.setUseLegacyTestChart(false);
+        auto& sim = c.make();
+        sim.plug();
+        pump();
+        EXPECT_EQ(chart.measurementDevice(), c.kind);
+        EXPECT_EQ(page.currentDevice(), MeasurementDevice(c.kind));
+        EXPECT_EQ(chart.useLegacyTestChart(), c.legacy);
+        EXPECT_TRUE(page.connectedDevices().contains(MeasurementDevice(c.kind)));
+        page.grab().save(artifactPath(QStringLiteral("test-chart-kind-%1.png").arg(c.kind)));
+        const int before = page.connectedDevices().size();
+        instruments.remove(sim.devicePath());
+        EXPECT_EQ(page.connectedDevices().size(), before - 1) << "detaching removes one entry";
+        EXPECT_EQ(chart.measurementDevice(), c.kind) << "the chart keeps its instrument";
+    }
+
+    // The first-generation hand-held and the kinds nothing is attached for.
+    auto& first = instruments.spectrel("/sim/spectrel1", false);
+    first.plug();
+    pump();
+    EXPECT_EQ(chart.measurementDevice(), 0);
+    page.grab().save(artifactPath(QStringLiteral("test-chart-kind-0.png")));
+    model.setMeasurementDevice(MeasurementDeviceSpectrel2);
+    page.grab().save(artifactPath(QStringLiteral("test-chart-kind-1.png")));
+    model.setMeasurementDevice(MeasurementDeviceRailvoCompatibility);
+    page.grab().save(artifactPath(QStringLiteral("test-chart-kind-4.png")));
+
+    // Hidden, the page follows no controller.
+    page.hide();
+    const QList<MeasurementDevice> kept = page.connectedDevices();
+    auto& late = instruments.sheetra("/sim/late", true, true);
+    late.plug();
+    pump();
+    EXPECT_EQ(page.connectedDevices(), kept);
+    EXPECT_EQ(chart.measurementDevice(), 4);
+}
+
+TEST_F(TestChartInstrumentTest, OpticalBrightenerWorkflowTakesTheReaderInstead)
+{
+    start(8, 1);
+    struct Case {
+        const char* label;
+        std::function<::Instruments::SimulatedInstrument&()> make;
+        int kind;
+        bool recorded;
+    };
+    const Case cases[] = {
+        { "hand-held 1",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.spectrel("/sim/obc-spectrel", false); },
+            5, false },
+        { "table B",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.railvo("/sim/obc-railvo", "B", true); },
+            5, false },
+        { "table E",
+            [&]() -> ::Instruments::SimulatedInstrument& { return instruments.railvo("/sim/obc-railvo2", "E", true); },
+            3, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        chart.setMeasurementDevice(1);
+        auto& sim = c.make();
+        sim.plug();
+        pump();
+        EXPECT_EQ(chart.measurementDevice(), c.kind);
+        EXPECT_EQ(page.connectedDevices().contains(MeasurementDevice(c.kind)), c.recorded);
+        if (!c.recorded) {
+            EXPECT_EQ(page.currentDevice(), MeasurementDeviceUnknown);
+        }
+        instruments.remove(sim.devicePath());
+    }
+}
+
+} // namespace
