@@ -4,10 +4,8 @@
 #include <lcms2.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,7 +14,22 @@
 
 namespace {
 
-// A small printer of our own: three levels per ink, Lab from a multiplicative mix.
+// A small printer of our own: Lab of a multiplicative mix of four inks, device values 0..1.
+cmsCIELab mixLab(const double device[4])
+{
+    static const double solids[4][3]
+        = { { 0.15, 0.25, 0.7 }, { 0.6, 0.2, 0.35 }, { 0.8, 0.85, 0.1 }, { 0.03, 0.03, 0.03 } };
+    double xyz[3] = { 0.96, 1.0, 0.82 };
+    for (int k = 0; k < 4; ++k)
+        for (int j = 0; j < 3; ++j)
+            xyz[j] *= 1 - device[k] + device[k] * solids[k][j];
+    const cmsCIEXYZ in { xyz[0], xyz[1], xyz[2] };
+    cmsCIELab lab;
+    cmsXYZ2Lab(cmsD50_XYZ(), &lab, &in);
+    return lab;
+}
+
+// Its chart: three levels per ink.
 struct Chart {
     std::vector<ZVColorRef> targets, measured;
     Chart() = default;
@@ -37,19 +50,13 @@ const Chart& chart()
     static const Chart made = []() {
         Chart c;
         KLStatus st = KL_SUCCESS;
-        const double solids[4][3]
-            = { { 0.15, 0.25, 0.7 }, { 0.6, 0.2, 0.35 }, { 0.8, 0.85, 0.1 }, { 0.03, 0.03, 0.03 } };
         for (int i = 0; i < 81; ++i) {
-            double device[4], xyz[3] = { 0.96, 1.0, 0.82 };
+            double device[4], unit[4];
             for (int k = 0, rest = i; k < 4; ++k, rest /= 3) {
                 device[k] = 50.0 * (rest % 3);
-                const double a = device[k] / 100.0;
-                for (int j = 0; j < 3; ++j)
-                    xyz[j] *= 1 - a + a * solids[k][j];
+                unit[k] = device[k] / 100.0;
             }
-            cmsCIEXYZ in { xyz[0], xyz[1], xyz[2] };
-            cmsCIELab lab;
-            cmsXYZ2Lab(cmsD50_XYZ(), &lab, &in);
+            const cmsCIELab lab = mixLab(unit);
             const double l[3] = { lab.L, lab.a, lab.b };
             c.targets.push_back(ZVColorCreate(device, 4, kZVColorSpaceCMYK, nullptr, &st));
             c.measured.push_back(ZVColorCreate(l, 3, kZVColorSpaceLab, nullptr, &st));
@@ -69,27 +76,81 @@ ZVProfilePrinterParamsRef smallParams(ZVColorSpace space)
     return params;
 }
 
-// The source profile's bytes, built once.
+int sampleMix(const cmsUInt16Number in[], cmsUInt16Number out[], void*)
+{
+    double device[4];
+    for (int k = 0; k < 4; ++k)
+        device[k] = in[k] / 65535.0;
+    const cmsCIELab lab = mixLab(device);
+    cmsFloat2LabEncoded(out, &lab);
+    return 1;
+}
+
+// Enough of an inverse for a complete profile; the optimiser reads only the device-to-Lab side.
+int sampleInverse(const cmsUInt16Number in[], cmsUInt16Number out[], void*)
+{
+    out[0] = out[1] = out[2] = 0;
+    out[3] = cmsUInt16Number(65535 - in[0]);
+    return 1;
+}
+
+bool addTable(
+    cmsHPROFILE profile, cmsTagSignature tag, int points, cmsUInt32Number in, cmsUInt32Number out, cmsSAMPLER16 sampler)
+{
+    // Identity curves on both sides: a version 4 table needs them around its grid.
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, in, out);
+    bool ok = pipeline != nullptr;
+    cmsStage* stages[3] = { cmsStageAllocToneCurves(nullptr, in, nullptr),
+        cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(points), in, out, nullptr),
+        cmsStageAllocToneCurves(nullptr, out, nullptr) };
+    ok = ok && stages[1] && cmsStageSampleCLut16bit(stages[1], sampler, nullptr, 0);
+    for (cmsStage*& stage : stages) {
+        ok = ok && stage && cmsPipelineInsertStage(pipeline, cmsAT_END, stage);
+        if (ok)
+            stage = nullptr;
+    }
+    for (cmsStage* stage : stages)
+        if (stage)
+            cmsStageFree(stage);
+    ok = ok && cmsWriteTag(profile, tag, pipeline);
+    if (pipeline)
+        cmsPipelineFree(pipeline);
+    return ok;
+}
+
+// The source profile's bytes, made once with LittleCMS from the printer above: building it with
+// the engine takes tens of seconds under the sanitizers.
 const std::vector<uint8_t>& sourceBytes()
 {
     static const std::vector<uint8_t> bytes = []() {
         std::vector<uint8_t> out;
-        const std::string path = (VelquorFuzz::privateFolder() + "/source.icc").toStdString();
-        KLStatus st = KL_SUCCESS;
-        ZVProfilePrinterParamsRef params = smallParams(kZVColorSpaceCMYK);
-        ZVUniStringRef file = ZVUniStringCreate(path.c_str());
-        const Chart& c = chart();
-        ZVDeviceProfileRelease(ZVCxf3CreateProfileAdv(
-            nullptr, c.targets.data(), c.measured.data(), file, int(c.targets.size()), params, nullptr, nullptr, &st));
-        ZVUniStringRelease(file);
-        ZVProfilePrinterParamsRelease(params);
-        if (FILE* f = std::fopen(path.c_str(), "rb")) {
-            uint8_t buffer[4096];
-            size_t n = 0;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-                out.insert(out.end(), buffer, buffer + n);
-            std::fclose(f);
+        cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+        if (!profile)
+            return out;
+        cmsSetProfileVersion(profile, 4.3);
+        cmsSetDeviceClass(profile, cmsSigOutputClass);
+        cmsSetColorSpace(profile, cmsSigCmykData);
+        cmsSetPCS(profile, cmsSigLabData);
+        const double paper[4] = { 0, 0, 0, 0 };
+        cmsCIELab paperLab = mixLab(paper);
+        cmsCIEXYZ white;
+        cmsLab2XYZ(cmsD50_XYZ(), &white, &paperLab);
+        cmsMLU* description = cmsMLUalloc(nullptr, 1);
+        bool ok = description && cmsMLUsetASCII(description, "en", "US", "Fuzz source")
+            && cmsWriteTag(profile, cmsSigProfileDescriptionTag, description)
+            && cmsWriteTag(profile, cmsSigMediaWhitePointTag, &white)
+            && addTable(profile, cmsSigAToB0Tag, 9, 4, 3, sampleMix)
+            && addTable(profile, cmsSigBToA0Tag, 3, 3, 4, sampleInverse);
+        if (description)
+            cmsMLUfree(description);
+        cmsUInt32Number size = 0;
+        ok = ok && cmsSaveProfileToMem(profile, nullptr, &size) && size > 0;
+        if (ok) {
+            out.resize(size);
+            if (!cmsSaveProfileToMem(profile, out.data(), &size))
+                out.clear();
         }
+        cmsCloseProfile(profile);
         return out;
     }();
     return bytes;
@@ -124,6 +185,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZVProfilePrinterParamsRef params = smallParams(kZVColorSpaceUnset);
     ZVProfilePrinterParamsSetEnableCxfData(params, true, &st);
     ZVUniStringRef from = ZVUniStringCreate(in.c_str()), to = ZVUniStringCreate(out.c_str());
+    // Stopped before it starts, the call reads the source, its document, parameters and measurement
+    // set, and ends at its first fit: the build after the reading is no reader's, takes tens of
+    // seconds under the sanitizers, and a document may ask for the largest tables.
+    ZVProgressControlRef stopped = ZVProgressControlObjectCreate(1, &st);
+    ZVProgressControlStopProcess(stopped, &st);
     const Chart& c = chart();
     // A third of the chart measured again.
     std::vector<ZVColorRef> t, m;
@@ -132,7 +198,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         m.push_back(c.measured[i]);
     }
     ZVDeviceProfileRelease(ZVProfileCreateOptimizedAdv(
-        from, t.data(), m.data(), to, int(t.size()), params, nullptr, nullptr, process, &st));
+        from, t.data(), m.data(), to, int(t.size()), params, stopped, nullptr, process, &st));
+    ZVProgressControlObjectRelease(stopped);
     ZVUniStringRelease(from);
     ZVUniStringRelease(to);
     ZVProfilePrinterParamsRelease(params);

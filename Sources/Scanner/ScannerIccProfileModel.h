@@ -17,7 +17,6 @@ public:
 signals:
     void sgUpdateView();
     void sgWorkflowButtonPressed(eWorkflowStep step);
-
 };
 
 #endif

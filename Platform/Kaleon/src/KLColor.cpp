@@ -198,15 +198,6 @@ inline void keep(ColorHeader* header, unsigned reuse) noexcept
     ::operator delete(header);
 }
 
-inline void releaseOwnMemory(ColorHeader* header) noexcept
-{
-    const auto reuse = unsigned(header->tag);
-    if (reuse && t_reuse.open && t_reuse.lists[reuse].count < kReuseKept)
-        keep(header, reuse);
-    else
-        releaseOwnMemorySlowly(header, reuse);
-}
-
 // A colour's memory of size bytes (no room for coordinates): cut from the thread's batch, else
 // its own.
 [[gnu::always_inline]] inline void* colorMemory(size_t size)

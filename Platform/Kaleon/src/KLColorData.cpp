@@ -1,4 +1,5 @@
 // Colours to bytes and back; the reader takes bytes from other programs.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,11 @@ double readDouble(const unsigned char* p)
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+bool allZero(const unsigned char* p, size_t size)
+{
+    return std::all_of(p, p + size, [](unsigned char byte) { return byte == 0; });
 }
 
 void writeU32(unsigned char* p, std::uint32_t value)
@@ -78,6 +84,14 @@ KL_API ZVColorRef ZVColorCreateWithData(const void* bytes, unsigned long length,
         setStatus(status, KL_BAD_VALUE);
         return nullptr;
     }
+    // Fields that carry nothing are zero, as the writer leaves them: the range of a colour without
+    // spectral coordinates and the white point without its flag. Bytes that would not be written
+    // back are refused instead of dropped.
+    const bool ranged = space == kZVColorSpaceSpectral && count > 0;
+    if ((!ranged && !allZero(p + 24, 16)) || ((flags & kHasWhite) == 0 && !allZero(p + 40, 24))) {
+        setStatus(status, KL_BAD_VALUE);
+        return nullptr;
+    }
     const double first = readDouble(p + 24);
     const double interval = readDouble(p + 32);
     double white[3];
@@ -88,8 +102,7 @@ KL_API ZVColorRef ZVColorCreateWithData(const void* bytes, unsigned long length,
         setStatus(status, KL_BAD_VALUE);
         return nullptr;
     }
-    if (space == kZVColorSpaceSpectral && count > 0
-        && (interval <= 0 || !std::isfinite(first + interval * double(count - 1)))) {
+    if (ranged && (interval <= 0 || !std::isfinite(first + interval * double(count - 1)))) {
         setStatus(status, KL_SPECTRAL_PARAMS_MISMATCH);
         return nullptr;
     }
@@ -104,7 +117,7 @@ KL_API ZVColorRef ZVColorCreateWithData(const void* bytes, unsigned long length,
         }
         ZVColorRef color = kaleon::makeColor(space, coords.data(), coords.size());
         try {
-            if (space == kZVColorSpaceSpectral && count > 0)
+            if (ranged)
                 color->setRange(first, first + interval * double(count - 1), interval);
             if ((flags & kHasWhite) != 0)
                 color->setWhite(white);
@@ -146,9 +159,9 @@ KL_API unsigned long ZVColorWriteData(ZVColorRef color, void* buffer, unsigned l
     writeU32(p + 12, (color->emissive ? kEmissive : 0u) | (color->hasWhite ? kHasWhite : 0u));
     writeU32(p + 16, static_cast<std::uint32_t>(count));
     writeU32(p + 20, 0);
-    const bool spectral = color->space == kZVColorSpaceSpectral;
-    writeDouble(p + 24, spectral ? color->first() : 0.0);
-    writeDouble(p + 32, spectral ? color->interval() : 0.0);
+    const bool ranged = color->space == kZVColorSpaceSpectral && count > 0;
+    writeDouble(p + 24, ranged ? color->first() : 0.0);
+    writeDouble(p + 32, ranged ? color->interval() : 0.0);
     for (int i = 0; i < 3; ++i)
         writeDouble(p + 40 + 8 * i, color->hasWhite ? color->white()[i] : 0.0);
     for (size_t i = 0; i < count; ++i)

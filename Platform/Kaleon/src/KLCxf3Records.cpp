@@ -246,6 +246,23 @@ R recordCall(const char* function, R fallback, ZVUniStringRef* errorText, KLStat
     return result;
 }
 
+std::string nameOf(const std::map<std::string, std::string>& names, const char* key)
+{
+    const auto it = names.find(key);
+    return it == names.end() ? std::string() : it->second;
+}
+
+// The colours of a group: its spectra when it has them, else its first space.
+const std::vector<ZVColorRef>* preferredColors(const kaleon::CxfDocument& doc, const std::string& name)
+{
+    const kaleon::CxfGroup* g = name.empty() ? nullptr : doc.findGroup(name);
+    if (!g || g->spaces.empty())
+        return nullptr;
+    if (const kaleon::CxfSpaceColors* spectral = g->findSpace(kZVColorSpaceSpectral))
+        return &spectral->refs;
+    return &g->spaces.front().refs;
+}
+
 } // namespace
 
 extern "C" {
@@ -383,27 +400,6 @@ KL_API bool ZVDataUnmarshalFromCxf3(ZVStreamHandle stream, ZVUniStringRef text, 
         return true;
     });
 }
-
-namespace {
-
-std::string nameOf(const std::map<std::string, std::string>& names, const char* key)
-{
-    const auto it = names.find(key);
-    return it == names.end() ? std::string() : it->second;
-}
-
-// The colours of a group: its spectra when it has them, else its first space.
-const std::vector<ZVColorRef>* preferredColors(const kaleon::CxfDocument& doc, const std::string& name)
-{
-    const kaleon::CxfGroup* g = name.empty() ? nullptr : doc.findGroup(name);
-    if (!g || g->spaces.empty())
-        return nullptr;
-    if (const kaleon::CxfSpaceColors* spectral = g->findSpace(kZVColorSpaceSpectral))
-        return &spectral->refs;
-    return &g->spaces.front().refs;
-}
-
-} // namespace
 
 KL_API bool ZVDataUnmarshalFromCxf3WithProcessParams(ZVStreamHandle stream, ZVUniStringRef text,
     ZVColorRef** measurements, ZVColorRef** targets, unsigned long* count, ZVProfilePrinterParamsRef* params,

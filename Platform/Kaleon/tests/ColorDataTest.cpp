@@ -48,6 +48,7 @@ TEST_F(ColorDataTest, WrittenColoursReadBackWithSpaceCoordinatesRangeAndWhite)
         { { 1, 2, 3, 4, 5, 6, 7 }, kZVColorSpace7Color },
         { {}, kZVColorSpaceXYZ },
         { spectrum, kZVColorSpaceSpectral },
+        { {}, kZVColorSpaceSpectral },
     };
     for (const Case& c : cases) {
         Color color = makeColor(c.coords, c.space);
@@ -65,7 +66,7 @@ TEST_F(ColorDataTest, WrittenColoursReadBackWithSpaceCoordinatesRangeAndWhite)
         EXPECT_EQ(coordsOf(back.get()), c.coords);
         // What was read writes the same bytes again: range, white point and emissive flag came along.
         EXPECT_EQ(bytesOf(back.get()), bytes) << c.space;
-        if (c.space == kZVColorSpaceSpectral) {
+        if (c.space == kZVColorSpaceSpectral && !c.coords.empty()) {
             double first = 0, last = 0, interval = 0;
             ZVColorGetSpectralParams(back.get(), &first, &last, &interval, &st);
             EXPECT_EQ(first, 400);
@@ -123,7 +124,25 @@ TEST_F(ColorDataTest, ShortOversizedOrInconsistentBytesAreRefused)
             },
             KL_SPECTRAL_PARAMS_MISMATCH },
         { "coordinate not a number", [nan](auto& b) { putDouble(b, 64, nan); }, KL_BAD_VALUE },
-        { "white not a number", [nan](auto& b) { putDouble(b, 48, nan); }, KL_BAD_VALUE },
+        { "white not a number",
+            [nan](auto& b) {
+                putU32(b, 12, 2);
+                putDouble(b, 48, nan);
+            },
+            KL_BAD_VALUE },
+        // Bytes the writer would not write back: a white point without its flag, a range without
+        // spectral coordinates.
+        { "white without its flag", [](auto& b) { b[61] = 0xFF; }, KL_BAD_VALUE },
+        { "range of a Lab colour", [](auto& b) { putDouble(b, 24, 380); }, KL_BAD_VALUE },
+        { "step of a Lab colour", [](auto& b) { putDouble(b, 32, -0.0); }, KL_BAD_VALUE },
+        { "range of an empty spectrum",
+            [](auto& b) {
+                putU32(b, 8, kZVColorSpaceSpectral);
+                putU32(b, 16, 0);
+                b.resize(kZVColorDataHeaderSize);
+                putDouble(b, 32, 10);
+            },
+            KL_BAD_VALUE },
     };
     for (const Case& c : cases) {
         std::vector<unsigned char> bytes = good;

@@ -11,10 +11,12 @@ function(gamut_images out)
     list(APPEND pngs ${folder}/${name}.png)
     string(APPEND entries "    <file>${name}.png</file>\n")
   endforeach()
+  list(JOIN ARG_NAMES " " names)
   add_custom_command(OUTPUT ${pngs}
-    COMMAND GamutImageMaker ${folder} ${ARG_NAMES}
+    COMMAND ${VELQUOR_BUILD_TOOL_ENV} $<TARGET_FILE:GamutImageMaker> ${folder} ${ARG_NAMES}
     DEPENDS GamutImageMaker
-    COMMENT "Drawing ${ARG_NAMES}")
+    COMMENT "Drawing ${names}"
+    VERBATIM)
   # The resource file names its initialiser: qInitResources_<out var>.
   set(qrc ${folder}/${out}.qrc)
   file(WRITE ${qrc}.in "<RCC>\n  <qresource prefix=\"${ARG_PREFIX}\">\n${entries}  </qresource>\n</RCC>\n")

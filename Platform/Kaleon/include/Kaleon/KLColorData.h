@@ -7,8 +7,8 @@
 //  12  uint32 flags           bit 0 emissive, bit 1 white point set; other bits 0
 //  16  uint32 count           coordinates; the space's count, 0, or for spectral 1..4096
 //  20  uint32 reserved        0
-//  24  double first, interval spectral range in nm (first and step; ignored for other spaces)
-//  40  double white[3]        XYZ, Y = 100 scale
+//  24  double first, interval spectral range in nm (first and step); 0 without spectral coordinates
+//  40  double white[3]        XYZ, Y = 100 scale; 0 without the white-point flag
 //  64  double coords[count]
 // Every double is finite. User maps are not carried.
 #ifndef KALEON_KLCOLORDATA_H
