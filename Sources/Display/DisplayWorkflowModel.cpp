@@ -2,22 +2,12 @@
 
 #include <QFileInfo>
 
-#include "Customization.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayMeasurementModel.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileWrapper.h"
-#include "Logger.h"
+#include "MainLog.h"
 #include "WorkflowModel.h"
-
-namespace {
-
-Logger* displayLog()
-{
-    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
-}
-
-} // namespace
 
 DisplayWorkflowModel::DisplayWorkflowModel(QObject* parent)
     : QObject(parent)
@@ -39,7 +29,7 @@ bool DisplayWorkflowModel::saveWorkflow(const QString& path, const QMap<QString,
 {
     const DisplayMeasurementFileAccess& access = DisplayMeasurementModel::fileAccess();
     if (!m_options || !m_measurement || !access.saveWorkflow) {
-        displayLog()->error(VELQUOR_LOCATION,
+        mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("DisplayWorkflowModel::saveWorkflow: no display workflow writer is installed (%1).")
                 .arg(path));
         return false;
@@ -51,7 +41,7 @@ bool DisplayWorkflowModel::onWorkflowDropped(const QString& path, QMap<QString, 
 {
     const DisplayMeasurementFileAccess& access = DisplayMeasurementModel::fileAccess();
     if (!m_options || !m_measurement || !access.loadWorkflow) {
-        displayLog()->error(VELQUOR_LOCATION,
+        mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("DisplayWorkflowModel::onWorkflowDropped: no display workflow reader is installed (%1).")
                 .arg(path));
         return false;

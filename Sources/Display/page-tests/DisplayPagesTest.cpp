@@ -217,6 +217,8 @@ TEST(DisplayPageStubs, DataOperationsAnswerWithOneErrorLine)
             0 },
         { "display profile build", [&] { return std::optional<bool>(iccModel->startProfileCreation()); }, "ICC profile",
             1 },
+        { "display workflow save without its writer",
+            [&] { return std::optional<bool>(workflowModel->saveWorkflow(file, {})); }, "display workflow", 1 },
     };
     for (const Case& c : cases) {
         LogFileWatch log;
