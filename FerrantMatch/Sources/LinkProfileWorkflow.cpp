@@ -1,9 +1,22 @@
 #include "LinkProfileWorkflow.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QTimer>
+
+#include <exception>
+
 #include "Customization.h"
+#include "CxfWrapper.h"
 #include "Exception.h"
+#include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "MainLog.h"
+#include "PatchVec.h"
+#include "PathUtilities.h"
+#include "ProfileSettingsInfo.h"
 #include "WorkflowModel.h"
 
 namespace {
@@ -22,25 +35,262 @@ LinkProfileWorkflow::LinkProfileWorkflow(eWorkflowType type)
 
 LinkProfileWorkflow::~LinkProfileWorkflow() = default;
 
-bool LinkProfileWorkflow::saveWorkflow(const QString& path, QMap<QString, QString>)
+LinkWorkflowFiles& LinkProfileWorkflow::files()
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("LinkProfileWorkflow::saveWorkflow: writing this workflow's file is not available yet (%1).")
-            .arg(path));
-    return false;
+    static LinkWorkflowFiles installed;
+    return installed;
 }
 
-bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QString>&)
+QString LinkProfileWorkflow::lastSettingsPath()
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("LinkProfileWorkflow::loadWorkflow: reading this workflow's file is not available yet (%1).")
-            .arg(path));
-    return false;
+    return QDir(PathUtilities::localApplicationSupportFolder()).filePath(QStringLiteral("lastSettings.lsxf"));
+}
+
+void LinkProfileWorkflow::connectViews()
+{
+    WorkFlow::connectViews();
+    // A missing or unreadable file leaves the defaults.
+    const QString last = lastSettingsPath();
+    if (files().loadSettings && QFileInfo::exists(last))
+        files().loadSettings(*this, last, false);
+    emit sgClearLinkProfileResults();
+    emit sgUpdateMetaInfoSource(QString());
+    emit sgUpdateMetaInfoDestination(QString());
+    emit sgWorkflowStepSetGreen(eWorkflowStep(45), false);
+    emit sgWorkflowStepSetGreen(eWorkflowStep(44), false);
+}
+
+void LinkProfileWorkflow::disconnectViews()
+{
+    const QString last = lastSettingsPath();
+    if (files().saveSettings && QDir().mkpath(QFileInfo(last).absolutePath())
+        && !files().saveSettings(*this, last, false))
+        logLinkError(VELQUOR_LOCATION, QStringLiteral("The link settings could not be kept in %1").arg(last));
+    WorkFlow::disconnectViews();
+}
+
+bool LinkProfileWorkflow::saveWorkflow(const QString& path, QMap<QString, QString>)
+{
+    if (!files().saveSettings) {
+        logLinkError(VELQUOR_LOCATION, QStringLiteral("No device-link settings file to save %1 with.").arg(path));
+        return false;
+    }
+    return files().saveSettings(*this, path, true);
+}
+
+bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QString>& attributes)
+{
+    if (!files().loadSettings) {
+        logLinkError(VELQUOR_LOCATION, QStringLiteral("No device-link settings file to load %1 with.").arg(path));
+        return false;
+    }
+    bool loaded = files().loadSettings(*this, path, true);
+    if (loaded) {
+        const QString source = m_info.sourceProfile;
+        const QString destination = m_info.destinationProfile;
+        loaded = loadProfile(0, source) && loadProfile(1, destination);
+    }
+    setColorSpace(0, m_info.sourceColorSpace);
+    setColorSpace(1, m_info.destinationColorSpace);
+    const bool sourceMissing = !QFileInfo::exists(m_info.sourceProfile);
+    const bool destinationMissing = !QFileInfo::exists(m_info.destinationProfile);
+    if (sourceMissing || destinationMissing)
+        QTimer::singleShot(1000, this, &LinkProfileWorkflow::onProfileMissing);
+    workflowInfoToMap(attributes);
+    return loaded && !sourceMissing && !destinationMissing;
+}
+
+bool LinkProfileWorkflow::loadProfile(int side, const QString& path)
+{
+    const int mask = KaleonSDKWrapper::instance()->profileDeviceClass(path);
+    if (mask < 4 || mask > 128)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Cursor {
+        ~Cursor() { QApplication::restoreOverrideCursor(); }
+    } cursor;
+    if (!files().readProfileData) {
+        logLinkError(VELQUOR_LOCATION, QStringLiteral("No reader of profile data is installed."));
+        return false;
+    }
+    TestChartInfo chart;
+    int space = 29;
+    bool own = false;
+    switch (files().readProfileData(path, int(WorkflowModel::getCurrentWorkflowType()), chart, space, own)) {
+    case kProfileDataRead:
+        break;
+    case kProfileDataMissing:
+        showCriticalMessage(tr("Unsupported profile type.\n\n%1").arg(path));
+        return false;
+    case kProfileDataNoChart:
+        showCriticalMessage(tr("Error loading data from profile.\n\n%1").arg(path));
+        return false;
+    default:
+        showCriticalMessage(tr("Error reading colorspace.\n\n%1").arg(path));
+        return false;
+    }
+    ZVCT::IlluminationModeList conditions;
+    ZVCT::PatchVec patches(chart.patches());
+    if (!patches.getMeasurementConditions(conditions) || conditions.isEmpty()) {
+        showCriticalMessage(QStringLiteral("Cannot load this profile. No measurements found."));
+        return false;
+    }
+    setProfilePath(side, path);
+    setColorSpace(side, space);
+    (side == 1 ? m_destinationChart : m_sourceChart) = chart;
+    setCalibrationStandard(side, int(chart.calibrationStandard()));
+    const int key = dataSetIndex(side);
+    availableConditions[key] = conditions;
+    selectedConditions.remove(key);
+    if (own) {
+        CxfWrapper* cxf = CxfWrapper::getInstance();
+        const QString text = cxf ? cxf->profileCxfData(path) : QString();
+        ProfileSettingsInfo settings;
+        if (!text.isEmpty() && cxf->deSerializeProfileSettingsFromProfile(text, settings, false)) {
+            setPerceptualSaturation(side, settings.saturation());
+            setPerceptualContrast(side, settings.contrast());
+        } else if (!text.isEmpty()) {
+            showCriticalMessage(QStringLiteral("Cannot read printer profile parameters"));
+        }
+    }
+    // The first patch's measured modes, M2 over M1 over M0, unless the chart's own condition is one.
+    int mode = -1;
+    bool chartsOwn = false;
+    if (!chart.patches().isEmpty()) {
+        const ZVCT::Patch& first = chart.patches().first();
+        for (eIlluminationMode candidate : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+            ZVCT::MeasuredColorValue* color = nullptr;
+            if (first.measuredColor(candidate, color) && color) {
+                mode = int(candidate);
+                chartsOwn = chartsOwn || int(candidate) == chart.measurementCondition();
+            }
+        }
+    }
+    if (chartsOwn)
+        mode = chart.measurementCondition();
+    setMeasurementCondition(key, eIlluminationMode(mode));
+    setPrinterParametersFound(side, own);
+    emit sgUpdateView();
+    emit sgClearLinkProfileResults();
+    return true;
+}
+
+void LinkProfileWorkflow::onProfileMissing()
+{
+    QString text;
+    if (!QFileInfo::exists(m_info.sourceProfile))
+        text += tr("Source Profile not found: %1\n\n").arg(m_info.sourceProfile);
+    if (!QFileInfo::exists(m_info.destinationProfile))
+        text += tr("Destination Profile not found: %1").arg(m_info.destinationProfile);
+    if (text.isEmpty())
+        return;
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    showInformationMessage(text);
+}
+
+bool LinkProfileWorkflow::createDeviceLinkProfile(int& status)
+{
+    logLink(QStringLiteral("START profile creation in createDeviceLinkProfile()"));
+    status = KL_FAILURE;
+    bool result = false;
+    try {
+        {
+            QMutexLocker lock(&m_progressMutex);
+            if (m_progress) {
+                KLStatus st = KL_SUCCESS;
+                ZVProgressControlStopProcess(m_progress, &st);
+                if (st != KL_SUCCESS)
+                    throw Exception(
+                        QStringLiteral("%1 -> Failed calling ZVProgressControlStopProcess()").arg(VELQUOR_LOCATION));
+                ZVProgressControlObjectRelease(m_progress);
+                m_progress = nullptr;
+            }
+            KLStatus st = KL_SUCCESS;
+            m_progress = ZVProgressControlObjectCreate(100, &st);
+            if (!m_progress || st != KL_SUCCESS) {
+                status = st;
+                throw Exception(QStringLiteral("%1 -> Failed to create progress control. Error Code: %2")
+                                    .arg(VELQUOR_LOCATION)
+                                    .arg(st));
+            }
+        }
+        const int sourceMode = selectedConditions.contains(0) ? int(selectedConditions.value(0)) : -1;
+        const int destinationMode = selectedConditions.contains(1) ? int(selectedConditions.value(1)) : -1;
+        KLStatus st = KL_FAILURE;
+        if (!files().buildLink) {
+            logLinkError(VELQUOR_LOCATION, QStringLiteral("No device-link profile writer is installed."));
+        } else {
+            // The build holds its own reference to the control, so the poll and the cancel may use
+            // it until it is released below.
+            ZVProgressControlRef progress = nullptr;
+            {
+                QMutexLocker lock(&m_progressMutex);
+                progress = m_progress;
+            }
+            result = files().buildLink(m_temporaryProfilePath, sourceMode, destinationMode, st, progress);
+        }
+        status = st;
+        {
+            QMutexLocker lock(&m_progressMutex);
+            ZVProgressControlObjectRelease(m_progress);
+            m_progress = nullptr;
+        }
+        if (status != KL_SUCCESS) {
+            if (status == KL_STOPPED)
+                logLink(QStringLiteral("Device link profile build canceled."));
+            else
+                throw Exception(QStringLiteral("%1 -> error creating device link profile. Error Code: %2")
+                                    .arg(VELQUOR_LOCATION)
+                                    .arg(status));
+        }
+    } catch (const std::exception& e) {
+        logLink(QString::fromUtf8(e.what()));
+        result = false;
+    } catch (...) {
+        logLinkError(VELQUOR_LOCATION, QStringLiteral("Unknown Error createProfile"));
+        result = false;
+    }
+    {
+        QMutexLocker lock(&m_progressMutex);
+        if (m_progress) {
+            ZVProgressControlObjectRelease(m_progress);
+            m_progress = nullptr;
+        }
+    }
+    logLink(QStringLiteral("Done with LinkProfileWorkflow::createProfile()"));
+    return result;
+}
+
+bool LinkProfileWorkflow::cancelProfileCreation()
+{
+    QMutexLocker lock(&m_progressMutex);
+    return KaleonSDKWrapper::instance()->cancelProfileBuild(m_progress);
+}
+
+void LinkProfileWorkflow::onProfileTimeout()
+{
+    int value = -1;
+    {
+        QMutexLocker lock(&m_progressMutex);
+        value = KaleonSDKWrapper::instance()->progressValue(m_progress, 0);
+    }
+    if (value < 0)
+        return;
+    const QString text = QStringLiteral("%1%").arg(value);
+    emit sgUpdateProgressValue(value);
+    emit sgUpdateMetaInfo(text);
 }
 
 void LinkProfileWorkflow::logLink(const QString& text) const
 {
     Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("LinkLogger.txt"))->info(text);
+}
+
+void LinkProfileWorkflow::logLinkError(const QString& location, const QString& text) const
+{
+    Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("LinkLogger.txt"))
+        ->error(location, text);
 }
 
 void LinkProfileWorkflow::setMeasurementCondition(int dataSet, eIlluminationMode mode)

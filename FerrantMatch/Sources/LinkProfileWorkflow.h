@@ -4,9 +4,34 @@
 #ifndef VELQUOR_LINKPROFILEWORKFLOW_H
 #define VELQUOR_LINKPROFILEWORKFLOW_H
 
+#include <QMutex>
+
+#include <functional>
+
+#include "Kaleon/KLProgress.h"
 #include "LinkProfileInfo.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
+
+class LinkProfileWorkflow;
+
+// What the workflow uses of the CxF3 files, which lie above it: the link writer and the settings
+// file. The profile-build start-up installs them; unset, each use fails with an error line.
+struct LinkWorkflowFiles {
+    // Builds the link of the current device-link workflow into output.
+    std::function<bool(
+        const QString& output, int sourceMode, int destinationMode, KLStatus& status, ZVProgressControlRef progress)>
+        buildLink;
+    // The ".lsxf"/".lwxf" file at path: the link parameters, and with withWorkflow the workflow part.
+    std::function<bool(LinkProfileWorkflow& workflow, const QString& path, bool withWorkflow)> saveSettings;
+    std::function<bool(LinkProfileWorkflow& workflow, const QString& path, bool withWorkflow)> loadSettings;
+    // The CxF3 data a printer profile embeds: kProfileDataRead with the chart, its colour space and
+    // whether it is this program's own profile data, else the first thing that failed.
+    std::function<int(const QString& path, int workflowType, TestChartInfo& chart, int& colorSpace, bool& ownData)>
+        readProfileData;
+};
+
+enum { kProfileDataRead = 0, kProfileDataMissing = 1, kProfileDataNoChart = 2, kProfileDataNoColorSpace = 3 };
 
 class LinkProfileWorkflow : public WorkFlow {
     Q_OBJECT
@@ -14,10 +39,30 @@ public:
     explicit LinkProfileWorkflow(eWorkflowType type);
     ~LinkProfileWorkflow() override;
 
-    // Reading and writing this workflow's own file is not built yet: false with an error line, so
-    // a file is never reported as loaded or saved when it was not.
+    static LinkWorkflowFiles& files();
+
+    // The ".lwxf" workflow file: the workflow part and every link parameter. The load answers
+    // false when a profile it names is missing, and says so a second later (onProfileMissing).
+    // The link parameters of the last device-link workflow carry over to the next through
+    // "lastSettings.lsxf" in the per-user application data folder.
+    void connectViews() override;
+    void disconnectViews() override;
+    static QString lastSettingsPath();
+
     bool saveWorkflow(const QString& path, QMap<QString, QString> attributes) override;
     bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes) override;
+
+    // Takes a printer profile (of any printer colour space) with this program's measurements for
+    // a side; false, with a message for a profile it cannot read, and the side unchanged.
+    bool loadProfile(int side, const QString& path);
+
+    // On the profile-creation thread: builds the link into the profile model's temporary path
+    // (set with setTemporaryProfilePath). True for a written or a cancelled build (status 53).
+    bool createDeviceLinkProfile(int& status);
+    // The engine's stop of the running build; false with none.
+    bool cancelProfileCreation();
+    void setTemporaryProfilePath(const QString& path) { m_temporaryProfilePath = path; }
+    QString temporaryProfilePath() const { return m_temporaryProfilePath; }
     // Also writes the mode into the side's chart (key 1 the destination, else the source).
     void setMeasurementCondition(int dataSet, eIlluminationMode mode) override;
 
@@ -71,11 +116,32 @@ public:
     // The upper bound offered for TotalInkCoverage.
     int maximumInkCoverage() const;
 
+signals:
+    void sgUpdateProgressValue(int value);
+    void sgUpdateMetaInfo(const QString& text);
+    void sgUpdateView();
+    void sgUpdateMetaInfoSource(const QString& text);
+    void sgUpdateMetaInfoDestination(const QString& text);
+    void sgWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
+    void sgClearLinkProfileResults();
+
+public slots:
+    // The progress poll: the running build's value and "%1%"; nothing without a build.
+    void onProfileTimeout();
+    void onProfileMissing();
+
 protected:
     LinkProfileWorkflow* asLinkProfileWorkflow() override { return this; }
 
 private:
     void logLink(const QString& text) const;
+    void logLinkError(const QString& location, const QString& text) const;
+
+    // The running build's control; the build thread sets and takes it, the poll and the cancel use
+    // it, all under the mutex.
+    mutable QMutex m_progressMutex;
+    ZVProgressControlRef m_progress = nullptr;
+    QString m_temporaryProfilePath;
 
     LinkProfileInfo m_info;
     TestChartInfo m_sourceChart;

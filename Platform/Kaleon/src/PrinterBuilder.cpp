@@ -1284,8 +1284,8 @@ KLStatus buildProfile(
     return KL_SUCCESS;
 }
 
-KLStatus buildFromPatches(
-    const BuildSpec& spec, std::vector<Patch> patches, const Prior* prior, Progress& progress, cmsHPROFILE& out)
+KLStatus fitPrinter(const BuildSpec& spec, std::vector<Patch> patches, const Prior* prior, Progress& progress,
+    GridModel& result, cmsCIEXYZ& paperXYZ)
 {
     const int m = spec.channels;
     const bool rgb = spec.space == kZVColorSpaceRGB;
@@ -1316,7 +1316,6 @@ KLStatus buildFromPatches(
         std::vector<double> blank(size_t(m), rgb ? 1.0 : 0.0);
         paper = rough.eval(blank.data());
     }
-    cmsCIEXYZ paperXYZ;
     makeRelative(patches, paper, paperXYZ);
     GridModel model;
     if (prior) {
@@ -1407,7 +1406,65 @@ KLStatus buildFromPatches(
         }
     }
     progress.report(20);
+    result = std::move(model);
+    return KL_SUCCESS;
+}
+
+KLStatus buildFromPatches(
+    const BuildSpec& spec, std::vector<Patch> patches, const Prior* prior, Progress& progress, cmsHPROFILE& out)
+{
+    GridModel model;
+    cmsCIEXYZ paperXYZ;
+    const KLStatus fitted = fitPrinter(spec, std::move(patches), prior, progress, model, paperXYZ);
+    if (fitted != KL_SUCCESS)
+        return fitted;
     return buildProfile(spec, model, paperXYZ, progress, out);
+}
+
+double darkestLightness(const BuildSpec& spec, const GridModel& model)
+{
+    return Inverter(spec, model).blackL();
+}
+
+KLStatus separate(const BuildSpec& spec, const GridModel& model, const std::vector<Vec3>& targets, size_t row,
+    Progress& progress, double from, double to, std::vector<double>& out)
+{
+    const int m = spec.channels;
+    const Inverter inverter(spec, model);
+    if (row == 0 || targets.size() % row != 0)
+        return KL_BAD_PARAMETER;
+    out.assign(targets.size() * size_t(m), 0.0);
+    const size_t rows = targets.size() / row;
+    std::atomic<size_t> done { 0 };
+    // Rows of a few at a time, each node starting from the one before it, so tables stay smooth; the
+    // stop flag is read once a row.
+    parallelFor(rows, threadCount(spec.threads), [&](size_t begin, size_t end) {
+        for (size_t r = begin; r < end; ++r) {
+            if (progress.stopped())
+                return;
+            std::array<double, kMaxChannels> x {};
+            for (size_t i = 0; i < row; ++i) {
+                const size_t node = r * row + i;
+                const Vec3& target = targets[node];
+                std::array<double, kMaxChannels> y = i == 0 ? inverter.start(target) : x;
+                double error = inverter.solve(target, y.data());
+                if (error > 1.0) {
+                    std::array<double, kMaxChannels> z = inverter.start(target);
+                    const double other = inverter.solve(target, z.data());
+                    if (other < error - 1e-6) {
+                        y = z;
+                        error = other;
+                    }
+                }
+                x = y;
+                for (int t = 0; t < m; ++t)
+                    out[node * size_t(m) + size_t(t)] = clamp01(x[size_t(t)]);
+            }
+            const size_t now = done.fetch_add(1) + 1;
+            progress.report(from + (to - from) * double(now) / double(rows));
+        }
+    });
+    return progress.stopped() ? KL_STOPPED : KL_SUCCESS;
 }
 
 KLStatus separationTable(

@@ -110,6 +110,22 @@ void makeRelative(std::vector<Patch>& patches, const Vec3& paperLab, cmsCIEXYZ& 
 KLStatus buildProfile(
     const BuildSpec& spec, const GridModel& model, const cmsCIEXYZ& paperXYZ, Progress& progress, cmsHPROFILE& profile);
 
+struct Prior;
+
+// The media-relative forward grid and the paper of absolute patches, as the profile build fits them
+// (progress 0 to 20).
+KLStatus fitPrinter(const BuildSpec& spec, std::vector<Patch> patches, const Prior* prior, Progress& progress,
+    GridModel& model, cmsCIEXYZ& paperXYZ);
+
+// The lightness of the darkest colour the printer reaches under the spec's ink limit.
+double darkestLightness(const BuildSpec& spec, const GridModel& model);
+
+// Device values (0..1, channels() per target) of media-relative Lab targets with the spec's
+// separation; the targets come in rows of `row`, each target starting from the one before it.
+// Progress from `from` to `to`; KL_STOPPED when stopped.
+KLStatus separate(const BuildSpec& spec, const GridModel& model, const std::vector<Vec3>& targets, size_t row,
+    Progress& progress, double from, double to, std::vector<double>& out);
+
 // The colorimetric Lab -> device table (nb nodes a side, the version's Lab encoding) of a
 // media-relative forward grid, with the build's separation settings.
 KLStatus separationTable(

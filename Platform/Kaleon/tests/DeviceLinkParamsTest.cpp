@@ -189,7 +189,7 @@ TEST_F(DeviceLinkParamsTest, SideDataMustMatchTheSideSpaceAndCount)
     EXPECT_EQ(ZVLinkProfileParamsGetTargetDataCount(p.get(), &st), 3);
 }
 
-TEST_F(DeviceLinkParamsTest, TheLinkBuildChecksItsArgumentsAndWritesNothing)
+TEST_F(DeviceLinkParamsTest, TheLinkBuildChecksItsArgumentsAndAStoppedOneWritesNothing)
 {
     const std::string file = ::testing::TempDir() + "link-not-written.icc";
     std::remove(file.c_str());
@@ -203,8 +203,6 @@ TEST_F(DeviceLinkParamsTest, TheLinkBuildChecksItsArgumentsAndWritesNothing)
     ZVLinkProfileParamsSetTargetData(p.get(), colors.targets.data(), colors.measured.data(), 4, &st);
     EXPECT_EQ(ZVLinkProfileCreateAdv(p.get(), nullptr, nullptr, nullptr, &st), nullptr);
     EXPECT_EQ(st, KL_BAD_PARAMETER);
-    EXPECT_EQ(ZVLinkProfileCreateAdv(p.get(), path.get(), nullptr, nullptr, &st), nullptr);
-    EXPECT_EQ(st, KL_NOT_IMPLEMENTED);
     Progress progress(ZVProgressControlObjectCreate(100, &st));
     ZVProgressControlStopProcess(progress.get(), &st);
     EXPECT_EQ(ZVLinkProfileCreateAdv(p.get(), path.get(), nullptr, progress.get(), &st), nullptr);

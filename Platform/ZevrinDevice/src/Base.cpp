@@ -40,6 +40,9 @@ const char* const kTypeNames[] = {
     "ZVDeviceCommandRef",
     "ZVDeviceCommandResponseRef",
     "ZVReceiptRef",
+    "ZVLibraryRef",
+    "ZVHardwareDeviceRef",
+    "ZVHardwareManagerRef",
 };
 static_assert(sizeof(kTypeNames) / sizeof(kTypeNames[0]) == zevrin::kLastType + 1, "a name for every type");
 

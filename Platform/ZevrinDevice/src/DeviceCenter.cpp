@@ -17,6 +17,7 @@
 #include "Coder.h"
 #include "Devices.h"
 #include "Values.h"
+#include "ZevrinDevice/ZVDeviceServer.h"
 #include "ZevrinDevice/ZVTesting.h"
 
 using zevrin::NotificationKind;
@@ -388,6 +389,9 @@ void ZVDeviceCenterObject::ensureTransport()
     case zevrin::TransportKind::Tcp:
         m_transport = zevrin::makeTcpTransport(*this);
         break;
+    case zevrin::TransportKind::Server:
+        m_transport = zevrin::makeServerTransport(*this);
+        break;
     case zevrin::TransportKind::None:
         break;
     }
@@ -413,6 +417,25 @@ std::vector<ZVDeviceCenterObject*> ZVDeviceCenterObject::family()
 
 bool ZVDeviceCenterObject::post(Protocol::Notification kind, const Ref<>& body)
 {
+    return post(kind, body, std::string());
+}
+
+bool ZVDeviceCenterObject::busConnected()
+{
+    ensureTransport();
+    std::lock_guard<std::mutex> lock(m_transportMutex);
+    return m_transport && m_transport->connected();
+}
+
+bool ZVDeviceCenterObject::forwardCommand(const ZVDeviceCommandObject& command)
+{
+    if (!command.devicePath || !command.receipt)
+        return false;
+    return post(Protocol::kProtocolNotificationCommand, zevrin::encodeCommand(command), command.devicePath->text);
+}
+
+bool ZVDeviceCenterObject::post(Protocol::Notification kind, const Ref<>& body, const std::string& forwardPath)
+{
     ensureTransport();
     // The envelope names the sending client, so that each receiver knows its own posts.
     Ref<> envelope = Ref<>::adopt(new ZVDictionaryObject(true));
@@ -429,7 +452,9 @@ bool ZVDeviceCenterObject::post(Protocol::Notification kind, const Ref<>& body)
     }
     {
         std::lock_guard<std::mutex> lock(m_transportMutex);
-        if (m_transport && m_transport->sendData(kind, payload))
+        if (m_transport
+            && (forwardPath.empty() ? m_transport->sendData(kind, payload)
+                                    : m_transport->forwardData(kind, payload, forwardPath)))
             return true;
     }
     // No connection: this client is its own bus.
@@ -705,6 +730,19 @@ ZVTypeID ZVDeviceCenterGetTypeID(void)
 ZVDeviceCenterRef ZVDeviceCenterGetDistributedCenter(void)
 {
     return zevrin::guarded<ZVDeviceCenterRef>(__func__, nullptr, [] { return &zevrin::distributedCenter(); });
+}
+
+bool ZVDeviceCenterForwardCommand(ZVDeviceCenterRef center, ZVDeviceCommandRef command)
+{
+    ZVDeviceCenterObject* c = asCenter(center);
+    const auto* m = zevrin::as<ZVDeviceCommandObject>(command);
+    return c && m && zevrin::guarded(__func__, false, [&] { return c->forwardCommand(*m); });
+}
+
+bool ZVDeviceCenterIsConnected(ZVDeviceCenterRef center)
+{
+    ZVDeviceCenterObject* c = asCenter(center);
+    return c && zevrin::guarded(__func__, false, [&] { return c->busConnected(); });
 }
 
 int ZVDeviceCenterRunLoopOnce(ZVDeviceCenterRef center)

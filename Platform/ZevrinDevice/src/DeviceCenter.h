@@ -67,6 +67,8 @@ struct ZVDeviceCenterObject final : zevrin::Object {
     // Posts through the transport (or to this center alone without a connection).
     bool postDevice(const ZVDeviceObject& device, bool close);
     bool sendCommand(ZVDeviceCommandObject& command);
+    bool forwardCommand(const ZVDeviceCommandObject& command);
+    bool busConnected();
     bool postResponse(const ZVDeviceCommandResponseObject& response);
     bool postMessage(ZVStringRef name, ZVStringRef message);
     // Bytes from the bus: cut into packets and queued. Any thread.
@@ -93,6 +95,7 @@ private:
     void signal();
     void drainWakeUp();
     bool post(Protocol::Notification kind, const zevrin::Ref<>& body);
+    bool post(Protocol::Notification kind, const zevrin::Ref<>& body, const std::string& forwardPath);
     void handlePacket(const Protocol& packet);
     void handleData(Protocol::Notification kind, const uint8_t* payload, size_t length);
 

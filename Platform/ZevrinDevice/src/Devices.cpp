@@ -7,6 +7,7 @@
 
 #include "DeviceCenter.h"
 #include "ZevrinDevice/ZVDeviceConstants.h"
+#include "ZevrinDevice/ZVDeviceServer.h"
 
 using zevrin::as;
 using zevrin::asMutable;
@@ -746,6 +747,20 @@ ZVReceiptRef ZVDeviceSendCommand(ZVDeviceRef device, ZVDeviceCommandRef cmd)
         c->devicePath = path;
         c->center = d->center;
         if (!d->center->sendCommand(*c))
+            return nullptr;
+        return handle<ZVReceiptRef>(c->receipt.get());
+    });
+}
+
+ZVReceiptRef __ZVDeviceCenterSendCommand(ZVDeviceCenterRef centerRef, ZVDeviceCommandRef cmd)
+{
+    ZVDeviceCommandObject* c = command(cmd);
+    auto* center = asMutable<ZVDeviceCenterObject>(centerRef);
+    if (!c || !center)
+        return nullptr;
+    return zevrin::guarded<ZVReceiptRef>(__func__, nullptr, [&]() -> ZVReceiptRef {
+        c->center = center;
+        if (!center->sendCommand(*c))
             return nullptr;
         return handle<ZVReceiptRef>(c->receipt.get());
     });

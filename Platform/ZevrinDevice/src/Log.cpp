@@ -1,11 +1,15 @@
 // The framework's log: named logs, a level threshold, standard error or an installed sink.
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -52,6 +56,7 @@ struct Output {
     std::recursive_mutex mutex;
     ZVLogSink sink = nullptr;
     void* context = nullptr;
+    FILE* file = nullptr;
     std::mutex logsMutex;
     std::map<std::string, ZVLogObject*> logs;
 };
@@ -70,8 +75,40 @@ void writeToStandardError(const char* category, ZVLogLevel level, const char* te
     localtime_r(&now.tv_sec, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    std::fprintf(stderr, "%s.%03ld %s[%d] %s %s: %s\n", stamp, long(now.tv_usec / 1000), program_invocation_short_name,
-        int(getpid()), category, kLevelNames[level], text);
+    FILE* out = output().file ? output().file : stderr;
+    std::fprintf(out, "%s.%03ld %s[%d] %s %s: %s\n", stamp, long(now.tv_usec / 1000),
+        ZEVRIN_DEVICE_APP_NAME ? ZEVRIN_DEVICE_APP_NAME : program_invocation_short_name, int(getpid()), category,
+        kLevelNames[level], text);
+    std::fflush(out);
+}
+
+// Makes every missing folder of path (not its last part), private to the user.
+bool makeParentFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
+        const std::string folder = path.substr(0, slash);
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+std::string defaultLogPath()
+{
+    std::string state;
+    const char* xdg = std::getenv("XDG_STATE_HOME");
+    if (xdg && xdg[0] == '/') {
+        state = xdg;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/')
+            return std::string();
+        state = std::string(home) + "/.local/state";
+    }
+    const char* name = ZEVRIN_DEVICE_APP_NAME ? ZEVRIN_DEVICE_APP_NAME : program_invocation_short_name;
+    if (!name || !*name || std::strchr(name, '/'))
+        return std::string();
+    return state + "/Velquor/" + name + ".log";
 }
 
 void emit(const char* category, ZVLogLevel level, std::string text)
@@ -192,6 +229,38 @@ void ZVLogWarning(const char* format, ...)
 void ZVLogError(const char* format, ...)
 {
     ZV_LOG_AT(kZVLogLevelError);
+}
+
+const char* ZEVRIN_DEVICE_APP_NAME = nullptr;
+
+bool ZVLogSetOutputFile(const char* path)
+{
+    const std::string target = path ? std::string(path) : defaultLogPath();
+    if (target.empty() || !makeParentFolders(target)) {
+        ZVLogError("[ZVLog] - no log file could be chosen; logging to standard error");
+        return false;
+    }
+    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    FILE* file = fd >= 0 ? fdopen(fd, "a") : nullptr;
+    if (!file) {
+        if (fd >= 0)
+            close(fd);
+        ZVLogError("[ZVLog] - cannot open the log file %s: %s", target.c_str(), std::strerror(errno));
+        return false;
+    }
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    if (o.file)
+        std::fclose(o.file);
+    o.file = file;
+    return true;
+}
+
+void ZVLogBuildInformationForPlatform(const void* /*bundle*/)
+{
+    utsname system {};
+    uname(&system);
+    ZVLogInfo("ZevrinDevice %s, build revision 9000, kernel %s", ZEVRIN_DEVICE_VERSION, system.release);
 }
 
 void ZVLogSetSink(ZVLogSink sink, void* context)

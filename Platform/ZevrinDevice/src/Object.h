@@ -28,7 +28,10 @@ enum TypeId : ZVTypeID {
     kDeviceCommandType,
     kDeviceCommandResponseType,
     kReceiptType,
-    kLastType = kReceiptType
+    kLibraryType,
+    kHardwareDeviceType,
+    kHardwareManagerType,
+    kLastType = kHardwareManagerType
 };
 
 std::atomic<long>& liveObjects();

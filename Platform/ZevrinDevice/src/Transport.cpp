@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "DeviceCenter.h"
+#include "ZevrinDevice/ZVDeviceServer.h"
 #include "ZevrinDevice/ZVLog.h"
 
 namespace zevrin {
@@ -89,6 +90,65 @@ private:
     ZVDeviceCenterObject& m_client;
 };
 
+struct ServerHook {
+    std::mutex mutex;
+    ZVDeviceServerSendFunction send = nullptr;
+    void* context = nullptr;
+    std::vector<ZVDeviceCenterObject*> clients;
+};
+
+ServerHook& serverHook()
+{
+    static auto* hook = new ServerHook; // lives as long as the process
+    return *hook;
+}
+
+class ServerTransport final : public Transport {
+public:
+    explicit ServerTransport(ZVDeviceCenterObject& client)
+        : m_client(client)
+    {
+        std::lock_guard<std::mutex> lock(serverHook().mutex);
+        serverHook().clients.push_back(&m_client);
+    }
+    ~ServerTransport() override
+    {
+        ServerHook& hook = serverHook();
+        std::lock_guard<std::mutex> lock(hook.mutex);
+        hook.clients.erase(std::remove(hook.clients.begin(), hook.clients.end(), &m_client), hook.clients.end());
+    }
+    bool sendData(Protocol::Notification notification, const std::vector<uint8_t>& payload) override
+    {
+        return forward(notification, payload, nullptr);
+    }
+    bool forwardData(
+        Protocol::Notification notification, const std::vector<uint8_t>& payload, const std::string& path) override
+    {
+        return forward(notification, payload, path.c_str());
+    }
+
+private:
+    bool forward(Protocol::Notification notification, const std::vector<uint8_t>& payload, const char* path)
+    {
+        ZVDeviceServerSendFunction send = nullptr;
+        void* context = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(serverHook().mutex);
+            send = serverHook().send;
+            context = serverHook().context;
+        }
+        if (!send)
+            return false;
+        ByteWriter w;
+        Protocol::WriteToSocket(&w, payload.data(), uint32_t(payload.size()), 3, Protocol::kProtocolTypeData,
+            notification, uint32_t(getpid()));
+        send(context, w.out.data(), w.out.size(), path);
+        return true;
+    }
+
+    ZVDeviceCenterObject& m_client;
+};
+
 constexpr int kReconnectMilliseconds = 5000;
 constexpr size_t kAckIdentifierField = 1024;
 constexpr size_t kAckNameOffset = 8 + kAckIdentifierField;
@@ -119,6 +179,11 @@ public:
         Protocol::WriteToSocket(this, payload.data(), uint32_t(payload.size()), 3, Protocol::kProtocolTypeData,
             notification, uint32_t(getpid()));
         return flush();
+    }
+    bool connected() const override
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        return m_socket >= 0;
     }
     void identityChanged() override
     {
@@ -260,7 +325,7 @@ private:
     ZVDeviceCenterObject& m_client;
     const int m_stop;
     const uint16_t m_port;
-    std::mutex m_writeMutex;
+    mutable std::mutex m_writeMutex;
     int m_socket = -1;
     std::vector<uint8_t> m_out;
     std::thread m_thread;
@@ -309,4 +374,33 @@ std::unique_ptr<Transport> makeTcpTransport(ZVDeviceCenterObject& client)
     return std::make_unique<TcpTransport>(client);
 }
 
+std::unique_ptr<Transport> makeServerTransport(ZVDeviceCenterObject& client)
+{
+    return std::make_unique<ServerTransport>(client);
+}
+
 } // namespace zevrin
+
+extern "C" {
+
+void ZVDeviceCenterInstallServerTransport(ZVDeviceServerSendFunction send, void* context)
+{
+    {
+        auto& hook = zevrin::serverHook();
+        std::lock_guard<std::mutex> lock(hook.mutex);
+        hook.send = send;
+        hook.context = context;
+    }
+    zevrin::selectTransport(send ? zevrin::TransportKind::Server : zevrin::TransportKind::Tcp);
+}
+
+void ZVDeviceCenterDeliverServerPacket(const uint8_t* packet, size_t length)
+{
+    auto& hook = zevrin::serverHook();
+    std::lock_guard<std::mutex> lock(hook.mutex);
+    // Receiving only queues; the centers handle it on their own pass.
+    for (ZVDeviceCenterObject* c : hook.clients)
+        c->receiveBytes(packet, length);
+}
+
+} // extern "C"

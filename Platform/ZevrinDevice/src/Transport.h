@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ZevrinDevice/Protocol.h"
@@ -21,9 +22,19 @@ public:
     virtual bool sendData(Protocol::Notification notification, const std::vector<uint8_t>& payload) = 0;
     // The client's source name or kind changed: a connected transport introduces it again.
     virtual void identityChanged() { }
+    // Whether posts reach the bus now (a TCP transport between connections does not).
+    virtual bool connected() const { return true; }
+    // The daemon's own centers only: one Data packet to the plug-in process serving path (relayed to
+    // all when it has not connected yet).
+    virtual bool forwardData(
+        Protocol::Notification notification, const std::vector<uint8_t>& payload, const std::string& path)
+    {
+        (void)path;
+        return sendData(notification, payload);
+    }
 };
 
-enum class TransportKind { None, Hub, Tcp };
+enum class TransportKind { None, Hub, Tcp, Server };
 
 // The test selection, else ZV_DEVICE_TRANSPORT ("hub", "tcp" or "none"), else TCP.
 TransportKind selectedTransport();
@@ -31,6 +42,8 @@ void selectTransport(TransportKind kind);
 
 std::unique_ptr<Transport> makeHubTransport(ZVDeviceCenterObject& client);
 std::unique_ptr<Transport> makeTcpTransport(ZVDeviceCenterObject& client);
+// Inside the daemon: sends go into its hub's relay, and the hub hands every relayed packet back.
+std::unique_ptr<Transport> makeServerTransport(ZVDeviceCenterObject& client);
 
 // The daemon's port: 5454, or ZV_DEVICE_TEST_PORT when it holds a port number.
 uint16_t daemonPort();

@@ -208,7 +208,7 @@ TEST_P(DeviceBusConnectionTest, ALostConnectionTakesEveryDeviceAway)
     EXPECT_EQ(ZVDeviceCenterGetDeviceByPath(m_center, str("usb-1-2").get()), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buses, DeviceBusTest, ::testing::Values(Bus::Hub, Bus::Tcp), busName);
+INSTANTIATE_TEST_SUITE_P(Buses, DeviceBusTest, VELQUOR_TEST_BUSES, busName);
 
 INSTANTIATE_TEST_SUITE_P(Tcp, DeviceBusConnectionTest, ::testing::Values(Bus::Tcp),
     [](const ::testing::TestParamInfo<Bus>&) { return "TcpRelay"; });

@@ -2,6 +2,7 @@
 
 #include "DisplayProfileWrapper.h"
 #include "KaleonSDKWrapper.h"
+#include "LinkProfileWorkflow.h"
 #include "ScannerProfileWorkflow.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
@@ -62,6 +63,9 @@ void CreateProfileThread::startScannerProfileCreation(const QString& outputPath)
 void CreateProfileThread::startLinkProfileCreation(const QString& outputPath)
 {
     m_outputPath = outputPath;
+    // Set here, on the starting thread: the build reads it on this worker.
+    if (LinkProfileWorkflow* link = WorkFlow::getLinkProfileWorkflow())
+        link->setTemporaryProfilePath(outputPath);
     start(QThread::InheritPriority);
 }
 
@@ -126,12 +130,13 @@ void CreateProfileThread::run()
         result = scanner && scanner->createProfile(m_outputPath, status);
         break;
     }
-    case 20:
-        // No current workflow can be a device-link workflow until that workflow is part of this
-        // program; the getter logs that it found none.
-        WorkFlow::getLinkProfileWorkflow();
-        result = false;
+    case 20: {
+        LinkProfileWorkflow* link = WorkFlow::getLinkProfileWorkflow();
+        int linkStatus = KL_SUCCESS;
+        result = link && link->temporaryProfilePath() == m_outputPath && link->createDeviceLinkProfile(linkStatus);
+        status = linkStatus;
         break;
+    }
     default:
         break;
     }

@@ -9,6 +9,7 @@
 #include "Cxf3OBCProfileFile.h"
 #include "Cxf3ProfileFile.h"
 #include "Exception.h"
+#include "LinkWorkflowFiles.h"
 #include "Logger.h"
 
 bool CxfPrinterProfileFiles::saveProfile(const QString& path, TestChartInfo& chart, ProfileSettingsInfo& settings,
@@ -57,4 +58,5 @@ void installProfileBuild()
     installDisplayMeasurementText();
     installPrinterProfileFiles(std::make_unique<CxfPrinterProfileFiles>());
     ProfileBuildThread::setFactory([](int kind) -> ProfileBuildThread* { return new CreateProfileThread(kind); });
+    installLinkWorkflowFiles();
 }

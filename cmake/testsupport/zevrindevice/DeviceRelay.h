@@ -1,4 +1,4 @@
-// A loopback stand-in for the device daemon's hub, until the daemon exists: it accepts clients on
+// A loopback stand-in for the device daemon's hub in tests that need to see its peers: it accepts clients on
 // 127.0.0.1 (a free port), learns who each is from its Ack, and relays every Data packet to every
 // connected client, the sender included, each in the version of the last packet that client sent.
 #ifndef VELQUOR_TESTSUPPORT_DEVICERELAY_H

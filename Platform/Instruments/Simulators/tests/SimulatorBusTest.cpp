@@ -243,4 +243,4 @@ TEST_P(SimulatorBusTest, TheColorimetersCalibrationsArriveAsCoderData)
     ZVDeviceCenterUnregisterObserver(m_center, &lm3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Buses, SimulatorBusTest, ::testing::Values(Bus::Hub, Bus::Tcp), busName);
+INSTANTIATE_TEST_SUITE_P(Buses, SimulatorBusTest, VELQUOR_TEST_BUSES, busName);

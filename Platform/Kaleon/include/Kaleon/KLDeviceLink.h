@@ -111,10 +111,14 @@ KL_API ZVBlackGenerationRef ZVLinkProfileParamsCopyBlackGeneration(ZVLinkProfile
 KL_API int ZVLinkProfileParamsGetSourceDataCount(ZVLinkProfileParamsRef params, KLStatus* status);
 KL_API int ZVLinkProfileParamsGetTargetDataCount(ZVLinkProfileParamsRef params, KLStatus* status);
 
-// Builds the link and writes it to path with the metadata map's entries. Null parameters, path or
-// data of either side fail with KL_BAD_PARAMETER; a stopped progress control ends the call with
-// KL_STOPPED. The link build itself is not part of this engine yet: every other call answers
-// KL_NOT_IMPLEMENTED. No file is written on any failure.
+// Builds the link from the target's device values to the source's and writes it to path (a
+// temporary file beside it, renamed over it) with the metadata map's entries as its 'meta' dict:
+// each side's printer is fitted from its data with its smoothing, the target's colours are mapped
+// onto the source printer by the gamut mapping and separated there with the black generation and
+// the ink limit, the preserve settings keep their inks pure, and the table of TableDimensions
+// nodes per input goes out as lutAToBType (version 4) or lut16Type (version 2), with a profile
+// sequence of the two. Null parameters, path or data of either side fail with KL_BAD_PARAMETER; a
+// stopped progress control ends the call with KL_STOPPED. No file is written on any failure.
 KL_API ZVLinkProfileRef ZVLinkProfileCreateAdv(ZVLinkProfileParamsRef params, ZVUniStringRef path,
     ZVNameValueMapRef metadata, ZVProgressControlRef progress, KLStatus* status);
 KL_API void ZVLinkProfileRelease(ZVLinkProfileRef link);

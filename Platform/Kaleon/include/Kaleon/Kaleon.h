@@ -16,6 +16,7 @@
 #include "KLEditableProfile.h"
 #include "KLGamut.h"
 #include "KLImage.h"
+#include "KLLinkReader.h"
 #include "KLOpticalBrightener.h"
 #include "KLPatchSet.h"
 #include "KLPrinter.h"

@@ -46,6 +46,17 @@ ZV_API void ZVLogError(const char* format, ...) ZV_PRINTF(1, 2);
 typedef void (*ZVLogSink)(void* context, const char* category, ZVLogLevel level, const char* text);
 ZV_API void ZVLogSetSink(ZVLogSink sink, void* context);
 
+// The name every line carries; null (the start) means the program's own short name. Set it before the
+// first line.
+ZV_API extern const char* ZEVRIN_DEVICE_APP_NAME;
+
+// Lines go to the file at path instead of standard error (appended; the folder is made, private). Null
+// picks "<application name>.log" in the programs' log folder ($XDG_STATE_HOME/Velquor, else
+// ~/.local/state/Velquor). False, with standard error kept, when the file cannot be opened.
+ZV_API bool ZVLogSetOutputFile(const char* path);
+// The framework's version, the build revision and the kernel release, one line.
+ZV_API void ZVLogBuildInformationForPlatform(const void* bundle);
+
 #ifdef __cplusplus
 }
 #endif

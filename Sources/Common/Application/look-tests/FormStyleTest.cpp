@@ -24,6 +24,7 @@
 #include "ui_ClickableWidget.h"
 #include "ui_ComboPickerDlg.h"
 #include "ui_DemoWorkflowButton.h"
+#include "ui_DefinePatchChartForm.h"
 #include "ui_DeviceStatusBaseWidget.h"
 #include "ui_DisplayMeasurementForm.h"
 #include "ui_DragIntroForm.h"
@@ -42,6 +43,7 @@
 #include "ui_SelectMeasurementConditionDialog.h"
 #include "ui_SpotColorPatchSetForm.h"
 #include "ui_TabDelimitedFileForm.h"
+#include "ui_TestChartForm.h"
 #include "ui_WorkflowViewForm.h"
 #include "ui_iPhotoButton.h"
 
@@ -84,6 +86,8 @@ const struct {
     { "Sources/Display/DisplayMeasurementForm.ui", build<Ui::DisplayMeasurementForm, QWidget> },
     { "Sources/Gamut/EditProfileListForm.ui", build<Ui::EditProfileListForm, QDialog> },
     { "Sources/Printer/CGATSOptionsDialog/CGATSOptionsForm.ui", build<Ui::CGATSOptionsForm, QDialog> },
+    { "Sources/Printer/DefinePatchChartForm.ui", build<Ui::DefinePatchChartForm, QWidget> },
+    { "Sources/Printer/TestChartForm.ui", build<Ui::TestChartForm, QWidget> },
     { "ZVTools/Generic/Shell/AppPreferencesForm.ui", build<Ui::AppPreferencesForm, QDialog> },
     { "ZVTools/Generic/UI-Components/BrenloStyleSliderWidget.ui", build<Ui::BrenloStyleSliderWidget, QWidget> },
     { "ZVTools/Generic/UI-Components/ComboPickerDlg.ui", build<Ui::ComboPickerDlg, QDialog> },

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "VelquorImages.h"
+#include "WedgeResources.h"
 
 // The pictures other libraries draw into resources of their own; a static library's resources are
 // registered by name.
@@ -22,6 +23,7 @@ void initProgramPictures()
     ensureVelquorImages();
     Q_INIT_RESOURCE(gamut_qrc);
     Q_INIT_RESOURCE(chromaticity_qrc);
+    ensureWedgeResources();
 }
 
 namespace {
@@ -58,6 +60,19 @@ const char* const kJoinedNames[] = {
     ":/Ordvane/QAreport-icon-75x75.png",
     ":/Ordvane/Trending-icon-75x75.png",
     ":/Ordvane/USB-connect.png",
+    // The control wedges' pictures, joined to the printer QA root.
+    ":/q5g2style/printerqa/FOGRA-Mediaedge3-AED-900x416.png",
+    ":/q5g2style/printerqa/FOGRA-Mediaedge3-ED-900x416.png",
+    ":/q5g2style/printerqa/FOGRA-Mediaedge3-LFP-900x383.png",
+    ":/q5g2style/printerqa/IDEAlliance tc2011_R_Sheetra.png",
+    ":/q5g2style/printerqa/IDEAlliance-Wedge-900x416.png",
+    ":/q5g2style/printerqa/IDEAlliance-Wedge-2013-(q5)-900x114.png",
+    ":/q5g2style/printerqa/IDEAlliance-Wedge-2013-(Sheetra)-900x802.png",
+    ":/q5g2style/printerqa/IT8.7-4 CMYK random 1P Sheetra-548x900.png",
+    ":/q5g2style/printerqa/JPC974 1.png",
+    ":/q5g2style/printerqa/JPC974 2.png",
+    ":/q5g2style/printerqa/P2P25Xa-Wedge-413x900.png",
+    ":/q5g2style/printerqa/japan_color_control_strip_54_spectrel_pixmap.png",
     ":/Ordvane/Velquor-Logo-275x60.png",
     ":/Ordvane/Velquor_Splash.png",
     ":/Ordvane/Warning-Icon-60x54.png",
@@ -310,9 +325,13 @@ TEST(NamedPictures, EveryPictureTheProgramNamesLoads)
                                    << missing.join(QLatin1Char('\n')).toStdString();
 }
 
-// File names of pictures the program writes itself, not resources.
+// File names of pictures that are files, not resources: ones the program writes itself and the
+// scanner scene's cursors, read from the images folder when it has them.
 const char* const kWrittenFiles[] = {
     "image_temp.png", // the image patch sets' thumbnail, in a private temporary folder
+    "MoveCrossHairCursor.png",
+    "ZoomInCursor.png",
+    "ZoomOutCursor.png",
 };
 
 // A file name the code joins to a root at run time is listed here by the full name it makes.

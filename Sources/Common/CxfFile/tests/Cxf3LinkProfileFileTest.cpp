@@ -1,10 +1,14 @@
 #include "Cxf3LinkProfileFile.h"
 #include "Cxf3LinkProfileSettingsFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +26,7 @@
 #include "LabColorValue.h"
 #include "LightingInfo.h"
 #include "LinkProfileWorkflow.h"
+#include "LinkWorkflowFiles.h"
 #include "LogFileWatch.h"
 #include "LogLines.h"
 #include "LogStream.h"
@@ -29,6 +34,7 @@
 #include "MeasurementModel.h"
 #include "PrinterOptionTables.h"
 #include "ProfileSettingsInfo.h"
+#include "PromptService.h"
 #include "RgbColorValue.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
@@ -291,15 +297,27 @@ TEST_F(LinkFileTest, EngineRefusalsAndMissingSpacesFailWithTheirLine)
     EXPECT_TRUE(logFile.contains("Error getting colorspace."));
 }
 
-TEST_F(LinkFileTest, BuildAnswersAStoppedControlAndOtherwiseWritesNothing)
+TEST_F(LinkFileTest, BuildWritesTheLinkWithItsMetadataAndAStoppedOneNothing)
 {
     fillSides();
+    setInfo([](LinkProfileInfo& i) { i.linkTableSize = 0; });
     const QString output = path("link.icc");
     Cxf3LinkProfileFile1_1 file(log);
     KLStatus status = -1;
-    EXPECT_FALSE(file.createLinkProfile(output, 2, 2, status, nullptr));
-    EXPECT_EQ(status, KL_NOT_IMPLEMENTED);
-    EXPECT_FALSE(QFileInfo::exists(output));
+    ASSERT_TRUE(file.createLinkProfile(output, 2, 2, status, nullptr));
+    EXPECT_EQ(status, KL_SUCCESS);
+    cmsHPROFILE link = cmsOpenProfileFromFile(QFile::encodeName(output).constData(), "r");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(cmsGetDeviceClass(link), cmsSigLinkClass);
+    QMap<QString, QString> meta;
+    auto* dict = static_cast<cmsHANDLE>(cmsReadTag(link, cmsSigMetaTag));
+    for (const cmsDICTentry* e = dict ? cmsDictGetEntryList(dict) : nullptr; e; e = cmsDictNextEntry(e))
+        meta.insert(QString::fromWCharArray(e->Name), QString::fromWCharArray(e->Value));
+    cmsCloseProfile(link);
+    EXPECT_EQ(meta.value("DeviceLinkSourceProfileName"), path("source.icc"));
+    EXPECT_EQ(meta.value("DeviceLinkDestinationProfileName"), path("destination.icc"));
+    EXPECT_EQ(meta.value(LinkProfileInfo::kLinkTableSize), "0");
+    ASSERT_TRUE(QFile::remove(output));
 
     KLStatus st = -1;
     Progress progress(ZVProgressControlObjectCreate(100, &st));
@@ -514,6 +532,184 @@ TEST_F(LinkFileTest, UnreadableAndCutSettingsFilesChangeNothing)
             "Cxf3LinkProfileSettingsFile::loadProfileSettings(): Error in readFile()"));
         EXPECT_TRUE(workflow->linkProfileInfo() == before);
     }
+}
+
+void installFiles()
+{
+    installLinkWorkflowFiles();
+    CxfWrapper::setCalibrationDialogStep([](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
+}
+
+TEST_F(LinkFileTest, TheWorkflowBuildsItsLinkAndAStopCancelsIt)
+{
+    installFiles();
+    fillSides(40);
+    workflow->setMeasurementCondition(0, eIlluminationM2);
+    workflow->setMeasurementCondition(1, eIlluminationM2);
+    setInfo([](LinkProfileInfo& i) { i.linkTableSize = 0; });
+    workflow->setTemporaryProfilePath(path("built.icc"));
+    int status = -1;
+    EXPECT_TRUE(workflow->createDeviceLinkProfile(status));
+    EXPECT_EQ(status, KL_SUCCESS);
+    EXPECT_TRUE(QFileInfo::exists(path("built.icc")));
+    int polled = -2;
+    QObject::connect(workflow, &LinkProfileWorkflow::sgUpdateProgressValue, [&](int v) { polled = v; });
+    workflow->onProfileTimeout();
+    EXPECT_EQ(polled, -2) << "no build, no poll";
+
+    // A large table, stopped once the poll sees it under way; the test waits for the result.
+    setInfo([](LinkProfileInfo& i) { i.linkTableSize = 4; });
+    workflow->setTemporaryProfilePath(path("stopped.icc"));
+    std::atomic<bool> done { false };
+    bool result = false;
+    std::thread build([&] {
+        result = workflow->createDeviceLinkProfile(status);
+        done = true;
+    });
+    while (!done && polled < 21) {
+        workflow->onProfileTimeout();
+        std::this_thread::yield();
+    }
+    EXPECT_TRUE(workflow->cancelProfileCreation());
+    build.join();
+    EXPECT_TRUE(result) << "a stop is no failure";
+    EXPECT_EQ(status, KL_STOPPED);
+    EXPECT_FALSE(QFileInfo::exists(path("stopped.icc")));
+    LinkProfileWorkflow::files() = LinkWorkflowFiles();
+}
+
+class RecordedPrompts : public PromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        texts << text;
+        return QMessageBox::Ok;
+    }
+    // The measurement-condition chooser is left as it is.
+    int exec(QDialog&) override
+    {
+        ++dialogs;
+        return QDialog::Rejected;
+    }
+    QStringList texts;
+    int dialogs = 0;
+};
+
+// A CMYK printer profile of this program: the printed chart's measurements embedded.
+void makePrinterProfile(const QString& output)
+{
+    TestChartInfo chart = printedChart(100);
+    MeasurementModel model(nullptr, &chart);
+    WorkflowPages::instance().measurementModel = &model;
+    ProfileSettingsInfo settings;
+    settings.setColorSpace(TestChartColorSpaceCMYK);
+    LightingInfo lighting;
+    lighting.setStandardIlluminant(kZVIlluminantD50);
+    KLStatus status = -1;
+    std::unique_ptr<Cxf3LinkProfileFile> file(Cxf3LinkProfileFile::create(output, 3));
+    EXPECT_TRUE(file->saveProfile(chart, settings, lighting, nullptr, status));
+    WorkflowPages::instance().measurementModel = nullptr;
+}
+
+TEST_F(LinkFileTest, LoadProfileTakesOnlyPrinterProfilesWithOurMeasurements)
+{
+    installFiles();
+    RecordedPrompts prompts;
+    PromptService::setInstance(&prompts);
+    makePrinterProfile(path("printer.icc"));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsSaveProfileToFile(srgb, QFile::encodeName(path("display.icc")).constData());
+    cmsCloseProfile(srgb);
+    const QString foreign = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc");
+
+    EXPECT_FALSE(workflow->loadProfile(0, path("display.icc")));
+    EXPECT_FALSE(workflow->loadProfile(0, path("missing.icc")));
+    EXPECT_TRUE(prompts.texts.isEmpty()) << "no message for what is no printer profile";
+    EXPECT_FALSE(workflow->loadProfile(0, foreign));
+    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Unsupported profile type.\n\n%1").arg(foreign) });
+    EXPECT_TRUE(workflow->profilePath(0).isEmpty()) << "a refused profile changes nothing";
+
+    workflow->selectedConditions[0] = eIlluminationM2;
+    int updates = 0;
+    QObject::connect(workflow, &LinkProfileWorkflow::sgUpdateView, [&] { ++updates; });
+    ASSERT_TRUE(workflow->loadProfile(1, path("printer.icc")));
+    int space = 0;
+    EXPECT_TRUE(workflow->colorSpace(1, space));
+    EXPECT_EQ(space, 9);
+    EXPECT_EQ(workflow->profilePath(1), path("printer.icc"));
+    EXPECT_EQ(workflow->selectedConditions.value(1), eIlluminationM2);
+    EXPECT_EQ(workflow->selectedConditions.value(0), eIlluminationM2) << "only the destination's mode is reset";
+    EXPECT_TRUE(workflow->printerParametersFound(1));
+    EXPECT_FALSE(workflow->testChartInfo(1)->patches().isEmpty());
+    EXPECT_EQ(updates, 1);
+    PromptService::setInstance(nullptr);
+    LinkProfileWorkflow::files() = LinkWorkflowFiles();
+}
+
+TEST_F(LinkFileTest, AWorkflowFileRestoresTheWorkflowAndNamesAMissingProfile)
+{
+    installFiles();
+    RecordedPrompts prompts;
+    PromptService::setInstance(&prompts);
+    fillSides();
+    makePrinterProfile(path("source.icc"));
+    ASSERT_TRUE(QFile::copy(path("source.icc"), path("destination.icc")));
+    workflow->setCurrentStep(eWorkflowStep(44));
+    setInfo([](LinkProfileInfo& i) {
+        i.linkProfileName = QStringLiteral("Press to Proof");
+        i.linkTableSize = 3;
+        i.colorMapping = 2;
+        i.totalInkCoverage = 320;
+        i.preserve[3] = true;
+        i.toneRange[3] = 70;
+    });
+    const LinkProfileInfo saved = workflow->linkProfileInfo();
+    const QString file = path("flow.lwxf");
+    ASSERT_TRUE(workflow->saveWorkflow(file, {}));
+
+    ASSERT_TRUE(WorkFlow::createInstance(eWorkflowDeviceLinkProfile));
+    workflow = WorkFlow::getLinkProfileWorkflow();
+    ASSERT_TRUE(workflow);
+    QMap<QString, QString> attributes;
+    EXPECT_TRUE(workflow->loadWorkflow(file, attributes));
+    EXPECT_TRUE(workflow->linkProfileInfo() == saved);
+    EXPECT_EQ(int(workflow->currentStep()), 44);
+    EXPECT_EQ(attributes.value(QStringLiteral("LinkProfileName")), QStringLiteral("Press to Proof"));
+
+    ASSERT_TRUE(QFile::remove(path("destination.icc")));
+    prompts.texts.clear();
+    EXPECT_FALSE(workflow->loadWorkflow(file, attributes));
+    // About a second later the prompt names the missing file; the test waits for the prompt.
+    QElapsedTimer waited;
+    waited.start();
+    while (prompts.texts.isEmpty() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(prompts.texts,
+        QStringList { QStringLiteral("Destination Profile not found: %1").arg(path("destination.icc")) });
+    PromptService::setInstance(nullptr);
+    LinkProfileWorkflow::files() = LinkWorkflowFiles();
+}
+
+TEST_F(LinkFileTest, LinkParametersCarryOverToTheNextLinkWorkflow)
+{
+    installFiles();
+    QFile::remove(LinkProfileWorkflow::lastSettingsPath());
+    setInfo([](LinkProfileInfo& i) {
+        i.totalInkCoverage = 330;
+        i.linkTableSize = 1;
+        i.linkProfileName = QStringLiteral("Not carried");
+    });
+    ASSERT_TRUE(WorkFlow::createInstance(eWorkflowPrinterProfileEasy));
+    EXPECT_TRUE(QFileInfo::exists(LinkProfileWorkflow::lastSettingsPath()));
+    ASSERT_TRUE(WorkFlow::createInstance(eWorkflowDeviceLinkProfile));
+    workflow = WorkFlow::getLinkProfileWorkflow();
+    ASSERT_TRUE(workflow);
+    EXPECT_EQ(workflow->linkProfileInfo().totalInkCoverage, 330);
+    EXPECT_EQ(workflow->linkProfileInfo().linkTableSize, 1);
+    EXPECT_NE(workflow->linkProfileInfo().linkProfileName, QStringLiteral("Not carried"));
+    QFile::remove(LinkProfileWorkflow::lastSettingsPath());
+    LinkProfileWorkflow::files() = LinkWorkflowFiles();
 }
 
 } // namespace

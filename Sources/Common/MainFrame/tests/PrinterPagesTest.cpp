@@ -372,9 +372,8 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             int ownStep;
             bool save;
         };
-        const Button buttons[] = { { chart, 7, true }, { measuring, 8, true },
-            { linearization, 10, true }, { obcPage, 11, true }, { lightingPage, 12, true }, { settingsPage, 13, true },
-            { reference, 9, false } };
+        const Button buttons[] = { { chart, 7, true }, { measuring, 8, true }, { linearization, 10, true },
+            { obcPage, 11, true }, { lightingPage, 12, true }, { settingsPage, 13, true }, { reference, 9, false } };
         for (const Button& b : buttons) {
             SCOPED_TRACE(b.page->metaObject()->className());
             for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" }) {

@@ -1,0 +1,317 @@
+#include "DeviceClient.h"
+
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "DeviceServer.h"
+#include "ZevrinDevice/ZVLog.h"
+
+namespace {
+
+constexpr size_t kAckIdentifierOffset = 8;
+constexpr size_t kAckIdentifierField = 1024;
+constexpr size_t kAckNameOffset = kAckIdentifierOffset + kAckIdentifierField;
+
+const char* notificationName(int32_t notification)
+{
+    const char* name = Protocol::notificationName(notification);
+    return name ? name : "?";
+}
+
+} // namespace
+
+bool parseAck(const uint8_t* payload, size_t length, AckFields& out)
+{
+    if (!payload || length <= kAckNameOffset)
+        return false;
+    const auto* identifier = reinterpret_cast<const char*>(payload + kAckIdentifierOffset);
+    const auto* name = reinterpret_cast<const char*>(payload + kAckNameOffset);
+    if (!memchr(identifier, 0, kAckIdentifierField) || !memchr(name, 0, length - kAckNameOffset))
+        return false;
+    std::memcpy(&out.kind, payload, 4);
+    std::memcpy(&out.processId, payload + 4, 4);
+    out.uid = identifier;
+    out.name = name;
+    return true;
+}
+
+DeviceClient::DeviceClient(int fd, DeviceServer* server)
+    : mServer(server)
+    , mFd(fd)
+{
+    RunLoop::main().addDescriptor(mFd, EPOLLIN | EPOLLRDHUP, [this](uint32_t events) { socketEvent(events); });
+    ZVLogDebug("DeviceClient::socketConnected <%p>\n", static_cast<void*>(this));
+}
+
+DeviceClient::~DeviceClient()
+{
+    if (mRateLimitingTimer)
+        RunLoop::main().cancelTimer(mRateLimitingTimer);
+    if (mFd >= 0) {
+        RunLoop::main().removeDescriptor(mFd);
+        close(mFd);
+    }
+    mServer = nullptr;
+}
+
+void DeviceClient::forceDisconnect()
+{
+    if (mFd < 0)
+        return;
+    RunLoop::main().removeDescriptor(mFd);
+    close(mFd);
+    mFd = -1;
+    mOutput.clear();
+    mOutputOffset = 0;
+    ZVLogDebug("DeviceClient::socketDisconnected <%p>\n", static_cast<void*>(this));
+    if (mServer)
+        mServer->didReceiveClientDisconnect(this);
+}
+
+void DeviceClient::disconnect()
+{
+    if (mFd < 0)
+        return;
+    RunLoop::main().removeDescriptor(mFd);
+    close(mFd);
+    mFd = -1;
+    mOutput.clear();
+    mOutputOffset = 0;
+    retain();
+    RunLoop::main().addTimer(0, [this] {
+        ZVLogDebug("DeviceClient::socketDisconnected <%p>\n", static_cast<void*>(this));
+        if (mServer)
+            mServer->didReceiveClientDisconnect(this);
+        release();
+    });
+}
+
+void DeviceClient::socketEvent(uint32_t events)
+{
+    // The hub may drop its reference while this event is handled.
+    retain();
+    if (events & EPOLLOUT)
+        flushOutput();
+    if (mFd >= 0 && (events & (EPOLLIN | EPOLLRDHUP | EPOLLHUP | EPOLLERR)))
+        socketDataAvailable();
+    release();
+}
+
+void DeviceClient::socketDataAvailable()
+{
+    uint8_t buffer[65536];
+    const ssize_t n = recv(mFd, buffer, sizeof buffer, 0);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return;
+    if (n <= 0) {
+        forceDisconnect();
+        return;
+    }
+    // While limited, what the peer sends is read and dropped: the loop is level-triggered.
+    if (mRateLimitingTimer)
+        return;
+    mData.append(buffer, size_t(n));
+    if (mData.size() > kMaxBufferedBytes) {
+        mData.clear();
+        return;
+    }
+    while (mFd >= 0 && !mRateLimitingTimer) {
+        Protocol* packet = Protocol::Create(mData);
+        if (!packet)
+            break;
+        handleProtocol(*packet);
+        delete packet;
+    }
+}
+
+void DeviceClient::handleProtocol(const Protocol& packet)
+{
+    mProtocolVersion = packet.version();
+    if (packet.notification() == Protocol::kProtocolNotificationCommand
+        && packet.type() == Protocol::kProtocolTypeData) {
+        // Version 1 and 2 peers carry no time stamp: they are counted by the daemon's clock.
+        const uint64_t timestamp = packet.version() == 3 ? packet.timestamp() : uint64_t(ZevrinDevice::GetSeconds());
+        if (rateLimit(timestamp)) {
+            startRateLimiting(packet);
+            return;
+        }
+    }
+    switch (packet.type()) {
+    case Protocol::kProtocolTypeAck:
+        handleAck(packet);
+        break;
+    case Protocol::kProtocolTypeRegister:
+        ZVLogDebug("<%p> - kProtocolTypeRegister: { notif: %s }\n", static_cast<void*>(this),
+            notificationName(packet.notification()));
+        mNotifications.push_back(packet.notification());
+        break;
+    case Protocol::kProtocolTypeUnregister: {
+        ZVLogDebug("<%p> - kProtocolTypeUnregister: { notif: %s }\n", static_cast<void*>(this),
+            notificationName(packet.notification()));
+        for (auto it = mNotifications.begin(); it != mNotifications.end(); ++it) {
+            if (*it == packet.notification()) {
+                mNotifications.erase(it);
+                break;
+            }
+        }
+        break;
+    }
+    case Protocol::kProtocolTypeData:
+        mServer->handleReceivedProtocolFromClient(this, &packet);
+        break;
+    default:
+        break;
+    }
+}
+
+void DeviceClient::handleAck(const Protocol& packet)
+{
+    const uint32_t length = packet.GetDataLength();
+    AckFields ack;
+    if (!parseAck(packet.payload(), length, ack)) {
+        ZVLogError("[DeviceClient::handleProtocol] <%p> - ignoring a malformed Ack of %u bytes",
+            static_cast<void*>(this), unsigned(length));
+        return;
+    }
+    const uint32_t kind = ack.kind;
+    const uint32_t pid = ack.processId;
+    mClientType = kind;
+    mPeerProcessId = pid;
+    mUid = ack.uid;
+    mName = ack.name;
+    ZVLogDebug("<%p> - kProtocolTypeAck: { type: %u, pid: %u, uid: %s, name: %s }\n", static_cast<void*>(this),
+        unsigned(kind), unsigned(pid), mUid.c_str(), mName.c_str());
+    if (kind != kPluginClientKind)
+        return;
+    if (!mServer->mayRegisterAsPlugin(this, mName.c_str())) {
+        ZVLogWarning("[DeviceClient::handleProtocol] <%p> - an Ack as plug-in process for %s from a process the "
+                     "daemon did not launch; not taken",
+            static_cast<void*>(this), mName.c_str());
+        return;
+    }
+    mServer->didReceiveClientRegisteredAsServer(this);
+}
+
+bool DeviceClient::rateLimit(uint64_t timestamp)
+{
+    if (mRateLimitingTimer)
+        return true;
+    const int32_t difference = int32_t(uint32_t(timestamp) - uint32_t(mRateLimitTimestamp));
+    ZVLogDebug("[DeviceClient::rateLimit] { <%p>, %s } - count: %d of %d, timestamp diff: %d of %d",
+        static_cast<void*>(this), mName.c_str(), int(mRateLimitCount), int(kRateLimitPackets), int(difference),
+        int(kRateLimitTimestampDifference));
+    mRateLimitTimestamp = timestamp;
+    if (difference != 0) {
+        mRateLimitCount = 0;
+        return false;
+    }
+    ++mRateLimitCount;
+    return mRateLimitCount > kRateLimitPackets;
+}
+
+void DeviceClient::startRateLimiting(const Protocol& packet)
+{
+    ZVLogError("[DeviceClient::handleProtocol] <%p> - Dropping packet from %s with PID %d due to rate limiting\n",
+        static_cast<void*>(this), mName.c_str(), int(packet.processId()));
+    Protocol::WriteToSocket(this, nullptr, 0, 3, Protocol::kProtocolTypeRateLimitStart,
+        Protocol::kProtocolNotificationStatus, uint32_t(getpid()));
+    sendPiecesNow();
+    // The timer holds a reference: the client may leave meanwhile.
+    retain();
+    mRateLimitingTimer = RunLoop::main().addTimer(kRateLimitSeconds, [this] { rateLimitingCallback(); });
+    mData.clear();
+}
+
+void DeviceClient::rateLimitingCallback()
+{
+    mRateLimitingTimer = 0;
+    if (mFd >= 0) {
+        Protocol::WriteToSocket(this, nullptr, 0, 3, Protocol::kProtocolTypeRateLimitStop,
+            Protocol::kProtocolNotificationStatus, uint32_t(getpid()));
+        sendPiecesNow();
+    }
+    release();
+}
+
+void DeviceClient::send(const Protocol& packet)
+{
+    if (mFd < 0)
+        return;
+    packet.WriteToSocket(this, mProtocolVersion);
+    sendPiecesNow();
+}
+
+void DeviceClient::write(const void* bytes, size_t length)
+{
+    const auto* p = static_cast<const uint8_t*>(bytes);
+    if (p && length)
+        mPieces.insert(mPieces.end(), p, p + length);
+}
+
+void DeviceClient::sendPiecesNow()
+{
+    if (mFd < 0) {
+        mPieces.clear();
+        return;
+    }
+    size_t sent = 0;
+    // Behind what is still queued nothing may overtake it.
+    if (mOutput.size() == mOutputOffset) {
+        while (sent < mPieces.size()) {
+            const ssize_t n = ::send(mFd, mPieces.data() + sent, mPieces.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+                break;
+            if (n <= 0) {
+                mPieces.clear();
+                // Closed under the relay's walk: the hub finds out on the loop's next pass.
+                shutdown(mFd, SHUT_RDWR);
+                return;
+            }
+            sent += size_t(n);
+        }
+    }
+    if (sent < mPieces.size()) {
+        if (mOutput.size() - mOutputOffset + mPieces.size() - sent > kMaxPendingOutput) {
+            ZVLogError("[DeviceClient] <%p> - the peer %s does not read; closing its connection",
+                static_cast<void*>(this), mName.c_str());
+            mPieces.clear();
+            shutdown(mFd, SHUT_RDWR);
+            return;
+        }
+        mOutput.insert(mOutput.end(), mPieces.begin() + long(sent), mPieces.end());
+        if (!mWantWrite) {
+            mWantWrite = true;
+            RunLoop::main().modifyDescriptor(mFd, EPOLLIN | EPOLLRDHUP | EPOLLOUT);
+        }
+    }
+    mPieces.clear();
+}
+
+void DeviceClient::flushOutput()
+{
+    while (mFd >= 0 && mOutputOffset < mOutput.size()) {
+        const ssize_t n
+            = ::send(mFd, mOutput.data() + mOutputOffset, mOutput.size() - mOutputOffset, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0) {
+            forceDisconnect();
+            return;
+        }
+        mOutputOffset += size_t(n);
+    }
+    mOutput.clear();
+    mOutputOffset = 0;
+    if (mWantWrite && mFd >= 0) {
+        mWantWrite = false;
+        RunLoop::main().modifyDescriptor(mFd, EPOLLIN | EPOLLRDHUP);
+    }
+}

@@ -1,0 +1,92 @@
+// One accepted connection of the daemon: reassembles packets, learns who the peer is from its Ack,
+// keeps its registrations, limits the rate of its commands and hands Data packets to the hub.
+#ifndef ZEVRINDEVICEDAEMON_DEVICECLIENT_H
+#define ZEVRINDEVICEDAEMON_DEVICECLIENT_H
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RunLoop.h"
+#include "ZevrinDevice/Protocol.h"
+#include "ZevrinDevice/RefCountable.h"
+
+class DeviceServer;
+
+// The Ack's payload: kind and process id (host order), a NUL-terminated unique id in a field of 1,024
+// bytes from offset 8, and a NUL-terminated name from offset 1,032.
+struct AckFields {
+    uint32_t kind = 0;
+    uint32_t processId = 0;
+    std::string uid;
+    std::string name;
+};
+// False for a payload shorter than the layout or a string without its NUL inside the payload.
+bool parseAck(const uint8_t* payload, size_t length, AckFields& out);
+
+class DeviceClient final : public RefCountable, private Networking::ISocketWriter {
+public:
+    // A peer may buffer this much of one packet; a longer one empties the buffer as a bad one does.
+    static constexpr size_t kMaxBufferedBytes = 16u * 1024u * 1024u;
+    // Output the peer does not read: beyond this the connection is closed rather than the daemon's
+    // memory growing without bound.
+    static constexpr size_t kMaxPendingOutput = 64u * 1024u * 1024u;
+    static constexpr uint32_t kRateLimitPackets = 50;
+    static constexpr uint32_t kRateLimitTimestampDifference = 1;
+    static constexpr double kRateLimitSeconds = 30.0;
+    static constexpr uint32_t kPluginClientKind = 2;
+
+    DeviceClient(int fd, DeviceServer* server);
+
+    // Relayed packets, in the version this peer last used.
+    void send(const Protocol& packet);
+    // Closes the connection and tells the hub (once).
+    void forceDisconnect();
+    // Closes the connection now and tells the hub on the loop's next pass: for callers in the middle of
+    // a walk over instances or clients.
+    void disconnect();
+
+    int fd() const { return mFd; }
+    uint32_t clientType() const { return mClientType; }
+    const std::string& name() const { return mName; }
+    const std::string& uid() const { return mUid; }
+    uint32_t peerProcessId() const { return mPeerProcessId; }
+    uint32_t protocolVersion() const { return mProtocolVersion; }
+    const std::vector<Protocol::Notification>& notifications() const { return mNotifications; }
+    bool connected() const { return mFd >= 0; }
+
+private:
+    ~DeviceClient() override;
+    void write(const void* bytes, size_t length) override;
+    void socketEvent(uint32_t events);
+    void socketDataAvailable();
+    void handleProtocol(const Protocol& packet);
+    void handleAck(const Protocol& packet);
+    bool rateLimit(uint64_t timestamp);
+    void startRateLimiting(const Protocol& packet);
+    void rateLimitingCallback();
+    void flushOutput();
+    void sendPiecesNow();
+
+    uint32_t mRateLimitCount = 0;
+    uint64_t mRateLimitTimestamp = 0;
+    Networking::SocketData mData;
+    DeviceServer* mServer;
+    uint32_t mClientType = 0;
+    std::string mName;
+    std::vector<Protocol::Notification> mNotifications;
+    uint32_t mProtocolVersion = 1;
+    std::string mUid;
+    RunLoop::TimerId mRateLimitingTimer = 0;
+
+    int mFd;
+    uint32_t mPeerProcessId = 0;
+    std::vector<uint8_t> mPieces; // the packet being written
+    std::vector<uint8_t> mOutput; // what the peer has not taken yet
+    size_t mOutputOffset = 0;
+    bool mWantWrite = false;
+};
+
+#endif

@@ -1,0 +1,259 @@
+#include "DeviceServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "DeviceClient.h"
+#include "DeviceServiceManager.h"
+#include "PeerProcess.h"
+#include "RunLoop.h"
+#include "ZevrinDevice/ZVDevice.h"
+#include "ZevrinDevice/ZVDeviceServer.h"
+#include "ZevrinDevice/ZVLibrary.h"
+#include "ZevrinDevice/ZVLog.h"
+
+#define DEVICESERVER_TRACE(signature) ZVLogRuntime("[DeviceServer] => <%p> - %s\n", static_cast<void*>(this), signature)
+
+DeviceServer::DeviceServer()
+{
+    DEVICESERVER_TRACE("DeviceServer::DeviceServer()");
+}
+
+DeviceServer::~DeviceServer()
+{
+    DEVICESERVER_TRACE("virtual DeviceServer::~DeviceServer()");
+    if (mListen >= 0) {
+        RunLoop::main().removeDescriptor(mListen);
+        close(mListen);
+    }
+    delete mServiceManager;
+}
+
+bool DeviceServer::serve(const char* /*address*/, uint16_t port)
+{
+    // The bus carries unchecked commands: it is served on the loopback only, never on every interface.
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    const int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 128) != 0) {
+        ZVLogError("[DeviceServer::serve] - cannot serve 127.0.0.1:%u: %s", unsigned(port), std::strerror(errno));
+        close(fd);
+        return false;
+    }
+    mListen = fd;
+    RunLoop::main().addDescriptor(fd, EPOLLIN, [this](uint32_t) { socketAccepted(); });
+    ZVLogInfo("[DeviceServer::serve] - serving 127.0.0.1:%u", unsigned(port));
+    return true;
+}
+
+namespace {
+
+struct PacketBytes : Networking::ISocketWriter {
+    void write(const void* bytes, size_t length) override
+    {
+        const auto* p = static_cast<const uint8_t*>(bytes);
+        if (p)
+            out.insert(out.end(), p, p + length);
+    }
+    std::vector<uint8_t> out;
+};
+
+std::unique_ptr<Protocol> parse(const uint8_t* bytes, size_t length)
+{
+    Networking::SocketData data;
+    data.append(bytes, length);
+    return std::unique_ptr<Protocol>(Protocol::Create(data));
+}
+
+// The daemon's own centers send through here.
+void sendFromDaemon(void* context, const uint8_t* bytes, size_t length, const char* forwardPath)
+{
+    auto* server = static_cast<DeviceServer*>(context);
+    std::unique_ptr<Protocol> packet = parse(bytes, length);
+    if (!packet)
+        return;
+    if (forwardPath)
+        server->forwardFromDaemon(*packet, forwardPath);
+    else
+        server->relayFromDaemon(*packet);
+}
+
+} // namespace
+
+void DeviceServer::forwardFromDaemon(const Protocol& packet, const std::string& path)
+{
+    if (DeviceClient* client = pluginClientForPath(path.c_str())) {
+        client->send(packet);
+        return;
+    }
+    PacketBytes bytes;
+    packet.WriteToSocket(&bytes, 3);
+    mPendingForwards[path].push_back(std::move(bytes.out));
+}
+
+void DeviceServer::dropPendingForwards(const std::string& path)
+{
+    mPendingForwards.erase(path);
+}
+
+void DeviceServer::run()
+{
+    ZVDeviceCenterInstallServerTransport(&sendFromDaemon, this);
+    // Every relayed packet reaches the daemon's own centers too.
+    mRelaySink = [](const Protocol& packet) {
+        PacketBytes bytes;
+        packet.WriteToSocket(&bytes, 3);
+        ZVDeviceCenterDeliverServerPacket(bytes.out.data(), bytes.out.size());
+    };
+    mServiceManager = new DeviceServiceManager(this);
+    mServiceManager->start();
+    RunLoop::main().run();
+    mServiceManager->stop();
+}
+
+void DeviceServer::socketAccepted()
+{
+    sockaddr_in peer {};
+    socklen_t length = sizeof peer;
+    const int fd = accept4(mListen, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0)
+        return;
+    if (length < sizeof peer || peer.sin_family != AF_INET || peer.sin_addr.s_addr != htonl(INADDR_LOOPBACK)) {
+        char text[INET6_ADDRSTRLEN] = "?";
+        if (peer.sin_family == AF_INET)
+            inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text);
+        ZVLogError("[DeviceServer::socketAccepted] - refusing a connection from %s", text);
+        close(fd);
+        return;
+    }
+    if (clientCount() >= kMaxClients) {
+        ZVLogError(
+            "[DeviceServer::socketAccepted] - refusing a connection: %u clients are connected", unsigned(kMaxClients));
+        close(fd);
+        return;
+    }
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ZVLogDebug("[DeviceServer::socketCreateNewClientSocket]\n");
+    auto* client = new DeviceClient(fd, this);
+    ZVLogDebug("[DeviceServer::socketAccepted] <%p>\n", static_cast<void*>(client));
+    std::lock_guard<std::recursive_mutex> lock(mClientsLock);
+    mClients.push_back(client); // the reference of new
+}
+
+size_t DeviceServer::clientCount() const
+{
+    std::lock_guard<std::recursive_mutex> lock(mClientsLock);
+    return mClients.size();
+}
+
+DeviceClient* DeviceServer::pluginClientForPath(const char* path) const
+{
+    std::lock_guard<std::recursive_mutex> lock(mClientsLock);
+    for (DeviceClient* client : mClients) {
+        if (client->clientType() == DeviceClient::kPluginClientKind && client->name() == path)
+            return client;
+    }
+    return nullptr;
+}
+
+bool DeviceServer::mayRegisterAsPlugin(const DeviceClient* client, const char* path) const
+{
+    if (!mServiceManager)
+        return false;
+    const pid_t launched = mServiceManager->launchedProcessForPath(path);
+    if (launched <= 0 || uint32_t(launched) != client->peerProcessId())
+        return false;
+    return PeerProcess::processHoldsSocket(launched, PeerProcess::peerSocketInode(client->fd()));
+}
+
+void DeviceServer::didReceiveClientRegisteredAsServer(DeviceClient* client)
+{
+    DEVICESERVER_TRACE("void DeviceServer::didReceiveClientRegisteredAsServer(class DeviceClient *)");
+    ZVLogDebug("[DeviceServer::didReceiveClientRegisteredAsServer] - %s\n", client->name().c_str());
+    if (mServiceManager)
+        mServiceManager->pluginSocketConnected(client);
+    auto pending = mPendingForwards.find(client->name());
+    if (pending != mPendingForwards.end()) {
+        const std::vector<std::vector<uint8_t>> packets = std::move(pending->second);
+        mPendingForwards.erase(pending);
+        for (const auto& bytes : packets) {
+            if (std::unique_ptr<Protocol> packet = parse(bytes.data(), bytes.size()))
+                client->send(*packet);
+        }
+    }
+}
+
+void DeviceServer::didReceiveClientDisconnect(DeviceClient* client)
+{
+    DEVICESERVER_TRACE("void DeviceServer::didReceiveClientDisconnect(Networking::Socket *)");
+    if (!client)
+        return;
+    if (!mServiceManager) {
+        ZVLogError("mServiceManager: No service manager when one was expected");
+        assert(mServiceManager && "No service manager when one was expected");
+        return;
+    }
+    const bool nonUnproxying = __ZVDeviceGetIsRunningZVDD(client->name().c_str());
+    ZVLogDebug("[DeviceServer::didReceiveClientDisconnect] <%p>, isNonUnproxyingProcess: %d\n",
+        static_cast<void*>(client), nonUnproxying ? 1 : 0);
+    if (!nonUnproxying)
+        mServiceManager->clientSocketDisconnected(client->uid().c_str());
+    if (client->clientType() == DeviceClient::kPluginClientKind)
+        mServiceManager->pluginSocketDisconnected(client->name().c_str());
+    std::lock_guard<std::recursive_mutex> lock(mClientsLock);
+    for (auto it = mClients.begin(); it != mClients.end(); ++it) {
+        if (*it == client) {
+            ZVLogDebug("[DeviceServer::didReceiveClientDisconnect] erasing client: <%p>\n", static_cast<void*>(client));
+            mClients.erase(it);
+            client->release();
+            break;
+        }
+    }
+}
+
+void DeviceServer::handleReceivedProtocolFromClient(DeviceClient* /*client*/, const Protocol* packet)
+{
+    DEVICESERVER_TRACE("void DeviceServer::handleReceivedProtocolFromClient(DeviceClient *, const Protocol *)");
+    if (packet && packet->type() == Protocol::kProtocolTypeData)
+        relay(*packet);
+}
+
+void DeviceServer::relayFromDaemon(const Protocol& packet)
+{
+    if (packet.type() == Protocol::kProtocolTypeData)
+        relay(packet);
+}
+
+void DeviceServer::relay(const Protocol& packet)
+{
+    std::vector<DeviceClient*> clients;
+    {
+        std::lock_guard<std::recursive_mutex> lock(mClientsLock);
+        clients = mClients;
+        for (DeviceClient* client : clients)
+            client->retain();
+    }
+    // A copy: a write that finds its peer gone must not disturb the walk.
+    for (DeviceClient* client : clients) {
+        client->send(packet);
+        client->release();
+    }
+    if (mRelaySink)
+        mRelaySink(packet);
+}

@@ -1,0 +1,67 @@
+// The daemon's listening socket and the hub of its clients: accepts loopback connections, relays every
+// Data packet to every client, and reports clients that come and go to the service manager.
+#ifndef ZEVRINDEVICEDAEMON_DEVICESERVER_H
+#define ZEVRINDEVICEDAEMON_DEVICESERVER_H
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ZevrinDevice/Protocol.h"
+
+class DeviceClient;
+class DeviceServiceManager;
+
+class DeviceServer {
+public:
+    static constexpr size_t kMaxClients = 256;
+
+    DeviceServer();
+    ~DeviceServer();
+    DeviceServer(const DeviceServer&) = delete;
+    DeviceServer& operator=(const DeviceServer&) = delete;
+
+    // Listens on the loopback address only, whatever the address asked for. False when the port
+    // cannot be served (the daemon goes on all the same).
+    bool serve(const char* address, uint16_t port);
+    // Creates and starts the service manager, runs the main loop, stops the manager.
+    void run();
+
+    void didReceiveClientRegisteredAsServer(DeviceClient* client);
+    void didReceiveClientDisconnect(DeviceClient* client);
+    void handleReceivedProtocolFromClient(DeviceClient* client, const Protocol* packet);
+    // Whether an Ack of kind 2 naming path may come from the peer process of client.
+    bool mayRegisterAsPlugin(const DeviceClient* client, const char* path) const;
+
+    // Packets the daemon's own device center sends, relayed as if a client sent them; and the sink
+    // that hears every relayed packet (the daemon's own center).
+    void relayFromDaemon(const Protocol& packet);
+    void setRelaySink(std::function<void(const Protocol&)> sink) { mRelaySink = std::move(sink); }
+
+    // A command for the plug-in process serving path: written to it alone, or kept until that process
+    // has identified itself (it connects while its launch still waits).
+    void forwardFromDaemon(const Protocol& packet, const std::string& path);
+    void dropPendingForwards(const std::string& path);
+
+    DeviceServiceManager* serviceManager() const { return mServiceManager; }
+    void setServiceManager(DeviceServiceManager* manager) { mServiceManager = manager; }
+    size_t clientCount() const;
+    // The one client whose Ack named path as a plug-in process, or null.
+    DeviceClient* pluginClientForPath(const char* path) const;
+
+private:
+    void socketAccepted();
+    void relay(const Protocol& packet);
+
+    std::vector<DeviceClient*> mClients;
+    DeviceServiceManager* mServiceManager = nullptr;
+    mutable std::recursive_mutex mClientsLock;
+    int mListen = -1;
+    std::function<void(const Protocol&)> mRelaySink;
+    std::map<std::string, std::vector<std::vector<uint8_t>>> mPendingForwards;
+};
+
+#endif

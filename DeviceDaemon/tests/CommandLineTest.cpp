@@ -1,0 +1,107 @@
+// The roles of zvdd-server by its command line, run as the real executable.
+#include <gtest/gtest.h>
+
+#include "DaemonProcess.h"
+#include "Shared/PluginHost.h"
+
+using daemontest::DaemonProcess;
+
+namespace {
+
+const std::string kBundles = ZVDD_TEST_BUNDLES;
+
+int exitCode(int status)
+{
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1000 - status;
+}
+
+} // namespace
+
+// Count 0 cannot be made on Linux: the kernel turns an empty argument list into one empty argument.
+TEST(DaemonCommandLine, TwoToFourEntriesExitWithOneAndLogNothing)
+{
+    const std::vector<std::vector<std::string>> cases = {
+        { "zvdd-server", "-plugin" },
+        { "zvdd-server", "-plugin", kBundles + "/TestEntry.zvdevice" },
+        { "zvdd-server", "-plugin", kBundles + "/TestEntry.zvdevice", "-device" },
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.size());
+        DaemonProcess process;
+        ASSERT_TRUE(process.start(args));
+        EXPECT_EQ(exitCode(process.waitForExit()), 1);
+        EXPECT_EQ(process.standardError(), "");
+        EXPECT_EQ(process.standardOutput(), "");
+        EXPECT_EQ(process.log(), "");
+    }
+}
+
+TEST(DaemonCommandLine, PluginHostRunsTheEntryWithTheArgumentsItWasGiven)
+{
+    const std::string bundle = kBundles + "/TestEntry.zvdevice";
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string output; // what the entry printed
+        bool runningLine;
+    };
+    const std::vector<Case> cases = {
+        { { "zvdd-server", "-plugin", bundle, "-device", "/sim/lm3/1" }, 7,
+            "count=2 device=/sim/lm3/1 bundle=" + bundle + " identifier=(null) last=(null)\n", true },
+        { { "zvdd-server", "-plugin", bundle, "-device", "/sim/lm3/1", "-sid" }, 7,
+            "count=2 device=/sim/lm3/1 bundle=" + bundle + " identifier=(null) last=(null)\n", true },
+        { { "zvdd-server", "-plugin", bundle, "-device", "/sim/lm3/1", "anything", "abc-123" }, 7,
+            "count=3 device=/sim/lm3/1 bundle=" + bundle + " identifier=abc-123 last=(null)\n", true },
+        { { "zvdd-server", "-plugin", bundle, "-device", "/sim/lm3/1", "-sid", "abc", "ignored" }, 7,
+            "count=3 device=/sim/lm3/1 bundle=" + bundle + " identifier=abc last=(null)\n", true },
+        { { "zvdd-server", "-Plugin", bundle, "-device", "d" }, 1, "", true },
+        { { "zvdd-server", "-plugins", bundle, "-device", "d" }, 1, "", true },
+        { { "zvdd-server", "-plugin", bundle, "-Device", "d" }, 1, "", true },
+        { { "zvdd-server", "-plugin", kBundles + "/NoEntry.zvdevice", "-device", "d" }, 1, "", true },
+        { { "zvdd-server", "-plugin", kBundles + "/Missing.zvdevice", "-device", "d" }, 1, "", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+        DaemonProcess process;
+        ASSERT_TRUE(process.start(c.args));
+        EXPECT_EQ(exitCode(process.waitForExit()), c.code);
+        EXPECT_EQ(process.standardOutput(), c.output);
+        const std::string err = process.standardError();
+        EXPECT_NE(err.find("Running plugin " + c.args[2] + " for zvdd-server ("), std::string::npos) << err;
+        EXPECT_NE(err.find("), device: " + c.args[4]), std::string::npos) << err;
+        // The host's lines carry its own name.
+        const std::string name = c.args[2].substr(c.args[2].rfind('/') + 1) + "-plugin[";
+        EXPECT_NE(err.find(name), std::string::npos) << err;
+    }
+}
+
+TEST(DaemonCommandLine, HostNameIsTheBundleFileName)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        { "/usr/local/share/Zevrin/Devices/sample.zvdevice", "sample.zvdevice-plugin" },
+        { "x.zvdevice", "x.zvdevice-plugin" },
+        { "C:\\Devices\\x.zvdevice", "x.zvdevice-plugin" },
+        { "/a\\b/c\\x.zvdevice", "x.zvdevice-plugin" },
+        { "", "-plugin" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pluginHostApplicationName(c.first), c.second) << c.first;
+}
+
+TEST(DaemonCommandLine, ServerLogsTheSettleWaitAndStopsOnSigterm)
+{
+    DaemonProcess process;
+    ASSERT_TRUE(process.startServer());
+    const std::string log = process.log();
+    const size_t waiting = log.find("Waiting a bit until the dust settles down...");
+    const size_t settled = log.find("OK, dust should be settled, let's run ZVD.");
+    const size_t serving = log.find("serving 127.0.0.1:");
+    ASSERT_NE(waiting, std::string::npos);
+    EXPECT_LT(waiting, settled);
+    EXPECT_LT(settled, serving);
+    EXPECT_NE(log.find("zvdd-server["), std::string::npos);
+    EXPECT_NE(log.find("build revision 9000"), std::string::npos);
+    process.signal(SIGTERM);
+    EXPECT_EQ(exitCode(process.waitForExit()), 0);
+    EXPECT_EQ(process.countInLog("[DeviceServiceManager] - prepareForSuspend completed"), 2u);
+}

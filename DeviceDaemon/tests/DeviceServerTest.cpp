@@ -1,0 +1,268 @@
+// The hub over real sockets: relay in each client's version, the rate limit, the loopback-only peers
+// and what bad peers cannot do to good ones.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "DaemonProcess.h"
+#include "ZevrinDevice/Protocol.h"
+
+using daemontest::DaemonProcess;
+
+namespace {
+
+struct Bytes : Networking::ISocketWriter {
+    void write(const void* bytes, size_t length) override
+    {
+        const auto* p = static_cast<const uint8_t*>(bytes);
+        if (p)
+            out.insert(out.end(), p, p + length);
+    }
+    std::vector<uint8_t> out;
+};
+
+std::vector<uint8_t> packet(uint32_t version, Protocol::Type type, Protocol::Notification notification,
+    const std::string& payload = std::string())
+{
+    Bytes b;
+    Protocol::WriteToSocket(&b, reinterpret_cast<const uint8_t*>(payload.data()), uint32_t(payload.size()), version,
+        type, notification, uint32_t(getpid()));
+    return b.out;
+}
+
+// A version 3 Command packet with a fixed time stamp.
+std::vector<uint8_t> commandAt(uint64_t timestamp, const std::string& payload)
+{
+    std::vector<uint8_t> bytes
+        = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationCommand, payload);
+    for (int i = 0; i < 8; ++i)
+        bytes[24 + i] = uint8_t(timestamp >> (56 - 8 * i));
+    return bytes;
+}
+
+class Peer {
+public:
+    explicit Peer(uint16_t port)
+        : m_fd(daemontest::connectTo(port))
+    {
+    }
+    ~Peer()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool connected() const { return m_fd >= 0; }
+    void send(const std::vector<uint8_t>& bytes)
+    {
+        size_t sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0)
+                return;
+            sent += size_t(n);
+        }
+    }
+    // The next packet, or null within the bounded wait.
+    std::unique_ptr<Protocol> receive(int milliseconds = 5000)
+    {
+        std::unique_ptr<Protocol> result;
+        daemontest::waitUntil(
+            [&] {
+                result.reset(Protocol::Create(m_data));
+                if (result)
+                    return true;
+                uint8_t buffer[65536];
+                const ssize_t n = recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n > 0)
+                    m_data.append(buffer, size_t(n));
+                return false;
+            },
+            milliseconds);
+        return result;
+    }
+    // The raw header size of the next packet as it arrived (before conversion).
+    bool closedByPeer(int milliseconds = 5000, size_t* bytes = nullptr)
+    {
+        size_t total = 0;
+        const bool closed = daemontest::waitUntil(
+            [&] {
+                uint8_t buffer[4096];
+                const ssize_t n = recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+                if (n > 0)
+                    total += size_t(n);
+                return n == 0 || (n < 0 && errno != EAGAIN);
+            },
+            milliseconds);
+        if (bytes)
+            *bytes = total;
+        return closed;
+    }
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+    Networking::SocketData m_data;
+};
+
+class DeviceServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_daemon.startServer()); }
+    // Registrations are made once the daemon has logged them: then its client list holds the peer.
+    void registerPeer(Peer& peer, uint32_t version)
+    {
+        const size_t before = m_daemon.countInLog("kProtocolTypeRegister");
+        peer.send(packet(version, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationCommand));
+        ASSERT_TRUE(daemontest::waitUntil([&] { return m_daemon.countInLog("kProtocolTypeRegister") > before; }));
+    }
+    DaemonProcess m_daemon;
+};
+
+} // namespace
+
+TEST_F(DeviceServerTest, RelaysEveryDataPacketToEveryClientInItsOwnVersion)
+{
+    Peer silent(m_daemon.port());
+    Peer v2(m_daemon.port());
+    Peer v3(m_daemon.port());
+    ASSERT_TRUE(silent.connected() && v2.connected() && v3.connected());
+    // The silent one is in the list once a later connection has been handled.
+    registerPeer(v2, 2);
+    registerPeer(v3, 3);
+    v2.send(packet(2, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "hello"));
+    struct Expect {
+        Peer* peer;
+        uint32_t version;
+    };
+    for (const Expect& e : { Expect { &silent, 1 }, Expect { &v2, 2 }, Expect { &v3, 3 } }) {
+        SCOPED_TRACE(e.version);
+        auto p = e.peer->receive();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->version(), e.version);
+        EXPECT_EQ(p->buffer().size(), Protocol::layoutForVersion(e.version).headerSize + 5u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "hello");
+        EXPECT_EQ(p->notification(), Protocol::kProtocolNotificationStatus);
+    }
+    // Only Data packets travel: registrations and acks do not.
+    v3.send(packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationStatus));
+    v3.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "second"));
+    auto p = v2.receive();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "second");
+}
+
+TEST_F(DeviceServerTest, The52ndCommandOfOneSecondIsDroppedAndOnlyItsSenderIsTold)
+{
+    Peer flooder(m_daemon.port());
+    Peer other(m_daemon.port());
+    registerPeer(flooder, 3);
+    registerPeer(other, 2);
+    std::vector<uint8_t> flood;
+    for (int i = 0; i < 53; ++i) {
+        const auto one = commandAt(1000, "c" + std::to_string(i));
+        flood.insert(flood.end(), one.begin(), one.end());
+    }
+    flooder.send(flood);
+    // 51 commands pass, to both; then the sender alone hears the start of the limit.
+    for (int i = 0; i < 51; ++i) {
+        auto p = other.receive();
+        ASSERT_TRUE(p) << i;
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "c" + std::to_string(i));
+    }
+    int relayed = 0;
+    std::unique_ptr<Protocol> notice;
+    while (auto p = flooder.receive()) {
+        if (p->type() == Protocol::kProtocolTypeRateLimitStart) {
+            notice = std::move(p);
+            break;
+        }
+        ++relayed;
+    }
+    EXPECT_EQ(relayed, 51);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->version(), 3u);
+    EXPECT_EQ(notice->notification(), Protocol::kProtocolNotificationStatus);
+    EXPECT_EQ(notice->GetDataLength(), 0u);
+    EXPECT_TRUE(m_daemon.waitForLog("due to rate limiting"));
+    // The other client goes on as before.
+    other.send(packet(2, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationResponse, "still"));
+    auto p = other.receive();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "still");
+    EXPECT_FALSE(other.receive(50)) << "the other client saw a rate-limit notice";
+    // While limited, what the flooder sends is dropped; 30 s on it hears the end of the limit.
+    flooder.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "dropped"));
+    // (Relayed packets still reach a limited client: the other client's response comes first.)
+    std::unique_ptr<Protocol> stop = flooder.receive(45000);
+    while (stop && stop->type() == Protocol::kProtocolTypeData)
+        stop = flooder.receive(45000);
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->type(), Protocol::kProtocolTypeRateLimitStop);
+    EXPECT_EQ(stop->version(), 3u);
+    EXPECT_FALSE(other.receive(50)) << "a packet sent while limited was relayed";
+}
+
+TEST_F(DeviceServerTest, RefusesPeersThatAreNot127001WithoutAByte)
+{
+    const int fd = daemontest::connectTo(m_daemon.port(), "127.0.0.2");
+    if (fd < 0)
+        GTEST_SKIP() << "this machine cannot bind 127.0.0.2";
+    uint8_t byte = 0;
+    ssize_t n = -1;
+    ASSERT_TRUE(daemontest::waitUntil([&] {
+        n = recv(fd, &byte, 1, MSG_DONTWAIT);
+        return n >= 0 || errno != EAGAIN;
+    }));
+    EXPECT_EQ(n, 0);
+    close(fd);
+    EXPECT_TRUE(m_daemon.waitForLog("[DeviceServer::socketAccepted] - refusing a connection from 127.0.0.2"));
+    EXPECT_EQ(m_daemon.countInLog("refusing a connection from"), 1u);
+}
+
+TEST_F(DeviceServerTest, MalformedInputNeverReachesOtherClients)
+{
+    Peer good(m_daemon.port());
+    registerPeer(good, 3);
+    std::vector<uint8_t> halfHeader
+        = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "x");
+    halfHeader.resize(16);
+    std::vector<uint8_t> tooLong = { 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x00, 0x00, 0x01, 0, 0, 0, 3 };
+    std::vector<uint8_t> shortAck
+        = packet(3, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, std::string(12, '\x02'));
+    std::string unterminated(2000, 'a');
+    std::vector<uint8_t> ackWithoutNul
+        = packet(3, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, unterminated);
+    const std::string text = "GET / HTTP/1.0\r\n\r\n";
+    std::vector<uint8_t> badType = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "t");
+    badType[19] = 7;
+    std::vector<uint8_t> halfBig
+        = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, std::string(4u << 20, 'b'));
+    halfBig.resize(halfBig.size() / 2);
+    const std::vector<std::vector<uint8_t>> bad
+        = { { text.begin(), text.end() }, halfHeader, tooLong, shortAck, ackWithoutNul, badType, halfBig };
+    for (const auto& bytes : bad) {
+        Peer peer(m_daemon.port());
+        peer.send(bytes);
+    }
+    // A plug-in Ack from a process the daemon did not launch changes nothing.
+    {
+        std::string ack(1032 + 12, '\0');
+        const uint32_t kind = 2;
+        const uint32_t pid = uint32_t(getpid());
+        std::memcpy(&ack[0], &kind, 4);
+        std::memcpy(&ack[4], &pid, 4);
+        std::memcpy(&ack[8], "uid-1", 5);
+        std::memcpy(&ack[1032], "/sim/lm3/1", 10);
+        Peer pretender(m_daemon.port());
+        pretender.send(packet(3, Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, ack));
+        EXPECT_TRUE(m_daemon.waitForLog("did not launch; not taken"));
+    }
+    EXPECT_TRUE(m_daemon.waitForLog("ignoring a malformed Ack of 12 bytes"));
+    EXPECT_TRUE(m_daemon.waitForLog("ignoring a malformed Ack of 2000 bytes"));
+    good.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationResponse, "fine"));
+    auto p = good.receive();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "fine");
+    EXPECT_FALSE(good.receive(50));
+    EXPECT_TRUE(m_daemon.running());
+}

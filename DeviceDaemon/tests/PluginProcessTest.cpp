@@ -1,0 +1,301 @@
+// The whole road with the real daemon: a simulated instrument's descriptor is written, the daemon
+// posts its proxy record, the first command launches a plug-in process of the simulated bundle,
+// which answers; when the last client leaves the process is ended and reaped.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include "DaemonProcess.h"
+#include "FrameworkTestSupport.h"
+#include "ZevrinDevice/ZVDeviceCenter.h"
+#include "ZevrinDevice/ZVHardware.h"
+#include "ZevrinDevice/ZVMeasurement.h"
+#include "ZevrinDevice/ZVNumber.h"
+
+using daemontest::DaemonProcess;
+
+namespace {
+
+struct Seen {
+    std::vector<std::pair<Owned<ZVDeviceRef>, int>> devices;
+    std::vector<Owned<ZVDeviceCommandResponseRef>> responses;
+    static void onDevice(void* self, ZVDeviceRef device, ZVDeviceNotificationKind kind)
+    {
+        ZVRetain(device);
+        static_cast<Seen*>(self)->devices.emplace_back(Owned<ZVDeviceRef>(device), kind);
+    }
+    static void onResponse(void* self, ZVDeviceCommandResponseRef response)
+    {
+        ZVRetain(response);
+        static_cast<Seen*>(self)->responses.emplace_back(response);
+    }
+};
+
+// The plug-in process of the daemon, from its launch line in the log.
+pid_t launchedPid(const DaemonProcess& daemon)
+{
+    const std::string log = daemon.log();
+    const std::string key = "[DevicePluginInstance::setProcessIdentifier] - ";
+    pid_t pid = 0;
+    for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+        const pid_t value = pid_t(std::atoi(log.c_str() + at + key.size()));
+        if (value > 0)
+            pid = value;
+    }
+    return pid;
+}
+
+std::string commandLine(pid_t pid)
+{
+    std::string line = daemontest::readFile("/proc/" + std::to_string(pid) + "/cmdline");
+    for (char& c : line) {
+        if (c == 0)
+            c = ' ';
+    }
+    return line;
+}
+
+bool processGone(pid_t pid)
+{
+    // A zombie still has its folder: gone means reaped.
+    return access(("/proc/" + std::to_string(pid)).c_str(), F_OK) != 0;
+}
+
+class PluginProcessTest : public ::testing::Test {
+protected:
+    virtual std::vector<std::string> daemonEnvironment() const { return { "VELQUOR_SIMULATION=1" }; }
+    virtual const char* deviceName() const { return "lm3"; }
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_daemon.startServer(daemonEnvironment()));
+        m_oldRuntime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
+        setenv("XDG_RUNTIME_DIR", m_daemon.runtimeFolder().c_str(), 1);
+        setenv("ZV_DEVICE_TEST_PORT", std::to_string(m_daemon.port()).c_str(), 1);
+        ZVTestSelectTransport(kZVTestTransportTCP);
+        ZVTestResetDistributedCenter();
+        m_center = ZVDeviceCenterGetDistributedCenter();
+        ZVDeviceCenterRegisterDeviceObserver(m_center, &m_seen, str(deviceName()).get(), &Seen::onDevice);
+        ZVDeviceCenterRegisterCommandResponseObserver(
+            m_center, &m_seen, str(deviceName()).get(), &Seen::onResponse, true);
+        // Our client is ready once its registrations are taken (the daemon's own speaks inside the hub).
+        ASSERT_TRUE(daemontest::waitUntil([&] {
+            return m_daemon.countInLog("kProtocolTypeRegister: { notif: kProtocolNotificationDeviceClose }") >= 1;
+        }));
+    }
+    void TearDown() override
+    {
+        ZVDeviceCenterUnregisterObserver(m_center, &m_seen);
+        m_seen = Seen();
+        ZVTestResetDistributedCenter();
+        ZVTestSelectTransport(kZVTestTransportHub);
+        unsetenv("ZV_DEVICE_TEST_PORT");
+        if (m_oldRuntime.empty())
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", m_oldRuntime.c_str(), 1);
+    }
+    bool pumpUntil(const std::function<bool()>& done, int milliseconds = 15000)
+    {
+        return daemontest::waitUntil(
+            [&] {
+                ZVDeviceCenterRunLoopOnce(m_center);
+                return done();
+            },
+            milliseconds);
+    }
+    static ZVHardwareDescriptor lm3()
+    {
+        ZVHardwareDescriptor d {};
+        d.vendor = 0x9E10;
+        d.product = 0x2030;
+        std::strcpy(d.deviceClass, "USB");
+        std::strcpy(d.name, "lm3");
+        std::strcpy(d.serial, "SIM-LM3-1");
+        std::strcpy(d.path, "/sim/lm3/1");
+        return d;
+    }
+    ZVDeviceRef lastRecord() const { return m_seen.devices.empty() ? nullptr : m_seen.devices.back().first.get(); }
+
+    DaemonProcess m_daemon;
+    std::string m_oldRuntime;
+    ZVDeviceCenterRef m_center = nullptr;
+    Seen m_seen;
+};
+
+} // namespace
+
+TEST_F(PluginProcessTest, ADescriptorGivesAProxyAndTheFirstMeasureLaunchesThePlugin)
+{
+    const ZVHardwareDescriptor d = lm3();
+    ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
+    ASSERT_TRUE(m_daemon.waitForLog(
+        "[DeviceServiceManager] - didAttach, Found handler {SimulatedInstruments.zvdevice} for hardware: lm3"))
+        << m_daemon.log();
+    ASSERT_TRUE(pumpUntil([&] { return lastRecord() != nullptr; })) << m_daemon.log();
+    ZVDeviceRef proxy = lastRecord();
+    EXPECT_TRUE(ZVDeviceGetIsProxy(proxy));
+    EXPECT_TRUE(ZVDeviceGetConnected(proxy));
+    EXPECT_FALSE(ZVDeviceGetAvailable(proxy));
+    EXPECT_EQ(text(ZVDeviceGetPath(proxy)), "/sim/lm3/1");
+    EXPECT_EQ(text(ZVDeviceGetAttributeForKeyAsString(proxy, str("DevicePath").get())), "/sim/lm3/1");
+    EXPECT_EQ(text(ZVDeviceGetAttributeForKeyAsString(proxy, str("DisplayName").get())), "lm3");
+    EXPECT_FALSE(text(ZVDeviceGetAttributeForKeyAsString(proxy, str("_sid_").get())).empty());
+    auto code = static_cast<ZVNumberRef>(ZVDeviceGetAttributeForKey(proxy, str("LastLaunchErrorCode").get()));
+    ASSERT_TRUE(code);
+    EXPECT_EQ(ZVNumberGetInteger(code), 0);
+
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(proxy));
+    ASSERT_TRUE(pumpUntil([&] { return !m_seen.responses.empty(); }, 30000)) << m_daemon.log();
+    ZVDeviceCommandResponseRef response = m_seen.responses[0].get();
+    EXPECT_EQ(ZVDeviceCommandResponseGetCode(response), 0);
+    EXPECT_TRUE(ZVDeviceCommandResponseContainsMeasurementSet(response));
+    const pid_t plugin = launchedPid(m_daemon);
+    ASSERT_GT(plugin, 0);
+    EXPECT_NE(commandLine(plugin).find(" -plugin "), std::string::npos);
+    EXPECT_NE(commandLine(plugin).find("/SimulatedInstruments.zvdevice -device /sim/lm3/1 -sid "), std::string::npos)
+        << commandLine(plugin);
+    EXPECT_EQ(commandLine(plugin).rfind("lm3 -plugin ", 0), 0u) << commandLine(plugin);
+    EXPECT_EQ(m_daemon.countInLog("- Need to launch instance {/sim/lm3/1}"), 1u);
+
+    // A second command launches nothing and is answered by the same process.
+    ZVDeviceRef record = lastRecord();
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(record));
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.responses.size() >= 2; })) << m_daemon.log();
+    EXPECT_EQ(m_daemon.countInLog("- Need to launch instance {/sim/lm3/1}"), 1u);
+    EXPECT_EQ(launchedPid(m_daemon), plugin);
+
+    // The last client leaves: the process is asked to end and is reaped.
+    ZVDeviceCenterUnregisterObserver(m_center, &m_seen);
+    ZVTestSelectTransport(kZVTestTransportNone);
+    EXPECT_TRUE(m_daemon.waitForLog("forcing shutdown of process " + std::to_string(plugin)));
+    EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(plugin); })) << m_daemon.log();
+    EXPECT_TRUE(m_daemon.running());
+}
+
+TEST_F(PluginProcessTest, RemovingTheDescriptorPostsTheClose)
+{
+    const ZVHardwareDescriptor d = lm3();
+    ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
+    ASSERT_TRUE(pumpUntil([&] { return lastRecord() != nullptr; })) << m_daemon.log();
+    ASSERT_TRUE(ZVHardwareDescriptorRemove("lm3-1"));
+    ASSERT_TRUE(pumpUntil([&] { return m_seen.devices.back().second == kZVDeviceNotificationDisappeared; }))
+        << m_daemon.log();
+    EXPECT_FALSE(ZVDeviceGetConnected(lastRecord()));
+    EXPECT_TRUE(m_daemon.waitForLog("instanceWasSomehowRemovedSoDeleteIt {/sim/lm3/1}"));
+}
+
+namespace {
+
+// The failing plug-in of the tests, in the way its mode says.
+class FailingPluginBase : public PluginProcessTest {
+protected:
+    std::vector<std::string> daemonEnvironment() const override
+    {
+        return { "VELQUOR_SIMULATION=1", std::string("ZVDD_PLUGIN_PATH=") + ZVDD_TEST_PLUGINS,
+            std::string("ZVDD_TEST_PLUGIN_MODE=") + mode() };
+    }
+    const char* deviceName() const override { return "Failing"; }
+    virtual const char* mode() const = 0;
+    // The failing device is plugged in and its proxy seen.
+    ZVDeviceRef plugIn()
+    {
+        ZVHardwareDescriptor d {};
+        d.vendor = 0x9E10;
+        d.product = 0x7FFF;
+        std::strcpy(d.name, "Failing");
+        std::strcpy(d.path, "/sim/failing/1");
+        EXPECT_TRUE(ZVHardwareDescriptorWrite(&d, "failing-1"));
+        EXPECT_TRUE(pumpUntil([&] { return lastRecord() != nullptr; })) << m_daemon.log();
+        return lastRecord();
+    }
+};
+
+class PluginExitingAtStart : public FailingPluginBase {
+    const char* mode() const override { return "exit"; }
+};
+class PluginServing : public FailingPluginBase {
+    const char* mode() const override { return "serve"; }
+};
+class PluginIgnoringUsr1 : public FailingPluginBase {
+    const char* mode() const override { return "ignore-usr1"; }
+};
+
+} // namespace
+
+TEST_F(PluginExitingAtStart, TheCommandIsAnswered23AndTheStatusCarries1020)
+{
+    ZVDeviceRef proxy = plugIn();
+    ASSERT_TRUE(proxy);
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(proxy));
+    ASSERT_TRUE(pumpUntil([&] { return !m_seen.responses.empty(); }, 30000)) << m_daemon.log();
+    EXPECT_EQ(ZVDeviceCommandResponseGetCode(m_seen.responses[0].get()), 23);
+    ASSERT_TRUE(pumpUntil([&] {
+        auto code
+            = static_cast<ZVNumberRef>(ZVDeviceGetAttributeForKey(lastRecord(), str("LastLaunchErrorCode").get()));
+        return code && ZVNumberGetInteger(code) == -1020;
+    })) << m_daemon.log();
+    EXPECT_TRUE(m_daemon.waitForLog("child is NOT running"));
+    EXPECT_TRUE(m_daemon.running());
+}
+
+TEST_F(PluginServing, AKilledPluginIsBroughtBackWhileItsHardwareStays)
+{
+    ZVDeviceRef proxy = plugIn();
+    ASSERT_TRUE(proxy);
+    // "__Unproxy__" launches without a response.
+    auto name = str("__Unproxy__");
+    auto command = own(ZVDeviceCommandCreate(name.get()));
+    ASSERT_TRUE(ZVDeviceSendCommand(proxy, command.get()));
+    ASSERT_TRUE(m_daemon.waitForLog("plugin launched ok {/sim/failing/1}", 30000)) << m_daemon.log();
+    ASSERT_TRUE(m_daemon.waitForLog("[DeviceServiceManager::pluginSocketConnected] /sim/failing/1")) << m_daemon.log();
+    const pid_t first = launchedPid(m_daemon);
+    ASSERT_GT(first, 0);
+    kill(first, SIGKILL);
+    ASSERT_TRUE(m_daemon.waitForLog("will try and reboot plugin /sim/failing/1")) << m_daemon.log();
+    EXPECT_TRUE(m_daemon.waitForLog("[DeviceServiceManager::tryToBringCrashedPluginBackUp] found plugged in device "
+                                    "/sim/failing/1"))
+        << m_daemon.log();
+    EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(first); }));
+    pumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(m_seen.responses.empty());
+}
+
+TEST_F(PluginIgnoringUsr1, APluginThatIgnoresTheSignalIsKilledAndTheDaemonGoesOn)
+{
+    ZVDeviceRef proxy = plugIn();
+    ASSERT_TRUE(proxy);
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(proxy));
+    ASSERT_TRUE(m_daemon.waitForLog("plugin launched ok {/sim/failing/1}", 30000)) << m_daemon.log();
+    const pid_t plugin = launchedPid(m_daemon);
+    ZVDeviceCenterUnregisterObserver(m_center, &m_seen);
+    ZVTestSelectTransport(kZVTestTransportNone);
+    ASSERT_TRUE(m_daemon.waitForLog("the plug-in process " + std::to_string(plugin) + " did not end; killing it"))
+        << m_daemon.log();
+    EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(plugin); }));
+    EXPECT_TRUE(m_daemon.running());
+    const int fd = daemontest::connectTo(m_daemon.port());
+    EXPECT_GE(fd, 0);
+    if (fd >= 0)
+        close(fd);
+}
+
+TEST_F(PluginProcessTest, SigtermEndsEveryPluginProcessAndExitsWithZero)
+{
+    const ZVHardwareDescriptor d = lm3();
+    ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
+    ASSERT_TRUE(pumpUntil([&] { return lastRecord() != nullptr; })) << m_daemon.log();
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(lastRecord()));
+    ASSERT_TRUE(pumpUntil([&] { return !m_seen.responses.empty(); }, 30000)) << m_daemon.log();
+    const pid_t plugin = launchedPid(m_daemon);
+    ASSERT_GT(plugin, 0);
+    m_daemon.signal(SIGTERM);
+    m_daemon.signal(SIGTERM); // a second one does nothing more
+    const int status = m_daemon.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status << m_daemon.standardError()
+                                   << m_daemon.log().substr(
+                                          m_daemon.log().size() > 3000 ? m_daemon.log().size() - 3000 : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(m_daemon.countInLog("[DeviceServiceManager] - prepareForSuspend completed"), 2u);
+    EXPECT_EQ(m_daemon.countInLog("forcing shutdown of process " + std::to_string(plugin)), 1u);
+    EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(plugin); }));
+}

@@ -1,0 +1,206 @@
+// Bad clients in waves while one good client measures through the simulated plug-in: every answer
+// arrives once and in order, and the daemon keeps its descriptors and its memory.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "DaemonProcess.h"
+#include "FrameworkTestSupport.h"
+#include "ZevrinDevice/Protocol.h"
+#include "ZevrinDevice/ZVDeviceCenter.h"
+#include "ZevrinDevice/ZVHardware.h"
+
+using daemontest::DaemonProcess;
+
+namespace {
+
+constexpr int kWaves = 10;
+constexpr int kClientsPerWave = 100;
+constexpr int kRoundTrips = 150;
+
+struct Bytes : Networking::ISocketWriter {
+    void write(const void* bytes, size_t length) override
+    {
+        const auto* p = static_cast<const uint8_t*>(bytes);
+        if (p)
+            out.insert(out.end(), p, p + length);
+    }
+    std::vector<uint8_t> out;
+};
+
+std::vector<uint8_t> badBytes(int kind, std::mt19937& random)
+{
+    Bytes b;
+    switch (kind % 8) {
+    case 0: {
+        std::vector<uint8_t> noise(512);
+        for (auto& n : noise)
+            n = uint8_t(random());
+        return noise;
+    }
+    case 1: {
+        const std::string line = "HELLO daemon, this is not a packet\r\n";
+        return { line.begin(), line.end() };
+    }
+    case 2:
+        Protocol::WriteToSocket(
+            &b, nullptr, 0, 3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, 1);
+        b.out.resize(16); // half a header, then silence
+        return b.out;
+    case 3:
+        return { 0xFF, 0xFF, 0xFF, 0xFF, 0x10, 0x00, 0x00, 0x01, 0, 0, 0, 3 };
+    case 4: {
+        const std::string payload(4u << 20, 'x');
+        Protocol::WriteToSocket(&b, reinterpret_cast<const uint8_t*>(payload.data()), uint32_t(payload.size()), 3,
+            Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, 1);
+        b.out.resize(b.out.size() / 2);
+        return b.out;
+    }
+    case 5: {
+        const std::string ack(12, '\2');
+        Protocol::WriteToSocket(&b, reinterpret_cast<const uint8_t*>(ack.data()), uint32_t(ack.size()), 3,
+            Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, 1);
+        return b.out;
+    }
+    case 6:
+        for (int i = 0; i < 500; ++i) {
+            const std::string cmd = "flood";
+            Protocol::WriteToSocket(&b, reinterpret_cast<const uint8_t*>(cmd.data()), uint32_t(cmd.size()), 3,
+                Protocol::kProtocolTypeData, Protocol::kProtocolNotificationCommand, 1);
+        }
+        return b.out;
+    default:
+        return {}; // connect and close
+    }
+}
+
+size_t openDescriptors(pid_t pid)
+{
+    size_t count = 0;
+    if (DIR* dir = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
+        while (dirent* e = readdir(dir))
+            count += e->d_name[0] != '.';
+        closedir(dir);
+    }
+    return count;
+}
+
+long residentKiB(pid_t pid)
+{
+    const std::string status = daemontest::readFile("/proc/" + std::to_string(pid) + "/status");
+    const size_t at = status.find("VmRSS:");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
+}
+
+struct Seen {
+    ZVDeviceRef device = nullptr;
+    std::vector<std::string> tickets;
+    static void onDevice(void* self, ZVDeviceRef device, ZVDeviceNotificationKind)
+    {
+        static_cast<Seen*>(self)->device = device;
+    }
+    static void onResponse(void* self, ZVDeviceCommandResponseRef response)
+    {
+        auto command = own(ZVDeviceCommandResponseCopyCommand(response));
+        static_cast<Seen*>(self)->tickets.push_back(text(ZVReceiptGetTicket(ZVDeviceCommandGetReceipt(command.get()))));
+    }
+};
+
+} // namespace
+
+TEST(DaemonRobustness, BadClientsInWavesDoNotDisturbAGoodOne)
+{
+    DaemonProcess daemon;
+    ASSERT_TRUE(daemon.startServer({ "VELQUOR_SIMULATION=1" }));
+    const std::string oldRuntime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
+    setenv("XDG_RUNTIME_DIR", daemon.runtimeFolder().c_str(), 1);
+    setenv("ZV_DEVICE_TEST_PORT", std::to_string(daemon.port()).c_str(), 1);
+    ZVTestSelectTransport(kZVTestTransportTCP);
+    ZVTestResetDistributedCenter();
+    ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+    Seen seen;
+    ZVDeviceCenterRegisterDeviceObserver(center, &seen, str("lm3").get(), &Seen::onDevice);
+    ZVDeviceCenterRegisterCommandResponseObserver(center, &seen, str("lm3").get(), &Seen::onResponse, true);
+    auto pump = [&](const std::function<bool()>& done, int ms) {
+        return daemontest::waitUntil(
+            [&] {
+                ZVDeviceCenterRunLoopOnce(center);
+                return done();
+            },
+            ms);
+    };
+    ASSERT_TRUE(daemontest::waitUntil([&] {
+        ZVDeviceCenterRunLoopOnce(center);
+        return daemon.countInLog("kProtocolTypeRegister: { notif: kProtocolNotificationDeviceClose }") >= 1;
+    }));
+    ZVHardwareDescriptor d {};
+    d.vendor = 0x9E10;
+    d.product = 0x2030;
+    std::strcpy(d.name, "lm3");
+    std::strcpy(d.path, "/sim/lm3/1");
+    ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
+    ASSERT_TRUE(pump([&] { return seen.device != nullptr; }, 15000));
+    // The first command launches the plug-in; then the baseline is taken.
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(seen.device));
+    ASSERT_TRUE(pump([&] { return seen.tickets.size() == 1; }, 30000));
+    const size_t descriptors = openDescriptors(daemon.pid());
+    const long resident = residentKiB(daemon.pid());
+
+    std::atomic<bool> stop { false };
+    std::thread bad([&] {
+        std::mt19937 random(7);
+        for (int wave = 0; wave < kWaves && !stop; ++wave) {
+            std::vector<int> fds;
+            for (int i = 0; i < kClientsPerWave; ++i) {
+                const int fd = daemontest::connectTo(daemon.port());
+                if (fd < 0)
+                    continue;
+                const auto bytes = badBytes(wave * kClientsPerWave + i, random);
+                size_t sent = 0;
+                while (sent < bytes.size()) {
+                    const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+                    if (n <= 0)
+                        break;
+                    sent += size_t(n);
+                }
+                fds.push_back(fd);
+            }
+            for (int fd : fds)
+                close(fd);
+        }
+    });
+    std::vector<std::string> expected;
+    for (int i = 0; i < kRoundTrips; ++i) {
+        // A client may send 51 commands per time-stamp second: the good one keeps below that.
+        if (i % 40 == 39) {
+            const time_t second = time(nullptr);
+            ASSERT_TRUE(daemontest::waitUntil([&] { return time(nullptr) != second; }, 3000));
+        }
+        ZVReceiptRef receipt = ZVDeviceSendMeasureCommand(seen.device);
+        ASSERT_TRUE(receipt);
+        expected.push_back(text(ZVReceiptGetTicket(receipt)));
+        ASSERT_TRUE(pump([&] { return seen.tickets.size() == size_t(i) + 2; }, 10000)) << i;
+    }
+    stop = true;
+    bad.join();
+    seen.tickets.erase(seen.tickets.begin());
+    EXPECT_EQ(seen.tickets, expected) << "every answer once and in order";
+    EXPECT_TRUE(daemon.running());
+    // The bad clients' connections all close.
+    EXPECT_TRUE(daemontest::waitUntil([&] { return openDescriptors(daemon.pid()) <= descriptors; }))
+        << openDescriptors(daemon.pid()) << " of " << descriptors;
+    EXPECT_LT(residentKiB(daemon.pid()) - resident, 64 * 1024);
+
+    ZVDeviceCenterUnregisterObserver(center, &seen);
+    ZVTestSelectTransport(kZVTestTransportHub);
+    ZVTestResetDistributedCenter();
+    unsetenv("ZV_DEVICE_TEST_PORT");
+    if (oldRuntime.empty())
+        unsetenv("XDG_RUNTIME_DIR");
+    else
+        setenv("XDG_RUNTIME_DIR", oldRuntime.c_str(), 1);
+}

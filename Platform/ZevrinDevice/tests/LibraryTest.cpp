@@ -1,0 +1,98 @@
+// Bundles: their information lists, the folders they may come from, and code that is not there.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "FrameworkTestSupport.h"
+#include "ZevrinDevice/ZVLibrary.h"
+#include "ZevrinDevice/ZVNumber.h"
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path) << text;
+}
+
+const char* const kInfo = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                          "<key>CFBundleExecutable</key><string>Code.so</string>"
+                          "<key>ZVDevicePluginInfo</key><array><dict><key>ZVDevicePluginVendorID</key>"
+                          "<integer>40464</integer></dict></array></dict></plist>";
+
+bool logged(const LogCapture& log, const std::string& part)
+{
+    for (const auto& line : log.lines()) {
+        if (line.text.find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(PropertyList, MalformedListsGiveNothing)
+{
+    const char* const cases[] = {
+        "",
+        "not a property list",
+        "<plist version=\"1.0\"><dict><key>a</key>",
+        "<?xml version=\"1.0\"?><dict></dict>",
+    };
+    for (const char* text : cases) {
+        ZVTypeRef value = ZVPropertyListCreateFromXML(text, std::strlen(text));
+        EXPECT_EQ(value, nullptr) << text;
+        ZVRelease(value);
+    }
+}
+
+TEST(PropertyList, NestedValuesBecomeFrameworkValues)
+{
+    ZVTypeRef value = ZVPropertyListCreateFromXML(kInfo, std::strlen(kInfo));
+    ASSERT_TRUE(value);
+    ASSERT_EQ(ZVGetTypeID(value), ZVDictionaryGetTypeID());
+    auto info = static_cast<ZVArrayRef>(
+        ZVDictionaryGetObjectForKey(static_cast<ZVDictionaryRef>(value), str("ZVDevicePluginInfo").get()));
+    ASSERT_EQ(ZVArrayGetCount(info), 1);
+    auto entry = static_cast<ZVDictionaryRef>(ZVArrayGetValueAtIndex(info, 0));
+    EXPECT_EQ(ZVNumberGetInteger(
+                  static_cast<ZVNumberRef>(ZVDictionaryGetObjectForKey(entry, str("ZVDevicePluginVendorID").get()))),
+        0x9E10);
+    ZVRelease(value);
+}
+
+TEST(Bundles, OnlyFoldersNobodyElseMayWriteAreRead)
+{
+    char base[] = "/tmp/zv-bundles-XXXXXX";
+    ASSERT_TRUE(mkdtemp(base));
+    const std::string folder = std::string(base) + "/PlugIns";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    for (const char* name : { "/B.zvdevice", "/A.zvdevice", "/Open.zvdevice", "/NoInfo.zvdevice", "/Other.txt" }) {
+        ASSERT_EQ(mkdir((folder + name).c_str(), 0755), 0);
+        writeFile(folder + name + "/Info.plist", kInfo);
+    }
+    chmod((folder + "/Open.zvdevice").c_str(), 0777);
+    unlink((folder + "/NoInfo.zvdevice/Info.plist").c_str());
+    LogCapture log;
+    auto libraries = own(ZVLibraryCreateLibrariesFromDirectory(str(folder.c_str()).get(), str("zvdevice").get()));
+    ASSERT_EQ(ZVArrayGetCount(libraries.get()), 2);
+    auto first = static_cast<ZVLibraryRef>(ZVArrayGetValueAtIndex(libraries.get(), 0));
+    EXPECT_EQ(text(ZVLibraryGetFilename(first)), folder + "/A.zvdevice");
+    EXPECT_TRUE(logged(log, "skipping plugin folder " + folder + "/Open.zvdevice: writable by others"));
+    // The code is not there: no pointer, one line, no crash.
+    EXPECT_EQ(ZVLibraryGetFunctionPtr(first, "DevicePluginEntry"), nullptr);
+    EXPECT_TRUE(logged(log, "cannot load"));
+    // A folder open to others is not read at all.
+    chmod(folder.c_str(), 0777);
+    auto none = own(ZVLibraryCreateLibrariesFromDirectory(str(folder.c_str()).get(), str("zvdevice").get()));
+    EXPECT_EQ(ZVArrayGetCount(none.get()), 0);
+    auto missing = own(ZVLibraryCreateLibrariesFromDirectory(str("/nonexistent/folder").get(), str("zvdevice").get()));
+    EXPECT_EQ(ZVArrayGetCount(missing.get()), 0);
+    std::filesystem::remove_all(base);
+}

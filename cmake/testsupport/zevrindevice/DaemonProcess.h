@@ -1,0 +1,261 @@
+// Runs the real zvdd-server for a test (ZVDD_SERVER_PATH names it): a private folder for its state
+// (and so its log), its output in files, bounded waits on its exit and on lines of its log.
+#ifndef VELQUOR_TESTSUPPORT_DAEMONPROCESS_H
+#define VELQUOR_TESTSUPPORT_DAEMONPROCESS_H
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace daemontest {
+
+inline std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Polls the condition every few milliseconds up to a bounded total.
+inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 10000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return done();
+        poll(nullptr, 0, 5);
+    }
+    return true;
+}
+
+// A port nobody listens on right now.
+inline uint16_t freeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    close(fd);
+    return ntohs(address.sin_port);
+}
+
+// A connected loopback socket, or -1. from: the source address (127.0.0.1 when null).
+inline int connectTo(uint16_t port, const char* from = nullptr)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (from) {
+        sockaddr_in source {};
+        source.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &source.sin_addr);
+        if (bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+class DaemonProcess {
+public:
+    // A test run as root runs the daemon as nobody: a root daemon gives its plug-ins to the console
+    // user, and a test machine has none.
+    static constexpr uid_t kNobody = 65534;
+
+    DaemonProcess()
+    {
+        char folder[] = "/tmp/zvdd-test-XXXXXX";
+        m_folder = mkdtemp(folder) ? folder : "";
+        m_port = freeLoopbackPort();
+        mkdir((m_folder + "/run").c_str(), 0700);
+        mkdir((m_folder + "/state").c_str(), 0700);
+        if (geteuid() == 0) {
+            m_uid = kNobody;
+            for (const char* sub : { "", "/run", "/state" }) {
+                if (chown((m_folder + sub).c_str(), kNobody, kNobody) != 0)
+                    m_uid = 0;
+            }
+        }
+    }
+    // The private runtime folder the daemon gets as XDG_RUNTIME_DIR (its hardware folder, its locks).
+    std::string runtimeFolder() const { return m_folder + "/run"; }
+    ~DaemonProcess()
+    {
+        stop();
+        if (!m_folder.empty() && !::testing::Test::HasFailure()) {
+            const std::string command[] = { "/bin/rm", "-rf", m_folder };
+            run({ command[0], command[1], command[2] });
+        }
+    }
+    // The program path comes first; null entries are not possible, so count 0 cannot be asked for.
+    bool start(std::vector<std::string> args, std::vector<std::string> extraEnvironment = {})
+    {
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            if (entry.rfind("XDG_STATE_HOME=", 0) == 0 || entry.rfind("ZV_DEVICE_TEST_PORT=", 0) == 0
+                || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+                continue;
+            environment.push_back(entry);
+        }
+        environment.push_back("XDG_STATE_HOME=" + m_folder + "/state");
+        environment.push_back("XDG_RUNTIME_DIR=" + runtimeFolder());
+        environment.push_back("ZV_DEVICE_TEST_PORT=" + std::to_string(m_port));
+        environment.push_back("ZVDD_SETTLE_SECONDS=0");
+        environment.push_back("ZV_LOG_LEVEL=1");
+        for (const std::string& e : extraEnvironment)
+            environment.push_back(e);
+        const int out = open((m_folder + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int err = open((m_folder + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::string program = ZVDD_SERVER_PATH;
+        if (!m_wrapper.empty()) {
+            program = m_wrapper[0];
+            args.insert(args.begin(), m_wrapper.begin(), m_wrapper.end());
+        }
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        const uid_t uid = m_uid;
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out, 1);
+            dup2(err, 2);
+            if (uid != 0 && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0))
+                _exit(126);
+            execve(program.c_str(), argv.data(), envp.data());
+            _exit(127);
+        }
+        close(out);
+        close(err);
+        m_pid = pid > 0 ? pid : -1;
+        return m_pid > 0;
+    }
+    // The server role under a wrapper program (its arguments, then the daemon's path as the last one).
+    bool startServerUnder(std::vector<std::string> wrapper, std::vector<std::string> extraEnvironment = {})
+    {
+        m_wrapper = std::move(wrapper);
+        return start({ ZVDD_SERVER_PATH }, std::move(extraEnvironment))
+            && waitForLog("[DeviceServer::serve] - serving 127.0.0.1:") && waitForLog("running with bonjour off");
+    }
+    // The server role, serving once its log says so.
+    bool startServer(std::vector<std::string> extraEnvironment = {})
+    {
+        return start({ "zvdd-server" }, std::move(extraEnvironment))
+            && waitForLog("[DeviceServer::serve] - serving 127.0.0.1:") && waitForLog("running with bonjour off");
+    }
+    // The exit status in waitpid's form, or -1 when the process did not end in time.
+    int waitForExit(int milliseconds = 10000)
+    {
+        if (m_pid <= 0)
+            return m_status;
+        waitUntil(
+            [this] {
+                const pid_t done = waitpid(m_pid, &m_status, WNOHANG);
+                if (done == m_pid)
+                    m_pid = -1;
+                return m_pid <= 0;
+            },
+            milliseconds);
+        return m_pid <= 0 ? m_status : -1;
+    }
+    void signal(int number)
+    {
+        if (m_pid > 0)
+            kill(m_pid, number);
+    }
+    void stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            if (waitForExit(10000) == -1) {
+                kill(m_pid, SIGKILL);
+                waitpid(m_pid, &m_status, 0);
+                m_pid = -1;
+            }
+        }
+    }
+    bool running() const { return m_pid > 0 && kill(m_pid, 0) == 0; }
+    pid_t pid() const { return m_pid; }
+    uint16_t port() const { return m_port; }
+    const std::string& folder() const { return m_folder; }
+    std::string logPath() const { return m_folder + "/state/Velquor/zvdd-server.log"; }
+    std::string log() const { return readFile(logPath()); }
+    std::string standardOutput() const { return readFile(m_folder + "/stdout"); }
+    std::string standardError() const { return readFile(m_folder + "/stderr"); }
+    bool waitForLog(const std::string& text, int milliseconds = 10000) const
+    {
+        return waitUntil([&] { return log().find(text) != std::string::npos; }, milliseconds);
+    }
+    size_t countInLog(const std::string& text) const
+    {
+        const std::string all = log();
+        size_t count = 0;
+        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size()))
+            ++count;
+        return count;
+    }
+
+private:
+    static void run(std::vector<std::string> args)
+    {
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
+            waitpid(pid, nullptr, 0);
+    }
+
+    std::string m_folder;
+    std::vector<std::string> m_wrapper;
+    uid_t m_uid = 0;
+    uint16_t m_port = 0;
+    pid_t m_pid = -1;
+    int m_status = -1;
+};
+
+} // namespace daemontest
+
+#endif
