@@ -27,7 +27,7 @@ DisplayContrastClipTestModel::DisplayContrastClipTestModel(
 
 bool DisplayContrastClipTestModel::isClipTestNeeded() const
 {
-    return (m_options->performPreCalibration || m_options->performDDC) && m_options->displayHasContrastControl;
+    return (m_options->performPreCalibration || m_options->performDdc) && m_options->hasContrastControl;
 }
 
 QColor DisplayContrastClipTestModel::currentPatchColor() const

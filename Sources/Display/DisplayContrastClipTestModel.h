@@ -22,6 +22,7 @@ class DisplayContrastClipTestModel : public QObject {
 public:
     // Neither is owned.
     DisplayContrastClipTestModel(DisplayProfileOptionsInfo* options, PreCalConstrastModel* calculator);
+    PreCalConstrastModel* calculator() const { return m_calculator; }
 
     // Only when the run adjusts the display and its contrast can be adjusted.
     bool isClipTestNeeded() const;

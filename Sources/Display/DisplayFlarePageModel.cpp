@@ -61,14 +61,9 @@ bool DisplayFlarePageModel::processFlareMeasurement(const ZVCT::MeasuredColorVal
         ++m_count;
         return true;
     }
-    if (m_profileObject) {
-        ZVDisplayProfileObjectRef object
-            = m_profileObject->updateProfileObject(WorkflowModel::getCurrentWorkflowType());
+    if (m_options) {
+        ZVDisplayProfileObjectRef object = m_options->updateProfileObject(WorkflowModel::getCurrentWorkflowType());
         DisplayProfileWrapper::addFlareMeasurements(object, m_readings, m_options->ambientLux);
-    } else {
-        displayLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("DisplayFlarePageModel: no display profile object; the flare readings are kept for the "
-                           "profile build only."));
     }
     m_measurement->setFlareMeasurements(m_readings);
     m_count = 0;

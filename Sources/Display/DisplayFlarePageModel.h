@@ -8,7 +8,6 @@
 
 class DisplayMeasurementInfo;
 class DisplayProfileOptionsInfo;
-struct DisplayProfileObjectState;
 
 namespace ZVCT {
 class MeasuredColorValue;
@@ -25,7 +24,6 @@ public:
     ~DisplayFlarePageModel() override;
 
     // The engine object the readings go to (not owned); without one they only reach the record.
-    void setProfileObject(DisplayProfileObjectState* state) { m_profileObject = state; }
 
     // Starts a new measurement; the readings handed to the record stay valid.
     void reset();
@@ -43,7 +41,6 @@ signals:
 private:
     DisplayProfileOptionsInfo* m_options = nullptr;
     DisplayMeasurementInfo* m_measurement = nullptr;
-    DisplayProfileObjectState* m_profileObject = nullptr;
     QVector<ZVCT::MeasuredColorValue*> m_readings;
     // Every reading this model made, deleted with it: the record shares them.
     QVector<ZVCT::MeasuredColorValue*> m_owned;

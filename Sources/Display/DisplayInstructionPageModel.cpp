@@ -121,37 +121,37 @@ int DisplayInstructionPageModel::displayId() const
     const int type = WorkflowModel::getCurrentWorkflowType();
     if ((type == 10 || type == 12) && m_qaReference)
         return m_qaReference->displayIndex;
-    return m_options->displayIndex;
+    return m_options->displayId();
 }
 
 bool DisplayInstructionPageModel::isBrightnessAdjustable() const
 {
-    return m_options->displayHasBrightnessControl;
+    return m_options->hasBrightnessControl;
 }
 
 bool DisplayInstructionPageModel::isContrastAdjustable() const
 {
-    return m_options->displayHasContrastControl;
+    return m_options->hasContrastControl;
 }
 
 bool DisplayInstructionPageModel::isRGBGainsAdjustable() const
 {
-    return m_options->displayHasRGBGainControl;
+    return m_options->hasRgbGainControl;
 }
 
 void DisplayInstructionPageModel::setBrightnessAdjustable(bool on)
 {
-    m_options->displayHasBrightnessControl = on || m_options->isAppleDisplay;
+    m_options->hasBrightnessControl = on || m_options->isAppleDisplay;
 }
 
 void DisplayInstructionPageModel::setContrastAdjustable(bool on)
 {
-    m_options->displayHasContrastControl = on;
+    m_options->hasContrastControl = on;
 }
 
 void DisplayInstructionPageModel::setRGBGainsAdjustable(bool on)
 {
-    m_options->displayHasRGBGainControl = on;
+    m_options->hasRgbGainControl = on;
 }
 
 void DisplayInstructionPageModel::loadDisplayControls()
@@ -162,10 +162,9 @@ void DisplayInstructionPageModel::loadDisplayControls()
 void DisplayInstructionPageModel::saveDisplayControls()
 {
     DeviceProfileRecordManager* records = DeviceProfileRecordManager::instance();
-    records->setDisplayValue(QStringLiteral("RGBGains"), m_options->displayHasRGBGainControl, m_options->displayName);
-    records->setDisplayValue(QStringLiteral("Contrast"), m_options->displayHasContrastControl, m_options->displayName);
-    records->setDisplayValue(
-        QStringLiteral("Brightness"), m_options->displayHasBrightnessControl, m_options->displayName);
+    records->setDisplayValue(QStringLiteral("RGBGains"), m_options->hasRgbGainControl, m_options->displayName);
+    records->setDisplayValue(QStringLiteral("Contrast"), m_options->hasContrastControl, m_options->displayName);
+    records->setDisplayValue(QStringLiteral("Brightness"), m_options->hasBrightnessControl, m_options->displayName);
 }
 
 void DisplayInstructionPageModel::restoreDisplayProfile()
@@ -174,6 +173,6 @@ void DisplayInstructionPageModel::restoreDisplayProfile()
     if (type < 1 || type > 4)
         return;
     QString error;
-    if (!DisplayProfileUtil::installProfile(m_options->beforeRunProfilePath, m_options->displayIndex, error))
+    if (!DisplayProfileUtil::installProfile(m_options->beforeProfilePath, m_options->displayId(), error))
         displayLog()->error(VELQUOR_LOCATION, error);
 }

@@ -209,7 +209,7 @@ bool DisplayInstructionPageView::offersDisplaySettings() const
 {
     const DisplayProfileOptionsInfo* options = m_model->options();
     const int type = WorkflowModel::getCurrentWorkflowType();
-    return (options->performPreCalibration || options->performDDC) && !options->isAppleDisplay
+    return (options->performPreCalibration || options->performDdc) && !options->isAppleDisplay
         && (type == 1 || type == 3) && !Customization::getInstance()->isHardwareCalibrationDefault();
 }
 

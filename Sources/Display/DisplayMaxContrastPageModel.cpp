@@ -14,10 +14,10 @@ bool DisplayMaxContrastPageModel::isPageNeeded() const
         return false;
     if (m_options->contrastClipTestPassed)
         return false;
-    return m_options->displayHasContrastControl;
+    return m_options->hasContrastControl;
 }
 
 int DisplayMaxContrastPageModel::displayId() const
 {
-    return m_options->displayIndex;
+    return m_options->displayId();
 }

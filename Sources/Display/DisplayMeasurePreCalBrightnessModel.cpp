@@ -59,7 +59,7 @@ bool DisplayMeasurePreCalBrightnessModel::shouldShowPage() const
 {
     if (!m_options)
         return false;
-    if (!(m_options->performDDC || m_options->performPreCalibration) || !m_options->displayHasBrightnessControl)
+    if (!(m_options->performDdc || m_options->performPreCalibration) || !m_options->hasBrightnessControl)
         return false;
     if (!m_options->isNativeLuminance())
         return true;

@@ -30,7 +30,7 @@ bool DisplayMeasurePreCalContrastModel::shouldShowPage() const
     if (!m_options)
         return false;
     return (m_options->performPreCalibration || m_options->ddcCalibrationFailed) && !m_options->contrastClipTestPassed
-        && m_options->displayHasContrastControl;
+        && m_options->hasContrastControl;
 }
 
 int DisplayMeasurePreCalContrastModel::getDisplayIndex() const

@@ -21,6 +21,7 @@ class DisplayMeasurePreCalContrastModel : public QObject {
 public:
     // Neither the options nor the calculator is owned.
     DisplayMeasurePreCalContrastModel(DisplayProfileOptionsInfo* options, PreCalConstrastModel* calculator);
+    PreCalConstrastModel* calculator() const { return m_calculator; }
 
     // Pre-calibration chosen or the DDC calibration failed, the clip test not passed, and a
     // contrast control.

@@ -87,9 +87,6 @@ DisplayMeasureTestPatchesModel::DisplayMeasureTestPatchesModel(
     , m_measurement(measurement)
     , m_target(std::make_unique<KaleonTarget>())
 {
-    m_engine.createProfileDisplayParams = [this](int type) -> ZVProfileDisplayParamsRef {
-        return m_options ? m_options->createProfileDisplayParams(type) : nullptr;
-    };
 }
 
 DisplayMeasureTestPatchesModel::~DisplayMeasureTestPatchesModel()
@@ -98,7 +95,6 @@ DisplayMeasureTestPatchesModel::~DisplayMeasureTestPatchesModel()
         m_profileThread->wait();
         delete m_profileThread;
     }
-    m_engine.releaseProfileObject();
 }
 
 void DisplayMeasureTestPatchesModel::setTarget(KaleonTarget* target)
@@ -141,7 +137,7 @@ bool DisplayMeasureTestPatchesModel::nextTargets()
     try {
         if (!m_measurement)
             throw std::runtime_error("No display measurement record.");
-        m_target->setProfileObject(m_engine.updateProfileObject(workflowType()));
+        m_target->setProfileObject(m_options ? m_options->updateProfileObject(workflowType()) : nullptr);
         if (!m_target->nextList(m_currentPatches))
             throw std::runtime_error("nextList() failed.");
         if (m_uniformityPhase == 1) {
@@ -158,7 +154,8 @@ bool DisplayMeasureTestPatchesModel::nextTargets()
             const QList<ZVCT::Patch> spots = m_measurement->measurements(2);
             const QList<ZVCT::Patch> user = spots + m_measurement->measurements(3);
             if (!user.isEmpty()) {
-                QList<ZVCT::Patch> predicted = DisplayProfileWrapper::getOptimizedTargets(m_engine.profileObject, user);
+                QList<ZVCT::Patch> predicted = DisplayProfileWrapper::getOptimizedTargets(
+                    m_options ? m_options->profileObject() : nullptr, user);
                 if (predicted.size() == user.size()) {
                     QList<ZVCT::Patch> newSpots;
                     QList<ZVCT::Patch> newImages;
@@ -284,9 +281,9 @@ bool DisplayMeasureTestPatchesModel::storeMeasuredPoint(const ZVCT::MeasuredColo
         return false;
     const QList<double> values = { xyz->X(), xyz->Y(), xyz->Z() };
     if (white)
-        m_options->setMeasuredWhitePoint(values);
+        m_options->setMeasuredWhiteXyz(values);
     else
-        m_options->setMeasuredBlackPoint(values);
+        m_options->setMeasuredBlackXyz(values);
     displayLog()->info(QStringLiteral("%1 Point Measurement: X=%2, Y=%3, Z=%4.")
                            .arg(white ? QStringLiteral("White") : QStringLiteral("Black"), g6(values[0]), g6(values[1]),
                                g6(values[2])));
@@ -326,7 +323,7 @@ int DisplayMeasureTestPatchesModel::processPatchMeasurement(const ZVCT::Measured
 
 bool DisplayMeasureTestPatchesModel::setDisplayMeasurements(const QList<ZVCT::Patch>& patches)
 {
-    ZVDisplayProfileObjectRef object = m_engine.updateProfileObject(workflowType());
+    ZVDisplayProfileObjectRef object = m_options ? m_options->updateProfileObject(workflowType()) : nullptr;
     if (!DisplayProfileWrapper::setPatches(object, patches)) {
         displayLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to set the display Measurements in the profile object."));
@@ -429,7 +426,7 @@ void DisplayMeasureTestPatchesModel::startProfiling()
     const QString name
         = m_options && !m_options->profileName().isEmpty() ? m_options->profileName() : QStringLiteral("tmpZVProfile");
     m_profilePath = QDir::tempPath() + QDir::separator() + profileFileNameWithExtension(name);
-    m_profileThread->startProfileCreation(m_engine.updateProfileObject(workflowType()), text, m_profilePath, false);
+    m_profileThread->startProfileCreation(m_options->updateProfileObject(workflowType()), text, m_profilePath, false);
 }
 
 void DisplayMeasureTestPatchesModel::onProfilingThreadFinished(bool profileCreationResult, int zvStatus)
@@ -438,7 +435,7 @@ void DisplayMeasureTestPatchesModel::onProfilingThreadFinished(bool profileCreat
     m_profileFinished = true;
     const bool created = zvStatus == 0 && profileCreationResult;
     if (m_options)
-        m_options->setProfileCreated(created);
+        m_options->setProfileReady(created);
     if (created) {
         if (!QFile::exists(m_profilePath)) {
             displayLog()->error(VELQUOR_LOCATION,
@@ -527,9 +524,10 @@ void DisplayMeasureTestPatchesModel::resetFirstPass()
 
 void DisplayMeasureTestPatchesModel::releaseProfileObject()
 {
-    m_engine.releaseProfileObject();
     if (m_options)
-        m_options->setProfileCreated(false);
+        m_options->releaseProfileObject();
+    if (m_options)
+        m_options->setProfileReady(false);
 }
 
 bool DisplayMeasureTestPatchesModel::setUniformityMeasurements(const QList<ZVCT::Patch>& patches)

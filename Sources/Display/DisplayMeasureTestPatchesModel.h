@@ -56,7 +56,6 @@ public:
     DisplayProfileOptionsInfo* options() const { return m_options; }
     DisplayMeasurementInfo* measurement() const { return m_measurement; }
     // The engine's display profile object of the run, made from the options' parameters.
-    DisplayProfileObjectState& engineState() { return m_engine; }
     // Replaces the target source (taken over); the model starts with the engine's.
     void setTarget(KaleonTarget* target);
 
@@ -121,7 +120,6 @@ private:
     bool m_uniformityCorrection = false;
     int m_uniformityPhase = 0;
     std::unique_ptr<KaleonTarget> m_target;
-    DisplayProfileObjectState m_engine;
 };
 
 #endif

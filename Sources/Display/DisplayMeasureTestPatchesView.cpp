@@ -405,9 +405,9 @@ void DisplayMeasureTestPatchesView::logQualityMeasurements()
     Logger* log = qualityLog();
     DisplayProfileOptionsInfo* options = m_model ? m_model->options() : nullptr;
     if (Customization::getInstance()->isSupportedDisplayModel(QString())) {
-        log->info(QStringLiteral("Target RGB Primary: %1").arg(options ? options->displayColorSpace() : -1));
+        log->info(QStringLiteral("Target RGB Primary: %1").arg(options ? options->colorSpaceIdentifier() : -1));
     } else {
-        log->info(QStringLiteral("Target White Point: %1").arg(options ? options->cieIlluminant() : -1));
+        log->info(QStringLiteral("Target White Point: %1").arg(options ? options->illuminantIndex() : -1));
     }
     log->info(QStringLiteral("Target Luminance: %1").arg(options ? options->getTargetLuminance() : -1));
     log->info(QStringLiteral("------Gray Ramp Measurements--------------"));

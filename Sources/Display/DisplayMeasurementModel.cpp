@@ -38,14 +38,9 @@ DisplayMeasurementModel::DisplayMeasurementModel(
     , m_options(options)
     , m_measurement(measurement)
 {
-    m_profileObject.createProfileDisplayParams
-        = [options](int workflowType) { return options->createProfileDisplayParams(workflowType); };
 }
 
-DisplayMeasurementModel::~DisplayMeasurementModel()
-{
-    m_profileObject.releaseProfileObject();
-}
+DisplayMeasurementModel::~DisplayMeasurementModel() = default;
 
 void DisplayMeasurementModel::setFileAccess(const DisplayMeasurementFileAccess& access)
 {
@@ -59,7 +54,7 @@ const DisplayMeasurementFileAccess& DisplayMeasurementModel::fileAccess()
 
 bool DisplayMeasurementModel::nativeTarget() const
 {
-    return m_options->displayColorSpace() == kDisplayNativeColorSpace && m_options->isNativeLuminance();
+    return m_options->colorSpaceIdentifier() == kDisplayNativeColorSpace && m_options->isNativeLuminance();
 }
 
 void DisplayMeasurementModel::onPageShown()
@@ -70,9 +65,9 @@ void DisplayMeasurementModel::onPageShown()
     const bool nativeWhite = m_options->isNativeWhitePoint();
     const bool nativeLuminance = m_options->isNativeLuminance();
 
-    m_options->performDDC = !blocked && (hw ? !nativeTarget() : m_options->performDDC);
+    m_options->performDdc = !blocked && (hw ? !nativeTarget() : m_options->performDdc);
     const bool ddcLocked = hw || blocked || (apple && nativeLuminance) || (nativeWhite && nativeLuminance);
-    emit sgDDC(m_options->performDDC, ddcLocked);
+    emit sgDDC(m_options->performDdc, ddcLocked);
 
     m_options->performPreCalibration
         = !hw && m_options->performPreCalibration && !(nativeWhite && nativeLuminance) && !(apple && nativeLuminance);
@@ -82,15 +77,15 @@ void DisplayMeasurementModel::onPageShown()
 
 void DisplayMeasurementModel::onStartMeasure(bool ambientAvailable)
 {
-    m_options->beforeRunProfilePath = ProfilesDirectory::instance()->displayProfilePath(m_options->displayIndex);
+    m_options->beforeProfilePath = ProfilesDirectory::instance()->displayProfilePath(m_options->displayId());
     // Measured through linear video lookup tables.
-    DisplayProfileUtil::installLinearProfile(m_options->displayIndex);
+    DisplayProfileUtil::installLinearProfile(m_options->displayId());
     displayLog()->info(QStringLiteral("DisplayMeasurementModel::onStartMeasure ==========="));
     m_measurement->clearAllMeasurements();
     if (!ambientAvailable) {
         // The run must not offer the pages that need an ambient reading.
-        m_options->measureFlare = false;
-        m_options->ambientLightSmartControl = false;
+        m_options->flareCompensation = false;
+        m_options->useCiecam02 = false;
     }
 }
 
@@ -98,16 +93,16 @@ void DisplayMeasurementModel::onMeasurementsDone(bool success)
 {
     const int flag = success ? 1 : 0;
     displayLog()->info(QStringLiteral("DisplayMeasurementModel::onMeasurementsDone(%1) =================").arg(flag));
-    const QString before = m_options->beforeRunProfilePath;
+    const QString before = m_options->beforeProfilePath;
     if (!QFileInfo::exists(before))
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Before profile: %1 does not exist").arg(before));
     // Saving the monitor's settings as its new ones only concerns the display maker's monitors,
     // which this build does not drive.
     QString error;
-    if (!restoreDisplayLuts(before, m_options->displayIndex, QStringLiteral("original"), error)) {
+    if (!restoreDisplayLuts(before, m_options->displayId(), QStringLiteral("original"), error)) {
         displayLog()->error(VELQUOR_LOCATION, error);
         displayLog()->info(QStringLiteral("Setting linear luts..."));
-        DisplayProfileUtil::installLinearProfile(m_options->displayIndex);
+        DisplayProfileUtil::installLinearProfile(m_options->displayId());
     }
     displayLog()->info(
         QStringLiteral("DisplayMeasurementModel::onMeasurementsDone(%1): check success =================").arg(flag));
@@ -127,8 +122,8 @@ void DisplayMeasurementModel::onMeasurementsDone(bool success)
 bool DisplayMeasurementModel::updatePerformDDC()
 {
     const bool hw = Customization::getInstance()->isHardwareCalibrationDefault();
-    m_options->performDDC = !isDisplayBlockedForDDC() && (hw ? !nativeTarget() : m_options->performDDC);
-    return m_options->performDDC;
+    m_options->performDdc = !isDisplayBlockedForDDC() && (hw ? !nativeTarget() : m_options->performDdc);
+    return m_options->performDdc;
 }
 
 bool DisplayMeasurementModel::updatePerformPreCal()
@@ -142,7 +137,7 @@ bool DisplayMeasurementModel::updatePerformPreCal()
 
 void DisplayMeasurementModel::setPerformDDC(bool perform)
 {
-    m_options->performDDC = perform;
+    m_options->performDdc = perform;
 }
 
 void DisplayMeasurementModel::setPerformPreCal(bool perform)
@@ -157,7 +152,7 @@ bool DisplayMeasurementModel::isDisplayBlockedForDDC() const
 
 int DisplayMeasurementModel::displayIndex() const
 {
-    return m_options->displayIndex;
+    return m_options->displayId();
 }
 
 bool DisplayMeasurementModel::isAcceleratedMode() const
@@ -186,9 +181,9 @@ QList<ZVCT::Patch> DisplayMeasurementModel::allMeasuredPatches() const
 bool DisplayMeasurementModel::ambientWarning(QString& text) const
 {
     QString list;
-    if (m_options->measureFlare)
+    if (m_options->flareCompensation)
         list = tr("Haloquell\n");
-    if (m_options->ambientLightSmartControl)
+    if (m_options->useCiecam02)
         list += tr("Ambient Light Smart Control\n");
     if (list.isEmpty())
         return false;
@@ -224,10 +219,7 @@ bool DisplayMeasurementModel::loadMeasurements(const QString& path)
             QStringLiteral("DisplayMeasurementModel::loadMeasurements(): no display measurement file is installed."));
         return false;
     }
-    const bool loaded = installedFiles().load(path, *m_options, *m_measurement);
-    if (loaded)
-        onMeasurementsLoaded(path);
-    return loaded;
+    return installedFiles().load(path, *m_options, *m_measurement) && onMeasurementsLoaded(path);
 }
 
 bool DisplayMeasurementModel::loadMeasurementsFromProfile(const QString& path)
@@ -247,21 +239,23 @@ bool DisplayMeasurementModel::loadMeasurementsFromProfile(const QString& path)
                 "DisplayMeasurementModel::loadMeasurementsFromProfile(): no display measurement file is installed."));
         return false;
     }
-    const bool loaded = installedFiles().loadFromProfile(path, *m_options, *m_measurement);
-    if (loaded)
-        onMeasurementsLoaded(path);
-    return loaded;
+    return installedFiles().loadFromProfile(path, *m_options, *m_measurement) && onMeasurementsLoaded(path);
 }
 
-void DisplayMeasurementModel::onMeasurementsLoaded(const QString& path)
+bool DisplayMeasurementModel::onMeasurementsLoaded(const QString& path)
 {
     const QString base = QFileInfo(path).completeBaseName();
     emit sgUpdateIndependentTitleString(base);
-    m_options->setMeasurementName(base);
+    m_options->setSettingsName(base);
     emit sgDisplayMeasurementsUpdated(base);
     emit sgUpdateView();
-    DisplayProfileWrapper::loadMeasurementData(
-        m_profileObject, *m_measurement, WorkflowModel::getCurrentWorkflowType());
+    if (DisplayProfileWrapper::loadMeasurementData(*m_options, *m_measurement, WorkflowModel::getCurrentWorkflowType()))
+        return true;
+    displayLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("DisplayMeasurementModel::onMeasurementsLoaded(): the measurements of %1 could not be handed "
+                       "to the display profile object.")
+            .arg(path));
+    return false;
 }
 
 bool DisplayMeasurementModel::getCorrectionColors(QVector<_ZVColor*>& targets, QVector<_ZVColor*>& measurements)

@@ -27,6 +27,13 @@ struct DisplayMeasurementFileAccess {
     std::function<bool(const DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, const QString& path)> save;
     std::function<bool(const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&)> load;
     std::function<bool(const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&)> loadFromProfile;
+    // The workflow files: everything with the workflow attributes.
+    std::function<bool(
+        const DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, const QMap<QString, QString>&, const QString& path)>
+        saveWorkflow;
+    std::function<bool(
+        const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, QMap<QString, QString>&)>
+        loadWorkflow;
 };
 
 class DisplayMeasurementModel : public QObject {
@@ -74,7 +81,6 @@ public:
     bool getCorrectionColors(QVector<_ZVColor*>& targets, QVector<_ZVColor*>& measurements);
 
     // The engine's display-profile object, rebuilt from loaded measurements.
-    DisplayProfileObjectState& profileObject() { return m_profileObject; }
 
 signals:
     void sgUpdateView();
@@ -91,11 +97,11 @@ public slots:
 private:
     bool nativeTarget() const;
     void announceLoadedSteps();
-    void onMeasurementsLoaded(const QString& path);
+    // False, with a line in the display log, when the engine object refuses the loaded measurements.
+    bool onMeasurementsLoaded(const QString& path);
 
     DisplayProfileOptionsInfo* m_options = nullptr;
     DisplayMeasurementInfo* m_measurement = nullptr;
-    DisplayProfileObjectState m_profileObject;
 };
 
 #endif

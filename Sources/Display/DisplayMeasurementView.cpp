@@ -216,7 +216,7 @@ void DisplayMeasurementView::showEvent(QShowEvent* event)
     connectDeviceSignals();
     setActive();
 
-    const bool nativeTarget = options->displayColorSpace() == DisplayProfileOptionsInfo::kNativeDisplayColorSpace
+    const bool nativeTarget = options->colorSpaceIdentifier() == DisplayProfileOptionsInfo::kNativeDisplayColorSpace
         && options->isNativeLuminance();
     m_ui->measurementOptionsButtonWidget->setVisible(!projector);
     m_ui->line->setVisible(!projector);
@@ -263,7 +263,7 @@ void DisplayMeasurementView::showEvent(QShowEvent* event)
         else if (type == 2 || type == 12)
             m_ui->lblDisplayMeasurementIcon->setPixmap(QPixmap(QStringLiteral(":/DragIcons/PMXF-Icon-16x16.png")));
         m_ui->lblDisplayMeasurementIcon->show();
-        m_ui->displayMeasurementTitleLabel->setText(options->measurementName());
+        m_ui->displayMeasurementTitleLabel->setText(options->settingsName());
     }
 
     emit sgEnableSaveButton(m_model->hasMeasurements());
@@ -542,7 +542,7 @@ void DisplayMeasurementView::drawMeasuredPatches()
 
 void DisplayMeasurementView::onUpdateView()
 {
-    m_ui->displayMeasurementTitleLabel->setText(DisplayProfileOptionsInfo::getInstance()->measurementName());
+    m_ui->displayMeasurementTitleLabel->setText(DisplayProfileOptionsInfo::getInstance()->settingsName());
     m_ui->colorGridStackWidget->setCurrentWidget(m_ui->ColorGridPage);
     drawMeasuredPatches();
 }
@@ -672,7 +672,7 @@ void DisplayMeasurementView::onSaveButtonPressed(eWorkflowStep step)
         return;
     std::unique_ptr<OverrideCursor> wait(new OverrideCursor(Qt::WaitCursor));
     if (m_model->saveMeasurements(path)) {
-        DisplayProfileOptionsInfo::getInstance()->setMeasurementName(QFileInfo(path).completeBaseName());
+        DisplayProfileOptionsInfo::getInstance()->setSettingsName(QFileInfo(path).completeBaseName());
         emit sgWorkflowStepSetGreen(eWorkflowStep(kMeasurementStep), true);
         emit sgRebuildAssetView(eWorkflowType(type));
     } else {
@@ -746,7 +746,7 @@ void DisplayMeasurementView::onIccProfileDropped(const QString& path)
 void DisplayMeasurementView::onMeasurementsLoaded(const QString& path)
 {
     const QString base = QFileInfo(path).completeBaseName();
-    DisplayProfileOptionsInfo::getInstance()->setMeasurementName(base);
+    DisplayProfileOptionsInfo::getInstance()->setSettingsName(base);
     m_ui->displayMeasurementTitleLabel->setText(base);
     emit sgWorkflowStepSetGreen(eWorkflowStep(kMeasurementStep), true);
     ConfirmationMessage message(QMessageBox::Information, Customization::getInstance()->applicationName(),

@@ -6,18 +6,22 @@
 #include "DisplayIccProfileModel.h"
 #include "DisplayInstructionPageModel.h"
 #include "DisplayMaxContrastPageModel.h"
+#include "DisplayMeasurePreCalBrightnessModel.h"
+#include "DisplayMeasurePreCalContrastModel.h"
 #include "DisplayMeasureQAPatchesModel.h"
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasurementModel.h"
 #include "DisplayPatchSetModel.h"
 #include "DisplayProfileOptionsModel.h"
 #include "DisplayProfileSettingsModel.h"
+#include "DisplayProjectorAngleFinderPageModel.h"
 #include "DisplayQAMeasurementModel.h"
 #include "DisplayQAReferenceModel.h"
 #include "DisplayQATrendsModel.h"
 #include "DisplayUniformityMeasurementModel.h"
 #include "DisplayUniformityResultsModel.h"
 #include "DisplayUniformitySelectModel.h"
+#include "DisplayWhitePointModel.h"
 #include "DisplayWorkflowModel.h"
 #include "PreCalBrightnessModel.h"
 #include "PreCalConstrastModel.h"
@@ -89,21 +93,9 @@ DisplayAmbientPageModel* DisplayModelFactory::getAmbientPageModel()
 
 DisplayFlarePageModel* DisplayModelFactory::getFlarePageModel()
 {
-    const bool fresh = !m_flarePageModel;
-    if (fresh) {
+    if (!m_flarePageModel) {
         m_flarePageModel = new DisplayFlarePageModel(m_options, m_measurement);
         m_flarePageModel->setParent(this);
-    }
-    // The engine object lives in the patch-loop model; the flare model must not keep it past that.
-    DisplayMeasureTestPatchesModel* loop = getMeasureTestPatchesModel();
-    if (fresh || m_flareEngineOwner != loop) {
-        m_flareEngineOwner = loop;
-        m_flarePageModel->setProfileObject(&loop->engineState());
-        QPointer<DisplayFlarePageModel> flare = m_flarePageModel;
-        connect(loop, &QObject::destroyed, this, [flare] {
-            if (flare)
-                flare->setProfileObject(nullptr);
-        });
     }
     return m_flarePageModel;
 }
@@ -115,6 +107,42 @@ DisplayContrastClipTestModel* DisplayModelFactory::getContrastClipTestModel()
         m_contrastClipTestModel->setParent(this);
     }
     return m_contrastClipTestModel;
+}
+
+DisplayWhitePointModel* DisplayModelFactory::getWhitePointModel()
+{
+    if (!m_whitePointModel) {
+        m_whitePointModel = new DisplayWhitePointModel(m_options, m_preCalWhitePoint.get());
+        m_whitePointModel->setParent(this);
+    }
+    return m_whitePointModel;
+}
+
+DisplayMeasurePreCalBrightnessModel* DisplayModelFactory::getPreCalBrightnessModel()
+{
+    if (!m_preCalBrightnessModel) {
+        m_preCalBrightnessModel = new DisplayMeasurePreCalBrightnessModel(m_options, m_preCalBrightness.get());
+        m_preCalBrightnessModel->setParent(this);
+    }
+    return m_preCalBrightnessModel;
+}
+
+DisplayMeasurePreCalContrastModel* DisplayModelFactory::getPreCalContrastModel()
+{
+    if (!m_preCalContrastModel) {
+        m_preCalContrastModel = new DisplayMeasurePreCalContrastModel(m_options, m_preCalContrast.get());
+        m_preCalContrastModel->setParent(this);
+    }
+    return m_preCalContrastModel;
+}
+
+DisplayProjectorAngleFinderPageModel* DisplayModelFactory::getProjectorAngleFinderPageModel()
+{
+    if (!m_projectorAngleFinderPageModel) {
+        m_projectorAngleFinderPageModel = new DisplayProjectorAngleFinderPageModel(m_options);
+        m_projectorAngleFinderPageModel->setParent(this);
+    }
+    return m_projectorAngleFinderPageModel;
 }
 
 DisplayProfileOptionsModel* DisplayModelFactory::getDisplayProfileOptionsModel()

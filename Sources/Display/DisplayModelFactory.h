@@ -14,6 +14,10 @@ class DisplayFlarePageModel;
 class DisplayIccProfileModel;
 class DisplayInstructionPageModel;
 class DisplayMaxContrastPageModel;
+class DisplayMeasurePreCalBrightnessModel;
+class DisplayMeasurePreCalContrastModel;
+class DisplayProjectorAngleFinderPageModel;
+class DisplayWhitePointModel;
 class DisplayMeasureQAPatchesModel;
 class DisplayMeasureTestPatchesModel;
 class DisplayMeasurementInfo;
@@ -65,6 +69,11 @@ public:
     DisplayAmbientPageModel* getAmbientPageModel();
     DisplayFlarePageModel* getFlarePageModel();
     DisplayContrastClipTestModel* getContrastClipTestModel();
+    // The pre-calibration pages share the factory's calculation objects.
+    DisplayWhitePointModel* getWhitePointModel();
+    DisplayMeasurePreCalBrightnessModel* getPreCalBrightnessModel();
+    DisplayMeasurePreCalContrastModel* getPreCalContrastModel();
+    DisplayProjectorAngleFinderPageModel* getProjectorAngleFinderPageModel();
 
     // A new model on every call, the caller's to delete.
     DisplayProfileOptionsModel* getDisplayProfileOptionsModel();
@@ -95,8 +104,11 @@ private:
     QPointer<DisplayMaxContrastPageModel> m_maxContrastPageModel;
     QPointer<DisplayAmbientPageModel> m_ambientPageModel;
     QPointer<DisplayFlarePageModel> m_flarePageModel;
-    QPointer<DisplayMeasureTestPatchesModel> m_flareEngineOwner;
     QPointer<DisplayContrastClipTestModel> m_contrastClipTestModel;
+    QPointer<DisplayWhitePointModel> m_whitePointModel;
+    QPointer<DisplayMeasurePreCalBrightnessModel> m_preCalBrightnessModel;
+    QPointer<DisplayMeasurePreCalContrastModel> m_preCalContrastModel;
+    QPointer<DisplayProjectorAngleFinderPageModel> m_projectorAngleFinderPageModel;
 };
 
 #endif

@@ -18,7 +18,7 @@ void DisplayProfileOptionsModel::initiateWorkflow(bool initialize)
         if (m_measurement)
             m_measurement->clearAllMeasurements();
         if (m_options)
-            m_options->setMeasurementName(tr("Default Measurement"));
+            m_options->setSettingsName(tr("Default Measurement"));
         emit sgSetDisplaySettingsTitleString(tr("Default Display Settings"));
         emit sgSetDisplayProfileSettingsTitleString(tr("Default Profile Settings"));
     }

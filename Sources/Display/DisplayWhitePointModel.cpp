@@ -52,7 +52,7 @@ bool DisplayWhitePointModel::shouldShowPage() const
         return false;
     if (m_options->isNativeWhitePoint())
         return false;
-    return m_options->displayHasRGBGainControl;
+    return m_options->hasRgbGainControl;
 }
 
 int DisplayWhitePointModel::getDisplayIndex() const

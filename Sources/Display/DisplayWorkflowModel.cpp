@@ -1,6 +1,13 @@
 #include "DisplayWorkflowModel.h"
 
+#include <QFileInfo>
+
+#include "DisplayMeasurementInfo.h"
+#include "DisplayMeasurementModel.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "DisplayProfileWrapper.h"
 #include "MainLog.h"
+#include "WorkflowModel.h"
 
 DisplayWorkflowModel::DisplayWorkflowModel(QObject* parent)
     : QObject(parent)
@@ -18,18 +25,53 @@ DisplayWorkflowModel::DisplayWorkflowModel(DisplayMeasurementModel* measurementM
 
 DisplayWorkflowModel::~DisplayWorkflowModel() = default;
 
-bool DisplayWorkflowModel::saveWorkflow(const QString& path, const QMap<QString, QString>&)
+bool DisplayWorkflowModel::saveWorkflow(const QString& path, const QMap<QString, QString>& attributes)
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("DisplayWorkflowModel::saveWorkflow: writing display workflow files is not available yet (%1).")
-            .arg(path));
-    return false;
+    const DisplayMeasurementFileAccess& access = DisplayMeasurementModel::fileAccess();
+    if (!m_options || !m_measurement || !access.saveWorkflow) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("DisplayWorkflowModel::saveWorkflow: no display workflow writer is installed (%1).")
+                .arg(path));
+        return false;
+    }
+    return access.saveWorkflow(*m_options, *m_measurement, attributes, path);
 }
 
-bool DisplayWorkflowModel::loadWorkflow(const QString& path, QMap<QString, QString>&)
+bool DisplayWorkflowModel::onWorkflowDropped(const QString& path, QMap<QString, QString>& attributes)
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("DisplayWorkflowModel::loadWorkflow: reading display workflow files is not available yet (%1).")
-            .arg(path));
-    return false;
+    const DisplayMeasurementFileAccess& access = DisplayMeasurementModel::fileAccess();
+    if (!m_options || !m_measurement || !access.loadWorkflow) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("DisplayWorkflowModel::onWorkflowDropped: no display workflow reader is installed (%1).")
+                .arg(path));
+        return false;
+    }
+    // Loaded into copies, so a file refused halfway changes neither record.
+    DisplayProfileOptionsInfo options(*m_options);
+    DisplayMeasurementInfo measurement;
+    QMap<QString, QString> loaded = attributes;
+    if (!access.loadWorkflow(path, options, measurement, loaded))
+        return false;
+    *m_options = options;
+    // The assignment keeps the record's colour space and primaries; the file's replace them here.
+    m_options->setColorSpace(options.colorSpaceIdentifier());
+    const auto red = options.redPrimaryPoint();
+    const auto green = options.greenPrimaryPoint();
+    const auto blue = options.bluePrimaryPoint();
+    m_options->setRedPrimary(red.first, red.second);
+    m_options->setGreenPrimary(green.first, green.second);
+    m_options->setBluePrimary(blue.first, blue.second);
+    *m_measurement = measurement;
+    attributes = loaded;
+    const QString title = QFileInfo(path).completeBaseName();
+    m_options->setSettingsName(title);
+    DisplayProfileWrapper::loadMeasurementData(*m_options, *m_measurement, WorkflowModel::getCurrentWorkflowType());
+    emit sgUpdateIndependentTitleString(title);
+    emit sgWorkflowDropped();
+    return true;
+}
+
+bool DisplayWorkflowModel::loadWorkflow(const QString& path, QMap<QString, QString>& attributes)
+{
+    return onWorkflowDropped(path, attributes);
 }

@@ -23,9 +23,11 @@ public:
     DisplayProfileOptionsInfo* options() const { return m_options; }
     DisplayMeasurementInfo* measurement() const { return m_measurement; }
 
-    // The display workflow file reader and writer are not built yet: false with an error line,
-    // so a file is never reported as read or written when it was not.
+    // Writes the options, the measurements and the workflow attributes to a ".dwxf" or ".pjxf".
     virtual bool saveWorkflow(const QString& path, const QMap<QString, QString>& attributes);
+    // Restores options, measurements and the engine object from such a file, titled by its name.
+    // A file refused halfway leaves both records as they were and announces nothing.
+    virtual bool onWorkflowDropped(const QString& path, QMap<QString, QString>& attributes);
     virtual bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes);
 
 signals:

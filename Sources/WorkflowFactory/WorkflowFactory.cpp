@@ -88,6 +88,16 @@ void installDisplayMeasurementFiles()
               Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
               return file.loadFromProfile(path, options, record, 19);
           };
+    access.saveWorkflow = [](const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record,
+                              const QMap<QString, QString>& attributes, const QString& path) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.saveDisplayMeasurements(options, record, attributes, path, true);
+    };
+    access.loadWorkflow = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record,
+                              QMap<QString, QString>& attributes) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.loadDisplayMeasurements(path, options, record, attributes, 39);
+    };
     DisplayMeasurementModel::setFileAccess(access);
 }
 

@@ -29,8 +29,31 @@ constexpr int kCxfMaxDepth = 64;
 constexpr size_t kCxfMaxSamplesPerSpectrum = 1024;
 constexpr size_t kCxfMaxColors = 2000000;
 
+// The display parameters' later fields, plain values the parameters and their record share.
+struct DisplayParamsExtras {
+    int hitTarget = 1;
+    std::string measuredLuminanceName;
+    int measuredLuminanceSpace = -1; // -1 while none is set
+    std::vector<double> measuredLuminanceCoords;
+    double measuredLuminanceValue = 0;
+    int illuminantIndex = -1;
+    double daylightTemp = 0;
+    double whiteYxy[3] = { 0, 0, 0 };
+    double whiteUpVp[2] = { 0, 0 };
+    std::string measuredWhiteName;
+    int measuredWhiteSpace = -1;
+    std::vector<double> measuredWhiteCoords;
+    double customGamma[5] = { 2.2, 1, 0, 0, 0 };
+    int useCiecam02 = 0;
+    int hasInternalLuts = 0;
+    int applyLinearVideoLuts = 0;
+    int writeMmod = 0;
+    unsigned int mmod[4] = { 0, 0, 0, 0 };
+};
+
 // Display parameters as plain values, so the CxF3 code reads and restores them whole.
 struct DisplayParamsRecord {
+    DisplayParamsExtras extras;
     double contrastRatio = 0;
     double blackLuminance = 0;
     int gridPoints = 4;

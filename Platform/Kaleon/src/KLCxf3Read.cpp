@@ -615,6 +615,48 @@ OwnedDisplay readDisplay(const pugi::xml_node& node)
     r.luminanceType = intAttr(node, "LuminanceType", 2);
     r.luminance = numberAttr(node, "Luminance", 0);
     r.ambient = numberAttr(node, "Ambient", -1);
+    DisplayParamsExtras& x = r.extras;
+    x.hitTarget = intAttr(node, "HitTarget", 1) ? 1 : 0;
+    // A measurement's colour: a Yxy value or a 31/36-value spectrum, nothing else.
+    auto measured = [&](const char* prefix, std::string& name, int& space, std::vector<double>& coords) {
+        const std::string p(prefix);
+        if (!node.attribute((p + "Space").c_str()))
+            return;
+        space = intAttr(node, (p + "Space").c_str(), -1);
+        coords = numberList(node.attribute((p + "Coords").c_str()).value(), 36, "a kept measurement");
+        const bool fits = (space == kZVColorSpaceYxy && coords.size() == 3)
+            || (space == kZVColorSpaceSpectral && (coords.size() == 31 || coords.size() == 36));
+        if (!fits)
+            fail(KL_BAD_VALUE, "A kept measurement is neither Yxy nor a 31 or 36 value spectrum");
+        name = node.attribute((p + "Name").c_str()).value();
+    };
+    measured("MeasuredLuminance", x.measuredLuminanceName, x.measuredLuminanceSpace, x.measuredLuminanceCoords);
+    x.measuredLuminanceValue = numberAttr(node, "MeasuredLuminanceValue", 0);
+    x.illuminantIndex = intAttr(node, "IlluminantIndex", -1);
+    x.daylightTemp = numberAttr(node, "DaylightTemp", 0);
+    auto fixed = [&](const char* attr, double* out, size_t count) {
+        if (!node.attribute(attr))
+            return;
+        const auto values = numberList(node.attribute(attr).value(), count, attr);
+        if (values.size() != count)
+            fail(KL_BAD_VALUE, std::string("Wrong number of values in ") + attr);
+        std::copy(values.begin(), values.end(), out);
+    };
+    fixed("WhiteYxy", x.whiteYxy, 3);
+    fixed("WhiteUpVp", x.whiteUpVp, 2);
+    measured("MeasuredWhite", x.measuredWhiteName, x.measuredWhiteSpace, x.measuredWhiteCoords);
+    fixed("CustomGamma", x.customGamma, 5);
+    x.useCiecam02 = intAttr(node, "UseCIECAM02", 0) ? 1 : 0;
+    x.hasInternalLuts = intAttr(node, "InternalLUTs", 0) ? 1 : 0;
+    x.applyLinearVideoLuts = intAttr(node, "LinearVideoLUTs", 0) ? 1 : 0;
+    x.writeMmod = intAttr(node, "WriteMmod", 0) ? 1 : 0;
+    double mmod[4] = { 0, 0, 0, 0 };
+    fixed("Mmod", mmod, 4);
+    for (size_t i = 0; i < 4; ++i) {
+        if (!(mmod[i] >= 0 && mmod[i] <= 4294967295.0))
+            fail(KL_OUT_OF_RANGE, "A make-and-model value is out of range");
+        x.mmod[i] = static_cast<unsigned int>(mmod[i]);
+    }
     for (pugi::xml_node d : node.children())
         if (isPrivate(d, "Dictionary"))
             r.dictionary.emplace_back(d.attribute("Name").value(), d.attribute("Value").value());

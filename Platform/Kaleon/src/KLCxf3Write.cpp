@@ -577,6 +577,31 @@ void Writer::displayParams(int depth)
             { "WhiteType", num(r.whiteType) }, { "White", numbers(r.white, 3) },
             { "LuminanceType", num(r.luminanceType) }, { "Luminance", num(r.luminance) },
             { "Ambient", num(r.ambient) } });
+    const DisplayParamsExtras& x = r.extras;
+    out.attr("HitTarget", num(x.hitTarget));
+    if (x.measuredLuminanceSpace >= 0) {
+        out.attr("MeasuredLuminanceName", x.measuredLuminanceName);
+        out.attr("MeasuredLuminanceSpace", num(x.measuredLuminanceSpace));
+        out.attr("MeasuredLuminanceCoords", numbers(x.measuredLuminanceCoords));
+        out.attr("MeasuredLuminanceValue", num(x.measuredLuminanceValue));
+    }
+    out.attr("IlluminantIndex", num(x.illuminantIndex));
+    out.attr("DaylightTemp", num(x.daylightTemp));
+    out.attr("WhiteYxy", numbers(x.whiteYxy, 3));
+    out.attr("WhiteUpVp", numbers(x.whiteUpVp, 2));
+    if (x.measuredWhiteSpace >= 0) {
+        out.attr("MeasuredWhiteName", x.measuredWhiteName);
+        out.attr("MeasuredWhiteSpace", num(x.measuredWhiteSpace));
+        out.attr("MeasuredWhiteCoords", numbers(x.measuredWhiteCoords));
+    }
+    out.attr("CustomGamma", numbers(x.customGamma, 5));
+    out.attr("UseCIECAM02", num(x.useCiecam02));
+    out.attr("InternalLUTs", num(x.hasInternalLuts));
+    out.attr("LinearVideoLUTs", num(x.applyLinearVideoLuts));
+    out.attr("WriteMmod", num(x.writeMmod));
+    out.attr("Mmod",
+        num(double(x.mmod[0])) + ' ' + num(double(x.mmod[1])) + ' ' + num(double(x.mmod[2])) + ' '
+            + num(double(x.mmod[3])));
     out.endOpen();
     pairs(depth + 1, "zk:Dictionary", r.dictionary);
     if (r.hasCustomAttributes) {

@@ -14,6 +14,9 @@
 #include "Cxf3Internal.h"
 #include "DisplayModel.h"
 #include "FileModes.h"
+#include "Host/Edid.h"
+#include "Host/HostDisplays.h"
+#include "Kaleon/KLTesting.h"
 #include "ProfileInternal.h"
 #include "ProfileSave.h"
 
@@ -48,6 +51,7 @@ struct _ZVProfileDisplayParams : _ZVProfileParams {
     int luminanceType = kZVDisplayLuminanceNative;
     double luminance = 0;
     double ambient = -1;
+    kaleon::DisplayParamsExtras extras;
 
     _ZVProfileDisplayParams()
         : _ZVProfileParams(Display)
@@ -72,6 +76,7 @@ struct _ZVProfileDisplayParams : _ZVProfileParams {
         , luminanceType(other.luminanceType)
         , luminance(other.luminance)
         , ambient(other.ambient)
+        , extras(other.extras)
     {
     }
     _ZVProfileDisplayParams& operator=(const _ZVProfileDisplayParams&) = delete;
@@ -544,7 +549,8 @@ KL_API void ZVProfileDisplayParamsSetContrastRatio(ZVProfileDisplayParamsRef par
 {
     KL_ENTRY(status, );
     setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
-        if (!isFiniteValue(ratio) || ratio < 0)
+        // A negative ratio is "none": the options record keeps -1 until a target is chosen.
+        if (!isFiniteValue(ratio))
             return KL_BAD_PARAMETER;
         p.contrastRatio = ratio;
         return KL_SUCCESS;
@@ -761,6 +767,7 @@ KL_API void ZVProfileDisplayParamsSetWhitePointDaylightTemp(
                 return KL_OUT_OF_RANGE;
             p.whiteType = kZVDisplayWhiteDaylight;
             p.white = whiteOfSpectrum(daylight);
+            p.extras.daylightTemp = kelvin;
             return KL_SUCCESS;
         });
         return 0;
@@ -771,15 +778,17 @@ KL_API void ZVProfileDisplayParamsSetWhiteYxy(
     ZVProfileDisplayParamsRef params, double Y, double x, double y, int type, KLStatus* status)
 {
     KL_ENTRY(status, );
-    (void)Y;
     setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
-        if (!isFiniteValue(x) || !isFiniteValue(y) || x <= 0 || y <= 0 || x + y >= 1)
+        if (!isFiniteValue(Y) || !isFiniteValue(x) || !isFiniteValue(y) || x <= 0 || y <= 0 || x + y >= 1)
             return KL_BAD_PARAMETER;
         if (type != kZVDisplayWhiteCustomXy && type != kZVDisplayWhiteSavedMeasurement
             && type != kZVDisplayWhiteMeasurement)
             return KL_BAD_PARAMETER;
         p.whiteType = type;
         p.white = xyzOfChromaticity(x, y);
+        p.extras.whiteYxy[0] = Y;
+        p.extras.whiteYxy[1] = x;
+        p.extras.whiteYxy[2] = y;
         return KL_SUCCESS;
     });
 }
@@ -794,6 +803,7 @@ KL_API void ZVProfileDisplayParamsSetWhitePointCIEIlluminant(
                 return KL_OUT_OF_RANGE;
             p.whiteType = kZVDisplayWhiteStandardIlluminant;
             p.white = whiteOfSpectrum(kaleon::standardIlluminant(kZVIlluminantD50 + index));
+            p.extras.illuminantIndex = index;
             return KL_SUCCESS;
         });
         return 0;
@@ -866,6 +876,404 @@ KL_API double ZVProfileDisplayParamsGetAmbient(ZVProfileDisplayParamsRef params,
     KL_ENTRY(status, -1.0);
     return getParam(params, status, -1.0, [](const _ZVProfileDisplayParams& p) { return p.ambient; });
 }
+
+} // extern "C"
+
+namespace {
+
+// A colour's space and coordinates, for keeping by value.
+bool keepColor(ZVColorRef color, int& space, std::vector<double>& coords)
+{
+    if (!color)
+        return false;
+    if (color->space == kZVColorSpaceYxy && color->coords.size() == 3) {
+        const double y = color->coords[2];
+        if (!std::isfinite(color->coords[0]) || !std::isfinite(color->coords[1]) || !std::isfinite(y) || y <= 0)
+            return false;
+    } else if (color->space == kZVColorSpaceSpectral) {
+        if (color->coords.size() != 31 && color->coords.size() != 36)
+            return false;
+    } else {
+        return false;
+    }
+    space = color->space;
+    coords.assign(color->coords.begin(), color->coords.end());
+    return true;
+}
+
+ZVColorRef colorOf(int space, const std::vector<double>& coords)
+{
+    return kaleon::makeColor(ZVColorSpace(space), coords.data(), coords.size());
+}
+
+} // namespace
+
+extern "C" {
+
+KL_API void ZVProfileDisplayParamsSetHitTargetLuminosity(ZVProfileDisplayParamsRef params, int hit, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
+        p.extras.hitTarget = hit ? 1 : 0;
+        return KL_SUCCESS;
+    });
+}
+
+KL_API void ZVProfileDisplayParamsSetMeasuredLuminance(
+    ZVProfileDisplayParamsRef params, ZVUniStringRef name, ZVColorRef color, double luminance, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!name || !color) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&] {
+        setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
+            if (!isFiniteValue(luminance) || luminance < 0)
+                return KL_BAD_PARAMETER;
+            int space = -1;
+            std::vector<double> coords;
+            if (!keepColor(color, space, coords))
+                return KL_BAD_PARAMETER;
+            p.extras.measuredLuminanceName = name->utf8;
+            p.extras.measuredLuminanceSpace = space;
+            p.extras.measuredLuminanceCoords = std::move(coords);
+            p.extras.measuredLuminanceValue = luminance;
+            p.luminance = luminance;
+            p.luminanceType = kZVDisplayLuminanceSavedMeasurement;
+            return KL_SUCCESS;
+        });
+        return 0;
+    });
+}
+
+KL_API void ZVProfileDisplayParamsGetMeasuredLuminance(
+    ZVProfileDisplayParamsRef params, ZVUniStringRef* name, ZVColorRef* color, double* luminance, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (name)
+        *name = nullptr;
+    if (color)
+        *color = nullptr;
+    if (!params || !name || !color || !luminance) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    if (params->extras.measuredLuminanceSpace < 0) {
+        setStatus(status, KL_NOT_PRESENT);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&] {
+        ZVUniStringRef text = kaleon::makeString(params->extras.measuredLuminanceName);
+        ZVColorRef made = colorOf(params->extras.measuredLuminanceSpace, params->extras.measuredLuminanceCoords);
+        if (!text || !made) {
+            ZVUniStringRelease(text);
+            ZVColorRelease(made);
+            setStatus(status, KL_MEM_ALLOC_ERROR);
+            return 0;
+        }
+        *name = text;
+        *color = made;
+        *luminance = params->extras.measuredLuminanceValue;
+        setStatus(status, KL_SUCCESS);
+        return 0;
+    });
+}
+
+KL_API int ZVProfileDisplayParamsGetWhitePointCIEIlluminant(ZVProfileDisplayParamsRef params, KLStatus* status)
+{
+    KL_ENTRY(status, -1);
+    return getParam(params, status, -1, [](const _ZVProfileDisplayParams& p) { return p.extras.illuminantIndex; });
+}
+
+KL_API double ZVProfileDisplayParamsGetWhitePointDaylightTemp(ZVProfileDisplayParamsRef params, KLStatus* status)
+{
+    KL_ENTRY(status, 0.0);
+    return getParam(params, status, 0.0, [](const _ZVProfileDisplayParams& p) { return p.extras.daylightTemp; });
+}
+
+KL_API void ZVProfileDisplayParamsGetWhiteYxy(
+    ZVProfileDisplayParamsRef params, double* Y, double* x, double* y, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!params || !Y || !x || !y) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    *Y = params->extras.whiteYxy[0];
+    *x = params->extras.whiteYxy[1];
+    *y = params->extras.whiteYxy[2];
+    setStatus(status, KL_SUCCESS);
+}
+
+KL_API void ZVProfileDisplayParamsSetWhiteYupvp(
+    ZVProfileDisplayParamsRef params, double Y, double up, double vp, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
+        if (!isFiniteValue(Y) || !isFiniteValue(up) || !isFiniteValue(vp) || up <= 0 || vp <= 0)
+            return KL_BAD_PARAMETER;
+        // u'v' to xy; a point past the spectrum locus's end gives no chromaticity.
+        const double d = 6.0 * up - 16.0 * vp + 12.0;
+        const double x = 9.0 * up / d;
+        const double y = 4.0 * vp / d;
+        if (!(d > 0) || x <= 0 || y <= 0 || x + y >= 1)
+            return KL_BAD_PARAMETER;
+        p.whiteType = kZVDisplayWhiteCustomUpVp;
+        p.white = xyzOfChromaticity(x, y);
+        p.extras.whiteYxy[0] = Y;
+        p.extras.whiteYxy[1] = x;
+        p.extras.whiteYxy[2] = y;
+        p.extras.whiteUpVp[0] = up;
+        p.extras.whiteUpVp[1] = vp;
+        return KL_SUCCESS;
+    });
+}
+
+KL_API void ZVProfileDisplayParamsGetWhiteYupvp(
+    ZVProfileDisplayParamsRef params, double* Y, double* up, double* vp, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!params || !Y || !up || !vp) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    *Y = params->extras.whiteYxy[0];
+    *up = params->extras.whiteUpVp[0];
+    *vp = params->extras.whiteUpVp[1];
+    setStatus(status, KL_SUCCESS);
+}
+
+KL_API void ZVProfileDisplayParamsSetMeasuredWhitePoint(
+    ZVProfileDisplayParamsRef params, ZVUniStringRef name, ZVColorRef color, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!name || !color) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&] {
+        setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
+            int space = -1;
+            std::vector<double> coords;
+            if (!keepColor(color, space, coords))
+                return KL_BAD_PARAMETER;
+            Vec3 white;
+            if (space == kZVColorSpaceYxy) {
+                white = xyzOfChromaticity(coords[1], coords[2]);
+            } else {
+                Vec3 xyz;
+                if (!emissiveXyzOf(color, xyz) || !(xyz[1] > 0))
+                    return KL_BAD_PARAMETER;
+                white = { xyz[0] / xyz[1], 1.0, xyz[2] / xyz[1] };
+            }
+            p.whiteType = kZVDisplayWhiteSavedMeasurement;
+            p.white = white;
+            p.extras.measuredWhiteName = name->utf8;
+            p.extras.measuredWhiteSpace = space;
+            p.extras.measuredWhiteCoords = std::move(coords);
+            return KL_SUCCESS;
+        });
+        return 0;
+    });
+}
+
+KL_API void ZVProfileDisplayParamsGetMeasuredWhitePoint(
+    ZVProfileDisplayParamsRef params, ZVUniStringRef* name, ZVColorRef* color, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (name)
+        *name = nullptr;
+    if (color)
+        *color = nullptr;
+    if (!params || !name || !color) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    if (params->extras.measuredWhiteSpace < 0) {
+        setStatus(status, KL_NOT_PRESENT);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&] {
+        ZVUniStringRef text = kaleon::makeString(params->extras.measuredWhiteName);
+        ZVColorRef made = colorOf(params->extras.measuredWhiteSpace, params->extras.measuredWhiteCoords);
+        if (!text || !made) {
+            ZVUniStringRelease(text);
+            ZVColorRelease(made);
+            setStatus(status, KL_MEM_ALLOC_ERROR);
+            return 0;
+        }
+        *name = text;
+        *color = made;
+        setStatus(status, KL_SUCCESS);
+        return 0;
+    });
+}
+
+KL_API void ZVProfileDisplayParamsSetCustomGamma(
+    ZVProfileDisplayParamsRef params, double g, double a, double b, double c, double d, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
+        for (double v : { g, a, b, c, d })
+            if (!isFiniteValue(v))
+                return KL_BAD_PARAMETER;
+        if (g < 1.0 || g > 4.0)
+            return KL_BAD_PARAMETER;
+        p.gammaType = kZVDisplayGammaCustom;
+        p.gamma = g;
+        const double values[5] = { g, a, b, c, d };
+        std::copy(values, values + 5, p.extras.customGamma);
+        return KL_SUCCESS;
+    });
+}
+
+KL_API void ZVProfileDisplayParamsGetCustomGamma(ZVProfileDisplayParamsRef params, double* values, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!params || !values) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    std::copy(params->extras.customGamma, params->extras.customGamma + 5, values);
+    setStatus(status, KL_SUCCESS);
+}
+
+KL_API void ZVProfileDisplayParamsSetUseCIECAM02(ZVProfileDisplayParamsRef params, int use, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
+        p.extras.useCiecam02 = use ? 1 : 0;
+        return KL_SUCCESS;
+    });
+}
+
+KL_API int ZVProfileDisplayParamsGetUseCIECAM02(ZVProfileDisplayParamsRef params, KLStatus* status)
+{
+    KL_ENTRY(status, 0);
+    return getParam(params, status, 0, [](const _ZVProfileDisplayParams& p) { return p.extras.useCiecam02; });
+}
+
+KL_API void ZVProfileDisplayParamsSetHasInternalLUTs(ZVProfileDisplayParamsRef params, int has, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
+        p.extras.hasInternalLuts = has ? 1 : 0;
+        return KL_SUCCESS;
+    });
+}
+
+KL_API void ZVProfileDisplayParamsSetApplyLinearVideoLuts(ZVProfileDisplayParamsRef params, int apply, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
+        p.extras.applyLinearVideoLuts = apply ? 1 : 0;
+        return KL_SUCCESS;
+    });
+}
+
+KL_API int ZVProfileDisplayParamsGetApplyLinearVideoLuts(ZVProfileDisplayParamsRef params, KLStatus* status)
+{
+    KL_ENTRY(status, 0);
+    return getParam(params, status, 0, [](const _ZVProfileDisplayParams& p) { return p.extras.applyLinearVideoLuts; });
+}
+
+KL_API void ZVProfileDisplayParamsSetWrite_mmod_Tag(ZVProfileDisplayParamsRef params, int write, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
+        p.extras.writeMmod = write ? 1 : 0;
+        return KL_SUCCESS;
+    });
+}
+
+KL_API void ZVProfileDisplayParamsSet_mmod_TagInfo(ZVProfileDisplayParamsRef params, unsigned int manufacturer,
+    unsigned int model, unsigned int serial, unsigned int date, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    setParam(params, status, [&](_ZVProfileDisplayParams& p) -> KLStatus {
+        const unsigned int values[4] = { manufacturer, model, serial, date };
+        std::copy(values, values + 4, p.extras.mmod);
+        return KL_SUCCESS;
+    });
+}
+
+KL_API void ZVGet_mmod_TagInfo(int displayId, unsigned int* manufacturer, unsigned int* model, unsigned int* serial,
+    unsigned int* date, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!manufacturer || !model || !serial || !date) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    *manufacturer = *model = *serial = *date = 0;
+    kaleon::guarded<int>(status, 0, [&] {
+        const std::vector<Host::HostDisplay> displays = Host::hostDisplays();
+        if (displayId < 0 || size_t(displayId) >= displays.size()) {
+            setStatus(status, KL_OUT_OF_RANGE);
+            return 0;
+        }
+        const Host::Edid edid = Host::Edid::parse(displays[size_t(displayId)].edid);
+        if (edid.isValid()) {
+            // The manufacturer code packed as in the EDID: three 5-bit letters, 'A' = 1.
+            const QString code = edid.manufacturerCode();
+            unsigned int packed = 0;
+            for (int i = 0; i < 3 && i < code.size(); ++i)
+                packed = (packed << 5) | (unsigned(code.at(i).unicode() - 'A' + 1) & 0x1F);
+            *manufacturer = packed;
+            *model = unsigned(edid.productCode());
+            *serial = edid.serialNumber();
+            *date = edid.year() >= 1990 ? unsigned((edid.year() - 1990) * 256 + edid.week()) : 0;
+        }
+        setStatus(status, KL_SUCCESS);
+        return 0;
+    });
+}
+
+KL_API void KLTestDisplayParams_mmod(ZVProfileDisplayParamsRef params, int* write, unsigned int* values)
+{
+    if (!params)
+        return;
+    if (write)
+        *write = params->extras.writeMmod;
+    if (values)
+        std::copy(params->extras.mmod, params->extras.mmod + 4, values);
+}
+
+KL_API void KLTestSetHostDisplays(const char* const* edids, const long* sizes, long count)
+{
+    if (count < 0) {
+        Host::setHostDisplaysForTests(std::nullopt);
+        return;
+    }
+    std::vector<Host::HostDisplay> displays;
+    for (long i = 0; i < count; ++i) {
+        Host::HostDisplay display;
+        display.outputName = QStringLiteral("TEST-%1").arg(i);
+        display.primary = i == 0;
+        if (edids && sizes && edids[i] && sizes[i] > 0)
+            display.edid = QByteArray(edids[i], int(sizes[i]));
+        displays.push_back(display);
+    }
+    Host::setHostDisplaysForTests(std::move(displays));
+}
+
+KL_API void KLTestDisplayParamsFlags(
+    ZVProfileDisplayParamsRef params, int* hitTarget, int* internalLuts, int* displayType)
+{
+    if (!params)
+        return;
+    if (displayType)
+        *displayType = params->displayType;
+    if (hitTarget)
+        *hitTarget = params->extras.hitTarget;
+    if (internalLuts)
+        *internalLuts = params->extras.hasInternalLuts;
+}
+
+} // extern "C"
+
+extern "C" {
 
 KL_API ZVDisplayProfileObjectRef ZVDisplayProfileObjectRefCreate(ZVProfileDisplayParamsRef params, KLStatus* status)
 {
@@ -1144,6 +1552,7 @@ void displayParamsToRecord(ZVProfileDisplayParamsRef params, DisplayParamsRecord
     record.luminanceType = p.luminanceType;
     record.luminance = p.luminance;
     record.ambient = p.ambient;
+    record.extras = p.extras;
 }
 
 void displayParamsFromRecord(ZVProfileDisplayParamsRef params, const DisplayParamsRecord& record)
@@ -1168,6 +1577,7 @@ void displayParamsFromRecord(ZVProfileDisplayParamsRef params, const DisplayPara
     p.luminanceType = record.luminanceType;
     p.luminance = record.luminance;
     p.ambient = record.ambient;
+    p.extras = record.extras;
 }
 
 } // namespace kaleon

@@ -137,7 +137,7 @@ void MainFrame::prepareDisplayModels(eWorkflowType type, bool initialize)
 QString MainFrame::displayQAReportTitle() const
 {
     DisplayProfileOptionsInfo* options = m_displayModels ? m_displayModels->options() : nullptr;
-    return options ? options->measurementName() : QString();
+    return options ? options->settingsName() : QString();
 }
 
 void MainFrame::destroyDisplayModels()

@@ -190,7 +190,7 @@ bool IccProfileModel::saveCalibrationData()
     // A display left native in white point, colour space and luminance has no calibration.
     const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
     if (options->isNativeWhitePoint()
-        && options->displayColorSpace() == DisplayProfileOptionsInfo::kNativeDisplayColorSpace
+        && options->colorSpaceIdentifier() == DisplayProfileOptionsInfo::kNativeDisplayColorSpace
         && options->isNativeLuminance()) {
         displayLog()->info(tr("Calibration is NATIVE; no calibration data to save."));
         return true;

@@ -66,6 +66,8 @@ class Cxf3DisplayMeasurementFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // One listed display for the options' make-and-model look-up.
+        KLTestSetHostDisplays(nullptr, nullptr, 1);
         ASSERT_TRUE(folder.isValid());
         ZVCT::ColorToolsLogger::getInstance();
         log = ZVCT::ColorToolsLogger::getStream(0);
@@ -91,6 +93,8 @@ protected:
     }
     void TearDown() override
     {
+        KLTestClearFailures();
+        KLTestSetHostDisplays(nullptr, nullptr, -1);
         info.setFlareMeasurements({});
         qDeleteAll(flare);
         info.clearPatchLists();
@@ -239,11 +243,12 @@ TEST_F(Cxf3DisplayMeasurementFileTest, SavesWriteTheGroupsOfEveryType)
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), good);
 
-    // Without a parameter build the options save writes nothing.
+    // A parameter build that fails writes nothing.
     DisplayProfileOptionsInfo options;
     const QString optionsFile = folder.filePath("options.dmxf");
     lines.take();
     Cxf3DisplayMeasurementFile writer(log);
+    KLTestFailNextCall("ZVProfileDisplayParamsCreate", KL_ICC_ERROR);
     EXPECT_FALSE(writer.saveDisplayMeasurements(options, info, { { "Caller", "yes" } }, optionsFile, true));
     bool said = false;
     for (const QString& line : lines.take())
@@ -255,24 +260,31 @@ TEST_F(Cxf3DisplayMeasurementFileTest, SavesWriteTheGroupsOfEveryType)
 TEST_F(Cxf3DisplayMeasurementFileTest, LoadsFillTheTypesOfTheirKind)
 {
     const QString file = folder.filePath("measured.dmxf");
+    DisplayProfileOptionsInfo source;
+    source.gamma = 2.4;
+    source.patchSetSize = 1;
+    source.profileVersion = 0;
     {
         Cxf3DisplayMeasurementFile writer(log);
-        ASSERT_TRUE(writer.saveDisplayMeasurements(info, params, file, true));
+        ASSERT_TRUE(writer.saveDisplayMeasurements(source, info, file, true));
     }
     struct LoadCase {
         int kind;
         bool measured;
+        double gamma;
+        int patchSetSize, profileVersion;
     };
-    for (const LoadCase& c : { LoadCase { 19, true }, LoadCase { 39, true }, LoadCase { 18, false } }) {
+    const LoadCase loads[] = { { 19, true, 2.4, 1, 0 }, { 39, true, 2.4, 1, 0 }, { 18, false, 2.2, 1, 1 } };
+    for (const LoadCase& c : loads) {
         DisplayMeasurementInfo back;
         DisplayProfileOptionsInfo options;
         LogFileWatch logFile(QStringLiteral("DisplayLogger.txt"));
         Cxf3DisplayMeasurementFile reader(log);
-        // The profiling options are not restored yet: the load fills the info and then says so.
-        EXPECT_FALSE(reader.loadDisplayMeasurements(file, options, back, c.kind)) << c.kind;
-        EXPECT_TRUE(logFile.errors().contains("DisplayProfileOptionsInfo::loadFromAttributes(): the display "
-                                              "profiling options are not available in this build."))
-            << logFile.errors().join("\n").toStdString();
+        EXPECT_TRUE(reader.loadDisplayMeasurements(file, options, back, c.kind)) << c.kind;
+        EXPECT_TRUE(logFile.errors().isEmpty()) << logFile.errors().join("\n").toStdString();
+        EXPECT_EQ(options.gamma, c.gamma) << c.kind;
+        EXPECT_EQ(options.patchSetSize, c.patchSetSize) << c.kind;
+        EXPECT_EQ(options.profileVersion, c.profileVersion) << c.kind;
         for (int type : { 0, 1, 2, 3 }) {
             EXPECT_EQ(back.measurements(type).size(), info.measurements(type).size()) << c.kind << " " << type;
             EXPECT_EQ(back.hasCompleteMeasurements(type), c.measured) << c.kind << " " << type;
@@ -339,7 +351,7 @@ TEST_F(Cxf3DisplayMeasurementFileTest, ShortLabGroupsAndMissingTypesLoadQuietly)
     DisplayMeasurementInfo back;
     DisplayProfileOptionsInfo options;
     Cxf3DisplayMeasurementFile reader(log);
-    EXPECT_FALSE(reader.loadDisplayMeasurements(file, options, back, 19)) << "the options step is not built";
+    EXPECT_TRUE(reader.loadDisplayMeasurements(file, options, back, 19));
     EXPECT_EQ(back.measurements(0).size(), 5);
     EXPECT_TRUE(back.measurements(1).isEmpty()) << "no OptTarget";
     EXPECT_TRUE(back.measurements(3).isEmpty());
@@ -355,61 +367,52 @@ TEST_F(Cxf3DisplayMeasurementFileTest, ShortLabGroupsAndMissingTypesLoadQuietly)
     releaseFlare(back);
 }
 
-TEST_F(Cxf3DisplayMeasurementFileTest, OptionsSaveWithAMakerWritesTheSameDocument)
+TEST_F(Cxf3DisplayMeasurementFileTest, OptionsSaveWritesTheSameDocumentWithTheOptionsAttributes)
 {
     const QString ready = folder.filePath("ready.dmxf");
     {
         Cxf3DisplayMeasurementFile writer(log);
         ASSERT_TRUE(writer.saveDisplayMeasurements(info, params, ready, true));
     }
+    KLTestSetHostDisplays(nullptr, nullptr, 1);
     DisplayProfileOptionsInfo options;
-    int workflowType = -2;
-    options.setParamsMaker([&workflowType](const DisplayProfileOptionsInfo&, int type) -> ZVProfileDisplayParamsRef {
-        workflowType = type;
-        KLStatus status = KL_FAILURE;
-        ZVProfileDisplayParamsRef made = ZVProfileDisplayParamsCreate(&status);
-        ZVNameValueMapRef map = ZVNameValueMapCreate(&status);
-        KaleonUtilities::toNameValueMap(map, { { "DisplayName", "Acme 27" } });
-        ZVProfileDisplayParamsSetCustomAttributes(made, map, &status);
-        ZVNameValueMapRelease(map);
-        return made;
-    });
+    options.patchSetSize = 2;
     const QString fromOptions = folder.filePath("options.dmxf");
     {
         Cxf3DisplayMeasurementFile writer(log);
         ASSERT_TRUE(writer.saveDisplayMeasurements(options, info, { { "Caller", "yes" } }, fromOptions, true));
     }
-    EXPECT_NE(workflowType, -2) << "the maker was asked";
     EXPECT_EQ(groupsOf(fromOptions), groupsOf(ready));
     Cxf3DisplayMeasurementFile reader(log);
     ASSERT_TRUE(reader.readFile(fromOptions));
     QMap<QString, QString> custom;
     ASSERT_TRUE(reader.loadCustomAttributes(custom));
-    const QMap<QString, QString> merged { { "DisplayName", "Acme 27" }, { "Caller", "yes" } };
-    EXPECT_EQ(custom, merged);
+    EXPECT_EQ(custom.value("Caller"), "yes");
+    EXPECT_EQ(custom.value("StandardChartType"), "2");
+    EXPECT_EQ(custom.value("RGBPrimaries"), "0");
 
-    // Without the caller's map the maker's attributes stand alone.
+    // Without the caller's map the options' attributes stand alone.
     const QString plain = folder.filePath("plain.dmxf");
     {
         Cxf3DisplayMeasurementFile writer(log);
         ASSERT_TRUE(writer.saveDisplayMeasurements(options, info, plain, false));
     }
+    KLTestSetHostDisplays(nullptr, nullptr, -1);
     Cxf3DisplayMeasurementFile plainReader(log);
     ASSERT_TRUE(plainReader.readFile(plain));
-    custom.clear();
-    ASSERT_TRUE(plainReader.loadCustomAttributes(custom));
-    EXPECT_EQ(custom, (QMap<QString, QString> { { "DisplayName", "Acme 27" } }));
+    QMap<QString, QString> alone;
+    ASSERT_TRUE(plainReader.loadCustomAttributes(alone));
+    custom.remove("Caller");
+    EXPECT_EQ(alone, custom);
 }
 
 TEST_F(Cxf3DisplayMeasurementFileTest, TheDocumentOfARealDisplayProfileLoadsLikeItsFile)
 {
     // Measure the engine's targets on the synthetic display and build its profile from them.
-    DisplayProfileObjectState state;
-    state.createProfileDisplayParams = [](int) -> ZVProfileDisplayParamsRef {
-        KLStatus status = KL_FAILURE;
-        return ZVProfileDisplayParamsCreate(&status);
-    };
-    ZVDisplayProfileObjectRef object = state.updateProfileObject(1);
+    KLStatus created = KL_FAILURE;
+    ZVProfileDisplayParamsRef engineParams = ZVProfileDisplayParamsCreate(&created);
+    ZVDisplayProfileObjectRef object = ZVDisplayProfileObjectRefCreate(engineParams, &created);
+    ZVProfileDisplayParamsRelease(engineParams);
     ASSERT_TRUE(object);
     QList<ZVCT::Patch> primary, grid;
     ASSERT_TRUE(DisplayProfileWrapper::getTargetPreview(object, false, primary));
@@ -441,7 +444,7 @@ TEST_F(Cxf3DisplayMeasurementFileTest, TheDocumentOfARealDisplayProfileLoadsLike
     ASSERT_TRUE(DisplayProfileWrapper::buildProfile(object));
     const QString profilePath = folder.filePath("Acme 27.icc");
     ASSERT_TRUE(DisplayProfileWrapper::saveProfile(object, text, profilePath));
-    state.releaseProfileObject();
+    ZVDisplayProfileObjectRefRelease(object);
     cmsHPROFILE opened = cmsOpenProfileFromFile(profilePath.toUtf8().constData(), "r");
     ASSERT_TRUE(opened);
     cmsCloseProfile(opened);
@@ -450,12 +453,11 @@ TEST_F(Cxf3DisplayMeasurementFileTest, TheDocumentOfARealDisplayProfileLoadsLike
     DisplayProfileOptionsInfo options;
     {
         Cxf3DisplayMeasurementFile reader(log);
-        // Both loads stop at the options step for now, after filling the info.
-        EXPECT_FALSE(reader.loadFromProfile(profilePath, options, fromProfile, 19));
+        EXPECT_TRUE(reader.loadFromProfile(profilePath, options, fromProfile, 19));
     }
     {
         Cxf3DisplayMeasurementFile reader(log);
-        EXPECT_FALSE(reader.loadDisplayMeasurements(file, options, fromFile, 19));
+        EXPECT_TRUE(reader.loadDisplayMeasurements(file, options, fromFile, 19));
     }
     const QStringList content = contentOf(fromFile);
     EXPECT_GT(content.size(), 2 * (primary.size() + grid.size()));

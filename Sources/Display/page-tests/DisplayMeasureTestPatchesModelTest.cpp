@@ -62,13 +62,8 @@ struct LoopRun {
         qputenv("VELQUOR_SIMULATION", "1");
         WorkflowModel::setCurrentWorkflowType(1, 0);
         installProfileBuild();
-        options.setParamsMaker([](const DisplayProfileOptionsInfo&, int) -> ZVProfileDisplayParamsRef {
-            KLStatus status = KL_SUCCESS;
-            ZVProfileDisplayParamsRef params = ZVProfileDisplayParamsCreate(&status);
-            ZVProfileDisplayParamsSetNumInitialPatchSet(params, 11, &status);
-            ZVProfileDisplayParamsSetNumIterativeGridPoints(params, 2, &status);
-            return params;
-        });
+        // The record's own build: the small set, 11 initial patches and a 4-point grid.
+        options.patchSetSize = 0;
         // What the patch-set step prepares: the default list, two spot colours and one image colour.
         QList<ZVCT::Patch> defaults;
         for (int i = 0; i < 11; ++i)
@@ -117,13 +112,14 @@ TEST(DisplayMeasureTestPatchesModel, TwoPassesTheBuildAndTheVerification)
     EXPECT_EQ(run.measurePass(), 1);
     EXPECT_FALSE(model.isFirstPass());
     EXPECT_TRUE(run.info.hasCompleteMeasurements(0));
-    // Pass two: the unmeasured grid corners, then the predicted spot and image patches.
+    // Pass two: the 53 points of the 4-point grid the initial set has not measured, then the
+    // predicted spot and image patches.
     const QList<ZVCT::Patch>& second = model.currentPatches();
-    ASSERT_EQ(second.size(), 3 + 3);
-    EXPECT_EQ(run.info.measurements(1).size(), 3);
+    ASSERT_EQ(second.size(), 53 + 3);
+    EXPECT_EQ(run.info.measurements(1).size(), 53);
     ASSERT_EQ(run.info.measurements(2).size(), 2);
     ASSERT_EQ(run.info.measurements(3).size(), 1);
-    for (int i = 3; i < 6; ++i)
+    for (int i = 53; i < 56; ++i)
         EXPECT_TRUE(hasLab(second.at(i))) << i;
     EXPECT_FALSE(hasLab(second.at(0)));
 
@@ -139,12 +135,12 @@ TEST(DisplayMeasureTestPatchesModel, TwoPassesTheBuildAndTheVerification)
         return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.startsWith(start); });
     };
     EXPECT_TRUE(hasRow(displayLog, 16));
-    // 17 measured patches: XYZ rows take the even numbers, the Yxy rows the odd ones.
-    EXPECT_TRUE(hasRow(displayLog, 32));
-    EXPECT_FALSE(hasRow(displayLog, 33));
+    // 67 measured patches: XYZ rows take the even numbers, the Yxy rows the odd ones.
+    EXPECT_TRUE(hasRow(displayLog, 132));
+    EXPECT_FALSE(hasRow(displayLog, 133));
     EXPECT_TRUE(measurementLog.contains(QStringLiteral("----------XYZ to Yxy Values------------------- ")));
-    EXPECT_TRUE(hasRow(measurementLog, 33));
-    EXPECT_FALSE(hasRow(measurementLog, 32));
+    EXPECT_TRUE(hasRow(measurementLog, 133));
+    EXPECT_FALSE(hasRow(measurementLog, 132));
     EXPECT_TRUE(displayLog.contains(QStringLiteral("Post-calibration patch measurements")));
     EXPECT_FALSE(messages.isEmpty());
 
@@ -156,15 +152,15 @@ TEST(DisplayMeasureTestPatchesModel, TwoPassesTheBuildAndTheVerification)
     EXPECT_TRUE(model.profilePath().endsWith(QStringLiteral("tmpZVProfile.icc"))) << model.profilePath().toStdString();
     EXPECT_TRUE(QFile::exists(model.profilePath()));
     EXPECT_TRUE(model.profileFinished());
-    EXPECT_TRUE(run.options.isProfileCreated());
+    EXPECT_TRUE(run.options.profileReady());
     EXPECT_EQ(model.state(), 2);
 
     // White, then black, go to the options.
     EXPECT_EQ(model.processMeasurement(reading(syntheticDisplayXyz(255, 255, 255))), 3);
-    ASSERT_EQ(run.options.measuredWhitePoint().size(), 3);
-    EXPECT_NEAR(run.options.measuredWhitePoint()[1], 120.0, 0.01);
+    ASSERT_EQ(run.options.measuredWhiteXyz().size(), 3);
+    EXPECT_NEAR(run.options.measuredWhiteXyz()[1], 120.0, 0.01);
     EXPECT_EQ(model.processMeasurement(reading(syntheticDisplayXyz(0, 0, 0))), 8);
-    EXPECT_NEAR(run.options.measuredBlackPoint()[1], 0.3, 0.001);
+    EXPECT_NEAR(run.options.measuredBlackXyz()[1], 0.3, 0.001);
     QFile::remove(model.profilePath());
 }
 
@@ -176,7 +172,7 @@ TEST(DisplayMeasureTestPatchesModel, UserColoursLeftOutWhenThePredictionFails)
     KLTestFailNextCall("ZVDisplayProfileObjectGetTargetForColors", KL_BAD_PARAMETER);
     EXPECT_EQ(run.measurePass(), 1);
     KLTestClearFailures();
-    EXPECT_EQ(model.currentPatches().size(), 3);
+    EXPECT_EQ(model.currentPatches().size(), 53);
     LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
     EXPECT_EQ(run.measurePass(), 10);
     EXPECT_TRUE(log.contains(QStringLiteral(

@@ -109,8 +109,8 @@ TEST_F(DisplayMeasurementModelTest, ChoicesWhenThePageIsShown)
         options->isAppleDisplay = c.apple;
         options->setWhitePointType(c.whitePoint);
         options->setLuminanceType(c.luminance);
-        options->setDisplayColorSpace(c.colorSpace);
-        options->performDDC = c.storedDDC;
+        options->setColorSpace(c.colorSpace);
+        options->performDdc = c.storedDDC;
         options->performPreCalibration = c.storedPreCal;
 
         QSignalSpy ddc(model.get(), &DisplayMeasurementModel::sgDDC);
@@ -122,7 +122,7 @@ TEST_F(DisplayMeasurementModelTest, ChoicesWhenThePageIsShown)
         EXPECT_EQ(ddc[0][1].toBool(), c.ddcLocked) << c.name;
         EXPECT_EQ(preCal[0][0].toBool(), c.preCal) << c.name;
         EXPECT_EQ(preCal[0][1].toBool(), c.preCalLocked) << c.name;
-        EXPECT_EQ(options->performDDC, c.ddc) << c.name;
+        EXPECT_EQ(options->performDdc, c.ddc) << c.name;
         EXPECT_EQ(options->performPreCalibration, c.preCal) << c.name;
         EXPECT_EQ(model->updatePerformDDC(), c.ddc) << c.name << ": the same rule before a run";
         EXPECT_EQ(model->updatePerformPreCal(), c.preCal) << c.name;
@@ -145,20 +145,20 @@ TEST_F(DisplayMeasurementModelTest, StartingARunWithoutAmbientMeasurementDropsTh
 {
     LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
     record.setMeasurements(0, { measuredPatch(100), measuredPatch(50) });
-    options->measureFlare = true;
-    options->ambientLightSmartControl = true;
-    options->displayIndex = 0;
+    options->flareCompensation = true;
+    options->useCiecam02 = true;
+    options->setDisplayId(0);
     model->onStartMeasure(true);
-    EXPECT_TRUE(options->measureFlare);
-    EXPECT_TRUE(options->ambientLightSmartControl);
+    EXPECT_TRUE(options->flareCompensation);
+    EXPECT_TRUE(options->useCiecam02);
     EXPECT_FALSE(record.hasCompleteMeasurements(0)) << "the record is emptied for the run";
     EXPECT_TRUE(log.contains(QStringLiteral("DisplayMeasurementModel::onStartMeasure ===========")));
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to install profile:")))
         << "without an install service the linear profile install fails clearly";
 
     model->onStartMeasure(false);
-    EXPECT_FALSE(options->measureFlare);
-    EXPECT_FALSE(options->ambientLightSmartControl);
+    EXPECT_FALSE(options->flareCompensation);
+    EXPECT_FALSE(options->useCiecam02);
 }
 
 TEST_F(DisplayMeasurementModelTest, AFailedRunLeavesTheRecordEmpty)
@@ -169,7 +169,7 @@ TEST_F(DisplayMeasurementModelTest, AFailedRunLeavesTheRecordEmpty)
     };
     fill();
     EXPECT_TRUE(model->hasMeasurements());
-    options->beforeRunProfilePath = QStringLiteral("/no/such/profile.icc");
+    options->beforeProfilePath = QStringLiteral("/no/such/profile.icc");
 
     QSignalSpy updated(model.get(), &DisplayMeasurementModel::sgDisplayMeasurementsUpdated);
     LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
@@ -198,12 +198,12 @@ TEST_F(DisplayMeasurementModelTest, AmbientWarningNamesTheOptionsItDisables)
     EXPECT_FALSE(model->ambientWarning(text));
     EXPECT_EQ(text, QStringLiteral("unchanged"));
 
-    options->ambientLightSmartControl = true;
+    options->useCiecam02 = true;
     ASSERT_TRUE(model->ambientWarning(text));
     EXPECT_EQ(text,
         QStringLiteral("The device in use does not support ambient measurements. As a result, the following "
                        "option(s) will be disabled: \nAmbient Light Smart Control\n"));
-    options->measureFlare = true;
+    options->flareCompensation = true;
     ASSERT_TRUE(model->ambientWarning(text));
     EXPECT_TRUE(text.endsWith(QStringLiteral("\nHaloquell\nAmbient Light Smart Control\n")));
 }
@@ -244,7 +244,7 @@ TEST_F(DisplayMeasurementModelTest, LoadingNamesTheSettingsAfterTheFile)
     ASSERT_TRUE(model->loadMeasurements(path));
     EXPECT_EQ(loadedFrom, path);
     EXPECT_EQ(animated, QList<int>({ 16, 17, 18, 19 }));
-    EXPECT_EQ(options->measurementName(), QStringLiteral("My Display"));
+    EXPECT_EQ(options->settingsName(), QStringLiteral("My Display"));
     ASSERT_EQ(title.count(), 1);
     EXPECT_EQ(title[0][0].toString(), QStringLiteral("My Display"));
     ASSERT_EQ(updated.count(), 1);

@@ -6,7 +6,14 @@
 #include <functional>
 #include <optional>
 
+#include "DisplayAmbientPageModel.h"
+#include "DisplayContrastClipTestModel.h"
+#include "DisplayFlarePageModel.h"
 #include "DisplayIccProfileModel.h"
+#include "DisplayInstructionPageModel.h"
+#include "DisplayMaxContrastPageModel.h"
+#include "DisplayMeasurePreCalBrightnessModel.h"
+#include "DisplayMeasurePreCalContrastModel.h"
 #include "DisplayMeasureQAPatchesModel.h"
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasurementInfo.h"
@@ -20,6 +27,7 @@
 #include "DisplayProfileOptionsView.h"
 #include "DisplayProfileSettingsModel.h"
 #include "DisplayProfileSettingsView.h"
+#include "DisplayProjectorAngleFinderPageModel.h"
 #include "DisplayQAMeasurementModel.h"
 #include "DisplayQAReferenceInfo.h"
 #include "DisplayQAReferenceModel.h"
@@ -29,6 +37,7 @@
 #include "DisplayUniformityMeasurementModel.h"
 #include "DisplayUniformityResultsModel.h"
 #include "DisplayUniformitySelectModel.h"
+#include "DisplayWhitePointModel.h"
 #include "DisplayWorkflowModel.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
@@ -47,6 +56,30 @@ struct Records {
 };
 
 } // namespace
+
+TEST(DisplayModelFactory, ThePreCalibrationPagesShareTheFactorysCalculators)
+{
+    Records records;
+    DisplayModelFactory& factory = records.factory;
+    const std::function<QObject*()> cached[] = {
+        [&] { return factory.getInstructionPageModel(); },
+        [&] { return factory.getContrastClipTestModel(); },
+        [&] { return factory.getWhitePointModel(); },
+        [&] { return factory.getMaxContrastPageModel(); },
+        [&] { return factory.getPreCalBrightnessModel(); },
+        [&] { return factory.getPreCalContrastModel(); },
+        [&] { return factory.getProjectorAngleFinderPageModel(); },
+        [&] { return factory.getFlarePageModel(); },
+        [&] { return factory.getAmbientPageModel(); },
+    };
+    for (const auto& get : cached) {
+        QObject* first = get();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(get(), first);
+    }
+    EXPECT_EQ(factory.getContrastClipTestModel()->calculator(), factory.preCalContrastModel());
+    EXPECT_EQ(factory.getPreCalContrastModel()->calculator(), factory.preCalContrastModel());
+}
 
 TEST(DisplayModelFactory, CachedGettersKeepOneModelAndTheOthersMakeANewOne)
 {
@@ -144,7 +177,6 @@ TEST(DisplayPageStubs, DataOperationsAnswerWithOneErrorLine)
     DisplayMeasurementView measurement(measurementModel.get(), nullptr);
     DisplayQAReferenceView qaReference(qaModel.get(), nullptr);
     const QString file = QStringLiteral("/tmp/no-such.file");
-    QMap<QString, QString> attributes;
 
     struct Case {
         const char* name;
@@ -185,8 +217,8 @@ TEST(DisplayPageStubs, DataOperationsAnswerWithOneErrorLine)
             0 },
         { "display profile build", [&] { return std::optional<bool>(iccModel->startProfileCreation()); }, "ICC profile",
             1 },
-        { "display workflow save", [&] { return std::optional<bool>(workflowModel->saveWorkflow(file, attributes)); },
-            "display workflow", 1 },
+        { "display workflow save without its writer",
+            [&] { return std::optional<bool>(workflowModel->saveWorkflow(file, {})); }, "display workflow", 1 },
     };
     for (const Case& c : cases) {
         LogFileWatch log;
@@ -218,13 +250,13 @@ TEST(DisplayPageStubs, WorkflowStartsReachTheModels)
     std::unique_ptr<DisplayProfileOptionsModel> options(records.factory.getDisplayProfileOptionsModel());
     ZVCT::MeasuredColorValue flare;
     records.measurement.setFlareMeasurements({ &flare });
-    DisplayProfileOptionsInfo::getInstance()->setMeasurementName(QStringLiteral("Loaded"));
+    DisplayProfileOptionsInfo::getInstance()->setSettingsName(QStringLiteral("Loaded"));
     options->initiateWorkflow(false);
     EXPECT_TRUE(records.measurement.hasFlareMeasurements());
-    EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->measurementName(), QStringLiteral("Loaded"));
+    EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->settingsName(), QStringLiteral("Loaded"));
     options->initiateWorkflow(true);
     EXPECT_FALSE(records.measurement.hasFlareMeasurements());
-    EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->measurementName(), QStringLiteral("Default Measurement"));
+    EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->settingsName(), QStringLiteral("Default Measurement"));
 
     // The uniformity record starts over.
     std::unique_ptr<DisplayUniformityMeasurementModel> uniformity(records.factory.getUniformityMeasurementModel());

@@ -16,6 +16,7 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayQAReferenceInfo.h"
 #include "DisplayUniformityInfo.h"
+#include "Kaleon/KLTesting.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "QtTestApplication.h"
@@ -51,27 +52,27 @@ TEST(DisplayModelFactoryRunPages, OneModelOfEachKeptByTheFactory)
         EXPECT_TRUE(model.isNull()) << "gone with the factory";
 }
 
-TEST(DisplayModelFactoryRunPages, FlareModelLetsGoOfADeletedEngineObject)
+TEST(DisplayModelFactoryRunPages, FlareReadingsGoToTheRecordsEngineObject)
 {
+    KLTestSetHostDisplays(nullptr, nullptr, 1);
+    DisplayProfileOptionsInfo options;
     DisplayMeasurementInfo measurement;
     DisplayQAReferenceInfo qaReference;
     DisplayUniformityInfo uniformity;
-    DisplayModelFactory factory(DisplayProfileOptionsInfo::getInstance(), &measurement, &qaReference, &uniformity);
+    DisplayModelFactory factory(&options, &measurement, &qaReference, &uniformity);
     DisplayFlarePageModel* flare = factory.getFlarePageModel();
+    // The patch-loop model going changes nothing: the object is the record's.
     delete factory.getMeasureTestPatchesModel();
 
-    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
     ZVCT::MeasuredColorValue reading(eIlluminationEmissive, nullptr);
     reading.addColorValue(new ZVCT::XYZColorValue(0.3, 0.3, 0.3));
     flare->reset();
     while (flare->processFlareMeasurement(reading)) { }
-    EXPECT_TRUE(log.contains(QStringLiteral("no display profile object")));
+    EXPECT_TRUE(options.profileObject());
     EXPECT_EQ(measurement.flareMeasurements().size(), DisplayFlarePageModel::kReadings);
-
-    // A new patch-loop model gives the flare model its engine object again.
-    DisplayMeasureTestPatchesModel* loop = factory.getMeasureTestPatchesModel();
     EXPECT_EQ(factory.getFlarePageModel(), flare);
-    delete loop;
+    options.releaseProfileObject();
+    KLTestSetHostDisplays(nullptr, nullptr, -1);
 }
 
 } // namespace

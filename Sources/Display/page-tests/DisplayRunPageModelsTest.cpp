@@ -128,7 +128,7 @@ TEST_F(DisplayRunPageModelsTest, DisplayControlsAreKeptInTheDisplaysRecord)
 
 TEST_F(DisplayRunPageModelsTest, TheQaWorkflowsMeasureTheReferencesDisplay)
 {
-    options->displayIndex = 1;
+    options->setDisplayId(1);
     qaReference.displayIndex = 2;
     DisplayInstructionPageModel model(options, &qaReference);
     for (const auto& [type, display] : { std::pair { 1, 1 }, { 10, 2 }, { 12, 2 }, { 2, 1 } }) {
@@ -159,7 +159,7 @@ TEST_F(DisplayRunPageModelsTest, MaximumContrastPageOnlyWhenItHelps)
         options->performPreCalibration = c.preCalibration;
         options->ddcCalibrationFailed = c.ddcFailed;
         options->contrastClipTestPassed = c.clipPassed;
-        options->displayHasContrastControl = c.contrastControl;
+        options->hasContrastControl = c.contrastControl;
         EXPECT_EQ(model.isPageNeeded(), c.needed) << c.name;
     }
 }

@@ -37,7 +37,7 @@ protected:
         DisplayProfileOptionsInfo::resetInstance();
         options = DisplayProfileOptionsInfo::getInstance();
         options->performPreCalibration = true;
-        options->displayHasContrastControl = true;
+        options->hasContrastControl = true;
         WorkflowModel::setCurrentWorkflowType(1, -1);
     }
     void TearDown() override
@@ -121,8 +121,8 @@ TEST_F(DisplayContrastClipTestTest, NotNeededPassesOverAtOnce)
         = { { "nothing adjusted", false, false, true }, { "contrast not adjustable", true, true, false } };
     for (const Case& c : cases) {
         options->performPreCalibration = c.preCalibration;
-        options->performDDC = c.ddc;
-        options->displayHasContrastControl = c.contrast;
+        options->performDdc = c.ddc;
+        options->hasContrastControl = c.contrast;
         DisplayContrastClipTestModel model(options, &calculator);
         ScreenPatchesPainter painter;
         DisplayContrastClipTestView page(&model, &painter, "Spectrel");

@@ -51,7 +51,7 @@ TEST_F(DisplayMaxContrastPageViewTest, ShowsItselfOnlyWhenNeeded)
         options->performPreCalibration = c.preCalibration;
         options->ddcCalibrationFailed = c.ddcFailed;
         options->contrastClipTestPassed = c.clipPassed;
-        options->displayHasContrastControl = c.contrastControl;
+        options->hasContrastControl = c.contrastControl;
         DisplayMaxContrastPageModel model(options);
         ScreenPatchesPainter painter;
         DisplayMaxContrastPageView page(&model, &painter);
@@ -73,7 +73,7 @@ TEST_F(DisplayMaxContrastPageViewTest, ShowsItselfOnlyWhenNeeded)
 TEST_F(DisplayMaxContrastPageViewTest, ButtonsLeaveAtOnce)
 {
     options->performPreCalibration = true;
-    options->displayHasContrastControl = true;
+    options->hasContrastControl = true;
     DisplayMaxContrastPageModel model(options);
     ScreenPatchesPainter painter;
     DisplayMaxContrastPageView page(&model, &painter);

@@ -62,7 +62,7 @@ protected:
         qputenv("VELQUOR_SIMULATION", "1");
         WorkflowModel::setCurrentWorkflowType(1, 0);
         options.performPreCalibration = true;
-        options.displayHasBrightnessControl = true;
+        options.hasBrightnessControl = true;
         options.setLuminanceType(0);
         options.luminance = 120;
     }
@@ -103,8 +103,8 @@ TEST_F(BrightnessPageTest, SkippedInTheDirectionOfTheRun)
     DisplayMeasurePreCalBrightnessView page(&model, nullptr, "Spectrel");
     for (const Case& c : cases) {
         options.performPreCalibration = c.preCal;
-        options.performDDC = c.ddc;
-        options.displayHasBrightnessControl = c.control;
+        options.performDdc = c.ddc;
+        options.hasBrightnessControl = c.control;
         options.setLuminanceType(c.luminanceType);
         options.nativeLuminance = c.native;
         options.measuredWhiteLuminance = c.measuredWhite;

@@ -50,7 +50,7 @@ protected:
         qputenv("VELQUOR_SIMULATION", "1");
         WorkflowModel::setCurrentWorkflowType(1, 0);
         options.performPreCalibration = true;
-        options.displayHasContrastControl = true;
+        options.hasContrastControl = true;
     }
     void TearDown() override
     {
@@ -86,7 +86,7 @@ TEST_F(ContrastPageTest, SkippedInTheDirectionOfTheRun)
         options.performPreCalibration = c.preCal;
         options.ddcCalibrationFailed = c.ddcFailed;
         options.contrastClipTestPassed = c.clipPassed;
-        options.displayHasContrastControl = c.control;
+        options.hasContrastControl = c.control;
         EXPECT_EQ(model.shouldShowPage(), c.shown) << c.name;
         if (c.shown)
             continue;

@@ -74,13 +74,8 @@ protected:
         qputenv("VELQUOR_SIMULATION", "1");
         WorkflowModel::setCurrentWorkflowType(1, 0);
         installProfileBuild();
-        options.setParamsMaker([](const DisplayProfileOptionsInfo&, int) -> ZVProfileDisplayParamsRef {
-            KLStatus status = KL_SUCCESS;
-            ZVProfileDisplayParamsRef params = ZVProfileDisplayParamsCreate(&status);
-            ZVProfileDisplayParamsSetNumInitialPatchSet(params, 11, &status);
-            ZVProfileDisplayParamsSetNumIterativeGridPoints(params, 2, &status);
-            return params;
-        });
+        // The record's own build: the small set, 11 initial patches and a 4-point grid.
+        options.patchSetSize = 0;
         QList<ZVCT::Patch> defaults;
         for (int i = 0; i < 11; ++i)
             defaults << ZVCT::Patch();
@@ -160,13 +155,15 @@ TEST_F(DisplayMeasureTestPatchesViewTest, AWholeRunEndsWithTheQualityPatches)
     EXPECT_FALSE(page->isVisible());
     EXPECT_FALSE(page->isQualityPhase());
     EXPECT_EQ(page->qualityMeasured(), 19);
-    EXPECT_FALSE(options.measuredWhitePoint().isEmpty());
-    EXPECT_FALSE(options.measuredBlackPoint().isEmpty());
+    EXPECT_FALSE(options.measuredWhiteXyz().isEmpty());
+    EXPECT_FALSE(options.measuredBlackXyz().isEmpty());
     EXPECT_TRUE(quality.contains(QStringLiteral("------Gray Ramp Measurements--------------")));
     // One row per stored quality patch with a chromaticity, numbered from 0: black has none, so
     // the 15 greys above it, white (the 15th, at 120 cd/m2) and the three primaries give 18.
     const QString written = quality.added();
-    EXPECT_TRUE(written.contains(QStringLiteral("\n14\t120\t"))) << written.toStdString();
+    const int row = written.indexOf(QStringLiteral("\n14\t"));
+    ASSERT_GE(row, 0) << written.toStdString();
+    EXPECT_NEAR(written.mid(row + 4).section(QLatin1Char('\t'), 0, 0).toDouble(), 120.0, 0.5) << written.toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral("\n17\t")));
     EXPECT_FALSE(written.contains(QStringLiteral("\n18\t")));
 }

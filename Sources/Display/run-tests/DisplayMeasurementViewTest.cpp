@@ -159,12 +159,12 @@ TEST_F(DisplayMeasurementViewTest, HardwareCalibrationAndPreCalibrationExcludeEa
     EXPECT_TRUE(ui->enableDDCCheckBox->isEnabled());
     EXPECT_FALSE(ui->preCalCheckBox->isEnabled()) << "locked";
     EXPECT_FALSE(ui->label_2->isEnabled());
-    EXPECT_TRUE(DisplayProfileOptionsInfo::getInstance()->performDDC);
+    EXPECT_TRUE(DisplayProfileOptionsInfo::getInstance()->performDdc);
 
     QMetaObject::invokeMethod(page.get(), "onPreCal", Q_ARG(bool, true), Q_ARG(bool, false));
     EXPECT_TRUE(ui->preCalCheckBox->isChecked());
     EXPECT_FALSE(ui->enableDDCCheckBox->isChecked());
-    EXPECT_FALSE(DisplayProfileOptionsInfo::getInstance()->performDDC);
+    EXPECT_FALSE(DisplayProfileOptionsInfo::getInstance()->performDdc);
     EXPECT_TRUE(DisplayProfileOptionsInfo::getInstance()->performPreCalibration);
 }
 
@@ -220,7 +220,7 @@ TEST_F(DisplayMeasurementViewTest, LoadingAFileNamesTheStepAfterIt)
 
     page->onLoadInDisplayMeasurementPage(path);
     EXPECT_EQ(ui->displayMeasurementTitleLabel->text(), QStringLiteral("My Display"));
-    EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->measurementName(), QStringLiteral("My Display"));
+    EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->settingsName(), QStringLiteral("My Display"));
     EXPECT_EQ(green, QList<int>({ 191 }));
     EXPECT_TRUE(boxes.contains(
         QStringLiteral("Please note: It is not recommended to use saved measurements to create display profiles.")));

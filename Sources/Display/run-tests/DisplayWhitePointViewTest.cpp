@@ -50,9 +50,9 @@ protected:
         qputenv("VELQUOR_SIMULATION", "1");
         WorkflowModel::setCurrentWorkflowType(1, 0);
         options.performPreCalibration = true;
-        options.displayHasRGBGainControl = true;
+        options.hasRgbGainControl = true;
         options.setWhitePointType(3);
-        options.setCieIlluminant(2); // D65
+        options.setIlluminantIndex(2); // D65
     }
     void TearDown() override
     {
@@ -93,7 +93,7 @@ TEST_F(WhitePointPageTest, SkippedInTheDirectionOfTheRun)
         options.performPreCalibration = c.preCal;
         options.ddcCalibrationFailed = c.ddcFailed;
         options.setWhitePointType(c.whitePointType);
-        options.displayHasRGBGainControl = c.gains;
+        options.hasRgbGainControl = c.gains;
         EXPECT_EQ(model.shouldShowPage(), c.shown) << c.name;
         if (c.shown)
             continue;

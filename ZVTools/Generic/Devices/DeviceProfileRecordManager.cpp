@@ -3,6 +3,8 @@
 #include "Customization.h"
 #include "DeviceProfileRecordWriter.h"
 #include "DisplayEntry.h"
+#include "DisplayOptionsView.h"
+#include "DisplaySelector.h"
 #include "Logger.h"
 
 const QString kDevicesGroup = QStringLiteral("Devices");
@@ -157,10 +159,20 @@ QStringList DeviceProfileRecordManager::displayNames()
     return names;
 }
 
-void DeviceProfileRecordManager::saveDisplayOptions(const DisplayProfileOptionsInfo&)
+void DeviceProfileRecordManager::saveDisplayOptions(const DisplayOptionsView& options)
 {
-    displayLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("saveDisplayOptions: the display options record is not available; nothing was saved."));
+    QString matrix;
+    for (const DisplayEntry& display : DisplaySelector::getInstance()->getDisplays())
+        if (display.displayId == options.displayId()) {
+            matrix = display.technologyType;
+            break;
+        }
+    enterDisplayRecord(options.displayNameForRecords());
+    m_writer->setString(kCalibrationMatrixKey, matrix);
+    m_writer->setBool(QStringLiteral("Brightness"), options.hasBrightnessControlValue());
+    m_writer->setBool(QStringLiteral("Contrast"), options.hasContrastControlValue());
+    m_writer->setBool(QStringLiteral("RGBGains"), options.hasRgbGainControlValue());
+    leaveDisplayRecord();
 }
 
 void DeviceProfileRecordManager::updateConnectedDisplays(const QList<DisplayEntry>& displays)

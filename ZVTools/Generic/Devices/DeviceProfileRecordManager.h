@@ -12,7 +12,7 @@
 #include "DeviceProfileRecord.h"
 
 class DeviceProfileRecordWriter;
-class DisplayProfileOptionsInfo;
+class DisplayOptionsView;
 struct DisplayEntry;
 
 extern const QString kDevicesGroup;
@@ -34,10 +34,10 @@ public:
     static void resetForTests();
     ~DeviceProfileRecordManager() override;
 
-    // The display options' calibration matrix and monitor-control flags into the record of their
-    // display. The options record is the display workflow's and not there yet: nothing is written and
-    // an error line says so.
-    virtual void saveDisplayOptions(const DisplayProfileOptionsInfo& options);
+    // The display options' calibration matrix (the technology type the display selector holds for
+    // the options' display; empty when it lists none) and monitor-control flags into the record of
+    // the options' display name.
+    virtual void saveDisplayOptions(const DisplayOptionsView& options);
     // Stores the value under key in the display's record, creating the record when needed.
     virtual void setDisplayValue(const QString& key, const QVariant& value, const QString& displayName);
     // The stored record; the not-found record (kind -1) for no record or an unsupported kind.

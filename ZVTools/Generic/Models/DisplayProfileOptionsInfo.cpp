@@ -5,59 +5,326 @@
 #include "Customization.h"
 #include "DeviceProfileRecord.h"
 #include "DeviceProfileRecordManager.h"
+#include "DisplayColorSpace.h"
 #include "DisplayEntry.h"
 #include "DisplaySelector.h"
+#include "Kaleon/KLDisplayProfile.h"
 #include "KaleonUtilities.h"
-#include "Logger.h"
+#include "LightingInfo.h"
+#include "VelquorSettings.h"
 #include "WorkflowSettings.h"
 
-DisplayProfileOptionsInfo::DisplayProfileOptionsInfo(const DisplayProfileOptionsInfo& other)
+namespace {
+
+DisplayProfileOptionsInfo* s_instance = nullptr;
+QMap<int, QString> s_contrastNames;
+QMap<int, QString> s_contrastNumbers;
+
+// The CCT of each standard illuminant index, as the daylight conversion takes it.
+int illuminantTemperature(int index)
 {
+    static const int kTemperatures[4] = { 5003, 5503, 6504, 7504 };
+    return index >= 0 && index < 4 ? kTemperatures[index] : -1;
+}
+
+} // namespace
+
+void DisplayProfileOptionsInfo::fillTables()
+{
+    if (s_contrastNames.isEmpty()) {
+        s_contrastNames.insert(NativeContrast, QStringLiteral("Native"));
+        s_contrastNames.insert(CustomContrast, QStringLiteral("Custom"));
+        s_contrastNames.insert(IccPcsBlackPoint, QStringLiteral("ISO_287"));
+        s_contrastNames.insert(CustomBlackPoint, QStringLiteral("CustomBlackPoint"));
+        s_contrastNames.insert(MeasuredBlackPoint, QStringLiteral("MeasuredBlackPoint"));
+    }
+    if (s_contrastNumbers.isEmpty())
+        for (int kind = -1; kind <= 3; ++kind)
+            s_contrastNumbers.insert(kind, QString::number(kind));
+}
+
+const QMap<int, QString>& DisplayProfileOptionsInfo::contrastRatioNames()
+{
+    fillTables();
+    return s_contrastNames;
+}
+
+const QMap<int, QString>& DisplayProfileOptionsInfo::contrastRatioNumbers()
+{
+    fillTables();
+    return s_contrastNumbers;
+}
+
+DisplayProfileOptionsInfo::DisplayProfileOptionsInfo(NoDefaults)
+{
+    fillTables();
+}
+
+DisplayProfileOptionsInfo::DisplayProfileOptionsInfo()
+    : DisplayProfileOptionsInfo(NoDefaults {})
+{
+    resetToDefaults();
+}
+
+DisplayProfileOptionsInfo::DisplayProfileOptionsInfo(const DisplayProfileOptionsInfo& other)
+    : QObject()
+    , DisplayOptionsView()
+{
+    fillTables();
+    hitTargetLuminance = false;
+    useDefaults = false;
+    hasBrightnessControl = false;
+    hasContrastControl = false;
+    performPreCalibration = false;
     *this = other;
+}
+
+DisplayProfileOptionsInfo::~DisplayProfileOptionsInfo()
+{
+    releaseProfileObject();
+    delete m_colorSpace;
 }
 
 DisplayProfileOptionsInfo& DisplayProfileOptionsInfo::operator=(const DisplayProfileOptionsInfo& other)
 {
     if (this == &other)
         return *this;
+    m_settingsName = other.m_settingsName;
     m_whitePointType = other.m_whitePointType;
-    m_luminanceType = other.m_luminanceType;
-    m_displayColorSpace = other.m_displayColorSpace;
-    m_cieIlluminant = other.m_cieIlluminant;
+    m_illuminantIndex = other.m_illuminantIndex;
     m_colorTemperature = other.m_colorTemperature;
-    m_customWhite = other.m_customWhite;
-    m_displayId = other.m_displayId;
-    m_profileName = other.m_profileName;
-    m_measuredWhitePoint = other.m_measuredWhitePoint;
-    m_measuredBlackPoint = other.m_measuredBlackPoint;
-    m_profileCreated = other.m_profileCreated;
-    m_useLinearVideoLUT = other.m_useLinearVideoLUT;
-    m_measurementName = other.m_measurementName;
-    m_maker = other.m_maker;
-    measureFlare = other.measureFlare;
-    ambientLightSmartControl = other.ambientLightSmartControl;
-    displayName = other.displayName;
-    displayIndex = other.displayIndex;
-    isAppleDisplay = other.isAppleDisplay;
-    performDDC = other.performDDC;
-    performPreCalibration = other.performPreCalibration;
-    beforeRunProfilePath = other.beforeRunProfilePath;
-    displayHasBrightnessControl = other.displayHasBrightnessControl;
-    displayHasContrastControl = other.displayHasContrastControl;
-    displayHasRGBGainControl = other.displayHasRGBGainControl;
-    measuredWhiteLuminance = other.measuredWhiteLuminance;
+    measuredWhite = other.measuredWhite;
+    measuredWhiteName = other.measuredWhiteName;
+    whitePointSource = other.whitePointSource;
+    m_luminanceType = other.m_luminanceType;
     luminance = other.luminance;
-    nativeLuminance = other.nativeLuminance;
     ambientLux = other.ambientLux;
-    ddcCalibrationFailed = other.ddcCalibrationFailed;
+    measuredLuminance = other.measuredLuminance;
+    measuredLuminanceName = other.measuredLuminanceName;
+    luminanceSource = other.luminanceSource;
+    flareCompensation = other.flareCompensation;
+    useCiecam02 = other.useCiecam02;
+    contrastRatioType = other.contrastRatioType;
+    contrastProfilePath = other.contrastProfilePath;
+    contrastRatio = other.contrastRatio;
+    customBlackLuminance = other.customBlackLuminance;
+    measuredBlackLuminance = other.measuredBlackLuminance;
+    gammaType = other.gammaType;
+    gamma = other.gamma;
+    profileVersion = other.profileVersion;
+    chromaticAdaptation = other.chromaticAdaptation;
+    profileType = other.profileType;
+    embedMeasurementData = other.embedMeasurementData;
+    extractedImageFilePath = other.extractedImageFilePath;
+    nativeLuminance = other.nativeLuminance;
+    preCalibratedLuminance = other.preCalibratedLuminance;
+    m_measuredWhiteXyz = other.m_measuredWhiteXyz;
+    m_measuredBlackXyz = other.m_measuredBlackXyz;
+    displayName = other.displayName;
+    m_displayId = other.m_displayId;
+    isAppleDisplay = other.isAppleDisplay;
+    contrastClipDetected = other.contrastClipDetected;
+    performDdc = other.performDdc;
+    performPreCalibration = other.performPreCalibration;
+    ddcCalibrated = other.ddcCalibrated;
+    beforeProfilePath = other.beforeProfilePath;
+    installedProfilePath = other.installedProfilePath;
+    patchSetSize = other.patchSetSize;
+    applyLinearVideoLuts = other.applyLinearVideoLuts;
+    // The white as the source resolves it, so a copy keeps the white it aimed at.
+    const QList<double> white = other.getWhitePointYxy();
+    m_whitePointYxy = white;
+    m_whitePointUpVp = other.getCustomWhitePoint();
+    setProfileName(other.m_profileName);
+    // Run state of the pages that have no place in the option set but travel with a copy.
+    measuredWhiteLuminance = other.measuredWhiteLuminance;
     contrastClipTestPassed = other.contrastClipTestPassed;
     return *this;
+}
+
+DisplayProfileOptionsInfo* DisplayProfileOptionsInfo::getInstance()
+{
+    if (!s_instance)
+        s_instance = new DisplayProfileOptionsInfo;
+    return s_instance;
+}
+
+void DisplayProfileOptionsInfo::resetInstance()
+{
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+void DisplayProfileOptionsInfo::resetToDefaults()
+{
+    m_settingsName = tr("Default Settings");
+    measuredWhite.clear();
+    m_whitePointYxy = { 1.0, 0.313, 0.329 };
+    m_whitePointUpVp = { 0.198, 0.468 };
+    m_colorTemperature = 5000;
+    measuredWhiteName.clear();
+    whitePointSource = 0;
+
+    WorkflowSettings* workflow = WorkflowSettings::instance();
+    const int lastType = workflow->lastLuminanceTypeSelected();
+    const int value = lastType >= 5 && lastType <= 7 ? workflow->lastLuminanceValue() : luminancePresetValue(lastType);
+    luminance = value == -1 ? 120.0 : double(value);
+
+    nativeLuminance = -1;
+    ambientLux = -1.0;
+    measuredLuminance.clear();
+    measuredLuminanceName.clear();
+    luminanceSource = 0;
+    customBlackLuminance = double(0.3f);
+    measuredBlackLuminance = double(0.3f);
+    contrastRatioType = NativeContrast;
+    contrastProfilePath.clear();
+    contrastRatio = -1;
+    flareCompensation = false;
+    useCiecam02 = false;
+    gammaType = StandardGamma;
+    gamma = 2.2;
+    useDefaults = true;
+    profileVersion = 1;
+    profileType = 1;
+    m_profileName.clear();
+    chromaticAdaptation = 0;
+    embedMeasurementData = true;
+    extractedImageFilePath.clear();
+    displayName.clear();
+    m_displayId = 0;
+    isAppleDisplay = false;
+    contrastClipDetected = false;
+    ddcCalibrated = false;
+    applyLinearVideoLuts = false;
+    patchSetSize = 0;
+    beforeProfilePath.clear();
+    installedProfilePath.clear();
+    m_measuredWhiteXyz.clear();
+    m_measuredBlackXyz.clear();
+    m_profileReady = false;
+    ddcCalibrationFailed = false;
+    eizoMonitor = false;
+    setColorSpace(0);
+
+    QSettings* native = VelquorSettings::instance();
+    useDefaults = native->value(QStringLiteral("DisplayUseDefaults"), useDefaults).toBool();
+    chromaticAdaptation = native->value(QStringLiteral("DisplayChromaticAdaptation"), chromaticAdaptation).toInt();
+    gammaType = native->value(QStringLiteral("DisplayGammaType"), gammaType).toInt();
+    gamma = native->value(QStringLiteral("DisplayGammaValue"), gamma).toDouble();
+    profileVersion = native->value(QStringLiteral("DisplayProfileVersion"), profileVersion).toInt();
+    profileType = native->value(QStringLiteral("DisplayProfileType"), profileType).toInt();
+    bool ok = false;
+    m_illuminantIndex = native->value(QStringLiteral("White Point Index"), 2).toInt(&ok);
+    if (!ok || m_illuminantIndex < 0 || m_illuminantIndex > 3)
+        m_illuminantIndex = 2;
+
+    m_whitePointType = StandardIlluminant;
+    const int source = workflow->lastLuminanceSourceSelected();
+    m_luminanceType = source == -1 ? 0 : source;
+    performDdc = false;
+    performPreCalibration = true;
+    hitTargetLuminance = true;
+
+    preCalibratedLuminance = -1;
+    loadDisplayControls();
+    releaseProfileObject();
+}
+
+QList<double> DisplayProfileOptionsInfo::getWhitePointYxy() const
+{
+    QList<double> xy;
+    switch (m_whitePointType) {
+    case Daylight:
+        xy = KaleonUtilities::convertColorTempTo_xy(m_colorTemperature);
+        break;
+    case StandardIlluminant:
+        // An index outside the table gives no white rather than a list holding only Y.
+        if (illuminantTemperature(m_illuminantIndex) < 0)
+            return {};
+        xy = KaleonUtilities::standardIlluminantXY(m_illuminantIndex);
+        break;
+    case NativeWhite:
+        return {};
+    default:
+        return m_whitePointYxy;
+    }
+    if (xy.size() != 2)
+        return {};
+    return { 1.0, xy[0], xy[1] };
+}
+
+bool DisplayProfileOptionsInfo::isNativeLuminanceWithNativeColorSpace() const
+{
+    return colorSpaceIdentifier() == kNativeDisplayColorSpace && isNativeLuminance();
+}
+
+void DisplayProfileOptionsInfo::setProfileName(const QString& name)
+{
+    static const QString kIllegal = QStringLiteral("<>:\"/|?*\\");
+    QString cleaned;
+    cleaned.reserve(name.size());
+    for (const QChar c : name)
+        if (!kIllegal.contains(c))
+            cleaned.append(c);
+    m_profileName = cleaned;
+}
+
+int DisplayProfileOptionsInfo::colorSpaceIdentifier() const
+{
+    return m_colorSpace ? m_colorSpace->identifier : -1;
+}
+
+DisplayColorSpace* DisplayProfileOptionsInfo::setColorSpace(int identifier)
+{
+    delete m_colorSpace;
+    m_colorSpace = nullptr;
+    m_colorSpace = DisplayColorSpace::factory(identifier);
+    return m_colorSpace;
+}
+
+bool DisplayProfileOptionsInfo::setRedPrimary(double x, double y)
+{
+    m_redPrimary = { x, y };
+    return true;
+}
+
+bool DisplayProfileOptionsInfo::setGreenPrimary(double x, double y)
+{
+    m_greenPrimary = { x, y };
+    return true;
+}
+
+bool DisplayProfileOptionsInfo::setBluePrimary(double x, double y)
+{
+    m_bluePrimary = { x, y };
+    return true;
+}
+
+bool DisplayProfileOptionsInfo::getRedPrimary(double& x, double& y) const
+{
+    x = m_redPrimary.first;
+    y = m_redPrimary.second;
+    return true;
+}
+
+bool DisplayProfileOptionsInfo::getGreenPrimary(double& x, double& y) const
+{
+    x = m_greenPrimary.first;
+    y = m_greenPrimary.second;
+    return true;
+}
+
+bool DisplayProfileOptionsInfo::getBluePrimary(double& x, double& y) const
+{
+    x = m_bluePrimary.first;
+    y = m_bluePrimary.second;
+    return true;
 }
 
 void DisplayProfileOptionsInfo::selectDisplay(const DisplayEntry& display)
 {
     m_displayId = display.displayId;
-    displayIndex = display.displayId;
     displayName = display.name;
     displayManufacturerId = display.manufacturerId;
     displaySerialNumber = display.serialNumber;
@@ -78,74 +345,6 @@ bool DisplayProfileOptionsInfo::selectOfferedDisplay(const QList<DisplayEntry>& 
     return true;
 }
 
-ZVProfileDisplayParamsRef DisplayProfileOptionsInfo::createProfileDisplayParams(int workflowType) const
-{
-    Logger* log
-        = Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
-    if (!m_maker) {
-        log->error(VELQUOR_LOCATION,
-            QStringLiteral(
-                "DisplayProfileOptionsInfo::createProfileDisplayParams(): no parameter build is installed."));
-        return nullptr;
-    }
-    ZVProfileDisplayParamsRef params = m_maker(*this, workflowType);
-    if (!params)
-        log->error(VELQUOR_LOCATION,
-            QStringLiteral(
-                "DisplayProfileOptionsInfo::createProfileDisplayParams(): the parameters could not be made."));
-    return params;
-}
-
-QList<double> DisplayProfileOptionsInfo::getWhitePointYxy() const
-{
-    QList<double> xy;
-    switch (m_whitePointType) {
-    case 0:
-        xy = KaleonUtilities::convertColorTempTo_xy(m_colorTemperature);
-        break;
-    case 3:
-        xy = KaleonUtilities::standardIlluminantXY(m_cieIlluminant);
-        break;
-    case kNativeWhitePointType:
-        return {};
-    default:
-        return m_customWhite;
-    }
-    if (xy.size() != 2)
-        return {};
-    return { 1.0, xy[0], xy[1] };
-}
-
-namespace {
-
-DisplayProfileOptionsInfo* s_instance = nullptr;
-
-} // namespace
-
-DisplayProfileOptionsInfo* DisplayProfileOptionsInfo::getInstance()
-{
-    if (!s_instance)
-        s_instance = new DisplayProfileOptionsInfo;
-    return s_instance;
-}
-
-void DisplayProfileOptionsInfo::resetInstance()
-{
-    delete s_instance;
-    s_instance = nullptr;
-}
-
-bool DisplayProfileOptionsInfo::loadFromAttributes(ZVProfileDisplayParamsRef params, int kind)
-{
-    Q_UNUSED(params);
-    Q_UNUSED(kind);
-    Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"))
-        ->error(VELQUOR_LOCATION,
-            QStringLiteral("DisplayProfileOptionsInfo::loadFromAttributes(): the display profiling options are not "
-                           "available in this build."));
-    return false;
-}
-
 int DisplayProfileOptionsInfo::getCalibrationPreset()
 {
     return WorkflowSettings::instance()->calibrationPreset();
@@ -156,10 +355,36 @@ void DisplayProfileOptionsInfo::setCalibrationPreset(int preset)
     WorkflowSettings::instance()->setCalibrationPreset(preset);
 }
 
+bool DisplayProfileOptionsInfo::isFastMode()
+{
+    return WorkflowSettings::instance()->fastModeOn();
+}
+
+void DisplayProfileOptionsInfo::setFastMode(bool on)
+{
+    WorkflowSettings::instance()->setFastModeOn(on);
+}
+
 void DisplayProfileOptionsInfo::loadDisplayControls()
 {
     const DeviceProfileRecord record = DeviceProfileRecordManager::instance()->deviceRecord(0, displayName);
-    displayHasBrightnessControl = record.brightness;
-    displayHasContrastControl = record.contrast;
-    displayHasRGBGainControl = record.rgbGains;
+    hasBrightnessControl = record.brightness;
+    hasContrastControl = record.contrast;
+    hasRgbGainControl = record.rgbGains;
+}
+
+void DisplayProfileOptionsInfo::releaseProfileObject()
+{
+    if (m_profileObject)
+        ZVDisplayProfileObjectRefRelease(m_profileObject);
+    m_profileObject = nullptr;
+    m_profileReady = false;
+}
+
+void DisplayProfileOptionsInfo::adoptProfileObject(ZVDisplayProfileObjectRef object)
+{
+    if (object == m_profileObject)
+        return;
+    releaseProfileObject();
+    m_profileObject = object;
 }

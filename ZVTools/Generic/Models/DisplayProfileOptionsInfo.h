@@ -1,147 +1,270 @@
-// The display profiling options as far as their CxF3 storage reads them: whether linear video
-// lookup tables stand in for gamma settings, and the build of the engine's display parameters,
-// which the display workflow installs.
+// The one record of the choices made for profiling a display or projector: target white,
+// luminance, tone curve, contrast, colour space and primaries, the profile's version, type and
+// adaptation, the display being profiled, the pre-calibration switches, and the engine's
+// display-profile object built from all of this. Every display page reads and writes the
+// process-wide instance; further instances are short-lived copies of the attribute reader.
 #ifndef VELQUOR_DISPLAYPROFILEOPTIONSINFO_H
 #define VELQUOR_DISPLAYPROFILEOPTIONSINFO_H
 
-#include <functional>
-
 #include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
 #include <QString>
 
+#include "DisplayOptionsView.h"
 #include "Kaleon/KLDisplayProfile.h"
+#include "Kaleon/KLString.h"
 
+class DisplayColorSpace;
 struct DisplayEntry;
 
-class DisplayProfileOptionsInfo {
+class DisplayProfileOptionsInfo : public QObject, public DisplayOptionsView {
+    Q_OBJECT
 public:
-    DisplayProfileOptionsInfo() = default;
-    // A copy starts with the display's serial number and manufacturer id empty; the assignment
-    // leaves them as they are (they belong to the display this record describes, not to the
-    // option set). A member added to the record is added to the assignment too.
-    DisplayProfileOptionsInfo(const DisplayProfileOptionsInfo& other);
-    DisplayProfileOptionsInfo& operator=(const DisplayProfileOptionsInfo& other);
+    enum DisplayWhitePointType {
+        Daylight = 0,
+        CustomXy = 1,
+        CustomUpVp = 2,
+        StandardIlluminant = 3,
+        NativeWhite = 4,
+        SavedWhiteMeasurement = 5,
+        WhiteMeasurement = 6
+    };
+    enum DisplayLuminanceType {
+        StandardLuminance = 0,
+        CustomLuminance = 1,
+        SavedLuminanceMeasurement = 2,
+        NativeLuminance = 3,
+        SameAsWhite = 4,
+        LuminanceMeasurement = 5
+    };
+    enum DisplayContrastRatioType {
+        NativeContrast = 0,
+        CustomContrast = 1,
+        IccPcsBlackPoint = 2,
+        FromPrinterProfile = 3,
+        CustomBlackPoint = 4,
+        MeasuredBlackPoint = 5
+    };
+    enum DisplayGammaType { StandardGamma = 0, CustomGamma = 1, SrgbGamma = 2 };
 
     // The kinds that mean "the display as it is".
-    static constexpr int kNativeWhitePointType = 4;
-    static constexpr int kNativeLuminanceType = 3;
+    static constexpr int kNativeWhitePointType = NativeWhite;
+    static constexpr int kNativeLuminanceType = NativeLuminance;
     static constexpr int kNativeDisplayColorSpace = 6;
+
+    // Fills the class-wide contrast tables, then gives the record its defaults.
+    DisplayProfileOptionsInfo();
+    // Starts without defaults, colour space or engine object, then assigns.
+    DisplayProfileOptionsInfo(const DisplayProfileOptionsInfo& other);
+    // Copies the option set; keeps this record's hit-target and defaults switches, display
+    // controls, serial number, manufacturer id, profile-ready flag, engine object, colour space
+    // and primaries (they belong to the display and the run, not to the option set).
+    DisplayProfileOptionsInfo& operator=(const DisplayProfileOptionsInfo& other);
+    ~DisplayProfileOptionsInfo() override;
 
     // The process-wide options, made on first use and kept for the run.
     static DisplayProfileOptionsInfo* getInstance();
     // For tests: the next getInstance makes a fresh record.
     static void resetInstance();
 
-    // How the target white is given: 0 daylight, 1 custom xy, 2 custom u'v', 3 standard
-    // illuminant, 4 native, 5 saved measurement, 6 measurement.
+    virtual void resetToDefaults();
+
+    // Class-wide: contrast kind to its stored name (kind 3 has none), and the numeric forms the
+    // reader accepts.
+    static const QMap<int, QString>& contrastRatioNames();
+    static const QMap<int, QString>& contrastRatioNumbers();
+
+    // --- White point
     int whitePointType() const { return m_whitePointType; }
     void setWhitePointType(int type) { m_whitePointType = type; }
-    // How the target luminance is given; 3 is native.
-    int luminanceType() const { return m_luminanceType; }
-    void setLuminanceType(int type) { m_luminanceType = type; }
-    // The number of the target display colour space; 6 is native.
-    int displayColorSpace() const { return m_displayColorSpace; }
-    void setDisplayColorSpace(int number) { m_displayColorSpace = number; }
-    bool isNativeWhitePoint() const { return m_whitePointType == kNativeWhitePointType; }
-    bool isNativeLuminance() const { return m_luminanceType == kNativeLuminanceType; }
-
-    // The standard illuminant of white-point kind 3: 0 D50, 1 D55, 2 D65, 3 D75.
-    int cieIlluminant() const { return m_cieIlluminant; }
-    void setCieIlluminant(int index) { m_cieIlluminant = index; }
-    // The daylight temperature of white-point kind 0, in kelvin.
+    int illuminantIndex() const { return m_illuminantIndex; }
+    void setIlluminantIndex(int index) { m_illuminantIndex = index; }
     int colorTemperature() const { return m_colorTemperature; }
     void setColorTemperature(int kelvin) { m_colorTemperature = kelvin; }
-    // The custom white (Y, x, y) of the other kinds.
-    QList<double> customWhite() const { return m_customWhite; }
-    void setWhitePointValues(double Y, double x, double y) { m_customWhite = { Y, x, y }; }
-    // The target white as (1, x, y): daylight for kinds 0 and 3, empty for the native white (and
-    // when the engine refuses the temperature), the custom white otherwise.
+    QList<double> whitePointYxy() const { return m_whitePointYxy; }
+    void setWhitePointValues(double Y, double x, double y) { m_whitePointYxy = { Y, x, y }; }
+    QList<double> whitePointUpVp() const { return m_whitePointUpVp; }
+    void setWhitePointUpVp(double up, double vp) { m_whitePointUpVp = { up, vp }; }
+    // (u', v'), the first two values of whitePointUpVp.
+    QList<double> getCustomWhitePoint() const { return m_whitePointUpVp.mid(0, 2); }
+    // The target white as (1, x, y): daylight and illuminant kinds converted, empty for the
+    // native white and for an illuminant index outside 0..3, the stored (Y, x, y) otherwise.
     QList<double> getWhitePointYxy() const;
+    bool isNativeWhitePoint() const { return m_whitePointType == kNativeWhitePointType; }
+    QList<double> measuredWhite;
+    QString measuredWhiteName;
+    int whitePointSource = 0;
 
-    // The run: the index of the display under calibration, the profile's name, the white and
-    // black measured after the profile build (X, Y, Z; empty until measured) and whether the
-    // last build made a profile.
-    int displayId() const { return m_displayId; }
-    void setDisplayId(int index) { m_displayId = index; }
+    // --- Luminance
+    int luminanceType() const { return m_luminanceType; }
+    void setLuminanceType(int type) { m_luminanceType = type; }
+    bool isNativeLuminance() const { return m_luminanceType == kNativeLuminanceType; }
+    bool isNativeLuminanceWithNativeColorSpace() const;
+    double luminance = 120;
+    // Measured before calibration (cd/m2, -1 while unknown); the run aims at it for a native kind.
+    int nativeLuminance = -1;
+    int preCalibratedLuminance = -1;
+    double getTargetLuminance() const { return isNativeLuminance() ? nativeLuminance : luminance; }
+    double ambientLux = -1;
+    QList<double> measuredLuminance;
+    QString measuredLuminanceName;
+    int luminanceSource = 0;
+    // The build clears it for a native luminance, also while it reads a const record.
+    mutable bool hitTargetLuminance = true;
+
+    // --- Tone curve, contrast, rendering
+    bool flareCompensation = false;
+    bool useCiecam02 = false;
+    int contrastRatioType = 0;
+    QString contrastProfilePath;
+    int contrastRatio = -1;
+    double customBlackLuminance = double(0.3f);
+    double measuredBlackLuminance = double(0.3f);
+    int gammaType = 0;
+    double gamma = 2.2;
+
+    // --- Profile settings
+    bool useDefaults = true;
+    int profileVersion = 1;
+    int chromaticAdaptation = 0;
+    int profileType = 1;
+    bool embedMeasurementData = true;
     QString profileName() const { return m_profileName; }
-    void setProfileName(const QString& name) { m_profileName = name; }
-    QList<double> measuredWhitePoint() const { return m_measuredWhitePoint; }
-    void setMeasuredWhitePoint(const QList<double>& xyz) { m_measuredWhitePoint = xyz; }
-    QList<double> measuredBlackPoint() const { return m_measuredBlackPoint; }
-    void setMeasuredBlackPoint(const QList<double>& xyz) { m_measuredBlackPoint = xyz; }
-    bool isProfileCreated() const { return m_profileCreated; }
-    void setProfileCreated(bool created) { m_profileCreated = created; }
+    // Stores the name without < > : " / | ? * and backslash.
+    void setProfileName(const QString& name);
+    // The option set's name, shown by the settings page and titling the display QA report.
+    QString settingsName() const { return m_settingsName; }
+    void setSettingsName(const QString& name) { m_settingsName = name; }
 
-    using ParamsMaker = std::function<ZVProfileDisplayParamsRef(const DisplayProfileOptionsInfo&, int workflowType)>;
+    // --- Patch set
+    QString extractedImageFilePath;
+    int patchSetSize = 0;
+    // X, Y, Z of the display white and black measured at the end of the run; empty until then.
+    QList<double> measuredWhiteXyz() const { return m_measuredWhiteXyz; }
+    void setMeasuredWhiteXyz(const QList<double>& xyz) { m_measuredWhiteXyz = xyz; }
+    QList<double> measuredBlackXyz() const { return m_measuredBlackXyz; }
+    void setMeasuredBlackXyz(const QList<double>& xyz) { m_measuredBlackXyz = xyz; }
 
-    // The name of the measurement the options belong to; the display QA report is titled with it.
-    QString measurementName() const { return m_measurementName; }
-    void setMeasurementName(const QString& name) { m_measurementName = name; }
+    // --- Colour space and primaries
+    // Owned by the record; null when none could be made.
+    DisplayColorSpace* colorSpace() const { return m_colorSpace; }
+    // The colour space's identifier; -1 without one.
+    int colorSpaceIdentifier() const;
+    // Replaces the colour space by the one of identifier; null (and none kept) when it fails.
+    DisplayColorSpace* setColorSpace(int identifier);
+    bool setRedPrimary(double x, double y);
+    bool setGreenPrimary(double x, double y);
+    bool setBluePrimary(double x, double y);
+    bool getRedPrimary(double& x, double& y) const;
+    bool getGreenPrimary(double& x, double& y) const;
+    bool getBluePrimary(double& x, double& y) const;
+    QPair<double, double> redPrimaryPoint() const { return m_redPrimary; }
+    QPair<double, double> greenPrimaryPoint() const { return m_greenPrimary; }
+    QPair<double, double> bluePrimaryPoint() const { return m_bluePrimary; }
+    bool applyLinearVideoLuts = false;
 
-    bool useLinearVideoLUT() const { return m_useLinearVideoLUT; }
-    void setUseLinearVideoLUT(bool on) { m_useLinearVideoLUT = on; }
-
-    // The measuring run's choices and the display they are for, as the Measurement step sets them.
-    bool measureFlare = false;
-    bool ambientLightSmartControl = false;
+    // --- The display and the run
     QString displayName;
-    int displayIndex = 0;
+    int displayId() const override { return m_displayId; }
+    void setDisplayId(int id) { m_displayId = id; }
     bool isAppleDisplay = false;
     QString displaySerialNumber;
     QString displayManufacturerId;
-    // Makes the display the one profiled: id, index, name, manufacturer id, serial number and
-    // Apple flag here, and the display selector's current index.
+    QString displayNameForRecords() const override { return displayName; }
+    // Makes the display the one profiled: id, name, manufacturer id, serial number and Apple flag
+    // here, and the display selector's current index.
     void selectDisplay(const DisplayEntry& display);
     // When no display is selected or the selected one is not among the offered displays, selects
     // the first of them; false when none is offered (nothing changes then).
     bool selectOfferedDisplay(const QList<DisplayEntry>& offered);
-    bool performDDC = false;
-    bool performPreCalibration = false;
-    // The profile the display had when the last run began; restored when the run ends.
-    QString beforeRunProfilePath;
-    // The display's own controls the user can adjust, as the run's instruction page records them.
-    bool displayHasBrightnessControl = false;
-    bool displayHasContrastControl = false;
-    bool displayHasRGBGainControl = false;
+    bool contrastClipDetected = false;
+    bool performDdc = false;
+    bool performPreCalibration = true;
+    bool ddcCalibrated = false;
+    // The profile the display had when the last run began, and the one built and installed.
+    QString beforeProfilePath;
+    QString installedProfilePath;
+    // The display's own controls, from its device record.
+    bool hasBrightnessControl = true;
+    bool hasContrastControl = true;
+    bool hasRgbGainControl = false;
+    bool hasBrightnessControlValue() const override { return hasBrightnessControl; }
+    bool hasContrastControlValue() const override { return hasContrastControl; }
+    bool hasRgbGainControlValue() const override { return hasRgbGainControl; }
     // What the run's first pages found: -1 while not measured.
     int measuredWhiteLuminance = -1;
-    // The target white luminance of the non-native kinds and the display's own (cd/m2, -1 while
-    // unknown); the run's pages aim at getTargetLuminance.
-    double luminance = 120;
-    int nativeLuminance = -1;
-    double getTargetLuminance() const { return isNativeLuminance() ? nativeLuminance : luminance; }
-    double ambientLux = -1;
     bool ddcCalibrationFailed = false;
+    bool eizoMonitor = false;
     bool contrastClipTestPassed = false;
-    // The three control flags from the device record of the display name.
     void loadDisplayControls();
-    // The monitor's calibration preset (1 to 3), kept in the workflow settings.
     static int getCalibrationPreset();
     static void setCalibrationPreset(int preset);
+    static bool isFastMode();
+    static void setFastMode(bool on);
 
-    void setParamsMaker(ParamsMaker maker) { m_maker = std::move(maker); }
-    // New parameters the caller releases; null, with a line in the display log, without a maker or
-    // when the maker fails.
+    // --- The engine's display-profile object
+    bool profileReady() const { return m_profileReady; }
+    void setProfileReady(bool ready) { m_profileReady = ready; }
+    ZVDisplayProfileObjectRef profileObject() const { return m_profileObject; }
+
+    // New parameters from the record, which the caller releases; null after a logged failure.
     ZVProfileDisplayParamsRef createProfileDisplayParams(int workflowType) const;
-    // Restores the options of a load kind (16 display, 17 profile, 18 patch set, else all) from
-    // stored parameters; false and nothing changed while the profiling options are not built.
-    bool loadFromAttributes(ZVProfileDisplayParamsRef params, int kind);
+    // Brings the engine object up to date with fresh parameters (creating it the first time).
+    ZVDisplayProfileObjectRef updateProfileObject(int workflowType);
+    void releaseProfileObject();
+    // Releases the object and takes one made elsewhere (the measurement loader's).
+    void adoptProfileObject(ZVDisplayProfileObjectRef object);
+
+    // --- The stored form
+    bool writeCustomAttributes(ZVProfileDisplayParamsRef params) const;
+    bool setLuminance(ZVProfileDisplayParamsRef params, ZVNameValueMapRef map, int& status) const;
+    bool setWhitePoint(ZVProfileDisplayParamsRef params, ZVNameValueMapRef map, int& status) const;
+    bool setMeasuredColorParam(ZVProfileDisplayParamsRef params, bool white) const;
+    void addContrastRatioAttributes(ZVNameValueMapRef map) const;
+    void setNativeLuminanceParams(ZVProfileDisplayParamsRef params) const;
+    int attachDisplayProfileMetaData(ZVNameValueMapRef map, int workflowType, int& status) const;
+
+    // Restores the share of a step (16 display settings, 17 profile settings, 18 patch set, any
+    // other all three) from stored parameters; false, with the record unchanged apart from the
+    // colour space and primaries, when any read fails.
+    bool loadFromAttributes(ZVProfileDisplayParamsRef params, int step);
+    bool readDisplaySettings(DisplayProfileOptionsInfo& copy, ZVProfileDisplayParamsRef params);
+    static bool readProfileSettings(DisplayProfileOptionsInfo& copy, ZVProfileDisplayParamsRef params);
+    static bool readPatchSetOptions(DisplayProfileOptionsInfo& copy, ZVProfileDisplayParamsRef params);
 
 private:
+    struct NoDefaults { };
+    explicit DisplayProfileOptionsInfo(NoDefaults);
+    static void fillTables();
+    void buildParams(ZVProfileDisplayParamsRef params, int workflowType) const;
+    bool writeNormalMode(ZVProfileDisplayParamsRef params, ZVNameValueMapRef map) const;
+    bool writeLutMode(ZVProfileDisplayParamsRef params) const;
+    bool readLuminance(DisplayProfileOptionsInfo& copy, ZVProfileDisplayParamsRef params, ZVNameValueMapRef map);
+    bool readRgbPrimaries(ZVNameValueMapRef map);
+    static bool readWhitePoint(
+        DisplayProfileOptionsInfo& copy, ZVProfileDisplayParamsRef params, ZVNameValueMapRef map);
+    static bool readGamma(DisplayProfileOptionsInfo& copy, ZVProfileDisplayParamsRef params);
+    static void readContrastKind(DisplayProfileOptionsInfo& copy, ZVNameValueMapRef map);
+
+    QString m_settingsName;
     int m_whitePointType = 3;
-    int m_luminanceType = 0;
-    int m_displayColorSpace = 0;
-    int m_cieIlluminant = 2;
+    int m_illuminantIndex = 2;
     int m_colorTemperature = 5000;
-    QList<double> m_customWhite { 1.0, 0.313, 0.329 };
-    int m_displayId = 0;
+    QList<double> m_whitePointYxy { 1.0, 0.313, 0.329 };
+    QList<double> m_whitePointUpVp { 0.198, 0.468 };
+    int m_luminanceType = 0;
     QString m_profileName;
-    QList<double> m_measuredWhitePoint;
-    QList<double> m_measuredBlackPoint;
-    bool m_profileCreated = false;
-    bool m_useLinearVideoLUT = false;
-    QString m_measurementName;
-    ParamsMaker m_maker;
+    QList<double> m_measuredWhiteXyz;
+    QList<double> m_measuredBlackXyz;
+    int m_displayId = 0;
+    DisplayColorSpace* m_colorSpace = nullptr;
+    QPair<double, double> m_redPrimary { 0, 0 };
+    QPair<double, double> m_greenPrimary { 0, 0 };
+    QPair<double, double> m_bluePrimary { 0, 0 };
+    bool m_profileReady = false;
+    ZVDisplayProfileObjectRef m_profileObject = nullptr;
 };
 
 #endif

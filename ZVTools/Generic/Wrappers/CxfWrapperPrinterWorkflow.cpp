@@ -242,14 +242,14 @@ QString CxfWrapper::marshalProfileParams(ZVProfileParamsRef params)
 
 QString CxfWrapper::serializeDisplayProfileOptionsToCxf(DisplayProfileOptionsInfo& options, int workflowType)
 {
-    const bool linear = options.useLinearVideoLUT();
-    options.setUseLinearVideoLUT(false);
+    const bool linear = options.applyLinearVideoLuts;
+    options.applyLinearVideoLuts = false;
     QString result;
     if (ZVProfileDisplayParamsRef params = options.createProfileDisplayParams(workflowType)) {
         result = marshalProfileParams(ZVProfileParamsFromDisplay(params));
         ZVProfileDisplayParamsRelease(params);
     }
-    options.setUseLinearVideoLUT(linear);
+    options.applyLinearVideoLuts = linear;
     return result;
 }
 

@@ -5,6 +5,7 @@
 
 #include "ColorValue.h"
 #include "DisplayMeasurementInfo.h"
+#include "DisplayProfileOptionsInfo.h"
 #include "FirstMeasuredValue.h"
 #include "LabColorValue.h"
 #include "MeasuredColorValue.h"
@@ -35,26 +36,6 @@ bool firstDisplayColor(const ZVCT::MeasuredColorValue& measured, QVector<_ZVColo
 }
 
 } // namespace
-
-ZVDisplayProfileObjectRef DisplayProfileObjectState::updateProfileObject(int workflowType)
-{
-    ZVProfileDisplayParamsRef params = createProfileDisplayParams ? createProfileDisplayParams(workflowType) : nullptr;
-    if (profileObject)
-        DisplayProfileWrapper::modifyParameters(profileObject, params);
-    else
-        profileObject = DisplayProfileWrapper::createProfileObject(params);
-    if (params)
-        ZVProfileDisplayParamsRelease(params);
-    return profileObject;
-}
-
-void DisplayProfileObjectState::releaseProfileObject()
-{
-    if (profileObject)
-        DisplayProfileWrapper::releaseProfileObject(profileObject);
-    profileObject = nullptr;
-    profileReady = false;
-}
 
 namespace DisplayProfileWrapper {
 
@@ -262,7 +243,7 @@ void releaseProfileObject(ZVDisplayProfileObjectRef object)
     ZVDisplayProfileObjectRefRelease(object);
 }
 
-bool loadMeasurementData(DisplayProfileObjectState& options, DisplayMeasurementInfo& record, int workflowType)
+bool loadMeasurementData(DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record, int workflowType)
 {
     options.releaseProfileObject();
     bool result = true;
@@ -279,7 +260,7 @@ bool loadMeasurementData(DisplayProfileObjectState& options, DisplayMeasurementI
     if (record.hasFlareMeasurements()) {
         ZVDisplayProfileObjectRef object = options.updateProfileObject(workflowType);
         const QVector<ZVCT::MeasuredColorValue*> flare = record.flareMeasurements();
-        return addFlareMeasurements(object, flare, options.ambientLightLevel);
+        return addFlareMeasurements(object, flare, options.ambientLux);
     }
     return true;
 }

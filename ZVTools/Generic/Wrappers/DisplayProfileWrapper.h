@@ -14,24 +14,10 @@
 #include "Patch.h"
 
 class DisplayMeasurementInfo;
+class DisplayProfileOptionsInfo;
 namespace ZVCT {
 class MeasuredColorValue;
 }
-
-// What the display profiling options keep of the engine object: the handle, whether its profile is
-// already built and saved, the ambient light level, and the maker of fresh engine parameters.
-struct DisplayProfileObjectState {
-    ZVDisplayProfileObjectRef profileObject = nullptr;
-    bool profileReady = false;
-    double ambientLightLevel = -1; // -1: not measured
-    // Fresh parameters for a workflow type, owned by the caller; null on failure.
-    std::function<ZVProfileDisplayParamsRef(int workflowType)> createProfileDisplayParams;
-
-    // Creates the object from fresh parameters, or hands them to the one held; null when none.
-    ZVDisplayProfileObjectRef updateProfileObject(int workflowType);
-    // Releases the object and clears the built flag.
-    void releaseProfileObject();
-};
 
 namespace DisplayProfileWrapper {
 
@@ -50,7 +36,8 @@ bool buildProfile(ZVDisplayProfileObjectRef object);
 bool saveProfile(ZVDisplayProfileObjectRef object, const QString& cxfText, const QString& path);
 void releaseProfileObject(ZVDisplayProfileObjectRef object);
 // Rebuilds the object from stored measurements: each complete measurement type, then the flare.
-bool loadMeasurementData(DisplayProfileObjectState& options, DisplayMeasurementInfo& record, int workflowType);
+// The options' own engine object is released and made again.
+bool loadMeasurementData(DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record, int workflowType);
 
 } // namespace DisplayProfileWrapper
 

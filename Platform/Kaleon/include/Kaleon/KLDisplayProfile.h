@@ -100,6 +100,50 @@ KL_API double ZVProfileDisplayParamsGetTargetLuminosity(ZVProfileDisplayParamsRe
 KL_API void ZVProfileDisplayParamsSetAmbient(ZVProfileDisplayParamsRef params, double lux, KLStatus* status);
 KL_API double ZVProfileDisplayParamsGetAmbient(ZVProfileDisplayParamsRef params, KLStatus* status);
 
+// Whether the build reaches the target luminosity (1, the default) or keeps the display's own.
+KL_API void ZVProfileDisplayParamsSetHitTargetLuminosity(ZVProfileDisplayParamsRef params, int hit, KLStatus* status);
+// A kept luminance measurement: its name, a Yxy colour or a 31/36-value spectrum, and the luminance;
+// the luminance type becomes 3. The getter hands out a new string and colour the caller releases
+// (KL_NOT_PRESENT when none is set).
+KL_API void ZVProfileDisplayParamsSetMeasuredLuminance(
+    ZVProfileDisplayParamsRef params, ZVUniStringRef name, ZVColorRef color, double luminance, KLStatus* status);
+KL_API void ZVProfileDisplayParamsGetMeasuredLuminance(
+    ZVProfileDisplayParamsRef params, ZVUniStringRef* name, ZVColorRef* color, double* luminance, KLStatus* status);
+// The white point as it was set: the illuminant index (-1 when none), the daylight temperature,
+// the Yxy of the custom, measurement and u'v' kinds, and u'v' itself (type 4).
+KL_API int ZVProfileDisplayParamsGetWhitePointCIEIlluminant(ZVProfileDisplayParamsRef params, KLStatus* status);
+KL_API double ZVProfileDisplayParamsGetWhitePointDaylightTemp(ZVProfileDisplayParamsRef params, KLStatus* status);
+KL_API void ZVProfileDisplayParamsGetWhiteYxy(
+    ZVProfileDisplayParamsRef params, double* Y, double* x, double* y, KLStatus* status);
+KL_API void ZVProfileDisplayParamsSetWhiteYupvp(
+    ZVProfileDisplayParamsRef params, double Y, double up, double vp, KLStatus* status);
+KL_API void ZVProfileDisplayParamsGetWhiteYupvp(
+    ZVProfileDisplayParamsRef params, double* Y, double* up, double* vp, KLStatus* status);
+// A kept white measurement (white type 6): a name and a Yxy colour or a 31/36-value spectrum.
+KL_API void ZVProfileDisplayParamsSetMeasuredWhitePoint(
+    ZVProfileDisplayParamsRef params, ZVUniStringRef name, ZVColorRef color, KLStatus* status);
+KL_API void ZVProfileDisplayParamsGetMeasuredWhitePoint(
+    ZVProfileDisplayParamsRef params, ZVUniStringRef* name, ZVColorRef* color, KLStatus* status);
+// The ICC parametric curve of type 3 (gamma, a, b, c, d); gamma type 1. The getter fills five values.
+KL_API void ZVProfileDisplayParamsSetCustomGamma(
+    ZVProfileDisplayParamsRef params, double gamma, double a, double b, double c, double d, KLStatus* status);
+KL_API void ZVProfileDisplayParamsGetCustomGamma(ZVProfileDisplayParamsRef params, double* values, KLStatus* status);
+KL_API void ZVProfileDisplayParamsSetUseCIECAM02(ZVProfileDisplayParamsRef params, int use, KLStatus* status);
+KL_API int ZVProfileDisplayParamsGetUseCIECAM02(ZVProfileDisplayParamsRef params, KLStatus* status);
+KL_API void ZVProfileDisplayParamsSetHasInternalLUTs(ZVProfileDisplayParamsRef params, int has, KLStatus* status);
+KL_API void ZVProfileDisplayParamsSetApplyLinearVideoLuts(
+    ZVProfileDisplayParamsRef params, int apply, KLStatus* status);
+KL_API int ZVProfileDisplayParamsGetApplyLinearVideoLuts(ZVProfileDisplayParamsRef params, KLStatus* status);
+// The make-and-model tag: whether to write it and its four values (manufacturer code packed as in
+// the EDID, product code, serial number, (year - 1990) * 256 + week).
+KL_API void ZVProfileDisplayParamsSetWrite_mmod_Tag(ZVProfileDisplayParamsRef params, int write, KLStatus* status);
+KL_API void ZVProfileDisplayParamsSet_mmod_TagInfo(ZVProfileDisplayParamsRef params, unsigned int manufacturer,
+    unsigned int model, unsigned int serial, unsigned int date, KLStatus* status);
+// The four values of the display the registry numbers displayId, from its EDID (zeros without a
+// valid one); KL_OUT_OF_RANGE for a display the registry does not list.
+KL_API void ZVGet_mmod_TagInfo(int displayId, unsigned int* manufacturer, unsigned int* model, unsigned int* serial,
+    unsigned int* date, KLStatus* status);
+
 // The object keeps a copy of the parameters.
 KL_API ZVDisplayProfileObjectRef ZVDisplayProfileObjectRefCreate(ZVProfileDisplayParamsRef params, KLStatus* status);
 KL_API void ZVDisplayProfileObjectRefRelease(ZVDisplayProfileObjectRef object);

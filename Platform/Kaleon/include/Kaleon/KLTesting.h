@@ -19,6 +19,19 @@ KL_API long KLTestLiveHandleCount(void);
 // clears the script.
 KL_API void KLTestScriptProgressValues(const int* values, long count);
 
+// What display parameters hold that no getter gives: the make-and-model switch and its four
+// values, the hit-target and internal-LUT flags and the display type.
+typedef struct _ZVProfileDisplayParams* KLTestDisplayParamsRef;
+KL_API void KLTestDisplayParams_mmod(KLTestDisplayParamsRef params, int* write, unsigned int* values);
+KL_API void KLTestDisplayParamsFlags(
+    KLTestDisplayParamsRef params, int* hitTarget, int* internalLuts, int* displayType);
+// Replaces the displays the engine's registry lists (display n with EDID n, an empty one for a
+// size of 0); a negative count gives the system's displays back.
+KL_API void KLTestSetHostDisplays(const char* const* edids, const long* sizes, long count);
+typedef struct _ZVDisplayMatchingParams* KLTestDisplayMatchingRef;
+// The RGB colour space display-matching parameters were set to; -1 while none.
+KL_API int KLTestDisplayMatchingRGBColorSpace(KLTestDisplayMatchingRef params);
+
 #ifdef __cplusplus
 }
 #endif

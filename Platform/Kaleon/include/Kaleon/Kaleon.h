@@ -11,6 +11,7 @@
 #include "KLCxf3.h"
 #include "KLDeviceLink.h"
 #include "KLDisplayList.h"
+#include "KLDisplayMatching.h"
 #include "KLDisplayProfile.h"
 #include "KLEditableProfile.h"
 #include "KLGamut.h"

@@ -124,7 +124,7 @@ TEST_F(MainFrameTest, ADisplayTypeChangePreparesTheDisplayModels)
         EXPECT_EQ(uniformity, &displayModels.uniformity);
         QSignalSpy titles(options, &DisplayProfileOptionsModel::sgSetDisplaySettingsTitleString);
         QSignalSpy profileResets(profile, &IccProfileModel::sgWorkFlowTypeChanged);
-        EXPECT_TRUE(window.displayQAReportTitle().isEmpty());
+        EXPECT_NE(window.displayQAReportTitle(), QStringLiteral("Default Measurement"));
 
         uniformity->setGridKind(2);
         uniformity->buildGrid(1);

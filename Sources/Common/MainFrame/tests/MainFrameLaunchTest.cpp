@@ -21,11 +21,13 @@
 #include "Customization.h"
 #include "DisplayEntry.h"
 #include "DisplayMeasurementInfo.h"
+#include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileWrapper.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
 #include "IccProfileModel.h"
 #include "Kaleon/KLString.h"
+#include "Kaleon/KLTesting.h"
 #include "KaleonSDKWrapper.h"
 #include "LandingsView.h"
 #include "LogFileWatch.h"
@@ -178,17 +180,10 @@ protected:
 // gamma 2.2, measured on the builder's own targets, with the program's metadata.
 QString writeDisplayProfile(const QString& path)
 {
-    KLStatus status = KL_FAILURE;
-    ZVNameValueMapRef metadata = ZVNameValueMapCreate(&status);
-    KaleonSDKWrapper::instance()->addProfileMetadata(metadata, status);
-    DisplayProfileObjectState options;
-    options.createProfileDisplayParams = [metadata](int) -> ZVProfileDisplayParamsRef {
-        KLStatus st = KL_FAILURE;
-        ZVProfileDisplayParamsRef params = ZVProfileDisplayParamsCreate(&st);
-        ZVProfileDisplayParamsSetNumInitialPatchSet(params, 19, &st);
-        ZVProfileDisplayParamsSetDictTagMap(params, metadata, &st);
-        return params;
-    };
+    // The record's own parameter build adds the program's metadata; medium size is 19 patches.
+    KLTestSetHostDisplays(nullptr, nullptr, 1);
+    DisplayProfileOptionsInfo options;
+    options.patchSetSize = 1;
     auto shown = [](const QVector<double>& rgb) {
         static const double m[3][3]
             = { { 0.4124, 0.3576, 0.1805 }, { 0.2126, 0.7152, 0.0722 }, { 0.0193, 0.1192, 0.9505 } };
@@ -218,13 +213,13 @@ QString writeDisplayProfile(const QString& path)
         record.setMeasurements(0, primary);
         record.setMeasurements(1, grid);
         if (DisplayProfileWrapper::loadMeasurementData(options, record, 1)
-            && DisplayProfileWrapper::buildProfile(options.profileObject)
-            && DisplayProfileWrapper::saveProfile(options.profileObject, QStringLiteral("<cc:CxF/>"), path))
+            && DisplayProfileWrapper::buildProfile(options.profileObject())
+            && DisplayProfileWrapper::saveProfile(options.profileObject(), QStringLiteral("<cc:CxF/>"), path))
             written = path;
         record.clearPatchLists();
     }
     options.releaseProfileObject();
-    ZVNameValueMapRelease(metadata);
+    KLTestSetHostDisplays(nullptr, nullptr, -1);
     return written;
 }
 

@@ -155,7 +155,7 @@ TEST_F(MainFrameTest, TheReportPagesTitleTheirChartByType)
         MainFrame window(&factory, &displayModels.factory, nullptr);
         // The report models work on the measurement model's chart: its title is what step 15
         // keeps in printer QA.
-        DisplayProfileOptionsInfo::getInstance()->setMeasurementName(QStringLiteral("Office display"));
+        DisplayProfileOptionsInfo::getInstance()->setSettingsName(QStringLiteral("Office display"));
         struct Case {
             int type;
             int step;
@@ -172,7 +172,7 @@ TEST_F(MainFrameTest, TheReportPagesTitleTheirChartByType)
             ASSERT_NE(model->chart(), nullptr);
             EXPECT_EQ(model->chart()->titleString(), QString::fromLatin1(c.title));
         }
-        DisplayProfileOptionsInfo::getInstance()->setMeasurementName(QString());
+        DisplayProfileOptionsInfo::getInstance()->setSettingsName(QString());
     }
     delete factory.getMeasurementModel();
 }

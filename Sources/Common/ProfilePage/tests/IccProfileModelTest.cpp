@@ -183,7 +183,7 @@ TEST_F(IccProfileModelTest, CalibrationSaveAndStatuses)
     // A native display: nothing to save, success.
     DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
     options->setWhitePointType(DisplayProfileOptionsInfo::kNativeWhitePointType);
-    options->setDisplayColorSpace(DisplayProfileOptionsInfo::kNativeDisplayColorSpace);
+    options->setColorSpace(DisplayProfileOptionsInfo::kNativeDisplayColorSpace);
     options->setLuminanceType(DisplayProfileOptionsInfo::kNativeLuminanceType);
     model.sounds = 0;
     model.prepareBuild();
@@ -238,7 +238,7 @@ TEST_F(IccProfileModelTest, CalibrationIsSavedUnlessTheDisplayStaysNative)
         DisplayProfileOptionsInfo::resetInstance();
         DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
         options->setWhitePointType(c.whitePoint ? native[0] : 0);
-        options->setDisplayColorSpace(c.colorSpace ? native[1] : 0);
+        options->setColorSpace(c.colorSpace ? native[1] : 0);
         options->setLuminanceType(c.luminance ? native[2] : 0);
         RecordingStore store;
         model.store = c.withStore ? &store : nullptr;

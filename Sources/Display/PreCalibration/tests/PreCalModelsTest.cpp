@@ -357,7 +357,7 @@ TEST(PreCalWhitePoint, TargetsOfTheOptionsAndDaylight)
     // The standard illuminant and daylight kinds give the daylight chromaticity.
     DisplayProfileOptionsInfo options;
     options.setWhitePointType(3);
-    options.setCieIlluminant(2);
+    options.setIlluminantIndex(2);
     QList<double> d65 = options.getWhitePointYxy();
     ASSERT_EQ(d65.size(), 3);
     EXPECT_DOUBLE_EQ(d65[0], 1.0);

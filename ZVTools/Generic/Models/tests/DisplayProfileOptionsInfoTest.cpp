@@ -25,8 +25,8 @@ TEST(DisplayProfileOptionsInfo, NativeKindsAndTheProcessWideRecord)
         EXPECT_EQ(options->isNativeWhitePoint(), c.nativeWhite) << c.whitePoint;
         EXPECT_EQ(options->isNativeLuminance(), c.nativeLuminance) << c.luminance;
     }
-    options->setDisplayColorSpace(DisplayProfileOptionsInfo::kNativeDisplayColorSpace);
-    EXPECT_EQ(options->displayColorSpace(), 6);
+    options->setColorSpace(DisplayProfileOptionsInfo::kNativeDisplayColorSpace);
+    EXPECT_EQ(options->colorSpaceIdentifier(), 6);
 
     DisplayProfileOptionsInfo::resetInstance();
     EXPECT_EQ(DisplayProfileOptionsInfo::getInstance()->whitePointType(), 3) << "a fresh record after the reset";
@@ -95,7 +95,7 @@ TEST(DisplayProfileOptionsInfo, AWorkflowStartSelectsTheFirstOfferedDisplayWhenN
         EXPECT_EQ(options.selectOfferedDisplay(c.offered), c.result);
         const DisplayEntry& expected = c.id == 0 ? monitor : (c.result ? second : c.selected);
         EXPECT_EQ(options.displayId(), c.id);
-        EXPECT_EQ(options.displayIndex, c.id);
+        EXPECT_EQ(options.displayId(), c.id);
         EXPECT_EQ(options.displayName, expected.name);
         EXPECT_EQ(options.displayManufacturerId, expected.manufacturerId);
         EXPECT_EQ(options.displaySerialNumber, expected.serialNumber);

@@ -11,6 +11,7 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "ExtraInkColorValues.h"
 #include "Kaleon/KLCxf3Records.h"
+#include "Kaleon/KLTesting.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonUtilities.h"
 #include "LightingInfo.h"
@@ -348,27 +349,20 @@ TEST_F(CxfRecordsTest, ProfileParametersRoundTrip)
 
     ZVProfileDisplayParamsRef display = ZVProfileDisplayParamsCreate(&st);
     ZVProfileDisplayParamsSetGamma(display, 2.4, &st);
+    // The settings documents are built in normal mode whatever the flag says, and the flag stays.
+    KLTestSetHostDisplays(nullptr, nullptr, 1);
     DisplayProfileOptionsInfo options;
-    options.setUseLinearVideoLUT(true);
-    // Without a parameter build nothing is written and the flag stays.
-    EXPECT_TRUE(cxf().serializeDisplayProfileOptionsToCxf(options, 1).isEmpty());
-    EXPECT_TRUE(options.useLinearVideoLUT());
-    bool flagDuringBuild = true;
-    options.setParamsMaker([&](const DisplayProfileOptionsInfo& o, int) {
-        flagDuringBuild = o.useLinearVideoLUT();
-        KLStatus s = KL_FAILURE;
-        ZVProfileDisplayParamsRef made = ZVProfileDisplayParamsCreate(&s);
-        ZVProfileDisplayParamsSetGamma(made, 2.4, &s);
-        return made;
-    });
+    options.gamma = 2.4;
+    options.applyLinearVideoLuts = true;
     const QString displayText = cxf().serializeDisplayProfileOptionsToCxf(options, 1);
-    EXPECT_FALSE(flagDuringBuild);
-    EXPECT_TRUE(options.useLinearVideoLUT());
+    KLTestSetHostDisplays(nullptr, nullptr, -1);
+    EXPECT_TRUE(options.applyLinearVideoLuts);
     ZVProfileParamsRef displayBack = cxf().unmarshalProfileParams(displayText);
     ASSERT_TRUE(displayBack);
     EXPECT_EQ(ZVProfileParamsGetKind(displayBack), 2);
-    EXPECT_DOUBLE_EQ(
-        ZVProfileDisplayParamsGetGamma(reinterpret_cast<ZVProfileDisplayParamsRef>(displayBack), &st), 2.4);
+    auto* displayRead = reinterpret_cast<ZVProfileDisplayParamsRef>(displayBack);
+    EXPECT_DOUBLE_EQ(ZVProfileDisplayParamsGetGamma(displayRead, &st), 2.4);
+    EXPECT_EQ(ZVProfileDisplayParamsGetApplyLinearVideoLuts(displayRead, &st), 0);
     ZVProfileParamsRelease(displayBack);
     ZVProfileDisplayParamsRelease(display);
 

@@ -110,10 +110,9 @@ TEST_F(CxfWrapperTest, ExtraInkNamesGoIntoTheParameters)
 // A built display profile on a synthetic sRGB display, saved with cxfText embedded.
 QString savedDisplayProfile(const QString& file, const QString& cxfText)
 {
-    DisplayProfileObjectState options;
-    options.createProfileDisplayParams
-        = [](int) -> ZVProfileDisplayParamsRef { return ZVProfileDisplayParamsCreate(nullptr); };
-    ZVDisplayProfileObjectRef object = options.updateProfileObject(1);
+    ZVProfileDisplayParamsRef params = ZVProfileDisplayParamsCreate(nullptr);
+    ZVDisplayProfileObjectRef object = ZVDisplayProfileObjectRefCreate(params, nullptr);
+    ZVProfileDisplayParamsRelease(params);
     EXPECT_TRUE(object);
     QList<ZVCT::Patch> patches;
     EXPECT_TRUE(DisplayProfileWrapper::getTargetPreview(object, false, patches));
@@ -140,7 +139,7 @@ QString savedDisplayProfile(const QString& file, const QString& cxfText)
     }
     EXPECT_TRUE(DisplayProfileWrapper::buildProfile(object));
     EXPECT_TRUE(DisplayProfileWrapper::saveProfile(object, cxfText, file));
-    options.releaseProfileObject();
+    ZVDisplayProfileObjectRefRelease(object);
     return file;
 }
 

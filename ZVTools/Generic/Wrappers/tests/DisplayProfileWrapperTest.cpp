@@ -4,7 +4,9 @@
 
 #include "../../../../Platform/Kaleon/tests/IccStructure.h"
 #include "DisplayMeasurementInfo.h"
+#include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileWrapper.h"
+#include "Kaleon/KLTesting.h"
 #include "LabColorValue.h"
 #include "MeasuredColorValue.h"
 #include "Patch.h"
@@ -62,18 +64,16 @@ protected:
     void SetUp() override
     {
         WrappersTest::SetUp();
-        options.createProfileDisplayParams = [this](int workflowType) -> ZVProfileDisplayParamsRef {
-            lastWorkflowType = workflowType;
-            ++paramsMade;
-            KLStatus st = KL_FAILURE;
-            ZVProfileDisplayParamsRef p = ZVProfileDisplayParamsCreate(&st);
-            ZVProfileDisplayParamsSetNumInitialPatchSet(p, initialPatches, &st);
-            return p;
-        };
+        // One display without an EDID, so the make-and-model look-up has one to read.
+        KLTestSetHostDisplays(nullptr, nullptr, 1);
+        options.setDisplayId(0);
+        // Medium: 19 initial patches and a 5-point grid of 125 targets.
+        options.patchSetSize = 1;
     }
     void TearDown() override
     {
         options.releaseProfileObject();
+        KLTestSetHostDisplays(nullptr, nullptr, -1);
         qDeleteAll(flare);
         flare.clear();
         record.clearPatchLists();
@@ -88,12 +88,9 @@ protected:
         return false;
     }
 
-    DisplayProfileObjectState options;
+    DisplayProfileOptionsInfo options;
     DisplayMeasurementInfo record;
     QVector<ZVCT::MeasuredColorValue*> flare;
-    int initialPatches = 19;
-    int lastWorkflowType = -1;
-    int paramsMade = 0;
 };
 
 TEST_F(DisplayProfileWrapperTest, MeasuredRunIsLoadedBuiltAndSaved)
@@ -104,24 +101,23 @@ TEST_F(DisplayProfileWrapperTest, MeasuredRunIsLoadedBuiltAndSaved)
     ASSERT_TRUE(DisplayProfileWrapper::getTargetPreview(object, false, primary));
     ASSERT_TRUE(DisplayProfileWrapper::getTargetPreview(object, true, grid));
     EXPECT_EQ(primary.size(), 19);
-    EXPECT_EQ(grid.size(), 64);
+    EXPECT_EQ(grid.size(), 125);
     measureOnDisplay(primary, true);
     measureOnDisplay(grid, true);
     record.setMeasurements(0, primary);
     record.setMeasurements(1, grid);
     flare.append(emissiveXyz(kFlare));
     record.setFlareMeasurements(flare);
-    options.ambientLightLevel = 80;
+    options.ambientLux = 80;
 
     // Loading starts from a fresh object.
-    options.profileReady = true;
+    options.setProfileReady(true);
     ASSERT_TRUE(DisplayProfileWrapper::loadMeasurementData(options, record, 2));
-    EXPECT_FALSE(options.profileReady);
-    ASSERT_TRUE(options.profileObject);
-    EXPECT_EQ(lastWorkflowType, 2);
-    ASSERT_TRUE(DisplayProfileWrapper::buildProfile(options.profileObject));
+    EXPECT_FALSE(options.profileReady());
+    ASSERT_TRUE(options.profileObject());
+    ASSERT_TRUE(DisplayProfileWrapper::buildProfile(options.profileObject()));
     const QString file = path(QStringLiteral("Display 1.icc"));
-    ASSERT_TRUE(DisplayProfileWrapper::saveProfile(options.profileObject, QStringLiteral("<cc:CxF/>"), file));
+    ASSERT_TRUE(DisplayProfileWrapper::saveProfile(options.profileObject(), QStringLiteral("<cc:CxF/>"), file));
     EXPECT_EQ(iccStructureProblem(file.toStdString()), "");
 
     // Without flare the panel's white and a mid grey come back through the profile.
@@ -154,15 +150,15 @@ TEST_F(DisplayProfileWrapperTest, UpdatingCreatesOnceThenModifies)
     ZVDisplayProfileObjectRef first = options.updateProfileObject(1);
     ASSERT_TRUE(first);
     EXPECT_EQ(options.updateProfileObject(1), first);
-    EXPECT_EQ(paramsMade, 2);
-    options.profileReady = true;
+    options.setProfileReady(true);
     options.releaseProfileObject();
-    EXPECT_EQ(options.profileObject, nullptr);
-    EXPECT_FALSE(options.profileReady);
+    EXPECT_EQ(options.profileObject(), nullptr);
+    EXPECT_FALSE(options.profileReady());
 
-    // No parameters: no object, and the wrapper says why.
-    options.createProfileDisplayParams = nullptr;
+    // No parameters (a display the registry does not list): no object, and the reason is logged.
+    options.setDisplayId(5);
     EXPECT_EQ(options.updateProfileObject(1), nullptr);
+    options.setDisplayId(0);
     EXPECT_TRUE(displayLogHas(QStringLiteral("Cannot init display profile object with NULL params reference.")));
     KLStatus st = KL_FAILURE;
     ZVProfileDisplayParamsRef params = ZVProfileDisplayParamsCreate(&st);
@@ -234,7 +230,7 @@ TEST_F(DisplayProfileWrapperTest, TargetsFromTheEngineBecomePatches)
     EXPECT_FALSE(DisplayProfileWrapper::getTargetPreview(nullptr, false, out));
 
     // An empty list is a success that appends nothing.
-    initialPatches = 0;
+    options.patchSetSize = 3;
     object = options.updateProfileObject(1);
     EXPECT_TRUE(DisplayProfileWrapper::getTargetPreview(object, false, out));
     EXPECT_TRUE(out.isEmpty());
@@ -264,7 +260,7 @@ TEST_F(DisplayProfileWrapperTest, LoadingKeepsTheLastTypesResult)
 {
     // Nothing complete and no flare: true, and no object is made.
     EXPECT_TRUE(DisplayProfileWrapper::loadMeasurementData(options, record, 1));
-    EXPECT_EQ(options.profileObject, nullptr);
+    EXPECT_EQ(options.profileObject(), nullptr);
 
     // Type 0 holds Lab only and fails; type 1 succeeds, so the flare is handed on.
     record.setMeasurements(
@@ -274,7 +270,7 @@ TEST_F(DisplayProfileWrapperTest, LoadingKeepsTheLastTypesResult)
     record.setFlareMeasurements(flare);
     EXPECT_TRUE(DisplayProfileWrapper::loadMeasurementData(options, record, 1));
     EXPECT_TRUE(displayLogHas(QStringLiteral("No XYZ or Spectral data available in measurement patches")));
-    EXPECT_TRUE(options.profileObject);
+    EXPECT_TRUE(options.profileObject());
 
     // The other way round the result is false and the flare is not reached.
     record.setMeasurements(
@@ -283,7 +279,7 @@ TEST_F(DisplayProfileWrapperTest, LoadingKeepsTheLastTypesResult)
     KLTestFailNextCall("ZVDiplayProfileObjectAddFlareMeasurements", KL_ICC_ERROR);
     EXPECT_FALSE(DisplayProfileWrapper::loadMeasurementData(options, record, 1));
     // The injected flare failure is still pending: the flare call never ran.
-    EXPECT_EQ(ZVDiplayProfileObjectAddFlareMeasurements(options.profileObject, nullptr, 0, -1), KL_ICC_ERROR);
+    EXPECT_EQ(ZVDiplayProfileObjectAddFlareMeasurements(options.profileObject(), nullptr, 0, -1), KL_ICC_ERROR);
 }
 
 TEST_F(DisplayProfileWrapperTest, LoadingWalksEveryStoredTypeInAscendingOrder)
@@ -297,8 +293,8 @@ TEST_F(DisplayProfileWrapperTest, LoadingWalksEveryStoredTypeInAscendingOrder)
     measureOnDisplay(grid);
     record.measurements(7) = primary + grid;
     ASSERT_TRUE(DisplayProfileWrapper::loadMeasurementData(options, record, 1));
-    ASSERT_TRUE(options.profileObject);
-    EXPECT_TRUE(DisplayProfileWrapper::buildProfile(options.profileObject));
+    ASSERT_TRUE(options.profileObject());
+    EXPECT_TRUE(DisplayProfileWrapper::buildProfile(options.profileObject()));
 
     // Type 7 comes after types 0 to 3, so its result is the one that counts.
     const QList<ZVCT::Patch> labOnly { rgbPatch(

@@ -72,10 +72,12 @@ class VirtualDisplayChainTest : public WrappersTest {
 protected:
     void TearDown() override
     {
-        options.releaseProfileObject();
+        if (profileObject)
+            ZVDisplayProfileObjectRefRelease(profileObject);
         WrappersTest::TearDown();
     }
-    DisplayProfileObjectState options;
+    // Made from the engine's own default parameters: the chain under test is the measurement's.
+    ZVDisplayProfileObjectRef profileObject = nullptr;
 };
 
 TEST_F(VirtualDisplayChainTest, AProfileOfTheVirtualDisplayReproducesIt)
@@ -131,11 +133,11 @@ TEST_F(VirtualDisplayChainTest, AProfileOfTheVirtualDisplayReproducesIt)
     pumpUntil([&] { return readings.device == nullptr; });
     ZVDeviceCenterUnregisterObserver(center, &readings);
 
-    options.createProfileDisplayParams = [](int) -> ZVProfileDisplayParamsRef {
-        KLStatus st = KL_FAILURE;
-        return ZVProfileDisplayParamsCreate(&st);
-    };
-    ZVDisplayProfileObjectRef object = options.updateProfileObject(1);
+    KLStatus created = KL_FAILURE;
+    ZVProfileDisplayParamsRef params = ZVProfileDisplayParamsCreate(&created);
+    profileObject = ZVDisplayProfileObjectRefCreate(params, &created);
+    ZVProfileDisplayParamsRelease(params);
+    ZVDisplayProfileObjectRef object = profileObject;
     ASSERT_TRUE(object);
     ASSERT_TRUE(DisplayProfileWrapper::setPatches(object, patches));
     ASSERT_TRUE(DisplayProfileWrapper::buildProfile(object));
