@@ -117,10 +117,10 @@ struct Prior;
 KLStatus fitPrinter(const BuildSpec& spec, std::vector<Patch> patches, const Prior* prior, Progress& progress,
     GridModel& model, cmsCIEXYZ& paperXYZ);
 
-// The lightness of the darkest colour the printer reaches under the spec's ink limit.
+// The lightness of the darkest colour the printer reaches under the build's ink limit.
 double darkestLightness(const BuildSpec& spec, const GridModel& model);
 
-// Device values (0..1, channels() per target) of media-relative Lab targets with the spec's
+// Device values (0..1, channels() per target) of media-relative Lab targets with the build's
 // separation; the targets come in rows of `row`, each target starting from the one before it.
 // Progress from `from` to `to`; KL_STOPPED when stopped.
 KLStatus separate(const BuildSpec& spec, const GridModel& model, const std::vector<Vec3>& targets, size_t row,
