@@ -906,6 +906,29 @@ ZVColorRef colorOf(int space, const std::vector<double>& coords)
     return kaleon::makeColor(ZVColorSpace(space), coords.data(), coords.size());
 }
 
+// Hands out a stored colour with its name; true when both were made.
+bool giveNamedColor(const std::string& nameText, int space, const std::vector<double>& coords, ZVUniStringRef* name,
+    ZVColorRef* color, KLStatus* status)
+{
+    bool given = false;
+    kaleon::guarded<int>(status, 0, [&] {
+        ZVUniStringRef text = kaleon::makeString(nameText);
+        ZVColorRef made = colorOf(space, coords);
+        if (!text || !made) {
+            ZVUniStringRelease(text);
+            ZVColorRelease(made);
+            setStatus(status, KL_MEM_ALLOC_ERROR);
+            return 0;
+        }
+        *name = text;
+        *color = made;
+        given = true;
+        setStatus(status, KL_SUCCESS);
+        return 0;
+    });
+    return given;
+}
+
 } // namespace
 
 extern "C" {
@@ -963,21 +986,9 @@ KL_API void ZVProfileDisplayParamsGetMeasuredLuminance(
         setStatus(status, KL_NOT_PRESENT);
         return;
     }
-    kaleon::guarded<int>(status, 0, [&] {
-        ZVUniStringRef text = kaleon::makeString(params->extras.measuredLuminanceName);
-        ZVColorRef made = colorOf(params->extras.measuredLuminanceSpace, params->extras.measuredLuminanceCoords);
-        if (!text || !made) {
-            ZVUniStringRelease(text);
-            ZVColorRelease(made);
-            setStatus(status, KL_MEM_ALLOC_ERROR);
-            return 0;
-        }
-        *name = text;
-        *color = made;
+    if (giveNamedColor(params->extras.measuredLuminanceName, params->extras.measuredLuminanceSpace,
+            params->extras.measuredLuminanceCoords, name, color, status))
         *luminance = params->extras.measuredLuminanceValue;
-        setStatus(status, KL_SUCCESS);
-        return 0;
-    });
 }
 
 KL_API int ZVProfileDisplayParamsGetWhitePointCIEIlluminant(ZVProfileDisplayParamsRef params, KLStatus* status)
@@ -1094,20 +1105,8 @@ KL_API void ZVProfileDisplayParamsGetMeasuredWhitePoint(
         setStatus(status, KL_NOT_PRESENT);
         return;
     }
-    kaleon::guarded<int>(status, 0, [&] {
-        ZVUniStringRef text = kaleon::makeString(params->extras.measuredWhiteName);
-        ZVColorRef made = colorOf(params->extras.measuredWhiteSpace, params->extras.measuredWhiteCoords);
-        if (!text || !made) {
-            ZVUniStringRelease(text);
-            ZVColorRelease(made);
-            setStatus(status, KL_MEM_ALLOC_ERROR);
-            return 0;
-        }
-        *name = text;
-        *color = made;
-        setStatus(status, KL_SUCCESS);
-        return 0;
-    });
+    giveNamedColor(params->extras.measuredWhiteName, params->extras.measuredWhiteSpace,
+        params->extras.measuredWhiteCoords, name, color, status);
 }
 
 KL_API void ZVProfileDisplayParamsSetCustomGamma(
