@@ -2,6 +2,8 @@
 // display, loaded from a measurement record, built and saved; and each refusal with its log line.
 #include <cmath>
 
+#include <QMap>
+
 #include "../../../../Platform/Kaleon/tests/IccStructure.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
@@ -143,6 +145,49 @@ TEST_F(DisplayProfileWrapperTest, MeasuredRunIsLoadedBuiltAndSaved)
     EXPECT_TRUE(cmsIsTag(profile, cmsTagSignature(KL_CXF_TAG_SIGNATURE)));
     cmsCloseProfile(profile);
     EXPECT_TRUE(logLines("DisplayLogger.txt").filter(QStringLiteral("ERROR")).isEmpty());
+}
+
+// The dictionary a built profile carries names the program, the ambient light and whether a
+// projector was profiled; types 2 and 4 are the projector workflows.
+TEST_F(DisplayProfileWrapperTest, BuiltProfilesCarryTheProgramsMetadata)
+{
+    const struct {
+        int workflowType;
+        const char* projector;
+    } cases[] = { { 1, "False" }, { 2, "True" }, { 3, "False" }, { 4, "True" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.workflowType);
+        DisplayProfileOptionsInfo fresh;
+        fresh.setDisplayId(0);
+        fresh.patchSetSize = 1;
+        ZVDisplayProfileObjectRef object = fresh.updateProfileObject(c.workflowType);
+        ASSERT_TRUE(object);
+        QList<ZVCT::Patch> primary, grid;
+        ASSERT_TRUE(DisplayProfileWrapper::getTargetPreview(object, false, primary));
+        ASSERT_TRUE(DisplayProfileWrapper::getTargetPreview(object, true, grid));
+        measureOnDisplay(primary);
+        measureOnDisplay(grid);
+        DisplayMeasurementInfo run;
+        run.setMeasurements(0, primary);
+        run.setMeasurements(1, grid);
+        ASSERT_TRUE(DisplayProfileWrapper::loadMeasurementData(fresh, run, c.workflowType));
+        ASSERT_TRUE(DisplayProfileWrapper::buildProfile(fresh.profileObject()));
+        const QString file = path(QStringLiteral("type %1.icc").arg(c.workflowType));
+        ASSERT_TRUE(DisplayProfileWrapper::saveProfile(fresh.profileObject(), QStringLiteral("<cc:CxF/>"), file));
+        fresh.releaseProfileObject();
+        run.clearPatchLists();
+
+        cmsHPROFILE profile = cmsOpenProfileFromFile(file.toUtf8().constData(), "r");
+        ASSERT_TRUE(profile);
+        QMap<QString, QString> meta;
+        auto* dict = static_cast<cmsHANDLE>(cmsReadTag(profile, cmsSigMetaTag));
+        for (const cmsDICTentry* e = dict ? cmsDictGetEntryList(dict) : nullptr; e; e = cmsDictNextEntry(e))
+            meta.insert(QString::fromWCharArray(e->Name), QString::fromWCharArray(e->Value));
+        cmsCloseProfile(profile);
+        EXPECT_EQ(meta.value("CreatorApp"), "Velquor");
+        EXPECT_EQ(meta.value("MeasuredAmbient"), "-1");
+        EXPECT_EQ(meta.value("ProjectorProfile"), c.projector);
+    }
 }
 
 TEST_F(DisplayProfileWrapperTest, UpdatingCreatesOnceThenModifies)
