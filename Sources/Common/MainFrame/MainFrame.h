@@ -77,6 +77,7 @@ public:
     Ui::MainFrameForm ui;
 
     WorkflowModel* workflowModel() const { return m_workflowModel; }
+    DisplayWorkflowModel* displayWorkflowModel() const { return m_displayWorkflowModel; }
     eWorkflowStep currentStep() const { return m_currentStep; }
     QLabel* statusLabel() const { return m_statusLabel; }
     iPhotoButton* fullScreenButton() const { return m_fullScreenButton; }

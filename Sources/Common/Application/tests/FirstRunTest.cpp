@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,14 +18,21 @@
 #include <utility>
 #include <vector>
 
+#include "ColorToolsLogger.h"
 #include "Customization.h"
+#include "Cxf3DisplayMeasurementFile.h"
 #include "DeviceController.h"
 #include "DeviceDisplayMeasurementBase.h"
 #include "DeviceProfileRecordManager.h"
 #include "DeviceSettings.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayMeasurementModel.h"
 #include "DisplayMeasurementView.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayProfileWrapper.h"
 #include "DisplaySelector.h"
+#include "DisplayWorkflowModel.h"
+#include "FileChoiceService.h"
 #include "Logger.h"
 #include "MainFrame.h"
 #include "MatrixXMLParser.h"
@@ -32,9 +40,13 @@
 #include "ProgramMain.h"
 #include "PromptService.h"
 #include "StepPages.h"
+#include "SyntheticDisplay.h"
 #include "VelquorSettings.h"
+#include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "WorkflowView.h"
+#include "XYZColorValue.h"
+#include "iPhotoButton.h"
 #include "ui_DisplayMeasurementForm.h"
 #include "ui_MainFrameForm.h"
 
@@ -59,6 +71,8 @@ public:
             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("runtime")).toUtf8());
         qputenv("VELQUOR_SIMULATION", "1");
+        // The program's own files (its profiles among them) lie beside <build>/Velquor.
+        qputenv("VELQUOR_APP_DIR", VELQUOR_PROGRAM_FOLDER);
         // The in-process simulators keep their meaning once a device daemon exists.
         qputenv("ZV_DEVICE_TRANSPORT", "hub");
         // What an earlier test of this process left in them belongs to another home.
@@ -83,7 +97,7 @@ public:
     bool isValid() const { return m_valid; }
 
 private:
-    static constexpr const char* kVariables[] = { "VELQUOR_SIMULATION", "ZV_DEVICE_TRANSPORT" };
+    static constexpr const char* kVariables[] = { "VELQUOR_SIMULATION", "ZV_DEVICE_TRANSPORT", "VELQUOR_APP_DIR" };
     std::vector<std::pair<const char*, QByteArray>> m_saved;
     bool m_valid = false;
 };
@@ -124,7 +138,7 @@ bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
     return QTest::qWaitFor(done, milliseconds);
 }
 
-void click(QAbstractButton* button)
+void click(QWidget* button)
 {
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
@@ -138,6 +152,8 @@ DisplayMeasurementView* measurementPage(MainFrame& window)
     return qobject_cast<DisplayMeasurementView*>(window.ui._scrollArea->widget());
 }
 
+void stepToTheMeasurementPage(MainFrame& window, RecordingPrompts& prompts);
+
 void walkToTheMeasurementStep(MainFrame& window, RecordingPrompts& prompts)
 {
     ASSERT_EQ(window.currentStep(), eStepLandingsPage);
@@ -149,6 +165,11 @@ void walkToTheMeasurementStep(MainFrame& window, RecordingPrompts& prompts)
     savePicture(window, "landing.png");
 
     click(window.ui._displayProfilingButton);
+    stepToTheMeasurementPage(window, prompts);
+}
+
+void stepToTheMeasurementPage(MainFrame& window, RecordingPrompts& prompts)
+{
     ASSERT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
     ASSERT_NE(window.currentStep(), eStepLandingsPage) << "the display workflow did not open";
 
@@ -213,6 +234,121 @@ void checkTheMeasurementStep(MainFrame& window)
     }
 }
 
+// Hands out one chosen path for every open and save.
+class ChosenFile : public FileChoiceService {
+public:
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return path; }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return path; }
+    QString path;
+};
+
+// The engine's targets of one kind, measured on the synthetic display.
+QList<ZVCT::Patch> measuredTargets(ZVDisplayProfileObjectRef object, bool grid)
+{
+    QList<ZVCT::Patch> patches;
+    if (!DisplayProfileWrapper::getTargetPreview(object, grid, patches))
+        return {};
+    for (ZVCT::Patch& patch : patches) {
+        ZVCT::ColorValue* rgb = nullptr;
+        if (!patch.targetColor(kZVColorSpaceRGB, rgb))
+            return {};
+        const QVector<double>& c = rgb->coordinates();
+        const QVector<double> xyz = syntheticDisplayXyz(c[0], c[1], c[2]);
+        patch.addMeasuredColor(eIlluminationEmissive, new ZVCT::XYZColorValue(xyz[0], xyz[1], xyz[2]));
+    }
+    return patches;
+}
+
+// In the advanced mode's display profiling, a measurement file loaded in the Measurement step, the
+// workflow saved with Save Workflow and opened back after the records were changed: both records
+// come back as they were saved.
+void keepTheWorkflowInAFile(MainFrame& window, RecordingPrompts& prompts)
+{
+    click(window.homeButton());
+    ASSERT_EQ(window.currentStep(), eStepLandingsPage);
+    // The side panel takes no new page while it slides.
+    SlidingStackedWidget* panel = window.ui.leftAssetStackWidget;
+    ASSERT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
+    auto* advanced = window.findChild<QAbstractButton*>(QStringLiteral("_proModeButton"));
+    click(advanced);
+    ASSERT_FALSE(WorkflowSettings::instance()->useEasyMode());
+    // The advanced selector slides in beside the landing page; its display section may be closed.
+    auto* section = window.findChild<QAbstractButton*>(QStringLiteral("displayWidgetButton"));
+    auto* profiling = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayProfiling"));
+    ASSERT_TRUE(section && profiling);
+    ASSERT_TRUE(waitFor([section] { return section->isVisible(); })) << "no advanced workflow selector";
+    if (!profiling->isVisible())
+        click(section);
+    ASSERT_TRUE(waitFor([profiling, panel] { return profiling->isVisible() && !panel->isSliding(); }));
+    savePicture(window, "advanced-selector.png");
+    click(profiling);
+    stepToTheMeasurementPage(window, prompts);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 1);
+
+    DisplayMeasurementView* page = measurementPage(window);
+    ASSERT_NE(page, nullptr);
+    DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+    DisplayMeasurementInfo* record = page->model()->measurement();
+    ASSERT_NE(record, nullptr);
+
+    // The file an earlier run of this display saved.
+    static QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString measurements = folder.filePath(QStringLiteral("Office run.dmxf"));
+    {
+        ZVDisplayProfileObjectRef object = options->updateProfileObject(1);
+        ASSERT_NE(object, nullptr);
+        DisplayMeasurementInfo run;
+        run.setMeasurements(0, measuredTargets(object, false));
+        run.setMeasurements(1, measuredTargets(object, true));
+        ASSERT_FALSE(run.measurements(0).isEmpty());
+        ASSERT_FALSE(run.measurements(1).isEmpty());
+        options->luminance = 140;
+        Cxf3DisplayMeasurementFile writer(ZVCT::ColorToolsLogger::getStream(0));
+        ASSERT_TRUE(writer.saveDisplayMeasurements(*options, run, measurements, true));
+        run.clearPatchLists();
+        options->luminance = 120;
+    }
+    page->onLoadInDisplayMeasurementPage(measurements);
+    EXPECT_EQ(options->settingsName(), QStringLiteral("Office run"));
+    EXPECT_EQ(options->luminance, 140.0);
+    ASSERT_TRUE(record->hasCompleteMeasurements(0));
+    ASSERT_TRUE(record->hasCompleteMeasurements(1));
+    const int primaries = record->measurements(0).size();
+    const int grid = record->measurements(1).size();
+
+    ChosenFile files;
+    files.path = folder.filePath(QStringLiteral("Office Monitor.dwxf"));
+    FileChoiceService::setInstance(&files);
+    click(window.saveWorkflowButton());
+    ASSERT_TRUE(QFileInfo::exists(files.path));
+
+    // The user changes both records, then opens the saved workflow.
+    options->luminance = 90;
+    options->gamma = 1.8;
+    record->clearPatchLists();
+    options->releaseProfileObject();
+    DisplayWorkflowModel* model = window.displayWorkflowModel();
+    ASSERT_NE(model, nullptr);
+    QStringList order;
+    QObject::connect(model, &DisplayWorkflowModel::sgUpdateIndependentTitleString, page,
+        [&order](const QString& title) { order << title; });
+    QObject::connect(model, &DisplayWorkflowModel::sgWorkflowDropped, page, [&order] { order << "dropped"; });
+    click(window.loadWorkflowButton());
+    FileChoiceService::setInstance(nullptr);
+    EXPECT_EQ(order, QStringList({ QStringLiteral("Office Monitor"), QStringLiteral("dropped") }));
+    EXPECT_EQ(options->settingsName(), QStringLiteral("Office Monitor"));
+    EXPECT_EQ(options->luminance, 140.0);
+    EXPECT_EQ(options->gamma, 2.2);
+    EXPECT_EQ(record->measurements(0).size(), primaries);
+    EXPECT_EQ(record->measurements(1).size(), grid);
+    EXPECT_TRUE(record->hasCompleteMeasurements(1));
+    EXPECT_NE(options->profileObject(), nullptr) << "the engine object is rebuilt from the measurements";
+    savePicture(window, "workflow-opened.png");
+}
+
 TEST(FirstRun, ANewUserReachesTheMeasurementStep)
 {
     FreshHome home;
@@ -229,6 +365,8 @@ TEST(FirstRun, ANewUserReachesTheMeasurementStep)
         walkToTheMeasurementStep(window, prompts);
         if (!::testing::Test::HasFatalFailure())
             checkTheMeasurementStep(window);
+        if (!::testing::Test::HasFatalFailure())
+            keepTheWorkflowInAFile(window, prompts);
         QApplication::quit();
     };
     static char name[] = "Velquor";
