@@ -16,6 +16,10 @@ std::string g_applicationName;
 
 } // namespace
 
+// The bundle whose entry runs: its code stays loaded until the process ends, and it stays reachable
+// (external, so the store is kept) for the leak checker.
+ZVLibraryRef g_pluginHostLibrary = nullptr;
+
 std::string pluginHostApplicationName(const std::string& bundlePath)
 {
     const size_t cut = bundlePath.find_last_of("/\\");
@@ -44,11 +48,13 @@ int runPluginHost(int argc, char** argv)
     if (!library)
         return 1;
     auto entry = reinterpret_cast<DevicePluginEntryFunction>(ZVLibraryGetFunctionPtr(library, "DevicePluginEntry"));
-    if (!entry)
+    if (!entry) {
+        ZVRelease(library);
         return 1;
+    }
+    g_pluginHostLibrary = library;
     const bool hasIdentifier = argc > 6;
     const char* args[4]
         = { hardwarePath.c_str(), bundlePath.c_str(), hasIdentifier ? identifier.c_str() : nullptr, nullptr };
-    // The bundle stays loaded until the process ends.
     return entry(hasIdentifier ? 3 : 2, args);
 }

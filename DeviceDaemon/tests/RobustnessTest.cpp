@@ -193,7 +193,10 @@ TEST(DaemonRobustness, BadClientsInWavesDoNotDisturbAGoodOne)
     // The bad clients' connections all close.
     EXPECT_TRUE(daemontest::waitUntil([&] { return openDescriptors(daemon.pid()) <= descriptors; }))
         << openDescriptors(daemon.pid()) << " of " << descriptors;
+#if !defined(__SANITIZE_ADDRESS__)
+    // Under AddressSanitizer freed memory waits in its quarantine, and the leak checker stands in.
     EXPECT_LT(residentKiB(daemon.pid()) - resident, 64 * 1024);
+#endif
 
     ZVDeviceCenterUnregisterObserver(center, &seen);
     ZVTestSelectTransport(kZVTestTransportHub);
