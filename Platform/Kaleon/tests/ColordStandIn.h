@@ -105,8 +105,13 @@ public:
     ColordStandIn() = default;
     ~ColordStandIn()
     {
-        if (m_connected)
+        if (m_connected) {
+            // Unregistering waits for a call in progress on the bus's thread: none reaches the
+            // service once it is deleted.
+            QDBusConnection(kConnectionName).unregisterObject(
+                QStringLiteral("/org/freedesktop/ColorManager"), QDBusConnection::UnregisterTree);
             QDBusConnection::disconnectFromBus(kConnectionName);
+        }
         m_thread.quit();
         m_thread.wait();
         delete m_service;
