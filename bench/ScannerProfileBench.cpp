@@ -1,7 +1,8 @@
 // Scanner profiling on synthetic scans: extraction of the patch colours, the engine's profile
 // builds (IT8 288 patches v4 with a 33^3 table, HCT 638), the decode of a large 16-bit scan and the
 // crop-mark search on a mark-free one. Then our profile against ArgyllCMS's colprof built from the
-// same extracted patches: held-out mean and largest dE00 through LittleCMS and the time ratio.
+// same extracted patches, and against scanin + colprof reading the same scan through a recognition
+// file of the synthetic layout: held-out mean and largest dE00 through LittleCMS and the time ratio.
 // ArgyllCMS is a reference here only; the program never calls it.
 #include <benchmark/benchmark.h>
 
@@ -17,7 +18,9 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iomanip>
 #include <random>
+#include <sstream>
 
 #include "Host/HostRaster.h"
 #include "ImagePatchesColorExtractor.h"
@@ -283,6 +286,99 @@ void BM_AgainstColprof(benchmark::State& state)
     state.SetLabel(ourMean <= 1.5 * theirMean + 0.3 ? "within 1.5 x colprof + 0.3" : "OUTSIDE 1.5 x colprof + 0.3");
 }
 BENCHMARK(BM_AgainstColprof)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The synthetic IT8 scan's layout for scanin: the four corners of the patch field as fiducials
+// (top left, top right, bottom right, bottom left, in the clean scan's pixels), the 12 x 22 field
+// labelled A01 ... L22 and the ramp GS00 ... GS23 below it; and its reference Lab values.
+// Returns the -F argument.
+std::string writeRecognitionFiles(const SyntheticScan::Scan& scan, const std::string& base)
+{
+    const SyntheticScan::Layout l = SyntheticScan::layoutOf(2);
+    const double p = 60;
+    const QPointF tl = scan.cropPoints[0], tr = scan.cropPoints[1], bl = scan.cropPoints[2], br = scan.cropPoints[3];
+    const double chartW = tr.x() - tl.x(), bottom = bl.y();
+    const double rampPitch = (chartW + 90) / 25;
+    std::ostringstream fid;
+    fid << std::fixed << std::setprecision(2) << tl.x() << "," << tl.y() << "," << tr.x() << "," << tr.y() << ","
+        << br.x() << "," << br.y() << "," << bl.x() << "," << bl.y();
+    {
+        std::ofstream cht(base + ".cht");
+        cht << std::fixed << std::setprecision(3);
+        cht << "\nBOXES " << l.rows * l.columns + 24 + 1 << "\n";
+        cht << "  F _ _ " << tl.x() << " " << tl.y() << " " << tr.x() << " " << tr.y() << " " << br.x() << " " << br.y()
+            << " " << bl.x() << " " << bl.y() << "\n";
+        cht << "  D ALL ALL _ _ " << scan.width << " " << scan.height << " 0 0 0 0\n";
+        cht << "  Y 01 " << l.columns << " A " << char('A' + l.rows - 1) << " " << p << " " << p << " "
+            << tl.x() + p / 2 << " " << tl.y() + p / 2 << " " << p << " " << p << "\n";
+        cht << "  X GS00 GS23 _ _ " << rampPitch << " 84 " << tl.x() - 45 + rampPitch / 2 << " " << bottom + 18 << " "
+            << rampPitch << " 0\n";
+        // The edge lists serve the automatic recognition only, which the fiducials replace.
+        cht << "\nBOX_SHRINK 8.0\n\nREF_ROTATION 0.0\n\nXLIST 0\n\nYLIST 0\n\n";
+    }
+    {
+        std::ofstream cie(base + ".cie");
+        cie << "IT8.7/2\nORIGINATOR \"bench\"\nDESCRIPTOR \"Synthetic IT8\"\n\nNUMBER_OF_FIELDS 4\n"
+               "BEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n\nNUMBER_OF_SETS "
+            << scan.referenceLab.size() << "\nBEGIN_DATA\n";
+        for (std::size_t i = 0; i < scan.referenceLab.size(); ++i) {
+            const int cells = l.rows * l.columns;
+            char id[16];
+            if (int(i) < cells)
+                std::snprintf(id, sizeof id, "%c%02d", 'A' + int(i) / l.columns, int(i) % l.columns + 1);
+            else
+                std::snprintf(id, sizeof id, "GS%02d", int(i) - cells);
+            const Vec3& lab = scan.referenceLab[i];
+            cie << id << " " << lab[0] << " " << lab[1] << " " << lab[2] << "\n";
+        }
+        cie << "END_DATA\n";
+    }
+    return fid.str();
+}
+
+// Ours (extraction and build) against scanin reading the same scan and colprof building from it.
+void BM_AgainstScanin(benchmark::State& state)
+{
+    const std::string scanin = findProgram("scanin"), colprof = findProgram("colprof");
+    if (scanin.empty() || colprof.empty()) {
+        state.SkipWithError("scanin or colprof not installed");
+        return;
+    }
+    const SyntheticScan::Scan& scan = it8Scan();
+    const std::string recognition = scratch().filePath(QStringLiteral("layout")).toStdString();
+    const std::string fiducials = writeRecognitionFiles(scan, recognition);
+    // scanin writes its .ti3 beside the scan it reads, under the scan's base name.
+    const std::string image = scan.path.toStdString();
+    const std::string measured = image.substr(0, image.rfind('.'));
+    const std::string ours = scratch().filePath(QStringLiteral("ours-scan.icc")).toStdString();
+    const std::string theirs = measured + ".icc";
+    double ourSeconds = 0, theirSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        ImageProcessor processor(scan.path);
+        const std::vector<Vec3> device = extract(processor, scan);
+        KLStatus status = 0;
+        if (device.size() == scan.referenceLab.size())
+            ZVInputProfileRelease(buildProfile(scan.referenceLab, device, 2, ours, status));
+        ourSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double read = runQuiet({ scanin, "-F", fiducials, image, recognition + ".cht", recognition + ".cie" });
+        const double built = read < 0 ? -1 : runQuiet({ colprof, "-v", "-qm", "-O", theirs, measured });
+        theirSeconds = built < 0 ? -1 : read + built;
+    }
+    if (theirSeconds < 0) {
+        state.SkipWithError("scanin or colprof failed on the synthetic scan");
+        return;
+    }
+    const auto [ourMean, ourMax] = heldOut(ours);
+    const auto [theirMean, theirMax] = heldOut(theirs);
+    state.counters["ours_mean_dE00"] = ourMean;
+    state.counters["ours_max_dE00"] = ourMax;
+    state.counters["scanin_mean_dE00"] = theirMean;
+    state.counters["scanin_max_dE00"] = theirMax;
+    state.counters["time_ratio"] = ourSeconds / theirSeconds;
+    state.SetLabel(
+        ourMean <= 1.5 * theirMean + 0.3 ? "within 1.5 x scanin+colprof + 0.3" : "OUTSIDE 1.5 x scanin+colprof + 0.3");
+}
+BENCHMARK(BM_AgainstScanin)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
