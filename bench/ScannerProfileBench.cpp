@@ -233,6 +233,20 @@ void BM_FindCropMarksMarkFree(benchmark::State& state)
 }
 BENCHMARK(BM_FindCropMarksMarkFree)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Both profiles' held-out accuracy and the time ratio, against the named outside tool.
+void report(benchmark::State& state, const std::string& ours, const std::string& theirs, double ourSeconds,
+    double theirSeconds, const std::string& tool)
+{
+    const auto [ourMean, ourMax] = heldOut(ours);
+    const auto [theirMean, theirMax] = heldOut(theirs);
+    state.counters["ours_mean_dE00"] = ourMean;
+    state.counters["ours_max_dE00"] = ourMax;
+    state.counters[tool + "_mean_dE00"] = theirMean;
+    state.counters[tool + "_max_dE00"] = theirMax;
+    state.counters["time_ratio"] = ourSeconds / theirSeconds;
+    state.SetLabel((ourMean <= 1.5 * theirMean + 0.3 ? "within 1.5 x " : "OUTSIDE 1.5 x ") + tool + " + 0.3");
+}
+
 // Our build against colprof on the same extracted patches of the same scan.
 void BM_AgainstColprof(benchmark::State& state)
 {
@@ -276,14 +290,7 @@ void BM_AgainstColprof(benchmark::State& state)
         state.SkipWithError("colprof failed");
         return;
     }
-    const auto [ourMean, ourMax] = heldOut(ours);
-    const auto [theirMean, theirMax] = heldOut(theirs);
-    state.counters["ours_mean_dE00"] = ourMean;
-    state.counters["ours_max_dE00"] = ourMax;
-    state.counters["colprof_mean_dE00"] = theirMean;
-    state.counters["colprof_max_dE00"] = theirMax;
-    state.counters["time_ratio"] = ourSeconds / theirSeconds;
-    state.SetLabel(ourMean <= 1.5 * theirMean + 0.3 ? "within 1.5 x colprof + 0.3" : "OUTSIDE 1.5 x colprof + 0.3");
+    report(state, ours, theirs, ourSeconds, theirSeconds, "colprof");
 }
 BENCHMARK(BM_AgainstColprof)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -368,15 +375,7 @@ void BM_AgainstScanin(benchmark::State& state)
         state.SkipWithError("scanin or colprof failed on the synthetic scan");
         return;
     }
-    const auto [ourMean, ourMax] = heldOut(ours);
-    const auto [theirMean, theirMax] = heldOut(theirs);
-    state.counters["ours_mean_dE00"] = ourMean;
-    state.counters["ours_max_dE00"] = ourMax;
-    state.counters["scanin_mean_dE00"] = theirMean;
-    state.counters["scanin_max_dE00"] = theirMax;
-    state.counters["time_ratio"] = ourSeconds / theirSeconds;
-    state.SetLabel(
-        ourMean <= 1.5 * theirMean + 0.3 ? "within 1.5 x scanin+colprof + 0.3" : "OUTSIDE 1.5 x scanin+colprof + 0.3");
+    report(state, ours, theirs, ourSeconds, theirSeconds, "scanin+colprof");
 }
 BENCHMARK(BM_AgainstScanin)->Unit(benchmark::kMillisecond)->Iterations(1);
 
