@@ -886,6 +886,21 @@ ZVArrayRef ZVDeviceCenterCopyDevicesWithName(ZVDeviceCenterRef center, ZVStringR
     });
 }
 
+uint16_t ZVDeviceCenterGetDaemonPort(void)
+{
+    return zevrin::daemonPort();
+}
+
+bool ZVDeviceCenterUsesDaemon(void)
+{
+    return zevrin::selectedTransport() == zevrin::TransportKind::Tcp;
+}
+
+void ZVDeviceCenterDaemonLaunched(void)
+{
+    zevrin::expectDaemonSoon();
+}
+
 void ZVTestSelectTransport(int transport)
 {
     zevrin::selectTransport(transport == kZVTestTransportHub ? zevrin::TransportKind::Hub

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -27,6 +28,14 @@ namespace zevrin {
 namespace {
 
 std::atomic<int> g_selected { -1 };
+// Until this steady-clock time (in ms) a refused connection is retried quickly: a daemon was just started.
+std::atomic<int64_t> g_quickRetriesUntil { 0 };
+
+int64_t steadyMilliseconds()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // Collects the pieces of one packet.
 struct ByteWriter : Networking::ISocketWriter {
@@ -150,6 +159,8 @@ private:
 };
 
 constexpr int kReconnectMilliseconds = 5000;
+constexpr int kQuickReconnectMilliseconds = 250;
+constexpr int kQuickRetrySeconds = 15;
 constexpr size_t kAckIdentifierField = 1024;
 constexpr size_t kAckNameOffset = 8 + kAckIdentifierField;
 
@@ -274,7 +285,8 @@ private:
                                "in-process, trying again every 5 s",
                         unsigned(m_port));
                 logged = true;
-                if (!wait(kReconnectMilliseconds))
+                const bool quick = steadyMilliseconds() < g_quickRetriesUntil.load();
+                if (!wait(quick ? kQuickReconnectMilliseconds : kReconnectMilliseconds))
                     return;
                 continue;
             }
@@ -362,6 +374,11 @@ uint16_t daemonPort()
         ZVLogError("[ZVDeviceCenter] - ZV_DEVICE_TEST_PORT is not a port number; using 5454");
     }
     return 5454;
+}
+
+void expectDaemonSoon()
+{
+    g_quickRetriesUntil = steadyMilliseconds() + kQuickRetrySeconds * 1000;
 }
 
 std::unique_ptr<Transport> makeHubTransport(ZVDeviceCenterObject& client)

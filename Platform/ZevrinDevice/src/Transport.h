@@ -47,6 +47,8 @@ std::unique_ptr<Transport> makeServerTransport(ZVDeviceCenterObject& client);
 
 // The daemon's port: 5454, or ZV_DEVICE_TEST_PORT when it holds a port number.
 uint16_t daemonPort();
+// From now, for a while, the TCP transport retries a refused connection quickly.
+void expectDaemonSoon();
 
 } // namespace zevrin
 

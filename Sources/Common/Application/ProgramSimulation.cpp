@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+#include "DaemonLauncher.h"
 #include "Instruments/InstrumentClient.h"
 #include "Instruments/SimulatorVocabulary.h"
 #include "Instruments/VirtualScene.h"
@@ -104,6 +105,8 @@ bool startSimulation()
     // The in-process hub is the simulation's bus unless the user names one.
     if (!qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT"))
         qputenv("ZV_DEVICE_TRANSPORT", "hub");
+    // A bus the user names through the daemon has it answer before the instruments join.
+    DaemonLauncher::ensureDaemon();
 
     auto clients = std::make_unique<std::vector<std::unique_ptr<Instruments::InstrumentClient>>>();
     const std::pair<const char*, const char*> instruments[]

@@ -16,6 +16,7 @@
 #include "CrossLibraryLinker.h"
 #include "Customization.h"
 #include "CxfWrapper.h"
+#include "DaemonLauncher.h"
 #include "DefaultDataFiles.h"
 #include "DeviceEventPump.h"
 #include "DeviceSDKWrapper.h"
@@ -131,6 +132,8 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
 
     writeDefaultDataFiles();
     startSimulation();
+    // On the daemon's bus a daemon answers before the first device center is made.
+    DaemonLauncher::ensureDaemon();
 
     // What the lower libraries ask of the layers above them.
     installEditionHooks();

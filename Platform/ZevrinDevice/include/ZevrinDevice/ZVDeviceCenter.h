@@ -95,6 +95,14 @@ ZV_API ZVDeviceRef ZVDeviceCenterGetDeviceByName(ZVDeviceCenterRef center, ZVStr
 // A new array of the records of that name (null name: all), in the order they appeared.
 ZV_API ZVArrayRef ZVDeviceCenterCopyDevicesWithName(ZVDeviceCenterRef center, ZVStringRef name);
 
+// The device daemon as this process reaches it: its loopback port (5454, or ZV_DEVICE_TEST_PORT),
+// and whether the selected transport is the daemon's connection at all.
+ZV_API uint16_t ZVDeviceCenterGetDaemonPort(void);
+ZV_API bool ZVDeviceCenterUsesDaemon(void);
+// A daemon was just started: for the next 15 s a refused connection is tried again every 250 ms,
+// not every 5 s.
+ZV_API void ZVDeviceCenterDaemonLaunched(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,115 @@
+#include "DaemonLauncher.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "MainLog.h"
+#include "PathUtilities.h"
+#include "ZevrinDevice/ZVDeviceCenter.h"
+
+extern char** environ;
+
+namespace DaemonLauncher {
+
+namespace {
+
+pid_t s_launched = 0;
+
+// Something accepts a connection on the daemon's loopback port.
+bool answers(uint16_t port)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int result = 0;
+    do
+        result = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    while (result != 0 && errno == EINTR);
+    close(fd);
+    return result == 0;
+}
+
+QString runningProgramFolder()
+{
+    return QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).absolutePath();
+}
+
+} // namespace
+
+Outcome ensureDaemon(const QString& programFolder, const QString& logFolder)
+{
+    if (!ZVDeviceCenterUsesDaemon())
+        return Outcome::NotNeeded;
+    if (answers(ZVDeviceCenterGetDaemonPort()))
+        return Outcome::Running;
+    if (s_launched != 0)
+        return Outcome::AlreadyLaunched;
+
+    const QString folder = programFolder.isEmpty() ? runningProgramFolder() : programFolder;
+    const QString program = QDir(folder).filePath(QStringLiteral("zvdd-server"));
+    const QFileInfo info(program);
+    if (!info.isFile() || !info.isExecutable()) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral(
+                "The device daemon zvdd-server was not found beside the program; instruments are not available."));
+        return Outcome::NotFound;
+    }
+
+    const QString logs = logFolder.isEmpty() ? PathUtilities::logFolder() : logFolder;
+    QDir().mkpath(logs);
+    const std::string path = QFile::encodeName(program).toStdString();
+    const std::string output = QFile::encodeName(QDir(logs).filePath(QStringLiteral("zvdd-server.log"))).toStdString();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // Its own session: the daemon outlives the program and its terminal.
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    std::vector<char*> argv { const_cast<char*>(path.c_str()), nullptr };
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The device daemon %1 could not be started: %2.")
+                .arg(program, QString::fromLocal8Bit(std::strerror(spawned))));
+        return Outcome::Failed;
+    }
+    s_launched = pid;
+    ZVDeviceCenterDaemonLaunched();
+    mainLog()->info(QStringLiteral("Started the device daemon %1 (process %2).").arg(program).arg(pid));
+    return Outcome::Launched;
+}
+
+pid_t launchedProcess()
+{
+    return s_launched;
+}
+
+void resetForTests()
+{
+    s_launched = 0;
+}
+
+} // namespace DaemonLauncher

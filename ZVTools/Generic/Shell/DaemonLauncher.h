@@ -1,0 +1,32 @@
+// Starts the device daemon for the program when the device services reach it and nothing answers
+// on its loopback port: zvdd-server from the program's own folder, detached, once per run.
+#ifndef VELQUOR_DAEMONLAUNCHER_H
+#define VELQUOR_DAEMONLAUNCHER_H
+
+#include <QString>
+
+#include <sys/types.h>
+
+namespace DaemonLauncher {
+
+enum class Outcome {
+    NotNeeded, // the device services use another bus
+    Running, // something answers on the daemon's port
+    Launched,
+    AlreadyLaunched, // this run started one before
+    NotFound, // no zvdd-server beside the program
+    Failed,
+};
+
+// programFolder empty: the folder of the running executable (/proc/self/exe). logFolder empty: the
+// program's log folder. The daemon's output goes to "zvdd-server.log" there.
+Outcome ensureDaemon(const QString& programFolder = QString(), const QString& logFolder = QString());
+
+// The process this run started, or 0.
+pid_t launchedProcess();
+
+void resetForTests();
+
+} // namespace DaemonLauncher
+
+#endif

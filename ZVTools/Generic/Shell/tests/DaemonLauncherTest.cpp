@@ -1,0 +1,143 @@
+// The program's start of the device daemon: nothing when another bus is used or a daemon answers,
+// a clear line when no zvdd-server lies beside the program, and otherwise one detached start per
+// run, which the real daemon answers on its port.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "DaemonLauncher.h"
+#include "LogFileWatch.h"
+
+namespace {
+
+// Sets a variable for the test, and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedVariable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+// A loopback port nothing listens on (taken and given back).
+QByteArray freePort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return {};
+    return QByteArray::number(server.serverPort());
+}
+
+class DaemonLauncherTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        DaemonLauncher::resetForTests();
+    }
+    void TearDown() override
+    {
+        if (const pid_t pid = DaemonLauncher::launchedProcess()) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        DaemonLauncher::resetForTests();
+    }
+    QTemporaryDir folder;
+    ScopedVariable daemonBus { "ZV_DEVICE_TRANSPORT", QByteArray() };
+};
+
+TEST_F(DaemonLauncherTest, NothingStartsWhereNoDaemonIsWantedOrOneAnswers)
+{
+    {
+        ScopedVariable hub("ZV_DEVICE_TRANSPORT", "hub");
+        EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), folder.path()), DaemonLauncher::Outcome::NotNeeded);
+    }
+    QTcpServer running;
+    ASSERT_TRUE(running.listen(QHostAddress::LocalHost, 0));
+    ScopedVariable port("ZV_DEVICE_TEST_PORT", QByteArray::number(running.serverPort()));
+    EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), folder.path()), DaemonLauncher::Outcome::Running);
+    EXPECT_EQ(DaemonLauncher::launchedProcess(), 0);
+}
+
+TEST_F(DaemonLauncherTest, WithoutTheDaemonBesideTheProgramInstrumentsAreNotAvailable)
+{
+    ScopedVariable port("ZV_DEVICE_TEST_PORT", freePort());
+    LogFileWatch log;
+    EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), folder.path()), DaemonLauncher::Outcome::NotFound);
+    EXPECT_TRUE(log.added().contains(QStringLiteral(
+        "The device daemon zvdd-server was not found beside the program; instruments are not available.")))
+        << log.added().toStdString();
+    // A file of that name that cannot run is no daemon either.
+    QFile plain(folder.filePath(QStringLiteral("zvdd-server")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), folder.path()), DaemonLauncher::Outcome::NotFound);
+}
+
+TEST_F(DaemonLauncherTest, TheDaemonIsStartedOncePerRunInASessionOfItsOwn)
+{
+    ScopedVariable port("ZV_DEVICE_TEST_PORT", freePort());
+    // A stand-in that writes its session and then waits to be stopped.
+    QFile script(folder.filePath(QStringLiteral("zvdd-server")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"session $(ps -o sid= -p $$ | tr -d ' ') process $$\"\nexec sleep 60\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString logs = folder.filePath(QStringLiteral("logs"));
+
+    EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), logs), DaemonLauncher::Outcome::Launched);
+    const pid_t pid = DaemonLauncher::launchedProcess();
+    ASSERT_GT(pid, 0);
+    QFile output(logs + QStringLiteral("/zvdd-server.log"));
+    QByteArray text;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        if (output.open(QIODevice::ReadOnly)) {
+            text = output.readAll();
+            output.close();
+        }
+        return text.contains("process");
+    }));
+    EXPECT_EQ(text.trimmed(), QByteArray("session ") + QByteArray::number(pid) + " process " + QByteArray::number(pid));
+    EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), logs), DaemonLauncher::Outcome::AlreadyLaunched);
+    EXPECT_EQ(DaemonLauncher::launchedProcess(), pid);
+}
+
+TEST_F(DaemonLauncherTest, TheRealDaemonAnswersOnItsPort)
+{
+    const QByteArray free = freePort();
+    ScopedVariable port("ZV_DEVICE_TEST_PORT", free);
+    ScopedVariable settle("ZVDD_SETTLE_SECONDS", "0");
+    EXPECT_EQ(DaemonLauncher::ensureDaemon(QStringLiteral(ZVDD_SERVER_FOLDER), folder.path()),
+        DaemonLauncher::Outcome::Launched);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return DaemonLauncher::ensureDaemon(QString(), QString()) == DaemonLauncher::Outcome::Running; }, 15000))
+        << "nothing answers on port " << free.toStdString();
+}
+
+} // namespace
