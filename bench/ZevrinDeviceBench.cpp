@@ -1,5 +1,6 @@
 // The device bus: command -> response round trips through the in-process hub beside the coding of
-// the same payloads, and through TCP and the loopback relay beside a bare loopback ping-pong.
+// the same payloads, through TCP and the loopback relay beside a bare loopback ping-pong, and
+// through the real device daemon and its simulated instruments' plug-in process.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -9,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,9 +20,11 @@
 #include <benchmark/benchmark.h>
 
 #include "Coder.h"
+#include "DaemonProcess.h"
 #include "DeviceRelay.h"
 #include "Devices.h"
 #include "TestInstrument.h"
+#include "ZevrinDevice/ZVHardware.h"
 #include "ZevrinDevice/ZVTesting.h"
 #include "ZevrinDevice/ZevrinDevice.h"
 
@@ -146,6 +151,9 @@ double medianMicroseconds(std::vector<double>& samples)
     return samples.empty() ? 0 : samples[samples.size() / 2];
 }
 
+// The relay's median of this run, for the daemon's ratio to it.
+double s_relayMedian = 0;
+
 void BM_TcpRelayMeasureRoundTrips(benchmark::State& state)
 {
     DeviceRelay relay;
@@ -162,7 +170,7 @@ void BM_TcpRelayMeasureRoundTrips(benchmark::State& state)
             samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
         }
     }
-    state.counters["median_us"] = medianMicroseconds(samples);
+    state.counters["median_us"] = s_relayMedian = medianMicroseconds(samples);
     unsetenv("ZV_DEVICE_TEST_PORT");
 }
 BENCHMARK(BM_TcpRelayMeasureRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -220,6 +228,105 @@ void BM_BareLoopbackPingPong(benchmark::State& state)
 }
 // About the size of one command packet out and one response packet back.
 BENCHMARK(BM_BareLoopbackPingPong)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The records and responses of the simulated colorimeter as they arrive.
+struct Colorimeter {
+    ZVDeviceRef device = nullptr;
+    int responses = 0;
+    static void onDevice(void* self, ZVDeviceRef device, ZVDeviceNotificationKind)
+    {
+        auto* me = static_cast<Colorimeter*>(self);
+        ZVRetain(device);
+        ZVRelease(me->device);
+        me->device = device;
+    }
+    static void onResponse(void* self, ZVDeviceCommandResponseRef) { ++static_cast<Colorimeter*>(self)->responses; }
+};
+
+// 1,000 "Measure" round trips from the program's client through zvdd-server to the simulated
+// colorimeter's plug-in process and back. The daemon drops a client's 52nd command within one
+// second, so the commands are paced at 40 a second; each trip is timed on its own.
+void BM_DaemonMeasureRoundTrips(benchmark::State& state)
+{
+    daemontest::DaemonProcess daemon;
+    if (!daemon.startServer({ "VELQUOR_SIMULATION=1", "VELQUOR_PACING=0" })) {
+        state.SkipWithError("the device daemon did not start");
+        return;
+    }
+    setenv("XDG_RUNTIME_DIR", daemon.runtimeFolder().c_str(), 1);
+    setenv("ZV_DEVICE_TEST_PORT", std::to_string(daemon.port()).c_str(), 1);
+    ZVTestSelectTransport(kZVTestTransportTCP);
+    ZVTestResetDistributedCenter();
+    ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+    Colorimeter seen;
+    ZVStringRef name = ZVStringCreateWithCString("lm3");
+    ZVDeviceCenterRegisterDeviceObserver(center, &seen, name, &Colorimeter::onDevice);
+    ZVDeviceCenterRegisterCommandResponseObserver(center, &seen, name, &Colorimeter::onResponse, true);
+    ZVRelease(name);
+    auto pumpUntil = [&](const std::function<bool()>& done, int milliseconds) {
+        return daemontest::waitUntil(
+            [&] {
+                ZVDeviceCenterRunLoopOnce(center);
+                return done();
+            },
+            milliseconds);
+    };
+    // Woken by the center's descriptor, not by a polling interval.
+    auto measure = [&](int milliseconds) {
+        const int before = seen.responses;
+        ZVRelease(ZVDeviceSendMeasureCommand(seen.device));
+        const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+        const int fd = ZVDeviceCenterGetWakeUpFileDescriptor(center);
+        while (seen.responses == before && Clock::now() < end) {
+            ZVDeviceCenterRunLoopOnce(center);
+            if (seen.responses == before) {
+                pollfd p { fd, POLLIN, 0 };
+                poll(&p, 1, 100);
+            }
+        }
+        return seen.responses > before;
+    };
+    ZVHardwareDescriptor d {};
+    d.vendor = 0x9E10;
+    d.product = 0x2030;
+    std::strcpy(d.deviceClass, "USB");
+    std::strcpy(d.name, "lm3");
+    std::strcpy(d.serial, "SIM-LM3-1");
+    std::strcpy(d.path, "/sim/lm3/1");
+    const bool ready = daemontest::waitUntil([&] {
+        return daemon.countInLog("kProtocolTypeRegister: { notif: kProtocolNotificationDeviceClose }") >= 1;
+    }) && ZVHardwareDescriptorWrite(&d, "lm3-1")
+        && pumpUntil([&] { return seen.device != nullptr; }, 15000)
+        // The first command starts the plug-in process.
+        && measure(30000);
+    std::vector<double> samples;
+    if (ready) {
+        for (auto _ : state) {
+            for (int i = 0; i < 1000; ++i) {
+                const auto start = Clock::now();
+                if (!measure(5000))
+                    break;
+                samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(25));
+            }
+        }
+    }
+    ZVDeviceCenterUnregisterObserver(center, &seen);
+    ZVRelease(seen.device);
+    ZVTestResetDistributedCenter();
+    ZVTestSelectTransport(kZVTestTransportNone);
+    unsetenv("ZV_DEVICE_TEST_PORT");
+    if (samples.size() != 1000) {
+        state.SkipWithError(ready ? "a round trip went unanswered" : "the simulated colorimeter did not appear");
+        return;
+    }
+    const double median = medianMicroseconds(samples);
+    state.counters["median_us"] = median;
+    if (s_relayMedian > 0)
+        state.counters["daemon_over_relay"] = median / s_relayMedian;
+    state.SetLabel("budget: median below 1 ms, at most 2 x the relay");
+}
+BENCHMARK(BM_DaemonMeasureRoundTrips)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
