@@ -9,6 +9,7 @@
 #include "DeviceDisplayMeasurementBase.h"
 #include "DeviceSettings.h"
 #include "LogFileWatch.h"
+#include "SingleDisplayMeasurement.h"
 
 namespace {
 
