@@ -38,6 +38,17 @@ ZevrinDevice::IDeviceControllerListener& listenerOf(DeviceDisplayMeasurementBase
     return widget;
 }
 
+// A reading holding only this spectrum, 380 to 730 nm.
+std::vector<ZevrinDevice::Measurement> spectrumReading(const std::vector<double>& samples)
+{
+    ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate(V::kMeasurementEmissive);
+    ZVMeasurementBuilderAddColor(builder, V::kSpaceSpectral, samples.data(), int(samples.size()));
+    ZVMeasurementBuilderSetSpectralRange(builder, 380, 730, 10);
+    ZVMeasurementRef made = ZVMeasurementBuilderCopyMeasurement(builder);
+    ZVRelease(builder);
+    return { ZevrinDevice::Measurement(made, true) };
+}
+
 bool heldYxy(const DeviceDisplayMeasurementBase& page, double& Y, double& x, double& y)
 {
     ZVCT::ColorValue* found = nullptr;
@@ -135,7 +146,9 @@ TEST_F(SingleMeasurementPagesTest, AmbientLightOfTheSceneOnBothInstruments)
     room.target = Instruments::SensorPlacement::Target::Ambient;
     SimulatedInstrument& colorimeter = onBus("lm3", "/sim/pages-ambient-lm3", room);
     colorimeter.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
-    onBus("Spectrel", "/sim/pages-ambient-spectrel", room);
+    SimulatedInstrument& spectrelSim = onBus("Spectrel", "/sim/pages-ambient-spectrel", room);
+    // The simulated instrument measures only when fully calibrated.
+    spectrelSim.setCalibrationStatus(1);
     AnyReadingDelegate delegate;
     for (int kind : { 11, 0 }) {
         std::unique_ptr<DeviceDisplayMeasurementBase> page(DeviceDisplayMeasurementBase::create(&delegate, kind, 0));
@@ -204,14 +217,14 @@ TEST_F(SingleMeasurementPagesTest, IlluminantCurveAndItsRange)
         return samples;
     };
     // A bright illuminant, then a dimmer one: the range stays.
-    listenerOf(page).didReceiveMeasurements(&spectrel(), one({ -1, -1, false, { { "Spectral", spectrum(0.5, -0.01) } } }));
+    listenerOf(page).didReceiveMeasurements(&spectrel(), spectrumReading(spectrum(0.5, -0.01)));
     EXPECT_EQ(currentPageName(page, "measurementStackedWidget"), QStringLiteral("illuminantPage"));
     ASSERT_EQ(page.plot()->curves().size(), 1);
     EXPECT_EQ(page.plot()->curves().front()->title().text(), QStringLiteral("Custom Illuminant"));
     EXPECT_EQ(page.plot()->curves().front()->dataSize(), 36u);
     EXPECT_DOUBLE_EQ(page.plot()->curves().front()->sample(3).y(), 0.0) << "a negative sample is drawn as 0";
     EXPECT_DOUBLE_EQ(page.spectrumMaximum(), 0.5);
-    listenerOf(page).didReceiveMeasurements(&spectrel(), one({ -1, -1, false, { { "Spectral", spectrum(0.2, 0.1) } } }));
+    listenerOf(page).didReceiveMeasurements(&spectrel(), spectrumReading(spectrum(0.2, 0.1)));
     ASSERT_EQ(page.plot()->curves().size(), 1);
     EXPECT_DOUBLE_EQ(page.spectrumMaximum(), 0.5) << "the range never shrinks";
     page.initializePage();
@@ -219,7 +232,7 @@ TEST_F(SingleMeasurementPagesTest, IlluminantCurveAndItsRange)
     EXPECT_DOUBLE_EQ(page.spectrumMaximum(), 0.5);
 
     // A bright reading passes the white luminance; kept it is a white measurement.
-    listenerOf(page).didReceiveMeasurements(&spectrel(), one({ -1, -1, false, { { "Spectral", spectrum(0.5, 0.1) } } }));
+    listenerOf(page).didReceiveMeasurements(&spectrel(), spectrumReading(spectrum(0.5, 0.1)));
     ASSERT_TRUE(page.isValid());
     child<QPushButton>(page, "keepMeasurementButton")->click();
     EXPECT_EQ(kept, QList<bool> { true });
@@ -227,7 +240,7 @@ TEST_F(SingleMeasurementPagesTest, IlluminantCurveAndItsRange)
     child<QPushButton>(page, "cancelMeasurementButton")->click();
     EXPECT_EQ(cancelled, QList<bool> { false });
     page.initializePage();
-    listenerOf(page).didReceiveMeasurements(&spectrel(), one({ -1, -1, false, { { "Spectral", spectrum(0.5, 0.1) } } }));
+    listenerOf(page).didReceiveMeasurements(&spectrel(), spectrumReading(spectrum(0.5, 0.1)));
     {
         TypedText typed(QStringLiteral("illuminant-test"));
         QMetaObject::invokeMethod(&page, "onSave");
