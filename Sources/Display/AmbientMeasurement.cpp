@@ -43,6 +43,14 @@ ZVCT::SpectralColorValue* heldSpectrum(const ZVCT::MeasuredColorValue& measured)
     return nullptr;
 }
 
+// The base marked the same point already; drawing the diagrams again would change nothing.
+void markWhitePoint(ChromaticityWidget* widget, double x, double y)
+{
+    if (widget->whitePointX == x && widget->whitePointY == y && widget->whitePointColor == QColor(Qt::black))
+        return;
+    widget->setWhitePoint(x, y, Qt::black);
+}
+
 bool holds(const ZVCT::MeasuredColorValue& measured, ZVColorSpace space)
 {
     ZVCT::ColorValue* found = nullptr;
@@ -122,7 +130,7 @@ void LM3Ambient::didReceiveMeasurements(
     const double y = yxy->y();
     yxy->setCoordinates(QVector<double> { Y, x, y });
     ui()->chromaticityWidget->setIlluminance(lux, Y);
-    ui()->chromaticityWidget->setWhitePoint(x, y, Qt::black);
+    markWhitePoint(ui()->chromaticityWidget, x, y);
 }
 
 void LM3Ambient::showMeasurementPage()
@@ -225,7 +233,7 @@ void SpectrelAmbient::didReceiveMeasurements(
     if (m_measured.setColorValue(replaced.get()))
         replaced.release();
     ui()->chromaticityWidget->setIlluminance(lux, Y);
-    ui()->chromaticityWidget->setWhitePoint(x, y, Qt::black);
+    markWhitePoint(ui()->chromaticityWidget, x, y);
 }
 
 void SpectrelAmbient::showMeasurementPage()
