@@ -11,8 +11,8 @@
 
 #include "AmbientMeasurement.h"
 #include "BenchSupport.h"
-#include "DeviceController.h"
 #include "DeviceConstants.h"
+#include "DeviceController.h"
 #include "Instruments/SimulatorVocabulary.h"
 #include "MeasuredColorValue.h"
 #include "PaperWhite.h"

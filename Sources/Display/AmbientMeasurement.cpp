@@ -190,7 +190,8 @@ void SpectrelAmbient::afterModeChange()
             tr("Remove the black calibration cap and aim the device at the target light source. Click the Measure "
                "button when you are ready"));
     }
-    showScaled(m_calibrationPicture, m_calibrationScaled, m_calibrationLabel, ui()->reflectionContainerAmbientCalWidget);
+    showScaled(
+        m_calibrationPicture, m_calibrationScaled, m_calibrationLabel, ui()->reflectionContainerAmbientCalWidget);
     showScaled(m_measurementPicture, m_measurementScaled, m_measurementLabel, ui()->ambMeasureReflWidget);
 }
 

@@ -30,8 +30,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void modeDidChange(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
-    void didReceiveMeasurements(
-        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& measurements) override;
+    void didReceiveMeasurements(ZevrinDevice::DeviceController* controller,
+        const std::vector<ZevrinDevice::Measurement>& measurements) override;
     void showMeasurementPage() override;
     std::string requiredMode() const override;
     QLabel* instructionLabel() const override;
@@ -51,8 +51,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void didReceiveMeasurements(
-        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& measurements) override;
+    void didReceiveMeasurements(ZevrinDevice::DeviceController* controller,
+        const std::vector<ZevrinDevice::Measurement>& measurements) override;
     void showMeasurementPage() override;
     std::string requiredMode() const override;
     void showCalibrationPage(ZevrinDevice::DeviceController* controller) override;
@@ -78,8 +78,8 @@ public:
     double spectrumMaximum() const { return m_spectrumMaximum; }
 
 protected:
-    void didReceiveMeasurements(
-        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& measurements) override;
+    void didReceiveMeasurements(ZevrinDevice::DeviceController* controller,
+        const std::vector<ZevrinDevice::Measurement>& measurements) override;
     void showMeasurementPage() override;
 
 private slots:

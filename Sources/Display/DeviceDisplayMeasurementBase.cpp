@@ -209,9 +209,9 @@ void DeviceDisplayMeasurementBase::onSave()
     bool saved = false;
     if (isPlainFileName(name) && QDir().mkpath(folder)) {
         if (QFileInfo::exists(path)) {
-            const QMessageBox::StandardButton answer = PromptService::instance()->prompt(this,
-                QMessageBox::Question, title, tr("Would you like to overwrite the existing file?"),
-                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+            const QMessageBox::StandardButton answer = PromptService::instance()->prompt(this, QMessageBox::Question,
+                title, tr("Would you like to overwrite the existing file?"), QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::No);
             if (answer != QMessageBox::Yes)
                 return;
         }

@@ -111,7 +111,8 @@ protected:
     // The error notice and the Save and Keep buttons as the valid flag says.
     void showValidity();
     // Scales the picture into the label for the container's content size, at least 350 x 200.
-    static void showScaled(const QPixmap& picture, QPixmap& scaled, QLabel* label, ReflectionContainerWidget* container);
+    static void showScaled(
+        const QPixmap& picture, QPixmap& scaled, QLabel* label, ReflectionContainerWidget* container);
     // A centred label, child of this widget, placed into the container.
     QLabel* makePictureLabel(ReflectionContainerWidget* container);
 

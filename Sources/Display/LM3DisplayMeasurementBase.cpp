@@ -136,7 +136,8 @@ void LM3DisplayMeasurementBase::didReceiveMeasurements(
     m_measured.setMeasurementCondition(eIlluminationEmissive);
     if (measurements.empty() || !m_measured.addColorValues(measurements.front())) {
         displayLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("LM3DisplayMeasurementBase::deviceControllerDidReceiveMeasurement(): addColorValue() failed."));
+            QStringLiteral(
+                "LM3DisplayMeasurementBase::deviceControllerDidReceiveMeasurement(): addColorValue() failed."));
         return;
     }
     ZVCT::ColorValue* found = nullptr;

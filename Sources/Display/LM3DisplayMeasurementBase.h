@@ -27,8 +27,8 @@ protected slots:
 
 protected:
     void stepDidChange(ZevrinDevice::DeviceController* controller, int step) override;
-    void didReceiveMeasurements(
-        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& measurements) override;
+    void didReceiveMeasurements(ZevrinDevice::DeviceController* controller,
+        const std::vector<ZevrinDevice::Measurement>& measurements) override;
     void calibrationDidBegin(ZevrinDevice::DeviceController*) override { }
     void calibrationDidFinish(ZevrinDevice::DeviceController*, int, int) override { }
     void modeDidChange(ZevrinDevice::DeviceController* controller, const std::string& mode) override;

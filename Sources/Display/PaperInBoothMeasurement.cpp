@@ -16,8 +16,8 @@ bool holdsXyz(const ZVCT::MeasuredColorValue& measured)
     return measured.colorValue(kZVColorSpaceXYZ, found) && found;
 }
 
-const char* const kBoothInstruction = QT_TRANSLATE_NOOP(
-    "LM3PaperInBooth", "Place your paper in the light booth. Point your device at the paper and click the Measure button.");
+const char* const kBoothInstruction = QT_TRANSLATE_NOOP("LM3PaperInBooth",
+    "Place your paper in the light booth. Point your device at the paper and click the Measure button.");
 
 } // namespace
 

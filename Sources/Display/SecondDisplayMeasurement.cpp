@@ -45,8 +45,8 @@ QDialog* makeWhitePatchWindow(QWidget* page, DisplayPatchMeasureDelegate* delega
     layout->setContentsMargins(0, 0, 0, 0);
     auto* patch = new QLabel(window);
     patch->setObjectName(QStringLiteral("label"));
-    const QString colour = delegate && !delegate->patchColor.isEmpty() ? delegate->patchColor
-                                                                       : QStringLiteral("rgb(255, 255, 255)");
+    const QString colour
+        = delegate && !delegate->patchColor.isEmpty() ? delegate->patchColor : QStringLiteral("rgb(255, 255, 255)");
     patch->setStyleSheet(QStringLiteral("background-color: %1;").arg(colour));
     layout->addWidget(patch);
     return window;
@@ -140,8 +140,10 @@ void LM3SecondDisplay::modeDidChange(ZevrinDevice::DeviceController* c, const st
     ui()->measurementStackedWidget->setCurrentWidget(ui()->secondDisplayMeasurePage);
     if (mode == ZevrinDevice::kZVDeviceModeSpotEmission) {
         const QString instruction = delegate() ? delegate()->instructionText : QString();
-        ui()->secondDisplayMeasureInstructionsLabel->setText(!instruction.isEmpty() ? instruction
-                                                                                     : tr("Click the White Patch button and drag the white patch window to the target display. Mount the device in the center of the white patch window and click the Measure button."));
+        ui()->secondDisplayMeasureInstructionsLabel->setText(!instruction.isEmpty()
+                ? instruction
+                : tr("Click the White Patch button and drag the white patch window to the target display. Mount the "
+                     "device in the center of the white patch window and click the Measure button."));
     }
     ui()->measureButton->setEnabled(m_patchWindow && m_patchWindow->isVisible());
 }

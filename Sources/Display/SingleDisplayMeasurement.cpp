@@ -17,9 +17,9 @@ LM3DisplayMeasurement::LM3DisplayMeasurement(QWidget* unused)
     m_rightModePicture = QPixmap(QStringLiteral(":/deviceimages/DevicePage_sm.png"));
     m_currentPicture = m_rightModePicture;
     ui()->secondDisplayMeasureReflWidget->setWidget(m_label2);
-    for (QWidget* hidden : std::initializer_list<QWidget*> { ui()->whitePatchButton, ui()->measureButton,
-             ui()->errMeasureWidget, ui()->keepMeasurementButton, ui()->saveButton, ui()->cancelMeasurementButton,
-             ui()->line })
+    for (QWidget* hidden :
+        std::initializer_list<QWidget*> { ui()->whitePatchButton, ui()->measureButton, ui()->errMeasureWidget,
+            ui()->keepMeasurementButton, ui()->saveButton, ui()->cancelMeasurementButton, ui()->line })
         hidden->hide();
 }
 

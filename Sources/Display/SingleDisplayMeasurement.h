@@ -23,8 +23,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void modeDidChange(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
-    void didReceiveMeasurements(
-        ZevrinDevice::DeviceController*, const std::vector<ZevrinDevice::Measurement>&) override
+    void didReceiveMeasurements(ZevrinDevice::DeviceController*, const std::vector<ZevrinDevice::Measurement>&) override
     {
     }
     void showMeasurementPage() override;
@@ -50,8 +49,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void modeDidChange(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
     void calibrationDidFinish(ZevrinDevice::DeviceController* controller, int retry, int code) override;
-    void didReceiveMeasurements(
-        ZevrinDevice::DeviceController*, const std::vector<ZevrinDevice::Measurement>&) override
+    void didReceiveMeasurements(ZevrinDevice::DeviceController*, const std::vector<ZevrinDevice::Measurement>&) override
     {
     }
     void showMeasurementPage() override;

@@ -253,16 +253,17 @@ void SpectrelDisplayMeasurementBase::didReceiveMeasurements(
     ZVCT::SpectralColorValue* spectral = nullptr;
     if (!m_measured.colorValue(kZVColorSpaceSpectral, found) || !found || !found->toSpectral(spectral) || !spectral) {
         displayLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("SpectrelDisplayMeasurementBase::deviceControllerDidReceiveMeasurement() --> Spectral values "
-                           "could not be found for measurement"));
+            QStringLiteral(
+                "SpectrelDisplayMeasurementBase::deviceControllerDidReceiveMeasurement() --> Spectral values "
+                "could not be found for measurement"));
         return;
     }
     ZVCT::XYZColorValue xyz;
     ZVCT::XYZColorValue* heldXyz = nullptr;
     if (m_measured.colorValue(kZVColorSpaceXYZ, found) && found && found->toXYZ(heldXyz) && heldXyz) {
         xyz = *heldXyz;
-    } else if (!spectral->convertTo(xyz,
-                   ZVMeasurementType(measurementTypeForIlluminationMode(m_measured.measurementCondition())))) {
+    } else if (!spectral->convertTo(
+                   xyz, ZVMeasurementType(measurementTypeForIlluminationMode(m_measured.measurementCondition())))) {
         displayLog()->error(VELQUOR_LOCATION,
             QStringLiteral("SpectrelDisplayMeasurementBase::deviceControllerDidReceiveMeasurement() --> Error "
                            "converting spectral to XYZ"));

@@ -33,8 +33,8 @@ protected slots:
 
 protected:
     void stepDidChange(ZevrinDevice::DeviceController* controller, int step) override;
-    void didReceiveMeasurements(
-        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& measurements) override;
+    void didReceiveMeasurements(ZevrinDevice::DeviceController* controller,
+        const std::vector<ZevrinDevice::Measurement>& measurements) override;
     void calibrationDidBegin(ZevrinDevice::DeviceController* controller) override;
     void calibrationDidFinish(ZevrinDevice::DeviceController* controller, int retry, int code) override;
     void modeDidChange(ZevrinDevice::DeviceController* controller, const std::string& mode) override;

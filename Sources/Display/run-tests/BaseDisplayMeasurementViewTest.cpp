@@ -183,9 +183,10 @@ TEST_F(BaseDisplayMeasurementViewTest, ColorimeterPanelShowsTheInstrumentOnly)
     ASSERT_NE(panel, nullptr);
     QStringList modes;
     QList<bool> calibrated;
-    QObject::connect(panel, &DeviceDisplayMeasurementBase::sgDeviceModeChanged, [&modes](const QString& m) { modes << m; });
-    QObject::connect(panel, &DeviceDisplayMeasurementBase::sgDeviceCalibrationChanged,
-        [&calibrated](bool b) { calibrated << b; });
+    QObject::connect(
+        panel, &DeviceDisplayMeasurementBase::sgDeviceModeChanged, [&modes](const QString& m) { modes << m; });
+    QObject::connect(
+        panel, &DeviceDisplayMeasurementBase::sgDeviceCalibrationChanged, [&calibrated](bool b) { calibrated << b; });
     page.show();
     SimulatedInstrument& sim = instrument("lm3", "/sim/panel-lm3");
     sim.plug();
@@ -195,8 +196,8 @@ TEST_F(BaseDisplayMeasurementViewTest, ColorimeterPanelShowsTheInstrumentOnly)
         auto* stack = panel->findChild<QStackedWidget*>(QStringLiteral("deviceStackedWidget"));
         return stack->currentWidget()->objectName() == QStringLiteral("measurementPage");
     }));
-    for (const char* hidden : { "measureButton", "keepMeasurementButton", "saveButton", "cancelMeasurementButton",
-             "whitePatchButton" })
+    for (const char* hidden :
+        { "measureButton", "keepMeasurementButton", "saveButton", "cancelMeasurementButton", "whitePatchButton" })
         EXPECT_FALSE(panel->findChild<QWidget*>(QLatin1String(hidden))->isVisible()) << hidden;
     auto* container = panel->findChild<ReflectionContainerWidget*>(QStringLiteral("secondDisplayMeasureReflWidget"));
     EXPECT_TRUE(container->isVisible());
@@ -207,15 +208,17 @@ TEST_F(BaseDisplayMeasurementViewTest, ColorimeterPanelShowsTheInstrumentOnly)
     sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
     ASSERT_TRUE(pumpUntil([&modes] { return !modes.isEmpty(); }));
     EXPECT_EQ(modes.back(), QString::fromStdString(ZevrinDevice::kZVDeviceModeSpotAmbientLight));
-    for (const char* hidden : { "measureButton", "keepMeasurementButton", "saveButton", "cancelMeasurementButton",
-             "whitePatchButton" })
-        EXPECT_FALSE(panel->findChild<QWidget*>(QLatin1String(hidden))->isVisible()) << hidden << " after a mode report";
+    for (const char* hidden :
+        { "measureButton", "keepMeasurementButton", "saveButton", "cancelMeasurementButton", "whitePatchButton" })
+        EXPECT_FALSE(panel->findChild<QWidget*>(QLatin1String(hidden))->isVisible())
+            << hidden << " after a mode report";
     // A reading changes nothing.
     const QImage before = panel->grab().toImage();
     listenerOf(panel)->didReceiveMeasurements(&lm3(), {});
     EXPECT_EQ(panel->grab().toImage(), before);
     QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-single-measurements"));
-    panel->grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-single-measurements/LM3DisplayMeasurement-panel.png"));
+    panel->grab().save(
+        QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-single-measurements/LM3DisplayMeasurement-panel.png"));
     panel->disconnectDevice();
 }
 
@@ -292,7 +295,8 @@ TEST_F(BaseDisplayMeasurementViewTest, SpectrophotometerPanelAsksForTheCalibrati
         listenerOf(panel)->didReceiveMeasurements(&spectrel(), {});
         EXPECT_EQ(panel->grab().toImage(), before) << "a reading changes nothing";
         QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-single-measurements"));
-        panel->grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-single-measurements/SpectrelDisplayMeasurement-")
+        panel->grab().save(
+            QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-single-measurements/SpectrelDisplayMeasurement-")
             + QString::fromLatin1(c.revision) + (c.projector ? "-projector" : "-display") + ".png");
         panel->disconnectDevice();
     }
@@ -310,8 +314,8 @@ TEST_F(BaseDisplayMeasurementViewTest, SpectrophotometerPanelCalibratesOnTheSimu
     Page page;
     DeviceDisplayMeasurementBase* panel = page.measurementWidget();
     QList<bool> calibrated;
-    QObject::connect(panel, &DeviceDisplayMeasurementBase::sgDeviceCalibrationChanged,
-        [&calibrated](bool b) { calibrated << b; });
+    QObject::connect(
+        panel, &DeviceDisplayMeasurementBase::sgDeviceCalibrationChanged, [&calibrated](bool b) { calibrated << b; });
     panel->connectDevice();
     pump();
     calibrated.clear();

@@ -13,8 +13,8 @@
 
 #include "AmbientMeasurement.h"
 #include "ChromaticityWidget.h"
-#include "CxfWrapper.h"
 #include "Customization.h"
+#include "CxfWrapper.h"
 #include "DeviceStatusControlBase.h"
 #include "LogFileWatch.h"
 #include "PaperInBoothMeasurement.h"
@@ -107,7 +107,8 @@ TEST_F(SingleMeasurementBaseTest, CreationByInstrumentKindAndMode)
         { 7, 0, "SpectrelAmbient" },
     };
     for (const auto& c : cases) {
-        std::unique_ptr<DeviceDisplayMeasurementBase> made(DeviceDisplayMeasurementBase::create(&delegate, c.kind, c.mode));
+        std::unique_ptr<DeviceDisplayMeasurementBase> made(
+            DeviceDisplayMeasurementBase::create(&delegate, c.kind, c.mode));
         ASSERT_NE(made, nullptr) << c.className;
         EXPECT_STREQ(made->metaObject()->className(), c.className);
         EXPECT_TRUE(made->isWhite()) << c.className;
@@ -259,8 +260,8 @@ TEST_F(SingleMeasurementBaseTest, ReadingsDecideSaveAndKeep)
 
     LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
     listenerOf(*page).didReceiveMeasurements(&lm3(), one({ -1, -1, false, { { "NoSuchSpace", { 1, 2, 3 } } } }));
-    EXPECT_TRUE(log.contains(QStringLiteral(
-        "LM3DisplayMeasurementBase::deviceControllerDidReceiveMeasurement(): addColorValue() failed.")));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("LM3DisplayMeasurementBase::deviceControllerDidReceiveMeasurement(): addColorValue() failed.")));
     page->disconnectDevice();
 }
 
@@ -432,8 +433,8 @@ TEST_F(SingleMeasurementBaseTest, ColorimeterStepsAndTheDiffuser)
     QObject::connect(page.get(), &DeviceDisplayMeasurementBase::sgDeviceOnline, [&online](bool b) { online << b; });
     QObject::connect(page.get(), &DeviceDisplayMeasurementBase::sgDeviceCalibrationChanged,
         [&calibrated](bool b) { calibrated << b; });
-    QObject::connect(page.get(), &DeviceDisplayMeasurementBase::sgDeviceModeChanged,
-        [&modes](const QString& m) { modes << m; });
+    QObject::connect(
+        page.get(), &DeviceDisplayMeasurementBase::sgDeviceModeChanged, [&modes](const QString& m) { modes << m; });
     page->setProjectorMode(true);
     page->initializePage();
     pump();
@@ -456,7 +457,8 @@ TEST_F(SingleMeasurementBaseTest, ColorimeterStepsAndTheDiffuser)
 
     page->setProjectorMode(false);
     listenerOf(*page).modeDidChange(&lm3(), ZevrinDevice::kZVDeviceModeSpotAmbientLight);
-    EXPECT_EQ(label->text(), QStringLiteral("Ambient diffuser is covering the lens. Please rotate to the rear position."));
+    EXPECT_EQ(
+        label->text(), QStringLiteral("Ambient diffuser is covering the lens. Please rotate to the rear position."));
 
     modes.clear();
     sim.setMode(ZevrinDevice::kZVDeviceModeSpotEmission);
@@ -464,7 +466,8 @@ TEST_F(SingleMeasurementBaseTest, ColorimeterStepsAndTheDiffuser)
     pump();
     EXPECT_EQ(ledOffTimes(sim).back(), "7.5") << "slow pulse";
     EXPECT_EQ(label->text(),
-        QStringLiteral("Place your paper in the light booth. Point your device at the paper and click the Measure button."));
+        QStringLiteral(
+            "Place your paper in the light booth. Point your device at the paper and click the Measure button."));
     EXPECT_TRUE(modes.contains(QString::fromStdString(ZevrinDevice::kZVDeviceModeSpotEmission)));
 
     // Unplugged: the not-found state.
@@ -620,8 +623,8 @@ TEST_F(SingleMeasurementBaseTest, AmbientModeFollowsTheModeList)
     pump();
     EXPECT_FALSE(page->isAmbientModeAvailable());
     QList<bool> available;
-    QObject::connect(page.get(), &DeviceDisplayMeasurementBase::sgAmbientModeAvailable,
-        [&available](bool b) { available << b; });
+    QObject::connect(
+        page.get(), &DeviceDisplayMeasurementBase::sgAmbientModeAvailable, [&available](bool b) { available << b; });
     page->deviceReady(&spectrel());
     EXPECT_EQ(available, QList<bool> { false });
     page->show();

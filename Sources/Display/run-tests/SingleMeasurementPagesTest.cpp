@@ -113,8 +113,10 @@ protected:
         if (!button->isEnabled())
             return false;
         button->click();
-        return pumpUntil([&page] { return currentPageName(page, "measurementStackedWidget") == "shoeSolePage"
-                                       || currentPageName(page, "measurementStackedWidget") == "illuminantPage"; });
+        return pumpUntil([&page] {
+            return currentPageName(page, "measurementStackedWidget") == "shoeSolePage"
+                || currentPageName(page, "measurementStackedWidget") == "illuminantPage";
+        });
     }
 };
 
@@ -136,7 +138,8 @@ TEST_F(SingleMeasurementPagesTest, SuggestedLuminance)
     ASSERT_TRUE(heldYxy(*page, Y, x, y));
     EXPECT_DOUBLE_EQ(Y, 137.5);
     EXPECT_NEAR(x, 0.31, 1e-9);
-    EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("lblLuminance"))->text().contains(QStringLiteral("1000.000 lx")));
+    EXPECT_TRUE(
+        page->findChild<QLabel*>(QStringLiteral("lblLuminance"))->text().contains(QStringLiteral("1000.000 lx")));
     EXPECT_TRUE(page->findChild<QLabel*>(QStringLiteral("lblLuminance"))->text().contains(QStringLiteral("137.5 cd")));
 }
 
@@ -170,8 +173,8 @@ TEST_F(SingleMeasurementPagesTest, AmbientLightOfTheSceneOnBothInstruments)
         ASSERT_TRUE(heldYxy(*page, Y, x, y));
         EXPECT_NEAR(x, 0.3127, 0.002);
         EXPECT_NEAR(y, 0.3290, 0.002);
-        EXPECT_NEAR(Y, kind == 11 ? suggestedLuminanceForColorimeter(lux) : suggestedLuminanceForSpectrophotometer(lux),
-            1e-6);
+        EXPECT_NEAR(
+            Y, kind == 11 ? suggestedLuminanceForColorimeter(lux) : suggestedLuminanceForSpectrophotometer(lux), 1e-6);
         EXPECT_TRUE(page->isValid());
         saveSheet(*page, QString::fromLatin1(page->metaObject()->className()) + QStringLiteral("-result"));
         page->disconnectDevice();
@@ -187,7 +190,8 @@ TEST_F(SingleMeasurementPagesTest, ColorimeterReadingWithoutIlluminance)
     auto* luminance = page->findChild<QLabel*>(QStringLiteral("lblLuminance"));
     const QString shown = luminance->text();
     LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
-    listenerOf(*page).didReceiveMeasurements(&lm3(), one({ -1, -1, false, { { V::kSpaceYxY, { 0.33, 0.31, 42.0 } } } }));
+    listenerOf(*page).didReceiveMeasurements(
+        &lm3(), one({ -1, -1, false, { { V::kSpaceYxY, { 0.33, 0.31, 42.0 } } } }));
     EXPECT_TRUE(log.contains(QStringLiteral("Measurement did not contain LUX colorspace representation. Current device "
                                             "mode %1")
                                  .arg(QString::fromStdString(lm3().mode()))));
@@ -205,8 +209,8 @@ TEST_F(SingleMeasurementPagesTest, IlluminantCurveAndItsRange)
     QObject::connect(&page, &DeviceDisplayMeasurementBase::sgMeasurementKept,
         [&kept](ZVCT::MeasuredColorValue, bool w) { kept << w; });
     QObject::connect(&page, &DeviceDisplayMeasurementBase::sgCancelled, [&cancelled](bool w) { cancelled << w; });
-    QObject::connect(&page, &DeviceDisplayMeasurementBase::sgSavedMeasurements,
-        [&saved](const QString&, bool w) { saved << w; });
+    QObject::connect(
+        &page, &DeviceDisplayMeasurementBase::sgSavedMeasurements, [&saved](const QString&, bool w) { saved << w; });
     page.initializePage();
     EXPECT_EQ(page.plot()->plotKind(), 2);
     EXPECT_EQ(page.plot()->parentWidget()->parentWidget(), child(page, "_reflectionContainerWidget"));
@@ -260,15 +264,19 @@ TEST_F(SingleMeasurementPagesTest, GenerationsChooseTheTexts)
         page.afterModeChange();
         const bool second = std::string(revision) == "E";
         EXPECT_EQ(spectrel().hasRevisionEOrLater(), second);
-        EXPECT_EQ(child<QLabel>(page, "ambientMeasureInstructionsLabel")->text().endsWith(QStringLiteral("ready ")), second)
+        EXPECT_EQ(
+            child<QLabel>(page, "ambientMeasureInstructionsLabel")->text().endsWith(QStringLiteral("ready ")), second)
             << revision << ": the second generation's text ends with a blank";
-        EXPECT_EQ(child<QLabel>(page, "ambientInstructionsLabel")->text().contains(QStringLiteral("Spectrel 2")), second);
+        EXPECT_EQ(
+            child<QLabel>(page, "ambientInstructionsLabel")->text().contains(QStringLiteral("Spectrel 2")), second);
         SpectrelPaperInBooth booth(false, false, nullptr);
         booth.afterModeChange();
-        EXPECT_EQ(child<QLabel>(booth, "boothInstructionsLabel")->text().contains(QStringLiteral("beamer holder")), !second);
+        EXPECT_EQ(
+            child<QLabel>(booth, "boothInstructionsLabel")->text().contains(QStringLiteral("beamer holder")), !second);
         SpectrelSecondDisplay display(false, false, nullptr);
         display.afterModeChange();
-        EXPECT_EQ(child<QLabel>(display, "secondDisplayInstructionsLabel")->text().contains(QStringLiteral("Spectrel 2")),
+        EXPECT_EQ(
+            child<QLabel>(display, "secondDisplayInstructionsLabel")->text().contains(QStringLiteral("Spectrel 2")),
             second);
     }
 }
@@ -286,13 +294,15 @@ TEST_F(SingleMeasurementPagesTest, PaperInTheBooth)
     ASSERT_TRUE(ready(*page));
     auto* label = child<QLabel>(*page, "boothMeasureInstructionsLabel");
     auto* button = child<QPushButton>(*page, "measureButton");
-    EXPECT_EQ(label->text(), QStringLiteral("Ambient diffuser is covering the lens. Please rotate to the rear position."));
+    EXPECT_EQ(
+        label->text(), QStringLiteral("Ambient diffuser is covering the lens. Please rotate to the rear position."));
     EXPECT_FALSE(button->isEnabled());
     saveSheet(*page, QStringLiteral("LM3PaperInBooth-booth-diffuser"));
     sim.setMode(ZevrinDevice::kZVDeviceModeSpotEmission);
     ASSERT_TRUE(pumpUntil([button] { return button->isEnabled(); }));
     EXPECT_EQ(label->text(),
-        QStringLiteral("Place your paper in the light booth. Point your device at the paper and click the Measure button."));
+        QStringLiteral(
+            "Place your paper in the light booth. Point your device at the paper and click the Measure button."));
     saveSheet(*page, QStringLiteral("LM3PaperInBooth-booth"));
     ASSERT_TRUE(measure(*page));
     double Y = 0, x = 0, y = 0;
@@ -345,8 +355,8 @@ TEST_F(SingleMeasurementPagesTest, WhitePatchWindow)
     AnyReadingDelegate black;
     black.patchColor = QStringLiteral("rgb(0, 0, 0)");
     for (int kind : { 11, 0 }) {
-        for (DisplayPatchMeasureDelegate* delegate : { static_cast<DisplayPatchMeasureDelegate*>(nullptr),
-                 static_cast<DisplayPatchMeasureDelegate*>(&black) }) {
+        for (DisplayPatchMeasureDelegate* delegate :
+            { static_cast<DisplayPatchMeasureDelegate*>(nullptr), static_cast<DisplayPatchMeasureDelegate*>(&black) }) {
             std::unique_ptr<DeviceDisplayMeasurementBase> page(DeviceDisplayMeasurementBase::create(delegate, kind, 1));
             SCOPED_TRACE(page->metaObject()->className());
             page->initializePage();
@@ -469,7 +479,8 @@ TEST_F(SingleMeasurementPagesTest, SheetsOfTheScreens)
         page.hide();
     };
     for (const auto& p : pages) {
-        std::unique_ptr<DeviceDisplayMeasurementBase> page(DeviceDisplayMeasurementBase::create(nullptr, p.kind, p.mode));
+        std::unique_ptr<DeviceDisplayMeasurementBase> page(
+            DeviceDisplayMeasurementBase::create(nullptr, p.kind, p.mode));
         sheets(*page);
     }
     SpectrelIlluminant illuminant(false, false, nullptr);
@@ -486,8 +497,9 @@ TEST_F(SingleMeasurementPagesTest, EveryPictureOfThePagesLoads)
              ":/deviceimages/SpectrelGen2/Spl_MonitorCal_white_sm.png", ":/deviceimages/DevicePageAmbient_sm.png",
              ":/deviceimages/SplLuminationRemove_sm.png", ":/deviceimages/ProjectorDevicePage_sm.png",
              ":/deviceimages/SplWhitePaper_sm.png", ":/deviceimages/DevicePage_sm.png",
-             ":/deviceimages/SpectrelMonitorCal_white_sm.png", ":/q5g2style/Devices/Device-Status-not-connected-64x52.png",
-             ":/q5g2style/OBC_No.png", ":/warning.png", ":/q5g2style/LandingPage/Update-27x27 Kopie.png" })
+             ":/deviceimages/SpectrelMonitorCal_white_sm.png",
+             ":/q5g2style/Devices/Device-Status-not-connected-64x52.png", ":/q5g2style/OBC_No.png", ":/warning.png",
+             ":/q5g2style/LandingPage/Update-27x27 Kopie.png" })
         EXPECT_FALSE(QPixmap(QString::fromLatin1(name)).isNull()) << name;
 }
 

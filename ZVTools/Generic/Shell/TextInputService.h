@@ -12,8 +12,8 @@ class TextInputService {
 public:
     virtual ~TextInputService() = default;
     // The typed text, or empty when the box was cancelled.
-    virtual QString text(QWidget* parent, const QString& title, const QString& label, QLineEdit::EchoMode echo,
-        const QString& initial)
+    virtual QString text(
+        QWidget* parent, const QString& title, const QString& label, QLineEdit::EchoMode echo, const QString& initial)
         = 0;
 
     // The service in use: the one set last, else the input-box service.
