@@ -251,7 +251,14 @@ TEST_F(SingleMeasurementPagesTest, IlluminantCurveAndItsRange)
     }
     EXPECT_EQ(saved, QList<bool> { false });
     QFile::remove(page.saveFolder() + QStringLiteral("illuminant-test.cxf"));
+    // As the lighting page shows a reading.
+    page.resize(422, 539);
+    page.show();
+    child<QStackedWidget>(page, "deviceStackedWidget")->setCurrentWidget(child(page, "measurementPage"));
+    listenerOf(page).didReceiveMeasurements(&spectrel(), spectrumReading(spectrum(0.5, 0.1)));
+    ASSERT_EQ(page.plot()->curves().size(), 1);
     saveSheet(page, QStringLiteral("SpectrelIlluminant-illuminant"));
+    page.hide();
 }
 
 TEST_F(SingleMeasurementPagesTest, GenerationsChooseTheTexts)
