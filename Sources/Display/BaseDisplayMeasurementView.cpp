@@ -1,6 +1,7 @@
 #include "BaseDisplayMeasurementView.h"
 
 #include <QLayout>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -11,6 +12,7 @@
 #include "DeviceStatusControlBase.h"
 #include "LM3DeviceController.h"
 #include "Logger.h"
+#include "SingleDisplayMeasurement.h"
 #include "SpectrelDeviceController.h"
 
 namespace {
@@ -45,7 +47,11 @@ BaseDisplayMeasurementView::BaseDisplayMeasurementView()
 BaseDisplayMeasurementView::~BaseDisplayMeasurementView()
 {
     disconnect(m_deviceSettings, nullptr, this, nullptr);
-    delete m_measurementWidget;
+    if (m_measurementWidget) {
+        QPointer<DeviceStatusControlBase> panel = m_measurementWidget->deviceStatusControl();
+        delete m_measurementWidget;
+        delete panel.data();
+    }
 }
 
 void BaseDisplayMeasurementView::connectDeviceSignals()
@@ -86,12 +92,16 @@ void BaseDisplayMeasurementView::setMeasurementContainers(
 void BaseDisplayMeasurementView::rebuildMeasurementWidget()
 {
     if (m_measurementWidget) {
+        // The status panel sits in this page's layout, so it is this page's to delete.
+        QPointer<DeviceStatusControlBase> panel = m_measurementWidget->deviceStatusControl();
         if (QLayout* status = layoutOf(m_statusContainer))
-            status->removeWidget(m_measurementWidget->deviceStatusControl());
+            status->removeWidget(panel);
         if (QLayout* measurement = layoutOf(m_measurementContainer))
             measurement->removeWidget(m_measurementWidget);
+        m_measurementWidget->disconnectDevice();
         delete m_measurementWidget;
         m_measurementWidget = nullptr;
+        delete panel.data();
     }
     const int kind = m_deviceSettings->defaultDisplayDeviceType();
     bool spectrophotometer = false;
@@ -106,7 +116,7 @@ void BaseDisplayMeasurementView::rebuildMeasurementWidget()
     }
     if (QPushButton* calibrate = calibrateButton())
         calibrate->setVisible(spectrophotometer);
-    m_measurementWidget->cancelButton()->setVisible(m_showCancelButton);
+    m_measurementWidget->setConnectionCancelVisible(m_showCancelButton);
     if (QLayout* status = layoutOf(m_statusContainer))
         status->addWidget(m_measurementWidget->deviceStatusControl());
     if (QLayout* measurement = layoutOf(m_measurementContainer))

@@ -1,129 +1,317 @@
 #include "DeviceDisplayMeasurementBase.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-#include "DeviceConstants.h"
+#include "AmbientMeasurement.h"
+#include "Customization.h"
 #include "DeviceController.h"
 #include "DeviceStatusControlBase.h"
-#include "LM3DeviceStatusControl.h"
-#include "SpectrelDeviceController.h"
-#include "SpectrelDeviceStatusControl.h"
+#include "DisplayPatchMeasureDelegate.h"
+#include "LightingInfo.h"
+#include "Logger.h"
+#include "OverrideCursor.h"
+#include "PaperInBoothMeasurement.h"
+#include "PromptService.h"
+#include "ReflectionContainerWidget.h"
+#include "SecondDisplayMeasurement.h"
+#include "TextInputService.h"
+#include "WorkflowModel.h"
+#include "YxyColorValue.h"
+#include "ui_SpectrelDisplayMeasurementBaseForm.h"
+
+namespace {
+
+Logger* displayLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
+}
+
+// A name the user typed stays a file name in the save folder.
+bool isPlainFileName(const QString& name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1String(".."));
+}
+
+} // namespace
 
 DeviceDisplayMeasurementBase::DeviceDisplayMeasurementBase(
-    const std::string& deviceName, DeviceStatusControlBase* panel, QWidget* parent)
-    : QWidget(parent)
-    , m_deviceName(deviceName)
-    , m_panel(panel)
+    bool easyWorkflow, bool white, DeviceStatusControlBase* statusPanel, const std::string& deviceIdentifier)
+    : QWidget(nullptr)
+    , m_easyWorkflow(easyWorkflow)
+    , m_white(white)
+    , m_deviceIdentifier(deviceIdentifier)
+    , m_ui(std::make_unique<Ui::SpectrelDisplayMeasurementBaseForm>())
+    , m_statusPanel(statusPanel)
 {
-    m_panel->setParent(this);
-    m_cancel = new QPushButton(tr("Cancel"), this);
-    m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addStretch();
-    layout->addWidget(m_cancel, 0, Qt::AlignRight);
-    m_panel->deviceNotFound();
+    m_ui->setupUi(this);
+    m_ui->errMeasureWidget->hide();
+    m_lastSavedPath.clear();
 }
 
 DeviceDisplayMeasurementBase::~DeviceDisplayMeasurementBase()
 {
-    disconnectDevice();
-    // The page may have taken the panel into its own layout; it is still ours.
-    delete m_panel.data();
+    m_waitCursor.reset();
+    // No more callbacks into a half-destroyed widget.
+    if (m_attached) {
+        if (ZevrinDevice::DeviceController* c = controller())
+            c->removeListener(this);
+        m_attached = false;
+    }
+    if (m_focusTracking)
+        disconnect(qApp, &QApplication::focusChanged, this, &DeviceDisplayMeasurementBase::onFocusChanged);
+    // A panel that no page took into its layout has no other owner.
+    if (m_statusPanel && !m_statusPanel->parent())
+        delete m_statusPanel.data();
+}
+
+DeviceDisplayMeasurementBase* DeviceDisplayMeasurementBase::create(
+    DisplayPatchMeasureDelegate* delegate, int kind, int mode)
+{
+    const bool easy = WorkflowModel::getCurrentWorkflowType() == 3;
+    const bool white = delegate && delegate->isWhite();
+    DeviceDisplayMeasurementBase* made = nullptr;
+    if (kind == 11) {
+        if (mode == eMeasureModeAmbient)
+            made = new LM3Ambient(easy, white, nullptr);
+        else if (mode == eMeasureModeSecondDisplay)
+            made = new LM3SecondDisplay(easy, white, nullptr);
+        else if (mode == eMeasureModePaperInBooth)
+            made = new LM3PaperInBooth(easy, white, nullptr);
+    } else {
+        if (mode == eMeasureModePaperInBooth)
+            made = new SpectrelPaperInBooth(easy, white, nullptr);
+        else if (mode == eMeasureModeSecondDisplay)
+            made = new SpectrelSecondDisplay(easy, white, nullptr);
+        else if (mode == eMeasureModeAmbient)
+            made = new SpectrelAmbient(easy, white, nullptr);
+    }
+    if (!made) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Unknown eMeasureMode %1.").arg(mode));
+        return nullptr;
+    }
+    made->setDelegate(delegate);
+    return made;
+}
+
+void DeviceDisplayMeasurementBase::setDelegate(DisplayPatchMeasureDelegate* delegate)
+{
+    m_delegate = delegate;
+    if (!delegate)
+        return;
+    if (!delegate->buttonText.isEmpty())
+        m_ui->whitePatchButton->setText(delegate->buttonText);
+    if (!delegate->instructionText.isEmpty())
+        m_ui->secondDisplayMeasureInstructionsLabel->setText(delegate->instructionText);
+}
+
+bool DeviceDisplayMeasurementBase::isConnectionCancelVisible() const
+{
+    return !m_ui->cancelDeviceConnectionButton->isHidden();
+}
+
+void DeviceDisplayMeasurementBase::setConnectionCancelVisible(bool visible)
+{
+    m_ui->cancelDeviceConnectionButton->setVisible(visible);
+}
+
+QPushButton* DeviceDisplayMeasurementBase::cancelButton() const
+{
+    return m_ui->cancelDeviceConnectionButton;
 }
 
 ZevrinDevice::DeviceController* DeviceDisplayMeasurementBase::controller() const
 {
-    return ZevrinDevice::DeviceController::controllerForDevice(m_deviceName);
+    return ZevrinDevice::DeviceController::controllerForDevice(m_deviceIdentifier);
+}
+
+void DeviceDisplayMeasurementBase::initializePage()
+{
+    m_ui->saveButton->setEnabled(m_valid);
+    m_ui->keepMeasurementButton->setEnabled(m_valid);
+    m_ui->saveButton->setVisible(!m_easyWorkflow && (!m_delegate || m_delegate->allowSave));
+    m_ui->deviceStackedWidget->show();
+    const eIlluminationMode condition = m_measured.measurementCondition();
+    m_measured.reset();
+    m_measured.setMeasurementCondition(condition);
+    connectDevice();
 }
 
 void DeviceDisplayMeasurementBase::connectDevice()
 {
-    ZevrinDevice::DeviceController* c = controller();
-    if (m_connected || !c)
+    if (m_attached)
         return;
-    c->addListener(this);
-    m_connected = true;
-    // Report the instrument as it is now.
-    stepDidChange(c, c->currentStep());
+    m_attached = true;
+    connect(m_ui->measureButton, &QPushButton::clicked, this, &DeviceDisplayMeasurementBase::onTakeMeasurement);
+    connect(m_ui->saveButton, &QPushButton::clicked, this, &DeviceDisplayMeasurementBase::onSave);
+    connect(m_ui->keepMeasurementButton, &QPushButton::clicked, this,
+        &DeviceDisplayMeasurementBase::onKeepMeasurementClicked);
+    for (QPushButton* cancel : { m_ui->cancelMeasurementButton, m_ui->cancelCalibrationButton,
+             m_ui->cancelSingleAmbientButton, m_ui->cancelDeviceConnectionButton })
+        connect(cancel, &QPushButton::clicked, this, &DeviceDisplayMeasurementBase::onCancel);
+    connect(m_ui->whitePatchButton, &QPushButton::clicked, this, &DeviceDisplayMeasurementBase::onWhitePatch);
+    // The controller reports its state at once; the buttons are connected by then.
+    if (ZevrinDevice::DeviceController* c = controller())
+        c->addListener(this);
 }
 
 void DeviceDisplayMeasurementBase::disconnectDevice()
 {
-    if (!m_connected)
+    if (!m_attached)
         return;
     if (ZevrinDevice::DeviceController* c = controller())
         c->removeListener(this);
-    m_connected = false;
+    disconnect(m_ui->measureButton, &QPushButton::clicked, this, &DeviceDisplayMeasurementBase::onTakeMeasurement);
+    disconnect(m_ui->saveButton, &QPushButton::clicked, this, &DeviceDisplayMeasurementBase::onSave);
+    disconnect(m_ui->keepMeasurementButton, &QPushButton::clicked, this,
+        &DeviceDisplayMeasurementBase::onKeepMeasurementClicked);
+    for (QPushButton* cancel : { m_ui->cancelMeasurementButton, m_ui->cancelCalibrationButton,
+             m_ui->cancelSingleAmbientButton, m_ui->cancelDeviceConnectionButton })
+        disconnect(cancel, &QPushButton::clicked, this, &DeviceDisplayMeasurementBase::onCancel);
+    disconnect(m_ui->whitePatchButton, &QPushButton::clicked, this, &DeviceDisplayMeasurementBase::onWhitePatch);
+    m_attached = false;
 }
 
-void DeviceDisplayMeasurementBase::calibrateDevice()
+void DeviceDisplayMeasurementBase::deviceReady(ZevrinDevice::DeviceController* c)
 {
+    if (m_statusPanel)
+        m_statusPanel->deviceAttached(c);
+    emit sgDeviceOnline(true);
+}
+
+void DeviceDisplayMeasurementBase::onTakeMeasurement()
+{
+    m_lastSavedPath.clear();
     if (ZevrinDevice::DeviceController* c = controller())
-        c->calibrate();
+        c->measure();
 }
 
-bool DeviceDisplayMeasurementBase::isAmbientModeAvailable() const
+void DeviceDisplayMeasurementBase::onKeepMeasurementClicked()
 {
-    ZevrinDevice::DeviceController* c = controller();
-    return c && c->isAttached() && c->hasMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
-}
-
-void DeviceDisplayMeasurementBase::stepDidChange(ZevrinDevice::DeviceController* c, int step)
-{
-    const bool online = c && c->isAttached() && step != 0 && step != 6;
-    if (online)
-        m_panel->deviceAttached(c);
+    if (m_delegate)
+        emit m_delegate->sgKeepMeasurement(m_measured);
     else
-        m_panel->deviceNotFound();
-    emit sgDeviceOnline(online);
-    if (online) {
-        emit sgAmbientModeAvailable(isAmbientModeAvailable());
-        emit sgDeviceCalibrationChanged(c->calibrationStatus() == 1);
+        emit sgMeasurementKept(m_measured, m_white);
+    disconnectDevice();
+}
+
+void DeviceDisplayMeasurementBase::onSave()
+{
+    const QString folder = saveFolder();
+    const QString title = Customization::getInstance()->applicationName();
+    const QString name = TextInputService::getText(this, title, tr("Save Measurement As:"), QLineEdit::Normal);
+    if (name.isEmpty())
+        return;
+    const QString path = folder + name + QStringLiteral(".cxf");
+    bool saved = false;
+    if (isPlainFileName(name) && QDir().mkpath(folder)) {
+        if (QFileInfo::exists(path)) {
+            const QMessageBox::StandardButton answer = PromptService::instance()->prompt(this, QMessageBox::Question,
+                title, tr("Would you like to overwrite the existing file?"), QMessageBox::Yes | QMessageBox::No,
+                QMessageBox::No);
+            if (answer != QMessageBox::Yes)
+                return;
+        }
+        saved = saveMeasuredColorAsText(m_measured, path);
+    }
+    if (saved) {
+        m_lastSavedPath = path;
+    } else {
+        m_lastSavedPath.clear();
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Error saving %1").arg(path));
+        PromptService::warning(QApplication::activeWindow(), title, tr("Error saving %1").arg(path));
+    }
+    if (!m_lastSavedPath.isEmpty()) {
+        emit sgSavedMeasurements(m_lastSavedPath, m_white);
+        disconnectDevice();
     }
 }
 
-void DeviceDisplayMeasurementBase::calibrationDidBegin(ZevrinDevice::DeviceController*)
+void DeviceDisplayMeasurementBase::onCancel()
 {
-    m_panel->calibrationStarted();
+    emit sgCancelled(m_white);
+    disconnectDevice();
 }
 
-void DeviceDisplayMeasurementBase::calibrationDidFinish(ZevrinDevice::DeviceController* c, int, int code)
+void DeviceDisplayMeasurementBase::onFocusChanged(QWidget* oldWidget, QWidget* newWidget)
 {
-    m_panel->calibrationFinished(c, code);
+    if (!oldWidget && newWidget) {
+        connectDevice();
+        restartDeviceSequence();
+    } else if (oldWidget && !newWidget) {
+        disconnectDevice();
+    }
 }
 
-void DeviceDisplayMeasurementBase::modeDidChange(ZevrinDevice::DeviceController* c, const std::string& mode)
+void DeviceDisplayMeasurementBase::showEvent(QShowEvent* event)
 {
-    m_panel->modeChanged(c);
-    emit sgDeviceModeChanged(QString::fromStdString(mode));
-    emit sgAmbientModeAvailable(isAmbientModeAvailable());
+    QWidget::showEvent(event);
+    if (!m_focusTracking) {
+        connect(qApp, &QApplication::focusChanged, this, &DeviceDisplayMeasurementBase::onFocusChanged);
+        m_focusTracking = true;
+    }
 }
 
-void DeviceDisplayMeasurementBase::calibrationStatusDidChange(ZevrinDevice::DeviceController* c, int status)
+void DeviceDisplayMeasurementBase::hideEvent(QHideEvent* event)
 {
-    m_panel->calibrationStatusChanged(c, status);
-    emit sgDeviceCalibrationChanged(status == 1);
+    QWidget::hideEvent(event);
+    if (m_focusTracking) {
+        disconnect(qApp, &QApplication::focusChanged, this, &DeviceDisplayMeasurementBase::onFocusChanged);
+        m_focusTracking = false;
+    }
 }
 
-void DeviceDisplayMeasurementBase::didFail(ZevrinDevice::DeviceController* c, int code)
+void DeviceDisplayMeasurementBase::showNotFound()
 {
-    m_panel->deviceFailed(c, code);
+    if (m_statusPanel)
+        m_statusPanel->deviceNotFound();
+    m_ui->deviceStackedWidget->setCurrentWidget(m_ui->connectionPage);
+    emit sgDeviceCalibrationChanged(false);
+    emit sgDeviceOnline(false);
+    setWaitCursor(false);
 }
 
-SpectrelDisplayMeasurement::SpectrelDisplayMeasurement(QWidget* parent)
-    : DeviceDisplayMeasurementBase(ZevrinDevice::kZVDeviceIdentifierSpectrel, new SpectrelDeviceStatusControl, parent)
+void DeviceDisplayMeasurementBase::setWaitCursor(bool on)
 {
+    if (on && !m_waitCursor)
+        m_waitCursor = std::make_unique<OverrideCursor>(Qt::WaitCursor);
+    else if (!on)
+        m_waitCursor.reset();
 }
 
-void SpectrelDisplayMeasurement::clearDeviceCalibration()
+bool DeviceDisplayMeasurementBase::acceptsReading(const ZVCT::YxyColorValue& yxy) const
 {
-    if (auto* spectrel = dynamic_cast<ZevrinDevice::SpectrelDeviceController*>(controller()))
-        spectrel->clearCalibration(true);
+    return !m_delegate || m_delegate->isValidMeasurement(yxy);
 }
 
-LM3DisplayMeasurement::LM3DisplayMeasurement(QWidget* parent)
-    : DeviceDisplayMeasurementBase("lm3", new LM3DeviceStatusControl, parent)
+void DeviceDisplayMeasurementBase::showValidity()
 {
+    m_ui->errMeasureWidget->setVisible(!m_valid);
+    m_ui->saveButton->setEnabled(m_valid);
+    m_ui->keepMeasurementButton->setEnabled(m_valid);
+}
+
+void DeviceDisplayMeasurementBase::showScaled(
+    const QPixmap& picture, QPixmap& scaled, QLabel* label, ReflectionContainerWidget* container)
+{
+    if (!label || !container)
+        return;
+    QSize target = container->mainWidgetSize();
+    if (target.width() < 350 || target.height() < 200)
+        target = QSize(350, 200);
+    scaled = picture.isNull() ? QPixmap() : picture.scaled(target, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    label->setPixmap(scaled);
+    container->repaintReflection();
+}
+
+QLabel* DeviceDisplayMeasurementBase::makePictureLabel(ReflectionContainerWidget* container)
+{
+    auto* label = new QLabel(this);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    if (container)
+        container->setWidget(label);
+    return label;
 }

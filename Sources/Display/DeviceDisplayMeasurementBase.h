@@ -1,7 +1,8 @@
-// The instrument panel of the display Measurement step pages: the default display instrument's
-// status panel, a cancel button and the reports the pages follow (online, calibrated, ambient light
-// available, mode). It listens to the instrument's controller while connected. As far as the
-// Measurement step pages use it: the instrument's own calibration pages are not part of it.
+// A single measurement with the display instrument inside an ordinary page (ambient light, a second
+// display, paper in a booth, an illuminant, the Measurement step's instrument panel): one form with
+// every screen such a measurement shows, the instrument controller followed as its listener, and
+// the common flow of measuring, then keeping, saving or cancelling the reading. The instrument
+// bases decide the screens per controller step; the concrete widgets add pictures and texts.
 #ifndef VELQUOR_DEVICEDISPLAYMEASUREMENTBASE_H
 #define VELQUOR_DEVICEDISPLAYMEASUREMENTBASE_H
 
@@ -9,80 +10,128 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 
-#include "IDeviceControllerListener.h"
-
 #include "DeviceStatusControlBase.h"
+#include "IDeviceControllerListener.h"
+#include "MeasuredColorValue.h"
+
+class DisplayPatchMeasureDelegate;
+class OverrideCursor;
+class QLabel;
+class QPixmap;
 class QPushButton;
+class ReflectionContainerWidget;
+
+namespace Ui {
+class SpectrelDisplayMeasurementBaseForm;
+}
+namespace ZVCT {
+class YxyColorValue;
+}
+
+// The kinds of single measurement create makes.
+enum eMeasureMode { eMeasureModeAmbient = 0, eMeasureModeSecondDisplay = 1, eMeasureModePaperInBooth = 2 };
 
 class DeviceDisplayMeasurementBase : public QWidget, public ZevrinDevice::IDeviceControllerListener {
     Q_OBJECT
 public:
-    // The panel becomes a child of this widget until a page takes it into its own layout.
-    DeviceDisplayMeasurementBase(const std::string& deviceName, DeviceStatusControlBase* panel, QWidget* parent);
+    // The status panel is driven here; the hosting page puts it into a layout of its own, which
+    // then owns it (a panel nobody took goes with this widget).
+    DeviceDisplayMeasurementBase(
+        bool easyWorkflow, bool white, DeviceStatusControlBase* statusPanel, const std::string& deviceIdentifier);
     ~DeviceDisplayMeasurementBase() override;
 
-    DeviceStatusControlBase* deviceStatusControl() const { return m_panel; }
-    QPushButton* cancelButton() const { return m_cancel; }
-    const std::string& deviceName() const { return m_deviceName; }
-    ZevrinDevice::DeviceController* controller() const;
-    bool isConnected() const { return m_connected; }
-    bool isProjectorMode() const { return m_projector; }
+    // The widget for the instrument kind (11 the colorimeter, any other the spectrophotometer) and
+    // measure mode; null, with a line in the display log, for an unknown mode. The caller owns it.
+    static DeviceDisplayMeasurementBase* create(DisplayPatchMeasureDelegate* delegate, int kind, int mode);
+    // Not owned; its non-empty texts replace the patch button's and the instruction's.
+    void setDelegate(DisplayPatchMeasureDelegate* delegate);
+    DisplayPatchMeasureDelegate* delegate() const { return m_delegate; }
 
-    // Starts and stops listening to the instrument's controller.
+    bool isConnectionCancelVisible() const;
+    void setConnectionCancelVisible(bool visible);
+
+    DeviceStatusControlBase* deviceStatusControl() const { return m_statusPanel; }
+    QPushButton* cancelButton() const;
+    const std::string& deviceName() const { return m_deviceIdentifier; }
+    ZevrinDevice::DeviceController* controller() const;
+    bool isConnected() const { return m_attached; }
+    bool isEasyWorkflow() const { return m_easyWorkflow; }
+    bool isWhite() const { return m_white; }
+    bool isValid() const { return m_valid; }
+    const ZVCT::MeasuredColorValue& measuredColor() const { return m_measured; }
+    const QString& lastSavedPath() const { return m_lastSavedPath; }
+
+    virtual void initializePage();
+    // Registers with the instrument's controller and connects the buttons; once.
     virtual void connectDevice();
     virtual void disconnectDevice();
-    // The instrument must be calibrated again (the spectrophotometer only).
     virtual void clearDeviceCalibration() { }
-    virtual void calibrateDevice();
-    virtual void setProjectorMode(bool projector) { m_projector = projector; }
-    // Whether the instrument offers the spot ambient-light mode.
-    virtual bool isAmbientModeAvailable() const;
+    virtual void calibrateDevice() { }
+    virtual void restartDeviceSequence() { }
+    virtual void setProjectorMode(bool) { }
+    virtual bool isAmbientModeAvailable() const = 0;
+    // Ends with a separator.
+    virtual QString saveFolder() const = 0;
+    virtual void deviceReady(ZevrinDevice::DeviceController* controller);
+    virtual void afterModeChange() { }
 
 signals:
-    void sgDeviceOnline(bool online);
+    void sgSavedMeasurements(const QString& filename, bool isWhite);
+    void sgMeasurementKept(ZVCT::MeasuredColorValue lastMeasurement, bool isWhite);
+    void sgCancelled(bool isWhite);
     void sgDeviceCalibrationChanged(bool isCalibrated);
-    void sgAmbientModeAvailable(bool ambientAvailable);
+    void sgDeviceOnline(bool online);
     void sgDeviceModeChanged(const QString& deviceMode);
+    void sgAmbientModeAvailable(bool ambientAvailable);
+
+protected slots:
+    virtual void onTakeMeasurement();
+    virtual void onKeepMeasurementClicked();
+    virtual void onSave();
+    virtual void onCancel();
+    virtual void onWhitePatch() { }
+    virtual void onWhitePatchFinished(int) { }
+    virtual void onFocusChanged(QWidget* oldWidget, QWidget* newWidget);
 
 protected:
-    void stepDidChange(ZevrinDevice::DeviceController* controller, int step) override;
-    void didReceiveMeasurements(ZevrinDevice::DeviceController*, const std::vector<ZevrinDevice::Measurement>&) override
-    {
-    }
-    void calibrationDidBegin(ZevrinDevice::DeviceController* controller) override;
-    void calibrationDidFinish(ZevrinDevice::DeviceController* controller, int flag, int code) override;
-    void modeDidChange(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
-    void calibrationStatusDidChange(ZevrinDevice::DeviceController* controller, int status) override;
-    void didFail(ZevrinDevice::DeviceController* controller, int code) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
     void attributesDidChange(ZevrinDevice::DeviceController*, const std::map<std::string, std::string>&) override { }
     void deviceStateDidChange(ZevrinDevice::DeviceController*) override { }
 
+    // The connection screen, the status panel's no-device report and the offline signals.
+    void showNotFound();
+    void setWaitCursor(bool on);
+    // The reading's Yxy accepted by the delegate; without one every reading counts.
+    bool acceptsReading(const ZVCT::YxyColorValue& yxy) const;
+    // The error notice and the Save and Keep buttons as the valid flag says.
+    void showValidity();
+    // Scales the picture into the label for the container's content size, at least 350 x 200.
+    static void showScaled(
+        const QPixmap& picture, QPixmap& scaled, QLabel* label, ReflectionContainerWidget* container);
+    // A centred label, child of this widget, placed into the container.
+    QLabel* makePictureLabel(ReflectionContainerWidget* container);
+
+    Ui::SpectrelDisplayMeasurementBaseForm* ui() const { return m_ui.get(); }
+
+    bool m_easyWorkflow = false;
+    bool m_white = false;
+    bool m_valid = false;
+    bool m_attached = false;
+    std::string m_deviceIdentifier;
+    ZVCT::MeasuredColorValue m_measured;
+
 private:
-    std::string m_deviceName;
-    // Guarded: a page may take the panel into a container that goes first.
-    QPointer<DeviceStatusControlBase> m_panel;
-    QPushButton* m_cancel = nullptr;
-    bool m_connected = false;
-    bool m_projector = false;
-};
-
-// The hand-held spectrophotometer's panel.
-class SpectrelDisplayMeasurement : public DeviceDisplayMeasurementBase {
-    Q_OBJECT
-public:
-    explicit SpectrelDisplayMeasurement(QWidget* parent = nullptr);
-    // Sends ClearCalibration: the instrument must be calibrated again.
-    void clearDeviceCalibration() override;
-};
-
-// The third-generation colorimeter's panel; it needs no calibration.
-class LM3DisplayMeasurement : public DeviceDisplayMeasurementBase {
-    Q_OBJECT
-public:
-    explicit LM3DisplayMeasurement(QWidget* parent = nullptr);
-    void calibrateDevice() override { }
+    std::unique_ptr<Ui::SpectrelDisplayMeasurementBaseForm> m_ui;
+    QPointer<DeviceStatusControlBase> m_statusPanel;
+    DisplayPatchMeasureDelegate* m_delegate = nullptr;
+    bool m_focusTracking = false;
+    QString m_lastSavedPath;
+    std::unique_ptr<OverrideCursor> m_waitCursor;
 };
 
 #endif

@@ -169,7 +169,7 @@ int SimulatedSpectrel::measure(const SimCommand&, SimMeasurementSet& set)
     if (mode == V::kModeSpotEmission) {
         ok = addEmissive(set, true, error);
     } else if (mode == V::kModeSpotAmbientLight) {
-        ok = addAmbient(set, error);
+        ok = addAmbient(set, error, true);
     } else if (mode == V::kModeScanningReflectance || mode == V::kModeScanningReflectanceDual) {
         const SceneChart* chart = nullptr;
         placedPatch(chart);

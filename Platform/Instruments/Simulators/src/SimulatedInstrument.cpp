@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -588,16 +589,35 @@ bool SimulatedInstrument::addReflective(SimMeasurementSet& set, const SceneChart
     return ok;
 }
 
+namespace {
+
+// The XYZ of light of that luminance (or illuminance) and chromaticity.
+Vec3 lightXyz(double Y, double x, double y)
+{
+    if (y <= 0)
+        return { 0, 0, 0 };
+    return { x / y * Y, Y, (1 - x - y) / y * Y };
+}
+
+} // namespace
+
 bool SimulatedInstrument::addEmissive(SimMeasurementSet& set, bool withSpectrum, std::string& error)
 {
-    const SceneDisplay* display = scene().display(m_placement.display);
-    if (!display) {
-        error = "display " + std::to_string(m_placement.display) + " is not in the scene";
-        return false;
-    }
     Vec3 xyz;
-    if (!m_colorimeter.measureShown(*display, xyz, error))
-        return false;
+    if (m_placement.target == SensorPlacement::Target::Booth) {
+        // A matt paper: luminance E * rho / pi in the booth light's colour.
+        const AmbientReading light = readAmbient(scene().booth);
+        const double reflectance = std::clamp(m_placement.paperReflectance, 0.0, 1.0);
+        xyz = lightXyz(light.lux * reflectance / M_PI, light.yxY[1], light.yxY[0]);
+    } else {
+        const SceneDisplay* display = scene().display(m_placement.display);
+        if (!display) {
+            error = "display " + std::to_string(m_placement.display) + " is not in the scene";
+            return false;
+        }
+        if (!m_colorimeter.measureShown(*display, xyz, error))
+            return false;
+    }
     const Vec3 yxy = xyzToYxY(xyz);
     ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate(V::kMeasurementEmissive);
     bool ok = builder && addColor(builder, V::kSpaceXYZ, xyz.data(), 3, {})
@@ -616,14 +636,20 @@ bool SimulatedInstrument::addEmissive(SimMeasurementSet& set, bool withSpectrum,
     return ok;
 }
 
-bool SimulatedInstrument::addAmbient(SimMeasurementSet& set, std::string& error)
+bool SimulatedInstrument::addAmbient(SimMeasurementSet& set, std::string& error, bool withSpectrum)
 {
     const AmbientReading reading = readAmbient(scene().ambient);
     ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate(V::kMeasurementAmbient);
     const double lux[1] = { reading.lux };
-    const bool ok = builder && addColor(builder, V::kSpaceLUX, lux, 1, {})
-        && addColor(builder, V::kSpaceYxY, reading.yxY.data(), 3, {})
-        && set.add(ZVMeasurementBuilderCopyMeasurement(builder));
+    bool ok = builder && addColor(builder, V::kSpaceLUX, lux, 1, {})
+        && addColor(builder, V::kSpaceYxY, reading.yxY.data(), 3, {});
+    if (ok && withSpectrum) {
+        Spectrum36 irradiance;
+        fitEmission(lightXyz(reading.lux, reading.yxY[1], reading.yxY[0]), irradiance);
+        ok = addColor(builder, V::kSpaceSpectral, irradiance.data(), kSpectralSamples, {})
+            && ZVMeasurementBuilderSetSpectralRange(builder, kSpectralFirst, kSpectralLast, kSpectralStep);
+    }
+    ok = ok && set.add(ZVMeasurementBuilderCopyMeasurement(builder));
     if (!ok)
         error = "ambient measurement refused";
     if (builder)

@@ -240,6 +240,52 @@ TEST_F(SimulatorTest, Lm3MeasuresTheDisplayItSitsOnAndAnswersItsCommands)
     EXPECT_EQ(valuesOf(measurementAt(r[6], 0), 0)[0], 480);
 }
 
+// The booth paper sends back E * rho / pi in the booth light's colour; the spectrophotometer's ambient
+// reading carries an irradiance spectrum of the light's illuminance.
+TEST_F(SimulatorTest, BoothPaperAndAmbientSpectrum)
+{
+    Scene scene;
+    scene.ambient.illuminance = 500;
+    scene.ambient.x = 0.3127;
+    scene.ambient.y = 0.3290;
+    scene.booth.illuminance = 2000;
+    scene.booth.x = 0.3457;
+    scene.booth.y = 0.3585;
+    auto& lm3 = make<SimulatedLm3>("/sim/lm3/booth");
+    lm3.useScene(scene);
+    lm3.plug();
+    SensorPlacement booth;
+    booth.target = SensorPlacement::Target::Booth;
+    booth.paperReflectance = 0.9;
+    lm3.placeSensor(booth);
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/ambient");
+    spectrel.useScene(scene);
+    spectrel.plug();
+    spectrel.setCalibrationStatus(1);
+    spectrel.setMode(V::kModeSpotAmbientLight);
+    sink.clear();
+    lm3.handleCommand(command(V::kMeasure, "/sim/lm3/booth"));
+    booth.paperReflectance = 7; // bounded to a white paper
+    lm3.placeSensor(booth);
+    lm3.handleCommand(command(V::kMeasure, "/sim/lm3/booth"));
+    spectrel.handleCommand(command(V::kMeasure, "/sim/spectrel/ambient"));
+    const auto r = sink.responses();
+    ASSERT_EQ(r.size(), 3u);
+    const auto yxy = valuesOf(measurementAt(r[0], 0), 1);
+    EXPECT_NEAR(yxy[2], 2000 * 0.9 / M_PI, 1e-6);
+    EXPECT_NEAR(yxy[1], 0.3457, 1e-9);
+    EXPECT_NEAR(yxy[0], 0.3585, 1e-9);
+    EXPECT_NEAR(valuesOf(measurementAt(r[1], 0), 1)[2], 2000 / M_PI, 1e-6);
+    ZVMeasurementRef ambient = measurementAt(r[2], 0);
+    EXPECT_EQ(spacesOf(ambient), (std::vector<std::string> { "LUX", "yxY", "Spectral" }));
+    Spectrum36 irradiance;
+    const auto spectral = valuesOf(ambient, 2);
+    std::copy(spectral.begin(), spectral.end(), irradiance.begin());
+    const Vec3 xyz = emissionXYZ(irradiance);
+    EXPECT_NEAR(xyz[1], 500, 5);
+    EXPECT_NEAR(xyz[0] / (xyz[0] + xyz[1] + xyz[2]), 0.3127, 0.001);
+}
+
 TEST_F(SimulatorTest, PocketaHasTheHandHeldBehaviourWithoutExtras)
 {
     auto& pocketa = make<SimulatedPocketa>("/sim/pocketa/1");

@@ -42,6 +42,7 @@
 #include "ui_ReflectionWidget.h"
 #include "ui_ResolveMismatchDlg.h"
 #include "ui_SelectMeasurementConditionDialog.h"
+#include "ui_SpectrelDisplayMeasurementBaseForm.h"
 #include "ui_SpotColorPatchSetForm.h"
 #include "ui_TabDelimitedFileForm.h"
 #include "ui_TestChartForm.h"
@@ -86,6 +87,7 @@ const struct {
     { "Sources/Common/Widgets/iPhotoButton.ui", build<Ui::iPhotoButton, QWidget> },
     { "Sources/Common/WorkflowView/WorkflowViewForm.ui", build<Ui::WorkflowViewForm, QFrame> },
     { "Sources/Display/DisplayMeasurementForm.ui", build<Ui::DisplayMeasurementForm, QWidget> },
+    { "Sources/Display/SpectrelDisplayMeasurementBaseForm.ui", build<Ui::SpectrelDisplayMeasurementBaseForm, QWidget> },
     { "Sources/Gamut/EditProfileListForm.ui", build<Ui::EditProfileListForm, QDialog> },
     { "Sources/Printer/CGATSOptionsDialog/CGATSOptionsForm.ui", build<Ui::CGATSOptionsForm, QDialog> },
     { "Sources/Printer/DefinePatchChartForm.ui", build<Ui::DefinePatchChartForm, QWidget> },

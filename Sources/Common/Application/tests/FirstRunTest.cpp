@@ -39,6 +39,8 @@
 #include "PathUtilities.h"
 #include "ProgramMain.h"
 #include "PromptService.h"
+#include "ReflectionContainerWidget.h"
+#include "SingleDisplayMeasurement.h"
 #include "StepPages.h"
 #include "SyntheticDisplay.h"
 #include "VelquorSettings.h"
@@ -217,6 +219,18 @@ void checkTheMeasurementStep(MainFrame& window)
         return false;
     });
     EXPECT_TRUE(ready) << "no instrument panel says the colorimeter is ready";
+    // The colorimeter's panel shows the instrument at the display and offers no measuring of its own.
+    auto* panel = qobject_cast<LM3DisplayMeasurement*>(page->measurementWidget());
+    ASSERT_NE(panel, nullptr);
+    for (const char* hidden :
+        { "measureButton", "keepMeasurementButton", "saveButton", "cancelMeasurementButton", "whitePatchButton" })
+        EXPECT_FALSE(panel->findChild<QWidget*>(QLatin1String(hidden))->isVisible()) << hidden;
+    auto* picture = panel->findChild<ReflectionContainerWidget*>(QStringLiteral("secondDisplayMeasureReflWidget"));
+    ASSERT_NE(picture, nullptr);
+    auto* pictureLabel = qobject_cast<QLabel*>(picture->widget());
+    ASSERT_NE(pictureLabel, nullptr);
+    EXPECT_TRUE(waitFor([pictureLabel] { return !pictureLabel->pixmap(Qt::ReturnByValue).isNull(); }))
+        << ":/deviceimages/DevicePage_sm.png";
     // As the user scrolls to it: the start button beside the colour grid.
     window.ui._scrollArea->ensureWidgetVisible(form->btnStartMeasurement);
     savePicture(window, "measurement-step.png");

@@ -138,8 +138,11 @@ struct SimScript {
 
 // Where the sensor sits.
 struct SensorPlacement {
-    enum class Target { Display, Patch, Ambient };
+    // Booth: at a sheet of paper in the viewing booth, reading the light it sends back.
+    enum class Target { Display, Patch, Ambient, Booth };
     Target target = Target::Display;
+    // The booth paper's flat reflectance, 0..1.
+    double paperReflectance = 0.9;
     int display = 0;
     int page = 1, row = 0, column = 0;
     std::string chart; // empty: the chart placed last
@@ -223,7 +226,8 @@ protected:
         const std::vector<Illumination>& conditions, std::string& error,
         const std::vector<std::pair<std::string, std::string>>& extraAttributes = {});
     bool addEmissive(SimMeasurementSet& set, bool withSpectrum, std::string& error);
-    bool addAmbient(SimMeasurementSet& set, std::string& error);
+    // With the spectrum, a spectrum whose illuminance and chromaticity are the light's.
+    bool addAmbient(SimMeasurementSet& set, std::string& error, bool withSpectrum = false);
     // The patch the sensor sits on; null when there is none (out gives the chart, when any).
     const ScenePatch* placedPatch(const SceneChart*& chart);
 
