@@ -29,6 +29,12 @@ void ReadWriteMutex::acquireWriteLock()
     mWriterActive = true;
 }
 
+bool ReadWriteMutex::hasWaitingWriter()
+{
+    boost::unique_lock<boost::mutex> lock(mMutex);
+    return mWaitingWriters != 0;
+}
+
 void ReadWriteMutex::releaseWriteLock()
 {
     boost::unique_lock<boost::mutex> lock(mMutex);

@@ -17,6 +17,8 @@ public:
     void releaseReadLock();
     void acquireWriteLock();
     void releaseWriteLock();
+    // Whether a writer waits for the lock (for diagnostics and tests).
+    bool hasWaitingWriter();
 
 private:
     boost::mutex mMutex;

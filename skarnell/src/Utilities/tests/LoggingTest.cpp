@@ -1,0 +1,77 @@
+#include "Utilities/Logging/Loggable.h"
+#include "Utilities/Tools/LibraryLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+using Korvath::Platform::Linux::LibraryLoaderImpl;
+using Korvath::Utilities::Exceptions::ResourceNotAvailableException;
+using Korvath::Utilities::Logging::ChannelLog;
+using Korvath::Utilities::Tools::LibraryLoader;
+
+namespace {
+std::string loadFailure(const std::string& name, int where)
+{
+    try {
+        LibraryLoader loader(name, where);
+    } catch (const ResourceNotAvailableException& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return std::string("other: ") + e.what();
+    }
+    return "loaded";
+}
+} // namespace
+
+// No "logging.framework" lies beside this test executable.
+TEST(Loggable, WithoutBackEndRunsSilentlyAndBindsOnce)
+{
+    ChannelLog first("Test.First");
+    EXPECT_TRUE(Korvath::Utilities::Logging::Loggable::TriedToLoad());
+    EXPECT_FALSE(Korvath::Utilities::Logging::Loggable::IsLoggingBound());
+    first.Log(1, "nothing happens");
+    ChannelLog second("Test.Second");
+    EXPECT_FALSE(Korvath::Utilities::Logging::Loggable::IsLoggingBound());
+}
+
+TEST(LibraryLoader, LocationRules)
+{
+    EXPECT_EQ(loadFailure("logging.framework", 5), "Unknown location specified.");
+    EXPECT_EQ(loadFailure("logging.framework", 4), "No bundle with this identifier exist's: 'logging.framework'.");
+    EXPECT_EQ(loadFailure("", 1), "other: empty library name!");
+    EXPECT_EQ(loadFailure("logging.framework", 1), loadFailure("logging.framework", 2));
+    EXPECT_EQ(loadFailure("relative", 3), "Absolute path doesn't exist: relative.");
+}
+
+TEST(LibraryLoader, RelativeMeansTheExecutablesFolderNotTheWorkingOne)
+{
+    char cwd[PATH_MAX];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    char folderTemplate[] = "/tmp/skarnell-loader-XXXXXX";
+    const char* folder = ::mkdtemp(folderTemplate);
+    ASSERT_NE(folder, nullptr);
+    const std::string bundle = std::string(folder) + "/Planted.framework";
+    ASSERT_EQ(::mkdir(bundle.c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(folder), 0);
+    EXPECT_EQ(loadFailure("Planted.framework", 1), "Could not create bundle from URL.");
+    ASSERT_EQ(::chdir(cwd), 0);
+
+    // An absolute bundle whose code cannot be loaded: the first resolution fails, the path is gone.
+    LibraryLoaderImpl impl(bundle, LibraryLoader::LookAbsolutePath);
+    EXPECT_FALSE(impl.GetLibraryPath().empty());
+    try {
+        impl.doResolve("anything");
+        ADD_FAILURE();
+    } catch (const ResourceNotAvailableException& e) {
+        EXPECT_STREQ(e.what(), "Can't make bundle executable.");
+    }
+    EXPECT_TRUE(impl.GetLibraryPath().empty());
+    ::rmdir(bundle.c_str());
+    ::rmdir(folder);
+    EXPECT_FALSE(LibraryLoaderImpl::GetExecutablePath().empty());
+}
