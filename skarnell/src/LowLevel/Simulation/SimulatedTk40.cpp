@@ -267,6 +267,12 @@ std::size_t SimulatedTk40::RecordCount() const
     return mRecords.size();
 }
 
+bool SimulatedTk40::HasPendingEventRead() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mPendingReads > 0;
+}
+
 bool SimulatedTk40::Claim()
 {
     std::lock_guard<std::mutex> lock(mMutex);

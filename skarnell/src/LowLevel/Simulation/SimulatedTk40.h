@@ -58,6 +58,7 @@ public:
     void ClearRecorded();
     int DeviceMode() const;
     std::size_t RecordCount() const;
+    bool HasPendingEventRead() const;
 
     // The transport side.
     bool Claim();
