@@ -8,6 +8,7 @@
 #include "Utilities/Logging/Loggable.h"
 
 #include <boost/thread/lock_guard.hpp>
+#include <boost/thread/condition_variable.hpp>
 #include <boost/thread/mutex.hpp>
 #include <boost/thread/thread.hpp>
 
@@ -52,6 +53,9 @@ private:
     std::shared_ptr<UsbBackend> mBackend;
     // Guards the registration and the stop request, so a stop before the loop is never missed.
     boost::mutex mStartLock;
+    // Signalled when the thread has registered (or given up): arming returns armed.
+    boost::condition_variable mSetupDone;
+    bool mSetupFinished = false;
     bool mStopRequested = false;
     int mRegistration = 0;
 };

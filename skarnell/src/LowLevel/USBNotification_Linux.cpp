@@ -55,17 +55,33 @@ void USBNotification_Linux::SetEventCallback(const EventCallback& callback)
         boost::lock_guard<boost::mutex> start(mStartLock);
         mBackend = backend;
         mStopRequested = false;
+        mSetupFinished = false;
     }
     mNotificatorThread = std::make_shared<boost::thread>([this] { RunNotificatorThread(); });
+    boost::unique_lock<boost::mutex> start(mStartLock);
+    while (!mSetupFinished)
+        mSetupDone.wait(start);
 }
 
 void USBNotification_Linux::RunNotificatorThread()
 {
+    // Whatever way the setup ends, the arming caller is let go.
+    struct SetupSignal {
+        USBNotification_Linux& notifier;
+        void operator()()
+        {
+            boost::lock_guard<boost::mutex> start(notifier.mStartLock);
+            notifier.mSetupFinished = true;
+            notifier.mSetupDone.notify_all();
+        }
+    } signalSetup { *this };
     try {
         Log(0, "USBNotification_MacOSX::RunNotificatorThread - setup");
         std::shared_ptr<UsbBackend> backend;
         {
             boost::lock_guard<boost::mutex> start(mStartLock);
+            mSetupFinished = true;
+            mSetupDone.notify_all();
             if (mStopRequested)
                 return;
             backend = mBackend;
@@ -87,6 +103,7 @@ void USBNotification_Linux::RunNotificatorThread()
         if (mActive)
             Log(0, std::string("Exception in RunNotificatorThread: ") + exception.what());
     }
+    signalSetup();
 }
 
 void USBNotification_Linux::EmitAttachEvent()
