@@ -1,7 +1,7 @@
 // The instrument driver's hot paths: GetLab exchanges with the simulated TK40 against the 5 ms
 // pacing floor of every exchange, and items through the bounded queue between two threads.
-#include "LowLevel/SkarnellProtocol.h"
 #include "LowLevel/Simulation/SimulatedUsbBackend.h"
+#include "LowLevel/SkarnellProtocol.h"
 #include "Utilities/BoostHelpers/BoundedBuffer.h"
 
 #include <benchmark/benchmark.h>

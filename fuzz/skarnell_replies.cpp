@@ -42,30 +42,78 @@ void run(SkarnellProtocol& p, unsigned selector)
     std::uint16_t remaining = 0;
     std::string text;
     switch (selector % 30) {
-    case 0: p.DownloadData(0, 4, { 1, 2, 3, 4 }); break;
-    case 1: p.FlashData(1, 2); break;
-    case 2: p.FileOpen("a", 1); break;
-    case 3: p.FileRead(size, large); break;
-    case 4: p.FileWrite(2, { 1, 2 }); break;
-    case 5: p.GenerateInterrupt(1); break;
-    case 6: p.GetPreview(large); break;
-    case 7: p.GetLab(a, b, aperture); break;
-    case 8: p.GetRecordData(1, large); break;
-    case 9: p.GetFandecks(large); break;
-    case 10: p.SetFandeck({ 'A', 0, 0, 0 }, 1); break;
-    case 11: p.GetMultiColor(large); break;
-    case 12: p.GetAperture(small); break;
-    case 13: p.GetCalibrationStatus(small); break;
-    case 14: p.GetDeviceMode(small); break;
-    case 15: p.GetTimeToCalibrate(size); break;
-    case 16: p.GetLanguages(large); break;
-    case 17: p.DeleteRecordData(1, false, remaining); break;
-    case 18: p.GetDeltaE(block); break;
-    case 19: p.GetBatteryState(block); break;
-    case 20: p.GetDateTime(large); break;
-    case 21: p.GetDiskSpace(large); break;
-    case 22: p.FileClose(); break;
-    default: p.GetInfo(kKeys[selector % std::size(kKeys)], text); break;
+    case 0:
+        p.DownloadData(0, 4, { 1, 2, 3, 4 });
+        break;
+    case 1:
+        p.FlashData(1, 2);
+        break;
+    case 2:
+        p.FileOpen("a", 1);
+        break;
+    case 3:
+        p.FileRead(size, large);
+        break;
+    case 4:
+        p.FileWrite(2, { 1, 2 });
+        break;
+    case 5:
+        p.GenerateInterrupt(1);
+        break;
+    case 6:
+        p.GetPreview(large);
+        break;
+    case 7:
+        p.GetLab(a, b, aperture);
+        break;
+    case 8:
+        p.GetRecordData(1, large);
+        break;
+    case 9:
+        p.GetFandecks(large);
+        break;
+    case 10:
+        p.SetFandeck({ 'A', 0, 0, 0 }, 1);
+        break;
+    case 11:
+        p.GetMultiColor(large);
+        break;
+    case 12:
+        p.GetAperture(small);
+        break;
+    case 13:
+        p.GetCalibrationStatus(small);
+        break;
+    case 14:
+        p.GetDeviceMode(small);
+        break;
+    case 15:
+        p.GetTimeToCalibrate(size);
+        break;
+    case 16:
+        p.GetLanguages(large);
+        break;
+    case 17:
+        p.DeleteRecordData(1, false, remaining);
+        break;
+    case 18:
+        p.GetDeltaE(block);
+        break;
+    case 19:
+        p.GetBatteryState(block);
+        break;
+    case 20:
+        p.GetDateTime(large);
+        break;
+    case 21:
+        p.GetDiskSpace(large);
+        break;
+    case 22:
+        p.FileClose();
+        break;
+    default:
+        p.GetInfo(kKeys[selector % std::size(kKeys)], text);
+        break;
     }
 }
 
@@ -73,10 +121,9 @@ const std::uint16_t kCodes[] = { Command::DownloadData, Command::FlashData, Comm
     Command::FileWrite, Command::GenerateInterrupt, Command::GetPreview, Command::GetLab, Command::GetRecordData,
     Command::GetFandecks, Command::SetFandeck, Command::GetMultiColor, Command::GetAperture,
     Command::GetCalibrationStatus, Command::GetDeviceMode, Command::GetTimeToCalibrate, Command::GetLanguages,
-    Command::DeleteRecordData, Command::GetDeltaE, Command::GetBatteryState, Command::GetDateTime,
-    Command::InfoStrings, Command::FileClose, Command::ChipId, Command::FirmwareVersion, Command::BootloaderVersion,
-    Command::GetBufferSize, Command::GetNbrOfEntries, Command::Pipe, Command::EnterBootLoader, Command::RebootDevice,
-    Command::Unknown };
+    Command::DeleteRecordData, Command::GetDeltaE, Command::GetBatteryState, Command::GetDateTime, Command::InfoStrings,
+    Command::FileClose, Command::ChipId, Command::FirmwareVersion, Command::BootloaderVersion, Command::GetBufferSize,
+    Command::GetNbrOfEntries, Command::Pipe, Command::EnterBootLoader, Command::RebootDevice, Command::Unknown };
 
 } // namespace
 

@@ -56,7 +56,8 @@ public:
     IOReturnCode Control(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index,
         Byte* data, std::uint16_t length, unsigned timeoutMs, std::size_t& transferred) override
     {
-        const int result = libusb_control_transfer(mHandle, requestType, request, value, index, data, length, timeoutMs);
+        const int result
+            = libusb_control_transfer(mHandle, requestType, request, value, index, data, length, timeoutMs);
         transferred = result > 0 ? static_cast<std::size_t>(result) : 0;
         return result < 0 ? LibusbBackend::ToIOReturn(result) : kIOReturnSuccess;
     }
@@ -132,8 +133,7 @@ public:
         } else {
             // Event handling failed with the transfer still submitted: cancel it and wait it out.
             libusb_cancel_transfer(transfer);
-            while (!completed && libusb_handle_events_completed(mContext, &completed) >= 0) {
-            }
+            while (!completed && libusb_handle_events_completed(mContext, &completed) >= 0) { }
             if (completed)
                 libusb_free_transfer(transfer);
         }
@@ -329,9 +329,9 @@ int LibusbBackend::RegisterArrival(long vendor, long product, ArrivalCallback ca
         return 0;
     auto* stored = new ArrivalCallback(std::move(callback));
     libusb_hotplug_callback_handle id = 0;
-    const int result = libusb_hotplug_register_callback(usb, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED,
-        LIBUSB_HOTPLUG_NO_FLAGS, static_cast<int>(vendor), static_cast<int>(product), LIBUSB_HOTPLUG_MATCH_ANY,
-        &arrived, stored, &id);
+    const int result
+        = libusb_hotplug_register_callback(usb, LIBUSB_HOTPLUG_EVENT_DEVICE_ARRIVED, LIBUSB_HOTPLUG_NO_FLAGS,
+            static_cast<int>(vendor), static_cast<int>(product), LIBUSB_HOTPLUG_MATCH_ANY, &arrived, stored, &id);
     if (result != LIBUSB_SUCCESS || id == 0) {
         delete stored;
         return 0;

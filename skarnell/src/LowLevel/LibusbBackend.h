@@ -17,7 +17,8 @@ public:
     ~LibusbBackend() override;
 
     std::vector<UsbDeviceEntry> Devices(long vendor, long product) override;
-    IOReturnCode Open(const std::string& path, std::unique_ptr<UsbHandle>& handle, long& vendor, long& product) override;
+    IOReturnCode Open(
+        const std::string& path, std::unique_ptr<UsbHandle>& handle, long& vendor, long& product) override;
     bool HasHotplug() override;
     int RegisterArrival(long vendor, long product, ArrivalCallback callback) override;
     void DeregisterArrival(int id) override;

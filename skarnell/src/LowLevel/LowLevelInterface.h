@@ -45,7 +45,10 @@ public:
     {
         return mProtocol->GetLab(first, second, aperture);
     }
-    SK_ResultType GetRecordData(unsigned int index, ByteVector& bytes) { return mProtocol->GetRecordData(index, bytes); }
+    SK_ResultType GetRecordData(unsigned int index, ByteVector& bytes)
+    {
+        return mProtocol->GetRecordData(index, bytes);
+    }
     SK_ResultType TriggerMeasurement(SK_ApertureType aperture) { return mProtocol->TriggerMeasurement(aperture); }
     SK_ResultType Preview(bool on) { return mProtocol->Preview(on); }
     SK_ResultType GetDeviceMode(ByteVector& bytes) { return mProtocol->GetDeviceMode(bytes); }

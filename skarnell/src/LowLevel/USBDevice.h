@@ -19,8 +19,8 @@ public:
     virtual void Open(std::int16_t index) = 0;
     virtual void GetDevicePath(char* buffer, int size) = 0;
     virtual void Close() = 0;
-    virtual void DeviceIo(std::int16_t request, unsigned long value, unsigned long index, char deviceToHost,
-        ByteVector& data)
+    virtual void DeviceIo(
+        std::int16_t request, unsigned long value, unsigned long index, char deviceToHost, ByteVector& data)
         = 0;
     virtual void Abort(Byte pipe) = 0;
     virtual void Read(Byte pipe, ByteVector& buffer, const USBTimeoutType& timeouts) = 0;
@@ -45,8 +45,8 @@ public:
     void Open(std::int16_t index) override;
     void GetDevicePath(char* buffer, int size) override;
     void Close() override;
-    void DeviceIo(std::int16_t request, unsigned long value, unsigned long index, char deviceToHost,
-        ByteVector& data) override;
+    void DeviceIo(
+        std::int16_t request, unsigned long value, unsigned long index, char deviceToHost, ByteVector& data) override;
     void Abort(Byte pipe) override;
     void Read(Byte pipe, ByteVector& buffer, const USBTimeoutType& timeouts) override;
     void ReadUnknownSize(

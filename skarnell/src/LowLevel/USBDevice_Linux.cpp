@@ -3,9 +3,9 @@
 #include "Utilities/SkarnellException.h"
 
 #include <algorithm>
-#include <cstdarg>
 #include <chrono>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -385,8 +385,8 @@ void USBDevice_Linux::Write(Byte pipe, const ByteVector& data, const USBTimeoutT
     dump(data.data(), data.size());
 }
 
-bool USBDevice_Linux::CmdType1(ByteVector request, unsigned long length, ByteVector& reply, unsigned long& count,
-    const USBTimeoutType& timeouts)
+bool USBDevice_Linux::CmdType1(
+    ByteVector request, unsigned long length, ByteVector& reply, unsigned long& count, const USBTimeoutType& timeouts)
 {
     requireOpen("CmdType1");
     std::this_thread::sleep_for(std::chrono::microseconds(5000));

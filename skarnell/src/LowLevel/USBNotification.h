@@ -7,8 +7,8 @@
 #include "Utilities/BoostHelpers/ReadWriteMutex.h"
 #include "Utilities/Logging/Loggable.h"
 
-#include <boost/thread/lock_guard.hpp>
 #include <boost/thread/condition_variable.hpp>
+#include <boost/thread/lock_guard.hpp>
 #include <boost/thread/mutex.hpp>
 #include <boost/thread/thread.hpp>
 

@@ -44,8 +44,7 @@ public:
 
 private:
     ErrorHandler();
-    void record(const std::string& function, std::int64_t number, const std::string& text,
-        const std::string& message);
+    void record(const std::string& function, std::int64_t number, const std::string& text, const std::string& message);
     void setLastErrorLocked(std::int64_t number, const std::string& text);
 
     std::int64_t mLastErrorNumber = 0;

@@ -20,13 +20,11 @@ public:
     virtual std::string GetValue() const = 0;
 };
 
-template <typename T, bool IsArray>
-struct GetValueImplementation;
+template <typename T, bool IsArray> struct GetValueImplementation;
 
 // Single values: callbacks by address, texts quoted, numbers, truth values and enumerations in
 // decimal.
-template <typename T>
-struct GetValueImplementation<T, false> {
+template <typename T> struct GetValueImplementation<T, false> {
     static std::string AsString(const T& value, std::uint64_t)
     {
         if constexpr (std::is_pointer_v<T> && std::is_function_v<std::remove_pointer_t<T>>) {
@@ -48,8 +46,7 @@ struct GetValueImplementation<T, false> {
 };
 
 // Arrays: the first count elements joined by ", ".
-template <typename T>
-struct GetValueImplementation<T, true> {
+template <typename T> struct GetValueImplementation<T, true> {
     static std::string AsString(const T& value, std::uint64_t count)
     {
         if (!value)
@@ -79,8 +76,7 @@ template <typename T>
 constexpr bool kIsArrayParameter
     = std::is_same_v<T, float*> || std::is_same_v<T, unsigned char*> || std::is_same_v<T, unsigned int*>;
 
-template <typename T>
-class FunctionParameter : public FunctionParameterBase {
+template <typename T> class FunctionParameter : public FunctionParameterBase {
 public:
     explicit FunctionParameter(T& value, std::uint64_t count = 1)
         : mValue(value)
@@ -108,10 +104,7 @@ public:
     ~InterfaceLogger() override;
 
     void AddParameter(const std::string& name, std::shared_ptr<FunctionParameterBase> holder, Direction direction);
-    template <typename R>
-    void ReturnValue(FunctionParameter<R>&)
-    {
-    }
+    template <typename R> void ReturnValue(FunctionParameter<R>&) { }
     void LogText(const std::string&) { }
 
     const std::string& FunctionName() const { return mFunctionName; }
@@ -123,8 +116,7 @@ private:
     std::map<std::string, std::shared_ptr<FunctionParameterBase>> mParameters;
 };
 
-template <typename R>
-class ReturnValueHelper {
+template <typename R> class ReturnValueHelper {
 public:
     ReturnValueHelper(InterfaceLogger& logger, R& value)
         : mValue(value)

@@ -44,8 +44,8 @@ void LongToByteArray(long value, unsigned char* out, bool bigEndian)
 
 void ByteArrayToShort(const unsigned char* in, std::uint16_t& value, bool bigEndian)
 {
-    value = bigEndian ? static_cast<std::uint16_t>(in[0] * 256 + in[1])
-                      : static_cast<std::uint16_t>(in[1] * 256 + in[0]);
+    value
+        = bigEndian ? static_cast<std::uint16_t>(in[0] * 256 + in[1]) : static_cast<std::uint16_t>(in[1] * 256 + in[0]);
 }
 
 void ByteArrayToLong(const unsigned char* in, unsigned long& value, bool bigEndian)

@@ -40,8 +40,7 @@ public:
     virtual const char* TraceableWhat() const = 0;
 };
 
-template <typename E>
-class StdExceptionAdapter : public E {
+template <typename E> class StdExceptionAdapter : public E {
 public:
     template <typename... A>
     explicit StdExceptionAdapter(A&&... args)
@@ -52,8 +51,7 @@ public:
     virtual const char* StdWhat() const = 0;
 };
 
-template <typename E>
-class ExceptionAdapter : public StdExceptionAdapter<E>, public TraceableExceptionAdapter {
+template <typename E> class ExceptionAdapter : public StdExceptionAdapter<E>, public TraceableExceptionAdapter {
 public:
     // Message families: (message, entry); the "bad" families: (entry).
     ExceptionAdapter(const std::string& message, const std::string& entry)
@@ -131,8 +129,7 @@ public:
         : RuntimeException(GenerateExceptionText(pointer), entry)
     {
     }
-    template <typename T>
-    static std::string GenerateExceptionText(const T*)
+    template <typename T> static std::string GenerateExceptionText(const T*)
     {
         return std::string("accessed null pointer (") + typeid(T).name() + ")";
     }

@@ -10,7 +10,8 @@
 
 namespace Korvath::DeviceDriver::Skarnell {
 
-class SkarnellException : public Utilities::Exceptions::RuntimeException, private Utilities::Logging::Loggable {
+class SkarnellException : public ::Korvath::Utilities::Exceptions::RuntimeException,
+                          private ::Korvath::Utilities::Logging::Loggable {
 public:
     SkarnellException(std::int64_t number, const std::string& message, const std::string& entry);
     SkarnellException(const SkarnellException& other);

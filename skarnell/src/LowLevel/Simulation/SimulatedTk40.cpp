@@ -301,7 +301,8 @@ void SimulatedTk40::Detach()
     mEventsChanged.notify_all();
 }
 
-IOReturnCode SimulatedTk40::Control(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index)
+IOReturnCode SimulatedTk40::Control(
+    std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     if (!mAttached)
@@ -756,8 +757,7 @@ SimulatedTk40::Answer SimulatedTk40::multiColour()
     std::vector<std::pair<double, const FandeckColour*>> ranked;
     for (const FandeckColour& colour : mColours)
         ranked.push_back({ Instruments::deltaE2000(measured, colour.labD65), &colour });
-    std::stable_sort(
-        ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::size_t n = std::min<std::size_t>(3, ranked.size());
     putShort(data, static_cast<std::uint16_t>(n));
     for (std::size_t i = 0; i < n; ++i) {

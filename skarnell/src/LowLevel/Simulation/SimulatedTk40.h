@@ -38,8 +38,8 @@ public:
     };
 
     // store: the folder of its files (made private when missing).
-    SimulatedTk40(std::string path, std::string store, long vendor = kSkarnellVendorId,
-        long product = kSkarnellProductId);
+    SimulatedTk40(
+        std::string path, std::string store, long vendor = kSkarnellVendorId, long product = kSkarnellProductId);
 
     const std::string& Path() const { return mPath; }
     long Vendor() const { return mVendor; }

@@ -156,7 +156,7 @@ void SimulatedUsbBackend::syncWithFolder()
             const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
             if (fd < 0)
                 continue;
-            struct stat info {};
+            struct stat info { };
             char text[kZVHardwareDescriptorMaxBytes + 1];
             ssize_t length = -1;
             if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kZVHardwareDescriptorMaxBytes)
@@ -237,7 +237,8 @@ void SimulatedUsbBackend::HandleEvents(int timeoutMs)
     std::vector<std::shared_ptr<ArrivalCallback>> due;
     {
         std::unique_lock<std::mutex> lock(mMutex);
-        mChanged.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return mInterrupted || !mArrivals.empty(); });
+        mChanged.wait_for(
+            lock, std::chrono::milliseconds(timeoutMs), [this] { return mInterrupted || !mArrivals.empty(); });
         mInterrupted = false;
         due.assign(mArrivals.begin(), mArrivals.end());
         mArrivals.clear();

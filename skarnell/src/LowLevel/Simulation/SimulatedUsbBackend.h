@@ -27,7 +27,8 @@ public:
     std::shared_ptr<SimulatedTk40> Find(const std::string& path);
 
     std::vector<UsbDeviceEntry> Devices(long vendor, long product) override;
-    IOReturnCode Open(const std::string& path, std::unique_ptr<UsbHandle>& handle, long& vendor, long& product) override;
+    IOReturnCode Open(
+        const std::string& path, std::unique_ptr<UsbHandle>& handle, long& vendor, long& product) override;
     bool HasHotplug() override { return true; }
     int RegisterArrival(long vendor, long product, ArrivalCallback callback) override;
     void DeregisterArrival(int id) override;

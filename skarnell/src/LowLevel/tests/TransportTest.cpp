@@ -43,9 +43,10 @@ TEST(LibusbTransport, NoInstrumentMeansNoDevicesConnected)
 
 TEST(LibusbTransport, ErrorCodesAndTexts)
 {
-    const std::pair<int, IOReturnCode> codes[] = { { 0, kIOReturnSuccess }, { -7, kIOReturnTimeout },
-        { -9, kIOUSBPipeStalled }, { -6, kIOReturnExclusiveAccess }, { -3, kIOReturnExclusiveAccess },
-        { -4, kIOReturnNotResponding }, { -8, kIOReturnOverrun }, { -2, kIOReturnBadArgument }, { -99, kIOReturnError } };
+    const std::pair<int, IOReturnCode> codes[]
+        = { { 0, kIOReturnSuccess }, { -7, kIOReturnTimeout }, { -9, kIOUSBPipeStalled },
+              { -6, kIOReturnExclusiveAccess }, { -3, kIOReturnExclusiveAccess }, { -4, kIOReturnNotResponding },
+              { -8, kIOReturnOverrun }, { -2, kIOReturnBadArgument }, { -99, kIOReturnError } };
     for (const auto& [libusb, code] : codes)
         EXPECT_EQ(LibusbBackend::ToIOReturn(libusb), code) << libusb;
     EXPECT_EQ(USBDevice::GetErrorDescription(0xE00002D6), "I/O Timeout");

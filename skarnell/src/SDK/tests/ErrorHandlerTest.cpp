@@ -91,8 +91,8 @@ TEST_F(ErrorHandlerTest, CallbacksInAddressOrderOnce)
 {
     int a = 0, b = 0;
     // Registered in the opposite of address order on purpose.
-    const bool firstIsLower = reinterpret_cast<std::uintptr_t>(&firstCallback)
-        < reinterpret_cast<std::uintptr_t>(&secondCallback);
+    const bool firstIsLower
+        = reinterpret_cast<std::uintptr_t>(&firstCallback) < reinterpret_cast<std::uintptr_t>(&secondCallback);
     handler->AddErrorHandler(firstIsLower ? &secondCallback : &firstCallback, &a);
     handler->AddErrorHandler(firstIsLower ? &firstCallback : &secondCallback, &a);
     handler->AddErrorHandler(&firstCallback, &b); // replaces the context

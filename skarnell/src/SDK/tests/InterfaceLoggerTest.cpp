@@ -1,5 +1,5 @@
-#include "SDK/ErrorHandler.h"
 #include "SDK/InterfaceLogger.h"
+#include "SDK/ErrorHandler.h"
 
 #include <gtest/gtest.h>
 

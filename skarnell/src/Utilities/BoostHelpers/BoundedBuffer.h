@@ -9,8 +9,7 @@
 
 namespace Korvath::Utilities::BoostHelpers {
 
-template <typename T>
-class BoundedBuffer {
+template <typename T> class BoundedBuffer {
 public:
     explicit BoundedBuffer(unsigned capacity)
         : mSlots(capacity == 0 ? 1 : capacity)

@@ -35,8 +35,7 @@ public:
     virtual boost::any StringToAny(const std::string& text) const = 0;
     virtual std::string AnyToString(const boost::any& value) const = 0;
 
-    template <typename T>
-    T GetValue() const
+    template <typename T> T GetValue() const
     {
         const boost::any value = Get();
         if (value.type() == typeid(T))
@@ -53,8 +52,7 @@ public:
     void SetValue(const char* value) { Set(StringToAny(std::string(value))); }
 };
 
-template <typename T>
-class TemplateBaseProperty : public BaseProperty {
+template <typename T> class TemplateBaseProperty : public BaseProperty {
 public:
     const std::type_info& GetType() const override { return typeid(T); }
     boost::any StringToAny(const std::string& text) const override { return boost::any(convert<T>(text)); }
@@ -64,8 +62,7 @@ public:
     }
 
 private:
-    template <typename To, typename From>
-    static To convert(const From& from)
+    template <typename To, typename From> static To convert(const From& from)
     {
         if constexpr (std::is_same_v<To, From>)
             return from;
@@ -74,8 +71,7 @@ private:
     }
 };
 
-template <typename T>
-class Property : public TemplateBaseProperty<T> {
+template <typename T> class Property : public TemplateBaseProperty<T> {
 public:
     using Check = std::function<bool(const T&)>;
     Property(const T& value, bool readOnly, Check check = Check())
@@ -102,8 +98,7 @@ private:
     Check mCheck;
 };
 
-template <typename T>
-class DynamicProperty : public TemplateBaseProperty<T> {
+template <typename T> class DynamicProperty : public TemplateBaseProperty<T> {
 public:
     using Getter = std::function<T()>;
     using Setter = std::function<void(const T&)>;
@@ -161,14 +156,13 @@ public:
     PropertyPointer FindProperty(const std::string& name) const;
     bool HasProperty(const std::string& name) const;
 
-    template <typename T>
-    void AddProperty(const std::string& name, const T& value, bool readOnly)
+    template <typename T> void AddProperty(const std::string& name, const T& value, bool readOnly)
     {
         enter(name, std::make_shared<Property<T>>(value, readOnly));
     }
     template <typename T>
-    void AddProperty(const std::string& name, std::function<T()> getter, std::function<void(const T&)> setter,
-        bool cache)
+    void AddProperty(
+        const std::string& name, std::function<T()> getter, std::function<void(const T&)> setter, bool cache)
     {
         enter(name, std::make_shared<DynamicProperty<T>>(std::move(getter), std::move(setter), cache));
     }
@@ -178,8 +172,7 @@ public:
         enter(name, std::make_shared<Property<T>>(value, false, std::move(check)));
     }
 
-    template <typename T>
-    T GetValue(const std::string& name) const
+    template <typename T> T GetValue(const std::string& name) const
     {
         return findForAccess(name, "GetValue")->template GetValue<T>();
     }

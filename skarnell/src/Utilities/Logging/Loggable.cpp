@@ -22,7 +22,8 @@ void Loggable::BindBackEnd()
             "../Frameworks/logging.framework", Tools::LibraryLoader::LookRelativePathToo);
     } catch (...) {
         try {
-            loader = std::make_shared<Tools::LibraryLoader>("logging.framework", Tools::LibraryLoader::LookRelativePath);
+            loader
+                = std::make_shared<Tools::LibraryLoader>("logging.framework", Tools::LibraryLoader::LookRelativePath);
         } catch (...) {
             return;
         }

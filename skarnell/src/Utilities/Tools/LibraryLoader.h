@@ -31,8 +31,7 @@ public:
     virtual ~LibraryLoader();
     virtual std::string GetLibraryPath() const;
 
-    template <typename F>
-    F resolveFunction(const std::string& name)
+    template <typename F> F resolveFunction(const std::string& name)
     {
         return reinterpret_cast<F>(mImpl->doResolve(name));
     }

@@ -9,8 +9,7 @@
 
 namespace Korvath::Utilities::Tools {
 
-template <typename T>
-class SmartPointer {
+template <typename T> class SmartPointer {
 public:
     SmartPointer() = default;
     explicit SmartPointer(T* object)

@@ -12,8 +12,7 @@ using namespace Korvath::Utilities::BoostHelpers;
 
 namespace {
 // Waits until predicate holds, polling with yields: no fixed sleeps.
-template <typename P>
-void waitFor(P predicate)
+template <typename P> void waitFor(P predicate)
 {
     while (!predicate())
         std::this_thread::yield();

@@ -49,8 +49,7 @@ struct DerivedError : std::runtime_error {
     }
 };
 
-template <typename Expected>
-void expectTranslated(const std::exception& caught, const std::string& text)
+template <typename Expected> void expectTranslated(const std::exception& caught, const std::string& text)
 {
     try {
         ExceptionTranslator("guard()").translate(caught);

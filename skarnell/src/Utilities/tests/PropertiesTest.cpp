@@ -112,14 +112,14 @@ TEST(Properties, DumpShowsLostGroupsAndFailingGetters)
         {
             Properties lost(nullptr, "DumpLost");
         }
-        first->AddProperty<std::string>("Broken", std::function<std::string()>([]() -> std::string {
-            throw std::runtime_error("no");
-        }),
+        first->AddProperty<std::string>("Broken",
+            std::function<std::string()>([]() -> std::string { throw std::runtime_error("no"); }),
             std::function<void(const std::string&)>(), false);
         first->AddProperty<std::string>("Plain", "x", false);
         dump = Properties::Dump();
     }
-    EXPECT_NE(dump.find("    DumpFirst: enabled (2)\n      Broken: -\n      Plain: x\n  Subset (0)\n"), std::string::npos)
+    EXPECT_NE(
+        dump.find("    DumpFirst: enabled (2)\n      Broken: -\n      Plain: x\n  Subset (0)\n"), std::string::npos)
         << dump;
     EXPECT_EQ(dump.rfind("Assosciated: (", 0), 0u);
 }
