@@ -1,6 +1,8 @@
 #include "LowLevel/Simulation/SimulatedTk40.h"
 
+#include "Instruments/MeasurementModels.h"
 #include "Instruments/SpectralModel.h"
+#include "Instruments/VirtualScene.h"
 #include "LowLevel/ProtocolTable.h"
 #include "Utilities/EndianConversion.h"
 
@@ -26,6 +28,7 @@ constexpr std::uint16_t kRefused = 0x3302;
 constexpr std::uint16_t kUnknownCommand = 0x3303;
 constexpr std::uint16_t kNotFound = 0x3304;
 constexpr std::uint16_t kFileState = 0x3305;
+constexpr std::uint16_t kMeasurementFailed = 0x3306;
 constexpr std::size_t kFileChunk = 0x1000;
 constexpr std::size_t kRecordDataBytes = 20000;
 constexpr std::size_t kFullRead = 131072;
@@ -189,6 +192,8 @@ SimulatedTk40::SimulatedTk40(std::string path, std::string store, long vendor, l
     makePrivateFolder(mStore);
 }
 
+SimulatedTk40::~SimulatedTk40() = default;
+
 std::string SimulatedTk40::SerialNumber() const
 {
     unsigned sum = 0;
@@ -203,6 +208,13 @@ void SimulatedTk40::SetReflectance(const std::array<double, 36>& reflectance)
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mReflectance = reflectance;
+    mPlacement.reset();
+}
+
+void SimulatedTk40::PlaceOnPatch(PatchPlacement placement)
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    mPlacement = std::move(placement);
 }
 
 void SimulatedTk40::SetHeldByOtherProcess(bool held)
@@ -419,16 +431,41 @@ std::string SimulatedTk40::storeFile(const std::string& name) const
     return mStore + "/" + name;
 }
 
-void SimulatedTk40::measure(std::array<float, 3>& labA, std::array<float, 3>& labD65) const
+bool SimulatedTk40::measure(std::array<float, 3>& labA, std::array<float, 3>& labD65)
 {
+    Instruments::Spectrum36 reflectance = mReflectance;
+    if (mPlacement) {
+        // The patch it sits on, printed by the virtual printer.
+        Instruments::Scene scene;
+        std::string error;
+        if (!Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error))
+            return false;
+        const Instruments::SceneChart* chart = scene.chart(mPlacement->chart);
+        if (!chart)
+            return false;
+        const Instruments::ScenePatch* patch = nullptr;
+        for (const Instruments::ScenePatch& candidate : chart->patches)
+            if (candidate.page == mPlacement->page && candidate.row == mPlacement->row
+                && candidate.column == mPlacement->column)
+                patch = &candidate;
+        if (!patch)
+            return false;
+        if (!mPrinter)
+            mPrinter = std::make_unique<Instruments::VirtualPrinter>();
+        Instruments::PatchReading reading;
+        if (!mPrinter->measure(scene, *chart, *patch, Instruments::Illumination::M2, reading, error))
+            return false;
+        reflectance = reading.reflectance;
+    }
     const Instruments::Vec3 a = Instruments::reflectanceLab(
-        mReflectance, Instruments::ReflectanceIlluminant::A, Instruments::ReflectanceObserver::TenDegree);
+        reflectance, Instruments::ReflectanceIlluminant::A, Instruments::ReflectanceObserver::TenDegree);
     const Instruments::Vec3 d65 = Instruments::reflectanceLab(
-        mReflectance, Instruments::ReflectanceIlluminant::D65, Instruments::ReflectanceObserver::TenDegree);
+        reflectance, Instruments::ReflectanceIlluminant::D65, Instruments::ReflectanceObserver::TenDegree);
     for (int c = 0; c < 3; ++c) {
         labA[c] = static_cast<float>(a[c]);
         labD65[c] = static_cast<float>(d65[c]);
     }
+    return true;
 }
 
 SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
@@ -501,7 +538,8 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
     case Command::GetLab: {
         std::array<float, 3> a {};
         std::array<float, 3> d65 {};
-        measure(a, d65);
+        if (!measure(a, d65))
+            return { kMeasurementFailed, data };
         mLastLabD65 = d65;
         mMeasured = true;
         for (float v : a)
@@ -513,9 +551,10 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
     }
     case Command::TriggerMeasurement: {
         Record record {};
+        if (!measure(record.labA, record.labD65))
+            return { kMeasurementFailed, data };
         record.number = mNextRecord++;
         record.clock = mClock;
-        measure(record.labA, record.labD65);
         record.aperture = request.size() > 2 ? request[2] : mAperture;
         mLastLabD65 = record.labD65;
         mMeasured = true;

@@ -11,10 +11,15 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace Instruments {
+class VirtualPrinter;
+}
 
 namespace Korvath::DeviceDriver::Skarnell::LowLevel {
 
@@ -31,6 +36,13 @@ public:
         std::uint16_t value;
         std::uint16_t index;
     };
+    // A patch of a chart of the virtual scene (empty chart name: the chart placed last).
+    struct PatchPlacement {
+        std::string chart;
+        int page = 1;
+        int row = 0;
+        int column = 0;
+    };
     struct FandeckColour {
         std::string fileId;
         std::string colourId;
@@ -40,6 +52,7 @@ public:
     // store: the folder of its files (made private when missing).
     SimulatedTk40(
         std::string path, std::string store, long vendor = kSkarnellVendorId, long product = kSkarnellProductId);
+    ~SimulatedTk40();
 
     const std::string& Path() const { return mPath; }
     long Vendor() const { return mVendor; }
@@ -47,7 +60,9 @@ public:
     std::string SerialNumber() const;
 
     // The test interface.
+    // What it measures: a reflectance (default a neutral grey of 0.5), or a patch of the scene.
     void SetReflectance(const std::array<double, 36>& reflectance);
+    void PlaceOnPatch(PatchPlacement placement);
     void SetHeldByOtherProcess(bool held);
     void InjectFault(std::uint16_t code, Fault fault);
     void ClearFaults();
@@ -90,7 +105,7 @@ private:
     Answer fandeckList();
     Answer multiColour();
     Answer recordData(std::uint16_t index);
-    void measure(std::array<float, 3>& labA, std::array<float, 3>& labD65) const;
+    bool measure(std::array<float, 3>& labA, std::array<float, 3>& labD65);
     std::string storeFile(const std::string& name) const;
     static bool validName(const std::string& name);
 
@@ -114,6 +129,8 @@ private:
     std::vector<Announcement> mAnnouncements;
 
     std::array<double, 36> mReflectance;
+    std::optional<PatchPlacement> mPlacement;
+    std::unique_ptr<Instruments::VirtualPrinter> mPrinter;
     int mMode = 1;
     Byte mAperture = 0;
     Byte mCalibrationStatus = 1;

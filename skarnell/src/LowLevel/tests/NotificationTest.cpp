@@ -119,3 +119,25 @@ TEST_F(NotificationTest, TransportLogsItsLines)
     EXPECT_NE(text.find("Skarnell.LowLevel.USBDevice|0|78 22 41 00 42 00 00 00 02 \n"), std::string::npos);
     EXPECT_NE(text.find("|1|Start read 131072 bytes on pipe 1...\n"), std::string::npos);
 }
+
+namespace {
+// A bus without hot-plug support, as libusb reports on some systems.
+class NoHotplugBackend : public SimulatedUsbBackend {
+public:
+    bool HasHotplug() override { return false; }
+};
+} // namespace
+
+TEST_F(NotificationTest, WithoutHotplugSupportArmingLogsOnceAndReportsNothing)
+{
+    LogRecord log;
+    auto bus = std::make_shared<NoHotplugBackend>();
+    UsbBackend::SetCurrent(bus);
+    USBNotification_Linux notifier(kSkarnellVendorId, kSkarnellProductId);
+    notifier.SetEventCallback(recorder());
+    EXPECT_FALSE(notifier.IsArmed());
+    bus->Attach(std::make_shared<SimulatedTk40>("3-1", store + "/3-1"));
+    notifier.SetEventCallback(USBNotification::EventCallback());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(log.count("Skarnell.LowLevel.USBNotification|0|"), 1);
+}
