@@ -4,6 +4,7 @@
 #include "Instruments/SpectralModel.h"
 #include "Instruments/VirtualScene.h"
 #include "LowLevel/ProtocolTable.h"
+#include "LowLevel/Simulation/FandeckImage.h"
 #include "Utilities/EndianConversion.h"
 
 #include <fcntl.h>
@@ -152,32 +153,6 @@ bool writeFile(const std::string& path, const ByteVector& bytes)
         return false;
     }
     return true;
-}
-
-// The identification texts of a stored fandeck image: name, edition, supplier, GUID, version, SKU.
-// Its integers are little-endian; a UTF-16 line is a u16 byte count and the code units.
-std::vector<std::string> fandeckIdentification(const ByteVector& image)
-{
-    std::vector<std::string> texts;
-    if (image.size() < 12 || image[0] != 'f' || image[1] != 'n' || image[2] != 'd' || image[3] != 'k')
-        return texts;
-    const std::size_t length = image[8] | (image[9] << 8) | (image[10] << 16) | (std::size_t(image[11]) << 24);
-    std::size_t at = 12;
-    const std::size_t end = std::min(image.size(), 12 + length);
-    while (texts.size() < 6 && at + 2 <= end) {
-        const std::size_t bytes = image[at] | (image[at + 1] << 8);
-        at += 2;
-        if (at + bytes > end)
-            break;
-        std::string text;
-        for (std::size_t i = 0; i + 1 < bytes; i += 2) {
-            const unsigned unit = image[at + i] | (image[at + i + 1] << 8);
-            text += unit < 0x80 ? static_cast<char>(unit) : '?';
-        }
-        texts.push_back(text);
-        at += bytes;
-    }
-    return texts;
 }
 
 } // namespace
@@ -753,6 +728,31 @@ SimulatedTk40::Answer SimulatedTk40::fileCommand(std::uint16_t code, const ByteV
 SimulatedTk40::Answer SimulatedTk40::fandeckList()
 {
     // The stored fandeck images, each with its state.
+    const std::vector<std::string> names = storedFandecks();
+    ByteVector data;
+    putShort(data, static_cast<std::uint16_t>(names.size()));
+    for (const std::string& name : names) {
+        ByteVector image;
+        readFile(storeFile(name), image);
+        FandeckImageInfo info;
+        ReadFandeckImage(image.data(), image.size(), info); // an unreadable image lists by its file name
+        const auto state = mFandeckStates.emplace(name, 1).first->second;
+        putUtf16(data, info.name.empty() ? name : info.name);
+        data.push_back(state);
+        putUtf16(data, info.version);
+        putUtf16(data, info.edition);
+        putUtf16(data, info.supplier);
+        putUtf16(data, info.guid);
+        putUtf16(data, name); // file identifier
+        putUtf16(data, info.sku);
+        putUtf16(data, name); // file URL
+        putLong(data, image.size());
+    }
+    return { kOk, data };
+}
+
+std::vector<std::string> SimulatedTk40::storedFandecks() const
+{
     std::vector<std::string> names;
     if (DIR* folder = ::opendir(mStore.c_str())) {
         while (dirent* entry = ::readdir(folder)) {
@@ -763,38 +763,37 @@ SimulatedTk40::Answer SimulatedTk40::fandeckList()
         ::closedir(folder);
     }
     std::sort(names.begin(), names.end());
-    ByteVector data;
-    putShort(data, static_cast<std::uint16_t>(names.size()));
-    for (const std::string& name : names) {
+    return names;
+}
+
+std::vector<SimulatedTk40::FandeckColour> SimulatedTk40::storedColours() const
+{
+    std::vector<FandeckColour> colours = mColours;
+    for (const std::string& name : storedFandecks()) {
+        const auto state = mFandeckStates.find(name);
+        if (state != mFandeckStates.end() && state->second == 0)
+            continue;
         ByteVector image;
-        readFile(storeFile(name), image);
-        std::vector<std::string> id = fandeckIdentification(image);
-        id.resize(6);
-        const auto state = mFandeckStates.emplace(name, 1).first->second;
-        putUtf16(data, id[0].empty() ? name : id[0]);
-        data.push_back(state);
-        putUtf16(data, id[4]); // version text
-        putUtf16(data, id[1]); // edition
-        putUtf16(data, id[2]); // supplier
-        putUtf16(data, id[3]); // GUID
-        putUtf16(data, name); // file identifier
-        putUtf16(data, id[5]); // SKU
-        putUtf16(data, name); // file URL
-        putLong(data, image.size());
+        FandeckImageInfo info;
+        if (!readFile(storeFile(name), image) || !ReadFandeckImage(image.data(), image.size(), info))
+            continue;
+        for (const FandeckImageColour& colour : info.colours)
+            colours.push_back({ name, colour.name, colour.labD65 });
     }
-    return { kOk, data };
+    return colours;
 }
 
 SimulatedTk40::Answer SimulatedTk40::multiColour()
 {
     ByteVector data;
-    if (!mMeasured || mColours.empty()) {
+    const std::vector<FandeckColour> colours = storedColours();
+    if (!mMeasured || colours.empty()) {
         putShort(data, 0);
         return { kOk, data };
     }
     const Instruments::Vec3 measured { mLastLabD65[0], mLastLabD65[1], mLastLabD65[2] };
     std::vector<std::pair<double, const FandeckColour*>> ranked;
-    for (const FandeckColour& colour : mColours)
+    for (const FandeckColour& colour : colours)
         ranked.push_back({ Instruments::deltaE2000(measured, colour.labD65), &colour });
     std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     const std::size_t n = std::min<std::size_t>(3, ranked.size());

@@ -104,6 +104,9 @@ private:
     Answer fileCommand(std::uint16_t code, const ByteVector& request);
     Answer fandeckList();
     Answer multiColour();
+    // The colours of the enabled stored fandecks and those the test interface added.
+    std::vector<FandeckColour> storedColours() const;
+    std::vector<std::string> storedFandecks() const;
     Answer recordData(std::uint16_t index);
     bool measure(std::array<float, 3>& labA, std::array<float, 3>& labD65);
     std::string storeFile(const std::string& name) const;
