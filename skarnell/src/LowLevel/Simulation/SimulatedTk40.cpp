@@ -165,6 +165,14 @@ SimulatedTk40::SimulatedTk40(std::string path, std::string store, long vendor, l
 {
     mReflectance.fill(0.5);
     makePrivateFolder(mStore);
+    ByteVector stored;
+    if (readFile(storeFile(".records"), stored))
+        DecodeRecords(stored.data(), stored.size(), mRecords, mNextRecord); // a broken store starts empty
+}
+
+void SimulatedTk40::saveRecords()
+{
+    writeFile(storeFile(".records"), EncodeRecords(mRecords, mNextRecord));
 }
 
 SimulatedTk40::~SimulatedTk40() = default;
@@ -534,6 +542,7 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         mLastLabD65 = record.labD65;
         mMeasured = true;
         mRecords.push_back(record);
+        saveRecords();
         return { kOk, data };
     }
     case Command::CalibrateDevice:
@@ -613,6 +622,8 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
             else
                 mRecords.erase(found);
         }
+        if (status == kOk)
+            saveRecords();
         putShort(data, static_cast<std::uint16_t>(mRecords.size()));
         return { status, data };
     }

@@ -4,6 +4,7 @@
 #ifndef SKARNELL_LOWLEVEL_SIMULATION_SIMULATEDTK40_H
 #define SKARNELL_LOWLEVEL_SIMULATION_SIMULATEDTK40_H
 
+#include "LowLevel/Simulation/RecordStore.h"
 #include "LowLevel/UsbTypes.h"
 
 #include <array>
@@ -88,13 +89,7 @@ public:
     bool Attached() const;
 
 private:
-    struct Record {
-        std::uint16_t number;
-        std::array<Byte, 7> clock;
-        std::array<float, 3> labA;
-        std::array<float, 3> labD65;
-        Byte aperture;
-    };
+    using Record = StoredRecord;
     struct Answer {
         std::uint16_t status;
         ByteVector data;
@@ -108,6 +103,7 @@ private:
     std::vector<FandeckColour> storedColours() const;
     std::vector<std::string> storedFandecks() const;
     Answer recordData(std::uint16_t index);
+    void saveRecords();
     bool measure(std::array<float, 3>& labA, std::array<float, 3>& labD65);
     std::string storeFile(const std::string& name) const;
     static bool validName(const std::string& name);

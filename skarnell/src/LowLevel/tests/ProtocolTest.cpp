@@ -288,3 +288,28 @@ TEST_F(ProtocolTest, UnplugWhileTheEventReadWaits)
     reader.join();
     EXPECT_EQ(seen, 0x2009u);
 }
+
+TEST_F(ProtocolTest, RecordsOutliveTheProcessThatMeasured)
+{
+    ASSERT_EQ(protocol->TriggerMeasurement(2), 0);
+    ASSERT_EQ(protocol->TriggerMeasurement(2), 0);
+    std::uint16_t remaining = 0;
+    ASSERT_EQ(protocol->DeleteRecordData(1, false, remaining), 0);
+    protocol.reset();
+    backend->Detach("1-1");
+
+    // A relaunched plug-in process: a new simulated instrument on the same store.
+    auto again = std::make_shared<SimulatedTk40>("1-1", store + "/1-1");
+    backend->Attach(again);
+    SkarnellProtocol relaunched;
+    relaunched.OpenDevice(0);
+    std::string entries;
+    relaunched.GetInfo("GetNbrOfEntries", entries);
+    EXPECT_EQ(entries, "00000001");
+    ByteVector record(32768, 0);
+    ASSERT_EQ(relaunched.GetRecordData(2, record), 0);
+    EXPECT_EQ(record[0] << 8 | record[1], 2);
+    EXPECT_EQ(record[9], 2); // the aperture it was measured with
+    ASSERT_EQ(relaunched.TriggerMeasurement(0), 0);
+    ASSERT_EQ(relaunched.GetRecordData(3, record), 0); // numbering goes on
+}
