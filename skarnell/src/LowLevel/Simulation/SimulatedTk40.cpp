@@ -361,7 +361,7 @@ IOReturnCode SimulatedTk40::BulkIn(Byte* data, std::size_t length, std::size_t& 
     transferred = std::min(length, mReply->size());
     std::copy_n(mReply->begin(), transferred, data);
     mReply.reset();
-    return transferred < length || length == 0 ? kIOReturnSuccess : kIOReturnSuccess;
+    return kIOReturnSuccess;
 }
 
 IOReturnCode SimulatedTk40::InterruptRead(Byte* data, std::size_t length, std::size_t& transferred)

@@ -171,7 +171,8 @@ void SimulatedUsbBackend::syncWithFolder()
     }
     std::lock_guard<std::mutex> lock(mMutex);
     std::set<std::string> paths;
-    for (const auto& [path, descriptor] : present) {
+    for (const auto& entry : present) {
+        const std::string& path = entry.first;
         paths.insert(path);
         const bool known = std::any_of(mInstruments.begin(), mInstruments.end(),
             [&](const std::shared_ptr<SimulatedTk40>& instrument) { return instrument->Path() == path; });
