@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
+#include <fstream>
 
 using Korvath::Platform::Linux::LibraryLoaderImpl;
 using Korvath::Utilities::Exceptions::ResourceNotAvailableException;
@@ -74,4 +76,39 @@ TEST(LibraryLoader, RelativeMeansTheExecutablesFolderNotTheWorkingOne)
     ::rmdir(bundle.c_str());
     ::rmdir(folder);
     EXPECT_FALSE(LibraryLoaderImpl::GetExecutablePath().empty());
+}
+
+// A back end planted beside argv[0] (the hardware name in the plug-in host) is never loaded: this
+// test program runs itself with argv[0] in a folder holding the recording back end.
+TEST(Loggable, BackEndBesideArgvZeroIsNotLoaded)
+{
+    if (std::getenv("SKARNELL_ARGV0_CHILD"))
+        GTEST_SKIP() << "the child run";
+    char folderTemplate[] = "/tmp/skarnell-argv0-XXXXXX";
+    const char* folder = ::mkdtemp(folderTemplate);
+    ASSERT_NE(folder, nullptr);
+    const std::string bundle = std::string(folder) + "/logging.framework";
+    ASSERT_EQ(::mkdir(bundle.c_str(), 0700), 0);
+    {
+        std::ifstream in(SKARNELL_RECORDER_PATH, std::ios::binary);
+        std::ofstream out(bundle + "/logging", std::ios::binary);
+        ASSERT_TRUE(in && out);
+        out << in.rdbuf();
+    }
+    const std::string fakeName = std::string(folder) + "/usb-hardware-name";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::setenv("SKARNELL_ARGV0_CHILD", "1", 1);
+        const char* const argv[]
+            = { fakeName.c_str(), "--gtest_filter=Loggable.WithoutBackEndRunsSilentlyAndBindsOnce", nullptr };
+        ::execv("/proc/self/exe", const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the back end beside argv[0] was loaded";
+    ::unlink((bundle + "/logging").c_str());
+    ::rmdir(bundle.c_str());
+    ::rmdir(folder);
 }
