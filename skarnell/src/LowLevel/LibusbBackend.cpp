@@ -96,47 +96,45 @@ public:
             }
             mPending = transfer;
         }
+        // The transfer refers to completed: wait for it whatever happens, cancelling it once when
+        // event handling fails.
+        bool cancelled = false;
         while (!completed) {
-            if (libusb_handle_events_completed(mContext, &completed) < 0)
-                break;
+            const int handled = libusb_handle_events_completed(mContext, &completed);
+            if (handled < 0 && handled != LIBUSB_ERROR_INTERRUPTED && !cancelled) {
+                libusb_cancel_transfer(transfer);
+                cancelled = true;
+            }
         }
-        IOReturnCode code = kIOReturnError;
         {
             std::lock_guard<std::mutex> lock(mPendingMutex);
             mPending = nullptr;
         }
-        if (completed) {
-            transferred = transfer->actual_length > 0 ? static_cast<std::size_t>(transfer->actual_length) : 0;
-            switch (transfer->status) {
-            case LIBUSB_TRANSFER_COMPLETED:
-                code = kIOReturnSuccess;
-                break;
-            case LIBUSB_TRANSFER_CANCELLED:
-                code = kIOReturnAborted;
-                break;
-            case LIBUSB_TRANSFER_STALL:
-                code = kIOUSBPipeStalled;
-                break;
-            case LIBUSB_TRANSFER_NO_DEVICE:
-                code = kIOReturnNotResponding;
-                break;
-            case LIBUSB_TRANSFER_TIMED_OUT:
-                code = kIOReturnTimeout;
-                break;
-            case LIBUSB_TRANSFER_OVERFLOW:
-                code = kIOReturnOverrun;
-                break;
-            default:
-                code = kIOReturnError;
-            }
-            libusb_free_transfer(transfer);
-        } else {
-            // Event handling failed with the transfer still submitted: cancel it and wait it out.
-            libusb_cancel_transfer(transfer);
-            while (!completed && libusb_handle_events_completed(mContext, &completed) >= 0) { }
-            if (completed)
-                libusb_free_transfer(transfer);
+        transferred = transfer->actual_length > 0 ? static_cast<std::size_t>(transfer->actual_length) : 0;
+        IOReturnCode code = kIOReturnError;
+        switch (transfer->status) {
+        case LIBUSB_TRANSFER_COMPLETED:
+            code = kIOReturnSuccess;
+            break;
+        case LIBUSB_TRANSFER_CANCELLED:
+            code = kIOReturnAborted;
+            break;
+        case LIBUSB_TRANSFER_STALL:
+            code = kIOUSBPipeStalled;
+            break;
+        case LIBUSB_TRANSFER_NO_DEVICE:
+            code = kIOReturnNotResponding;
+            break;
+        case LIBUSB_TRANSFER_TIMED_OUT:
+            code = kIOReturnTimeout;
+            break;
+        case LIBUSB_TRANSFER_OVERFLOW:
+            code = kIOReturnOverrun;
+            break;
+        default:
+            code = kIOReturnError;
         }
+        libusb_free_transfer(transfer);
         return code;
     }
 
