@@ -208,6 +208,66 @@ Vec3 reflectanceLab(const Spectrum36& reflectance)
     return xyzToLab(reflectanceXYZ(reflectance), reflectanceWhite());
 }
 
+namespace {
+
+// CIE daylight at a correlated colour temperature from the basis functions.
+double daylightAt(const kaleon::data::Table3& basis, int nm, double t)
+{
+    const double t2 = t * t, t3 = t2 * t;
+    const double xD = t <= 7000 ? -4.6070e9 / t3 + 2.9678e6 / t2 + 0.09911e3 / t + 0.244063
+                                : -2.0064e9 / t3 + 1.9018e6 / t2 + 0.24748e3 / t + 0.237040;
+    const double yD = -3.000 * xD * xD + 2.870 * xD - 0.275;
+    const double m = 0.0241 + 0.2562 * xD - 0.7341 * yD;
+    const double m1 = (-1.3515 - 1.7703 * xD + 5.9114 * yD) / m;
+    const double m2 = (0.0300 - 31.4424 * xD + 30.0717 * yD) / m;
+    const double* row = basis.rows[(nm - basis.first) / basis.step];
+    return row[0] + m1 * row[1] + m2 * row[2];
+}
+
+// CIE illuminant A: Planck's law at 2848 K with c2 = 1.435e7 nm K, 100 at 560 nm.
+double illuminantAAt(int nm)
+{
+    const double c2 = 1.435e7, t = 2848;
+    return 100.0 * std::pow(560.0 / nm, 5) * (std::exp(c2 / (t * 560.0)) - 1) / (std::exp(c2 / (t * nm)) - 1);
+}
+
+} // namespace
+
+Vec3 reflectanceLab(const Spectrum36& reflectance, ReflectanceIlluminant illuminant, ReflectanceObserver observer)
+{
+    const kaleon::data::Table3& cmfs = observer == ReflectanceObserver::TenDegree ? kaleon::data::cie1964Observer()
+                                                                                  : kaleon::data::cie1931Observer();
+    const kaleon::data::Table3& basis = kaleon::data::daylightBasis();
+    Vec3 xyz { 0, 0, 0 };
+    Vec3 white { 0, 0, 0 };
+    for (int i = 0; i < kSpectralSamples; ++i) {
+        const int nm = static_cast<int>(kSpectralFirst + i * kSpectralStep);
+        const double* cmf = cmfs.rows[(nm - cmfs.first) / cmfs.step];
+        double s = 0;
+        switch (illuminant) {
+        case ReflectanceIlluminant::D50:
+            s = daylightAt(basis, nm, 5003.0);
+            break;
+        case ReflectanceIlluminant::D65:
+            s = daylightAt(basis, nm, 6504.0);
+            break;
+        case ReflectanceIlluminant::A:
+            s = illuminantAAt(nm);
+            break;
+        }
+        for (int c = 0; c < 3; ++c) {
+            xyz[c] += s * cmf[c] * reflectance[i];
+            white[c] += s * cmf[c];
+        }
+    }
+    const double scale = 100.0 / white[1];
+    for (int c = 0; c < 3; ++c) {
+        xyz[c] *= scale;
+        white[c] *= scale;
+    }
+    return xyzToLab(xyz, white);
+}
+
 Vec3 emissionXYZ(const Spectrum36& radiance)
 {
     return weigh(tables().emissive, radiance);

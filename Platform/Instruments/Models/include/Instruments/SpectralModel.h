@@ -20,6 +20,11 @@ Vec3 reflectanceXYZ(const Spectrum36& reflectance);
 // The perfect reflector at these samples: the white of reflectanceLab, so a flat spectrum is neutral.
 const Vec3& reflectanceWhite();
 Vec3 reflectanceLab(const Spectrum36& reflectance);
+// The same under another viewing: CIE illuminant A or D65 (or D50) and the 2 or 10 degree observer,
+// against that viewing's perfect reflector.
+enum class ReflectanceIlluminant { D50, D65, A };
+enum class ReflectanceObserver { TwoDegree, TenDegree };
+Vec3 reflectanceLab(const Spectrum36& reflectance, ReflectanceIlluminant illuminant, ReflectanceObserver observer);
 // Spectral radiance (W / sr m2 nm) to absolute XYZ, Y in cd/m2.
 Vec3 emissionXYZ(const Spectrum36& radiance);
 

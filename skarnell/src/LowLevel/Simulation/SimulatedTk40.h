@@ -1,0 +1,157 @@
+// A simulated TK40 behind the in-process USB backend: it answers every command of the instrument's
+// protocol from a state of its own (files in a private store folder, records, fandecks, settings),
+// measures a reflectance, sends event words on its interrupt pipe, and records what it received.
+#ifndef SKARNELL_LOWLEVEL_SIMULATION_SIMULATEDTK40_H
+#define SKARNELL_LOWLEVEL_SIMULATION_SIMULATEDTK40_H
+
+#include "LowLevel/Simulation/RecordStore.h"
+#include "LowLevel/UsbTypes.h"
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Instruments {
+class VirtualPrinter;
+}
+
+namespace Korvath::DeviceDriver::Skarnell::LowLevel {
+
+class SimulatedTk40 {
+public:
+    // What a command meets instead of its normal answer, until the fault is cleared.
+    struct Fault {
+        enum Kind { Status, EmptyReply, FullReply, Stall, WriteError, Reply };
+        Kind kind;
+        std::uint16_t status = 0; // Status: the word in place of the real one
+        ByteVector reply; // Reply: these bytes as the whole reply
+    };
+    struct Announcement {
+        std::uint16_t value;
+        std::uint16_t index;
+    };
+    // A patch of a chart of the virtual scene (empty chart name: the chart placed last).
+    struct PatchPlacement {
+        std::string chart;
+        int page = 1;
+        int row = 0;
+        int column = 0;
+    };
+    struct FandeckColour {
+        std::string fileId;
+        std::string colourId;
+        std::array<double, 3> labD65;
+    };
+
+    // store: the folder of its files (made private when missing).
+    SimulatedTk40(
+        std::string path, std::string store, long vendor = kSkarnellVendorId, long product = kSkarnellProductId);
+    ~SimulatedTk40();
+
+    const std::string& Path() const { return mPath; }
+    long Vendor() const { return mVendor; }
+    long Product() const { return mProduct; }
+    std::string SerialNumber() const;
+
+    // The test interface.
+    // What it measures: a reflectance (default a neutral grey of 0.5), or a patch of the scene.
+    void SetReflectance(const std::array<double, 36>& reflectance);
+    void PlaceOnPatch(PatchPlacement placement);
+    void SetHeldByOtherProcess(bool held);
+    void InjectFault(std::uint16_t code, Fault fault);
+    void ClearFaults();
+    void SendEvent(std::uint16_t word);
+    void AddFandeckColour(FandeckColour colour);
+    std::vector<ByteVector> Requests() const;
+    std::vector<Announcement> Announcements() const;
+    void ClearRecorded();
+    int DeviceMode() const;
+    std::size_t RecordCount() const;
+    bool HasPendingEventRead() const;
+
+    // The transport side.
+    bool Claim();
+    void Release();
+    IOReturnCode Control(std::uint8_t requestType, std::uint8_t request, std::uint16_t value, std::uint16_t index);
+    IOReturnCode BulkOut(const Byte* data, std::size_t length);
+    IOReturnCode BulkIn(Byte* data, std::size_t length, std::size_t& transferred);
+    IOReturnCode InterruptRead(Byte* data, std::size_t length, std::size_t& transferred);
+    void AbortInterrupt();
+    void ClearHalt();
+    void Detach();
+    bool Attached() const;
+
+private:
+    using Record = StoredRecord;
+    struct Answer {
+        std::uint16_t status;
+        ByteVector data;
+    };
+
+    Answer answer(const ByteVector& request);
+    Answer fileCommand(std::uint16_t code, const ByteVector& request);
+    Answer fandeckList();
+    Answer multiColour();
+    // The colours of the enabled stored fandecks and those the test interface added.
+    std::vector<FandeckColour> storedColours() const;
+    std::vector<std::string> storedFandecks() const;
+    Answer recordData(std::uint16_t index);
+    void saveRecords();
+    bool measure(std::array<float, 3>& labA, std::array<float, 3>& labD65);
+    std::string storeFile(const std::string& name) const;
+    static bool validName(const std::string& name);
+
+    const std::string mPath;
+    const std::string mStore;
+    const long mVendor;
+    const long mProduct;
+
+    mutable std::mutex mMutex;
+    std::condition_variable mEventsChanged;
+    bool mAttached = true;
+    bool mClaimed = false;
+    bool mHeld = false;
+    std::deque<std::uint16_t> mEvents;
+    int mPendingReads = 0;
+    int mAbortRequests = 0;
+    std::optional<ByteVector> mReply;
+    bool mStalled = false;
+    std::map<std::uint16_t, Fault> mFaults;
+    std::vector<ByteVector> mRequests;
+    std::vector<Announcement> mAnnouncements;
+
+    std::array<double, 36> mReflectance;
+    std::optional<PatchPlacement> mPlacement;
+    std::unique_ptr<Instruments::VirtualPrinter> mPrinter;
+    int mMode = 1;
+    Byte mAperture = 0;
+    Byte mCalibrationStatus = 1;
+    std::uint16_t mLanguage = 0;
+    std::array<Byte, 7> mClock { 0x07, 0xEA, 1, 1, 0, 0, 0 };
+    std::array<float, 5> mDeltaE { 1.0f, 1.0f, 1.0f, 2.0f, 0.0f };
+    bool mPreview = false;
+    bool mEventsOn = false;
+    std::map<unsigned long, bool> mTestFunctions;
+    std::vector<Record> mRecords;
+    std::uint16_t mNextRecord = 1;
+    std::map<std::string, Byte> mFandeckStates;
+    std::vector<FandeckColour> mColours;
+    std::array<float, 3> mLastLabD65 { 0, 0, 0 };
+    bool mMeasured = false;
+    // The open file: name, mode (1 read, 2 write), read position, bytes written so far.
+    std::string mOpenFile;
+    int mOpenMode = 0;
+    std::size_t mReadPosition = 0;
+    ByteVector mWriteBuffer;
+};
+
+} // namespace Korvath::DeviceDriver::Skarnell::LowLevel
+
+#endif
