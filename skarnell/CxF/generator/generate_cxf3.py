@@ -1122,6 +1122,11 @@ int enumerator(int type, const std::wstring& text)
     return e ? shape::enumerator(text, e->literals, e->count) : 0;
 }
 
+int check_enumeration(int type, const std::wstring& text)
+{
+    return enumerator(type, text) == 0 ? lmx::ELMX_VALUE_NOT_ENUMERATED : lmx::ELMX_OK;
+}
+
 int check_range(int type, const std::string& text)
 {
     const range_entry* r = findRange(type);

@@ -69,6 +69,8 @@ size_t literal_count(int type);
 const std::wstring* literal(int type, size_t index);
 // The enumerator (1 upwards) of a text, 0 when it matches none.
 int enumerator(int type, const std::wstring& text);
+// 0, or 38 when the text is none of the type's literals (compared exactly).
+int check_enumeration(int type, const std::wstring& text);
 // 0, or the code an integer text gets against the type's bounds (35, 36, 37).
 int check_range(int type, const std::string& text);
 const lmx::c_big_int* range_min(int type);
