@@ -18,7 +18,8 @@ std::string gPath;
 
 std::string makeDocument()
 {
-    std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">\n";
+    std::string doc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cc:CxF "
+                      "xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\">\n";
     std::string values;
     for (int i = 0; i < 64; ++i) {
         char v[32];
@@ -34,7 +35,8 @@ std::string makeDocument()
 
 size_t readEvents(const std::string& path)
 {
-    static const lmx::s_ns_map map[] = { { 1000, "cc", "http://colorexchangeformat.com/CxF3-core" }, { 0, nullptr, nullptr } };
+    static const lmx::s_ns_map map[]
+        = { { 1000, "cc", "http://colorexchangeformat.com/CxF3-core" }, { 0, nullptr, nullptr } };
     lmx::c_xml_reader_file reader(path);
     reader.set_ns_map(map);
     size_t events = 0;
@@ -45,8 +47,7 @@ size_t readEvents(const std::string& path)
         ++events;
         if (reader.get_current_event() == lmx::c_xml_reader::EXE_START) {
             std::string attribute;
-            while (reader.get_attribute_event(&attribute) == lmx::c_xml_reader::EXAE_ATTRIBUTE) {
-            }
+            while (reader.get_attribute_event(&attribute) == lmx::c_xml_reader::EXAE_ATTRIBUTE) { }
             if (depth == 1) {
                 std::string text;
                 reader.get_element_value(&text, lmx::EXWS_COLLAPSE);

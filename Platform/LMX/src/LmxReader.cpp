@@ -139,8 +139,8 @@ struct c_xml_reader::parser {
 
     int line() const { return ctxt && ctxt->input ? ctxt->input->line : 0; }
 
-    static void onStart(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri,
-        int nbNamespaces, const xmlChar** namespaces, int nbAttributes, int, const xmlChar** attributes)
+    static void onStart(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri, int nbNamespaces,
+        const xmlChar** namespaces, int nbAttributes, int, const xmlChar** attributes)
     {
         parser* p = ownerOf(ctx);
         if (!p || p->finished)
@@ -215,8 +215,8 @@ struct c_xml_reader::parser {
         queue.push_back(std::move(e));
     }
 
-    static void onIgnored(void*, const xmlChar*) {}
-    static void onPi(void*, const xmlChar*, const xmlChar*) {}
+    static void onIgnored(void*, const xmlChar*) { }
+    static void onPi(void*, const xmlChar*, const xmlChar*) { }
 
     static void onError(void* ctx, xmlErrorPtr error)
     {
@@ -341,6 +341,18 @@ elmx_error c_xml_reader::map_parser_error(int code)
     }
 }
 
+c_cracked_name::c_cracked_name(const std::string& qname, int ns_id)
+    : m_ns_id(ns_id)
+{
+    size_t colon = qname.find(':');
+    if (colon == std::string::npos) {
+        m_local = qname;
+    } else {
+        m_prefix = qname.substr(0, colon);
+        m_local = qname.substr(colon + 1);
+    }
+}
+
 c_xml_reader::c_xml_reader() = default;
 
 c_xml_reader::~c_xml_reader()
@@ -431,8 +443,7 @@ elmx_error c_xml_reader::get_element_event(std::string* name)
 {
     for (;;) {
         // A text event is whole only once another event follows it.
-        while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) {
-        }
+        while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) { }
         if (m_queue.empty()) {
             m_current = event();
             m_event = EXE_EOF;
@@ -534,8 +545,7 @@ elmx_error c_xml_reader::get_element_value(std::string* value, elmx_whitespace m
         return ELMX_UNABLE_TO_READ_ELEMENT_VALUE;
     std::string element = m_current.qname;
     for (;;) {
-        while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) {
-        }
+        while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) { }
         if (m_queue.empty()) {
             m_event = EXE_EOF;
             return ELMX_UNEXPECTED_EOM;
@@ -584,8 +594,7 @@ elmx_error c_xml_reader::get_outer_xml(std::string* text)
             if (--depth == 0)
                 return ELMX_OK;
         }
-        while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) {
-        }
+        while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) { }
         if (m_queue.empty()) {
             m_event = EXE_EOF;
             return ELMX_UNEXPECTED_EOM;
@@ -646,7 +655,9 @@ std::string c_xml_reader::get_error_message() const
         + get_error_description(m_captured_code);
 }
 
-c_xml_reader_memory::c_xml_reader_memory(const char* data, size_t size) : m_data(data), m_size(size)
+c_xml_reader_memory::c_xml_reader_memory(const char* data, size_t size)
+    : m_data(data)
+    , m_size(size)
 {
     m_offset = std::min<size_t>(size, kChunkSize);
     open(data, m_offset);

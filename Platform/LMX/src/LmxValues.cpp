@@ -327,7 +327,10 @@ std::string c_binary::as_base64() const
 
 // --- big integers and decimals ---------------------------------------------------------------
 
-c_big_int::c_big_int(const std::string& text) : m_text(canonicalInteger(text)) {}
+c_big_int::c_big_int(const std::string& text)
+    : m_text(canonicalInteger(text))
+{
+}
 
 int c_big_int::compare(const c_big_int& a, const c_big_int& b)
 {

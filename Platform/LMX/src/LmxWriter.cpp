@@ -89,7 +89,9 @@ const char* get_error_description(int code)
 }
 
 c_xml_writer::c_xml_writer(std::ostream& os, int declaration_mode, const char* indent, const char* line_end)
-    : m_os(os), m_indent(indent), m_line_end(line_end)
+    : m_os(os)
+    , m_indent(indent)
+    , m_line_end(line_end)
 {
     if (declaration_mode == 1)
         m_os << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" << m_line_end;

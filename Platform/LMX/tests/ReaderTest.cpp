@@ -259,13 +259,44 @@ TEST(LmxReaderSafety, InternalEntitiesAreExpanded)
     EXPECT_EQ(w.starts, (std::vector<std::string> { "a", "b" }));
 }
 
+TEST(LmxReader, AttributesAndNamesAreTokenised)
+{
+    std::string doc = "<f:Fandeck xmlns:f=\"http://colorexchangeformat.com/CxF3-core\" xml:lang=\"de\" Id=\" a \" "
+                      "xsi:schemaLocation=\"x\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" f:Id=\"b\"/>";
+    lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+    reader.set_ns_map(kMap);
+    ASSERT_EQ(reader.get_element_event(), 0);
+    lmx::c_cracked_name cracked = reader.get_cracked_name();
+    EXPECT_EQ(cracked.get_prefix(), "f");
+    EXPECT_EQ(cracked.get_local_name(), "Fandeck");
+    EXPECT_EQ(cracked.get_element_ns_id(), 1000);
+    const lmx::s_event_map elements[] = { { 1000, "Other", 5, 1 }, { 1000, "Fandeck", 7, 2 }, { 0, nullptr, 0, 0 } };
+    EXPECT_EQ(reader.tokenise(elements, true), 2);
+    EXPECT_EQ(reader.tokenise(elements, true, 2), lmx::TOKEN_UNKNOWN);
+    const lmx::s_event_map attributes[]
+        = { { lmx::NS_ID_XML, "lang", 4, 7 }, { lmx::NS_ID_NONE, "Id", 2, 8 }, { 0, nullptr, 0, 0 } };
+    std::vector<int> tokens, ids;
+    std::string name, value;
+    while (reader.get_attribute_event(&name) == lmx::c_xml_reader::EXAE_ATTRIBUTE) {
+        tokens.push_back(reader.tokenise(attributes, false));
+        ids.push_back(reader.get_attribute_ns_id());
+        if (name == "Id") {
+            ASSERT_TRUE(reader.get_attribute_value(&value, lmx::EXWS_COLLAPSE));
+            EXPECT_EQ(value, "a");
+        }
+    }
+    EXPECT_EQ(tokens, (std::vector<int> { 7, 8, lmx::TOKEN_UNKNOWN, lmx::TOKEN_UNKNOWN }));
+    EXPECT_EQ(ids, (std::vector<int> { lmx::NS_ID_XML, lmx::NS_ID_NONE, lmx::NS_ID_XSI, 1000 }));
+    EXPECT_EQ(reader.get_attribute_event(&name), lmx::c_xml_reader::EXAE_EMPTY_TAG);
+}
+
 TEST(LmxReader, ParserCodesMapToTheRuntimesCodes)
 {
     struct Case {
         int parser;
         int code;
-    } cases[] = { { 42, 3 }, { 77, 34 }, { 76, 12 }, { 73, 11 }, { 81, 15 }, { 89, 23 }, { 26, 23 }, { 4, 5 },
-        { 32, 6 } };
+    } cases[]
+        = { { 42, 3 }, { 77, 34 }, { 76, 12 }, { 73, 11 }, { 81, 15 }, { 89, 23 }, { 26, 23 }, { 4, 5 }, { 32, 6 } };
     for (const Case& c : cases)
         EXPECT_EQ(lmx::c_xml_reader::map_parser_error(c.parser), c.code) << c.parser;
 }

@@ -163,7 +163,9 @@ TEST(LmxValues, WideStringsAndEscapes)
     std::wstring pair = { wchar_t(0xD83D), wchar_t(0xDE00) };
     EXPECT_EQ(lmx::convert(pair), "\xF0\x9F\x98\x80");
     std::wstring lone = { L'a', wchar_t(0xD83D), L'b' };
-    EXPECT_EQ(lmx::convert(lone), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(lmx::convert(lone),
+        "a\xEF\xBF\xBD"
+        "b");
     EXPECT_EQ(lmx::escape(std::wstring(L"a\"b&c'd<e>f]]>g")), "a&quot;b&amp;c&apos;d&lt;e>f]]&gt;g");
     EXPECT_EQ(lmx::escape(std::wstring(L"]>")), "]>");
 }

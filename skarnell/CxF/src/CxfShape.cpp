@@ -4,10 +4,10 @@ namespace cc {
 
 const char* const k_core_namespace = "http://colorexchangeformat.com/CxF3-core";
 
-const lmx::s_ns_map ns_map_reader[] = { { k_core_ns_id, "cc", "http://colorexchangeformat.com/CxF3-core" },
-    { 0, nullptr, nullptr } };
-const lmx::s_ns_map ns_map_writer_1[] = { { k_core_ns_id, "cc", "http://colorexchangeformat.com/CxF3-core" },
-    { 0, nullptr, nullptr } };
+const lmx::s_ns_map ns_map_reader[]
+    = { { k_core_ns_id, "cc", "http://colorexchangeformat.com/CxF3-core" }, { 0, nullptr, nullptr } };
+const lmx::s_ns_map ns_map_writer_1[]
+    = { { k_core_ns_id, "cc", "http://colorexchangeformat.com/CxF3-core" }, { 0, nullptr, nullptr } };
 
 namespace shape {
 

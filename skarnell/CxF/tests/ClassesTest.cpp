@@ -65,9 +65,9 @@ TEST(CxfFileInformation, EdgeCases)
         { "<cc:FileInformation xsi:type=\"x\"/>", 0, nullptr },
         { "<cc:Tag Name=\"a\" Value=\"b\"/>", 16, nullptr },
     });
-    Read<cc::FileInformation> blanks = read<cc::FileInformation>(document(
-        "<cc:FileInformation><cc:Creator>  x  </cc:Creator><cc:CreationDate> 2020-01-02T03:04:05 "
-        "</cc:CreationDate></cc:FileInformation>"));
+    Read<cc::FileInformation> blanks = read<cc::FileInformation>(
+        document("<cc:FileInformation><cc:Creator>  x  </cc:Creator><cc:CreationDate> 2020-01-02T03:04:05 "
+                 "</cc:CreationDate></cc:FileInformation>"));
     ASSERT_EQ(blanks.code, 0);
     EXPECT_EQ(blanks.object.get_Creator(), L"  x  ");
     EXPECT_EQ(write(blanks.object),
@@ -81,10 +81,25 @@ TEST(CxfFileInformation, RoundTrip)
         "<cc:FileInformation>\n\t<cc:Creator>Velquor</cc:Creator>\n"
         "\t<cc:CreationDate>2020-01-02T03:04:05.5+01:00</cc:CreationDate>\n"
         "\t<cc:Description>d &amp; e</cc:Description>\n\t<cc:Comment>c</cc:Comment>\n"
-        "\t<cc:Tag Name=\"k\" Value=\"&quot;&amp;&lt;\"/>\n\t<cc:Tag Name=\"k2\" Value=\"v\"/>\n</cc:FileInformation>\n");
+        "\t<cc:Tag Name=\"k\" Value=\"&quot;&amp;&lt;\"/>\n\t<cc:Tag Name=\"k2\" "
+        "Value=\"v\"/>\n</cc:FileInformation>\n");
     EXPECT_EQ(info.size_Tag(), 2u);
     EXPECT_EQ(info.get_Tag(0).get_Value(), L"\"&<");
     EXPECT_EQ(info.get_Description(), L"d & e");
+}
+
+TEST(CxfFileInformation, EverythingBeforeABrokenLineIsRead)
+{
+    Read<cc::FileInformation> r = read<cc::FileInformation>(CXF_DECL "<cc:FileInformation" CXF_NS ">\n"
+                                                                     "<cc:Tag Name=\"l3\" Value=\"v\"/>\n"
+                                                                     "<cc:Tag Name=\"l4\" Value=\"v\"/>\n"
+                                                                     "<cc:Tag Name=\"l5\" Value=\"v\"/>\n"
+                                                                     "<cc:Tag Name=\"l6\" Name=\"v\"/>\n"
+                                                                     "</cc:FileInformation>\n");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.message, "line:6-'Name'-Attribute has already been read");
+    ASSERT_EQ(r.object.size_Tag(), 3u);
+    EXPECT_EQ(r.object.get_Tag(2).get_Name(), L"l5");
 }
 
 TEST(CxfTag, EdgeCases)
@@ -103,7 +118,8 @@ TEST(CxfTag, EdgeCases)
         { "<cc:TagCollection Name=\"n\"><cc:Other/></cc:TagCollection>", 10, nullptr },
         { "<cc:TagCollection Name=\"n\"><cc:Tag Name=\"a\"/></cc:TagCollection>", 25, "Tag" },
     });
-    cc::TagCollection empty = expectRoundTrip<cc::TagCollection>("<cc:TagCollection Name=\"n\">\n</cc:TagCollection>\n");
+    cc::TagCollection empty
+        = expectRoundTrip<cc::TagCollection>("<cc:TagCollection Name=\"n\">\n</cc:TagCollection>\n");
     EXPECT_EQ(empty.size_Tag(), 0u);
     expectRoundTrip<cc::TagCollection>(
         "<cc:TagCollection Name=\"n\">\n\t<cc:Tag Name=\"a\" Value=\"1\"/>\n</cc:TagCollection>\n");
@@ -128,7 +144,8 @@ TEST(CxfTextElements, EdgeCases)
     expectRoundTrip<cc::Substrate>("<cc:Substrate> paper </cc:Substrate>\n");
     cc::Process process = expectRoundTrip<cc::Process>("<cc:Process>a&lt;b&amp;c</cc:Process>\n");
     EXPECT_EQ(process.get_Process(), L"a<b&c");
-    cc::CreationDate date = expectRoundTrip<cc::CreationDate>("<cc:CreationDate>2020-01-02T03:04:05Z</cc:CreationDate>\n");
+    cc::CreationDate date
+        = expectRoundTrip<cc::CreationDate>("<cc:CreationDate>2020-01-02T03:04:05Z</cc:CreationDate>\n");
     EXPECT_EQ(date.get_CreationDate().zone, lmx::c_datetime::ZONE_UTC);
 }
 
@@ -198,7 +215,8 @@ TEST(CxfSpectra, EdgeCases)
         { "<cc:CustomSpectrum ColorSpecification=\"c\"><cc:SpectralPoint WL=\"400\">1</cc:SpectralPoint><cc:X/>"
           "</cc:CustomSpectrum>",
             10, nullptr },
-        { "<cc:CustomSpectrum ColorSpecification=\"c\" StartWL=\"380\"><cc:SpectralPoint WL=\"400\">1</cc:SpectralPoint>"
+        { "<cc:CustomSpectrum ColorSpecification=\"c\" StartWL=\"380\"><cc:SpectralPoint "
+          "WL=\"400\">1</cc:SpectralPoint>"
           "</cc:CustomSpectrum>",
             39, nullptr },
     });
@@ -218,9 +236,10 @@ TEST(CxfSpectra, EdgeCases)
 
 TEST(CxfSpectra, RoundTrip)
 {
-    cc::EmissiveSpectrum e = expectRoundTrip<cc::EmissiveSpectrum>(
-        "<cc:EmissiveSpectrum Name=\"n\" MeasureDate=\"2021-05-06T07:08:09Z\" StartWL=\"380\" ColorSpecification=\"cs\">"
-        "0.1 0.33333333333333 1e-07 INF -INF NaN</cc:EmissiveSpectrum>\n");
+    cc::EmissiveSpectrum e
+        = expectRoundTrip<cc::EmissiveSpectrum>("<cc:EmissiveSpectrum Name=\"n\" MeasureDate=\"2021-05-06T07:08:09Z\" "
+                                                "StartWL=\"380\" ColorSpecification=\"cs\">"
+                                                "0.1 0.33333333333333 1e-07 INF -INF NaN</cc:EmissiveSpectrum>\n");
     EXPECT_TRUE(std::isnan(e.get_EmissiveSpectrum(5)));
     expectRoundTrip<cc::CustomSpectrum>("<cc:CustomSpectrum ColorSpecification=\"cs\">\n"
                                         "\t<cc:SpectralPoint WL=\"380\">0.25</cc:SpectralPoint>\n"
@@ -241,12 +260,13 @@ TEST(CxfPrivate, EdgeCases)
         { "<cc:PrivateColorValues KeyID=\"k\" ColorSpecification=\"c\" StartWL=\"380\"/>", 39, nullptr },
         { "<cc:PrivateColorValues ColorSpecification=\"c\"/>", 25, "PrivateColorValues" },
     });
-    Read<cc::PrivateSpectrum> six = read<cc::PrivateSpectrum>(
-        document("<cc:PrivateSpectrum ColorSpecification=\"c\" KeyID=\"k\" Name=\"n\">AAEC\nAwQF</cc:PrivateSpectrum>"));
+    Read<cc::PrivateSpectrum> six = read<cc::PrivateSpectrum>(document(
+        "<cc:PrivateSpectrum ColorSpecification=\"c\" KeyID=\"k\" Name=\"n\">AAEC\nAwQF</cc:PrivateSpectrum>"));
     ASSERT_EQ(six.code, 0);
     EXPECT_EQ(six.object.get_PrivateSpectrum().size(), 6u);
     EXPECT_EQ(write(six.object),
-        CXF_DECL "<cc:PrivateSpectrum" CXF_NS " Name=\"n\" KeyID=\"k\" ColorSpecification=\"c\">AAECAwQF</cc:PrivateSpectrum>\n");
+        CXF_DECL "<cc:PrivateSpectrum" CXF_NS
+                 " Name=\"n\" KeyID=\"k\" ColorSpecification=\"c\">AAECAwQF</cc:PrivateSpectrum>\n");
     cc::PrivateSpectrum bytes = expectRoundTrip<cc::PrivateSpectrum>(
         "<cc:PrivateSpectrum KeyID=\"k\" StartWL=\"380\" ColorSpecification=\"c\">AAEC</cc:PrivateSpectrum>\n");
     EXPECT_EQ(bytes.get_PrivateSpectrum().bytes(), (std::vector<unsigned char> { 0, 1, 2 }));
@@ -304,7 +324,8 @@ TEST(CxfTristimulus, EdgeCases)
     ASSERT_EQ(order.code, 0);
     EXPECT_EQ(write(order.object),
         CXF_DECL "<cc:Observer" CXF_NS " Name=\"n\" Angle=\"10\" Age=\"30\">2_Degree</cc:Observer>\n");
-    cc::CustomIlluminant empty = expectRoundTrip<cc::CustomIlluminant>("<cc:CustomIlluminant>\n</cc:CustomIlluminant>\n");
+    cc::CustomIlluminant empty
+        = expectRoundTrip<cc::CustomIlluminant>("<cc:CustomIlluminant>\n</cc:CustomIlluminant>\n");
     EXPECT_FALSE(empty.isset_SPDList());
 }
 
@@ -332,7 +353,8 @@ TEST(CxfAngles, EdgeCases)
         { "<cc:BRDFAngle Notation=\"n\"><cc:Aspecular>15</cc:Aspecular><cc:IlluminationAngle>45</cc:IlluminationAngle>"
           "</cc:BRDFAngle>",
             21, "cc:IlluminationAngle" },
-        { ("<cc:BRDFAngle Notation=\"n\">" + good + "<cc:Azimuth>1</cc:Azimuth><cc:Azimuth>2</cc:Azimuth></cc:BRDFAngle>")
+        { ("<cc:BRDFAngle Notation=\"n\">" + good
+              + "<cc:Azimuth>1</cc:Azimuth><cc:Azimuth>2</cc:Azimuth></cc:BRDFAngle>")
                 .c_str(),
             10, nullptr },
         { "<cc:BRDFAngle Notation=\"n\"><cc:IlluminationAngle/><cc:Aspecular>1</cc:Aspecular></cc:BRDFAngle>", 35,
@@ -346,8 +368,9 @@ TEST(CxfAngles, EdgeCases)
         "<cc:BRDFAngle Notation=\"n\">\n\t<cc:IlluminationAngle>45</cc:IlluminationAngle>\n"
         "\t<cc:Aspecular>-720</cc:Aspecular>\n</cc:BRDFAngle>\n");
     EXPECT_FALSE(angle.isset_Azimuth());
-    expectRoundTrip<cc::BRDFAngle>("<cc:BRDFAngle Notation=\"\">\n\t<cc:IlluminationAngle>INF</cc:IlluminationAngle>\n"
-                                   "\t<cc:Aspecular>NaN</cc:Aspecular>\n\t<cc:Azimuth>-INF</cc:Azimuth>\n</cc:BRDFAngle>\n");
+    expectRoundTrip<cc::BRDFAngle>(
+        "<cc:BRDFAngle Notation=\"\">\n\t<cc:IlluminationAngle>INF</cc:IlluminationAngle>\n"
+        "\t<cc:Aspecular>NaN</cc:Aspecular>\n\t<cc:Azimuth>-INF</cc:Azimuth>\n</cc:BRDFAngle>\n");
     cc::SingleAngleConfiguration config = expectRoundTrip<cc::SingleAngleConfiguration>(
         "<cc:SingleAngleConfiguration>Uniplanar</cc:SingleAngleConfiguration>\n");
     EXPECT_EQ(config.getenum_SingleAngleConfiguration(), 2);
@@ -429,7 +452,8 @@ TEST(CxfDevice, EdgeCases)
         { "<cc:Device><cc:DeviceFilter/></cc:Device>", 38, nullptr },
         { "<cc:Device><cc:DeviceFilter FilterPosition=\"x\">Filter_None</cc:DeviceFilter></cc:Device>", 35, nullptr },
         { "<cc:Device><cc:DeviceIllumination/></cc:Device>", 38, nullptr },
-        { "<cc:Device><cc:DeviceIllumination CustomType=\"a\" CustomType=\"b\">Custom</cc:DeviceIllumination></cc:Device>",
+        { "<cc:Device><cc:DeviceIllumination CustomType=\"a\" "
+          "CustomType=\"b\">Custom</cc:DeviceIllumination></cc:Device>",
             3, nullptr },
     });
     expectCases<cc::SerialNumber>({
@@ -460,19 +484,23 @@ TEST(CxfMeasurementSpec, FiveGeometriesWithRangeAndFullDevice)
         "\t\t\t<cc:IlluminationAngle>45</cc:IlluminationAngle>\n\t\t\t<cc:MeasurementAngle>0</cc:MeasurementAngle>\n"
         "\t\t</cc:SingleAngle>\n",
         "\t\t<cc:UnknownGeometry>a &lt;b></cc:UnknownGeometry>\n",
-        "\t\t<cc:MultiAngle>\n\t\t\t<cc:BRDFAngle Notation=\"x\">\n\t\t\t\t<cc:IlluminationAngle>45</cc:IlluminationAngle>\n"
+        "\t\t<cc:MultiAngle>\n\t\t\t<cc:BRDFAngle "
+        "Notation=\"x\">\n\t\t\t\t<cc:IlluminationAngle>45</cc:IlluminationAngle>\n"
         "\t\t\t\t<cc:Aspecular>15</cc:Aspecular>\n\t\t\t</cc:BRDFAngle>\n\t\t</cc:MultiAngle>\n",
     };
     int chosen = 0;
     for (const char* geometry : geometries) {
-        std::string element = std::string("<cc:MeasurementSpec>\n\t<cc:MeasurementType>Spectrum_Reflectance</cc:MeasurementType>\n"
-                                          "\t<cc:GeometryChoice>\n")
+        std::string element
+            = std::string("<cc:MeasurementSpec>\n\t<cc:MeasurementType>Spectrum_Reflectance</cc:MeasurementType>\n"
+                          "\t<cc:GeometryChoice>\n")
             + geometry
             + "\t</cc:GeometryChoice>\n\t<cc:WavelengthRange StartWL=\"380\" Increment=\"10\"/>\n"
-              "\t<cc:LuminanceUnitsType>cd/m2</cc:LuminanceUnitsType>\n\t<cc:CalibrationStandard>XRGA</cc:CalibrationStandard>\n"
+              "\t<cc:LuminanceUnitsType>cd/m2</cc:LuminanceUnitsType>\n\t<cc:CalibrationStandard>XRGA</"
+              "cc:CalibrationStandard>\n"
               "\t<cc:Aperture>8mm</cc:Aperture>\n\t<cc:Backing>white</cc:Backing>\n"
               "\t<cc:BandpassCorrected>true</cc:BandpassCorrected>\n\t<cc:Device>\n"
-              "\t\t<cc:Manufacturer>M</cc:Manufacturer>\n\t\t<cc:Model>X</cc:Model>\n\t\t<cc:SerialNumber>1</cc:SerialNumber>\n"
+              "\t\t<cc:Manufacturer>M</cc:Manufacturer>\n\t\t<cc:Model>X</cc:Model>\n\t\t<cc:SerialNumber>1</"
+              "cc:SerialNumber>\n"
               "\t\t<cc:DeviceClass>DeviceClass_Spot</cc:DeviceClass>\n"
               "\t\t<cc:DeviceFilter FilterDescription=\"uv\">Filter_UVExcluded</cc:DeviceFilter>\n"
               "\t\t<cc:DeviceIllumination>M2_UVExcluded</cc:DeviceIllumination>\n"

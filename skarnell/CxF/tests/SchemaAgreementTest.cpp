@@ -9,8 +9,7 @@ TEST(CxfSchemaAgreement, ModelAndSchemaRefuseTheSameFixtures)
 {
     if (schemaVerdict(CXF_DECL "<cc:Substrate" CXF_NS "/>") < 0)
         GTEST_SKIP() << "xmllint is not installed";
-    const std::string geometry
-        = "<cc:GeometryChoice><cc:UnknownGeometry>x</cc:UnknownGeometry></cc:GeometryChoice>";
+    const std::string geometry = "<cc:GeometryChoice><cc:UnknownGeometry>x</cc:UnknownGeometry></cc:GeometryChoice>";
     struct Case {
         std::string doc;
         int code;

@@ -109,9 +109,20 @@ TEST(CxfShape, VocabularyTables)
         const wchar_t* text;
         int enumerator;
     } enumCases[] = {
-        { 85, L"Other", 11 }, { 85, L"Film", 1 }, { 85, L"other", 0 }, { 85, L" Other", 0 }, { 85, L"Other ", 0 },
-        { 242, L"A", 1 }, { 26, L"A", 1 }, { 25, L"A", 9 }, { 242, L"F4", 0 }, { 83, L"IT8.7/4", 4 },
-        { 24, L"cd/ft2", 3 }, { 26, L"DIN-NB", 13 }, { 178, L"Profile_Both", 3 }, { 43, L"Filter_UVD65", 3 },
+        { 85, L"Other", 11 },
+        { 85, L"Film", 1 },
+        { 85, L"other", 0 },
+        { 85, L" Other", 0 },
+        { 85, L"Other ", 0 },
+        { 242, L"A", 1 },
+        { 26, L"A", 1 },
+        { 25, L"A", 9 },
+        { 242, L"F4", 0 },
+        { 83, L"IT8.7/4", 4 },
+        { 24, L"cd/ft2", 3 },
+        { 26, L"DIN-NB", 13 },
+        { 178, L"Profile_Both", 3 },
+        { 43, L"Filter_UVD65", 3 },
     };
     for (const EnumCase& c : enumCases)
         EXPECT_EQ(cc::vocabulary::enumerator(c.type, c.text), c.enumerator) << c.type;
@@ -121,10 +132,24 @@ TEST(CxfShape, VocabularyTables)
         const char* text;
         int code;
     } rangeCases[] = {
-        { 38, "360", 0 }, { 38, "0360", 0 }, { 38, "+400", 0 }, { 38, "400", 0 }, { 38, "359", 37 }, { 38, "401", 36 },
-        { 38, "360.5", 35 }, { 100, "32767", 0 }, { 100, "-32768", 0 }, { 100, "32768", 36 }, { 100, "-32769", 37 },
-        { 335, "32767", 0 }, { 335, "32768", 36 }, { 335, "-32769", 37 }, { 335, "99999999999999999999", 36 },
-        { 174, "-2147483648", 0 }, { 174, "2147483648", 36 }, { 174, "2147483647", 0 },
+        { 38, "360", 0 },
+        { 38, "0360", 0 },
+        { 38, "+400", 0 },
+        { 38, "400", 0 },
+        { 38, "359", 37 },
+        { 38, "401", 36 },
+        { 38, "360.5", 35 },
+        { 100, "32767", 0 },
+        { 100, "-32768", 0 },
+        { 100, "32768", 36 },
+        { 100, "-32769", 37 },
+        { 335, "32767", 0 },
+        { 335, "32768", 36 },
+        { 335, "-32769", 37 },
+        { 335, "99999999999999999999", 36 },
+        { 174, "-2147483648", 0 },
+        { 174, "2147483648", 36 },
+        { 174, "2147483647", 0 },
     };
     for (const RangeCase& c : rangeCases)
         EXPECT_EQ(cc::vocabulary::check_range(c.type, c.text), c.code) << c.type << " " << c.text;
@@ -216,7 +241,8 @@ TEST(CxfShape, UnknownChildrenAndAttributes)
 
 TEST(CxfShape, ReadingAddsToWhatTheObjectHolds)
 {
-    const std::string doc = "<cc:TagCollection" CXF_NS " Name=\"n\"><cc:Tag Name=\"a\" Value=\"b\"/></cc:TagCollection>";
+    const std::string doc
+        = "<cc:TagCollection" CXF_NS " Name=\"n\"><cc:Tag Name=\"a\" Value=\"b\"/></cc:TagCollection>";
     cc::FileInformation info;
     info.append_Tag();
     info.append_Tag();

@@ -44,9 +44,10 @@ TEST(CxfWriter, DocumentForm)
     tags.set_Name(L"a&b<c");
     tags.assign_Tag(0, tag(L"n", L"v"));
     std::string text = write(tags);
-    EXPECT_EQ(text, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cc:TagCollection xmlns:cc=\"http://colorexchangeformat.com/"
-                    "CxF3-core\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" Name=\"a&amp;b&lt;c\">\n"
-                    "\t<cc:Tag Name=\"n\" Value=\"v\"/>\n</cc:TagCollection>\n");
+    EXPECT_EQ(text,
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cc:TagCollection xmlns:cc=\"http://colorexchangeformat.com/"
+        "CxF3-core\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" Name=\"a&amp;b&lt;c\">\n"
+        "\t<cc:Tag Name=\"n\" Value=\"v\"/>\n</cc:TagCollection>\n");
     EXPECT_SCHEMA_VALID(text);
 }
 
@@ -115,7 +116,9 @@ TEST(CxfWriter, LoneSurrogatesBecomeReplacementCharacters)
     cc::Substrate substrate;
     substrate.set_Substrate(std::wstring { L'a', wchar_t(0xD800), L'b', wchar_t(0xD83D), wchar_t(0xDE00) });
     std::string text = write(substrate);
-    EXPECT_NE(text.find(">a\xEF\xBF\xBD" "b\xF0\x9F\x98\x80</cc:Substrate>"), std::string::npos);
+    EXPECT_NE(text.find(">a\xEF\xBF\xBD"
+                        "b\xF0\x9F\x98\x80</cc:Substrate>"),
+        std::string::npos);
     EXPECT_SCHEMA_VALID(text);
 }
 

@@ -113,8 +113,14 @@ public:
 class c_binary {
 public:
     c_binary() = default;
-    c_binary(const unsigned char* data, size_t size) : m_bytes(data, data + size) {}
-    explicit c_binary(std::vector<unsigned char> bytes) : m_bytes(std::move(bytes)) {}
+    c_binary(const unsigned char* data, size_t size)
+        : m_bytes(data, data + size)
+    {
+    }
+    explicit c_binary(std::vector<unsigned char> bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
     // Decodes base64 text, skipping every character outside the alphabet.
     static c_binary from_base64(const std::string& text);
     static bool is_valid_base64(const std::string& text);
@@ -137,7 +143,10 @@ struct c_any_info {
 // An integer bound of any length, held as its canonical decimal text.
 class c_big_int {
 public:
-    c_big_int() : m_text("0") {}
+    c_big_int()
+        : m_text("0")
+    {
+    }
     explicit c_big_int(const std::string& text);
     const std::string& as_string() const { return m_text; }
     // -1, 0 or 1 as a is below, equal to or above b; both in canonical form.
@@ -153,7 +162,10 @@ private:
 // A decimal number kept as its canonical lexical form (sign, digits, point, digits).
 class c_decimal {
 public:
-    c_decimal() : m_text("0") {}
+    c_decimal()
+        : m_text("0")
+    {
+    }
     explicit c_decimal(const std::string& lexical);
     static bool is_valid(const std::string& lexical);
     const std::string& as_string() const { return m_text; }
@@ -170,7 +182,10 @@ private:
 std::wstring inittowstring(const char* ascii);
 // UTF-8 to code points; a surrogate pair written as two UTF-8 sequences becomes one code point.
 std::wstring convert(const std::string& utf8);
-inline void vtostring(std::wstring* out, const std::string& utf8) { *out = convert(utf8); }
+inline void vtostring(std::wstring* out, const std::string& utf8)
+{
+    *out = convert(utf8);
+}
 // Code points to UTF-8; a lone surrogate unit becomes U+FFFD.
 std::string convert(const std::wstring& wide);
 bool string_eq(const std::wstring& a, const std::wstring& b);
@@ -192,13 +207,31 @@ int compare_integer(const std::string& text, const c_big_int& bound);
 // "%.14g" without the locale; NaN, INF and -INF for the special values.
 std::string double_to_string(double value);
 std::string integer_to_string(long long value);
-inline const char* bool_to_string(bool value) { return value ? "true" : "false"; }
+inline const char* bool_to_string(bool value)
+{
+    return value ? "true" : "false";
+}
 // UTF-8 with the XML escapes of the output conversion.
 std::string escape(const std::wstring& text);
 std::string escape(const std::string& utf8);
 
 // ---------------------------------------------------------------------------------------------
 // The reader
+
+// A qualified name taken apart, with the namespace id its prefix resolved to.
+class c_cracked_name {
+public:
+    c_cracked_name() = default;
+    c_cracked_name(const std::string& qname, int ns_id);
+    const std::string& get_prefix() const { return m_prefix; }
+    const std::string& get_local_name() const { return m_local; }
+    int get_element_ns_id() const { return m_ns_id; }
+
+private:
+    std::string m_prefix;
+    std::string m_local;
+    int m_ns_id = NS_ID_NONE;
+};
 
 class c_xml_reader {
 public:
@@ -220,6 +253,7 @@ public:
     const std::string& get_name() const { return m_current.qname; }
     const std::string& get_local_name() const { return m_current.local; }
     int get_element_ns_id() const { return m_current.ns_id; }
+    c_cracked_name get_cracked_name() const { return c_cracked_name(m_current.qname, m_current.ns_id); }
     bool is_element(int ns_id, const char* local) const;
     bool is_start(int ns_id, const char* local) const { return m_event == EXE_START && is_element(ns_id, local); }
     bool is_empty_element() const { return m_current.empty; }
@@ -236,13 +270,16 @@ public:
     int get_attribute_ns_id() const;
     bool is_xsi_attribute() const { return get_attribute_ns_id() == NS_ID_XSI; }
     bool get_attribute_value(std::string* value, elmx_whitespace mode);
-    void skip_attribute_value() {}
+    void skip_attribute_value() { }
 
     // The text of the current element up to its end tag (text, CDATA and entity content joined);
     // an empty element gives the empty text; a child element inside gives 10. Leaves the reader
     // on the element's end tag.
     elmx_error get_element_value(std::string* value, elmx_whitespace mode);
-    elmx_error get_simple_type_value(std::string* value, elmx_whitespace mode) { return get_element_value(value, mode); }
+    elmx_error get_simple_type_value(std::string* value, elmx_whitespace mode)
+    {
+        return get_element_value(value, mode);
+    }
 
     // The complete XML text of the current element (used for foreign content); leaves the reader
     // on its end tag.
@@ -256,8 +293,8 @@ public:
     // Error flow: record, then ask the hook; the hook's answer replaces the code.
     void capture_error(int code, const std::string& item, const char* file, int line);
     virtual elmx_error user_handle_error(elmx_error code, const std::string& item, const char* file, int line);
-    elmx_error handle_error(elmx_error code, const std::string& item, const char* file = __builtin_FILE(),
-        int line = __builtin_LINE());
+    elmx_error handle_error(
+        elmx_error code, const std::string& item, const char* file = __builtin_FILE(), int line = __builtin_LINE());
     // A reader error with the item the reader knows (an attribute name), else the given one.
     elmx_error handle_reader_error(elmx_error code, const std::string& item);
     const std::string& get_reader_error_item() const { return m_error_item; }
@@ -342,8 +379,8 @@ private:
 class c_xml_writer {
 public:
     // declaration_mode 1 writes the XML declaration first.
-    explicit c_xml_writer(std::ostream& os, int declaration_mode = 1, const char* indent = "\t",
-        const char* line_end = "\n");
+    explicit c_xml_writer(
+        std::ostream& os, int declaration_mode = 1, const char* indent = "\t", const char* line_end = "\n");
     virtual ~c_xml_writer() = default;
 
     void set_ns_map(const s_ns_map* map) { m_ns_map = map; }
@@ -355,7 +392,11 @@ public:
     // "<" and the name after the indent, then the declarations when this is the first element.
     void start_element(const std::string& name);
     void attribute(const char* name, const std::string& escaped_value);
-    void end_start_tag() { m_os << ">" << m_line_end; ++m_depth; }
+    void end_start_tag()
+    {
+        m_os << ">" << m_line_end;
+        ++m_depth;
+    }
     void end_start_tag_simple() { m_os << ">"; }
     void end_empty_tag() { m_os << "/>" << m_line_end; }
     void end_element(const std::string& name);
@@ -371,8 +412,8 @@ public:
 
     void capture_error(int code, const std::string& item, const char* file, int line);
     virtual elmx_error user_handle_error(elmx_error code, const std::string& item, const char* file, int line);
-    elmx_error handle_error(elmx_error code, const std::string& item, const char* file = __builtin_FILE(),
-        int line = __builtin_LINE());
+    elmx_error handle_error(
+        elmx_error code, const std::string& item, const char* file = __builtin_FILE(), int line = __builtin_LINE());
     std::string get_error_message() const;
 
 private:
@@ -393,7 +434,10 @@ bool write_file_atomically(const std::string& file_name, const std::string& cont
 // ---------------------------------------------------------------------------------------------
 // Whole documents
 
-template <typename T> elmx_error unmarshal(T* object, c_xml_reader& reader) { return object->unmarshal(reader); }
+template <typename T> elmx_error unmarshal(T* object, c_xml_reader& reader)
+{
+    return object->unmarshal(reader);
+}
 
 template <typename T> elmx_error unmarshal(T* object, const char* data, size_t size)
 {

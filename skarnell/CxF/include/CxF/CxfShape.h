@@ -23,7 +23,11 @@ namespace shape {
 // Keeps the element's name on the reader's name stack while it is read.
 class name_guard {
 public:
-    name_guard(lmx::c_xml_reader& reader, const std::string& name) : m_reader(reader) { reader.push_name(name); }
+    name_guard(lmx::c_xml_reader& reader, const std::string& name)
+        : m_reader(reader)
+    {
+        reader.push_name(name);
+    }
     ~name_guard() { m_reader.pop_name(); }
     name_guard(const name_guard&) = delete;
     name_guard& operator=(const name_guard&) = delete;
