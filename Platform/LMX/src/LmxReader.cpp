@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <sys/stat.h>
 
 namespace lmx {
 
@@ -675,6 +676,9 @@ size_t c_xml_reader_memory::read_more(char* buffer, size_t size)
 
 c_xml_reader_file::c_xml_reader_file(const std::string& file_name)
 {
+    struct stat info;
+    if (stat(file_name.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return;
     m_file.open(file_name, std::ios::binary);
     if (!m_file.is_open())
         return;

@@ -101,6 +101,26 @@ TEST(LmxReader, SupportedEncodingNamesAreTakenInAnyCase)
     }
 }
 
+TEST(LmxReader, SixteenBitAndLatinDocumentsArriveAsUtf8)
+{
+    std::string ascii = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>x</a>";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : ascii) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    lmx::c_xml_reader_memory wide(utf16.data(), utf16.size());
+    ASSERT_EQ(wide.get_element_event(), 0);
+    std::string value;
+    ASSERT_EQ(wide.get_element_value(&value, lmx::EXWS_PRESERVE), 0);
+    EXPECT_EQ(value, "x");
+    std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>";
+    lmx::c_xml_reader_memory narrow(latin.data(), latin.size());
+    ASSERT_EQ(narrow.get_element_event(), 0);
+    ASSERT_EQ(narrow.get_element_value(&value, lmx::EXWS_PRESERVE), 0);
+    EXPECT_EQ(value, "\xC3\xA9");
+}
+
 TEST(LmxReader, DuplicateAttributeNamesTheAttributeAndLine)
 {
     Walk w = walk("<a>\n<b/>\n<c Name=\"1\" Name=\"2\"/>\n</a>");
@@ -199,6 +219,7 @@ TEST(LmxReader, ReadsAFileInPieces)
     }
     EXPECT_EQ(count, 5001);
     EXPECT_FALSE(lmx::c_xml_reader_file(std::string(folder) + "/missing.xml").is_open());
+    EXPECT_FALSE(lmx::c_xml_reader_file(folder).is_open());
     unlink(path.c_str());
     rmdir(folder);
 }

@@ -266,3 +266,45 @@ TEST(CxfShape, ReadingAddsToWhatTheObjectHolds)
 }
 
 } // namespace
+
+namespace {
+
+// A reader whose hook lets every error pass, counting them.
+class TolerantReader : public lmx::c_xml_reader_memory {
+public:
+    TolerantReader(const std::string& text) : lmx::c_xml_reader_memory(text.data(), text.size()) {}
+    lmx::elmx_error user_handle_error(lmx::elmx_error code, const std::string&, const char*, int) override
+    {
+        codes.push_back(code);
+        return lmx::ELMX_OK;
+    }
+    std::vector<int> codes;
+};
+
+TEST(CxfShape, AHookThatReturnsZeroLetsReadingGoOn)
+{
+    TolerantReader tagReader("<cc:Tag" CXF_NS " Name=\"n\" Extra=\"x\"/>");
+    cc::Tag tag;
+    EXPECT_EQ(tag.unmarshal(tagReader), 0);
+    EXPECT_EQ(tagReader.codes, (std::vector<int> { 39, 25 }));
+    EXPECT_EQ(tag.get_Name(), L"n");
+    EXPECT_FALSE(tag.is_occurs_ok());
+
+    TolerantReader rangeReader("<cc:WavelengthRange" CXF_NS " StartWL=\"359\" Increment=\"1.5\"/>");
+    cc::WavelengthRange range;
+    EXPECT_EQ(range.unmarshal(rangeReader), 0);
+    EXPECT_EQ(rangeReader.codes, (std::vector<int> { 37, 35 }));
+    // Stored as converted all the same.
+    EXPECT_EQ(range.get_StartWL(), 359);
+    EXPECT_TRUE(range.is_occurs_ok());
+
+    TolerantReader deviceReader("<cc:Device" CXF_NS "><cc:DevicePolarization>yes</cc:DevicePolarization>"
+                                "<cc:DeviceClass>x</cc:DeviceClass></cc:Device>");
+    cc::Device device;
+    EXPECT_EQ(device.unmarshal(deviceReader), 0);
+    EXPECT_TRUE(device.isset_DevicePolarization());
+    EXPECT_FALSE(device.get_DevicePolarization());
+    EXPECT_EQ(deviceReader.codes, (std::vector<int> { 35, 10 }));
+}
+
+} // namespace
