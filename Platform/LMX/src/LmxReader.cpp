@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace lmx {
 
@@ -28,6 +29,26 @@ constexpr int kUnresolved = -2;
 const char kOwnedContext[] = "lmx";
 
 xmlExternalEntityLoader gPreviousLoader = nullptr;
+
+// The _private slots of the live contexts of this reader. The entity loader is process-wide and
+// may be handed another library's context, whose _private it must not read as ours.
+std::mutex gSlotsMutex;
+std::unordered_set<const void*> gSlots;
+
+void registerSlot(const void* slot, bool live)
+{
+    std::lock_guard<std::mutex> lock(gSlotsMutex);
+    if (live)
+        gSlots.insert(slot);
+    else
+        gSlots.erase(slot);
+}
+
+bool isOurSlot(const void* slot)
+{
+    std::lock_guard<std::mutex> lock(gSlotsMutex);
+    return gSlots.count(slot) != 0;
+}
 
 c_xml_reader::parser* ownerOf(void* ctx);
 
@@ -298,14 +319,15 @@ c_xml_reader::parser* ownerOf(void* ctx)
 
 xmlParserInputPtr refusingLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
 {
+    // Another user of libxml2 in the process keeps the loader it had.
+    if (!ctxt || !ctxt->_private || !isOurSlot(ctxt->_private))
+        return gPreviousLoader ? gPreviousLoader(url, id, ctxt) : nullptr;
     if (c_xml_reader::parser* p = ownerOf(ctxt)) {
         p->queueError(ELMX_NOT_WELL_FORMED, url ? url : "", p->line());
         if (p->ctxt)
             xmlStopParser(p->ctxt);
         return nullptr;
     }
-    if (ctxt && ctxt->_private == nullptr && gPreviousLoader)
-        return gPreviousLoader(url, id, ctxt);
     return nullptr;
 }
 
@@ -359,6 +381,7 @@ c_xml_reader::c_xml_reader() = default;
 c_xml_reader::~c_xml_reader()
 {
     if (m_parser && m_parser->ctxt) {
+        registerSlot(m_parser->ctxt->_private, false);
         delete static_cast<std::pair<const char*, parser*>*>(m_parser->ctxt->_private);
         m_parser->ctxt->_private = nullptr;
     }
@@ -400,6 +423,7 @@ void c_xml_reader::open(const char* data, size_t size)
         return;
     }
     m_parser->ctxt->_private = new std::pair<const char*, parser*>(kOwnedContext, m_parser.get());
+    registerSlot(m_parser->ctxt->_private, true);
     xmlCtxtUseOptions(m_parser->ctxt, XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOWARNING);
     if (size > first)
         xmlParseChunk(m_parser->ctxt, data + first, static_cast<int>(size - first), 0);

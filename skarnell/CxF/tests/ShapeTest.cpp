@@ -272,7 +272,10 @@ namespace {
 // A reader whose hook lets every error pass, counting them.
 class TolerantReader : public lmx::c_xml_reader_memory {
 public:
-    TolerantReader(const std::string& text) : lmx::c_xml_reader_memory(text.data(), text.size()) {}
+    TolerantReader(const std::string& text)
+        : lmx::c_xml_reader_memory(text.data(), text.size())
+    {
+    }
     lmx::elmx_error user_handle_error(lmx::elmx_error code, const std::string&, const char*, int) override
     {
         codes.push_back(code);
