@@ -111,6 +111,16 @@ TEST(CxfWriter, FilesAreReplacedOnlyBySuccessfulWrites)
     EXPECT_EQ(back.unmarshal((folder + "/none.xml").c_str()), 1);
 }
 
+TEST(CxfWriter, StreamsBothWays)
+{
+    std::ostringstream os;
+    ASSERT_EQ(lmx::marshal(tag(L"n", L"v"), os), 0);
+    std::istringstream is(os.str());
+    cc::Tag back;
+    ASSERT_EQ(lmx::unmarshal(&back, is), 0);
+    EXPECT_EQ(back.get_Value(), L"v");
+}
+
 TEST(CxfWriter, LoneSurrogatesBecomeReplacementCharacters)
 {
     cc::Substrate substrate;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -451,6 +452,14 @@ template <typename T> elmx_error unmarshal(T* object, const std::string& file_na
     if (!reader.is_open())
         return ELMX_UNABLE_TO_OPEN_FILE;
     return object->unmarshal(reader);
+}
+
+template <typename T> elmx_error unmarshal(T* object, std::istream& is)
+{
+    std::string text((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+    if (is.bad())
+        return ELMX_UNABLE_TO_OPEN_FILE;
+    return unmarshal(object, text.data(), text.size());
 }
 
 template <typename T> elmx_error marshal(const T& object, std::ostream& os)
