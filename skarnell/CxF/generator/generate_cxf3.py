@@ -131,6 +131,9 @@ def header_class(c):
                 m["name"], m["name"], ", ".join(enumerators(m["name"], m["enum"]))))
     if has_document(c):
         h.append("    static constexpr const char* k_document_name = \"cc:%s\";" % c["element"])
+    h.append("    // The expected attributes and child elements; the token is the entry's place.")
+    h.append("    static const lmx::s_event_map attr_event_map[];")
+    h.append("    static const lmx::s_event_map elem_event_map[];")
     h.append("    %s();" % n)
     if has_document(c):
         h.append("    %s(const char* file_name, lmx::elmx_error* error);" % n)
@@ -291,9 +294,45 @@ def header_accessors(c, m):
 # Source
 
 
+def attribute_names(c):
+    return [m["name"] for m in c["members"] if m["kind"] == "attr"]
+
+
+def element_names(c):
+    if c["content"] == "choice":
+        return [a["name"] for a in c["alternatives"]]
+    if c["content"] == "group":
+        return [c["entry"]]
+    return [m["name"] for m in c["members"] if m["kind"] in ("childvalue", "childvaluelist", "child", "childlist")]
+
+
+def event_map(name, entries, ns):
+    rows = ["    { %s, \"%s\", %d, %d }," % (ns, e, len(e), i) for i, e in enumerate(entries)]
+    rows.append("    { 0, nullptr, 0, lmx::TOKEN_UNKNOWN },")
+    return "const lmx::s_event_map %s[] = {\n%s\n};\n" % (name, "\n".join(rows))
+
+
+def use_event_maps(c, text):
+    """Name matching goes through the class's event maps."""
+    for i, e in enumerate(element_names(c)):
+        text = text.replace('reader.is_start(k_core_ns_id, "%s")' % e,
+                            "shape::is_child(reader, elem_event_map, %d)" % i)
+    for i, a in enumerate(attribute_names(c)):
+        text = text.replace('shape::is_attribute(reader, name, "%s")' % a,
+                            "shape::is_token(reader, attr_event_map, %d)" % i)
+    return text
+
+
 def source_class(c):
     if c["base"]:
         return source_document(c, c["name"]) + source_reading_ctors(c["name"])
+    n = c["name"]
+    return (event_map("%s::attr_event_map" % n, attribute_names(c), "lmx::NS_ID_NONE")
+            + event_map("%s::elem_event_map" % n, element_names(c), "k_core_ns_id")
+            + use_event_maps(c, source_class_body(c)))
+
+
+def source_class_body(c):
     n = c["name"]
     s = []
     s.append(source_lifecycle(c))

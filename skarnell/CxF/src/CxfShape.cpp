@@ -25,6 +25,16 @@ bool is_end(const lmx::c_xml_reader& reader)
     return reader.get_current_event() == lmx::c_xml_reader::EXE_END;
 }
 
+bool is_child(const lmx::c_xml_reader& reader, const lmx::s_event_map* map, int token)
+{
+    return reader.get_current_event() == lmx::c_xml_reader::EXE_START && reader.tokenise(map, true) == token;
+}
+
+bool is_token(const lmx::c_xml_reader& reader, const lmx::s_event_map* map, int token)
+{
+    return reader.tokenise(map, false) == token;
+}
+
 bool is_attribute(const lmx::c_xml_reader& reader, const std::string& qname, const char* local)
 {
     return !reader.attribute_has_prefix() && qname == local;

@@ -39,6 +39,10 @@ private:
 // The next element event; a reader error goes through the hook. False when reading must end.
 bool advance(lmx::c_xml_reader& reader, const std::string& item, lmx::elmx_error* error);
 bool is_end(const lmx::c_xml_reader& reader);
+// The current element is the child of this token in the class's element map.
+bool is_child(const lmx::c_xml_reader& reader, const lmx::s_event_map* map, int token);
+// The current attribute has this token in the class's attribute map (no prefix).
+bool is_token(const lmx::c_xml_reader& reader, const lmx::s_event_map* map, int token);
 // An attribute of the class: no prefix and this local name.
 bool is_attribute(const lmx::c_xml_reader& reader, const std::string& qname, const char* local);
 
