@@ -311,3 +311,32 @@ TEST(CxfShape, AHookThatReturnsZeroLetsReadingGoOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST(CxfShape, UnsetMembersAreNotWritten)
+{
+    cc::BRDFAngle angle;
+    angle.set_Notation(L"n");
+    angle.set_IlluminationAngle(45);
+    angle.set_Aspecular(15);
+    angle.set_Azimuth(90);
+    angle.unset_Azimuth();
+    EXPECT_EQ(angle.get_Azimuth(), 90);
+    EXPECT_EQ(write(angle).find("Azimuth"), std::string::npos);
+    cc::Device device;
+    device.get_DeviceFilter().set_DeviceFilterType(L"Filter_None");
+    device.unset_DeviceFilter();
+    EXPECT_EQ(write(device).find("DeviceFilter"), std::string::npos);
+    EXPECT_EQ(device.get_DeviceFilter().get_DeviceFilterType(), L"Filter_None");
+    EXPECT_NE(write(device).find("<cc:DeviceFilter>Filter_None</cc:DeviceFilter>"), std::string::npos);
+    Read<cc::PrivateColorValues> empty
+        = read<cc::PrivateColorValues>("<cc:PrivateColorValues" CXF_NS " KeyID=\"k\" ColorSpecification=\"c\"/>");
+    ASSERT_EQ(empty.code, 0);
+    EXPECT_TRUE(empty.object.is_occurs_ok());
+    EXPECT_EQ(empty.object.get_PrivateColorValues().size(), 0u);
+    EXPECT_EQ(write(empty.object),
+        CXF_DECL "<cc:PrivateColorValues" CXF_NS " KeyID=\"k\" ColorSpecification=\"c\"></cc:PrivateColorValues>\n");
+}
+
+} // namespace
