@@ -340,3 +340,61 @@ TEST(CxfShape, UnsetMembersAreNotWritten)
 }
 
 } // namespace
+
+namespace {
+
+// setenum_ and getenum_ of every enumerated member against its vocabulary type.
+template <typename Set, typename Get, typename Text>
+void checkEnumeration(int type, Set set, Get get, Text text, const char* label)
+{
+    size_t n = cc::vocabulary::literal_count(type);
+    ASSERT_GT(n, 0u) << label;
+    EXPECT_FALSE(set(0)) << label;
+    EXPECT_FALSE(set(int(n) + 1)) << label;
+    for (size_t i = 0; i < n; ++i) {
+        ASSERT_TRUE(set(int(i + 1))) << label;
+        EXPECT_EQ(text(), *cc::vocabulary::literal(type, i)) << label;
+        EXPECT_EQ(int(get()), int(i + 1)) << label;
+    }
+}
+
+#define CHECK_ENUM(type, object, member)                                                                               \
+    checkEnumeration(                                                                                                  \
+        type, [&](int v) { return object.setenum_##member(v); }, [&] { return object.getenum_##member(); },            \
+        [&] { return object.get_##member(); }, #member)
+
+TEST(CxfShape, EveryEnumeratedMemberFollowsItsVocabulary)
+{
+    cc::TristimulusSpec spec;
+    cc::Method method;
+    cc::Observer observer;
+    cc::Illuminant illuminant;
+    cc::MeasurementSpec measurement;
+    cc::MeasurementType type;
+    cc::LuminanceUnitsType units;
+    cc::Device device;
+    cc::DeviceClass deviceClass;
+    cc::DeviceIllumination illumination;
+    cc::DeviceFilterType filter;
+    cc::GeometryChoiceType geometry;
+    cc::SingleAngleType single;
+    cc::SingleAngleConfiguration configuration;
+    CHECK_ENUM(22, spec, Method);
+    CHECK_ENUM(22, method, Method);
+    CHECK_ENUM(201, observer, Observer);
+    CHECK_ENUM(242, illuminant, Illuminant);
+    CHECK_ENUM(34, measurement, MeasurementType);
+    CHECK_ENUM(24, measurement, LuminanceUnitsType);
+    CHECK_ENUM(34, type, MeasurementType);
+    CHECK_ENUM(24, units, LuminanceUnitsType);
+    CHECK_ENUM(30, device, DeviceClass);
+    CHECK_ENUM(30, deviceClass, DeviceClass);
+    CHECK_ENUM(252, illumination, DeviceIllumination);
+    CHECK_ENUM(43, filter, DeviceFilterType);
+    CHECK_ENUM(42, geometry, EmissiveMode);
+    CHECK_ENUM(23, geometry, SphereGeometry);
+    CHECK_ENUM(41, single, SingleAngleConfiguration);
+    CHECK_ENUM(41, configuration, SingleAngleConfiguration);
+}
+
+} // namespace
