@@ -32,7 +32,8 @@ template <typename T> void expectCases(const std::vector<Case>& cases)
     }
 }
 
-// A complete fixture in the written form: read with 0, written back identical, schema-valid.
+// A complete fixture in the written form: read with 0, written back identical (and schema-valid,
+// as everything write() gives).
 template <typename T> T expectRoundTrip(const std::string& element)
 {
     std::string text = document(element);
@@ -42,7 +43,6 @@ template <typename T> T expectRoundTrip(const std::string& element)
     std::string written = write(r.object, &code);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(written, text);
-    EXPECT_SCHEMA_VALID(written);
     return r.object;
 }
 
@@ -185,7 +185,7 @@ TEST(CxfWavelengthRange, EdgeCases)
     cc::WavelengthRange range;
     range.set_StartWL(300);
     range.set_Increment(-5);
-    std::string text = write(range);
+    std::string text = write(range, nullptr, kSchemaInvalid);
     EXPECT_EQ(text, CXF_DECL "<cc:WavelengthRange" CXF_NS " StartWL=\"300\" Increment=\"-5\"/>\n");
     EXPECT_EQ(read<cc::WavelengthRange>(text).code, 37);
 }

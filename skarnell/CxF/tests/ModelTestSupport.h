@@ -46,15 +46,6 @@ inline std::string itemOf(const std::string& message)
     return message.substr(a + 2, b - a - 2);
 }
 
-template <typename T> std::string write(const T& object, int* code = nullptr)
-{
-    std::string text;
-    int result = object.marshal(&text);
-    if (code)
-        *code = result;
-    return text;
-}
-
 inline std::string tempFolder()
 {
     static std::string folder = [] {
@@ -105,6 +96,24 @@ inline int schemaVerdict(const std::string& text)
             EXPECT_EQ(verdict_, 0) << "schema refuses:\n" << (text);                                                   \
         }                                                                                                              \
     } while (0)
+
+// The document an object writes; what was written goes through the schema, unless the test
+// wrote something the schema refuses on purpose (a value stored unchecked).
+enum Schema { kSchemaValid, kSchemaInvalid };
+template <typename T> std::string write(const T& object, int* code = nullptr, Schema schema = kSchemaValid)
+{
+    std::string text;
+    int result = object.marshal(&text);
+    if (code)
+        *code = result;
+    if (result == 0) {
+        int verdict = schemaVerdict(text);
+        if (verdict >= 0) {
+            EXPECT_EQ(verdict == 0, schema == kSchemaValid) << "schema verdict " << verdict << " on:\n" << text;
+        }
+    }
+    return text;
+}
 
 } // namespace cxftest
 

@@ -188,7 +188,8 @@ TEST(CxfShape, EnumeratedMembersMapToNumbers)
     EXPECT_EQ(spec.getenum_Method(), 0);
     EXPECT_FALSE(cc::TristimulusSpec(spec).is_occurs_ok());
     device.set_DeviceClass(L"Class9");
-    EXPECT_NE(write(device).find("<cc:DeviceClass>Class9</cc:DeviceClass>"), std::string::npos);
+    EXPECT_NE(
+        write(device, nullptr, kSchemaInvalid).find("<cc:DeviceClass>Class9</cc:DeviceClass>"), std::string::npos);
     EXPECT_FALSE(cc::Device(device).isset_DeviceClass());
     cc::GeometryChoice geometry;
     geometry.set_EmissiveMode(L"EmissiveMode_Other ");
