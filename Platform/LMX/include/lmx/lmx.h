@@ -1,0 +1,491 @@
+// The XML data-binding runtime the CxF3 and fandeck bindings read and write through: a pull
+// reader over libxml2's push parser, a small writer, the value types and their conversions, and
+// the result codes with their texts. No Qt.
+#ifndef LMX_LMX_H
+#define LMX_LMX_H
+
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace lmx {
+
+// The result of every reading and writing step; 0 is success.
+enum elmx_error : int {
+    ELMX_OK = 0,
+    ELMX_UNABLE_TO_OPEN_FILE = 1,
+    ELMX_ALL_CARDINALITY = 2,
+    ELMX_ATTRIBUTE_ALREADY_READ = 3,
+    ELMX_BADLY_FORMED = 5,
+    ELMX_ENCODING_NOT_SUPPORTED = 6,
+    ELMX_BAD_CHOICE = 7,
+    ELMX_BAD_END_OF_ELEMENT = 10,
+    ELMX_BAD_START_TAG_END = 11,
+    ELMX_BAD_END_TAG = 12,
+    ELMX_ENCODING_MISMATCH = 15,
+    ELMX_ELEMENT_NOT_FOUND = 16,
+    ELMX_LENGTH_TOO_LONG = 19,
+    ELMX_LENGTH_TOO_SHORT = 20,
+    ELMX_MANDATORY_ELEMENT_MISSING = 21,
+    ELMX_NOT_WELL_FORMED = 23,
+    ELMX_REQUIRED_ATTRIBUTES_MISSING = 25,
+    ELMX_UNABLE_TO_READ_ATTRIBUTE_VALUE = 28,
+    ELMX_UNABLE_TO_READ_ELEMENT_VALUE = 29,
+    ELMX_UNKNOWN_ELEMENT_IN_ALL = 30,
+    ELMX_UNKNOWN_ELEMENT = 31,
+    ELMX_UNEXPECTED_EMPTY_ELEMENT = 32,
+    ELMX_UNEXPECTED_EOM = 34,
+    ELMX_VALUE_BAD_FORMAT = 35,
+    ELMX_VALUE_EXCEEDS_MAX = 36,
+    ELMX_VALUE_EXCEEDS_MIN = 37,
+    ELMX_VALUE_NOT_ENUMERATED = 38,
+    ELMX_UNEXPECTED_ATTRIBUTE = 39,
+    ELMX_UNDEFINED_ERROR = 42,
+    ELMX_TYPE_NOT_SET = 45,
+    ELMX_OCCURRENCE_ERROR = 46,
+    ELMX_USER_DEFINED_1 = 1000,
+    ELMX_USER_DEFINED_9 = 1008,
+};
+
+// The runtime's text for a code ("Undefined error" for a code outside the table).
+const char* get_error_description(int code);
+
+// Namespace ids: the runtime's own, then the ones a namespace map brings (1000 upwards).
+enum : int {
+    NS_ID_OTHER = 0, // declared, but not in the map
+    NS_ID_NONE = 1, // no namespace
+    NS_ID_XML = 2,
+    NS_ID_XSI = 3,
+    NS_ID_MAP_FIRST = 1000,
+};
+
+constexpr const char* k_xsi_namespace = "http://www.w3.org/2001/XMLSchema-instance";
+constexpr const char* k_xml_namespace = "http://www.w3.org/XML/1998/namespace";
+
+// One entry of a namespace map; a list ends with an entry whose uri is null.
+struct s_ns_map {
+    int id;
+    const char* prefix;
+    const char* uri;
+};
+
+// One entry of an event map (expected attribute or child element); a list ends with a null name.
+struct s_event_map {
+    int ns_id;
+    const char* name;
+    size_t length;
+    int token;
+};
+constexpr int TOKEN_UNKNOWN = -1;
+
+enum elmx_whitespace { EXWS_PRESERVE, EXWS_REPLACE, EXWS_COLLAPSE };
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+// A date-time as XML Schema writes it; the fields are not range-checked.
+class c_datetime {
+public:
+    enum zone_kind { ZONE_NONE, ZONE_UTC, ZONE_OFFSET };
+    int year = 1;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    float seconds = 0.0f;
+    zone_kind zone = ZONE_NONE;
+    int offset_minutes = 0;
+
+    c_datetime() = default;
+    // Parses as far as the text goes; is_valid() tells whether all of it was a date-time.
+    explicit c_datetime(const std::string& text);
+    static bool is_valid(const std::string& text);
+    std::string as_string() const;
+    bool operator==(const c_datetime& other) const;
+    bool operator!=(const c_datetime& other) const { return !(*this == other); }
+};
+
+// A byte string, base64 in XML.
+class c_binary {
+public:
+    c_binary() = default;
+    c_binary(const unsigned char* data, size_t size)
+        : m_bytes(data, data + size)
+    {
+    }
+    explicit c_binary(std::vector<unsigned char> bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
+    // Decodes base64 text, skipping every character outside the alphabet.
+    static c_binary from_base64(const std::string& text);
+    static bool is_valid_base64(const std::string& text);
+    std::string as_base64() const;
+    const std::vector<unsigned char>& bytes() const { return m_bytes; }
+    size_t size() const { return m_bytes.size(); }
+    bool operator==(const c_binary& other) const { return m_bytes == other.m_bytes; }
+
+private:
+    std::vector<unsigned char> m_bytes;
+};
+
+// A foreign attribute: namespace URI (may be empty), name and value.
+struct c_any_info {
+    std::string ns_uri;
+    std::wstring name;
+    std::wstring value;
+};
+
+// An integer bound of any length, held as its canonical decimal text.
+class c_big_int {
+public:
+    c_big_int()
+        : m_text("0")
+    {
+    }
+    explicit c_big_int(const std::string& text);
+    const std::string& as_string() const { return m_text; }
+    // -1, 0 or 1 as a is below, equal to or above b; both in canonical form.
+    static int compare(const c_big_int& a, const c_big_int& b);
+    bool operator<(const c_big_int& b) const { return compare(*this, b) < 0; }
+    bool operator>(const c_big_int& b) const { return compare(*this, b) > 0; }
+    bool operator==(const c_big_int& b) const { return m_text == b.m_text; }
+
+private:
+    std::string m_text;
+};
+
+// A decimal number kept as its canonical lexical form (sign, digits, point, digits).
+class c_decimal {
+public:
+    c_decimal()
+        : m_text("0")
+    {
+    }
+    explicit c_decimal(const std::string& lexical);
+    static bool is_valid(const std::string& lexical);
+    const std::string& as_string() const { return m_text; }
+    double as_double() const;
+    bool operator==(const c_decimal& other) const { return m_text == other.m_text; }
+
+private:
+    std::string m_text;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Conversions
+
+std::wstring inittowstring(const char* ascii);
+// UTF-8 to code points; a surrogate pair written as two UTF-8 sequences becomes one code point.
+std::wstring convert(const std::string& utf8);
+inline void vtostring(std::wstring* out, const std::string& utf8)
+{
+    *out = convert(utf8);
+}
+// Code points to UTF-8; a lone surrogate unit becomes U+FFFD.
+std::string convert(const std::wstring& wide);
+bool string_eq(const std::wstring& a, const std::wstring& b);
+
+std::string collapse_whitespace(const std::string& text);
+std::string replace_whitespace(const std::string& text);
+void apply_whitespace(std::string* text, elmx_whitespace mode);
+
+bool is_valid_double(const std::string& text);
+// Converts as far as the text reads as a number (0 when it does not begin with one).
+double to_double(const std::string& text);
+bool is_valid_integer(const std::string& text);
+long long to_integer(const std::string& text);
+bool is_valid_bool(const std::string& text);
+bool to_bool(const std::string& text);
+// The digit text compared with a bound; the text must be a valid integer.
+int compare_integer(const std::string& text, const c_big_int& bound);
+
+// "%.14g" without the locale; NaN, INF and -INF for the special values.
+std::string double_to_string(double value);
+std::string integer_to_string(long long value);
+inline const char* bool_to_string(bool value)
+{
+    return value ? "true" : "false";
+}
+// UTF-8 with the XML escapes of the output conversion.
+std::string escape(const std::wstring& text);
+std::string escape(const std::string& utf8);
+
+// ---------------------------------------------------------------------------------------------
+// The reader
+
+// A qualified name taken apart, with the namespace id its prefix resolved to.
+class c_cracked_name {
+public:
+    c_cracked_name() = default;
+    c_cracked_name(const std::string& qname, int ns_id);
+    const std::string& get_prefix() const { return m_prefix; }
+    const std::string& get_local_name() const { return m_local; }
+    int get_element_ns_id() const { return m_ns_id; }
+
+private:
+    std::string m_prefix;
+    std::string m_local;
+    int m_ns_id = NS_ID_NONE;
+};
+
+class c_xml_reader {
+public:
+    enum elmx_event { EXE_START, EXE_END, EXE_TEXT, EXE_EOF, EXE_ERROR };
+    enum elmx_attribute_event { EXAE_ATTRIBUTE, EXAE_END_OF_START_TAG, EXAE_EMPTY_TAG, EXAE_ERROR };
+
+    virtual ~c_xml_reader();
+    c_xml_reader(const c_xml_reader&) = delete;
+    c_xml_reader& operator=(const c_xml_reader&) = delete;
+
+    bool is_open() const { return m_open; }
+    void set_ns_map(const s_ns_map* map);
+
+    // Moves to the next start tag, end tag, non-blank text or end of input; blank text, comments
+    // and processing instructions are passed over. A malformed document gives its code.
+    elmx_error get_element_event(std::string* name = nullptr);
+    elmx_event get_current_event() const { return m_event; }
+    // The current start or end tag.
+    const std::string& get_name() const { return m_current.qname; }
+    const std::string& get_local_name() const { return m_current.local; }
+    int get_element_ns_id() const { return m_current.ns_id; }
+    c_cracked_name get_cracked_name() const { return c_cracked_name(m_current.qname, m_current.ns_id); }
+    bool is_element(int ns_id, const char* local) const;
+    bool is_start(int ns_id, const char* local) const { return m_event == EXE_START && is_element(ns_id, local); }
+    bool is_empty_element() const { return m_current.empty; }
+    int get_line() const { return m_line; }
+    // The token of the current element (or attribute) in a table, TOKEN_UNKNOWN when absent.
+    int tokenise(const s_event_map* map, bool element, size_t first = 0) const;
+    // The namespace URI of the current element.
+    const std::string& get_namespace() const { return m_current.uri; }
+
+    // Attributes of the current start tag, in document order.
+    elmx_attribute_event get_attribute_event(std::string* name);
+    const std::string& get_attribute_local_name() const;
+    bool attribute_has_prefix() const;
+    int get_attribute_ns_id() const;
+    bool is_xsi_attribute() const { return get_attribute_ns_id() == NS_ID_XSI; }
+    bool get_attribute_value(std::string* value, elmx_whitespace mode);
+    void skip_attribute_value() { }
+
+    // The text of the current element up to its end tag (text, CDATA and entity content joined);
+    // an empty element gives the empty text; a child element inside gives 10. Leaves the reader
+    // on the element's end tag.
+    elmx_error get_element_value(std::string* value, elmx_whitespace mode);
+    elmx_error get_simple_type_value(std::string* value, elmx_whitespace mode)
+    {
+        return get_element_value(value, mode);
+    }
+
+    // The complete XML text of the current element (used for foreign content); leaves the reader
+    // on its end tag.
+    elmx_error get_outer_xml(std::string* text);
+
+    // The name stack of the elements being read.
+    void push_name(const std::string& name) { m_names.push_back(name); }
+    void pop_name() { m_names.pop_back(); }
+    size_t name_depth() const { return m_names.size(); }
+
+    // Error flow: record, then ask the hook; the hook's answer replaces the code.
+    void capture_error(int code, const std::string& item, const char* file, int line);
+    virtual elmx_error user_handle_error(elmx_error code, const std::string& item, const char* file, int line);
+    elmx_error handle_error(
+        elmx_error code, const std::string& item, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+    // A reader error with the item the reader knows (an attribute name), else the given one.
+    elmx_error handle_reader_error(elmx_error code, const std::string& item);
+    const std::string& get_reader_error_item() const { return m_error_item; }
+    int get_error_code() const { return m_captured_code; }
+    std::string get_error_message() const;
+
+    // The parser's own low-level codes to the runtime's codes (exposed for the table's test).
+    static elmx_error map_parser_error(int parser_code);
+
+    struct attribute {
+        std::string qname, prefix, local, uri, value;
+        int ns_id = NS_ID_NONE;
+    };
+    struct event {
+        elmx_event kind = EXE_EOF;
+        std::string qname, local, uri, text;
+        int ns_id = NS_ID_NONE;
+        bool empty = false;
+        int line = 0;
+        elmx_error code = ELMX_OK;
+        std::vector<attribute> attributes;
+    };
+
+protected:
+    c_xml_reader();
+    // Sets up the parser from the first bytes; the source gives the rest through read_more.
+    void open(const char* data, size_t size);
+    virtual size_t read_more(char* buffer, size_t size) = 0;
+    bool m_open = false;
+
+public:
+    // The libxml2 side, private to the reader's source file.
+    struct parser;
+
+private:
+    friend struct parser;
+    bool fill();
+    void resolveCurrent();
+    int resolve(const std::string& uri) const;
+
+    std::unique_ptr<parser> m_parser;
+    const s_ns_map* m_ns_map = nullptr;
+    std::deque<event> m_queue;
+    event m_current;
+    elmx_event m_event = EXE_EOF;
+    size_t m_next_attribute = 0;
+    int m_line = 0;
+    std::vector<std::string> m_names;
+    std::string m_error_item;
+    int m_captured_code = 0;
+    std::string m_captured_item;
+    int m_captured_line = 0;
+};
+
+class c_xml_reader_memory : public c_xml_reader {
+public:
+    c_xml_reader_memory(const char* data, size_t size);
+
+protected:
+    size_t read_more(char* buffer, size_t size) override;
+
+private:
+    const char* m_data;
+    size_t m_size;
+    size_t m_offset = 0;
+};
+
+class c_xml_reader_file : public c_xml_reader {
+public:
+    explicit c_xml_reader_file(const std::string& file_name);
+
+protected:
+    size_t read_more(char* buffer, size_t size) override;
+
+private:
+    std::ifstream m_file;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The writer
+
+class c_xml_writer {
+public:
+    // declaration_mode 1 writes the XML declaration first.
+    explicit c_xml_writer(
+        std::ostream& os, int declaration_mode = 1, const char* indent = "\t", const char* line_end = "\n");
+    virtual ~c_xml_writer() = default;
+
+    void set_ns_map(const s_ns_map* map) { m_ns_map = map; }
+    void ensure_ns_map(const s_ns_map* map)
+    {
+        if (!m_ns_map)
+            m_ns_map = map;
+    }
+    // "<" and the name after the indent, then the declarations when this is the first element.
+    void start_element(const std::string& name);
+    void attribute(const char* name, const std::string& escaped_value);
+    void end_start_tag()
+    {
+        m_os << ">" << m_line_end;
+        ++m_depth;
+    }
+    void end_start_tag_simple() { m_os << ">"; }
+    void end_empty_tag() { m_os << "/>" << m_line_end; }
+    void end_element(const std::string& name);
+    void end_element_simple(const std::string& name) { m_os << "</" << name << ">" << m_line_end; }
+    // One line: indent, start tag, escaped text, end tag.
+    void simple_element(const std::string& name, const std::string& escaped_text);
+    void raw(const std::string& text) { m_os << text; }
+    void indent();
+    void line_end() { m_os << m_line_end; }
+    void conditionally_write_ns_attrs();
+    int depth() const { return m_depth; }
+    std::ostream& stream() { return m_os; }
+
+    void capture_error(int code, const std::string& item, const char* file, int line);
+    virtual elmx_error user_handle_error(elmx_error code, const std::string& item, const char* file, int line);
+    elmx_error handle_error(
+        elmx_error code, const std::string& item, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+    std::string get_error_message() const;
+
+private:
+    std::ostream& m_os;
+    const s_ns_map* m_ns_map = nullptr;
+    std::string m_indent;
+    std::string m_line_end;
+    int m_depth = 0;
+    bool m_ns_written = false;
+    int m_captured_code = 0;
+    std::string m_captured_item;
+};
+
+// Writes text into the file through a unique temporary file beside it, renamed over the target
+// only when everything was written; on failure the old file stays and no temporary remains.
+bool write_file_atomically(const std::string& file_name, const std::string& content);
+
+// ---------------------------------------------------------------------------------------------
+// Whole documents
+
+template <typename T> elmx_error unmarshal(T* object, c_xml_reader& reader)
+{
+    return object->unmarshal(reader);
+}
+
+template <typename T> elmx_error unmarshal(T* object, const char* data, size_t size)
+{
+    c_xml_reader_memory reader(data, size);
+    return object->unmarshal(reader);
+}
+
+template <typename T> elmx_error unmarshal(T* object, const std::string& file_name)
+{
+    c_xml_reader_file reader(file_name);
+    if (!reader.is_open())
+        return ELMX_UNABLE_TO_OPEN_FILE;
+    return object->unmarshal(reader);
+}
+
+template <typename T> elmx_error unmarshal(T* object, std::istream& is)
+{
+    std::string text((std::istreambuf_iterator<char>(is)), std::istreambuf_iterator<char>());
+    if (is.bad())
+        return ELMX_UNABLE_TO_OPEN_FILE;
+    return unmarshal(object, text.data(), text.size());
+}
+
+template <typename T> elmx_error marshal(const T& object, std::ostream& os)
+{
+    c_xml_writer writer(os);
+    return object.marshal(writer, T::k_document_name);
+}
+
+template <typename T> elmx_error marshal(const T& object, std::string* text)
+{
+    std::ostringstream os;
+    elmx_error code = marshal(object, os);
+    if (code == ELMX_OK)
+        *text = os.str();
+    return code;
+}
+
+template <typename T> elmx_error marshal(const T& object, const char* file_name)
+{
+    std::string text;
+    elmx_error code = marshal(object, &text);
+    if (code != ELMX_OK)
+        return code;
+    return write_file_atomically(file_name, text) ? ELMX_OK : ELMX_UNABLE_TO_OPEN_FILE;
+}
+
+} // namespace lmx
+
+#endif

@@ -1,0 +1,725 @@
+// The pull reader: libxml2's SAX2 push parser fills a queue of events, fed in pieces whenever
+// the queue runs dry, so an error arrives after every element before it. The parser never loads
+// anything from outside: no network, no external DTD subset, and external entities are refused
+// (code 23) by our entity callbacks and by the process's entity loader. libxml2's own limits on
+// entity amplification and nesting depth stay in force.
+#include "lmx/lmx.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <sys/stat.h>
+#include <unordered_set>
+
+namespace lmx {
+
+namespace {
+
+constexpr size_t kChunkSize = 16 * 1024;
+// Namespace ids are looked up when an event is taken, so that the map may come after the parser
+// has read ahead.
+constexpr int kUnresolved = -2;
+
+// Marks the parser contexts this reader made; the entity loader refuses to load for them.
+const char kOwnedContext[] = "lmx";
+
+xmlExternalEntityLoader gPreviousLoader = nullptr;
+
+// The _private slots of the live contexts of this reader. The entity loader is process-wide and
+// may be handed another library's context, whose _private it must not read as ours.
+std::mutex gSlotsMutex;
+std::unordered_set<const void*> gSlots;
+
+void registerSlot(const void* slot, bool live)
+{
+    std::lock_guard<std::mutex> lock(gSlotsMutex);
+    if (live)
+        gSlots.insert(slot);
+    else
+        gSlots.erase(slot);
+}
+
+bool isOurSlot(const void* slot)
+{
+    std::lock_guard<std::mutex> lock(gSlotsMutex);
+    return gSlots.count(slot) != 0;
+}
+
+c_xml_reader::parser* ownerOf(void* ctx);
+
+xmlParserInputPtr refusingLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt);
+
+void initialiseLibrary()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        gPreviousLoader = xmlGetExternalEntityLoader();
+        xmlSetExternalEntityLoader(refusingLoader);
+    });
+}
+
+bool blank(const std::string& text)
+{
+    for (char c : text)
+        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+            return false;
+    return true;
+}
+
+// The encoding named in the XML declaration at the start of the bytes, or empty.
+std::string declaredEncoding(const char* data, size_t size)
+{
+    std::string ascii;
+    size_t limit = std::min<size_t>(size, 512);
+    size_t start = 0;
+    size_t step = 1;
+    if (limit >= 3 && (unsigned char)data[0] == 0xEF && (unsigned char)data[1] == 0xBB
+        && (unsigned char)data[2] == 0xBF) {
+        start = 3;
+    } else if (limit >= 2
+        && (((unsigned char)data[0] == 0xFE && (unsigned char)data[1] == 0xFF)
+            || ((unsigned char)data[0] == 0xFF && (unsigned char)data[1] == 0xFE))) {
+        start = (unsigned char)data[0] == 0xFE ? 3 : 2;
+        step = 2;
+    } else if (limit >= 2 && data[0] == 0 && data[1] == '<') {
+        start = 1;
+        step = 2;
+    } else if (limit >= 2 && data[0] == '<' && data[1] == 0) {
+        step = 2;
+    }
+    for (size_t i = start; i < limit; i += step)
+        ascii += data[i];
+    if (ascii.compare(0, 5, "<?xml") != 0)
+        return std::string();
+    size_t end = ascii.find("?>");
+    if (end == std::string::npos)
+        return std::string();
+    ascii.resize(end);
+    size_t at = ascii.find("encoding");
+    if (at == std::string::npos)
+        return std::string();
+    at = ascii.find('=', at);
+    if (at == std::string::npos)
+        return std::string();
+    size_t q = ascii.find_first_of("\"'", at);
+    if (q == std::string::npos)
+        return std::string();
+    size_t qe = ascii.find(ascii[q], q + 1);
+    if (qe == std::string::npos)
+        return std::string();
+    return ascii.substr(q + 1, qe - q - 1);
+}
+
+bool supportedEncoding(const std::string& name)
+{
+    static const char* const kNames[] = { "UTF-8", "UTF-16", "ISO-10646-UCS-2", "ISO-8859-1", "US-ASCII" };
+    for (const char* known : kNames)
+        if (strcasecmp(known, name.c_str()) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+struct c_xml_reader::parser {
+    c_xml_reader* owner = nullptr;
+    xmlParserCtxtPtr ctxt = nullptr;
+    int depth = 0;
+    bool finished = false; // no more events will come
+    bool fedAll = false;
+    bool rootDone = false;
+    elmx_error pending = ELMX_OK; // found before parsing (encoding)
+
+    ~parser()
+    {
+        if (ctxt) {
+            if (ctxt->myDoc)
+                xmlFreeDoc(ctxt->myDoc);
+            ctxt->myDoc = nullptr;
+            xmlFreeParserCtxt(ctxt);
+        }
+    }
+
+    void queueError(elmx_error code, const std::string& item, int line)
+    {
+        if (finished)
+            return;
+        event e;
+        e.kind = EXE_ERROR;
+        e.code = code;
+        e.text = item;
+        e.line = line;
+        owner->m_queue.push_back(std::move(e));
+        finished = true;
+    }
+
+    int line() const { return ctxt && ctxt->input ? ctxt->input->line : 0; }
+
+    static void onStart(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar* uri, int nbNamespaces,
+        const xmlChar** namespaces, int nbAttributes, int, const xmlChar** attributes)
+    {
+        parser* p = ownerOf(ctx);
+        if (!p || p->finished)
+            return;
+        xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(ctx);
+        event e;
+        e.kind = EXE_START;
+        e.local = reinterpret_cast<const char*>(local);
+        e.qname = prefix ? std::string(reinterpret_cast<const char*>(prefix)) + ":" + e.local : e.local;
+        e.uri = uri ? reinterpret_cast<const char*>(uri) : "";
+        e.ns_id = uri ? kUnresolved : NS_ID_NONE;
+        // The start tag's "/>" is still ahead of the cursor when this callback runs.
+        e.empty = c->input && c->input->cur && c->input->cur[0] == '/';
+        e.line = p->line();
+        for (int i = 0; i < nbNamespaces; ++i) {
+            const xmlChar* nsPrefix = namespaces[2 * i];
+            const xmlChar* nsUri = namespaces[2 * i + 1];
+            attribute a;
+            a.qname = nsPrefix ? "xmlns:" + std::string(reinterpret_cast<const char*>(nsPrefix)) : "xmlns";
+            a.value = nsUri ? reinterpret_cast<const char*>(nsUri) : "";
+            a.ns_id = -1; // a declaration, not an attribute
+            e.attributes.push_back(std::move(a));
+        }
+        for (int i = 0; i < nbAttributes; ++i) {
+            const xmlChar** at = attributes + 5 * i;
+            attribute a;
+            a.local = reinterpret_cast<const char*>(at[0]);
+            a.prefix = at[1] ? reinterpret_cast<const char*>(at[1]) : "";
+            a.uri = at[2] ? reinterpret_cast<const char*>(at[2]) : "";
+            a.qname = a.prefix.empty() ? a.local : a.prefix + ":" + a.local;
+            a.value.assign(reinterpret_cast<const char*>(at[3]), at[4] - at[3]);
+            a.ns_id = at[2] ? kUnresolved : NS_ID_NONE;
+            e.attributes.push_back(std::move(a));
+        }
+        ++p->depth;
+        p->owner->m_queue.push_back(std::move(e));
+    }
+
+    static void onEnd(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar*)
+    {
+        parser* p = ownerOf(ctx);
+        if (!p || p->finished)
+            return;
+        event e;
+        e.kind = EXE_END;
+        e.local = reinterpret_cast<const char*>(local);
+        e.qname = prefix ? std::string(reinterpret_cast<const char*>(prefix)) + ":" + e.local : e.local;
+        e.line = p->line();
+        p->owner->m_queue.push_back(std::move(e));
+        if (--p->depth == 0) {
+            // Whatever follows the root is never parsed.
+            p->rootDone = true;
+            p->finished = true;
+            xmlStopParser(p->ctxt);
+        }
+    }
+
+    static void onText(void* ctx, const xmlChar* text, int length)
+    {
+        parser* p = ownerOf(ctx);
+        if (!p || p->finished || p->depth == 0)
+            return;
+        auto& queue = p->owner->m_queue;
+        if (!queue.empty() && queue.back().kind == EXE_TEXT) {
+            queue.back().text.append(reinterpret_cast<const char*>(text), length);
+            return;
+        }
+        event e;
+        e.kind = EXE_TEXT;
+        e.text.assign(reinterpret_cast<const char*>(text), length);
+        e.line = p->line();
+        queue.push_back(std::move(e));
+    }
+
+    static void onIgnored(void*, const xmlChar*) { }
+    static void onPi(void*, const xmlChar*, const xmlChar*) { }
+
+    static void onError(void* ctx, xmlErrorPtr error)
+    {
+        parser* p = ownerOf(ctx);
+        if (!p || !error || error->level != XML_ERR_FATAL)
+            return;
+        elmx_error code = map_parser_error(error->code);
+        // Input that ends inside the document, whatever the parser calls it.
+        if (p->fedAll && code != ELMX_ENCODING_MISMATCH && code != ELMX_NOT_WELL_FORMED && p->ctxt->input
+            && p->ctxt->input->cur >= p->ctxt->input->end && p->depth > 0)
+            code = ELMX_UNEXPECTED_EOM;
+        std::string item;
+        if (error->code == XML_ERR_ATTRIBUTE_REDEFINED)
+            item = error->str2 ? error->str2 : (error->str1 ? error->str1 : "");
+        else if (error->str1)
+            item = error->str1;
+        p->queueError(code, item, error->line > 0 ? error->line : p->line());
+    }
+
+    static xmlEntityPtr refuseExternal(parser* p, xmlEntityPtr entity)
+    {
+        if (entity
+            && (entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY
+                || entity->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY
+                || entity->etype == XML_EXTERNAL_PARAMETER_ENTITY)) {
+            if (p) {
+                p->queueError(
+                    ELMX_NOT_WELL_FORMED, entity->name ? reinterpret_cast<const char*>(entity->name) : "", p->line());
+                xmlStopParser(p->ctxt);
+            }
+            return nullptr;
+        }
+        return entity;
+    }
+
+    static xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name)
+    {
+        xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(ctx);
+        xmlEntityPtr entity = xmlGetPredefinedEntity(name);
+        if (entity)
+            return entity;
+        // Only what the document's own internal subset declares.
+        if (c->myDoc)
+            entity = xmlGetDocEntity(c->myDoc, name);
+        return refuseExternal(ownerOf(ctx), entity);
+    }
+
+    static xmlEntityPtr onGetParameterEntity(void* ctx, const xmlChar* name)
+    {
+        xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(ctx);
+        xmlEntityPtr entity = c->myDoc ? xmlGetParameterEntity(c->myDoc, name) : nullptr;
+        return refuseExternal(ownerOf(ctx), entity);
+    }
+
+    static xmlParserInputPtr onResolveEntity(void* ctx, const xmlChar*, const xmlChar* systemId)
+    {
+        parser* p = ownerOf(ctx);
+        if (p) {
+            p->queueError(ELMX_NOT_WELL_FORMED, systemId ? reinterpret_cast<const char*>(systemId) : "", p->line());
+            xmlStopParser(p->ctxt);
+        }
+        return nullptr;
+    }
+};
+
+namespace {
+
+c_xml_reader::parser* ownerOf(void* ctx)
+{
+    xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(ctx);
+    if (!c || !c->_private)
+        return nullptr;
+    // Our contexts carry the marker followed by the parser; sub-contexts for entity content
+    // inherit _private from ours.
+    auto* slot = static_cast<std::pair<const char*, c_xml_reader::parser*>*>(c->_private);
+    return slot->first == kOwnedContext ? slot->second : nullptr;
+}
+
+xmlParserInputPtr refusingLoader(const char* url, const char* id, xmlParserCtxtPtr ctxt)
+{
+    // Another user of libxml2 in the process keeps the loader it had.
+    if (!ctxt || !ctxt->_private || !isOurSlot(ctxt->_private))
+        return gPreviousLoader ? gPreviousLoader(url, id, ctxt) : nullptr;
+    if (c_xml_reader::parser* p = ownerOf(ctxt)) {
+        p->queueError(ELMX_NOT_WELL_FORMED, url ? url : "", p->line());
+        if (p->ctxt)
+            xmlStopParser(p->ctxt);
+        return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+elmx_error c_xml_reader::map_parser_error(int code)
+{
+    switch (code) {
+    case XML_ERR_ATTRIBUTE_REDEFINED:
+        return ELMX_ATTRIBUTE_ALREADY_READ;
+    case XML_ERR_TAG_NOT_FINISHED:
+        return ELMX_UNEXPECTED_EOM;
+    case XML_ERR_TAG_NAME_MISMATCH:
+    case XML_ERR_LTSLASH_REQUIRED:
+        return ELMX_BAD_END_TAG;
+    case XML_ERR_GT_REQUIRED:
+    case XML_ERR_ATTRIBUTE_WITHOUT_VALUE:
+    case XML_ERR_ATTRIBUTE_NOT_STARTED:
+    case XML_ERR_ATTRIBUTE_NOT_FINISHED:
+    case XML_ERR_LT_IN_ATTRIBUTE:
+    case XML_ERR_NAME_REQUIRED:
+        return ELMX_BAD_START_TAG_END;
+    case XML_ERR_INVALID_ENCODING:
+        return ELMX_ENCODING_MISMATCH;
+    case XML_ERR_UNSUPPORTED_ENCODING:
+        return ELMX_ENCODING_NOT_SUPPORTED;
+    case XML_ERR_DOCUMENT_EMPTY:
+    case XML_ERR_DOCUMENT_START:
+    case XML_ERR_DOCUMENT_END: // no root; inside the root it is the input's end (34)
+        return ELMX_BADLY_FORMED;
+    default:
+        // Entity loops and amplification, undeclared entities and every other fatal error.
+        return ELMX_NOT_WELL_FORMED;
+    }
+}
+
+c_cracked_name::c_cracked_name(const std::string& qname, int ns_id)
+    : m_ns_id(ns_id)
+{
+    size_t colon = qname.find(':');
+    if (colon == std::string::npos) {
+        m_local = qname;
+    } else {
+        m_prefix = qname.substr(0, colon);
+        m_local = qname.substr(colon + 1);
+    }
+}
+
+c_xml_reader::c_xml_reader() = default;
+
+c_xml_reader::~c_xml_reader()
+{
+    if (m_parser && m_parser->ctxt) {
+        registerSlot(m_parser->ctxt->_private, false);
+        delete static_cast<std::pair<const char*, parser*>*>(m_parser->ctxt->_private);
+        m_parser->ctxt->_private = nullptr;
+    }
+}
+
+void c_xml_reader::open(const char* data, size_t size)
+{
+    initialiseLibrary();
+    m_parser = std::make_unique<parser>();
+    m_parser->owner = this;
+    std::string encoding = declaredEncoding(data, size);
+    if (!encoding.empty() && !supportedEncoding(encoding)) {
+        // Never handed to iconv: the declaration alone refuses the document.
+        m_parser->queueError(ELMX_ENCODING_NOT_SUPPORTED, encoding, 1);
+        return;
+    }
+    xmlSAXHandler sax;
+    memset(&sax, 0, sizeof sax);
+    xmlSAXVersion(&sax, 2);
+    sax.startElementNs = &parser::onStart;
+    sax.endElementNs = &parser::onEnd;
+    sax.characters = &parser::onText;
+    sax.ignorableWhitespace = &parser::onText;
+    sax.cdataBlock = &parser::onText;
+    sax.comment = &parser::onIgnored;
+    sax.processingInstruction = &parser::onPi;
+    sax.reference = nullptr;
+    sax.getEntity = &parser::onGetEntity;
+    sax.getParameterEntity = &parser::onGetParameterEntity;
+    sax.resolveEntity = &parser::onResolveEntity;
+    sax.serror = &parser::onError;
+    sax.warning = nullptr;
+    sax.error = nullptr;
+    sax.fatalError = nullptr;
+    size_t first = std::min<size_t>(size, 4);
+    m_parser->ctxt = xmlCreatePushParserCtxt(&sax, nullptr, data, static_cast<int>(first), nullptr);
+    if (!m_parser->ctxt) {
+        m_parser->queueError(ELMX_BADLY_FORMED, std::string(), 0);
+        return;
+    }
+    m_parser->ctxt->_private = new std::pair<const char*, parser*>(kOwnedContext, m_parser.get());
+    registerSlot(m_parser->ctxt->_private, true);
+    xmlCtxtUseOptions(m_parser->ctxt, XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOWARNING);
+    if (size > first)
+        xmlParseChunk(m_parser->ctxt, data + first, static_cast<int>(size - first), 0);
+}
+
+bool c_xml_reader::fill()
+{
+    if (!m_parser || m_parser->finished)
+        return false;
+    if (m_parser->fedAll) {
+        if (!m_parser->rootDone)
+            m_parser->queueError(ELMX_BADLY_FORMED, std::string(), m_parser->line());
+        m_parser->finished = true;
+        return true;
+    }
+    char buffer[kChunkSize];
+    size_t got = read_more(buffer, sizeof buffer);
+    if (got == 0)
+        m_parser->fedAll = true;
+    xmlParseChunk(m_parser->ctxt, buffer, static_cast<int>(got), got == 0 ? 1 : 0);
+    return true;
+}
+
+int c_xml_reader::resolve(const std::string& uri) const
+{
+    if (uri == k_xsi_namespace)
+        return NS_ID_XSI;
+    if (uri == k_xml_namespace)
+        return NS_ID_XML;
+    for (const s_ns_map* m = m_ns_map; m && m->uri; ++m)
+        if (uri == m->uri)
+            return m->id;
+    return NS_ID_OTHER;
+}
+
+void c_xml_reader::set_ns_map(const s_ns_map* map)
+{
+    m_ns_map = map;
+}
+
+elmx_error c_xml_reader::get_element_event(std::string* name)
+{
+    for (;;) {
+        // A text event is whole only once another event follows it.
+        while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) { }
+        if (m_queue.empty()) {
+            m_current = event();
+            m_event = EXE_EOF;
+            m_error_item.clear();
+            return ELMX_UNEXPECTED_EOM;
+        }
+        m_current = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_event = m_current.kind;
+        m_line = m_current.line;
+        m_next_attribute = 0;
+        resolveCurrent();
+        // Namespace declarations come first among the attributes; pass them over.
+        while (m_next_attribute < m_current.attributes.size() && m_current.attributes[m_next_attribute].ns_id < 0)
+            ++m_next_attribute;
+        if (m_event == EXE_TEXT && blank(m_current.text))
+            continue;
+        if (m_event == EXE_ERROR) {
+            m_error_item = m_current.text;
+            return m_current.code;
+        }
+        if (name)
+            *name = m_current.qname;
+        return ELMX_OK;
+    }
+}
+
+void c_xml_reader::resolveCurrent()
+{
+    if (m_current.ns_id == kUnresolved)
+        m_current.ns_id = resolve(m_current.uri);
+    for (attribute& a : m_current.attributes)
+        if (a.ns_id == kUnresolved)
+            a.ns_id = resolve(a.uri);
+}
+
+bool c_xml_reader::is_element(int ns_id, const char* local) const
+{
+    return m_current.ns_id == ns_id && m_current.local == local;
+}
+
+int c_xml_reader::tokenise(const s_event_map* map, bool element, size_t first) const
+{
+    const std::string& local = element ? m_current.local : get_attribute_local_name();
+    int ns = element ? m_current.ns_id : get_attribute_ns_id();
+    for (const s_event_map* e = map + first; e->name; ++e)
+        if (e->ns_id == ns && e->length == local.size() && local == e->name)
+            return e->token;
+    return TOKEN_UNKNOWN;
+}
+
+c_xml_reader::elmx_attribute_event c_xml_reader::get_attribute_event(std::string* name)
+{
+    if (m_event != EXE_START)
+        return EXAE_ERROR;
+    if (m_next_attribute >= m_current.attributes.size())
+        return m_current.empty ? EXAE_EMPTY_TAG : EXAE_END_OF_START_TAG;
+    if (name)
+        *name = m_current.attributes[m_next_attribute].qname;
+    ++m_next_attribute;
+    return EXAE_ATTRIBUTE;
+}
+
+const std::string& c_xml_reader::get_attribute_local_name() const
+{
+    static const std::string kNone;
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attributes.size())
+        return kNone;
+    return m_current.attributes[m_next_attribute - 1].local;
+}
+
+bool c_xml_reader::attribute_has_prefix() const
+{
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attributes.size())
+        return false;
+    return !m_current.attributes[m_next_attribute - 1].prefix.empty();
+}
+
+int c_xml_reader::get_attribute_ns_id() const
+{
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attributes.size())
+        return NS_ID_NONE;
+    return m_current.attributes[m_next_attribute - 1].ns_id;
+}
+
+bool c_xml_reader::get_attribute_value(std::string* value, elmx_whitespace mode)
+{
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attributes.size())
+        return false;
+    *value = m_current.attributes[m_next_attribute - 1].value;
+    apply_whitespace(value, mode);
+    return true;
+}
+
+elmx_error c_xml_reader::get_element_value(std::string* value, elmx_whitespace mode)
+{
+    value->clear();
+    if (m_event != EXE_START)
+        return ELMX_UNABLE_TO_READ_ELEMENT_VALUE;
+    std::string element = m_current.qname;
+    for (;;) {
+        while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) { }
+        if (m_queue.empty()) {
+            m_event = EXE_EOF;
+            return ELMX_UNEXPECTED_EOM;
+        }
+        event e = std::move(m_queue.front());
+        m_queue.pop_front();
+        if (e.kind == EXE_TEXT) {
+            value->append(e.text);
+            continue;
+        }
+        m_current = std::move(e);
+        m_event = m_current.kind;
+        m_line = m_current.line;
+        m_next_attribute = m_current.attributes.size();
+        resolveCurrent();
+        if (m_event == EXE_ERROR) {
+            m_error_item = m_current.text;
+            return m_current.code;
+        }
+        if (m_event == EXE_START) {
+            m_error_item = element;
+            return ELMX_BAD_END_OF_ELEMENT;
+        }
+        break;
+    }
+    apply_whitespace(value, mode);
+    return ELMX_OK;
+}
+
+elmx_error c_xml_reader::get_outer_xml(std::string* text)
+{
+    text->clear();
+    if (m_event != EXE_START)
+        return ELMX_UNABLE_TO_READ_ELEMENT_VALUE;
+    int depth = 0;
+    // One loop over the events, however deep the element: no recursion per level.
+    for (;;) {
+        if (m_event == EXE_START) {
+            *text += "<" + m_current.qname;
+            for (const attribute& a : m_current.attributes)
+                *text += " " + a.qname + "=\"" + escape(a.value) + "\"";
+            *text += ">";
+            ++depth;
+        } else if (m_event == EXE_END) {
+            *text += "</" + m_current.qname + ">";
+            if (--depth == 0)
+                return ELMX_OK;
+        }
+        while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) { }
+        if (m_queue.empty()) {
+            m_event = EXE_EOF;
+            return ELMX_UNEXPECTED_EOM;
+        }
+        m_current = std::move(m_queue.front());
+        m_queue.pop_front();
+        m_event = m_current.kind;
+        m_line = m_current.line;
+        m_next_attribute = m_current.attributes.size();
+        resolveCurrent();
+        if (m_event == EXE_ERROR) {
+            m_error_item = m_current.text;
+            return m_current.code;
+        }
+        if (m_event == EXE_TEXT) {
+            std::string escaped;
+            for (char c : m_current.text) {
+                if (c == '<')
+                    escaped += "&lt;";
+                else if (c == '&')
+                    escaped += "&amp;";
+                else if (c == '>')
+                    escaped += "&gt;";
+                else
+                    escaped += c;
+            }
+            *text += escaped;
+        }
+    }
+}
+
+void c_xml_reader::capture_error(int code, const std::string& item, const char*, int)
+{
+    m_captured_code = code;
+    m_captured_item = item;
+    m_captured_line = m_line;
+}
+
+elmx_error c_xml_reader::user_handle_error(elmx_error code, const std::string&, const char*, int)
+{
+    return code;
+}
+
+elmx_error c_xml_reader::handle_error(elmx_error code, const std::string& item, const char* file, int line)
+{
+    capture_error(code, item, file, line);
+    return user_handle_error(code, item, file, line);
+}
+
+elmx_error c_xml_reader::handle_reader_error(elmx_error code, const std::string& item)
+{
+    return handle_error(code, m_error_item.empty() ? item : m_error_item);
+}
+
+std::string c_xml_reader::get_error_message() const
+{
+    return "line:" + std::to_string(m_captured_line) + "-'" + m_captured_item + "'-"
+        + get_error_description(m_captured_code);
+}
+
+c_xml_reader_memory::c_xml_reader_memory(const char* data, size_t size)
+    : m_data(data)
+    , m_size(size)
+{
+    m_offset = std::min<size_t>(size, kChunkSize);
+    open(data, m_offset);
+    m_open = true;
+}
+
+size_t c_xml_reader_memory::read_more(char* buffer, size_t size)
+{
+    size_t n = std::min(size, m_size - m_offset);
+    if (n)
+        memcpy(buffer, m_data + m_offset, n);
+    m_offset += n;
+    return n;
+}
+
+c_xml_reader_file::c_xml_reader_file(const std::string& file_name)
+{
+    struct stat info;
+    if (stat(file_name.c_str(), &info) != 0 || S_ISDIR(info.st_mode))
+        return;
+    m_file.open(file_name, std::ios::binary);
+    if (!m_file.is_open())
+        return;
+    char first[kChunkSize];
+    size_t got = read_more(first, sizeof first);
+    if (m_file.bad())
+        return;
+    m_open = true;
+    open(first, got);
+}
+
+size_t c_xml_reader_file::read_more(char* buffer, size_t size)
+{
+    if (!m_file.is_open() || !m_file.good())
+        return 0;
+    m_file.read(buffer, static_cast<std::streamsize>(size));
+    return static_cast<size_t>(m_file.gcount());
+}
+
+} // namespace lmx

@@ -1,0 +1,205 @@
+// The writer and the error texts. The writer never touches the stream's locale: numbers are
+// formatted by the value conversions before they reach it.
+#include "lmx/lmx.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lmx {
+
+const char* get_error_description(int code)
+{
+    switch (code) {
+    case 0:
+        return "No Error";
+    case 1:
+        return "Unable to open file";
+    case 2:
+        return "Violation of xs:all cardinality constraints";
+    case 3:
+        return "Attribute has already been read";
+    case 5:
+        return "XML badly formed";
+    case 6:
+        return "XML character encoding not supported";
+    case 7:
+        return "Inappropriate choice option selected";
+    case 10:
+        return "Bad end of element";
+    case 11:
+        return "Bad start tag end";
+    case 12:
+        return "Syntax error in end tag";
+    case 15:
+        return "Mis-match between specified char encoding and read bytes";
+    case 16:
+        return "Element not found";
+    case 19:
+        return "Length too long";
+    case 20:
+        return "Length too short";
+    case 21:
+        return "Mandatory element missing";
+    case 23:
+        return "Not well formed";
+    case 25:
+        return "Required attribute(s) missing";
+    case 28:
+        return "Unable to read attribute value";
+    case 29:
+        return "Unable to read element value";
+    case 30:
+        return "Unknown element in xs:all";
+    case 31:
+        return "Unknown element in complexContent";
+    case 32:
+        return "Unexpected empty element";
+    case 34:
+        return "Unexpected end of message";
+    case 35:
+        return "Invalid value format for this type";
+    case 36:
+        return "Value greater than specified maximum";
+    case 37:
+        return "Value less than specified minimum";
+    case 38:
+        return "Value does not match enumerations";
+    case 39:
+        return "Unexpected attribute";
+    case 42:
+        return "Undefined error";
+    case 45:
+        return "Type not set";
+    case 46:
+        return "min/max occurs error on marshaling";
+    default:
+        break;
+    }
+    static const char* const kUser[] = { "User defined error 1", "User defined error 2", "User defined error 3",
+        "User defined error 4", "User defined error 5", "User defined error 6", "User defined error 7",
+        "User defined error 8", "User defined error 9" };
+    if (code >= ELMX_USER_DEFINED_1 && code <= ELMX_USER_DEFINED_9)
+        return kUser[code - ELMX_USER_DEFINED_1];
+    return "Undefined error";
+}
+
+c_xml_writer::c_xml_writer(std::ostream& os, int declaration_mode, const char* indent, const char* line_end)
+    : m_os(os)
+    , m_indent(indent)
+    , m_line_end(line_end)
+{
+    if (declaration_mode == 1)
+        m_os << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" << m_line_end;
+}
+
+void c_xml_writer::indent()
+{
+    for (int i = 0; i < m_depth; ++i)
+        m_os << m_indent;
+}
+
+void c_xml_writer::conditionally_write_ns_attrs()
+{
+    if (m_ns_written)
+        return;
+    m_ns_written = true;
+    for (const s_ns_map* m = m_ns_map; m && m->uri; ++m)
+        m_os << " xmlns:" << m->prefix << "=\"" << escape(std::string(m->uri)) << "\"";
+    m_os << " xmlns:xsi=\"" << k_xsi_namespace << "\"";
+}
+
+void c_xml_writer::start_element(const std::string& name)
+{
+    indent();
+    m_os << "<" << name;
+    conditionally_write_ns_attrs();
+}
+
+void c_xml_writer::attribute(const char* name, const std::string& escaped_value)
+{
+    m_os << " " << name << "=\"" << escaped_value << "\"";
+}
+
+void c_xml_writer::end_element(const std::string& name)
+{
+    --m_depth;
+    indent();
+    m_os << "</" << name << ">" << m_line_end;
+}
+
+void c_xml_writer::simple_element(const std::string& name, const std::string& escaped_text)
+{
+    indent();
+    m_os << "<" << name << ">" << escaped_text << "</" << name << ">" << m_line_end;
+}
+
+void c_xml_writer::capture_error(int code, const std::string& item, const char*, int)
+{
+    m_captured_code = code;
+    m_captured_item = item;
+}
+
+elmx_error c_xml_writer::user_handle_error(elmx_error code, const std::string&, const char*, int)
+{
+    return code;
+}
+
+elmx_error c_xml_writer::handle_error(elmx_error code, const std::string& item, const char* file, int line)
+{
+    capture_error(code, item, file, line);
+    return user_handle_error(code, item, file, line);
+}
+
+std::string c_xml_writer::get_error_message() const
+{
+    return "'" + m_captured_item + "'-" + get_error_description(m_captured_code);
+}
+
+bool write_file_atomically(const std::string& file_name, const std::string& content)
+{
+    std::string folder = ".";
+    size_t slash = file_name.rfind('/');
+    if (slash != std::string::npos)
+        folder = slash == 0 ? "/" : file_name.substr(0, slash);
+    struct stat info;
+    if (stat(file_name.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        return false;
+    std::string pattern = folder + "/.lmx-XXXXXX";
+    std::vector<char> temp(pattern.begin(), pattern.end());
+    temp.push_back('\0');
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < content.size()) {
+        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    // A new file gets the usual permissions, not mkstemp's private ones.
+    mode_t mask = umask(0);
+    umask(mask);
+    if (ok && fchmod(fd, 0666 & ~mask) != 0)
+        ok = false;
+    if (ok && fsync(fd) != 0)
+        ok = false;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && rename(temp.data(), file_name.c_str()) != 0)
+        ok = false;
+    if (!ok)
+        unlink(temp.data());
+    return ok;
+}
+
+} // namespace lmx

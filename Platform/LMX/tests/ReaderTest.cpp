@@ -1,0 +1,325 @@
+#include "lmx/lmx.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const char* kCore = "http://colorexchangeformat.com/CxF3-core";
+const lmx::s_ns_map kMap[] = { { 1000, "cc", "http://colorexchangeformat.com/CxF3-core" }, { 0, nullptr, nullptr } };
+
+struct Walk {
+    int code = 0;
+    std::vector<std::string> starts;
+    std::vector<int> nsIds;
+    std::string message;
+};
+
+// Every event of a document, up to the end of its root or the first error.
+Walk walk(const std::string& text)
+{
+    Walk w;
+    lmx::c_xml_reader_memory reader(text.data(), text.size());
+    reader.set_ns_map(kMap);
+    int depth = 0;
+    for (;;) {
+        std::string name;
+        int code = reader.get_element_event(&name);
+        if (code != 0) {
+            reader.handle_reader_error(lmx::elmx_error(code), name);
+            w.code = code;
+            w.message = reader.get_error_message();
+            return w;
+        }
+        if (reader.get_current_event() == lmx::c_xml_reader::EXE_START) {
+            w.starts.push_back(reader.get_local_name());
+            w.nsIds.push_back(reader.get_element_ns_id());
+            ++depth;
+        } else if (reader.get_current_event() == lmx::c_xml_reader::EXE_END) {
+            if (--depth == 0)
+                return w;
+        }
+    }
+}
+
+TEST(LmxReader, CoreNamespaceReachesItsIdUnderAnyPrefix)
+{
+    struct Case {
+        const char* doc;
+        int id;
+    } cases[] = {
+        { "<cc:CxF xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\"/>", 1000 },
+        { "<x:CxF xmlns:x=\"http://colorexchangeformat.com/CxF3-core\"/>", 1000 },
+        { "<CxF xmlns=\"http://colorexchangeformat.com/CxF3-core\"/>", 1000 },
+        { "<CxF/>", lmx::NS_ID_NONE },
+        { "<y:CxF xmlns:y=\"urn:other\"/>", lmx::NS_ID_OTHER },
+        // An undeclared prefix is no failure: the element has no namespace.
+        { "<cc:CxF/>", lmx::NS_ID_NONE },
+    };
+    for (const Case& c : cases) {
+        Walk w = walk(c.doc);
+        ASSERT_EQ(w.code, 0) << c.doc;
+        ASSERT_EQ(w.nsIds.size(), 1u) << c.doc;
+        EXPECT_EQ(w.nsIds[0], c.id) << c.doc;
+        EXPECT_EQ(w.starts[0], "CxF") << c.doc;
+    }
+    (void)kCore;
+}
+
+TEST(LmxReader, MalformedDocumentsGiveTheirCodes)
+{
+    struct Case {
+        std::string doc;
+        int code;
+    } cases[] = {
+        { "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a/>", 6 },
+        { "<?xml version=\"1.0\" encoding=\"ebcdic-cp-us\"?><a/>", 6 },
+        { "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a/>", 15 },
+        { "<a><b>text", 34 },
+        { "<a><b></b>", 34 },
+        { "<a><b></c></a>", 12 },
+        { "<a><b x=></b></a>", 11 },
+        { "", 5 },
+        { "<?xml version=\"1.0\"?>", 5 },
+        { "<a>&undeclared;</a>", 23 },
+        { "<a>\x01</a>", 23 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(walk(c.doc).code, c.code) << c.doc;
+}
+
+TEST(LmxReader, SupportedEncodingNamesAreTakenInAnyCase)
+{
+    for (const char* name : { "utf-8", "UTF-8", "iso-8859-1", "US-ASCII" }) {
+        std::string doc = std::string("<?xml version=\"1.0\" encoding=\"") + name + "\"?><a/>";
+        EXPECT_EQ(walk(doc).code, 0) << name;
+    }
+}
+
+TEST(LmxReader, SixteenBitAndLatinDocumentsArriveAsUtf8)
+{
+    std::string ascii = "<?xml version=\"1.0\" encoding=\"UTF-16\"?><a>x</a>";
+    std::string utf16 = "\xFF\xFE";
+    for (char c : ascii) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    lmx::c_xml_reader_memory wide(utf16.data(), utf16.size());
+    ASSERT_EQ(wide.get_element_event(), 0);
+    std::string value;
+    ASSERT_EQ(wide.get_element_value(&value, lmx::EXWS_PRESERVE), 0);
+    EXPECT_EQ(value, "x");
+    std::string latin = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9</a>";
+    lmx::c_xml_reader_memory narrow(latin.data(), latin.size());
+    ASSERT_EQ(narrow.get_element_event(), 0);
+    ASSERT_EQ(narrow.get_element_value(&value, lmx::EXWS_PRESERVE), 0);
+    EXPECT_EQ(value, "\xC3\xA9");
+}
+
+TEST(LmxReader, DuplicateAttributeNamesTheAttributeAndLine)
+{
+    Walk w = walk("<a>\n<b/>\n<c Name=\"1\" Name=\"2\"/>\n</a>");
+    EXPECT_EQ(w.code, 3);
+    EXPECT_EQ(w.message, "line:3-'Name'-Attribute has already been read");
+}
+
+TEST(LmxReader, ContentAfterTheRootIsNeverRead)
+{
+    for (const char* doc : { "<a/>trailing text", "<a></a><b/>", "<a/><b", "<a/>&bad;" }) {
+        Walk w = walk(doc);
+        EXPECT_EQ(w.code, 0) << doc;
+        EXPECT_EQ(w.starts, std::vector<std::string> { "a" }) << doc;
+    }
+}
+
+TEST(LmxReader, ElementsBeforeAnErrorAreAllSeen)
+{
+    std::string doc = "<r>\n<l2/>\n<l3/>\n<l4/>\n<l5/>\n<l6 x=\"1\" x=\"2\"/>\n</r>";
+    // Long enough that the parser reads the error together with the earlier lines.
+    Walk w = walk(doc);
+    EXPECT_EQ(w.code, 3);
+    EXPECT_EQ(w.starts, (std::vector<std::string> { "r", "l2", "l3", "l4", "l5" }));
+    EXPECT_EQ(w.message.substr(0, 7), "line:6-");
+}
+
+TEST(LmxReader, TextCdataAndEntitiesJoinIntoOneValue)
+{
+    std::string doc = "<!DOCTYPE a [<!ENTITY e \"ent\">]><a>x<!-- c -->y<![CDATA[<z>]]>&e;&amp;<?pi d?>w</a>";
+    lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+    ASSERT_EQ(reader.get_element_event(), 0);
+    std::string value;
+    ASSERT_EQ(reader.get_element_value(&value, lmx::EXWS_PRESERVE), 0);
+    EXPECT_EQ(value, "xy<z>ent&w");
+    EXPECT_EQ(reader.get_current_event(), lmx::c_xml_reader::EXE_END);
+
+    std::string nested = "<a>x<b/>y</a>";
+    lmx::c_xml_reader_memory second(nested.data(), nested.size());
+    ASSERT_EQ(second.get_element_event(), 0);
+    EXPECT_EQ(second.get_element_value(&value, lmx::EXWS_PRESERVE), 10);
+}
+
+TEST(LmxReader, SelfClosingStartTagsAreTold)
+{
+    std::string doc = "<a><b/><c></c><d x=\"1\" /></a>";
+    lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+    std::vector<bool> empty;
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_EQ(reader.get_element_event(), 0);
+        if (reader.get_current_event() == lmx::c_xml_reader::EXE_START)
+            empty.push_back(reader.is_empty_element());
+    }
+    EXPECT_EQ(empty, (std::vector<bool> { false, true, false, true }));
+}
+
+TEST(LmxReader, OuterXmlOfADeepElementIsCaptured)
+{
+    std::string inner;
+    for (int i = 0; i < 200; ++i)
+        inner += "<n>";
+    inner += "t&amp;";
+    for (int i = 0; i < 200; ++i)
+        inner += "</n>";
+    std::string doc = "<a><f:x xmlns:f=\"urn:f\" k=\"v\">" + inner + "</f:x><after/></a>";
+    lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+    ASSERT_EQ(reader.get_element_event(), 0);
+    ASSERT_EQ(reader.get_element_event(), 0);
+    std::string outer;
+    ASSERT_EQ(reader.get_outer_xml(&outer), 0);
+    EXPECT_EQ(outer, "<f:x xmlns:f=\"urn:f\" k=\"v\">" + inner + "</f:x>");
+    ASSERT_EQ(reader.get_element_event(), 0);
+    EXPECT_EQ(reader.get_local_name(), "after");
+}
+
+TEST(LmxReader, ReadsAFileInPieces)
+{
+    char folder[] = "/tmp/lmx-reader-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string path = std::string(folder) + "/big.xml";
+    {
+        std::ofstream out(path);
+        out << "<r>";
+        for (int i = 0; i < 5000; ++i)
+            out << "<e i=\"" << i << "\">" << std::string(20, 'x') << "</e>";
+        out << "</r>";
+    }
+    lmx::c_xml_reader_file reader(path);
+    ASSERT_TRUE(reader.is_open());
+    int count = 0;
+    for (;;) {
+        ASSERT_EQ(reader.get_element_event(), 0);
+        if (reader.get_current_event() == lmx::c_xml_reader::EXE_START)
+            ++count;
+        if (reader.get_current_event() == lmx::c_xml_reader::EXE_END && reader.get_local_name() == "r")
+            break;
+    }
+    EXPECT_EQ(count, 5001);
+    EXPECT_FALSE(lmx::c_xml_reader_file(std::string(folder) + "/missing.xml").is_open());
+    EXPECT_FALSE(lmx::c_xml_reader_file(folder).is_open());
+    unlink(path.c_str());
+    rmdir(folder);
+}
+
+TEST(LmxReaderSafety, EntityAmplificationIsStopped)
+{
+    std::string doc = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n<!ENTITY lol \"lol\">\n";
+    doc += "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n";
+    for (int i = 2; i <= 9; ++i) {
+        std::string prev = "&lol" + std::to_string(i - 1) + ";";
+        std::string body;
+        for (int k = 0; k < 10; ++k)
+            body += prev;
+        doc += "<!ENTITY lol" + std::to_string(i) + " \"" + body + "\">\n";
+    }
+    doc += "]>\n<lolz>&lol9;</lolz>";
+    lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+    int code = reader.get_element_event();
+    if (code == 0) {
+        std::string value;
+        code = reader.get_element_value(&value, lmx::EXWS_PRESERVE);
+        EXPECT_LT(value.size(), 100000000u);
+    }
+    EXPECT_NE(code, 0);
+}
+
+TEST(LmxReaderSafety, ExternalEntitiesAreNeverOpened)
+{
+    char folder[] = "/tmp/lmx-entity-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    // A FIFO blocks whoever opens it for reading: a reader that tried would hang here.
+    std::string fifo = std::string(folder) + "/secret";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string docs[] = {
+        "<!DOCTYPE a [<!ENTITY x SYSTEM \"file://" + fifo + "\">]><a>&x;</a>",
+        "<!DOCTYPE a [<!ENTITY x SYSTEM \"" + fifo + "\">]><a><b/>&x;</a>",
+        "<!DOCTYPE a [<!ENTITY % p SYSTEM \"" + fifo + "\"> %p;]><a/>",
+    };
+    for (const std::string& doc : docs) {
+        Walk w = walk(doc);
+        EXPECT_EQ(w.code, 23) << doc;
+    }
+    // An external DTD subset is not loaded either.
+    walk("<!DOCTYPE a SYSTEM \"" + fifo + "\"><a/>");
+    // Nobody opened the FIFO: a non-blocking writer finds no reader on the other end.
+    int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    EXPECT_EQ(fd, -1);
+    if (fd >= 0)
+        close(fd);
+    unlink(fifo.c_str());
+    rmdir(folder);
+}
+
+TEST(LmxReaderSafety, InternalEntitiesAreExpanded)
+{
+    Walk w = walk("<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>");
+    EXPECT_EQ(w.code, 0);
+    EXPECT_EQ(w.starts, (std::vector<std::string> { "a", "b" }));
+}
+
+TEST(LmxReader, AttributesAndNamesAreTokenised)
+{
+    std::string doc = "<f:Fandeck xmlns:f=\"http://colorexchangeformat.com/CxF3-core\" xml:lang=\"de\" Id=\" a \" "
+                      "xsi:schemaLocation=\"x\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" f:Id=\"b\"/>";
+    lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+    reader.set_ns_map(kMap);
+    ASSERT_EQ(reader.get_element_event(), 0);
+    lmx::c_cracked_name cracked = reader.get_cracked_name();
+    EXPECT_EQ(cracked.get_prefix(), "f");
+    EXPECT_EQ(cracked.get_local_name(), "Fandeck");
+    EXPECT_EQ(cracked.get_element_ns_id(), 1000);
+    const lmx::s_event_map elements[] = { { 1000, "Other", 5, 1 }, { 1000, "Fandeck", 7, 2 }, { 0, nullptr, 0, 0 } };
+    EXPECT_EQ(reader.tokenise(elements, true), 2);
+    EXPECT_EQ(reader.tokenise(elements, true, 2), lmx::TOKEN_UNKNOWN);
+    const lmx::s_event_map attributes[]
+        = { { lmx::NS_ID_XML, "lang", 4, 7 }, { lmx::NS_ID_NONE, "Id", 2, 8 }, { 0, nullptr, 0, 0 } };
+    std::vector<int> tokens, ids;
+    std::string name, value;
+    while (reader.get_attribute_event(&name) == lmx::c_xml_reader::EXAE_ATTRIBUTE) {
+        tokens.push_back(reader.tokenise(attributes, false));
+        ids.push_back(reader.get_attribute_ns_id());
+        if (name == "Id") {
+            ASSERT_TRUE(reader.get_attribute_value(&value, lmx::EXWS_COLLAPSE));
+            EXPECT_EQ(value, "a");
+        }
+    }
+    EXPECT_EQ(tokens, (std::vector<int> { 7, 8, lmx::TOKEN_UNKNOWN, lmx::TOKEN_UNKNOWN }));
+    EXPECT_EQ(ids, (std::vector<int> { lmx::NS_ID_XML, lmx::NS_ID_NONE, lmx::NS_ID_XSI, 1000 }));
+    EXPECT_EQ(reader.get_attribute_event(&name), lmx::c_xml_reader::EXAE_EMPTY_TAG);
+}
+
+TEST(LmxReader, ParserCodesMapToTheRuntimesCodes)
+{
+    struct Case {
+        int parser;
+        int code;
+    } cases[]
+        = { { 42, 3 }, { 77, 34 }, { 76, 12 }, { 73, 11 }, { 81, 15 }, { 89, 23 }, { 26, 23 }, { 4, 5 }, { 32, 6 } };
+    for (const Case& c : cases)
+        EXPECT_EQ(lmx::c_xml_reader::map_parser_error(c.parser), c.code) << c.parser;
+}
+
+} // namespace

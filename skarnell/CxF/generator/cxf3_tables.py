@@ -1,0 +1,195 @@
+"""The tables the CxF3 classes are generated from: the schema's vocabulary (enumerations and
+integer ranges by type number) and one entry per class with its members in schema order."""
+
+# Enumerations and ranges, in the order the one initialiser builds them.
+VOCABULARY = [
+    ("enum", 41, ["Annular", "Uniplanar"]),
+    ("enum", 83, ["IT8.7/1", "IT8.7/2", "IT8.7/3", "IT8.7/4", "ECI2002", "Other"]),
+    ("enum", 85, ["Film", "Leather", "Metal", "Paint", "Paper", "Plastic", "Textile", "Tile", "Vinyl", "Wood", "Other"]),
+    ("enum", 87, ["Coated", "Uncoated", "Matte", "Polished", "Glossy", "Satin", "Other"]),
+    ("range", 38, "360", "400"),
+    ("range", 100, "-32768", "32767"),
+    ("enum", 22, ["E308_Table5", "E308_Table6", "E308_1nm", "unknown"]),
+    ("enum", 201, ["2_Degree", "10_Degree", "Custom_CMF"]),
+    ("range", 203, "-32768", "32767"),
+    ("range", 204, "-32768", "32767"),
+    ("enum", 34, ["Spectrum_Reflectance", "Spectrum_Transmittance", "Spectrum_TotalTransmittance", "Spectrum_Emissive",
+                  "Colorimetric_Reflectance", "Colorimetric_Transmittance", "Colorimetric_Emissive", "Spectrum_Custom"]),
+    ("enum", 24, ["normalized", "fL", "cd/ft2", "cd/m2"]),
+    ("range", 240, "-32768", "32767"),
+    ("range", 241, "-32768", "32767"),
+    ("enum", 242, ["A", "B", "C", "D50", "D55", "D60", "D65", "D75", "E", "F2", "F3", "F7", "F9", "F10", "F11", "F12",
+                   "9300", "TL84", "TL83", "UL30", "UL35", "UL50", "Custom"]),
+    ("enum", 30, ["DeviceClass_Spot", "DeviceClass_Scanning", "DeviceClass_Other"]),
+    ("enum", 252, ["M0_Incandescent", "M1_Daylight", "M2_UVExcluded", "M3_Polarized", "Flash", "LED", "Ambient",
+                   "Custom"]),
+    ("enum", 26, ["A", "E", "I", "M", "T", "SpectralX", "Spectral", "HiFi", "Hex", "Txp", "Ex", "DIN", "DIN-NB", "PD",
+                  "APD"]),
+    ("enum", 25, ["Visual", "Cyan", "Magenta", "Yellow", "Black", "Red", "Green", "Blue", "A", "B"]),
+    ("range", 325, "-32768", "32767"),
+    ("range", 326, "-32768", "32767"),
+    ("range", 327, "-32768", "32767"),
+    ("range", 328, "-32768", "32767"),
+    ("range", 334, "-32768", "32767"),
+    ("range", 335, "-32768", "32767"),
+    ("range", 336, "-32768", "32767"),
+    ("range", 337, "-32768", "32767"),
+    ("range", 370, "-32768", "32767"),
+    ("range", 371, "-32768", "32767"),
+    ("range", 372, "-32768", "32767"),
+    ("range", 373, "-32768", "32767"),
+    ("enum", 43, ["Filter_None", "Filter_UVExcluded", "Filter_UVD65", "Filter_Partial", "Filter_Custom"]),
+    ("enum", 42, ["EmissiveMode_Diffuser", "EmissiveMode_Reflected", "EmissiveMode_Other"]),
+    ("enum", 23, ["Specular_Included", "Specular_Excluded", "Diffuse"]),
+    ("enum", 178, ["Profile_Input", "Profile_Output", "Profile_Both"]),
+    ("range", 174, "-2147483648", "2147483647"),
+]
+
+
+# Member kinds. vtype: wstring, double, uint16, int16, int32, bool, datetime, binary.
+def Attr(name, vtype="wstring", required=False, enum=None, rng=None):
+    return dict(kind="attr", name=name, vtype=vtype, required=required, enum=enum, rng=rng)
+
+
+def Text(name, vtype="wstring", enum=None):
+    """The element's own text (simple content); always required."""
+    return dict(kind="text", name=name, vtype=vtype, required=True, enum=enum, rng=None)
+
+
+def ValueList(name):
+    """The element's own text as a list of doubles (the value-list spectra)."""
+    return dict(kind="valuelist", name=name, required=True)
+
+
+def ChildValue(name, vtype="wstring", required=False, enum=None):
+    return dict(kind="childvalue", name=name, vtype=vtype, required=required, enum=enum, rng=None)
+
+
+def ChildValueList(name, positive=False):
+    """A child element whose text is a list of doubles; optional, written only when not empty."""
+    return dict(kind="childvaluelist", name=name, required=False, positive=positive)
+
+
+def Child(name, cls, required=False):
+    return dict(kind="child", name=name, cls=cls, required=required)
+
+
+def ChildList(name, cls, min_occurs=0, first_item=None, empty_item=None):
+    return dict(kind="childlist", name=name, cls=cls, required=min_occurs > 0, min_occurs=min_occurs,
+                first_item=first_item, empty_item=empty_item)
+
+
+def Group(name, cls, required=True, item=""):
+    """A choice group held by value, read while its is_member holds."""
+    return dict(kind="group", name=name, cls=cls, required=required, item=item)
+
+
+def GroupList(name, cls, min_occurs=1, first_item=None, empty_item=None):
+    return dict(kind="grouplist", name=name, cls=cls, required=min_occurs > 0, min_occurs=min_occurs,
+                first_item=first_item, empty_item=empty_item)
+
+
+def Alt(name, kind, cls=None, enum=None, min_length=0):
+    return dict(name=name, kind=kind, cls=cls, enum=enum, min_length=min_length)
+
+
+def Class(name, element=None, content="elements", members=(), base=None, alternatives=(), choice_item=None,
+          entry=None, entry_item=None, is_type=False):
+    return dict(name=name, element=element, content=content, members=list(members), base=base,
+                alternatives=list(alternatives), choice_item=choice_item, entry=entry, entry_item=entry_item,
+                is_type=is_type)
+
+
+def value_list_spectrum(name):
+    return Class(name, element=name, content="valuelist", members=[
+        Attr("Name"), Attr("MeasureDate", "datetime"), Attr("StartWL", "uint16", rng=38),
+        Attr("ColorSpecification", required=True), ValueList(name)])
+
+
+def private_block(name, start_wl):
+    members = [Attr("Name"), Attr("KeyID", required=True), Attr("MeasureDate", "datetime")]
+    if start_wl:
+        members.append(Attr("StartWL", "uint16", rng=38))
+    members += [Attr("ColorSpecification", required=True), Text(name, "binary")]
+    return Class(name, element=name, content="simple", members=members)
+
+
+def enum_text(name, enum):
+    return Class(name, element=name, content="simple", members=[Text(name, enum=enum)])
+
+
+# Dependencies come first: a class held by value must be complete before its holder.
+CLASSES = [
+    Class("Tag", element="Tag", content="empty",
+          members=[Attr("Name", required=True), Attr("Value", required=True)]),
+    Class("TagCollection", element="TagCollection",
+          members=[Attr("Name", required=True), ChildList("Tag", "Tag")]),
+    Class("FileInformation", element="FileInformation", members=[
+        ChildValue("Creator"), ChildValue("CreationDate", "datetime"), ChildValue("Description"),
+        ChildValue("Comment"), ChildList("Tag", "Tag")]),
+    Class("CreationDate", element="CreationDate", content="simple", members=[Text("CreationDate", "datetime")]),
+    Class("Substrate", element="Substrate", content="simple", members=[Text("Substrate")]),
+    Class("Process", element="Process", content="simple", members=[Text("Process")]),
+    Class("SpectralPoint", element="SpectralPoint", content="simple",
+          members=[Attr("WL", "double", required=True), Text("SpectralPoint", "double")]),
+    Class("WavelengthRange", element="WavelengthRange", content="empty", members=[
+        Attr("StartWL", "uint16", required=True, rng=38), Attr("Increment", "int16", required=True, rng=100)]),
+    value_list_spectrum("ReflectanceSpectrum"),
+    value_list_spectrum("TransmittanceSpectrum"),
+    value_list_spectrum("EmissiveSpectrum"),
+    Class("CustomSpectrum", element="CustomSpectrum", members=[
+        Attr("Name"), Attr("MeasureDate", "datetime"), Attr("ColorSpecification", required=True),
+        ChildList("SpectralPoint", "SpectralPoint", min_occurs=1)]),
+    private_block("PrivateSpectrum", True),
+    private_block("PrivateColorValues", False),
+    Class("Illuminant", element="Illuminant", content="simple", members=[
+        Attr("Name"), Attr("X", "double"), Attr("Y", "double"), Attr("Z", "double"), Text("Illuminant", enum=242)]),
+    Class("CustomIlluminant", element="CustomIlluminant", members=[
+        Attr("Name"), Attr("WLStart", "int16", rng=240), Attr("List_Increment", "int16", rng=241),
+        ChildValueList("SPDList", positive=True), ChildList("SpectralPoint", "SpectralPoint")]),
+    Class("Observer", element="Observer", content="simple", members=[
+        Attr("Name"), Attr("Angle", "int16", rng=203), Attr("Age", "int16", rng=204), Text("Observer", enum=201)]),
+    Class("anon_Illuminant", content="choice", choice_item="{anonymous compositor}", alternatives=[
+        Alt("Illuminant", "class", cls="Illuminant"), Alt("CustomIlluminant", "class", cls="CustomIlluminant")]),
+    Class("TristimulusSpec", element="TristimulusSpec", members=[
+        Group("anon_Illuminant", "anon_Illuminant", item=""), Child("Observer", "Observer", required=True),
+        ChildValue("Method", required=True, enum=22)]),
+    enum_text("Method", 22),
+    Class("BRDFAngle", element="BRDFAngle", members=[
+        Attr("Notation", required=True), ChildValue("IlluminationAngle", "double", required=True),
+        ChildValue("Aspecular", "double", required=True), ChildValue("Azimuth", "double")]),
+    enum_text("SingleAngleConfiguration", 41),
+    Class("SingleAngleType", element="SingleAngle", is_type=True, members=[
+        ChildValue("SingleAngleConfiguration", required=True, enum=41),
+        ChildValue("IlluminationAngle", "double", required=True),
+        ChildValue("MeasurementAngle", "double", required=True)]),
+    Class("inner_MultiAngleType", content="group", entry="BRDFAngle", entry_item="cc:MultiAngleType",
+          members=[ChildList("BRDFAngle", "BRDFAngle", min_occurs=1)]),
+    Class("MultiAngleType", element="MultiAngle", is_type=True, members=[
+        GroupList("inner_MultiAngleType", "inner_MultiAngleType", first_item="cc:MultiAngleType",
+                  empty_item="cc:MultiAngleType")]),
+    Class("GeometryChoiceType", element="GeometryChoice", content="choice", is_type=True,
+          choice_item="GeometryChoiceType", alternatives=[
+              Alt("EmissiveMode", "text", enum=42), Alt("SphereGeometry", "text", enum=23),
+              Alt("SingleAngle", "class", cls="SingleAngleType"), Alt("UnknownGeometry", "text", min_length=1),
+              Alt("MultiAngle", "class", cls="MultiAngleType")]),
+    Class("GeometryChoice", element="GeometryChoice", base="GeometryChoiceType"),
+    Class("DeviceFilterType", element="DeviceFilter", content="simple", is_type=True, members=[
+        Attr("FilterDescription"), Attr("FilterPosition", "double"), Text("DeviceFilterType", enum=43)]),
+    Class("DeviceFilter", element="DeviceFilter", base="DeviceFilterType"),
+    Class("DeviceIllumination", element="DeviceIllumination", content="simple",
+          members=[Attr("CustomType"), Text("DeviceIllumination", enum=252)]),
+    enum_text("DeviceClass", 30),
+    Class("SerialNumber", element="SerialNumber", content="empty"),
+    Class("Device", element="Device", members=[
+        ChildValue("Manufacturer"), ChildValue("Model"), ChildValue("SerialNumber"),
+        ChildValue("DeviceClass", enum=30), Child("DeviceFilter", "DeviceFilterType"),
+        Child("DeviceIllumination", "DeviceIllumination"), ChildValue("DevicePolarization", "bool")]),
+    enum_text("MeasurementType", 34),
+    enum_text("LuminanceUnitsType", 24),
+    Class("MeasurementSpec", element="MeasurementSpec", members=[
+        ChildValue("MeasurementType", required=True, enum=34), Child("GeometryChoice", "GeometryChoice", required=True),
+        Child("WavelengthRange", "WavelengthRange"), ChildValue("LuminanceUnitsType", enum=24),
+        ChildValue("CalibrationStandard"), ChildValue("Aperture"), ChildValue("Backing"),
+        ChildValue("BandpassCorrected", "bool"), Child("Device", "Device")]),
+]

@@ -1,0 +1,1255 @@
+#!/usr/bin/env python3
+"""Writes the CxF3 classes from cxf3_tables.py: one header with every class and one source with
+their bodies and the vocabulary tables (objects with internal linkage in that source). Run by the
+build; the output goes into the build tree.
+
+usage: generate_cxf3.py <output folder>"""
+
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from cxf3_tables import CLASSES, VOCABULARY  # noqa: E402
+
+CTYPES = {"wstring": "std::wstring", "double": "double", "uint16": "uint16_t", "int16": "int16_t",
+          "int32": "int32_t", "bool": "bool", "datetime": "lmx::c_datetime", "binary": "lmx::c_binary"}
+SCALARS = {"double", "uint16", "int16", "int32", "bool"}
+ENUMS = {number: literals for kind, number, *rest in VOCABULARY if kind == "enum" for literals in [rest[0]]}
+RANGES = {number: (rest[0], rest[1]) for kind, number, *rest in VOCABULARY if kind == "range"}
+BY_NAME = {c["name"]: c for c in CLASSES}
+
+
+def ws(vtype):
+    return "lmx::EXWS_PRESERVE" if vtype == "wstring" else "lmx::EXWS_COLLAPSE"
+
+
+def ctype(m):
+    return CTYPES[m["vtype"]]
+
+
+def ret_type(m):
+    return ctype(m) if m["vtype"] in SCALARS else "const %s&" % ctype(m)
+
+
+def arg_type(m):
+    return ctype(m) if m["vtype"] in SCALARS else "const %s&" % ctype(m)
+
+
+def fmt(m, expr):
+    v = m["vtype"]
+    if v == "wstring":
+        return "lmx::escape(%s)" % expr
+    if v == "double":
+        return "lmx::double_to_string(%s)" % expr
+    if v in ("uint16", "int16", "int32"):
+        return "lmx::integer_to_string(%s)" % expr
+    if v == "bool":
+        return "std::string(lmx::bool_to_string(%s))" % expr
+    if v == "datetime":
+        return "%s.as_string()" % expr
+    if v == "binary":
+        return "%s.as_base64()" % expr
+    raise ValueError(v)
+
+
+def read_value(m, target, item):
+    """Code that converts `text` into target and leaves the check's code in `code`."""
+    v = m["vtype"]
+    if v == "wstring":
+        s = "%s = lmx::convert(text);\n" % target
+        if m.get("enum"):
+            s += "code = shape::read_enumeration(reader, %s, %s, enum_%d, %d);\n" % (
+                target, item, m["enum"], len(ENUMS[m["enum"]]))
+        else:
+            s += "code = lmx::ELMX_OK;\n"
+        return s
+    if v == "double":
+        return "code = shape::read_double(reader, text, %s, &%s);\n" % (item, target)
+    if v in ("uint16", "int16", "int32"):
+        rng = m.get("rng")
+        lo, hi = ("&limit_%d_min" % rng, "&limit_%d_max" % rng) if rng else ("nullptr", "nullptr")
+        return ("{\nlong long number = 0;\ncode = shape::read_integer(reader, text, %s, %s, %s, &number);\n"
+                "%s = static_cast<%s>(number);\n}\n" % (item, lo, hi, target, ctype(m)))
+    if v == "bool":
+        return "code = shape::read_bool(reader, text, %s, &%s);\n" % (item, target)
+    if v == "datetime":
+        return "code = shape::read_datetime(reader, text, %s, &%s);\n" % (item, target)
+    if v == "binary":
+        return "code = shape::read_binary(reader, text, %s, &%s);\n" % (item, target)
+    raise ValueError(v)
+
+
+def enumerators(name, enum):
+    out = []
+    for i, lit in enumerate(ENUMS[enum]):
+        out.append("E%s_%s = %d" % (name, re.sub(r"[^A-Za-z0-9]", "_", lit), i + 1))
+    return out
+
+
+def value_members(c):
+    return [m for m in c["members"] if m["kind"] in ("attr", "text", "childvalue")]
+
+
+def has_required_content(c):
+    if c["content"] == "choice":
+        return True
+    if c["content"] != "elements":
+        return False
+    return any(m["required"] for m in c["members"] if m["kind"] != "attr")
+
+
+def own_item(c):
+    """The item of 25: the element's local name, or the type's name for a type class."""
+    return c["name"] if c["is_type"] else c["element"]
+
+
+def has_document(c):
+    return c["element"] and not c["is_type"] and c["content"] not in ("group",)
+
+
+# ---------------------------------------------------------------------------------------------
+# Header
+
+
+def header_class(c):
+    n = c["name"]
+    if c["base"]:
+        return header_derived(c)
+    h = []
+    h.append("class %s {\npublic:" % n)
+    if c["content"] == "choice":
+        alts = c["alternatives"]
+        h.append("    enum elmx_chosen { %s, Echoice_not_set };" % ", ".join("E" + a["name"] for a in alts))
+        for a in alts:
+            if a.get("enum"):
+                h.append("    enum Eenum_%s { Eenum_%s_none = 0, %s };" % (
+                    a["name"], a["name"], ", ".join(enumerators(a["name"], a["enum"]))))
+    for m in value_members(c):
+        if m.get("enum"):
+            h.append("    enum Eenum_%s { Eenum_%s_none = 0, %s };" % (
+                m["name"], m["name"], ", ".join(enumerators(m["name"], m["enum"]))))
+    if has_document(c):
+        h.append("    static constexpr const char* k_document_name = \"cc:%s\";" % c["element"])
+    h.append("    // The expected attributes and child elements; the token is the entry's place.")
+    h.append("    static const lmx::s_event_map attr_event_map[];")
+    h.append("    static const lmx::s_event_map elem_event_map[];")
+    h.append("    %s();" % n)
+    if has_document(c):
+        h.append("    %s(const char* file_name, lmx::elmx_error* error);" % n)
+        h.append("    %s(const char* data, unsigned long length, lmx::elmx_error* error);" % n)
+        h.append("    %s(const std::string& text, lmx::elmx_error* error);" % n)
+    h.append("    %s(const %s& other);" % (n, n))
+    h.append("    %s& operator=(const %s& other);" % (n, n))
+    h.append("    virtual ~%s();" % n)
+    h.append("    void swap(%s& other);" % n)
+    h.append("    void init();\n    void release();\n    void reset();\n    bool is_occurs_ok() const;")
+    # accessors
+    for m in c["members"]:
+        h.extend(header_accessors(c, m))
+    if c["content"] == "choice":
+        h.append("    elmx_chosen get_chosen() const { return m_chosen; }")
+        h.append("    void release_choice();")
+        for a in c["alternatives"]:
+            an = a["name"]
+            if a["kind"] == "text":
+                h.append("    const std::wstring& get_%s() const;" % an)
+                h.append("    lmx::elmx_error set_%s(const std::wstring& value);" % an)
+                if a.get("enum"):
+                    h.append("    bool setenum_%s(int value);" % an)
+                    h.append("    Eenum_%s getenum_%s() const;" % (an, an))
+            else:
+                h.append("    const %s& get_%s() const;" % (a["cls"], an))
+                h.append("    %s& get_%s();" % (a["cls"], an))
+                h.append("    %s& assign_%s(const %s& value);" % (a["cls"], an, a["cls"]))
+        h.append("    bool is_member(const lmx::c_xml_reader& reader) const;")
+        h.append("    bool unmarshal(lmx::c_xml_reader& reader, const std::string& name, lmx::elmx_error* error);")
+        h.append("    lmx::elmx_error marshal_child_elements(lmx::c_xml_writer& writer) const;")
+        if c["element"]:
+            h.append("    lmx::elmx_error unmarshal(lmx::c_xml_reader& reader, const std::string& name);")
+            h.append("    bool unmarshal_attributes(lmx::c_xml_reader& reader, const std::string& name, "
+                     "lmx::elmx_error* error);")
+            h.append("    lmx::elmx_error unmarshal_attributes_check(lmx::c_xml_reader& reader);")
+            h.append("    bool unmarshal_body(lmx::c_xml_reader& reader, const std::string& name, "
+                     "lmx::elmx_error* error);")
+            h.append("    lmx::elmx_error marshal(lmx::c_xml_writer& writer, const char* name) const;")
+        else:
+            h.append("    lmx::elmx_error marshal(lmx::c_xml_writer& writer, const char* name) const;")
+    elif c["content"] == "group":
+        h.append("    bool is_member(const lmx::c_xml_reader& reader) const;")
+        h.append("    bool unmarshal(lmx::c_xml_reader& reader, const std::string& name, lmx::elmx_error* error);")
+        h.append("    lmx::elmx_error marshal(lmx::c_xml_writer& writer, const char* name) const;")
+    else:
+        if has_document(c):
+            h.extend(header_document_ops())
+        h.append("    lmx::elmx_error unmarshal(lmx::c_xml_reader& reader, const std::string& name);")
+        h.append("    bool unmarshal_attributes(lmx::c_xml_reader& reader, const std::string& name, "
+                 "lmx::elmx_error* error);")
+        h.append("    lmx::elmx_error unmarshal_attributes_check(lmx::c_xml_reader& reader);")
+        if c["content"] == "elements":
+            h.append("    bool unmarshal_body(lmx::c_xml_reader& reader, const std::string& name, "
+                     "lmx::elmx_error* error);")
+        h.append("    lmx::elmx_error marshal(lmx::c_xml_writer& writer, const char* name) const;")
+        h.append("    void marshal_attributes(lmx::c_xml_writer& writer) const;")
+        h.append("    lmx::elmx_error marshal_child_elements(lmx::c_xml_writer& writer) const;")
+    h.append("\nprivate:")
+    if c["content"] == "choice":
+        h.append("    elmx_chosen m_chosen = Echoice_not_set;")
+        for a in c["alternatives"]:
+            t = "std::wstring" if a["kind"] == "text" else a["cls"]
+            h.append("    std::unique_ptr<%s> m_%s;" % (t, a["name"]))
+    for m in c["members"]:
+        k = m["kind"]
+        if k in ("attr", "text", "childvalue"):
+            init = " = 0" if m["vtype"] in SCALARS and m["vtype"] != "bool" else (" = false" if m["vtype"] == "bool" else "")
+            h.append("    %s m_%s%s;" % (ctype(m), m["name"], init))
+            h.append("    bool m_%s_isset = false;" % m["name"])
+        elif k in ("valuelist", "childvaluelist"):
+            h.append("    std::vector<double> m_%s;" % m["name"])
+            h.append("    bool m_%s_isset = false;" % m["name"])
+        elif k in ("child", "group"):
+            h.append("    %s m_%s;" % (m["cls"], m["name"]))
+            h.append("    bool m_%s_isset = false;" % m["name"])
+        elif k in ("childlist", "grouplist"):
+            h.append("    std::vector<%s*> m_%s;" % (m["cls"], m["name"]))
+    h.append("};\n")
+    return "\n".join(h)
+
+
+def header_document_ops():
+    return [
+        "    lmx::elmx_error unmarshal(const char* file_name);",
+        "    lmx::elmx_error unmarshal(const char* data, unsigned long length);",
+        "    lmx::elmx_error unmarshal(lmx::c_xml_reader& reader);",
+        "    lmx::elmx_error marshal(const char* file_name) const;",
+        "    lmx::elmx_error marshal(std::string* text) const;",
+        "    lmx::elmx_error marshal(std::ostream& os) const;",
+    ]
+
+
+def header_derived(c):
+    n, b = c["name"], c["base"]
+    h = ["class %s : public %s {\npublic:" % (n, b)]
+    h.append("    static constexpr const char* k_document_name = \"cc:%s\";" % c["element"])
+    h.append("    %s() = default;" % n)
+    h.append("    %s(const char* file_name, lmx::elmx_error* error);" % n)
+    h.append("    %s(const char* data, unsigned long length, lmx::elmx_error* error);" % n)
+    h.append("    %s(const std::string& text, lmx::elmx_error* error);" % n)
+    h.append("    %s(const %s& other) = default;" % (n, n))
+    h.append("    %s& operator=(const %s& other) = default;" % (n, n))
+    h.append("    ~%s() override = default;" % n)
+    h.append("    using %s::marshal;\n    using %s::unmarshal;" % (b, b))
+    h.extend(header_document_ops())
+    h.append("};\n")
+    return "\n".join(h)
+
+
+def header_accessors(c, m):
+    n, k, h = m["name"], m["kind"], []
+    if k in ("attr", "text", "childvalue"):
+        if not m["required"]:
+            h.append("    bool isset_%s() const { return m_%s_isset; }" % (n, n))
+            h.append("    void unset_%s() { m_%s_isset = false; }" % (n, n))
+        h.append("    %s get_%s() const { return m_%s; }" % (ret_type(m), n, n))
+        h.append("    lmx::elmx_error set_%s(%s value)\n    {\n        m_%s = value;\n        m_%s_isset = true;\n"
+                 "        return lmx::ELMX_OK;\n    }" % (n, arg_type(m), n, n))
+        if m.get("enum"):
+            h.append("    bool setenum_%s(int value);" % n)
+            h.append("    Eenum_%s getenum_%s() const;" % (n, n))
+    elif k in ("valuelist", "childvaluelist"):
+        if k == "childvaluelist":
+            h.append("    bool isset_%s() const { return m_%s_isset; }" % (n, n))
+            h.append("    void unset_%s() { m_%s_isset = false; }" % (n, n))
+        h.append("    size_t size_%s() const { return m_%s.size(); }" % (n, n))
+        h.append("    lmx::elmx_error append_%s(double value);" % n)
+        h.append("    double get_%s(size_t index) const;" % n)
+        h.append("    lmx::elmx_error set_%s(size_t index, double value);" % n)
+        h.append("    lmx::elmx_error insert_%s(size_t index, double value);" % n)
+        h.append("    void delete_%s(size_t index);" % n)
+        h.append("    void clear_%s() { m_%s.clear(); }" % (n, n))
+    elif k in ("child", "group"):
+        cls = m["cls"]
+        if not m["required"] or k == "child":
+            if not m["required"]:
+                h.append("    bool isset_%s() const { return m_%s_isset; }" % (n, n))
+                h.append("    void unset_%s() { m_%s_isset = false; }" % (n, n))
+        h.append("    const %s& get_%s() const { return m_%s; }" % (cls, n, n))
+        h.append("    %s& get_%s()\n    {\n        m_%s_isset = true;\n        return m_%s;\n    }" % (cls, n, n, n))
+        h.append("    %s& assign_%s(const %s& value);" % (cls, n, cls))
+    elif k in ("childlist", "grouplist"):
+        cls = m["cls"]
+        h.append("    size_t size_%s() const { return m_%s.size(); }" % (n, n))
+        h.append("    lmx::elmx_error append_%s();" % n)
+        h.append("    %s& back_%s();" % (cls, n))
+        h.append("    const %s& get_%s(size_t index) const;" % (cls, n))
+        h.append("    %s& get_%s(size_t index);" % (cls, n))
+        h.append("    lmx::elmx_error insert_%s(size_t index);" % n)
+        h.append("    void delete_%s(size_t index);" % n)
+        h.append("    void clear_%s();" % n)
+        h.append("    %s& assign_%s(size_t index, const %s& value);" % (cls, n, cls))
+    return h
+
+
+# ---------------------------------------------------------------------------------------------
+# Source
+
+
+def attribute_names(c):
+    return [m["name"] for m in c["members"] if m["kind"] == "attr"]
+
+
+def element_names(c):
+    if c["content"] == "choice":
+        return [a["name"] for a in c["alternatives"]]
+    if c["content"] == "group":
+        return [c["entry"]]
+    return [m["name"] for m in c["members"] if m["kind"] in ("childvalue", "childvaluelist", "child", "childlist")]
+
+
+def event_map(name, entries, ns):
+    rows = ["    { %s, \"%s\", %d, %d }," % (ns, e, len(e), i) for i, e in enumerate(entries)]
+    rows.append("    { 0, nullptr, 0, lmx::TOKEN_UNKNOWN },")
+    return "const lmx::s_event_map %s[] = {\n%s\n};\n" % (name, "\n".join(rows))
+
+
+def use_event_maps(c, text):
+    """Name matching goes through the class's event maps."""
+    for i, e in enumerate(element_names(c)):
+        text = text.replace('reader.is_start(k_core_ns_id, "%s")' % e,
+                            "shape::is_child(reader, elem_event_map, %d)" % i)
+    for i, a in enumerate(attribute_names(c)):
+        text = text.replace('shape::is_attribute(reader, name, "%s")' % a,
+                            "shape::is_token(reader, attr_event_map, %d)" % i)
+    return text
+
+
+def source_class(c):
+    if c["base"]:
+        return source_document(c, c["name"]) + source_reading_ctors(c["name"])
+    n = c["name"]
+    return (event_map("%s::attr_event_map" % n, attribute_names(c), "lmx::NS_ID_NONE")
+            + event_map("%s::elem_event_map" % n, element_names(c), "k_core_ns_id")
+            + use_event_maps(c, source_class_body(c)))
+
+
+def source_class_body(c):
+    n = c["name"]
+    s = []
+    s.append(source_lifecycle(c))
+    s.append(source_accessors(c))
+    if c["content"] == "choice":
+        s.append(source_choice(c))
+    elif c["content"] == "group":
+        s.append(source_group(c))
+    else:
+        if has_document(c):
+            s.append(source_document(c, n))
+            s.append(source_reading_ctors(n))
+        s.append(source_element(c))
+    return "\n".join(s)
+
+
+def source_reading_ctors(n):
+    out = []
+    out.append("%s::%s(const char* file_name, lmx::elmx_error* error)\n{\n    *error = lmx::ELMX_UNDEFINED_ERROR;\n"
+               "    *error = unmarshal(file_name);\n}\n" % (n, n))
+    out.append("%s::%s(const char* data, unsigned long length, lmx::elmx_error* error)\n{\n"
+               "    *error = lmx::ELMX_UNDEFINED_ERROR;\n    *error = unmarshal(data, length);\n}\n" % (n, n))
+    out.append("%s::%s(const std::string& text, lmx::elmx_error* error)\n{\n    *error = lmx::ELMX_UNDEFINED_ERROR;\n"
+               "    *error = unmarshal(text.data(), text.size());\n}\n" % (n, n))
+    return "\n".join(out)
+
+
+def source_document(c, n):
+    el = c["element"]
+    return """lmx::elmx_error %(n)s::unmarshal(const char* file_name)
+{
+    return lmx::unmarshal(this, std::string(file_name));
+}
+
+lmx::elmx_error %(n)s::unmarshal(const char* data, unsigned long length)
+{
+    return lmx::unmarshal(this, data, static_cast<size_t>(length));
+}
+
+lmx::elmx_error %(n)s::unmarshal(lmx::c_xml_reader& reader)
+{
+    reader.set_ns_map(ns_map_reader);
+    std::string name;
+    lmx::elmx_error code = reader.get_element_event(&name);
+    if (code != lmx::ELMX_OK)
+        return reader.handle_reader_error(code, name);
+    if (reader.get_current_event() != lmx::c_xml_reader::EXE_START || !reader.is_element(k_core_ns_id, "%(el)s"))
+        return reader.handle_error(lmx::ELMX_ELEMENT_NOT_FOUND, name);
+    return unmarshal(reader, name);
+}
+
+lmx::elmx_error %(n)s::marshal(const char* file_name) const
+{
+    return lmx::marshal(*this, file_name);
+}
+
+lmx::elmx_error %(n)s::marshal(std::string* text) const
+{
+    return lmx::marshal(*this, text);
+}
+
+lmx::elmx_error %(n)s::marshal(std::ostream& os) const
+{
+    return lmx::marshal(*this, os);
+}
+""" % dict(n=n, el=el)
+
+
+def source_lifecycle(c):
+    n = c["name"]
+    s = []
+    s.append("%s::%s() = default;\n" % (n, n))
+    # copy
+    body = []
+    for m in c["members"]:
+        k, mn = m["kind"], m["name"]
+        if k in ("attr", "text", "childvalue"):
+            if m.get("enum"):
+                body.append("    if (other.m_%s_isset)\n        setenum_%s(other.getenum_%s());" % (mn, mn, mn))
+            else:
+                body.append("    if (other.m_%s_isset) {\n        m_%s = other.m_%s;\n        m_%s_isset = true;\n    }"
+                            % (mn, mn, mn, mn))
+        elif k == "valuelist":
+            # The copy of a value-list spectrum always has its list.
+            body.append("    m_%s = other.m_%s;\n    m_%s_isset = true;" % (mn, mn, mn))
+        elif k == "childvaluelist":
+            body.append("    if (other.m_%s_isset) {\n        m_%s = other.m_%s;\n        m_%s_isset = true;\n    }"
+                        % (mn, mn, mn, mn))
+        elif k in ("child", "group"):
+            body.append("    if (other.m_%s_isset) {\n        m_%s = other.m_%s;\n        m_%s_isset = true;\n    }"
+                        % (mn, mn, mn, mn))
+        elif k in ("childlist", "grouplist"):
+            body.append("    for (const %s* entry : other.m_%s)\n        m_%s.push_back(new %s(*entry));"
+                        % (m["cls"], mn, mn, m["cls"]))
+    if c["content"] == "choice":
+        for a in c["alternatives"]:
+            an = a["name"]
+            if a["kind"] == "text" and a.get("enum"):
+                body.append("    if (other.m_chosen == E%s && other.m_%s)\n        setenum_%s(other.getenum_%s());"
+                            % (an, an, an, an))
+            elif a["kind"] == "text":
+                body.append("    if (other.m_chosen == E%s && other.m_%s)\n        set_%s(*other.m_%s);"
+                            % (an, an, an, an))
+            else:
+                body.append("    if (other.m_chosen == E%s && other.m_%s)\n        get_%s() = *other.m_%s;"
+                            % (an, an, an, an))
+    s.append("%s::%s(const %s& other)\n{\n    try {\n%s\n    } catch (...) {\n        release();\n        throw;\n    }\n}\n"
+             % (n, n, n, "\n".join("    " + l for l in "\n".join(body).split("\n")) if body else "        (void)other;"))
+    s.append("%s& %s::operator=(const %s& other)\n{\n    %s copy(other);\n    swap(copy);\n    return *this;\n}\n"
+             % (n, n, n, n))
+    s.append("%s::~%s()\n{\n    release();\n}\n" % (n, n))
+    sw = []
+    for m in c["members"]:
+        k, mn = m["kind"], m["name"]
+        if k in ("child", "group"):
+            sw.append("    m_%s.swap(other.m_%s);" % (mn, mn))
+        else:
+            sw.append("    std::swap(m_%s, other.m_%s);" % (mn, mn))
+        if k not in ("childlist", "grouplist"):
+            sw.append("    std::swap(m_%s_isset, other.m_%s_isset);" % (mn, mn))
+    if c["content"] == "choice":
+        sw.append("    std::swap(m_chosen, other.m_chosen);")
+        for a in c["alternatives"]:
+            sw.append("    std::swap(m_%s, other.m_%s);" % (a["name"], a["name"]))
+    s.append("void %s::swap(%s& other)\n{\n%s\n}\n" % (n, n, "\n".join(sw) if sw else "    (void)other;"))
+    ini = []
+    for m in c["members"]:
+        if m["kind"] not in ("childlist", "grouplist"):
+            ini.append("    m_%s_isset = false;" % m["name"])
+    if c["content"] == "choice":
+        ini.append("    release_choice();")
+    s.append("void %s::init()\n{\n%s\n}\n" % (n, "\n".join(ini)))
+    rel = []
+    for m in c["members"]:
+        if m["kind"] in ("childlist", "grouplist"):
+            rel.append("    clear_%s();" % m["name"])
+    if c["content"] == "choice":
+        rel.append("    release_choice();")
+    s.append("void %s::release()\n{\n%s\n}\n" % (n, "\n".join(rel)))
+    s.append("void %s::reset()\n{\n    %s fresh;\n    swap(fresh);\n}\n" % (n, n))
+    conds = []
+    for m in c["members"]:
+        k = m["kind"]
+        if k in ("childlist", "grouplist"):
+            if m["min_occurs"] > 0:
+                conds.append("!m_%s.empty()" % m["name"])
+        elif m["required"]:
+            conds.append("m_%s_isset" % m["name"])
+    if c["content"] == "choice":
+        conds.append("m_chosen != Echoice_not_set")
+    s.append("bool %s::is_occurs_ok() const\n{\n    return %s;\n}\n" % (n, " && ".join(conds) if conds else "true"))
+    return "\n".join(s)
+
+
+def source_accessors(c):
+    n = c["name"]
+    s = []
+    for m in c["members"]:
+        k, mn = m["kind"], m["name"]
+        if k in ("attr", "text", "childvalue") and m.get("enum"):
+            e, cnt = m["enum"], len(ENUMS[m["enum"]])
+            s.append("bool %s::setenum_%s(int value)\n{\n    if (value < 1 || value > %d)\n        return false;\n"
+                     "    m_%s = *enum_%d[value - 1];\n    m_%s_isset = true;\n    return true;\n}\n"
+                     % (n, mn, cnt, mn, e, mn))
+            s.append("%s::Eenum_%s %s::getenum_%s() const\n{\n    return static_cast<Eenum_%s>(shape::enumerator(m_%s, "
+                     "enum_%d, %d));\n}\n" % (n, mn, n, mn, mn, mn, e, cnt))
+        elif k in ("valuelist", "childvaluelist"):
+            s.append("""lmx::elmx_error %(n)s::append_%(m)s(double value)
+{
+    m_%(m)s.push_back(value);
+    m_%(m)s_isset = true;
+    return lmx::ELMX_OK;
+}
+
+double %(n)s::get_%(m)s(size_t index) const
+{
+    return index < m_%(m)s.size() ? m_%(m)s[index] : 0.0;
+}
+
+lmx::elmx_error %(n)s::set_%(m)s(size_t index, double value)
+{
+    if (index < m_%(m)s.size())
+        m_%(m)s[index] = value;
+    else
+        m_%(m)s.push_back(value);
+    m_%(m)s_isset = true;
+    return lmx::ELMX_OK;
+}
+
+lmx::elmx_error %(n)s::insert_%(m)s(size_t index, double value)
+{
+    if (index < m_%(m)s.size())
+        m_%(m)s.insert(m_%(m)s.begin() + static_cast<std::ptrdiff_t>(index), value);
+    else
+        m_%(m)s.push_back(value);
+    m_%(m)s_isset = true;
+    return lmx::ELMX_OK;
+}
+
+void %(n)s::delete_%(m)s(size_t index)
+{
+    if (index < m_%(m)s.size())
+        m_%(m)s.erase(m_%(m)s.begin() + static_cast<std::ptrdiff_t>(index));
+}
+""" % dict(n=n, m=mn))
+        elif k in ("child", "group"):
+            s.append("%s& %s::assign_%s(const %s& value)\n{\n    %s copy(value);\n    m_%s.swap(copy);\n"
+                     "    m_%s_isset = true;\n    return m_%s;\n}\n" % (m["cls"], n, mn, m["cls"], m["cls"], mn, mn, mn))
+        elif k in ("childlist", "grouplist"):
+            s.append("""lmx::elmx_error %(n)s::append_%(m)s()
+{
+    std::unique_ptr<%(c)s> entry(new %(c)s);
+    m_%(m)s.push_back(entry.get());
+    entry.release();
+    return lmx::ELMX_OK;
+}
+
+%(c)s& %(n)s::back_%(m)s()
+{
+    if (m_%(m)s.empty())
+        append_%(m)s();
+    return *m_%(m)s.back();
+}
+
+const %(c)s& %(n)s::get_%(m)s(size_t index) const
+{
+    static const %(c)s kNone;
+    return index < m_%(m)s.size() ? *m_%(m)s[index] : kNone;
+}
+
+%(c)s& %(n)s::get_%(m)s(size_t index)
+{
+    while (m_%(m)s.size() <= index)
+        append_%(m)s();
+    return *m_%(m)s[index];
+}
+
+lmx::elmx_error %(n)s::insert_%(m)s(size_t index)
+{
+    if (index >= m_%(m)s.size())
+        return append_%(m)s();
+    std::unique_ptr<%(c)s> entry(new %(c)s);
+    m_%(m)s.insert(m_%(m)s.begin() + static_cast<std::ptrdiff_t>(index), entry.get());
+    entry.release();
+    return lmx::ELMX_OK;
+}
+
+void %(n)s::delete_%(m)s(size_t index)
+{
+    if (index >= m_%(m)s.size())
+        return;
+    delete m_%(m)s[index];
+    m_%(m)s.erase(m_%(m)s.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void %(n)s::clear_%(m)s()
+{
+    while (!m_%(m)s.empty()) {
+        delete m_%(m)s.back();
+        m_%(m)s.pop_back();
+    }
+}
+
+%(c)s& %(n)s::assign_%(m)s(size_t index, const %(c)s& value)
+{
+    %(c)s& entry = get_%(m)s(index);
+    %(c)s copy(value);
+    entry.swap(copy);
+    return entry;
+}
+""" % dict(n=n, m=mn, c=m["cls"]))
+    return "\n".join(s)
+
+
+def source_attributes(c):
+    n = c["name"]
+    attrs = [m for m in c["members"] if m["kind"] == "attr"]
+    s = ["bool %s::unmarshal_attributes(lmx::c_xml_reader& reader, const std::string& name, lmx::elmx_error* error)\n{"
+         % n]
+    for m in attrs:
+        mn = m["name"]
+        s.append("""    if (shape::is_attribute(reader, name, "%(m)s")) {
+        if (m_%(m)s_isset) {
+            *error = reader.handle_error(lmx::ELMX_ATTRIBUTE_ALREADY_READ, name);
+            return true;
+        }
+        std::string text;
+        if (!reader.get_attribute_value(&text, %(ws)s)) {
+            *error = reader.handle_error(lmx::ELMX_UNABLE_TO_READ_ATTRIBUTE_VALUE, name);
+            return true;
+        }
+        lmx::elmx_error code = lmx::ELMX_OK;
+%(read)s        m_%(m)s_isset = true;
+        *error = code;
+        return true;
+    }""" % dict(m=mn, ws=ws(m["vtype"]), read=indent(read_value(m, "m_" + mn, "name"), 8)))
+    if not attrs:
+        s.append("    (void)reader;\n    (void)name;\n    (void)error;")
+    s.append("    return false;\n}\n")
+    s.append("lmx::elmx_error %s::unmarshal_attributes_check(lmx::c_xml_reader& reader)\n{" % n)
+    req = [m for m in attrs if m["required"]]
+    if req:
+        s.append("    if (%s)\n        return reader.handle_error(lmx::ELMX_REQUIRED_ATTRIBUTES_MISSING, \"%s\");"
+                 % (" || ".join("!m_%s_isset" % m["name"] for m in req), own_item(c)))
+    else:
+        s.append("    (void)reader;")
+    s.append("    return lmx::ELMX_OK;\n}\n")
+    return "\n".join(s)
+
+
+ATTRIBUTE_LOOP = """    shape::name_guard guard(reader, name);
+    lmx::elmx_error error = lmx::ELMX_OK;
+    std::string attribute;
+    while (reader.get_attribute_event(&attribute) == lmx::c_xml_reader::EXAE_ATTRIBUTE) {
+        if (unmarshal_attributes(reader, attribute, &error)) {
+            if (error != lmx::ELMX_OK)
+                return error;
+            continue;
+        }
+        if (reader.is_xsi_attribute())
+            continue;
+        if ((error = reader.handle_error(lmx::ELMX_UNEXPECTED_ATTRIBUTE, name)) != lmx::ELMX_OK)
+            return error;
+    }
+    if ((error = unmarshal_attributes_check(reader)) != lmx::ELMX_OK)
+        return error;
+"""
+
+
+def indent(text, n):
+    pad = " " * n
+    return "".join(pad + l + "\n" if l.strip() else "\n" for l in text.rstrip("\n").split("\n"))
+
+
+def source_element(c):
+    n = c["name"]
+    s = [source_attributes(c)]
+    content = c["content"]
+    body = ATTRIBUTE_LOOP
+    if content == "empty":
+        body += """    if (!shape::advance(reader, name, &error))
+        return error;
+    if (!shape::is_end(reader))
+        return reader.handle_error(lmx::ELMX_BAD_END_OF_ELEMENT, name);
+    return lmx::ELMX_OK;
+"""
+    elif content in ("simple", "valuelist"):
+        m = [m for m in c["members"] if m["kind"] in ("text", "valuelist")][0]
+        mode = ws(m.get("vtype", "double"))
+        if m["kind"] == "valuelist":
+            read = "code = shape::read_double_list(reader, text, name, false, &m_%s);\n" % m["name"]
+        else:
+            read = read_value(m, "m_" + m["name"], "name")
+        body += """    std::string text;
+    lmx::elmx_error code = reader.get_element_value(&text, %(ws)s);
+    if (code != lmx::ELMX_OK)
+        return code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, name) : reader.handle_reader_error(code, name);
+%(read)s    m_%(m)s_isset = true;
+    return code;
+""" % dict(ws=mode, read=indent(read, 4), m=m["name"])
+    elif content == "elements":
+        body += """    if (!shape::advance(reader, name, &error))
+        return error;
+    if (shape::is_end(reader))
+        return %s;
+    if (!unmarshal_body(reader, name, &error))
+        return error;
+    if (!shape::is_end(reader))
+        return reader.handle_error(lmx::ELMX_BAD_END_OF_ELEMENT, name);
+    return lmx::ELMX_OK;
+""" % ("reader.handle_error(lmx::ELMX_UNEXPECTED_EMPTY_ELEMENT, name)" if has_required_content(c) else "lmx::ELMX_OK")
+    s.append("lmx::elmx_error %s::unmarshal(lmx::c_xml_reader& reader, const std::string& name)\n{\n%s}\n" % (n, body))
+    if content == "elements":
+        s.append(source_body(c))
+    # writing
+    w = ["lmx::elmx_error %s::marshal(lmx::c_xml_writer& writer, const char* name) const\n{" % n,
+         "    writer.ensure_ns_map(ns_map_writer_1);",
+         "    if (!is_occurs_ok())\n        return writer.handle_error(lmx::ELMX_OCCURRENCE_ERROR, name);",
+         "    writer.start_element(name);", "    marshal_attributes(writer);"]
+    if content == "empty":
+        w.append("    writer.end_empty_tag();\n    return lmx::ELMX_OK;")
+    elif content in ("simple", "valuelist"):
+        w.append("    writer.end_start_tag_simple();\n    lmx::elmx_error code = marshal_child_elements(writer);\n"
+                 "    if (code != lmx::ELMX_OK)\n        return code;\n    writer.end_element_simple(name);\n"
+                 "    return lmx::ELMX_OK;")
+    else:
+        w.append("    writer.end_start_tag();\n    lmx::elmx_error code = marshal_child_elements(writer);\n"
+                 "    if (code != lmx::ELMX_OK)\n        return code;\n    writer.end_element(name);\n"
+                 "    return lmx::ELMX_OK;")
+    w.append("}\n")
+    s.append("\n".join(w))
+    a = ["void %s::marshal_attributes(lmx::c_xml_writer& writer) const\n{" % n]
+    attrs = [m for m in c["members"] if m["kind"] == "attr"]
+    for m in attrs:
+        cond = "" if m["required"] else "if (m_%s_isset)\n        " % m["name"]
+        a.append("    %swriter.attribute(\"%s\", %s);" % (cond, m["name"], fmt(m, "m_" + m["name"])))
+    if not attrs:
+        a.append("    (void)writer;")
+    a.append("}\n")
+    s.append("\n".join(a))
+    ch = ["lmx::elmx_error %s::marshal_child_elements(lmx::c_xml_writer& writer) const\n{" % n]
+    if content == "empty":
+        ch.append("    (void)writer;")
+    elif content == "simple":
+        m = [m for m in c["members"] if m["kind"] == "text"][0]
+        ch.append("    writer.raw(%s);" % fmt(m, "m_" + m["name"]))
+    elif content == "valuelist":
+        m = [m for m in c["members"] if m["kind"] == "valuelist"][0]
+        ch.append("    writer.raw(shape::write_double_list(m_%s));" % m["name"])
+    else:
+        if any(m["kind"] in ("child", "childlist", "group", "grouplist") for m in c["members"]):
+            ch.append("    lmx::elmx_error code = lmx::ELMX_OK;")
+        for m in c["members"]:
+            k, mn = m["kind"], m["name"]
+            if k == "childvalue":
+                cond = "" if m["required"] else "if (m_%s_isset)\n        " % mn
+                ch.append("    %swriter.simple_element(\"cc:%s\", %s);" % (cond, mn, fmt(m, "m_" + mn)))
+            elif k == "childvaluelist":
+                ch.append("    if (!m_%s.empty())\n        writer.simple_element(\"cc:%s\", shape::write_double_list(m_%s));"
+                          % (mn, mn, mn))
+            elif k == "child":
+                cond = "true" if m["required"] else "m_%s_isset" % mn
+                ch.append("    if (%s && (code = m_%s.marshal(writer, \"cc:%s\")) != lmx::ELMX_OK)\n        return code;"
+                          % (cond, mn, mn))
+            elif k == "childlist":
+                ch.append("    for (const %s* entry : m_%s)\n        if ((code = entry->marshal(writer, \"cc:%s\")) != "
+                          "lmx::ELMX_OK)\n            return code;" % (m["cls"], mn, mn))
+            elif k == "group":
+                ch.append("    if ((code = m_%s.marshal(writer, \"\")) != lmx::ELMX_OK)\n        return code;" % mn)
+            elif k == "grouplist":
+                ch.append("    for (const %s* entry : m_%s)\n        if ((code = entry->marshal(writer, \"\")) != "
+                          "lmx::ELMX_OK)\n            return code;" % (m["cls"], mn))
+    ch.append("    return lmx::ELMX_OK;\n}\n")
+    s.append("\n".join(ch))
+    return "\n".join(s)
+
+
+def source_body(c):
+    n = c["name"]
+    s = ["bool %s::unmarshal_body(lmx::c_xml_reader& reader, const std::string& name, lmx::elmx_error* error)\n{" % n]
+    for m in c["members"]:
+        k, mn = m["kind"], m["name"]
+        if k == "attr":
+            continue
+        missing = ""
+        if m["required"] and k in ("childvalue", "child"):
+            missing = (" else {\n        if ((*error = reader.handle_error(lmx::ELMX_MANDATORY_ELEMENT_MISSING, \"cc:%s\")) "
+                       "!= lmx::ELMX_OK)\n            return false;\n    }" % mn)
+        if k in ("childvalue", "childvaluelist"):
+            if k == "childvalue":
+                read = read_value(m, "m_" + mn, "child")
+                mode = ws(m["vtype"])
+            else:
+                read = "code = shape::read_double_list(reader, text, child, %s, &m_%s);\n" % (
+                    "true" if m["positive"] else "false", mn)
+                mode = "lmx::EXWS_COLLAPSE"
+            s.append("""    if (reader.is_start(k_core_ns_id, "%(m)s")) {
+        std::string child = reader.get_name();
+        std::string text;
+        lmx::elmx_error code = reader.get_element_value(&text, %(ws)s);
+        if (code != lmx::ELMX_OK) {
+            *error = code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, child) : reader.handle_reader_error(code, child);
+            if (*error != lmx::ELMX_OK)
+                return false;
+        } else {
+%(read)s            m_%(m)s_isset = true;
+            if (code != lmx::ELMX_OK) {
+                *error = code;
+                return false;
+            }
+        }
+        if (!shape::advance(reader, name, error))
+            return false;
+    }%(missing)s""" % dict(m=mn, ws=mode, read=indent(read, 12), missing=missing))
+        elif k == "child":
+            s.append("""    if (reader.is_start(k_core_ns_id, "%(m)s")) {
+        lmx::elmx_error code = m_%(m)s.unmarshal(reader, std::string(reader.get_name()));
+        if (code != lmx::ELMX_OK) {
+            *error = code;
+            return false;
+        }
+        m_%(m)s_isset = true;
+        if (!shape::advance(reader, name, error))
+            return false;
+    }%(missing)s""" % dict(m=mn, missing=missing))
+        elif k == "childlist":
+            first = m["first_item"] or "cc:" + mn
+            empty = m["empty_item"] or "cc:" + (c["element"] or c["name"])
+            if m["min_occurs"] > 0:
+                s.append("""    if (!reader.is_start(k_core_ns_id, "%s")) {
+        if ((*error = reader.handle_error(lmx::ELMX_MANDATORY_ELEMENT_MISSING, "%s")) != lmx::ELMX_OK)
+            return false;
+    }""" % (mn, first))
+            s.append("""    while (reader.is_start(k_core_ns_id, "%(m)s")) {
+        append_%(m)s();
+        lmx::elmx_error code = m_%(m)s.back()->unmarshal(reader, std::string(reader.get_name()));
+        if (code != lmx::ELMX_OK) {
+            *error = code;
+            return false;
+        }
+        if (!shape::advance(reader, name, error))
+            return false;
+    }""" % dict(m=mn))
+            if m["min_occurs"] > 0:
+                s.append("""    if (m_%s.empty()) {
+        if ((*error = reader.handle_error(lmx::ELMX_MANDATORY_ELEMENT_MISSING, "%s")) != lmx::ELMX_OK)
+            return false;
+    }""" % (mn, empty))
+        elif k == "group":
+            s.append("""    if (m_%(m)s.is_member(reader)) {
+        if (!m_%(m)s.unmarshal(reader, name, error))
+            return false;
+        m_%(m)s_isset = true;
+    } else {
+        if ((*error = reader.handle_error(lmx::ELMX_MANDATORY_ELEMENT_MISSING, "%(item)s")) != lmx::ELMX_OK)
+            return false;
+    }""" % dict(m=mn, item=m["item"]))
+        elif k == "grouplist":
+            s.append("""    if (!%(c)s().is_member(reader)) {
+        if ((*error = reader.handle_error(lmx::ELMX_MANDATORY_ELEMENT_MISSING, "%(first)s")) != lmx::ELMX_OK)
+            return false;
+    }
+    while (%(c)s().is_member(reader)) {
+        append_%(m)s();
+        if (!m_%(m)s.back()->unmarshal(reader, name, error))
+            return false;
+    }
+    if (m_%(m)s.empty()) {
+        if ((*error = reader.handle_error(lmx::ELMX_MANDATORY_ELEMENT_MISSING, "%(empty)s")) != lmx::ELMX_OK)
+            return false;
+    }""" % dict(m=mn, c=m["cls"], first=m["first_item"], empty=m["empty_item"]))
+    s.append("    return true;\n}\n")
+    return "\n".join(s)
+
+
+def source_group(c):
+    n = c["name"]
+    entry = c["entry"]
+    return """bool %(n)s::is_member(const lmx::c_xml_reader& reader) const
+{
+    return reader.is_start(k_core_ns_id, "%(e)s");
+}
+
+bool %(n)s::unmarshal(lmx::c_xml_reader& reader, const std::string& name, lmx::elmx_error* error)
+{
+    if (!reader.is_start(k_core_ns_id, "%(e)s")) {
+        if ((*error = reader.handle_error(lmx::ELMX_MANDATORY_ELEMENT_MISSING, "cc:%(e)s")) != lmx::ELMX_OK)
+            return false;
+    }
+    while (reader.is_start(k_core_ns_id, "%(e)s")) {
+        append_%(e)s();
+        lmx::elmx_error code = m_%(e)s.back()->unmarshal(reader, std::string(reader.get_name()));
+        if (code != lmx::ELMX_OK) {
+            *error = code;
+            return false;
+        }
+        if (!shape::advance(reader, name, error))
+            return false;
+    }
+    if (m_%(e)s.empty()) {
+        if ((*error = reader.handle_error(lmx::ELMX_MANDATORY_ELEMENT_MISSING, "%(item)s")) != lmx::ELMX_OK)
+            return false;
+    }
+    return true;
+}
+
+lmx::elmx_error %(n)s::marshal(lmx::c_xml_writer& writer, const char* name) const
+{
+    if (!is_occurs_ok())
+        return writer.handle_error(lmx::ELMX_OCCURRENCE_ERROR, name);
+    for (const %(e)s* entry : m_%(e)s) {
+        lmx::elmx_error code = entry->marshal(writer, "cc:%(e)s");
+        if (code != lmx::ELMX_OK)
+            return code;
+    }
+    return lmx::ELMX_OK;
+}
+""" % dict(n=n, e=entry, item=c["entry_item"])
+
+
+def source_choice(c):
+    n = c["name"]
+    alts = c["alternatives"]
+    s = []
+    rel = ["void %s::release_choice()\n{" % n]
+    for a in alts:
+        rel.append("    m_%s.reset();" % a["name"])
+    rel.append("    m_chosen = Echoice_not_set;\n}\n")
+    s.append("\n".join(rel))
+    for a in alts:
+        an = a["name"]
+        if a["kind"] == "text":
+            s.append("""const std::wstring& %(n)s::get_%(a)s() const
+{
+    static const std::wstring kNone;
+    return m_chosen == E%(a)s && m_%(a)s ? *m_%(a)s : kNone;
+}
+
+lmx::elmx_error %(n)s::set_%(a)s(const std::wstring& value)
+{
+    if (m_chosen != E%(a)s || !m_%(a)s) {
+        release_choice();
+        m_%(a)s.reset(new std::wstring);
+        m_chosen = E%(a)s;
+    }
+    *m_%(a)s = value;
+    return lmx::ELMX_OK;
+}
+""" % dict(n=n, a=an))
+            if a.get("enum"):
+                e, cnt = a["enum"], len(ENUMS[a["enum"]])
+                s.append("""bool %(n)s::setenum_%(a)s(int value)
+{
+    if (value < 1 || value > %(cnt)d)
+        return false;
+    set_%(a)s(*enum_%(e)d[value - 1]);
+    return true;
+}
+
+%(n)s::Eenum_%(a)s %(n)s::getenum_%(a)s() const
+{
+    if (!m_%(a)s)
+        return Eenum_%(a)s_none;
+    return static_cast<Eenum_%(a)s>(shape::enumerator(*m_%(a)s, enum_%(e)d, %(cnt)d));
+}
+""" % dict(n=n, a=an, e=e, cnt=cnt))
+        else:
+            s.append("""const %(c)s& %(n)s::get_%(a)s() const
+{
+    static const %(c)s kNone;
+    return m_chosen == E%(a)s && m_%(a)s ? *m_%(a)s : kNone;
+}
+
+%(c)s& %(n)s::get_%(a)s()
+{
+    if (m_chosen != E%(a)s || !m_%(a)s) {
+        std::unique_ptr<%(c)s> fresh(new %(c)s);
+        release_choice();
+        m_%(a)s = std::move(fresh);
+        m_chosen = E%(a)s;
+    }
+    return *m_%(a)s;
+}
+
+%(c)s& %(n)s::assign_%(a)s(const %(c)s& value)
+{
+    %(c)s copy(value);
+    %(c)s& held = get_%(a)s();
+    held.swap(copy);
+    return held;
+}
+""" % dict(n=n, a=an, c=a["cls"]))
+    s.append("bool %s::is_member(const lmx::c_xml_reader& reader) const\n{\n    return %s;\n}\n" % (
+        n, " || ".join('reader.is_start(k_core_ns_id, "%s")' % a["name"] for a in alts)))
+    # Reading the one alternative at the current element; the one chosen before is released first.
+    u = ["bool %s::unmarshal(lmx::c_xml_reader& reader, const std::string& name, lmx::elmx_error* error)\n{" % n]
+    first = True
+    for a in alts:
+        an = a["name"]
+        kw = "if" if first else "} else if"
+        first = False
+        u.append("    %s (reader.is_start(k_core_ns_id, \"%s\")) {\n        release_choice();" % (kw, an))
+        if a["kind"] == "class":
+            u.append("""        m_%(a)s.reset(new %(c)s);
+        m_chosen = E%(a)s;
+        lmx::elmx_error code = m_%(a)s->unmarshal(reader, std::string(reader.get_name()));
+        if (code != lmx::ELMX_OK) {
+            *error = code;
+            return false;
+        }""" % dict(a=an, c=a["cls"]))
+        else:
+            check = "code = lmx::ELMX_OK;"
+            if a.get("enum"):
+                check = "code = shape::read_enumeration(reader, *m_%s, child, enum_%d, %d);" % (
+                    an, a["enum"], len(ENUMS[a["enum"]]))
+            elif a.get("min_length"):
+                check = "code = shape::read_min_length(reader, *m_%s, child, %d);" % (an, a["min_length"])
+            u.append("""        m_%(a)s.reset(new std::wstring);
+        m_chosen = E%(a)s;
+        std::string child = reader.get_name();
+        std::string text;
+        lmx::elmx_error code = reader.get_element_value(&text, lmx::EXWS_PRESERVE);
+        if (code != lmx::ELMX_OK) {
+            *error = code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, child) : reader.handle_reader_error(code, child);
+            if (*error != lmx::ELMX_OK)
+                return false;
+        } else {
+            *m_%(a)s = lmx::convert(text);
+            %(check)s
+            if (code != lmx::ELMX_OK) {
+                *error = code;
+                return false;
+            }
+        }""" % dict(a=an, check=check))
+    u.append("""    } else {
+        *error = reader.handle_error(lmx::ELMX_UNKNOWN_ELEMENT, %s);
+        return *error == lmx::ELMX_OK;
+    }
+    return shape::advance(reader, name, error);
+}
+""" % ("reader.get_name()" if True else ""))
+    s.append("\n".join(u))
+    mc = ["lmx::elmx_error %s::marshal_child_elements(lmx::c_xml_writer& writer) const\n{\n    switch (m_chosen) {" % n]
+    for a in alts:
+        an = a["name"]
+        mc.append("    case E%s:\n        if (!m_%s)\n            return writer.handle_error(lmx::ELMX_TYPE_NOT_SET, \"%s\");"
+                  % (an, an, an))
+        if a["kind"] == "text":
+            mc.append("        writer.simple_element(\"cc:%s\", lmx::escape(*m_%s));\n        return lmx::ELMX_OK;"
+                      % (an, an))
+        else:
+            mc.append("        return m_%s->marshal(writer, \"cc:%s\");" % (an, an))
+    mc.append("    default:\n        return writer.handle_error(lmx::ELMX_BAD_CHOICE, \"%s\");\n    }\n}\n" % c["choice_item"])
+    s.append("\n".join(mc))
+    if c["element"]:
+        s.append("""bool %(n)s::unmarshal_attributes(lmx::c_xml_reader&, const std::string&, lmx::elmx_error*)
+{
+    return false;
+}
+
+lmx::elmx_error %(n)s::unmarshal_attributes_check(lmx::c_xml_reader&)
+{
+    return lmx::ELMX_OK;
+}
+
+bool %(n)s::unmarshal_body(lmx::c_xml_reader& reader, const std::string& name, lmx::elmx_error* error)
+{
+    return unmarshal(reader, name, error);
+}
+
+lmx::elmx_error %(n)s::unmarshal(lmx::c_xml_reader& reader, const std::string& name)
+{
+%(loop)s    if (!shape::advance(reader, name, &error))
+        return error;
+    if (shape::is_end(reader))
+        return reader.handle_error(lmx::ELMX_UNEXPECTED_EMPTY_ELEMENT, name);
+    if (!unmarshal_body(reader, name, &error))
+        return error;
+    if (!shape::is_end(reader))
+        return reader.handle_error(lmx::ELMX_BAD_END_OF_ELEMENT, name);
+    return lmx::ELMX_OK;
+}
+
+lmx::elmx_error %(n)s::marshal(lmx::c_xml_writer& writer, const char* name) const
+{
+    writer.ensure_ns_map(ns_map_writer_1);
+    if (!is_occurs_ok())
+        return writer.handle_error(lmx::ELMX_OCCURRENCE_ERROR, name);
+    writer.start_element(name);
+    writer.end_start_tag();
+    lmx::elmx_error code = marshal_child_elements(writer);
+    if (code != lmx::ELMX_OK)
+        return code;
+    writer.end_element(name);
+    return lmx::ELMX_OK;
+}
+""" % dict(n=n, loop=ATTRIBUTE_LOOP))
+    else:
+        s.append("""lmx::elmx_error %s::marshal(lmx::c_xml_writer& writer, const char*) const
+{
+    return marshal_child_elements(writer);
+}
+""" % n)
+    return "\n".join(s)
+
+
+# ---------------------------------------------------------------------------------------------
+# Vocabulary
+
+
+def source_vocabulary():
+    s = ["// The schema's vocabulary: one object per literal and per bound, built in this order when the",
+         "// library is loaded and destroyed in the reverse order when it is unloaded."]
+    for kind, number, *rest in VOCABULARY:
+        if kind == "enum":
+            for i, lit in enumerate(rest[0]):
+                s.append("static const std::wstring limit_%d_e%d = lmx::inittowstring(\"%s\");" % (number, i, lit))
+        else:
+            s.append("static const lmx::c_big_int limit_%d_min(\"%s\");" % (number, rest[0]))
+            s.append("static const lmx::c_big_int limit_%d_max(\"%s\");" % (number, rest[1]))
+    for kind, number, *rest in VOCABULARY:
+        if kind == "enum":
+            s.append("static const std::wstring* const enum_%d[] = { %s };" % (
+                number, ", ".join("&limit_%d_e%d" % (number, i) for i in range(len(rest[0])))))
+    s.append("")
+    s.append("namespace vocabulary {\n")
+    s.append("namespace {\nstruct enumeration_entry {\n    int type;\n    const std::wstring* const* literals;\n"
+             "    size_t count;\n};\nstruct range_entry {\n    int type;\n    const lmx::c_big_int* min;\n"
+             "    const lmx::c_big_int* max;\n};")
+    s.append("const enumeration_entry kEnumerations[] = { %s };" % ", ".join(
+        "{ %d, enum_%d, %d }" % (number, number, len(rest[0])) for kind, number, *rest in VOCABULARY if kind == "enum"))
+    s.append("const range_entry kRanges[] = { %s };" % ", ".join(
+        "{ %d, &limit_%d_min, &limit_%d_max }" % (number, number, number)
+        for kind, number, *rest in VOCABULARY if kind == "range"))
+    s.append("""const enumeration_entry* findEnumeration(int type)
+{
+    for (const enumeration_entry& e : kEnumerations)
+        if (e.type == type)
+            return &e;
+    return nullptr;
+}
+const range_entry* findRange(int type)
+{
+    for (const range_entry& r : kRanges)
+        if (r.type == type)
+            return &r;
+    return nullptr;
+}
+} // namespace
+
+size_t literal_count(int type)
+{
+    const enumeration_entry* e = findEnumeration(type);
+    return e ? e->count : 0;
+}
+
+const std::wstring* literal(int type, size_t index)
+{
+    const enumeration_entry* e = findEnumeration(type);
+    return e && index < e->count ? e->literals[index] : nullptr;
+}
+
+int enumerator(int type, const std::wstring& text)
+{
+    const enumeration_entry* e = findEnumeration(type);
+    return e ? shape::enumerator(text, e->literals, e->count) : 0;
+}
+
+int check_enumeration(int type, const std::wstring& text)
+{
+    return enumerator(type, text) == 0 ? lmx::ELMX_VALUE_NOT_ENUMERATED : lmx::ELMX_OK;
+}
+
+int check_range(int type, const std::string& text)
+{
+    const range_entry* r = findRange(type);
+    if (!lmx::is_valid_integer(text))
+        return lmx::ELMX_VALUE_BAD_FORMAT;
+    if (r && lmx::compare_integer(text, *r->min) < 0)
+        return lmx::ELMX_VALUE_EXCEEDS_MIN;
+    if (r && lmx::compare_integer(text, *r->max) > 0)
+        return lmx::ELMX_VALUE_EXCEEDS_MAX;
+    return lmx::ELMX_OK;
+}
+
+const lmx::c_big_int* range_min(int type)
+{
+    const range_entry* r = findRange(type);
+    return r ? r->min : nullptr;
+}
+
+const lmx::c_big_int* range_max(int type)
+{
+    const range_entry* r = findRange(type);
+    return r ? r->max : nullptr;
+}
+
+const std::vector<int>& enumeration_types()
+{
+    static const std::vector<int> kTypes = [] {
+        std::vector<int> types;
+        for (const enumeration_entry& e : kEnumerations)
+            types.push_back(e.type);
+        return types;
+    }();
+    return kTypes;
+}
+
+const std::vector<int>& range_types()
+{
+    static const std::vector<int> kTypes = [] {
+        std::vector<int> types;
+        for (const range_entry& r : kRanges)
+            types.push_back(r.type);
+        return types;
+    }();
+    return kTypes;
+}
+
+} // namespace vocabulary
+""")
+    return "\n".join(s)
+
+
+def main():
+    out = sys.argv[1]
+    os.makedirs(os.path.join(out, "CxF"), exist_ok=True)
+    header = ["// Generated by skarnell/CxF/generator/generate_cxf3.py from cxf3_tables.py; do not edit.",
+              "#ifndef SKARNELL_CXF_CXFMODEL_H", "#define SKARNELL_CXF_CXFMODEL_H", "",
+              "#include \"CxF/CxfShape.h\"", "", "#include <cstdint>", "#include <memory>", "#include <ostream>",
+              "#include <string>", "#include <vector>", "", "namespace cc {", ""]
+    for c in CLASSES:
+        header.append("class %s;" % c["name"])
+    header.append("")
+    for c in CLASSES:
+        header.append(header_class(c))
+    header += ["} // namespace cc", "", "#endif", ""]
+    source = ["// Generated by skarnell/CxF/generator/generate_cxf3.py from cxf3_tables.py; do not edit.",
+              "#include \"CxF/CxfModel.h\"", "", "namespace cc {", "", source_vocabulary(), ""]
+    for c in CLASSES:
+        source.append("// --- %s %s\n" % (c["name"], "-" * max(1, 90 - len(c["name"]))))
+        source.append(source_class(c))
+    source += ["} // namespace cc", ""]
+    write(os.path.join(out, "CxF", "CxfModel.h"), "\n".join(header))
+    write(os.path.join(out, "CxfModel.cpp"), "\n".join(source))
+
+
+def write(path, text):
+    # Unchanged output keeps its time stamp, so nothing rebuilds for nothing.
+    if os.path.exists(path):
+        with open(path) as f:
+            if f.read() == text:
+                return
+    with open(path + ".tmp", "w") as f:
+        f.write(text)
+    os.replace(path + ".tmp", path)
+
+
+if __name__ == "__main__":
+    main()

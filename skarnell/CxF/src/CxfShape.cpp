@@ -1,0 +1,152 @@
+#include "CxF/CxfShape.h"
+
+namespace cc {
+
+const char* const k_core_namespace = "http://colorexchangeformat.com/CxF3-core";
+
+const lmx::s_ns_map ns_map_reader[]
+    = { { k_core_ns_id, "cc", "http://colorexchangeformat.com/CxF3-core" }, { 0, nullptr, nullptr } };
+const lmx::s_ns_map ns_map_writer_1[]
+    = { { k_core_ns_id, "cc", "http://colorexchangeformat.com/CxF3-core" }, { 0, nullptr, nullptr } };
+
+namespace shape {
+
+bool advance(lmx::c_xml_reader& reader, const std::string& item, lmx::elmx_error* error)
+{
+    lmx::elmx_error code = reader.get_element_event();
+    if (code == lmx::ELMX_OK)
+        return true;
+    *error = reader.handle_reader_error(code, item);
+    return *error == lmx::ELMX_OK;
+}
+
+bool is_end(const lmx::c_xml_reader& reader)
+{
+    return reader.get_current_event() == lmx::c_xml_reader::EXE_END;
+}
+
+bool is_child(const lmx::c_xml_reader& reader, const lmx::s_event_map* map, int token)
+{
+    return reader.get_current_event() == lmx::c_xml_reader::EXE_START && reader.tokenise(map, true) == token;
+}
+
+bool is_token(const lmx::c_xml_reader& reader, const lmx::s_event_map* map, int token)
+{
+    return reader.tokenise(map, false) == token;
+}
+
+bool is_attribute(const lmx::c_xml_reader& reader, const std::string& qname, const char* local)
+{
+    return !reader.attribute_has_prefix() && qname == local;
+}
+
+lmx::elmx_error read_double(lmx::c_xml_reader& reader, const std::string& text, const std::string& item, double* out)
+{
+    *out = lmx::to_double(text);
+    if (!lmx::is_valid_double(text))
+        return reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
+    return lmx::ELMX_OK;
+}
+
+lmx::elmx_error read_integer(lmx::c_xml_reader& reader, const std::string& text, const std::string& item,
+    const lmx::c_big_int* min, const lmx::c_big_int* max, long long* out)
+{
+    *out = lmx::to_integer(text);
+    if (!lmx::is_valid_integer(text))
+        return reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
+    if (min && lmx::compare_integer(text, *min) < 0)
+        return reader.handle_error(lmx::ELMX_VALUE_EXCEEDS_MIN, item);
+    if (max && lmx::compare_integer(text, *max) > 0)
+        return reader.handle_error(lmx::ELMX_VALUE_EXCEEDS_MAX, item);
+    return lmx::ELMX_OK;
+}
+
+lmx::elmx_error read_bool(lmx::c_xml_reader& reader, const std::string& text, const std::string& item, bool* out)
+{
+    *out = lmx::to_bool(text);
+    if (!lmx::is_valid_bool(text))
+        return reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
+    return lmx::ELMX_OK;
+}
+
+lmx::elmx_error read_datetime(
+    lmx::c_xml_reader& reader, const std::string& text, const std::string& item, lmx::c_datetime* out)
+{
+    *out = lmx::c_datetime(text);
+    if (!lmx::c_datetime::is_valid(text))
+        return reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
+    return lmx::ELMX_OK;
+}
+
+lmx::elmx_error read_binary(
+    lmx::c_xml_reader& reader, const std::string& text, const std::string& item, lmx::c_binary* out)
+{
+    lmx::elmx_error code = lmx::ELMX_OK;
+    if (!lmx::c_binary::is_valid_base64(text))
+        code = reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
+    *out = lmx::c_binary::from_base64(text);
+    return code;
+}
+
+int enumerator(const std::wstring& text, const std::wstring* const* literals, size_t count)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (*literals[i] == text)
+            return static_cast<int>(i + 1);
+    return 0;
+}
+
+lmx::elmx_error read_enumeration(lmx::c_xml_reader& reader, const std::wstring& text, const std::string& item,
+    const std::wstring* const* literals, size_t count)
+{
+    if (enumerator(text, literals, count) == 0)
+        return reader.handle_error(lmx::ELMX_VALUE_NOT_ENUMERATED, item);
+    return lmx::ELMX_OK;
+}
+
+lmx::elmx_error read_min_length(
+    lmx::c_xml_reader& reader, const std::wstring& text, const std::string& item, size_t min_length)
+{
+    if (text.size() < min_length)
+        return reader.handle_error(lmx::ELMX_LENGTH_TOO_SHORT, item);
+    return lmx::ELMX_OK;
+}
+
+lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& text, const std::string& item,
+    bool positive, std::vector<double>* out)
+{
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find_first_of(" \t\n\v\f\r", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > pos) {
+            std::string word = text.substr(pos, end - pos);
+            out->push_back(lmx::to_double(word));
+            lmx::elmx_error code = lmx::ELMX_OK;
+            if (!lmx::is_valid_double(word))
+                code = reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
+            else if (positive && !(out->back() > 0.0))
+                code = reader.handle_error(lmx::ELMX_VALUE_EXCEEDS_MIN, item);
+            if (code != lmx::ELMX_OK)
+                return code;
+        }
+        pos = end + 1;
+    }
+    return lmx::ELMX_OK;
+}
+
+std::string write_double_list(const std::vector<double>& values)
+{
+    std::string out;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i)
+            out += ' ';
+        out += lmx::double_to_string(values[i]);
+    }
+    return out;
+}
+
+} // namespace shape
+
+} // namespace cc

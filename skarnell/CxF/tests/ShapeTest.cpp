@@ -1,0 +1,401 @@
+// The uniform shape of the classes, one test per rule.
+#include "ModelTestSupport.h"
+
+#include <numeric>
+
+using namespace cxftest;
+
+namespace {
+
+TEST(CxfShape, UnsetKeepsTheContentAndTheModifyingGetterBringsItBack)
+{
+    cc::MeasurementSpec spec;
+    spec.get_Device().set_Model(L"M");
+    EXPECT_TRUE(spec.isset_Device());
+    spec.unset_Device();
+    EXPECT_FALSE(spec.isset_Device());
+    const cc::MeasurementSpec& view = spec;
+    EXPECT_EQ(view.get_Device().get_Model(), L"M");
+    EXPECT_FALSE(spec.isset_Device());
+    EXPECT_EQ(spec.get_Device().get_Model(), L"M");
+    EXPECT_TRUE(spec.isset_Device());
+
+    cc::FileInformation info;
+    info.set_Creator(L"c");
+    info.unset_Creator();
+    EXPECT_EQ(info.get_Creator(), L"c");
+    // A copy takes only what is present.
+    cc::FileInformation copy(info);
+    EXPECT_FALSE(copy.isset_Creator());
+    EXPECT_EQ(copy.get_Creator(), L"");
+}
+
+TEST(CxfShape, ListOperations)
+{
+    cc::FileInformation info;
+    info.get_Tag(5);
+    EXPECT_EQ(info.size_Tag(), 6u);
+    cc::TagCollection three;
+    for (int i = 0; i < 3; ++i)
+        three.append_Tag();
+    three.get_Tag(0).set_Name(L"first");
+    three.insert_Tag(10);
+    EXPECT_EQ(three.size_Tag(), 4u);
+    three.insert_Tag(0);
+    EXPECT_EQ(three.get_Tag(1).get_Name(), L"first");
+    three.delete_Tag(0);
+    EXPECT_EQ(three.get_Tag(0).get_Name(), L"first");
+    cc::Tag tag;
+    tag.set_Name(L"n");
+    tag.set_Value(L"v");
+    three.assign_Tag(7, tag);
+    EXPECT_EQ(three.size_Tag(), 8u);
+    EXPECT_EQ(three.back_Tag().get_Value(), L"v");
+    three.clear_Tag();
+    EXPECT_EQ(three.size_Tag(), 0u);
+
+    cc::ReflectanceSpectrum spectrum;
+    spectrum.set_ColorSpecification(L"c");
+    EXPECT_FALSE(spectrum.is_occurs_ok());
+    EXPECT_TRUE(cc::ReflectanceSpectrum(spectrum).is_occurs_ok());
+    spectrum.append_ReflectanceSpectrum(1);
+    spectrum.append_ReflectanceSpectrum(2);
+    spectrum.set_ReflectanceSpectrum(5, 3);
+    spectrum.insert_ReflectanceSpectrum(5, 4);
+    EXPECT_EQ(spectrum.size_ReflectanceSpectrum(), 4u);
+    EXPECT_EQ(spectrum.get_ReflectanceSpectrum(2), 3.0);
+    spectrum.clear_ReflectanceSpectrum();
+    EXPECT_TRUE(spectrum.is_occurs_ok());
+    EXPECT_EQ(write(spectrum),
+        CXF_DECL "<cc:ReflectanceSpectrum" CXF_NS " ColorSpecification=\"c\"></cc:ReflectanceSpectrum>\n");
+
+    cc::CustomIlluminant illuminant;
+    illuminant.append_SPDList(1.5);
+    illuminant.unset_SPDList();
+    EXPECT_NE(write(illuminant).find("<cc:SPDList>1.5</cc:SPDList>"), std::string::npos);
+    illuminant.clear_SPDList();
+    illuminant.append_SPDList(2);
+    illuminant.clear_SPDList();
+    EXPECT_TRUE(illuminant.isset_SPDList());
+    EXPECT_EQ(write(illuminant).find("SPDList"), std::string::npos);
+    illuminant.get_SpectralPoint(3);
+    EXPECT_EQ(illuminant.size_SpectralPoint(), 4u);
+}
+
+// Every enumeration and range of the schema's vocabulary, and the classes that use them.
+TEST(CxfShape, VocabularyTables)
+{
+    const std::vector<int>& enums = cc::vocabulary::enumeration_types();
+    const std::vector<int>& ranges = cc::vocabulary::range_types();
+    EXPECT_EQ(enums.size(), 17u);
+    EXPECT_EQ(ranges.size(), 19u);
+    size_t literals = 0;
+    for (int type : enums) {
+        size_t n = cc::vocabulary::literal_count(type);
+        literals += n;
+        for (size_t i = 0; i < n; ++i) {
+            const std::wstring* text = cc::vocabulary::literal(type, i);
+            ASSERT_NE(text, nullptr);
+            // The first literal of that text within the type (no type repeats one).
+            EXPECT_EQ(cc::vocabulary::enumerator(type, *text), int(i + 1)) << type;
+            EXPECT_EQ(cc::vocabulary::check_enumeration(type, L" " + *text), 38) << type;
+        }
+        EXPECT_EQ(cc::vocabulary::literal(type, n), nullptr);
+    }
+    EXPECT_EQ(literals, 118u);
+
+    struct EnumCase {
+        int type;
+        const wchar_t* text;
+        int enumerator;
+    } enumCases[] = {
+        { 85, L"Other", 11 },
+        { 85, L"Film", 1 },
+        { 85, L"other", 0 },
+        { 85, L" Other", 0 },
+        { 85, L"Other ", 0 },
+        { 242, L"A", 1 },
+        { 26, L"A", 1 },
+        { 25, L"A", 9 },
+        { 242, L"F4", 0 },
+        { 83, L"IT8.7/4", 4 },
+        { 24, L"cd/ft2", 3 },
+        { 26, L"DIN-NB", 13 },
+        { 178, L"Profile_Both", 3 },
+        { 43, L"Filter_UVD65", 3 },
+    };
+    for (const EnumCase& c : enumCases)
+        EXPECT_EQ(cc::vocabulary::enumerator(c.type, c.text), c.enumerator) << c.type;
+
+    struct RangeCase {
+        int type;
+        const char* text;
+        int code;
+    } rangeCases[] = {
+        { 38, "360", 0 },
+        { 38, "0360", 0 },
+        { 38, "+400", 0 },
+        { 38, "400", 0 },
+        { 38, "359", 37 },
+        { 38, "401", 36 },
+        { 38, "360.5", 35 },
+        { 100, "32767", 0 },
+        { 100, "-32768", 0 },
+        { 100, "32768", 36 },
+        { 100, "-32769", 37 },
+        { 335, "32767", 0 },
+        { 335, "32768", 36 },
+        { 335, "-32769", 37 },
+        { 335, "99999999999999999999", 36 },
+        { 174, "-2147483648", 0 },
+        { 174, "2147483648", 36 },
+        { 174, "2147483647", 0 },
+    };
+    for (const RangeCase& c : rangeCases)
+        EXPECT_EQ(cc::vocabulary::check_range(c.type, c.text), c.code) << c.type << " " << c.text;
+    for (int type : ranges) {
+        ASSERT_NE(cc::vocabulary::range_min(type), nullptr);
+        EXPECT_EQ(cc::vocabulary::check_range(type, cc::vocabulary::range_min(type)->as_string()), 0);
+        EXPECT_EQ(cc::vocabulary::check_range(type, cc::vocabulary::range_max(type)->as_string()), 0);
+    }
+}
+
+TEST(CxfShape, EnumeratedMembersMapToNumbers)
+{
+    cc::TristimulusSpec spec;
+    EXPECT_FALSE(spec.setenum_Method(0));
+    EXPECT_FALSE(spec.setenum_Method(5));
+    EXPECT_EQ(spec.getenum_Method(), 0);
+    EXPECT_TRUE(spec.setenum_Method(4));
+    EXPECT_EQ(spec.get_Method(), L"unknown");
+    EXPECT_FALSE(spec.setenum_Method(5));
+    EXPECT_EQ(spec.get_Method(), L"unknown");
+    cc::Illuminant illuminant;
+    EXPECT_TRUE(illuminant.setenum_Illuminant(17));
+    EXPECT_EQ(illuminant.get_Illuminant(), L"9300");
+    EXPECT_TRUE(illuminant.setenum_Illuminant(23));
+    EXPECT_EQ(illuminant.get_Illuminant(), L"Custom");
+    cc::Device device;
+    EXPECT_TRUE(device.setenum_DeviceClass(2));
+    EXPECT_EQ(device.get_DeviceClass(), L"DeviceClass_Scanning");
+    EXPECT_FALSE(device.setenum_DeviceClass(4));
+
+    // A text outside the literals is written as stored but not carried into a copy.
+    spec.get_anon_Illuminant().get_Illuminant().set_Illuminant(L"D65");
+    spec.get_Observer().set_Observer(L"2_Degree");
+    spec.set_Method(L"E308_Table7");
+    EXPECT_TRUE(spec.is_occurs_ok());
+    EXPECT_EQ(spec.getenum_Method(), 0);
+    EXPECT_FALSE(cc::TristimulusSpec(spec).is_occurs_ok());
+    device.set_DeviceClass(L"Class9");
+    EXPECT_NE(
+        write(device, nullptr, kSchemaInvalid).find("<cc:DeviceClass>Class9</cc:DeviceClass>"), std::string::npos);
+    EXPECT_FALSE(cc::Device(device).isset_DeviceClass());
+    cc::GeometryChoice geometry;
+    geometry.set_EmissiveMode(L"EmissiveMode_Other ");
+    EXPECT_FALSE(cc::GeometryChoice(geometry).is_occurs_ok());
+    geometry.setenum_EmissiveMode(2);
+    EXPECT_EQ(cc::GeometryChoice(geometry).get_EmissiveMode(), L"EmissiveMode_Reflected");
+}
+
+TEST(CxfShape, ChoicesReleaseWhatTheyHeld)
+{
+    cc::GeometryChoice geometry;
+    geometry.get_SingleAngle().set_IlluminationAngle(45);
+    geometry.set_EmissiveMode(L"EmissiveMode_Other");
+    EXPECT_EQ(geometry.get_chosen(), cc::GeometryChoiceType::EEmissiveMode);
+    EXPECT_EQ(geometry.getenum_EmissiveMode(), 3);
+    EXPECT_FALSE(geometry.setenum_SphereGeometry(4));
+    EXPECT_EQ(geometry.get_chosen(), cc::GeometryChoiceType::EEmissiveMode);
+    cc::GeometryChoice copy(geometry);
+    copy.get_SingleAngle().set_MeasurementAngle(1);
+    EXPECT_EQ(geometry.get_chosen(), cc::GeometryChoiceType::EEmissiveMode);
+    geometry.reset();
+    EXPECT_FALSE(geometry.is_occurs_ok());
+
+    cc::TristimulusSpec spec;
+    spec.get_anon_Illuminant();
+    spec.get_Observer().set_Observer(L"2_Degree");
+    spec.setenum_Method(1);
+    EXPECT_TRUE(spec.is_occurs_ok());
+    EXPECT_FALSE(spec.get_anon_Illuminant().is_occurs_ok());
+}
+
+TEST(CxfShape, UnknownChildrenAndAttributes)
+{
+    struct Case {
+        std::string doc;
+        int code;
+    } cases[] = {
+        { "<cc:Device" CXF_NS "><cc:Colour/></cc:Device>", 10 },
+        { "<cc:Device" CXF_NS " foo=\"1\"/>", 39 },
+        { "<cc:Device" CXF_NS " xsi:type=\"cc:Device\" xsi:schemaLocation=\"a b\"/>", 0 },
+        { "<x:Device xmlns:x=\"http://colorexchangeformat.com/CxF3-core\"><x:Model>m</x:Model></x:Device>", 0 },
+        { "<Device xmlns=\"http://colorexchangeformat.com/CxF3-core\"><Model>m</Model></Device>", 0 },
+        { "<Device><Model>m</Model></Device>", 16 },
+        { "<cc:Device xmlns:cc=\"urn:other\"/>", 16 },
+        { "<cc:Device" CXF_NS "><cc:Model>m</cc:Model><y:Model xmlns:y=\"urn:y\">m</y:Model></cc:Device>", 10 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(read<cc::Device>(c.doc).code, c.code) << c.doc;
+}
+
+TEST(CxfShape, ReadingAddsToWhatTheObjectHolds)
+{
+    const std::string doc
+        = "<cc:TagCollection" CXF_NS " Name=\"n\"><cc:Tag Name=\"a\" Value=\"b\"/></cc:TagCollection>";
+    cc::FileInformation info;
+    info.append_Tag();
+    info.append_Tag();
+    const std::string infoDoc = "<cc:FileInformation" CXF_NS "><cc:Tag Name=\"a\" Value=\"b\"/></cc:FileInformation>";
+    ASSERT_EQ(info.unmarshal(infoDoc.data(), infoDoc.size()), 0);
+    EXPECT_EQ(info.size_Tag(), 3u);
+    EXPECT_EQ(info.get_Tag(2).get_Name(), L"a");
+    cc::TagCollection tags;
+    ASSERT_EQ(tags.unmarshal(doc.data(), doc.size()), 0);
+    EXPECT_EQ(tags.unmarshal(doc.data(), doc.size()), 3);
+    tags.reset();
+    EXPECT_EQ(tags.size_Tag(), 0u);
+    ASSERT_EQ(tags.unmarshal(doc.data(), doc.size()), 0);
+    EXPECT_EQ(tags.size_Tag(), 1u);
+    // The reading constructors start from an empty object and report through their argument.
+    lmx::elmx_error error = lmx::ELMX_UNDEFINED_ERROR;
+    cc::TagCollection fromText(doc, &error);
+    EXPECT_EQ(error, 0);
+    cc::TagCollection fromMissing("/nonexistent/cxf3.xml", &error);
+    EXPECT_EQ(error, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A reader whose hook lets every error pass, counting them.
+class TolerantReader : public lmx::c_xml_reader_memory {
+public:
+    TolerantReader(const std::string& text)
+        : lmx::c_xml_reader_memory(text.data(), text.size())
+    {
+    }
+    lmx::elmx_error user_handle_error(lmx::elmx_error code, const std::string&, const char*, int) override
+    {
+        codes.push_back(code);
+        return lmx::ELMX_OK;
+    }
+    std::vector<int> codes;
+};
+
+TEST(CxfShape, AHookThatReturnsZeroLetsReadingGoOn)
+{
+    TolerantReader tagReader("<cc:Tag" CXF_NS " Name=\"n\" Extra=\"x\"/>");
+    cc::Tag tag;
+    EXPECT_EQ(tag.unmarshal(tagReader), 0);
+    EXPECT_EQ(tagReader.codes, (std::vector<int> { 39, 25 }));
+    EXPECT_EQ(tag.get_Name(), L"n");
+    EXPECT_FALSE(tag.is_occurs_ok());
+
+    TolerantReader rangeReader("<cc:WavelengthRange" CXF_NS " StartWL=\"359\" Increment=\"1.5\"/>");
+    cc::WavelengthRange range;
+    EXPECT_EQ(range.unmarshal(rangeReader), 0);
+    EXPECT_EQ(rangeReader.codes, (std::vector<int> { 37, 35 }));
+    // Stored as converted all the same.
+    EXPECT_EQ(range.get_StartWL(), 359);
+    EXPECT_TRUE(range.is_occurs_ok());
+
+    TolerantReader deviceReader("<cc:Device" CXF_NS "><cc:DevicePolarization>yes</cc:DevicePolarization>"
+                                "<cc:DeviceClass>x</cc:DeviceClass></cc:Device>");
+    cc::Device device;
+    EXPECT_EQ(device.unmarshal(deviceReader), 0);
+    EXPECT_TRUE(device.isset_DevicePolarization());
+    EXPECT_FALSE(device.get_DevicePolarization());
+    EXPECT_EQ(deviceReader.codes, (std::vector<int> { 35, 10 }));
+}
+
+} // namespace
+
+namespace {
+
+TEST(CxfShape, UnsetMembersAreNotWritten)
+{
+    cc::BRDFAngle angle;
+    angle.set_Notation(L"n");
+    angle.set_IlluminationAngle(45);
+    angle.set_Aspecular(15);
+    angle.set_Azimuth(90);
+    angle.unset_Azimuth();
+    EXPECT_EQ(angle.get_Azimuth(), 90);
+    EXPECT_EQ(write(angle).find("Azimuth"), std::string::npos);
+    cc::Device device;
+    device.get_DeviceFilter().set_DeviceFilterType(L"Filter_None");
+    device.unset_DeviceFilter();
+    EXPECT_EQ(write(device).find("DeviceFilter"), std::string::npos);
+    EXPECT_EQ(device.get_DeviceFilter().get_DeviceFilterType(), L"Filter_None");
+    EXPECT_NE(write(device).find("<cc:DeviceFilter>Filter_None</cc:DeviceFilter>"), std::string::npos);
+    Read<cc::PrivateColorValues> empty
+        = read<cc::PrivateColorValues>("<cc:PrivateColorValues" CXF_NS " KeyID=\"k\" ColorSpecification=\"c\"/>");
+    ASSERT_EQ(empty.code, 0);
+    EXPECT_TRUE(empty.object.is_occurs_ok());
+    EXPECT_EQ(empty.object.get_PrivateColorValues().size(), 0u);
+    EXPECT_EQ(write(empty.object),
+        CXF_DECL "<cc:PrivateColorValues" CXF_NS " KeyID=\"k\" ColorSpecification=\"c\"></cc:PrivateColorValues>\n");
+}
+
+} // namespace
+
+namespace {
+
+// setenum_ and getenum_ of every enumerated member against its vocabulary type.
+template <typename Set, typename Get, typename Text>
+void checkEnumeration(int type, Set set, Get get, Text text, const char* label)
+{
+    size_t n = cc::vocabulary::literal_count(type);
+    ASSERT_GT(n, 0u) << label;
+    EXPECT_FALSE(set(0)) << label;
+    EXPECT_FALSE(set(int(n) + 1)) << label;
+    for (size_t i = 0; i < n; ++i) {
+        ASSERT_TRUE(set(int(i + 1))) << label;
+        EXPECT_EQ(text(), *cc::vocabulary::literal(type, i)) << label;
+        EXPECT_EQ(int(get()), int(i + 1)) << label;
+    }
+}
+
+#define CHECK_ENUM(type, object, member)                                                                               \
+    checkEnumeration(                                                                                                  \
+        type, [&](int v) { return object.setenum_##member(v); }, [&] { return object.getenum_##member(); },            \
+        [&] { return object.get_##member(); }, #member)
+
+TEST(CxfShape, EveryEnumeratedMemberFollowsItsVocabulary)
+{
+    cc::TristimulusSpec spec;
+    cc::Method method;
+    cc::Observer observer;
+    cc::Illuminant illuminant;
+    cc::MeasurementSpec measurement;
+    cc::MeasurementType type;
+    cc::LuminanceUnitsType units;
+    cc::Device device;
+    cc::DeviceClass deviceClass;
+    cc::DeviceIllumination illumination;
+    cc::DeviceFilterType filter;
+    cc::GeometryChoiceType geometry;
+    cc::SingleAngleType single;
+    cc::SingleAngleConfiguration configuration;
+    CHECK_ENUM(22, spec, Method);
+    CHECK_ENUM(22, method, Method);
+    CHECK_ENUM(201, observer, Observer);
+    CHECK_ENUM(242, illuminant, Illuminant);
+    CHECK_ENUM(34, measurement, MeasurementType);
+    CHECK_ENUM(24, measurement, LuminanceUnitsType);
+    CHECK_ENUM(34, type, MeasurementType);
+    CHECK_ENUM(24, units, LuminanceUnitsType);
+    CHECK_ENUM(30, device, DeviceClass);
+    CHECK_ENUM(30, deviceClass, DeviceClass);
+    CHECK_ENUM(252, illumination, DeviceIllumination);
+    CHECK_ENUM(43, filter, DeviceFilterType);
+    CHECK_ENUM(42, geometry, EmissiveMode);
+    CHECK_ENUM(23, geometry, SphereGeometry);
+    CHECK_ENUM(41, single, SingleAngleConfiguration);
+    CHECK_ENUM(41, configuration, SingleAngleConfiguration);
+}
+
+} // namespace
