@@ -11,6 +11,7 @@
 #include "Customization.h"
 #include "CxfWrapper.h"
 #include "Exception.h"
+#include "GamutDescription.h"
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "MainLog.h"
@@ -33,7 +34,12 @@ LinkProfileWorkflow::LinkProfileWorkflow(eWorkflowType type)
 {
 }
 
-LinkProfileWorkflow::~LinkProfileWorkflow() = default;
+LinkProfileWorkflow::~LinkProfileWorkflow()
+{
+    emit sgGamutsReleased();
+    delete sourceGamut;
+    delete destinationGamut;
+}
 
 LinkWorkflowFiles& LinkProfileWorkflow::files()
 {
@@ -66,6 +72,7 @@ void LinkProfileWorkflow::disconnectViews()
     if (files().saveSettings && QDir().mkpath(QFileInfo(last).absolutePath())
         && !files().saveSettings(*this, last, false))
         logLinkError(VELQUOR_LOCATION, QStringLiteral("The link settings could not be kept in %1").arg(last));
+    emit sgGamutsReleased();
     WorkFlow::disconnectViews();
 }
 
@@ -82,7 +89,8 @@ bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QStrin
 {
     if (!files().loadSettings) {
         logLinkError(VELQUOR_LOCATION, QStringLiteral("No device-link settings file to load %1 with.").arg(path));
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The device-link workflow file %1 could not be read.").arg(path));
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("The device-link workflow file %1 could not be read.").arg(path));
         return false;
     }
     bool loaded = files().loadSettings(*this, path, true);
@@ -101,7 +109,8 @@ bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QStrin
     const bool complete = loaded && !sourceMissing && !destinationMissing;
     // The link log holds the details; the main log says that the open failed.
     if (!complete)
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The device-link workflow file %1 could not be read.").arg(path));
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("The device-link workflow file %1 could not be read.").arg(path));
     return complete;
 }
 

@@ -10,9 +10,11 @@
 
 #include "Kaleon/KLProgress.h"
 #include "LinkProfileInfo.h"
+#include "LinkProfileSettingsModel.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 
+class GamutDescription;
 class LinkProfileWorkflow;
 
 // What the workflow uses of the CxF3 files, which lie above it: the link writer and the settings
@@ -116,6 +118,16 @@ public:
     // The upper bound offered for TotalInkCoverage.
     int maximumInkCoverage() const;
 
+    // The two sides' gamuts, owned here (the profile pages' gamut view replaces them) and whether
+    // each is drawn.
+    // The settings page's model: the black curve of this workflow's record.
+    LinkProfileSettingsModel* settingsModel() { return &m_settingsModel; }
+
+    GamutDescription* sourceGamut = nullptr;
+    GamutDescription* destinationGamut = nullptr;
+    bool showSourceGamut = true;
+    bool showDestinationGamut = true;
+
 signals:
     void sgUpdateProgressValue(int value);
     void sgUpdateMetaInfo(const QString& text);
@@ -124,6 +136,8 @@ signals:
     void sgUpdateMetaInfoDestination(const QString& text);
     void sgWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
     void sgClearLinkProfileResults();
+    // The gamuts are about to be deleted: every view listing them lets them go.
+    void sgGamutsReleased();
 
 public slots:
     // The progress poll: the running build's value and "%1%"; nothing without a build.
@@ -144,6 +158,7 @@ private:
     QString m_temporaryProfilePath;
 
     LinkProfileInfo m_info;
+    LinkProfileSettingsModel m_settingsModel;
     TestChartInfo m_sourceChart;
     TestChartInfo m_destinationChart;
     bool m_sourceHasPrinterParams = false;
