@@ -69,13 +69,15 @@ private slots:
     void on_sliderTotalInkCoverage_dataChanged(float value);
     void on_sliderMaxiumBlack_dataChanged(float value);
     void on_sliderBlackStart_dataChanged(float value);
-    void on_setBlackWidth_dataChanged(float value);
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Connected by hand to sliderBlackWidth: no form object carries this name, so it is no slot
+    // the form would try to connect.
+    void on_setBlackWidth_dataChanged(float value);
     LinkProfileWorkflow* linkWorkflow() const;
     void change(const std::function<void(LinkProfileInfo&)>& edit);
     void loadSettings();

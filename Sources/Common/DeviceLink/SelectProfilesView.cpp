@@ -49,7 +49,7 @@ SelectProfilesView::SelectProfilesView(bool isSource, QWidget* parent)
         setSectionIcon(section, true);
     connect(this, &SelectProfilesView::sgUpdateGamutGraph, gamutWidget, &GamutWindow::onUpdateGamutGraph);
     connect(sliderSmoothing, &BrenloStyleSliderWidget::dataChanged, this,
-        &SelectProfilesView::on_cbSmoothingType_activated);
+        [this] { on_cbSmoothingType_activated(cbSmoothingType->currentIndex()); });
     updateGamutButtons();
     onUpdateView();
 }
@@ -349,7 +349,7 @@ double SelectProfilesView::chosenSmoothing() const
     }
 }
 
-void SelectProfilesView::on_cbSmoothingType_activated()
+void SelectProfilesView::on_cbSmoothingType_activated(int)
 {
     customSmoothingWidget->setVisible(cbSmoothingType->currentIndex() == 3);
     LinkProfileWorkflow* workflow = linkWorkflow();

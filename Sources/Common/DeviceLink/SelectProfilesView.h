@@ -56,7 +56,8 @@ public slots:
     void on_btnSmoothing_clicked(bool checked);
     void onUpdateCalibration();
     void onUpdateView();
-    void on_cbSmoothingType_activated();
+    // Also run, with the current item, when the custom slider moves.
+    void on_cbSmoothingType_activated(int index);
     void on__btnShowSource_toggled(bool checked);
     void on__btnShowDestination_toggled(bool checked);
     void on_illuminationWidget_activated(int index);

@@ -151,7 +151,7 @@ TEST_F(SourcePageTest, SmoothingChoicesStoreTheirValuesForTheirSide)
         slider->setUseZeroValueAsFirstValue(c.zeroFirst);
         slider->setData(c.slider);
         choice->setCurrentIndex(c.index);
-        destination.on_cbSmoothingType_activated();
+        destination.on_cbSmoothingType_activated(c.index);
         EXPECT_DOUBLE_EQ(workflow->smoothing(1), c.stored);
         EXPECT_EQ(custom->isVisible(), c.index == 3);
     }
