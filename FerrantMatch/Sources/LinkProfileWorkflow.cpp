@@ -472,6 +472,28 @@ void LinkProfileWorkflow::setSolidInkMapping(int channel, int value)
         m_info.solidInkMapping[size_t(channel)] = value;
 }
 
+bool LinkProfileWorkflow::linkSettingsFromMap(const QMap<QString, QString>& map)
+{
+    QStringList refused;
+    if (m_info.fromLinkSettingsMap(map, &refused))
+        return true;
+    logLinkError(VELQUOR_LOCATION,
+        QStringLiteral("Link settings out of their range kept their values: %1")
+            .arg(refused.join(QStringLiteral(", "))));
+    return false;
+}
+
+bool LinkProfileWorkflow::workflowInfoFromMap(const QMap<QString, QString>& map)
+{
+    QStringList refused;
+    if (m_info.fromWorkflowMap(map, &refused))
+        return true;
+    logLinkError(VELQUOR_LOCATION,
+        QStringLiteral("Workflow values out of their range kept their values: %1")
+            .arg(refused.join(QStringLiteral(", "))));
+    return false;
+}
+
 int LinkProfileWorkflow::linkGridPoints() const
 {
     const int size = m_info.linkTableSize;

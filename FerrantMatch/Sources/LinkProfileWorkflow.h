@@ -111,8 +111,9 @@ public:
     int linkBlackGenerationType() const { return m_info.linkBlackGenerationType; }
     void workflowInfoToMap(QMap<QString, QString>& map) const { m_info.toWorkflowMap(map); }
     void linkSettingsToMap(QMap<QString, QString>& map) const { m_info.toLinkSettingsMap(map); }
-    bool linkSettingsFromMap(const QMap<QString, QString>& map) { return m_info.fromLinkSettingsMap(map); }
-    bool workflowInfoFromMap(const QMap<QString, QString>& map) { return m_info.fromWorkflowMap(map); }
+    // A value outside its choices or limits keeps the current one, with a line in the link log.
+    bool linkSettingsFromMap(const QMap<QString, QString>& map);
+    bool workflowInfoFromMap(const QMap<QString, QString>& map);
     // Grid points per input channel from the destination space and LinkTableSize; 0 when unknown.
     int linkGridPoints() const;
     // The upper bound offered for TotalInkCoverage.

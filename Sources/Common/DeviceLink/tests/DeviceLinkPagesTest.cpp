@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -372,3 +373,46 @@ TEST_F(ProfilePageTest, AStoppedBuildShowsTheNotGeneratedPageAndNoMessage)
 }
 
 } // namespace
+
+namespace {
+
+// The file with the first number after each key's name replaced.
+void rewriteValues(const QString& path, const QMap<QString, QString>& values)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QRegularExpression number(QRegularExpression::escape(it.key()) + QStringLiteral("([^0-9]*)([0-9.]+)"));
+        const QRegularExpressionMatch match = number.match(text);
+        ASSERT_TRUE(match.hasMatch()) << it.key().toStdString();
+        text.replace(match.capturedStart(2), match.capturedLength(2), it.value());
+    }
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+} // namespace
+
+TEST_F(SettingsPageTest, ValuesOutOfRangeInAFileKeepTheirFieldsAndTheRestLoads)
+{
+    LinkProfileSettingsView page;
+    files.answers = QStringList { path("edited.lsxf") };
+    ASSERT_TRUE(page.onSaveButtonPressed(eWorkflowStep(43)));
+    rewriteValues(path("edited.lsxf"),
+        { { QStringLiteral("LinkTableSize"), QStringLiteral("9") },
+            { QStringLiteral("ColorMapping"), QStringLiteral("7") },
+            { QStringLiteral("BlackStart"), QStringLiteral("50") },
+            { QStringLiteral("TotalInkCoverage"), QStringLiteral("90") } });
+    LinkProfileInfo before = workflow->linkProfileInfo();
+    before.destinationColorSpace = 9;
+    workflow->setLinkProfileInfo(before);
+    ASSERT_TRUE(page.onProfileSettingsDropped(path("edited.lsxf")));
+    const LinkProfileInfo& after = workflow->linkProfileInfo();
+    EXPECT_EQ(after.linkTableSize, before.linkTableSize);
+    EXPECT_EQ(after.colorMapping, before.colorMapping);
+    EXPECT_EQ(after.totalInkCoverage, before.totalInkCoverage);
+    EXPECT_EQ(after.blackStart, 50) << "a value within its range loads";
+    EXPECT_EQ(workflow->linkGridPoints(), 17);
+}

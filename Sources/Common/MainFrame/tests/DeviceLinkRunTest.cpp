@@ -235,5 +235,22 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     EXPECT_TRUE(keys.contains(QStringLiteral("DeviceLinkDestinationProfileName")));
     EXPECT_GE(keys.size(), 43);
     cmsCloseProfile(link);
+
+    // The link dropped back on its page gives its inputs and the parameters it was made with.
+    QStringList dropped;
+    QList<LinkProfileInfo> records;
+    QObject::connect(page, &LinkProfileView::sgSourceProfileDropped, [&](const QString& p) { dropped << p; });
+    QObject::connect(page, &LinkProfileView::sgDestinationProfileDropped, [&](const QString& p) { dropped << p; });
+    QObject::connect(page, &LinkProfileView::sgDeviceLinkProfileSettingsDropped,
+        [&](const LinkProfileInfo& info) { records << info; });
+    ASSERT_TRUE(page->onProfileDropped(built));
+    EXPECT_EQ(dropped, (QStringList { sourcePath, destinationPath }));
+    ASSERT_EQ(records.size(), 1);
+    QMap<QString, QString> madeWith, restored;
+    workflow->linkSettingsToMap(madeWith);
+    records.first().toLinkSettingsMap(restored);
+    EXPECT_EQ(restored, madeWith);
+    EXPECT_EQ(records.first().sourceProfile, sourcePath);
+    EXPECT_EQ(records.first().destinationProfile, destinationPath);
     EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(QLatin1Char('\n')).toStdString();
 }
