@@ -203,7 +203,31 @@ void LinkProfileWorkflow::onProfileMissing()
     showInformationMessage(text);
 }
 
+std::unique_ptr<LinkProfileWorkflow> LinkProfileWorkflow::buildInputs() const
+{
+    auto copy = std::make_unique<LinkProfileWorkflow>(eWorkflowDeviceLinkProfile);
+    copy->m_info = m_info;
+    copy->m_sourceChart = m_sourceChart;
+    copy->m_destinationChart = m_destinationChart;
+    copy->m_sourceHasPrinterParams = m_sourceHasPrinterParams;
+    copy->m_destinationHasPrinterParams = m_destinationHasPrinterParams;
+    copy->m_sourceContrast = m_sourceContrast;
+    copy->m_destinationContrast = m_destinationContrast;
+    copy->m_sourceSaturation = m_sourceSaturation;
+    copy->m_destinationSaturation = m_destinationSaturation;
+    copy->availableConditions = availableConditions;
+    copy->selectedConditions = selectedConditions;
+    copy->m_temporaryProfilePath = m_temporaryProfilePath;
+    return copy;
+}
+
 bool LinkProfileWorkflow::createDeviceLinkProfile(int& status)
+{
+    const std::unique_ptr<LinkProfileWorkflow> inputs = buildInputs();
+    return createDeviceLinkProfile(status, *inputs, m_temporaryProfilePath);
+}
+
+bool LinkProfileWorkflow::createDeviceLinkProfile(int& status, LinkProfileWorkflow& inputs, const QString& output)
 {
     logLink(QStringLiteral("START profile creation in createDeviceLinkProfile()"));
     status = KL_FAILURE;
@@ -229,8 +253,9 @@ bool LinkProfileWorkflow::createDeviceLinkProfile(int& status)
                                     .arg(st));
             }
         }
-        const int sourceMode = selectedConditions.contains(0) ? int(selectedConditions.value(0)) : -1;
-        const int destinationMode = selectedConditions.contains(1) ? int(selectedConditions.value(1)) : -1;
+        const QMap<int, eIlluminationMode>& chosen = inputs.selectedConditions;
+        const int sourceMode = chosen.contains(0) ? int(chosen.value(0)) : -1;
+        const int destinationMode = chosen.contains(1) ? int(chosen.value(1)) : -1;
         KLStatus st = KL_FAILURE;
         if (!files().buildLink) {
             logLinkError(VELQUOR_LOCATION, QStringLiteral("No device-link profile writer is installed."));
@@ -242,7 +267,7 @@ bool LinkProfileWorkflow::createDeviceLinkProfile(int& status)
                 QMutexLocker lock(&m_progressMutex);
                 progress = m_progress;
             }
-            result = files().buildLink(m_temporaryProfilePath, sourceMode, destinationMode, st, progress);
+            result = files().buildLink(inputs, output, sourceMode, destinationMode, st, progress);
         }
         status = st;
         {

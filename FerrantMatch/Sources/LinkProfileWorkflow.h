@@ -7,6 +7,7 @@
 #include <QMutex>
 
 #include <functional>
+#include <memory>
 
 #include "Kaleon/KLProgress.h"
 #include "LinkProfileInfo.h"
@@ -20,9 +21,9 @@ class LinkProfileWorkflow;
 // What the workflow uses of the CxF3 files, which lie above it: the link writer and the settings
 // file. The profile-build start-up installs them; unset, each use fails with an error line.
 struct LinkWorkflowFiles {
-    // Builds the link of the current device-link workflow into output.
-    std::function<bool(
-        const QString& output, int sourceMode, int destinationMode, KLStatus& status, ZVProgressControlRef progress)>
+    // Builds the link of inputs (a build's own copy of the workflow) into output.
+    std::function<bool(LinkProfileWorkflow& inputs, const QString& output, int sourceMode, int destinationMode,
+        KLStatus& status, ZVProgressControlRef progress)>
         buildLink;
     // The ".lsxf"/".lwxf" file at path: the link parameters, and with withWorkflow the workflow part.
     std::function<bool(LinkProfileWorkflow& workflow, const QString& path, bool withWorkflow)> saveSettings;
@@ -58,8 +59,14 @@ public:
     // a side; false, with a message for a profile it cannot read, and the side unchanged.
     bool loadProfile(int side, const QString& path);
 
-    // On the profile-creation thread: builds the link into the profile model's temporary path
-    // (set with setTemporaryProfilePath). True for a written or a cancelled build (status 53).
+    // A copy of everything a build reads (record, both charts, conditions, the profiles' own
+    // parameters), taken on the GUI thread when the build starts: the build never reads this
+    // object's live data.
+    std::unique_ptr<LinkProfileWorkflow> buildInputs() const;
+    // On the profile-creation thread: builds the link of inputs into output, through this
+    // workflow's progress control. True for a written or a cancelled build (status 53).
+    bool createDeviceLinkProfile(int& status, LinkProfileWorkflow& inputs, const QString& output);
+    // The same from a copy taken now, into the temporary path (set with setTemporaryProfilePath).
     bool createDeviceLinkProfile(int& status);
     // The engine's stop of the running build; false with none.
     bool cancelProfileCreation();

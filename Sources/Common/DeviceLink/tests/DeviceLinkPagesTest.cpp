@@ -10,14 +10,19 @@
 
 #include <gtest/gtest.h>
 
+#include <lcms2.h>
+
 #include "BrenloStyleSliderWidget.h"
+#include "CreateProfileThread.h"
 #include "DeviceLinkPageSupport.h"
+#include "KaleonSDKWrapper.h"
 #include "LinkProfileModel.h"
 #include "LinkProfileSettingsView.h"
 #include "LinkProfileView.h"
 #include "LinkProfileWorkflow.h"
 #include "QtTestApplication.h"
 #include "SelectProfilesView.h"
+#include "TestChartInfo.h"
 #include "WorkFlow.h"
 
 namespace {
@@ -415,4 +420,48 @@ TEST_F(SettingsPageTest, ValuesOutOfRangeInAFileKeepTheirFieldsAndTheRestLoads)
     EXPECT_EQ(after.totalInkCoverage, before.totalInkCoverage);
     EXPECT_EQ(after.blackStart, 50) << "a value within its range loads";
     EXPECT_EQ(workflow->linkGridPoints(), 17);
+}
+
+using LinkBuildTest = LinkPageFixture;
+
+// The build reads the copy taken at its start: what the pages change afterwards is not in it.
+TEST_F(LinkBuildTest, TheThreadBuildsFromTheInputsOfItsStart)
+{
+    makePrinterProfile(path("source.icc"));
+    makePrinterProfile(path("destination.icc"), 6.0);
+    ASSERT_TRUE(workflow->loadProfile(0, path("source.icc")));
+    ASSERT_TRUE(workflow->loadProfile(1, path("destination.icc")));
+    LinkProfileInfo info = workflow->linkProfileInfo();
+    info.linkTableSize = 0;
+    workflow->setLinkProfileInfo(info);
+
+    CreateProfileThread thread(20);
+    bool finished = false, result = false;
+    int status = -1;
+    QObject::connect(&thread, &ProfileBuildThread::sgProfilingThreadFinished, [&](bool r, int s) {
+        finished = true;
+        result = r;
+        status = s;
+    });
+    thread.startLinkProfileCreation(path("link.icc"));
+    // The pages go on changing the workflow while the build runs.
+    info.linkTableSize = 4;
+    workflow->setLinkProfileInfo(info);
+    workflow->setProfilePath(0, QString());
+    workflow->setTestChartInfo(0, TestChartInfo());
+    ASSERT_TRUE(thread.wait(120000));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(finished);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(status, 0);
+
+    cmsHPROFILE link = cmsOpenProfileFromFile(QFile::encodeName(path("link.icc")).constData(), "r");
+    ASSERT_NE(link, nullptr);
+    const auto* table = static_cast<cmsPipeline*>(cmsReadTag(link, cmsSigAToB0Tag));
+    ASSERT_NE(table, nullptr);
+    QMap<QString, QString> metadata;
+    cmsCloseProfile(link);
+    KaleonSDKWrapper::instance()->profileMetadata(path("link.icc"), metadata);
+    EXPECT_EQ(metadata.value(QStringLiteral("LinkTableSize")), QStringLiteral("0"));
+    EXPECT_EQ(metadata.value(QStringLiteral("DeviceLinkSourceProfileName")), path("source.icc"));
 }
