@@ -40,8 +40,8 @@ SelectProfilesView::SelectProfilesView(bool isSource, QWidget* parent)
     ensureVelquorImages();
     setupUi(this);
     setAttribute(Qt::WA_StyledBackground, true);
-    gamutWidget->SetBackgroundColor(QColor(128, 128, 128));
-    gamutWidget->SetAxisColor(Qt::white);
+    // The link pages' look: grey ground, white axes.
+    gamutWidget->applyNeutralLook();
     m_sourceLabel = tr("Source").toLower();
     m_destinationLabel = tr("Destination").toLower();
     customSmoothingWidget->setVisible(false);

@@ -422,6 +422,27 @@ TEST_F(SettingsPageTest, ValuesOutOfRangeInAFileKeepTheirFieldsAndTheRestLoads)
     EXPECT_EQ(workflow->linkGridPoints(), 17);
 }
 
+TEST_F(ProfilePageTest, TheInstallActionOpensThePrinterDownloadForTheBuiltLinkOnly)
+{
+    LinkProfileModel model;
+    LinkProfileView page(&model);
+    ASSERT_NE(page.installButton(), nullptr);
+    EXPECT_EQ(page.installButton()->text(), QStringLiteral("Install as Printer Color Mode..."));
+    page.onInstallColorMode();
+    EXPECT_EQ(prompts.dialogs, 0) << "nothing built, nothing to install";
+    makePrinterProfile(path("built.icc"));
+    model.setCurrentProfilePath(path("built.icc"));
+    // The download's driver list asks a print service: one nobody runs, never the machine's.
+    const QByteArray server = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(path("nobody.sock")));
+    page.onInstallColorMode();
+    if (server.isEmpty())
+        qunsetenv("CUPS_SERVER");
+    else
+        qputenv("CUPS_SERVER", server);
+    EXPECT_EQ(prompts.dialogs, 1);
+}
+
 using LinkBuildTest = LinkPageFixture;
 
 // The build reads the copy taken at its start: what the pages change afterwards is not in it.
