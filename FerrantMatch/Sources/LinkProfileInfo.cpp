@@ -1,5 +1,10 @@
 #include "LinkProfileInfo.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
 #include "WorkflowModel.h"
 
 const QString LinkProfileInfo::kWorkflowType = QStringLiteral("WorkflowType");
@@ -26,22 +31,6 @@ const QString LinkProfileInfo::kIntelligentBlack = QStringLiteral("IntelligentBl
 namespace {
 
 const char* const kChannelNames[] = { "Cyan", "Magenta", "Yellow", "Black", "Red", "Green", "Blue" };
-
-// Base 10; text that is no number reads 0.
-int toInt(const QString& text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? value : 0;
-}
-
-// QString::toDouble reads the C locale whatever the user's is.
-double toDouble(const QString& text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? value : 0.0;
-}
 
 QString flag(bool on)
 {
@@ -124,50 +113,119 @@ void LinkProfileInfo::toLinkSettingsMap(QMap<QString, QString>& map) const
     map.insert(kIntelligentBlack, flag(intelligentBlack));
 }
 
-bool LinkProfileInfo::fromWorkflowMap(const QMap<QString, QString>& map)
+namespace {
+
+// A whole number in [low, high]; anything else leaves target and is named in refused.
+bool takeInt(const QString& key, const QString& text, int low, int high, int& target, QStringList& refused)
 {
-    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        const QString& key = it.key();
-        if (key == kWorkflowStep)
-            step = WorkflowModel::workflowStepFromName(it.value());
-        else if (key == kLinkProfileName)
-            linkProfileName = it.value();
-        else if (key == kSourceProfileName)
-            sourceProfile = it.value();
-        else if (key == kDestinationProfileName)
-            destinationProfile = it.value();
-        else if (key == kSourceColorSpace)
-            sourceColorSpace = toInt(it.value());
-        else if (key == kDestinationColorSpace)
-            destinationColorSpace = toInt(it.value());
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok || value < low || value > high) {
+        refused << QStringLiteral("%1=\"%2\"").arg(key, text.left(40));
+        return false;
     }
+    target = value;
     return true;
 }
 
-bool LinkProfileInfo::fromLinkSettingsMap(const QMap<QString, QString>& map)
+bool takeFlag(const QString& key, const QString& text, bool& target, QStringList& refused)
 {
-    QMap<QString, int*> ints { { kProfileVersion, &profileVersion }, { kColorMapping, &colorMapping },
-        { kLinkBlackGenerationType, &linkBlackGenerationType }, { kBlackStart, &blackStart },
-        { kBlackWidth, &blackWidth }, { kMaxBlack, &maxBlack }, { kBlackCurve, &blackCurve },
-        { kTotalInkCoverage, &totalInkCoverage }, { kLinkTableSize, &linkTableSize } };
+    int value = 0;
+    if (!takeInt(key, text, 0, 1, value, refused))
+        return false;
+    target = value != 0;
+    return true;
+}
+
+// The engine's colour-space codes a side can have: RGB, CMYK, CMYK with 1 to 4 extra inks, none.
+bool isSideColorSpace(int code)
+{
+    return code == 5 || code == 9 || (code >= 13 && code <= 16) || code == 29;
+}
+
+// The link-name rule: what may become a file name.
+bool passesLinkNameRule(const QString& name)
+{
+    static const QRegularExpression rule(QStringLiteral("\\A[A-Za-z0-9 ._+,-]{1,60}\\z"));
+    return rule.match(name).hasMatch();
+}
+
+} // namespace
+
+bool LinkProfileInfo::fromWorkflowMap(const QMap<QString, QString>& map, QStringList* refusedKeys)
+{
+    QStringList refused;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const QString& key = it.key();
+        if (key == kWorkflowStep) {
+            const eWorkflowStep read = WorkflowModel::workflowStepFromName(it.value());
+            if (read >= 42 && read <= 45)
+                step = read;
+            else
+                refused << QStringLiteral("%1=\"%2\"").arg(key, it.value().left(40));
+        } else if (key == kLinkProfileName) {
+            if (passesLinkNameRule(it.value()))
+                linkProfileName = it.value();
+            else
+                refused << QStringLiteral("%1=\"%2\"").arg(key, it.value().left(40));
+        } else if (key == kSourceProfileName) {
+            sourceProfile = it.value();
+        } else if (key == kDestinationProfileName) {
+            destinationProfile = it.value();
+        } else if (key == kSourceColorSpace || key == kDestinationColorSpace) {
+            bool ok = false;
+            const int code = it.value().trimmed().toInt(&ok, 10);
+            if (ok && isSideColorSpace(code))
+                (key == kSourceColorSpace ? sourceColorSpace : destinationColorSpace) = code;
+            else
+                refused << QStringLiteral("%1=\"%2\"").arg(key, it.value().left(40));
+        }
+    }
+    if (refusedKeys)
+        *refusedKeys << refused;
+    return refused.isEmpty();
+}
+
+bool LinkProfileInfo::fromLinkSettingsMap(const QMap<QString, QString>& map, QStringList* refusedKeys)
+{
+    struct Range {
+        int* field;
+        int low;
+        int high;
+    };
+    QMap<QString, Range> ints { { kProfileVersion, { &profileVersion, 0, 1 } },
+        { kColorMapping, { &colorMapping, 0, 3 } }, { kLinkBlackGenerationType, { &linkBlackGenerationType, 0, 5 } },
+        { kBlackStart, { &blackStart, 0, 90 } }, { kBlackWidth, { &blackWidth, 0, 100 } },
+        { kMaxBlack, { &maxBlack, 0, 100 } }, { kBlackCurve, { &blackCurve, 0, 2 } },
+        { kTotalInkCoverage, { &totalInkCoverage, 140, 800 } }, { kLinkTableSize, { &linkTableSize, 0, 4 } } };
     QMap<QString, bool*> flags { { kMaximumBlack, &maximumBlack }, { kIntelligentBlack, &intelligentBlack } };
     for (int c = 0; c < ChannelCount; ++c) {
-        ints.insert(QStringLiteral("SolidInkMapping") + channelName(c), &solidInkMapping[size_t(c)]);
-        ints.insert(QStringLiteral("ToneRange") + channelName(c), &toneRange[size_t(c)]);
-        ints.insert(QStringLiteral("ColorRange") + channelName(c), &colorRange[size_t(c)]);
+        // "Preserve Text" is Black's alone.
+        ints.insert(
+            QStringLiteral("SolidInkMapping") + channelName(c), { &solidInkMapping[size_t(c)], 0, c == Black ? 2 : 1 });
+        ints.insert(QStringLiteral("ToneRange") + channelName(c), { &toneRange[size_t(c)], 0, 100 });
+        ints.insert(QStringLiteral("ColorRange") + channelName(c), { &colorRange[size_t(c)], 0, 100 });
         flags.insert(QStringLiteral("Preserve") + channelName(c), &preserve[size_t(c)]);
     }
+    QStringList refused;
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
-        if (int* field = ints.value(it.key()))
-            *field = toInt(it.value());
-        else if (bool* on = flags.value(it.key()))
-            *on = toInt(it.value()) != 0;
-        else if (it.key() == kSourceSmoothing)
-            sourceSmoothing = toDouble(it.value());
-        else if (it.key() == kDestinationSmoothing)
-            destinationSmoothing = toDouble(it.value());
+        const auto range = ints.constFind(it.key());
+        if (range != ints.constEnd()) {
+            takeInt(it.key(), it.value(), range->low, range->high, *range->field, refused);
+        } else if (bool* on = flags.value(it.key())) {
+            takeFlag(it.key(), it.value(), *on, refused);
+        } else if (it.key() == kSourceSmoothing || it.key() == kDestinationSmoothing) {
+            bool ok = false;
+            const double value = it.value().trimmed().toDouble(&ok);
+            if (ok && std::isfinite(value) && value >= 0.0 && value <= 100.0)
+                (it.key() == kSourceSmoothing ? sourceSmoothing : destinationSmoothing) = value;
+            else
+                refused << QStringLiteral("%1=\"%2\"").arg(it.key(), it.value().left(40));
+        }
     }
-    return true;
+    if (refusedKeys)
+        *refusedKeys << refused;
+    return refused.isEmpty();
 }
 
 bool LinkProfileInfo::operator==(const LinkProfileInfo& o) const

@@ -6,6 +6,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -46,9 +47,10 @@ public:
     void toWorkflowMap(QMap<QString, QString>& map) const;
     // The 41 link keys; entries under other keys stay.
     void toLinkSettingsMap(QMap<QString, QString>& map) const;
-    // Known keys only; missing keys leave their fields, text that is no number reads 0. Always true.
-    bool fromWorkflowMap(const QMap<QString, QString>& map);
-    bool fromLinkSettingsMap(const QMap<QString, QString>& map);
+    // Known keys only; missing keys leave their fields. A value outside its choices or limits (or
+    // no number) leaves its field too: false, with "key=\"value\"" of each in refusedKeys.
+    bool fromWorkflowMap(const QMap<QString, QString>& map, QStringList* refusedKeys = nullptr);
+    bool fromLinkSettingsMap(const QMap<QString, QString>& map, QStringList* refusedKeys = nullptr);
 
     bool operator==(const LinkProfileInfo& other) const;
     bool operator!=(const LinkProfileInfo& other) const { return !(*this == other); }

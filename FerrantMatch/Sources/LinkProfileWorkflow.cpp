@@ -11,6 +11,7 @@
 #include "Customization.h"
 #include "CxfWrapper.h"
 #include "Exception.h"
+#include "GamutDescription.h"
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "MainLog.h"
@@ -33,7 +34,12 @@ LinkProfileWorkflow::LinkProfileWorkflow(eWorkflowType type)
 {
 }
 
-LinkProfileWorkflow::~LinkProfileWorkflow() = default;
+LinkProfileWorkflow::~LinkProfileWorkflow()
+{
+    emit sgGamutsReleased();
+    delete sourceGamut;
+    delete destinationGamut;
+}
 
 LinkWorkflowFiles& LinkProfileWorkflow::files()
 {
@@ -66,6 +72,7 @@ void LinkProfileWorkflow::disconnectViews()
     if (files().saveSettings && QDir().mkpath(QFileInfo(last).absolutePath())
         && !files().saveSettings(*this, last, false))
         logLinkError(VELQUOR_LOCATION, QStringLiteral("The link settings could not be kept in %1").arg(last));
+    emit sgGamutsReleased();
     WorkFlow::disconnectViews();
 }
 
@@ -82,7 +89,8 @@ bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QStrin
 {
     if (!files().loadSettings) {
         logLinkError(VELQUOR_LOCATION, QStringLiteral("No device-link settings file to load %1 with.").arg(path));
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The device-link workflow file %1 could not be read.").arg(path));
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("The device-link workflow file %1 could not be read.").arg(path));
         return false;
     }
     bool loaded = files().loadSettings(*this, path, true);
@@ -101,7 +109,8 @@ bool LinkProfileWorkflow::loadWorkflow(const QString& path, QMap<QString, QStrin
     const bool complete = loaded && !sourceMissing && !destinationMissing;
     // The link log holds the details; the main log says that the open failed.
     if (!complete)
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The device-link workflow file %1 could not be read.").arg(path));
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("The device-link workflow file %1 could not be read.").arg(path));
     return complete;
 }
 
@@ -194,7 +203,31 @@ void LinkProfileWorkflow::onProfileMissing()
     showInformationMessage(text);
 }
 
+std::unique_ptr<LinkProfileWorkflow> LinkProfileWorkflow::buildInputs() const
+{
+    auto copy = std::make_unique<LinkProfileWorkflow>(eWorkflowDeviceLinkProfile);
+    copy->m_info = m_info;
+    copy->m_sourceChart = m_sourceChart;
+    copy->m_destinationChart = m_destinationChart;
+    copy->m_sourceHasPrinterParams = m_sourceHasPrinterParams;
+    copy->m_destinationHasPrinterParams = m_destinationHasPrinterParams;
+    copy->m_sourceContrast = m_sourceContrast;
+    copy->m_destinationContrast = m_destinationContrast;
+    copy->m_sourceSaturation = m_sourceSaturation;
+    copy->m_destinationSaturation = m_destinationSaturation;
+    copy->availableConditions = availableConditions;
+    copy->selectedConditions = selectedConditions;
+    copy->m_temporaryProfilePath = m_temporaryProfilePath;
+    return copy;
+}
+
 bool LinkProfileWorkflow::createDeviceLinkProfile(int& status)
+{
+    const std::unique_ptr<LinkProfileWorkflow> inputs = buildInputs();
+    return createDeviceLinkProfile(status, *inputs, m_temporaryProfilePath);
+}
+
+bool LinkProfileWorkflow::createDeviceLinkProfile(int& status, LinkProfileWorkflow& inputs, const QString& output)
 {
     logLink(QStringLiteral("START profile creation in createDeviceLinkProfile()"));
     status = KL_FAILURE;
@@ -220,8 +253,9 @@ bool LinkProfileWorkflow::createDeviceLinkProfile(int& status)
                                     .arg(st));
             }
         }
-        const int sourceMode = selectedConditions.contains(0) ? int(selectedConditions.value(0)) : -1;
-        const int destinationMode = selectedConditions.contains(1) ? int(selectedConditions.value(1)) : -1;
+        const QMap<int, eIlluminationMode>& chosen = inputs.selectedConditions;
+        const int sourceMode = chosen.contains(0) ? int(chosen.value(0)) : -1;
+        const int destinationMode = chosen.contains(1) ? int(chosen.value(1)) : -1;
         KLStatus st = KL_FAILURE;
         if (!files().buildLink) {
             logLinkError(VELQUOR_LOCATION, QStringLiteral("No device-link profile writer is installed."));
@@ -233,7 +267,7 @@ bool LinkProfileWorkflow::createDeviceLinkProfile(int& status)
                 QMutexLocker lock(&m_progressMutex);
                 progress = m_progress;
             }
-            result = files().buildLink(m_temporaryProfilePath, sourceMode, destinationMode, st, progress);
+            result = files().buildLink(inputs, output, sourceMode, destinationMode, st, progress);
         }
         status = st;
         {
@@ -461,6 +495,28 @@ void LinkProfileWorkflow::setSolidInkMapping(int channel, int value)
 {
     if (validChannel(channel))
         m_info.solidInkMapping[size_t(channel)] = value;
+}
+
+bool LinkProfileWorkflow::linkSettingsFromMap(const QMap<QString, QString>& map)
+{
+    QStringList refused;
+    if (m_info.fromLinkSettingsMap(map, &refused))
+        return true;
+    logLinkError(VELQUOR_LOCATION,
+        QStringLiteral("Link settings out of their range kept their values: %1")
+            .arg(refused.join(QStringLiteral(", "))));
+    return false;
+}
+
+bool LinkProfileWorkflow::workflowInfoFromMap(const QMap<QString, QString>& map)
+{
+    QStringList refused;
+    if (m_info.fromWorkflowMap(map, &refused))
+        return true;
+    logLinkError(VELQUOR_LOCATION,
+        QStringLiteral("Workflow values out of their range kept their values: %1")
+            .arg(refused.join(QStringLiteral(", "))));
+    return false;
 }
 
 int LinkProfileWorkflow::linkGridPoints() const

@@ -7,20 +7,23 @@
 #include <QMutex>
 
 #include <functional>
+#include <memory>
 
 #include "Kaleon/KLProgress.h"
 #include "LinkProfileInfo.h"
+#include "LinkProfileSettingsModel.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 
+class GamutDescription;
 class LinkProfileWorkflow;
 
 // What the workflow uses of the CxF3 files, which lie above it: the link writer and the settings
 // file. The profile-build start-up installs them; unset, each use fails with an error line.
 struct LinkWorkflowFiles {
-    // Builds the link of the current device-link workflow into output.
-    std::function<bool(
-        const QString& output, int sourceMode, int destinationMode, KLStatus& status, ZVProgressControlRef progress)>
+    // Builds the link of inputs (a build's own copy of the workflow) into output.
+    std::function<bool(LinkProfileWorkflow& inputs, const QString& output, int sourceMode, int destinationMode,
+        KLStatus& status, ZVProgressControlRef progress)>
         buildLink;
     // The ".lsxf"/".lwxf" file at path: the link parameters, and with withWorkflow the workflow part.
     std::function<bool(LinkProfileWorkflow& workflow, const QString& path, bool withWorkflow)> saveSettings;
@@ -56,8 +59,14 @@ public:
     // a side; false, with a message for a profile it cannot read, and the side unchanged.
     bool loadProfile(int side, const QString& path);
 
-    // On the profile-creation thread: builds the link into the profile model's temporary path
-    // (set with setTemporaryProfilePath). True for a written or a cancelled build (status 53).
+    // A copy of everything a build reads (record, both charts, conditions, the profiles' own
+    // parameters), taken on the GUI thread when the build starts: the build never reads this
+    // object's live data.
+    std::unique_ptr<LinkProfileWorkflow> buildInputs() const;
+    // On the profile-creation thread: builds the link of inputs into output, through this
+    // workflow's progress control. True for a written or a cancelled build (status 53).
+    bool createDeviceLinkProfile(int& status, LinkProfileWorkflow& inputs, const QString& output);
+    // The same from a copy taken now, into the temporary path (set with setTemporaryProfilePath).
     bool createDeviceLinkProfile(int& status);
     // The engine's stop of the running build; false with none.
     bool cancelProfileCreation();
@@ -109,12 +118,23 @@ public:
     int linkBlackGenerationType() const { return m_info.linkBlackGenerationType; }
     void workflowInfoToMap(QMap<QString, QString>& map) const { m_info.toWorkflowMap(map); }
     void linkSettingsToMap(QMap<QString, QString>& map) const { m_info.toLinkSettingsMap(map); }
-    bool linkSettingsFromMap(const QMap<QString, QString>& map) { return m_info.fromLinkSettingsMap(map); }
-    bool workflowInfoFromMap(const QMap<QString, QString>& map) { return m_info.fromWorkflowMap(map); }
+    // A value outside its choices or limits keeps the current one, with a line in the link log.
+    bool linkSettingsFromMap(const QMap<QString, QString>& map);
+    bool workflowInfoFromMap(const QMap<QString, QString>& map);
     // Grid points per input channel from the destination space and LinkTableSize; 0 when unknown.
     int linkGridPoints() const;
     // The upper bound offered for TotalInkCoverage.
     int maximumInkCoverage() const;
+
+    // The two sides' gamuts, owned here (the profile pages' gamut view replaces them) and whether
+    // each is drawn.
+    // The settings page's model: the black curve of this workflow's record.
+    LinkProfileSettingsModel* settingsModel() { return &m_settingsModel; }
+
+    GamutDescription* sourceGamut = nullptr;
+    GamutDescription* destinationGamut = nullptr;
+    bool showSourceGamut = true;
+    bool showDestinationGamut = true;
 
 signals:
     void sgUpdateProgressValue(int value);
@@ -124,6 +144,8 @@ signals:
     void sgUpdateMetaInfoDestination(const QString& text);
     void sgWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
     void sgClearLinkProfileResults();
+    // The gamuts are about to be deleted: every view listing them lets them go.
+    void sgGamutsReleased();
 
 public slots:
     // The progress poll: the running build's value and "%1%"; nothing without a build.
@@ -144,6 +166,7 @@ private:
     QString m_temporaryProfilePath;
 
     LinkProfileInfo m_info;
+    LinkProfileSettingsModel m_settingsModel;
     TestChartInfo m_sourceChart;
     TestChartInfo m_destinationChart;
     bool m_sourceHasPrinterParams = false;

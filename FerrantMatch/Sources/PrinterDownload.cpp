@@ -65,7 +65,8 @@ QStringList findPrinterNames()
         return names;
     const int count = ZVPrinterFinderGetNumberOfPrinters(finder, &status);
     for (int i = 0; i < count; ++i) {
-        ZVUniStringRef name = ZVPrinterFinderGetPrinterName(finder, i, &status);
+        // The queue's info text: queue names hold no blanks, the family's name does.
+        ZVUniStringRef name = ZVPrinterFinderGetPrinterInfo(finder, i, &status);
         if (name) {
             names << fromZVUniString(name);
             ZVUniStringRelease(name);

@@ -20,7 +20,8 @@ class QTcpSocket;
 // A host name or IP literal (IPv6 in brackets) with an optional ":port"; nothing else.
 bool isValidPrinterAddress(const QString& address);
 
-// The installed printers' names, in the engine's order.
+// The installed printers as the print service shows them (their info text, else the queue name), in
+// the engine's order.
 QStringList findPrinterNames();
 
 class HTTPHandler : public QObject {

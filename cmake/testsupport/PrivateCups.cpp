@@ -284,6 +284,11 @@ bool PrivateCups::addChartQueues(QString* why)
         && addQueue(QLatin1String(kRgbQueue), rgbPdfPpd(), why);
 }
 
+bool PrivateCups::setQueueInfo(const QString& name, const QString& info, QString* why)
+{
+    return runAdmin({ QStringLiteral("-p"), name, QStringLiteral("-D"), info }, why);
+}
+
 bool PrivateCups::setDefaultQueue(const QString& name, QString* why)
 {
     return runAdmin({ QStringLiteral("-d"), name }, why);

@@ -33,6 +33,8 @@ public:
     bool start(QString* why);
     bool addQueue(const QString& name, const QString& ppdText, QString* why);
     bool addChartQueues(QString* why);
+    // The queue's "printer-info", the text printer lists show for it.
+    bool setQueueInfo(const QString& name, const QString& info, QString* why);
     // Makes the queue the service's default.
     bool setDefaultQueue(const QString& name, QString* why);
 

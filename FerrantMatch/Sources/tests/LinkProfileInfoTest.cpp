@@ -36,34 +36,61 @@ TEST(LinkProfileInfoTest, ReadingChangesOnlyTheNamedFields)
         const char* name;
         QMap<QString, QString> map;
         std::function<void(LinkProfileInfo&)> expect;
+        bool read;
     };
     const Case cases[] = {
-        { "ink only", { { "TotalInkCoverage", "320" } }, [](LinkProfileInfo& i) { i.totalInkCoverage = 320; } },
-        { "flag 2 is true", { { "PreserveRed", "2" } },
-            [](LinkProfileInfo& i) { i.preserve[LinkProfileInfo::Red] = true; } },
-        { "no number reads 0", { { "BlackStart", "many" } }, [](LinkProfileInfo& i) { i.blackStart = 0; } },
+        { "ink only", { { "TotalInkCoverage", "320" } }, [](LinkProfileInfo& i) { i.totalInkCoverage = 320; }, true },
         { "smoothing", { { "DestinationSmoothing", "12.5" } },
-            [](LinkProfileInfo& i) { i.destinationSmoothing = 12.5; } },
-        { "keys are case-sensitive", { { "totalinkcoverage", "1" }, { "WorkflowStep", "x" } },
-            [](LinkProfileInfo&) {} },
+            [](LinkProfileInfo& i) { i.destinationSmoothing = 12.5; }, true },
+        { "keys are case-sensitive", { { "totalinkcoverage", "1" }, { "WorkflowStep", "x" } }, [](LinkProfileInfo&) {},
+            true },
+        { "Preserve Text for Black", { { "SolidInkMappingBlack", "2" } },
+            [](LinkProfileInfo& i) { i.solidInkMapping[LinkProfileInfo::Black] = 2; }, true },
+        // Out of range or no number: the field keeps its value, the others still load.
+        { "flag 2", { { "PreserveRed", "2" } }, [](LinkProfileInfo&) {}, false },
+        { "no number", { { "BlackStart", "many" } }, [](LinkProfileInfo&) {}, false },
+        { "table size 9 with a good ink", { { "LinkTableSize", "9" }, { "TotalInkCoverage", "300" } },
+            [](LinkProfileInfo& i) { i.totalInkCoverage = 300; }, false },
+        { "black start above 90", { { "BlackStart", "91" } }, [](LinkProfileInfo&) {}, false },
+        { "ink below 140", { { "TotalInkCoverage", "139" } }, [](LinkProfileInfo&) {}, false },
+        { "intent 4", { { "ColorMapping", "4" } }, [](LinkProfileInfo&) {}, false },
+        { "link type 6", { { "LinkBlackGenerationType", "6" } }, [](LinkProfileInfo&) {}, false },
+        { "Preserve Text for Cyan", { { "SolidInkMappingCyan", "2" } }, [](LinkProfileInfo&) {}, false },
+        { "range 101", { { "ToneRangeGreen", "101" } }, [](LinkProfileInfo&) {}, false },
+        { "smoothing not finite", { { "SourceSmoothing", "nan" } }, [](LinkProfileInfo&) {}, false },
+        { "smoothing above 100", { { "SourceSmoothing", "100.5" } }, [](LinkProfileInfo&) {}, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LinkProfileInfo read;
-        EXPECT_TRUE(read.fromLinkSettingsMap(c.map));
+        QStringList refused;
+        EXPECT_EQ(read.fromLinkSettingsMap(c.map, &refused), c.read);
+        EXPECT_EQ(refused.isEmpty(), c.read);
         LinkProfileInfo expected;
         c.expect(expected);
         EXPECT_TRUE(read == expected);
     }
 }
 
-TEST(LinkProfileInfoTest, WorkflowStepIsReadByName)
+TEST(LinkProfileInfoTest, WorkflowValuesOutsideTheirChoicesKeepTheirFields)
 {
     LinkProfileInfo info;
-    info.fromWorkflowMap({ { "WorkflowStep", "DeviceLinkProfileSettings" } });
+    EXPECT_TRUE(info.fromWorkflowMap({ { "WorkflowStep", "DeviceLinkProfileSettings" } }));
     EXPECT_EQ(info.step, eStepDeviceLinkProfileSettings);
-    info.fromWorkflowMap({ { "WorkflowStep", "NoSuchStep" } });
-    EXPECT_EQ(int(info.step), 0);
+    EXPECT_FALSE(info.fromWorkflowMap({ { "WorkflowStep", "NoSuchStep" } }));
+    EXPECT_EQ(info.step, eStepDeviceLinkProfileSettings);
+    const LinkProfileInfo before = info;
+    for (const QMap<QString, QString>& map : std::initializer_list<QMap<QString, QString>> {
+             { { "SourceColorSpace", "7" } }, { { "DestinationColorSpace", "x" } }, { { "LinkProfileName", "../x" } },
+             { { "LinkProfileName", QString(61, QLatin1Char('n')) } }, { { "LinkProfileName", "" } },
+             { { "WorkflowStep", "DisplayProfileLink" } } }) {
+        SCOPED_TRACE(map.firstKey().toStdString());
+        EXPECT_FALSE(info.fromWorkflowMap(map));
+        EXPECT_TRUE(info == before);
+    }
+    EXPECT_TRUE(info.fromWorkflowMap({ { "SourceColorSpace", "13" }, { "LinkProfileName", "Press to Proof" } }));
+    EXPECT_EQ(info.sourceColorSpace, 13);
+    EXPECT_EQ(info.linkProfileName, QStringLiteral("Press to Proof"));
 }
 
 TEST(LinkProfileInfoTest, BothMapsReproduceEveryField)
@@ -79,10 +106,10 @@ TEST(LinkProfileInfoTest, BothMapsReproduceEveryField)
     changed.colorMapping = 3;
     changed.linkBlackGenerationType = 4;
     for (int c = 0; c < LinkProfileInfo::ChannelCount; ++c) {
-        changed.solidInkMapping[size_t(c)] = c % 3;
+        changed.solidInkMapping[size_t(c)] = c == LinkProfileInfo::Black ? 2 : c % 2;
         changed.preserve[size_t(c)] = c % 2 == 0;
         changed.toneRange[size_t(c)] = 10 + c;
-        changed.colorRange[size_t(c)] = -c;
+        changed.colorRange[size_t(c)] = 3 * c;
     }
     changed.blackStart = 12;
     changed.blackWidth = 55;
@@ -98,8 +125,8 @@ TEST(LinkProfileInfoTest, BothMapsReproduceEveryField)
     changed.toWorkflowMap(map);
     changed.toLinkSettingsMap(map);
     LinkProfileInfo read;
-    read.fromWorkflowMap(map);
-    read.fromLinkSettingsMap(map);
+    EXPECT_TRUE(read.fromWorkflowMap(map));
+    EXPECT_TRUE(read.fromLinkSettingsMap(map));
     EXPECT_TRUE(read == changed);
 }
 

@@ -284,6 +284,8 @@ std::string percentEncoded(const std::string& text)
 struct _ZVPrinterFinder : kaleon::Counted {
     struct Printer {
         std::string name;
+        // The service's "printer-info": the text its own lists show.
+        std::string info;
         std::string driver;
         std::string deviceUri;
         PpdFacts ppd;
@@ -318,6 +320,8 @@ ZVPrinterFinderRef makePrinterFinder(const std::vector<PrinterRecord>& records)
         for (const auto& option : record.options) {
             if (option.first == "printer-make-and-model")
                 printer.driver = option.second;
+            else if (option.first == "printer-info")
+                printer.info = option.second;
             else if (option.first == "device-uri")
                 printer.deviceUri = option.second;
         }
@@ -429,6 +433,25 @@ KL_API ZVUniStringRef ZVPrinterFinderGetPrinterName(ZVPrinterFinderRef finder, i
         auto* name = kaleon::makeString(finder->printers[size_t(index)].name);
         kaleon::setStatus(status, KL_SUCCESS);
         return name;
+    });
+}
+
+KL_API ZVUniStringRef ZVPrinterFinderGetPrinterInfo(ZVPrinterFinderRef finder, int index, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!finder) {
+        kaleon::setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (index < 0 || size_t(index) >= finder->printers.size()) {
+        kaleon::setStatus(status, KL_OUT_OF_RANGE);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVUniStringRef>(status, nullptr, [&] {
+        const auto& printer = finder->printers[size_t(index)];
+        auto* text = kaleon::makeString(printer.info.empty() ? printer.name : printer.info);
+        kaleon::setStatus(status, KL_SUCCESS);
+        return text;
     });
 }
 

@@ -67,6 +67,16 @@ TEST_F(PrinterFinderTest, ListsNamesInOrderAndRejectsBadIndices)
         EXPECT_EQ(ZVPrinterFinderGetPrinterName(finder.get(), bad, &status), nullptr) << bad;
         EXPECT_EQ(status, KL_OUT_OF_RANGE) << bad;
     }
+    // Each record of the helper carries the info "Room 4"; a printer without one shows its name.
+    String info(ZVPrinterFinderGetPrinterInfo(finder.get(), 0, &status));
+    EXPECT_EQ(status, KL_SUCCESS);
+    EXPECT_EQ(text(info), "Room 4");
+    kaleon::PrinterRecord bare;
+    bare.name = "Plain-Queue";
+    Finder plain(kaleon::makePrinterFinder({ bare }));
+    EXPECT_EQ(text(String(ZVPrinterFinderGetPrinterInfo(plain.get(), 0, &status))), "Plain-Queue");
+    EXPECT_EQ(ZVPrinterFinderGetPrinterInfo(plain.get(), 1, &status), nullptr);
+    EXPECT_EQ(status, KL_OUT_OF_RANGE);
     // The first of the repeated records is the one kept.
     String host(ZVPrinterFinderGetHostName(finder.get(), str("Office-Laser").get(), &status));
     EXPECT_EQ(status, KL_SUCCESS);

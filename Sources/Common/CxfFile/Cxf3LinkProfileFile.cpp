@@ -220,11 +220,16 @@ bool Cxf3LinkProfileFile1_1::setLinkData(ZVLinkProfileParamsRef params, const QL
     return status == KL_SUCCESS;
 }
 
+LinkProfileWorkflow* Cxf3LinkProfileFile1_1::inputs() const
+{
+    return m_inputs ? m_inputs : WorkFlow::getLinkProfileWorkflow();
+}
+
 bool Cxf3LinkProfileFile1_1::createLinkProfile(const QString& outputPath, int sourceCondition, int destinationCondition,
     KLStatus& status, ZVProgressControlRef progress)
 {
     status = KL_SUCCESS;
-    LinkProfileWorkflow* workflow = WorkFlow::getLinkProfileWorkflow();
+    LinkProfileWorkflow* workflow = inputs();
     if (!workflow) {
         logZero(VELQUOR_LOCATION, QStringLiteral("Can't build profile; not on a link profile workflow."));
         return false;
@@ -281,7 +286,7 @@ bool Cxf3LinkProfileFile1_1::createLinkProfile(const QString& outputPath, int so
 
 bool Cxf3LinkProfileFile1_1::getLinkProfileParamsRefCopy(ZVLinkProfileParamsRef& out)
 {
-    LinkProfileWorkflow* workflow = WorkFlow::getLinkProfileWorkflow();
+    LinkProfileWorkflow* workflow = inputs();
     if (!workflow)
         return false;
     Logger* logger = mainLog();
@@ -403,7 +408,7 @@ bool Cxf3LinkProfileFile1_1::applyBlackGeneration(ZVLinkProfileParamsRef params,
 
 bool Cxf3LinkProfileFile1_1::setDestinationBlackGeneration(ZVLinkProfileParamsRef params)
 {
-    LinkProfileWorkflow* workflow = WorkFlow::getLinkProfileWorkflow();
+    LinkProfileWorkflow* workflow = inputs();
     if (!workflow || workflow->profilePath(1).isEmpty())
         return false;
     Logger* logger = mainLog();
@@ -452,7 +457,7 @@ bool Cxf3LinkProfileFile1_1::setFixedBlackGeneration(ZVLinkProfileParamsRef para
 
 bool Cxf3LinkProfileFile1_1::setPresetBlackGeneration(ZVLinkProfileParamsRef params)
 {
-    LinkProfileWorkflow* workflow = WorkFlow::getLinkProfileWorkflow();
+    LinkProfileWorkflow* workflow = inputs();
     if (!workflow)
         return false;
     const LinkProfileInfo& info = workflow->linkProfileInfo();

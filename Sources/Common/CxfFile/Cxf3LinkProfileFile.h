@@ -9,6 +9,7 @@
 #include "Kaleon/KLProgress.h"
 
 class LightingInfo;
+class LinkProfileWorkflow;
 class ProfileSettingsInfo;
 
 class Cxf3LinkProfileFile : public Cxf3MeasurementFile1_1 {
@@ -41,13 +42,19 @@ public:
     // New link parameters of the active device-link workflow; the caller releases them. Once the
     // link type step is reached they are handed out also when it failed.
     bool getLinkProfileParamsRefCopy(ZVLinkProfileParamsRef& params);
+    // The workflow whose inputs the link is built from (not owned): a build's own copy taken when
+    // it started. Unset, the active device-link workflow.
+    void setInputs(LinkProfileWorkflow* inputs) { m_inputs = inputs; }
 
 private:
+    LinkProfileWorkflow* inputs() const;
     bool setLinkType(ZVLinkProfileParamsRef params, int type);
     bool setDestinationBlackGeneration(ZVLinkProfileParamsRef params);
     bool setFixedBlackGeneration(ZVLinkProfileParamsRef params);
     bool setPresetBlackGeneration(ZVLinkProfileParamsRef params);
     bool applyBlackGeneration(ZVLinkProfileParamsRef params, ZVBlackGenerationRef generation);
+
+    LinkProfileWorkflow* m_inputs = nullptr;
 };
 
 #endif

@@ -12,9 +12,10 @@
 void installLinkWorkflowFiles()
 {
     LinkWorkflowFiles& files = LinkProfileWorkflow::files();
-    files.buildLink = [](const QString& output, int sourceMode, int destinationMode, KLStatus& status,
-                          ZVProgressControlRef progress) {
+    files.buildLink = [](LinkProfileWorkflow& inputs, const QString& output, int sourceMode, int destinationMode,
+                          KLStatus& status, ZVProgressControlRef progress) {
         Cxf3LinkProfileFile1_1 writer(ZVCT::ColorToolsLogger::getStream(0));
+        writer.setInputs(&inputs);
         return writer.createLinkProfile(output, sourceMode, destinationMode, status, progress);
     };
     files.saveSettings = [](LinkProfileWorkflow& workflow, const QString& path, bool withWorkflow) {

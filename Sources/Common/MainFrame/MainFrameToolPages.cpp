@@ -84,8 +84,13 @@ void MainFrame::buildAnalysisPages(ModelFactory* printerModels)
 
 void MainFrame::buildDeviceLinkPages(ModelFactory*)
 {
-    setStepPage(QStringLiteral("SourceProfilesView"), new SelectProfilesView(1));
-    setStepPage(QStringLiteral("DestinationProfilesView"), new SelectProfilesView(0));
+    auto* source = new SelectProfilesView(true);
+    auto* destination = new SelectProfilesView(false);
+    // Each side's page redraws the other's gamut list.
+    source->setOtherPage(destination);
+    destination->setOtherPage(source);
+    setStepPage(QStringLiteral("SourceProfilesView"), source);
+    setStepPage(QStringLiteral("DestinationProfilesView"), destination);
     setStepPage(QStringLiteral("LinkProfileSettingsView"), new LinkProfileSettingsView);
     m_linkProfileModel = new LinkProfileModel;
     setStepPage(QStringLiteral("LinkProfileView"), new LinkProfileView(m_linkProfileModel));

@@ -63,9 +63,13 @@ void CreateProfileThread::startScannerProfileCreation(const QString& outputPath)
 void CreateProfileThread::startLinkProfileCreation(const QString& outputPath)
 {
     m_outputPath = outputPath;
-    // Set here, on the starting thread: the build reads it on this worker.
-    if (LinkProfileWorkflow* link = WorkFlow::getLinkProfileWorkflow())
+    // Taken here, on the starting thread: the worker builds from this copy, never from the live
+    // workflow the pages keep changing.
+    m_linkInputs.reset();
+    if (LinkProfileWorkflow* link = WorkFlow::getLinkProfileWorkflow()) {
         link->setTemporaryProfilePath(outputPath);
+        m_linkInputs = link->buildInputs();
+    }
     start(QThread::InheritPriority);
 }
 
@@ -133,7 +137,7 @@ void CreateProfileThread::run()
     case 20: {
         LinkProfileWorkflow* link = WorkFlow::getLinkProfileWorkflow();
         int linkStatus = KL_SUCCESS;
-        result = link && link->temporaryProfilePath() == m_outputPath && link->createDeviceLinkProfile(linkStatus);
+        result = link && m_linkInputs && link->createDeviceLinkProfile(linkStatus, *m_linkInputs, m_outputPath);
         status = linkStatus;
         break;
     }

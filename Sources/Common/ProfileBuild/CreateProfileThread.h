@@ -7,8 +7,12 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
+
 #include "Patch.h"
 #include "ProfileBuildThread.h"
+
+class LinkProfileWorkflow;
 
 class CreateProfileThread : public ProfileBuildThread {
     Q_OBJECT
@@ -42,6 +46,8 @@ private:
     ProfileSettingsInfo* m_settings = nullptr;
     OBCInfo* m_obc = nullptr;
     QString m_outputPath;
+    // The device-link build's own copy of its workflow's inputs.
+    std::unique_ptr<LinkProfileWorkflow> m_linkInputs;
     QString m_optimizeProfilePath;
     const int m_kind;
     bool m_buildFirst = true;

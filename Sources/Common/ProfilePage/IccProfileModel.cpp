@@ -296,9 +296,9 @@ bool IccProfileModel::cancelProfileCreation()
     if (type == 7)
         return KaleonSDKWrapper::instance()->cancelProfileOptimization();
     if (type == 20) {
-        // The device-link workflow stops its own builds; it is not part of this program yet.
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("No device-link build can be cancelled: the device-link workflow is not built."));
+        // The device-link workflow stops its own builds, through the device-link page's model.
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("No device-link build can be cancelled through a model of another page."));
         return false;
     }
     return true;

@@ -86,7 +86,8 @@ public:
     void getMeasuredLabPoints(std::vector<GamutVertex>& vertices, int& vertexCount) const;
 
     void loadProfile(const QString& path);
-    bool cancelProfileCreation();
+    // A kind whose workflow stops its own builds overrides this.
+    virtual bool cancelProfileCreation();
     bool saveCalibrationData();
 
     // The file name a profile name becomes: a bare base name with the profile extension, empty

@@ -38,6 +38,11 @@ bool BaseSettings::boolValue(const QString& key, bool defaultValue) const
     return readBoolSetting(*m_store, key, defaultValue);
 }
 
+QString BaseSettings::stringValue(const QString& key, const QString& defaultValue) const
+{
+    return m_store->value(key, defaultValue).toString();
+}
+
 void BaseSettings::setBoolValue(const QString& key, bool value)
 {
     m_store->setValue(key, value ? 1 : 0);

@@ -21,6 +21,7 @@ public:
     // Stored as the digit 1 or 0.
     void setBoolValue(const QString& key, bool value);
     void setStringValue(const QString& key, const QString& value);
+    QString stringValue(const QString& key, const QString& defaultValue) const;
 
 protected:
     // Writes the defaults now, so a folder that cannot take the file is reported at start-up.

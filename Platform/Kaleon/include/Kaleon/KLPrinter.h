@@ -14,6 +14,8 @@ KL_API void ZVPrinterFinderRelease(ZVPrinterFinderRef finder);
 KL_API int ZVPrinterFinderGetNumberOfPrinters(ZVPrinterFinderRef finder, KLStatus* status);
 // New strings the caller releases.
 KL_API ZVUniStringRef ZVPrinterFinderGetPrinterName(ZVPrinterFinderRef finder, int index, KLStatus* status);
+// The printer's "printer-info" text, or its name when it has none.
+KL_API ZVUniStringRef ZVPrinterFinderGetPrinterInfo(ZVPrinterFinderRef finder, int index, KLStatus* status);
 KL_API ZVUniStringRef ZVPrinterFinderGetDriverName(ZVPrinterFinderRef finder, ZVUniStringRef name, KLStatus* status);
 KL_API bool ZVPrinterFinderIsCMYKPrinter(ZVPrinterFinderRef finder, ZVUniStringRef name, KLStatus* status);
 KL_API bool ZVPrinterFinderIsPostscriptPrinter(ZVPrinterFinderRef finder, ZVUniStringRef name, KLStatus* status);

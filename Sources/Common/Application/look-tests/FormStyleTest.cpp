@@ -35,6 +35,7 @@
 #include "ui_ImportDeclareAndConvertDialog.h"
 #include "ui_InfoViewForm.h"
 #include "ui_LandingsViewForm.h"
+#include "ui_LinkProfileSettingsForm.h"
 #include "ui_ManagementForm.h"
 #include "ui_MainFrameForm.h"
 #include "ui_OptimizeGuiHintForm.h"
@@ -42,6 +43,7 @@
 #include "ui_ReflectionWidget.h"
 #include "ui_ResolveMismatchDlg.h"
 #include "ui_SelectMeasurementConditionDialog.h"
+#include "ui_SelectProfilesForm.h"
 #include "ui_SpectrelDisplayMeasurementBaseForm.h"
 #include "ui_SpotColorPatchSetForm.h"
 #include "ui_TabDelimitedFileForm.h"
@@ -66,7 +68,9 @@ const struct {
     const char* path;
     std::unique_ptr<QWidget> (*make)();
 } kForms[] = {
+    { "FerrantMatch/Sources/LinkProfileSettingsForm.ui", build<Ui::LinkProfileSettingsForm, QWidget> },
     { "FerrantMatch/Sources/ManagementForm.ui", build<Ui::Management, QWidget> },
+    { "Sources/Common/DeviceLink/SelectProfilesForm.ui", build<Ui::SelectProfilesForm, QWidget> },
     { "Sources/Common/AssetBrowser/InfoViewForm.ui", build<Ui::InfoViewForm, QFrame> },
     { "Sources/Common/Devices/DeviceStatusBaseWidget.ui", build<Ui::DeviceStatusBaseWidget, QWidget> },
     { "Sources/Common/Exchange/SelectMeasurementConditionDialog.ui",

@@ -303,17 +303,6 @@ TEST_F(MainFrameTest, StubDataOperationsAnswerFalseWithOneLine)
             { "data set A load", [&] { return dataSetA->onImportButtonPressed(step(36)); }, 1 },
             { "data set B load", [&] { return dataSetB->onImportButtonPressed(step(37)); }, 1 },
             { "data set A on B's step", [&] { return dataSetA->onImportButtonPressed(step(37)); }, 0 },
-            { "source profile drop", [&] { return source->onProfileDropped(path); }, 1 },
-            { "source profile load", [&] { return source->onImportButtonPressed(step(45)); }, 1 },
-            { "destination profile load", [&] { return destination->onImportButtonPressed(step(44)); }, 1 },
-            { "destination on the source step", [&] { return destination->onImportButtonPressed(step(45)); }, 0 },
-            { "link profile drop", [&] { return link->onProfileDropped(path); }, 1 },
-            { "link build", [&] { return link->linkModel()->startProfileCreation(); }, 1 },
-            { "settings file drop", [&] { return settings->onProfileSettingsDropped(path); }, 1 },
-            { "settings of a link", [&] { return settings->onProfileSettingsDropped(LinkProfileInfo()); }, 1 },
-            { "settings load", [&] { return settings->onImportButtonPressed(step(43)); }, 1 },
-            { "settings save", [&] { return settings->onSaveButtonPressed(step(43)); }, 1 },
-            { "settings on another step", [&] { return settings->onSaveButtonPressed(step(42)); }, 0 },
             { "scanner build", [&] { return scanner->localModel()->startProfileCreation(); }, 1 },
         };
         for (const auto& c : cases) {

@@ -1,0 +1,256 @@
+// A device link as a new user makes it: the Device Link workflow chosen in the advanced selector,
+// a printer profile of this program dropped on the source and on the destination page, the
+// settings page's default link type kept, the link named and built on the profile page.
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+
+#include <lcms2.h>
+#include <memory>
+
+#include "CmykColorValue.h"
+#include "CreateProfileThread.h"
+#include "Cxf3LinkProfileFile.h"
+#include "CxfWrapper.h"
+#include "LabColorValue.h"
+#include "LightingInfo.h"
+#include "LinkProfileModel.h"
+#include "LinkProfileSettingsView.h"
+#include "LinkProfileView.h"
+#include "LinkProfileWorkflow.h"
+#include "MainFrameFixture.h"
+#include "MeasurementModel.h"
+#include "PrinterOptionTables.h"
+#include "ProfileSettingsInfo.h"
+#include "PromptService.h"
+#include "SelectProfilesView.h"
+#include "TestDisplayModels.h"
+#include "WorkFlow.h"
+#include "WorkspaceUtilities.h"
+
+namespace {
+
+// A CMYK printer chart as the virtual printer prints it; darker lowers every patch's lightness.
+TestChartInfo printedChart(double darker)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < 100; ++i) {
+        const double c = (i % 5) / 4.0, m = (i / 5 % 5) / 4.0, y = (i / 25 % 2) * 1.0, k = (i / 50 % 2) * 0.6;
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::CmykColorValue(QVector<double> { 100 * c, 100 * m, 100 * y, 100 * k }));
+        const double light = (95.0 - darker) * (1 - 0.55 * c) * (1 - 0.5 * m) * (1 - 0.1 * y) * (1 - 0.8 * k);
+        patch.addMeasuredColor(eIlluminationM2,
+            new ZVCT::LabColorValue(QVector<double> { light, 70 * m - 35 * c, 80 * y - 40 * c - 10 * m },
+                kZVIlluminantD50, kZVObserver2Degree));
+        patches.append(patch);
+    }
+    chart.setPatches(patches, QStringLiteral("All"));
+    chart.setSelectedMeasurementCondition(eIlluminationM2);
+    return chart;
+}
+
+void makePrinterProfile(const QString& output, double darker)
+{
+    TestChartInfo chart = printedChart(darker);
+    MeasurementModel model(nullptr, &chart);
+    MeasurementModel* before = WorkflowPages::instance().measurementModel;
+    WorkflowPages::instance().measurementModel = &model;
+    ProfileSettingsInfo settings;
+    settings.setColorSpace(TestChartColorSpaceCMYK);
+    LightingInfo lighting;
+    lighting.setStandardIlluminant(kZVIlluminantD50);
+    KLStatus status = -1;
+    std::unique_ptr<Cxf3LinkProfileFile> file(Cxf3LinkProfileFile::create(output, 3));
+    EXPECT_TRUE(file->saveProfile(chart, settings, lighting, nullptr, status));
+    WorkflowPages::instance().measurementModel = before;
+}
+
+class RecordingPrompts : public PromptService {
+public:
+    RecordingPrompts() { PromptService::setInstance(this); }
+    ~RecordingPrompts() override { PromptService::setInstance(nullptr); }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        texts << text;
+        return QMessageBox::Ok;
+    }
+    QStringList texts;
+};
+
+// The window's picture under the artifacts folder; it must not be one flat colour.
+void savePicture(QWidget& window, const char* name)
+{
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    const QImage picture = window.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/") + QLatin1String(name))) << name;
+    const QRgb first = picture.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < picture.height() && !varied; y += 3)
+        for (int x = 0; x < picture.width() && !varied; x += 3)
+            varied = picture.pixel(x, y) != first;
+    EXPECT_TRUE(varied) << name << " is one flat colour";
+}
+
+std::string tagText(cmsHPROFILE profile, cmsTagSignature tag)
+{
+    char text[256] = {};
+    const auto* mlu = static_cast<cmsMLU*>(cmsReadTag(profile, tag));
+    if (mlu)
+        cmsMLUgetASCII(mlu, "en", "US", text, sizeof text);
+    return text;
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
+{
+    installProfileBuild();
+    CxfWrapper::setCalibrationDialogStep([](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
+    RecordingPrompts prompts;
+    QTemporaryDir inputs;
+    ASSERT_TRUE(inputs.isValid());
+    const QString sourcePath = inputs.filePath(QStringLiteral("Press CMYK.icc"));
+    const QString destinationPath = inputs.filePath(QStringLiteral("Proofer CMYK.icc"));
+    makePrinterProfile(sourcePath, 0.0);
+    makePrinterProfile(destinationPath, 6.0);
+    QTemporaryDir hotFolder;
+    ASSERT_TRUE(hotFolder.isValid());
+
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
+    window.resize(1400, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    // The fixture's display is another maker's: the display check would stop every start.
+    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+    auto* start = window.findChild<QAbstractButton*>(QStringLiteral("btnLinkProfiling"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(start->isEnabled());
+    start->click();
+    LinkProfileWorkflow* workflow = WorkFlow::getLinkProfileWorkflow();
+    ASSERT_NE(workflow, nullptr);
+    EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 20);
+
+    auto* source = qobject_cast<SelectProfilesView*>(window.selectProfilesView(0));
+    auto* destination = qobject_cast<SelectProfilesView*>(window.selectProfilesView(1));
+    ASSERT_TRUE(source && destination);
+    QStringList sourceMeta, destinationMeta;
+    QList<QPair<int, bool>> green;
+    QObject::connect(source, &SelectProfilesView::sgUpdateMetaInfoSource, [&](const QString& t) { sourceMeta << t; });
+    QObject::connect(
+        source, &SelectProfilesView::sgUpdateMetaInfoDestination, [&](const QString& t) { destinationMeta << t; });
+    QObject::connect(source, &SelectProfilesView::sgWorkflowStepSetGreen, [&](eWorkflowStep step, bool on) {
+        green.append({ int(step), on });
+    });
+
+    window.onWorkflowButtonPressed(eWorkflowStep(45));
+    sourceMeta.clear();
+    destinationMeta.clear();
+    green.clear();
+    ASSERT_TRUE(source->onProfileDropped(sourcePath));
+    EXPECT_TRUE(destinationMeta.isEmpty());
+    ASSERT_FALSE(sourceMeta.isEmpty());
+    EXPECT_EQ(sourceMeta.last(), QStringLiteral("CMYK"));
+    ASSERT_FALSE(green.isEmpty());
+    EXPECT_EQ(green.last(), qMakePair(45, true));
+    QTest::qWait(50);
+    savePicture(window, "link-select-profiles.png");
+
+    window.onWorkflowButtonPressed(eWorkflowStep(44));
+    ASSERT_TRUE(destination->onProfileDropped(destinationPath));
+    EXPECT_EQ(workflow->profilePath(0), sourcePath);
+    EXPECT_EQ(workflow->profilePath(1), destinationPath);
+
+    window.onWorkflowButtonPressed(eWorkflowStep(43));
+    auto* settings = window.findChild<LinkProfileSettingsView*>();
+    ASSERT_NE(settings, nullptr);
+    auto* linkType = settings->findChild<QComboBox*>(QStringLiteral("cbLinkType"));
+    ASSERT_NE(linkType, nullptr);
+    EXPECT_EQ(linkType->currentText(), QStringLiteral("Color, Use Destination Black Generation (default)"));
+    EXPECT_EQ(workflow->linkProfileInfo().linkBlackGenerationType, 1);
+    QTest::qWait(50);
+    savePicture(window, "link-settings.png");
+
+    window.onWorkflowButtonPressed(eWorkflowStep(42));
+    auto* page = window.findChild<LinkProfileView*>();
+    ASSERT_NE(page, nullptr);
+    page->linkModel()->setSaveToUserFolder(true);
+    page->linkModel()->addHotFolder(hotFolder.path());
+    auto* name = page->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QStringLiteral("Press to Proof"));
+    QMetaObject::invokeMethod(name, "editingFinished");
+    auto* create = page->findChild<QPushButton*>(QStringLiteral("createProfileButton"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(create->isEnabled());
+    QList<QPair<int, bool>> pageGreen;
+    QObject::connect(page, &LinkProfileView::sgWorkflowStepSetGreen, [&](eWorkflowStep step, bool on) {
+        pageGreen.append({ int(step), on });
+    });
+    create->click();
+    EXPECT_TRUE(page->isProgressTimerRunning()) << "the progress is polled while the build runs";
+    auto* results = page->findChild<QStackedWidget*>(QStringLiteral("profileViewStackedWidget"));
+    ASSERT_NE(results, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pageGreen.isEmpty(); }, 120000)) << "the build never ended";
+    EXPECT_EQ(pageGreen.last(), qMakePair(42, true)) << prompts.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(results->currentWidget()->objectName(), QStringLiteral("linkResultsPage"));
+    EXPECT_FALSE(page->isProgressTimerRunning());
+    auto text = [page](const char* label) { return page->findChild<QLabel*>(QLatin1String(label))->text(); };
+    EXPECT_EQ(text("lblSourceProfile").toStdString(), "Source Profile: Press CMYK.icc");
+    EXPECT_EQ(text("lblDestinationProfile").toStdString(), "Destination Profile: Proofer CMYK.icc");
+    EXPECT_EQ(text("lblDeviceLinkProfile").toStdString(), "Device Link Profile: Press to Proof.icc");
+    QTest::qWait(50);
+    savePicture(window, "link-profile-results.png");
+
+    const QString built
+        = QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("Press to Proof.icc"));
+    ASSERT_TRUE(QFileInfo(built).isFile()) << built.toStdString();
+    EXPECT_TRUE(QFileInfo(QDir(hotFolder.path()).filePath(QStringLiteral("Press to Proof.icc"))).isFile());
+    cmsHPROFILE link = cmsOpenProfileFromFile(QFile::encodeName(built).constData(), "r");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(cmsGetDeviceClass(link), cmsSigLinkClass);
+    EXPECT_EQ(cmsGetColorSpace(link), cmsSigCmykData);
+    EXPECT_EQ(cmsGetPCS(link), cmsSigCmykData);
+    EXPECT_TRUE(cmsIsTag(link, cmsSigProfileSequenceDescTag));
+    EXPECT_FALSE(tagText(link, cmsSigProfileDescriptionTag).empty());
+    const auto* meta = static_cast<cmsHANDLE>(cmsReadTag(link, cmsSigMetaTag));
+    ASSERT_NE(meta, nullptr);
+    QStringList keys;
+    for (const cmsDICTentry* e = cmsDictGetEntryList(const_cast<cmsHANDLE>(meta)); e; e = cmsDictNextEntry(e))
+        keys << QString::fromWCharArray(e->Name);
+    EXPECT_TRUE(keys.contains(QStringLiteral("DeviceLinkSourceProfileName")));
+    EXPECT_TRUE(keys.contains(QStringLiteral("DeviceLinkDestinationProfileName")));
+    EXPECT_GE(keys.size(), 43);
+    cmsCloseProfile(link);
+
+    // The link dropped back on its page gives its inputs and the parameters it was made with.
+    QStringList dropped;
+    QList<LinkProfileInfo> records;
+    QObject::connect(page, &LinkProfileView::sgSourceProfileDropped, [&](const QString& p) { dropped << p; });
+    QObject::connect(page, &LinkProfileView::sgDestinationProfileDropped, [&](const QString& p) { dropped << p; });
+    QObject::connect(page, &LinkProfileView::sgDeviceLinkProfileSettingsDropped,
+        [&](const LinkProfileInfo& info) { records << info; });
+    ASSERT_TRUE(page->onProfileDropped(built));
+    EXPECT_EQ(dropped, (QStringList { sourcePath, destinationPath }));
+    ASSERT_EQ(records.size(), 1);
+    QMap<QString, QString> madeWith, restored;
+    workflow->linkSettingsToMap(madeWith);
+    records.first().toLinkSettingsMap(restored);
+    EXPECT_EQ(restored, madeWith);
+    EXPECT_EQ(records.first().sourceProfile, sourcePath);
+    EXPECT_EQ(records.first().destinationProfile, destinationPath);
+    EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(QLatin1Char('\n')).toStdString();
+}
