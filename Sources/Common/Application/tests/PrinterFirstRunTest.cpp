@@ -43,6 +43,7 @@
 #include "ProgramMain.h"
 #include "ProgramRun.h"
 #include "QtPrinters.h"
+#include "ReadableText.h"
 #include "SlidingStackedWidget.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
@@ -115,6 +116,14 @@ public:
     QPageSize::PageSizeId paper = QPageSize::Letter;
 };
 
+// The window as the user sees it once the side panel came to rest.
+void picture(MainFrame& window, const QString& name)
+{
+    SlidingStackedWidget* panel = window.ui.leftAssetStackWidget;
+    EXPECT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
+    ProgramRun::savePicture(window, artifact(name));
+}
+
 TestChartView* chartPage(MainFrame& window)
 {
     return qobject_cast<TestChartView*>(window.ui._scrollArea->widget());
@@ -159,6 +168,20 @@ int distinctColours(const QImage& image)
         for (int x = 0; x < image.width(); x += 3)
             colours.insert(image.pixel(x, y));
     return colours.size();
+}
+
+// A slider's field shows the value the user typed, dark on its light face.
+void expectReadable(BrenloStyleSliderWidget* slider, const QString& value)
+{
+    QLineEdit* field = slider->textField();
+    EXPECT_EQ(field->text(), value) << slider->objectName().toStdString();
+    const QImage picture = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inside = picture.rect().adjusted(2, 2, -2, -2);
+    const QRgb face = ReadableText::mostFrequent(picture, inside);
+    const QRgb text = ReadableText::textColor(picture, inside, face);
+    EXPECT_GE(ReadableText::contrastRatio(text, face), 4.5)
+        << slider->objectName().toStdString() << ": text " << QColor(text).name().toStdString() << " on "
+        << QColor(face).name().toStdString();
 }
 
 // The page count the page shows, checked against the generator's.
@@ -227,7 +250,7 @@ void openPrinterProfiling(MainFrame& window, ProgramRun::RecordingPrompts& promp
     const QString printer = privateQueues ? QLatin1String(PrivateCups::kCmykQueue) : printerTypeNames().value(1);
     choose(window.ui.cbColorSpace, printer);
     EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1) << printer.toStdString() << " is a CMYK printer";
-    ProgramRun::savePicture(window, artifact(QStringLiteral("printer-advanced-selector.png")));
+    picture(window, QStringLiteral("printer-advanced-selector.png"));
     click(profiling);
     ASSERT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
     ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
@@ -267,7 +290,7 @@ void checkTheFirstLayout(MainFrame& window, TestChartView* page)
     expectTheRealPageCount(page, "the first layout");
     expectWithinTheGeneratorsLimits(page, "in the first layout");
     EXPECT_TRUE(form->_btnPrint->isVisible() && form->_btnPrint->isEnabled());
-    ProgramRun::savePicture(window, artifact(QStringLiteral("test-chart-page.png")));
+    picture(window, QStringLiteral("test-chart-page.png"));
 }
 
 // The page's sections start closed on a fresh home; the user opens the one with the control.
@@ -308,6 +331,7 @@ void changeTheLayout(TestChartView* page)
     before = previewImage(page);
     typeValue(form->_topMarginSlider, 40);
     EXPECT_NEAR(model->topMargin(), 40, 0.01);
+    expectReadable(form->_topMarginSlider, QStringLiteral("40.0"));
     expectRerendered(page, before, "a wider top margin");
 
     before = previewImage(page);
@@ -353,7 +377,7 @@ void pictureEveryInstrument(MainFrame& window, TestChartView* page)
             typeValue(form->headerLengthZid, form->headerLengthZid->upperLimit());
             expectRerendered(page, chosen, "a longer header");
         }
-        ProgramRun::savePicture(window, artifact(QStringLiteral("test-chart-kind-%1.png").arg(kind)));
+        picture(window, QStringLiteral("test-chart-kind-%1.png").arg(kind));
     }
     choose(form->deviceTypeComboBox, QStringLiteral("Spectrel 2"));
     EXPECT_EQ(model->measurementDevice(), MeasurementDeviceSpectrel2);
@@ -466,7 +490,7 @@ void printTheChart(MainFrame& window, TestChartView* page, ChartPrompts& prompts
     expectTheRealPageCount(page, "the three-page layout");
     const QString title = model->titleString();
     const int patches = model->testChartInfo()->patches().size();
-    ProgramRun::savePicture(window, artifact(QStringLiteral("test-chart-three-pages.png")));
+    picture(window, QStringLiteral("test-chart-three-pages.png"));
 
     prompts.boxes.clear();
     click(form->_btnPrint);
