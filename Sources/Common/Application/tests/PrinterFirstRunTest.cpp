@@ -121,6 +121,10 @@ void picture(MainFrame& window, const QString& name)
 {
     SlidingStackedWidget* panel = window.ui.leftAssetStackWidget;
     EXPECT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
+    // The help hint about the assets that the program shows once: the user closes it.
+    for (QPushButton* close : window.findChildren<QPushButton*>(QStringLiteral("_closeButton")))
+        if (close->isVisible())
+            click(close);
     ProgramRun::savePicture(window, artifact(name));
 }
 
