@@ -15,8 +15,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -28,8 +28,8 @@
 #include <tiffio.h>
 
 #include <algorithm>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <vector>
 
 #include "BrenloStyleSliderWidget.h"
@@ -123,8 +123,10 @@ void picture(MainFrame& window, const QString& name)
     EXPECT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
     // The help hint about the assets that the program shows once: the user closes it.
     for (QPushButton* close : window.findChildren<QPushButton*>(QStringLiteral("_closeButton")))
-        if (close->isVisible())
+        if (close->isVisible()) {
             click(close);
+            EXPECT_TRUE(waitFor([close] { return !close->isVisible(); })) << "the hint stays after its close button";
+        }
     ProgramRun::savePicture(window, artifact(name));
 }
 
@@ -289,8 +291,7 @@ void checkTheFirstLayout(MainFrame& window, TestChartView* page)
     EXPECT_EQ(form->paperFormatComboBox->currentText(), paperFormatNames(metric).value(16));
     EXPECT_EQ(model->paperFormat(), 16);
 
-    ASSERT_TRUE(waitFor([page] { return distinctColours(previewImage(page)) > 20; }))
-        << "no chart in the preview";
+    ASSERT_TRUE(waitFor([page] { return distinctColours(previewImage(page)) > 20; })) << "no chart in the preview";
     expectTheRealPageCount(page, "the first layout");
     expectWithinTheGeneratorsLimits(page, "in the first layout");
     EXPECT_TRUE(form->_btnPrint->isVisible() && form->_btnPrint->isEnabled());
@@ -473,8 +474,8 @@ bool holdsTheImage(const Samples& page, const Samples& image, QString* why)
         for (uint32_t x0 = 0; x0 + image.width <= page.width; ++x0) {
             bool same = true;
             for (uint32_t y = 0; y < image.height && same; ++y)
-                same = std::equal(&image.data[row * y], &image.data[row * y] + row,
-                    &page.data[pageRow * (y0 + y) + size_t(x0) * 4]);
+                same = std::equal(
+                    &image.data[row * y], &image.data[row * y] + row, &page.data[pageRow * (y0 + y) + size_t(x0) * 4]);
             if (same)
                 return true;
         }
