@@ -494,6 +494,9 @@ void printTheChart(MainFrame& window, TestChartView* page, ChartPrompts& prompts
     ASSERT_TRUE(layOutOnThreePages(page)) << "the chart takes " << model->pageCount() << " pages";
     expectTheRealPageCount(page, "the three-page layout");
     const QString title = model->titleString();
+    // The page's title is the chart's: the jobs and the scene are named by it.
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(form->_testChartLabel->text(), title);
     const int patches = model->testChartInfo()->patches().size();
     picture(window, QStringLiteral("test-chart-three-pages.png"));
 
@@ -519,12 +522,11 @@ void printTheChart(MainFrame& window, TestChartView* page, ChartPrompts& prompts
     QString why;
     ASSERT_TRUE(cups.waitForEndedJobs(3, 120000, &jobs, &why)) << why.toStdString();
     ASSERT_EQ(jobs.size(), 3);
-    const QString jobTitle = title.isEmpty() ? QStringLiteral("Test chart") : title;
     for (const PrivateCups::Job& job : jobs) {
         SCOPED_TRACE(job.id);
         EXPECT_EQ(job.queue, QLatin1String(PrivateCups::kCmykQueue));
         EXPECT_EQ(job.state, QStringLiteral("completed"));
-        EXPECT_EQ(job.attributes.value(QStringLiteral("job-name")), jobTitle);
+        EXPECT_EQ(job.attributes.value(QStringLiteral("job-name")), title);
         EXPECT_EQ(job.attributes.value(QStringLiteral("print-scaling")), QStringLiteral("none"));
         EXPECT_EQ(job.attributes.value(QStringLiteral("cm-calibration")), QStringLiteral("true"));
         EXPECT_EQ(job.attributes.value(QStringLiteral("document-format")), QStringLiteral("application/postscript"));
@@ -577,7 +579,7 @@ void printTheChart(MainFrame& window, TestChartView* page, ChartPrompts& prompts
     Instruments::Scene scene;
     std::string error;
     ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
-    const Instruments::SceneChart* placed = scene.chart(title.toStdString());
+    const Instruments::SceneChart* placed = title.isEmpty() ? nullptr : scene.chart(title.toStdString());
     ASSERT_NE(placed, nullptr) << "no chart \"" << title.toStdString() << "\" in the scene";
     EXPECT_EQ(int(placed->patches.size()), patches);
 }
