@@ -77,7 +77,6 @@ struct PrintCapture {
     QStringList copies;
     QFileDevice::Permissions folderPermissions;
     QString queue;
-    QPageSize::PageSizeId proposedPaper = QPageSize::Custom;
     int dialogs = 0;
 };
 
@@ -92,8 +91,7 @@ public:
             return RecordingPrompts::exec(dialog);
         ++capture.dialogs;
         capture.queue = print->printer()->printerName();
-        capture.proposedPaper = print->printer()->pageLayout().pageSize().id();
-        // The user picks the chart's paper among the dialog's paper sizes.
+        // The dialog opens on the print service's default paper; the user picks the chart's.
         print->printer()->setPageSize(QPageSize(paper));
         const QDir temporary(QDir::tempPath());
         for (const QString& sub : temporary.entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs)) {
@@ -506,9 +504,6 @@ void printTheChart(MainFrame& window, TestChartView* page, ChartPrompts& prompts
     const PrintCapture& capture = prompts.capture;
     ASSERT_EQ(capture.dialogs, 1);
     EXPECT_EQ(capture.queue, QLatin1String(PrivateCups::kCmykQueue)) << "the service's default printer";
-    // The dialog proposes the print service's default paper, not the chart's: the user chooses it.
-    std::cout << "The print dialog proposed " << QPageSize::name(capture.proposedPaper).toStdString()
-              << " for a Letter chart." << std::endl;
     EXPECT_EQ(capture.names,
         QStringList({ QStringLiteral("q5chart_XXXXXX_1_3.tif"), QStringLiteral("q5chart_XXXXXX_2_3.tif"),
             QStringLiteral("q5chart_XXXXXX_3_3.tif") }));
