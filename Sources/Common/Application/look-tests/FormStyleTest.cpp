@@ -1,10 +1,11 @@
 // The program's style sheet and the style sheets its forms carry parse cleanly: every form of the
 // tree, built from its generated Ui class and shown under the program's look, makes Qt's style-sheet
-// machinery print nothing.
+// machinery print nothing, and the text fields of every form can be read.
 
 #include <QDialog>
 #include <QDir>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMutex>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 
 #include "ProgramLook.h"
 #include "QtTestApplication.h"
+#include "ReadableText.h"
 #include "VelquorImages.h"
 
 #include "ui_AppPreferencesForm.h"
@@ -23,8 +25,8 @@
 #include "ui_ChromaticityWidget.h"
 #include "ui_ClickableWidget.h"
 #include "ui_ComboPickerDlg.h"
-#include "ui_DemoWorkflowButton.h"
 #include "ui_DefinePatchChartForm.h"
+#include "ui_DemoWorkflowButton.h"
 #include "ui_DeviceStatusBaseWidget.h"
 #include "ui_DisplayMeasurementForm.h"
 #include "ui_DragIntroForm.h"
@@ -36,8 +38,8 @@
 #include "ui_InfoViewForm.h"
 #include "ui_LandingsViewForm.h"
 #include "ui_LinkProfileSettingsForm.h"
-#include "ui_ManagementForm.h"
 #include "ui_MainFrameForm.h"
+#include "ui_ManagementForm.h"
 #include "ui_OptimizeGuiHintForm.h"
 #include "ui_ReflectionContainerWidget.h"
 #include "ui_ReflectionWidget.h"
@@ -191,4 +193,35 @@ TEST_F(FormStyleTest, EveryFormShownUnderTheProgramsStyleSheetPrintsNoStyleSheet
             styleWarnings << message;
     }
     EXPECT_TRUE(styleWarnings.isEmpty()) << styleWarnings.join(QLatin1Char('\n')).toStdString();
+}
+
+// A number typed into a text field stands out from the field's face, also in the pages whose rule
+// makes every text light.
+TEST_F(FormStyleTest, EveryTextFieldOfEveryFormShowsItsTextReadably)
+{
+    ensureVelquorImages();
+    int fields = 0;
+    for (const auto& form : kForms) {
+        SCOPED_TRACE(form.path);
+        const std::unique_ptr<QWidget> top = form.make();
+        top->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top.get()));
+        const QList<QLineEdit*> edits = top->findChildren<QLineEdit*>();
+        for (QLineEdit* edit : edits)
+            edit->setText(QStringLiteral("88.8"));
+        const QImage picture = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (QLineEdit* edit : edits) {
+            if (!edit->isVisible() || edit->width() < 24 || edit->height() < 12)
+                continue;
+            ++fields;
+            const QRect area(edit->mapTo(top.get(), QPoint(0, 0)), edit->size());
+            const QRgb face = ReadableText::mostFrequent(picture, area.adjusted(2, 2, -2, -2));
+            const QRgb text = ReadableText::textColor(picture, area.adjusted(2, 2, -2, -2), face);
+            EXPECT_GE(ReadableText::contrastRatio(text, face), 4.5)
+                << edit->objectName().toStdString() << " in " << edit->parentWidget()->objectName().toStdString()
+                << ": text " << QColor(text).name().toStdString() << " on " << QColor(face).name().toStdString();
+        }
+        top->close();
+    }
+    EXPECT_GT(fields, 0);
 }

@@ -3,16 +3,13 @@
 
 #include <QCheckBox>
 #include <QDir>
-#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QStyleOptionButton>
 #include <QTest>
-#include <QtMath>
 
-#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -21,6 +18,7 @@
 #include "ProgramLook.h"
 #include "PromptService.h"
 #include "QtTestApplication.h"
+#include "ReadableText.h"
 #include "VelquorDialog.h"
 #include "VelquorImages.h"
 
@@ -28,63 +26,9 @@ namespace {
 
 const auto* const environment = addQtApplication<QApplication>("ApplicationLook_tests");
 
-double channel(int value)
-{
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double relativeLuminance(QRgb color)
-{
-    return 0.2126 * channel(qRed(color)) + 0.7152 * channel(qGreen(color)) + 0.0722 * channel(qBlue(color));
-}
-
-double contrastRatio(QRgb a, QRgb b)
-{
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
-// The colour most pixels of an area have: a face, under the few pixels of its text.
-QRgb mostFrequent(const QImage& picture, const QRect& area)
-{
-    QHash<QRgb, int> counts;
-    const QRect inside = area & picture.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[picture.pixel(x, y) | 0xff000000u];
-    QRgb best = 0;
-    int bestCount = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > bestCount) {
-            best = it.key();
-            bestCount = it.value();
-        }
-    }
-    return best;
-}
-
-// A text's colour: among an area's pixels the one farthest in luminance from the face (the glyphs'
-// cores; their smoothed edges lie between).
-QRgb textColor(const QImage& picture, const QRect& area, QRgb face)
-{
-    const double faceLuminance = relativeLuminance(face);
-    QRgb text = face;
-    double farthest = -1;
-    const QRect inside = area & picture.rect();
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb pixel = picture.pixel(x, y) | 0xff000000u;
-            const double distance = std::abs(relativeLuminance(pixel) - faceLuminance);
-            if (distance > farthest) {
-                farthest = distance;
-                text = pixel;
-            }
-        }
-    }
-    return text;
-}
+using ReadableText::contrastRatio;
+using ReadableText::mostFrequent;
+using ReadableText::textColor;
 
 QString hex(QRgb color)
 {

@@ -13,18 +13,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "ColorToolsLogger.h"
 #include "Customization.h"
 #include "Cxf3DisplayMeasurementFile.h"
 #include "DeviceController.h"
 #include "DeviceDisplayMeasurementBase.h"
-#include "DeviceProfileRecordManager.h"
-#include "DeviceSettings.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayMeasurementModel.h"
 #include "DisplayMeasurementView.h"
@@ -33,17 +28,15 @@
 #include "DisplaySelector.h"
 #include "DisplayWorkflowModel.h"
 #include "FileChoiceService.h"
-#include "Logger.h"
 #include "MainFrame.h"
-#include "MatrixXMLParser.h"
 #include "PathUtilities.h"
 #include "ProgramMain.h"
+#include "ProgramRun.h"
 #include "PromptService.h"
 #include "ReflectionContainerWidget.h"
 #include "SingleDisplayMeasurement.h"
 #include "StepPages.h"
 #include "SyntheticDisplay.h"
-#include "VelquorSettings.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "WorkflowView.h"
@@ -54,98 +47,19 @@
 
 namespace {
 
-// A new user's folders and the simulation on. The home stays the process's afterwards: the
-// program's singletons keep what they made in it (logs, settings) for the rest of the process.
-class FreshHome {
-public:
-    FreshHome()
-    {
-        for (const char* name : kVariables)
-            m_saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray());
-        static QTemporaryDir folder;
-        m_valid = folder.isValid();
-        const QDir home(folder.path());
-        qputenv("HOME", home.path().toUtf8());
-        for (const char* name : { "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME" })
-            qunsetenv(name);
-        home.mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("runtime")).toUtf8());
-        qputenv("VELQUOR_SIMULATION", "1");
-        // The program's own files (its profiles among them) lie beside <build>/Velquor.
-        qputenv("VELQUOR_APP_DIR", VELQUOR_PROGRAM_FOLDER);
-        // The in-process simulators keep their meaning once a device daemon exists.
-        qputenv("ZV_DEVICE_TRANSPORT", "hub");
-        // What an earlier test of this process left in them belongs to another home.
-        Logger::resetForTests();
-        VelquorSettings::resetForTests();
-        WorkflowSettings::resetForTests();
-        DeviceSettings::resetForTests();
-        DeviceProfileRecordManager::resetForTests();
-        MatrixXMLParser::resetForTests();
-        DisplaySelector::resetForTests();
-        DisplayProfileOptionsInfo::resetInstance();
-    }
-    ~FreshHome()
-    {
-        for (const auto& [name, value] : m_saved) {
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-    bool isValid() const { return m_valid; }
-
-private:
-    static constexpr const char* kVariables[] = { "VELQUOR_SIMULATION", "ZV_DEVICE_TRANSPORT", "VELQUOR_APP_DIR" };
-    std::vector<std::pair<const char*, QByteArray>> m_saved;
-    bool m_valid = false;
-};
-
-// Every box is written down and answered with its default: the run must show none.
-class RecordingPrompts : public MessageBoxPromptService {
-public:
-    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton defaultButton) override
-    {
-        boxes << title + QStringLiteral(": ") + text;
-        return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
-    }
-    int exec(QDialog& dialog) override
-    {
-        boxes << QStringLiteral("dialog: ") + dialog.windowTitle();
-        return QDialog::Rejected;
-    }
-    QStringList boxes;
-};
+using ProgramRun::click;
+using ProgramRun::FreshHome;
+using ProgramRun::RecordingPrompts;
+using ProgramRun::waitFor;
 
 QString artifact(const char* name)
 {
-    const QString folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/first-run");
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + QString::fromLatin1(name);
+    return ProgramRun::artifactPath(QStringLiteral("first-run"), QString::fromLatin1(name));
 }
 
-// The window's own pixels, shown as the user sees them.
 void savePicture(MainFrame& window, const char* name)
 {
-    QApplication::processEvents();
-    EXPECT_TRUE(window.grab().save(artifact(name))) << name;
-}
-
-bool waitFor(const std::function<bool()>& done, int milliseconds = 10000)
-{
-    return QTest::qWaitFor(done, milliseconds);
-}
-
-void click(QWidget* button)
-{
-    ASSERT_NE(button, nullptr);
-    ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
-    ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
-    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    ProgramRun::savePicture(window, artifact(name));
 }
 
 // The page shown in the window's centre for the Measurement step of display profiling.

@@ -1,0 +1,633 @@
+// A new user's printer profiling with the simulation on: the real program (program_main) on a fresh
+// home, a print service of the test's own with a CMYK PostScript and an RGB queue, the advanced mode
+// chosen on the landing page and the Test Chart step reached by clicking the real buttons. There the
+// chart is laid out for the simulated second-generation hand-held, changed through the page's own
+// controls and printed to the CMYK queue. The monitor maker's edition hides the printer group of the
+// landing page; the run takes that edition with the group shown, and nothing else changed. The
+// program's singletons live for the process, so the program is started once.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <cups/cups.h>
+#include <tiffio.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <vector>
+
+#include "BrenloStyleSliderWidget.h"
+#include "DeviceController.h"
+#include "Instruments/VirtualScene.h"
+#include "MainFrame.h"
+#include "OrdvaneCustomization.h"
+#include "PaperFormats.h"
+#include "PrinterOptionTables.h"
+#include "PrivateCups.h"
+#include "ProgramMain.h"
+#include "ProgramRun.h"
+#include "QtPrinters.h"
+#include "ReadableText.h"
+#include "SlidingStackedWidget.h"
+#include "TestChartInfo.h"
+#include "TestChartModel.h"
+#include "TestChartView.h"
+#include "TestChartWrapper.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "ui_MainFrameForm.h"
+#include "ui_TestChartForm.h"
+
+namespace {
+
+using ProgramRun::click;
+using ProgramRun::waitFor;
+
+// This build's edition, with the printer group and the easy-mode printer button of the landing page.
+class PrinterGroupEdition : public OrdvaneCustomization {
+public:
+    bool showPrinterProfilingMenu() const override { return true; }
+    bool showPrinterProfilingIcon() const override { return true; }
+};
+
+QString artifact(const QString& name)
+{
+    return ProgramRun::artifactPath(QString(), name);
+}
+
+// The copies of the page TIFFs that the print handed to the print dialog's caller.
+struct PrintCapture {
+    QStringList names;
+    QStringList copies;
+    QFileDevice::Permissions folderPermissions;
+    QString queue;
+    int dialogs = 0;
+};
+
+// Boxes as the first-run test records them; the print dialog is the user's OK on the queue it
+// proposes, after the page files it prints were copied aside.
+class ChartPrompts : public ProgramRun::RecordingPrompts {
+public:
+    int exec(QDialog& dialog) override
+    {
+        auto* print = qobject_cast<QPrintDialog*>(&dialog);
+        if (!print)
+            return RecordingPrompts::exec(dialog);
+        ++capture.dialogs;
+        capture.queue = print->printer()->printerName();
+        // The dialog opens on the print service's default paper; the user picks the chart's.
+        print->printer()->setPageSize(QPageSize(paper));
+        const QDir temporary(QDir::tempPath());
+        for (const QString& sub : temporary.entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs)) {
+            const QString folder = temporary.filePath(sub);
+            capture.folderPermissions = QFileInfo(folder).permissions();
+            for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name)) {
+                capture.names << name;
+                const QString copy = copies.filePath(name);
+                QFile::remove(copy);
+                QFile::copy(QDir(folder).filePath(name), copy);
+                capture.copies << copy;
+            }
+        }
+        dialog.resize(640, 480);
+        dialog.grab().save(artifact(QStringLiteral("test-chart-print-dialog.png")));
+        return QDialog::Accepted;
+    }
+    QTemporaryDir copies;
+    PrintCapture capture;
+    QPageSize::PageSizeId paper = QPageSize::Letter;
+};
+
+// The window as the user sees it once the side panel came to rest.
+void picture(MainFrame& window, const QString& name)
+{
+    SlidingStackedWidget* panel = window.ui.leftAssetStackWidget;
+    EXPECT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
+    // The help hint about the assets that the program shows once: the user closes it.
+    for (QPushButton* close : window.findChildren<QPushButton*>(QStringLiteral("_closeButton")))
+        if (close->isVisible()) {
+            click(close);
+            EXPECT_TRUE(waitFor([close] { return !close->isVisible(); })) << "the hint stays after its close button";
+        }
+    ProgramRun::savePicture(window, artifact(name));
+}
+
+TestChartView* chartPage(MainFrame& window)
+{
+    return qobject_cast<TestChartView*>(window.ui._scrollArea->widget());
+}
+
+// A choice in a box as the keyboard makes it: the arrow keys step to the entry, each step is
+// an activation.
+void choose(QComboBox* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr);
+    const int target = box->findText(text, Qt::MatchExactly);
+    ASSERT_GE(target, 0) << text.toStdString() << " is not offered by " << box->objectName().toStdString();
+    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
+    box->setFocus();
+    for (int steps = 0; steps < 2 * box->count() && box->currentIndex() != target; ++steps)
+        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(box->currentText(), text) << box->objectName().toStdString();
+}
+
+// A value typed into a slider's text field and confirmed with Return.
+void typeValue(BrenloStyleSliderWidget* slider, double value)
+{
+    ASSERT_NE(slider, nullptr);
+    QLineEdit* field = slider->textField();
+    ASSERT_TRUE(field->isVisible() && field->isEnabled()) << slider->objectName().toStdString();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::number(value, 'f', slider->numDecimal()));
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+QImage previewImage(TestChartView* page)
+{
+    return page->previewLabel()->pixmap(Qt::ReturnByValue).toImage();
+}
+
+// A page of a chart, not an empty or flat picture.
+int distinctColours(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+// A slider's field shows the value the user typed, dark on its light face.
+void expectReadable(BrenloStyleSliderWidget* slider, const QString& value)
+{
+    QLineEdit* field = slider->textField();
+    EXPECT_EQ(field->text(), value) << slider->objectName().toStdString();
+    const QImage picture = field->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect inside = picture.rect().adjusted(2, 2, -2, -2);
+    const QRgb face = ReadableText::mostFrequent(picture, inside);
+    const QRgb text = ReadableText::textColor(picture, inside, face);
+    EXPECT_GE(ReadableText::contrastRatio(text, face), 4.5)
+        << slider->objectName().toStdString() << ": text " << QColor(text).name().toStdString() << " on "
+        << QColor(face).name().toStdString();
+}
+
+// The page count the page shows, checked against the generator's.
+void expectTheRealPageCount(TestChartView* page, const char* after)
+{
+    TestChartModel* model = page->model();
+    const int pages = model->testChartWrapper()->getNumberOfPages();
+    EXPECT_GE(pages, 1) << after;
+    EXPECT_EQ(model->pageCount(), pages) << after;
+    EXPECT_EQ(page->form()->_pageLabel->text(),
+        QStringLiteral("Page %1 of %2").arg(model->currentPage()).arg(std::max(1, pages)))
+        << after;
+}
+
+// A change the user makes on the page renders the preview again: a different picture, still a chart.
+void expectRerendered(TestChartView* page, const QImage& before, const char* after)
+{
+    EXPECT_TRUE(waitFor([page, &before] { return previewImage(page) != before; }, 5000))
+        << "the preview stayed as it was after " << after;
+    const QImage now = previewImage(page);
+    EXPECT_GT(distinctColours(now), 20) << after;
+    expectTheRealPageCount(page, after);
+}
+
+void expectWithinTheGeneratorsLimits(TestChartView* page, const char* when)
+{
+    TestChartModel* model = page->model();
+    Ui::TestChartForm* form = page->form();
+    const struct {
+        BrenloStyleSliderWidget* slider;
+        double minimum;
+        double maximum;
+    } sizes[] = {
+        { form->_patchWidthSlider, model->minimumPatchWidth() + model->patchWidthAllowance(),
+            model->maximumPatchWidth() },
+        { form->_patchHeightSlider, model->minimumPatchHeight() + model->patchHeightAllowance(),
+            model->maximumPatchHeight() },
+    };
+    for (const auto& size : sizes) {
+        EXPECT_LT(size.minimum, size.maximum) << when;
+        EXPECT_FLOAT_EQ(size.slider->lowerLimit(), float(size.minimum))
+            << size.slider->objectName().toStdString() << " " << when;
+        EXPECT_FLOAT_EQ(size.slider->upperLimit(), float(size.maximum))
+            << size.slider->objectName().toStdString() << " " << when;
+        EXPECT_GE(size.slider->data(), size.slider->lowerLimit() - 1e-4f) << when;
+        EXPECT_LE(size.slider->data(), size.slider->upperLimit() + 1e-4f) << when;
+    }
+}
+
+void openPrinterProfiling(MainFrame& window, ProgramRun::RecordingPrompts& prompts, bool privateQueues)
+{
+    ASSERT_EQ(window.currentStep(), eStepLandingsPage);
+    SlidingStackedWidget* panel = window.ui.leftAssetStackWidget;
+    ASSERT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
+    click(window.findChild<QAbstractButton*>(QStringLiteral("_proModeButton")));
+    ASSERT_FALSE(WorkflowSettings::instance()->useEasyMode());
+    auto* section = window.findChild<QAbstractButton*>(QStringLiteral("printerWidgetButton"));
+    auto* profiling = window.findChild<QAbstractButton*>(QStringLiteral("btnPrinterProfiling"));
+    ASSERT_TRUE(section && profiling);
+    ASSERT_TRUE(waitFor([section] { return section->isVisible(); })) << "no advanced workflow selector";
+    if (!profiling->isVisible())
+        click(section);
+    ASSERT_TRUE(waitFor([profiling, panel] { return profiling->isVisible() && !panel->isSliding(); }));
+
+    // The user's CMYK printer, as the print service lists it; without one the plain CMYK printer type.
+    const QString printer = privateQueues ? QLatin1String(PrivateCups::kCmykQueue) : printerTypeNames().value(1);
+    choose(window.ui.cbColorSpace, printer);
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1) << printer.toStdString() << " is a CMYK printer";
+    picture(window, QStringLiteral("printer-advanced-selector.png"));
+    click(profiling);
+    ASSERT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
+    ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
+
+    // Through the steps before the Test Chart step as the step bar offers them.
+    QStringList passed;
+    for (int steps = 0; steps < 4 && !chartPage(window); ++steps) {
+        const eWorkflowStep before = window.currentStep();
+        passed << QString::number(int(before));
+        click(window.ui._nextButton);
+        ASSERT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
+        ASSERT_NE(window.currentStep(), before) << "step " << int(before) << " refused to go on";
+    }
+    ASSERT_NE(chartPage(window), nullptr) << "steps passed: " << passed.join(',').toStdString();
+    EXPECT_EQ(window.currentStep(), eStepTestChart);
+}
+
+void checkTheFirstLayout(MainFrame& window, TestChartView* page)
+{
+    Ui::TestChartForm* form = page->form();
+    TestChartModel* model = page->model();
+    // The simulated second-generation hand-held is plugged at start: its chart layout is chosen.
+    ZevrinDevice::DeviceController* handHeld = ZevrinDevice::DeviceController::controllerForDevice("Spectrel");
+    ASSERT_NE(handHeld, nullptr);
+    EXPECT_TRUE(waitFor([form] { return form->deviceTypeComboBox->currentText() == QStringLiteral("Spectrel 2"); }))
+        << "the instrument box shows " << form->deviceTypeComboBox->currentText().toStdString();
+    EXPECT_EQ(model->measurementDevice(), MeasurementDeviceSpectrel2);
+    EXPECT_TRUE(page->connectedDevices().contains(MeasurementDeviceSpectrel2));
+
+    // The advanced workflow starts from the chart's stored paper: Letter, named in the chart's unit.
+    const bool metric = model->dimensionUnit() != 0;
+    EXPECT_EQ(form->paperFormatComboBox->currentText(), paperFormatNames(metric).value(16));
+    EXPECT_EQ(model->paperFormat(), 16);
+
+    ASSERT_TRUE(waitFor([page] { return distinctColours(previewImage(page)) > 20; })) << "no chart in the preview";
+    expectTheRealPageCount(page, "the first layout");
+    expectWithinTheGeneratorsLimits(page, "in the first layout");
+    EXPECT_TRUE(form->_btnPrint->isVisible() && form->_btnPrint->isEnabled());
+    picture(window, QStringLiteral("test-chart-page.png"));
+}
+
+// The page's sections start closed on a fresh home; the user opens the one with the control.
+void openSection(QPushButton* section, QWidget* control)
+{
+    ASSERT_NE(section, nullptr);
+    if (!section->isChecked())
+        click(section);
+    ASSERT_TRUE(waitFor([control] { return control->isVisible(); }))
+        << control->objectName().toStdString() << " is not shown in its opened section";
+}
+
+void changeTheLayout(TestChartView* page)
+{
+    Ui::TestChartForm* form = page->form();
+    TestChartModel* model = page->model();
+    const bool metric = model->dimensionUnit() != 0;
+    openSection(form->paperSetupButton, form->_topMarginSlider);
+    openSection(form->patchLayoutButton, form->_patchWidthSlider);
+    // The sizes are the user's own from here on.
+    if (form->patchLayoutDefaultCheckBox->isChecked()) {
+        form->patchLayoutDefaultCheckBox->setFocus();
+        QTest::keyClick(form->patchLayoutDefaultCheckBox, Qt::Key_Space);
+    }
+    EXPECT_FALSE(model->usePatchSettingDefaults());
+
+    QImage before = previewImage(page);
+    choose(form->paperFormatComboBox, paperFormatNames(metric).value(2));
+    EXPECT_EQ(model->paperFormat(), 2);
+    expectRerendered(page, before, "choosing A4");
+
+    before = previewImage(page);
+    const int orientation = model->paperOrientation();
+    click(orientation == 0 ? form->_landscapeButton : form->_portraitButton);
+    EXPECT_NE(model->paperOrientation(), orientation);
+    expectRerendered(page, before, "turning the paper");
+
+    before = previewImage(page);
+    typeValue(form->_topMarginSlider, 40);
+    EXPECT_NEAR(model->topMargin(), 40, 0.01);
+    expectReadable(form->_topMarginSlider, QStringLiteral("40.0"));
+    expectRerendered(page, before, "a wider top margin");
+
+    before = previewImage(page);
+    typeValue(form->_patchWidthSlider, std::min<double>(form->_patchWidthSlider->upperLimit(), 14));
+    expectRerendered(page, before, "wider patches");
+    expectWithinTheGeneratorsLimits(page, "after wider patches");
+
+    // Inches: the same chart, every length and unit label in inches.
+    const double margin = model->topMargin();
+    choose(form->paperDimensionUnitsComboBox, QStringLiteral("in"));
+    EXPECT_EQ(model->dimensionUnit(), 0);
+    EXPECT_NEAR(model->topMargin(), margin / 25.4, 0.01);
+    EXPECT_EQ(form->_unitLabelTop->text(), QStringLiteral("in"));
+    EXPECT_EQ(form->paperFormatComboBox->currentText(), paperFormatNames(false).value(2));
+    EXPECT_GT(distinctColours(previewImage(page)), 20);
+    expectTheRealPageCount(page, "switching to inches");
+    expectWithinTheGeneratorsLimits(page, "in inches");
+    before = previewImage(page);
+    typeValue(form->_topMarginSlider, 0.5);
+    expectRerendered(page, before, "a margin given in inches");
+    choose(form->paperDimensionUnitsComboBox, QStringLiteral("mm"));
+    EXPECT_EQ(model->dimensionUnit(), 2);
+    EXPECT_EQ(form->_unitLabelTop->text(), QStringLiteral("mm"));
+}
+
+// Every instrument of the box: its own layout, header length for the sheet-fed readers.
+void pictureEveryInstrument(MainFrame& window, TestChartView* page)
+{
+    Ui::TestChartForm* form = page->form();
+    TestChartModel* model = page->model();
+    const QMap<int, QString> names = allMeasurementDeviceNames();
+    for (int kind = 0; kind <= 8; ++kind) {
+        SCOPED_TRACE(names.value(kind).toStdString());
+        choose(form->deviceTypeComboBox, names.value(kind));
+        EXPECT_EQ(int(model->measurementDevice()), kind);
+        ASSERT_TRUE(waitFor([page] { return distinctColours(previewImage(page)) > 20; }));
+        expectTheRealPageCount(page, "choosing the instrument");
+        expectWithinTheGeneratorsLimits(page, "for the instrument");
+        const bool reader = kind >= 5;
+        EXPECT_EQ(form->headerLengthZid->isVisible(), reader);
+        if (reader && kind == 5) {
+            const QImage chosen = previewImage(page);
+            typeValue(form->headerLengthZid, form->headerLengthZid->upperLimit());
+            expectRerendered(page, chosen, "a longer header");
+        }
+        picture(window, QStringLiteral("test-chart-kind-%1.png").arg(kind));
+    }
+    choose(form->deviceTypeComboBox, QStringLiteral("Spectrel 2"));
+    EXPECT_EQ(model->measurementDevice(), MeasurementDeviceSpectrel2);
+}
+
+// The user sizes the patches until the chart takes three pages.
+bool layOutOnThreePages(TestChartView* page)
+{
+    Ui::TestChartForm* form = page->form();
+    TestChartModel* model = page->model();
+    for (BrenloStyleSliderWidget* slider : { form->_patchHeightSlider, form->_patchWidthSlider }) {
+        const float lower = slider->lowerLimit();
+        const float upper = slider->upperLimit();
+        for (int step = 0; step <= 40 && model->pageCount() != 3; ++step) {
+            typeValue(slider, lower + (upper - lower) * step / 40.0);
+            if (::testing::Test::HasFatalFailure())
+                return false;
+        }
+        if (model->pageCount() == 3)
+            return true;
+    }
+    return model->pageCount() == 3;
+}
+
+struct Samples {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t channels = 0;
+    float resolution = 0;
+    std::vector<uint8_t> data;
+};
+
+Samples readTiff(const QString& path)
+{
+    Samples out;
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tif)
+        return out;
+    uint16_t bits = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &out.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &out.height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &out.channels);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tif, TIFFTAG_XRESOLUTION, &out.resolution);
+    const tmsize_t row = TIFFScanlineSize(tif);
+    if (bits == 8 && row == tmsize_t(out.width) * out.channels) {
+        out.data.resize(size_t(row) * out.height);
+        for (uint32_t y = 0; y < out.height; ++y)
+            if (TIFFReadScanline(tif, &out.data[size_t(row) * y], y, 0) < 0) {
+                out.data.clear();
+                break;
+            }
+    }
+    TIFFClose(tif);
+    return out;
+}
+
+QByteArray run(const QString& program, const QStringList& arguments, QString* error)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *error = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ")
+            + QString::fromUtf8(process.readAllStandardError());
+        return QByteArray();
+    }
+    // Not null when it ran, also without output.
+    const QByteArray out = process.readAllStandardOutput();
+    return out.isNull() ? QByteArray("") : out;
+}
+
+// Whether the page TIFF's samples lie unchanged somewhere in the rendered page; the place is
+// where the first row of the image is found.
+bool holdsTheImage(const Samples& page, const Samples& image, QString* why)
+{
+    if (page.channels != 4 || image.channels != 4 || page.width < image.width || page.height < image.height) {
+        *why = QStringLiteral("rendered %1x%2x%3, page image %4x%5x%6")
+                   .arg(page.width)
+                   .arg(page.height)
+                   .arg(page.channels)
+                   .arg(image.width)
+                   .arg(image.height)
+                   .arg(image.channels);
+        return false;
+    }
+    const size_t row = size_t(image.width) * 4;
+    const size_t pageRow = size_t(page.width) * 4;
+    for (uint32_t y0 = 0; y0 + image.height <= page.height; ++y0)
+        for (uint32_t x0 = 0; x0 + image.width <= page.width; ++x0) {
+            bool same = true;
+            for (uint32_t y = 0; y < image.height && same; ++y)
+                same = std::equal(
+                    &image.data[row * y], &image.data[row * y] + row, &page.data[pageRow * (y0 + y) + size_t(x0) * 4]);
+            if (same)
+                return true;
+        }
+    *why = QStringLiteral("the page image's samples are not in the rendering");
+    return false;
+}
+
+void printTheChart(MainFrame& window, TestChartView* page, ChartPrompts& prompts, PrivateCups& cups)
+{
+    Ui::TestChartForm* form = page->form();
+    TestChartModel* model = page->model();
+    // Back on the workflow's Letter paper, whose pages the engine renders to whole pixels at its
+    // resolution: the printer gets each page at its size, not fitted.
+    choose(form->paperFormatComboBox, paperFormatNames(model->dimensionUnit() != 0).value(16));
+    ASSERT_EQ(model->paperFormat(), 16);
+    ASSERT_TRUE(layOutOnThreePages(page)) << "the chart takes " << model->pageCount() << " pages";
+    expectTheRealPageCount(page, "the three-page layout");
+    const QString title = model->titleString();
+    // The page's title is the chart's: the jobs and the scene are named by it.
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(form->_testChartLabel->text(), title);
+    const int patches = model->testChartInfo()->patches().size();
+    picture(window, QStringLiteral("test-chart-three-pages.png"));
+
+    prompts.boxes.clear();
+    click(form->_btnPrint);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
+    const PrintCapture& capture = prompts.capture;
+    ASSERT_EQ(capture.dialogs, 1);
+    EXPECT_EQ(capture.queue, QLatin1String(PrivateCups::kCmykQueue)) << "the service's default printer";
+    EXPECT_EQ(capture.names,
+        QStringList({ QStringLiteral("q5chart_XXXXXX_1_3.tif"), QStringLiteral("q5chart_XXXXXX_2_3.tif"),
+            QStringLiteral("q5chart_XXXXXX_3_3.tif") }));
+    EXPECT_EQ(capture.folderPermissions & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+        << "the print files' folder is the user's alone: " << int(capture.folderPermissions);
+    EXPECT_TRUE(QDir(QDir::tempPath()).entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs).isEmpty())
+        << "the print files' folder is gone";
+
+    QList<PrivateCups::Job> jobs;
+    QString why;
+    ASSERT_TRUE(cups.waitForEndedJobs(3, 120000, &jobs, &why)) << why.toStdString();
+    ASSERT_EQ(jobs.size(), 3);
+    for (const PrivateCups::Job& job : jobs) {
+        SCOPED_TRACE(job.id);
+        EXPECT_EQ(job.queue, QLatin1String(PrivateCups::kCmykQueue));
+        EXPECT_EQ(job.state, QStringLiteral("completed"));
+        EXPECT_EQ(job.attributes.value(QStringLiteral("job-name")), title);
+        EXPECT_EQ(job.attributes.value(QStringLiteral("print-scaling")), QStringLiteral("none"));
+        EXPECT_EQ(job.attributes.value(QStringLiteral("cm-calibration")), QStringLiteral("true"));
+        EXPECT_EQ(job.attributes.value(QStringLiteral("document-format")), QStringLiteral("application/postscript"));
+    }
+    // What a user reads back from the service: three completed jobs on the CMYK queue.
+    const QByteArray listed = run(QStandardPaths::findExecutable(QStringLiteral("lpstat")),
+        { QStringLiteral("-h"), cups.socketPath(), QStringLiteral("-W"), QStringLiteral("completed"),
+            QStringLiteral("-o"), QLatin1String(PrivateCups::kCmykQueue) },
+        &why);
+    EXPECT_EQ(listed.count('\n'), 3) << listed.toStdString() << why.toStdString();
+    for (const PrivateCups::Job& job : jobs)
+        EXPECT_TRUE(listed.contains(QByteArray(PrivateCups::kCmykQueue) + '-' + QByteArray::number(job.id)))
+            << listed.toStdString();
+
+    // The file device got each job's PostScript as it is (the queue's filter passes it through); the
+    // last one stays in its file. Ghostscript gives each page TIFF's CMYK samples back.
+    QFile device(cups.deviceFile(QLatin1String(PrivateCups::kCmykQueue)));
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(device.readAll() == cups.jobDocument(jobs.last().id)) << "the device file is the last job";
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    ASSERT_FALSE(gs.isEmpty()) << "Ghostscript (gs) is not installed";
+    ASSERT_EQ(capture.copies.size(), 3);
+    QTemporaryDir renders;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(capture.names.value(i).toStdString());
+        const QByteArray document = cups.jobDocument(jobs.at(i).id);
+        EXPECT_TRUE(document.startsWith("%!PS-Adobe-3.0\n"));
+        EXPECT_FALSE(document.contains("q5chart")) << "no file name reaches the printer";
+        const QString ps = renders.filePath(QStringLiteral("job%1.ps").arg(i + 1));
+        QFile out(ps);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(document);
+        out.close();
+        const Samples image = readTiff(capture.copies.at(i));
+        ASSERT_FALSE(image.data.empty()) << "the page TIFF does not read";
+        ASSERT_GT(image.resolution, 0);
+        const QString rendered = renders.filePath(QStringLiteral("job%1.tif").arg(i + 1));
+        ASSERT_FALSE(run(gs,
+            { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                QStringLiteral("-sDEVICE=tiff32nc"), QStringLiteral("-r%1").arg(double(image.resolution)),
+                QStringLiteral("-sOutputFile=") + rendered, ps },
+            &why)
+                         .isNull())
+            << why.toStdString();
+        const Samples printed = readTiff(rendered);
+        EXPECT_TRUE(holdsTheImage(printed, image, &why)) << why.toStdString();
+    }
+
+    // While simulation is on, the printed chart lies in the virtual scene under its title.
+    Instruments::Scene scene;
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
+    const Instruments::SceneChart* placed = title.isEmpty() ? nullptr : scene.chart(title.toStdString());
+    ASSERT_NE(placed, nullptr) << "no chart \"" << title.toStdString() << "\" in the scene";
+    EXPECT_EQ(int(placed->patches.size()), patches);
+}
+
+TEST(PrinterFirstRun, ANewUserLaysOutTheTestChartAndPrintsIt)
+{
+    // The print files' folder is looked for in a temporary folder of this test's own.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toUtf8());
+
+    PrivateCups cups;
+    QString why;
+    const bool scheduler = cups.start(&why) && cups.addChartQueues(&why)
+        && cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why);
+    if (!scheduler)
+        std::cout << "Printing is not tried: " << why.toStdString() << std::endl;
+
+    ProgramRun::FreshHome home;
+    ASSERT_TRUE(home.isValid());
+    Customization::setInstanceForTests(new PrinterGroupEdition);
+    ChartPrompts prompts;
+    ASSERT_TRUE(prompts.copies.isValid());
+    PromptService::setInstance(&prompts);
+
+    bool shown = false;
+    ProgramHooks hooks;
+    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.afterShow = [&](MainFrame& window) {
+        shown = true;
+        openPrinterProfiling(window, prompts, scheduler);
+        TestChartView* page = ::testing::Test::HasFatalFailure() ? nullptr : chartPage(window);
+        if (page)
+            checkTheFirstLayout(window, page);
+        if (page && !::testing::Test::HasFatalFailure())
+            changeTheLayout(page);
+        if (page && !::testing::Test::HasFatalFailure())
+            pictureEveryInstrument(window, page);
+        if (page && scheduler && !::testing::Test::HasFatalFailure())
+            printTheChart(window, page, prompts, cups);
+        QApplication::quit();
+    };
+    static char name[] = "Velquor";
+    char* argv[] = { name, nullptr };
+    int argc = 1;
+    EXPECT_EQ(program_main(argc, argv, &hooks), 0);
+    EXPECT_TRUE(shown);
+    PromptService::setInstance(nullptr);
+    if (savedTemporary.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemporary);
+}
+
+} // namespace
