@@ -11,6 +11,7 @@
 #include "AutoUpdater.h"
 #include "CGATSExportOptionsOpener.h"
 #include "CGATSFile.h"
+#include "CGATSFormavex5File.h"
 #include "ColorToolsLogger.h"
 #include "CreateProfileThread.h"
 #include "CrossLibraryLinker.h"
@@ -46,6 +47,7 @@
 #include "WorkflowFactory.h"
 #include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
+#include "WorkFlow.h"
 
 namespace {
 
@@ -136,6 +138,13 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     installEditionHooks();
     installCGATSExportOptionsDialog();
     CGATSFile::setMeasurementConditionQuestion(askMeasurementConditionInDialog);
+    CGATSFormavex5File::setMeasurementModelSource([]() -> MeasurementModel* {
+        try {
+            return WorkFlow::getInstance()->getMeasurementModel();
+        } catch (const Exception&) {
+            return nullptr;
+        }
+    });
     CxfWrapper::installDialogs();
     installProfileBuild();
     ZevrinDevice::installMeasuringTimeEstimate();
