@@ -15,7 +15,8 @@
 MeasurePrintChartWorkflow::MeasurePrintChartWorkflow(eWorkflowType type)
     : WorkFlow(type)
     , m_type(type)
-    , m_measurementModel(std::make_unique<NoTestChartMeasurementModel>(&m_chart, type == eWorkflowMeasureReferenceChart))
+    , m_measurementModel(
+          std::make_unique<NoTestChartMeasurementModel>(&m_chart, type == eWorkflowMeasureReferenceChart))
 {
 }
 

@@ -44,10 +44,10 @@
 #include "TestChartWrapper.h"
 #include "Utilities.h"
 #include "VelquorImages.h"
+#include "WorkFlow.h"
 #include "WorkflowFactory.h"
 #include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
-#include "WorkFlow.h"
 
 namespace {
 

@@ -67,6 +67,14 @@ MeasurementModelServices measurementModelServices()
             return nullptr;
         }
     };
+    s.openMeasurementOnlyFile = [](const QString& path) -> Cxf3MeasurementFile* {
+        try {
+            int version = 0;
+            return Cxf3MeasurementOnlyFile1_1::open(path, version);
+        } catch (const Exception&) {
+            return nullptr;
+        }
+    };
     s.releaseFile = [](Cxf3MeasurementFile* file) { delete file; };
     s.readMeasurementFile
         = [](Cxf3MeasurementFile& file, TestChartInfo& chart, int workflowType, MeasurementFileContent& content) {
@@ -83,7 +91,8 @@ MeasurementModelServices measurementModelServices()
               content.patches = file.patches();
               content.path = file.filePath;
           };
-    s.fileCalibrationStandard = [](Cxf3MeasurementFile& file, int& standard) { return file.calibrationStandard(standard); };
+    s.fileCalibrationStandard
+        = [](Cxf3MeasurementFile& file, int& standard) { return file.calibrationStandard(standard); };
     s.saveMeasurementFile
         = [](MeasurementModel& model, const QString& path, bool full, const QMap<QString, QString>& header) {
               try {

@@ -121,7 +121,8 @@ bool CGATSFormavex5File::write(const QString& path, TestChartInfo& chart)
 {
     MeasurementModel* model = measurementModelSource() ? measurementModelSource()() : nullptr;
     if (!model || !model->testChartInfo()) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Cannot export %1: no measurement model is active.").arg(path));
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Cannot export %1: no measurement model is active.").arg(path));
         return false;
     }
     model->updatePatchLocations();

@@ -61,9 +61,12 @@ struct MeasurementModelServices {
     // CxF3 measurement files; null when the file does not open. Files are given back to releaseFile.
     std::function<Cxf3MeasurementFile*(const QString& path)> openMeasurementFile;
     std::function<Cxf3MeasurementFile*(const QString& profilePath)> openProfileMeasurements;
+    // A measurement-only file (".cmxf").
+    std::function<Cxf3MeasurementFile*(const QString& path)> openMeasurementOnlyFile;
     std::function<void(Cxf3MeasurementFile* file)> releaseFile;
     // The file into the chart and its custom attributes; both results in content.
-    std::function<void(Cxf3MeasurementFile& file, TestChartInfo& chart, int workflowType, MeasurementFileContent& content)>
+    std::function<void(
+        Cxf3MeasurementFile& file, TestChartInfo& chart, int workflowType, MeasurementFileContent& content)>
         readMeasurementFile;
     std::function<bool(Cxf3MeasurementFile& file, int& standard)> fileCalibrationStandard;
     // Writes the model's chart as a CxF 1.1 file (full: targets and measurements).
@@ -171,6 +174,8 @@ public:
     virtual int compareMeasurementOrder(QList<QColor>& targets, QList<QColor>& measured);
     // When set, the patch items show a measured patch whole in its measured colour.
     bool measuredColorsOnly = false;
+    // The easy workflows' measurement page shows its instructions once.
+    bool showInstructions = true;
     virtual bool isBarcodeEnabled() const { return m_barcodeEnabled; }
     virtual void setBarcodeEnabled(bool enabled) { m_barcodeEnabled = enabled; }
     void markWorkflowStarted() { m_workflowStarted = true; }

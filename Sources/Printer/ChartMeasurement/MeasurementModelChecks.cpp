@@ -56,7 +56,8 @@ bool MeasurementModel::isOpticalBrightenerPresent()
     ZVCT::LabColorValue lab2;
     if (!paper->measuredColor(eIlluminationM0, m0) || !m0 || !paper->measuredColor(eIlluminationM2, m2) || !m2
         || !m0->convertToDefaultLab(lab0) || !m2->convertToDefaultLab(lab2)) {
-        log()->error(VELQUOR_LOCATION, QStringLiteral("MeasurementModel::isOpticalBrightenerPresent(): Couldn't get Lab values."));
+        log()->error(VELQUOR_LOCATION,
+            QStringLiteral("MeasurementModel::isOpticalBrightenerPresent(): Couldn't get Lab values."));
         return false;
     }
     return lab0.deltaE(eDeltaEType(1), &lab2) > 1.0;

@@ -92,6 +92,8 @@ bool MeasurementModel::deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& 
             error = tr("The patch count and target color values do not match those of a supported control wedge.");
             return false;
         }
+        // The chart's group counts would cut a longer list short.
+        m_chart->clearPatches();
         m_chart->setPatches(read.patchListCopy(), QStringLiteral("All"));
         m_chart->setCalibrationStandard(read.calibrationStandard(), type);
         m_chart->setTitleString(read.titleString());
@@ -292,6 +294,8 @@ bool MeasurementModel::averageMeasurementFiles(const QStringList& files, QString
         error = a;
         return false;
     }
+    // The chart's group counts would cut a longer list short.
+    m_chart->clearPatches();
     m_chart->setPatches(sum, QStringLiteral("All"));
     m_chart->fromAttributeMap(header, type, 8);
     m_chart->setCalibrationStandard(eDeviceCalibrationStandard(calibration), type);

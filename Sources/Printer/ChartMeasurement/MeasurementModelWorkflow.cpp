@@ -152,8 +152,7 @@ bool MeasurementModel::finalizeMeasurement(bool /*secondStep*/)
         s.removeWorkflowMode(0);
     if (s.setWorkflowModes)
         s.setWorkflowModes(0, patches.isEmpty() ? ZVCT::IlluminationModeList() : patches.first().mConditionList());
-    if (s.selectWorkflowMode
-        && s.selectWorkflowMode(0, eIlluminationMode(m_chart->selectedMeasurementCondition())))
+    if (s.selectWorkflowMode && s.selectWorkflowMode(0, eIlluminationMode(m_chart->selectedMeasurementCondition())))
         readBackWorkflowModes(true);
 
     for (int i = 0; i < patches.size(); ++i) {

@@ -93,7 +93,8 @@ int CxfWrapper::calibrationStandardFromName(const QString& name)
     return 0;
 }
 
-bool CxfWrapper::convertCalibration(PatchList_t& patches, eDeviceCalibrationStandard from, eDeviceCalibrationStandard to)
+bool CxfWrapper::convertCalibration(
+    PatchList_t& patches, eDeviceCalibrationStandard from, eDeviceCalibrationStandard to)
 {
     const int code = int(to);
     if (code == -1 || code == eCalibrationStandardUnknown || code == eCalibrationStandardNIST || code == 6)

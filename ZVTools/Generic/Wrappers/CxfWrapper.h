@@ -44,7 +44,8 @@ public:
     // The patches' spectra, measured in from, converted to to (the measured values' other colour
     // spaces are left alone). False when a spectrum has no transform; the others are still
     // converted. A target without a transform (-1, unknown, NIST) leaves every spectrum alone.
-    static bool convertCalibration(PatchList_t& patches, eDeviceCalibrationStandard from, eDeviceCalibrationStandard to);
+    static bool convertCalibration(
+        PatchList_t& patches, eDeviceCalibrationStandard from, eDeviceCalibrationStandard to);
 
     // Names the chart's extra inks in the parameters; false, with an error line, for a colour-space
     // index outside 0 to 5 or an engine refusal.
