@@ -59,6 +59,10 @@ public:
     using SaveDialog = std::function<QString(
         QWidget* parent, const QString& caption, const QString& proposed, const QStringList& filters, QString& selected)>;
     static SaveDialog& saveDialog();
+    // The same for the import button's open dialog.
+    using OpenDialog
+        = std::function<QString(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)>;
+    static OpenDialog& openDialog();
 
     virtual QString decodeError(int responseCode);
     // False after telling the user that the readings look questionable.

@@ -125,7 +125,9 @@ void MeasurementViewBase::onImportButtonPressed(eWorkflowStep step)
                      .arg(QStringLiteral(".mxf"), QStringLiteral(".rmxf"), QStringLiteral(".txt"), QStringLiteral(".cxf"));
         break;
     }
-    const QString name = QFileDialog::getOpenFileName(this, title, folder, filter);
+    const OpenDialog& dialog = openDialog();
+    const QString name
+        = dialog ? dialog(this, title, folder, filter) : QFileDialog::getOpenFileName(this, title, folder, filter);
     const auto ends = [&name](const char* suffix) { return name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive); };
     if (ends(".mxf") || ends(".rmxf") || ends(".cxf"))
         onMeasurementDropped(name);
@@ -364,6 +366,12 @@ void MeasurementViewBase::onSaveButtonPressed(eWorkflowStep step)
     if (step != eStepMeasurement || !_model || !_model->testChartInfo())
         return;
     saveMeasurements();
+}
+
+MeasurementViewBase::OpenDialog& MeasurementViewBase::openDialog()
+{
+    static OpenDialog dialog;
+    return dialog;
 }
 
 // The save dialog, so tests can choose a name and a filter.

@@ -144,7 +144,7 @@ void MeasurementWidgetForm::onImportButtonPressed(eWorkflowStep step)
 
 void MeasurementWidgetForm::onSaveButtonPressed(eWorkflowStep step)
 {
-    if (hosted("the measurements are not saved"))
+    if (step == eStepMeasurement && hosted("the measurements are not saved"))
         m_page->onSaveButtonPressed(step);
 }
 
