@@ -10,7 +10,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 
 #include "IlluminationModeList.h"
@@ -54,15 +53,6 @@ public:
     void drawCurrentPage();
 
     Ui::MeasurementForm& form() { return *ui; }
-
-    // Tests answer the save dialog: the name chosen (empty for Cancel); selected is the filter.
-    using SaveDialog = std::function<QString(
-        QWidget* parent, const QString& caption, const QString& proposed, const QStringList& filters, QString& selected)>;
-    static SaveDialog& saveDialog();
-    // The same for the import button's open dialog.
-    using OpenDialog
-        = std::function<QString(QWidget* parent, const QString& caption, const QString& folder, const QString& filter)>;
-    static OpenDialog& openDialog();
 
     virtual QString decodeError(int responseCode);
     // False after telling the user that the readings look questionable.

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 
 #include "CGATSOptionsDialog.h"
@@ -12,6 +11,7 @@
 #include "CGATSWrapper.h"
 #include "Customization.h"
 #include "Exception.h"
+#include "FileChoiceService.h"
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
@@ -66,7 +66,8 @@ template <typename Work> bool guarded(Work work)
         work();
         return true;
     } catch (const Exception&) {
-        log()->error(QStringLiteral(__FILE__ ":%1").arg(__LINE__), QStringLiteral("CMD caught exception; command canceled."));
+        log()->error(
+            QStringLiteral(__FILE__ ":%1").arg(__LINE__), QStringLiteral("CMD caught exception; command canceled."));
     } catch (...) {
         log()->error(QStringLiteral(__FILE__ ":%1").arg(__LINE__),
             QStringLiteral("CMD caught unexpected exception; command canceled."));
@@ -105,7 +106,8 @@ void MeasurementViewBase::onImportButtonPressed(eWorkflowStep step)
     case eWorkflowPrinterProfileLinearization:
         folder = WorkspaceUtilities::getLinearizationMeasurementsFolder(colourSpace());
         title = tr("Select linearization measurement");
-        filter = tr("Linearization Files (*%1);; CGATS Files (*%2)").arg(QStringLiteral(".mxf"), QStringLiteral(".txt"));
+        filter
+            = tr("Linearization Files (*%1);; CGATS Files (*%2)").arg(QStringLiteral(".mxf"), QStringLiteral(".txt"));
         break;
     case eWorkflowPrinterQA:
         folder = WorkspaceUtilities::getQAMeasurementsFolder(colourSpace());
@@ -121,13 +123,12 @@ void MeasurementViewBase::onImportButtonPressed(eWorkflowStep step)
         return;
     default:
         folder = WorkspaceUtilities::getMeasurementsFolder(colourSpace());
-        filter = tr("Measurement files (*%1);;Reference Measurement Files (*%2);;CGATS files (*%3);;CxF files (*%4)")
-                     .arg(QStringLiteral(".mxf"), QStringLiteral(".rmxf"), QStringLiteral(".txt"), QStringLiteral(".cxf"));
+        filter
+            = tr("Measurement files (*%1);;Reference Measurement Files (*%2);;CGATS files (*%3);;CxF files (*%4)")
+                  .arg(QStringLiteral(".mxf"), QStringLiteral(".rmxf"), QStringLiteral(".txt"), QStringLiteral(".cxf"));
         break;
     }
-    const OpenDialog& dialog = openDialog();
-    const QString name
-        = dialog ? dialog(this, title, folder, filter) : QFileDialog::getOpenFileName(this, title, folder, filter);
+    const QString name = FileChoiceService::getOpenFileName(this, title, folder, filter);
     const auto ends = [&name](const char* suffix) { return name.endsWith(QLatin1String(suffix), Qt::CaseInsensitive); };
     if (ends(".mxf") || ends(".rmxf") || ends(".cxf"))
         onMeasurementDropped(name);
@@ -199,9 +200,8 @@ void MeasurementViewBase::measurementDroppedGuarded(const QString& fileName)
         return;
     }
     QApplication::processEvents();
-    const auto ends = [&fileName](const char* suffix) {
-        return fileName.endsWith(QLatin1String(suffix), Qt::CaseInsensitive);
-    };
+    const auto ends
+        = [&fileName](const char* suffix) { return fileName.endsWith(QLatin1String(suffix), Qt::CaseInsensitive); };
     const MeasurementModelServices& s = MeasurementModel::services();
     const auto loadCxf = [&](Cxf3MeasurementFile* file) {
         if (!file)
@@ -368,19 +368,6 @@ void MeasurementViewBase::onSaveButtonPressed(eWorkflowStep step)
     saveMeasurements();
 }
 
-MeasurementViewBase::OpenDialog& MeasurementViewBase::openDialog()
-{
-    static OpenDialog dialog;
-    return dialog;
-}
-
-// The save dialog, so tests can choose a name and a filter.
-MeasurementViewBase::SaveDialog& MeasurementViewBase::saveDialog()
-{
-    static SaveDialog dialog;
-    return dialog;
-}
-
 void MeasurementViewBase::saveMeasurements()
 {
     TestChartInfo& tci = *_model->testChartInfo();
@@ -433,10 +420,8 @@ void MeasurementViewBase::saveMeasurements()
     for (const CgatsChoice& choice : choices)
         filters << choice.text;
 
-    const SaveDialog& dialog = saveDialog();
-    const QString name = dialog ? dialog(this, tr("Save measurement"), proposed, filters, selected)
-                                : QFileDialog::getSaveFileName(this, tr("Save measurement"), proposed,
-                                    filters.join(QStringLiteral(";;")), &selected);
+    const QString name = FileChoiceService::instance()->saveFileNameWithFilter(
+        this, tr("Save measurement"), proposed, filters.join(QStringLiteral(";;")), &selected);
     settings->setMeasurementFilesFilter(selected);
     if (name.isEmpty())
         return;
@@ -457,8 +442,10 @@ void MeasurementViewBase::saveMeasurements()
             if (dialect == 2) {
                 CGATSWrapper::loadOptions(options);
                 options.WriteInkColorValues = _model->hasTargetDeviceValues();
-                options.WriteDensity = VelquorSettings::instance()->value(QStringLiteral("Include Density"), false).toBool();
-                options.WriteMinusPaper = VelquorSettings::instance()->value(QStringLiteral("Minus Paper"), false).toBool();
+                options.WriteDensity
+                    = VelquorSettings::instance()->value(QStringLiteral("Include Density"), false).toBool();
+                options.WriteMinusPaper
+                    = VelquorSettings::instance()->value(QStringLiteral("Minus Paper"), false).toBool();
                 CGATSOptionsDialog custom(&tci, options, QApplication::activeWindow());
                 if (PromptService::run(custom) != QDialog::Accepted)
                     return;

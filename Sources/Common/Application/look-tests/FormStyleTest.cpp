@@ -23,21 +23,22 @@
 #include "ui_ChromaticityWidget.h"
 #include "ui_ClickableWidget.h"
 #include "ui_ComboPickerDlg.h"
-#include "ui_DemoWorkflowButton.h"
+#include "ui_DataSetForm.h"
 #include "ui_DefinePatchChartForm.h"
+#include "ui_DemoWorkflowButton.h"
 #include "ui_DeviceStatusBaseWidget.h"
 #include "ui_DisplayMeasurementForm.h"
 #include "ui_DragIntroForm.h"
 #include "ui_EditProfileListForm.h"
 #include "ui_HelpViewForm.h"
-#include "ui_IlluminationConditionWidget.h"
 #include "ui_IccProfileForm.h"
+#include "ui_IlluminationConditionWidget.h"
 #include "ui_ImagePatchSetForm.h"
 #include "ui_ImportDeclareAndConvertDialog.h"
 #include "ui_InfoViewForm.h"
 #include "ui_LandingsViewForm.h"
-#include "ui_ManagementForm.h"
 #include "ui_MainFrameForm.h"
+#include "ui_ManagementForm.h"
 #include "ui_MeasurementConditionWidget.h"
 #include "ui_MeasurementForm.h"
 #include "ui_MeasurementWidgetForm.h"
@@ -71,6 +72,7 @@ const struct {
 } kForms[] = {
     { "FerrantMatch/Sources/ManagementForm.ui", build<Ui::Management, QWidget> },
     { "Sources/Common/AssetBrowser/InfoViewForm.ui", build<Ui::InfoViewForm, QFrame> },
+    { "Sources/Common/DataAnalysis/DataSetForm.ui", build<Ui::DataSetForm, QWidget> },
     { "Sources/Common/DataAnalysis/IlluminationConditionWidget.ui", build<Ui::IlluminationConditionWidget, QWidget> },
     { "Sources/Common/DataAnalysis/MeasurementConditionWidget.ui", build<Ui::MeasurementConditionWidget, QWidget> },
     { "Sources/Common/Devices/DeviceStatusBaseWidget.ui", build<Ui::DeviceStatusBaseWidget, QWidget> },

@@ -27,6 +27,7 @@
 #include "Cxf3MeasurementFile1_1.h"
 #include "Exception.h"
 #include "ExtraInkColorValues.h"
+#include "FileChoiceService.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "LogLines.h"
@@ -61,6 +62,26 @@ public:
     }
     QStringList titles;
     QStringList texts;
+};
+
+// Chooses the files of the open and save dialogs and keeps what they offered.
+class ScriptedFiles : public FileChoiceService {
+public:
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return open; }
+    QString saveFileNameWithFilter(
+        QWidget*, const QString&, const QString& folder, const QString& filter, QString* selected) override
+    {
+        proposed = folder;
+        offered = filter.split(QStringLiteral(";;"));
+        if (selected)
+            *selected = chosenFilter;
+        return save;
+    }
+    QString open;
+    QString save;
+    QString chosenFilter;
+    QString proposed;
+    QStringList offered;
 };
 
 // An instrument view that keeps what reaches it.
@@ -119,6 +140,7 @@ protected:
         qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
         qRegisterMetaType<eWorkflowButton>("eWorkflowButton");
         log = AssetFileTestSession::begin(lines, boxes);
+        FileChoiceService::setInstance(&files);
         static bool warmedUp = false;
         if (!warmedUp) {
             // What the first page shown makes once for the run (the patch pictures' engine objects).
@@ -150,8 +172,7 @@ protected:
     }
     void TearDown() override
     {
-        MeasurementViewBase::saveDialog() = nullptr;
-        MeasurementViewBase::openDialog() = nullptr;
+        FileChoiceService::setInstance(nullptr);
         view.reset();
         model.reset();
         chart.clearPatches();
@@ -177,13 +198,15 @@ protected:
     void picture(const char* name)
     {
         QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
-        EXPECT_TRUE(view->grab().save(QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QString::fromLatin1(name))));
+        EXPECT_TRUE(
+            view->grab().save(QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QString::fromLatin1(name))));
     }
 
     QTemporaryDir folder;
     LogStream* log = nullptr;
     LogLines lines;
     ScriptedBoxes boxes;
+    ScriptedFiles files;
     long handles = 0;
     TestChartInfo chart;
     std::unique_ptr<MeasurementModel> model;
@@ -227,8 +250,8 @@ TEST_F(MeasurementViewBaseTest, TheFormShowsTheChartPageByPage)
         int patches;
         QSizeF size;
     };
-    for (const Case& c : { Case { 8, 12, 96, { 1300, 1500 } }, Case { 14, 9, 126, { 1600, 1200 } },
-             Case { 3, 0, 5, { 1300, 1200 } } }) {
+    for (const Case& c :
+        { Case { 8, 12, 96, { 1300, 1500 } }, Case { 14, 9, 126, { 1600, 1200 } }, Case { 3, 0, 5, { 1300, 1200 } } }) {
         chart.setNumberPatchColumns(c.columns);
         chart.setNumberPatchRows(c.rows);
         fillChart(chart, c.patches, {});
@@ -258,11 +281,12 @@ TEST_F(MeasurementViewBaseTest, OnlyDroppedMxfFilesAreLoaded)
 
 TEST_F(MeasurementViewBaseTest, DroppedListsAreAveragedOrRefusedWithTheModelsReason)
 {
-    const QStringList unequal { measuredFile("a.mxf", 100, { eIlluminationM0 }), measuredFile("b.mxf", 100, { eIlluminationM0 }),
-        measuredFile("c.mxf", 99, { eIlluminationM0 }) };
+    const QStringList unequal { measuredFile("a.mxf", 100, { eIlluminationM0 }),
+        measuredFile("b.mxf", 100, { eIlluminationM0 }), measuredFile("c.mxf", 99, { eIlluminationM0 }) };
     view->onMeasurementsDropped(unequal);
     ASSERT_EQ(boxes.texts.size(), 1);
-    EXPECT_TRUE(boxes.texts.first().startsWith("Cannot average measurement files.\nAll files must have the same number"));
+    EXPECT_TRUE(
+        boxes.texts.first().startsWith("Cannot average measurement files.\nAll files must have the same number"));
     EXPECT_EQ(chart.patchCount(), 40);
     EXPECT_FALSE(chart.hasAnyMeasurement());
 
@@ -281,17 +305,10 @@ TEST_F(MeasurementViewBaseTest, SavingOffersTheChoicesTheDataAllows)
     for (ZVCT::Patch& patch : chart.patches())
         patch.addMeasuredColor(eIlluminationM0,
             new ZVCT::LabColorValue(QVector<double> { 50, 1, 2 }, kZVIlluminantD50, kZVObserver2Degree));
-    QStringList offered;
-    QString proposedPath;
-    QString answer;
-    QString filter;
-    MeasurementViewBase::saveDialog() = [&](QWidget*, const QString&, const QString& proposed,
-                                            const QStringList& filters, QString& selected) {
-        offered = filters;
-        proposedPath = proposed;
-        selected = filter;
-        return answer;
-    };
+    QStringList& offered = files.offered;
+    QString& proposedPath = files.proposed;
+    QString& answer = files.save;
+    QString& filter = files.chosenFilter;
     ui()._measurementTitleLabel->setText("Chart/one:two");
     view->onSaveButtonPressed(eStepMeasurement);
     EXPECT_TRUE(proposedPath.endsWith("/Chart_one_two")) << proposedPath.toStdString();
@@ -300,7 +317,8 @@ TEST_F(MeasurementViewBaseTest, SavingOffersTheChoicesTheDataAllows)
         if (entry.contains("CGATS"))
             cgats << entry;
     EXPECT_EQ(cgats,
-        (QStringList { "Velquor CGATS CIELab (*.txt)", "Velquor CGATS Custom (*.txt)", "Formavex5 CGATS CIELab (*.txt)" }));
+        (QStringList {
+            "Velquor CGATS CIELab (*.txt)", "Velquor CGATS Custom (*.txt)", "Formavex5 CGATS CIELab (*.txt)" }));
     WorkflowModel::setCurrentWorkflowType(eWorkflowMeasureChart, 1);
     view->onSaveButtonPressed(eStepMeasurement);
     cgats.clear();
@@ -336,7 +354,8 @@ TEST_F(MeasurementViewBaseTest, ImportsWarnWhereTheDataIsNotWhatTheWorkflowWants
     // An OBC workflow: a file without M0 data is kept with a note.
     ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfileOBC));
     view->onMeasurementDropped(measuredFile("m2.mxf", 40, { eIlluminationM2 }));
-    EXPECT_TRUE(boxes.titles.contains("No M0 (UV-included) measurements detected")) << boxes.texts.join("\n").toStdString();
+    EXPECT_TRUE(boxes.titles.contains("No M0 (UV-included) measurements detected"))
+        << boxes.texts.join("\n").toStdString();
     EXPECT_TRUE(chart.hasMeasurements());
 
     // A CMYK+2 CGATS import keeps its data with a warning.
@@ -354,9 +373,7 @@ TEST_F(MeasurementViewBaseTest, ImportsWarnWhereTheDataIsNotWhatTheWorkflowWants
     MeasurementModel writer(nullptr, &plus);
     ASSERT_TRUE(writer.exportCGATS(path("plus.txt"), nullptr));
     WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, TestChartColorSpaceCMYKPlus2);
-    MeasurementViewBase::openDialog() = [&](QWidget*, const QString&, const QString&, const QString&) {
-        return path("plus_M0.txt");
-    };
+    files.open = path("plus_M0.txt");
     boxes.texts.clear();
     view->onImportButtonPressed(eStepMeasurement);
     EXPECT_TRUE(boxes.texts.contains("Importing legacy data sets for CMYK+N will not bring optimal results."))
@@ -411,7 +428,10 @@ TEST_F(MeasurementViewBaseTest, TheHostRelaysOnlyTheHostedPage)
     auto* a = new FakeView(model.get());
     auto* b = new FakeView(model.get());
     int choice = 1;
-    MeasurementWidgetForm::setPageRegistry([&] { return MeasurementViewMap_t { { 1, a }, { 2, b } }; },
+    MeasurementWidgetForm::setPageRegistry(
+        [&] {
+            return MeasurementViewMap_t { { 1, a }, { 2, b } };
+        },
         [&](const MeasurementViewMap_t& pages, WorkFlow*) { return pages.value(choice); });
     {
         MeasurementWidgetForm host;
