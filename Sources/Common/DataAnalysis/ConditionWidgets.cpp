@@ -102,8 +102,8 @@ MeasurementConditionWidget::~MeasurementConditionWidget() = default;
 
 QString MeasurementConditionWidget::longName(int standard) const
 {
-    const QMap<int, QString>* names
-        = CalibrationStandardTables::instance()->calibrationStandardNames(CalibrationStandardTables::UserInterfaceNames);
+    const QMap<int, QString>* names = CalibrationStandardTables::instance()->calibrationStandardNames(
+        CalibrationStandardTables::UserInterfaceNames);
     return names ? names->value(standard) : QString();
 }
 
@@ -122,8 +122,8 @@ void MeasurementConditionWidget::setTestChartInfo(const TestChartInfo& chart)
 void MeasurementConditionWidget::showStandard(int given)
 {
     const int shown = m_fixedDisplay ? (m_showMeasurement ? m_measurement : m_reference) : given;
-    const QMap<int, QString>* names
-        = CalibrationStandardTables::instance()->calibrationStandardNames(CalibrationStandardTables::UserInterfaceNames);
+    const QMap<int, QString>* names = CalibrationStandardTables::instance()->calibrationStandardNames(
+        CalibrationStandardTables::UserInterfaceNames);
     m_ui->_calibrationLbl->setText(names && names->contains(shown) ? names->value(shown) : tr("?"));
 }
 
@@ -160,8 +160,8 @@ void MeasurementConditionWidget::resetDisplay()
 
 void MeasurementConditionWidget::onUpdateWidget()
 {
-    const bool mismatch = m_reference != -1 && m_measurement != -1 && m_mismatchCheck && m_reference != m_measurement
-        && m_hasData;
+    const bool mismatch
+        = m_reference != -1 && m_measurement != -1 && m_mismatchCheck && m_reference != m_measurement && m_hasData;
     m_ui->calibrationMatchWidget->setVisible(mismatch);
     if (mismatch)
         m_ui->_reasonLbl->setText(

@@ -18,7 +18,7 @@ class TestChartInfo;
 namespace Ui {
 class IlluminationConditionWidget;
 class MeasurementConditionWidget;
-}
+} // namespace Ui
 
 class IlluminationConditionWidget : public QWidget {
     Q_OBJECT

@@ -51,7 +51,8 @@ bool isFullLayout(int type)
 
 void setSectionIcon(QPushButton* button)
 {
-    button->setIcon(QIcon(button->isChecked() ? QStringLiteral(":/Expert open.png") : QStringLiteral(":/Expert close.png")));
+    button->setIcon(
+        QIcon(button->isChecked() ? QStringLiteral(":/Expert open.png") : QStringLiteral(":/Expert close.png")));
 }
 
 } // namespace
@@ -93,8 +94,8 @@ MeasurementViewBase::MeasurementViewBase(MeasurementModel* model, QWidget* devic
     ui->deviceInfoWidget->setEnabled(false);
     ui->illuminationWidget->setMeasurementConditions({});
 
-    for (QPushButton* section :
-        { ui->instrumentButton, ui->btnMeasurementConditions, ui->averagingButton, ui->printerButton, ui->paperButton }) {
+    for (QPushButton* section : { ui->instrumentButton, ui->btnMeasurementConditions, ui->averagingButton,
+             ui->printerButton, ui->paperButton }) {
         setSectionIcon(section);
         connect(section, &QPushButton::toggled, section, [section] { setSectionIcon(section); });
     }
@@ -298,11 +299,13 @@ void MeasurementViewBase::onUpdateView()
         ui->measurementConditionWidget->setMismatchCheckEnabled(
             type == eWorkflowPrinterQA || type == eWorkflowPrinterProfileOptimization);
         ui->measurementConditionWidget->setTestChartInfo(*tci);
-        const int printerType = ui->cbPrinterType->findText(
-            PrinterTypes::getInstance()->printerTechnologies().value(tci->printerType()), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int printerType
+            = ui->cbPrinterType->findText(PrinterTypes::getInstance()->printerTechnologies().value(tci->printerType()),
+                Qt::MatchExactly | Qt::MatchCaseSensitive);
         ui->cbPrinterType->setCurrentIndex(qMax(0, printerType));
-        const int paperType = ui->cbPaperType->findText(
-            PrinterTypes::getInstance()->mediaTypes().value(tci->paperType()), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        const int paperType
+            = ui->cbPaperType->findText(PrinterTypes::getInstance()->mediaTypes().value(tci->paperType()),
+                Qt::MatchExactly | Qt::MatchCaseSensitive);
         ui->cbPaperType->setCurrentIndex(qMax(0, paperType));
     }
     emit sgEnableWorkflowButton(eWorkflowButton(1), true);

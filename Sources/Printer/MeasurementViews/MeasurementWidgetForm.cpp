@@ -72,17 +72,19 @@ void MeasurementWidgetForm::link(MeasurementViewBase* page)
 {
     m_links << connect(page, &MeasurementViewBase::sgRefreshAssetView, this, &MeasurementWidgetForm::sgRefreshAssetView)
             << connect(page, &MeasurementViewBase::sgRebuildAssetView, this, &MeasurementWidgetForm::sgRebuildAssetView)
-            << connect(
-                   page, &MeasurementViewBase::sgWorkflowStepSetGreen, this, &MeasurementWidgetForm::sgWorkflowStepSetGreen)
+            << connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, this,
+                   &MeasurementWidgetForm::sgWorkflowStepSetGreen)
             << connect(page, &MeasurementViewBase::sgEnableIterativeWorkflow, this,
                    &MeasurementWidgetForm::sgEnableIterativeWorkflow)
             << connect(page, &MeasurementViewBase::sgMeasurementInProgress, this,
                    &MeasurementWidgetForm::sgMeasurementInProgress)
-            << connect(
-                   page, &MeasurementViewBase::sgEnableWorkflowButton, this, &MeasurementWidgetForm::sgEnableWorkflowButton);
+            << connect(page, &MeasurementViewBase::sgEnableWorkflowButton, this,
+                   &MeasurementWidgetForm::sgEnableWorkflowButton);
     if (ReferenceQASettingsModel* reference = WorkflowPages::instance().referenceQASettingsModel)
-        m_links << connect(reference, &ReferenceQASettingsModel::sgUpdateView, page, &MeasurementViewBase::onUpdateView);
-    m_links << connect(page, &MeasurementViewBase::sgUpdateDeviceView, this, &MeasurementWidgetForm::onUpdateDeviceView);
+        m_links << connect(
+            reference, &ReferenceQASettingsModel::sgUpdateView, page, &MeasurementViewBase::onUpdateView);
+    m_links << connect(
+        page, &MeasurementViewBase::sgUpdateDeviceView, this, &MeasurementWidgetForm::onUpdateDeviceView);
 }
 
 void MeasurementWidgetForm::unlink()
@@ -176,7 +178,8 @@ bool MeasurementWidgetForm::onLoadInMeasurementPage(const QString& path)
 {
     if (!hosted("the measurement is not loaded"))
         return false;
-    if (path.endsWith(QLatin1String(".icc"), Qt::CaseInsensitive) || path.endsWith(QLatin1String(".icm"), Qt::CaseInsensitive))
+    if (path.endsWith(QLatin1String(".icc"), Qt::CaseInsensitive)
+        || path.endsWith(QLatin1String(".icm"), Qt::CaseInsensitive))
         m_page->onProfileDropped(path);
     else
         m_page->onMeasurementDropped(path);

@@ -298,7 +298,9 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         {
             const std::function<bool()> requests[] = {
                 [&] { return measuring->onMeasurementDropped(file); },
-                [&] { return measuring->onMeasurementsDropped({ file, file }); },
+                [&] {
+                    return measuring->onMeasurementsDropped({ file, file });
+                },
                 [&] { return measuring->onProfileDropped(file); },
                 [&] { return measuring->onLoadInMeasurementPage(file); },
             };
