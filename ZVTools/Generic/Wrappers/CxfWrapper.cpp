@@ -96,8 +96,10 @@ int CxfWrapper::calibrationStandardFromName(const QString& name)
 bool CxfWrapper::convertCalibration(
     PatchList_t& patches, eDeviceCalibrationStandard from, eDeviceCalibrationStandard to)
 {
-    const int code = int(to);
-    if (code == -1 || code == eCalibrationStandardUnknown || code == eCalibrationStandardNIST || code == 6)
+    // Nothing to convert: the same standard, or a side the transforms do not know.
+    const auto untransformed
+        = [](int code) { return code == -1 || code == eCalibrationStandardUnknown || code == eCalibrationStandardNIST; };
+    if (untransformed(int(to)) || int(to) == 6 || untransformed(int(from)) || from == to)
         return true;
     bool all = true;
     for (const ZVCT::Patch& patch : patches) {

@@ -43,7 +43,7 @@ public:
     static int calibrationStandardFromName(const QString& name);
     // The patches' spectra, measured in from, converted to to (the measured values' other colour
     // spaces are left alone). False when a spectrum has no transform; the others are still
-    // converted. A target without a transform (-1, unknown, NIST) leaves every spectrum alone.
+    // converted. Equal standards, or one without transforms (-1, unknown, NIST), leave them alone.
     static bool convertCalibration(
         PatchList_t& patches, eDeviceCalibrationStandard from, eDeviceCalibrationStandard to);
 

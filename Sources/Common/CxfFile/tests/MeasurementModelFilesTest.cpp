@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Kaleon/KLDisplayProfile.h"
 #include <cmath>
 #include <lcms2.h>
 #include <memory>
@@ -407,6 +408,13 @@ TEST_F(MeasurementModelFilesTest, FinalizingConvertsNumbersAndAddsLab)
     EXPECT_EQ(WorkFlow::getInstance()->getMeasurementConditionList(0),
         (ZVCT::IlluminationModeList { eIlluminationM0, eIlluminationM2 }));
 
+    // Measured in the standard it is kept in: nothing to convert, and done.
+    TestChartInfo kept;
+    fillChart(kept, 3, { eIlluminationM0 });
+    MeasurementModel keeping(nullptr, &kept);
+    EXPECT_TRUE(keeping.finalizeMeasurement());
+    EXPECT_EQ(measuredOf(kept.patches().at(0), eIlluminationM0, kZVColorSpaceSpectral), samplesOf(0, 0));
+
     // A spectrum the conversion has no transform for: nothing is emitted, the page hears false.
     TestChartInfo odd;
     odd.setCalibrationStandard(eCalibrationStandardZVDI, eWorkflowPrinterProfileEasy);
@@ -433,10 +441,40 @@ TEST_F(MeasurementModelFilesTest, FinalizingConvertsNumbersAndAddsLab)
     EXPECT_EQ(odd.calibrationStandard(), eCalibrationStandardZVDI);
 }
 
+// A copy of the program's CMYK profile whose private tag holds the document.
+QString profileWithDocument(const QString& file, const QByteArray& document)
+{
+    cmsHPROFILE profile
+        = cmsOpenProfileFromFile(QByteArray(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc").constData(), "r");
+    if (!profile)
+        return QString();
+    const QByteArray tag = QByteArray("text", 4) + QByteArray(4, '\0') + document + QByteArray(1, '\0');
+    cmsWriteRawTag(profile, cmsTagSignature(KL_CXF_TAG_SIGNATURE), tag.constData(), cmsUInt32Number(tag.size()));
+    const bool saved = cmsSaveProfileToFile(profile, file.toUtf8().constData());
+    cmsCloseProfile(profile);
+    return saved ? file : QString();
+}
+
 TEST_F(MeasurementModelFilesTest, ProfilesWithoutMeasurementDataAreRefused)
 {
+    TestChartInfo source;
+    fillChart(source, 12, { eIlluminationM2 });
+    ASSERT_TRUE(saveChart(source, path("embedded.mxf")));
+    QFile document(path("embedded.mxf"));
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly));
+    const QString withData = profileWithDocument(path("with-data.icc"), document.readAll());
+    ASSERT_FALSE(withData.isEmpty());
+
     TestChartInfo chart;
     MeasurementModel model(nullptr, &chart);
+    QList<int> calibration;
+    QObject::connect(&model, &MeasurementModel::sgSetMeasurementCalibration,
+        [&calibration](eDeviceCalibrationStandard standard) { calibration << int(standard); });
+    ASSERT_TRUE(model.loadFromProfile(withData));
+    EXPECT_EQ(chart.patchCount(), 12);
+    ASSERT_FALSE(calibration.isEmpty());
+    EXPECT_EQ(calibration.last(), int(eCalibrationStandardZVGA));
+
     LogFileWatch mainLog;
     EXPECT_FALSE(model.loadFromProfile(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc")));
     EXPECT_TRUE(mainLog.contains("Unsupported version of CxF data in profile CMYK-Profile.icc."))
