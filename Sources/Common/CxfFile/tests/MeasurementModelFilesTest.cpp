@@ -518,6 +518,34 @@ TEST_F(MeasurementModelFilesTest, PrinterQaDropOfAnUnknownWedgeLeavesTheChart)
     }
 }
 
+TEST_F(MeasurementModelFilesTest, AChosenIlluminationReachesTheWorkflowAndInQaTheWedge)
+{
+    TestChartInfo chart;
+    fillChart(chart, 4, { eIlluminationM0, eIlluminationM2 });
+    MeasurementModel model(nullptr, &chart);
+    QSignalSpy view(&model, &MeasurementModel::sgUpdateView);
+    model.setSelectedIlluminationMode(eIlluminationM2);
+    EXPECT_EQ(chart.selectedMeasurementCondition(), int(eIlluminationM2));
+    EXPECT_EQ(WorkFlow::getInstance()->measurementCondition(0), eIlluminationM2);
+    EXPECT_EQ(view.size(), 1);
+
+    // Printer QA asks the wedge recognition; a known wedge is announced with the patches.
+    ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterQA));
+    MeasurementModelServices services = MeasurementModel::services();
+    int asked = 0;
+    services.identifyControlWedge = [&asked](const QList<ZVCT::Patch>& patches, int) {
+        ++asked;
+        return patches.size() == 4 ? 13 : -1;
+    };
+    MeasurementModel::setServices(services);
+    qRegisterMetaType<ControlWedgeType>("ControlWedgeType");
+    QSignalSpy wedge(&model, &MeasurementModel::sgControlWedgeMeasurementDropped);
+    model.setSelectedIlluminationMode(eIlluminationM0);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(wedge.size(), 1);
+    EXPECT_EQ(wedge.first().at(0).toInt(), 13);
+}
+
 TEST_F(MeasurementModelFilesTest, MeasureChartWorkflowsHaveTheirOwnModel)
 {
     ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowMeasureChart));
@@ -552,6 +580,19 @@ TEST_F(MeasurementModelFilesTest, MeasureChartWorkflowsHaveTheirOwnModel)
     options.WriteInkColorValues = true;
     EXPECT_TRUE(model->exportCGATS(path("inks.txt"), &options));
     EXPECT_TRUE(model->hasTargetDeviceValues());
+
+    // A loaded file refreshes the workflow's instrument choices.
+    TestChartInfo file;
+    fillChart(file, 6, { eIlluminationM0 });
+    ASSERT_TRUE(saveChart(file, path("measure-chart.mxf")));
+    int version = 0;
+    std::unique_ptr<Cxf3MeasurementFile> opened(Cxf3MeasurementFile::open(path("measure-chart.mxf"), version));
+    ASSERT_TRUE(opened);
+    int choices = 0;
+    QObject::connect(workflow, &MeasurePrintChartWorkflow::sgSetDeviceChoices, [&choices] { ++choices; });
+    EXPECT_TRUE(model->loadMeasurementFile(opened.get()));
+    EXPECT_EQ(choices, 1);
+    EXPECT_EQ(workflow->chart().patchCount(), 6);
 
     // Another workflow: an internal error, nothing changes.
     ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfileEasy));
