@@ -96,6 +96,9 @@ bool MeasurementModel::deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& 
         m_chart->clearPatches();
         m_chart->setPatches(read.patchListCopy(), QStringLiteral("All"));
         m_chart->setCalibrationStandard(read.calibrationStandard(), type);
+        m_chart->setColorSpace(read.colorSpace());
+        m_chart->setMeasurementDevice(read.measurementDevice());
+        m_chart->setSelectedMeasurementCondition(read.selectedMeasurementCondition());
         m_chart->setTitleString(read.titleString());
         m_chart->setNumberPatchRows(read.numberPatchRows());
         m_chart->setNumberPatchColumns(read.numberPatchColumns());

@@ -252,6 +252,15 @@ int MeasurementViewBase::selectedMeasurementMode() const
     return 0;
 }
 
+bool MeasurementViewBase::completeMeasurement()
+{
+    const bool done = _model && _model->finalizeMeasurement();
+    ui->_messageLabel->setText(
+        done ? tr("Measurement completed successfully") : tr("Measurement completed with errors\u2026"));
+    emit sgWorkflowStepSetGreen(eStepMeasurement, done);
+    return done;
+}
+
 QString MeasurementViewBase::decodeError(int responseCode)
 {
     return tr("Device error %1").arg(responseCode);

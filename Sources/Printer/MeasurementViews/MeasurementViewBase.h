@@ -48,6 +48,9 @@ public:
     void resetCalibrationStandard();
     // 3 spot, 1 single scan, 2 dual scan, 0 otherwise.
     int selectedMeasurementMode() const;
+    // The closing step once the instrument view has measured the whole chart: the model's
+    // finalizeMeasurement; step 8 turns green only when it succeeded, and the page says which.
+    bool completeMeasurement();
     // The scene rectangle of the current page.
     QRectF pageRect() const;
     void drawCurrentPage();

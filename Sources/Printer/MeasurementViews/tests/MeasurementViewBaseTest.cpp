@@ -394,6 +394,32 @@ TEST_F(MeasurementViewBaseTest, QuestionableReadingsKeepTheUserOnThePage)
                                                "Velquor from successfully creating a profile."));
 }
 
+TEST_F(MeasurementViewBaseTest, AFailedClosingStepIsNoCompletedMeasurement)
+{
+    QSignalSpy green(view.get(), &MeasurementViewBase::sgWorkflowStepSetGreen);
+    for (ZVCT::Patch& patch : chart.patches())
+        addSpectrum(patch, eIlluminationM0, samplesOf(1, 0));
+    EXPECT_TRUE(view->completeMeasurement());
+    EXPECT_EQ(ui()._messageLabel->text(), QString("Measurement completed successfully"));
+    ASSERT_EQ(green.size(), 1);
+    EXPECT_TRUE(green.last().at(1).toBool());
+
+    // A spectrum without a calibration transform, measured in ZVDI for a ZVGA chart.
+    chart.setCalibrationStandard(eCalibrationStandardZVDI, eWorkflowPrinterQA);
+    chart.setDefaultCalibrationStandard(eCalibrationStandardZVGA);
+    auto* measured = new ZVCT::MeasuredColorValue();
+    measured->setMeasurementCondition(eIlluminationM2);
+    measured->addColorValue(new ZVCT::SpectralColorValue(
+        QVector<double>(7, 0.5), ZVCT::SpectralRange(7, 400, 50), eCalibrationStandardZVDI));
+    chart.patches()[0].addMeasuredColor(measured);
+    LogFileWatch mainLog;
+    EXPECT_FALSE(view->completeMeasurement());
+    EXPECT_TRUE(mainLog.contains("MeasurementModel::finalizeMeasurement(): convertCalibration from 3 to 1 failed."));
+    EXPECT_EQ(ui()._messageLabel->text(), QString::fromUtf8("Measurement completed with errors\u2026"));
+    ASSERT_EQ(green.size(), 2);
+    EXPECT_FALSE(green.last().at(1).toBool());
+}
+
 TEST_F(MeasurementViewBaseTest, ExceptionsInADropCancelTheCommandQuietly)
 {
     const MeasurementModelServices saved = MeasurementModel::services();
