@@ -97,8 +97,9 @@ bool CxfWrapper::convertCalibration(
     PatchList_t& patches, eDeviceCalibrationStandard from, eDeviceCalibrationStandard to)
 {
     // Nothing to convert: the same standard, or a side the transforms do not know.
-    const auto untransformed
-        = [](int code) { return code == -1 || code == eCalibrationStandardUnknown || code == eCalibrationStandardNIST; };
+    const auto untransformed = [](int code) {
+        return code == -1 || code == eCalibrationStandardUnknown || code == eCalibrationStandardNIST;
+    };
     if (untransformed(int(to)) || int(to) == 6 || untransformed(int(from)) || from == to)
         return true;
     bool all = true;

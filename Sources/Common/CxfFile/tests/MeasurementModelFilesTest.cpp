@@ -31,6 +31,7 @@
 #include "NoTestChartMeasurementModel.h"
 #include "Patch.h"
 #include "PrinterOptionTables.h"
+#include "ProfilesDirectory.h"
 #include "QtTestApplication.h"
 #include "RgbColorValue.h"
 #include "SpectralColorValue.h"
@@ -544,6 +545,60 @@ TEST_F(MeasurementModelFilesTest, AChosenIlluminationReachesTheWorkflowAndInQaTh
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(wedge.size(), 1);
     EXPECT_EQ(wedge.first().at(0).toInt(), 13);
+}
+
+// Profile optimisation takes the targets through the profile to optimise.
+TEST_F(MeasurementModelFilesTest, OptimisationTargetsGoThroughTheProfile)
+{
+    ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfileOptimization));
+    // The Lab side of the conversion is the program's own profile, made into the build.
+    const QByteArray appDir = qgetenv("VELQUOR_APP_DIR");
+    qputenv("VELQUOR_APP_DIR", QByteArray(VELQUOR_BUILD_PROFILES_DIR "/.."));
+    ProfilesDirectory::resetForTests();
+    struct Restore {
+        QByteArray value;
+        ~Restore()
+        {
+            value.isEmpty() ? qunsetenv("VELQUOR_APP_DIR") : qputenv("VELQUOR_APP_DIR", value);
+            ProfilesDirectory::resetForTests();
+        }
+    } restore { appDir };
+    TestChartInfo chart;
+    chart.setOptimizeProfile(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"));
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < 3; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(
+            new ZVCT::LabColorValue(QVector<double> { 30.0 + 20 * i, 5, -5 }, kZVIlluminantD50, kZVObserver2Degree));
+        addSpectrum(patch, eIlluminationM0, samplesOf(i, 0));
+        patches.append(patch);
+    }
+    chart.setPatches(patches, QStringLiteral("All"));
+    MeasurementModel model(nullptr, &chart);
+    QSignalSpy groups(&model, &MeasurementModel::sgUpdateColorGroupsView);
+    QSignalSpy loaded(&model, &MeasurementModel::sgMeasurementFileLoaded);
+
+    // Without the patch-set model the load stops after telling the groups.
+    EXPECT_FALSE(model.updateAfterLoad(chart.patches()));
+    EXPECT_EQ(groups.size(), 1);
+    EXPECT_TRUE(loaded.isEmpty());
+
+    MeasurementModelServices services = MeasurementModel::services();
+    QString asked;
+    services.loadPatchesFromProfile = [&asked](const QString& profile) {
+        asked = profile;
+        return true;
+    };
+    MeasurementModel::setServices(services);
+    LogFileWatch mainLog;
+    ASSERT_TRUE(model.updateAfterLoad(chart.patches()));
+    EXPECT_EQ(asked, chart.optimizeProfile());
+    EXPECT_EQ(loaded.size(), 1);
+    for (const ZVCT::Patch& patch : chart.patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        ASSERT_TRUE(patch.targetColor(kZVColorSpaceCMYK, target)) << mainLog.added().toStdString();
+        EXPECT_EQ(target->coordinates().size(), 4);
+    }
 }
 
 TEST_F(MeasurementModelFilesTest, MeasureChartWorkflowsHaveTheirOwnModel)
