@@ -7,6 +7,7 @@
 #include "Exception.h"
 #include "MainLog.h"
 #include "MeasurementDeviceNames.h"
+#include "NoTestChartMeasurementModel.h"
 #include "PrinterOptionTables.h"
 #include "RgbColorValue.h"
 #include "WorkflowModel.h"
@@ -14,10 +15,17 @@
 MeasurePrintChartWorkflow::MeasurePrintChartWorkflow(eWorkflowType type)
     : WorkFlow(type)
     , m_type(type)
+    , m_measurementModel(
+          std::make_unique<NoTestChartMeasurementModel>(&m_chart, type == eWorkflowMeasureReferenceChart))
 {
 }
 
 MeasurePrintChartWorkflow::~MeasurePrintChartWorkflow() = default;
+
+MeasurementModel* MeasurePrintChartWorkflow::getMeasurementModel()
+{
+    return m_measurementModel.get();
+}
 
 bool MeasurePrintChartWorkflow::saveWorkflow(const QString& path, QMap<QString, QString>)
 {

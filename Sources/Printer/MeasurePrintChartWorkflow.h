@@ -6,12 +6,16 @@
 #include <QMap>
 #include <QString>
 
+#include <memory>
+
 #include "Patch.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 
 // Instrument kinds to their display names, as the pages that offer a choice of instrument get them.
 using MeasurementDeviceMap_t = QMap<int, QString>;
+
+class NoTestChartMeasurementModel;
 
 class MeasurePrintChartWorkflow : public WorkFlow {
     Q_OBJECT
@@ -30,6 +34,8 @@ public:
     void initialize() override;
 
     TestChartInfo& chart() { return m_chart; }
+    // The workflow's own measurement model on its chart (a reference one for type 19).
+    MeasurementModel* getMeasurementModel() override;
     eWorkflowType type() const { return m_type; }
     const ZVCT::Patch& templatePatch() const { return m_templatePatch; }
 
@@ -61,6 +67,7 @@ private:
     eWorkflowType m_type;
     TestChartInfo m_chart;
     ZVCT::Patch m_templatePatch;
+    std::unique_ptr<NoTestChartMeasurementModel> m_measurementModel;
 };
 
 #endif

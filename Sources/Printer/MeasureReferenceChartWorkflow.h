@@ -12,9 +12,15 @@ public:
     QString helpTopic() override;
     // The chart definition and the measurement take a reference file.
     bool canImportInStep(eWorkflowStep step) override;
+    // Whether the reference came from a Portavel XML file; false until one is imported.
+    bool isPortavelReference() const { return m_portavelReference; }
+    void setPortavelReference(bool on) { m_portavelReference = on; }
 
 protected:
     MeasureReferenceChartWorkflow* asMeasureReferenceChartWorkflow() override { return this; }
+
+private:
+    bool m_portavelReference = false;
 };
 
 #endif

@@ -11,6 +11,7 @@
 #include "AutoUpdater.h"
 #include "CGATSExportOptionsOpener.h"
 #include "CGATSFile.h"
+#include "CGATSFormavex5File.h"
 #include "ColorToolsLogger.h"
 #include "CreateProfileThread.h"
 #include "CrossLibraryLinker.h"
@@ -44,6 +45,7 @@
 #include "TestChartWrapper.h"
 #include "Utilities.h"
 #include "VelquorImages.h"
+#include "WorkFlow.h"
 #include "WorkflowFactory.h"
 #include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
@@ -139,6 +141,13 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     installEditionHooks();
     installCGATSExportOptionsDialog();
     CGATSFile::setMeasurementConditionQuestion(askMeasurementConditionInDialog);
+    CGATSFormavex5File::setMeasurementModelSource([]() -> MeasurementModel* {
+        try {
+            return WorkFlow::getInstance()->getMeasurementModel();
+        } catch (const Exception&) {
+            return nullptr;
+        }
+    });
     CxfWrapper::installDialogs();
     installProfileBuild();
     ZevrinDevice::installMeasuringTimeEstimate();

@@ -17,6 +17,7 @@
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementDeviceNames.h"
+#include "MeasurementModel.h"
 #include "PaperWhite.h"
 #include "Patch.h"
 #include "PrinterOptionTables.h"
@@ -103,13 +104,50 @@ QString CGATSFormavex5File::locationCode(int column, int row, int columnsPerPage
     return code;
 }
 
-bool CGATSFormavex5File::write(const QString& path, TestChartInfo& /*chart*/)
+namespace {
+CGATSFormavex5File::MeasurementModelSource& measurementModelSource()
 {
-    // The export lays the patches out through the current workflow's printer measurement model,
-    // which this build does not have; nothing is written rather than a file with wrong locations.
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("Cannot export %1: the printer measurement model is not available.").arg(path));
-    return false;
+    static CGATSFormavex5File::MeasurementModelSource source;
+    return source;
+}
+} // namespace
+
+void CGATSFormavex5File::setMeasurementModelSource(MeasurementModelSource source)
+{
+    measurementModelSource() = std::move(source);
+}
+
+bool CGATSFormavex5File::write(const QString& path, TestChartInfo& chart)
+{
+    MeasurementModel* model = measurementModelSource() ? measurementModelSource()() : nullptr;
+    if (!model || !model->testChartInfo()) {
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Cannot export %1: no measurement model is active.").arg(path));
+        return false;
+    }
+    model->updatePatchLocations();
+    const QList<ZVCT::Patch>& modelPatches = model->chartPatches();
+    const bool located = !modelPatches.isEmpty() && hasLocation(modelPatches.first().location());
+    CGATSOptionsInfo options;
+    options.SelectedCGATSVersion = 3;
+    options.WriteSAMPLE_NAME = located;
+    options.WriteSAMPLE_NAMELocationCode = located;
+    options.WriteLab = false;
+    options.WriteSpectrum = false;
+    // An earlier export stays whole until the new one is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream stream(&file);
+    stream.setCodec(QTextCodec::codecForName("UTF-8"));
+    const bool written = writeHeader(stream, chart, -1) && writeCGATSFieldHeader(stream, chart, options)
+        && writeCGATSFieldData(stream, chart, options, -1);
+    stream.flush();
+    if (!written || stream.status() != QTextStream::Ok) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 bool CGATSFormavex5File::writeConditionWith(

@@ -4,14 +4,22 @@
 #ifndef VELQUOR_CGATSFORMAVEX5FILE_H
 #define VELQUOR_CGATSFORMAVEX5FILE_H
 
+#include <functional>
+
 #include "CGATSFile.h"
 
 class CGATSOptionsInfo;
+class MeasurementModel;
 
 class CGATSFormavex5File : public CGATSFile {
 public:
-    // The whole chart's device values (the patch-set and test-chart export).
+    // The whole chart's device values (the patch-set and test-chart export), its locations laid
+    // out by the active workflow's measurement model.
     bool write(const QString& path, TestChartInfo& chart) override;
+    // The active workflow's measurement model, installed at start-up (this library is below the
+    // workflows); null or unset: no export.
+    using MeasurementModelSource = std::function<MeasurementModel*()>;
+    static void setMeasurementModelSource(MeasurementModelSource source);
     int targetKind() override;
     // Codes such as A1 or 2B5: an optional block of 26 columns, the column letter, the row.
     bool parseLocationCode(int sampleId, const QString& code, ZVCT::PatchLocation& location) override;

@@ -79,11 +79,13 @@ bool MeasurementModel::chartGeometry(ChartGeometry& out)
     if (type == eWorkflowMeasureReferenceChart || type == eWorkflowPrinterQA) {
         out = m_geometry;
     } else {
-        // The generator's own record of its sheet-fed chart is not available in this build (m_wrapper
-        // stays unused); the record derived from the chart's grid stands in for it.
-        Q_UNUSED(m_wrapper);
-        if (computeSheetChartGeometry(out))
+        const MeasurementModelServices& s = services();
+        if (m_wrapper && m_chart && isSheetFed(m_chart->measurementDevice()) && s.sheetChartGeometry
+            && s.sheetChartGeometry(*m_wrapper, out) && out.isPresent()) {
             m_geometry = out;
+        } else if (computeSheetChartGeometry(out)) {
+            m_geometry = out;
+        }
     }
     return m_geometry.isPresent();
 }
@@ -172,20 +174,6 @@ void place(ZVCT::Patch& patch, int page, int row, int column)
     patch.location().column = column;
 }
 
-// Numbered down the columns; a column's rows go on from one page to the next.
-void columnsAcrossPages(QList<ZVCT::Patch>& patches, int pages, int rows, int columns, int totalRows)
-{
-    const int n = patches.size();
-    if (totalRows < 1 || rows < 1)
-        return;
-    if (pages == 1 && columns * totalRows > n)
-        columns -= (columns * totalRows - n) / totalRows;
-    for (int i = 0; i < n && i < columns * totalRows; ++i) {
-        const int r = i % totalRows;
-        place(patches[i], 1 + r / rows, r % rows, i / totalRows);
-    }
-}
-
 // Every page its own grid; the last page keeps the columns its patches fill.
 void columnsPerPage(QList<ZVCT::Patch>& patches, int pages, int rows, int columns)
 {
@@ -208,7 +196,24 @@ void columnsPerPage(QList<ZVCT::Patch>& patches, int pages, int rows, int column
 
 } // namespace
 
-void MeasurementModel::updatePatchLocations()
+void layoutChartPatches(TestChartInfo* chart, int mode, int totalRows, int columns)
+{
+    if (!chart || totalRows < 1)
+        return;
+    QList<ZVCT::Patch>& patches = chart->patches();
+    const int n = patches.size();
+    const int rows = chart->numberPatchRows();
+    if (rows < 1)
+        return;
+    if (mode == 1 && chart->computedPageCount() == 1 && columns * totalRows > n)
+        columns -= (columns * totalRows - n) / totalRows;
+    for (int i = 0; i < n && i < columns * totalRows; ++i) {
+        const int r = i % totalRows;
+        place(patches[i], 1 + r / rows, r % rows, i / totalRows);
+    }
+}
+
+void MeasurementModel::updateDefaultMeasurementMode()
 {
     if (!m_chart)
         return;
@@ -221,6 +226,14 @@ void MeasurementModel::updatePatchLocations()
             m_chart->setMeasurementMode(1);
         }
     }
+}
+
+void MeasurementModel::updatePatchLocations()
+{
+    if (!m_chart)
+        return;
+    updateDefaultMeasurementMode();
+    const int kind = m_chart->measurementDevice();
     QList<ZVCT::Patch>& patches = m_chart->patches();
     const int pages = m_chart->computedPageCount();
     const int rows = m_chart->numberPatchRows();
@@ -230,11 +243,11 @@ void MeasurementModel::updatePatchLocations()
     case 0:
     case 1:
         if (columns > 0)
-            columnsAcrossPages(patches, pages, rows, columns, (n + columns - 1) / columns);
+            layoutChartPatches(m_chart, 1, (n + columns - 1) / columns, columns);
         break;
     case 2:
     case 3:
-        columnsAcrossPages(patches, pages, rows, columns, rows * pages);
+        layoutChartPatches(m_chart, 1, rows * pages, columns);
         break;
     case 4:
     case 5:
@@ -261,13 +274,4 @@ void MeasurementModel::notifyWorkflowLoaded()
 {
     emit sgTestChartInfoUpdated();
     emit sgWorkflowLoaded();
-}
-
-bool MeasurementModel::loadFromProfile(const QString& path)
-{
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("No measurements are read from the profile '%1': the chart measurement pages' profile reader "
-                       "is not part of this build.")
-            .arg(path));
-    return false;
 }

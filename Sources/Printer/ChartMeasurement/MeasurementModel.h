@@ -1,10 +1,11 @@
 // The model behind the printer chart measurement pages. It works on the workflow's chart, which it
-// does not own, and keeps the sheet-fed chart geometry record that travels in measurement files.
-// Here as far as the device status panels and the measurement files use it; the page layout, the
-// calibration bookkeeping and the closing step come with the pages.
+// does not own: page layout per instrument, calibration and illumination bookkeeping, the closing
+// step of a measurement, the measurement files and the printer and paper lists. The readers, the
+// workflow and the QA models live in libraries above this one; start-up installs them (setServices).
 #ifndef VELQUOR_MEASUREMENTMODEL_H
 #define VELQUOR_MEASUREMENTMODEL_H
 
+#include <QFileInfo>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <functional>
 
 #include "CalibrationStandardTables.h"
+#include "IlluminationModeList.h"
 #include "PatchList.h"
 #include "WorkflowTypes.h"
 
@@ -20,6 +22,10 @@ namespace ZVCT {
 class Patch;
 }
 
+class CGATSOptionsInfo;
+class Cxf3MeasurementFile;
+class MeasurementModel;
+class QColor;
 class TestChartInfo;
 class TestChartWrapper;
 
@@ -40,6 +46,60 @@ struct ChartGeometry {
     bool isPresent() const { return numberOfRows != 0 && numberOfColumns != 0; }
 };
 
+// What a CxF3 measurement file brought besides the chart it was read into.
+struct MeasurementFileContent {
+    bool chartRead = false;
+    bool attributesRead = false;
+    QMap<QString, QString> attributes;
+    QList<ZVCT::Patch> patches;
+    QString path;
+};
+
+// The operations of the libraries above this one, installed at start-up. An unset entry makes
+// the operation that needs it fail with a line naming it.
+struct MeasurementModelServices {
+    // CxF3 measurement files; null when the file does not open. Files are given back to releaseFile.
+    std::function<Cxf3MeasurementFile*(const QString& path)> openMeasurementFile;
+    std::function<Cxf3MeasurementFile*(const QString& profilePath)> openProfileMeasurements;
+    // A measurement-only file (".cmxf").
+    std::function<Cxf3MeasurementFile*(const QString& path)> openMeasurementOnlyFile;
+    std::function<void(Cxf3MeasurementFile* file)> releaseFile;
+    // The file into the chart and its custom attributes; both results in content.
+    std::function<void(
+        Cxf3MeasurementFile& file, TestChartInfo& chart, int workflowType, MeasurementFileContent& content)>
+        readMeasurementFile;
+    std::function<bool(Cxf3MeasurementFile& file, int& standard)> fileCalibrationStandard;
+    // Writes the model's chart as a CxF 1.1 file (full: targets and measurements).
+    std::function<bool(MeasurementModel& model, const QString& path, bool full, const QMap<QString, QString>& header)>
+        saveMeasurementFile;
+    // CGATS: the read status of the reader (5 when no reader opens the file) and the header's
+    // colour space; a copy without CR line endings (empty on failure) in a private folder.
+    std::function<int(const QString& path, TestChartInfo& chart, int& headerColorSpace)> readCGATS;
+    std::function<QString(const QString& path)> makeCGATSTempCopy;
+    // 0 written, 1 no writer for the options, 2 the write failed. The options (defaults when
+    // null) are set to the mode.
+    std::function<int(const QString& path, TestChartInfo& chart, CGATSOptionsInfo* options, int mode)>
+        writeCGATSCondition;
+    // A test chart file's CxF3 text into the chart.
+    std::function<bool(const QString& text, TestChartInfo& chart, int workflowType)> readTestChart;
+    // The active workflow: colour space check (it tells the user), its illumination modes per data set.
+    std::function<bool(TestChartInfo& chart)> checkChartColorSpace;
+    std::function<void(int dataSet)> removeWorkflowMode;
+    std::function<void(int dataSet, const ZVCT::IlluminationModeList& modes)> setWorkflowModes;
+    // Selects the mode; true when the workflow's selection changed to something else.
+    std::function<bool(int dataSet, eIlluminationMode mode)> selectWorkflowMode;
+    // -1 when the data set has no mode.
+    std::function<int(int dataSet)> workflowMode;
+    // Null entries or a false answer: the model is not there.
+    std::function<bool(int mode)> setReferenceMode;
+    std::function<bool(int dataSet, int mode)> setDataAnalysisCondition;
+    std::function<int(const QList<ZVCT::Patch>& patches, int instrumentKind)> identifyControlWedge;
+    std::function<bool(const QString& profilePath)> loadPatchesFromProfile;
+    std::function<void(const QString& text)> showCriticalMessage;
+    // The chart generator's own record of the sheet-fed chart it laid out.
+    std::function<bool(TestChartWrapper& wrapper, ChartGeometry& out)> sheetChartGeometry;
+};
+
 class MeasurementModel : public QObject {
     Q_OBJECT
 public:
@@ -53,8 +113,69 @@ public:
     // The chart's patch list (empty without a chart); the patch scenes keep pointers into it
     // while a page is shown.
     virtual QList<ZVCT::Patch>& patches();
+    // The chart's patches as the whole-chart exports write them.
+    const QList<ZVCT::Patch>& chartPatches() { return patches(); }
+    // The patches the measurement is judged against (a two-step chart has its own).
+    virtual QList<ZVCT::Patch>& measurementPatches() { return patches(); }
+
+    static void setServices(const MeasurementModelServices& services);
+    static const MeasurementModelServices& services();
+
+    // The closing step once a chart is measured: the measurements into the default calibration
+    // standard, running numbers, Lab beside lone spectra, the workflow's modes. False (nothing
+    // emitted) when the calibration conversion fails. The flag is the two-step charts'.
+    virtual bool finalizeMeasurement(bool secondStep = false);
+    // Recomputes the patch places (not in printer QA unless forced), then sgUpdateView.
+    virtual bool updateView(bool force);
+    virtual bool hasIncompleteMeasurements() const;
+    virtual bool hasTargetDeviceValues();
+    bool hasMeasurements() const;
+    static bool isEasyWorkflow();
+    void setSelectedIlluminationMode(int mode);
+    void useDefaultCalibrationStandard();
+    void clearCalibrationStandard(bool doIt);
+    void measurementConditions(QList<eIlluminationMode>& modes) const;
+
+    // Printer and paper names of the workflow settings; the chart's own name and kinds.
+    void addPrinter(const QString& name);
+    void removePrinter(const QString& name);
+    void setPrinterName(const QString& name);
+    QString printerName() const;
+    QStringList printerNames() const;
+    void setPrinterTechnology(const QString& text);
+    QString printerTechnologyName() const;
+    void addPaper(const QString& name);
+    void removePaper(const QString& name);
+    void setPaperName(const QString& name);
+    QString paperName() const;
+    QStringList paperNames() const;
+    void setMediaType(const QString& text);
+    QString mediaTypeName() const;
+
+    // Measurement files. error is for the user.
+    virtual bool deSerializeAndUpdate(Cxf3MeasurementFile* file, QString& error);
+    bool averageMeasurementFiles(const QStringList& files, QString& error);
+    // 0 loaded, 1 cancelled, 2 or 3 read error, 5 the file does not open.
+    int loadCGATSFile(const QString& path);
+    static bool askSwitchWorkflow(const QString& documentName);
+    // The test chart file of a scanned barcode in the workflow's charts folder; empty when none.
+    static QFileInfo findTestChartForBarcode(const QString& name);
+    bool isCurrentChartTitle(const QString& name) const;
+    bool loadTestChartFile(const QFileInfo& file);
+    bool loadTestChartFromCxf(const QString& content, const QString& fileName);
+    virtual bool saveMeasurementFile(const QString& path);
+    // One file per illumination mode of the first patch.
+    virtual bool exportCGATS(const QString& path, CGATSOptionsInfo* options);
+
+    // The paper-white patch's M0 and M2 readings differ by more than 1 deltaE.
+    bool isOpticalBrightenerPresent();
+    // 0 to 3 from MeasurementOrder::check, 4 when a colour is missing.
+    virtual int checkMeasurementOrder(eIlluminationMode mode);
+    virtual int compareMeasurementOrder(QList<QColor>& targets, QList<QColor>& measured);
     // When set, the patch items show a measured patch whole in its measured colour.
     bool measuredColorsOnly = false;
+    // The easy workflows' measurement page shows its instructions once.
+    bool showInstructions = true;
     virtual bool isBarcodeEnabled() const { return m_barcodeEnabled; }
     virtual void setBarcodeEnabled(bool enabled) { m_barcodeEnabled = enabled; }
     void markWorkflowStarted() { m_workflowStarted = true; }
@@ -72,13 +193,13 @@ public:
     virtual bool chartHeader(QMap<QString, QString>& header);
 
     // Takes over a measurement file just read into the chart; filePatches is the file's own list.
-    // The chart layout and patch places are renewed; the QA and optimisation branches come with
-    // the measurement pages: until then those two workflow types fail with a line.
+    // The chart layout and patch places are renewed; in printer QA the workflow takes the modes,
+    // in profile optimisation the targets come through the profile to optimise.
     bool updateAfterLoad(const QList<ZVCT::Patch>& filePatches);
     template <typename File> bool updateAfterLoad(File* file) { return file && updateAfterLoad(file->patches()); }
     // Rows, columns and pages from the chart generator (with a wrapper), except in printer QA and
     // the reference-chart workflow.
-    void updateChartLayout();
+    virtual void updateChartLayout();
     // The generator's part of the layout update: this library does not reach the chart generator,
     // so start-up installs it (installMeasurementFileReaders). With copyLayout false only the
     // generator is made again.
@@ -89,9 +210,8 @@ public:
     void updatePatchLocations();
 
     // After a workflow file was read: the chart first, then the workflow.
-    void notifyWorkflowLoaded();
-    // The measurements stored in a profile; false, with an error line, while the measurement
-    // pages' profile reader is not part of the build.
+    virtual void notifyWorkflowLoaded();
+    // The measurements embedded in a printer profile.
     virtual bool loadFromProfile(const QString& path);
 
     // At a workflow type change. What a type changes in the measurement pages comes with them;
@@ -102,8 +222,8 @@ public:
     bool initializeMeasurements() const { return m_initializeMeasurements; }
 
 public slots:
-    void onTestChartInfoUpdated() { }
-    void onUpdateViewAndControls() { }
+    void onTestChartInfoUpdated();
+    void onUpdateViewAndControls();
 
 signals:
     void sgTestChartUpdated();
@@ -119,8 +239,23 @@ signals:
     void sgSetMeasurementCalibration(eDeviceCalibrationStandard standard);
     void sgUpdateColorGroupsView(bool showSpotColors, bool showImageColors);
     void sgWorkflowStepSetGreen(eWorkflowStep step, bool green);
+    void sgUpdatePrinterComboBox();
+    void sgUpdatePaperComboBox();
+
+protected:
+    // The first step of updatePatchLocations alone: the instrument's default measurement mode.
+    void updateDefaultMeasurementMode();
+    // The workflow's mode for data set 0 (and the reference's for 1) back into the chart.
+    void readBackWorkflowModes(bool withReference);
+    const ChartGeometry& storedChartGeometry() const { return m_geometry; }
+    // Printer QA: the wedge the chart's patches are, or -1.
+    int controlWedgeStep();
+    // One CGATS file per illumination mode of the first patch, which must have measurements.
+    bool writeCGATSConditions(const QString& path, CGATSOptionsInfo* options);
 
 private:
+    int loadCGATSFile(const QString& path, bool fromCopy);
+
     TestChartWrapper* m_wrapper = nullptr;
     TestChartInfo* m_chart = nullptr;
     QList<ZVCT::Patch>* m_noPatches = nullptr;
@@ -129,5 +264,10 @@ private:
     bool m_workflowStarted = false;
     bool m_initializeMeasurements = true;
 };
+
+// The "columns across pages" layout: patches numbered down the columns, a column's rows going on
+// from one page to the next, totalRows rows in all. Mode 1 drops the columns a single page does
+// not fill.
+void layoutChartPatches(TestChartInfo* chart, int mode, int totalRows, int columns);
 
 #endif

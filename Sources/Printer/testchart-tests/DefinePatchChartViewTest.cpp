@@ -138,7 +138,9 @@ TEST_F(DefinePatchChartViewTest, SlidersSetTheGeometryAndTheGrid)
     ui()._patchWidthSlider->setData(6.0f);
     ui()._patchHeightSlider->setData(8.0f);
     ui()._patchHeightSlider->dataChanged(8.0f);
-    const ChartGeometry& g = model->stored;
+    // The measure-chart workflows keep their own measurement model, which stores the record.
+    ChartGeometry g;
+    ASSERT_TRUE(workflow->getMeasurementModel()->chartGeometry(g));
     EXPECT_FLOAT_EQ(g.chartSizeX, 196);
     EXPECT_FLOAT_EQ(g.barSizeX, 168);
     EXPECT_FLOAT_EQ(g.barSizeY, 6);

@@ -9,7 +9,10 @@
 #include "LightingInfo.h"
 #include "Logger.h"
 #include "MainLog.h"
+#include "MeasuredColorValue.h"
+#include "Patch.h"
 #include "PathUtilities.h"
+#include "SpectralColorValue.h"
 #include "TestChartInfo.h"
 
 namespace {
@@ -88,6 +91,33 @@ int CxfWrapper::calibrationStandardFromName(const QString& name)
             return key;
     }
     return 0;
+}
+
+bool CxfWrapper::convertCalibration(
+    PatchList_t& patches, eDeviceCalibrationStandard from, eDeviceCalibrationStandard to)
+{
+    // Nothing to convert: the same standard, or a side the transforms do not know.
+    const auto untransformed = [](int code) {
+        return code == -1 || code == eCalibrationStandardUnknown || code == eCalibrationStandardNIST;
+    };
+    if (untransformed(int(to)) || int(to) == 6 || untransformed(int(from)) || from == to)
+        return true;
+    bool all = true;
+    for (const ZVCT::Patch& patch : patches) {
+        for (ZVCT::MeasuredColorValue* measured : patch.measuredColors()) {
+            ZVCT::ColorValue* value = nullptr;
+            auto* spectral = measured && measured->colorValue(kZVColorSpaceSpectral, value)
+                ? dynamic_cast<ZVCT::SpectralColorValue*>(value)
+                : nullptr;
+            if (!spectral)
+                continue;
+            // A copy: the samples are handed back to the value they come from.
+            const QVector<double> samples = spectral->coordinates();
+            if (!spectral->setCoordinates(samples, from) || !spectral->convertCalibration(to))
+                all = false;
+        }
+    }
+    return all;
 }
 
 bool CxfWrapper::addNColorNames(ZVProfilePrinterParamsRef params, const TestChartInfo& chart)

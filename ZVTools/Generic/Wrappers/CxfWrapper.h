@@ -41,6 +41,11 @@ public:
     // The eDeviceCalibrationStandard whose short name occurs first (keys 0 to 5) in name,
     // ignoring case; 0 when none does.
     static int calibrationStandardFromName(const QString& name);
+    // The patches' spectra, measured in from, converted to to (the measured values' other colour
+    // spaces are left alone). False when a spectrum has no transform; the others are still
+    // converted. Equal standards, or one without transforms (-1, unknown, NIST), leave them alone.
+    static bool convertCalibration(
+        PatchList_t& patches, eDeviceCalibrationStandard from, eDeviceCalibrationStandard to);
 
     // Names the chart's extra inks in the parameters; false, with an error line, for a colour-space
     // index outside 0 to 5 or an engine refusal.

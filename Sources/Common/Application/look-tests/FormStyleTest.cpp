@@ -25,6 +25,7 @@
 #include "ui_ChromaticityWidget.h"
 #include "ui_ClickableWidget.h"
 #include "ui_ComboPickerDlg.h"
+#include "ui_DataSetForm.h"
 #include "ui_DefinePatchChartForm.h"
 #include "ui_DemoWorkflowButton.h"
 #include "ui_DeviceStatusBaseWidget.h"
@@ -33,6 +34,7 @@
 #include "ui_EditProfileListForm.h"
 #include "ui_HelpViewForm.h"
 #include "ui_IccProfileForm.h"
+#include "ui_IlluminationConditionWidget.h"
 #include "ui_ImagePatchSetForm.h"
 #include "ui_ImportDeclareAndConvertDialog.h"
 #include "ui_InfoViewForm.h"
@@ -40,6 +42,9 @@
 #include "ui_LinkProfileSettingsForm.h"
 #include "ui_MainFrameForm.h"
 #include "ui_ManagementForm.h"
+#include "ui_MeasurementConditionWidget.h"
+#include "ui_MeasurementForm.h"
+#include "ui_MeasurementWidgetForm.h"
 #include "ui_OptimizeGuiHintForm.h"
 #include "ui_ReflectionContainerWidget.h"
 #include "ui_ReflectionWidget.h"
@@ -74,6 +79,9 @@ const struct {
     { "FerrantMatch/Sources/ManagementForm.ui", build<Ui::Management, QWidget> },
     { "Sources/Common/DeviceLink/SelectProfilesForm.ui", build<Ui::SelectProfilesForm, QWidget> },
     { "Sources/Common/AssetBrowser/InfoViewForm.ui", build<Ui::InfoViewForm, QFrame> },
+    { "Sources/Common/DataAnalysis/DataSetForm.ui", build<Ui::DataSetForm, QWidget> },
+    { "Sources/Common/DataAnalysis/IlluminationConditionWidget.ui", build<Ui::IlluminationConditionWidget, QWidget> },
+    { "Sources/Common/DataAnalysis/MeasurementConditionWidget.ui", build<Ui::MeasurementConditionWidget, QWidget> },
     { "Sources/Common/Devices/DeviceStatusBaseWidget.ui", build<Ui::DeviceStatusBaseWidget, QWidget> },
     { "Sources/Common/Exchange/SelectMeasurementConditionDialog.ui",
         build<Ui::SelectMeasurementConditionDialog, QDialog> },
@@ -97,6 +105,8 @@ const struct {
     { "Sources/Gamut/EditProfileListForm.ui", build<Ui::EditProfileListForm, QDialog> },
     { "Sources/Printer/CGATSOptionsDialog/CGATSOptionsForm.ui", build<Ui::CGATSOptionsForm, QDialog> },
     { "Sources/Printer/DefinePatchChartForm.ui", build<Ui::DefinePatchChartForm, QWidget> },
+    { "Sources/Printer/MeasurementViews/MeasurementForm.ui", build<Ui::MeasurementForm, QWidget> },
+    { "Sources/Printer/MeasurementViews/MeasurementWidgetForm.ui", build<Ui::MeasurementWidgetForm, QWidget> },
     { "Sources/Printer/TestChartForm.ui", build<Ui::TestChartForm, QWidget> },
     { "ZVTools/Generic/Shell/AppPreferencesForm.ui", build<Ui::AppPreferencesForm, QDialog> },
     { "ZVTools/Generic/UI-Components/BrenloStyleSliderWidget.ui", build<Ui::BrenloStyleSliderWidget, QWidget> },

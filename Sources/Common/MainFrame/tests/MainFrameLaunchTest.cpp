@@ -18,7 +18,9 @@
 
 #include "AssetRouting.h"
 #include "AssetsModel.h"
+#include "CmykColorValue.h"
 #include "Customization.h"
+#include "Cxf3MeasurementFile1_1.h"
 #include "DisplayEntry.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
@@ -26,14 +28,17 @@
 #include "Exception.h"
 #include "FileChoiceService.h"
 #include "IccProfileModel.h"
+#include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLString.h"
 #include "Kaleon/KLTesting.h"
 #include "KaleonSDKWrapper.h"
+#include "LabColorValue.h"
 #include "LandingsView.h"
 #include "LogFileWatch.h"
 #include "MainFrame.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementDeviceNames.h"
+#include "MeasurementFileReaders.h"
 #include "MeasurementModel.h"
 #include "ModelFactory.h"
 #include "Patch.h"
@@ -847,6 +852,61 @@ TEST_F(MainFrameLaunchTest, APrinterProfileWithoutItsMeasurementsGoesNoFurther)
         told = told || box.second.startsWith(QStringLiteral("This profile lacks CxF data"));
     EXPECT_TRUE(told);
     QFile::remove(withoutCxf);
+}
+
+// A printer profile of the program with its measurements embedded: the printer workflows'
+// measurement model takes them.
+TEST_F(MainFrameLaunchTest, APrinterProfileWithItsMeasurementsFillsTheChart)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
+    installMeasurementFileReaders();
+    WorkFlow::createInstance(eWorkflowType(6));
+    WorkflowModel::setCurrentWorkflowType(6, 1);
+    ASSERT_NE(WorkFlow::getInstance()->getMeasurementModel(), nullptr);
+
+    TestChartInfo measured;
+    measured.setColorSpace(1);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < 6; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::CmykColorValue(QVector<double> { 10.0 * i, 0, 0, 0 }));
+        patch.addMeasuredColor(eIlluminationM0,
+            new ZVCT::LabColorValue(QVector<double> { 90.0 - 5 * i, 0, 0 }, kZVIlluminantD50, kZVObserver2Degree));
+        patches.append(patch);
+    }
+    measured.setPatches(patches, QStringLiteral("All"));
+    const QString document = QDir::temp().filePath(QStringLiteral("velquor-launch-measurements.mxf"));
+    {
+        std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(document, true, 3));
+        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+        ASSERT_TRUE(writer && writer->saveChartAndWrite(measured, {}));
+    }
+    QFile text(document);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QByteArray bytes = text.readAll();
+    const QString plain = QDir::temp().filePath(QStringLiteral("velquor-launch-plain.icc"));
+    const QString withCxf = QDir::temp().filePath(QStringLiteral("velquor-launch-with-cxf.icc"));
+    ASSERT_EQ(writePrinterProfileWithoutCxf(plain), plain);
+    {
+        cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(plain).constData(), "r");
+        ASSERT_TRUE(profile);
+        const QByteArray tag = QByteArray("text", 4) + QByteArray(4, '\0') + bytes + QByteArray(1, '\0');
+        cmsWriteRawTag(profile, cmsTagSignature(KL_CXF_TAG_SIGNATURE), tag.constData(), cmsUInt32Number(tag.size()));
+        ASSERT_TRUE(cmsSaveProfileToFile(profile, QFile::encodeName(withCxf).constData()));
+        cmsCloseProfile(profile);
+    }
+    KaleonSDKWrapper::instance()->onEnableProfileErrorDialogs();
+    LogFileWatch log;
+    window.onIccProfileDropped(withCxf);
+    QTest::qWait(10);
+    EXPECT_FALSE(log.contains(QStringLiteral("Failed to load measurements from Profile.")))
+        << log.added().toStdString();
+    EXPECT_EQ(WorkFlow::getInstance()->getMeasurementModel()->testChartInfo()->patchCount(), 6);
+    QFile::remove(withCxf);
+    QFile::remove(plain);
+    QFile::remove(document);
 }
 
 TEST_F(MainFrameLaunchTest, PrinterProfilingShowsItsTestChartStep)

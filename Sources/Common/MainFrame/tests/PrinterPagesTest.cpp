@@ -251,16 +251,6 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         const Case cases[] = {
             { "proof profile", [&] { return proof->setActiveProfile(file); }, "The checker-chart proof is" },
             { "proof drop", [&] { return proof->onIccProfileDropped(file); }, "The checker-chart proof is" },
-            { "measurement", [&] { return measuring->onMeasurementDropped(file); }, "The chart measurement pages are" },
-            { "measurements",
-                [&] {
-                    return measuring->onMeasurementsDropped({ file, file });
-                },
-                "The chart measurement pages are" },
-            { "measurement profile", [&] { return measuring->onProfileDropped(file); },
-                "The chart measurement pages are" },
-            { "measurement asset", [&] { return measuring->onLoadInMeasurementPage(file); },
-                "The chart measurement pages are" },
             { "settings from profile", [&] { return settingsPage->model()->loadFromProfile(file); },
                 "Printer profile settings are" },
             { "settings drop", [&] { return settingsPage->onProfileSettingsDropped(file); },
@@ -302,6 +292,25 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(errors.first().startsWith(QLatin1String(c.missing))) << errors.first().toStdString();
             EXPECT_TRUE(errors.first().contains(QLatin1String("not part of this build")));
+        }
+
+        // Without instrument pages the measurement host takes nothing and says so once.
+        {
+            const std::function<bool()> requests[] = {
+                [&] { return measuring->onMeasurementDropped(file); },
+                [&] {
+                    return measuring->onMeasurementsDropped({ file, file });
+                },
+                [&] { return measuring->onProfileDropped(file); },
+                [&] { return measuring->onLoadInMeasurementPage(file); },
+            };
+            for (const auto& request : requests) {
+                LogFileWatch log;
+                EXPECT_FALSE(request());
+                const QStringList errors = log.errors();
+                ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
+                EXPECT_TRUE(errors.first().startsWith(QLatin1String("No measurement page is hosted")));
+            }
         }
 
         // The patch-set editor is built: outside its own workflow it leaves dropped patch sets alone.

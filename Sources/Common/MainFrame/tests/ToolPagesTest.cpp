@@ -10,6 +10,7 @@
 #include "DataAnalysisView.h"
 #include "DataSetView.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "FileChoiceService.h"
 #include "InfoView.h"
 #include "LinkProfileModel.h"
 #include "LinkProfileSettingsView.h"
@@ -300,8 +301,6 @@ TEST_F(MainFrameTest, StubDataOperationsAnswerFalseWithOneLine)
             { "compare set B", [&] { return dataCompare->onDataset_B_Dropped(path); }, 1 },
             { "QA reference", [&] { return qaReport->onReferenceFileSelected(path); }, 1 },
             { "printer tolerances", [&] { return qaReport->selectPrinterTolerances(); }, 1 },
-            { "data set A load", [&] { return dataSetA->onImportButtonPressed(step(36)); }, 1 },
-            { "data set B load", [&] { return dataSetB->onImportButtonPressed(step(37)); }, 1 },
             { "data set A on B's step", [&] { return dataSetA->onImportButtonPressed(step(37)); }, 0 },
             { "scanner build", [&] { return scanner->localModel()->startProfileCreation(); }, 1 },
         };
@@ -315,6 +314,24 @@ TEST_F(MainFrameTest, StubDataOperationsAnswerFalseWithOneLine)
                 EXPECT_TRUE(errors.first().contains(QStringLiteral("not part of this build")))
                     << errors.first().toStdString();
             }
+        }
+        {
+            // The data-set pages ask for their file; a cancelled choice hands nothing on, quietly.
+            struct Cancelled : FileChoiceService {
+                QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+                {
+                    ++asked;
+                    return QString();
+                }
+                int asked = 0;
+            } files;
+            FileChoiceService::setInstance(&files);
+            LogFileWatch log;
+            EXPECT_FALSE(dataSetA->onImportButtonPressed(step(36)));
+            EXPECT_FALSE(dataSetB->onImportButtonPressed(step(37)));
+            FileChoiceService::setInstance(nullptr);
+            EXPECT_EQ(files.asked, 2);
+            EXPECT_TRUE(log.errors().isEmpty());
         }
         {
             // The patch viewer shows a patch for real: no line, and nothing measured is offered.

@@ -1,0 +1,148 @@
+// The page on which a printed test chart is measured, and the base of every instrument's
+// measurement view: the chart page by page, the printer and paper information, the illumination
+// and calibration panels, the measurement modes, the data check before the page is left, and
+// importing, dropping and saving measurement files. The instrument work is the subclasses'.
+#ifndef VELQUOR_MEASUREMENTVIEWBASE_H
+#define VELQUOR_MEASUREMENTVIEWBASE_H
+
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+#include "IlluminationModeList.h"
+#include "WorkflowTypes.h"
+
+class MeasurementModel;
+class PatchGridScene;
+class TestChartInfo;
+
+namespace Ui {
+class MeasurementForm;
+}
+
+class MeasurementViewBase : public QWidget {
+    Q_OBJECT
+public:
+    // The status control is owned; the scene goes with the chart view; the instruction and
+    // calibration widgets may be null.
+    MeasurementViewBase(MeasurementModel* model, QWidget* deviceStatusControl, PatchGridScene* scene,
+        QWidget* instructionWidget = nullptr, QWidget* calibrationWidget = nullptr);
+    ~MeasurementViewBase() override;
+
+    MeasurementModel* model() const { return _model; }
+    void setModel(MeasurementModel* model) { _model = model; }
+    void connectModelSignals();
+    void disconnectModelSignals();
+    bool modelSignalsConnected() const { return _modelSignalsConnected; }
+
+    int currentPage() const { return _currentPage; }
+    // Only a page of the chart other than the current one is drawn.
+    void setCurrentPage(int page);
+    void advanceHighlight();
+    void showDeviceReadyPage(bool calibrated);
+    void showConnectionPage();
+    void showMeasurementPage();
+    void resetCalibrationStandard();
+    // 3 spot, 1 single scan, 2 dual scan, 0 otherwise.
+    int selectedMeasurementMode() const;
+    // The closing step once the instrument view has measured the whole chart: the model's
+    // finalizeMeasurement; step 8 turns green only when it succeeded, and the page says which.
+    bool completeMeasurement();
+    // The scene rectangle of the current page.
+    QRectF pageRect() const;
+    void drawCurrentPage();
+
+    Ui::MeasurementForm& form() { return *ui; }
+
+    virtual QString decodeError(int responseCode);
+    // False after telling the user that the readings look questionable.
+    virtual bool verifyMeasurementData(eIlluminationMode mode);
+    virtual bool isDualScanSupported() { return false; }
+
+signals:
+    void sgUpdateDeviceView();
+    void sgRefreshAssetView(eWorkflowType type, eWorkflowStep step);
+    void sgWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
+    void sgRebuildAssetView(eWorkflowType type);
+    void sgEnableIterativeWorkflow(bool enable);
+    void sgMeasurementInProgress(bool running);
+    void sgEnableWorkflowButton(eWorkflowButton button, bool enable);
+
+public slots:
+    void onImportButtonPressed(eWorkflowStep step);
+    void onProfileDropped(const QString& profileName);
+    virtual void onMeasurementDropped(const QString& fileName);
+    void onMeasurementsDropped(const QStringList& fileNameList);
+    void onSaveButtonPressed(eWorkflowStep step);
+    void onUpdateIllumination(eIlluminationMode selected);
+    virtual void onUpdateView();
+    virtual void onDrawPatchesAndUpdateUI();
+
+protected slots:
+    virtual void on__pageForwardButton_clicked();
+    virtual void on__pageBackButton_clicked();
+    virtual void on_barcodeCheckBox_toggled(bool) { }
+    virtual void on_lowResolutionTestChartCheckBox_toggled(bool) { }
+    virtual void on_numberOfMeasurementPerPatch_dataChanged(float) { }
+    virtual void on_calibrateButton_clicked() { }
+    virtual void on_measureButton_clicked();
+    virtual void on_cancelButton_clicked();
+    virtual void on_dualSpotMode_clicked() { }
+    virtual void on_spotMode_clicked() { }
+    virtual void on_dualScan_clicked() { }
+    virtual void on_singleScan_clicked() { }
+
+private slots:
+    void on_instrumentButton_clicked(bool checked);
+    void on_printerButton_clicked(bool checked);
+    void on_paperButton_clicked(bool checked);
+    void on_averagingButton_clicked(bool checked);
+    void on_btnMeasurementConditions_clicked(bool checked);
+    void on_cbPaper_activated(const QString& paperName);
+    void on_cbPaperType_activated(const QString& paperType);
+    void on_cbPrinter_activated(const QString& printerName);
+    void on_cbPrinterType_activated(const QString& printerType);
+    void on_btnPrinterPlus_clicked();
+    void on_btnPrinterMinus_clicked();
+    void onUpdatePrinterComboBox();
+    void on_btnPaperPlus_clicked();
+    void on_btnPaperMinus_clicked();
+    void onUpdatePaperComboBox();
+    void onUpdateIlluminationMode(TestChartInfo& tci);
+    void on_illuminationWidget_sgActiveIllumination(eIlluminationMode iMode);
+
+protected:
+    virtual void registerDeviceListener() { }
+    virtual void unregisterDeviceListener() { }
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+    std::unique_ptr<Ui::MeasurementForm> ui;
+    MeasurementModel* _model = nullptr;
+    QWidget* _deviceStatusControl = nullptr;
+    QWidget* _calibrationWidget = nullptr;
+    int _currentPage = 1;
+    bool _deviceReady = false;
+    PatchGridScene* _scene = nullptr;
+    bool _modelSignalsConnected = false;
+
+private:
+    TestChartInfo* chart() const;
+    int pageCount() const;
+    void enablePageButtons();
+    void initControls();
+    void setPageCounter();
+    void importCGATSMeasurement(const QString& fileName);
+    void measurementDroppedGuarded(const QString& fileName);
+    void judgeOpticalBrighteners();
+    void checkMeasurementModeButton();
+    void saveMeasurements();
+};
+
+#endif

@@ -1,0 +1,492 @@
+// The measurement page base and its host, offscreen, with a fake instrument view on fixture
+// charts written by the program's own CxF writer.
+#include "MeasurementViewBase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+
+#include "AssetFileTestSession.h"
+#include "CGATSWrapper.h"
+#include "CmykColorValue.h"
+#include "Cxf3MeasurementFile1_1.h"
+#include "Exception.h"
+#include "ExtraInkColorValues.h"
+#include "FileChoiceService.h"
+#include "LabColorValue.h"
+#include "LogFileWatch.h"
+#include "LogLines.h"
+#include "MeasuredColorValue.h"
+#include "MeasurementFileReaders.h"
+#include "MeasurementModel.h"
+#include "MeasurementWidgetForm.h"
+#include "Patch.h"
+#include "PatchGridScene.h"
+#include "PrinterOptionTables.h"
+#include "QtTestApplication.h"
+#include "SpectralColorValue.h"
+#include "SyntheticPrint.h"
+#include "TestChartInfo.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "ui_MeasurementForm.h"
+
+namespace {
+
+const auto* const environment = addQtApplication<QApplication>("ChartMeasurementViews_tests");
+
+class ScriptedBoxes : public PromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        titles << title;
+        texts << text;
+        return QMessageBox::Ok;
+    }
+    QStringList titles;
+    QStringList texts;
+};
+
+// Chooses the files of the open and save dialogs and keeps what they offered.
+class ScriptedFiles : public FileChoiceService {
+public:
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return open; }
+    QString saveFileNameWithFilter(
+        QWidget*, const QString&, const QString& folder, const QString& filter, QString* selected) override
+    {
+        proposed = folder;
+        offered = filter.split(QStringLiteral(";;"));
+        if (selected)
+            *selected = chosenFilter;
+        return save;
+    }
+    QString open;
+    QString save;
+    QString chosenFilter;
+    QString proposed;
+    QStringList offered;
+};
+
+// An instrument view that keeps what reaches it.
+class FakeView : public MeasurementViewBase {
+public:
+    explicit FakeView(MeasurementModel* model)
+        : MeasurementViewBase(model, new QWidget, new PatchGridScene)
+    {
+    }
+    void onMeasurementDropped(const QString& fileName) override
+    {
+        dropped << fileName;
+        MeasurementViewBase::onMeasurementDropped(fileName);
+    }
+    void drop(const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        dropEvent(&event);
+    }
+    QStringList dropped;
+};
+
+QVector<double> samplesOf(int patch, int mode)
+{
+    QVector<double> samples(36);
+    for (int i = 0; i < 36; ++i)
+        samples[i] = 0.05 + 0.9 * std::fabs(std::sin(0.13 * (patch + 1) + 0.07 * i + 0.3 * mode));
+    return samples;
+}
+
+void fillChart(TestChartInfo& chart, int n, const QList<eIlluminationMode>& modes)
+{
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    chart.setMeasurementDevice(1);
+    chart.setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfileEasy);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < n; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::CmykColorValue(chartCmyk(i)));
+        for (eIlluminationMode mode : modes)
+            addSpectrum(patch, mode, samplesOf(i, mode));
+        patches.append(patch);
+    }
+    // A chart's group counts would cut a longer list short.
+    chart.clearPatches();
+    chart.setPatches(patches, QStringLiteral("All"));
+}
+
+class MeasurementViewBaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+        qRegisterMetaType<eWorkflowButton>("eWorkflowButton");
+        log = AssetFileTestSession::begin(lines, boxes);
+        FileChoiceService::setInstance(&files);
+        static bool warmedUp = false;
+        if (!warmedUp) {
+            // What the first page shown makes once for the run (the patch pictures' engine objects).
+            warmedUp = true;
+            TestChartInfo warm;
+            warm.setNumberPatchRows(2);
+            warm.setNumberPatchColumns(2);
+            fillChart(warm, 6, {});
+            MeasurementModel warmModel(nullptr, &warm);
+            FakeView warmView(&warmModel);
+            warmView.show();
+            QApplication::processEvents();
+            warmView.form()._pageForwardButton->click();
+            warmView.grab();
+            warmView.hide();
+            warm.clearPatches();
+        }
+        handles = KLTestLiveHandleCount();
+        WorkflowSettings::resetForTests();
+        ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfilePro));
+        installMeasurementFileReaders();
+        // A two-page chart: 6 rows of 4 columns, 40 patches.
+        chart.setNumberPatchRows(6);
+        chart.setNumberPatchColumns(4);
+        fillChart(chart, 40, {});
+        model = std::make_unique<MeasurementModel>(nullptr, &chart);
+        view = std::make_unique<FakeView>(model.get());
+        view->resize(1100, 700);
+    }
+    void TearDown() override
+    {
+        FileChoiceService::setInstance(nullptr);
+        view.reset();
+        model.reset();
+        chart.clearPatches();
+        AssetFileTestSession::end(log, lines, handles);
+    }
+
+    QString path(const QString& name) const { return folder.filePath(name); }
+    bool saveChart(TestChartInfo& source, const QString& file)
+    {
+        std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(file, true, 3));
+        auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+        return writer && writer->saveChartAndWrite(source, {});
+    }
+    QString measuredFile(const QString& name, int n, const QList<eIlluminationMode>& modes)
+    {
+        TestChartInfo source;
+        source.setNumberPatchRows(6);
+        source.setNumberPatchColumns(4);
+        fillChart(source, n, modes);
+        return saveChart(source, path(name)) ? path(name) : QString();
+    }
+    Ui::MeasurementForm& ui() { return view->form(); }
+    void picture(const char* name)
+    {
+        QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+        EXPECT_TRUE(
+            view->grab().save(QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QString::fromLatin1(name))));
+    }
+
+    QTemporaryDir folder;
+    LogStream* log = nullptr;
+    LogLines lines;
+    ScriptedBoxes boxes;
+    ScriptedFiles files;
+    long handles = 0;
+    TestChartInfo chart;
+    std::unique_ptr<MeasurementModel> model;
+    std::unique_ptr<FakeView> view;
+};
+
+TEST_F(MeasurementViewBaseTest, TheFormShowsTheChartPageByPage)
+{
+    EXPECT_EQ(view->objectName(), QString("_measurementViewBase"));
+    EXPECT_EQ(ui().label_3->text(), QString("Please connect a measurement device to your computer."));
+    EXPECT_EQ(ui().stackedWidget->currentWidget(), ui().measurementPage);
+    EXPECT_FALSE(ui().deviceInfoWidget->isEnabled());
+    EXPECT_TRUE(ui().singleScan->isChecked());
+
+    view->show();
+    QApplication::processEvents();
+    ASSERT_EQ(chart.computedPageCount(), 2);
+    EXPECT_EQ(view->currentPage(), 1);
+    EXPECT_TRUE(ui()._pageForwardButton->isEnabled());
+    EXPECT_FALSE(ui()._pageBackButton->isEnabled());
+    EXPECT_EQ(ui()._pageLabel->text(), QString("Page 1/2"));
+    picture("measurement-page-empty.png");
+    ui()._pageForwardButton->click();
+    EXPECT_EQ(view->currentPage(), 2);
+    EXPECT_EQ(ui()._pageLabel->text(), QString("Page 2/2"));
+    EXPECT_FALSE(ui()._pageForwardButton->isEnabled());
+    EXPECT_TRUE(ui()._pageBackButton->isEnabled());
+    picture("measurement-page-page2.png");
+    ui()._pageForwardButton->click();
+    EXPECT_EQ(view->currentPage(), 2) << "the last page stays";
+    ui()._pageBackButton->click();
+    EXPECT_EQ(view->currentPage(), 1);
+    view->setCurrentPage(0);
+    view->setCurrentPage(3);
+    EXPECT_EQ(view->currentPage(), 1);
+
+    // Never smaller than 1300 x 1200.
+    struct Case {
+        int columns;
+        int rows;
+        int patches;
+        QSizeF size;
+    };
+    for (const Case& c :
+        { Case { 8, 12, 96, { 1300, 1500 } }, Case { 14, 9, 126, { 1600, 1200 } }, Case { 3, 0, 5, { 1300, 1200 } } }) {
+        chart.setNumberPatchColumns(c.columns);
+        chart.setNumberPatchRows(c.rows);
+        fillChart(chart, c.patches, {});
+        view->drawCurrentPage();
+        EXPECT_EQ(view->pageRect().size(), c.size) << c.columns << " x " << c.rows;
+    }
+    view->hide();
+    EXPECT_FALSE(view->modelSignalsConnected());
+}
+
+TEST_F(MeasurementViewBaseTest, OnlyDroppedMxfFilesAreLoaded)
+{
+    const QString file = measuredFile("A.MXF", 40, { eIlluminationM0 });
+    ASSERT_FALSE(file.isEmpty());
+    QDir().mkpath(path("folder.mxf.d"));
+    for (const QString& other : { path("A.cmxf"), path("A.txf"), path("folder.mxf.d") })
+        view->drop({ QUrl::fromLocalFile(other) });
+    EXPECT_TRUE(view->dropped.isEmpty());
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+    QSignalSpy green(view.get(), &MeasurementViewBase::sgWorkflowStepSetGreen);
+    view->drop({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(path("A.txf")) });
+    EXPECT_EQ(view->dropped, QStringList { file });
+    EXPECT_TRUE(chart.hasMeasurements()) << boxes.texts.join("\n").toStdString();
+    EXPECT_EQ(ui()._measurementTitleLabel->text(), QString("A"));
+    ASSERT_GE(green.size(), 1);
+}
+
+TEST_F(MeasurementViewBaseTest, DroppedListsAreAveragedOrRefusedWithTheModelsReason)
+{
+    const QStringList unequal { measuredFile("a.mxf", 100, { eIlluminationM0 }),
+        measuredFile("b.mxf", 100, { eIlluminationM0 }), measuredFile("c.mxf", 99, { eIlluminationM0 }) };
+    view->onMeasurementsDropped(unequal);
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(
+        boxes.texts.first().startsWith("Cannot average measurement files.\nAll files must have the same number"));
+    EXPECT_EQ(chart.patchCount(), 40);
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+
+    boxes.texts.clear();
+    view->onMeasurementsDropped({ unequal.at(0), unequal.at(1), unequal.at(0) });
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
+    EXPECT_EQ(ui()._measurementTitleLabel->text(), QString("Averaged Measurements"));
+    EXPECT_EQ(chart.patchCount(), 100);
+}
+
+TEST_F(MeasurementViewBaseTest, SavingOffersTheChoicesTheDataAllows)
+{
+    view->onSaveButtonPressed(eStepMeasurement);
+    EXPECT_EQ(boxes.texts, QStringList { "There are no measurements available to save." });
+
+    for (ZVCT::Patch& patch : chart.patches())
+        patch.addMeasuredColor(eIlluminationM0,
+            new ZVCT::LabColorValue(QVector<double> { 50, 1, 2 }, kZVIlluminantD50, kZVObserver2Degree));
+    QStringList& offered = files.offered;
+    QString& proposedPath = files.proposed;
+    QString& answer = files.save;
+    QString& filter = files.chosenFilter;
+    ui()._measurementTitleLabel->setText("Chart/one:two");
+    view->onSaveButtonPressed(eStepMeasurement);
+    EXPECT_TRUE(proposedPath.endsWith("/Chart_one_two")) << proposedPath.toStdString();
+    QStringList cgats;
+    for (const QString& entry : offered)
+        if (entry.contains("CGATS"))
+            cgats << entry;
+    EXPECT_EQ(cgats,
+        (QStringList {
+            "Velquor CGATS CIELab (*.txt)", "Velquor CGATS Custom (*.txt)", "Formavex5 CGATS CIELab (*.txt)" }));
+    WorkflowModel::setCurrentWorkflowType(eWorkflowMeasureChart, 1);
+    view->onSaveButtonPressed(eStepMeasurement);
+    cgats.clear();
+    for (const QString& entry : offered)
+        if (entry.contains("CGATS"))
+            cgats << entry;
+    EXPECT_EQ(cgats, QStringList { "Velquor CGATS Custom (*.txt)" });
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, 1);
+
+    // A CIELab export writes its file and leaves the stored custom options alone.
+    QFile::remove(CGATSWrapper::optionsStorePath());
+    answer = path("lab.txt");
+    filter = "Velquor CGATS CIELab (*.txt)";
+    view->onSaveButtonPressed(eStepMeasurement);
+    EXPECT_TRUE(QFileInfo::exists(path("lab_M0.txt")));
+    EXPECT_FALSE(QFileInfo::exists(CGATSWrapper::optionsStorePath()));
+    EXPECT_EQ(WorkflowSettings::instance()->measurementFilesFilter(), filter);
+
+    // A writer that fails: complete and incomplete measurements.
+    boxes.texts.clear();
+    answer = path("no such folder/x.mxf");
+    filter = "Measurement Files (*.mxf)";
+    view->onSaveButtonPressed(eStepMeasurement);
+    chart.patches()[3].clearMeasurements();
+    view->onSaveButtonPressed(eStepMeasurement);
+    EXPECT_EQ(boxes.texts,
+        (QStringList { "Error saving measurement data to file.",
+            "The measurements are incomplete\n and cannot be saved to a file." }));
+}
+
+TEST_F(MeasurementViewBaseTest, ImportsWarnWhereTheDataIsNotWhatTheWorkflowWants)
+{
+    // An OBC workflow: a file without M0 data is kept with a note.
+    ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfileOBC));
+    view->onMeasurementDropped(measuredFile("m2.mxf", 40, { eIlluminationM2 }));
+    EXPECT_TRUE(boxes.titles.contains("No M0 (UV-included) measurements detected"))
+        << boxes.texts.join("\n").toStdString();
+    EXPECT_TRUE(chart.hasMeasurements());
+
+    // A CMYK+2 CGATS import keeps its data with a warning.
+    ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfilePro));
+    TestChartInfo plus;
+    plus.setColorSpace(TestChartColorSpaceCMYKPlus2);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < 8; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::SixColorValue(QVector<double> { double(i), 0, 0, 0, 10, 20 }));
+        addSpectrum(patch, eIlluminationM0, samplesOf(i, 0));
+        patches.append(patch);
+    }
+    plus.setPatches(patches, QStringLiteral("All"));
+    MeasurementModel writer(nullptr, &plus);
+    ASSERT_TRUE(writer.exportCGATS(path("plus.txt"), nullptr));
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, TestChartColorSpaceCMYKPlus2);
+    files.open = path("plus_M0.txt");
+    boxes.texts.clear();
+    view->onImportButtonPressed(eStepMeasurement);
+    EXPECT_TRUE(boxes.texts.contains("Importing legacy data sets for CMYK+N will not bring optimal results."))
+        << boxes.texts.join("\n").toStdString();
+    EXPECT_EQ(chart.patchCount(), 8);
+}
+
+TEST_F(MeasurementViewBaseTest, QuestionableReadingsKeepTheUserOnThePage)
+{
+    for (ZVCT::Patch& patch : chart.patches())
+        patch.addMeasuredColor(eIlluminationM0,
+            new ZVCT::LabColorValue(QVector<double> { 50, 1, 2 }, kZVIlluminantD50, kZVObserver2Degree));
+    EXPECT_TRUE(view->verifyMeasurementData(eIlluminationM0));
+    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_FALSE(view->verifyMeasurementData(eIlluminationM2));
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.first().startsWith("Some readings on your test chart are questionable and might prevent "
+                                               "Velquor from successfully creating a profile."));
+}
+
+TEST_F(MeasurementViewBaseTest, AFailedClosingStepIsNoCompletedMeasurement)
+{
+    QSignalSpy green(view.get(), &MeasurementViewBase::sgWorkflowStepSetGreen);
+    for (ZVCT::Patch& patch : chart.patches())
+        addSpectrum(patch, eIlluminationM0, samplesOf(1, 0));
+    EXPECT_TRUE(view->completeMeasurement());
+    EXPECT_EQ(ui()._messageLabel->text(), QString("Measurement completed successfully"));
+    ASSERT_EQ(green.size(), 1);
+    EXPECT_TRUE(green.last().at(1).toBool());
+
+    // A spectrum without a calibration transform, measured in ZVDI for a ZVGA chart.
+    chart.setCalibrationStandard(eCalibrationStandardZVDI, eWorkflowPrinterQA);
+    chart.setDefaultCalibrationStandard(eCalibrationStandardZVGA);
+    auto* measured = new ZVCT::MeasuredColorValue();
+    measured->setMeasurementCondition(eIlluminationM2);
+    measured->addColorValue(new ZVCT::SpectralColorValue(
+        QVector<double>(7, 0.5), ZVCT::SpectralRange(7, 400, 50), eCalibrationStandardZVDI));
+    chart.patches()[0].addMeasuredColor(measured);
+    LogFileWatch mainLog;
+    EXPECT_FALSE(view->completeMeasurement());
+    EXPECT_TRUE(mainLog.contains("MeasurementModel::finalizeMeasurement(): convertCalibration from 3 to 1 failed."));
+    EXPECT_EQ(ui()._messageLabel->text(), QString::fromUtf8("Measurement completed with errors\u2026"));
+    ASSERT_EQ(green.size(), 2);
+    EXPECT_FALSE(green.last().at(1).toBool());
+}
+
+TEST_F(MeasurementViewBaseTest, ExceptionsInADropCancelTheCommandQuietly)
+{
+    const MeasurementModelServices saved = MeasurementModel::services();
+    MeasurementModelServices throwing = saved;
+    const QString file = measuredFile("x.mxf", 40, { eIlluminationM0 });
+    struct Case {
+        std::function<Cxf3MeasurementFile*(const QString&)> open;
+        const char* line;
+    };
+    const Case cases[] = {
+        { [](const QString&) -> Cxf3MeasurementFile* { throw Exception(QStringLiteral("stop")); },
+            "CMD caught exception; command canceled." },
+        { [](const QString&) -> Cxf3MeasurementFile* { throw std::runtime_error("stop"); },
+            "CMD caught unexpected exception; command canceled." },
+    };
+    for (const Case& c : cases) {
+        throwing.openMeasurementFile = c.open;
+        MeasurementModel::setServices(throwing);
+        LogFileWatch mainLog;
+        view->onMeasurementDropped(file);
+        EXPECT_TRUE(mainLog.contains(c.line)) << mainLog.added().toStdString();
+        EXPECT_TRUE(boxes.texts.isEmpty());
+        EXPECT_FALSE(chart.hasAnyMeasurement());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    MeasurementModel::setServices(saved);
+}
+
+// The host swaps pages without doubling a relay.
+TEST_F(MeasurementViewBaseTest, TheHostRelaysOnlyTheHostedPage)
+{
+    auto* a = new FakeView(model.get());
+    auto* b = new FakeView(model.get());
+    int choice = 1;
+    MeasurementWidgetForm::setPageRegistry(
+        [&] {
+            return MeasurementViewMap_t { { 1, a }, { 2, b } };
+        },
+        [&](const MeasurementViewMap_t& pages, WorkFlow*) { return pages.value(choice); });
+    {
+        MeasurementWidgetForm host;
+        EXPECT_EQ(host.hostedPage(), a);
+        QSignalSpy green(&host, &MeasurementWidgetForm::sgWorkflowStepSetGreen);
+        QSignalSpy buttons(&host, &MeasurementWidgetForm::sgEnableWorkflowButton);
+        choice = 2;
+        host.onUpdateDeviceView();
+        EXPECT_EQ(host.hostedPage(), b);
+        choice = 1;
+        host.onUpdateDeviceView();
+        EXPECT_EQ(host.hostedPage(), a);
+        emit a->sgWorkflowStepSetGreen(eStepMeasurement, true);
+        emit b->sgWorkflowStepSetGreen(eStepMeasurement, true);
+        EXPECT_EQ(green.size(), 1);
+        buttons.clear();
+        host.onUpdateView();
+        EXPECT_EQ(buttons.size(), 2) << "load and save buttons once each";
+        const QString file = measuredFile("host.mxf", 40, { eIlluminationM0 });
+        EXPECT_TRUE(host.onLoadInMeasurementPage(file));
+        EXPECT_EQ(a->dropped, QStringList { file });
+        EXPECT_TRUE(b->dropped.isEmpty());
+    }
+    MeasurementWidgetForm::setPageRegistry(nullptr, nullptr);
+    // Without a registry nothing is hosted and a request says so.
+    MeasurementWidgetForm empty;
+    LogFileWatch mainLog;
+    EXPECT_FALSE(empty.onMeasurementDropped(path("x.mxf")));
+    EXPECT_EQ(empty.hostedPage(), nullptr);
+}
+
+} // namespace
