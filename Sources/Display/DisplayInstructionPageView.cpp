@@ -1,6 +1,7 @@
 #include "DisplayInstructionPageView.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "DisplayInstructionPageModel.h"
 #include "DisplayMeasurePatchesUtility.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "LM3DeviceController.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
 #include "MonitorCalibrationIndicatorWindow.h"
@@ -436,6 +438,48 @@ void LM3DisplayInstructionPageView::updateExtras()
         return;
     warningLabel()->setText(tr("Turn the diffuser away from the sensor of the colorimeter."));
     warningLabel()->show();
+}
+
+LM3DisplayInstructionAmbientView::LM3DisplayInstructionAmbientView(
+    DisplayInstructionPageModel* model, ScreenPatchesPainter* painter, const std::string& deviceName, QWidget* parent)
+    : LM3DisplayInstructionPageView(model, painter, deviceName, parent)
+{
+}
+
+void LM3DisplayInstructionAmbientView::updateExtras()
+{
+    ZevrinDevice::DeviceController* controller = ZevrinDevice::DeviceController::controllerForDevice(deviceName());
+    onDeviceModeChanged(controller, controller ? controller->mode() : std::string());
+}
+
+void LM3DisplayInstructionAmbientView::onDeviceModeChanged(
+    ZevrinDevice::DeviceController* controller, const std::string& mode)
+{
+    indicatorWindow()->setPreviousButtonEnabled(false);
+    indicatorWindow()->setMinimumHeight(100);
+    auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(controller);
+    ensureVelquorImages();
+    // Automated runs leave the marker so that Next does not wait for a hand on the diffuser.
+    if (mode == ZevrinDevice::kZVDeviceModeSpotAmbientLight || QFile::exists(QStringLiteral("C:\\automation"))) {
+        if (lm3)
+            lm3->setLedPatternLong();
+        instructionLabel()->setText(tr("Ambient diffuser is in the correct position. Click Next to proceed."));
+        pictureLabel()->setPixmap(QPixmap(QStringLiteral(":/deviceimages/LM3/LM3-AmbientMode_sm.png")));
+        indicatorWindow()->setNextButtonEnabled(true);
+    } else {
+        if (lm3)
+            lm3->setLedPatternShort();
+        instructionLabel()->setText(
+            tr("Ambient diffuser is not covering the lens. Please rotate it to cover the lens."));
+        pictureLabel()->setPixmap(QPixmap(QStringLiteral(":/deviceimages/LM3/LM3-AmbientMeasurement_sm.png")));
+        indicatorWindow()->setNextButtonEnabled(false);
+    }
+}
+
+void LM3DisplayInstructionAmbientView::onNextPageClicked()
+{
+    emit sgChangePage(ePageActionNext, eWorkflowType(1));
+    hidePage();
 }
 
 SpectrelDisplayInstructionPageView::SpectrelDisplayInstructionPageView(

@@ -107,6 +107,20 @@ public:
     void updateExtras() override;
 };
 
+// The colorimeter's instruction page after the profiling patches: the diffuser goes over the lens
+// for the ambient reading, and Next goes on without the on-screen test.
+class LM3DisplayInstructionAmbientView : public LM3DisplayInstructionPageView {
+    Q_OBJECT
+public:
+    LM3DisplayInstructionAmbientView(DisplayInstructionPageModel* model, ScreenPatchesPainter* painter,
+        const std::string& deviceName, QWidget* parent = nullptr);
+    void onDeviceModeChanged(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
+    void updateExtras() override;
+
+protected slots:
+    void onNextPageClicked() override;
+};
+
 class SpectrelDisplayInstructionPageView : public DisplayInstructionPageView {
     Q_OBJECT
 public:
