@@ -476,6 +476,13 @@ void LM3DisplayInstructionAmbientView::onDeviceModeChanged(
     }
 }
 
+void LM3DisplayInstructionAmbientView::showPage(ePageAction action)
+{
+    LM3DisplayInstructionPageView::showPage(action);
+    if (isVisible())
+        updateExtras();
+}
+
 void LM3DisplayInstructionAmbientView::onNextPageClicked()
 {
     emit sgChangePage(ePageActionNext, eWorkflowType(1));

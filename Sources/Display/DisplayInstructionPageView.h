@@ -116,6 +116,8 @@ public:
         const std::string& deviceName, QWidget* parent = nullptr);
     void onDeviceModeChanged(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
     void updateExtras() override;
+    // The diffuser decides Next, also after the placement question was answered.
+    void showPage(ePageAction action) override;
 
 protected slots:
     void onNextPageClicked() override;

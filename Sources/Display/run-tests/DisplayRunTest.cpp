@@ -1,0 +1,232 @@
+// A whole display run in process, started from the Measurement step as a user does: the main
+// window's pieces (page-model factory, instrument page factory, sequencer, Measurement step) and
+// the simulated colorimeter hanging on the simulated monitor of the scene.
+#include "InstrumentControllerTestSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <lcms2.h>
+
+#include <memory>
+
+#include "CreateProfileThread.h"
+#include "DeviceSettings.h"
+#include "DisplayDeviceFactory.h"
+#include "DisplayInstructionPageView.h"
+#include "DisplayMeasureTestPatchesModel.h"
+#include "DisplayMeasureTestPatchesView.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayMeasurementModel.h"
+#include "DisplayMeasurementView.h"
+#include "DisplayModelFactory.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "DisplayQAReferenceInfo.h"
+#include "DisplayUniformityInfo.h"
+#include "FullScreenStackedWidget.h"
+#include "Host/HostScene.h"
+#include "LogFileWatch.h"
+#include "MeasuredColorValue.h"
+#include "MonitorCalibrationIndicatorWindow.h"
+#include "Patch.h"
+#include "ScriptedDialogs.h"
+#include "WorkflowModel.h"
+#include "ZevrinDevice/ZVDeviceCenter.h"
+#include "ui_DisplayMeasurementForm.h"
+
+namespace {
+
+using namespace ControllerTesting;
+
+// Qt's timers and the instruments' replies both, until the condition holds.
+bool runUntil(const std::function<bool()>& done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+// Every box of the run answered OK, the placement question among them.
+struct Boxes : ScriptedDialogs {
+    Boxes()
+        : ScriptedDialogs([this](QDialog& dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+                texts << box->text();
+            return int(QMessageBox::Ok);
+        })
+    {
+    }
+    QStringList texts;
+};
+
+class DisplayRunTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        qputenv("VELQUOR_SIMULATION", "1");
+        // The program installs the profile build at start-up.
+        installProfileBuild();
+        DeviceSettings::resetForTests();
+        DeviceSettings::instance()->setDefaultDisplayDeviceByIdentifier(QStringLiteral("lm3"));
+        DisplayProfileOptionsInfo::resetInstance();
+        options = DisplayProfileOptionsInfo::getInstance();
+        WorkflowModel::setCurrentWorkflowType(1, 0);
+        // The native target: this edition asks for no hardware calibration then.
+        options->setColorSpace(DisplayProfileOptionsInfo::kNativeDisplayColorSpace);
+        options->setLuminanceType(3);
+        options->patchSetSize = 0;
+        QList<ZVCT::Patch> defaults;
+        for (int i = 0; i < 11; ++i)
+            defaults << ZVCT::Patch();
+        measurement.setMeasurements(0, defaults);
+
+        models = std::make_unique<DisplayModelFactory>(options, &measurement, &qaReference, &uniformity);
+        factory = std::make_unique<DisplayDeviceFactory>(models.get());
+        sequencer = std::make_unique<FullScreenStackedWidget>(options, factory.get());
+        stepModel.reset(models->createDisplayMeasurementModel());
+        step = std::make_unique<DisplayMeasurementView>(stepModel.get(), sequencer.get());
+        step->setModelFactory(models.get());
+        QObject::connect(sequencer.get(), qOverload<bool>(&FullScreenStackedWidget::sgMeasurementsDone),
+            [this](bool ok) { ends << (ok ? QStringLiteral("done:1") : QStringLiteral("done:0")); });
+        QObject::connect(sequencer.get(), &FullScreenStackedWidget::sgProcessComplete,
+            [this] { ends << QStringLiteral("complete"); });
+    }
+    void TearDown() override
+    {
+        step.reset();
+        stepModel.reset();
+        sequencer.reset();
+        factory.reset();
+        delete models->getMeasureTestPatchesModel();
+        models.reset();
+        WorkflowModel::setCurrentWorkflowType(0, -1);
+        DeviceSettings::resetForTests();
+        qunsetenv("VELQUOR_SIMULATION");
+        ControllerTest::TearDown();
+    }
+
+    // The colorimeter hanging on display 0, reading what the pages' painters publish to the scene.
+    SimulatedInstrument& hangColorimeter()
+    {
+        SimulatedInstrument& sim = instrument("lm3", "/sim/display-run-lm3");
+        EXPECT_TRUE(Host::HostScene::setDisplayProfile(0, VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc", 120));
+        sim.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+        sim.setMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+        sim.plug();
+        pump();
+        return sim;
+    }
+
+    template <typename Page> Page* current() const { return qobject_cast<Page*>(factory->currentPage()); }
+
+    void savePage(QWidget* page, const QString& name)
+    {
+        const QString folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-run");
+        QDir().mkpath(folder);
+        EXPECT_TRUE(page->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"))) << name.toStdString();
+    }
+
+    DisplayProfileOptionsInfo* options = nullptr;
+    DisplayMeasurementInfo measurement;
+    DisplayQAReferenceInfo qaReference;
+    DisplayUniformityInfo uniformity;
+    std::unique_ptr<DisplayModelFactory> models;
+    std::unique_ptr<DisplayDeviceFactory> factory;
+    std::unique_ptr<FullScreenStackedWidget> sequencer;
+    std::unique_ptr<DisplayMeasurementModel> stepModel;
+    std::unique_ptr<DisplayMeasurementView> step;
+    QStringList ends;
+};
+
+TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
+{
+    Boxes boxes;
+    SimulatedInstrument& sim = hangColorimeter();
+    ASSERT_TRUE(factory->connectedControllers().contains(&lm3()));
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    QList<int> green;
+    QObject::connect(step.get(), &DisplayMeasurementView::sgWorkflowStepSetGreen,
+        [&green](eWorkflowStep s, bool on) { green << int(s) * 10 + int(on); });
+
+    step->show();
+    // Ready to measure, as the step's instrument panel leaves the colorimeter.
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    ASSERT_EQ(lm3().currentStep(), 3);
+    QPushButton* start = step->form()->btnStartMeasurement;
+    ASSERT_TRUE(start->isEnabled());
+    QTest::mouseClick(start, Qt::LeftButton);
+
+    // The instruction page, its placement question answered OK, then Next.
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(instruction) << display.added().toStdString();
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    savePage(instruction, QStringLiteral("LM3DisplayInstructionPageView"));
+    instruction->indicatorWindow()->nextButton()->click();
+
+    // The on-screen test, the profiling patches, the build, the verification patches.
+    ASSERT_TRUE(runUntil([this] { return current<DisplayMeasureTestPatchesView>() != nullptr; }, 20000))
+        << display.added().toStdString();
+    auto* patches = current<DisplayMeasureTestPatchesView>();
+    ASSERT_TRUE(runUntil([patches] { return patches->isVisible(); }, 5000));
+    savePage(patches, QStringLiteral("LM3DisplayMeasureTestPatchesView"));
+    ASSERT_TRUE(
+        runUntil([this] { return current<LM3DisplayInstructionAmbientView>() != nullptr || !ends.isEmpty(); }, 240000))
+        << display.added().toStdString();
+    auto* diffuser = current<LM3DisplayInstructionAmbientView>();
+    ASSERT_TRUE(diffuser) << ends.join(QLatin1Char(' ')).toStdString()
+                          << display.errors().join(QLatin1Char('\n')).toStdString()
+                          << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(diffuser->indicatorWindow()->nextButton()->isEnabled()) << "the diffuser is not over the lens yet";
+    sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+    ASSERT_TRUE(runUntil([diffuser] { return diffuser->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    savePage(diffuser, QStringLiteral("LM3DisplayInstructionAmbientView"));
+    diffuser->indicatorWindow()->nextButton()->click();
+
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
+    EXPECT_EQ(factory->currentPage(), nullptr);
+    EXPECT_TRUE(step->measurementsDone());
+    // The Measurement step (19) turns green.
+    EXPECT_TRUE(green.contains(191));
+    EXPECT_FALSE(display.contains(QStringLiteral("the full-screen measuring run is not part of this build")));
+    EXPECT_EQ(display.count(QStringLiteral("FullScreenStackedWidget::onMeasureTestPatchesDone(1) ==============")), 1);
+    // The placement question on the instruction page and on the diffuser page, nothing else.
+    EXPECT_EQ(boxes.texts.size(), 2) << boxes.texts.join(QLatin1Char('|')).toStdString();
+
+    // The measurement record: the initial and the optimisation patches, all measured.
+    for (int type : { 0, 1 }) {
+        const QList<ZVCT::Patch> measured = measurement.measurements(type);
+        EXPECT_FALSE(measured.isEmpty()) << type;
+        for (const ZVCT::Patch& patch : measured) {
+            ZVCT::MeasuredColorValue* value = nullptr;
+            EXPECT_TRUE(patch.measuredColors().measuredColorValue(value) && value) << type;
+        }
+    }
+
+    // The profile lies in the run's own folder and is a display-class RGB profile.
+    const QString profile = models->getMeasureTestPatchesModel()->profilePath();
+    ASSERT_TRUE(QFileInfo::exists(profile)) << profile.toStdString();
+    const QFileInfo folder(QFileInfo(profile).path());
+    EXPECT_EQ(folder.permissions() & (QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther),
+        QFile::Permissions());
+    cmsHPROFILE opened = cmsOpenProfileFromFile(QFile::encodeName(profile).constData(), "r");
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(cmsGetDeviceClass(opened), cmsSigDisplayClass);
+    EXPECT_EQ(cmsGetColorSpace(opened), cmsSigRgbData);
+    cmsCloseProfile(opened);
+}
+
+} // namespace
