@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <lcms2.h>
@@ -152,6 +154,8 @@ protected:
 TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
 {
     Boxes boxes;
+    // A version 2 profile, so that the outside reader below can take it too.
+    options->profileVersion = 0;
     SimulatedInstrument& sim = hangColorimeter();
     ASSERT_TRUE(factory->connectedControllers().contains(&lm3()));
     LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
@@ -227,6 +231,14 @@ TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
     EXPECT_EQ(cmsGetDeviceClass(opened), cmsSigDisplayClass);
     EXPECT_EQ(cmsGetColorSpace(opened), cmsSigRgbData);
     cmsCloseProfile(opened);
+    // The outside reader takes it as well.
+    if (!QStandardPaths::findExecutable(QStringLiteral("iccdump")).isEmpty()) {
+        QProcess dump;
+        dump.start(QStringLiteral("iccdump"), { QStringLiteral("-v"), QStringLiteral("3"), profile });
+        ASSERT_TRUE(dump.waitForFinished(60000));
+        EXPECT_EQ(dump.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+    }
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "InstrumentControllerTestSupport.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 
+#include "Customization.h"
 #include "DisplayAmbientPageModel.h"
 #include "DisplayAmbientPageView.h"
 #include "DisplayFlarePageModel.h"
@@ -23,6 +25,7 @@
 #include "LogFileWatch.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "RunPageTestSupport.h"
+#include "VelquorImages.h"
 #include "WorkflowModel.h"
 
 namespace {
@@ -234,6 +237,33 @@ TEST_F(DisplayRunVariantsTest, ColorimeterAngleFinderMeasuresWithTheProjectorCal
                   [](const std::string& c) { return c.rfind("SetAttribute Calibration_InternalKey", 0) == 0; }),
         0);
     page.hide();
+}
+
+TEST(DisplayRunPictures, TheInstrumentPicturesOfTheRunLoad)
+{
+    application();
+    ensureVelquorImages();
+    const char* const names[] = {
+        ":/deviceimages/LM3/LM3-AmbientMode_sm.png",
+        ":/deviceimages/LM3/LM3-AmbientMeasurement_sm.png",
+        ":/deviceimages/LM3/LM3-FlareMeasure_sm.png",
+        ":/deviceimages/LM3/LM3-DisplayMeasure01_sm.png",
+        ":/deviceimages/LM3/LM3-ProjectorScreen_sm.png",
+        ":/deviceimages/LM3/LM3-ProjectorMeasure01_sm.png",
+        ":/deviceimages/SpectrelGen2/Spl_AmbientLight_sm.png",
+        ":/deviceimages/SpectrelGen2/Spl-FlareMeasure_sm.png",
+        ":/deviceimages/SpectrelGen2/Spl_ProjectorScreen_sm.png",
+        ":/deviceimages/SpectrelGen2/Spl_DisplaySetup_sm.png",
+        ":/deviceimages/q5PLuminationAmbient_sm.png",
+        ":/deviceimages/Spectrel-FlareMeasure_sm.png",
+    };
+    for (const char* name : names)
+        EXPECT_FALSE(QPixmap(QLatin1String(name)).isNull()) << name;
+    // The placement pictures sit at the edition's colorimeter root.
+    for (const char* file :
+        { "LM3-MonitorCal_place_sm.png", "LM3-DisplayMeasure01_sm.png", "LM3-MeasureResting01_sm.png" })
+        EXPECT_FALSE(QPixmap(Customization::getInstance()->getColorimeterImageRoot() + QLatin1String(file)).isNull())
+            << file;
 }
 
 } // namespace
