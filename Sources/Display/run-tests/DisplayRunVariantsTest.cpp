@@ -9,6 +9,7 @@
 #include "Customization.h"
 #include "DisplayAmbientPageModel.h"
 #include "DisplayAmbientPageView.h"
+#include "DisplayEntry.h"
 #include "DisplayFlarePageModel.h"
 #include "DisplayFlarePageView.h"
 #include "DisplayInstructionPageModel.h"
@@ -237,6 +238,108 @@ TEST_F(DisplayRunVariantsTest, ColorimeterAngleFinderMeasuresWithTheProjectorCal
                   [](const std::string& c) { return c.rfind("SetAttribute Calibration_InternalKey", 0) == 0; }),
         0);
     page.hide();
+}
+
+TEST_F(DisplayRunVariantsTest, ColorimeterInstructionPageFollowsTheDiffuser)
+{
+    RecordingPrompts prompts;
+    SimulatedInstrument& sim = colorimeter(ZevrinDevice::kZVDeviceModeSpotEmission);
+    DisplayQAReferenceInfo qaReference;
+    DisplayInstructionPageModel model(options, &qaReference);
+    LM3DisplayInstructionPageView page(&model, nullptr, "lm3");
+    listen(lm3(), page);
+    page.showPage(ePageActionNext);
+    pump();
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_TRUE(prompts.boxes[0].text.startsWith(
+        QStringLiteral("For best results, please be sure the measurement device is resting flat on the display. Then "
+                       "click \"OK\" to continue.")))
+        << prompts.boxes[0].text.toStdString();
+    EXPECT_TRUE(page.indicatorWindow()->nextButton()->isEnabled()) << "the answer OK enables Next";
+    EXPECT_EQ(lastLed(sim), "PULSE/128");
+    EXPECT_TRUE(page.instructionLabel()->text().contains(QStringLiteral("Please hang the device")));
+
+    sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+    pump();
+    EXPECT_EQ(page.instructionLabel()->text(),
+        QStringLiteral("Ambient diffuser is covering the lens. Please rotate to the rear position."));
+    EXPECT_EQ(lastLed(sim), "FLASH/128");
+    EXPECT_EQ(page.indicatorWindow()->height(), 250);
+    page.hidePage();
+
+    WorkflowModel::setCurrentWorkflowType(2, -1);
+    page.showPage(ePageActionNext);
+    EXPECT_EQ(page.instructionLabel()->text(),
+        QStringLiteral("Ambient diffuser is covering the lens. Please rotate to projector measurement position."));
+    page.hidePage();
+}
+
+TEST_F(DisplayRunVariantsTest, ColorimeterMeasuresWithTheDisplaysCalibration)
+{
+    RecordingPrompts prompts;
+    SimulatedInstrument& sim = colorimeter(ZevrinDevice::kZVDeviceModeSpotEmission);
+    DisplaySelector::resetForTests();
+    DisplayEntry entry;
+    entry.name = QStringLiteral("Run Display");
+    entry.displayId = 0;
+    entry.technologyType = QStringLiteral("Generic LCD");
+    DisplaySelector::getInstance()->setDisplays({ entry });
+    DisplaySelector::getInstance()->currentIndex = 0;
+    DisplayQAReferenceInfo qaReference;
+    DisplayInstructionPageModel model(options, &qaReference);
+    LM3DisplayInstructionPageView page(&model, nullptr, "lm3");
+    listen(lm3(), page);
+    page.showPage(ePageActionNext);
+    pump();
+    // Another calibration selected: the display's is chosen first, and the controller measures.
+    sim.clearReceivedCommands();
+    page.indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(runUntil(
+        &pumpUntil,
+        [&sim] {
+            const std::vector<std::string> sent = describe(sim.receivedCommands());
+            return std::count(sent.begin(), sent.end(), "Measure") > 0;
+        },
+        5000));
+    std::vector<std::string> sent = describe(sim.receivedCommands());
+    EXPECT_EQ(sent.front(), "SetAttribute Calibration_InternalKey=Generic LCD");
+    EXPECT_EQ(lm3().internalCalibrationKey(), "Generic LCD");
+    page.hidePage();
+    // The same calibration in other letters: measured at once.
+    sim.setAttribute("Calibration_InternalKey", Instruments::SimValue::ofText("generic lcd"));
+    pump();
+    page.showPage(ePageActionNext);
+    pump();
+    sim.clearReceivedCommands();
+    page.indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(runUntil(
+        &pumpUntil,
+        [&sim] {
+            const std::vector<std::string> sent = describe(sim.receivedCommands());
+            return std::count(sent.begin(), sent.end(), "Measure") > 0;
+        },
+        5000));
+    sent = describe(sim.receivedCommands());
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                  [](const std::string& c) { return c.rfind("SetAttribute Calibration_InternalKey", 0) == 0; }),
+        0);
+    page.hidePage();
+    DisplaySelector::resetForTests();
+}
+
+TEST_F(DisplayRunVariantsTest, SpectrophotometerInstructionPageAsksForEmission)
+{
+    spectrophotometer(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+    DisplayQAReferenceInfo qaReference;
+    DisplayInstructionPageModel model(options, &qaReference);
+    SpectrelDisplayInstructionPageView page(&model, nullptr, "Spectrel");
+    listen(spectrel(), page);
+    page.showPage(ePageActionNext);
+    EXPECT_FALSE(page.indicatorWindow()->nextButton()->isEnabled());
+    ASSERT_TRUE(pumpUntil([&page] { return page.indicatorWindow()->nextButton()->isEnabled(); }));
+    EXPECT_EQ(spectrel().mode(), ZevrinDevice::kZVDeviceModeSpotEmission);
+    EXPECT_FALSE(page.pictureLabel()->pixmap(Qt::ReturnByValue).isNull());
+    page.hidePage();
 }
 
 TEST(DisplayRunPictures, TheInstrumentPicturesOfTheRunLoad)
