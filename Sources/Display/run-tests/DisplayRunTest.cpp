@@ -18,7 +18,9 @@
 
 #include "CreateProfileThread.h"
 #include "DeviceSettings.h"
+#include "DisplayAmbientPageView.h"
 #include "DisplayDeviceFactory.h"
+#include "DisplayFlarePageView.h"
 #include "DisplayInstructionPageView.h"
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasureTestPatchesView.h"
@@ -239,6 +241,86 @@ TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
         EXPECT_EQ(dump.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
     }
+}
+
+// The spectrophotometer: no placement question, no diffuser page after the patches.
+TEST_F(DisplayRunTest, WithTheSpectrophotometerTheRunEndsAfterThePatches)
+{
+    Boxes boxes;
+    DeviceSettings::instance()->setDefaultDisplayDeviceByIdentifier(QStringLiteral("Spectrel"));
+    SimulatedInstrument& sim = instrument("Spectrel", "/sim/display-run-spectrel");
+    ASSERT_TRUE(Host::HostScene::setDisplayProfile(0, VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc", 120));
+    sim.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    sim.placeSensor(Instruments::SensorPlacement());
+    sim.plug();
+    pump();
+    spectrel().changeMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+    sim.setCalibrationStatus(1);
+    pump();
+    spectrel().setCurrentStep(3, false);
+    ASSERT_TRUE(factory->connectedControllers().contains(&spectrel()));
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+
+    step->show();
+    QTest::mouseClick(step->form()->btnStartMeasurement, Qt::LeftButton);
+    auto* instruction = current<SpectrelDisplayInstructionPageView>();
+    ASSERT_TRUE(instruction) << display.added().toStdString();
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    savePage(instruction, QStringLiteral("SpectrelDisplayInstructionPageView"));
+    instruction->indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 240000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(factory->currentPage(), nullptr);
+    EXPECT_TRUE(step->measurementsDone());
+    EXPECT_TRUE(QFileInfo::exists(models->getMeasureTestPatchesModel()->profilePath()));
+}
+
+// Flare measurement and ambient control on, no illuminance yet: the ambient and the flare page come
+// before the instruction page, each waiting for the colorimeter's diffuser.
+TEST_F(DisplayRunTest, AmbientAndFlarePagesComeFirst)
+{
+    Boxes boxes;
+    options->flareCompensation = true;
+    options->useCiecam02 = true;
+    options->ambientLux = -1;
+    SimulatedInstrument& sim = hangColorimeter();
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    step->show();
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    QTest::mouseClick(step->form()->btnStartMeasurement, Qt::LeftButton);
+
+    auto* ambient = current<LM3DisplayAmbientPageView>();
+    ASSERT_TRUE(ambient) << display.added().toStdString();
+    EXPECT_FALSE(ambient->indicatorWindow()->nextButton()->isEnabled());
+    sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+    ASSERT_TRUE(runUntil([ambient] { return ambient->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    savePage(ambient, QStringLiteral("LM3DisplayAmbientPageView"));
+    ambient->indicatorWindow()->nextButton()->click();
+
+    ASSERT_TRUE(runUntil([this] { return current<LM3DisplayFlarePageView>() != nullptr; }, 10000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    // The scene has no room light: measured, but dark.
+    EXPECT_GE(options->ambientLux, 0.0);
+    auto* flare = current<LM3DisplayFlarePageView>();
+    sim.setMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+    ASSERT_TRUE(runUntil([flare] { return flare->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    savePage(flare, QStringLiteral("LM3DisplayFlarePageView"));
+    flare->indicatorWindow()->nextButton()->click();
+
+    ASSERT_TRUE(runUntil([this] { return current<LM3DisplayInstructionPageView>() != nullptr; }, 30000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    // Back out: the run ends unmeasured half a second later.
+    instruction->indicatorWindow()->previousButton()->click();
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
+    EXPECT_EQ(factory->currentPage(), nullptr);
+    EXPECT_EQ(display.count(QStringLiteral("FullScreenStackedWidget::onDelayedMeasurementFalse() =========")), 1);
 }
 
 } // namespace
