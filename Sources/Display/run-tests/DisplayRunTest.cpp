@@ -29,6 +29,7 @@
 #include "DisplayMeasurementView.h"
 #include "DisplayModelFactory.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayProjectorAngleFinderPageView.h"
 #include "DisplayQAReferenceInfo.h"
 #include "DisplayUniformityInfo.h"
 #include "FullScreenStackedWidget.h"
@@ -321,6 +322,52 @@ TEST_F(DisplayRunTest, AmbientAndFlarePagesComeFirst)
     EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
     EXPECT_EQ(factory->currentPage(), nullptr);
     EXPECT_EQ(display.count(QStringLiteral("FullScreenStackedWidget::onDelayedMeasurementFalse() =========")), 1);
+}
+
+// Projector profiling: the angle finder between the instruction page and the patches. The
+// simulated display answers its white, black and centre checks; the half-image evaluation needs a
+// spatial scene, so the test goes on where the page offers it.
+TEST_F(DisplayRunTest, ProjectorProfilingPassesTheAngleFinder)
+{
+    Boxes boxes;
+    WorkflowModel::setCurrentWorkflowType(2, 0);
+    hangColorimeter();
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    step->show();
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    QTest::mouseClick(step->form()->btnStartMeasurement, Qt::LeftButton);
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(instruction) << display.added().toStdString();
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    instruction->indicatorWindow()->nextButton()->click();
+
+    ASSERT_TRUE(runUntil([this] { return current<LM3DisplayProjectorAngleFinderPageView>() != nullptr; }, 20000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    auto* angle = current<LM3DisplayProjectorAngleFinderPageView>();
+    bool saved = false;
+    bool offered = false;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            if (!saved && angle->isVisible()) {
+                savePage(angle, QStringLiteral("LM3DisplayProjectorAngleFinderPageView"));
+                saved = true;
+            }
+            if (angle->buttonPanel()->isVisible()) {
+                offered = true;
+                angle->continueButton()->click();
+            }
+            return current<DisplayMeasureTestPatchesView>() != nullptr || !ends.isEmpty();
+        },
+        60000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lm3().internalCalibrationKey(), "Generic Type 22");
+    ASSERT_TRUE(current<DisplayMeasureTestPatchesView>()) << ends.join(QLatin1Char(' ')).toStdString() << offered;
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 240000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
+    EXPECT_EQ(factory->currentPage(), nullptr);
 }
 
 } // namespace
