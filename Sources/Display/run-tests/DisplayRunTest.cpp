@@ -14,6 +14,7 @@
 
 #include <lcms2.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "CreateProfileThread.h"
@@ -37,6 +38,7 @@
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "MonitorCalibrationIndicatorWindow.h"
+#include "OrdvaneCustomization.h"
 #include "Patch.h"
 #include "ScriptedDialogs.h"
 #include "WorkflowModel.h"
@@ -60,6 +62,11 @@ bool runUntil(const std::function<bool()>& done, int milliseconds)
     }
     return false;
 }
+
+class SoftwareCalibrationEdition : public OrdvaneCustomization {
+public:
+    bool isHardwareCalibrationDefault() const override { return false; }
+};
 
 // Every box of the run answered OK, the placement question among them.
 struct Boxes : ScriptedDialogs {
@@ -368,6 +375,93 @@ TEST_F(DisplayRunTest, ProjectorProfilingPassesTheAngleFinder)
         << display.errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
     EXPECT_EQ(factory->currentPage(), nullptr);
+}
+
+// The software pre-calibration chain on the simulated display, asked of the sequencer directly (this
+// edition never asks for it from the step): each page measures, the test acts as the user and
+// presses Next where a page waits for it, and the patches follow.
+TEST_F(DisplayRunTest, PreCalibrationChainLeadsToThePatches)
+{
+    Boxes boxes;
+    // A target the display must be brought to by hand: pre-calibration, a preset luminance, a
+    // daylight white, and a display whose controls can be adjusted.
+    options->performPreCalibration = true;
+    options->setLuminanceType(0);
+    options->luminance = 120;
+    options->setWhitePointType(3);
+    options->hasBrightnessControl = true;
+    options->hasContrastControl = true;
+    options->hasRgbGainControl = true;
+    // An edition that offers the software pre-calibration: this one clears the display's
+    // adjustable controls on the instruction page.
+    Customization::setInstanceForTests(new SoftwareCalibrationEdition);
+    SimulatedInstrument& sim = hangColorimeter();
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    sequencer->startRun(false, true);
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(instruction);
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    // The user says which controls the display has.
+    instruction->brightnessBox()->setChecked(true);
+    instruction->contrastBox()->setChecked(true);
+    instruction->rgbBox()->setChecked(true);
+    instruction->indicatorWindow()->nextButton()->click();
+
+    QStringList visited;
+    QObject* pressed = nullptr;
+    ASSERT_TRUE(runUntil(
+        [&] {
+            QObject* page = factory->currentPage();
+            if (!page)
+                return !ends.isEmpty();
+            const QString name = QLatin1String(page->metaObject()->className());
+            // The instruction page stays current until its on-screen test ends.
+            if (page == instruction)
+                return false;
+            if (visited.isEmpty() || visited.last() != name) {
+                visited << name;
+                if (auto* widget = qobject_cast<QWidget*>(page); widget && widget->isVisible())
+                    savePage(widget, name);
+            }
+            if (qobject_cast<DisplayMeasureTestPatchesView*>(page))
+                return true;
+            auto* indicator = page->findChild<MonitorCalibrationIndicatorWindow*>();
+            auto* widget = qobject_cast<QWidget*>(page);
+            if (page != pressed && indicator && widget && widget->isVisible() && indicator->nextButton()->isVisible()
+                && indicator->nextButton()->isEnabled()) {
+                pressed = page;
+                indicator->nextButton()->click();
+            }
+            return false;
+        },
+        120000))
+        << visited.join(QLatin1Char(' ')).toStdString() << display.errors().join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(current<DisplayMeasureTestPatchesView>()) << visited.join(QLatin1Char(' ')).toStdString();
+    // The chain in its order; a page that is not needed passes over at once.
+    const QStringList chain = { QStringLiteral("DisplayContrastClipTestView"),
+        QStringLiteral("DisplayMaxContrastPageView"), QStringLiteral("DisplayMeasurePreCalContrastView"),
+        QStringLiteral("DisplayWhitePointView"), QStringLiteral("DisplayMeasurePreCalBrightnessView"),
+        QStringLiteral("LM3DisplayMeasureTestPatchesView") };
+    int at = 0;
+    for (const QString& name : visited) {
+        const int found = chain.indexOf(name);
+        EXPECT_GE(found, at) << name.toStdString();
+        at = std::max(at, found);
+    }
+    EXPECT_EQ(visited.first(), chain.first()) << visited.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(runUntil([this] { return current<LM3DisplayInstructionAmbientView>() || !ends.isEmpty(); }, 240000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    auto* diffuser = current<LM3DisplayInstructionAmbientView>();
+    ASSERT_TRUE(diffuser) << ends.join(QLatin1Char(' ')).toStdString();
+    sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+    ASSERT_TRUE(runUntil([diffuser] { return diffuser->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    diffuser->indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
+    Customization::resetForTests();
 }
 
 } // namespace
