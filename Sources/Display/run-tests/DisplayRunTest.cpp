@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <lcms2.h>
@@ -23,6 +24,7 @@
 #include "DisplayDeviceFactory.h"
 #include "DisplayFlarePageView.h"
 #include "DisplayInstructionPageView.h"
+#include "DisplayMeasureQAPatchesView.h"
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasureTestPatchesView.h"
 #include "DisplayMeasurementInfo.h"
@@ -40,6 +42,7 @@
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "OrdvaneCustomization.h"
 #include "Patch.h"
+#include "RgbColorValue.h"
 #include "ScriptedDialogs.h"
 #include "WorkflowModel.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
@@ -462,6 +465,46 @@ TEST_F(DisplayRunTest, PreCalibrationChainLeadsToThePatches)
     ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
     EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
     Customization::resetForTests();
+}
+
+// Display QA: the instruction page, then the QA patch page over the reference; its end is the run's.
+TEST_F(DisplayRunTest, DisplayQAEndsWithTheQAPagesFlag)
+{
+    Boxes boxes;
+    WorkflowModel::setCurrentWorkflowType(10, 0);
+    QTemporaryDir folder;
+    qaReference.profilePath = folder.filePath(QStringLiteral("display.icc"));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsCIEXYZ luminance = { 95.05, 100.0, 108.9 };
+    cmsWriteTag(srgb, cmsSigLuminanceTag, &luminance);
+    ASSERT_TRUE(cmsSaveProfileToFile(srgb, QFile::encodeName(qaReference.profilePath).constData()));
+    cmsCloseProfile(srgb);
+    for (int i = 0; i < 3; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(ZVCT::RgbColorValue(255 - 40 * i, 128, 40 * i));
+        qaReference.referencePatches << patch;
+    }
+    hangColorimeter();
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    sequencer->startRun();
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(instruction);
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    instruction->indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(
+        runUntil([this] { return current<DisplayMeasureQAPatchesView>() != nullptr || !ends.isEmpty(); }, 20000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    auto* qa = current<DisplayMeasureQAPatchesView>();
+    ASSERT_TRUE(qa) << ends.join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(runUntil([qa] { return qa->isVisible(); }, 5000));
+    savePage(qa, QStringLiteral("DisplayMeasureQAPatchesView"));
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
+    EXPECT_EQ(factory->currentPage(), nullptr);
 }
 
 } // namespace
