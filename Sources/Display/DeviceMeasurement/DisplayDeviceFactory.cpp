@@ -129,6 +129,20 @@ void DisplayDeviceFactory::clearCurrentPage()
     setCurrentPage(nullptr);
 }
 
+void DisplayDeviceFactory::handOut(QObject* page, const std::string& identifier)
+{
+    setCurrentPage(page);
+    ZevrinDevice::IDeviceControllerListener* listener = currentListener();
+    if (!listener)
+        return;
+    for (ZevrinDevice::DeviceController* controller : qAsConst(m_connected)) {
+        if (controller->deviceName() == identifier && controller->currentStep() == 1) {
+            listener->stepDidChange(controller, 1);
+            return;
+        }
+    }
+}
+
 ZevrinDevice::IDeviceControllerListener* DisplayDeviceFactory::currentListener() const
 {
     return m_currentObject ? m_currentListener : nullptr;
@@ -154,7 +168,7 @@ DisplayInstructionPageView* DisplayDeviceFactory::getInstructionPageView()
     } else {
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Unsupported display device."));
     }
-    setCurrentPage(page);
+    handOut(page, identifier);
     return page;
 }
 
@@ -170,7 +184,7 @@ DisplayInstructionPageView* DisplayDeviceFactory::getDiffuserInstructionView()
     if (!m_lm3DiffuserInstructionPage)
         m_lm3DiffuserInstructionPage
             = new LM3DisplayInstructionAmbientView(m_models->getInstructionPageModel(), m_container, identifier);
-    setCurrentPage(m_lm3DiffuserInstructionPage);
+    handOut(m_lm3DiffuserInstructionPage, identifier);
     return m_lm3DiffuserInstructionPage;
 }
 
@@ -204,7 +218,7 @@ DisplayFlarePageView* DisplayDeviceFactory::getFlarePageView()
             m_lm3FlarePage = new LM3DisplayFlarePageView(m_models->getFlarePageModel(), m_container, identifier);
         page = m_lm3FlarePage;
     }
-    setCurrentPage(page);
+    handOut(page, identifier);
     return page;
 }
 
@@ -224,7 +238,7 @@ DisplayAmbientPageView* DisplayDeviceFactory::getAmbientPageView()
             m_lm3AmbientPage = new LM3DisplayAmbientPageView(m_models->getAmbientPageModel(), identifier);
         page = m_lm3AmbientPage;
     }
-    setCurrentPage(page);
+    handOut(page, identifier);
     return page;
 }
 
@@ -246,7 +260,7 @@ DisplayMeasureTestPatchesView* DisplayDeviceFactory::getMeasureTestPatchesView()
                 = new DisplayMeasureTestPatchesView(m_models->getMeasureTestPatchesModel(), m_container, identifier);
         page = m_testPatchesPage;
     }
-    setCurrentPage(page);
+    handOut(page, identifier);
     return page;
 }
 
@@ -268,7 +282,7 @@ DisplayProjectorAngleFinderPageView* DisplayDeviceFactory::getProjectorAngleFind
                 = new DisplayProjectorAngleFinderPageView(m_models->getProjectorAngleFinderPageModel(), identifier);
         page = m_projectorAngleFinderPage;
     }
-    setCurrentPage(page);
+    handOut(page, identifier);
     return page;
 }
 
@@ -281,7 +295,7 @@ DisplayContrastClipTestView* DisplayDeviceFactory::getContrastClipTestView()
     if (!m_contrastClipTestPage)
         m_contrastClipTestPage
             = new DisplayContrastClipTestView(m_models->getContrastClipTestModel(), m_container, identifier);
-    setCurrentPage(m_contrastClipTestPage);
+    handOut(m_contrastClipTestPage, identifier);
     return m_contrastClipTestPage;
 }
 
@@ -293,7 +307,7 @@ DisplayWhitePointView* DisplayDeviceFactory::getWhitePointView()
         return nullptr;
     if (!m_whitePointPage)
         m_whitePointPage = new DisplayWhitePointView(m_models->getWhitePointModel(), m_container, identifier);
-    setCurrentPage(m_whitePointPage);
+    handOut(m_whitePointPage, identifier);
     return m_whitePointPage;
 }
 
@@ -306,7 +320,7 @@ DisplayMeasurePreCalBrightnessView* DisplayDeviceFactory::getPreCalBrightnessVie
     if (!m_preCalBrightnessPage)
         m_preCalBrightnessPage
             = new DisplayMeasurePreCalBrightnessView(m_models->getPreCalBrightnessModel(), m_container, identifier);
-    setCurrentPage(m_preCalBrightnessPage);
+    handOut(m_preCalBrightnessPage, identifier);
     return m_preCalBrightnessPage;
 }
 
@@ -319,7 +333,7 @@ DisplayMeasurePreCalContrastView* DisplayDeviceFactory::getPreCalContrastView()
     if (!m_preCalContrastPage)
         m_preCalContrastPage
             = new DisplayMeasurePreCalContrastView(m_models->getPreCalContrastModel(), m_container, identifier);
-    setCurrentPage(m_preCalContrastPage);
+    handOut(m_preCalContrastPage, identifier);
     return m_preCalContrastPage;
 }
 
@@ -332,7 +346,7 @@ DisplayMeasureQAPatchesView* DisplayDeviceFactory::getMeasureQAPatchesView()
     if (!m_qaPatchesPage)
         m_qaPatchesPage
             = new DisplayMeasureQAPatchesView(m_models->getMeasureQAPatchesModel(), m_container, identifier);
-    setCurrentPage(m_qaPatchesPage);
+    handOut(m_qaPatchesPage, identifier);
     return m_qaPatchesPage;
 }
 

@@ -93,6 +93,9 @@ private:
     void measurementDidBegin(ZevrinDevice::DeviceController* controller, bool byHardware) override;
 
     ZevrinDevice::IDeviceControllerListener* currentListener() const;
+    // Makes the page current and, as a new listener hears it, tells it that its instrument is ready:
+    // the page then begins the instrument's measuring sequence.
+    void handOut(QObject* page, const std::string& identifier);
 
     // One slot per page variant; the factory owns every page in them.
     QPointer<DisplayInstructionPageView> m_lm3InstructionPage;

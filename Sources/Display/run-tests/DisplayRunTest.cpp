@@ -177,11 +177,8 @@ TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
         [&green](eWorkflowStep s, bool on) { green << int(s) * 10 + int(on); });
 
     step->show();
-    // Ready to measure, as the step's instrument panel leaves the colorimeter.
-    if (lm3().currentStep() == 1)
-        lm3().beginSequence();
-    pump();
-    ASSERT_EQ(lm3().currentStep(), 3);
+    // Attached and ready, as the program leaves it: the run's first page begins its sequence.
+    ASSERT_EQ(lm3().currentStep(), 1);
     QPushButton* start = step->form()->btnStartMeasurement;
     ASSERT_TRUE(start->isEnabled());
     QTest::mouseClick(start, Qt::LeftButton);

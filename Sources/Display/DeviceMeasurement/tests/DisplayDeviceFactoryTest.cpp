@@ -111,6 +111,9 @@ TEST_F(DisplayDeviceFactoryTest, PagesAreMadeOnceTheChosenInstrumentIsAttached)
     EXPECT_EQ(page->deviceName(), "lm3");
     EXPECT_EQ(factory->getInstructionPageView(), page);
     EXPECT_EQ(factory->currentPage(), page);
+    // The page heard that its instrument is ready and began its measuring sequence.
+    pump();
+    EXPECT_EQ(lm3().currentStep(), 3);
     EXPECT_TRUE(qobject_cast<LM3DisplayMeasureTestPatchesView*>(factory->getMeasureTestPatchesView()));
 }
 
