@@ -14,10 +14,12 @@
 #include "DeviceController.h"
 #include "DisplayAmbientPageModel.h"
 #include "DisplayMeasurePatchesUtility.h"
+#include "LM3DeviceController.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "SpectralColorValue.h"
+#include "SpectrelDeviceController.h"
 #include "Utilities.h"
 #include "VelquorImages.h"
 
@@ -194,42 +196,82 @@ LM3DisplayAmbientPageView::LM3DisplayAmbientPageView(
     DisplayAmbientPageModel* model, const std::string& deviceName, QWidget* parent)
     : DisplayAmbientPageView(model, deviceName, parent)
 {
-    ensureVelquorImages();
-    pictureLabel()->setPixmap(QPixmap(QStringLiteral(":/q5g2style/Devices/DSD-Lumivar3-74x50.png")));
 }
 
 QString LM3DisplayAmbientPageView::instructionText() const
 {
-    return tr("<p>Turn the diffuser of the colorimeter over its sensor and lay the colorimeter in front of "
-              "the display, sensor towards the room.</p><p>Press Next or any key to measure the ambient "
-              "light.</p>");
+    return tr("<p>Place your Lumivar on your work surface under the lighting conditions you normally use to view "
+              "your printed output. Be sure the ambient diffuser is in place over the instrument optics.</p><p>Click "
+              "\"Next\" when you are ready</p>");
 }
 
-void LM3DisplayAmbientPageView::checkDeviceMode(ZevrinDevice::DeviceController*, const std::string& mode)
+QPixmap LM3DisplayAmbientPageView::modeImage() const
 {
-    // The diffuser is turned by hand; the page can only wait for it.
-    indicatorWindow()->setNextButtonEnabled(mode == ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+    ensureVelquorImages();
+    return QPixmap(QStringLiteral(":/deviceimages/LM3/LM3-AmbientMode_sm.png"));
+}
+
+void LM3DisplayAmbientPageView::checkDeviceMode(ZevrinDevice::DeviceController* controller, const std::string& mode)
+{
+    // A report of another instrument kind sends no LED command.
+    auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(controller);
+    if (mode == ZevrinDevice::kZVDeviceModeSpotAmbientLight) {
+        if (lm3)
+            lm3->setLedPatternLong();
+        pictureLabel()->setPixmap(modeImage());
+        indicatorWindow()->setNextButtonEnabled(true);
+    } else {
+        if (lm3)
+            lm3->setLedPatternShort();
+        ensureVelquorImages();
+        pictureLabel()->setPixmap(QPixmap(QStringLiteral(":/deviceimages/LM3/LM3-AmbientMeasurement_sm.png")));
+        indicatorWindow()->setNextButtonEnabled(false);
+    }
+}
+
+void LM3DisplayAmbientPageView::onPreviousPageClicked()
+{
+    if (auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(
+            ZevrinDevice::DeviceController::controllerForDevice(deviceName())))
+        lm3->setLedPatternLong();
+    DisplayAmbientPageView::onPreviousPageClicked();
 }
 
 SpectrelDisplayAmbientPageView::SpectrelDisplayAmbientPageView(
     DisplayAmbientPageModel* model, const std::string& deviceName, QWidget* parent)
     : DisplayAmbientPageView(model, deviceName, parent)
 {
-    ensureVelquorImages();
-    pictureLabel()->setPixmap(QPixmap(QStringLiteral(":/deviceimages/SpectrelGen2/LandingsDevices.png")));
 }
 
 QString SpectrelDisplayAmbientPageView::instructionText() const
 {
-    return tr("<p>Put the ambient light head on the spectrophotometer and lay it in front of the display, "
-              "head towards the room.</p><p>Press Next or any key to measure the ambient light.</p>");
+    return tr(
+        "<p>Place your %1 on your work surface under the lighting conditions you normally use to view your "
+        "printed output. Be sure to attach the ambient light calibration head to the Spectrel device.</p><p>Click "
+        "\"Next\" when you are ready</p>")
+        .arg(QString::fromStdString(deviceName()));
 }
 
-void SpectrelDisplayAmbientPageView::checkDeviceMode(
-    ZevrinDevice::DeviceController* controller, const std::string& mode)
+QPixmap SpectrelDisplayAmbientPageView::modeImage() const
 {
-    const bool ambient = mode == ZevrinDevice::kZVDeviceModeSpotAmbientLight;
-    if (!ambient && controller && controller->hasMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight))
-        controller->setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
-    indicatorWindow()->setNextButtonEnabled(ambient);
+    ensureVelquorImages();
+    auto* spectrel = dynamic_cast<ZevrinDevice::SpectrelDeviceController*>(
+        ZevrinDevice::DeviceController::controllerForDevice(deviceName()));
+    return QPixmap(spectrel && spectrel->hasRevisionEOrLater()
+            ? QStringLiteral(":/deviceimages/SpectrelGen2/Spl_AmbientLight_sm.png")
+            : QStringLiteral(":/deviceimages/q5PLuminationAmbient_sm.png"));
+}
+
+void SpectrelDisplayAmbientPageView::checkDeviceMode(ZevrinDevice::DeviceController* controller, const std::string&)
+{
+    pictureLabel()->setPixmap(modeImage());
+    auto* spectrel = dynamic_cast<ZevrinDevice::SpectrelDeviceController*>(controller);
+    // The controller's own mode counts: the report that follows the switch runs this again.
+    if (spectrel && spectrel->mode() == ZevrinDevice::kZVDeviceModeSpotAmbientLight) {
+        indicatorWindow()->setNextButtonEnabled(true);
+        return;
+    }
+    if (spectrel)
+        spectrel->changeMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+    indicatorWindow()->setNextButtonEnabled(false);
 }

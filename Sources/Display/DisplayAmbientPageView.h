@@ -4,6 +4,8 @@
 #ifndef VELQUOR_DISPLAYAMBIENTPAGEVIEW_H
 #define VELQUOR_DISPLAYAMBIENTPAGEVIEW_H
 
+#include <QPixmap>
+
 #include "BaseDeviceView.h"
 
 class DisplayAmbientPageModel;
@@ -47,16 +49,21 @@ private:
     QLabel* m_picture = nullptr;
 };
 
-// The colorimeter: its diffuser must be over the sensor; Next waits for the ambient mode.
+// The colorimeter: its diffuser must be over the lens; Next waits for the ambient mode, and the LED
+// tells the user whether it is set right.
 class LM3DisplayAmbientPageView : public DisplayAmbientPageView {
     Q_OBJECT
 public:
     LM3DisplayAmbientPageView(DisplayAmbientPageModel* model, const std::string& deviceName, QWidget* parent = nullptr);
     QString instructionText() const override;
     void checkDeviceMode(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
+    virtual QPixmap modeImage() const;
+
+protected slots:
+    void onPreviousPageClicked() override;
 };
 
-// The spectrophotometer: the page switches it to its ambient mode.
+// The spectrophotometer: the page switches it to its ambient mode and waits for the report.
 class SpectrelDisplayAmbientPageView : public DisplayAmbientPageView {
     Q_OBJECT
 public:
@@ -64,6 +71,7 @@ public:
         DisplayAmbientPageModel* model, const std::string& deviceName, QWidget* parent = nullptr);
     QString instructionText() const override;
     void checkDeviceMode(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
+    virtual QPixmap modeImage() const;
 };
 
 #endif

@@ -13,8 +13,10 @@
 #include "DeviceController.h"
 #include "DisplayFlarePageModel.h"
 #include "DisplayMeasurePatchesUtility.h"
+#include "LM3DeviceController.h"
 #include "MeasuredColorValue.h"
 #include "MonitorCalibrationIndicatorWindow.h"
+#include "SpectrelDeviceController.h"
 #include "Utilities.h"
 #include "VelquorImages.h"
 
@@ -243,39 +245,84 @@ LM3DisplayFlarePageView::LM3DisplayFlarePageView(
     DisplayFlarePageModel* model, ScreenPatchesPainter* painter, const std::string& deviceName, QWidget* parent)
     : DisplayFlarePageView(model, painter, deviceName, parent)
 {
-    ensureVelquorImages();
-    pictureLabel()->setPixmap(QPixmap(QStringLiteral(":/q5g2style/Devices/DSD-Lumivar3-74x50.png")));
 }
 
 QString LM3DisplayFlarePageView::instructionText() const
 {
-    return tr("Turn the diffuser away from the sensor and hang the colorimeter at the center of the display. "
-              "Press Next or any key to measure the flare.");
+    return QStringLiteral("<p>%1</p><p>%2</p>")
+        .arg(tr("Pull the instrument 12 inches (30cm) away from the surface of your display. At eye level, aim your "
+                "instrument optics at the center of your display. Be sure to rotate the ambient diffuser to "
+                "instrument rear position."),
+            tr("Click \"Next\" when you are ready."));
 }
 
-void LM3DisplayFlarePageView::checkDeviceMode(ZevrinDevice::DeviceController*, const std::string& mode)
+QPixmap LM3DisplayFlarePageView::modeImage() const
 {
-    indicatorWindow()->setNextButtonEnabled(mode == ZevrinDevice::kZVDeviceModeSpotEmission);
+    ensureVelquorImages();
+    return QPixmap(QStringLiteral(":/deviceimages/LM3/LM3-FlareMeasure_sm.png"));
+}
+
+void LM3DisplayFlarePageView::checkDeviceMode(ZevrinDevice::DeviceController* controller, const std::string& mode)
+{
+    auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(controller);
+    if (mode == ZevrinDevice::kZVDeviceModeSpotEmission) {
+        if (lm3)
+            lm3->setLedPatternLong();
+        pictureLabel()->setPixmap(modeImage());
+        indicatorWindow()->setNextButtonEnabled(true);
+    } else {
+        if (lm3)
+            lm3->setLedPatternShort();
+        ensureVelquorImages();
+        pictureLabel()->setPixmap(QPixmap(QStringLiteral(":/deviceimages/LM3/LM3-DisplayMeasure01_sm.png")));
+        indicatorWindow()->setNextButtonEnabled(false);
+    }
+}
+
+void LM3DisplayFlarePageView::onPreviousPageClicked()
+{
+    if (auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(
+            ZevrinDevice::DeviceController::controllerForDevice(deviceName())))
+        lm3->setLedPatternLong();
+    DisplayFlarePageView::onPreviousPageClicked();
 }
 
 SpectrelDisplayFlarePageView::SpectrelDisplayFlarePageView(
     DisplayFlarePageModel* model, ScreenPatchesPainter* painter, const std::string& deviceName, QWidget* parent)
     : DisplayFlarePageView(model, painter, deviceName, parent)
 {
-    ensureVelquorImages();
-    pictureLabel()->setPixmap(QPixmap(QStringLiteral(":/deviceimages/SpectrelGen2/LandingsDevices.png")));
 }
 
 QString SpectrelDisplayFlarePageView::instructionText() const
 {
-    return tr("Hang the spectrophotometer at the center of the display. Press Next or any key to measure the "
-              "flare.");
+    return QStringLiteral("<p>%1</p><p>%2</p>")
+        .arg(tr("Pull the instrument 12 inches (30cm) away from the surface of your display. At eye level, aim your "
+                "instrument optics at the center of your display. Be sure to remove the ambient light calibration "
+                "head from the Spectrel device."),
+            tr("Click \"Next\" when you are ready."));
 }
 
-void SpectrelDisplayFlarePageView::checkDeviceMode(ZevrinDevice::DeviceController* controller, const std::string& mode)
+QPixmap SpectrelDisplayFlarePageView::modeImage() const
 {
-    const bool emission = mode == ZevrinDevice::kZVDeviceModeSpotEmission;
-    if (!emission && controller && controller->hasMode(ZevrinDevice::kZVDeviceModeSpotEmission))
-        controller->setMode(ZevrinDevice::kZVDeviceModeSpotEmission);
-    indicatorWindow()->setNextButtonEnabled(emission);
+    ensureVelquorImages();
+    auto* spectrel = dynamic_cast<ZevrinDevice::SpectrelDeviceController*>(
+        ZevrinDevice::DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSpectrel));
+    return QPixmap(spectrel && spectrel->hasRevisionEOrLater()
+            ? QStringLiteral(":/deviceimages/SpectrelGen2/Spl-FlareMeasure_sm.png")
+            : QStringLiteral(":/deviceimages/Spectrel-FlareMeasure_sm.png"));
+}
+
+void SpectrelDisplayFlarePageView::checkDeviceMode(ZevrinDevice::DeviceController*, const std::string&)
+{
+    pictureLabel()->setPixmap(modeImage());
+    // Looked up by the spectrophotometer's identifier: reports of any display instrument come here.
+    auto* spectrel = dynamic_cast<ZevrinDevice::SpectrelDeviceController*>(
+        ZevrinDevice::DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSpectrel));
+    if (spectrel && spectrel->mode() == ZevrinDevice::kZVDeviceModeSpotEmission) {
+        indicatorWindow()->setNextButtonEnabled(true);
+        return;
+    }
+    if (spectrel)
+        spectrel->changeMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+    indicatorWindow()->setNextButtonEnabled(false);
 }

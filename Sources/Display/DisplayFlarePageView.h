@@ -4,6 +4,8 @@
 #ifndef VELQUOR_DISPLAYFLAREPAGEVIEW_H
 #define VELQUOR_DISPLAYFLAREPAGEVIEW_H
 
+#include <QPixmap>
+
 #include "BaseDeviceView.h"
 
 class DisplayFlarePageModel;
@@ -62,7 +64,8 @@ private:
     bool m_measuring = false;
 };
 
-// The colorimeter hangs on the screen; Next waits for its emission mode.
+// The colorimeter is aimed at the screen from a distance; Next waits for its emission mode, and the
+// LED tells the user whether the diffuser is set right.
 class LM3DisplayFlarePageView : public DisplayFlarePageView {
     Q_OBJECT
 public:
@@ -70,9 +73,13 @@ public:
         QWidget* parent = nullptr);
     QString instructionText() const override;
     void checkDeviceMode(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
+    virtual QPixmap modeImage() const;
+
+protected slots:
+    void onPreviousPageClicked() override;
 };
 
-// The spectrophotometer: the page switches it to its emission mode.
+// The spectrophotometer: the page switches it to its emission mode and waits for the report.
 class SpectrelDisplayFlarePageView : public DisplayFlarePageView {
     Q_OBJECT
 public:
@@ -80,6 +87,7 @@ public:
         const std::string& deviceName, QWidget* parent = nullptr);
     QString instructionText() const override;
     void checkDeviceMode(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
+    virtual QPixmap modeImage() const;
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "DisplayInstructionPageView.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
@@ -13,10 +14,13 @@
 #include "DisplayInstructionPageModel.h"
 #include "DisplayMeasurePatchesUtility.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplaySelector.h"
+#include "LM3DeviceController.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "ScreenPatchesPainter.h"
+#include "SpectrelDeviceController.h"
 #include "Utilities.h"
 #include "VelquorImages.h"
 #include "WorkflowModel.h"
@@ -408,6 +412,12 @@ void DisplayInstructionPageView::paintEvent(QPaintEvent*)
     own->refresh(m_displayIndex, patchColor(), 0, false);
 }
 
+bool DisplayInstructionPageView::isProjectorWorkflow() const
+{
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    return type == 2 || type == 4 || type == 12;
+}
+
 LM3DisplayInstructionPageView::LM3DisplayInstructionPageView(
     DisplayInstructionPageModel* model, ScreenPatchesPainter* painter, const std::string& deviceName, QWidget* parent)
     : DisplayInstructionPageView(model, painter, deviceName, parent)
@@ -417,25 +427,130 @@ LM3DisplayInstructionPageView::LM3DisplayInstructionPageView(
 QPixmap LM3DisplayInstructionPageView::instructionImage() const
 {
     ensureVelquorImages();
-    return QPixmap(QStringLiteral(":/q5g2style/Devices/DSD-Lumivar3-74x50.png"));
+    if (isProjectorWorkflow())
+        return QPixmap(QStringLiteral(":/deviceimages/LM3/LM3-ProjectorScreen_sm.png"));
+    return QPixmap(
+        Customization::getInstance()->getColorimeterImageRoot() + QStringLiteral("LM3-MonitorCal_place_sm.png"));
 }
 
 ConfirmationMessage* LM3DisplayInstructionPageView::placementMessage()
 {
-    return new ConfirmationMessage(QMessageBox::Information, Customization::getInstance()->applicationName(),
-        tr("Is the colorimeter hanging at the center of the display, with the diffuser turned away from the "
-           "sensor?"),
-        tr("Do not show this message again."), QMessageBox::Ok | QMessageBox::Cancel, this);
+    auto* message = new ConfirmationMessage(QMessageBox::Information, Customization::getInstance()->applicationName(),
+        tr("For best results, please be sure the measurement device is resting flat on the display. Then click "
+           "\"OK\" to continue."),
+        tr("Don't show me this message again."), QMessageBox::Ok, this);
+    ensureVelquorImages();
+    message->setIconPixmap(QPixmap(
+        Customization::getInstance()->getColorimeterImageRoot() + QStringLiteral("LM3-MeasureResting01_sm.png")));
+    return message;
 }
 
 void LM3DisplayInstructionPageView::updateExtras()
 {
-    // With the diffuser over the sensor the colorimeter cannot see the screen.
     ZevrinDevice::DeviceController* controller = ZevrinDevice::DeviceController::controllerForDevice(deviceName());
-    if (!controller || controller->mode() != ZevrinDevice::kZVDeviceModeSpotAmbientLight)
+    auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(controller);
+    if (!controller || controller->mode() != ZevrinDevice::kZVDeviceModeSpotAmbientLight) {
+        if (lm3)
+            lm3->setLedPatternLong();
         return;
-    warningLabel()->setText(tr("Turn the diffuser away from the sensor of the colorimeter."));
-    warningLabel()->show();
+    }
+    // With the diffuser over the lens the colorimeter cannot see the screen.
+    if (lm3)
+        lm3->setLedPatternShort();
+    ensureVelquorImages();
+    const QString root = Customization::getInstance()->getColorimeterImageRoot();
+    if (isProjectorWorkflow()) {
+        instructionLabel()->setText(
+            tr("Ambient diffuser is covering the lens. Please rotate to projector measurement position."));
+        pictureLabel()->setPixmap(QPixmap(QStringLiteral(":/deviceimages/LM3/LM3-ProjectorMeasure01_sm.png")));
+        return;
+    }
+    instructionLabel()->setText(tr("Ambient diffuser is covering the lens. Please rotate to the rear position."));
+    pictureLabel()->setPixmap(QPixmap(root + QStringLiteral("LM3-DisplayMeasure01_sm.png")));
+    settingsWidget()->hide();
+    settingsInstructionsWidget()->hide();
+    indicatorWindow()->setMinimumHeight(100);
+    indicatorWindow()->resize(indicatorWindow()->width(), 250);
+}
+
+void LM3DisplayInstructionPageView::onDelayedMeasureNextPatch()
+{
+    if (!isVisible() || !isTesting())
+        return;
+    auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(
+        ZevrinDevice::DeviceController::controllerForDevice(deviceName()));
+    if (!lm3) {
+        displayLog()->info(QStringLiteral("BaseDeviceView:: Could not find Device Controller"));
+        return;
+    }
+    setPageChangeAllowed(false);
+    // The colorimeter measures a display with the calibration named after it; the controller
+    // measures once the instrument has switched.
+    const QString display = DisplaySelector::getInstance()->getCurrentDisplayName();
+    const QString key = QString::fromStdString(lm3->internalCalibrationKey());
+    if (display.isEmpty() || key.compare(display, Qt::CaseInsensitive) == 0) {
+        displayLog()->info(QStringLiteral("BaseDeviceView:: Sending command to measure"));
+        lm3->measure();
+        return;
+    }
+    lm3->selectCalibration(display.toStdString());
+}
+
+void LM3DisplayInstructionPageView::onPreviousPageClicked()
+{
+    if (auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(
+            ZevrinDevice::DeviceController::controllerForDevice(deviceName())))
+        lm3->setLedPatternLong();
+    DisplayInstructionPageView::onPreviousPageClicked();
+}
+
+LM3DisplayInstructionAmbientView::LM3DisplayInstructionAmbientView(
+    DisplayInstructionPageModel* model, ScreenPatchesPainter* painter, const std::string& deviceName, QWidget* parent)
+    : LM3DisplayInstructionPageView(model, painter, deviceName, parent)
+{
+}
+
+void LM3DisplayInstructionAmbientView::updateExtras()
+{
+    ZevrinDevice::DeviceController* controller = ZevrinDevice::DeviceController::controllerForDevice(deviceName());
+    onDeviceModeChanged(controller, controller ? controller->mode() : std::string());
+}
+
+void LM3DisplayInstructionAmbientView::onDeviceModeChanged(
+    ZevrinDevice::DeviceController* controller, const std::string& mode)
+{
+    indicatorWindow()->setPreviousButtonEnabled(false);
+    indicatorWindow()->setMinimumHeight(100);
+    auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(controller);
+    ensureVelquorImages();
+    // Automated runs leave the marker so that Next does not wait for a hand on the diffuser.
+    if (mode == ZevrinDevice::kZVDeviceModeSpotAmbientLight || QFile::exists(QStringLiteral("C:\\automation"))) {
+        if (lm3)
+            lm3->setLedPatternLong();
+        instructionLabel()->setText(tr("Ambient diffuser is in the correct position. Click Next to proceed."));
+        pictureLabel()->setPixmap(QPixmap(QStringLiteral(":/deviceimages/LM3/LM3-AmbientMode_sm.png")));
+        indicatorWindow()->setNextButtonEnabled(true);
+    } else {
+        if (lm3)
+            lm3->setLedPatternShort();
+        instructionLabel()->setText(
+            tr("Ambient diffuser is not covering the lens. Please rotate it to cover the lens."));
+        pictureLabel()->setPixmap(QPixmap(QStringLiteral(":/deviceimages/LM3/LM3-AmbientMeasurement_sm.png")));
+        indicatorWindow()->setNextButtonEnabled(false);
+    }
+}
+
+void LM3DisplayInstructionAmbientView::showPage(ePageAction action)
+{
+    LM3DisplayInstructionPageView::showPage(action);
+    if (isVisible())
+        updateExtras();
+}
+
+void LM3DisplayInstructionAmbientView::onNextPageClicked()
+{
+    emit sgChangePage(ePageActionNext, eWorkflowType(1));
+    hidePage();
 }
 
 SpectrelDisplayInstructionPageView::SpectrelDisplayInstructionPageView(
@@ -447,5 +562,26 @@ SpectrelDisplayInstructionPageView::SpectrelDisplayInstructionPageView(
 QPixmap SpectrelDisplayInstructionPageView::instructionImage() const
 {
     ensureVelquorImages();
-    return QPixmap(QStringLiteral(":/deviceimages/SpectrelGen2/LandingsDevices.png"));
+    auto* spectrel = dynamic_cast<ZevrinDevice::SpectrelDeviceController*>(
+        ZevrinDevice::DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSpectrel));
+    const bool secondGeneration = spectrel && spectrel->hasRevisionEOrLater();
+    if (isProjectorWorkflow())
+        return QPixmap(secondGeneration ? QStringLiteral(":/deviceimages/SpectrelGen2/Spl_ProjectorScreen_sm.png")
+                                        : QStringLiteral(":/deviceimages/ProjectorScreen_sm.png"));
+    return QPixmap(secondGeneration ? QStringLiteral(":/deviceimages/SpectrelGen2/Spl_DisplaySetup_sm.png")
+                                    : QStringLiteral(":/deviceimages/SpectrelMonitorCal_place_sm.png"));
+}
+
+void SpectrelDisplayInstructionPageView::updateExtras()
+{
+    auto* spectrel = dynamic_cast<ZevrinDevice::SpectrelDeviceController*>(
+        ZevrinDevice::DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSpectrel));
+    if (spectrel && spectrel->mode() == ZevrinDevice::kZVDeviceModeSpotEmission) {
+        indicatorWindow()->setNextButtonEnabled(true);
+        return;
+    }
+    // The mode report that follows the switch runs this again.
+    if (spectrel)
+        spectrel->changeMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+    indicatorWindow()->setNextButtonEnabled(false);
 }

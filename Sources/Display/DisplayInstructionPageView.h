@@ -73,6 +73,9 @@ protected slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     DisplayInstructionPageModel* model() const { return m_model; }
+    // Between Next and the verdict of the on-screen test.
+    bool isTesting() const { return m_testing; }
+    bool isProjectorWorkflow() const;
 
 private:
     QLabel* m_warning = nullptr;
@@ -95,8 +98,8 @@ private:
     bool m_testing = false;
 };
 
-// The colorimeter hangs on the screen; the user confirms that, and a change of its mode (the
-// diffuser turned) asks again.
+// The colorimeter rests on the screen; the user confirms that, its diffuser position (its mode)
+// decides the texts and its LED, and it measures with the calibration of the display under test.
 class LM3DisplayInstructionPageView : public DisplayInstructionPageView {
     Q_OBJECT
 public:
@@ -105,14 +108,38 @@ public:
     QPixmap instructionImage() const override;
     ConfirmationMessage* placementMessage() override;
     void updateExtras() override;
+
+public slots:
+    void onDelayedMeasureNextPatch() override;
+
+protected slots:
+    void onPreviousPageClicked() override;
 };
 
+// The colorimeter's instruction page after the profiling patches: the diffuser goes over the lens
+// for the ambient reading, and Next goes on without the on-screen test.
+class LM3DisplayInstructionAmbientView : public LM3DisplayInstructionPageView {
+    Q_OBJECT
+public:
+    LM3DisplayInstructionAmbientView(DisplayInstructionPageModel* model, ScreenPatchesPainter* painter,
+        const std::string& deviceName, QWidget* parent = nullptr);
+    void onDeviceModeChanged(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
+    void updateExtras() override;
+    // The diffuser decides Next, also after the placement question was answered.
+    void showPage(ePageAction action) override;
+
+protected slots:
+    void onNextPageClicked() override;
+};
+
+// The spectrophotometer: the page switches it to its emission mode and waits for the report.
 class SpectrelDisplayInstructionPageView : public DisplayInstructionPageView {
     Q_OBJECT
 public:
     SpectrelDisplayInstructionPageView(DisplayInstructionPageModel* model, ScreenPatchesPainter* painter,
         const std::string& deviceName, QWidget* parent = nullptr);
     QPixmap instructionImage() const override;
+    void updateExtras() override;
 };
 
 #endif

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <stdexcept>
@@ -423,9 +424,21 @@ void DisplayMeasureTestPatchesModel::startProfiling()
     }
     connect(m_profileThread, &ProfileBuildThread::sgProfilingThreadFinished, this,
         &DisplayMeasureTestPatchesModel::onProfilingThreadFinished);
+    // A folder of the run's own: under a fixed name in the shared temporary folder another run or
+    // a planted link could take the file's place.
+    m_runFolder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/VelquorDisplayRun-XXXXXX"));
+    if (!m_runFolder->isValid()) {
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("Failed to make the run's private profile folder: %1").arg(m_runFolder->errorString()));
+        m_runFolder.reset();
+        m_profilePath.clear();
+        m_errorCode = 12;
+        emit sgProfilingDone(12);
+        return;
+    }
     const QString name
         = m_options && !m_options->profileName().isEmpty() ? m_options->profileName() : QStringLiteral("tmpZVProfile");
-    m_profilePath = QDir::tempPath() + QDir::separator() + profileFileNameWithExtension(name);
+    m_profilePath = m_runFolder->filePath(profileFileNameWithExtension(name));
     m_profileThread->startProfileCreation(m_options->updateProfileObject(workflowType()), text, m_profilePath, false);
 }
 

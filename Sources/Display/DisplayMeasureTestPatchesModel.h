@@ -17,6 +17,7 @@
 #include "Patch.h"
 
 class DisplayMeasurementInfo;
+class QTemporaryDir;
 class DisplayProfileOptionsInfo;
 class KaleonTarget;
 class ProfileBuildThread;
@@ -120,6 +121,8 @@ private:
     bool m_uniformityCorrection = false;
     int m_uniformityPhase = 0;
     std::unique_ptr<KaleonTarget> m_target;
+    // The run's own folder (mode 0700) for the built profile; kept until the next run starts.
+    std::unique_ptr<QTemporaryDir> m_runFolder;
 };
 
 #endif

@@ -323,8 +323,6 @@ void DisplayMeasureTestPatchesView::onShowDummyPatches()
     if (m_model->profileFinished())
         return;
     setCursor(Qt::BlankCursor);
-    // The colorimeter's two blinks at the end of the measurements are its controller's own
-    // pattern; the page has no call for it.
     m_cancelButton->hide();
     m_statusLabel->setText(tr("Verifying..."));
     m_statusLabel->setVisible(true);
@@ -536,4 +534,18 @@ void DisplayMeasureTestPatchesView::onHideMessage()
 {
     m_ownPainter->hideMessage();
     update();
+}
+
+LM3DisplayMeasureTestPatchesView::LM3DisplayMeasureTestPatchesView(DisplayMeasureTestPatchesModel* model,
+    ScreenPatchesPainter* painter, const std::string& deviceName, QWidget* parent)
+    : DisplayMeasureTestPatchesView(model, painter, deviceName, parent)
+{
+}
+
+void LM3DisplayMeasureTestPatchesView::onMeasurementsFinished(bool ok, const QString& text)
+{
+    if (auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(
+            ZevrinDevice::DeviceController::controllerForDevice(deviceName())))
+        lm3->flashTwice();
+    DisplayMeasureTestPatchesView::onMeasurementsFinished(ok, text);
 }

@@ -112,4 +112,13 @@ private:
     int m_qualityMeasured = 0;
 };
 
+// The colorimeter blinks twice when the profiling measurements end.
+class LM3DisplayMeasureTestPatchesView : public DisplayMeasureTestPatchesView {
+    Q_OBJECT
+public:
+    LM3DisplayMeasureTestPatchesView(DisplayMeasureTestPatchesModel* model, ScreenPatchesPainter* painter,
+        const std::string& deviceName, QWidget* parent = nullptr);
+    void onMeasurementsFinished(bool ok, const QString& text) override;
+};
+
 #endif

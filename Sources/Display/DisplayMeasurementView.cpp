@@ -28,7 +28,6 @@
 #include "DisplayTechnologyNames.h"
 #include "DisplayUniformityInfo.h"
 #include "FileChoiceService.h"
-#include "FullScreenStackedWidget.h"
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "OverrideCursor.h"
@@ -91,7 +90,7 @@ void DisplayTypeInfo::setTechnology(const QString& technology)
         m_typeName = technology;
 }
 
-DisplayMeasurementView::DisplayMeasurementView(DisplayMeasurementModel* model, FullScreenStackedWidget* fullScreen)
+DisplayMeasurementView::DisplayMeasurementView(DisplayMeasurementModel* model, QWidget* fullScreen)
     : m_ui(new Ui::DisplayMeasurementForm)
     , m_model(model)
     , m_fullScreen(fullScreen)

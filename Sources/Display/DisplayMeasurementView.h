@@ -20,7 +20,6 @@ class DisplayMeasureTestPatchesModel;
 class DisplayMeasurementModel;
 class DisplayModelFactory;
 class DisplayUniformityInfo;
-class FullScreenStackedWidget;
 class QLabel;
 
 namespace Ui {
@@ -52,7 +51,7 @@ class DisplayMeasurementView : public BaseDisplayMeasurementView {
     Q_OBJECT
 public:
     // Neither the model nor the sequencer is owned.
-    DisplayMeasurementView(DisplayMeasurementModel* model, FullScreenStackedWidget* fullScreen);
+    DisplayMeasurementView(DisplayMeasurementModel* model, QWidget* fullScreen);
     ~DisplayMeasurementView() override;
 
     DisplayMeasurementModel* model() const { return m_model; }
@@ -129,7 +128,7 @@ private:
     DisplayMeasurementModel* m_model = nullptr;
     DisplayModelFactory* m_factory = nullptr;
     QPointer<DisplayMeasureTestPatchesModel> m_patchLoopModel;
-    FullScreenStackedWidget* m_fullScreen = nullptr;
+    QWidget* m_fullScreen = nullptr;
     int m_lastRunDisplay = -1;
     QLabel* m_connectionLabel = nullptr;
     QPixmap m_connectionPicture;

@@ -2,6 +2,7 @@
 
 #include "DisplayAmbientPageModel.h"
 #include "DisplayContrastClipTestModel.h"
+#include "DisplayDDCPageModel.h"
 #include "DisplayFlarePageModel.h"
 #include "DisplayIccProfileModel.h"
 #include "DisplayInstructionPageModel.h"
@@ -143,6 +144,13 @@ DisplayProjectorAngleFinderPageModel* DisplayModelFactory::getProjectorAngleFind
         m_projectorAngleFinderPageModel->setParent(this);
     }
     return m_projectorAngleFinderPageModel;
+}
+
+DisplayDDCPageModel* DisplayModelFactory::getDDCPageModel()
+{
+    if (!m_ddcPageModel)
+        m_ddcPageModel = new DisplayDDCPageModel(m_options, this);
+    return m_ddcPageModel;
 }
 
 DisplayProfileOptionsModel* DisplayModelFactory::getDisplayProfileOptionsModel()

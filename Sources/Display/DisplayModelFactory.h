@@ -10,6 +10,7 @@
 
 class DisplayAmbientPageModel;
 class DisplayContrastClipTestModel;
+class DisplayDDCPageModel;
 class DisplayFlarePageModel;
 class DisplayIccProfileModel;
 class DisplayInstructionPageModel;
@@ -74,6 +75,7 @@ public:
     DisplayMeasurePreCalBrightnessModel* getPreCalBrightnessModel();
     DisplayMeasurePreCalContrastModel* getPreCalContrastModel();
     DisplayProjectorAngleFinderPageModel* getProjectorAngleFinderPageModel();
+    DisplayDDCPageModel* getDDCPageModel();
 
     // A new model on every call, the caller's to delete.
     DisplayProfileOptionsModel* getDisplayProfileOptionsModel();
@@ -109,6 +111,7 @@ private:
     QPointer<DisplayMeasurePreCalBrightnessModel> m_preCalBrightnessModel;
     QPointer<DisplayMeasurePreCalContrastModel> m_preCalContrastModel;
     QPointer<DisplayProjectorAngleFinderPageModel> m_projectorAngleFinderPageModel;
+    QPointer<DisplayDDCPageModel> m_ddcPageModel;
 };
 
 #endif

@@ -7,7 +7,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "Customization.h"
 #include "DeviceSettings.h"
+#include "DisplayProjectorAngleFinderPageModel.h"
+#include "DisplaySelector.h"
+#include "LM3DeviceController.h"
+#include "Logger.h"
 #include "MeasuredColorValue.h"
 #include "Utilities.h"
 
@@ -320,4 +325,32 @@ void DisplayProjectorAngleFinderPageView::paintEvent(QPaintEvent*)
     }
     if (!black.isNull())
         painter.drawRect(black);
+}
+
+LM3DisplayProjectorAngleFinderPageView::LM3DisplayProjectorAngleFinderPageView(
+    DisplayProjectorAngleFinderPageModel* model, const std::string& deviceName, QWidget* parent)
+    : DisplayProjectorAngleFinderPageView(model, deviceName, parent)
+{
+}
+
+void LM3DisplayProjectorAngleFinderPageView::onDelayedMeasureNextPatch()
+{
+    auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(
+        ZevrinDevice::DeviceController::controllerForDevice(deviceName()));
+    if (!lm3) {
+        Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"))
+            ->info(QStringLiteral("LM3DisplayProjectorAngleFinderPageView:: Could not find Device Controller"));
+        return;
+    }
+    if (!isVisible() || buttonPanel()->isVisible())
+        return;
+    static const QString kProjectorCalibration = QStringLiteral("Generic Type 22");
+    const QString key = QString::fromStdString(lm3->internalCalibrationKey());
+    if (key.compare(kProjectorCalibration, Qt::CaseInsensitive) == 0) {
+        lm3->measure();
+        return;
+    }
+    // The controller measures once the instrument has taken the calibration.
+    DisplaySelector::getInstance()->setTechnologyType(model() ? model()->getDisplayIndex() : 0, kProjectorCalibration);
+    lm3->selectCalibration(kProjectorCalibration.toStdString());
 }

@@ -23,6 +23,7 @@ public:
     void setPatchColor(const QColor& color) override;
     virtual void startPage();
 
+    DisplayProjectorAngleFinderPageModel* model() const { return m_model; }
     int barState() const { return m_barState; }
     int relocateResult() const { return m_relocateResult; }
     QColor pagePatchColor() const { return m_patchColor; }
@@ -57,6 +58,18 @@ private:
     QPushButton* m_cancelButton = nullptr;
     QWidget* m_buttonPanel = nullptr;
     QColor m_patchColor;
+};
+
+// The colorimeter measures the projector with its "Generic Type 22" calibration: a page that finds
+// another one selected switches to it, and the controller measures once the calibration is taken.
+class LM3DisplayProjectorAngleFinderPageView : public DisplayProjectorAngleFinderPageView {
+    Q_OBJECT
+public:
+    LM3DisplayProjectorAngleFinderPageView(
+        DisplayProjectorAngleFinderPageModel* model, const std::string& deviceName, QWidget* parent = nullptr);
+
+public slots:
+    void onDelayedMeasureNextPatch() override;
 };
 
 #endif

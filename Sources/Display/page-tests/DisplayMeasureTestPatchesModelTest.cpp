@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -151,6 +153,13 @@ TEST(DisplayMeasureTestPatchesModel, TwoPassesTheBuildAndTheVerification)
     EXPECT_EQ(done.first().first().toInt(), 0);
     EXPECT_TRUE(model.profilePath().endsWith(QStringLiteral("tmpZVProfile.icc"))) << model.profilePath().toStdString();
     EXPECT_TRUE(QFile::exists(model.profilePath()));
+    // In a folder of the run's own, which no other user may enter.
+    const QFileInfo folder(QFileInfo(model.profilePath()).path());
+    EXPECT_NE(folder.absoluteFilePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+    EXPECT_EQ(folder.permissions()
+            & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther
+                | QFile::ExeOther),
+        QFile::Permissions());
     EXPECT_TRUE(model.profileFinished());
     EXPECT_TRUE(run.options.profileReady());
     EXPECT_EQ(model.state(), 2);

@@ -194,4 +194,53 @@ TEST(ProgramUnderXvfb, WithoutTheSimulationTheRealPathsStay)
     }
 }
 
+// A new user in the simulation: the Measurement step's Start runs the real full-screen pages on the
+// simulated colorimeter. Projector profiling goes through the angle finder and the patches to a
+// complete end; display profiling asks for the monitor's hardware calibration after the instruction
+// page, which the monitor calibration library of this build cannot do: only the calibration result
+// ends that run.
+TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    for (const char* workflow : { "projector", "display" }) {
+        SCOPED_TRACE(workflow);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        QProcessEnvironment env = freshEnvironment(home);
+        env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+        env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QString::fromLatin1(workflow));
+        env.insert(QStringLiteral("DISPLAY"), server.displayName());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+        env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+        QProcess probe;
+        probe.setProcessEnvironment(env);
+        probe.start(QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE), QStringList());
+        ASSERT_TRUE(probe.waitForFinished(280000));
+        EXPECT_EQ(probe.exitCode(), 0);
+        const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayInstructionPageView")))
+            << report.join(' ').toStdString();
+        EXPECT_TRUE(report.contains(QStringLiteral("ended=1"))) << report.join(' ').toStdString();
+        const QByteArray displayLog
+            = readFile(home.filePath(QStringLiteral(".local/state/Tonemill/TonemillDisplayLogger.txt")));
+        EXPECT_FALSE(displayLog.contains("the full-screen measuring run is not part of this build"));
+        if (QLatin1String(workflow) == QLatin1String("projector")) {
+            EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayProjectorAngleFinderPageView")));
+            EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayMeasureTestPatchesView")));
+            EXPECT_TRUE(report.contains(QStringLiteral("done=1")));
+            EXPECT_TRUE(report.contains(QStringLiteral("complete=1")));
+        } else {
+            EXPECT_FALSE(report.filter(QStringLiteral("calibration=")).isEmpty()) << report.join(' ').toStdString();
+            EXPECT_FALSE(report.contains(QStringLiteral("complete=1")));
+        }
+    }
+}
+
 } // namespace

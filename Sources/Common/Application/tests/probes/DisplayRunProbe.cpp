@@ -1,0 +1,170 @@
+// Starts the program, opens Projector Profiling (or Display Profiling with
+// VELQUOR_PROBE_WORKFLOW=display), goes to its Measurement step, clicks Start and acts as the user
+// on the full-screen pages (the placement question answered OK, Next on the instruction page).
+// Writes what happened to $VELQUOR_PROBE_REPORT, one "key=value" a line, then quits.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextStream>
+
+#include "DisplayDeviceFactory.h"
+#include "DisplayInstructionPageView.h"
+#include "DisplayMeasurementView.h"
+#include "DisplayProjectorAngleFinderPageView.h"
+#include "DisplaySelector.h"
+#include "FullScreenStackedWidget.h"
+#include "LM3DeviceController.h"
+#include "MainFrame.h"
+#include "MonitorCalibrationIndicatorWindow.h"
+#include "ProgramMain.h"
+#include "PromptService.h"
+#include "WorkflowSettings.h"
+#include "ui_MainFrameForm.h"
+
+namespace {
+
+QStringList report;
+
+// Boxes are written down and answered at once; the program's own message boxes too.
+class RecordingPrompts : public MessageBoxPromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton defaultButton) override
+    {
+        report << QStringLiteral("box=") + title + QStringLiteral("|") + QString(text).replace('\n', ' ');
+        return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
+    }
+    int exec(QDialog& dialog) override
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            report << QStringLiteral("question=") + QString(box->text()).replace('\n', ' ');
+        return int(QMessageBox::Ok);
+    }
+};
+
+void writeReport()
+{
+    QFile file(qEnvironmentVariable("VELQUOR_PROBE_REPORT"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream out(&file);
+    for (const QString& line : report)
+        out << line << '\n';
+}
+
+template <typename Done> bool waitFor(Done done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+template <typename Widget> Widget* topLevel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<Widget*>(widget))
+            return found;
+    return nullptr;
+}
+
+void runMeasurement(MainFrame& window)
+{
+    const bool display = qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW") == QLatin1String("display");
+    QAbstractButton* start = display ? static_cast<QAbstractButton*>(window.ui._displayProfilingButton)
+                                     : static_cast<QAbstractButton*>(window.ui._projectorProfilingButton);
+    QTest::mouseClick(start, Qt::LeftButton, Qt::NoModifier, start->rect().center());
+    window.onWorkflowButtonPressed(eWorkflowStep(19));
+    report << QStringLiteral("step=%1").arg(int(window.currentStep()));
+    auto* step = qobject_cast<DisplayMeasurementView*>(window.stepPage(QStringLiteral("DisplayMeasurementView")));
+    auto* sequencer = topLevel<FullScreenStackedWidget>();
+    if (!step || !sequencer) {
+        report << QStringLiteral("error=no Measurement step or sequencer");
+        return;
+    }
+    bool ended = false;
+    QObject::connect(sequencer, qOverload<bool>(&FullScreenStackedWidget::sgMeasurementsDone),
+        [](bool ok) { report << QStringLiteral("done=%1").arg(ok ? 1 : 0); });
+    QObject::connect(sequencer, qOverload<eCalibrationResult, int>(&FullScreenStackedWidget::sgMeasurementsDone),
+        [&ended](eCalibrationResult result, int status) {
+            report << QStringLiteral("calibration=%1:%2").arg(int(result)).arg(status);
+            ended = true;
+        });
+    QObject::connect(sequencer, &FullScreenStackedWidget::sgProcessComplete, [&ended] {
+        report << QStringLiteral("complete=1");
+        ended = true;
+    });
+    auto* startButton = step->findChild<QPushButton*>(QStringLiteral("btnStartMeasurement"));
+    if (!startButton) {
+        report << QStringLiteral("error=no Start button");
+        return;
+    }
+    waitFor([step, startButton] { return step->isVisible() && startButton->isEnabled(); }, 10000);
+    QTest::mouseClick(startButton, Qt::LeftButton, Qt::NoModifier, startButton->rect().center());
+    QString lastPage;
+    QObject* answered = nullptr;
+    waitFor(
+        [&] {
+            QObject* page = sequencer->devices() ? sequencer->devices()->currentPage() : nullptr;
+            const QString name = page ? QLatin1String(page->metaObject()->className()) : QString();
+            if (!name.isEmpty() && name != lastPage) {
+                report << QStringLiteral("page=") + name;
+                lastPage = name;
+            }
+            auto* instruction = qobject_cast<DisplayInstructionPageView*>(page);
+            if (instruction && instruction != answered && instruction->isVisible()
+                && instruction->indicatorWindow()->nextButton()->isEnabled()) {
+                answered = instruction;
+                instruction->indicatorWindow()->nextButton()->click();
+            }
+            // The half-image check needs a spatial scene: the user goes on where the page offers it.
+            if (auto* angle = qobject_cast<DisplayProjectorAngleFinderPageView*>(page);
+                angle && angle->buttonPanel()->isVisible()) {
+                report << QStringLiteral("angle=") + angle->messageLabel()->text().left(60);
+                angle->continueButton()->click();
+            }
+            return ended;
+        },
+        qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS") > 0
+            ? 1000 * qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS")
+            : 240000);
+    if (auto* instruction
+        = qobject_cast<DisplayInstructionPageView*>(answered ? answered : sequencer->devices()->currentPage()))
+        report << QStringLiteral("instruction=visible:%1 next:%2 clicked:%3")
+                      .arg(instruction->isVisible())
+                      .arg(instruction->indicatorWindow()->nextButton()->isEnabled())
+                      .arg(answered != nullptr);
+    if (auto* lm3
+        = dynamic_cast<ZevrinDevice::LM3DeviceController*>(ZevrinDevice::DeviceController::controllerForDevice("lm3")))
+        report << QStringLiteral("lm3=step:%1 mode:%2 key:%3 display:%4")
+                      .arg(lm3->currentStep())
+                      .arg(QString::fromStdString(lm3->mode()), QString::fromStdString(lm3->internalCalibrationKey()),
+                          DisplaySelector::getInstance()->getCurrentDisplayName());
+    report << QStringLiteral("ended=%1").arg(ended ? 1 : 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RecordingPrompts prompts;
+    PromptService::setInstance(&prompts);
+    ProgramHooks hooks;
+    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.afterShow = [](MainFrame& window) {
+        runMeasurement(window);
+        writeReport();
+        QApplication::quit();
+    };
+    const int result = program_main(argc, argv, &hooks);
+    PromptService::setInstance(nullptr);
+    return result;
+}

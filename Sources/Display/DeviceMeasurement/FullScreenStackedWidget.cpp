@@ -1,0 +1,586 @@
+#include "FullScreenStackedWidget.h"
+
+#include <QTimer>
+
+#include "Customization.h"
+#include "DisplayAmbientPageView.h"
+#include "DisplayContrastClipTestView.h"
+#include "DisplayDDCPageView.h"
+#include "DisplayDeviceFactory.h"
+#include "DisplayFlarePageView.h"
+#include "DisplayInstructionPageView.h"
+#include "DisplayMaxContrastPageView.h"
+#include "DisplayMeasurePreCalBrightnessView.h"
+#include "DisplayMeasurePreCalContrastView.h"
+#include "DisplayMeasureQAPatchesView.h"
+#include "DisplayMeasureTestPatchesModel.h"
+#include "DisplayMeasureTestPatchesView.h"
+#include "DisplayModelFactory.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "DisplayProjectorAngleFinderPageView.h"
+#include "DisplayUniformityInfo.h"
+#include "DisplayWhitePointView.h"
+#include "Logger.h"
+#include "WorkflowModel.h"
+
+namespace {
+
+Logger* displayLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
+}
+
+bool isProjectorType(int type)
+{
+    return type == 2 || type == 4;
+}
+
+bool isDisplayProfilingType(int type)
+{
+    return type == 1 || type == 3;
+}
+
+} // namespace
+
+FullScreenStackedWidget::FullScreenStackedWidget(
+    DisplayProfileOptionsInfo* options, DisplayDeviceFactory* devices, QWidget* parent)
+    : QStackedWidget(parent)
+    , m_options(options)
+    , m_deviceFactory(devices)
+{
+    // The Measurement steps connect to the calibration end by signature, across queued links too.
+    qRegisterMetaType<eCalibrationResult>("eCalibrationResult");
+    qRegisterMetaType<ePageAction>("ePageAction");
+}
+
+FullScreenStackedWidget::~FullScreenStackedWidget() = default;
+
+int FullScreenStackedWidget::effectiveWorkflowType() const
+{
+    return m_workflowTypeOverride != 0 ? m_workflowTypeOverride : WorkflowModel::getCurrentWorkflowType();
+}
+
+void FullScreenStackedWidget::startRun()
+{
+    startRun(false, false);
+}
+
+void FullScreenStackedWidget::startRun(bool useHardwareCalibration, bool runContrastClipTest)
+{
+    m_useHardwareCalibration = useHardwareCalibration;
+    m_runContrastClipTest = runContrastClipTest;
+    showFirstPage();
+}
+
+bool FullScreenStackedWidget::uniformityCorrectionOn() const
+{
+    DisplayModelFactory* models = m_deviceFactory ? m_deviceFactory->models() : nullptr;
+    DisplayUniformityInfo* uniformity = models ? models->uniformityInfo() : nullptr;
+    return uniformity && uniformity->measureWithProfiling;
+}
+
+bool FullScreenStackedWidget::needsAmbientPage() const
+{
+    if (!m_options || !(m_options->flareCompensation || m_options->useCiecam02))
+        return false;
+    if (m_options->ambientLux < 0)
+        return true;
+    const int whitePoint = m_options->whitePointType();
+    const int luminance = m_options->luminanceType();
+    const bool whiteFromMeasurement = whitePoint == 5 || whitePoint == 6;
+    const bool luminanceFromTarget
+        = luminance == 0 || luminance == 1 || luminance == 3 || luminance < 0 || luminance > 5;
+    return !whiteFromMeasurement && luminanceFromTarget;
+}
+
+void FullScreenStackedWidget::finishRun(bool ok)
+{
+    // Late readings of the instrument must reach no page.
+    if (m_deviceFactory)
+        m_deviceFactory->clearCurrentPage();
+    emit sgMeasurementsDone(ok);
+    if (uniformityCorrectionOn())
+        m_workflowTypeOverride = 0;
+    emit sgProcessComplete();
+}
+
+void FullScreenStackedWidget::missingPage(const char* page)
+{
+    displayLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("FullScreenStackedWidget: no %1 page for the current instrument.").arg(QLatin1String(page)));
+    finishRun(false);
+}
+
+void FullScreenStackedWidget::showFirstPage()
+{
+    const int type = effectiveWorkflowType();
+    if (type == 11) {
+        m_uniformityPage = m_deviceFactory ? m_deviceFactory->getUniformityPageView() : nullptr;
+        if (!m_uniformityPage) {
+            missingPage("uniformity");
+            return;
+        }
+        // The uniformity page's own signals, by signature: its class comes with the uniformity run.
+        connect(m_uniformityPage, SIGNAL(sgUniformityCorrectionStart()), this, SLOT(onUniformityCorrectionStart()),
+            Qt::UniqueConnection);
+        connect(m_uniformityPage, SIGNAL(sgUniformityCorrectionComplete(bool)), this,
+            SLOT(onUniformityCorrectionComplete(bool)), Qt::UniqueConnection);
+        connect(m_uniformityPage, SIGNAL(sgChangePage(ePageAction, eWorkflowType)), this,
+            SLOT(onInstructionPageChangePage(ePageAction, eWorkflowType)), Qt::UniqueConnection);
+        m_uniformityPage->showPage(ePageActionNext);
+        return;
+    }
+    if (type == 10 || type == 12 || !m_options || !(m_options->flareCompensation || m_options->useCiecam02)) {
+        showInstructionPageView();
+        return;
+    }
+    if (needsAmbientPage()) {
+        m_ambientPage = m_deviceFactory ? m_deviceFactory->getAmbientPageView() : nullptr;
+        if (!m_ambientPage) {
+            missingPage("ambient");
+            return;
+        }
+        connect(m_ambientPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onAmbientMeasurementDone,
+            Qt::UniqueConnection);
+        m_ambientPage->startPage();
+        return;
+    }
+    if (m_options->flareCompensation) {
+        startFlarePage();
+        return;
+    }
+    showInstructionPageView();
+}
+
+void FullScreenStackedWidget::showInstructionPageView()
+{
+    displayLog()->info(QStringLiteral("FullScreenStackedWidget::showInstructionPageView()"));
+    m_instructionPage = m_deviceFactory ? m_deviceFactory->getInstructionPageView() : nullptr;
+    if (!m_instructionPage) {
+        missingPage("instruction");
+        return;
+    }
+    if (effectiveWorkflowType() == 11) {
+        connect(m_instructionPage, &DisplayInstructionPageView::sgChangePage, this,
+            &FullScreenStackedWidget::measureWhiteAndBlackPoint, Qt::UniqueConnection);
+        m_instructionPage->setRecordLuminance(false);
+    } else {
+        connect(m_instructionPage, &DisplayInstructionPageView::sgChangePage, this,
+            &FullScreenStackedWidget::onInstructionPageChangePage, Qt::UniqueConnection);
+        m_instructionPage->setRecordLuminance(true);
+    }
+    if (m_flarePage)
+        m_flarePage->hidePage();
+    m_instructionPage->showPage(ePageActionNext);
+}
+
+void FullScreenStackedWidget::disconnectInstructionPage()
+{
+    if (m_instructionPage)
+        disconnect(m_instructionPage, &DisplayInstructionPageView::sgChangePage, this, nullptr);
+    if (m_uniformityPage)
+        disconnect(m_uniformityPage, SIGNAL(sgChangePage(ePageAction, eWorkflowType)), this,
+            SLOT(onInstructionPageChangePage(ePageAction, eWorkflowType)));
+}
+
+void FullScreenStackedWidget::onInstructionPageChangePage(ePageAction pageAction, eWorkflowType)
+{
+    disconnectInstructionPage();
+    if (pageAction != ePageActionNext) {
+        QTimer::singleShot(500, this, &FullScreenStackedWidget::onDelayedMeasurementFalse);
+        return;
+    }
+    const int type = effectiveWorkflowType();
+    if (type == 10 || type == 12)
+        startQAPatches();
+    else if (type == 11)
+        QTimer::singleShot(500, this, &FullScreenStackedWidget::onDelayedMeasurementTrue);
+    else if (isProjectorType(type))
+        startProjectorAngleFinder();
+    else if (isDisplayProfilingType(type) && m_useHardwareCalibration)
+        startDDC();
+    else if (isDisplayProfilingType(type) && m_runContrastClipTest)
+        startContrastClipTest();
+    else if (isDisplayProfilingType(type))
+        startTestPatches();
+    else
+        // No page follows for another type; the run must still end.
+        finishRun(false);
+}
+
+void FullScreenStackedWidget::startTestPatches()
+{
+    m_testPatchesPage = m_deviceFactory ? m_deviceFactory->getMeasureTestPatchesView() : nullptr;
+    if (!m_testPatchesPage) {
+        missingPage("profiling patch");
+        return;
+    }
+    connect(m_testPatchesPage, &DisplayMeasureTestPatchesView::sgMeasurementsDone, this,
+        &FullScreenStackedWidget::onMeasureTestPatchesDone, Qt::UniqueConnection);
+    connect(m_testPatchesPage, &DisplayMeasureTestPatchesView::sgGetUniformityMeasurements, this,
+        &FullScreenStackedWidget::onGetUniformityMeasurements, Qt::UniqueConnection);
+    m_testPatchesPage->startPage();
+}
+
+void FullScreenStackedWidget::startQAPatches()
+{
+    m_qaPatchesPage = m_deviceFactory ? m_deviceFactory->getMeasureQAPatchesView() : nullptr;
+    if (!m_qaPatchesPage) {
+        missingPage("QA patch");
+        return;
+    }
+    connect(m_qaPatchesPage, &DisplayMeasureQAPatchesView::sgMeasurementsDone, this,
+        &FullScreenStackedWidget::onMeasureQAPatchesDone, Qt::UniqueConnection);
+    m_qaPatchesPage->startPage();
+}
+
+void FullScreenStackedWidget::startProjectorAngleFinder()
+{
+    m_projectorAnglePage = m_deviceFactory ? m_deviceFactory->getProjectorAngleFinderView() : nullptr;
+    if (!m_projectorAnglePage) {
+        missingPage("projector angle finder");
+        return;
+    }
+    connect(m_projectorAnglePage, &BaseDeviceView::sgChangePage, this,
+        &FullScreenStackedWidget::onProjectorAngleChangePage, Qt::UniqueConnection);
+    m_projectorAnglePage->startPage();
+}
+
+void FullScreenStackedWidget::startDDC()
+{
+    m_ddcPage = m_deviceFactory ? m_deviceFactory->getDDCPageView() : nullptr;
+    if (!m_ddcPage) {
+        missingPage("DDC");
+        return;
+    }
+    connect(m_ddcPage, &DisplayDDCPageView::sgCalibrationDone, this,
+        qOverload<eCalibrationResult, int>(&FullScreenStackedWidget::onCalibrationDone), Qt::UniqueConnection);
+    m_ddcPage->startDDC();
+}
+
+void FullScreenStackedWidget::startContrastClipTest()
+{
+    m_contrastClipPage = m_deviceFactory ? m_deviceFactory->getContrastClipTestView() : nullptr;
+    if (!m_contrastClipPage) {
+        missingPage("contrast clip test");
+        return;
+    }
+    connect(m_contrastClipPage, &BaseDeviceView::sgChangePage, this,
+        &FullScreenStackedWidget::onContrastClipTestChangePage, Qt::UniqueConnection);
+    m_contrastClipPage->showPage(ePageActionNext);
+}
+
+void FullScreenStackedWidget::startFlarePage()
+{
+    m_flarePage = m_deviceFactory ? m_deviceFactory->getFlarePageView() : nullptr;
+    if (!m_flarePage) {
+        missingPage("flare");
+        return;
+    }
+    connect(m_flarePage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onFlarePageChange,
+        Qt::UniqueConnection);
+    m_flarePage->startPage();
+}
+
+void FullScreenStackedWidget::onContrastClipTestChangePage(ePageAction pageAction)
+{
+    if (m_contrastClipPage)
+        disconnect(m_contrastClipPage, &BaseDeviceView::sgChangePage, this,
+            &FullScreenStackedWidget::onContrastClipTestChangePage);
+    // Going back cancels the run: nothing was measured.
+    if (pageAction != ePageActionNext) {
+        finishRun(false);
+        return;
+    }
+    m_maxContrastPage = m_deviceFactory ? m_deviceFactory->getMaxContrastPageView() : nullptr;
+    if (!m_maxContrastPage) {
+        missingPage("maximum contrast");
+        return;
+    }
+    connect(m_maxContrastPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onMaxContrastChangePage,
+        Qt::UniqueConnection);
+    m_maxContrastPage->showPage(ePageActionNext);
+}
+
+void FullScreenStackedWidget::onMaxContrastChangePage(ePageAction pageAction)
+{
+    if (m_maxContrastPage)
+        disconnect(
+            m_maxContrastPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onMaxContrastChangePage);
+    if (pageAction != ePageActionNext) {
+        finishRun(false);
+        return;
+    }
+    m_preCalContrastPage = m_deviceFactory ? m_deviceFactory->getPreCalContrastView() : nullptr;
+    if (!m_preCalContrastPage) {
+        hide();
+        return;
+    }
+    connect(m_preCalContrastPage, &BaseDeviceView::sgChangePage, this,
+        &FullScreenStackedWidget::onPreCalContrastChangePage, Qt::UniqueConnection);
+    m_preCalContrastPage->showPage(ePageActionNext);
+}
+
+void FullScreenStackedWidget::onPreCalContrastChangePage(ePageAction pageAction)
+{
+    if (m_preCalContrastPage)
+        disconnect(m_preCalContrastPage, &BaseDeviceView::sgChangePage, this,
+            &FullScreenStackedWidget::onPreCalContrastChangePage);
+    if (pageAction != ePageActionNext) {
+        finishRun(false);
+        return;
+    }
+    m_whitePointPage = m_deviceFactory ? m_deviceFactory->getWhitePointView() : nullptr;
+    if (!m_whitePointPage) {
+        missingPage("white point");
+        return;
+    }
+    connect(m_whitePointPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onWhitePointChangePage,
+        Qt::UniqueConnection);
+    m_whitePointPage->showPage(ePageActionNext);
+}
+
+void FullScreenStackedWidget::onWhitePointChangePage(ePageAction pageAction)
+{
+    if (m_whitePointPage)
+        disconnect(
+            m_whitePointPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onWhitePointChangePage);
+    if (pageAction != ePageActionNext) {
+        finishRun(false);
+        return;
+    }
+    m_preCalBrightnessPage = m_deviceFactory ? m_deviceFactory->getPreCalBrightnessView() : nullptr;
+    if (!m_preCalBrightnessPage) {
+        missingPage("pre-calibration brightness");
+        return;
+    }
+    connect(m_preCalBrightnessPage, &BaseDeviceView::sgChangePage, this,
+        &FullScreenStackedWidget::onPreCalBrightnessChangePage, Qt::UniqueConnection);
+    m_preCalBrightnessPage->showPage(ePageActionNext);
+}
+
+void FullScreenStackedWidget::onPreCalBrightnessChangePage(ePageAction pageAction)
+{
+    if (m_preCalBrightnessPage)
+        disconnect(m_preCalBrightnessPage, &BaseDeviceView::sgChangePage, this,
+            &FullScreenStackedWidget::onPreCalBrightnessChangePage);
+    if (pageAction != ePageActionNext) {
+        finishRun(false);
+        return;
+    }
+    startTestPatches();
+}
+
+void FullScreenStackedWidget::onProjectorAngleChangePage(ePageAction pageAction)
+{
+    if (m_projectorAnglePage)
+        disconnect(m_projectorAnglePage, &BaseDeviceView::sgChangePage, this,
+            &FullScreenStackedWidget::onProjectorAngleChangePage);
+    if (pageAction != ePageActionNext) {
+        finishRun(false);
+        return;
+    }
+    startTestPatches();
+}
+
+void FullScreenStackedWidget::onAmbientMeasurementDone(ePageAction pageAction)
+{
+    if (m_ambientPage)
+        disconnect(
+            m_ambientPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onAmbientMeasurementDone);
+    if (pageAction != ePageActionNext) {
+        finishRun(false);
+        return;
+    }
+    if (m_options && m_options->flareCompensation)
+        startFlarePage();
+    else
+        showInstructionPageView();
+}
+
+void FullScreenStackedWidget::onFlarePageChange(ePageAction pageAction)
+{
+    if (m_flarePage)
+        disconnect(m_flarePage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onFlarePageChange);
+    if (pageAction != ePageActionNext) {
+        finishRun(false);
+        return;
+    }
+    showInstructionPageView();
+}
+
+void FullScreenStackedWidget::onCalibrationDone(eCalibrationResult calResult)
+{
+    onCalibrationDone(calResult, 0);
+}
+
+void FullScreenStackedWidget::onCalibrationDone(eCalibrationResult calResult, int statusCode)
+{
+    displayLog()->info(QStringLiteral("FullScreenStackedWidget::onCalibrationDone(%1, %2) ==============")
+                           .arg(int(calResult))
+                           .arg(statusCode));
+    if (calResult == eCalibrationResultSuccess) {
+        if (m_ddcPage)
+            disconnect(m_ddcPage, &DisplayDDCPageView::sgCalibrationDone, this, nullptr);
+        m_testPatchesPage = m_deviceFactory ? m_deviceFactory->getMeasureTestPatchesView() : nullptr;
+        if (!m_testPatchesPage) {
+            missingPage("profiling patch");
+            return;
+        }
+        connect(m_testPatchesPage, &DisplayMeasureTestPatchesView::sgMeasurementsDone, this,
+            &FullScreenStackedWidget::onMeasureTestPatchesDone, Qt::UniqueConnection);
+        connect(m_testPatchesPage, &DisplayMeasureTestPatchesView::sgGetUniformityMeasurements, this,
+            &FullScreenStackedWidget::onGetUniformityMeasurements, Qt::UniqueConnection);
+        // The uniformity page's messages go to the patch page while it corrects; it comes with the
+        // uniformity run, so it is only asked for when the correction is on.
+        if (uniformityCorrectionOn() && m_deviceFactory) {
+            m_uniformityPage = m_deviceFactory->getUniformityPageView();
+            if (m_uniformityPage) {
+                connect(m_uniformityPage, SIGNAL(sgShowMessage(const QString&)), m_testPatchesPage,
+                    SLOT(onShowMessage(QString)), Qt::UniqueConnection);
+                connect(m_uniformityPage, SIGNAL(sgHideMessage()), m_testPatchesPage, SLOT(onHideMessage()),
+                    Qt::UniqueConnection);
+            }
+            // The getter made the uniformity page current: the patches' readings go to their page.
+            m_testPatchesPage = m_deviceFactory->getMeasureTestPatchesView();
+            if (!m_testPatchesPage) {
+                missingPage("profiling patch");
+                return;
+            }
+        }
+        m_testPatchesPage->startPage();
+        return;
+    }
+    if (Customization::getInstance()->isHardwareCalibrationDefault()) {
+        if (m_deviceFactory)
+            m_deviceFactory->clearCurrentPage();
+        emit sgMeasurementsDone(calResult, statusCode);
+        return;
+    }
+    if (m_ddcPage)
+        disconnect(m_ddcPage, &DisplayDDCPageView::sgCalibrationDone, this, nullptr);
+    m_contrastClipPage = m_deviceFactory ? m_deviceFactory->getContrastClipTestView() : nullptr;
+    if (!m_contrastClipPage) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("onCalibrationDone == error ======"));
+        finishRun(false);
+        return;
+    }
+    connect(m_contrastClipPage, &BaseDeviceView::sgChangePage, this,
+        &FullScreenStackedWidget::onContrastClipTestChangePage, Qt::UniqueConnection);
+    m_contrastClipPage->showPage(ePageActionNext);
+}
+
+void FullScreenStackedWidget::onMeasureTestPatchesDone(bool success)
+{
+    displayLog()->info(
+        QStringLiteral("FullScreenStackedWidget::onMeasureTestPatchesDone(%1) ==============").arg(success ? 1 : 0));
+    if (m_testPatchesPage) {
+        disconnect(m_testPatchesPage, &DisplayMeasureTestPatchesView::sgMeasurementsDone, this,
+            &FullScreenStackedWidget::onMeasureTestPatchesDone);
+        disconnect(m_testPatchesPage, &DisplayMeasureTestPatchesView::sgGetUniformityMeasurements, this,
+            &FullScreenStackedWidget::onGetUniformityMeasurements);
+    }
+    if (!success) {
+        finishRun(false);
+        return;
+    }
+    DisplayModelFactory* models = m_deviceFactory ? m_deviceFactory->models() : nullptr;
+    DisplayMeasureTestPatchesModel* loop = models ? models->getMeasureTestPatchesModel() : nullptr;
+    if (uniformityCorrectionOn() && loop && loop->uniformityPhase() != 2) {
+        m_workflowTypeOverride = 11;
+        m_useHardwareCalibration = false;
+        m_runContrastClipTest = false;
+        showFirstPage();
+        return;
+    }
+    DisplayInstructionPageView* diffuser = m_deviceFactory ? m_deviceFactory->getDiffuserInstructionView() : nullptr;
+    if (!diffuser) {
+        finishRun(true);
+        return;
+    }
+    m_instructionPage = diffuser;
+    connect(m_instructionPage, &DisplayInstructionPageView::sgChangePage, this,
+        &FullScreenStackedWidget::onDiffuserInstructionsNext, Qt::UniqueConnection);
+    m_instructionPage->showPage(ePageActionNext);
+}
+
+void FullScreenStackedWidget::onMeasureQAPatchesDone(bool success)
+{
+    if (m_qaPatchesPage)
+        disconnect(m_qaPatchesPage, &DisplayMeasureQAPatchesView::sgMeasurementsDone, this,
+            &FullScreenStackedWidget::onMeasureQAPatchesDone);
+    finishRun(success);
+}
+
+void FullScreenStackedWidget::onDelayedMeasurementTrue()
+{
+    finishRun(true);
+}
+
+void FullScreenStackedWidget::onDelayedMeasurementFalse()
+{
+    displayLog()->error(
+        VELQUOR_LOCATION, QStringLiteral("FullScreenStackedWidget::onDelayedMeasurementFalse() ========="));
+    finishRun(false);
+}
+
+void FullScreenStackedWidget::onDiffuserInstructionsNext(ePageAction)
+{
+    if (m_instructionPage)
+        disconnect(m_instructionPage, &DisplayInstructionPageView::sgChangePage, this,
+            &FullScreenStackedWidget::onDiffuserInstructionsNext);
+    // Either way the patches are measured: leaving the page open ends the run as complete.
+    finishRun(true);
+}
+
+void FullScreenStackedWidget::onGetUniformityMeasurements()
+{
+    displayLog()->info(QStringLiteral("FullScreenStackedWidget::onGetUniformityMeasurements"));
+    if (m_testPatchesPage)
+        disconnect(m_testPatchesPage, &DisplayMeasureTestPatchesView::sgGetUniformityMeasurements, this,
+            &FullScreenStackedWidget::onGetUniformityMeasurements);
+    m_workflowTypeOverride = 11;
+    m_useHardwareCalibration = false;
+    m_runContrastClipTest = false;
+    showFirstPage();
+}
+
+void FullScreenStackedWidget::onUniformityCorrectionStart()
+{
+    if (m_uniformityPage)
+        disconnect(m_uniformityPage, SIGNAL(sgUniformityCorrectionStart()), this, SLOT(onUniformityCorrectionStart()));
+    if (m_testPatchesPage)
+        m_testPatchesPage->showPageOnly();
+}
+
+void FullScreenStackedWidget::onUniformityCorrectionComplete(bool)
+{
+    if (m_uniformityPage) {
+        disconnect(m_uniformityPage, SIGNAL(sgUniformityCorrectionComplete(bool)), this,
+            SLOT(onUniformityCorrectionComplete(bool)));
+        QMetaObject::invokeMethod(m_uniformityPage, "showUniformityMessage", Qt::DirectConnection, Q_ARG(bool, false));
+        if (m_testPatchesPage) {
+            disconnect(m_uniformityPage, SIGNAL(sgShowMessage(const QString&)), m_testPatchesPage,
+                SLOT(onShowMessage(QString)));
+            disconnect(m_uniformityPage, SIGNAL(sgHideMessage()), m_testPatchesPage, SLOT(onHideMessage()));
+        }
+    }
+    if (m_testPatchesPage)
+        m_testPatchesPage->hidePageOnly();
+    QTimer::singleShot(250, this, &FullScreenStackedWidget::showInstructionPageView);
+}
+
+void FullScreenStackedWidget::measureWhiteAndBlackPoint(ePageAction, eWorkflowType)
+{
+    if (m_instructionPage)
+        disconnect(m_instructionPage, &DisplayInstructionPageView::sgChangePage, this,
+            &FullScreenStackedWidget::measureWhiteAndBlackPoint);
+    m_testPatchesPage = m_deviceFactory ? m_deviceFactory->getMeasureTestPatchesView() : nullptr;
+    if (!m_testPatchesPage) {
+        missingPage("profiling patch");
+        return;
+    }
+    connect(m_testPatchesPage, &DisplayMeasureTestPatchesView::sgMeasurementsDone, this,
+        &FullScreenStackedWidget::onMeasureTestPatchesDone, Qt::UniqueConnection);
+    m_testPatchesPage->startWhiteAndBlackPoint();
+}
