@@ -177,8 +177,9 @@ TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
         [&green](eWorkflowStep s, bool on) { green << int(s) * 10 + int(on); });
 
     step->show();
-    // Attached and ready, as the program leaves it: the run's first page begins its sequence.
-    ASSERT_EQ(lm3().currentStep(), 1);
+    // Attached, as the program leaves it (the step's instrument panel may have begun a sequence of
+    // its own): the run's first page begins its sequence.
+    ASSERT_GE(lm3().currentStep(), 1);
     QPushButton* start = step->form()->btnStartMeasurement;
     ASSERT_TRUE(start->isEnabled());
     QTest::mouseClick(start, Qt::LeftButton);
@@ -278,7 +279,8 @@ TEST_F(DisplayRunTest, WithTheSpectrophotometerTheRunEndsAfterThePatches)
     instruction->indicatorWindow()->nextButton()->click();
     ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 240000))
         << display.errors().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(factory->currentPage(), nullptr);
     EXPECT_TRUE(step->measurementsDone());

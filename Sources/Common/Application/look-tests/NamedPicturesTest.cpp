@@ -60,6 +60,9 @@ const char* const kJoinedNames[] = {
     ":/Ordvane/QAreport-icon-75x75.png",
     ":/Ordvane/Trending-icon-75x75.png",
     ":/Ordvane/USB-connect.png",
+    // The colorimeter's instruction pictures, joined to the edition's colorimeter root.
+    ":/deviceimages/LM3/LM3-MeasureResting01_sm.png",
+    ":/deviceimages/LM3/LM3-MonitorCal_place_sm.png",
     // The control wedges' pictures, joined to the printer QA root.
     ":/q5g2style/printerqa/FOGRA-Mediaedge3-AED-900x416.png",
     ":/q5g2style/printerqa/FOGRA-Mediaedge3-ED-900x416.png",
