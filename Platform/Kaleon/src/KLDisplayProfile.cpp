@@ -1580,3 +1580,122 @@ void displayParamsFromRecord(ZVProfileDisplayParamsRef params, const DisplayPara
 }
 
 } // namespace kaleon
+
+namespace {
+
+// Writes the values when they fit the caller's room; the count is always the LUT's own.
+void handOut(const std::vector<uint16_t>& lut, uint16_t* values, unsigned long* count, KLStatus* status)
+{
+    const unsigned long room = *count;
+    *count = static_cast<unsigned long>(lut.size());
+    if (!values) {
+        kaleon::setStatus(status, KL_SUCCESS);
+        return;
+    }
+    if (room < lut.size()) {
+        kaleon::setStatus(status, KL_BUFFER_TOO_SMALL);
+        return;
+    }
+    std::copy(lut.begin(), lut.end(), values);
+    kaleon::setStatus(status, KL_SUCCESS);
+}
+
+// 256 inputs for a formula; a table's own entries (LittleCMS keeps them as the curve's table).
+std::vector<uint16_t> videoLutOf(cmsToneCurve* const* curves)
+{
+    std::vector<uint16_t> lut;
+    for (int c = 0; c < 3; ++c) {
+        const cmsToneCurve* curve = curves[c];
+        const bool formula = cmsGetToneCurveParametricType(curve) != 0;
+        const cmsInt32Number entries = formula ? 256 : cmsGetToneCurveEstimatedTableEntries(curve);
+        if (entries < 2)
+            return {};
+        if (formula || entries == 256) {
+            for (int i = 0; i < 256; ++i)
+                lut.push_back(cmsEvalToneCurve16(curve, cmsUInt16Number(i * 257)));
+        } else {
+            const cmsUInt16Number* table = cmsGetToneCurveEstimatedTable(curve);
+            lut.insert(lut.end(), table, table + entries);
+        }
+    }
+    return lut;
+}
+
+uint32_t bigEndian32(const unsigned char* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+} // namespace
+
+extern "C" {
+
+KL_API void ZVProfileExtractLutData(ZVUniStringRef path, uint16_t* values, unsigned long* count, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!path || !count) {
+        kaleon::setStatus(status, KL_INVALID_PTR);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&]() -> int {
+        kaleon::installErrorHandler();
+        CmsProfile profile(cmsOpenProfileFromFile(path->utf8.c_str(), "r"));
+        if (!profile) {
+            kaleon::setStatus(status, KL_FILE_OPEN_ERROR);
+            return 0;
+        }
+        auto* const* curves = static_cast<cmsToneCurve* const*>(cmsReadTag(profile.get(), cmsSigVcgtTag));
+        if (!curves || !curves[0] || !curves[1] || !curves[2]) {
+            kaleon::setStatus(status, KL_ICC_MISS_TAG);
+            return 0;
+        }
+        const std::vector<uint16_t> lut = videoLutOf(curves);
+        if (lut.empty()) {
+            kaleon::setStatus(status, KL_ERROR_READ_TAG);
+            return 0;
+        }
+        handOut(lut, values, count, status);
+        return 0;
+    });
+}
+
+KL_API void ZVProfileExtractDisplayLutData(
+    ZVUniStringRef path, uint16_t* values, unsigned long* count, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!path || !count) {
+        kaleon::setStatus(status, KL_INVALID_PTR);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&]() -> int {
+        kaleon::installErrorHandler();
+        CmsProfile profile(cmsOpenProfileFromFile(path->utf8.c_str(), "r"));
+        if (!profile) {
+            kaleon::setStatus(status, KL_FILE_OPEN_ERROR);
+            return 0;
+        }
+        const cmsTagSignature tag = cmsTagSignature(KL_DISPLAY_LUT_TAG_SIGNATURE);
+        const cmsUInt32Number size = cmsReadRawTag(profile.get(), tag, nullptr, 0);
+        if (size == 0) {
+            kaleon::setStatus(status, KL_ICC_MISS_TAG);
+            return 0;
+        }
+        std::vector<unsigned char> raw(size);
+        if (cmsReadRawTag(profile.get(), tag, raw.data(), size) != size || size < 12
+            || bigEndian32(raw.data()) != KL_DISPLAY_LUT_TAG_SIGNATURE) {
+            kaleon::setStatus(status, KL_ERROR_READ_TAG);
+            return 0;
+        }
+        const uint32_t n = bigEndian32(raw.data() + 8);
+        if (n == 0 || n % 3 != 0 || (size - 12) / 2 < n) {
+            kaleon::setStatus(status, KL_ERROR_READ_TAG);
+            return 0;
+        }
+        std::vector<uint16_t> lut(n);
+        for (uint32_t i = 0; i < n; ++i)
+            lut[i] = uint16_t((raw[12 + 2 * i] << 8) | raw[13 + 2 * i]);
+        handOut(lut, values, count, status);
+        return 0;
+    });
+}
+}

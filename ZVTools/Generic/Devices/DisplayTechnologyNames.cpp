@@ -1,5 +1,7 @@
 #include "DisplayTechnologyNames.h"
 
+#include <QObject>
+
 int getGenericTypeIndex(const QString& displayType)
 {
     static const QString prefix = QStringLiteral("Generic Type ");
@@ -20,4 +22,51 @@ int getGenericTypeIndex(const QString& displayType)
     if (number >= 1 && number <= 22)
         return number;
     return number == 23 ? 24 : 0;
+}
+
+QMap<int, QString> displayTechnologyNames()
+{
+    // Built once: the names are translated when first asked for.
+    static const QMap<int, QString> names = [] {
+        const char* const rows[] = { "Custom", "CRT", "CCFL", "CCFL Type2", "CCFL Type3", "Wide Gamut CCFL",
+            "Wide Gamut CCFL Type2", "Wide Gamut CCFL Type3", "White LED", "White LED Type2", "White LED Type3",
+            "RGB LED", "RGB LED Type2", "RGB LED Type3", "OLED", "AMOLED", "Plasma", "GB-LED",
+            "Projector (RGB Filter Wheel)",
+            // As the instrument's maker names it, without the closing parenthesis.
+            "Projector (RGBW Filter Wheel", "Projector (RGBCMY Filter Wheel)", "Projector", "Generic", "PFS Phosphor",
+            "Custom" };
+        QMap<int, QString> table;
+        int number = 1;
+        for (const char* row : rows)
+            table.insert(number++, QObject::tr(row));
+        return table;
+    }();
+    return names;
+}
+
+CalibrationMatrix::CalibrationMatrix(const QString& first, const QString& second, const QString& third,
+    const QString& typeName, const QString& technologyKey)
+    : first(first)
+    , second(second)
+    , third(third)
+    , typeName(typeName)
+    , technologyKey(technologyKey)
+{
+}
+
+void CalibrationMatrix::setTechnology(const QString& key)
+{
+    technologyKey = key;
+    genericTypeIndex = getGenericTypeIndex(key);
+    if (genericTypeIndex != 0)
+        typeName = displayTechnologyNames().value(genericTypeIndex);
+}
+
+int indexOfTechnologyKey(const QList<CalibrationMatrix>& matrices, const QString& text)
+{
+    for (int i = 0; i < matrices.size(); ++i) {
+        if (matrices.at(i).technologyKey.contains(text, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
 }

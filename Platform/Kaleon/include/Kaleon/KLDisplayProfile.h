@@ -7,6 +7,8 @@
 
 #include "KLTypes.h"
 
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -184,6 +186,28 @@ KL_API KLStatus ZVDisplayProfileObjectSaveProfile(
 
 // The signature of the private tag that carries the embedded CxF3 text ('ZVcx').
 #define KL_CXF_TAG_SIGNATURE 0x5A566378u
+
+// The signature of the private tag that carries the display LUT a linear-video-LUT build keeps
+// apart from its identity 'vcgt' ('ZVdl'): type signature 'ZVdl', four reserved bytes, a
+// big-endian 32-bit value count, then the values, big-endian 16-bit, red, green, blue.
+#define KL_DISPLAY_LUT_TAG_SIGNATURE 0x5A56646Cu
+
+// The profile's video LUT ('vcgt') as 16-bit values, red, green and blue: a formula at 256 inputs
+// (entry i at i x 257), a table with its own entry count. On entry *count is the room in values;
+// on return it is the number of values the LUT has, and values is written only when they fit
+// (KL_BUFFER_TOO_SMALL otherwise). KL_ICC_MISS_TAG without a 'vcgt', KL_FILE_OPEN_ERROR when the
+// file is no profile.
+KL_API void ZVProfileExtractLutData(ZVUniStringRef path, uint16_t* values, unsigned long* count, KLStatus* status);
+// The same for the private display-LUT tag; a null values asks for the count only.
+KL_API void ZVProfileExtractDisplayLutData(
+    ZVUniStringRef path, uint16_t* values, unsigned long* count, KLStatus* status);
+// Loads 768 values (red, green, blue, 256 each) into the gamma ramp of the registry's display: the
+// CRTC of its X output and, for a display of the virtual scene, the scene's ramp. KL_BAD_PARAMETER
+// for another count, KL_OUT_OF_RANGE for a display the registry does not list, KL_NOT_IMPLEMENTED
+// when nothing took the ramp (no X server: Wayland gives clients no gamma interface).
+KL_API void ZVSetLUTs(int displayId, const uint16_t* values, unsigned long count, KLStatus* status);
+// The number of displays the registry lists.
+KL_API int ZVGetDisplayCount(KLStatus* status);
 
 #ifdef __cplusplus
 }

@@ -23,10 +23,11 @@
 #include "ui_ChromaticityWidget.h"
 #include "ui_ClickableWidget.h"
 #include "ui_ComboPickerDlg.h"
-#include "ui_DemoWorkflowButton.h"
 #include "ui_DefinePatchChartForm.h"
+#include "ui_DemoWorkflowButton.h"
 #include "ui_DeviceStatusBaseWidget.h"
 #include "ui_DisplayMeasurementForm.h"
+#include "ui_DisplayNameButtonWidget.h"
 #include "ui_DragIntroForm.h"
 #include "ui_EditProfileListForm.h"
 #include "ui_HelpViewForm.h"
@@ -35,8 +36,9 @@
 #include "ui_ImportDeclareAndConvertDialog.h"
 #include "ui_InfoViewForm.h"
 #include "ui_LandingsViewForm.h"
-#include "ui_ManagementForm.h"
+#include "ui_LutsErrorForm.h"
 #include "ui_MainFrameForm.h"
+#include "ui_ManagementForm.h"
 #include "ui_OptimizeGuiHintForm.h"
 #include "ui_ReflectionContainerWidget.h"
 #include "ui_ReflectionWidget.h"
@@ -86,6 +88,8 @@ const struct {
     { "Sources/Common/Widgets/iPhotoButton.ui", build<Ui::iPhotoButton, QWidget> },
     { "Sources/Common/WorkflowView/WorkflowViewForm.ui", build<Ui::WorkflowViewForm, QFrame> },
     { "Sources/Display/DisplayMeasurementForm.ui", build<Ui::DisplayMeasurementForm, QWidget> },
+    { "Sources/Display/DisplayNameButtonWidget.ui", build<Ui::DisplayNameButtonWidget, QWidget> },
+    { "Sources/Display/LutsPlot/LutsErrorForm.ui", build<Ui::LutsErrorForm, QDialog> },
     { "Sources/Gamut/EditProfileListForm.ui", build<Ui::EditProfileListForm, QDialog> },
     { "Sources/Printer/CGATSOptionsDialog/CGATSOptionsForm.ui", build<Ui::CGATSOptionsForm, QDialog> },
     { "Sources/Printer/DefinePatchChartForm.ui", build<Ui::DefinePatchChartForm, QWidget> },
