@@ -196,7 +196,7 @@ KL_API void ZVSetLUTs(int displayId, const uint16_t* values, unsigned long count
         return;
     }
     kaleon::guarded<int>(status, 0, [&]() -> int {
-        if (displayId < 0 || size_t(displayId) >= Host::hostDisplays().size()) {
+        if (displayId < 0) {
             kaleon::setStatus(status, KL_OUT_OF_RANGE);
             return 0;
         }

@@ -178,6 +178,14 @@ bool setSceneRamp(int display, const uint16_t* values, std::string* why)
     return ok;
 }
 
+bool sceneHasDisplay(int display)
+{
+    const std::string path = Instruments::sceneFilePath();
+    Instruments::Scene scene;
+    std::string error;
+    return !path.empty() && Instruments::readSceneFile(path, scene, error) && scene.display(display) != nullptr;
+}
+
 // ---- colord ----
 
 constexpr const char* kColord = "org.freedesktop.ColorManager";
@@ -298,15 +306,19 @@ bool setDisplayGammaRamp(int display, const uint16_t* values, size_t count, std:
         return false;
     }
     const std::optional<HostDisplay> entry = registryDisplay(display);
-    if (!entry) {
+    // The virtual scene's display of that number takes the ramp too, also one only the
+    // instruments know (no identity, so not in the registry).
+    const bool sceneDisplay
+        = display >= 0 && Instruments::simulationEnabled() && (entry ? entry->simulated : sceneHasDisplay(display));
+    if (!entry && !sceneDisplay) {
         setWhy(why, "no display " + std::to_string(display));
         return false;
     }
     std::string xWhy;
-    const bool onX = !entry->withoutOutput && setCrtcGamma(entry->outputName, values, &xWhy);
+    const bool onX = entry && !entry->withoutOutput && setCrtcGamma(entry->outputName, values, &xWhy);
     bool inScene = false;
     std::string sceneWhy;
-    if (entry->simulated && Instruments::simulationEnabled())
+    if (sceneDisplay)
         inScene = setSceneRamp(display, values, &sceneWhy);
     if (onX || inScene)
         return true;

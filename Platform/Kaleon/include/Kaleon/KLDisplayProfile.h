@@ -202,9 +202,10 @@ KL_API void ZVProfileExtractLutData(ZVUniStringRef path, uint16_t* values, unsig
 KL_API void ZVProfileExtractDisplayLutData(
     ZVUniStringRef path, uint16_t* values, unsigned long* count, KLStatus* status);
 // Loads 768 values (red, green, blue, 256 each) into the gamma ramp of the registry's display: the
-// CRTC of its X output and, for a display of the virtual scene, the scene's ramp. KL_BAD_PARAMETER
-// for another count, KL_OUT_OF_RANGE for a display the registry does not list, KL_NOT_IMPLEMENTED
-// when nothing took the ramp (no X server: Wayland gives clients no gamma interface).
+// CRTC of its X output and, with simulation on, the virtual scene's display of that number.
+// KL_BAD_PARAMETER for another count, KL_OUT_OF_RANGE for a negative display, KL_NOT_IMPLEMENTED
+// when nothing took the ramp (no such display; no X server: Wayland gives clients no gamma
+// interface).
 KL_API void ZVSetLUTs(int displayId, const uint16_t* values, unsigned long count, KLStatus* status);
 // The number of displays the registry lists.
 KL_API int ZVGetDisplayCount(KLStatus* status);

@@ -19,7 +19,8 @@ constexpr size_t kGammaRampValues = 3 * kGammaRampEntries;
 
 // Loads the ramp into the display: the CRTC of its X output (interpolated to the CRTC's size) and,
 // for a display of the virtual scene, the scene's ramp. False, with the reason, when neither took
-// it (no such display, no X server and no simulation, a refused request). On Wayland there is no
+// it (no such display, no X server and no simulation, a refused request). With simulation on, the
+// scene's display of that number takes it even when only the instruments know it. On Wayland there is no
 // gamma interface for clients: false.
 bool setDisplayGammaRamp(int display, const uint16_t* values, size_t count, std::string* why);
 // The CRTC's ramp sampled at 256 even inputs; false without an X output.
