@@ -15,6 +15,8 @@ public:
     explicit DisplayIccProfileView(DisplayIccProfileModel* model, QWidget* parent = nullptr);
 
     DisplayIccProfileModel* model() const { return m_displayModel; }
+    // What the step panel asks before an easy display workflow is left.
+    WorkflowProfilePage* leaveQuestion() { return &m_leaveQuestion; }
 
 public slots:
     // The end of a build: installs and shows the results on success (result true, status 0 or 53).
@@ -34,8 +36,6 @@ protected:
     void fillLutsPlot();
     QString targetBlackPointText() const;
     void hidePreviewControls();
-    // What the step panel asks before an easy display workflow is left.
-    WorkflowProfilePage* leaveQuestion() { return &m_leaveQuestion; }
 
 signals:
     void sgRebuildAssetView(eWorkflowType type);

@@ -309,7 +309,7 @@ bool setDisplayGammaRamp(int display, const uint16_t* values, size_t count, std:
     // The virtual scene's display of that number takes the ramp too, also one only the
     // instruments know (no identity, so not in the registry).
     const bool sceneDisplay
-        = display >= 0 && Instruments::simulationEnabled() && (entry ? entry->simulated : sceneHasDisplay(display));
+        = display >= 0 && Instruments::simulationEnabled() && ((entry && entry->simulated) || sceneHasDisplay(display));
     if (!entry && !sceneDisplay) {
         setWhy(why, "no display " + std::to_string(display));
         return false;
