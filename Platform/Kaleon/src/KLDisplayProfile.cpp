@@ -410,6 +410,53 @@ bool writeTables(cmsHPROFILE h, const kaleon::display::Calibration& cal)
     return ok;
 }
 
+// The make-and-model tag ('mmod'): its type signature, four reserved bytes, the four values
+// (manufacturer, model, serial number, date) big-endian, padded with zeros to 40 bytes.
+constexpr uint32_t kMmodSignature = 0x6D6D6F64u;
+
+void putBigEndian(std::vector<unsigned char>& out, uint32_t value, int bytes)
+{
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        out.push_back(static_cast<unsigned char>((value >> shift) & 0xFF));
+}
+
+std::vector<unsigned char> mmodTag(const unsigned int* values)
+{
+    std::vector<unsigned char> out;
+    putBigEndian(out, kMmodSignature, 4);
+    putBigEndian(out, 0, 4);
+    for (int i = 0; i < 4; ++i)
+        putBigEndian(out, values[i], 4);
+    out.resize(40, 0);
+    return out;
+}
+
+std::vector<double> identityRamp()
+{
+    std::vector<double> ramp(256);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = double(i) / 255.0;
+    return ramp;
+}
+
+// The calibration the display would load, in the layout KL_DISPLAY_LUT_TAG_SIGNATURE names: 768
+// 16-bit values, red, green, blue, 256 each.
+std::vector<unsigned char> displayLutTag(const kaleon::display::Calibration& cal)
+{
+    std::vector<unsigned char> out;
+    putBigEndian(out, KL_DISPLAY_LUT_TAG_SIGNATURE, 4);
+    putBigEndian(out, 0, 4);
+    putBigEndian(out, 768, 4);
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<double>& curve = cal.videoCurves[c];
+        if (curve.size() != 256)
+            return {};
+        for (double v : curve)
+            putBigEndian(out, uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)), 2);
+    }
+    return out;
+}
+
 // The matrix/shaper profile of the calibrated display, its calibration curves and dictionary.
 KLStatus writeDisplayProfile(
     const _ZVProfileDisplayParams& params, const kaleon::display::Calibration& cal, std::vector<char>& out)
@@ -422,6 +469,7 @@ KLStatus writeDisplayProfile(
     cmsSetProfileVersion(h, v4 ? 4.3 : 2.4);
     cmsSetDeviceClass(h, cmsSigDisplayClass);
     cmsSetColorSpace(h, cmsSigRgbData);
+    const bool linearVideo = params.extras.applyLinearVideoLuts != 0;
     cmsSetPCS(h, cmsSigXYZData);
     cmsSetHeaderRenderingIntent(h, INTENT_PERCEPTUAL);
 
@@ -437,13 +485,25 @@ KLStatus writeDisplayProfile(
         ok = ok && tone && cmsWriteTag(h, curveTags[c], tone);
         if (tone)
             cmsFreeToneCurve(tone);
-        video[c] = tabulated(cal.videoCurves[c]);
+        // With linear video LUTs the display is measured and used uncalibrated: the loaded LUT is
+        // the identity, and the calibration goes into the private display-LUT tag instead.
+        video[c] = linearVideo ? tabulated(identityRamp()) : tabulated(cal.videoCurves[c]);
         ok = ok && video[c];
     }
     ok = ok && cmsWriteTag(h, cmsSigVcgtTag, video);
     for (cmsToneCurve* curve : video)
         if (curve)
             cmsFreeToneCurve(curve);
+    if (linearVideo) {
+        const std::vector<unsigned char> lut = displayLutTag(cal);
+        ok = ok && !lut.empty()
+            && cmsWriteRawTag(
+                h, cmsTagSignature(KL_DISPLAY_LUT_TAG_SIGNATURE), lut.data(), cmsUInt32Number(lut.size()));
+    }
+    if (params.extras.writeMmod) {
+        const std::vector<unsigned char> mmod = mmodTag(params.extras.mmod);
+        ok = ok && cmsWriteRawTag(h, cmsTagSignature(kMmodSignature), mmod.data(), cmsUInt32Number(mmod.size()));
+    }
 
     // Version 4 keeps the white in the adaptation; version 2 names the display's own white.
     const Vec3 d50 = kaleon::iccD50();

@@ -133,11 +133,14 @@ KL_API void ZVProfileDisplayParamsGetCustomGamma(ZVProfileDisplayParamsRef param
 KL_API void ZVProfileDisplayParamsSetUseCIECAM02(ZVProfileDisplayParamsRef params, int use, KLStatus* status);
 KL_API int ZVProfileDisplayParamsGetUseCIECAM02(ZVProfileDisplayParamsRef params, KLStatus* status);
 KL_API void ZVProfileDisplayParamsSetHasInternalLUTs(ZVProfileDisplayParamsRef params, int has, KLStatus* status);
+// Linear-video-LUT mode: the profile's 'vcgt' is the identity and the calibration curves go into
+// the display-LUT tag (KL_DISPLAY_LUT_TAG_SIGNATURE), for a monitor that loads them itself.
 KL_API void ZVProfileDisplayParamsSetApplyLinearVideoLuts(
     ZVProfileDisplayParamsRef params, int apply, KLStatus* status);
 KL_API int ZVProfileDisplayParamsGetApplyLinearVideoLuts(ZVProfileDisplayParamsRef params, KLStatus* status);
 // The make-and-model tag: whether to write it and its four values (manufacturer code packed as in
-// the EDID, product code, serial number, (year - 1990) * 256 + week).
+// the EDID, product code, serial number, (year - 1990) * 256 + week). The tag: 'mmod', four
+// reserved bytes, the four values as big-endian 32-bit numbers, zeros up to 40 bytes.
 KL_API void ZVProfileDisplayParamsSetWrite_mmod_Tag(ZVProfileDisplayParamsRef params, int write, KLStatus* status);
 KL_API void ZVProfileDisplayParamsSet_mmod_TagInfo(ZVProfileDisplayParamsRef params, unsigned int manufacturer,
     unsigned int model, unsigned int serial, unsigned int date, KLStatus* status);
