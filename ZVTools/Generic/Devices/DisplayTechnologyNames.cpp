@@ -28,13 +28,21 @@ QMap<int, QString> displayTechnologyNames()
 {
     // Built once: the names are translated when first asked for.
     static const QMap<int, QString> names = [] {
-        const char* const rows[] = { "Custom", "CRT", "CCFL", "CCFL Type2", "CCFL Type3", "Wide Gamut CCFL",
-            "Wide Gamut CCFL Type2", "Wide Gamut CCFL Type3", "White LED", "White LED Type2", "White LED Type3",
-            "RGB LED", "RGB LED Type2", "RGB LED Type3", "OLED", "AMOLED", "Plasma", "GB-LED",
-            "Projector (RGB Filter Wheel)",
+        const char* const rows[] = { QT_TRANSLATE_NOOP("QObject", "Custom"), QT_TRANSLATE_NOOP("QObject", "CRT"),
+            QT_TRANSLATE_NOOP("QObject", "CCFL"), QT_TRANSLATE_NOOP("QObject", "CCFL Type2"),
+            QT_TRANSLATE_NOOP("QObject", "CCFL Type3"), QT_TRANSLATE_NOOP("QObject", "Wide Gamut CCFL"),
+            QT_TRANSLATE_NOOP("QObject", "Wide Gamut CCFL Type2"),
+            QT_TRANSLATE_NOOP("QObject", "Wide Gamut CCFL Type3"), QT_TRANSLATE_NOOP("QObject", "White LED"),
+            QT_TRANSLATE_NOOP("QObject", "White LED Type2"), QT_TRANSLATE_NOOP("QObject", "White LED Type3"),
+            QT_TRANSLATE_NOOP("QObject", "RGB LED"), QT_TRANSLATE_NOOP("QObject", "RGB LED Type2"),
+            QT_TRANSLATE_NOOP("QObject", "RGB LED Type3"), QT_TRANSLATE_NOOP("QObject", "OLED"),
+            QT_TRANSLATE_NOOP("QObject", "AMOLED"), QT_TRANSLATE_NOOP("QObject", "Plasma"),
+            QT_TRANSLATE_NOOP("QObject", "GB-LED"), QT_TRANSLATE_NOOP("QObject", "Projector (RGB Filter Wheel)"),
             // As the instrument's maker names it, without the closing parenthesis.
-            "Projector (RGBW Filter Wheel", "Projector (RGBCMY Filter Wheel)", "Projector", "Generic", "PFS Phosphor",
-            "Custom" };
+            QT_TRANSLATE_NOOP("QObject", "Projector (RGBW Filter Wheel"),
+            QT_TRANSLATE_NOOP("QObject", "Projector (RGBCMY Filter Wheel)"), QT_TRANSLATE_NOOP("QObject", "Projector"),
+            QT_TRANSLATE_NOOP("QObject", "Generic"), QT_TRANSLATE_NOOP("QObject", "PFS Phosphor"),
+            QT_TRANSLATE_NOOP("QObject", "Custom") };
         QMap<int, QString> table;
         int number = 1;
         for (const char* row : rows)
