@@ -1,4 +1,4 @@
-// ICC profiles whose video lookup curves the profiling loop loads into the display.
+// ICC profiles whose video LUT and display LUT the display workflow loads into the display.
 #include <cstddef>
 #include <cstdint>
 
@@ -9,11 +9,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     VelquorFuzz::prepare();
     const QString file = VelquorFuzz::writeInput(data, size, QStringLiteral("display.icc"));
-    QVector<double> red, green, blue;
-    if (DisplayProfileUtil::readVideoLuts(file, red, green, blue)) {
-        // Every channel is sampled in full.
-        if (red.size() != 256 || green.size() != 256 || blue.size() != 256)
-            __builtin_trap();
-    }
+    DisplayProfileUtil::LutVector video, display;
+    // Only a whole LUT is handed out.
+    if (DisplayProfileUtil::extractLutData(file, video) && video.size() != DisplayProfileUtil::kLutValues)
+        __builtin_trap();
+    if (DisplayProfileUtil::extractDisplayLuts(file, display) && display.size() != DisplayProfileUtil::kLutValues)
+        __builtin_trap();
     return 0;
 }

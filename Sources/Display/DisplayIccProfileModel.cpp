@@ -1,18 +1,553 @@
 #include "DisplayIccProfileModel.h"
 
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <cmath>
+
+#include "AmbientMonitorIntervals.h"
+#include "BrenloStyleSliderWidget.h"
+#include "ColorToolsLogger.h"
+#include "ConfirmationMessage.h"
+#include "Customization.h"
+#include "DeviceProfileRecordManager.h"
+#include "DeviceSettings.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayMeasurementModel.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "DisplayProfileUtil.h"
+#include "KaleonSDKWrapper.h"
+#include "LogStream.h"
+#include "Logger.h"
+#include "LutsErrorView.h"
 #include "MainLog.h"
+#include "OptionNameTables.h"
+#include "ProfileBuildThread.h"
+#include "ProfilesDirectory.h"
+#include "PromptService.h"
+#include "UVPrimeColorValue.h"
+#include "Utilities.h"
+#include "WhitePointTables.h"
+#include "WorkflowModel.h"
+#include "WorkspaceUtilities.h"
+#include "XYZColorValue.h"
+#include "YxyColorValue.h"
+
+namespace {
+
+Logger* displayLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
+}
+
+// Halves round upwards (2.5 gives 3).
+long roundHalfUp(double value)
+{
+    return long(std::floor(value + 0.5));
+}
+
+QString fixed3(double value)
+{
+    return QString::number(value, 'f', 3);
+}
+
+constexpr int kColorimeterThree = 11;
+constexpr int kSerializationFailed = 53;
+constexpr int kOkAnswer = 1024;
+
+} // namespace
 
 DisplayIccProfileModel::DisplayIccProfileModel(
     DisplayProfileOptionsInfo* options, DisplayMeasurementInfo* measurement, QObject* parent)
-    : UnbuiltIccProfileModel(parent)
+    : IccProfileModel(parent)
     , m_options(options)
-    , m_measurement(measurement)
+    , m_measurementInfo(measurement)
+    , m_notAvailableText(tr("n/a"))
+    , m_cctFormat(QStringLiteral("CCT: %1K"))
+    , m_xyFormat(QStringLiteral("x: %2, y: %3"))
+    , m_uvFormat(QStringLiteral("u': %2, v': %3"))
+    , m_nativeText(tr("Native"))
 {
+    resetResults();
+}
+
+void DisplayIccProfileModel::resetProfileName()
+{
+    if (m_options)
+        m_options->setProfileName(QString());
+}
+
+void DisplayIccProfileModel::setProfileName(const QString& name)
+{
+    if (m_options)
+        m_options->setProfileName(name);
+}
+
+QString DisplayIccProfileModel::getProfileName() const
+{
+    if (!m_options)
+        return QString();
+    if (m_options->profileName().isEmpty()) {
+        QString made = m_options->displayName.isEmpty() ? tr("Default Profile Name") : m_options->displayName;
+        if (QFileInfo(made).suffix().isEmpty())
+            made += WorkspaceUtilities::getProfileExtension();
+        m_options->setProfileName(made);
+    }
+    // The stored name: a display's name is outside input, cleaned of what a file name cannot hold.
+    return m_options->profileName();
+}
+
+bool DisplayIccProfileModel::isDataComplete() const
+{
+    displayLog()->info(QStringLiteral("DisplayIccProfileModel::isDataComplete() ----"));
+    if (!m_options || !m_measurementInfo)
+        return false;
+    for (int type : { 0, 1 }) {
+        if (m_measurementInfo->measurements(type).isEmpty() || !m_measurementInfo->hasCompleteMeasurements(type))
+            return false;
+    }
+    if ((m_options->flareCompensation || m_options->useCiecam02) && m_options->ambientLux == -1.0)
+        return false;
+    if (m_options->flareCompensation && m_measurementInfo->measurementTypes().isEmpty())
+        return false;
+    displayLog()->info(QStringLiteral("DisplayIccProfileModel::isDataComplete() = success."));
+    return true;
+}
+
+PatchList_t DisplayIccProfileModel::getPatches() const
+{
+    PatchList_t patches;
+    if (m_measurementInfo) {
+        for (int type = 0; type <= 3; ++type)
+            patches += m_measurementInfo->measurements(type);
+    }
+    return patches;
+}
+
+int DisplayIccProfileModel::getPatchCount() const
+{
+    int count = 0;
+    if (m_measurementInfo) {
+        for (int type = 0; type <= 3; ++type)
+            count += m_measurementInfo->measurements(type).size();
+    }
+    return count;
+}
+
+bool DisplayIccProfileModel::isMeasurementComplete() const
+{
+    return m_measurementInfo && m_measurementInfo->hasCompleteMeasurements(0)
+        && m_measurementInfo->hasCompleteMeasurements(1) && !m_measurementInfo->measurements(0).isEmpty()
+        && !m_measurementInfo->measurements(1).isEmpty();
+}
+
+bool DisplayIccProfileModel::showAmbientLightControls() const
+{
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    return DeviceSettings::instance()->defaultDisplayDeviceType() == kColorimeterThree && type != 2 && type != 4;
+}
+
+bool DisplayIccProfileModel::includeCxfData() const
+{
+    return m_options && m_options->embedMeasurementData;
+}
+
+void DisplayIccProfileModel::setIncludeCxfData(bool include)
+{
+    if (m_options)
+        m_options->embedMeasurementData = include;
 }
 
 bool DisplayIccProfileModel::startProfileCreation()
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("The display ICC profile step is not part of this build: no display profile is made."));
+    if (!m_options || !m_measurementInfo || !IccProfileModel::startProfileCreation())
+        return false;
+    const int workflowType = WorkflowModel::getCurrentWorkflowType();
+    QString text;
+    bool serialized = false;
+    {
+        const auto& serialize = DisplayMeasurementModel::fileAccess().toCxfString;
+        ZVProfileDisplayParamsRef params = m_options->createProfileDisplayParams(workflowType);
+        serialized = params && serialize && serialize(*m_measurementInfo, params, text);
+        if (params)
+            ZVProfileDisplayParamsRelease(params);
+    }
+    if (!serialized) {
+        if (LogStream* stream = ZVCT::ColorToolsLogger::getStream(1))
+            stream->error(VELQUOR_LOCATION, QStringLiteral("Failed to serialize DisplayInfo"));
+        else
+            displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to serialize DisplayInfo"));
+        showSerializationError();
+        onProfilingThreadFinished(false, kSerializationFailed);
+        return false;
+    }
+    m_options->beforeProfilePath = ProfilesDirectory::instance()->displayProfilePath(m_options->displayId());
+    KaleonSDKWrapper::instance()->cacheBeforeProfile(m_options->displayId());
+    ZVDisplayProfileObjectRef object = m_options->updateProfileObject(workflowType);
+    if (!object) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("No display profile object for the build."));
+        onProfilingThreadFinished(false, kSerializationFailed);
+        return false;
+    }
+    profilingThread()->startProfileCreation(object, text, getTempProfilePath(), m_options->profileReady());
+    return true;
+}
+
+void DisplayIccProfileModel::showSerializationError()
+{
+    PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical,
+        Customization::getInstance()->applicationName(), QStringLiteral("Failed to create profile. Please try again."),
+        QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void DisplayIccProfileModel::showInstallError(const QString& error)
+{
+    // Kept until its parent goes, as the page's other boxes.
+    auto* view = new LutsErrorView(QApplication::activeWindow(), error);
+    PromptService::run(*view);
+}
+
+bool DisplayIccProfileModel::saveAndInstallProfile()
+{
+    if (!m_options)
+        return false;
+    const QString path = getCurrentProfilePath();
+    if (!path.isEmpty()) {
+        QString error;
+        if (!DisplayProfileUtil::installProfile(path, m_options->displayId(), error)) {
+            displayLog()->error(VELQUOR_LOCATION, error);
+            showInstallError(error);
+            return false;
+        }
+        m_options->setProfileReady(true);
+    }
+    // No monitor of this build keeps LUTs of its own: there is no monitor LUT to write.
+    computeResults();
+    DeviceProfileRecordManager* records = DeviceProfileRecordManager::instance();
+    records->setDisplayValue(
+        kProfileCreatedDateKey, QDateTime::currentDateTime().toString(Qt::ISODate).left(19), m_options->displayName);
+    writeReminderChoices();
+    records->setDisplayValue(kProfileFilenameKey, QFileInfo(path).fileName(), m_options->displayName);
+    records->sync();
+    m_options->installedProfilePath = path;
+    return true;
+}
+
+DisplayReminderSettings& DisplayIccProfileModel::ensureDisplaySettings()
+{
+    const QString name = m_options ? m_options->displayName : QString();
+    auto found = m_displaySettings.find(name);
+    if (found != m_displaySettings.end())
+        return found.value();
+    DeviceProfileRecord record;
+    if (Customization::getInstance()->isProfileReminderSupported())
+        record = DeviceProfileRecordManager::instance()->deviceRecord(0, name);
+    const bool known = record.deviceKind != -1;
+    DisplayReminderSettings settings;
+    const int period = known ? record.ambientLightPeriod : 0;
+    settings.monitorInterval = ambientMonitorIntervalNames().contains(period) ? period : 4;
+    settings.reminderWeeks = known ? record.reminder / 7 : 0;
+    settings.ambientMonitorMode = known ? (record.ambientMonitoringMode == -1 ? 1 : record.ambientMonitoringMode) : 0;
+    return m_displaySettings.insert(name, settings).value();
+}
+
+int DisplayIccProfileModel::profileReminder()
+{
+    return ensureDisplaySettings().reminderWeeks;
+}
+
+void DisplayIccProfileModel::setProfileReminder(int weeks)
+{
+    ensureDisplaySettings().reminderWeeks = weeks;
+}
+
+QString DisplayIccProfileModel::ambientMonitorModeName()
+{
+    return ambientMonitoringModeNames().value(ensureDisplaySettings().ambientMonitorMode);
+}
+
+void DisplayIccProfileModel::setAmbientMonitorMode(int mode)
+{
+    ensureDisplaySettings().ambientMonitorMode = mode;
+}
+
+int DisplayIccProfileModel::monitorInterval()
+{
+    return ensureDisplaySettings().monitorInterval;
+}
+
+void DisplayIccProfileModel::setMonitorInterval(int interval)
+{
+    ensureDisplaySettings().monitorInterval = interval;
+}
+
+void DisplayIccProfileModel::writeReminderChoices()
+{
+    ensureDisplaySettings();
+    const bool reminderSupported = Customization::getInstance()->isProfileReminderSupported();
+    const int reminderDays = profileReminder() * 7;
+    int ambientMode = 0;
+    if (showAmbientLightControls() && reminderSupported) {
+        const QMap<int, QString> modes = ambientMonitoringModeNames();
+        const QString name = ambientMonitorModeName();
+        for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
+            if (it.value() == name) {
+                ambientMode = it.key();
+                break;
+            }
+        }
+    }
+    DeviceProfileRecordManager* records = DeviceProfileRecordManager::instance();
+    const QString display = m_options->displayName;
+    records->setDisplayValue(kReminderKey, reminderDays, display);
+    records->setDisplayValue(kAmbientMonitoringModeKey, ambientMode, display);
+    records->setDisplayValue(kPerformAmbientLightPeriodKey, monitorInterval(), display);
+    records->sync();
+
+    QSettings settings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    if ((ambientMode > 0 && reminderSupported) || reminderDays > 0) {
+        ConfirmationMessage message(
+            tr("The Profile Reminder and Ambient Light Monitoring functions require the Velquor Tray application to "
+               "run continuously in the background. Enabling either of these features will launch the Tray and "
+               "configure it to launch automatically at system startup."),
+            tr("If you are using Ambient Light Monitoring, the Velquor Tray application will keep a connection open "
+               "to the Lumivar Pro device. This may prevent third party applications from connecting to the "
+               "Lumivar Pro."),
+            Utilities::screenWidget(), QMessageBox::Ok | QMessageBox::Cancel);
+        const int answer = PromptService::run(message);
+        if (answer == kOkAnswer || answer == 0 || answer == 5) {
+            settings.setValue(QStringLiteral("LaunchTrayAtStartup"), true);
+            Utilities::instance()->launchTrayApplication();
+        }
+    } else {
+        settings.setValue(QStringLiteral("LaunchTrayAtStartup"), false);
+    }
+}
+
+void DisplayIccProfileModel::onDisplayMeasurementsUpdated(const QString& displayName)
+{
+    if (m_options && !displayName.isEmpty() && displayName != tr("Default Measurement"))
+        m_options->setProfileName(displayName);
+    onTestChartInfoUpdated();
+}
+
+void DisplayIccProfileModel::onDisplayNameChanged(const QString& displayName)
+{
+    if (displayName.isEmpty())
+        return;
+    setProfileName(displayName + WorkspaceUtilities::getProfileExtension());
+}
+
+// ---- results ----
+
+void DisplayIccProfileModel::resetResults()
+{
+    m_achievedCctText = m_notAvailableText;
+    m_achievedLuminanceText = m_notAvailableText;
+    m_achievedContrastRatio = m_notAvailableText;
+    m_achievedXyText = m_xyFormat.arg(m_notAvailableText, m_notAvailableText);
+    m_achievedUvText = m_uvFormat.arg(m_notAvailableText, m_notAvailableText);
+    m_achievedWhiteXy.clear();
+}
+
+bool DisplayIccProfileModel::computeResults()
+{
+    if (!m_options)
+        return false;
+    const QList<double> white = m_options->measuredWhiteXyz();
+    ZVCT::YxyColorValue yxy;
+    double cct = 0;
+    bool ok = white.size() == 3;
+    ZVCT::XYZColorValue xyz = ok ? ZVCT::XYZColorValue(white[0], white[1], white[2]) : ZVCT::XYZColorValue();
+    ok = ok && xyz.convertTo(yxy) && xyz.colorTemperature(cct);
+    if (!ok) {
+        resetResults();
+        return false;
+    }
+    ZVCT::UVPrimeColorValue uv;
+    if (!uv.fromxy(yxy.x(), yxy.y()))
+        return false;
+    m_achievedCctText = m_cctFormat.arg(roundHalfUp(cct));
+    m_achievedXyText = m_xyFormat.arg(fixed3(yxy.x()), fixed3(yxy.y()));
+    m_achievedUvText = m_uvFormat.arg(fixed3(uv.u()), fixed3(uv.v()));
+    m_achievedWhiteXy = { yxy.x(), yxy.y() };
+    displayLog()->info(QStringLiteral("White Point Result: %1; %2").arg(m_achievedCctText, m_achievedXyText));
+    m_achievedLuminanceText = QStringLiteral("%1 cd/m").arg(roundHalfUp(white[1])) + QChar(0x00B2);
+    displayLog()->info(QStringLiteral("Luminance Result: %1").arg(m_achievedLuminanceText));
+    // A black that was not measured, or reads nothing, gives no ratio.
+    const QList<double> black = m_options->measuredBlackXyz();
+    if (black.size() == 3 && black[1] > 0)
+        m_achievedContrastRatio = QString::number(long(white[1] / black[1]));
+    else
+        m_achievedContrastRatio = m_notAvailableText;
+    displayLog()->info(QStringLiteral("Contrast Ratio Result: %1").arg(m_achievedContrastRatio));
+    return true;
+}
+
+bool DisplayIccProfileModel::achievedWhitePointTexts(QString& cct, QString& xy, QString& uv) const
+{
+    cct = m_achievedCctText;
+    xy = m_achievedXyText;
+    uv = m_achievedUvText;
+    return true;
+}
+
+bool DisplayIccProfileModel::achievedWhitePointXy(QList<double>& xy) const
+{
+    xy = m_achievedWhiteXy;
+    return xy.size() == 2;
+}
+
+bool DisplayIccProfileModel::targetWhitePointTexts(QString& cct, QString& xy, QString& uv) const
+{
+    cct = m_cctFormat.arg(m_notAvailableText);
+    xy = m_xyFormat.arg(m_notAvailableText, m_notAvailableText);
+    uv = m_uvFormat.arg(m_notAvailableText, m_notAvailableText);
+    if (!m_options)
+        return false;
+    const int type = m_options->whitePointType();
+    const QList<double> target = m_options->getWhitePointYxy();
+    if (type == DisplayProfileOptionsInfo::NativeWhite) {
+        xy = m_xyFormat.arg(m_nativeText, m_nativeText);
+        uv = m_uvFormat.arg(m_nativeText, m_nativeText);
+    } else {
+        const QList<double> upvp = m_options->getCustomWhitePoint();
+        if (target.size() >= 3)
+            xy = m_xyFormat.arg(fixed3(target[1]), fixed3(target[2]));
+        if (upvp.size() >= 2)
+            uv = m_uvFormat.arg(fixed3(upvp[0]), fixed3(upvp[1]));
+    }
+    switch (type) {
+    case DisplayProfileOptionsInfo::Daylight:
+        cct = QStringLiteral("CT: %1K").arg(m_options->colorTemperature());
+        return true;
+    case DisplayProfileOptionsInfo::StandardIlluminant: {
+        const int engine = whitePointIlluminantToEngineIlluminant().value(m_options->illuminantIndex(), -1);
+        cct = m_cctFormat.arg(engine < 0 ? QString() : standardIlluminantNames().value(engine));
+        return true;
+    }
+    case DisplayProfileOptionsInfo::NativeWhite:
+        cct = QStringLiteral("CCT: %1").arg(m_nativeText);
+        return true;
+    case DisplayProfileOptionsInfo::CustomXy:
+    case DisplayProfileOptionsInfo::CustomUpVp:
+    case DisplayProfileOptionsInfo::SavedWhiteMeasurement:
+    case DisplayProfileOptionsInfo::WhiteMeasurement: {
+        if (target.size() < 3)
+            return true;
+        if (target[2] <= 0) {
+            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error converting Yxy white point to XYZ."));
+            return false;
+        }
+        const double Y = target[0];
+        const ZVCT::XYZColorValue white(target[1] * Y / target[2], Y, (1 - target[1] - target[2]) * Y / target[2]);
+        double kelvin = 0;
+        if (!white.colorTemperature(kelvin)) {
+            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error computing color temperature of XYZ white point."));
+            return false;
+        }
+        cct = m_cctFormat.arg(roundHalfUp(kelvin));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool DisplayIccProfileModel::targetWhitePointXy(QList<double>& xy) const
+{
+    const QList<double> target = m_options ? m_options->getWhitePointYxy() : QList<double>();
+    xy = target.mid(1, 2);
+    return xy.size() == 2;
+}
+
+QString DisplayIccProfileModel::targetContrastRatioText() const
+{
+    const int type = m_options ? m_options->contrastRatioType : -1;
+    if (type >= 1 && type <= 5)
+        return QString::number(m_options->contrastRatio);
+    return type == 0 ? m_nativeText : m_notAvailableText;
+}
+
+QString DisplayIccProfileModel::targetLuminanceText() const
+{
+    if (!m_options || m_options->isNativeLuminance())
+        return m_nativeText;
+    return QStringLiteral("%1 cd/m").arg(m_options->luminance, 0, 'g', 6) + QChar(0x00B2);
+}
+
+bool DisplayIccProfileModel::lutCurves(double* red, double* green, double* blue) const
+{
+    DisplayProfileUtil::LutVector lut;
+    if (!DisplayProfileUtil::extractLutData(getCurrentProfilePath(), lut))
+        return false;
+    for (int i = 0; i < 256; ++i) {
+        red[i] = double(lut[i] >> 8);
+        green[i] = double(lut[256 + i] >> 8);
+        blue[i] = double(lut[512 + i] >> 8);
+    }
+    return true;
+}
+
+bool DisplayIccProfileModel::hasOriginalProfile() const
+{
+    return m_options && QFileInfo(m_options->beforeProfilePath).isFile();
+}
+
+bool DisplayIccProfileModel::restoreOriginalLuts()
+{
+    if (!m_options)
+        return false;
+    QString path = KaleonSDKWrapper::instance()->beforeProfilePath();
+    if (!QFileInfo(path).isFile() && QFileInfo(m_options->beforeProfilePath).isFile())
+        path = m_options->beforeProfilePath;
+    QString error;
+    if (restoreDisplayLuts(path, m_options->displayId(), QStringLiteral("original"), error))
+        return true;
+    displayLog()->error(VELQUOR_LOCATION, error);
+    displayLog()->info(QStringLiteral("Setting linear luts..."));
+    return DisplayProfileUtil::installLinearProfile(m_options->displayId());
+}
+
+bool DisplayIccProfileModel::restoreNewLuts()
+{
+    const QString path = getCurrentProfilePath();
+    if (path.isEmpty() || !m_options)
+        return true;
+    QString error;
+    if (restoreDisplayLuts(path, m_options->displayId(), QStringLiteral("new"), error))
+        return true;
+    PromptService::information(QApplication::activeWindow(), tr("Error"), error);
     return false;
+}
+
+QPixmap DisplayIccProfileModel::previewImage(const QString& imagePath, bool after, bool useLinearProfile)
+{
+    QPixmap& cached = after ? m_afterPreview : m_beforePreview;
+    QString& cachedPath = after ? m_afterImagePath : m_beforeImagePath;
+    if (!cached.isNull() && cachedPath == imagePath)
+        return cached;
+    const int display = m_options ? m_options->displayId() : 0;
+    const QString profile = useLinearProfile ? ProfilesDirectory::instance()->linearProfilePath()
+                                             : ProfilesDirectory::instance()->displayProfilePath(display);
+    // The program's private folder, never the shared temporary one.
+    const QString output = QDir(Utilities::temporaryFolder())
+                               .filePath(QStringLiteral("transformed_image.") + QFileInfo(imagePath).suffix());
+    try {
+        cached = KaleonSDKWrapper::instance()->transformImage(imagePath, output, profile);
+    } catch (...) {
+        cached = QPixmap();
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Exception thrown in transform image from Kaleon"));
+    }
+    if (cached.isNull()) {
+        displayLog()->error(VELQUOR_LOCATION,
+            after ? QStringLiteral("Error transform AFTER image from Kaleon")
+                  : QStringLiteral("Error transform BEFORE image from Kaleon"));
+        return QPixmap();
+    }
+    cachedPath = imagePath;
+    return cached;
 }

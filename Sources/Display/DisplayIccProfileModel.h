@@ -1,8 +1,12 @@
-// The display ICC profile step's model over the shared options and measurement records. The
-// display profile build comes with that step: until then no profile is made.
+// The display ICC profile step's model over the shared options and measurement records: it builds
+// the display profile on the profile-creation thread, installs and activates it, records it for
+// the display, and gives the page its results, LUT curves and before/after previews.
 #ifndef VELQUOR_DISPLAYICCPROFILEMODEL_H
 #define VELQUOR_DISPLAYICCPROFILEMODEL_H
 
+#include <QList>
+#include <QMap>
+#include <QPixmap>
 #include <QString>
 
 #include "IccProfileModel.h"
@@ -10,7 +14,13 @@
 class DisplayMeasurementInfo;
 class DisplayProfileOptionsInfo;
 
-class DisplayIccProfileModel : public UnbuiltIccProfileModel {
+struct DisplayReminderSettings {
+    int monitorInterval = 4; // AmbientMonitorIntervals key
+    int reminderWeeks = 0; // 0: no reminder
+    int ambientMonitorMode = 0; // ambientMonitoringModeNames key
+};
+
+class DisplayIccProfileModel : public IccProfileModel {
     Q_OBJECT
 public:
     // The records are shared and not owned.
@@ -18,17 +28,88 @@ public:
         DisplayProfileOptionsInfo* options, DisplayMeasurementInfo* measurement, QObject* parent = nullptr);
 
     DisplayProfileOptionsInfo* options() const { return m_options; }
-    DisplayMeasurementInfo* measurement() const { return m_measurement; }
+    DisplayMeasurementInfo* measurement() const { return m_measurementInfo; }
 
+    void resetProfileName() override;
+    void setProfileName(const QString& name) override;
+    // Made from the display's name while the options hold none; the cleaned stored name.
+    QString getProfileName() const override;
+    bool isDataComplete() const override;
+    QString getHotFolderPath() const override { return QString(); }
+    bool isHotFolderUsed() const override { return false; }
+    int getPatchCount() const override;
+    bool isMeasurementComplete() const override;
+    PatchList_t getPatches() const override;
+    bool showAmbientLightControls() const override;
+    bool includeCxfData() const override;
+    void setIncludeCxfData(bool include) override;
     bool startProfileCreation() override;
 
+    // After a successful build: installs the profile (a failure shows LutsErrorView and stops),
+    // computes the results and records the profile, its date and the reminder choices.
+    virtual bool saveAndInstallProfile();
+    int profileReminder();
+    void setProfileReminder(int weeks);
+    QString ambientMonitorModeName();
+    void setAmbientMonitorMode(int mode);
+    int monitorInterval();
+    void setMonitorInterval(int interval);
+
+    // Results.
+    void resetResults();
+    bool computeResults();
+    bool achievedWhitePointTexts(QString& cct, QString& xy, QString& uv) const;
+    bool achievedWhitePointXy(QList<double>& xy) const;
+    bool targetWhitePointTexts(QString& cct, QString& xy, QString& uv) const;
+    bool targetWhitePointXy(QList<double>& xy) const;
+    QString targetContrastRatioText() const;
+    QString targetLuminanceText() const;
+    QString achievedLuminanceText() const { return m_achievedLuminanceText; }
+    QString achievedContrastRatio() const { return m_achievedContrastRatio; }
+    // The high bytes of the current profile's video LUT, 256 per channel; false (untouched) without one.
+    bool lutCurves(double* red, double* green, double* blue) const;
+    bool hasOriginalProfile() const;
+    bool restoreOriginalLuts();
+    bool restoreNewLuts();
+    // The image through the display's current profile (or the linear one); cached per side and path.
+    QPixmap previewImage(const QString& imagePath, bool after, bool useLinearProfile);
+
+    // The page base's calibration save goes through this store (none: not supported).
+    void setCalibrationStore(CalibrationStore* store) { m_calibrationStore = store; }
+
 public slots:
-    void onDisplayMeasurementsUpdated(const QString&) { }
-    void onDisplayNameChanged(const QString&) { }
+    void onDisplayMeasurementsUpdated(const QString& displayName);
+    void onDisplayNameChanged(const QString& displayName);
+
+protected:
+    CalibrationStore* calibrationStore() override { return m_calibrationStore; }
+    // Tests replace the boxes.
+    virtual void showInstallError(const QString& error);
+    virtual void showSerializationError();
 
 private:
+    DisplayReminderSettings& ensureDisplaySettings();
+    void writeReminderChoices();
+
     DisplayProfileOptionsInfo* m_options = nullptr;
-    DisplayMeasurementInfo* m_measurement = nullptr;
+    DisplayMeasurementInfo* m_measurementInfo = nullptr;
+    QPixmap m_beforePreview;
+    QPixmap m_afterPreview;
+    QString m_beforeImagePath;
+    QString m_afterImagePath;
+    QMap<QString, DisplayReminderSettings> m_displaySettings;
+    QString m_notAvailableText;
+    QString m_cctFormat;
+    QString m_xyFormat;
+    QString m_uvFormat;
+    QString m_achievedCctText;
+    QString m_achievedXyText;
+    QString m_achievedUvText;
+    QList<double> m_achievedWhiteXy;
+    QString m_achievedLuminanceText;
+    QString m_achievedContrastRatio;
+    QString m_nativeText;
+    CalibrationStore* m_calibrationStore = nullptr;
 };
 
 #endif

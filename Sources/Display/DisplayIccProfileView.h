@@ -18,6 +18,25 @@ public:
     // What the step panel asks before an easy display workflow is left.
     WorkflowProfilePage* leaveQuestion() { return &m_leaveQuestion; }
 
+public slots:
+    // The end of a build: installs and shows the results on success (result true, status 0 or 53).
+    virtual void onProfileCreationFinish(bool result, const QString& lastError, int status);
+    void on_gamutButton_clicked() override;
+    void on_lutsButton_clicked() override;
+    void on_resultsButton_clicked() override;
+    void on_afterButton_toggled(bool checked) override;
+    void onChromaticityCoordinatesChanged(bool isUPrimeVPrime) override;
+    void on_cbProfileReminder_activated(int index) override;
+    void on_cbMonitorInterval_activated(int index) override;
+
+protected:
+    // The display leaves the step with the new profile's LUTs loaded.
+    void hideEvent(QHideEvent* event) override;
+    virtual void showResultsPage();
+    void fillLutsPlot();
+    QString targetBlackPointText() const;
+    void hidePreviewControls();
+
 signals:
     void sgRebuildAssetView(eWorkflowType type);
     void sgWorkflowStepSetGreen(eWorkflowStep step, bool green);

@@ -457,7 +457,7 @@ void DisplayMeasureTestPatchesModel::onProfilingThreadFinished(bool profileCreat
                     .arg(m_profilePath)
                     .arg(displayIndex()));
             m_errorCode = 82;
-        } else if (!DisplayProfileUtil::loadDisplayLutsFromProfile(m_profilePath, displayIndex())) {
+        } else if (!DisplayProfileUtil::loadCreatedProfileLuts(m_profilePath, displayIndex())) {
             displayLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("Failed to apply luts from profile: %1 to display index: %2")
                     .arg(m_profilePath)

@@ -34,6 +34,8 @@ struct DisplayMeasurementFileAccess {
     std::function<bool(
         const QString& path, DisplayProfileOptionsInfo&, DisplayMeasurementInfo&, QMap<QString, QString>&)>
         loadWorkflow;
+    // The measurements and the build's parameters as the CxF3 text a display profile embeds.
+    std::function<bool(DisplayMeasurementInfo&, struct _ZVProfileDisplayParams*, QString& text)> toCxfString;
 };
 
 class DisplayMeasurementModel : public QObject {

@@ -85,9 +85,9 @@ void DisplayTypeInfo::setTechnology(const QString& technology)
 {
     m_technology = technology;
     m_genericIndex = getGenericTypeIndex(technology);
-    // A generic correction is named after its technology key.
+    // A generic correction is named after its technology.
     if (m_genericIndex != 0)
-        m_typeName = technology;
+        m_typeName = displayTechnologyNames().value(m_genericIndex);
 }
 
 DisplayMeasurementView::DisplayMeasurementView(DisplayMeasurementModel* model, QWidget* fullScreen)

@@ -1,12 +1,16 @@
 #include "DisplayProfileUtil.h"
 
-#include <QFile>
+#include <QFileInfo>
 
-#include <lcms2.h>
+#include <new>
 
 #include "Customization.h"
-#include "Host/HostScene.h"
+#include "Host/DisplayActivation.h"
+#include "Kaleon/KLDisplayProfile.h"
+#include "Kaleon/KLString.h"
+#include "KaleonInterpose/KaleonInterpose.h"
 #include "KaleonSDKWrapper.h"
+#include "KaleonString.h"
 #include "Logger.h"
 #include "ProfilesDirectory.h"
 
@@ -17,20 +21,38 @@ Logger* displayLog()
     return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
 }
 
-// What the install reports when no profile-install service is there.
-constexpr int kNoInstallService = -1;
-
 } // namespace
 
 bool DisplayProfileUtil::installProfile(const QString& path, int displayIndex, QString& error)
 {
-    error = QStringLiteral("Failed to install profile: %1 on display index: %2. Error Code: %3")
-                .arg(path)
-                .arg(displayIndex)
-                .arg(kNoInstallService);
-    displayLog()->error(
-        VELQUOR_LOCATION, error + QStringLiteral(" (display profile installation is not part of this build)"));
-    return false;
+    error.clear();
+    if (path.isEmpty())
+        return true;
+    if (!QFileInfo(path).isFile()) {
+        error = QObject::tr("Error trying to install profile %1. File does not exist.").arg(path);
+        return false;
+    }
+    ZVUniStringRef enginePath = KaleonString::createUniString(path);
+    if (!enginePath) {
+        error = QObject::tr("Failed to create string ref for : %1.").arg(path);
+        return false;
+    }
+    int32_t status = 0;
+    KaleonInterposeInstallActivateDisplayProfile(enginePath, displayIndex, &status);
+    ZVUniStringRelease(enginePath);
+    if (status != 0) {
+        error = QObject::tr("Failed to install profile: %1 on display index: %2. Error Code: %3")
+                    .arg(path)
+                    .arg(displayIndex)
+                    .arg(status);
+        return false;
+    }
+    // Without the colour daemon the profile is current for this program and the X server only.
+    if (!Host::colordRunning()) {
+        displayLog()->info(
+            QStringLiteral("Installed profile %1 on display %2; colord is not running").arg(path).arg(displayIndex));
+    }
+    return true;
 }
 
 bool DisplayProfileUtil::installLinearProfile(int displayIndex)
@@ -40,6 +62,68 @@ bool DisplayProfileUtil::installLinearProfile(int displayIndex)
         return true;
     displayLog()->error(VELQUOR_LOCATION, error);
     return false;
+}
+
+bool DisplayProfileUtil::extractLutData(const QString& profilePath, LutVector& out)
+{
+    if (!QFileInfo(profilePath).isFile())
+        return false;
+    KaleonString path(profilePath);
+    std::uint16_t values[kLutValues];
+    unsigned long count = kLutValues;
+    KLStatus status = KL_FAILURE;
+    ZVProfileExtractLutData(path.toUniString(), values, &count, &status);
+    if (status != KL_SUCCESS || count != kLutValues)
+        return false;
+    out = LutVector(values, values + kLutValues);
+    return true;
+}
+
+bool DisplayProfileUtil::extractDisplayLuts(const QString& profilePath, LutVector& out)
+{
+    if (!QFileInfo(profilePath).isFile())
+        return false;
+    KaleonString path(profilePath);
+    unsigned long count = 0;
+    KLStatus status = KL_FAILURE;
+    ZVProfileExtractDisplayLutData(path.toUniString(), nullptr, &count, &status);
+    if (status != KL_SUCCESS || count != kLutValues)
+        return false;
+    LutVector values;
+    try {
+        values.resize(kLutValues);
+    } catch (const std::bad_alloc& e) {
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("DisplayProfileUtil::extractDisplayLuts(): new rgbLutArray failed (%1).")
+                .arg(QString::fromLatin1(e.what())));
+        return false;
+    }
+    count = kLutValues;
+    ZVProfileExtractDisplayLutData(path.toUniString(), values.data(), &count, &status);
+    if (status != KL_SUCCESS || count != kLutValues)
+        return false;
+    out = values;
+    return true;
+}
+
+bool DisplayProfileUtil::setDisplayLuts(int displayIndex, const LutVector& lut)
+{
+    if (lut.size() < kLutValues)
+        return false;
+    KLStatus status = KL_FAILURE;
+    ZVSetLUTs(displayIndex, lut.constData(), kLutValues, &status);
+    return status == KL_SUCCESS;
+}
+
+bool DisplayProfileUtil::loadCreatedProfileLuts(const QString& profilePath, int displayIndex)
+{
+    // Foreign profiles' LUTs are not ours to load; one that cannot be read counts as foreign.
+    if (!KaleonSDKWrapper::instance()->profileCreatorMatches(profilePath))
+        return true;
+    LutVector lut;
+    if (!extractLutData(profilePath, lut))
+        return false;
+    return setDisplayLuts(displayIndex, lut);
 }
 
 bool restoreDisplayLuts(const QString& profilePath, int displayIndex, const QString& slot, QString& error)
@@ -58,44 +142,3 @@ bool restoreDisplayLuts(const QString& profilePath, int displayIndex, const QStr
     }
     return true;
 }
-
-namespace DisplayProfileUtil {
-
-bool readVideoLuts(const QString& path, QVector<double>& red, QVector<double>& green, QVector<double>& blue)
-{
-    cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(path).constData(), "r");
-    if (!profile)
-        return false;
-    const auto* curves = static_cast<cmsToneCurve**>(cmsReadTag(profile, cmsSigVcgtTag));
-    bool ok = curves && curves[0] && curves[1] && curves[2];
-    if (ok) {
-        QVector<double>* channels[3] = { &red, &green, &blue };
-        for (int c = 0; c < 3; ++c) {
-            channels[c]->resize(256);
-            for (int i = 0; i < 256; ++i)
-                (*channels[c])[i] = double(cmsEvalToneCurveFloat(curves[c], float(i) / 255.0f));
-        }
-    }
-    cmsCloseProfile(profile);
-    return ok;
-}
-
-bool loadDisplayLutsFromProfile(const QString& path, int displayIndex)
-{
-    if (!KaleonSDKWrapper::instance()->profileCreatorMatches(path))
-        return true;
-    QVector<double> red, green, blue;
-    if (!readVideoLuts(path, red, green, blue)) {
-        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("No video LUTs in the profile %1").arg(path));
-        return false;
-    }
-    // Only the virtual scene takes gamma ramps in this build; a real display refuses them.
-    if (!Host::HostScene::setGammaRamp(displayIndex, red, green, blue)) {
-        displayLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("The display %1 did not take the video LUTs of %2").arg(displayIndex).arg(path));
-        return false;
-    }
-    return true;
-}
-
-} // namespace DisplayProfileUtil

@@ -1,26 +1,34 @@
 // Installing and activating display profiles for a display, and putting a profile's video lookup
-// curves into the display. This build has no profile-install service: every install fails with
-// its error text and a line in the display log, so that callers fall back as they do after any
-// failed install.
+// table into the display's graphics hardware. Installation goes through the install library and
+// its tool (the user's ICC folder, the gamma ramps, _ICC_PROFILE, the colour daemon when it runs).
 #ifndef VELQUOR_DISPLAYPROFILEUTIL_H
 #define VELQUOR_DISPLAYPROFILEUTIL_H
 
 #include <QString>
 #include <QVector>
 
+#include <cstdint>
+
 namespace DisplayProfileUtil {
 
-// False with "Failed to install profile: %1 on display index: %2. Error Code: %3" in error.
+// Three channels of 256 entries, the engine's layout.
+using LutVector = QVector<std::uint16_t>;
+constexpr int kLutValues = 768;
+
+// An empty path is nothing to install: true. Otherwise false with the reason in error.
 bool installProfile(const QString& path, int displayIndex, QString& error);
 // The program's linear profile ("Zevrin_LinearProfile.icc"); a failure is logged.
 bool installLinearProfile(int displayIndex);
 
-// The red, green and blue curves of the profile's 'vcgt' tag at 256 even inputs, values 0..1;
-// false when the profile cannot be opened or has no such tag.
-bool readVideoLuts(const QString& path, QVector<double>& red, QVector<double>& green, QVector<double>& blue);
-// A profile this program made has its curves loaded into the display (true when it is another's:
-// there is nothing of ours to load); false when ours yields no curves or the display refuses them.
-bool loadDisplayLutsFromProfile(const QString& path, int displayIndex);
+// The profile's video LUT; false (out untouched) unless it has exactly 768 values.
+bool extractLutData(const QString& profilePath, LutVector& out);
+// The profile's display LUT (the private tag); false (out untouched) unless it has 768 values.
+bool extractDisplayLuts(const QString& profilePath, LutVector& out);
+// False for fewer than 768 values, without asking the engine.
+bool setDisplayLuts(int displayIndex, const LutVector& lut);
+// A profile this program made has its video LUT loaded into the display; another's is left alone
+// (true).
+bool loadCreatedProfileLuts(const QString& profilePath, int displayIndex);
 
 } // namespace DisplayProfileUtil
 

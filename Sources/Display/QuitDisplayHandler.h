@@ -16,8 +16,9 @@ public:
     DisplayProfileOptionsInfo* options() const { return m_options; }
 
 public slots:
-    // Lets the display sleep again. Reinstalling the newest display profile comes with the
-    // profile step, which records it; until then there is none to reinstall.
+    // In a display or projector workflow: stops the keep-awake timer, lets the display sleep
+    // again and installs the newest profile once more (the one the profile step installed, else
+    // the one the display had before), since a preview or a run may have left other LUTs loaded.
     void aboutToQuit();
 
 private:

@@ -331,6 +331,20 @@ cmsHPROFILE linearProfile()
         cmsCloseProfile(profile);
         return nullptr;
     }
+    // An identity 'vcgt': installing the linear profile before a run must replace the LUT of the
+    // last calibration, and a loader sees no LUT in a profile without one.
+    cmsUInt16Number identity[256];
+    for (int i = 0; i < 256; ++i)
+        identity[i] = cmsUInt16Number(i * 257);
+    cmsToneCurve* ramp = profile ? cmsBuildTabulatedToneCurve16(nullptr, 256, identity) : nullptr;
+    const cmsToneCurve* ramps[3] = { ramp, ramp, ramp };
+    const bool written = ramp && cmsWriteTag(profile, cmsSigVcgtTag, ramps);
+    if (ramp)
+        cmsFreeToneCurve(ramp);
+    if (profile && !written) {
+        cmsCloseProfile(profile);
+        return nullptr;
+    }
     return profile;
 }
 

@@ -98,6 +98,10 @@ void installDisplayMeasurementFiles()
         Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
         return file.loadDisplayMeasurements(path, options, record, attributes, 39);
     };
+    access.toCxfString = [](DisplayMeasurementInfo& record, ZVProfileDisplayParamsRef params, QString& text) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.toCxfString(record, params, text, true);
+    };
     DisplayMeasurementModel::setFileAccess(access);
 }
 

@@ -3,7 +3,8 @@
 // Monitor index n is display n of the host's display registry. Its daemon device is found by the
 // output's name and its EDID, never by position: the daemon lists devices in the order they were
 // registered, monitors no longer connected among them. The profile is the first of the device's
-// profiles, which is the one it uses.
+// profiles, which is the one it uses. Without a daemon, the per-user record of the profiles the
+// install tool made current answers.
 #include <systemd/sd-bus.h>
 
 #include <cstdlib>
@@ -12,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "Host/DisplayActivation.h"
 #include "Host/HostDisplays.h"
 #include "Internal.h"
+#include "Kaleon/KLDisplayProfile.h"
 
 namespace {
 
@@ -170,6 +173,8 @@ KL_API ZVUniStringRef ZVDisplayProfileGetPathWithMonitorIndex(int index, KLStatu
         const std::string variable = "KALEON_DISPLAY_PROFILE_" + std::to_string(index);
         const char* given = std::getenv(variable.c_str());
         std::string path = given && *given ? std::string(given) : profileFromDaemon(index);
+        if (path.empty())
+            path = Host::recordedDisplayProfile(index);
         if (path.empty()) {
             kaleon::setStatus(status, KL_NO_COLORGROUP_FOR_COLORSPEC);
             return nullptr;
@@ -177,6 +182,38 @@ KL_API ZVUniStringRef ZVDisplayProfileGetPathWithMonitorIndex(int index, KLStatu
         auto* text = kaleon::makeString(path);
         kaleon::setStatus(status, KL_SUCCESS);
         return text;
+    });
+}
+}
+
+extern "C" {
+
+KL_API void ZVSetLUTs(int displayId, const uint16_t* values, unsigned long count, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!values || count != Host::kGammaRampValues) {
+        kaleon::setStatus(status, KL_BAD_PARAMETER);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&]() -> int {
+        if (displayId < 0) {
+            kaleon::setStatus(status, KL_OUT_OF_RANGE);
+            return 0;
+        }
+        std::string why;
+        kaleon::setStatus(status,
+            Host::setDisplayGammaRamp(displayId, values, size_t(count), &why) ? KL_SUCCESS : KL_NOT_IMPLEMENTED);
+        return 0;
+    });
+}
+
+KL_API int ZVGetDisplayCount(KLStatus* status)
+{
+    KL_ENTRY(status, 0);
+    return kaleon::guarded<int>(status, 0, [&]() -> int {
+        const int count = int(Host::hostDisplays().size());
+        kaleon::setStatus(status, KL_SUCCESS);
+        return count;
     });
 }
 }

@@ -410,6 +410,53 @@ bool writeTables(cmsHPROFILE h, const kaleon::display::Calibration& cal)
     return ok;
 }
 
+// The make-and-model tag ('mmod'): its type signature, four reserved bytes, the four values
+// (manufacturer, model, serial number, date) big-endian, padded with zeros to 40 bytes.
+constexpr uint32_t kMmodSignature = 0x6D6D6F64u;
+
+void putBigEndian(std::vector<unsigned char>& out, uint32_t value, int bytes)
+{
+    for (int shift = 8 * (bytes - 1); shift >= 0; shift -= 8)
+        out.push_back(static_cast<unsigned char>((value >> shift) & 0xFF));
+}
+
+std::vector<unsigned char> mmodTag(const unsigned int* values)
+{
+    std::vector<unsigned char> out;
+    putBigEndian(out, kMmodSignature, 4);
+    putBigEndian(out, 0, 4);
+    for (int i = 0; i < 4; ++i)
+        putBigEndian(out, values[i], 4);
+    out.resize(40, 0);
+    return out;
+}
+
+std::vector<double> identityRamp()
+{
+    std::vector<double> ramp(256);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = double(i) / 255.0;
+    return ramp;
+}
+
+// The calibration the display would load, in the layout KL_DISPLAY_LUT_TAG_SIGNATURE names: 768
+// 16-bit values, red, green, blue, 256 each.
+std::vector<unsigned char> displayLutTag(const kaleon::display::Calibration& cal)
+{
+    std::vector<unsigned char> out;
+    putBigEndian(out, KL_DISPLAY_LUT_TAG_SIGNATURE, 4);
+    putBigEndian(out, 0, 4);
+    putBigEndian(out, 768, 4);
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<double>& curve = cal.videoCurves[c];
+        if (curve.size() != 256)
+            return {};
+        for (double v : curve)
+            putBigEndian(out, uint32_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0)), 2);
+    }
+    return out;
+}
+
 // The matrix/shaper profile of the calibrated display, its calibration curves and dictionary.
 KLStatus writeDisplayProfile(
     const _ZVProfileDisplayParams& params, const kaleon::display::Calibration& cal, std::vector<char>& out)
@@ -422,6 +469,7 @@ KLStatus writeDisplayProfile(
     cmsSetProfileVersion(h, v4 ? 4.3 : 2.4);
     cmsSetDeviceClass(h, cmsSigDisplayClass);
     cmsSetColorSpace(h, cmsSigRgbData);
+    const bool linearVideo = params.extras.applyLinearVideoLuts != 0;
     cmsSetPCS(h, cmsSigXYZData);
     cmsSetHeaderRenderingIntent(h, INTENT_PERCEPTUAL);
 
@@ -437,13 +485,25 @@ KLStatus writeDisplayProfile(
         ok = ok && tone && cmsWriteTag(h, curveTags[c], tone);
         if (tone)
             cmsFreeToneCurve(tone);
-        video[c] = tabulated(cal.videoCurves[c]);
+        // With linear video LUTs the display is measured and used uncalibrated: the loaded LUT is
+        // the identity, and the calibration goes into the private display-LUT tag instead.
+        video[c] = linearVideo ? tabulated(identityRamp()) : tabulated(cal.videoCurves[c]);
         ok = ok && video[c];
     }
     ok = ok && cmsWriteTag(h, cmsSigVcgtTag, video);
     for (cmsToneCurve* curve : video)
         if (curve)
             cmsFreeToneCurve(curve);
+    if (linearVideo) {
+        const std::vector<unsigned char> lut = displayLutTag(cal);
+        ok = ok && !lut.empty()
+            && cmsWriteRawTag(
+                h, cmsTagSignature(KL_DISPLAY_LUT_TAG_SIGNATURE), lut.data(), cmsUInt32Number(lut.size()));
+    }
+    if (params.extras.writeMmod) {
+        const std::vector<unsigned char> mmod = mmodTag(params.extras.mmod);
+        ok = ok && cmsWriteRawTag(h, cmsTagSignature(kMmodSignature), mmod.data(), cmsUInt32Number(mmod.size()));
+    }
 
     // Version 4 keeps the white in the adaptation; version 2 names the display's own white.
     const Vec3 d50 = kaleon::iccD50();
@@ -1580,3 +1640,122 @@ void displayParamsFromRecord(ZVProfileDisplayParamsRef params, const DisplayPara
 }
 
 } // namespace kaleon
+
+namespace {
+
+// Writes the values when they fit the caller's room; the count is always the LUT's own.
+void handOut(const std::vector<uint16_t>& lut, uint16_t* values, unsigned long* count, KLStatus* status)
+{
+    const unsigned long room = *count;
+    *count = static_cast<unsigned long>(lut.size());
+    if (!values) {
+        kaleon::setStatus(status, KL_SUCCESS);
+        return;
+    }
+    if (room < lut.size()) {
+        kaleon::setStatus(status, KL_BUFFER_TOO_SMALL);
+        return;
+    }
+    std::copy(lut.begin(), lut.end(), values);
+    kaleon::setStatus(status, KL_SUCCESS);
+}
+
+// 256 inputs for a formula; a table's own entries (LittleCMS keeps them as the curve's table).
+std::vector<uint16_t> videoLutOf(cmsToneCurve* const* curves)
+{
+    std::vector<uint16_t> lut;
+    for (int c = 0; c < 3; ++c) {
+        const cmsToneCurve* curve = curves[c];
+        const bool formula = cmsGetToneCurveParametricType(curve) != 0;
+        const cmsInt32Number entries = formula ? 256 : cmsGetToneCurveEstimatedTableEntries(curve);
+        if (entries < 2)
+            return {};
+        if (formula || entries == 256) {
+            for (int i = 0; i < 256; ++i)
+                lut.push_back(cmsEvalToneCurve16(curve, cmsUInt16Number(i * 257)));
+        } else {
+            const cmsUInt16Number* table = cmsGetToneCurveEstimatedTable(curve);
+            lut.insert(lut.end(), table, table + entries);
+        }
+    }
+    return lut;
+}
+
+uint32_t bigEndian32(const unsigned char* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+} // namespace
+
+extern "C" {
+
+KL_API void ZVProfileExtractLutData(ZVUniStringRef path, uint16_t* values, unsigned long* count, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!path || !count) {
+        kaleon::setStatus(status, KL_INVALID_PTR);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&]() -> int {
+        kaleon::installErrorHandler();
+        CmsProfile profile(cmsOpenProfileFromFile(path->utf8.c_str(), "r"));
+        if (!profile) {
+            kaleon::setStatus(status, KL_FILE_OPEN_ERROR);
+            return 0;
+        }
+        auto* const* curves = static_cast<cmsToneCurve* const*>(cmsReadTag(profile.get(), cmsSigVcgtTag));
+        if (!curves || !curves[0] || !curves[1] || !curves[2]) {
+            kaleon::setStatus(status, KL_ICC_MISS_TAG);
+            return 0;
+        }
+        const std::vector<uint16_t> lut = videoLutOf(curves);
+        if (lut.empty()) {
+            kaleon::setStatus(status, KL_ERROR_READ_TAG);
+            return 0;
+        }
+        handOut(lut, values, count, status);
+        return 0;
+    });
+}
+
+KL_API void ZVProfileExtractDisplayLutData(
+    ZVUniStringRef path, uint16_t* values, unsigned long* count, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!path || !count) {
+        kaleon::setStatus(status, KL_INVALID_PTR);
+        return;
+    }
+    kaleon::guarded<int>(status, 0, [&]() -> int {
+        kaleon::installErrorHandler();
+        CmsProfile profile(cmsOpenProfileFromFile(path->utf8.c_str(), "r"));
+        if (!profile) {
+            kaleon::setStatus(status, KL_FILE_OPEN_ERROR);
+            return 0;
+        }
+        const cmsTagSignature tag = cmsTagSignature(KL_DISPLAY_LUT_TAG_SIGNATURE);
+        const cmsUInt32Number size = cmsReadRawTag(profile.get(), tag, nullptr, 0);
+        if (size == 0) {
+            kaleon::setStatus(status, KL_ICC_MISS_TAG);
+            return 0;
+        }
+        std::vector<unsigned char> raw(size);
+        if (cmsReadRawTag(profile.get(), tag, raw.data(), size) != size || size < 12
+            || bigEndian32(raw.data()) != KL_DISPLAY_LUT_TAG_SIGNATURE) {
+            kaleon::setStatus(status, KL_ERROR_READ_TAG);
+            return 0;
+        }
+        const uint32_t n = bigEndian32(raw.data() + 8);
+        if (n == 0 || n % 3 != 0 || (size - 12) / 2 < n) {
+            kaleon::setStatus(status, KL_ERROR_READ_TAG);
+            return 0;
+        }
+        std::vector<uint16_t> lut(n);
+        for (uint32_t i = 0; i < n; ++i)
+            lut[i] = uint16_t((raw[12 + 2 * i] << 8) | raw[13 + 2 * i]);
+        handOut(lut, values, count, status);
+        return 0;
+    });
+}
+}

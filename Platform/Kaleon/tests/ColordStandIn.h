@@ -1,19 +1,28 @@
 // A stand-in of the colour daemon on a test bus: the display devices it is given, in the order
 // given, each with its metadata and at most one profile file. It answers the calls the engine
-// makes (GetDevicesByKind, FindDeviceByProperty, the devices' and profiles' properties) on a
-// thread of its own, so that the engine may wait for it on the test's thread.
+// makes (GetDevicesByKind, FindDeviceByProperty, the devices' and profiles' properties) and those
+// of a profile install (FindProfileByFilename, FindProfileById, CreateProfileWithFd, the devices'
+// AddProfile and MakeProfileDefault) on a thread of its own, so that the engine may wait for it on
+// the test's thread.
 #ifndef KALEON_COLORDSTANDIN_H
 #define KALEON_COLORDSTANDIN_H
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
+#include <QStringList>
 #include <QThread>
+
+#include <unistd.h>
 
 #include <vector>
 
@@ -23,17 +32,50 @@ struct ColordDevice {
     QString profileFile; // no profile when empty
 };
 
+// A profile imported through CreateProfileWithFd.
+struct ColordImport {
+    QString id;
+    QString scope;
+    QString filename;
+    qint64 bytesRead = 0; // of the descriptor passed
+};
+
 class ColordService : public QDBusVirtualObject {
 public:
     explicit ColordService(std::vector<ColordDevice> devices)
         : m_devices(std::move(devices))
     {
+        for (size_t i = 0; i < m_devices.size(); ++i) {
+            m_profiles.append(m_devices[i].profileFile.isEmpty() ? QStringList() : QStringList { profilePath(i) });
+        }
+    }
+
+    void refuseAddProfile(bool refuse)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_refuseAdd = refuse;
+    }
+    // The profile object paths of the device, the default first.
+    QStringList deviceProfiles(size_t device) const
+    {
+        QMutexLocker locker(&m_mutex);
+        return device < size_t(m_profiles.size()) ? m_profiles[int(device)] : QStringList();
+    }
+    QList<ColordImport> imports() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_imports;
+    }
+    static QString importPath(int i)
+    {
+        return QStringLiteral("/org/freedesktop/ColorManager/profiles/import_%1").arg(i);
     }
 
     QString introspect(const QString&) const override { return {}; }
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
+        QMutexLocker locker(&m_mutex);
         connection.send(answer(message));
         return true;
     }
@@ -57,8 +99,85 @@ private:
         return values;
     }
 
-    QDBusMessage answer(const QDBusMessage& message) const
+    QDBusMessage notFound(const QDBusMessage& message, const QString& what) const
     {
+        return message.createErrorReply(QStringLiteral("org.freedesktop.ColorManager.NotFound"), what);
+    }
+
+    // The install's calls; an invalid message when the member is none of them.
+    QDBusMessage answerInstall(const QDBusMessage& message, bool* handled)
+    {
+        *handled = true;
+        const QString member = message.member();
+        const QVariantList args = message.arguments();
+        if (message.path() == QLatin1String("/org/freedesktop/ColorManager")) {
+            if (member == QLatin1String("FindProfileByFilename") && args.size() == 1) {
+                for (int i = 0; i < m_imports.size(); ++i) {
+                    if (m_imports[i].filename == args[0].toString())
+                        return message.createReply(QVariant::fromValue(QDBusObjectPath(importPath(i))));
+                }
+                return notFound(message, QStringLiteral("no such profile"));
+            }
+            if (member == QLatin1String("FindProfileById") && args.size() == 1) {
+                for (int i = 0; i < m_imports.size(); ++i) {
+                    if (m_imports[i].id == args[0].toString())
+                        return message.createReply(QVariant::fromValue(QDBusObjectPath(importPath(i))));
+                }
+                return notFound(message, QStringLiteral("no such profile"));
+            }
+            if (member == QLatin1String("CreateProfileWithFd") && args.size() == 4) {
+                for (const ColordImport& known : m_imports) {
+                    if (known.id == args[0].toString())
+                        return message.createErrorReply(
+                            QStringLiteral("org.freedesktop.ColorManager.AlreadyExists"), known.id);
+                }
+                ColordImport import;
+                import.id = args[0].toString();
+                import.scope = args[1].toString();
+                const auto fd = args[2].value<QDBusUnixFileDescriptor>();
+                QMap<QString, QString> properties;
+                args[3].value<QDBusArgument>() >> properties;
+                import.filename = properties.value(QStringLiteral("Filename"));
+                char buffer[4096];
+                for (ssize_t n = 0; fd.isValid() && (n = ::read(fd.fileDescriptor(), buffer, sizeof buffer)) > 0;)
+                    import.bytesRead += n;
+                m_imports.append(import);
+                return message.createReply(QVariant::fromValue(QDBusObjectPath(importPath(m_imports.size() - 1))));
+            }
+        }
+        for (size_t i = 0; i < m_devices.size(); ++i) {
+            if (message.path() != devicePath(i))
+                continue;
+            QStringList& profiles = m_profiles[int(i)];
+            if (member == QLatin1String("AddProfile") && args.size() == 2) {
+                if (m_refuseAdd)
+                    return message.createErrorReply(
+                        QStringLiteral("org.freedesktop.ColorManager.Failed"), QStringLiteral("refused"));
+                const QString profile = args[1].value<QDBusObjectPath>().path();
+                if (profiles.contains(profile))
+                    return message.createErrorReply(
+                        QStringLiteral("org.freedesktop.ColorManager.Device.AlreadyExists"), profile);
+                profiles.append(profile);
+                return message.createReply();
+            }
+            if (member == QLatin1String("MakeProfileDefault") && args.size() == 1) {
+                const QString profile = args[0].value<QDBusObjectPath>().path();
+                if (!profiles.removeOne(profile))
+                    return notFound(message, profile);
+                profiles.prepend(profile);
+                return message.createReply();
+            }
+        }
+        *handled = false;
+        return {};
+    }
+
+    QDBusMessage answer(const QDBusMessage& message)
+    {
+        bool handled = false;
+        QDBusMessage installed = answerInstall(message, &handled);
+        if (handled)
+            return installed;
         const QString member = message.member();
         const QVariantList args = message.arguments();
         if (message.path() == QLatin1String("/org/freedesktop/ColorManager")) {
@@ -86,18 +205,26 @@ private:
                         QVariant::fromValue(QDBusVariant(QVariant::fromValue(metadata(device)))));
                 if (message.path() == devicePath(i) && property == QLatin1String("Profiles")) {
                     QList<QDBusObjectPath> profiles;
-                    if (!device.profileFile.isEmpty())
-                        profiles.append(QDBusObjectPath(profilePath(i)));
+                    for (const QString& path : m_profiles[int(i)])
+                        profiles.append(QDBusObjectPath(path));
                     return message.createReply(QVariant::fromValue(QDBusVariant(QVariant::fromValue(profiles))));
                 }
                 if (message.path() == profilePath(i) && property == QLatin1String("Filename"))
                     return message.createReply(QVariant::fromValue(QDBusVariant(device.profileFile)));
+            }
+            for (int i = 0; i < m_imports.size(); ++i) {
+                if (message.path() == importPath(i) && property == QLatin1String("Filename"))
+                    return message.createReply(QVariant::fromValue(QDBusVariant(m_imports[i].filename)));
             }
         }
         return message.createErrorReply(QDBusError::UnknownMethod, member);
     }
 
     std::vector<ColordDevice> m_devices;
+    mutable QMutex m_mutex;
+    QList<QStringList> m_profiles;
+    QList<ColordImport> m_imports;
+    bool m_refuseAdd = false;
 };
 
 class ColordStandIn {
@@ -142,6 +269,8 @@ public:
         }
         return true;
     }
+
+    ColordService& service() { return *m_service; }
 
 private:
     static constexpr const char* kConnectionName = "colord-stand-in";

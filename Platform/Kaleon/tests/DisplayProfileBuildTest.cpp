@@ -519,3 +519,64 @@ TEST_F(DisplayProfileBuildTest, ParametersRetainTheirCustomAttributes)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<uint16_t> extractVideo(const std::string& file, bool display)
+{
+    std::vector<uint16_t> values(768, 0);
+    unsigned long count = 768;
+    KLStatus st = -1;
+    String path(ZVUniStringCreate(file.c_str()));
+    if (display)
+        ZVProfileExtractDisplayLutData(path.get(), values.data(), &count, &st);
+    else
+        ZVProfileExtractLutData(path.get(), values.data(), &count, &st);
+    return st == KL_SUCCESS && count == 768 ? values : std::vector<uint16_t>();
+}
+
+} // namespace
+
+TEST_F(DisplayProfileBuildTest, LinearVideoLutsKeepTheCalibrationInTheDisplayLutTag)
+{
+    KLStatus st = -1;
+    ZVProfileDisplayParamsSetGamma(params.get(), 2.4, &st);
+    const std::string calibrated = buildAndSave("Calibrated.icc");
+    const std::vector<uint16_t> video = extractVideo(calibrated, false);
+    ASSERT_EQ(video.size(), 768u);
+    EXPECT_TRUE(extractVideo(calibrated, true).empty()) << "no display LUT tag without the mode";
+
+    ZVProfileDisplayParamsSetApplyLinearVideoLuts(params.get(), 1, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    const std::string linear = buildAndSave("Linear.icc");
+    const std::vector<uint16_t> identity = extractVideo(linear, false);
+    ASSERT_EQ(identity.size(), 768u);
+    for (size_t i = 0; i < identity.size(); ++i)
+        EXPECT_EQ(identity[i], uint16_t((i % 256) * 257)) << i;
+    EXPECT_EQ(extractVideo(linear, true), video);
+}
+
+TEST_F(DisplayProfileBuildTest, TheMakeAndModelTagCarriesItsFourValues)
+{
+    KLStatus st = -1;
+    const std::string without = buildAndSave("Without.icc");
+    ZVProfileDisplayParamsSetWrite_mmod_Tag(params.get(), 1, &st);
+    ZVProfileDisplayParamsSet_mmod_TagInfo(params.get(), 0x1234, 0x2512, 2512001, (2024 - 1990) * 256 + 12, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    const std::string with = buildAndSave("With.icc");
+    const cmsTagSignature mmod = cmsTagSignature(0x6D6D6F64);
+    IccProfile none(cmsOpenProfileFromFile(without.c_str(), "r"));
+    EXPECT_FALSE(cmsIsTag(none.get(), mmod));
+    IccProfile profile(cmsOpenProfileFromFile(with.c_str(), "r"));
+    ASSERT_TRUE(profile);
+    unsigned char raw[40] = {};
+    ASSERT_EQ(cmsReadRawTag(profile.get(), mmod, raw, sizeof raw), 40u);
+    auto value = [&](int i) {
+        const unsigned char* p = raw + 8 + 4 * i;
+        return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+    };
+    EXPECT_EQ(value(0), 0x1234u);
+    EXPECT_EQ(value(1), 0x2512u);
+    EXPECT_EQ(value(2), 2512001u);
+    EXPECT_EQ(value(3), uint32_t((2024 - 1990) * 256 + 12));
+}

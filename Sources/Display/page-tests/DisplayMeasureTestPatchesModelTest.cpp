@@ -3,6 +3,8 @@
 // the white and black readings, and the failures the page must see as codes.
 #include <gtest/gtest.h>
 
+#include "Instruments/VirtualScene.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -62,6 +64,9 @@ struct LoopRun {
     LoopRun()
     {
         qputenv("VELQUOR_SIMULATION", "1");
+        // The virtual display the built profile's LUTs are loaded into.
+        std::string why;
+        EXPECT_TRUE(Instruments::ensureDefaultScene(why)) << why;
         WorkflowModel::setCurrentWorkflowType(1, 0);
         installProfileBuild();
         // The record's own build: the small set, 11 initial patches and a 4-point grid.

@@ -153,8 +153,8 @@ TEST_F(DisplayMeasurementModelTest, StartingARunWithoutAmbientMeasurementDropsTh
     EXPECT_TRUE(options->useCiecam02);
     EXPECT_FALSE(record.hasCompleteMeasurements(0)) << "the record is emptied for the run";
     EXPECT_TRUE(log.contains(QStringLiteral("DisplayMeasurementModel::onStartMeasure ===========")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Failed to install profile:")))
-        << "without an install service the linear profile install fails clearly";
+    EXPECT_TRUE(log.contains(QStringLiteral("Zevrin_LinearProfile.icc")))
+        << "without a display in this process the linear profile install fails with its reason";
 
     model->onStartMeasure(false);
     EXPECT_FALSE(options->flareCompensation);

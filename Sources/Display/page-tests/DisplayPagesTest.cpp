@@ -215,8 +215,7 @@ TEST(DisplayPageStubs, DataOperationsAnswerWithOneErrorLine)
         { "QA reference Load", slot([&] { qaReference.onImportButtonPressed(eWorkflowStep(34)); }), "Display QA", 1 },
         { "QA reference Save on another step", slot([&] { qaReference.onSaveButtonPressed(eWorkflowStep(27)); }), "",
             0 },
-        { "display profile build", [&] { return std::optional<bool>(iccModel->startProfileCreation()); }, "ICC profile",
-            1 },
+        // The ICC profile step is built: its build is tested with the step (DisplayIccProfileStepTest).
         { "display workflow save without its writer",
             [&] { return std::optional<bool>(workflowModel->saveWorkflow(file, {})); }, "display workflow", 1 },
     };

@@ -1,5 +1,7 @@
 #include "DisplayTechnologyNames.h"
 
+#include <QObject>
+
 int getGenericTypeIndex(const QString& displayType)
 {
     static const QString prefix = QStringLiteral("Generic Type ");
@@ -20,4 +22,59 @@ int getGenericTypeIndex(const QString& displayType)
     if (number >= 1 && number <= 22)
         return number;
     return number == 23 ? 24 : 0;
+}
+
+QMap<int, QString> displayTechnologyNames()
+{
+    // Built once: the names are translated when first asked for.
+    static const QMap<int, QString> names = [] {
+        const char* const rows[] = { QT_TRANSLATE_NOOP("QObject", "Custom"), QT_TRANSLATE_NOOP("QObject", "CRT"),
+            QT_TRANSLATE_NOOP("QObject", "CCFL"), QT_TRANSLATE_NOOP("QObject", "CCFL Type2"),
+            QT_TRANSLATE_NOOP("QObject", "CCFL Type3"), QT_TRANSLATE_NOOP("QObject", "Wide Gamut CCFL"),
+            QT_TRANSLATE_NOOP("QObject", "Wide Gamut CCFL Type2"),
+            QT_TRANSLATE_NOOP("QObject", "Wide Gamut CCFL Type3"), QT_TRANSLATE_NOOP("QObject", "White LED"),
+            QT_TRANSLATE_NOOP("QObject", "White LED Type2"), QT_TRANSLATE_NOOP("QObject", "White LED Type3"),
+            QT_TRANSLATE_NOOP("QObject", "RGB LED"), QT_TRANSLATE_NOOP("QObject", "RGB LED Type2"),
+            QT_TRANSLATE_NOOP("QObject", "RGB LED Type3"), QT_TRANSLATE_NOOP("QObject", "OLED"),
+            QT_TRANSLATE_NOOP("QObject", "AMOLED"), QT_TRANSLATE_NOOP("QObject", "Plasma"),
+            QT_TRANSLATE_NOOP("QObject", "GB-LED"), QT_TRANSLATE_NOOP("QObject", "Projector (RGB Filter Wheel)"),
+            // As the instrument's maker names it, without the closing parenthesis.
+            QT_TRANSLATE_NOOP("QObject", "Projector (RGBW Filter Wheel"),
+            QT_TRANSLATE_NOOP("QObject", "Projector (RGBCMY Filter Wheel)"), QT_TRANSLATE_NOOP("QObject", "Projector"),
+            QT_TRANSLATE_NOOP("QObject", "Generic"), QT_TRANSLATE_NOOP("QObject", "PFS Phosphor"),
+            QT_TRANSLATE_NOOP("QObject", "Custom") };
+        QMap<int, QString> table;
+        int number = 1;
+        for (const char* row : rows)
+            table.insert(number++, QObject::tr(row));
+        return table;
+    }();
+    return names;
+}
+
+CalibrationMatrix::CalibrationMatrix(const QString& first, const QString& second, const QString& third,
+    const QString& typeName, const QString& technologyKey)
+    : first(first)
+    , second(second)
+    , third(third)
+    , typeName(typeName)
+    , technologyKey(technologyKey)
+{
+}
+
+void CalibrationMatrix::setTechnology(const QString& key)
+{
+    technologyKey = key;
+    genericTypeIndex = getGenericTypeIndex(key);
+    if (genericTypeIndex != 0)
+        typeName = displayTechnologyNames().value(genericTypeIndex);
+}
+
+int indexOfTechnologyKey(const QList<CalibrationMatrix>& matrices, const QString& text)
+{
+    for (int i = 0; i < matrices.size(); ++i) {
+        if (matrices.at(i).technologyKey.contains(text, Qt::CaseInsensitive))
+            return i;
+    }
+    return -1;
 }

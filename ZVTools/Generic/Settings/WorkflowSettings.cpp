@@ -1,5 +1,7 @@
 #include "WorkflowSettings.h"
 
+#include "Customization.h"
+
 #include <QFile>
 #include <QObject>
 #include <QSettings>
@@ -240,6 +242,11 @@ QStringList WorkflowSettings::hotFolders() const
 void WorkflowSettings::setHotFolders(const QStringList& folders)
 {
     setValue(QStringLiteral("HotFolder"), folders);
+}
+
+QString WorkflowSettings::lutsErrorInfoUrl() const
+{
+    return stringSetting(QStringLiteral("LutsErrorInfoUrl"), Customization::getInstance()->getSupportUrl());
 }
 
 QString WorkflowSettings::lastHotFolderSelected() const

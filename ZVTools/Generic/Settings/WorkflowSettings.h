@@ -30,6 +30,8 @@ public:
     QStringList hotFolders() const;
     void setHotFolders(const QStringList& folders);
     QString lastHotFolderSelected() const;
+    // Where the LUT error dialog's "here" link leads; the edition's support address by default.
+    QString lutsErrorInfoUrl() const;
     void setLastHotFolderSelected(const QString& folder);
     // The lists below, except the paper names, come back without empty entries.
     QStringList printerNames() const;

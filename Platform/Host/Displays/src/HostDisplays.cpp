@@ -126,6 +126,7 @@ std::vector<HostDisplay> withSceneDisplays(
         made.manufacturerCode = QString::fromStdString(id.manufacturer);
         made.productCode = id.productCode;
         made.serialText = QString::fromStdString(id.serialText);
+        made.simulated = true;
         if (id.output == Instruments::SceneIdentity::kPrimaryOutput && !primaryTaken) {
             // Without a primary output (Xvfb sets none) the first output is the one Qt calls primary.
             primaryTaken = made.primary = true;

@@ -7,6 +7,8 @@
 
 #include "KLTypes.h"
 
+#include <stdint.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -131,11 +133,14 @@ KL_API void ZVProfileDisplayParamsGetCustomGamma(ZVProfileDisplayParamsRef param
 KL_API void ZVProfileDisplayParamsSetUseCIECAM02(ZVProfileDisplayParamsRef params, int use, KLStatus* status);
 KL_API int ZVProfileDisplayParamsGetUseCIECAM02(ZVProfileDisplayParamsRef params, KLStatus* status);
 KL_API void ZVProfileDisplayParamsSetHasInternalLUTs(ZVProfileDisplayParamsRef params, int has, KLStatus* status);
+// Linear-video-LUT mode: the profile's 'vcgt' is the identity and the calibration curves go into
+// the display-LUT tag (KL_DISPLAY_LUT_TAG_SIGNATURE), for a monitor that loads them itself.
 KL_API void ZVProfileDisplayParamsSetApplyLinearVideoLuts(
     ZVProfileDisplayParamsRef params, int apply, KLStatus* status);
 KL_API int ZVProfileDisplayParamsGetApplyLinearVideoLuts(ZVProfileDisplayParamsRef params, KLStatus* status);
 // The make-and-model tag: whether to write it and its four values (manufacturer code packed as in
-// the EDID, product code, serial number, (year - 1990) * 256 + week).
+// the EDID, product code, serial number, (year - 1990) * 256 + week). The tag: 'mmod', four
+// reserved bytes, the four values as big-endian 32-bit numbers, zeros up to 40 bytes.
 KL_API void ZVProfileDisplayParamsSetWrite_mmod_Tag(ZVProfileDisplayParamsRef params, int write, KLStatus* status);
 KL_API void ZVProfileDisplayParamsSet_mmod_TagInfo(ZVProfileDisplayParamsRef params, unsigned int manufacturer,
     unsigned int model, unsigned int serial, unsigned int date, KLStatus* status);
@@ -184,6 +189,29 @@ KL_API KLStatus ZVDisplayProfileObjectSaveProfile(
 
 // The signature of the private tag that carries the embedded CxF3 text ('ZVcx').
 #define KL_CXF_TAG_SIGNATURE 0x5A566378u
+
+// The signature of the private tag that carries the display LUT a linear-video-LUT build keeps
+// apart from its identity 'vcgt' ('ZVdl'): type signature 'ZVdl', four reserved bytes, a
+// big-endian 32-bit value count, then the values, big-endian 16-bit, red, green, blue.
+#define KL_DISPLAY_LUT_TAG_SIGNATURE 0x5A56646Cu
+
+// The profile's video LUT ('vcgt') as 16-bit values, red, green and blue: a formula at 256 inputs
+// (entry i at i x 257), a table with its own entry count. On entry *count is the room in values;
+// on return it is the number of values the LUT has, and values is written only when they fit
+// (KL_BUFFER_TOO_SMALL otherwise). KL_ICC_MISS_TAG without a 'vcgt', KL_FILE_OPEN_ERROR when the
+// file is no profile.
+KL_API void ZVProfileExtractLutData(ZVUniStringRef path, uint16_t* values, unsigned long* count, KLStatus* status);
+// The same for the private display-LUT tag; a null values asks for the count only.
+KL_API void ZVProfileExtractDisplayLutData(
+    ZVUniStringRef path, uint16_t* values, unsigned long* count, KLStatus* status);
+// Loads 768 values (red, green, blue, 256 each) into the gamma ramp of the registry's display: the
+// CRTC of its X output and, with simulation on, the virtual scene's display of that number.
+// KL_BAD_PARAMETER for another count, KL_OUT_OF_RANGE for a negative display, KL_NOT_IMPLEMENTED
+// when nothing took the ramp (no such display; no X server: Wayland gives clients no gamma
+// interface).
+KL_API void ZVSetLUTs(int displayId, const uint16_t* values, unsigned long count, KLStatus* status);
+// The number of displays the registry lists.
+KL_API int ZVGetDisplayCount(KLStatus* status);
 
 #ifdef __cplusplus
 }

@@ -30,6 +30,7 @@
 #include "ui_DemoWorkflowButton.h"
 #include "ui_DeviceStatusBaseWidget.h"
 #include "ui_DisplayMeasurementForm.h"
+#include "ui_DisplayNameButtonWidget.h"
 #include "ui_DragIntroForm.h"
 #include "ui_EditProfileListForm.h"
 #include "ui_HelpViewForm.h"
@@ -40,6 +41,7 @@
 #include "ui_InfoViewForm.h"
 #include "ui_LandingsViewForm.h"
 #include "ui_LinkProfileSettingsForm.h"
+#include "ui_LutsErrorForm.h"
 #include "ui_MainFrameForm.h"
 #include "ui_ManagementForm.h"
 #include "ui_MeasurementConditionWidget.h"
@@ -102,6 +104,8 @@ const struct {
     { "Sources/Common/WorkflowView/WorkflowViewForm.ui", build<Ui::WorkflowViewForm, QFrame> },
     { "Sources/Display/DisplayMeasurementForm.ui", build<Ui::DisplayMeasurementForm, QWidget> },
     { "Sources/Display/SpectrelDisplayMeasurementBaseForm.ui", build<Ui::SpectrelDisplayMeasurementBaseForm, QWidget> },
+    { "Sources/Display/DisplayNameButtonWidget.ui", build<Ui::DisplayNameButtonWidget, QWidget> },
+    { "Sources/Display/LutsPlot/LutsErrorForm.ui", build<Ui::LutsErrorForm, QDialog> },
     { "Sources/Gamut/EditProfileListForm.ui", build<Ui::EditProfileListForm, QDialog> },
     { "Sources/Printer/CGATSOptionsDialog/CGATSOptionsForm.ui", build<Ui::CGATSOptionsForm, QDialog> },
     { "Sources/Printer/DefinePatchChartForm.ui", build<Ui::DefinePatchChartForm, QWidget> },

@@ -30,6 +30,8 @@ struct HostDisplay {
     QString serialText {};
     // A simulated display with no output of its own: no Qt screen shows it.
     bool withoutOutput = false;
+    // A display of the virtual scene: its gamma ramp is the scene's.
+    bool simulated = false;
 
     // Lowercase hexadecimal MD5 of the whole EDID, as the colour daemon records a monitor; empty
     // without an EDID.

@@ -1,0 +1,54 @@
+// Making a profile a display's current one: its video LUT in the display's gamma ramp, its bytes
+// in the X server's _ICC_PROFILE properties, its import into the colour daemon, and a per-user
+// record of the current profiles for when no daemon runs. Displays are numbered by the registry
+// (hostDisplays). Qt-free interface; every call opens what it needs and closes it again.
+#ifndef VELQUOR_HOST_DISPLAYACTIVATION_H
+#define VELQUOR_HOST_DISPLAYACTIVATION_H
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Host {
+
+// Red, green and blue, 256 entries each, 0..65535.
+constexpr size_t kGammaRampEntries = 256;
+constexpr size_t kGammaRampValues = 3 * kGammaRampEntries;
+
+// Loads the ramp into the display: the CRTC of its X output (interpolated to the CRTC's size) and,
+// for a display of the virtual scene, the scene's ramp. False, with the reason, when neither took
+// it (no such display, no X server and no simulation, a refused request). With simulation on, the
+// scene's display of that number takes it even when only the instruments know it. On Wayland there is no
+// gamma interface for clients: false.
+bool setDisplayGammaRamp(int display, const uint16_t* values, size_t count, std::string* why);
+// The CRTC's ramp sampled at 256 even inputs; false without an X output.
+bool readDisplayGammaRamp(int display, std::vector<uint16_t>& values);
+
+// _ICC_PROFILE (CARDINAL, format 8) on the display's output and on the root window
+// ("_ICC_PROFILE" for display 0, "_ICC_PROFILE_<n>" after); false without an X output.
+bool setDisplayIccProfileProperty(int display, const std::vector<uint8_t>& bytes, std::string* why);
+
+enum class ColordResult {
+    Installed, // imported and made the default of the display's device
+    NotRunning, // no daemon on the system bus, or no device for the display: not a failure
+    Refused // the daemon answered with an error
+};
+// Imports the profile through a file descriptor (the daemon needs no access to the user's files)
+// and makes it the default of the device whose "XRANDR_name" is the display's output.
+ColordResult installProfileWithColord(int display, const std::string& path, std::string* why);
+// Whether the colour daemon owns its name on the system bus (2 s at most).
+bool colordRunning();
+
+// The per-user record of current profiles, "$XDG_STATE_HOME/Velquor/display-profiles": one line
+// per display, "<key>\t<profile path>", the key the EDID's MD5 or, without one, "output:<name>".
+std::string displayProfileRecordPath();
+std::map<std::string, std::string> parseDisplayProfileRecord(const std::string& text);
+bool recordDisplayProfile(int display, const std::string& path, std::string* why);
+// Empty when the record names none for the display.
+std::string recordedDisplayProfile(int display);
+
+} // namespace Host
+
+#endif

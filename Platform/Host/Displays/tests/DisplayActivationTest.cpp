@@ -1,0 +1,137 @@
+// Gamma ramps and _ICC_PROFILE on an X server of the test's own, the virtual scene's ramps, and the
+// per-user record of current profiles.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "Host/DisplayActivation.h"
+#include "Host/HostDisplays.h"
+#include "Instruments/VirtualScene.h"
+#include "XvfbServer.h"
+
+namespace {
+
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, const char* value)
+        : m_name(std::move(name))
+    {
+        if (const char* old = std::getenv(m_name.c_str()))
+            m_old = old;
+        if (value)
+            ::setenv(m_name.c_str(), value, 1);
+        else
+            ::unsetenv(m_name.c_str());
+    }
+    ~ScopedEnv()
+    {
+        if (m_old)
+            ::setenv(m_name.c_str(), m_old->c_str(), 1);
+        else
+            ::unsetenv(m_name.c_str());
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_old;
+};
+
+std::vector<uint16_t> powerRamp(double exponent)
+{
+    std::vector<uint16_t> ramp(Host::kGammaRampValues);
+    for (size_t c = 0; c < 3; ++c)
+        for (size_t i = 0; i < 256; ++i)
+            ramp[c * 256 + i]
+                = uint16_t(std::lround(65535.0 * std::pow(double(i) / 255.0, exponent + 0.1 * double(c))));
+    return ramp;
+}
+
+class XDisplayActivationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QString why;
+        if (!m_server.start(&why))
+            GTEST_SKIP() << "no Xvfb: " << why.toStdString();
+        m_display.emplace("DISPLAY", m_server.displayName().toLatin1().constData());
+        Host::setHostDisplaysForTests(std::nullopt);
+        ASSERT_EQ(Host::hostDisplays().size(), 1u);
+    }
+
+    const ScopedEnv m_noSimulation { "VELQUOR_SIMULATION", nullptr };
+    XvfbServer m_server;
+    std::optional<ScopedEnv> m_display;
+};
+
+TEST_F(XDisplayActivationTest, TheRampReachesTheOutputsCrtc)
+{
+    const std::vector<uint16_t> ramp = powerRamp(0.8);
+    std::string why;
+    ASSERT_TRUE(Host::setDisplayGammaRamp(0, ramp.data(), ramp.size(), &why)) << why;
+    std::vector<uint16_t> back;
+    ASSERT_TRUE(Host::readDisplayGammaRamp(0, back));
+    ASSERT_EQ(back.size(), ramp.size());
+    // Within one step of the CRTC's own size.
+    for (size_t i = 0; i < ramp.size(); ++i)
+        EXPECT_NEAR(double(back[i]), double(ramp[i]), 65535.0 / 255.0) << i;
+    EXPECT_FALSE(Host::setDisplayGammaRamp(1, ramp.data(), ramp.size(), &why));
+    EXPECT_FALSE(Host::setDisplayGammaRamp(0, ramp.data(), ramp.size() - 1, &why));
+}
+
+TEST_F(XDisplayActivationTest, TheProfileBytesGoIntoIccProfileProperties)
+{
+    const std::vector<uint8_t> bytes { 1, 2, 3, 250, 0, 7 };
+    std::string why;
+    ASSERT_TRUE(Host::setDisplayIccProfileProperty(0, bytes, &why)) << why;
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"),
+        { QStringLiteral("-display"), m_server.displayName(), QStringLiteral("-root"),
+            QStringLiteral("_ICC_PROFILE") });
+    if (!xprop.waitForStarted(10000))
+        GTEST_SKIP() << "no xprop";
+    ASSERT_TRUE(xprop.waitForFinished(10000));
+    EXPECT_EQ(QString::fromLatin1(xprop.readAllStandardOutput()).trimmed(),
+        QStringLiteral("_ICC_PROFILE(CARDINAL) = 1, 2, 3, 250, 0, 7"));
+}
+
+TEST(DisplayActivationTest, WithoutXAndSimulationNothingTakesTheRamp)
+{
+    const ScopedEnv noX("DISPLAY", nullptr);
+    const ScopedEnv noSimulation("VELQUOR_SIMULATION", nullptr);
+    Host::setHostDisplaysForTests(std::vector<Host::HostDisplay> { { QStringLiteral("DP-1"), {}, true } });
+    const std::vector<uint16_t> ramp = powerRamp(1.0);
+    std::string why;
+    EXPECT_FALSE(Host::setDisplayGammaRamp(0, ramp.data(), ramp.size(), &why));
+    EXPECT_FALSE(why.empty());
+    Host::setHostDisplaysForTests(std::nullopt);
+}
+
+TEST(DisplayActivationTest, TheRecordKeepsOneProfilePerDisplay)
+{
+    Host::setHostDisplaysForTests(std::vector<Host::HostDisplay> {
+        { QStringLiteral("DP-1"), QByteArray(128, 'a'), true }, { QStringLiteral("HDMI-1"), {}, false } });
+    QFile::remove(QString::fromStdString(Host::displayProfileRecordPath()));
+    std::string why;
+    EXPECT_TRUE(Host::recordDisplayProfile(0, "/icc/first.icc", &why)) << why;
+    EXPECT_TRUE(Host::recordDisplayProfile(1, "/icc/second.icc", &why)) << why;
+    EXPECT_TRUE(Host::recordDisplayProfile(0, "/icc/newer.icc", &why)) << why;
+    EXPECT_FALSE(Host::recordDisplayProfile(0, "relative.icc", &why));
+    EXPECT_FALSE(Host::recordDisplayProfile(2, "/icc/none.icc", &why));
+    EXPECT_EQ(Host::recordedDisplayProfile(0), "/icc/newer.icc");
+    EXPECT_EQ(Host::recordedDisplayProfile(1), "/icc/second.icc");
+    EXPECT_EQ(Host::recordedDisplayProfile(2), "");
+    const auto parsed = Host::parseDisplayProfileRecord("k\t/a\n\t/b\nx\trel\nnotab\nk2\t/c");
+    EXPECT_EQ(parsed, (std::map<std::string, std::string> { { "k", "/a" }, { "k2", "/c" } }));
+    Host::setHostDisplaysForTests(std::nullopt);
+}
+
+} // namespace

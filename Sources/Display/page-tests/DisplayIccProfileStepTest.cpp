@@ -1,0 +1,323 @@
+// The ICC Profile step's model without a build (names, completeness, results, reminder choices,
+// a failing install), the quit handler, the LUT error box and the display name button.
+#include <gtest/gtest.h>
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+#include <lcms2.h>
+
+#include "CreateProfileThread.h"
+#include "DeviceProfileRecordManager.h"
+#include "DisplayIccProfileModel.h"
+#include "DisplayIccProfileView.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayMeasurementModel.h"
+#include "DisplayNameButtonWidget.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "LogFileWatch.h"
+#include "LutsErrorView.h"
+#include "Patch.h"
+#include "QuitDisplayHandler.h"
+#include "RgbColorValue.h"
+#include "ScriptedDialogs.h"
+#include "WorkflowModel.h"
+#include "XYZColorValue.h"
+
+namespace {
+
+ZVCT::Patch measuredPatch(double y)
+{
+    ZVCT::Patch patch;
+    ZVCT::RgbColorValue rgb(128, 128, 128);
+    patch.setTargetColor(&rgb);
+    patch.addMeasuredColor(eIlluminationEmissive, new ZVCT::XYZColorValue(y * 0.95, y, y * 1.08));
+    return patch;
+}
+
+// The model with its boxes recorded instead of shown.
+class RecordingModel : public DisplayIccProfileModel {
+public:
+    using DisplayIccProfileModel::DisplayIccProfileModel;
+    QStringList installErrors;
+    using IccProfileModel::setCurrentProfilePath;
+
+protected:
+    void showInstallError(const QString& error) override { installErrors << error; }
+    void showSerializationError() override { }
+};
+
+class DisplayIccProfileStepTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DisplayProfileOptionsInfo::resetInstance();
+        options = DisplayProfileOptionsInfo::getInstance();
+        model = std::make_unique<RecordingModel>(options, &record);
+        DeviceProfileRecordManager::resetForTests();
+    }
+    void TearDown() override
+    {
+        model.reset();
+        DisplayProfileOptionsInfo::resetInstance();
+        WorkflowModel::setCurrentWorkflowType(0, 0);
+    }
+
+    DisplayProfileOptionsInfo* options = nullptr;
+    DisplayMeasurementInfo record;
+    std::unique_ptr<RecordingModel> model;
+};
+
+TEST_F(DisplayIccProfileStepTest, TheProfileNameComesFromTheDisplay)
+{
+    options->displayName = QStringLiteral("Studio Display");
+    EXPECT_EQ(model->getProfileName(), QStringLiteral("Studio Display.icc"));
+    model->resetProfileName();
+    // A display's name is outside input: the name the step uses is the cleaned one.
+    options->displayName = QStringLiteral("a/b:c");
+    const QString made = model->getProfileName();
+    EXPECT_EQ(made, options->profileName());
+    EXPECT_EQ(made, QStringLiteral("abc.icc"));
+}
+
+TEST_F(DisplayIccProfileStepTest, DataIsCompleteWithBothPatchTypesAndTheAmbientItNeeds)
+{
+    EXPECT_FALSE(model->isDataComplete());
+    record.setMeasurements(0, { measuredPatch(0.3), measuredPatch(120) });
+    EXPECT_FALSE(model->isDataComplete());
+    record.setMeasurements(1, { measuredPatch(60) });
+    EXPECT_TRUE(model->isDataComplete());
+    EXPECT_EQ(model->getPatchCount(), model->getPatches().size());
+    for (bool flare : { true, false }) {
+        options->flareCompensation = flare;
+        options->useCiecam02 = !flare;
+        options->ambientLux = -1;
+        EXPECT_FALSE(model->isDataComplete()) << flare;
+        options->ambientLux = 200;
+        EXPECT_TRUE(model->isDataComplete()) << flare;
+    }
+}
+
+TEST_F(DisplayIccProfileStepTest, ResultTexts)
+{
+    struct Case {
+        double whiteY;
+        QList<double> black;
+        const char* luminance;
+        const char* ratio;
+    };
+    const Case cases[] = {
+        { 120.4, { 0.1, 0.2, 0.2 }, "120 cd/m\u00b2", "602" },
+        { 120.5, { 0.1, 0.2, 0.2 }, "121 cd/m\u00b2", "602" },
+        { 150, { 0.5, 0.52, 0.5 }, "150 cd/m\u00b2", "288" },
+        { 150, { 0.5, 0.5214, 0.5 }, "150 cd/m\u00b2", "287" },
+        { 150, { 0, 0, 0 }, "150 cd/m\u00b2", "n/a" },
+        { 150, {}, "150 cd/m\u00b2", "n/a" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.whiteY);
+        options->setMeasuredWhiteXyz({ 0.9505 * c.whiteY, c.whiteY, 1.089 * c.whiteY });
+        options->setMeasuredBlackXyz(c.black);
+        ASSERT_TRUE(model->computeResults());
+        EXPECT_EQ(model->achievedLuminanceText(), QString::fromUtf8(c.luminance));
+        EXPECT_EQ(model->achievedContrastRatio(), QString::fromLatin1(c.ratio));
+    }
+    QString cct, xy, uv;
+    model->achievedWhitePointTexts(cct, xy, uv);
+    EXPECT_EQ(xy, QStringLiteral("x: 0.313, y: 0.329"));
+    double kelvin = 0;
+    ASSERT_TRUE(ZVCT::XYZColorValue(0.9505 * 150, 150, 1.089 * 150).colorTemperature(kelvin));
+    EXPECT_EQ(cct, QStringLiteral("CCT: %1K").arg(long(std::floor(kelvin + 0.5))));
+
+    options->setWhitePointType(DisplayProfileOptionsInfo::NativeWhite);
+    EXPECT_TRUE(model->targetWhitePointTexts(cct, xy, uv));
+    EXPECT_EQ(cct, QStringLiteral("CCT: Native"));
+    EXPECT_EQ(xy, QStringLiteral("x: Native, y: Native"));
+    options->setWhitePointType(DisplayProfileOptionsInfo::Daylight);
+    options->setColorTemperature(6500);
+    model->targetWhitePointTexts(cct, xy, uv);
+    EXPECT_EQ(cct, QStringLiteral("CT: 6500K"));
+    options->setWhitePointType(DisplayProfileOptionsInfo::StandardIlluminant);
+    options->setIlluminantIndex(2);
+    model->targetWhitePointTexts(cct, xy, uv);
+    EXPECT_EQ(cct, QStringLiteral("CCT: CIE Illuminant D65K"));
+    options->setLuminanceType(DisplayProfileOptionsInfo::CustomLuminance);
+    options->luminance = 80.25;
+    EXPECT_EQ(model->targetLuminanceText(), QStringLiteral("80.25 cd/m\u00b2"));
+}
+
+TEST_F(DisplayIccProfileStepTest, AFailedInstallShowsItsErrorAndRecordsNothing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("Studio.icc"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("a profile file");
+    file.close();
+    options->displayName = QStringLiteral("Studio");
+    options->installedProfilePath = QStringLiteral("/earlier.icc");
+    model->setCurrentProfilePath(path);
+    EXPECT_FALSE(model->saveAndInstallProfile());
+    EXPECT_EQ(model->installErrors,
+        QStringList { QStringLiteral("Failed to install profile: %1 on display index: 0. Error Code: 76").arg(path) });
+    EXPECT_EQ(options->installedProfilePath, QStringLiteral("/earlier.icc"));
+    EXPECT_EQ(DeviceProfileRecordManager::instance()->deviceRecord(0, QStringLiteral("Studio")).deviceKind, -1);
+}
+
+TEST_F(DisplayIccProfileStepTest, AFailingSerialisationFinishesTheBuildWith53)
+{
+    installProfileBuild();
+    WorkflowModel::setCurrentWorkflowType(1, 0);
+    DisplayMeasurementModel::setFileAccess({});
+    options->displayName = QStringLiteral("Studio");
+    QSignalSpy finished(model.get(), &IccProfileModel::sgProfileCreationFinish);
+    EXPECT_FALSE(model->startProfileCreation());
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.first().at(0).toBool());
+    EXPECT_EQ(finished.first().at(2).toInt(), 53);
+    EXPECT_FALSE(model->isProfilingRunning());
+}
+
+TEST(QuitDisplayHandlerTest, OnlyDisplayWorkflowsReinstallAProfile)
+{
+    QTemporaryDir folder;
+    const QString before = folder.filePath(QStringLiteral("before.icc"));
+    QFile file(before);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+    DisplayProfileOptionsInfo options;
+    options.installedProfilePath = folder.filePath(QStringLiteral("never-made.icc"));
+    options.beforeProfilePath = before;
+    QuitDisplayHandler handler(&options);
+    struct Case {
+        int type;
+        bool logged;
+    };
+    for (const Case c : { Case { 0, false }, Case { 6, false }, Case { 10, false }, Case { 1, true } }) {
+        SCOPED_TRACE(c.type);
+        WorkflowModel::setCurrentWorkflowType(c.type, 0);
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        handler.aboutToQuit();
+        // No display in this process: the install fails, which only the line tells.
+        EXPECT_EQ(
+            log.contains(QStringLiteral("Installing and Loading profile with name [ %1 ] with result [0]").arg(before)),
+            c.logged);
+    }
+    options.beforeProfilePath.clear();
+    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    handler.aboutToQuit();
+    EXPECT_FALSE(log.contains(QStringLiteral("Installing and Loading")));
+    WorkflowModel::setCurrentWorkflowType(0, 0);
+}
+
+TEST(LutsErrorViewTest, AnOkOnlyBoxWithThePlainMessage)
+{
+    QWidget parent;
+    LutsErrorView view(&parent, QStringLiteral("<b>Failed</b> to install"));
+    EXPECT_EQ(view.size(), QSize(303, 137));
+    EXPECT_FALSE(view.windowTitle().isEmpty());
+    auto* label = view.findChild<QLabel*>(QStringLiteral("lblMsg"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("<b>Failed</b> to install"));
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    auto* buttons = view.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->standardButtons(), QDialogButtonBox::Ok);
+}
+
+TEST(DisplayNameButtonWidgetTest, OneInnerClickIsOneClick)
+{
+    DisplayNameButtonWidget button;
+    QSignalSpy clicked(&button, &QAbstractButton::clicked);
+    auto* inner = button.findChild<QPushButton*>(QStringLiteral("displayButton"));
+    ASSERT_NE(inner, nullptr);
+    inner->click();
+    EXPECT_EQ(clicked.count(), 1);
+    button.setDisplayName(QStringLiteral("Studio"));
+    button.grab();
+    EXPECT_EQ(button.findChild<QLabel*>(QStringLiteral("displayNameLabel"))->text(), QStringLiteral("Studio"));
+}
+
+} // namespace
+
+namespace {
+
+// A display profile with a 'vcgt' of gamma 0.8, made with LittleCMS.
+QString writeVcgtProfile(const QString& path)
+{
+    cmsCIExyY d65 { 0.3127, 0.3290, 1.0 };
+    const cmsCIExyYTRIPLE primaries { { 0.64, 0.33, 1.0 }, { 0.30, 0.60, 1.0 }, { 0.15, 0.06, 1.0 } };
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = { curve, curve, curve };
+    cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
+    cmsToneCurve* ramp = cmsBuildGamma(nullptr, 0.8);
+    const cmsToneCurve* ramps[3] = { ramp, ramp, ramp };
+    cmsWriteTag(profile, cmsSigVcgtTag, ramps);
+    cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
+    cmsFreeToneCurve(ramp);
+    cmsFreeToneCurve(curve);
+    cmsCloseProfile(profile);
+    return path;
+}
+
+TEST_F(DisplayIccProfileStepTest, ThePageShowsTheEndOfABuild)
+{
+    QTemporaryDir folder;
+    const QString path = writeVcgtProfile(folder.filePath(QStringLiteral("Studio.icc")));
+    WorkflowModel::setCurrentWorkflowType(1, 0);
+    options->displayName = QStringLiteral("Studio");
+    QStringList boxes;
+    ScriptedDialogs dialogs([&](QDialog& dialog) {
+        if (auto* error = qobject_cast<LutsErrorView*>(&dialog))
+            boxes << error->message();
+        return int(QDialog::Accepted);
+    });
+    DisplayIccProfileModel plain(options, &record);
+    DisplayIccProfileView page(&plain);
+    page.resize(900, 700);
+    QSignalSpy green(&page, &DisplayIccProfileView::sgWorkflowStepSetGreen);
+    QSignalSpy rebuilt(&page, &DisplayIccProfileView::sgRebuildAssetView);
+
+    struct Case {
+        bool result;
+        int status;
+        bool success;
+    };
+    for (const Case c :
+        { Case { true, 1, false }, Case { false, 0, false }, Case { true, 53, true }, Case { true, 0, true } }) {
+        SCOPED_TRACE(c.status);
+        green.clear();
+        rebuilt.clear();
+        boxes.clear();
+        plain.setCurrentProfilePath(path);
+        emit plain.sgProfileCreationFinish(c.result, QString(), c.status);
+        ASSERT_EQ(green.size(), 1);
+        EXPECT_EQ(green.first().at(1).toBool(), c.success);
+        EXPECT_EQ(rebuilt.size(), c.success ? 1 : 0);
+        // No display in this process: the install fails and says so in its box.
+        EXPECT_EQ(boxes,
+            c.success
+                ? QStringList { QStringLiteral("Failed to install profile: %1 on display index: 0. Error Code: 76")
+                                    .arg(path) }
+                : QStringList());
+    }
+    const QString folderOut = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+    QDir().mkpath(folderOut);
+    page.on_resultsButton_clicked();
+    EXPECT_TRUE(page.grab().save(folderOut + QStringLiteral("/display-icc-profile-results.png")));
+    page.on_lutsButton_clicked();
+    EXPECT_TRUE(page.grab().save(folderOut + QStringLiteral("/display-icc-profile-luts.png")));
+    double red[256], green8[256], blue[256];
+    ASSERT_TRUE(plain.lutCurves(red, green8, blue));
+    EXPECT_EQ(red[255], 255);
+}
+
+} // namespace
