@@ -45,6 +45,7 @@
 #include "RgbColorValue.h"
 #include "ScriptedDialogs.h"
 #include "WorkflowModel.h"
+#include "WorkflowSettings.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ui_DisplayMeasurementForm.h"
 
@@ -268,6 +269,8 @@ TEST_F(DisplayRunTest, WithTheSpectrophotometerTheRunEndsAfterThePatches)
     pump();
     spectrel().setCurrentStep(3, false);
     ASSERT_TRUE(factory->connectedControllers().contains(&spectrel()));
+    // Calibrated in this session: the step's instrument panel keeps the calibration.
+    WorkflowSettings::instance()->setNeedToClearCalibration(false);
     LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
 
     step->show();
