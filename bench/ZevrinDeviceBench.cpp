@@ -286,13 +286,7 @@ void BM_DaemonMeasureRoundTrips(benchmark::State& state)
         }
         return seen.responses > before;
     };
-    ZVHardwareDescriptor d {};
-    d.vendor = 0x9E10;
-    d.product = 0x2030;
-    std::strcpy(d.deviceClass, "USB");
-    std::strcpy(d.name, "lm3");
-    std::strcpy(d.serial, "SIM-LM3-1");
-    std::strcpy(d.path, "/sim/lm3/1");
+    const ZVHardwareDescriptor d = daemontest::simulatedColorimeter();
     const bool ready = daemontest::waitUntil([&] {
         return daemon.countInLog("kProtocolTypeRegister: { notif: kProtocolNotificationDeviceClose }") >= 1;
     }) && ZVHardwareDescriptorWrite(&d, "lm3-1")

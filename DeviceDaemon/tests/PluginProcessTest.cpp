@@ -103,17 +103,7 @@ protected:
             },
             milliseconds);
     }
-    static ZVHardwareDescriptor lm3()
-    {
-        ZVHardwareDescriptor d {};
-        d.vendor = 0x9E10;
-        d.product = 0x2030;
-        std::strcpy(d.deviceClass, "USB");
-        std::strcpy(d.name, "lm3");
-        std::strcpy(d.serial, "SIM-LM3-1");
-        std::strcpy(d.path, "/sim/lm3/1");
-        return d;
-    }
+    static ZVHardwareDescriptor lm3() { return daemontest::simulatedColorimeter(); }
     ZVDeviceRef lastRecord() const { return m_seen.devices.empty() ? nullptr : m_seen.devices.back().first.get(); }
 
     DaemonProcess m_daemon;

@@ -12,37 +12,10 @@
 #include "EngineTestSupport.h"
 #include "Host/HostDisplays.h"
 #include "PrivateSessionBus.h"
+#include "ScopedEnv.h"
 #include "XvfbServer.h"
 
 namespace {
-
-// Sets or clears a variable for the scope, then puts back what was there.
-class ScopedEnv {
-public:
-    ScopedEnv(std::string name, const char* value)
-        : name_(std::move(name))
-    {
-        if (const char* old = std::getenv(name_.c_str()))
-            old_ = old;
-        if (value)
-            setenv(name_.c_str(), value, 1);
-        else
-            unsetenv(name_.c_str());
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            setenv(name_.c_str(), old_->c_str(), 1);
-        else
-            unsetenv(name_.c_str());
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    std::string name_;
-    std::optional<std::string> old_;
-};
 
 class DisplayProfileTest : public EngineTest {
 protected:

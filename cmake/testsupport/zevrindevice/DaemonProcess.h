@@ -28,6 +28,8 @@
 #include <thread>
 #include <vector>
 
+#include "ZevrinDevice/ZVHardware.h"
+
 extern char** environ;
 
 namespace daemontest {
@@ -50,6 +52,19 @@ inline bool waitUntil(const std::function<bool()>& done, int milliseconds = 1000
         poll(nullptr, 0, 5);
     }
     return true;
+}
+
+// The descriptor of the simulated colorimeter "/sim/lm3/1", as the program's simulation writes it.
+inline ZVHardwareDescriptor simulatedColorimeter()
+{
+    ZVHardwareDescriptor d {};
+    d.vendor = 0x9E10;
+    d.product = 0x2030;
+    std::strcpy(d.deviceClass, "USB");
+    std::strcpy(d.name, "lm3");
+    std::strcpy(d.serial, "SIM-LM3-1");
+    std::strcpy(d.path, "/sim/lm3/1");
+    return d;
 }
 
 // A port nobody listens on right now.
