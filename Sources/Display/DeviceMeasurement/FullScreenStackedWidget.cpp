@@ -111,6 +111,30 @@ void FullScreenStackedWidget::missingPage(const char* page)
     finishRun(false);
 }
 
+bool FullScreenStackedWidget::leavePage(BaseDeviceView* page, PageHandler handler, ePageAction action)
+{
+    if (page)
+        disconnect(page, &BaseDeviceView::sgChangePage, this, handler);
+    if (action == ePageActionNext)
+        return true;
+    finishRun(false);
+    return false;
+}
+
+template <typename Page>
+Page* FullScreenStackedWidget::enterPage(
+    QPointer<Page>& slot, Page* (DisplayDeviceFactory::*getter)(), PageHandler handler, const char* name)
+{
+    slot = m_deviceFactory ? (m_deviceFactory->*getter)() : nullptr;
+    if (!slot) {
+        if (name)
+            missingPage(name);
+        return nullptr;
+    }
+    connect(slot, &BaseDeviceView::sgChangePage, this, handler, Qt::UniqueConnection);
+    return slot;
+}
+
 void FullScreenStackedWidget::showFirstPage()
 {
     const int type = effectiveWorkflowType();
@@ -135,14 +159,9 @@ void FullScreenStackedWidget::showFirstPage()
         return;
     }
     if (needsAmbientPage()) {
-        m_ambientPage = m_deviceFactory ? m_deviceFactory->getAmbientPageView() : nullptr;
-        if (!m_ambientPage) {
-            missingPage("ambient");
-            return;
-        }
-        connect(m_ambientPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onAmbientMeasurementDone,
-            Qt::UniqueConnection);
-        m_ambientPage->startPage();
+        if (enterPage(m_ambientPage, &DisplayDeviceFactory::getAmbientPageView,
+                &FullScreenStackedWidget::onAmbientMeasurementDone, "ambient"))
+            m_ambientPage->startPage();
         return;
     }
     if (m_options->flareCompensation) {
@@ -236,14 +255,9 @@ void FullScreenStackedWidget::startQAPatches()
 
 void FullScreenStackedWidget::startProjectorAngleFinder()
 {
-    m_projectorAnglePage = m_deviceFactory ? m_deviceFactory->getProjectorAngleFinderView() : nullptr;
-    if (!m_projectorAnglePage) {
-        missingPage("projector angle finder");
-        return;
-    }
-    connect(m_projectorAnglePage, &BaseDeviceView::sgChangePage, this,
-        &FullScreenStackedWidget::onProjectorAngleChangePage, Qt::UniqueConnection);
-    m_projectorAnglePage->startPage();
+    if (enterPage(m_projectorAnglePage, &DisplayDeviceFactory::getProjectorAngleFinderView,
+            &FullScreenStackedWidget::onProjectorAngleChangePage, "projector angle finder"))
+        m_projectorAnglePage->startPage();
 }
 
 void FullScreenStackedWidget::startDDC()
@@ -260,138 +274,72 @@ void FullScreenStackedWidget::startDDC()
 
 void FullScreenStackedWidget::startContrastClipTest()
 {
-    m_contrastClipPage = m_deviceFactory ? m_deviceFactory->getContrastClipTestView() : nullptr;
-    if (!m_contrastClipPage) {
-        missingPage("contrast clip test");
-        return;
-    }
-    connect(m_contrastClipPage, &BaseDeviceView::sgChangePage, this,
-        &FullScreenStackedWidget::onContrastClipTestChangePage, Qt::UniqueConnection);
-    m_contrastClipPage->showPage(ePageActionNext);
+    if (enterPage(m_contrastClipPage, &DisplayDeviceFactory::getContrastClipTestView,
+            &FullScreenStackedWidget::onContrastClipTestChangePage, "contrast clip test"))
+        m_contrastClipPage->showPage(ePageActionNext);
 }
 
 void FullScreenStackedWidget::startFlarePage()
 {
-    m_flarePage = m_deviceFactory ? m_deviceFactory->getFlarePageView() : nullptr;
-    if (!m_flarePage) {
-        missingPage("flare");
-        return;
-    }
-    connect(m_flarePage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onFlarePageChange,
-        Qt::UniqueConnection);
-    m_flarePage->startPage();
+    if (enterPage(
+            m_flarePage, &DisplayDeviceFactory::getFlarePageView, &FullScreenStackedWidget::onFlarePageChange, "flare"))
+        m_flarePage->startPage();
 }
 
 void FullScreenStackedWidget::onContrastClipTestChangePage(ePageAction pageAction)
 {
-    if (m_contrastClipPage)
-        disconnect(m_contrastClipPage, &BaseDeviceView::sgChangePage, this,
-            &FullScreenStackedWidget::onContrastClipTestChangePage);
-    // Going back cancels the run: nothing was measured.
-    if (pageAction != ePageActionNext) {
-        finishRun(false);
+    if (!leavePage(m_contrastClipPage, &FullScreenStackedWidget::onContrastClipTestChangePage, pageAction))
         return;
-    }
-    m_maxContrastPage = m_deviceFactory ? m_deviceFactory->getMaxContrastPageView() : nullptr;
-    if (!m_maxContrastPage) {
-        missingPage("maximum contrast");
-        return;
-    }
-    connect(m_maxContrastPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onMaxContrastChangePage,
-        Qt::UniqueConnection);
-    m_maxContrastPage->showPage(ePageActionNext);
+    if (enterPage(m_maxContrastPage, &DisplayDeviceFactory::getMaxContrastPageView,
+            &FullScreenStackedWidget::onMaxContrastChangePage, "maximum contrast"))
+        m_maxContrastPage->showPage(ePageActionNext);
 }
 
 void FullScreenStackedWidget::onMaxContrastChangePage(ePageAction pageAction)
 {
-    if (m_maxContrastPage)
-        disconnect(
-            m_maxContrastPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onMaxContrastChangePage);
-    if (pageAction != ePageActionNext) {
-        finishRun(false);
+    if (!leavePage(m_maxContrastPage, &FullScreenStackedWidget::onMaxContrastChangePage, pageAction))
         return;
-    }
-    m_preCalContrastPage = m_deviceFactory ? m_deviceFactory->getPreCalContrastView() : nullptr;
-    if (!m_preCalContrastPage) {
+    if (enterPage(m_preCalContrastPage, &DisplayDeviceFactory::getPreCalContrastView,
+            &FullScreenStackedWidget::onPreCalContrastChangePage, nullptr))
+        m_preCalContrastPage->showPage(ePageActionNext);
+    else
         hide();
-        return;
-    }
-    connect(m_preCalContrastPage, &BaseDeviceView::sgChangePage, this,
-        &FullScreenStackedWidget::onPreCalContrastChangePage, Qt::UniqueConnection);
-    m_preCalContrastPage->showPage(ePageActionNext);
 }
 
 void FullScreenStackedWidget::onPreCalContrastChangePage(ePageAction pageAction)
 {
-    if (m_preCalContrastPage)
-        disconnect(m_preCalContrastPage, &BaseDeviceView::sgChangePage, this,
-            &FullScreenStackedWidget::onPreCalContrastChangePage);
-    if (pageAction != ePageActionNext) {
-        finishRun(false);
+    if (!leavePage(m_preCalContrastPage, &FullScreenStackedWidget::onPreCalContrastChangePage, pageAction))
         return;
-    }
-    m_whitePointPage = m_deviceFactory ? m_deviceFactory->getWhitePointView() : nullptr;
-    if (!m_whitePointPage) {
-        missingPage("white point");
-        return;
-    }
-    connect(m_whitePointPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onWhitePointChangePage,
-        Qt::UniqueConnection);
-    m_whitePointPage->showPage(ePageActionNext);
+    if (enterPage(m_whitePointPage, &DisplayDeviceFactory::getWhitePointView,
+            &FullScreenStackedWidget::onWhitePointChangePage, "white point"))
+        m_whitePointPage->showPage(ePageActionNext);
 }
 
 void FullScreenStackedWidget::onWhitePointChangePage(ePageAction pageAction)
 {
-    if (m_whitePointPage)
-        disconnect(
-            m_whitePointPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onWhitePointChangePage);
-    if (pageAction != ePageActionNext) {
-        finishRun(false);
+    if (!leavePage(m_whitePointPage, &FullScreenStackedWidget::onWhitePointChangePage, pageAction))
         return;
-    }
-    m_preCalBrightnessPage = m_deviceFactory ? m_deviceFactory->getPreCalBrightnessView() : nullptr;
-    if (!m_preCalBrightnessPage) {
-        missingPage("pre-calibration brightness");
-        return;
-    }
-    connect(m_preCalBrightnessPage, &BaseDeviceView::sgChangePage, this,
-        &FullScreenStackedWidget::onPreCalBrightnessChangePage, Qt::UniqueConnection);
-    m_preCalBrightnessPage->showPage(ePageActionNext);
+    if (enterPage(m_preCalBrightnessPage, &DisplayDeviceFactory::getPreCalBrightnessView,
+            &FullScreenStackedWidget::onPreCalBrightnessChangePage, "pre-calibration brightness"))
+        m_preCalBrightnessPage->showPage(ePageActionNext);
 }
 
 void FullScreenStackedWidget::onPreCalBrightnessChangePage(ePageAction pageAction)
 {
-    if (m_preCalBrightnessPage)
-        disconnect(m_preCalBrightnessPage, &BaseDeviceView::sgChangePage, this,
-            &FullScreenStackedWidget::onPreCalBrightnessChangePage);
-    if (pageAction != ePageActionNext) {
-        finishRun(false);
-        return;
-    }
-    startTestPatches();
+    if (leavePage(m_preCalBrightnessPage, &FullScreenStackedWidget::onPreCalBrightnessChangePage, pageAction))
+        startTestPatches();
 }
 
 void FullScreenStackedWidget::onProjectorAngleChangePage(ePageAction pageAction)
 {
-    if (m_projectorAnglePage)
-        disconnect(m_projectorAnglePage, &BaseDeviceView::sgChangePage, this,
-            &FullScreenStackedWidget::onProjectorAngleChangePage);
-    if (pageAction != ePageActionNext) {
-        finishRun(false);
-        return;
-    }
-    startTestPatches();
+    if (leavePage(m_projectorAnglePage, &FullScreenStackedWidget::onProjectorAngleChangePage, pageAction))
+        startTestPatches();
 }
 
 void FullScreenStackedWidget::onAmbientMeasurementDone(ePageAction pageAction)
 {
-    if (m_ambientPage)
-        disconnect(
-            m_ambientPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onAmbientMeasurementDone);
-    if (pageAction != ePageActionNext) {
-        finishRun(false);
+    if (!leavePage(m_ambientPage, &FullScreenStackedWidget::onAmbientMeasurementDone, pageAction))
         return;
-    }
     if (m_options && m_options->flareCompensation)
         startFlarePage();
     else
@@ -400,13 +348,8 @@ void FullScreenStackedWidget::onAmbientMeasurementDone(ePageAction pageAction)
 
 void FullScreenStackedWidget::onFlarePageChange(ePageAction pageAction)
 {
-    if (m_flarePage)
-        disconnect(m_flarePage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onFlarePageChange);
-    if (pageAction != ePageActionNext) {
-        finishRun(false);
-        return;
-    }
-    showInstructionPageView();
+    if (leavePage(m_flarePage, &FullScreenStackedWidget::onFlarePageChange, pageAction))
+        showInstructionPageView();
 }
 
 void FullScreenStackedWidget::onCalibrationDone(eCalibrationResult calResult)

@@ -93,6 +93,16 @@ private:
     void startFlarePage();
     void disconnectInstructionPage();
 
+    using PageHandler = void (FullScreenStackedWidget::*)(ePageAction);
+    // Takes the page's change signal off its handler; false when the user went back, which ends
+    // the run (nothing was measured).
+    bool leavePage(BaseDeviceView* page, PageHandler handler, ePageAction action);
+    // The factory's page into its slot with its change signal on the handler; null when the factory
+    // has none, after the missing-page line when a name is given.
+    template <typename Page>
+    Page* enterPage(
+        QPointer<Page>& slot, Page* (DisplayDeviceFactory::*getter)(), PageHandler handler, const char* name);
+
     DisplayProfileOptionsInfo* m_options = nullptr;
     // The pages belong to the factory, which may delete them when the instrument changes.
     QPointer<DisplayInstructionPageView> m_instructionPage;
