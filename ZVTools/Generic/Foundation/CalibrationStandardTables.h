@@ -7,8 +7,9 @@
 #include <QMap>
 #include <QString>
 
-// The standard an instrument's spectral data follows; -1 also occurs and means none is known.
-enum eDeviceCalibrationStandard {
+// The standard an instrument's spectral data follows; -1 also occurs and means none is known (the
+// fixed underlying type makes it a value of the type).
+enum eDeviceCalibrationStandard : int {
     eCalibrationStandardUnknown = 0,
     eCalibrationStandardZVGA = 1,
     eCalibrationStandardKVDI = 2,
