@@ -299,6 +299,9 @@ KLStatus calibrate(const Model& model, const Target& target, Calibration& out)
         && lift == 0 && factor == 1.0;
     const bool custom = target.gammaType == kZVDisplayGammaCustom;
     const double exponent = (custom ? target.customGamma[0] : target.gamma) * factor;
+    // A custom curve must end at the white, or the profile's white would not be its own.
+    if (custom && std::fabs(customCurve(target.customGamma, exponent, 1.0) - 1.0) > 0.01)
+        return KL_BAD_PARAMETER;
 
     Calibration cal;
     cal.exponentFactor = factor;

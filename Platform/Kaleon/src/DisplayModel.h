@@ -72,7 +72,8 @@ constexpr int kToneCurveEntries = 1024;
 // curve; KL_MATH_ERROR when the primaries are not independent.
 KLStatus fitModel(const std::vector<Reading>& readings, Model& out);
 // KL_WHITEPOINT_ERROR when the target white lies outside what the primaries can mix.
-// KL_BAD_PARAMETER for a black target at or above the white.
+// KL_BAD_PARAMETER for a black target at or above the white, or a custom curve that does not end
+// at 1.
 KLStatus calibrate(const Model& model, const Target& target, Calibration& out);
 // The factor on a tone curve's exponent that keeps a mid grey's CIECAM02 lightness when a display
 // with this white (absolute XYZ) is seen in a surround lit by lux rather than an average one; 1

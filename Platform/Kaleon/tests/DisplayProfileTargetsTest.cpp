@@ -155,6 +155,13 @@ protected:
     // An object holding the display's measurements of both target lists, built.
     Object measuredObject(ZVProfileDisplayParamsRef p)
     {
+        Object object = measured(p);
+        EXPECT_EQ(ZVDiplayProfileObjectBuildProfile(object.get()), KL_SUCCESS);
+        return object;
+    }
+
+    Object measured(ZVProfileDisplayParamsRef p)
+    {
         KLStatus st = -1;
         Object object(ZVDisplayProfileObjectRefCreate(p, &st));
         EXPECT_EQ(st, KL_SUCCESS);
@@ -172,7 +179,6 @@ protected:
         }
         EXPECT_EQ(
             ZVDiplayProfileObjectSetPatches(object.get(), rgbRefs.data(), xyzRefs.data(), rgbRefs.size()), KL_SUCCESS);
-        EXPECT_EQ(ZVDiplayProfileObjectBuildProfile(object.get()), KL_SUCCESS);
         return object;
     }
 
@@ -385,27 +391,41 @@ TEST_F(DisplayProfileTargetsTest, TheCalibrationMeetsEachTarget)
     }
 }
 
-TEST_F(DisplayProfileTargetsTest, ABlackAtTheWhiteFailsTheBuild)
+TEST_F(DisplayProfileTargetsTest, UnreachableTargetsFailTheBuildAndTheSave)
 {
-    KLStatus st = -1;
-    ZVProfileDisplayParamsSetBlackLuminance(params.get(), kWhite, &st);
-    ASSERT_EQ(st, KL_SUCCESS);
-    Object object(ZVDisplayProfileObjectRefCreate(params.get(), &st));
-    std::vector<Color> rgbs, xyzs;
-    std::vector<ZVColorRef> rgbRefs, xyzRefs;
-    for (const Vec& v : targets(object.get(), false)) {
-        rgbs.push_back(makeColor({ v[0], v[1], v[2] }, kZVColorSpaceRGB));
-        const Vec m = display.show({ v[0] / 255, v[1] / 255, v[2] / 255 });
-        xyzs.push_back(makeColor({ m[0], m[1], m[2] }, kZVColorSpaceXYZ));
-        rgbRefs.push_back(rgbs.back().get());
-        xyzRefs.push_back(xyzs.back().get());
+    const std::vector<std::pair<const char*, std::function<void(ZVProfileDisplayParamsRef)>>> cases {
+        { "black at the white",
+            [](ZVProfileDisplayParamsRef p) {
+                KLStatus st = -1;
+                ZVProfileDisplayParamsSetBlackLuminance(p, kWhite, &st);
+                ASSERT_EQ(st, KL_SUCCESS);
+            } },
+        { "custom curve ending below the white",
+            [](ZVProfileDisplayParamsRef p) {
+                KLStatus st = -1;
+                ZVProfileDisplayParamsSetCustomGamma(p, 2.2, 0.9, 0, 0, 0, &st);
+                ASSERT_EQ(st, KL_SUCCESS);
+            } },
+    };
+    Object good = measuredObject(params.get());
+    const std::string kept = save(good.get(), "kept");
+    const std::vector<char> keptBytes = fileBytes(kept);
+    for (const auto& [name, set] : cases) {
+        SCOPED_TRACE(name);
+        Params p = freshParams();
+        set(p.get());
+        Object object = measured(p.get());
+        EXPECT_EQ(ZVDiplayProfileObjectBuildProfile(object.get()), KL_BAD_PARAMETER);
+        String text(ZVUniStringCreate(""));
+        String none(ZVUniStringCreate(dir.filePath(QStringLiteral("none.icc")).toUtf8().constData()));
+        EXPECT_EQ(ZVDisplayProfileObjectSaveProfile(object.get(), text.get(), none.get()), 33) << "nothing was built";
+
+        // A built object given such parameters refuses the save and leaves the file alone.
+        ASSERT_EQ(ZVDisplayProfileObjectModifyParameters(good.get(), p.get()), KL_SUCCESS);
+        String path(ZVUniStringCreate(kept.c_str()));
+        EXPECT_EQ(ZVDisplayProfileObjectSaveProfile(good.get(), text.get(), path.get()), KL_BAD_PARAMETER);
+        EXPECT_EQ(fileBytes(kept), keptBytes);
     }
-    ASSERT_EQ(
-        ZVDiplayProfileObjectSetPatches(object.get(), rgbRefs.data(), xyzRefs.data(), rgbRefs.size()), KL_SUCCESS);
-    EXPECT_EQ(ZVDiplayProfileObjectBuildProfile(object.get()), KL_BAD_PARAMETER);
-    String text(ZVUniStringCreate(""));
-    String path(ZVUniStringCreate(dir.filePath(QStringLiteral("none.icc")).toUtf8().constData()));
-    EXPECT_EQ(ZVDisplayProfileObjectSaveProfile(object.get(), text.get(), path.get()), 33) << "nothing was built";
 }
 
 TEST_F(DisplayProfileTargetsTest, CiecamFollowsTheAmbientReading)

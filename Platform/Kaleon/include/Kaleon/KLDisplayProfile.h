@@ -12,7 +12,7 @@
 //   a native luminance, it is as bright as the display gives at that white.
 // - Gamma: a pure power, the sRGB curve, the display's own response, or a custom ICC parametric
 //   curve, which the profile's TRCs then carry as a parametric curve (ICC function type 4, the
-//   custom curve scaled above the profile's black).
+//   custom curve scaled above the profile's black); a custom curve must give 1 at full drive.
 // - Black: the black luminance when above 0, else the calibrated white / contrast ratio when the
 //   ratio is above 1, never below the display's own black; the video LUT lifts it and the TRCs
 //   start at it. A black at or above the white fails the build with KL_BAD_PARAMETER.
