@@ -390,7 +390,7 @@ TEST_F(DisplayProfileTargetsTest, CiecamFollowsTheAmbientReading)
         int ciecam;
         double lux;
     };
-    const std::vector<Run> runs { { 0, -1 }, { 1, -1 }, { 1, 500 }, { 1, 5 }, { 1, 5 } };
+    const std::vector<Run> runs { { 0, -1 }, { 1, -1 }, { 1, 500 }, { 1, 5 }, { 1, 5 }, { 1, 0 } };
     std::vector<double> trcAtHalf;
     std::vector<std::vector<char>> bytes;
     for (size_t i = 0; i < runs.size(); ++i) {
@@ -411,6 +411,7 @@ TEST_F(DisplayProfileTargetsTest, CiecamFollowsTheAmbientReading)
     EXPECT_NEAR(trcAtHalf[2], trcAtHalf[0], 1e-4) << "500 lx is an average surround";
     EXPECT_LT(trcAtHalf[3], trcAtHalf[2] * 0.9) << "a dim surround asks for a steeper curve";
     EXPECT_EQ(bytes[3], bytes[4]) << "equal inputs, equal profiles";
+    EXPECT_LT(trcAtHalf[5], trcAtHalf[3]) << "a dark surround steeper still";
 }
 
 TEST_F(DisplayProfileTargetsTest, ChangedParametersAreSavedWithoutARebuild)
