@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include <lcms2.h>
+
 namespace kaleon::display {
 namespace {
 
@@ -196,6 +198,58 @@ KLStatus fitModel(const std::vector<Reading>& readings, Model& out)
     return KL_SUCCESS;
 }
 
+double surroundExponentFactor(const Vec3& white, double lux)
+{
+    if (!(white[1] > 0) || !std::isfinite(lux) || lux < 0)
+        return 1.0;
+    // The screen's surround against its white, taking the room as a white wall: CIECAM02's
+    // average surround from a ratio of 0.2, dim above 0, dark at 0.
+    const double ratio = lux / M_PI / white[1];
+    if (ratio >= 0.2)
+        return 1.0;
+    cmsViewingConditions conditions {};
+    conditions.whitePoint = { white[0] / white[1] * 100.0, 100.0, white[2] / white[1] * 100.0 };
+    conditions.Yb = 20.0;
+    conditions.La = 0.2 * white[1];
+    conditions.D_value = 1.0; // adapted to the screen's own white
+    conditions.surround = AVG_SURROUND;
+    cmsHANDLE average = cmsCIECAM02Init(nullptr, &conditions);
+    conditions.surround = ratio > 0 ? DIM_SURROUND : DARK_SURROUND;
+    cmsHANDLE actual = cmsCIECAM02Init(nullptr, &conditions);
+    double factor = 1.0;
+    if (average && actual) {
+        // The grey of the background's luminance, seen the same in both surrounds.
+        constexpr double kGrey = 0.2;
+        const cmsCIEXYZ grey { conditions.whitePoint.X * kGrey, conditions.whitePoint.Y * kGrey,
+            conditions.whitePoint.Z * kGrey };
+        cmsJCh jch;
+        cmsCIECAM02Forward(average, &grey, &jch);
+        cmsCIEXYZ seen;
+        cmsCIECAM02Reverse(actual, &jch, &seen);
+        const double y = seen.Y / 100.0;
+        if (y > 0 && y < 1)
+            factor = std::clamp(std::log(y) / std::log(kGrey), 0.5, 2.0);
+    }
+    if (average)
+        cmsCIECAM02Done(average);
+    if (actual)
+        cmsCIECAM02Done(actual);
+    return factor;
+}
+
+namespace {
+
+// ICC function type 3: (aX + b)^g from d, cX below.
+double customCurve(const double* p, double exponent, double v)
+{
+    if (v < p[4])
+        return std::max(0.0, p[3] * v);
+    const double base = p[1] * v + p[2];
+    return base > 0 ? std::pow(base, exponent) : 0.0;
+}
+
+} // namespace
+
 KLStatus calibrate(const Model& model, const Target& target, Calibration& out)
 {
     Mat3 inverse;
@@ -226,32 +280,51 @@ KLStatus calibrate(const Model& model, const Target& target, Calibration& out)
         if (drive[c] <= 0)
             return KL_WHITEPOINT_ERROR;
     }
-    const bool untouched = target.nativeWhite && target.nativeLuminance && target.gammaType == kZVDisplayGammaNative;
+
+    // A raised black: every channel starts at the same share of its drive, which lifts the
+    // display's own black by that share of the white.
+    const double nativeBlack = model.black[1];
+    double wantedBlack = 0;
+    if (target.blackLuminance > 0)
+        wantedBlack = target.blackLuminance;
+    else if (target.contrastRatio > 1)
+        wantedBlack = luminance / target.contrastRatio;
+    if (wantedBlack >= luminance)
+        return KL_BAD_PARAMETER;
+    const double lift = wantedBlack > nativeBlack ? (wantedBlack - nativeBlack) / (luminance - nativeBlack) : 0.0;
+
+    const Vec3 whiteLight { white[0] * luminance, luminance, white[2] * luminance };
+    const double factor = target.useCiecam02 ? surroundExponentFactor(whiteLight, target.ambient) : 1.0;
+    const bool untouched = target.nativeWhite && target.nativeLuminance && target.gammaType == kZVDisplayGammaNative
+        && lift == 0 && factor == 1.0;
+    const bool custom = target.gammaType == kZVDisplayGammaCustom;
+    const double exponent = (custom ? target.customGamma[0] : target.gamma) * factor;
+    // A custom curve must end at the white, or the profile's white would not be its own.
+    if (custom && std::fabs(customCurve(target.customGamma, exponent, 1.0) - 1.0) > 0.01)
+        return KL_BAD_PARAMETER;
 
     Calibration cal;
+    cal.exponentFactor = factor;
+    auto wantedAt = [&](int c, double v) {
+        switch (target.gammaType) {
+        case kZVDisplayGammaSRGB:
+            return std::pow(srgbCurve(v), factor);
+        case kZVDisplayGammaNative:
+            return std::pow(model.channel[c].at(v), factor);
+        case kZVDisplayGammaCustom:
+            return std::min(1.0, customCurve(target.customGamma, exponent, v));
+        default:
+            return std::pow(v, exponent);
+        }
+    };
     for (int c = 0; c < 3; ++c) {
         const Curve& response = model.channel[c];
         auto& video = cal.videoCurves[c];
         video.resize(kVideoCurveEntries);
         for (int i = 0; i < kVideoCurveEntries; ++i) {
             const double v = double(i) / (kVideoCurveEntries - 1);
-            if (untouched) {
-                video[size_t(i)] = v;
-                continue;
-            }
-            double wanted = 0;
-            switch (target.gammaType) {
-            case kZVDisplayGammaSRGB:
-                wanted = srgbCurve(v);
-                break;
-            case kZVDisplayGammaNative:
-                wanted = response.at(v);
-                break;
-            default:
-                wanted = std::pow(v, target.gamma);
-                break;
-            }
-            video[size_t(i)] = response.inverse(drive[size_t(c)] * wanted);
+            video[size_t(i)]
+                = untouched ? v : response.inverse(drive[size_t(c)] * (lift + (1.0 - lift) * wantedAt(c, v)));
         }
     }
 
@@ -268,12 +341,26 @@ KLStatus calibrate(const Model& model, const Target& target, Calibration& out)
     Curve videoCurve[3];
     for (int c = 0; c < 3; ++c)
         videoCurve[c].samples = cal.videoCurves[c];
+    cal.parametric = custom;
     for (int c = 0; c < 3; ++c) {
         auto& tone = cal.toneCurves[c];
         tone.resize(kToneCurveEntries);
         const double kc = k[size_t(c)];
+        // The TRC of a custom gamma is the target curve itself, scaled into what lies above the
+        // black: s T + e, as ICC function type 4 takes it.
+        const double offset = std::max(0.0, (lift + kc) / (1.0 + kc));
+        const double scale = 1.0 - offset;
+        if (custom) {
+            const double* p = target.customGamma;
+            const double root = std::pow(scale, 1.0 / exponent);
+            cal.curveParams[c] = { exponent, p[1] * root, p[2] * root, p[3] * scale, p[4], offset, offset };
+        }
         for (int i = 0; i < kToneCurveEntries; ++i) {
             const double v = double(i) / (kToneCurveEntries - 1);
+            if (custom) {
+                tone[size_t(i)] = std::clamp(scale * wantedAt(c, v) + offset, 0.0, 1.0);
+                continue;
+            }
             const double share = model.channel[c].at(videoCurve[c].at(v)) / drive[size_t(c)];
             tone[size_t(i)] = std::clamp((share + kc) / (1.0 + kc), 0.0, 1.0);
         }

@@ -37,8 +37,17 @@ struct Target {
     Vec3 white { 0, 0, 0 }; // chromaticity as XYZ with Y = 1, unless native
     int gammaType = 3;
     double gamma = 2.2;
+    double customGamma[5] = { 2.2, 1, 0, 0, 0 }; // g, a, b, c, d of (aX + b)^g, cX below d
     bool nativeLuminance = true;
     double luminance = 0; // cd/m2
+    // The black: blackLuminance (cd/m2) when above 0, else white / contrastRatio when the ratio is
+    // above 1, else the display's own; never below the display's own.
+    double blackLuminance = 0;
+    double contrastRatio = 0;
+    // With an ambient reading (lux, negative for none) the tone curve's exponent follows the
+    // surround CIECAM02 gives for it.
+    bool useCiecam02 = false;
+    double ambient = -1;
     int adaptation = kZVAdaptationBradford;
 };
 
@@ -49,6 +58,11 @@ struct Calibration {
     Mat3 colorants {}; // columns: red, green, blue in D50 PCS XYZ, white Y = 1
     Mat3 adaptation {}; // calibrated white to D50
     Vec3 white { 0, 0, 0 }; // calibrated white, absolute cd/m2
+    // A custom gamma's TRCs as ICC function type 4 (LittleCMS type 5: g, a, b, c, d, e, f): the
+    // target curve scaled above the black the profile carries.
+    bool parametric = false;
+    std::array<double, 7> curveParams[3] {};
+    double exponentFactor = 1; // what CIECAM02 did to the tone curve's exponent
 };
 
 constexpr int kVideoCurveEntries = 256;
@@ -58,7 +72,13 @@ constexpr int kToneCurveEntries = 1024;
 // curve; KL_MATH_ERROR when the primaries are not independent.
 KLStatus fitModel(const std::vector<Reading>& readings, Model& out);
 // KL_WHITEPOINT_ERROR when the target white lies outside what the primaries can mix.
+// KL_BAD_PARAMETER for a black target at or above the white, or a custom curve that does not end
+// at 1.
 KLStatus calibrate(const Model& model, const Target& target, Calibration& out);
+// The factor on a tone curve's exponent that keeps a mid grey's CIECAM02 lightness when a display
+// with this white (absolute XYZ) is seen in a surround lit by lux rather than an average one; 1
+// for an average surround.
+double surroundExponentFactor(const Vec3& white, double lux);
 
 } // namespace kaleon::display
 

@@ -30,6 +30,10 @@ struct MapRelease {
     void operator()(ZVNameValueMapRef map) const { ZVNameValueMapRelease(map); }
 };
 using MapHandle = std::unique_ptr<_ZVNameValueMap, MapRelease>;
+struct ColorRelease {
+    void operator()(ZVColorRef color) const { ZVColorRelease(color); }
+};
+using ColorHandle = std::unique_ptr<_ZVColor, ColorRelease>;
 
 } // namespace
 
@@ -89,7 +93,9 @@ struct _ZVDisplayProfileObject : kaleon::Counted {
     double ambient = -1;
     std::vector<ZVColorRef> targets; // the last target list handed out
     ZVColorRef emptyList[1] = { nullptr }; // handed out for an empty list, which is not null
-    std::vector<char> profile; // the built profile without description and CxF3 text
+    // The display as the last build fitted it; every save renders the profile from it and the
+    // parameters the object holds then.
+    std::optional<kaleon::display::Model> fitted;
 
     explicit _ZVDisplayProfileObject(const _ZVProfileDisplayParams& p)
         : params(std::make_unique<_ZVProfileDisplayParams>(p))
@@ -481,7 +487,8 @@ KLStatus writeDisplayProfile(
         const cmsCIEXYZ colorant { cal.colorants[0][size_t(c)], cal.colorants[1][size_t(c)],
             cal.colorants[2][size_t(c)] };
         ok = ok && cmsWriteTag(h, colorantTags[c], &colorant);
-        cmsToneCurve* tone = tabulated(cal.toneCurves[c]);
+        cmsToneCurve* tone = cal.parametric ? cmsBuildParametricToneCurve(nullptr, 5, cal.curveParams[c].data())
+                                            : tabulated(cal.toneCurves[c]);
         ok = ok && tone && cmsWriteTag(h, curveTags[c], tone);
         if (tone)
             cmsFreeToneCurve(tone);
@@ -539,6 +546,60 @@ KLStatus writeDisplayProfile(
         return KL_ICC_ERROR;
     out = profileBytes(h, false);
     return out.empty() ? KL_ICC_ERROR : KL_SUCCESS;
+}
+
+// The Y of the kept white measurement (white types 6 and 7); 0 without one.
+double measuredWhiteLuminance(const _ZVProfileDisplayParams& p)
+{
+    const kaleon::DisplayParamsExtras& e = p.extras;
+    if (p.whiteType == kZVDisplayWhiteMeasurement)
+        return e.whiteYxy[0];
+    if (p.whiteType != kZVDisplayWhiteSavedMeasurement || e.measuredWhiteSpace < 0)
+        return 0;
+    if (e.measuredWhiteSpace == kZVColorSpaceYxy)
+        return e.measuredWhiteCoords.empty() ? 0 : e.measuredWhiteCoords[0];
+    ColorHandle color(kaleon::makeColor(
+        ZVColorSpace(e.measuredWhiteSpace), e.measuredWhiteCoords.data(), e.measuredWhiteCoords.size()));
+    Vec3 xyz;
+    return color && emissiveXyzOf(color.get(), xyz) ? xyz[1] : 0;
+}
+
+// What the parameters ask of the calibration; ambient is the flare page's reading.
+kaleon::display::Target targetOf(const _ZVProfileDisplayParams& p, double ambient)
+{
+    kaleon::display::Target target;
+    target.nativeWhite = p.whiteType == kZVDisplayWhiteNative;
+    target.white = p.white;
+    target.gammaType = p.gammaType;
+    target.gamma = p.gamma;
+    std::copy(p.extras.customGamma, p.extras.customGamma + 5, target.customGamma);
+    double luminance = p.luminance;
+    if (p.luminanceType == kZVDisplayLuminanceSavedMeasurement && p.extras.measuredLuminanceSpace >= 0)
+        luminance = p.extras.measuredLuminanceValue;
+    else if (p.luminanceType == kZVDisplayLuminanceSameAsWhite && !(luminance > 0))
+        luminance = measuredWhiteLuminance(p);
+    target.luminance = luminance;
+    // Without hitting the target the white keeps the display's own luminance.
+    target.nativeLuminance = p.luminanceType == kZVDisplayLuminanceNative || !p.extras.hitTarget || !(luminance > 0);
+    target.blackLuminance = p.blackLuminance;
+    target.contrastRatio = p.contrastRatio;
+    target.useCiecam02 = p.extras.useCiecam02 != 0;
+    target.ambient = p.ambient >= 0 ? p.ambient : ambient;
+    target.adaptation = p.adaptation;
+    return target;
+}
+
+// The profile of the fitted display under the object's current parameters, without description
+// and CxF3 text.
+KLStatus renderProfile(
+    const _ZVDisplayProfileObject& object, const kaleon::display::Model& model, std::vector<char>& out)
+{
+    const _ZVProfileDisplayParams& p = *object.params;
+    kaleon::display::Calibration cal;
+    const KLStatus calibrated = kaleon::display::calibrate(model, targetOf(p, object.ambient), cal);
+    if (calibrated != KL_SUCCESS)
+        return calibrated;
+    return writeDisplayProfile(p, cal, out);
 }
 
 std::string baseName(const std::string& path)
@@ -1526,27 +1587,15 @@ KL_API KLStatus ZVDiplayProfileObjectBuildProfile(ZVDisplayProfileObjectRef obje
     return kaleon::guarded<KLStatus>(&status, KL_UNEXPECTED_EXCEPTION, [&]() -> KLStatus {
         kaleon::installErrorHandler();
         KLStatus why = KL_SUCCESS;
-        const auto model = currentModel(*object, &why);
+        auto model = currentModel(*object, &why);
         if (!model)
             return why;
-        const _ZVProfileDisplayParams& p = *object->params;
-        kaleon::display::Target target;
-        target.nativeWhite = p.whiteType == kZVDisplayWhiteNative;
-        target.white = p.white;
-        target.gammaType = p.gammaType;
-        target.gamma = p.gamma;
-        target.nativeLuminance = p.luminanceType == kZVDisplayLuminanceNative || p.luminance <= 0;
-        target.luminance = p.luminance;
-        target.adaptation = p.adaptation;
-        kaleon::display::Calibration cal;
-        const KLStatus calibrated = kaleon::display::calibrate(*model, target, cal);
-        if (calibrated != KL_SUCCESS)
-            return calibrated;
+        // Rendered once here so that targets the display cannot reach fail the build, not the save.
         std::vector<char> bytes;
-        const KLStatus written = writeDisplayProfile(p, cal, bytes);
-        if (written != KL_SUCCESS)
-            return written;
-        object->profile = std::move(bytes);
+        const KLStatus rendered = renderProfile(*object, *model, bytes);
+        if (rendered != KL_SUCCESS)
+            return rendered;
+        object->fitted = std::move(model);
         return KL_SUCCESS;
     });
 }
@@ -1557,14 +1606,18 @@ KL_API KLStatus ZVDisplayProfileObjectSaveProfile(
     KL_STATUS_ENTRY();
     if (!object || !cxfText || !path)
         return KL_INVALID_HANDLE;
-    if (object->profile.empty())
+    if (!object->fitted)
         return kObjectNotInitialized;
     if (path->utf8.empty())
         return KL_BAD_PARAMETER;
     KLStatus status = KL_SUCCESS;
     return kaleon::guarded<KLStatus>(&status, KL_UNEXPECTED_EXCEPTION, [&]() -> KLStatus {
         kaleon::installErrorHandler();
-        CmsProfile profile(cmsOpenProfileFromMem(object->profile.data(), cmsUInt32Number(object->profile.size())));
+        std::vector<char> rendered;
+        const KLStatus made = renderProfile(*object, *object->fitted, rendered);
+        if (made != KL_SUCCESS)
+            return made;
+        CmsProfile profile(cmsOpenProfileFromMem(rendered.data(), cmsUInt32Number(rendered.size())));
         if (!profile)
             return KL_ICC_ERROR;
         cmsHPROFILE h = profile.get();

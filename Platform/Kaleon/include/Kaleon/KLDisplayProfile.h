@@ -2,6 +2,23 @@
 // proposes targets, takes measurements and flare readings, builds the profile and writes it.
 //
 // Measurements are emissive: XYZ in cd/m2 or spectral radiance in W/(sr m2 nm). RGB is 0..255.
+//
+// What the build makes of the parameters:
+// - White: the target's chromaticity (an illuminant, daylight, x y, u'v', or a kept or taken white
+//   measurement); the display's own with a native white.
+// - Luminance: with the hit-target flag set (the default) the calibrated white has the target
+//   luminosity (a kept luminance measurement's value for type 3; for type 4 without a target, the
+//   white measurement's Y), as far as the display reaches at that white; with the flag clear, or
+//   a native luminance, it is as bright as the display gives at that white.
+// - Gamma: a pure power, the sRGB curve, the display's own response, or a custom ICC parametric
+//   curve, which the profile's TRCs then carry as a parametric curve (ICC function type 4, the
+//   custom curve scaled above the profile's black); a custom curve must give 1 at full drive.
+// - Black: the black luminance when above 0, else the calibrated white / contrast ratio when the
+//   ratio is above 1, never below the display's own black; the video LUT lifts it and the TRCs
+//   start at it. A black at or above the white fails the build with KL_BAD_PARAMETER.
+// - CIECAM02: with an ambient reading (the parameters', else the flare readings') the tone curve's
+//   exponent is scaled so a mid grey keeps its CIECAM02 lightness in the surround the reading
+//   gives (dim or dark) against an average one; nothing changes without a reading.
 #ifndef KALEON_KLDISPLAYPROFILE_H
 #define KALEON_KLDISPLAYPROFILE_H
 
@@ -152,7 +169,8 @@ KL_API void ZVGet_mmod_TagInfo(int displayId, unsigned int* manufacturer, unsign
 // The object keeps a copy of the parameters.
 KL_API ZVDisplayProfileObjectRef ZVDisplayProfileObjectRefCreate(ZVProfileDisplayParamsRef params, KLStatus* status);
 KL_API void ZVDisplayProfileObjectRefRelease(ZVDisplayProfileObjectRef object);
-// Replaces the object's parameters by a copy; a profile already built stays.
+// Replaces the object's parameters by a copy. A fitted display stays: the next save renders the
+// profile from it and these parameters without a rebuild.
 KL_API KLStatus ZVDisplayProfileObjectModifyParameters(
     ZVDisplayProfileObjectRef object, ZVProfileDisplayParamsRef params);
 // RGB targets of the current parameters: selector false the initial set (black, white, primaries,
@@ -179,11 +197,13 @@ KL_API KLStatus ZVDiplayProfileObjectSetPatches(
 // measurement at the build; ambient is the light level in lux, -1 when not measured.
 KL_API KLStatus ZVDiplayProfileObjectAddFlareMeasurements(
     ZVDisplayProfileObjectRef object, ZVColorRef* flareColors, unsigned long count, double ambient);
-// Fits the display and its calibration curves. Needs black, the three primaries at full drive and
-// a ramp or grey step per channel; KL_NOT_PRESENT without them.
+// Fits the display to the patches and flare so far and checks that the current parameters can be
+// met. Needs black, the three primaries at full drive and a ramp or grey step per channel;
+// KL_NOT_PRESENT without them. A failed build keeps the display fitted before.
 KL_API KLStatus ZVDiplayProfileObjectBuildProfile(ZVDisplayProfileObjectRef object);
-// Writes the built profile to path with the CxF3 text embedded (none when it is empty), through a
-// temporary file beside path; KL_OBJECT_NOT_INITIALIZED (33) before a build.
+// Renders the profile of the fitted display under the object's current parameters and writes it to
+// path with the CxF3 text embedded (none when it is empty), through a temporary file beside path;
+// KL_OBJECT_NOT_INITIALIZED (33) before a build.
 KL_API KLStatus ZVDisplayProfileObjectSaveProfile(
     ZVDisplayProfileObjectRef object, ZVUniStringRef cxfText, ZVUniStringRef path);
 
