@@ -21,6 +21,9 @@ void ScreenPatchesPainter::setColorToDraw(const QColor& color)
 
 void ScreenPatchesPainter::setStartPainting(bool start)
 {
+    // Started again while painting: the last paint already shows the colour.
+    if (m_painting == start)
+        return;
     m_painting = start;
     repaint();
 }
