@@ -141,8 +141,9 @@ public:
     int exec(QDialog&) override { return int(QMessageBox::Ok); }
 };
 
-// The simulated colorimeter with a clock on what it does for each command: reading the scene,
-// measuring, answering.
+// The simulated colorimeter with a clock on its own work for each command: reading the scene,
+// measuring, making its answer. The bus's coding of the commands and answers stays in the run's
+// share, which so errs on the high side.
 class TimedLm3 : public Instruments::SimulatedLm3 {
 public:
     using SimulatedLm3::SimulatedLm3;
