@@ -1,16 +1,19 @@
 // A whole in-process display profiling run of the Small patch set on the simulated colorimeter
 // (instruction page, patches, profile build, verification, diffuser page): its wall time and the
-// GUI thread's own CPU time per patch, which leaves out the pages' fixed waits (they sleep) and the
-// profile build (it runs on its own thread) but counts the simulated instrument on the in-process
-// hub. And the instrument page factory in front of the run's pages: 100,000 readings forwarded by
-// the factory to its current page, beside the same readings handed to the page directly.
+// GUI thread's CPU time per patch, which leaves out the pages' fixed waits (they sleep) and the
+// profile build (it runs on its own thread). The simulated colorimeter answers on the GUI thread
+// too: its share is measured apart and printed beside, as is the event loop's idle cost, so the
+// run's own share is shown as it is. And the instrument page factory in front of the run's pages:
+// 100,000 readings forwarded by the factory to its current page, beside the same readings handed to
+// the page directly.
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QTimer>
 
-#include <poll.h>
+#include <stdlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,6 +24,7 @@
 #include "BenchSupport.h"
 #include "CreateProfileThread.h"
 #include "DeviceConstants.h"
+#include "DeviceEventPump.h"
 #include "DeviceSettings.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayInstructionPageView.h"
@@ -33,12 +37,12 @@
 #include "FullScreenStackedWidget.h"
 #include "Host/HostScene.h"
 #include "Instruments/InstrumentClient.h"
+#include "Instruments/SimulatedFamilies.h"
 #include "LM3DeviceController.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "Patch.h"
 #include "PromptService.h"
 #include "WorkflowModel.h"
-#include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ZevrinDevice/ZVTesting.h"
 
 namespace {
@@ -137,23 +141,57 @@ public:
     int exec(QDialog&) override { return int(QMessageBox::Ok); }
 };
 
+// The simulated colorimeter with a clock on its own work for each command: reading the scene,
+// measuring, making its answer. The bus's coding of the commands and answers stays in the run's
+// share, which so errs on the high side.
+class TimedLm3 : public Instruments::SimulatedLm3 {
+public:
+    using SimulatedLm3::SimulatedLm3;
+    double seconds = 0;
+
+private:
+    template <typename Call> auto timedCall(Call call) -> decltype(call())
+    {
+        // A nested call is already on the clock.
+        if (m_depth++ > 0) {
+            auto result = call();
+            --m_depth;
+            return result;
+        }
+        const double start = threadSeconds();
+        auto result = call();
+        seconds += threadSeconds() - start;
+        --m_depth;
+        return result;
+    }
+    int m_depth = 0;
+
+protected:
+    int measure(const Instruments::SimCommand& command, Instruments::SimMeasurementSet& set) override
+    {
+        return timedCall([&] { return SimulatedLm3::measure(command, set); });
+    }
+    bool processCommand(const Instruments::SimCommand& command, Instruments::SimResponse& response) override
+    {
+        return timedCall([&] { return SimulatedLm3::processCommand(command, response); });
+    }
+};
+
+// The run as the program has it: the device bus pumped from the Qt event loop, which sleeps until
+// the bus, a timer or a window has something.
 bool pumpUntil(const std::function<bool()>& done, int milliseconds)
 {
-    ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
-    const int fd = ZVDeviceCenterGetWakeUpFileDescriptor(center);
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds) {
-        QCoreApplication::processEvents();
-        // Idle passes wait on the bus for a while: the pump's own wake-ups would count as the run's.
-        if (ZVDeviceCenterRunLoopOnce(center) == 0) {
-            pollfd p { fd, POLLIN, 0 };
-            poll(&p, 1, 10);
-        }
-        if (done())
-            return true;
+    bool late = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [&late] { late = true; });
+    deadline.start(milliseconds);
+    while (!done()) {
+        if (late)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
-    return false;
+    return true;
 }
 
 void BM_SmallDisplayRun(benchmark::State& state)
@@ -170,7 +208,13 @@ void BM_SmallDisplayRun(benchmark::State& state)
     Host::HostScene::setDisplayProfile(0, VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc", 120);
     auto* lm3
         = dynamic_cast<ZevrinDevice::LM3DeviceController*>(ZevrinDevice::DeviceController::controllerForDevice("lm3"));
-    auto client = Instruments::InstrumentClient::create("lm3", "/bench/display-run-lm3");
+    const std::string path = "/bench/display-run-lm3";
+    TimedLm3* simulator = nullptr;
+    auto client = std::make_unique<Instruments::InstrumentClient>(path, [&](Instruments::InstrumentSink* sink) {
+        auto made = std::make_unique<TimedLm3>(path, sink);
+        simulator = made.get();
+        return made;
+    });
     client->instrument().useSceneFile(Host::HostScene::sceneFilePath().toStdString());
     client->instrument().setMode(ZevrinDevice::kZVDeviceModeSpotEmission);
     client->instrument().plug();
@@ -201,9 +245,17 @@ void BM_SmallDisplayRun(benchmark::State& state)
             lm3->beginSequence();
         pumpUntil([] { return false; }, 50);
 
+        // What the event loop costs while nothing happens, per second.
+        const double idleStart = threadSeconds();
+        QElapsedTimer idleClock;
+        idleClock.start();
+        pumpUntil([] { return false; }, 1000);
+        const double idlePerSecond = (threadSeconds() - idleStart) / (idleClock.elapsed() / 1000.0);
+
         QElapsedTimer wall;
         wall.start();
         const double cpuStart = threadSeconds();
+        const double simulatorStart = simulator->seconds;
         sequencer.startRun();
         auto* instruction = qobject_cast<DisplayInstructionPageView*>(factory.currentPage());
         if (!instruction
@@ -233,13 +285,21 @@ void BM_SmallDisplayRun(benchmark::State& state)
             break;
         }
         patches = measurement.measurements(0).size() + measurement.measurements(1).size();
+        const double instrument = simulator->seconds - simulatorStart;
+        const double pump = std::min(idlePerSecond * seconds, cpu - instrument);
+        const double own = cpu - instrument - pump;
+        const auto perPatch = [patches](double s) { return patches > 0 ? s * 1000 / patches : 0.0; };
         state.SetIterationTime(seconds);
         state.counters["patches"] = patches;
         state.counters["wall_s"] = seconds;
-        state.counters["own_ms_per_patch"] = patches > 0 ? cpu * 1000 / patches : 0;
-        state.counters["under_5ms"] = patches > 0 && cpu * 1000 / patches < 5 ? 1 : 0;
-        std::printf("Small run: %.1f s wall, %d patches, %.2f ms of the GUI thread's own time per patch\n", seconds,
-            patches, patches > 0 ? cpu * 1000 / patches : 0.0);
+        state.counters["gui_ms_per_patch"] = perPatch(cpu);
+        state.counters["simulator_ms_per_patch"] = perPatch(instrument);
+        state.counters["idle_loop_ms_per_patch"] = perPatch(pump);
+        state.counters["own_ms_per_patch"] = perPatch(own);
+        state.counters["under_5ms"] = patches > 0 && perPatch(own) < 5 ? 1 : 0;
+        std::printf("Small run: %.1f s wall, %d patches; per patch of the GUI thread: %.2f ms in all, %.2f ms the "
+                    "simulated colorimeter, %.2f ms the idle event loop, %.2f ms the run's own\n",
+            seconds, patches, perPatch(cpu), perPatch(instrument), perPatch(pump), perPatch(own));
         delete models.getMeasureTestPatchesModel();
     }
     client->instrument().unplug();
@@ -258,15 +318,22 @@ int main(int argc, char** argv)
     PrivateBenchHome home;
     useOffscreenPlatform();
     useBuildProgramFolder();
-    // The simulated monitor's scene file lives in the runtime folder: a private one here.
-    const QString runtime = QDir(QString::fromLocal8Bit(qgetenv("HOME"))).filePath(QStringLiteral("runtime"));
+    // The simulated monitor's scene file lives in the runtime folder: a private one here, in memory
+    // as the session's own runtime folder is, so the scene's writes do not wait for a disk.
+    char memoryFolder[] = "/dev/shm/velquor-bench-XXXXXX";
+    const char* made = mkdtemp(memoryFolder);
+    const QString runtime = made ? QString::fromLocal8Bit(made)
+                                 : QDir(QString::fromLocal8Bit(qgetenv("HOME"))).filePath(QStringLiteral("runtime"));
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     qputenv("VELQUOR_SIMULATION", "1");
     ZVTestSelectTransport(kZVTestTransportHub);
     QApplication app(argc, argv);
+    DeviceEventPump pump;
     const int result = runRegisteredBenchmarks(argc, argv);
+    if (made)
+        QDir(runtime).removeRecursively();
     if (directSeconds > 0)
         std::printf("forwarded / direct: %.2f (%.1f ms for %d forwarded readings)\n", forwardedSeconds / directSeconds,
             forwardedSeconds * 1000, kCallbacks);

@@ -93,10 +93,10 @@ void BaseDeviceView::setPatchColor(const QColor& color)
     if (!m_painter)
         return;
     m_patchColor = color;
-    // Handed over here rather than in the paint event: the painter repaints itself at once.
+    // Handed over here rather than in the paint event: the painter repaints itself at once, and the
+    // page around it shows nothing of the colour, so it is not painted again.
     m_painter->setColorToDraw(color);
     m_painter->setStartPainting(true);
-    update();
     Utilities::processDeviceEvents();
     Utilities::sleepMilliseconds(200);
 }

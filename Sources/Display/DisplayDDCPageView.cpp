@@ -1,5 +1,7 @@
 #include "DisplayDDCPageView.h"
 
+#include <QPainter>
+
 #include "DisplayDDCPageModel.h"
 #include "Utilities.h"
 
@@ -48,6 +50,16 @@ void DisplayDDCPageView::onDisplayPatchForDDC(int red, int green, int blue)
 {
     storePatchColor(QColor(red, green, blue, 255));
     update();
+}
+
+void DisplayDDCPageView::paintEvent(QPaintEvent* event)
+{
+    if (painter() || !patchColor().isValid()) {
+        BaseDeviceView::paintEvent(event);
+        return;
+    }
+    QPainter own(this);
+    own.fillRect(rect(), patchColor());
 }
 
 void DisplayDDCPageView::onPreviousPageClicked()

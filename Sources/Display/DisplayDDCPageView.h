@@ -28,6 +28,10 @@ public slots:
     void onCalibrationDone(eCalibrationResult result, int status);
     void onDisplayPatchForDDC(int red, int green, int blue);
 
+protected:
+    // Without a painter of its own the page fills itself with the patch the calibration shows.
+    void paintEvent(QPaintEvent* event) override;
+
 protected slots:
     void onPreviousPageClicked() override;
 

@@ -133,7 +133,8 @@ void DisplayMeasurePreCalBrightnessView::onEnableNextButton(bool enable)
                 .arg(Customization::getInstance()->applicationName());
     m_statusLabel->setText(text);
     m_luminancePanel->show();
-    m_indicatorWindow->update();
+    // The longer text and the panel need a taller window: squeezed, the text runs over the indicator.
+    m_indicatorWindow->adjustSize();
     Utilities::processDeviceEvents();
     m_indicatorWindow->setNextButtonEnabled(enable);
 }

@@ -3,6 +3,7 @@
 #include "Instruments/VirtualScene.h"
 
 #include <algorithm>
+#include <array>
 
 namespace Host {
 
@@ -51,9 +52,16 @@ bool HostScene::setDisplayProfile(int display, const QString& profilePath, doubl
 
 bool HostScene::setShownColor(int display, double red, double green, double blue)
 {
-    return change([&](Instruments::Scene& s) {
-        s.displayForUpdate(display).shown
+    // The patch window paints the same colour several times per patch; only a new one is written.
+    Instruments::SceneWriter writer;
+    return writer.updateWhenChanged([&](Instruments::Scene& s) {
+        const std::array<double, 3> shown
             = { std::clamp(red, 0.0, 1.0), std::clamp(green, 0.0, 1.0), std::clamp(blue, 0.0, 1.0) };
+        const Instruments::SceneDisplay* known = s.display(display);
+        if (known && known->shown == shown)
+            return false;
+        s.displayForUpdate(display).shown = shown;
+        return true;
     });
 }
 

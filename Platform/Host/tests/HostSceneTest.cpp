@@ -76,3 +76,30 @@ TEST(HostScene, EachWriterKeepsWhatTheOthersWrote)
     EXPECT_TRUE(scene.printerProfiles.empty());
     ::unsetenv("VELQUOR_SIMULATION");
 }
+
+// The patch window paints one colour several times per patch: the scene file changes only with the
+// colour (a rename gives the file a new inode), and a missing display is still made.
+TEST(HostScene, TheSameShownColourLeavesTheFileAlone)
+{
+    ownRuntimeFolder("shown");
+    ::setenv("VELQUOR_SIMULATION", "1", 1);
+    const std::string path = HostScene::sceneFilePath().toStdString();
+    ::unlink(path.c_str());
+    const auto inode = [&path] {
+        struct stat info { };
+        return ::stat(path.c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    EXPECT_TRUE(HostScene::setShownColor(1, 0, 0, 0));
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0)) << "black on a display the scene did not have yet";
+    EXPECT_TRUE(HostScene::setShownColor(1, 0, 0, 0));
+    EXPECT_EQ(inode(), first);
+    EXPECT_TRUE(HostScene::setShownColor(1, 0.5, 0.5, 0.5));
+    EXPECT_NE(inode(), first);
+    Instruments::Scene scene;
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(path, scene, error)) << error;
+    ASSERT_NE(scene.display(1), nullptr);
+    EXPECT_EQ(scene.display(1)->shown, (std::array<double, 3> { 0.5, 0.5, 0.5 }));
+    ::unsetenv("VELQUOR_SIMULATION");
+}

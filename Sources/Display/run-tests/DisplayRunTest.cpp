@@ -6,6 +6,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMap>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -16,14 +21,21 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
+#include "BaseDisplayController.h"
 #include "CreateProfileThread.h"
 #include "DeviceSettings.h"
 #include "DisplayAmbientPageView.h"
+#include "DisplayContrastClipTestView.h"
+#include "DisplayDDCPageModel.h"
+#include "DisplayDDCPageView.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayFlarePageView.h"
 #include "DisplayInstructionPageView.h"
+#include "DisplayMeasurePreCalBrightnessView.h"
 #include "DisplayMeasureQAPatchesView.h"
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasureTestPatchesView.h"
@@ -42,8 +54,10 @@
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "OrdvaneCustomization.h"
 #include "Patch.h"
+#include "QualityIndicator.h"
 #include "RgbColorValue.h"
 #include "ScriptedDialogs.h"
+#include "Utilities.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
@@ -70,6 +84,79 @@ bool runUntil(const std::function<bool()>& done, int milliseconds)
 class SoftwareCalibrationEdition : public OrdvaneCustomization {
 public:
     bool isHardwareCalibrationDefault() const override { return false; }
+};
+
+// A monitor calibration that runs until the test ends it, in an edition that falls back to the
+// software pre-calibration when it fails.
+class HeldController : public BaseDisplayController {
+public:
+    using BaseDisplayController::BaseDisplayController;
+    bool attach() override { return true; }
+    bool setCurrentDisplay(int& code) override
+    {
+        code = 0;
+        return true;
+    }
+    void startCalibration() override { started = true; }
+    bool started = false;
+};
+
+class HeldCalibrationEdition : public SoftwareCalibrationEdition {
+public:
+    explicit HeldCalibrationEdition(DisplayProfileOptionsInfo* options)
+        : controller(options)
+    {
+    }
+    BaseDisplayController* getDisplayController(PreCalBaseModel*) override { return &controller; }
+    HeldController controller;
+};
+
+// Laid out over the whole screen, as the run shows a page.
+bool shownFullScreen(QWidget* page)
+{
+    return page->isVisible() && page->geometry() == Utilities::screenGeometry();
+}
+
+// With its contrast too high the simulated display shows the light greys as white.
+void clipHighlights(bool on)
+{
+    QVector<double> ramp;
+    if (on)
+        for (int i = 0; i < 256; ++i)
+            ramp << std::min(1.0, i / 255.0 / 0.9);
+    EXPECT_TRUE(Host::HostScene::setGammaRamp(0, ramp, ramp, ramp));
+}
+
+// The user on the brightness page: reads the measured luminance, turns the display's white down
+// to the target and waits until the page has measured it.
+struct BrightnessUser {
+    struct Reading {
+        double luminance;
+        double level;
+    };
+    std::vector<Reading> readings;
+    int target = -1;
+    bool turnedDown = false;
+
+    bool act(DisplayMeasurePreCalBrightnessView* page)
+    {
+        if (!page || !page->luminancePanel()->isVisible())
+            return false;
+        bool number = false;
+        const double shown = page->currentValueLabel()->text().toDouble(&number);
+        if (!number)
+            return false;
+        target = page->targetValueLabel()->text().toInt();
+        const double level = page->indicatorWindow()->qualityIndicator()->bar()->level();
+        if (readings.empty() || readings.back().luminance != shown)
+            readings.push_back({ shown, level });
+        if (!turnedDown) {
+            turnedDown = true;
+            EXPECT_TRUE(Host::HostScene::setDisplayProfile(0, VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc", 122));
+            return false;
+        }
+        return std::abs(shown - 122) < 10;
+    }
 };
 
 // Every box of the run answered OK, the placement question among them.
@@ -111,16 +198,26 @@ protected:
         factory = std::make_unique<DisplayDeviceFactory>(models.get());
         sequencer = std::make_unique<FullScreenStackedWidget>(options, factory.get());
         stepModel.reset(models->createDisplayMeasurementModel());
+        // The program's main window: the full-screen pages take their screen from it.
+        mainWindow = std::make_unique<QMainWindow>();
+        mainWindow->menuBar()->addMenu(QStringLiteral("File"));
+        mainWindow->show();
         step = std::make_unique<DisplayMeasurementView>(stepModel.get(), sequencer.get());
         step->setModelFactory(models.get());
         QObject::connect(sequencer.get(), qOverload<bool>(&FullScreenStackedWidget::sgMeasurementsDone),
             [this](bool ok) { ends << (ok ? QStringLiteral("done:1") : QStringLiteral("done:0")); });
         QObject::connect(sequencer.get(), &FullScreenStackedWidget::sgProcessComplete,
             [this] { ends << QStringLiteral("complete"); });
+        QObject::connect(sequencer.get(),
+            qOverload<eCalibrationResult, int>(&FullScreenStackedWidget::sgMeasurementsDone),
+            [this](eCalibrationResult result, int status) {
+                ends << QStringLiteral("calibration:%1:%2").arg(int(result)).arg(status);
+            });
     }
     void TearDown() override
     {
         step.reset();
+        mainWindow.reset();
         stepModel.reset();
         sequencer.reset();
         factory.reset();
@@ -161,6 +258,7 @@ protected:
     std::unique_ptr<DisplayDeviceFactory> factory;
     std::unique_ptr<FullScreenStackedWidget> sequencer;
     std::unique_ptr<DisplayMeasurementModel> stepModel;
+    std::unique_ptr<QMainWindow> mainWindow;
     std::unique_ptr<DisplayMeasurementView> step;
     QStringList ends;
 };
@@ -383,8 +481,8 @@ TEST_F(DisplayRunTest, ProjectorProfilingPassesTheAngleFinder)
 }
 
 // The software pre-calibration chain on the simulated display, asked of the sequencer directly (this
-// edition never asks for it from the step): each page measures, the test acts as the user and
-// presses Next where a page waits for it, and the patches follow.
+// edition never asks for it from the step): each page measures, the test acts as the user where a
+// page waits for them, and the patches follow.
 TEST_F(DisplayRunTest, PreCalibrationChainLeadsToThePatches)
 {
     Boxes boxes;
@@ -401,6 +499,10 @@ TEST_F(DisplayRunTest, PreCalibrationChainLeadsToThePatches)
     // adjustable controls on the instruction page.
     Customization::setInstanceForTests(new SoftwareCalibrationEdition);
     SimulatedInstrument& sim = hangColorimeter();
+    // Too bright, and with its contrast so high that the light greys clip to white: the clip test
+    // fails and both contrast pages are shown.
+    ASSERT_TRUE(Host::HostScene::setDisplayProfile(0, VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc", 200));
+    clipHighlights(true);
     if (lm3().currentStep() == 1)
         lm3().beginSequence();
     pump();
@@ -415,8 +517,23 @@ TEST_F(DisplayRunTest, PreCalibrationChainLeadsToThePatches)
     instruction->rgbBox()->setChecked(true);
     instruction->indicatorWindow()->nextButton()->click();
 
+    // What the user does on a page before Next; true once done.
+    BrightnessUser brightness;
+    const std::function<bool(QObject*)> noAdjustment = [](QObject*) { return true; };
+    const QMap<QString, std::function<bool(QObject*)>> user = {
+        { QStringLiteral("DisplayMeasurePreCalContrastView"),
+            [this](QObject*) {
+                // The contrast turned down until the light greys show again.
+                clipHighlights(false);
+                return true;
+            } },
+        { QStringLiteral("DisplayMeasurePreCalBrightnessView"),
+            [&brightness](
+                QObject* page) { return brightness.act(qobject_cast<DisplayMeasurePreCalBrightnessView*>(page)); } },
+    };
     QStringList visited;
     QObject* pressed = nullptr;
+    bool saved = false;
     ASSERT_TRUE(runUntil(
         [&] {
             QObject* page = factory->currentPage();
@@ -428,35 +545,47 @@ TEST_F(DisplayRunTest, PreCalibrationChainLeadsToThePatches)
                 return false;
             if (visited.isEmpty() || visited.last() != name) {
                 visited << name;
-                if (auto* widget = qobject_cast<QWidget*>(page); widget && widget->isVisible())
-                    savePage(widget, name);
+                saved = false;
             }
             if (qobject_cast<DisplayMeasureTestPatchesView*>(page))
                 return true;
             auto* indicator = page->findChild<MonitorCalibrationIndicatorWindow*>();
             auto* widget = qobject_cast<QWidget*>(page);
-            if (page != pressed && indicator && widget && widget->isVisible() && indicator->nextButton()->isVisible()
-                && indicator->nextButton()->isEnabled()) {
-                pressed = page;
-                indicator->nextButton()->click();
+            if (page == pressed || !indicator || !widget || !shownFullScreen(widget) || !indicator->isVisible())
+                return false;
+            // The clip test ends by itself; the other pages wait for Next once they have measured, and
+            // are pictured as the user leaves them.
+            if (!saved && qobject_cast<DisplayContrastClipTestView*>(page)) {
+                savePage(widget, name);
+                saved = true;
             }
+            const bool waiting = indicator->nextButton()->isVisible() && indicator->nextButton()->isEnabled();
+            if (!waiting || !user.value(name, noAdjustment)(page))
+                return false;
+            if (!saved)
+                savePage(widget, name);
+            saved = true;
+            pressed = page;
+            indicator->nextButton()->click();
             return false;
         },
         120000))
-        << visited.join(QLatin1Char(' ')).toStdString() << display.errors().join(QLatin1Char('\n')).toStdString();
+        << visited.join(QLatin1Char(' ')).toStdString() << display.added().right(4000).toStdString();
     ASSERT_TRUE(current<DisplayMeasureTestPatchesView>()) << visited.join(QLatin1Char(' ')).toStdString();
-    // The chain in its order; a page that is not needed passes over at once.
-    const QStringList chain = { QStringLiteral("DisplayContrastClipTestView"),
-        QStringLiteral("DisplayMaxContrastPageView"), QStringLiteral("DisplayMeasurePreCalContrastView"),
-        QStringLiteral("DisplayWhitePointView"), QStringLiteral("DisplayMeasurePreCalBrightnessView"),
-        QStringLiteral("LM3DisplayMeasureTestPatchesView") };
-    int at = 0;
-    for (const QString& name : visited) {
-        const int found = chain.indexOf(name);
-        EXPECT_GE(found, at) << name.toStdString();
-        at = std::max(at, found);
-    }
-    EXPECT_EQ(visited.first(), chain.first()) << visited.join(QLatin1Char(' ')).toStdString();
+    // Every page of the chain in its order: the display needs each of them.
+    EXPECT_EQ(visited,
+        QStringList({ QStringLiteral("DisplayContrastClipTestView"), QStringLiteral("DisplayMaxContrastPageView"),
+            QStringLiteral("DisplayMeasurePreCalContrastView"), QStringLiteral("DisplayWhitePointView"),
+            QStringLiteral("DisplayMeasurePreCalBrightnessView"), QStringLiteral("LM3DisplayMeasureTestPatchesView") }))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(options->contrastClipTestPassed);
+    // The brightness page followed the display down to the target.
+    ASSERT_GE(brightness.readings.size(), 2u);
+    EXPECT_NEAR(brightness.readings.front().luminance, 200, 20);
+    EXPECT_NEAR(brightness.readings.back().luminance, 120, 12);
+    EXPECT_EQ(brightness.target, 120);
+    EXPECT_LT(std::abs(brightness.readings.back().level), std::abs(brightness.readings.front().level));
+
     ASSERT_TRUE(runUntil([this] { return current<LM3DisplayInstructionAmbientView>() || !ends.isEmpty(); }, 240000))
         << display.errors().join(QLatin1Char('\n')).toStdString();
     auto* diffuser = current<LM3DisplayInstructionAmbientView>();
@@ -466,6 +595,99 @@ TEST_F(DisplayRunTest, PreCalibrationChainLeadsToThePatches)
     diffuser->indicatorWindow()->nextButton()->click();
     ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
     EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
+    Customization::resetForTests();
+}
+
+// This edition always offers the monitor's own calibration: a target other than the native one
+// goes from the instruction page to the hardware-calibration page, whose answer (the calibration
+// library is not in this build) is the run's only end.
+TEST_F(DisplayRunTest, HardwareCalibrationFromStartEndsWithItsResult)
+{
+    Boxes boxes;
+    options->setLuminanceType(0);
+    options->luminance = 120;
+    hangColorimeter();
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    // Heard before the page's own relay, while the page still covers the screen.
+    QImage shown;
+    QObject::connect(models->getDDCPageModel(), &DisplayDDCPageModel::sgCalibrationDone, [this, &shown] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* page = qobject_cast<DisplayDDCPageView*>(widget); page && page->isVisible()) {
+                savePage(page, QStringLiteral("DisplayDDCPageView"));
+                shown = page->grab().toImage();
+            }
+    });
+    step->show();
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    QTest::mouseClick(step->form()->btnStartMeasurement, Qt::LeftButton);
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(instruction) << display.added().toStdString();
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    instruction->indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(runUntil([this] { return !ends.isEmpty(); }, 20000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    pump();
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("calibration:3:0") }));
+    // The page covered the screen in white while the calibration ran.
+    ASSERT_EQ(shown.size(), Utilities::screenGeometry().size());
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::white));
+    EXPECT_EQ(display.count(QStringLiteral("FullScreenStackedWidget::onCalibrationDone(3, 0) ==============")), 1);
+    EXPECT_EQ(factory->currentPage(), nullptr);
+    // The Measurement step is back, Start offered again, nothing measured.
+    EXPECT_TRUE(step->form()->btnStartMeasurement->isEnabled());
+    EXPECT_FALSE(step->measurementsDone());
+    EXPECT_FALSE(display.contains(QStringLiteral("the full-screen measuring run is not part of this build")));
+}
+
+// The colorimeter pulled out while the monitor calibrates itself: whichever way the calibration
+// ends, the page that should come next cannot be had for the instrument that went away, and the
+// run ends unmeasured.
+TEST_F(DisplayRunTest, TheInstrumentPulledOutBetweenPagesEndsTheRun)
+{
+    Boxes boxes;
+    auto* edition = new HeldCalibrationEdition(options);
+    Customization::setInstanceForTests(edition);
+    SimulatedInstrument& sim = hangColorimeter();
+    struct Case {
+        bool calibrated;
+        QString line;
+    };
+    const Case cases[] = {
+        { true, QStringLiteral("FullScreenStackedWidget: no profiling patch page for the current instrument.") },
+        { false, QStringLiteral("onCalibrationDone == error ======") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.calibrated);
+        ends.clear();
+        if (!factory->connectedControllers().contains(&lm3())) {
+            sim.plug();
+            ASSERT_TRUE(runUntil([this] { return factory->connectedControllers().contains(&lm3()); }, 5000));
+        }
+        if (lm3().currentStep() == 1)
+            lm3().beginSequence();
+        pump();
+        LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+        sequencer->startRun(true, false);
+        auto* instruction = current<LM3DisplayInstructionPageView>();
+        ASSERT_TRUE(instruction);
+        ASSERT_TRUE(
+            runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+        instruction->indicatorWindow()->nextButton()->click();
+        ASSERT_TRUE(runUntil([edition] { return edition->controller.started; }, 20000))
+            << display.added().toStdString() << ends.join(QLatin1Char(' ')).toStdString();
+
+        sim.unplug();
+        ASSERT_TRUE(runUntil([this] { return !factory->connectedControllers().contains(&lm3()); }, 5000));
+        EXPECT_TRUE(ends.isEmpty()) << "the calibration page does not hear the instrument";
+        emit edition->controller.sgFinished(c.calibrated, 0);
+        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
+        EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
+        EXPECT_EQ(display.count(c.line), 1) << display.added().toStdString();
+        EXPECT_EQ(factory->currentPage(), nullptr);
+        edition->controller.started = false;
+    }
     Customization::resetForTests();
 }
 

@@ -21,6 +21,9 @@ void ScreenPatchesPainter::setColorToDraw(const QColor& color)
 
 void ScreenPatchesPainter::setStartPainting(bool start)
 {
+    // Started again while painting: the last paint already shows the colour.
+    if (m_painting == start)
+        return;
     m_painting = start;
     repaint();
 }
@@ -64,16 +67,28 @@ void ScreenPatchesPainter::publish(const QRect&, bool painting)
 {
     if (!Host::HostScene::simulationEnabled())
         return;
-    int display = 0;
-    const std::vector<Host::HostDisplay> displays = Host::hostDisplays();
+    // Which display the window stands on is looked up once per showing and screen: the lookup asks
+    // the system for its outputs, and a run paints hundreds of patches.
     QScreen* here = screen();
-    for (size_t i = 0; i < displays.size(); ++i)
-        if (here && Host::hostScreenForDisplay(displays[i]) == here) {
-            display = int(i);
-            break;
-        }
+    if (!m_displayKnown || here != m_displayScreen) {
+        m_display = 0;
+        const std::vector<Host::HostDisplay> displays = Host::hostDisplays();
+        for (size_t i = 0; i < displays.size(); ++i)
+            if (here && Host::hostScreenForDisplay(displays[i]) == here) {
+                m_display = int(i);
+                break;
+            }
+        m_displayScreen = here;
+        m_displayKnown = true;
+    }
     if (painting)
-        Host::HostScene::setShownColor(display, m_color.redF(), m_color.greenF(), m_color.blueF());
+        Host::HostScene::setShownColor(m_display, m_color.redF(), m_color.greenF(), m_color.blueF());
     else
-        Host::HostScene::setShownColor(display, 0, 0, 0);
+        Host::HostScene::setShownColor(m_display, 0, 0, 0);
+}
+
+void ScreenPatchesPainter::showEvent(QShowEvent* event)
+{
+    m_displayKnown = false;
+    QWidget::showEvent(event);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+class QScreen;
+
 class ScreenPatchesPainter : public QWidget {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void publish(const QRect& painted, bool painting);
@@ -39,6 +42,10 @@ private:
     bool m_npcSupported = false;
     QString m_message;
     bool m_messageShown = false;
+    // The display the colour is published for, and the screen it was found for.
+    bool m_displayKnown = false;
+    QScreen* m_displayScreen = nullptr;
+    int m_display = 0;
 };
 
 #endif

@@ -145,6 +145,15 @@ public:
         change(scene);
         return commit(scene);
     }
+    // The same for a change that answers whether it changed the scene: the file is left alone when
+    // it did not, so the instruments do not read it again for nothing.
+    template <typename Change> bool updateWhenChanged(Change&& change)
+    {
+        Scene scene;
+        if (!begin(scene))
+            return false;
+        return !change(scene) || commit(scene);
+    }
     const std::string& path() const { return m_path; }
 
 private:
