@@ -1,4 +1,5 @@
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <functional>
@@ -6,6 +7,7 @@
 #include "AssetView.h"
 #include "AssetsModel.h"
 #include "CriteriaWidgets.h"
+#include "Customization.h"
 #include "DataAnalysisModel.h"
 #include "DataAnalysisView.h"
 #include "DataSetView.h"
@@ -45,6 +47,9 @@ void startType(MainFrame& window, int type)
 
 TEST_F(MainFrameTest, ToolPagesAreBuiltUnderTheirStepKeys)
 {
+    // The window starts at its form's size, not at one an earlier window of the run saved.
+    QSettings(Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName())
+        .remove(QStringLiteral("geometry"));
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;
     {
