@@ -140,7 +140,9 @@ TEST_F(MainFrameTest, DataCompareAsANewUser)
         RecordedBoxes boxes;
         EXPECT_TRUE(page->onDataset_A_Dropped(reference));
         EXPECT_TRUE(page->onDataset_B_Dropped(measurement));
-        ASSERT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(" | ").toStdString();
+        // The measurement outside the workspace is offered for its assets; nothing else is asked.
+        for (const QString& text : boxes.texts)
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Would you like to copy this file"))) << text.toStdString();
         EXPECT_EQ(page->form()->_datasetALabel->text(), QStringLiteral("reference.txt"));
         EXPECT_EQ(page->form()->_datasetBLabel->text(), QStringLiteral("measurement.mxf"));
 
