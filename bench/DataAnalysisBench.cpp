@@ -17,6 +17,7 @@
 #include "EditionHooks.h"
 #include "LabColorValue.h"
 #include "MeasuredColorValue.h"
+#include "PatchGridScene.h"
 #include "PatchSubsetProxies.h"
 #include "PrinterQAInfo.h"
 #include "TestChartInfo.h"
@@ -133,6 +134,7 @@ int main(int argc, char** argv)
     useOffscreenPlatform();
     QApplication application(argc, argv);
     ensureVelquorImages();
+    PatchGridScene::installAsComparisonPicture();
     Customization::hooks().makeWorkflow = [](WorkflowClass, eWorkflowType type) { return new WorkFlow(type); };
     WorkFlow::createInstance(eWorkflowType(13));
     WorkflowModel::setCurrentWorkflowType(13, 1);

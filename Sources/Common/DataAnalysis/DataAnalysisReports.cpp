@@ -27,7 +27,7 @@
 #include "MeasurementDetailModel.h"
 #include "OptionTables.h"
 #include "OverrideCursor.h"
-#include "PatchGridScene.h"
+#include "ComparisonPicture.h"
 #include "PrinterQAInfo.h"
 #include "PromptService.h"
 #include "QADataReportWriter.h"
@@ -252,7 +252,7 @@ void DataAnalysisView::onClearResults()
              ui->_sigmaWorst10ValLabel, ui->_avgDeltaEMaxValLbl, ui->_maxBest90ValLbl, ui->_avgDeltaHValLbl,
              ui->_avgDeltaHPrimariesValLbl, ui->_avgDeltaHGraysValLbl })
         label->setText(_notAvailableText);
-    _patchGridScene->clear();
+    _patchGridScene->scene()->clear();
     static const QPixmap none;
     for (QLabel* cell : { ui->_deltaETotalTestLbl, ui->_avgDeltaEMaxTestLbl, ui->_deltaEPaperTotalTestLbl,
              ui->_avgDeltaEPrimariesTestLbl, ui->_avgDeltaHTestLbl, ui->_avgDeltaHPrimariesTestLbl,

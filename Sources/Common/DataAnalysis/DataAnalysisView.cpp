@@ -26,7 +26,7 @@
 #include "MeasurementDetailModel.h"
 #include "OptionNameTables.h"
 #include "OverrideCursor.h"
-#include "PatchGridScene.h"
+#include "ComparisonPicture.h"
 #include "PrinterQAInfo.h"
 #include "PromptService.h"
 #include "Tolerance.h"
@@ -112,14 +112,19 @@ DataAnalysisView::DataAnalysisView(DataAnalysisModel* model)
     setDataCompareMode(true);
     ui->_dataViewStackedWidget->setCurrentIndex(1);
 
-    _patchGridScene = new PatchGridScene(ui->_graphicsView);
-    ui->_graphicsView->setScene(_patchGridScene);
+    _patchGridScene = ComparisonPicture::make(ui->_graphicsView);
+    ui->_graphicsView->setScene(_patchGridScene->scene());
     ui->_graphicsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ui->_graphicsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    connect(_patchGridScene, &PatchGridScene::sgPatchMouseHover, this, &DataAnalysisView::onPatchMouseHover);
-    connect(_patchGridScene, &PatchGridScene::sgPatchMouseExit, this, &DataAnalysisView::onPatchMouseExit);
-    connect(this, &DataAnalysisView::sgAnnotationsChanged, _patchGridScene, &PatchGridScene::onModelAnnotationsChanged);
+    // By name: the scene's class lies above this library.
+    QGraphicsScene* scene = _patchGridScene->scene();
+    if (scene->metaObject()->indexOfSignal("sgPatchMouseHover(const QAbstractItemModel*,int)") >= 0) {
+        connect(scene, SIGNAL(sgPatchMouseHover(const QAbstractItemModel*, int)), this,
+            SLOT(onPatchMouseHover(const QAbstractItemModel*, int)));
+        connect(scene, SIGNAL(sgPatchMouseExit()), this, SLOT(onPatchMouseExit()));
+        connect(this, SIGNAL(sgAnnotationsChanged()), scene, SLOT(onModelAnnotationsChanged()));
+    }
     connect(ui->_aveargeDeltaEThresholdSlider, &BrenloStyleSliderWidget::dataChanged, this,
         &DataAnalysisView::onAverageDeltaEThresholdChanged);
     connect(ui->_maxDeltaEThresholdSlider, &BrenloStyleSliderWidget::dataChanged, this,
@@ -569,7 +574,7 @@ void DataAnalysisView::runComparison(const QList<ZVCT::Patch>& a, const QList<ZV
     const int wedge = _model->printerQAInfo() ? _model->printerQAInfo()->controlWedgeType : -1;
     if (wedge == 13 || wedge == 14)
         _gridLayoutKind = 0;
-    _patchGridScene->drawPatches(a, detail, _model, 2, _gridLayoutKind, _gridLayoutParameter, _sceneRect);
+    _patchGridScene->drawComparison(a, detail, _model, 2, _gridLayoutKind, _gridLayoutParameter, _sceneRect);
     fitGrid();
     onUpdateStats();
     _analysisDone = true;

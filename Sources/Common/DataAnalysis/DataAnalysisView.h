@@ -31,7 +31,7 @@ class Patch;
 
 class DataAnalysisModel;
 class DisplayQAReferenceInfo;
-class PatchGridScene;
+class ComparisonPicture;
 class QAbstractItemModel;
 class QIODevice;
 class QLabel;
@@ -204,7 +204,8 @@ private:
     bool _analysisDone = false;
     bool _hasTargetColors = false;
     bool _deltaEWarningPending = false;
-    PatchGridScene* _patchGridScene = nullptr;
+    // Owned by the graphics view.
+    ComparisonPicture* _patchGridScene = nullptr;
     QRectF _sceneRect;
     StandardCriteria _ideAllianceCriteria;
     StandardCriteria _isoCriteria;

@@ -14,6 +14,7 @@
 #include "LinkProfileView.h"
 #include "MeasurementModel.h"
 #include "ModelFactory.h"
+#include "PatchGridScene.h"
 #include "PatchViewerWidget.h"
 #include "ScannerIccProfileModel.h"
 #include "ScannerIccProfileView.h"
@@ -46,6 +47,7 @@ void MainFrame::buildAnalysisPages(ModelFactory* printerModels)
     TestChartInfo* chart = measurement ? measurement->testChartInfo() : nullptr;
     PrinterQAInfo* printerQA = printerModels ? printerModels->printerQAInfo() : nullptr;
 
+    PatchGridScene::installAsComparisonPicture();
     m_qaReportModel = new DataAnalysisModel(m_cxfWrapper, chart, printerQA, m_displayQAReferenceInfo);
     auto* qaReport = new DataAnalysisView(m_qaReportModel);
     qaReport->setCriteriaWidget(new CriteriaPassFailWidget);

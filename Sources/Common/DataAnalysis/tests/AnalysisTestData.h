@@ -17,6 +17,7 @@
 #include "LabColorValue.h"
 #include "MeasuredColorValue.h"
 #include "Patch.h"
+#include "PatchGridScene.h"
 #include "PromptService.h"
 #include "RgbColorValue.h"
 #include "VelquorImages.h"
@@ -32,6 +33,7 @@ inline void ensureApplication()
         new QApplication(argc, argv); // kept for the rest of the run
     }
     ensureVelquorImages();
+    PatchGridScene::installAsComparisonPicture();
 }
 
 inline ZVCT::Patch cmykPatch(

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -206,6 +207,14 @@ TEST_F(ReportsTest, ThePdfReportIsLandscapeAndLeavesTheUsersHtmlAlone)
     EXPECT_TRUE(text.contains(QLatin1String("Passed.")) || text.contains(QLatin1String("Failed.")));
     EXPECT_TRUE(text.contains(QStringLiteral("\u2206E")));
     EXPECT_TRUE(text.contains(QLatin1String("Tolerance")));
+    // The first page as a picture, to look at.
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (!pdftoppm.isEmpty()) {
+        QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+        QProcess::execute(pdftoppm, { "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
+                                        QStringLiteral(VELQUOR_TEST_ARTIFACTS "/qa-report-pdf-page") });
+        EXPECT_FALSE(QImage(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/qa-report-pdf-page.png")).isNull());
+    }
 }
 
 TEST_F(ReportsTest, SavingAddsTheFiltersSuffixAndRefusesAnUnwritableFolder)
