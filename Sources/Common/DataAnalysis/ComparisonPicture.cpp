@@ -20,12 +20,13 @@ public:
     {
     }
     QGraphicsScene* scene() override { return this; }
-    void drawComparison(const QList<ZVCT::Patch>&, QAbstractItemModel*, DataAnalysisModel*, int, int, int,
-        QRectF& size) override
+    void drawComparison(
+        const QList<ZVCT::Patch>&, QAbstractItemModel*, DataAnalysisModel*, int, int, int, QRectF& size) override
     {
         static bool said = false;
         if (!said)
-            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No patch grid is installed: the comparison is not drawn."));
+            mainLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("No patch grid is installed: the comparison is not drawn."));
         said = true;
         size = QRectF();
     }

@@ -42,8 +42,9 @@ bool CriteriaPassFailWidget::hasMark() const
 void CriteriaPassFailWidget::onSetCriteriaResult(bool pass)
 {
     ui->_resultsPassFailValLabel->setText(pass ? tr("PASS") : tr("FAIL"));
-    ui->_resultsPassFailTestLbl->setPixmap(QPixmap(pass ? QStringLiteral(":/q5g2style/printerqa/Passed-Icon-Large-29x29.png")
-                                                        : QStringLiteral(":/q5g2style/printerqa/Failed-Icon-Large-29x29.png")));
+    ui->_resultsPassFailTestLbl->setPixmap(
+        QPixmap(pass ? QStringLiteral(":/q5g2style/printerqa/Passed-Icon-Large-29x29.png")
+                     : QStringLiteral(":/q5g2style/printerqa/Failed-Icon-Large-29x29.png")));
 }
 
 void CriteriaPassFailWidget::onClearCriteriaResult()
@@ -93,7 +94,8 @@ void CriteriaSelectorWidget::fillDeltaETypeList()
     QSettings* settings = VelquorSettings::instance();
     deltaEType = DeltaE2000;
     if (settings->value(QStringLiteral("Japan Color Certification"), false).toBool())
-        deltaEType = presetFromText(settings->value(QStringLiteral("DeltaE Type"), QStringLiteral("DeltaE 2000")).toString());
+        deltaEType
+            = presetFromText(settings->value(QStringLiteral("DeltaE Type"), QStringLiteral("DeltaE 2000")).toString());
     // The preset is not changed by the inserts: they run with the box's signals blocked.
     const QSignalBlocker blocker(ui->_deltaECbx);
     ui->_deltaECbx->clear();

@@ -12,7 +12,7 @@
 namespace Ui {
 class CriteriaPassFailForm;
 class CriteriaSelectorForm;
-}
+} // namespace Ui
 
 // 0 D50, 2 D65: the illuminants the pages offer.
 using eCIEIlluminant = int;

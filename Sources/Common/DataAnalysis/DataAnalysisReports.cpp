@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include "ComparisonPicture.h"
 #include "Customization.h"
 #include "DataAnalysisModel.h"
 #include "DataAnalysisView.h"
@@ -27,7 +28,6 @@
 #include "MeasurementDetailModel.h"
 #include "OptionTables.h"
 #include "OverrideCursor.h"
-#include "ComparisonPicture.h"
 #include "PrinterQAInfo.h"
 #include "PromptService.h"
 #include "QADataReportWriter.h"
@@ -48,8 +48,8 @@ QString freeName(const QString& wanted)
         return wanted;
     const QFileInfo info(wanted);
     for (int n = 1; n < 1000; ++n) {
-        const QString candidate = info.dir().filePath(
-            QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+        const QString candidate
+            = info.dir().filePath(QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
         if (!QFileInfo::exists(candidate))
             return candidate;
     }
@@ -72,8 +72,9 @@ void DataAnalysisView::saveReport(bool qaReport)
 {
     if (!ui->_measurementDetailControl->detailModel()) {
         mainLog()->error(VELQUOR_LOCATION,
-            qaReport ? QStringLiteral("DataAnalysisView::onSaveAsQAReportButtonPressed(): getSourceModel() failed.")
-                     : QStringLiteral("DataAnalysisView::onSaveAsDataAnalysisButtonPressed(): getSourceModel() failed."));
+            qaReport
+                ? QStringLiteral("DataAnalysisView::onSaveAsQAReportButtonPressed(): getSourceModel() failed.")
+                : QStringLiteral("DataAnalysisView::onSaveAsDataAnalysisButtonPressed(): getSourceModel() failed."));
         return;
     }
     const QString key = qaReport ? QStringLiteral("QAReportPath") : QStringLiteral("DataComparePath");
@@ -134,8 +135,8 @@ QString DataAnalysisView::writeReport(const QString& fileName, bool pdf)
                 ? 3
                 : QADataReportWriter::deviceColumnsForKind(source->deviceValueKind());
             writer._wedgeName = controlWedgeNames().value(wedge);
-            writer._referenceChartName = _model && _model->printerQAInfo() ? _model->printerQAInfo()->referenceFileName
-                                                                          : QString();
+            writer._referenceChartName
+                = _model && _model->printerQAInfo() ? _model->printerQAInfo()->referenceFileName : QString();
             const DisplayQAReferenceInfo* display
                 = _displayQAInfo ? _displayQAInfo.get() : (_model ? _model->displayQAReferenceInfo() : nullptr);
             if (display) {
@@ -180,8 +181,8 @@ QString DataAnalysisView::writeReport(const QString& fileName, bool pdf)
     if (convertReportToPdf(&html, fileName, &error))
         return QString();
     // The text is not lost: it stays as an HTML file under a free name beside the PDF's.
-    const QString kept = freeName(QFileInfo(fileName).dir().filePath(QFileInfo(fileName).completeBaseName()
-        + QStringLiteral(".html")));
+    const QString kept = freeName(
+        QFileInfo(fileName).dir().filePath(QFileInfo(fileName).completeBaseName() + QStringLiteral(".html")));
     QSaveFile keep(kept);
     if (!kept.isEmpty() && keep.open(QIODevice::WriteOnly) && keep.write(html.data()) == html.size() && keep.commit())
         return tr("%1\n\nThe report was kept as HTML:\n\n%2").arg(error, QDir::toNativeSeparators(kept));
@@ -232,8 +233,8 @@ void DataAnalysisView::on_btnAddToTrending_clicked()
         PromptService::information(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
             tr("This measurement was successfully added to the trend file."));
     } else {
-        PromptService::warning(QApplication::activeWindow(), QStringLiteral("Error"),
-            tr("Unable to add measurement to the trend file."));
+        PromptService::warning(
+            QApplication::activeWindow(), QStringLiteral("Error"), tr("Unable to add measurement to the trend file."));
     }
 }
 
@@ -278,7 +279,8 @@ void DataAnalysisView::onClearDisplayQAMeasurements()
 
 void DataAnalysisView::resetDisplayQALabels()
 {
-    for (QLabel* label : { ui->_referenceFileLbl, ui->_measurementCompleteLbl, ui->_deltaETolLbl, ui->_avgDeltaEMaxTolLbl })
+    for (QLabel* label :
+        { ui->_referenceFileLbl, ui->_measurementCompleteLbl, ui->_deltaETolLbl, ui->_avgDeltaEMaxTolLbl })
         label->setText(tr("N/A"));
     _dataSetALoaded = false;
     _dataSetBLoaded = false;

@@ -126,7 +126,8 @@ QString DataAnalysisView::computeCriterion(int kind, QAbstractItemModel* model)
         threshold->setAcceptAbove(kind == 7 || kind == 22);
         threshold->invalidate();
         count = threshold->rowCount();
-        value = (kind == 21 || kind == 22) ? columnSpread(threshold, kDeltaEColumn) : columnMean(threshold, kDeltaEColumn);
+        value = (kind == 21 || kind == 22) ? columnSpread(threshold, kDeltaEColumn)
+                                           : columnMean(threshold, kDeltaEColumn);
         break;
     }
     default:
@@ -270,8 +271,8 @@ void DataAnalysisView::onUpdateStats()
 void DataAnalysisView::clearHighlights(QAbstractItemModel* model)
 {
     for (int row = 0; row < model->rowCount(); ++row) {
-        auto* annotation = model->data(model->index(row, 0), MeasurementDetailModel::kAnnotationRole)
-                               .value<AnnotationData*>();
+        auto* annotation
+            = model->data(model->index(row, 0), MeasurementDetailModel::kAnnotationRole).value<AnnotationData*>();
         if (annotation)
             annotation->highlighted = false;
     }

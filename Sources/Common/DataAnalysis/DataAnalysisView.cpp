@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ColorValue.h"
+#include "ComparisonPicture.h"
 #include "CriteriaStatistics.h"
 #include "Customization.h"
 #include "DataAnalysisModel.h"
@@ -26,7 +27,6 @@
 #include "MeasurementDetailModel.h"
 #include "OptionNameTables.h"
 #include "OverrideCursor.h"
-#include "ComparisonPicture.h"
 #include "PrinterQAInfo.h"
 #include "PromptService.h"
 #include "Tolerance.h"
@@ -204,7 +204,8 @@ void DataAnalysisView::setCriteriaWidget(QWidget* widget)
         connect(selector, &CriteriaSelectorWidget::sgSetDeltaEType, this, &DataAnalysisView::onSetDeltaEType);
         if (_model) {
             connect(selector, &CriteriaSelectorWidget::sgSetIlluminant, _model, &DataAnalysisModel::setIlluminant);
-            connect(selector, &CriteriaSelectorWidget::sgSetObserverAngle, _model, &DataAnalysisModel::setObserverAngle);
+            connect(
+                selector, &CriteriaSelectorWidget::sgSetObserverAngle, _model, &DataAnalysisModel::setObserverAngle);
         }
         connect(selector, &CriteriaSelectorWidget::sgSetIlluminant, this, &DataAnalysisView::onIlluminantChanged);
         connect(selector, &CriteriaSelectorWidget::sgSetObserverAngle, this, &DataAnalysisView::onObserverChanged);
@@ -498,8 +499,8 @@ bool DataAnalysisView::canCompareDataSets(
         return false;
     const QString message = tr("Can't compare data sets:\n%1.\n\n%2:\t%3\n%4:\t%5\n");
     if (a.size() != b.size()) {
-        WorkFlow::showCriticalMessage(message.arg(tr("Sizes must be equal"), nameA, QString::number(a.size()), nameB,
-            QString::number(b.size())));
+        WorkFlow::showCriticalMessage(
+            message.arg(tr("Sizes must be equal"), nameA, QString::number(a.size()), nameB, QString::number(b.size())));
         return false;
     }
     const int spaceA = firstTargetSpace(a);
@@ -511,8 +512,8 @@ bool DataAnalysisView::canCompareDataSets(
     } else {
         _hasTargetColors = true;
         if (deviceValueKind(spaceA) != deviceValueKind(spaceB)) {
-            WorkFlow::showCriticalMessage(message.arg(tr("Colorspaces must be equal"), nameA, QString::number(spaceA),
-                nameB, QString::number(spaceB)));
+            WorkFlow::showCriticalMessage(message.arg(
+                tr("Colorspaces must be equal"), nameA, QString::number(spaceA), nameB, QString::number(spaceB)));
             return false;
         }
     }
@@ -664,7 +665,8 @@ void DataAnalysisView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (_model)
-        _pageTitleLbl->setText(_model->getReferenceName().isEmpty() ? _pageTitleLbl->text() : _model->getReferenceName());
+        _pageTitleLbl->setText(
+            _model->getReferenceName().isEmpty() ? _pageTitleLbl->text() : _model->getReferenceName());
     ui->_measurementCompleteLbl->setText(_dataSetBLoaded ? tr("Completed") : tr("N/A"));
     const bool both = _dataSetALoaded && _dataSetBLoaded;
     _AnalyzeButton->setEnabled(both && !_analysisDone);
@@ -708,8 +710,8 @@ void DataAnalysisView::onPatchMouseHover(const QAbstractItemModel* model, int ro
     if (!model || !_model)
         return;
     if (_labTemplate.isEmpty()) {
-        const QString style = QStringLiteral(
-            "<head><style type=\"text/css\">TABLE {width:100%}TD    {width:5.5cm;}</style></head>");
+        const QString style
+            = QStringLiteral("<head><style type=\"text/css\">TABLE {width:100%}TD    {width:5.5cm;}</style></head>");
         _labTemplate = style + QStringLiteral("<table cellpadding=\"2\"><tr><td>") + tr("Data Set A ")
             + QStringLiteral("</td><td>L: <b>%L1</b></td><td>a: <b>%L2</b></td><td>b: <b>%L3</b></td></tr><tr><td>")
             + tr("Data Set B ")
@@ -777,5 +779,6 @@ void DataAnalysisView::on_btnIDEAlliance_clicked()
 {
     // The job information dialog of the IDEAlliance export belongs to the printer QA pages.
     mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("DataAnalysisView::on_btnIDEAlliance_clicked(): the IDEAlliance export dialog is not installed."));
+        QStringLiteral(
+            "DataAnalysisView::on_btnIDEAlliance_clicked(): the IDEAlliance export dialog is not installed."));
 }

@@ -257,9 +257,8 @@ void QADataReportWriter::writeGeneralResults()
                                         "colspan='2'>&ensp;%2</td>\n</tr>");
     const QString colour = _passed ? QStringLiteral("green") : QStringLiteral("red");
     const QString date = QDateTime::currentDateTime().toString(m_dateTimeFormat);
-    const auto row = [&](const QString& label, const QString& value) {
-        *_stream << fact.arg(escaped(label), escaped(value));
-    };
+    const auto row
+        = [&](const QString& label, const QString& value) { *_stream << fact.arg(escaped(label), escaped(value)); };
     if (_qaReport) {
         *_stream << result.arg(escaped(m_reportSummaryText), colour, escaped(_resultText), escaped(date));
         if (_printReport) {
@@ -322,7 +321,8 @@ void QADataReportWriter::writeSummaryRecord(Tolerance* tolerance, int row)
     localizeDecimalPoint(text);
     *_stream << text;
     const int kind = _criteria->tolerances.key(tolerance, 0);
-    const QString status = QStringLiteral("    <td class='left' style='font-weight: bold; color: %1;'>&ensp;%2</td>\n</tr>\n");
+    const QString status
+        = QStringLiteral("    <td class='left' style='font-weight: bold; color: %1;'>&ensp;%2</td>\n</tr>\n");
     if (!hasLimit)
         *_stream << status.arg(QStringLiteral("black"), QStringLiteral("&ndash;"));
     else if (_unjudgedKinds.contains(kind))
@@ -352,11 +352,12 @@ void QADataReportWriter::writeDataTable(bool begin)
                                        "b*</th>\n<th>XYZ</th>\n<th>u'v'</th>\n<th>%3</th>\n</tr>\n");
     const QString dq2 = QStringLiteral("<tr>\n<th></th>\n<th>%1</th>\n<th>%2</th>\n<th>%3</th>\n<th>L* a* "
                                        "b*</th>\n<th>L* a* b*</th>\n<th>XYZ</th>\n<th>u'v'</th>\n<th>%4</th>\n</tr>\n");
-    const QString p0 = QStringLiteral("<tr>\n<th></th>\n<th>%1</th>\n<th>L* a* b*</th>\n<th>L* a* b*</th>\n<th>%2</th>\n</tr>\n");
-    const QString p1
-        = QStringLiteral("<tr>\n<th></th>\n<th>%1</th>\n<th>%2</th>\n<th>L* a* b*</th>\n<th>L* a* b*</th>\n<th>%3</th>\n</tr>\n");
-    const QString p2 = QStringLiteral(
-        "<tr>\n<th></th>\n<th>%1</th>\n<th>%2</th>\n<th>%3</th>\n<th>L* a* b*</th>\n<th>L* a* b*</th>\n<th>%4</th>\n</tr>\n");
+    const QString p0
+        = QStringLiteral("<tr>\n<th></th>\n<th>%1</th>\n<th>L* a* b*</th>\n<th>L* a* b*</th>\n<th>%2</th>\n</tr>\n");
+    const QString p1 = QStringLiteral(
+        "<tr>\n<th></th>\n<th>%1</th>\n<th>%2</th>\n<th>L* a* b*</th>\n<th>L* a* b*</th>\n<th>%3</th>\n</tr>\n");
+    const QString p2 = QStringLiteral("<tr>\n<th></th>\n<th>%1</th>\n<th>%2</th>\n<th>%3</th>\n<th>L* a* "
+                                      "b*</th>\n<th>L* a* b*</th>\n<th>%4</th>\n</tr>\n");
     const QString index = escaped(m_indexText);
     const QString cmyk = escaped(m_cmykText);
     const QString rgb = escaped(m_rgbText);
@@ -410,8 +411,9 @@ void QADataReportWriter::addDataTableRecords(QAbstractItemModel* model)
         measuredA->colorValue(kZVColorSpaceLab, labValue);
         const QColor swatch = labValue ? labValue->displayRGB(-1) : QColor(Qt::white);
         *_stream << QStringLiteral("<tr>\n<td class=\"wr\">%1</td>\n<td>%2</td>\n")
-                        .arg(QStringLiteral("<table><tr><td style=\"width: 1cm; background-color: rgb(%1, %2, %3); "
-                                            "padding: 1px; font-size: 6pt; border-color: white;\">&emsp;</td></tr></table>")
+                        .arg(QStringLiteral(
+                            "<table><tr><td style=\"width: 1cm; background-color: rgb(%1, %2, %3); "
+                            "padding: 1px; font-size: 6pt; border-color: white;\">&emsp;</td></tr></table>")
                                  .arg(swatch.red())
                                  .arg(swatch.green())
                                  .arg(swatch.blue()))
@@ -424,11 +426,13 @@ void QADataReportWriter::addDataTableRecords(QAbstractItemModel* model)
         target = nullptr;
         const bool hasRgb = a.targetColor(kZVColorSpaceRGB, target) && target && target->toRgb(rgb);
         const auto cmykCell = [&] {
-            cell(four.arg(truncate(cmyk->C())).arg(truncate(cmyk->M())).arg(truncate(cmyk->Y())).arg(truncate(cmyk->K())));
+            cell(four.arg(truncate(cmyk->C()))
+                     .arg(truncate(cmyk->M()))
+                     .arg(truncate(cmyk->Y()))
+                     .arg(truncate(cmyk->K())));
         };
-        const auto rgbCell = [&] {
-            cell(three.arg(formatNumber(rgb->R(), 2), formatNumber(rgb->G(), 2), formatNumber(rgb->B(), 2)));
-        };
+        const auto rgbCell
+            = [&] { cell(three.arg(formatNumber(rgb->R(), 2), formatNumber(rgb->G(), 2), formatNumber(rgb->B(), 2))); };
         if (_deviceColumns == 2 && hasCmyk)
             cmykCell();
         else if (_deviceColumns == 3 && hasCmyk && hasRgb) {
@@ -453,7 +457,8 @@ void QADataReportWriter::addDataTableRecords(QAbstractItemModel* model)
         ZVCT::LabColorValue* lab = nullptr;
         if (measuredA->colorValue(kZVColorSpaceXYZ, value) && value) {
             if (!value->toXYZ(held))
-                throw Exception(QStringLiteral("QADataReportWriter::addDataTableRecords(): No measured data available"));
+                throw Exception(
+                    QStringLiteral("QADataReportWriter::addDataTableRecords(): No measured data available"));
             xyz = *held;
             haveXyz = true;
             ZVCT::ColorValue* labHeld = nullptr;
@@ -470,7 +475,8 @@ void QADataReportWriter::addDataTableRecords(QAbstractItemModel* model)
         if (!haveXyz)
             throw Exception(QStringLiteral("QADataReportWriter::addDataTableRecords(): No measured data available"));
         if (display) {
-            cell(three.arg(formatNumber(100 * xyz.X(), 3), formatNumber(100 * xyz.Y(), 3), formatNumber(100 * xyz.Z(), 3)));
+            cell(three.arg(
+                formatNumber(100 * xyz.X(), 3), formatNumber(100 * xyz.Y(), 3), formatNumber(100 * xyz.Z(), 3)));
             ZVCT::UVPrimeColorValue uv;
             if (xyz.convertTo(uv))
                 cell(QStringLiteral("<td class=\"left\">&ensp;%1&emsp;&emsp;%2</td>\n")

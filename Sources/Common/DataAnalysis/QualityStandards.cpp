@@ -46,8 +46,8 @@ QSortFilterProxyModel* wedgeGreys()
     return targets({ { 3.1, 2.2, 2.2, 0 }, { 10.2, 7.4, 7.4, 0 }, { 25, 19, 19, 0 }, { 50, 40, 40, 0 },
         { 75, 66, 66, 0 }, { 3, 2.24, 2.24, 0 }, { 10, 7.46, 7.46, 0 }, { 25, 18.88, 18.88, 0 },
         { 75, 66.12, 66.12, 0 }, { 90, 85.34, 85.34, 0 }, { 10, 6, 6, 0 }, { 20, 12, 12, 0 }, { 40, 27, 27, 0 },
-        { 60, 45, 45, 0 }, { 80, 65, 65, 0 }, { 100, 85, 85, 0 }, { 8, 6, 6, 0 }, { 15, 11, 11, 0 },
-        { 32, 25, 25, 0 }, { 60, 52, 52, 0 } });
+        { 60, 45, 45, 0 }, { 80, 65, 65, 0 }, { 100, 85, 85, 0 }, { 8, 6, 6, 0 }, { 15, 11, 11, 0 }, { 32, 25, 25, 0 },
+        { 60, 52, 52, 0 } });
 }
 
 QSortFilterProxyModel* isoList()
@@ -102,23 +102,23 @@ void DataAnalysisView::buildIso12647Criteria(int wedge)
     addCriterion(c, 1, 1, new DeltaETolerance(tr("All patches:"), 3), "Average %1E, all patches", {});
     addCriterion(c, 2, 2, new DeltaETolerance(tr("Paper:"), 3), "%1E, Paper White", { paper() });
     addCriterion(c, 3, 9, new DeltaETolerance(tr("Primaries:"), 5), "Maximum %1E, Primaries", { primaries() });
-    addCriterion(c, 4, 5, new DeltaETolerance(tr("Outer gamut:"), ide ? 3 : 4), "Average %1E, Outer Gamut",
-        { outerGamut() });
-    addCriterion(c, 5, 6, new DeltaETolerance(tr("Of the lowest 90%:")), "Average %1E of the lowest 90%",
-        { threshold() });
-    addCriterion(c, 6, 7, new DeltaETolerance(tr("Of the highest 10%:")), "Average %1E of the highest 10%",
-        { threshold() });
+    addCriterion(
+        c, 4, 5, new DeltaETolerance(tr("Outer gamut:"), ide ? 3 : 4), "Average %1E, Outer Gamut", { outerGamut() });
+    addCriterion(
+        c, 5, 6, new DeltaETolerance(tr("Of the lowest 90%:")), "Average %1E of the lowest 90%", { threshold() });
+    addCriterion(
+        c, 6, 7, new DeltaETolerance(tr("Of the highest 10%:")), "Average %1E of the highest 10%", { threshold() });
     addCriterion(c, 7, 20, new Tolerance(tr("All patches:")), nullptr, {});
     addCriterion(c, 8, 21, new Tolerance(tr("Of the lowest 90%:")), nullptr, { threshold() });
     addCriterion(c, 9, 22, new Tolerance(tr("Of the highest 10%:")), nullptr, { threshold() });
-    addCriterion(c, 10, 8, new DeltaETolerance(tr("All patches:"), ide ? 5 : 6), "Maximum %1E, all patches",
-        { threshold() });
-    addCriterion(c, 11, 13, new DeltaETolerance(tr("Of the lowest 90%:")), "Maximum %1E of the lowest 90%",
-        { threshold() });
-    addCriterion(c, 13, 16, new Tolerance(tr("All patches:"), 1.5), "Average %1H, colored gray patches",
-        { wedgeGreys() });
-    addCriterion(c, 14, 17, new Tolerance(tr("Primaries:"), ide ? 1.5 : 2.5), "Maximum %1H, Primaries",
-        { primaries() });
+    addCriterion(
+        c, 10, 8, new DeltaETolerance(tr("All patches:"), ide ? 5 : 6), "Maximum %1E, all patches", { threshold() });
+    addCriterion(
+        c, 11, 13, new DeltaETolerance(tr("Of the lowest 90%:")), "Maximum %1E of the lowest 90%", { threshold() });
+    addCriterion(
+        c, 13, 16, new Tolerance(tr("All patches:"), 1.5), "Average %1H, colored gray patches", { wedgeGreys() });
+    addCriterion(
+        c, 14, 17, new Tolerance(tr("Primaries:"), ide ? 1.5 : 2.5), "Maximum %1H, Primaries", { primaries() });
 }
 
 void DataAnalysisView::buildJapanColor54Criteria()
@@ -129,10 +129,10 @@ void DataAnalysisView::buildJapanColor54Criteria()
     c.name = tr("Japan Color - 54");
     addCriterion(c, 1, 1, new JapanDeltaETolerance(tr("All patches:"), 3), "Average %1E, All patches", {});
     addCriterion(c, 2, 2, new JapanDeltaETolerance(tr("Paper:")), "Average %1E, Paper", { paper() });
-    addCriterion(c, 5, 6, new DeltaETolerance(tr("Of the lowest 90%:")), "Average %1E of the lowest 90%",
-        { threshold() });
-    addCriterion(c, 6, 7, new DeltaETolerance(tr("Of the highest 10%:")), "Average %1E of the highest 10%",
-        { threshold() });
+    addCriterion(
+        c, 5, 6, new DeltaETolerance(tr("Of the lowest 90%:")), "Average %1E of the lowest 90%", { threshold() });
+    addCriterion(
+        c, 6, 7, new DeltaETolerance(tr("Of the highest 10%:")), "Average %1E of the highest 10%", { threshold() });
     addCriterion(c, 7, 20, new Tolerance(tr("All patches:")), nullptr, {});
     addCriterion(c, 10, 8, new JapanDeltaETolerance(tr("All patches:"), 6), "Maximum %1E, All patches", {});
     addCriterion(c, 11, 9, new JapanDeltaETolerance(tr("Primaries:"), 5), "Maximum %1E, Primaries", { primaries() });
@@ -146,7 +146,8 @@ void DataAnalysisView::buildJapanColorProofCriteria(int wedge)
     _japanColorCriteria.insert(wedge, c);
     _criteriaLineMaps.insert(c, new QMap<int, int>);
     c->name = tr("Japan Color - 1617+22");
-    const QSet<int> base = WorkflowPages::hasPatchIndexMaskSource() ? WorkflowPages::patchIndexMask(wedge, 0) : QSet<int>();
+    const QSet<int> base
+        = WorkflowPages::hasPatchIndexMaskSource() ? WorkflowPages::patchIndexMask(wedge, 0) : QSet<int>();
     addCriterion(*c, 2, 2, new JapanDeltaETolerance(tr("Paper:"), 3), "Average %1E, Paper",
         { maskFilter(wedge, base, { 1 }), paper() });
     addCriterion(*c, 3, 4, new JapanDeltaETolerance(tr("ISO12642-2:"), 3), "Average %1E, ISO12642-2",
@@ -173,16 +174,16 @@ void DataAnalysisView::buildDisplayQualityCriteria()
     _criteriaLineMaps.insert(&c, new QMap<int, int>);
     c.name = tr("Display Quality");
     addCriterion(c, 1, 1, new DeltaETolerance(tr("All patches:"), 15), "Average %1E, all patches", {});
-    addCriterion(c, 5, 6, new DeltaETolerance(tr("Of the lowest 90%:")), "Average %1E of the lowest 90%",
-        { threshold() });
-    addCriterion(c, 6, 7, new DeltaETolerance(tr("Of the highest 10%:")), "Average %1E of the highest 10%",
-        { threshold() });
+    addCriterion(
+        c, 5, 6, new DeltaETolerance(tr("Of the lowest 90%:")), "Average %1E of the lowest 90%", { threshold() });
+    addCriterion(
+        c, 6, 7, new DeltaETolerance(tr("Of the highest 10%:")), "Average %1E of the highest 10%", { threshold() });
     addCriterion(c, 7, 20, new Tolerance(tr("All patches:")), nullptr, {});
     addCriterion(c, 8, 21, new Tolerance(tr("Of the lowest 90%:")), nullptr, { threshold() });
     addCriterion(c, 9, 22, new Tolerance(tr("Of the highest 10%:")), nullptr, { threshold() });
     addCriterion(c, 10, 8, new DeltaETolerance(tr("All patches:"), 50), "Maximum %1E, all patches", {});
-    addCriterion(c, 11, 13, new DeltaETolerance(tr("Of the lowest 90%:")), "Maximum %1E of the lowest 90%",
-        { threshold() });
+    addCriterion(
+        c, 11, 13, new DeltaETolerance(tr("Of the lowest 90%:")), "Maximum %1E of the lowest 90%", { threshold() });
 }
 
 StandardCriteria* DataAnalysisView::standard(const QString& name)

@@ -71,8 +71,8 @@ inline QList<ZVCT::Patch> cmykSet(int n, const std::function<double(int)>& light
 {
     QList<ZVCT::Patch> set;
     for (int i = 0; i < n; ++i)
-        set << cmykPatch({ double(i % 11) * 10, double(i / 11) * 10, 0, 0 }, { lightness(i), double(i), 0 },
-            eIlluminationM0, i);
+        set << cmykPatch(
+            { double(i % 11) * 10, double(i / 11) * 10, 0, 0 }, { lightness(i), double(i), 0 }, eIlluminationM0, i);
     return set;
 }
 
@@ -91,7 +91,8 @@ public:
         icons << icon;
         titles << title;
         texts << text;
-        cursorOverridden << (QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        cursorOverridden << (QApplication::overrideCursor()
+            && QApplication::overrideCursor()->shape() == Qt::WaitCursor);
         return QMessageBox::Ok;
     }
     QList<QMessageBox::Icon> icons;
@@ -122,16 +123,17 @@ inline bool waitFor(const std::function<bool()>& condition, int limitMs = 10000)
 namespace AnalysisTest {
 
 // A CGATS measurement of CMYK patches with Lab, measured under M0; the header may sit on one line.
-inline bool writeCgats(const QString& path, const QList<QVector<double>>& cmyk, const std::function<QVector<double>(int)>& lab,
-    bool headerOnFirstLine = false)
+inline bool writeCgats(const QString& path, const QList<QVector<double>>& cmyk,
+    const std::function<QVector<double>(int)>& lab, bool headerOnFirstLine = false)
 {
     QStringList header { QStringLiteral("CGATS.17"), QStringLiteral("ORIGINATOR\t\"Test\""),
         QStringLiteral("DESCRIPTOR\t\"Comparison\""), QStringLiteral("CREATED\t\"2026-12-28\""),
         QStringLiteral("INSTRUMENTATION\t\"Spectrel 2\""),
         QStringLiteral("MEASUREMENT_SOURCE\t\"Illumination=D50 ObserverAngle=2 WhiteBase=Abs Filter=No\""),
         QStringLiteral("NUMBER_OF_FIELDS\t8"), QStringLiteral("BEGIN_DATA_FORMAT"),
-        QStringLiteral("SAMPLE_ID\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tLAB_L\tLAB_A\tLAB_B"), QStringLiteral("END_DATA_FORMAT"),
-        QStringLiteral("NUMBER_OF_SETS\t%1").arg(cmyk.size()), QStringLiteral("BEGIN_DATA") };
+        QStringLiteral("SAMPLE_ID\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tLAB_L\tLAB_A\tLAB_B"),
+        QStringLiteral("END_DATA_FORMAT"), QStringLiteral("NUMBER_OF_SETS\t%1").arg(cmyk.size()),
+        QStringLiteral("BEGIN_DATA") };
     QStringList rows;
     for (int i = 0; i < cmyk.size(); ++i) {
         const QVector<double> l = lab(i);
@@ -146,8 +148,9 @@ inline bool writeCgats(const QString& path, const QList<QVector<double>>& cmyk, 
                     .arg(l[2]);
     }
     rows << QStringLiteral("END_DATA");
-    const QString text = headerOnFirstLine ? header.join(QLatin1Char(' ')) + QLatin1Char('\n') + rows.join(QLatin1Char('\n'))
-                                           : (header + rows).join(QLatin1Char('\n'));
+    const QString text = headerOnFirstLine
+        ? header.join(QLatin1Char(' ')) + QLatin1Char('\n') + rows.join(QLatin1Char('\n'))
+        : (header + rows).join(QLatin1Char('\n'));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -161,7 +164,8 @@ inline QList<QVector<double>> chart54()
     QList<QVector<double>> sets { { 0, 0, 0, 0 }, { 100, 0, 0, 0 }, { 0, 100, 0, 0 }, { 0, 0, 100, 0 },
         { 0, 0, 0, 100 }, { 100, 100, 0, 0 }, { 0, 100, 100, 0 }, { 100, 0, 100, 0 } };
     for (int i = 1; sets.size() < 54; ++i)
-        sets << QVector<double> { double((i * 7) % 100), double((i * 13) % 100), double((i * 29) % 100), double(i % 3) * 10 };
+        sets << QVector<double> { double((i * 7) % 100), double((i * 13) % 100), double((i * 29) % 100),
+            double(i % 3) * 10 };
     return sets;
 }
 

@@ -107,8 +107,9 @@ TEST_F(DataAnalysisModelTest, MatchingByTargetFollowsTheSubsetsOrder)
         { "b a reversed subset", { target(20, 0, 14), target(66.1, 0, 13), target(0, 0, 11) }, true, { 14, 13, 11 },
             { 14, 13, 11 } },
         // A a subset of B: A's order, locations unchanged.
-        { "a a subset", { target(30, 0, 15), target(20, 0, 14), target(66.12, 0, 13), target(10, 0, 12), target(0, 0, 11) },
-            true, { 1, 2, 3, 4 }, { 11, 12, 13, 14 } },
+        { "a a subset",
+            { target(30, 0, 15), target(20, 0, 14), target(66.12, 0, 13), target(10, 0, 12), target(0, 0, 11) }, true,
+            { 1, 2, 3, 4 }, { 11, 12, 13, 14 } },
         { "neither", { target(0, 0, 11), target(50, 0, 16) }, false, {}, {} },
     };
     for (const auto& c : cases) {
@@ -169,8 +170,12 @@ TEST_F(DataAnalysisModelTest, ACgatsFileReadAsOneLineIsRetriedOnceFromACopy)
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("one-line.txt"));
     // The whole header on the first line, with line feeds: the copy reads as one line again.
-    ASSERT_TRUE(AnalysisTest::writeCgats(path, AnalysisTest::chart54(),
-        [](int i) { return QVector<double> { 50, double(i), 0 }; }, true));
+    ASSERT_TRUE(AnalysisTest::writeCgats(
+        path, AnalysisTest::chart54(),
+        [](int i) {
+            return QVector<double> { 50, double(i), 0 };
+        },
+        true));
     const QStringList before = QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     DataAnalysisModel model(nullptr, nullptr, nullptr, nullptr);
     LogFileWatch log;
@@ -179,8 +184,9 @@ TEST_F(DataAnalysisModelTest, ACgatsFileReadAsOneLineIsRetriedOnceFromACopy)
     EXPECT_EQ(QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), before.size());
 
     const QString plain = folder.filePath(QStringLiteral("plain.txt"));
-    ASSERT_TRUE(AnalysisTest::writeCgats(plain, AnalysisTest::chart54(),
-        [](int i) { return QVector<double> { 50, double(i), 0 }; }));
+    ASSERT_TRUE(AnalysisTest::writeCgats(plain, AnalysisTest::chart54(), [](int i) {
+        return QVector<double> { 50, double(i), 0 };
+    }));
     EXPECT_TRUE(model.loadCgatsFile(plain, 1));
     EXPECT_EQ(model.getDataSetA().size(), 54);
     EXPECT_EQ(model.getDataSetAName(), plain);

@@ -74,10 +74,22 @@ TEST(PatchSubsets, EachProxyPassesItsRows)
         { "at or above 2", [&] { return threshold(2.0, true); }, { 1, 4 }, 0 },
         { "below 2", [&] { return threshold(2.0, false); }, { 0, 2, 3 }, 0 },
         // 99.999 keys as 9999, not as the solid; the RGB patch has no CMYK target and is logged.
-        { "cyan solid", [&] { return targets({ { 100, 0, 0, 0 } }); }, { 1 }, 1 },
-        { "paper and c10m55", [&] { return targets({ { 0, 0, 0, 0 }, { 10, 55, 0, 0 } }); }, { 0, 4 }, 1 },
+        { "cyan solid",
+            [&] {
+                return targets({ { 100, 0, 0, 0 } });
+            },
+            { 1 }, 1 },
+        { "paper and c10m55",
+            [&] {
+                return targets({ { 0, 0, 0, 0 }, { 10, 55, 0, 0 } });
+            },
+            { 0, 4 }, 1 },
         { "empty mask", [] { return std::make_unique<IndexMaskProxyModel>(QSet<int> {}); }, { 0, 1, 2, 3, 4 }, 0 },
-        { "mask 0 and 2", [] { return std::make_unique<IndexMaskProxyModel>(QSet<int> { 0, 2 }); }, { 1, 3, 4 }, 0 },
+        { "mask 0 and 2",
+            [] {
+                return std::make_unique<IndexMaskProxyModel>(QSet<int> { 0, 2 });
+            },
+            { 1, 3, 4 }, 0 },
         { "unavailable mask",
             [] {
                 auto mask = std::make_unique<IndexMaskProxyModel>(QSet<int> {});
@@ -176,7 +188,8 @@ TEST(PatchSubsets, ListsThatCannotBeLoadedPassNoRow)
     LogFileWatch log;
     EXPECT_FALSE(rgb.addColorValue(1, 2, 3, 4));
     EXPECT_EQ(log.errors(),
-        QStringList { QStringLiteral("TargetSetProxyModel::addColorValue(): Colorspace %1 does not use four coordinates.")
-                          .arg(int(kZVColorSpaceRGB)) });
+        QStringList {
+            QStringLiteral("TargetSetProxyModel::addColorValue(): Colorspace %1 does not use four coordinates.")
+                .arg(int(kZVColorSpaceRGB)) });
     EXPECT_TRUE(rgb.addCoordinates({ 1, 2, 3 }));
 }

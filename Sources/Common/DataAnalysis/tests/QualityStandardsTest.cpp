@@ -104,8 +104,8 @@ TEST_F(QualityStandardsTest, ControlWedgesPickTheirStandard)
         int wedge;
         const char* standard;
     } cases[] = { { 0, "IDE Alliance" }, { 5, "IDE Alliance" }, { 8, "ISO 12647-7" }, { 9, "ISO 12647-7" },
-        { 10, "ISO 12647-7" }, { 11, "Japan Color - 54" }, { 12, "Japan Color - 54" },
-        { 13, "Japan Color - 1617+22" }, { 14, "Japan Color - 1617+22" },
+        { 10, "ISO 12647-7" }, { 11, "Japan Color - 54" }, { 12, "Japan Color - 54" }, { 13, "Japan Color - 1617+22" },
+        { 14, "Japan Color - 1617+22" },
         // No standard: the current one stays.
         { 7, "Japan Color - 1617+22" }, { -1, "Japan Color - 1617+22" } };
     for (const auto& c : cases) {

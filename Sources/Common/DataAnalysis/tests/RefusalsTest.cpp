@@ -29,7 +29,9 @@ protected:
         ASSERT_TRUE(WorkFlow::createInstance(eWorkflowDataAnalysis));
         ASSERT_TRUE(folder.isValid());
         const auto sets = chart54();
-        ASSERT_TRUE(writeCgats(path("reference.txt"), sets, [](int i) { return QVector<double> { 50, double(i), 0 }; }));
+        ASSERT_TRUE(writeCgats(path("reference.txt"), sets, [](int i) {
+            return QVector<double> { 50, double(i), 0 };
+        }));
         QList<QVector<double>> others;
         for (int i = 0; i < sets.size(); ++i)
             others << QVector<double> { 1.5, 2.5, 3.5, double(i) };
@@ -141,7 +143,9 @@ TEST_F(RefusalsTest, TwoCgatsFilesOfTheSameTargetsAreCompared)
 {
     const auto sets = chart54();
     QList<QVector<double>> reversed(sets.rbegin(), sets.rend());
-    ASSERT_TRUE(writeCgats(path("measured.txt"), reversed, [](int i) { return QVector<double> { 51, double(53 - i), 0 }; }));
+    ASSERT_TRUE(writeCgats(path("measured.txt"), reversed, [](int i) {
+        return QVector<double> { 51, double(53 - i), 0 };
+    }));
     DataAnalysisView page(&model);
     page.setAnalysisMode(0);
     RecordedPrompts prompts;

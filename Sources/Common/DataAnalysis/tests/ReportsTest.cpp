@@ -4,11 +4,11 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include "AnalysisTestData.h"
@@ -124,14 +124,14 @@ TEST_F(ReportsTest, TheHtmlReportReadsBackThroughAnHtmlParser)
     if (!found)
         GTEST_SKIP() << "xmllint (libxml2) is not installed: the report is not read back";
     EXPECT_EQ(title.trimmed(), Customization::getInstance()->applicationName() + QStringLiteral(" Verification Print"));
-    const QString header = run(QStringLiteral("xmllint"),
-        { "--html", "--xpath", "//tr[th[@class='sum']]/th/text()", html });
+    const QString header
+        = run(QStringLiteral("xmllint"), { "--html", "--xpath", "//tr[th[@class='sum']]/th/text()", html });
     EXPECT_EQ(header.simplified().remove(QChar(0x2002)).simplified(), QStringLiteral("Test Tolerance Measured Status"));
     const QString classes = run(QStringLiteral("xmllint"), { "--html", "--xpath", "//tr[@class]/@class", html });
     EXPECT_TRUE(classes.contains(QLatin1String("class=\"bk0\"")) && classes.contains(QLatin1String("class=\"bk1\"")));
     // Summary order of ISO 12647-7: kinds 1, 2, 5, 6, 7, 8, 13, 9, 16, 17.
-    const QString names = run(QStringLiteral("xmllint"),
-        { "--html", "--xpath", "//tr[starts-with(@class,'bk')]/td[1]/text()", html });
+    const QString names
+        = run(QStringLiteral("xmllint"), { "--html", "--xpath", "//tr[starts-with(@class,'bk')]/td[1]/text()", html });
     QStringList rows;
     for (const QString& line : names.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         rows << line.trimmed().remove(QChar(0x2002)).trimmed();
@@ -211,8 +211,9 @@ TEST_F(ReportsTest, ThePdfReportIsLandscapeAndLeavesTheUsersHtmlAlone)
     const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
     if (!pdftoppm.isEmpty()) {
         QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
-        QProcess::execute(pdftoppm, { "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
-                                        QStringLiteral(VELQUOR_TEST_ARTIFACTS "/qa-report-pdf-page") });
+        QProcess::execute(pdftoppm,
+            { "-png", "-r", "60", "-f", "1", "-l", "1", "-singlefile", pdf,
+                QStringLiteral(VELQUOR_TEST_ARTIFACTS "/qa-report-pdf-page") });
         EXPECT_FALSE(QImage(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/qa-report-pdf-page.png")).isNull());
     }
 }
@@ -331,7 +332,8 @@ TEST_F(ReportsTest, ADisplayComparisonIsAddedToTheDisplaysTrendFile)
         bool writable;
         QString text;
     } cases[] = {
-        { QStringLiteral("../display-7"), true, QStringLiteral("This measurement was successfully added to the trend file.") },
+        { QStringLiteral("../display-7"), true,
+            QStringLiteral("This measurement was successfully added to the trend file.") },
         { QStringLiteral("display/7"), false, QStringLiteral("Unable to add measurement to the trend file.") },
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLocale>
 #include <QSignalSpy>
 
 #include "AnalysisTestData.h"
@@ -14,8 +15,8 @@
 #include "MeasurementDetailControl.h"
 #include "MeasurementDetailModel.h"
 #include "PrinterQAInfo.h"
-#include "Tolerance.h"
 #include "TestChartInfo.h"
+#include "Tolerance.h"
 #include "WorkFlow.h"
 #include "WorkflowPages.h"
 #include "ui_DataAnalysisForm.h"
@@ -76,14 +77,16 @@ TEST_F(StatisticsTest, TheHighestTenPercentAreMarkedUnlessTiesTakeMore)
         DataAnalysisView page(&model);
         page.show();
         RecordedPrompts prompts;
-        compare(page, [](int i) { return 0.5 + 0.25 * i; }, 20);
+        compare(
+            page, [](int i) { return 0.5 + 0.25 * i; }, 20);
         const QList<AnnotationData*> marks = marked(page);
         ASSERT_EQ(marks.size(), 2);
         QList<QColor> colours { marks[0]->color, marks[1]->color };
         EXPECT_TRUE(colours.contains(QColor(Qt::red)));
         EXPECT_TRUE(colours.contains(QColor(Qt::yellow)));
         MeasurementDetailModel* detail = page.form()->_measurementDetailControl->detailModel();
-        auto* largest = detail->data(detail->index(19, 0), MeasurementDetailModel::kAnnotationRole).value<AnnotationData*>();
+        auto* largest
+            = detail->data(detail->index(19, 0), MeasurementDetailModel::kAnnotationRole).value<AnnotationData*>();
         EXPECT_EQ(largest->color, QColor(Qt::red));
         EXPECT_TRUE(prompts.texts.isEmpty());
     }
@@ -91,7 +94,8 @@ TEST_F(StatisticsTest, TheHighestTenPercentAreMarkedUnlessTiesTakeMore)
         DataAnalysisView page(&model);
         page.show();
         RecordedPrompts prompts;
-        compare(page, [](int) { return 1.0; }, 20);
+        compare(
+            page, [](int) { return 1.0; }, 20);
         EXPECT_TRUE(marked(page).isEmpty());
         // The warning comes through the page's timer, once the run has ended.
         EXPECT_TRUE(prompts.texts.isEmpty());
@@ -108,7 +112,8 @@ TEST_F(StatisticsTest, DisplayQualityLinesAndTheOverallResult)
     page.setCriteriaWidget(passFail);
     page.showToleranceColumn(true);
     QSignalSpy results(&page, &DataAnalysisView::sgSetCriteriaResult);
-    compare(page, [](int i) { return i < 10 ? 1.0 : 3.0; }, 20);
+    compare(
+        page, [](int i) { return i < 10 ? 1.0 : 3.0; }, 20);
     Ui::DataAnalysisForm* ui = page.form();
     EXPECT_EQ(ui->_deltaEValLbl->text(), formatCriterionResult(2.0, 20));
     EXPECT_EQ(ui->_avgDeltaEMaxValLbl->text(), formatCriterionResult(3.0, 20));
@@ -166,4 +171,30 @@ TEST_F(StatisticsTest, PercentilesAndEmptySubsetsOnAPrinterStandard)
     EXPECT_EQ(page.form()->_deltaETotalTestLbl->text(), QString()) << "a judged line shows its icon";
     EXPECT_EQ(page.form()->_deltaEPaperTotalTestLbl->text(), QStringLiteral("-"));
     EXPECT_EQ(page.criterionCount(2), 0);
+}
+
+TEST_F(StatisticsTest, PatchDetailsFollowThePointer)
+{
+    DataAnalysisView page(&model);
+    compare(
+        page, [](int i) { return 1.0 + i; }, 4);
+    MeasurementDetailModel* detail = page.form()->_measurementDetailControl->detailModel();
+    ASSERT_NE(detail, nullptr);
+    const QString point = QLocale::system().decimalPoint();
+    QMetaObject::invokeMethod(&page, "onPatchMouseHover", Q_ARG(const QAbstractItemModel*, detail), Q_ARG(int, 2));
+    const QString left = page.form()->_currentPatchDataLeft->text();
+    const QString right = page.form()->_currentPatchDataRight->text();
+    EXPECT_TRUE(left.contains(QStringLiteral("L: <b>50") + point + "00")) << left.toStdString();
+    EXPECT_TRUE(left.contains(QStringLiteral("L: <b>53") + point + "00")) << left.toStdString();
+    EXPECT_TRUE(right.contains(QStringLiteral("<b>3") + point + "000")) << right.toStdString();
+    // The patch's location: row, column and page.
+    EXPECT_TRUE(right.contains(QStringLiteral("Location:</td><td><b>1  3  1</b>"))) << right.toStdString();
+
+    // A pair without Lab for the selected condition.
+    model.setSelectedMeasurementCondition(2, eIlluminationM2);
+    QMetaObject::invokeMethod(&page, "onPatchMouseHover", Q_ARG(const QAbstractItemModel*, detail), Q_ARG(int, 1));
+    EXPECT_EQ(page.form()->_currentPatchDataLeft->text(), QStringLiteral("No Lab data."));
+    EXPECT_TRUE(page.form()->_currentPatchDataRight->text().isEmpty());
+    QMetaObject::invokeMethod(&page, "onPatchMouseExit");
+    EXPECT_TRUE(page.form()->_currentPatchDataLeft->text().isEmpty());
 }

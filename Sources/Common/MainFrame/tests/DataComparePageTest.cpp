@@ -151,8 +151,8 @@ TEST_F(MainFrameTest, DataCompareAsANewUser)
         page->_AnalyzeButton->click();
         ASSERT_TRUE(finished.wait(10000) || finished.count() == 1);
         EXPECT_EQ(page->currentCriteria()->name, QStringLiteral("Display Quality"));
-        for (QLabel* value : { page->form()->_deltaEValLbl, page->form()->_avgDeltaEMaxValLbl,
-                 page->form()->_sigmaTotalValLabel })
+        for (QLabel* value :
+            { page->form()->_deltaEValLbl, page->form()->_avgDeltaEMaxValLbl, page->form()->_sigmaTotalValLabel })
             EXPECT_TRUE(value->text().endsWith(QStringLiteral("(54)"))) << value->text().toStdString();
         EXPECT_TRUE(page->form()->btnSaveReport->isEnabled());
         EXPECT_GT(page->meanDeltaE(), 0.0);
@@ -188,8 +188,9 @@ TEST_F(MainFrameTest, PrinterQAComparisonOnTheQAPage)
                 auto* value = new ZVCT::MeasuredColorValue();
                 value->setMeasurementCondition(eIlluminationM0);
                 const double shift = list == &measured ? 0.5 + (i % 6) * 0.4 : 0.0;
-                value->addColorValue(new ZVCT::LabColorValue(
-                    { 40.0 + i % 30 + shift, double(i % 9) - 4, double(i % 7) - 3 }, kZVIlluminantD50, kZVObserver2Degree));
+                value->addColorValue(
+                    new ZVCT::LabColorValue({ 40.0 + i % 30 + shift, double(i % 9) - 4, double(i % 7) - 3 },
+                        kZVIlluminantD50, kZVObserver2Degree));
                 patch.addMeasuredColor(value);
                 *list << patch;
             }
