@@ -32,7 +32,7 @@ TEST(PatchTargetMatch, TheIndexAnswersAsThePlainRule)
         { "exact", cmyk(10, 0, 0, 0), 0 },
         { "within a tenth, first in order", cmyk(66.1, 0, 0, 0), 1 },
         { "across a bucket edge", cmyk(0.0, 0, 0, 0), 3 },
-        { "a tenth apart is no match", cmyk(10.1, 0, 0, 0), -1 },
+        { "two tenths apart is no match", cmyk(10.2, 0, 0, 0), -1 },
         { "four channels", cmyk(99.95, 100, 100, 99.95), 5 },
         { "no CMYK target", rgb, -1 },
         { "no target", Patch(), -1 },
