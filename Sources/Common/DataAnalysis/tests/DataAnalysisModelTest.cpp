@@ -7,6 +7,7 @@
 #include "AnalysisTestData.h"
 #include "CmykColorValue.h"
 #include "DisplayQAReferenceInfo.h"
+#include "IDEAllianceOptionsInfo.h"
 #include "PrinterQAInfo.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
@@ -190,4 +191,15 @@ TEST_F(DataAnalysisModelTest, ACgatsFileReadAsOneLineIsRetriedOnceFromACopy)
     EXPECT_TRUE(model.loadCgatsFile(plain, 1));
     EXPECT_EQ(model.getDataSetA().size(), 54);
     EXPECT_EQ(model.getDataSetAName(), plain);
+}
+
+TEST_F(DataAnalysisModelTest, TheIDEAllianceReportNeedsItsChart)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("report.xml"));
+    PrinterQAInfo printer;
+    IDEAllianceOptionsInfo options;
+    DataAnalysisModel withoutChart(nullptr, nullptr, &printer, nullptr);
+    EXPECT_FALSE(withoutChart.saveIDEAllianceReport(path, options));
+    EXPECT_FALSE(QFileInfo::exists(path)) << "nothing half written";
 }
