@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -10,9 +11,13 @@
 #include "CGATSHeaderInfo.h"
 #include "CGATSOptionsInfo.h"
 #include "DeltaEDataMapper.h"
+#include "DisplayQAReferenceInfo.h"
 #include "Logger.h"
 #include "MainLog.h"
+#include "PatchTargetMatch.h"
+#include "PrinterQAInfo.h"
 #include "PromptService.h"
+#include "XMLIDEAllianceFile.h"
 
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
@@ -190,6 +195,11 @@ bool DataAnalysisModel::loadProfile(const QString& path, DataSetType set)
 
 bool DataAnalysisModel::loadCgatsFile(const QString& path, DataSetType set)
 {
+    return readCgatsFile(path, set, false);
+}
+
+bool DataAnalysisModel::readCgatsFile(const QString& path, DataSetType set, bool retried)
+{
     Logger* log = mainLog();
     WorkFlow::getInstance();
     CGATSHeaderInfo header;
@@ -202,9 +212,18 @@ bool DataAnalysisModel::loadCgatsFile(const QString& path, DataSetType set)
     QList<ZVCT::Patch>& target = set == 2 ? m_setB : m_setA;
     target.clear();
     const int result = reader->readPatches(path, header, target);
-    if (result == CGATSFile::ReadSingleLine) {
+    // One retry through the line-feed copy; a second single-line read is a read failure. The copy
+    // sits in a private folder of its own, which goes when the load ends.
+    if (result == CGATSFile::ReadSingleLine && !retried) {
         const QString copy = CGATSFile::makeTempCopy(path);
-        return !copy.isEmpty() && QFileInfo::exists(copy) && loadCgatsFile(copy, set);
+        if (copy.isEmpty())
+            return false;
+        const auto removeCopy = qScopeGuard([copy] { QDir(QFileInfo(copy).absolutePath()).removeRecursively(); });
+        if (!QFileInfo::exists(copy) || !readCgatsFile(copy, set, true))
+            return false;
+        // The set is named after the user's file, not the copy that goes.
+        (set == 2 ? m_nameB : m_nameA) = path;
+        return true;
     }
     if (result != CGATSFile::ReadOk) {
         target.clear();
@@ -241,4 +260,73 @@ bool DataAnalysisModel::loadCgatsFile(const QString& path, DataSetType set)
     clearDataSetB();
     log->error(VELQUOR_LOCATION, QStringLiteral("Tried loading CGATS file with incorrect color space: %1").arg(path));
     return false;
+}
+
+void DataAnalysisModel::resetPrinterQAInfo()
+{
+    if (m_printerQA)
+        m_printerQA->reset();
+}
+
+void DataAnalysisModel::resetDisplayQAReferenceInfo()
+{
+    if (m_displayQA)
+        m_displayQA->reset();
+}
+
+namespace {
+
+// Each patch of from paired with the first of to with its target; false at the first without one.
+bool pairAll(const QList<ZVCT::Patch>& from, const QList<ZVCT::Patch>& to, QList<ZVCT::Patch>& fromPaired,
+    QList<ZVCT::Patch>& toPaired)
+{
+    const ZVCT::TargetIndex index(to);
+    for (const ZVCT::Patch& patch : from) {
+        const int partner = index.find(patch);
+        if (partner < 0)
+            return false;
+        fromPaired.append(patch);
+        toPaired.append(to.at(partner));
+    }
+    return true;
+}
+
+} // namespace
+
+bool DataAnalysisModel::matchDataSetsByTarget(const QList<ZVCT::Patch>& a, const QList<ZVCT::Patch>& b)
+{
+    // Copies first: the arguments may be the model's own sets.
+    QList<ZVCT::Patch> b1;
+    QList<ZVCT::Patch> a1;
+    if (pairAll(b, a, b1, a1)) {
+        for (int i = 0; i < a1.size(); ++i)
+            a1[i].location() = b1.at(i).location();
+        m_setA = a1;
+        m_setB = b1;
+        return true;
+    }
+    QList<ZVCT::Patch> a2;
+    QList<ZVCT::Patch> b2;
+    if (pairAll(a, b, a2, b2)) {
+        m_setA = a2;
+        m_setB = b2;
+        return true;
+    }
+    return false;
+}
+
+QString DataAnalysisModel::getReferenceName() const
+{
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    if (type == 10 || type == 12) {
+        const QString profile = m_displayQA ? m_displayQA->profilePath : QString();
+        return profile.isEmpty() ? tr("(No active profile)") : QFileInfo(profile).completeBaseName();
+    }
+    return m_chart ? m_chart->titleString() : QString();
+}
+
+bool DataAnalysisModel::saveIDEAllianceReport(const QString& path, IDEAllianceOptionsInfo& options)
+{
+    XMLIDEAllianceFile writer(m_printerQA, mainLog());
+    return writer.saveFile(path, m_chart, &options);
 }

@@ -21,6 +21,7 @@
 
 class CxfWrapper;
 class DisplayQAReferenceInfo;
+class IDEAllianceOptionsInfo;
 class PrinterQAInfo;
 class TestChartInfo;
 
@@ -62,6 +63,9 @@ signals:
     void sgUpdateDataSetB();
 
 public slots:
+    // 0 D50 (the start), 2 D65; no signal.
+    void setIlluminant(int illuminant) { m_illuminant = illuminant; }
+    int getIlluminant() const { return m_illuminant; }
     // 0 for a set other than 1 and 2.
     eIlluminationMode getSelectedMeasurementCondition(DataSetType set) const;
     // Also the active workflow's selection of the set (index 0 or 1); emits the set's signal.
@@ -69,6 +73,9 @@ public slots:
     bool getIlluminationChoices(DataSetType set, ZVCT::IlluminationModeList& choices) const;
     // Also the active workflow's choices: index 0 for set 1, 1 for any other.
     void setMeasurementConditionChoices(DataSetType set, const ZVCT::IlluminationModeList& choices);
+    // Degrees: 2 (the start) or 10; no signal.
+    void setObserverAngle(int angle) { m_observerAngle = angle; }
+    int getObserverAngle() const { return m_observerAngle; }
     QString getDataSetAName() const { return m_nameA; }
     QString getDataSetBName() const { return m_nameB; }
     void setDataSetAName(const QString& name) { m_nameA = name; }
@@ -88,7 +95,19 @@ public slots:
     // set 2 takes only a file of the current colour space. Throws Exception without a workflow.
     bool loadCgatsFile(const QString& path, DataSetType set);
 
+public:
+    void resetPrinterQAInfo();
+    void resetDisplayQAReferenceInfo();
+    // Pairs b's patches with a's by CMYK target (b's order when all of b find a partner, else a's
+    // order when all of a do) and stores the pairs as sets A and B; false with both unchanged.
+    bool matchDataSetsByTarget(const QList<ZVCT::Patch>& a, const QList<ZVCT::Patch>& b);
+    // Display and projector QA: the display profile's base name; otherwise the chart's title.
+    QString getReferenceName() const;
+    bool saveIDEAllianceReport(const QString& path, IDEAllianceOptionsInfo& options);
+
 private:
+    bool readCgatsFile(const QString& path, DataSetType set, bool retried);
+
     CxfWrapper* m_wrapper = nullptr;
     TestChartInfo* m_chart = nullptr;
     PrinterQAInfo* m_printerQA = nullptr;
@@ -97,6 +116,8 @@ private:
     QList<ZVCT::Patch> m_setB;
     QString m_nameA;
     QString m_nameB;
+    int m_illuminant = 0;
+    int m_observerAngle = 2;
     eIlluminationMode m_selectedA = eIlluminationUnknown;
     eIlluminationMode m_selectedB = eIlluminationUnknown;
     QMap<DataSetType, ZVCT::IlluminationModeList> m_choices;

@@ -18,6 +18,7 @@
 #include "MeasuredColorValue.h"
 #include "MeasurementDeviceNames.h"
 #include "Patch.h"
+#include "PatchTargetMatch.h"
 #include "PrinterQAInfo.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
@@ -29,7 +30,6 @@ const QString kSchemaHost = QStringLiteral("http://www.idealliance.org");
 const QString kMeasurementConditionId = QStringLiteral("MeasurementCondition.2257");
 // The printer QA workflow, whose instrument table names the chart's instrument.
 constexpr int kPrinterQAWorkflow = 13;
-constexpr double kTargetTolerance = 0.1;
 
 // The first failure of the per-patch part; ends the building of the report.
 struct ReportFailure {
@@ -49,24 +49,6 @@ QString sourcePosition(int line)
 QString generalNumber(double value)
 {
     return QString::number(value, 'g', 6);
-}
-
-// The first patch of the list whose CMYK target lies within the tolerance of the patch's in
-// every channel; the same rule the reference QA step pairs wedge and reference patches by.
-bool findPatchByTarget(const QList<ZVCT::Patch>& patches, const ZVCT::Patch& patch, ZVCT::Patch& found)
-{
-    ZVCT::ColorValue* target = nullptr;
-    if (!patch.targetColor(kZVColorSpaceCMYK, target))
-        return false;
-    for (const ZVCT::Patch& candidate : patches) {
-        ZVCT::ColorValue* candidateTarget = nullptr;
-        if (candidate.targetColor(kZVColorSpaceCMYK, candidateTarget)
-            && target->withinTolerance(candidateTarget, kTargetTolerance)) {
-            found = candidate;
-            return true;
-        }
-    }
-    return false;
 }
 
 bool firstValueIn(const ZVCT::Patch& patch, ZVColorSpace space, ZVCT::ColorValue*& value)
@@ -292,7 +274,7 @@ QByteArray buildReport(const PrinterQAInfo& qa, const TestChartInfo& chart, cons
     xml.writeStartElement(QStringLiteral("References"));
     for (int r = 0; r < wedge.size(); ++r) {
         ZVCT::Patch reference;
-        if (!findPatchByTarget(qa.referencePatches, wedge.at(r), reference))
+        if (!ZVCT::findPatchByTarget(qa.referencePatches, wedge.at(r), reference))
             fail(__LINE__, QStringLiteral("could not find patch"));
         const QVector<double> lab = labOf(reference);
         referenceLabs << lab;

@@ -357,6 +357,8 @@ const Route kPageRoutes[] = {
     { "DisplayMeasureQAPatchesModel", "sgMeasurementsDone(bool)", "DisplayQAMeasurementModel",
         "onMeasurementsDone(bool)" },
     { "DisplayQAMeasurementModel", "sgClearDisplayQAMeasurements()", "QAReportView", "onClearDisplayQAMeasurements()" },
+    { "DisplayQAMeasurementModel", "sgDisplayQAMeasurements(const DisplayQAReferenceInfo&)", "QAReportView",
+        "onDisplayQAMeasurements(const DisplayQAReferenceInfo&)" },
     { "DisplayProfileOptionsModel", "sgResetProfile()", "DisplayIccProfileView", "onResetView()" },
     { "DisplayProfileOptionsModel", "sgDisplayNameChanged(const QString&)", "DisplayIccProfileModel",
         "onDisplayNameChanged(const QString&)" },

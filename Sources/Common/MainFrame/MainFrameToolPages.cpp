@@ -14,6 +14,7 @@
 #include "LinkProfileView.h"
 #include "MeasurementModel.h"
 #include "ModelFactory.h"
+#include "PatchGridScene.h"
 #include "PatchViewerWidget.h"
 #include "ScannerIccProfileModel.h"
 #include "ScannerIccProfileView.h"
@@ -46,6 +47,7 @@ void MainFrame::buildAnalysisPages(ModelFactory* printerModels)
     TestChartInfo* chart = measurement ? measurement->testChartInfo() : nullptr;
     PrinterQAInfo* printerQA = printerModels ? printerModels->printerQAInfo() : nullptr;
 
+    PatchGridScene::installAsComparisonPicture();
     m_qaReportModel = new DataAnalysisModel(m_cxfWrapper, chart, printerQA, m_displayQAReferenceInfo);
     auto* qaReport = new DataAnalysisView(m_qaReportModel);
     qaReport->setCriteriaWidget(new CriteriaPassFailWidget);
@@ -117,16 +119,18 @@ void MainFrame::prepareToolPages(eWorkflowType type)
     case 10:
     case 12:
         if (m_qaReportView) {
-            m_qaReportView->clearPrinterTolerances();
+            m_qaReportView->selectDisplayQualityCriteria();
+            m_qaReportView->setPageTitle(type == 10 ? tr("Display QA Tool") : tr("Projector QA Tool"));
             m_qaReportView->setWorkflowType(type);
         }
         break;
     case 13:
         if (m_qaReportView) {
-            m_qaReportView->selectPrinterTolerances();
+            m_qaReportView->selectCriteriaForControlWedge();
             // The patches sit where the reference chart has them.
             m_qaReportView->_gridLayoutKind = 1;
             m_qaReportView->_gridLayoutParameter = 0;
+            m_qaReportView->setPageTitle(tr("Printer QA Tool"));
             m_qaReportView->setWorkflowType(type);
         }
         if (m_qaReportModel)

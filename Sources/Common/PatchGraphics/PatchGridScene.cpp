@@ -591,3 +591,8 @@ void PatchGridScene::drawPatches(const QList<ZVCT::Patch>& patches, QAbstractIte
         size.setHeight(side);
     }
 }
+
+void PatchGridScene::installAsComparisonPicture()
+{
+    ComparisonPicture::installMaker([](QObject* parent) -> ComparisonPicture* { return new PatchGridScene(parent); });
+}

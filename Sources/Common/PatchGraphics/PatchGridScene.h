@@ -13,6 +13,8 @@
 #include <QRect>
 #include <QVector>
 
+#include "ComparisonPicture.h"
+
 namespace ZVCT {
 class Patch;
 }
@@ -34,7 +36,7 @@ public:
     }
 };
 
-class PatchGridScene : public QGraphicsScene {
+class PatchGridScene : public QGraphicsScene, public ComparisonPicture {
     Q_OBJECT
 public:
     explicit PatchGridScene(QObject* parent = nullptr);
@@ -81,6 +83,16 @@ public:
     // One rectangle per page in scene units, laid left to right 50 units apart; false (partly
     // filled) at the first unusable location, with an error line.
     bool computePageRects(const QList<ZVCT::Patch>& patches, QVector<QRect>& rects, bool singlePage);
+
+    // The data-analysis page's picture.
+    QGraphicsScene* scene() override { return this; }
+    void drawComparison(const QList<ZVCT::Patch>& patches, QAbstractItemModel* model, DataAnalysisModel* dataModel,
+        int column, int kind, int value, QRectF& size) override
+    {
+        drawPatches(patches, model, dataModel, column, kind, value, size);
+    }
+    // Makes the data-analysis pages draw their comparisons on this scene.
+    static void installAsComparisonPicture();
 
     bool doubleClickEnabled = true;
     int cellWidth = 100;

@@ -547,7 +547,30 @@ void WorkflowPages::resetForTests()
 
 namespace {
 WorkflowPages::ReferenceChartSource s_referenceChartSource = nullptr;
+WorkflowPages::PatchIndexMaskSource s_patchIndexMaskSource = nullptr;
 } // namespace
+
+void WorkflowPages::setPatchIndexMaskSource(PatchIndexMaskSource source)
+{
+    s_patchIndexMaskSource = source;
+}
+
+bool WorkflowPages::hasPatchIndexMaskSource()
+{
+    return s_patchIndexMaskSource != nullptr;
+}
+
+QSet<int> WorkflowPages::patchIndexMask(int wedge, int subset)
+{
+    if (!s_patchIndexMaskSource) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("No patch index mask source is installed: wedge %1, subset %2 has no mask.")
+                .arg(wedge)
+                .arg(subset));
+        return {};
+    }
+    return s_patchIndexMaskSource(instance().referenceQASettingsModel, wedge, subset);
+}
 
 void WorkflowPages::setReferenceChartSource(ReferenceChartSource source)
 {

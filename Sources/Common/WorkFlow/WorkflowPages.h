@@ -3,6 +3,8 @@
 #ifndef VELQUOR_WORKFLOWPAGES_H
 #define VELQUOR_WORKFLOWPAGES_H
 
+#include <QSet>
+
 class DataAnalysisModel;
 class IccProfileModel;
 class LightingParametersModel;
@@ -63,6 +65,12 @@ struct WorkflowPages {
     static TestChartInfo* referenceQAChart();
     using ReferenceChartSource = TestChartInfo* (*)(const ReferenceQASettingsModel*);
     static void setReferenceChartSource(ReferenceChartSource source);
+    // The row numbers stored for a control wedge and subset (the printer QA model answers, for
+    // the layers below it); an empty set, with one line, while no source is installed.
+    using PatchIndexMaskSource = QSet<int> (*)(const ReferenceQASettingsModel*, int wedge, int subset);
+    static void setPatchIndexMaskSource(PatchIndexMaskSource source);
+    static QSet<int> patchIndexMask(int wedge, int subset);
+    static bool hasPatchIndexMaskSource();
     // Every entry back to null, so a test starts afresh.
     static void resetForTests();
 };

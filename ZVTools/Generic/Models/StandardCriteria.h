@@ -14,6 +14,10 @@ public:
     // Deletes every tolerance.
     ~StandardCriteria() override;
 
+    // The limit of the criterion of that key; whether it is judged stays as it was. An unknown key
+    // is logged and changes nothing.
+    void setTolerance(int kind, double limit);
+
     QString name;
     // Keys are chosen by the QA page; owned.
     QMap<int, Tolerance*> tolerances;

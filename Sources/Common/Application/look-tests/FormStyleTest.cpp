@@ -25,6 +25,9 @@
 #include "ui_ChromaticityWidget.h"
 #include "ui_ClickableWidget.h"
 #include "ui_ComboPickerDlg.h"
+#include "ui_CriteriaPassFailForm.h"
+#include "ui_CriteriaSelectorForm.h"
+#include "ui_DataAnalysisForm.h"
 #include "ui_DataSetForm.h"
 #include "ui_DefinePatchChartForm.h"
 #include "ui_DemoWorkflowButton.h"
@@ -81,6 +84,9 @@ const struct {
     { "FerrantMatch/Sources/ManagementForm.ui", build<Ui::Management, QWidget> },
     { "Sources/Common/DeviceLink/SelectProfilesForm.ui", build<Ui::SelectProfilesForm, QWidget> },
     { "Sources/Common/AssetBrowser/InfoViewForm.ui", build<Ui::InfoViewForm, QFrame> },
+    { "Sources/Common/DataAnalysis/CriteriaPassFailForm.ui", build<Ui::CriteriaPassFailForm, QWidget> },
+    { "Sources/Common/DataAnalysis/CriteriaSelectorForm.ui", build<Ui::CriteriaSelectorForm, QWidget> },
+    { "Sources/Common/DataAnalysis/DataAnalysisForm.ui", build<Ui::DataAnalysisForm, QWidget> },
     { "Sources/Common/DataAnalysis/DataSetForm.ui", build<Ui::DataSetForm, QWidget> },
     { "Sources/Common/DataAnalysis/IlluminationConditionWidget.ui", build<Ui::IlluminationConditionWidget, QWidget> },
     { "Sources/Common/DataAnalysis/MeasurementConditionWidget.ui", build<Ui::MeasurementConditionWidget, QWidget> },

@@ -659,9 +659,6 @@ const Row kRows[] = {
 const char* const kAwaited[] = {
     // The easy printer page's Next.
     "EasyModePrinterSelectView::sgEnableGoNextButton(bool) -> main::onEnableGoNextButton(bool) (no slot)",
-    // The display QA results on the QA report page.
-    "DisplayQAMeasurementModel::sgDisplayQAMeasurements(const DisplayQAReferenceInfo&) -> "
-    "QAReportView::onDisplayQAMeasurements(const DisplayQAReferenceInfo&) (no slot)",
     // The printer-maker edition's selector, which this edition's form does not hold.
     "btnFerrantCalibration::clicked() -> main::onFerrantCalButtonClicked() (no sender)",
     "btnLinkProfile::clicked() -> main::onLinkProfileButtonClicked() (no sender)",

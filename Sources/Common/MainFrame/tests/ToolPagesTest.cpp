@@ -1,4 +1,5 @@
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <functional>
@@ -6,6 +7,7 @@
 #include "AssetView.h"
 #include "AssetsModel.h"
 #include "CriteriaWidgets.h"
+#include "Customization.h"
 #include "DataAnalysisModel.h"
 #include "DataAnalysisView.h"
 #include "DataSetView.h"
@@ -45,6 +47,9 @@ void startType(MainFrame& window, int type)
 
 TEST_F(MainFrameTest, ToolPagesAreBuiltUnderTheirStepKeys)
 {
+    // The window starts at its form's size, not at one an earlier window of the run saved.
+    QSettings(Customization::getInstance()->organizationName(), Customization::getInstance()->applicationName())
+        .remove(QStringLiteral("geometry"));
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;
     {
@@ -238,8 +243,9 @@ TEST_F(MainFrameTest, QATypesPrepareTheQAReportPage)
         EXPECT_EQ(qaReport->_workflowType, 13);
         EXPECT_TRUE(window.qaReportModel()->getDataSetA().isEmpty());
         EXPECT_TRUE(window.qaReportModel()->getDataSetAName().isEmpty());
-        // The printer tolerance set cannot be picked in this build, and says so once.
-        EXPECT_EQ(log.count(QStringLiteral("no printer tolerance set is selected")), 1);
+        // No control wedge is known yet: the page keeps its standard and takes the printer title.
+        EXPECT_FALSE(qaReport->_printerCriteriaActive);
+        EXPECT_EQ(qaReport->_pageTitleLbl->text(), QStringLiteral("Printer QA Tool"));
 
         const int types[] = { 10, 12 };
         for (int type : types) {
@@ -284,7 +290,6 @@ TEST_F(MainFrameTest, StubDataOperationsAnswerFalseWithOneLine)
         auto* scanner = pageOf<ScannerIccProfileView>(window, "ScannerIccProfileView");
         ASSERT_TRUE(
             qaReport && dataCompare && dataSetA && dataSetB && source && destination && settings && link && scanner);
-        const QString path = QStringLiteral("/data/sample.mxf");
         const auto step = [](int s) { return eWorkflowStep(s); };
 
         const struct {
@@ -297,10 +302,6 @@ TEST_F(MainFrameTest, StubDataOperationsAnswerFalseWithOneLine)
                 [&] { return !window.assetsModel()->getProfileFolder(QStringLiteral("a.icc")).isEmpty(); }, 0 },
             // No saved workflow selected: nothing to open, and no fault.
             { "saved workflow", [&] { return window.ui._savedWorkflowView->workflowTree()->onLoadWorkflow(); }, 0 },
-            { "compare set A", [&] { return dataCompare->onDataset_A_Dropped(path); }, 1 },
-            { "compare set B", [&] { return dataCompare->onDataset_B_Dropped(path); }, 1 },
-            { "QA reference", [&] { return qaReport->onReferenceFileSelected(path); }, 1 },
-            { "printer tolerances", [&] { return qaReport->selectPrinterTolerances(); }, 1 },
             { "data set A on B's step", [&] { return dataSetA->onImportButtonPressed(step(37)); }, 0 },
             { "scanner build", [&] { return scanner->localModel()->startProfileCreation(); }, 1 },
         };

@@ -1,0 +1,354 @@
+// The data-analysis page around a finished comparison: the HTML and PDF reports, the display-QA
+// trend entry, clearing the results, and the two QA entry points that start a comparison.
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QTextDocument>
+#include <QTextStream>
+
+#include <cstdio>
+
+#include "ComparisonPicture.h"
+#include "Customization.h"
+#include "DataAnalysisModel.h"
+#include "DataAnalysisView.h"
+#include "DisplayQAReferenceInfo.h"
+#include "DisplayQATrendingFile.h"
+#include "Exception.h"
+#include "FileChoiceService.h"
+#include "MainLog.h"
+#include "MeasuredColorValue.h"
+#include "MeasurementDetailControl.h"
+#include "MeasurementDetailModel.h"
+#include "OptionTables.h"
+#include "OverrideCursor.h"
+#include "PrinterQAInfo.h"
+#include "PromptService.h"
+#include "QADataReportWriter.h"
+#include "TestChartInfo.h"
+#include "Tolerance.h"
+#include "VelquorSettings.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+#include "WorkflowPages.h"
+#include "ui_DataAnalysisForm.h"
+
+namespace {
+
+// A free name beside the wanted one: the name itself when free, else "<base>-<n>.<suffix>".
+QString freeName(const QString& wanted)
+{
+    if (!QFileInfo::exists(wanted))
+        return wanted;
+    const QFileInfo info(wanted);
+    for (int n = 1; n < 1000; ++n) {
+        const QString candidate
+            = info.dir().filePath(QStringLiteral("%1-%2.%3").arg(info.completeBaseName()).arg(n).arg(info.suffix()));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+} // namespace
+
+void DataAnalysisView::onSaveAsDataAnalysisButtonPressed()
+{
+    saveReport(false);
+}
+
+void DataAnalysisView::onSaveAsQAReportButtonPressed()
+{
+    saveReport(true);
+}
+
+void DataAnalysisView::saveReport(bool qaReport)
+{
+    if (!ui->_measurementDetailControl->detailModel()) {
+        mainLog()->error(VELQUOR_LOCATION,
+            qaReport
+                ? QStringLiteral("DataAnalysisView::onSaveAsQAReportButtonPressed(): getSourceModel() failed.")
+                : QStringLiteral("DataAnalysisView::onSaveAsDataAnalysisButtonPressed(): getSourceModel() failed."));
+        return;
+    }
+    const QString key = qaReport ? QStringLiteral("QAReportPath") : QStringLiteral("DataComparePath");
+    QSettings* settings = VelquorSettings::instance();
+    QString folder = settings->value(key, QString()).toString();
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString proposed = qaReport ? tr("NewQAReport") : tr("NewDataAnalysisReport");
+    QString selectedFilter;
+    QString fileName = FileChoiceService::getSaveFileName(this,
+        qaReport ? tr("Save QA report as") : tr("Save data analysis report as"), folder + QDir::separator() + proposed,
+        tr("HTML (*.html);;PDF (*.pdf)"), &selectedFilter);
+    if (fileName.isEmpty())
+        return;
+    const bool pdf = selectedFilter.endsWith(QLatin1String(".pdf)"));
+    const QString suffix = pdf ? QStringLiteral("pdf") : QStringLiteral("html");
+    if (QFileInfo(fileName).suffix().compare(suffix, Qt::CaseInsensitive) != 0)
+        fileName += QLatin1Char('.') + suffix;
+    const QString failure = writeReport(fileName, pdf);
+    if (!failure.isEmpty()) {
+        WorkFlow::showCriticalMessage(failure);
+        return;
+    }
+    settings->setValue(key, QFileInfo(fileName).absolutePath());
+    settings->sync();
+}
+
+QString DataAnalysisView::writeReport(const QString& fileName, bool pdf)
+{
+    MeasurementDetailModel* source = ui->_measurementDetailControl->detailModel();
+    if (!source)
+        return tr("There is no comparison to report.");
+    QBuffer html;
+    html.open(QIODevice::WriteOnly);
+    QSaveFile file(fileName);
+    if (!pdf && !file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return tr("Unable to write the report:\n\n%1").arg(QDir::toNativeSeparators(fileName));
+    std::unique_ptr<IndexMaskProxyModel> mask;
+    try {
+        QTextStream stream(pdf ? static_cast<QIODevice*>(&html) : static_cast<QIODevice*>(&file));
+        QADataReportWriter writer(&stream);
+        writer._dataModel = _model;
+        writer._workflowType = WorkflowModel::getCurrentWorkflowType();
+        writer._observerAngle = getObserverAngle();
+        writer._illuminantName = getIlluminantName();
+        writer._deltaEMapper = source->getDeltaE(_deltaEType);
+        writer._pdfOutput = pdf;
+        QAbstractItemModel* written = source;
+        if (_pageMode == 1) {
+            const int wedge = _model && _model->printerQAInfo() ? _model->printerQAInfo()->controlWedgeType : -1;
+            writer._title = _printerCriteriaActive ? tr("Verification Print") : tr("Verification Display");
+            writer._resultText = _criteriaPassed ? QObject::tr("Passed.") : QObject::tr("Failed.");
+            writer._criteria = _currentCriteria;
+            writer._passed = _criteriaPassed;
+            writer._printReport = _printerCriteriaActive;
+            writer._qaReport = true;
+            writer._deviceColumns = WorkFlow::workflowType() == 10
+                ? 3
+                : QADataReportWriter::deviceColumnsForKind(source->deviceValueKind());
+            writer._wedgeName = controlWedgeNames().value(wedge);
+            writer._referenceChartName
+                = _model && _model->printerQAInfo() ? _model->printerQAInfo()->referenceFileName : QString();
+            const DisplayQAReferenceInfo* display
+                = _displayQAInfo ? _displayQAInfo.get() : (_model ? _model->displayQAReferenceInfo() : nullptr);
+            if (display) {
+                writer._hasDisplayFacts = true;
+                writer._manufacturer = display->displayManufacturer;
+                writer._displayModel = display->displayName;
+                writer._serialNumber = display->displaySerialNumber;
+                writer._profileName = QFileInfo(display->profilePath).fileName();
+                writer._targetName = ui->_referenceFileLbl->text();
+                writer._referenceName = display->referenceName;
+            }
+            for (auto it = _currentCriteria->tolerances.cbegin(); it != _currentCriteria->tolerances.cend(); ++it)
+                if (criterionCount(it.key()) == 0)
+                    writer._unjudgedKinds << it.key();
+            if (wedge >= 0 && _japanColorCriteria.value(wedge) == _currentCriteria) {
+                mask = std::make_unique<IndexMaskProxyModel>(WorkflowPages::patchIndexMask(wedge, 0));
+                mask->setSourceModel(source);
+                written = mask.get();
+            }
+        } else {
+            writer._title = tr("Data Analysis");
+            const int columns = QADataReportWriter::deviceColumnsForKind(source->deviceValueKind());
+            writer._deviceColumns = columns == 0 ? 1 : columns;
+        }
+        writer.write(written);
+        stream.flush();
+    } catch (const Exception& e) {
+        file.cancelWriting();
+        return e.text();
+    } catch (...) {
+        file.cancelWriting();
+        return tr("Unexpected exception occurred.");
+    }
+    if (!pdf) {
+        if (!file.commit())
+            return tr("Unable to write the report:\n\n%1").arg(QDir::toNativeSeparators(fileName));
+        return QString();
+    }
+    html.close();
+    html.open(QIODevice::ReadOnly);
+    QString error;
+    if (convertReportToPdf(&html, fileName, &error))
+        return QString();
+    // The text is not lost: it stays as an HTML file under a free name beside the PDF's.
+    const QString kept = freeName(
+        QFileInfo(fileName).dir().filePath(QFileInfo(fileName).completeBaseName() + QStringLiteral(".html")));
+    QSaveFile keep(kept);
+    if (!kept.isEmpty() && keep.open(QIODevice::WriteOnly) && keep.write(html.data()) == html.size() && keep.commit())
+        return tr("%1\n\nThe report was kept as HTML:\n\n%2").arg(error, QDir::toNativeSeparators(kept));
+    return error;
+}
+
+bool DataAnalysisView::convertReportToPdf(QIODevice* htmlFile, const QString& pdfName, QString* error)
+{
+    const auto fail = [&](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    QTextStream stream(htmlFile);
+    stream.setCodec("UTF-8");
+    QTextDocument document;
+    document.setHtml(stream.readAll());
+    const QFileInfo target(pdfName);
+    // Printed beside the target and renamed over it only when complete.
+    QTemporaryFile partial(target.dir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!target.dir().exists() || !partial.open())
+        return fail(tr("Unable to write the report:\n\n%1").arg(QDir::toNativeSeparators(pdfName)));
+    partial.close();
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setOutputFileName(partial.fileName());
+    printer.setCreator(Customization::getInstance()->organizationName() + QLatin1Char('-')
+        + Customization::getInstance()->applicationName());
+    document.print(&printer);
+    if (printer.printerState() == QPrinter::Error || QFileInfo(partial.fileName()).size() <= 0)
+        return fail(tr("Unable to write the PDF report:\n\n%1").arg(QDir::toNativeSeparators(pdfName)));
+    if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(pdfName).constData()) != 0)
+        return fail(tr("Unable to write the PDF report:\n\n%1").arg(QDir::toNativeSeparators(pdfName)));
+    partial.setAutoRemove(false);
+    return true;
+}
+
+void DataAnalysisView::on_btnAddToTrending_clicked()
+{
+    QString id;
+    if (_displayQAInfo)
+        id = _displayQAInfo->displayHardwareId;
+    else if (_model && _model->displayQAReferenceInfo())
+        id = _model->displayQAReferenceInfo()->displayHardwareId;
+    OverrideCursor arrow(Qt::ArrowCursor);
+    if (DisplayQATrendingFile::addMeasurement(id, _meanDeltaE)) {
+        PromptService::information(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
+            tr("This measurement was successfully added to the trend file."));
+    } else {
+        PromptService::warning(
+            QApplication::activeWindow(), QStringLiteral("Error"), tr("Unable to add measurement to the trend file."));
+    }
+}
+
+void DataAnalysisView::onClearResults()
+{
+    const bool qaPage = _pageMode != 0;
+    for (QLabel* cell : { ui->_avgDeltaEBest90TolLbl, ui->_avgDeltaEWorst10TolLbl, ui->_avgDeltaEOuterGamutTolLbl_4,
+             ui->_avgDeltaEOuterGamutTolLbl_5, ui->_avgDeltaEOuterGamutTolLbl_6, ui->_avgDeltaEBest90TestLbl,
+             ui->_avgDeltaEWorst10TestLbl, ui->_avgDeltaEOuterGamutTestLbl_4, ui->_avgDeltaEOuterGamutTestLbl_5,
+             ui->_avgDeltaEOuterGamutTestLbl_6 })
+        cell->setVisible(qaPage);
+    ui->_deMaxWidgetLine3->hide();
+    for (QLabel* label : { ui->_referenceFileLbl, ui->_measurementCompleteLbl, ui->_deltaEValLbl,
+             ui->_avgDeltaEPaperValLbl, ui->_avgDeltaEPrimariesValLbl, ui->_avgDeltaEOuterGamutValLbl,
+             ui->_avgDeltaEBest90ValLbl, ui->_avgDeltaEWorst10ValLbl, ui->_sigmaTotalValLabel, ui->_sigmaBest90ValLabel,
+             ui->_sigmaWorst10ValLabel, ui->_avgDeltaEMaxValLbl, ui->_maxBest90ValLbl, ui->_avgDeltaHValLbl,
+             ui->_avgDeltaHPrimariesValLbl, ui->_avgDeltaHGraysValLbl })
+        label->setText(_notAvailableText);
+    _patchGridScene->scene()->clear();
+    static const QPixmap none;
+    for (QLabel* cell : { ui->_deltaETotalTestLbl, ui->_avgDeltaEMaxTestLbl, ui->_deltaEPaperTotalTestLbl,
+             ui->_avgDeltaEPrimariesTestLbl, ui->_avgDeltaHTestLbl, ui->_avgDeltaHPrimariesTestLbl,
+             ui->_avgDeltaEOuterGamutTestLbl, ui->_avgDeltaHGraysTestLbl })
+        cell->setPixmap(none);
+    emit sgClearCriteriaResult();
+    _analysisDone = false;
+    updateButtonStates();
+    if (MeasurementDetailModel* detail = ui->_measurementDetailControl->detailModel()) {
+        for (StandardCriteria* criteria : _criteriaLineMaps.keys())
+            for (Tolerance* tolerance : criteria->tolerances)
+                tolerance->setSourceModel(nullptr);
+        _thresholdProxyModel.setSourceModel(nullptr);
+        detail->clear();
+    }
+}
+
+void DataAnalysisView::onClearDisplayQAMeasurements()
+{
+    onClearResults();
+    resetDisplayQALabels();
+}
+
+void DataAnalysisView::resetDisplayQALabels()
+{
+    for (QLabel* label :
+        { ui->_referenceFileLbl, ui->_measurementCompleteLbl, ui->_deltaETolLbl, ui->_avgDeltaEMaxTolLbl })
+        label->setText(tr("N/A"));
+    _dataSetALoaded = false;
+    _dataSetBLoaded = false;
+    updateButtonStates();
+}
+
+void DataAnalysisView::onDisplayQAMeasurements(const DisplayQAReferenceInfo& displayQAInfo)
+{
+    OverrideCursor wait(Qt::WaitCursor);
+    _displayQAInfo = std::make_unique<DisplayQAReferenceInfo>(displayQAInfo);
+    const QList<ZVCT::Patch> m = displayQAInfo.measurementPatches;
+    const QList<ZVCT::Patch> r = displayQAInfo.referencePatches;
+    if (!canCompareDataSets(m, tr("Display measurement"), r, tr("Reference measurement"))) {
+        _dataSetALoaded = false;
+        _dataSetBLoaded = false;
+        onClearResults();
+        return;
+    }
+    // Both sets get the illumination mode their patches were measured under, so the report never
+    // reads a set without one.
+    if (_model) {
+        const auto modeOf = [](const QList<ZVCT::Patch>& patches) {
+            ZVCT::MeasuredColorValue* measured = nullptr;
+            return patches.first().measuredColorByIndex(0, measured) && measured ? measured->measurementCondition()
+                                                                                 : eIlluminationM0;
+        };
+        _model->setSelectedMeasurementCondition(1, modeOf(m));
+        _model->setSelectedMeasurementCondition(2, modeOf(r));
+    }
+    ui->_referenceFileLbl->setText(displayQAInfo.referenceName);
+    _dataSetALoaded = true;
+    _dataSetBLoaded = true;
+    selectDisplayQualityCriteria();
+    _gridLayoutKind = 1;
+    _gridLayoutParameter = 0;
+    runComparison(m, r, 2);
+}
+
+void DataAnalysisView::onQAReferenceFileSelected(const TestChartInfo& chart)
+{
+    OverrideCursor wait(Qt::WaitCursor);
+    const QList<ZVCT::Patch> r = chart.patchListCopy();
+    PrinterQAInfo* printerQA = _model ? _model->printerQAInfo() : nullptr;
+    const QList<ZVCT::Patch> m = printerQA ? printerQA->controlWedgePatches : QList<ZVCT::Patch>();
+    onClearResults();
+    const int wedge = printerQA ? printerQA->controlWedgeType : -1;
+    if (wedge != -1) {
+        if (StandardCriteria* criteria = criteriaForControlWedge(wedge))
+            _currentCriteria = criteria;
+        _printerCriteriaActive = true;
+        _deltaEExtraStatWidget->show();
+        _deltaHExtraStatWidget->show();
+    }
+    if (!canCompareDataSets(m, tr("Device measurement"), r, tr("Reference measurement"))) {
+        _dataSetALoaded = false;
+        _dataSetBLoaded = false;
+        return;
+    }
+    if (_model) {
+        const auto modeOf = [](const QList<ZVCT::Patch>& patches) {
+            ZVCT::MeasuredColorValue* measured = nullptr;
+            return patches.first().measuredColorByIndex(0, measured) && measured ? measured->measurementCondition()
+                                                                                 : eIlluminationM0;
+        };
+        _model->setSelectedMeasurementCondition(1, modeOf(r));
+        _model->setSelectedMeasurementCondition(2, modeOf(m));
+    }
+    _dataSetALoaded = true;
+    _dataSetBLoaded = true;
+    runComparison(r, m, 1);
+}

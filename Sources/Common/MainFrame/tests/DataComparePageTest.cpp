@@ -1,0 +1,212 @@
+// The data compare and QA pages of the real main window, driven as a user drives them: files
+// dropped on the data sets, Analyze, the results, and pictures of both pages after their runs.
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+#include "CmykColorValue.h"
+#include "Cxf3MeasurementFile.h"
+#include "Cxf3MeasurementFile1_1.h"
+#include "DataAnalysisModel.h"
+#include "DataAnalysisView.h"
+#include "LabColorValue.h"
+#include "MainFrameFixture.h"
+#include "MeasuredColorValue.h"
+#include "MeasurementModel.h"
+#include "PrinterQAInfo.h"
+#include "SpectralColorValue.h"
+#include "TestChartInfo.h"
+#include "WorkFlow.h"
+#include "ui_DataAnalysisForm.h"
+
+namespace {
+
+// Records the boxes and answers them; dialogs are answered Ok as the fixture does.
+class RecordedBoxes : public ScriptedDialogs {
+public:
+    RecordedBoxes()
+        : ScriptedDialogs([](QDialog&) { return int(QMessageBox::Ok); })
+    {
+    }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        texts << text;
+        return QMessageBox::Ok;
+    }
+    QStringList texts;
+};
+
+QVector<double> cmykOf(int i)
+{
+    return { double((i * 7) % 101), double((i * 13) % 101), double((i * 29) % 101), double(i % 4) * 10 };
+}
+
+QVector<double> spectrum(int i)
+{
+    QVector<double> s(36);
+    for (int j = 0; j < 36; ++j)
+        s[j] = 0.05 + 0.9 * std::fabs(std::sin(0.13 * (i + 1) + 0.05 * j));
+    return s;
+}
+
+bool writeReference(const QString& path, int n)
+{
+    QStringList lines { "CGATS.17", "ORIGINATOR\t\"Test\"", "DESCRIPTOR\t\"Reference\"", "CREATED\t\"2026-12-28\"",
+        "INSTRUMENTATION\t\"Spectrel 2\"",
+        "MEASUREMENT_SOURCE\t\"Illumination=D50 ObserverAngle=2 WhiteBase=Abs Filter=No\"", "NUMBER_OF_FIELDS\t8",
+        "BEGIN_DATA_FORMAT", "SAMPLE_ID\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\tLAB_L\tLAB_A\tLAB_B", "END_DATA_FORMAT",
+        QStringLiteral("NUMBER_OF_SETS\t%1").arg(n), "BEGIN_DATA" };
+    for (int i = 0; i < n; ++i) {
+        const QVector<double> c = cmykOf(i);
+        lines << QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8")
+                     .arg(i + 1)
+                     .arg(c[0])
+                     .arg(c[1])
+                     .arg(c[2])
+                     .arg(c[3])
+                     .arg(40 + i % 30)
+                     .arg(double(i % 9) - 4)
+                     .arg(double(i % 7) - 3);
+    }
+    lines << "END_DATA";
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write((lines.join('\n') + '\n').toUtf8()) > 0;
+}
+
+bool writeMeasurement(const QString& path, int n)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < n; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::CmykColorValue(cmykOf(i)));
+        auto* measured = new ZVCT::MeasuredColorValue();
+        measured->setMeasurementCondition(eIlluminationM0);
+        measured->addColorValue(
+            new ZVCT::SpectralColorValue(spectrum(i), ZVCT::SpectralRange(36, 380, 10), eCalibrationStandardZVGA));
+        patch.addMeasuredColor(measured);
+        patches << patch;
+    }
+    chart.setPatches(patches, QStringLiteral("All"));
+    std::unique_ptr<Cxf3MeasurementFile> writer(Cxf3MeasurementFile::createForSave(path, true, 3));
+    auto* newer = dynamic_cast<Cxf3MeasurementFile1_1*>(writer.get());
+    return newer && newer->saveChartAndWrite(chart, {});
+}
+
+// A picture of the page at its own size; it must not be one flat colour.
+void savePicture(QWidget& page, const char* name)
+{
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    const QImage picture = page.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    const QString file = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/") + QLatin1String(name);
+    ASSERT_TRUE(picture.save(file)) << name;
+    const QImage back(file);
+    EXPECT_EQ(back.size(), page.size());
+    bool varied = false;
+    for (int y = 0; y < back.height() && !varied; y += 3)
+        for (int x = 0; x < back.width() && !varied; x += 3)
+            varied = back.pixel(x, y) != back.pixel(0, 0);
+    EXPECT_TRUE(varied) << name << " is one flat colour";
+}
+
+} // namespace
+
+TEST_F(MainFrameTest, DataCompareAsANewUser)
+{
+    QTemporaryDir folder;
+    const QString reference = folder.filePath(QStringLiteral("reference.txt"));
+    const QString measurement = folder.filePath(QStringLiteral("measurement.mxf"));
+    ASSERT_TRUE(writeReference(reference, 54));
+    ASSERT_TRUE(writeMeasurement(measurement, 54));
+
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+        WorkFlow::createInstance(eWorkflowType(15));
+        window.onWorkFlowTypeChanged(eWorkflowType(15), TestChartColorSpace(1));
+        auto* page = qobject_cast<DataAnalysisView*>(window.stepPage(QStringLiteral("DataCompareView")));
+        ASSERT_NE(page, nullptr);
+        RecordedBoxes boxes;
+        EXPECT_TRUE(page->onDataset_A_Dropped(reference));
+        EXPECT_TRUE(page->onDataset_B_Dropped(measurement));
+        // The measurement outside the workspace is offered for its assets; nothing else is asked.
+        for (const QString& text : boxes.texts)
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Would you like to copy this file"))) << text.toStdString();
+        EXPECT_EQ(page->form()->_datasetALabel->text(), QStringLiteral("reference.txt"));
+        EXPECT_EQ(page->form()->_datasetBLabel->text(), QStringLiteral("measurement.mxf"));
+
+        QSignalSpy finished(page, &DataAnalysisView::sgAnalysisFinished);
+        ASSERT_TRUE(page->_AnalyzeButton->isEnabled());
+        page->_AnalyzeButton->click();
+        ASSERT_TRUE(finished.wait(10000) || finished.count() == 1);
+        EXPECT_EQ(page->currentCriteria()->name, QStringLiteral("Display Quality"));
+        for (QLabel* value :
+            { page->form()->_deltaEValLbl, page->form()->_avgDeltaEMaxValLbl, page->form()->_sigmaTotalValLabel })
+            EXPECT_TRUE(value->text().endsWith(QStringLiteral("(54)"))) << value->text().toStdString();
+        EXPECT_TRUE(page->form()->btnSaveReport->isEnabled());
+        EXPECT_GT(page->meanDeltaE(), 0.0);
+        page->resize(1075, 785);
+        savePicture(*page, "data-compare-page.png");
+    }
+    delete factory.getMeasurementModel();
+}
+
+TEST_F(MainFrameTest, PrinterQAComparisonOnTheQAPage)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        auto* page = qobject_cast<DataAnalysisView*>(window.stepPage(QStringLiteral("QAReportView")));
+        ASSERT_NE(page, nullptr);
+        PrinterQAInfo* printerQA = factory.printerQAInfo();
+        ASSERT_NE(printerQA, nullptr);
+        WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+        WorkFlow::createInstance(eWorkflowType(13));
+        window.onWorkFlowTypeChanged(eWorkflowType(13), TestChartColorSpace(1));
+        printerQA->controlWedgeType = 8;
+        QList<ZVCT::Patch> reference;
+        QList<ZVCT::Patch> measured;
+        for (int i = 0; i < 54; ++i) {
+            for (QList<ZVCT::Patch>* list : { &reference, &measured }) {
+                ZVCT::Patch patch;
+                patch.location().page = 1;
+                patch.location().row = i / 9 + 1;
+                patch.location().column = i % 9 + 1;
+                patch.addTargetColor(new ZVCT::CmykColorValue(cmykOf(i)));
+                auto* value = new ZVCT::MeasuredColorValue();
+                value->setMeasurementCondition(eIlluminationM0);
+                const double shift = list == &measured ? 0.5 + (i % 6) * 0.4 : 0.0;
+                value->addColorValue(
+                    new ZVCT::LabColorValue({ 40.0 + i % 30 + shift, double(i % 9) - 4, double(i % 7) - 3 },
+                        kZVIlluminantD50, kZVObserver2Degree));
+                patch.addMeasuredColor(value);
+                *list << patch;
+            }
+        }
+        printerQA->controlWedgePatches = measured;
+        TestChartInfo wedge;
+        wedge.setPatches(reference, QStringLiteral("Core"));
+        RecordedBoxes boxes;
+        QSignalSpy results(page, &DataAnalysisView::sgSetCriteriaResult);
+        page->onQAReferenceFileSelected(wedge);
+        ASSERT_TRUE(page->analysisDone()) << boxes.texts.join(" | ").toStdString();
+        EXPECT_EQ(page->currentCriteria()->name, QStringLiteral("ISO 12647-7"));
+        ASSERT_EQ(results.count(), 1);
+        EXPECT_EQ(results.first().at(0).toBool(), page->criteriaPassed());
+        page->resize(1075, 785);
+        savePicture(*page, "qa-report-page.png");
+    }
+    delete factory.getMeasurementModel();
+}
