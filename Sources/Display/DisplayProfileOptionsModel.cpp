@@ -120,7 +120,20 @@ void DisplayProfileOptionsModel::initiateWorkflow(bool initialize)
     if (initialize) {
         displayLog()->info(QStringLiteral("DisplayProfileOptionsModel::initiateWorkflow(%1) ========").arg(1));
         if (m_options) {
+            // The display being profiled stays chosen; only the workflow's choices start over.
+            DisplayEntry display;
+            display.name = m_options->displayName;
+            display.displayId = m_options->displayId();
+            display.manufacturerId = m_options->displayManufacturerId;
+            display.serialNumber = m_options->displaySerialNumber;
+            display.appleDisplay = m_options->isAppleDisplay;
             m_options->setDefaults(m_workflowType);
+            m_options->displayName = display.name;
+            m_options->setDisplayId(display.displayId);
+            m_options->displayManufacturerId = display.manufacturerId;
+            m_options->displaySerialNumber = display.serialNumber;
+            m_options->isAppleDisplay = display.appleDisplay;
+            m_options->loadDisplayControls();
             m_options->setSettingsName(tr("Default Measurement"));
         }
         if (m_measurement)

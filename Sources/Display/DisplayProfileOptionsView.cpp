@@ -196,6 +196,13 @@ DisplayProfileOptionsView::DisplayProfileOptionsView(DisplayProfileOptionsModel*
     checkedConnect(&m_whiteLuminanceDelegate, SIGNAL(sgKeepMeasurement(ZVCT::MeasuredColorValue&)), this,
         SLOT(onKeepWhiteLuminanceMeasurement(ZVCT::MeasuredColorValue&)));
     checkedConnect(this, SIGNAL(sgMoveMainFrame()), this, SLOT(onMoveMainFrame()));
+    // The display picker's place may hold a plain container until the picker is built in.
+    const QMetaObject* picker = m_ui->multiDisplayWidget->metaObject();
+    if (picker->indexOfSignal("displaySelected(DisplayEntry)") >= 0)
+        checkedConnect(m_ui->multiDisplayWidget, SIGNAL(displaySelected(DisplayEntry)), this,
+            SLOT(onMultiDisplaySelected(DisplayEntry)));
+    if (picker->indexOfSignal("noDisplaysFound()") >= 0)
+        checkedConnect(m_ui->multiDisplayWidget, SIGNAL(noDisplaysFound()), this, SLOT(onNoDisplaysFound()));
 }
 
 DisplayProfileOptionsView::~DisplayProfileOptionsView()
@@ -527,9 +534,9 @@ void DisplayProfileOptionsView::onUpdateView()
     double gamma = options->gamma;
     bool gammaEnabled = true;
     if (options->gammaType == DisplayProfileOptionsInfo::StandardGamma) {
-        gamma = double(kStandardGamma);
+        gamma = 2.2;
     } else if (options->gammaType == DisplayProfileOptionsInfo::SrgbGamma) {
-        gamma = double(kStandardGamma);
+        gamma = 2.2;
         gammaEnabled = false;
     }
     if (RGBPrimaries* primaries = m_model->customPrimaries())
@@ -576,7 +583,7 @@ void DisplayProfileOptionsView::discardMeasurements(const QString& logLine)
 
 // --- Displays
 
-void DisplayProfileOptionsView::on_multiDisplayWidget_displaySelected(const DisplayEntry& display)
+void DisplayProfileOptionsView::onMultiDisplaySelected(const DisplayEntry& display)
 {
     m_measurementScreen = window()->screen();
     if (!m_model->setDisplay(display))
@@ -588,7 +595,7 @@ void DisplayProfileOptionsView::on_multiDisplayWidget_displaySelected(const Disp
     onUpdateView();
 }
 
-void DisplayProfileOptionsView::on_multiDisplayWidget_noDisplaysFound()
+void DisplayProfileOptionsView::onNoDisplaysFound()
 {
     m_noDisplaysFound = true;
 }
@@ -601,7 +608,7 @@ void DisplayProfileOptionsView::onMoveMainFrame()
     // Screens are matched by their output name, which is what the display list records.
     for (const DisplayEntry& display : DisplaySelector::getInstance()->getDisplays()) {
         if (display.deviceName == current->name()) {
-            on_multiDisplayWidget_displaySelected(display);
+            onMultiDisplaySelected(display);
             return;
         }
     }
@@ -707,6 +714,11 @@ void DisplayProfileOptionsView::fillPresetCombo()
             m_ui->presetCombobox->addItem(file.left(file.size() - 5));
     const QString last = WorkflowSettings::instance()->lastPresetSelected();
     m_ui->presetCombobox->setCurrentIndex(m_ui->presetCombobox->findText(last));
+    // A new user has no presets yet: the missing one is logged rather than put in a box.
+    if (!QFileInfo::exists(folder + last + QStringLiteral(".dpxf"))) {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Display settings preset not found - %1").arg(last));
+        return;
+    }
     on_presetCombobox_activated(last);
 }
 

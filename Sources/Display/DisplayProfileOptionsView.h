@@ -78,8 +78,9 @@ public slots:
     void onSavedMeasurements(const QString& fileName, bool isWhite);
     void onCancelled(bool isWhite);
     void onDeviceOnline(bool online);
-    void on_multiDisplayWidget_displaySelected(const DisplayEntry& display);
-    void on_multiDisplayWidget_noDisplaysFound();
+    // From the display picker.
+    void onMultiDisplaySelected(const DisplayEntry& display);
+    void onNoDisplaysFound();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
