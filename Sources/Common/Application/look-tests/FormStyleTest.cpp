@@ -47,6 +47,7 @@
 #include "ui_MeasurementConditionWidget.h"
 #include "ui_MeasurementForm.h"
 #include "ui_MeasurementWidgetForm.h"
+#include "ui_MultipleDisplaySelectorForm.h"
 #include "ui_OptimizeGuiHintForm.h"
 #include "ui_ReflectionContainerWidget.h"
 #include "ui_ReflectionWidget.h"
@@ -105,6 +106,7 @@ const struct {
     { "Sources/Display/DisplayMeasurementForm.ui", build<Ui::DisplayMeasurementForm, QWidget> },
     { "Sources/Display/SpectrelDisplayMeasurementBaseForm.ui", build<Ui::SpectrelDisplayMeasurementBaseForm, QWidget> },
     { "Sources/Display/DisplayNameButtonWidget.ui", build<Ui::DisplayNameButtonWidget, QWidget> },
+    { "Sources/Display/MultipleDisplaySelectorForm.ui", build<Ui::MultipleDisplaySelectorForm, QWidget> },
     { "Sources/Display/LutsPlot/LutsErrorForm.ui", build<Ui::LutsErrorForm, QDialog> },
     { "Sources/Gamut/EditProfileListForm.ui", build<Ui::EditProfileListForm, QDialog> },
     { "Sources/Printer/CGATSOptionsDialog/CGATSOptionsForm.ui", build<Ui::CGATSOptionsForm, QDialog> },
