@@ -51,6 +51,7 @@
 #include "ui_MeasurementConditionWidget.h"
 #include "ui_MeasurementForm.h"
 #include "ui_MeasurementWidgetForm.h"
+#include "ui_MultipleDisplaySelectorForm.h"
 #include "ui_OptimizeGuiHintForm.h"
 #include "ui_ReflectionContainerWidget.h"
 #include "ui_ReflectionWidget.h"
@@ -115,6 +116,7 @@ const struct {
     { "Sources/Display/DisplayProfileOptionsForm.ui", build<Ui::DisplayProfileOptionsForm, QWidget> },
     { "Sources/Display/DisplayProfileSettingsForm.ui", build<Ui::DisplayProfileSettingsForm, QWidget> },
     { "Sources/Display/RGBPrimariesWidget.ui", build<Ui::RGBPrimariesWidget, QWidget> },
+    { "Sources/Display/MultipleDisplaySelectorForm.ui", build<Ui::MultipleDisplaySelectorForm, QWidget> },
     { "Sources/Display/LutsPlot/LutsErrorForm.ui", build<Ui::LutsErrorForm, QDialog> },
     { "Sources/Gamut/EditProfileListForm.ui", build<Ui::EditProfileListForm, QDialog> },
     { "Sources/Printer/CGATSOptionsDialog/CGATSOptionsForm.ui", build<Ui::CGATSOptionsForm, QDialog> },
