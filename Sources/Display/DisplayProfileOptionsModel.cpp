@@ -103,6 +103,7 @@ DisplayProfileOptionsModel::DisplayProfileOptionsModel(
     : QObject(parent)
     , m_options(options)
     , m_measurement(measurement)
+    , m_displayId(options ? options->displayId() : -1)
 {
 }
 
@@ -162,7 +163,10 @@ bool DisplayProfileOptionsModel::hasDisplayMeasurements() const
 
 bool DisplayProfileOptionsModel::setDisplay(const DisplayEntry& display)
 {
-    const int previous = m_options->displayId();
+    // The picker writes the record itself before it announces the choice; the model keeps the
+    // display it last took.
+    const int previous = m_displayId;
+    m_displayId = display.displayId;
     m_options->displayName = display.name;
     m_options->setDisplayId(display.displayId);
     m_options->isAppleDisplay = display.appleDisplay;

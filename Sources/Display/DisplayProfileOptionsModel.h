@@ -164,6 +164,7 @@ private:
     ZVCT::MeasuredColorValue m_whiteLuminanceMeasurement;
     QMap<QString, QFileInfo> m_printerProfiles;
     bool m_loadingAmbient = false;
+    int m_displayId = -1;
 };
 
 #endif

@@ -23,12 +23,14 @@
 #include "DisplayEntry.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileOptionsModel.h"
+#include "DisplayScreen.h"
 #include "DisplaySelector.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
 #include "KaleonSDKWrapper.h"
 #include "KaleonUtilities.h"
 #include "LightingInfo.h"
+#include "MultipleDisplaySelectorWidget.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
 #include "OptionNameTables.h"
@@ -196,13 +198,6 @@ DisplayProfileOptionsView::DisplayProfileOptionsView(DisplayProfileOptionsModel*
     checkedConnect(&m_whiteLuminanceDelegate, SIGNAL(sgKeepMeasurement(ZVCT::MeasuredColorValue&)), this,
         SLOT(onKeepWhiteLuminanceMeasurement(ZVCT::MeasuredColorValue&)));
     checkedConnect(this, SIGNAL(sgMoveMainFrame()), this, SLOT(onMoveMainFrame()));
-    // The display picker's place may hold a plain container until the picker is built in.
-    const QMetaObject* picker = m_ui->multiDisplayWidget->metaObject();
-    if (picker->indexOfSignal("displaySelected(DisplayEntry)") >= 0)
-        checkedConnect(m_ui->multiDisplayWidget, SIGNAL(displaySelected(DisplayEntry)), this,
-            SLOT(onMultiDisplaySelected(DisplayEntry)));
-    if (picker->indexOfSignal("noDisplaysFound()") >= 0)
-        checkedConnect(m_ui->multiDisplayWidget, SIGNAL(noDisplaysFound()), this, SLOT(onNoDisplaysFound()));
 }
 
 DisplayProfileOptionsView::~DisplayProfileOptionsView()
@@ -583,7 +578,7 @@ void DisplayProfileOptionsView::discardMeasurements(const QString& logLine)
 
 // --- Displays
 
-void DisplayProfileOptionsView::onMultiDisplaySelected(const DisplayEntry& display)
+void DisplayProfileOptionsView::on_multiDisplayWidget_displaySelected(DisplayEntry display)
 {
     m_measurementScreen = window()->screen();
     if (!m_model->setDisplay(display))
@@ -595,7 +590,7 @@ void DisplayProfileOptionsView::onMultiDisplaySelected(const DisplayEntry& displ
     onUpdateView();
 }
 
-void DisplayProfileOptionsView::onNoDisplaysFound()
+void DisplayProfileOptionsView::on_multiDisplayWidget_noDisplaysFound()
 {
     m_noDisplaysFound = true;
 }
@@ -603,12 +598,12 @@ void DisplayProfileOptionsView::onNoDisplaysFound()
 void DisplayProfileOptionsView::onMoveMainFrame()
 {
     QScreen* current = window()->screen();
-    if (!current || !m_measurementScreen || m_measurementScreen->name() == current->name())
+    if (!current || !m_measurementScreen || m_measurementScreen == current)
         return;
-    // Screens are matched by their output name, which is what the display list records.
+    // The display shown on the screen the window moved to, found by its output name.
     for (const DisplayEntry& display : DisplaySelector::getInstance()->getDisplays()) {
-        if (display.deviceName == current->name()) {
-            onMultiDisplaySelected(display);
+        if (screenOfDisplay(display) == current) {
+            on_multiDisplayWidget_displaySelected(display);
             return;
         }
     }

@@ -14,6 +14,7 @@
 
 #include <memory>
 
+#include "DisplayEntry.h"
 #include "DisplayPatchMeasureDelegate.h"
 #include "WorkflowTypes.h"
 
@@ -22,7 +23,6 @@ class DeviceDisplayMeasurementBase;
 class DeviceSettings;
 class DisplayProfileOptionsModel;
 class QScreen;
-struct DisplayEntry;
 namespace Ui {
 class DisplayProfileOptionsForm;
 }
@@ -78,9 +78,8 @@ public slots:
     void onSavedMeasurements(const QString& fileName, bool isWhite);
     void onCancelled(bool isWhite);
     void onDeviceOnline(bool online);
-    // From the display picker.
-    void onMultiDisplaySelected(const DisplayEntry& display);
-    void onNoDisplaysFound();
+    void on_multiDisplayWidget_displaySelected(DisplayEntry display);
+    void on_multiDisplayWidget_noDisplaysFound();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
