@@ -16,9 +16,12 @@
 #include <limits>
 #include <memory>
 
+#include <lcms2.h>
+
 #include "DeviceSettings.h"
 #include "DisplayColorSpace.h"
 #include "DisplayEntry.h"
+#include "KaleonEngine.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileOptionsModel.h"
@@ -529,4 +532,62 @@ TEST_F(DisplaySettingsModelTest, ProfileSettingsAreMirroredAndTheirFilesCarryOnl
     plain.close();
     EXPECT_FALSE(settings.loadProfileSettings(text));
     EXPECT_EQ(settings.getChromaticAdaptation(), 1);
+}
+
+// The contrast choice lists this program's printer profiles of the user's and the computer's
+// folders (in subfolders too) and every printer profile of a hot folder, once per model.
+TEST_F(DisplaySettingsModelTest, PrinterProfilesComeFromTheProfileFoldersAndTheHotFolders)
+{
+    QTemporaryDir hot;
+    ASSERT_TRUE(hot.isValid());
+    const QString user = WorkspaceUtilities::getUserProfilesFolder();
+    ASSERT_TRUE(QDir().mkpath(QDir(user).filePath(QStringLiteral("nested"))));
+    // RGB profiles of a class; this program's carry its name as their creator in the metadata.
+    auto writeProfile = [](const QString& path, cmsProfileClassSignature kind, bool ours) {
+        cmsHPROFILE profile = cmsCreate_sRGBProfile();
+        cmsSetDeviceClass(profile, kind);
+        if (ours) {
+            cmsHANDLE dict = cmsDictAlloc(nullptr);
+            cmsDictAddEntry(dict, L"CreatorApp", L"Velquor", nullptr, nullptr);
+            cmsWriteTag(profile, cmsSigMetaTag, dict);
+            cmsDictFree(dict);
+        }
+        const bool saved = cmsSaveProfileToFile(profile, path.toUtf8().constData());
+        cmsCloseProfile(profile);
+        return saved;
+    };
+    auto writeForeign = [&](const QString& path, cmsProfileClassSignature kind) { return writeProfile(path, kind, false); };
+    const QString own = QDir(hot.path()).filePath(QStringLiteral("own.source"));
+    ASSERT_TRUE(writeProfile(own, cmsSigOutputClass, true));
+    ASSERT_TRUE(KaleonEngine::profileCreatorMatches(own));
+    const struct {
+        QString path;
+        bool listed;
+    } files[] = {
+        { QDir(user).filePath(QStringLiteral("Own Printer.icc")), true },
+        { QDir(user).filePath(QStringLiteral("nested/Own Nested.icm")), true },
+        { QDir(user).filePath(QStringLiteral("Foreign Printer.icc")), false },
+        { QDir(user).filePath(QStringLiteral("Foreign Display.icc")), false },
+        { QDir(hot.path()).filePath(QStringLiteral("Hot Foreign.icc")), true },
+        { QDir(hot.path()).filePath(QStringLiteral("Hot Display.icc")), false },
+    };
+    ASSERT_TRUE(QFile::copy(own, files[0].path));
+    ASSERT_TRUE(QFile::copy(own, files[1].path));
+    ASSERT_TRUE(writeForeign(files[2].path, cmsSigOutputClass));
+    ASSERT_TRUE(writeForeign(files[3].path, cmsSigDisplayClass));
+    ASSERT_TRUE(writeForeign(files[4].path, cmsSigOutputClass));
+    ASSERT_TRUE(writeForeign(files[5].path, cmsSigDisplayClass));
+    WorkflowSettings::instance()->setHotFolders({ hot.path() });
+
+    QStringList expected;
+    for (const auto& f : files)
+        if (f.listed)
+            expected << QFileInfo(f.path).completeBaseName().toLower();
+    expected.sort();
+    EXPECT_EQ(model->printerProfiles().keys(), expected);
+    // The second call reads no folder: the files can go.
+    for (const auto& f : files)
+        QFile::remove(f.path);
+    EXPECT_EQ(model->printerProfiles().keys(), expected);
+    WorkflowSettings::instance()->setHotFolders({});
 }
