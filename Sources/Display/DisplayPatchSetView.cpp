@@ -103,8 +103,8 @@ DisplayPatchSetView::DisplayPatchSetView(DisplayPatchSetModel* model, int mode, 
     connect(m_model, &DisplayPatchSetModel::sgWorkflowChanged, this, &DisplayPatchSetView::onWorkflowChanged);
     connect(m_model, &DisplayPatchSetModel::sgSetPageTitle, this, &DisplayPatchSetView::onSetPageTitle);
     connect(m_defaultModel, &BasePatchSetModel::sgPatchesLoaded, this, &DisplayPatchSetView::onIterativePatchesLoaded);
-    for (BasePatchSetModel* changing : { m_defaultModel, static_cast<BasePatchSetModel*>(m_spotModel),
-             static_cast<BasePatchSetModel*>(m_imageModel) })
+    for (BasePatchSetModel* changing :
+        { m_defaultModel, static_cast<BasePatchSetModel*>(m_spotModel), static_cast<BasePatchSetModel*>(m_imageModel) })
         connect(changing, &BasePatchSetModel::sgPatchesChanged, this, &DisplayPatchSetView::onIterativePatchesChanged);
 }
 
@@ -130,8 +130,8 @@ void DisplayPatchSetView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     const QString target = m_model->targetColorProfilePath();
-    for (BasePatchSetModel* shown : { m_defaultModel, static_cast<BasePatchSetModel*>(m_imageModel),
-             static_cast<BasePatchSetModel*>(m_spotModel) })
+    for (BasePatchSetModel* shown :
+        { m_defaultModel, static_cast<BasePatchSetModel*>(m_imageModel), static_cast<BasePatchSetModel*>(m_spotModel) })
         if (shown->targetColorProfilePath() != target)
             shown->setTargetColorProfilePath(target);
     updatePatchCounts();

@@ -18,10 +18,10 @@
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplaySelector.h"
-#include "KaleonEngine.h"
-#include "KaleonSDKWrapper.h"
 #include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLCxf3Records.h"
+#include "KaleonEngine.h"
+#include "KaleonSDKWrapper.h"
 #include "LightingInfo.h"
 #include "Logger.h"
 #include "PromptService.h"
@@ -327,7 +327,8 @@ void DisplayProfileOptionsModel::setWhitePointType(int type)
 
 void DisplayProfileOptionsModel::showInvalidLuminance() const
 {
-    PromptService::warning(QApplication::activeWindow(), QStringLiteral("Velquor"), tr("Invalid luminance measurement."));
+    PromptService::warning(
+        QApplication::activeWindow(), QStringLiteral("Velquor"), tr("Invalid luminance measurement."));
 }
 
 void DisplayProfileOptionsModel::setLuminancePreset(int index)
@@ -707,7 +708,8 @@ void DisplayProfileOptionsModel::loadAmbientMeasurement(const QString& name, boo
     }
     QString text;
     if (!CxfWrapper::getInstance()->readCxfFile(path, text)) {
-        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
         return;
     }
     ZVCT::MeasuredColorValue measured;
@@ -796,7 +798,8 @@ QString DisplayProfileOptionsModel::lastLuminanceSelectionFile() const
 
 bool DisplayProfileOptionsModel::saveSettingsFile(const QString& path)
 {
-    const QString text = CxfWrapper::getInstance()->serializeDisplayProfileOptionsToCxf(*m_options, currentWorkflowType());
+    const QString text
+        = CxfWrapper::getInstance()->serializeDisplayProfileOptionsToCxf(*m_options, currentWorkflowType());
     if (text.isEmpty()) {
         displayLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Could not save file, workspace data is empty. filename: %1").arg(path));
@@ -840,7 +843,8 @@ bool DisplayProfileOptionsModel::loadSettingsFile(const QString& path)
     }
     QString text;
     if (!CxfWrapper::getInstance()->readCxfFile(path, text)) {
-        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
         return false;
     }
     emit sgAnimateUpdate(eWorkflowStep(16));
@@ -866,29 +870,98 @@ bool DisplayProfileOptionsModel::loadSettingsFromProfile(const QString& path)
 
 // --- Plain reads
 
-int DisplayProfileOptionsModel::whitePointType() const { return m_options->whitePointType(); }
-int DisplayProfileOptionsModel::whitePointCIEIlluminant() const { return m_options->illuminantIndex(); }
-int DisplayProfileOptionsModel::whitePointTemp() const { return m_options->colorTemperature(); }
-QList<double> DisplayProfileOptionsModel::whitePointYxy() const { return m_options->getWhitePointYxy(); }
-QList<double> DisplayProfileOptionsModel::whitePointUv() const { return m_options->getCustomWhitePoint(); }
-QString DisplayProfileOptionsModel::whiteMeasurementFile() const { return m_options->measuredWhiteName; }
-int DisplayProfileOptionsModel::whiteMeasurementTarget() const { return m_options->whitePointSource; }
-int DisplayProfileOptionsModel::luminanceType() const { return m_options->luminanceType(); }
-int DisplayProfileOptionsModel::luminance() const { return int(m_options->luminance); }
-double DisplayProfileOptionsModel::ambientIlluminance() const { return m_options->ambientLux; }
-QString DisplayProfileOptionsModel::luminanceMeasurementFile() const { return m_options->measuredLuminanceName; }
-int DisplayProfileOptionsModel::luminanceMeasurementTarget() const { return m_options->luminanceSource; }
-int DisplayProfileOptionsModel::contrastType() const { return m_options->contrastRatioType; }
-int DisplayProfileOptionsModel::contrastRatio() const { return m_options->contrastRatio; }
-QString DisplayProfileOptionsModel::contrastProfilePath() const { return m_options->contrastProfilePath; }
-double DisplayProfileOptionsModel::customBlackLuminance() const { return m_options->customBlackLuminance; }
-double DisplayProfileOptionsModel::measuredBlackLuminance() const { return m_options->measuredBlackLuminance; }
-bool DisplayProfileOptionsModel::isMeasureFlare() const { return m_options->flareCompensation; }
-bool DisplayProfileOptionsModel::isAmbientLightSmartControl() const { return m_options->useCiecam02; }
-int DisplayProfileOptionsModel::gammaType() const { return m_options->gammaType; }
-double DisplayProfileOptionsModel::gammaValue() const { return m_options->gamma; }
-bool DisplayProfileOptionsModel::isNativeLuminance() const { return m_options->isNativeLuminance(); }
-bool DisplayProfileOptionsModel::isNativeWhitePoint() const { return m_options->isNativeWhitePoint(); }
+int DisplayProfileOptionsModel::whitePointType() const
+{
+    return m_options->whitePointType();
+}
+int DisplayProfileOptionsModel::whitePointCIEIlluminant() const
+{
+    return m_options->illuminantIndex();
+}
+int DisplayProfileOptionsModel::whitePointTemp() const
+{
+    return m_options->colorTemperature();
+}
+QList<double> DisplayProfileOptionsModel::whitePointYxy() const
+{
+    return m_options->getWhitePointYxy();
+}
+QList<double> DisplayProfileOptionsModel::whitePointUv() const
+{
+    return m_options->getCustomWhitePoint();
+}
+QString DisplayProfileOptionsModel::whiteMeasurementFile() const
+{
+    return m_options->measuredWhiteName;
+}
+int DisplayProfileOptionsModel::whiteMeasurementTarget() const
+{
+    return m_options->whitePointSource;
+}
+int DisplayProfileOptionsModel::luminanceType() const
+{
+    return m_options->luminanceType();
+}
+int DisplayProfileOptionsModel::luminance() const
+{
+    return int(m_options->luminance);
+}
+double DisplayProfileOptionsModel::ambientIlluminance() const
+{
+    return m_options->ambientLux;
+}
+QString DisplayProfileOptionsModel::luminanceMeasurementFile() const
+{
+    return m_options->measuredLuminanceName;
+}
+int DisplayProfileOptionsModel::luminanceMeasurementTarget() const
+{
+    return m_options->luminanceSource;
+}
+int DisplayProfileOptionsModel::contrastType() const
+{
+    return m_options->contrastRatioType;
+}
+int DisplayProfileOptionsModel::contrastRatio() const
+{
+    return m_options->contrastRatio;
+}
+QString DisplayProfileOptionsModel::contrastProfilePath() const
+{
+    return m_options->contrastProfilePath;
+}
+double DisplayProfileOptionsModel::customBlackLuminance() const
+{
+    return m_options->customBlackLuminance;
+}
+double DisplayProfileOptionsModel::measuredBlackLuminance() const
+{
+    return m_options->measuredBlackLuminance;
+}
+bool DisplayProfileOptionsModel::isMeasureFlare() const
+{
+    return m_options->flareCompensation;
+}
+bool DisplayProfileOptionsModel::isAmbientLightSmartControl() const
+{
+    return m_options->useCiecam02;
+}
+int DisplayProfileOptionsModel::gammaType() const
+{
+    return m_options->gammaType;
+}
+double DisplayProfileOptionsModel::gammaValue() const
+{
+    return m_options->gamma;
+}
+bool DisplayProfileOptionsModel::isNativeLuminance() const
+{
+    return m_options->isNativeLuminance();
+}
+bool DisplayProfileOptionsModel::isNativeWhitePoint() const
+{
+    return m_options->isNativeWhitePoint();
+}
 
 bool DisplayProfileOptionsModel::usesBlackPointLuminance() const
 {

@@ -30,9 +30,9 @@
 #include "KaleonSDKWrapper.h"
 #include "KaleonUtilities.h"
 #include "LightingInfo.h"
-#include "MultipleDisplaySelectorWidget.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
+#include "MultipleDisplaySelectorWidget.h"
 #include "OptionNameTables.h"
 #include "OverrideCursor.h"
 #include "PathUtilities.h"
@@ -61,7 +61,14 @@ constexpr int kProfileStep = 20;
 constexpr float kStandardGamma = 2.2f;
 
 // White-point combo keys.
-enum WhiteKey { kDaylightKey = 5, kXyKey = 6, kUvKey = 7, kSavedWhiteKey = 8, kMeasureWhiteKey = 9, kFromWhiteKey = 10 };
+enum WhiteKey {
+    kDaylightKey = 5,
+    kXyKey = 6,
+    kUvKey = 7,
+    kSavedWhiteKey = 8,
+    kMeasureWhiteKey = 9,
+    kFromWhiteKey = 10
+};
 // Luminance combo keys.
 enum LuminanceKey { kNativeLumKey = 5, kCustomLumKey = 6, kSavedLumKey = 7, kMeasureLumKey = 8, kFromLumKey = 9 };
 
@@ -168,8 +175,8 @@ DisplayProfileOptionsView::DisplayProfileOptionsView(DisplayProfileOptionsModel*
     m_ui->gammaBss->setLowerLimit(1.0f);
     m_ui->gammaBss->setUpperLimit(3.0f);
     m_ui->gammaBss->setNumDecimal(2);
-    m_ui->lblDisplayProfileOptionsIcon->setPixmap(QPixmap(
-        Customization::getInstance()->getWorkflowButtonResourceRoot() + QStringLiteral("Display-Profiling-Opt-75x75.png")));
+    m_ui->lblDisplayProfileOptionsIcon->setPixmap(QPixmap(Customization::getInstance()->getWorkflowButtonResourceRoot()
+        + QStringLiteral("Display-Profiling-Opt-75x75.png")));
     m_ui->warmupMessageWidget->setVisible(
         !VelquorSettings::instance()->value(QStringLiteral("HideWarmupMessage"), false).toBool());
 
@@ -177,10 +184,12 @@ DisplayProfileOptionsView::DisplayProfileOptionsView(DisplayProfileOptionsModel*
     checkedConnect(m_model, SIGNAL(sgUpdateView()), this, SLOT(onUpdateView()));
     checkedConnect(m_model, SIGNAL(sgUpdateWhitePoints(eWorkflowType)), this, SLOT(onUpdateWhitePoints(eWorkflowType)));
     checkedConnect(m_model, SIGNAL(sgUpdateAmbientFilenames()), this, SLOT(onUpdateAmbientFilenames()));
-    checkedConnect(m_model, SIGNAL(sgWhitePointMeasured(double, double)), this, SLOT(onWhitePointMeasured(double, double)));
+    checkedConnect(
+        m_model, SIGNAL(sgWhitePointMeasured(double, double)), this, SLOT(onWhitePointMeasured(double, double)));
     checkedConnect(m_model, SIGNAL(sgLuminanceMeasured(double)), this, SLOT(onLuminanceMeasured(double)));
     checkedConnect(m_model, SIGNAL(sgUpdateLuminanceComboBox(bool)), this, SLOT(onUpdateLuminanceComboBox(bool)));
-    checkedConnect(m_ui->chromaticityWidget, SIGNAL(sgShoeSoleViewChanged(bool)), this, SLOT(onShoeSoleViewChanged(bool)));
+    checkedConnect(
+        m_ui->chromaticityWidget, SIGNAL(sgShoeSoleViewChanged(bool)), this, SLOT(onShoeSoleViewChanged(bool)));
 
     setObjectName(QStringLiteral("_displayProfileOptionsView"));
     m_previousLuminanceType = m_model->luminanceType();
@@ -312,9 +321,10 @@ void DisplayProfileOptionsView::showEvent(QShowEvent* event)
         PromptService::warning(QApplication::activeWindow(), edition->applicationName(),
             tr("Failed to enumerate the displays correctly. Please re-start the application."));
     if (m_model->hasDisplayMeasurements()) {
-        m_confirmation = std::make_unique<ConfirmationMessage>(QMessageBox::Information, tr("You currently have measured data."),
-            tr("Any changes made to the display settings will result in invalidating the measurements."),
-            tr("Do not show again."), QMessageBox::Ok, window());
+        m_confirmation
+            = std::make_unique<ConfirmationMessage>(QMessageBox::Information, tr("You currently have measured data."),
+                tr("Any changes made to the display settings will result in invalidating the measurements."),
+                tr("Do not show again."), QMessageBox::Ok, window());
         QTimer::singleShot(350, this, &DisplayProfileOptionsView::timeout);
     }
 }
@@ -615,8 +625,8 @@ void DisplayProfileOptionsView::rebuildWhitePointCombo(int workflow)
 {
     int index = m_ui->whitePointComboBox->currentIndex();
     m_ui->whitePointComboBox->clear();
-    m_whitePointItems
-        = whitePointChoices(workflow, !m_model->ambientMeasurementNames().isEmpty(), m_model->hasWhitePointMeasurement());
+    m_whitePointItems = whitePointChoices(
+        workflow, !m_model->ambientMeasurementNames().isEmpty(), m_model->hasWhitePointMeasurement());
     for (const auto& item : qAsConst(m_whitePointItems)) {
         if (item.second == QLatin1String("-"))
             m_ui->whitePointComboBox->insertSeparator(m_ui->whitePointComboBox->count());
@@ -631,8 +641,8 @@ void DisplayProfileOptionsView::rebuildWhitePointCombo(int workflow)
 void DisplayProfileOptionsView::rebuildLuminanceCombo(bool hasMeasurement)
 {
     m_ui->luminanceComboBox->clear();
-    m_luminanceItems = LuminanceSourceTypes::options(!m_model->ambientMeasurementNames().isEmpty(), hasMeasurement,
-        WorkflowModel::getCurrentWorkflowType() == 3);
+    m_luminanceItems = LuminanceSourceTypes::options(
+        !m_model->ambientMeasurementNames().isEmpty(), hasMeasurement, WorkflowModel::getCurrentWorkflowType() == 3);
     const int stored = WorkflowSettings::instance()->lastLuminanceTypeSelected();
     int matched = -1;
     int position120 = -1;
@@ -1077,8 +1087,7 @@ void DisplayProfileOptionsView::on_cbContrastRatio_activated(const QString& text
         case 5:
             if (m_model->isNativeLuminance())
                 throw Exception(tr("To select a fixed black point, \nyou must also select a fixed white point (white "
-                                   "luminance cannot be Native).")
-                                    );
+                                   "luminance cannot be Native)."));
             if (key == 4) {
                 updateCustomBlackLuminance();
                 m_ui->contrastRatioStackedWidget->setCurrentWidget(m_ui->customBlackPointPage);
@@ -1248,7 +1257,8 @@ void DisplayProfileOptionsView::on_gammaBss_dataChanged(float value)
 void DisplayProfileOptionsView::on_presetCombobox_activated(const QString& name)
 {
     WorkflowSettings::instance()->setLastPresetSelected(name);
-    onDisplayProfileOptionsDropped(WorkspaceUtilities::getDisplayProfileOptionsFolder() + name + QStringLiteral(".dpxf"));
+    onDisplayProfileOptionsDropped(
+        WorkspaceUtilities::getDisplayProfileOptionsFolder() + name + QStringLiteral(".dpxf"));
 }
 
 void DisplayProfileOptionsView::applyColorSpaceWhitePoint()
@@ -1369,10 +1379,11 @@ void DisplayProfileOptionsView::onShoeSoleViewChanged(bool isUPrimeVPrime)
 
 void DisplayProfileOptionsView::setMeasuringState(bool measuring)
 {
-    for (QWidget* control : { static_cast<QWidget*>(m_ui->whitePointComboBox), static_cast<QWidget*>(m_ui->luminanceComboBox),
-             static_cast<QWidget*>(m_ui->contrastRatioWidget), static_cast<QWidget*>(m_ui->chkFlare),
-             static_cast<QWidget*>(m_ui->lblFlare), static_cast<QWidget*>(m_ui->chkAmbientLightSmartControl),
-             static_cast<QWidget*>(m_ui->lblAmbientLightSmartControl), static_cast<QWidget*>(m_ui->gammaWidget) })
+    for (QWidget* control :
+        { static_cast<QWidget*>(m_ui->whitePointComboBox), static_cast<QWidget*>(m_ui->luminanceComboBox),
+            static_cast<QWidget*>(m_ui->contrastRatioWidget), static_cast<QWidget*>(m_ui->chkFlare),
+            static_cast<QWidget*>(m_ui->lblFlare), static_cast<QWidget*>(m_ui->chkAmbientLightSmartControl),
+            static_cast<QWidget*>(m_ui->lblAmbientLightSmartControl), static_cast<QWidget*>(m_ui->gammaWidget) })
         control->setEnabled(!measuring);
     emit sgMeasurementInProgress(measuring);
 }
@@ -1383,9 +1394,10 @@ void DisplayProfileOptionsView::disconnectMeasurementPage()
         return;
     disconnect(m_measurementPage, &DeviceDisplayMeasurementBase::sgSavedMeasurements, this,
         &DisplayProfileOptionsView::onSavedMeasurements);
-    disconnect(m_measurementPage, &DeviceDisplayMeasurementBase::sgCancelled, this, &DisplayProfileOptionsView::onCancelled);
     disconnect(
-        m_measurementPage, &DeviceDisplayMeasurementBase::sgDeviceOnline, this, &DisplayProfileOptionsView::onDeviceOnline);
+        m_measurementPage, &DeviceDisplayMeasurementBase::sgCancelled, this, &DisplayProfileOptionsView::onCancelled);
+    disconnect(m_measurementPage, &DeviceDisplayMeasurementBase::sgDeviceOnline, this,
+        &DisplayProfileOptionsView::onDeviceOnline);
     m_pageConnected = false;
 }
 
@@ -1397,7 +1409,8 @@ void DisplayProfileOptionsView::removeMeasurementPage()
     if (DeviceStatusControlBase* panel = m_measurementPage->deviceStatusControl()) {
         m_ui->deviceStatusForWhitePoint->layout() ? m_ui->deviceStatusForWhitePoint->layout()->removeWidget(panel)
                                                   : void();
-        m_ui->deviceStatusForLuminance->layout() ? m_ui->deviceStatusForLuminance->layout()->removeWidget(panel) : void();
+        m_ui->deviceStatusForLuminance->layout() ? m_ui->deviceStatusForLuminance->layout()->removeWidget(panel)
+                                                 : void();
         panel->hide();
         panel->setParent(m_measurementPage);
     }
@@ -1412,16 +1425,18 @@ void DisplayProfileOptionsView::showMeasurementPage(DisplayPatchMeasureDelegate*
     setMeasuringState(true);
     m_ui->deviceStackedWidget->setCurrentWidget(m_ui->devicePage);
     removeMeasurementPage();
-    m_measurementPage = DeviceDisplayMeasurementBase::create(delegate, m_deviceSettings->defaultDisplayDeviceType(), mode);
+    m_measurementPage
+        = DeviceDisplayMeasurementBase::create(delegate, m_deviceSettings->defaultDisplayDeviceType(), mode);
     if (!m_measurementPage) {
         setMeasuringState(false);
         return;
     }
     connect(m_measurementPage, &DeviceDisplayMeasurementBase::sgSavedMeasurements, this,
         &DisplayProfileOptionsView::onSavedMeasurements);
-    connect(m_measurementPage, &DeviceDisplayMeasurementBase::sgCancelled, this, &DisplayProfileOptionsView::onCancelled);
     connect(
-        m_measurementPage, &DeviceDisplayMeasurementBase::sgDeviceOnline, this, &DisplayProfileOptionsView::onDeviceOnline);
+        m_measurementPage, &DeviceDisplayMeasurementBase::sgCancelled, this, &DisplayProfileOptionsView::onCancelled);
+    connect(m_measurementPage, &DeviceDisplayMeasurementBase::sgDeviceOnline, this,
+        &DisplayProfileOptionsView::onDeviceOnline);
     m_pageConnected = true;
     m_ui->gridLayout->addWidget(m_measurementPage, 0, 0);
     QWidget* status = delegate->isWhite() ? m_ui->deviceStatusForWhitePoint : m_ui->deviceStatusForLuminance;

@@ -154,8 +154,7 @@ bool DisplayProfileSettingsModel::loadParams(ZVProfileParamsRef raw)
     ParamsHandle params(raw);
     if (!params || ZVProfileParamsGetKind(params.get()) != 2)
         return false;
-    if (!m_options->loadFromAttributes(
-            reinterpret_cast<ZVProfileDisplayParamsRef>(params.get()), kProfileSettingsStep))
+    if (!m_options->loadFromAttributes(reinterpret_cast<ZVProfileDisplayParamsRef>(params.get()), kProfileSettingsStep))
         return false;
     emit sgUpdateView();
     return true;
@@ -169,7 +168,8 @@ bool DisplayProfileSettingsModel::loadProfileSettings(const QString& path)
     }
     QString text;
     if (!CxfWrapper::getInstance()->readCxfFile(path, text)) {
-        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to read profile configuration file - %1").arg(path));
         return false;
     }
     emit sgAnimateUpdate(eWorkflowStep(kProfileSettingsStep));

@@ -199,13 +199,12 @@ void DisplayProfileSettingsView::onImportButtonPressed(eWorkflowStep step)
     const int type = WorkflowModel::getCurrentWorkflowType();
     QString chosen;
     if (type == 1)
-        chosen = FileChoiceService::getOpenFileName(QApplication::activeWindow(),
-            tr("Select display profile settings"), WorkspaceUtilities::getDisplayProfileSettingsFolder(),
-            tr("Profile settings (*.dpsf )"));
+        chosen = FileChoiceService::getOpenFileName(QApplication::activeWindow(), tr("Select display profile settings"),
+            WorkspaceUtilities::getDisplayProfileSettingsFolder(), tr("Profile settings (*.dpsf )"));
     else if (type == 2)
-        chosen = FileChoiceService::getOpenFileName(QApplication::activeWindow(),
-            tr("Select projector profile settings"), WorkspaceUtilities::getProjectorProfileSettingsFolder(),
-            tr("Profile settings (*.ppsf )"));
+        chosen
+            = FileChoiceService::getOpenFileName(QApplication::activeWindow(), tr("Select projector profile settings"),
+                WorkspaceUtilities::getProjectorProfileSettingsFolder(), tr("Profile settings (*.ppsf )"));
     else
         return;
     if (!chosen.isEmpty())

@@ -180,12 +180,30 @@ bool RGBPrimariesWidget::primary(int colour, double& first, double& second, bool
     return false;
 }
 
-bool RGBPrimariesWidget::getRedPrimary(double& x, double& y) const { return primary(0, x, y, false); }
-bool RGBPrimariesWidget::getGreenPrimary(double& x, double& y) const { return primary(1, x, y, false); }
-bool RGBPrimariesWidget::getBluePrimary(double& x, double& y) const { return primary(2, x, y, false); }
-bool RGBPrimariesWidget::getRedPrimaryUpVp(double& u, double& v) const { return primary(0, u, v, true); }
-bool RGBPrimariesWidget::getGreenPrimaryUpVp(double& u, double& v) const { return primary(1, u, v, true); }
-bool RGBPrimariesWidget::getBluePrimaryUpVp(double& u, double& v) const { return primary(2, u, v, true); }
+bool RGBPrimariesWidget::getRedPrimary(double& x, double& y) const
+{
+    return primary(0, x, y, false);
+}
+bool RGBPrimariesWidget::getGreenPrimary(double& x, double& y) const
+{
+    return primary(1, x, y, false);
+}
+bool RGBPrimariesWidget::getBluePrimary(double& x, double& y) const
+{
+    return primary(2, x, y, false);
+}
+bool RGBPrimariesWidget::getRedPrimaryUpVp(double& u, double& v) const
+{
+    return primary(0, u, v, true);
+}
+bool RGBPrimariesWidget::getGreenPrimaryUpVp(double& u, double& v) const
+{
+    return primary(1, u, v, true);
+}
+bool RGBPrimariesWidget::getBluePrimaryUpVp(double& u, double& v) const
+{
+    return primary(2, u, v, true);
+}
 
 void RGBPrimariesWidget::xyEdited()
 {
@@ -216,18 +234,54 @@ void RGBPrimariesWidget::on_chkUseDefaultsUV_stateChanged(int state)
     emit sgUseCustomColorSpace(true);
 }
 
-void RGBPrimariesWidget::on_redxBss_dataChanged(float) { xyEdited(); }
-void RGBPrimariesWidget::on_redyBss_dataChanged(float) { xyEdited(); }
-void RGBPrimariesWidget::on_greenxBss_dataChanged(float) { xyEdited(); }
-void RGBPrimariesWidget::on_greenyBss_dataChanged(float) { xyEdited(); }
-void RGBPrimariesWidget::on_bluexBss_dataChanged(float) { xyEdited(); }
-void RGBPrimariesWidget::on_blueyBss_dataChanged(float) { xyEdited(); }
-void RGBPrimariesWidget::on_reduBss_dataChanged(float) { uvEdited(); }
-void RGBPrimariesWidget::on_redvBss_dataChanged(float) { uvEdited(); }
-void RGBPrimariesWidget::on_greenuBss_dataChanged(float) { uvEdited(); }
-void RGBPrimariesWidget::on_greenvBss_dataChanged(float) { uvEdited(); }
-void RGBPrimariesWidget::on_blueuBss_dataChanged(float) { uvEdited(); }
-void RGBPrimariesWidget::on_bluevBss_dataChanged(float) { uvEdited(); }
+void RGBPrimariesWidget::on_redxBss_dataChanged(float)
+{
+    xyEdited();
+}
+void RGBPrimariesWidget::on_redyBss_dataChanged(float)
+{
+    xyEdited();
+}
+void RGBPrimariesWidget::on_greenxBss_dataChanged(float)
+{
+    xyEdited();
+}
+void RGBPrimariesWidget::on_greenyBss_dataChanged(float)
+{
+    xyEdited();
+}
+void RGBPrimariesWidget::on_bluexBss_dataChanged(float)
+{
+    xyEdited();
+}
+void RGBPrimariesWidget::on_blueyBss_dataChanged(float)
+{
+    xyEdited();
+}
+void RGBPrimariesWidget::on_reduBss_dataChanged(float)
+{
+    uvEdited();
+}
+void RGBPrimariesWidget::on_redvBss_dataChanged(float)
+{
+    uvEdited();
+}
+void RGBPrimariesWidget::on_greenuBss_dataChanged(float)
+{
+    uvEdited();
+}
+void RGBPrimariesWidget::on_greenvBss_dataChanged(float)
+{
+    uvEdited();
+}
+void RGBPrimariesWidget::on_blueuBss_dataChanged(float)
+{
+    uvEdited();
+}
+void RGBPrimariesWidget::on_bluevBss_dataChanged(float)
+{
+    uvEdited();
+}
 
 void RGBPrimariesWidget::showEvent(QShowEvent* event)
 {

@@ -11,8 +11,8 @@
 
 #include <sys/resource.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <limits>
 #include <memory>
 
@@ -21,11 +21,11 @@
 #include "DeviceSettings.h"
 #include "DisplayColorSpace.h"
 #include "DisplayEntry.h"
-#include "KaleonEngine.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileOptionsModel.h"
 #include "DisplayProfileSettingsModel.h"
+#include "KaleonEngine.h"
 #include "LightingInfo.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
@@ -167,7 +167,8 @@ TEST_F(DisplaySettingsModelTest, BlackLuminanceSetsItsKindAndRatioOrIsRefused)
             model->setCustomBlackLuminance(c.black);
         EXPECT_EQ(model->contrastType(), c.kind);
         EXPECT_EQ(model->contrastRatio(), c.ratio);
-        EXPECT_EQ(log.errors(), c.refused ? QStringList { QStringLiteral("Black luminance must be > 0.") } : QStringList());
+        EXPECT_EQ(
+            log.errors(), c.refused ? QStringList { QStringLiteral("Black luminance must be > 0.") } : QStringList());
         EXPECT_EQ(model->usesBlackPointLuminance(), !c.refused);
     }
 }
@@ -278,7 +279,8 @@ TEST_F(DisplaySettingsModelTest, ColourSpacePresetsBringPrimariesWhiteAndGamma)
         int space;
         const char* name;
         double gamma;
-    } gammas[] = { { 1, "sRGB", 2.200000047683716 }, { 2, "Custom", 2.0 }, { 0, "Standard (default)", 2.200000047683716 } };
+    } gammas[]
+        = { { 1, "sRGB", 2.200000047683716 }, { 2, "Custom", 2.0 }, { 0, "Standard (default)", 2.200000047683716 } };
     for (const auto& g : gammas) {
         model->applyColorSpace(g.space);
         QString name;
@@ -385,7 +387,8 @@ TEST_F(DisplaySettingsModelTest, ADocumentCannotChooseWhereMeasurementsAreWritte
 {
     QTemporaryDir outside;
     ASSERT_TRUE(outside.isValid());
-    const QStringList named = { QStringLiteral("../../../elsewhere/evil.cxf"), outside.filePath(QStringLiteral("evil.cxf")) };
+    const QStringList named
+        = { QStringLiteral("../../../elsewhere/evil.cxf"), outside.filePath(QStringLiteral("evil.cxf")) };
     DeviceSettings::instance()->setDefaultDisplayDeviceName(DeviceSettings::spectrelName);
     const QString target = QDir(spectrel).filePath(QStringLiteral("evil.cxf"));
     for (const QString& path : named) {
@@ -556,7 +559,8 @@ TEST_F(DisplaySettingsModelTest, PrinterProfilesComeFromTheProfileFoldersAndTheH
         cmsCloseProfile(profile);
         return saved;
     };
-    auto writeForeign = [&](const QString& path, cmsProfileClassSignature kind) { return writeProfile(path, kind, false); };
+    auto writeForeign
+        = [&](const QString& path, cmsProfileClassSignature kind) { return writeProfile(path, kind, false); };
     const QString own = QDir(hot.path()).filePath(QStringLiteral("own.source"));
     ASSERT_TRUE(writeProfile(own, cmsSigOutputClass, true));
     ASSERT_TRUE(KaleonEngine::profileCreatorMatches(own));

@@ -22,12 +22,12 @@
 #include <memory>
 
 #include "BrenloStyleSliderWidget.h"
-#include "ChromaticityWidget.h"
 #include "CheckedConnect.h"
-#include "Cxf3DisplayMeasurementFile.h"
+#include "ChromaticityWidget.h"
 #include "ColorToolsLogger.h"
 #include "CustomWhitePointDialog.h"
 #include "Customization.h"
+#include "Cxf3DisplayMeasurementFile.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayPatchSetModel.h"
 #include "DisplayPatchSetView.h"
@@ -257,7 +257,8 @@ TEST_F(DisplaySettingsPageTest, WhitePointLuminanceAndContrastChoices)
     QSignalSpy steps(page.get(), &DisplayProfileOptionsView::sgWorkflowStepSetGreen);
 
     ui->whitePointComboBox->setCurrentIndex(0);
-    QMetaObject::invokeMethod(page.get(), "on_whitePointComboBox_activated", Q_ARG(QString, QStringLiteral("CIE Illuminant D50")));
+    QMetaObject::invokeMethod(
+        page.get(), "on_whitePointComboBox_activated", Q_ARG(QString, QStringLiteral("CIE Illuminant D50")));
     EXPECT_EQ(model->whitePointType(), 3);
     EXPECT_EQ(model->whitePointCIEIlluminant(), 0);
     EXPECT_EQ(VelquorSettings::instance()->value(QStringLiteral("White Point Index")).toInt(), 0);
@@ -305,7 +306,8 @@ TEST_F(DisplaySettingsPageTest, WhitePointLuminanceAndContrastChoices)
 
     model->setNativeLuminance();
     prompts.texts.clear();
-    QMetaObject::invokeMethod(page.get(), "on_cbContrastRatio_activated", Q_ARG(QString, QStringLiteral("Custom Black Point")));
+    QMetaObject::invokeMethod(
+        page.get(), "on_cbContrastRatio_activated", Q_ARG(QString, QStringLiteral("Custom Black Point")));
     ASSERT_EQ(prompts.texts.size(), 1);
     EXPECT_TRUE(prompts.texts.first().startsWith(QStringLiteral("To select a fixed black point")));
     model->setCustomLuminance(120);
