@@ -20,11 +20,23 @@
 #include "DisplayProfileOptionsModel.h"
 #include "DisplayProfileOptionsView.h"
 #include "Kaleon/KLTesting.h"
+#include "PromptService.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
 
 namespace {
+
+// Boxes answer at once: nobody is there to close them.
+class QuietPrompts : public PromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString&,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Ok;
+    }
+    int exec(QDialog&) override { return QDialog::Rejected; }
+};
 
 DisplayMeasurementInfo& record()
 {
@@ -96,7 +108,16 @@ QStringList& profileCopies()
     static QTemporaryDir hot;
     static QStringList copies = [] {
         QStringList made;
-        const QString source = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc");
+        // An RGB printer profile that names this program as its creator.
+        const QString source = QDir(hot.path()).filePath(QStringLiteral("own.source"));
+        cmsHPROFILE printer = cmsCreate_sRGBProfile();
+        cmsSetDeviceClass(printer, cmsSigOutputClass);
+        cmsHANDLE dict = cmsDictAlloc(nullptr);
+        cmsDictAddEntry(dict, L"CreatorApp", L"Velquor", nullptr, nullptr);
+        cmsWriteTag(printer, cmsSigMetaTag, dict);
+        cmsDictFree(dict);
+        cmsSaveProfileToFile(printer, source.toUtf8().constData());
+        cmsCloseProfile(printer);
         const QString user = WorkspaceUtilities::getUserProfilesFolder();
         QDir().mkpath(user);
         for (int i = 0; i < 200; ++i) {
@@ -147,8 +168,9 @@ int main(int argc, char** argv)
 {
     PrivateBenchHome home;
     useOffscreenPlatform();
-    useBuildProgramFolder();
     QApplication app(argc, argv);
+    QuietPrompts prompts;
+    PromptService::setInstance(&prompts);
     KLTestSetHostDisplays(nullptr, nullptr, 1);
     WorkflowModel::setCurrentWorkflowType(1, 0);
     return runRegisteredBenchmarks(argc, argv);
