@@ -21,6 +21,8 @@
 
 #include <memory>
 
+#include <lcms2.h>
+
 #include "BrenloStyleSliderWidget.h"
 #include "CheckedConnect.h"
 #include "ChromaticityWidget.h"
@@ -404,6 +406,19 @@ TEST_F(DisplaySettingsPageTest, SettingsFilesThroughImportSaveAndDrop)
     prompts.texts.clear();
     drop(page.get(), empty);
     EXPECT_TRUE(prompts.texts.contains(QStringLiteral("Cannot load display settings file.")));
+    EXPECT_EQ(model->contrastType(), 4);
+
+    // A profile another program made is refused before anything is read.
+    const QString foreign = dir.filePath(QStringLiteral("foreign.icc"));
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    ASSERT_TRUE(cmsSaveProfileToFile(profile, foreign.toUtf8().constData()));
+    cmsCloseProfile(profile);
+    steps.clear();
+    prompts.texts.clear();
+    drop(page.get(), foreign);
+    EXPECT_FALSE(prompts.texts.isEmpty());
+    EXPECT_FALSE(prompts.texts.contains(QStringLiteral("Cannot load profile")));
+    EXPECT_TRUE(steps.isEmpty());
     EXPECT_EQ(model->contrastType(), 4);
 }
 
