@@ -39,6 +39,7 @@
 #include "DisplayProfileSettingsModel.h"
 #include "DisplayProfileSettingsView.h"
 #include "FileChoiceService.h"
+#include "MeasuredColorValue.h"
 #include "OrdvaneCustomization.h"
 #include "PathUtilities.h"
 #include "PromptService.h"
@@ -51,6 +52,7 @@
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
+#include "YxyColorValue.h"
 #include "ui_CustomWhitePointDialogForm.h"
 #include "ui_DisplayPatchSetForm.h"
 #include "ui_DisplayProfileOptionsForm.h"
@@ -321,6 +323,30 @@ TEST_F(DisplaySettingsPageTest, WhitePointLuminanceAndContrastChoices)
     QMetaObject::invokeMethod(page.get(), "on_chkFlare_clicked", Q_ARG(bool, true));
     EXPECT_TRUE(model->isMeasureFlare());
     EXPECT_EQ(steps.count(), 2);
+
+    // Typed luminances are held to the slider's limits.
+    const struct {
+        float typed;
+        int stored;
+    } luminances[] = { { 4500, 4000 }, { 39, 40 }, { 160, 160 } };
+    for (const auto& l : luminances) {
+        ui->luminanceSliderBss->setData(l.typed);
+        QMetaObject::invokeMethod(
+            page.get(), "on_luminanceSliderBss_dataChanged", Q_ARG(float, ui->luminanceSliderBss->data()));
+        EXPECT_EQ(model->luminance(), l.stored) << l.typed;
+        EXPECT_EQ(model->luminanceType(), 1);
+    }
+
+    // A black reading without XYZ is not applied.
+    ZVCT::MeasuredColorValue noXyz;
+    noXyz.setMeasurementCondition(eIlluminationEmissive);
+    noXyz.addColorValue(new ZVCT::YxyColorValue(0.4, 0.31, 0.33));
+    prompts.texts.clear();
+    const int contrast = model->contrastType();
+    page->onKeepMeasuredBlackLuminance(noXyz);
+    EXPECT_EQ(
+        prompts.texts, QStringList { QStringLiteral("Error processing the measurement. Black point not applied.") });
+    EXPECT_EQ(model->contrastType(), contrast);
 }
 
 TEST_F(DisplaySettingsPageTest, TheGammaSliderSwitchesTheCurveKind)
