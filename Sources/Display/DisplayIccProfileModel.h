@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include "DisplayCalibrationStore.h"
 #include "IccProfileModel.h"
 
 class DisplayMeasurementInfo;
@@ -74,7 +75,8 @@ public:
     // The image through the display's current profile (or the linear one); cached per side and path.
     QPixmap previewImage(const QString& imagePath, bool after, bool useLinearProfile);
 
-    // The page base's calibration save goes through this store (none: not supported).
+    // The page base's calibration save goes through this store: the display's monitor controller
+    // unless another is set (null: not supported).
     void setCalibrationStore(CalibrationStore* store) { m_calibrationStore = store; }
 
 public slots:
@@ -109,7 +111,8 @@ private:
     QString m_achievedLuminanceText;
     QString m_achievedContrastRatio;
     QString m_nativeText;
-    CalibrationStore* m_calibrationStore = nullptr;
+    DisplayCalibrationStore m_controllerStore;
+    CalibrationStore* m_calibrationStore = &m_controllerStore;
 };
 
 #endif

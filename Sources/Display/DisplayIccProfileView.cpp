@@ -1,16 +1,37 @@
 #include "DisplayIccProfileView.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHideEvent>
+#include <QLabel>
+#include <QMimeData>
 
+#include <memory>
+
+#include "AmbientMonitorIntervals.h"
+#include "BrenloStyleSliderWidget.h"
 #include "CheckedConnect.h"
 #include "ChromaticityWidget.h"
 #include "Customization.h"
 #include "DisplayIccProfileModel.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayMeasurementModel.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "EditProfileList.h"
+#include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "LutsPlot.h"
+#include "PathUtilities.h"
+#include "PromptService.h"
+#include "ReflectionContainerWidget.h"
+#include "VelquorSettings.h"
 #include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -30,8 +51,22 @@ DisplayIccProfileView::DisplayIccProfileView(DisplayIccProfileModel* model, QWid
     if (m_displayModel) {
         checkedConnect(m_displayModel, SIGNAL(sgProfileCreationFinish(bool, QString, int)), this,
             SLOT(onProfileCreationFinish(bool, QString, int)));
+        checkedConnect(m_displayModel, SIGNAL(sgProfileLoaded()), this, SLOT(onProfileLoaded()));
     }
     afterButton->setChecked(true);
+    profileVersionButton->hide();
+    versionLine->hide();
+    profileVersionWidget->hide();
+    m_previewLabel = new QLabel(this);
+    m_previewLabel->setAlignment(Qt::AlignCenter);
+    _reflectionContainerWidgetImage->setWidget(m_previewLabel);
+    fillPreviewImages();
+    selectLastPreviewImage();
+    fillAmbientMonitorModes();
+    on_ambientMonitoringButton_clicked(true);
+    fillMonitorIntervals();
+    customImagePage->setAcceptDrops(true);
+    chromaticityWidget->hideReadouts();
 }
 
 bool DisplayIccProfileView::LeaveQuestion::isDataComplete() const
@@ -190,10 +225,13 @@ void DisplayIccProfileView::on_afterButton_toggled(bool checked)
     if (!m_displayModel)
         return;
     // The display itself shows the side chosen: its earlier LUTs or the new profile's.
-    if (checked)
-        m_displayModel->restoreNewLuts();
-    else
-        m_displayModel->restoreOriginalLuts();
+    const QString path = rememberedPreviewImage();
+    if (checked) {
+        if (m_displayModel->restoreNewLuts())
+            loadPreviewImage(path, true, false);
+    } else if (m_displayModel->restoreOriginalLuts()) {
+        loadPreviewImage(path, false, !m_displayModel->hasOriginalProfile());
+    }
 }
 
 void DisplayIccProfileView::on_cbProfileReminder_activated(int index)
@@ -215,4 +253,343 @@ void DisplayIccProfileView::hideEvent(QHideEvent* event)
         afterButton->setChecked(true); // loads the new LUTs through the toggle
     else if (m_displayModel)
         m_displayModel->restoreNewLuts();
+}
+
+void DisplayIccProfileView::showEvent(QShowEvent* event)
+{
+    IccProfileView::showEvent(event);
+    setDisplayProfileLayout(true);
+    showResultsPage();
+    showPreviewImage(true);
+    chromaticityWidget->updatePlot();
+    gamutButton->hide();
+    compareProfileButton->hide();
+    const Customization* edition = Customization::getInstance();
+    if (edition->showAmbientMonitorMode()) {
+        updateProfileReminder();
+        updateAmbientMonitorControls();
+    } else {
+        ambientLightButtonWidget->hide();
+        ambientMonitoringWidget->hide();
+        profileReminderWidget->hide();
+    }
+    if (!edition->isProfileReminderSupported()) {
+        profileReminderWidget->hide();
+        ambientMonitoringWidget->hide();
+        ambientLightButtonWidget->hide();
+    }
+}
+
+void DisplayIccProfileView::resizeEvent(QResizeEvent* event)
+{
+    IccProfileView::resizeEvent(event);
+    showPreviewImage(true);
+}
+
+void DisplayIccProfileView::showPreviewImage(bool scaled)
+{
+    if (m_previewPixmap.isNull() || (!baPage->isVisible() && !customImagePage->isVisible()))
+        return;
+    if (scaled) {
+        m_previewLabel->setPixmap(m_previewPixmap.scaled(
+            _reflectionContainerWidgetImage->mainWidgetSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    } else {
+        m_previewLabel->setPixmap(m_previewPixmap);
+    }
+    _reflectionContainerWidgetImage->repaintReflection();
+}
+
+void DisplayIccProfileView::fillPreviewImages()
+{
+    cbPreviewImages->clear();
+    const QStringList files = WorkspaceUtilities::getPreviewImageFiles();
+    cbPreviewImages->addItems(files);
+    if (!files.isEmpty())
+        cbPreviewImages->insertSeparator(100);
+    cbPreviewImages->addItem(QIcon(), tr("Custom..."));
+}
+
+QString DisplayIccProfileView::rememberedPreviewImage() const
+{
+    const WorkflowSettings* settings = WorkflowSettings::instance();
+    return settings->lastLoadedBAImageTypeCustom() ? settings->lastLoadedCustomBAImage()
+                                                   : settings->lastLoadedBAImage();
+}
+
+void DisplayIccProfileView::rememberPreviewImage(bool custom, const QString& path)
+{
+    WorkflowSettings* settings = WorkflowSettings::instance();
+    settings->setLastLoadedBAImageTypeCustom(custom);
+    if (custom)
+        settings->setLastLoadedCustomBAImage(path);
+    else
+        settings->setLastLoadedBAImage(path);
+}
+
+void DisplayIccProfileView::selectLastPreviewImage()
+{
+    const bool custom = WorkflowSettings::instance()->lastLoadedBAImageTypeCustom();
+    const QString path = rememberedPreviewImage();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        const QString first
+            = WorkspaceUtilities::getPreviewImagesFolder() + QDir::separator() + cbPreviewImages->itemText(0);
+        cbPreviewImages->setCurrentIndex(0);
+        if (QFileInfo::exists(first))
+            rememberPreviewImage(custom, first);
+        else
+            rememberPreviewImage(true, QString());
+        return;
+    }
+    if (custom) {
+        cbPreviewImages->setCurrentIndex(cbPreviewImages->count() - 1);
+        rememberPreviewImage(true, path);
+        return;
+    }
+    const int found = cbPreviewImages->findText(QFileInfo(path).fileName(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found >= 0) {
+        cbPreviewImages->setCurrentIndex(found);
+        rememberPreviewImage(false, path);
+    } else {
+        cbPreviewImages->setCurrentIndex(0);
+        rememberPreviewImage(true, QString());
+    }
+}
+
+bool DisplayIccProfileView::loadPreviewImage(const QString& path, bool after, bool useLinearProfile)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        viewStackedWidget->setCurrentWidget(customImagePage);
+        btnRestoreImage->setEnabled(false);
+        QApplication::restoreOverrideCursor();
+        return false;
+    }
+    m_previewPixmap = m_displayModel ? m_displayModel->previewImage(path, after, useLinearProfile) : QPixmap();
+    QApplication::restoreOverrideCursor();
+    if (!m_previewPixmap.isNull()) {
+        viewStackedWidget->setCurrentWidget(baPage);
+        showPreviewImage(true);
+        return true;
+    }
+    PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Image error"),
+        tr("There was an error loading the specified image. Please make sure the image has an embedded profile and "
+           "it is an 8-bit image."),
+        QMessageBox::Ok, QMessageBox::NoButton);
+    return false;
+}
+
+void DisplayIccProfileView::loadCustomImage(const QString& path)
+{
+    if (path.isNull())
+        return;
+    const bool ok = loadPreviewImage(path, afterButton->isChecked(), false);
+    if (ok)
+        rememberPreviewImage(true, path);
+    btnRestoreImage->setEnabled(ok);
+    afterButton->setEnabled(ok);
+    beforeButton->setEnabled(ok);
+}
+
+void DisplayIccProfileView::on_cbPreviewImages_activated(int index)
+{
+    const bool custom = index == cbPreviewImages->count() - 1;
+    btnLoadImage->setVisible(custom);
+    btnRestoreImage->setVisible(custom);
+    const QString customPath = WorkflowSettings::instance()->lastLoadedCustomBAImage();
+    if (custom && customPath.isEmpty()) {
+        viewStackedWidget->setCurrentWidget(customImagePage);
+        btnRestoreImage->setEnabled(false);
+        beforeButton->setEnabled(false);
+        afterButton->setEnabled(false);
+        return;
+    }
+    viewStackedWidget->setCurrentWidget(baPage);
+    beforeButton->setEnabled(true);
+    afterButton->setEnabled(true);
+    const QString path = custom
+        ? customPath
+        : WorkspaceUtilities::getPreviewImagesFolder() + QDir::separator() + cbPreviewImages->itemText(index);
+    if (loadPreviewImage(path, afterButton->isChecked(), false))
+        rememberPreviewImage(custom, path);
+}
+
+void DisplayIccProfileView::on_btnLoadImage_clicked()
+{
+    loadCustomImage(
+        QFileDialog::getOpenFileName(this, tr("Select Image"), QDir::homePath(), tr("Images (*.tif *.tiff)")));
+}
+
+void DisplayIccProfileView::on_btnRestoreImage_clicked()
+{
+    viewStackedWidget->setCurrentWidget(customImagePage);
+    btnRestoreImage->setEnabled(false);
+    afterButton->setEnabled(false);
+    beforeButton->setEnabled(false);
+    WorkflowSettings* settings = WorkflowSettings::instance();
+    settings->setLastLoadedBAImageTypeCustom(false);
+    settings->setLastLoadedCustomBAImage(QString());
+}
+
+void DisplayIccProfileView::on_baButton_clicked()
+{
+    beforeButton->show();
+    afterButton->show();
+    cbPreviewImages->show();
+    selectLastPreviewImage();
+    const WorkflowSettings* settings = WorkflowSettings::instance();
+    const bool custom = settings->lastLoadedBAImageTypeCustom();
+    btnLoadImage->setVisible(custom);
+    btnRestoreImage->setVisible(custom);
+    if (custom)
+        btnRestoreImage->setEnabled(true);
+    const QString path = custom ? settings->lastLoadedCustomBAImage() : settings->lastLoadedBAImage();
+    const bool ok = loadPreviewImage(path, afterButton->isChecked(), false);
+    beforeButton->setEnabled(ok);
+    afterButton->setEnabled(ok);
+    baButton->setChecked(true);
+    setInkButtonsVisible(false);
+    update();
+}
+
+void DisplayIccProfileView::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->acceptProposedAction();
+}
+
+void DisplayIccProfileView::dropEvent(QDropEvent* event)
+{
+    if (viewStackedWidget->currentWidget() != customImagePage || !event->mimeData()->hasUrls()
+        || event->mimeData()->urls().isEmpty())
+        return;
+    // Percent-encoded names come back decoded.
+    const QString path = PathUtilities::droppedFilePath(event);
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("tif"), Qt::CaseInsensitive) != 0
+        && suffix.compare(QLatin1String("tiff"), Qt::CaseInsensitive) != 0) {
+        PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical,
+            QObject::tr("Loading image"),
+            QObject::tr("There was an error loading the specified image. Only tiff images are supported."),
+            QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
+    if (!path.isEmpty())
+        loadCustomImage(path);
+}
+
+void DisplayIccProfileView::on_compareProfileButton_clicked()
+{
+    m_profileList->raise();
+    m_profileList->show();
+}
+
+void DisplayIccProfileView::on_createProfileButton_clicked()
+{
+    onCreateAndSaveProfile();
+}
+
+void DisplayIccProfileView::onUpdateView()
+{
+    IccProfileView::onUpdateView();
+    if (m_displayModel && m_displayModel->options())
+        _titleLabel->setText(m_displayModel->options()->settingsName());
+    includecxfWidget->setVisible(WorkflowModel::getCurrentWorkflowType() == 0);
+    if (m_displayModel)
+        profileNameLineEdit->setText(m_displayModel->getProfileName());
+    profileNameLineEdit->setFocus(Qt::OtherFocusReason);
+    profileNameLineEdit->selectAll();
+}
+
+void DisplayIccProfileView::onProfileLoaded()
+{
+    IccProfileView::onProfileLoaded();
+    if (!m_displayModel)
+        return;
+    const QFileInfo profile(m_displayModel->getCurrentProfilePath());
+    profileNameLineEdit->setText(profile.fileName());
+    if (m_displayModel->options())
+        m_displayModel->options()->setSettingsName(profile.completeBaseName());
+    profileViewStackedWidget->setCurrentWidget(optionsPage);
+    chromaticityWidget->updatePlot();
+    chromaticityWidget->setUvBackgroundGradient();
+}
+
+bool DisplayIccProfileView::addProfileToGamutView(const QString& path, bool replace)
+{
+    if (!KaleonSDKWrapper::instance()->profileCreatorMatches(path))
+        return false;
+    const auto& load = DisplayMeasurementModel::fileAccess().loadFromProfile;
+    if (!load) {
+        Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"))
+            ->error(VELQUOR_LOCATION, QStringLiteral("No display measurement file is installed to read %1.").arg(path));
+        return false;
+    }
+    DisplayMeasurementInfo measurement;
+    if (!load(path, *DisplayProfileOptionsInfo::getInstance(), measurement))
+        return false;
+    PatchList_t patches;
+    for (int type = 0; type <= 3; ++type)
+        patches += measurement.measurements(type);
+    return addProfileGamut(patches, true, path, replace);
+}
+
+void DisplayIccProfileView::fillAmbientMonitorModes()
+{
+    cbAmbientMonitorMode->clear();
+    const QMap<int, QString> modes = ambientMonitoringModeNames();
+    for (auto it = modes.cbegin(); it != modes.cend(); ++it)
+        cbAmbientMonitorMode->addItem(it.value());
+    const QString stored = VelquorSettings::instance()->value(QStringLiteral("Ambient Mode")).toString();
+    int mode = 0;
+    for (auto it = modes.cbegin(); it != modes.cend(); ++it) {
+        if (it.value() == stored) {
+            mode = it.key();
+            break;
+        }
+    }
+    cbAmbientMonitorMode->setCurrentIndex(
+        cbAmbientMonitorMode->findText(modes.value(mode), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (m_displayModel)
+        m_displayModel->setAmbientMonitorMode(mode);
+}
+
+void DisplayIccProfileView::fillMonitorIntervals()
+{
+    cbMonitorInterval->clear();
+    const QMap<int, QString> intervals = ambientMonitorIntervalNames();
+    for (auto it = intervals.cbegin(); it != intervals.cend(); ++it)
+        cbMonitorInterval->addItem(it.value(), it.key());
+}
+
+void DisplayIccProfileView::updateProfileReminder()
+{
+    if (m_displayModel)
+        cbProfileReminder->setCurrentIndex(m_displayModel->profileReminder());
+}
+
+void DisplayIccProfileView::updateAmbientMonitorControls()
+{
+    if (!m_displayModel)
+        return;
+    const QString name = m_displayModel->ambientMonitorModeName();
+    cbAmbientMonitorMode->setCurrentIndex(
+        cbAmbientMonitorMode->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    on_cbAmbientMonitorMode_activated(name);
+    lblAmbientMode->setText(name);
+    cbMonitorInterval->setCurrentIndex(cbMonitorInterval->findData(m_displayModel->monitorInterval()));
+}
+
+void DisplayIccProfileView::on_cbAmbientMonitorMode_activated(const QString& mode)
+{
+    const QMap<int, QString> modes = ambientMonitoringModeNames();
+    const int key = modes.key(mode, 0);
+    checkIntervalWidget->setEnabled(key != 0);
+    if (m_displayModel)
+        m_displayModel->setAmbientMonitorMode(key);
+    lblAmbientMode->setText(mode);
+}
+
+void DisplayIccProfileView::on_ambientMonitoringButton_clicked(bool checked)
+{
+    ambientMonitoringWidget->setVisible(checked);
+    lblAmbientMode->setVisible(!checked);
 }

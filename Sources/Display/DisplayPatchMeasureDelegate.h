@@ -40,4 +40,23 @@ public:
     bool isValidMeasurement(const ZVCT::YxyColorValue& yxy) const override;
 };
 
+// The white point: any reading with a chromaticity.
+class WhitePatchMeasureDelegate : public DisplayPatchMeasureDelegate {
+    Q_OBJECT
+public:
+    bool isLuminanceMeasurement() const override { return false; }
+    bool isWhite() const override { return true; }
+    bool isValidMeasurement(const ZVCT::YxyColorValue& yxy) const override;
+};
+
+// The black luminance: a black patch darker than 10 cd/m2; the reading is not saved.
+class BlackLuminanceMeasureDelegate : public DisplayPatchMeasureDelegate {
+    Q_OBJECT
+public:
+    BlackLuminanceMeasureDelegate();
+    bool isLuminanceMeasurement() const override { return true; }
+    bool isWhite() const override { return false; }
+    bool isValidMeasurement(const ZVCT::YxyColorValue& yxy) const override;
+};
+
 #endif

@@ -8,6 +8,7 @@
 #include "DisplayController.h"
 #include "DisplayControllerThread.h"
 #include "DisplayMeasurementModel.h"
+#include "DisplayPatchSetModel.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplaySelector.h"
 #include "DisplayWorkflow.h"
@@ -103,6 +104,23 @@ void installDisplayMeasurementFiles()
         return file.toCxfString(record, params, text, true);
     };
     DisplayMeasurementModel::setFileAccess(access);
+
+    // The patch-set files hold targets only and read the patch-set share of the options.
+    DisplayPatchSetFileAccess patchSets;
+    patchSets.save = [](const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record, const QString& path) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.saveDisplayMeasurements(options, record, path, false);
+    };
+    patchSets.load = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.loadDisplayMeasurements(path, options, record, 18);
+    };
+    patchSets.loadFromProfile
+        = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
+              Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+              return file.loadFromProfile(path, options, record, 18);
+          };
+    DisplayPatchSetModel::setFileAccess(patchSets);
 }
 
 void installEditionHooks()

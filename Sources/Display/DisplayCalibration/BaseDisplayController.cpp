@@ -33,3 +33,18 @@ bool BaseDisplayController::setCurrentDisplayDirect(const QString&, int)
 {
     return false;
 }
+
+bool BaseDisplayController::isSaveCalibrationSupported() const
+{
+    return false;
+}
+
+bool BaseDisplayController::saveCalibration(const QString&)
+{
+    return true;
+}
+
+bool BaseDisplayController::setCalibrationPath(const QString&)
+{
+    return true;
+}

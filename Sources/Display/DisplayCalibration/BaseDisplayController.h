@@ -30,6 +30,12 @@ public:
     virtual bool firmwareVersion(int& major, int& minor);
     virtual bool scan(const QString& manufacturerId, std::vector<unsigned short>& connectionIndexes);
     virtual bool setCurrentDisplayDirect(const QString& manufacturerId, int connectionIndex);
+    // Whether the controller keeps the monitor's calibration beside a profile (base: no).
+    virtual bool isSaveCalibrationSupported() const;
+    // Stores the monitor's present calibration for the profile (base: nothing to store, true).
+    virtual bool saveCalibration(const QString& profilePath);
+    // The folder of stored calibrations (base: true).
+    virtual bool setCalibrationPath(const QString& folder);
 
 signals:
     void sgFinished(bool success, int statusCode);

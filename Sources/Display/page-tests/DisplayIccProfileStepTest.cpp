@@ -14,7 +14,9 @@
 
 #include <lcms2.h>
 
+#include "BaseDisplayController.h"
 #include "CreateProfileThread.h"
+#include "Customization.h"
 #include "DeviceProfileRecordManager.h"
 #include "DisplayIccProfileModel.h"
 #include "DisplayIccProfileView.h"
@@ -29,6 +31,7 @@
 #include "RgbColorValue.h"
 #include "ScriptedDialogs.h"
 #include "WorkflowModel.h"
+#include "WorkspaceUtilities.h"
 #include "XYZColorValue.h"
 
 namespace {
@@ -318,6 +321,76 @@ TEST_F(DisplayIccProfileStepTest, ThePageShowsTheEndOfABuild)
     double red[256], green8[256], blue[256];
     ASSERT_TRUE(plain.lutCurves(red, green8, blue));
     EXPECT_EQ(red[255], 255);
+}
+
+} // namespace
+
+namespace {
+
+// A monitor controller that keeps calibrations, recording what it is asked to store.
+class KeepingController : public BaseDisplayController {
+public:
+    KeepingController()
+        : BaseDisplayController(nullptr)
+    {
+    }
+    bool attach() override { return true; }
+    void startCalibration() override { }
+    bool isSaveCalibrationSupported() const override { return true; }
+    bool setCalibrationPath(const QString& folder) override
+    {
+        folders << folder;
+        return true;
+    }
+    bool saveCalibration(const QString& profilePath) override
+    {
+        saved << profilePath;
+        return true;
+    }
+    QStringList folders;
+    QStringList saved;
+};
+
+class KeepingEdition : public Customization {
+public:
+    explicit KeepingEdition(BaseDisplayController* controller)
+        : m_controller(controller)
+    {
+    }
+    BaseDisplayController* getDisplayController(PreCalBaseModel*) override { return m_controller; }
+
+private:
+    BaseDisplayController* m_controller;
+};
+
+// The step supplies the page base's calibration store: the display's monitor controller keeps the
+// calibration of every build that is not native throughout.
+TEST_F(DisplayIccProfileStepTest, ACalibratedBuildIsKeptByTheMonitorController)
+{
+    KeepingController controller;
+    Customization::setInstanceForTests(new KeepingEdition(&controller));
+    struct EditionBack {
+        ~EditionBack() { Customization::resetForTests(); }
+    } editionBack;
+    DisplayIccProfileModel plain(options, &record);
+    plain.setCurrentProfilePath(QStringLiteral("/profiles/Studio.icc"));
+    struct Case {
+        int whitePoint;
+        int colorSpace;
+        int luminance;
+        bool kept;
+    };
+    const int native = DisplayProfileOptionsInfo::kNativeDisplayColorSpace;
+    for (const Case c : { Case { 4, native, 3, false }, Case { 4, native, 0, true }, Case { 3, native, 3, true } }) {
+        SCOPED_TRACE(c.whitePoint * 10 + c.luminance);
+        controller.saved.clear();
+        options->setWhitePointType(c.whitePoint);
+        options->setColorSpace(c.colorSpace);
+        options->setLuminanceType(c.luminance);
+        EXPECT_TRUE(plain.saveCalibrationData());
+        EXPECT_EQ(controller.saved, c.kept ? QStringList { QStringLiteral("/profiles/Studio.icc") } : QStringList());
+    }
+    EXPECT_EQ(controller.folders.value(0), WorkspaceUtilities::getCalibrationsFolder());
 }
 
 } // namespace

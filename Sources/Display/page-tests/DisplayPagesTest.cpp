@@ -191,21 +191,17 @@ TEST(DisplayPageStubs, DataOperationsAnswerWithOneErrorLine)
         };
     };
     const Case cases[] = {
-        { "options file", slot([&] { options.onDisplayProfileOptionsDropped(file); }), "display settings", 1 },
-        { "options from a profile", slot([&] { options.onIccProfileDropped(file); }), "display settings", 1 },
-        { "options from the assets", slot([&] { options.onLoadInDisplayProfileOptionsPage(file); }), "display settings",
-            1 },
-        { "options Load", slot([&] { options.onImportButtonPressed(eWorkflowStep(21)); }), "display settings", 1 },
-        { "options Save", slot([&] { options.onSaveButtonPressed(eWorkflowStep(16)); }), "display settings", 1 },
+        // The settings step is built: its files are tested with the step (DisplaySettingsPageTest).
+        { "options file of no settings kind", slot([&] { options.onLoadInDisplayProfileOptionsPage(file); }), "", 0 },
+        { "options Load on step 21", slot([&] { options.onImportButtonPressed(eWorkflowStep(21)); }), "", 0 },
         { "options Load on another step", slot([&] { options.onImportButtonPressed(eWorkflowStep(17)); }), "", 0 },
-        { "profile settings file", slot([&] { settings.onDisplayProfileSettingsDropped(file); }), "profile settings",
-            1 },
-        { "profile settings Save", slot([&] { settings.onSaveButtonPressed(eWorkflowStep(22)); }), "profile settings",
-            1 },
+        // The profile settings step is built: its files are tested with the step (DisplaySettingsModelTest).
         { "profile settings Load on another step", slot([&] { settings.onImportButtonPressed(eWorkflowStep(18)); }), "",
             0 },
-        { "patch set file", slot([&] { patchSet.onDisplayPatchSetDropped(file); }), "patch set", 1 },
-        { "patch set Load", slot([&] { patchSet.onImportButtonPressed(eWorkflowStep(18)); }), "patch set", 1 },
+        { "profile settings Save on step 22", slot([&] { settings.onSaveButtonPressed(eWorkflowStep(22)); }), "", 0 },
+        // The patch set step is built: its files are tested with the step (DisplayPatchSetStepTest).
+        { "patch set Load outside display profiling", slot([&] { patchSet.onImportButtonPressed(eWorkflowStep(18)); }),
+            "", 0 },
         // The measurement page is built: its files are tested with the page (run-tests).
         { "measurement Load on another step", slot([&] { measurement.onImportButtonPressed(eWorkflowStep(18)); }), "",
             0 },

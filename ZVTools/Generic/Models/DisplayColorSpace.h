@@ -33,6 +33,8 @@ public:
     bool isSrgb() const { return identifier == 1; }
     ZVDisplayMatchingParamsRef matchingParameters() const { return matchingParams; }
     const RGBPrimaries* getPrimaries() const { return primaries; }
+    // The colour space's own primaries, which the custom kinds fill in.
+    RGBPrimaries* primariesObject() { return primaries; }
 
     bool isCustom = false;
     int identifier = -1;

@@ -231,6 +231,23 @@ void DisplayProfileOptionsInfo::resetToDefaults()
     releaseProfileObject();
 }
 
+void DisplayProfileOptionsInfo::setDefaults(int workflowType)
+{
+    resetToDefaults();
+    if (workflowType != 2 && workflowType != 4)
+        return;
+    QSettings* native = VelquorSettings::instance();
+    useDefaults = native->value(QStringLiteral("ProjectorUseDefaults"), true).toBool();
+    chromaticAdaptation = native->value(QStringLiteral("ProjectorChromaticAdaptation"), 0).toInt();
+    gammaType = native->value(QStringLiteral("ProjectorGammaType"), int(StandardGamma)).toInt();
+    gamma = native->value(QStringLiteral("ProjectorGammaValue"), 2.2).toDouble();
+    profileVersion = native->value(QStringLiteral("ProjectorProfileVersion"), 1).toInt();
+    profileType = native->value(QStringLiteral("ProjectorProfileType"), 1).toInt();
+    m_whitePointType = NativeWhite;
+    m_luminanceType = NativeLuminance;
+    releaseProfileObject();
+}
+
 QList<double> DisplayProfileOptionsInfo::getWhitePointYxy() const
 {
     QList<double> xy;

@@ -70,6 +70,9 @@ public:
     static void resetInstance();
 
     virtual void resetToDefaults();
+    // The defaults of a workflow type: projectors (2 and 4) aim at the native white and
+    // luminance and take their stored profile choices from the "Projector" keys.
+    void setDefaults(int workflowType);
 
     // Class-wide: contrast kind to its stored name (kind 3 has none), and the numeric forms the
     // reader accepts.

@@ -28,12 +28,16 @@
 #include "ui_CriteriaPassFailForm.h"
 #include "ui_CriteriaSelectorForm.h"
 #include "ui_DataAnalysisForm.h"
+#include "ui_CustomWhitePointDialogForm.h"
 #include "ui_DataSetForm.h"
 #include "ui_DefinePatchChartForm.h"
 #include "ui_DemoWorkflowButton.h"
 #include "ui_DeviceStatusBaseWidget.h"
 #include "ui_DisplayMeasurementForm.h"
 #include "ui_DisplayNameButtonWidget.h"
+#include "ui_DisplayPatchSetForm.h"
+#include "ui_DisplayProfileOptionsForm.h"
+#include "ui_DisplayProfileSettingsForm.h"
 #include "ui_DragIntroForm.h"
 #include "ui_EditProfileListForm.h"
 #include "ui_HelpViewForm.h"
@@ -50,7 +54,9 @@
 #include "ui_MeasurementConditionWidget.h"
 #include "ui_MeasurementForm.h"
 #include "ui_MeasurementWidgetForm.h"
+#include "ui_MultipleDisplaySelectorForm.h"
 #include "ui_OptimizeGuiHintForm.h"
+#include "ui_RGBPrimariesWidget.h"
 #include "ui_ReflectionContainerWidget.h"
 #include "ui_ReflectionWidget.h"
 #include "ui_ResolveMismatchDlg.h"
@@ -111,6 +117,12 @@ const struct {
     { "Sources/Display/DisplayMeasurementForm.ui", build<Ui::DisplayMeasurementForm, QWidget> },
     { "Sources/Display/SpectrelDisplayMeasurementBaseForm.ui", build<Ui::SpectrelDisplayMeasurementBaseForm, QWidget> },
     { "Sources/Display/DisplayNameButtonWidget.ui", build<Ui::DisplayNameButtonWidget, QWidget> },
+    { "Sources/Display/CustomWhitePointDialogForm.ui", build<Ui::CustomWhitePointDialogForm, QDialog> },
+    { "Sources/Display/DisplayPatchSetForm.ui", build<Ui::DisplayPatchSetForm, QWidget> },
+    { "Sources/Display/DisplayProfileOptionsForm.ui", build<Ui::DisplayProfileOptionsForm, QWidget> },
+    { "Sources/Display/DisplayProfileSettingsForm.ui", build<Ui::DisplayProfileSettingsForm, QWidget> },
+    { "Sources/Display/RGBPrimariesWidget.ui", build<Ui::RGBPrimariesWidget, QWidget> },
+    { "Sources/Display/MultipleDisplaySelectorForm.ui", build<Ui::MultipleDisplaySelectorForm, QWidget> },
     { "Sources/Display/LutsPlot/LutsErrorForm.ui", build<Ui::LutsErrorForm, QDialog> },
     { "Sources/Gamut/EditProfileListForm.ui", build<Ui::EditProfileListForm, QDialog> },
     { "Sources/Printer/CGATSOptionsDialog/CGATSOptionsForm.ui", build<Ui::CGATSOptionsForm, QDialog> },

@@ -158,3 +158,36 @@ TEST_F(MainFrameTest, ADisplayTypeChangePreparesTheDisplayModels)
     }
     delete factory.getMeasurementModel();
 }
+
+// The display workflow's first three steps show the settings, profile settings and patch set pages
+// with their forms.
+TEST_F(MainFrameTest, TheDisplayWorkflowWalksThroughSettingsProfileSettingsAndPatchSet)
+{
+    DisplayProfileOptionsInfo::resetInstance();
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        ignoreDisplayCheckForTests(true);
+        startType(window, 1);
+        const struct {
+            int step;
+            const char* page;
+            const char* control;
+        } steps[] = {
+            { 16, "DisplayProfileOptionsView", "whitePointComboBox" },
+            { 17, "DisplayProfileSettingsView", "chadComboBox" },
+            { 18, "DisplayPatchSetView", "_defaultOptimizationPatchesComboBox" },
+        };
+        for (const auto& s : steps) {
+            SCOPED_TRACE(s.page);
+            window.onWorkflowButtonPressed(eWorkflowStep(s.step));
+            ASSERT_EQ(window.currentStep(), s.step);
+            QWidget* page = window.stepPage(QString::fromLatin1(s.page));
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(window.ui._scrollArea->widget(), page);
+            EXPECT_NE(page->findChild<QWidget*>(QLatin1String(s.control)), nullptr);
+        }
+    }
+    delete factory.getMeasurementModel();
+}

@@ -1,0 +1,628 @@
+// The settings, profile settings and patch set pages offscreen over the real records and files:
+// what each workflow type and edition shows, the choices the controls store, the files the Import
+// and Save buttons and drops read and write, the custom white point dialog and the RGB primaries
+// editor. A picture of each page goes to the test artifacts.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+
+#include <lcms2.h>
+
+#include "BrenloStyleSliderWidget.h"
+#include "CheckedConnect.h"
+#include "ChromaticityWidget.h"
+#include "ColorToolsLogger.h"
+#include "CustomWhitePointDialog.h"
+#include "Customization.h"
+#include "Cxf3DisplayMeasurementFile.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayPatchSetModel.h"
+#include "DisplayPatchSetView.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "DisplayProfileOptionsModel.h"
+#include "DisplayProfileOptionsView.h"
+#include "DisplayProfileSettingsModel.h"
+#include "DisplayProfileSettingsView.h"
+#include "FileChoiceService.h"
+#include "MeasuredColorValue.h"
+#include "OrdvaneCustomization.h"
+#include "PathUtilities.h"
+#include "PromptService.h"
+#include "QtTestApplication.h"
+#include "RGBPrimaries.h"
+#include "RGBPrimariesWidget.h"
+#include "SpotColorPatchSetModel.h"
+#include "VelquorImages.h"
+#include "VelquorSettings.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
+#include "YxyColorValue.h"
+#include "ui_CustomWhitePointDialogForm.h"
+#include "ui_DisplayPatchSetForm.h"
+#include "ui_DisplayProfileOptionsForm.h"
+#include "ui_DisplayProfileSettingsForm.h"
+#include "ui_RGBPrimariesWidget.h"
+
+namespace {
+
+const auto* const application = addQtApplication<QApplication>("DisplayPages_tests");
+
+class BaseEdition : public Customization {
+public:
+    BaseEdition() = default;
+};
+
+class RecordedPrompts : public PromptService {
+public:
+    RecordedPrompts() { PromptService::setInstance(this); }
+    ~RecordedPrompts() override { PromptService::setInstance(nullptr); }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        texts << text;
+        return QMessageBox::No;
+    }
+    int exec(QDialog&) override { return QDialog::Rejected; }
+    QStringList texts;
+};
+
+class ScriptedFiles : public FileChoiceService {
+public:
+    ScriptedFiles() { FileChoiceService::setInstance(this); }
+    ~ScriptedFiles() override { FileChoiceService::setInstance(nullptr); }
+    QString openFileName(QWidget*, const QString& caption, const QString& folder, const QString& filter) override
+    {
+        asked << caption + QLatin1Char('|') + folder + QLatin1Char('|') + filter;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QString saveFileName(QWidget*, const QString& caption, const QString& folder, const QString& filter) override
+    {
+        asked << caption + QLatin1Char('|') + folder + QLatin1Char('|') + filter;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList answers;
+    QStringList asked;
+};
+
+void drop(QWidget* page, const QString& path)
+{
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(path) });
+    // Straight to the page, as the window system's drag would end there.
+    QObject* target = page;
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    target->event(&enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    target->event(&event);
+}
+
+void savePicture(QWidget* page, const QString& name)
+{
+    const QString folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(page->grab().save(folder + QLatin1Char('/') + name));
+}
+
+void installPatchSetFiles()
+{
+    DisplayPatchSetFileAccess access;
+    access.save = [](const DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record, const QString& path) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.saveDisplayMeasurements(options, record, path, false);
+    };
+    access.load = [](const QString& path, DisplayProfileOptionsInfo& options, DisplayMeasurementInfo& record) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.loadDisplayMeasurements(path, options, record, 18);
+    };
+    DisplayPatchSetModel::setFileAccess(access);
+}
+
+class DisplaySettingsPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+        qRegisterMetaType<eWorkflowType>("eWorkflowType");
+        ensureVelquorImages();
+        Customization::setInstanceForTests(new OrdvaneCustomization);
+        Customization::hooks().workflowType = [] { return eWorkflowType(WorkflowModel::getCurrentWorkflowType()); };
+        DisplayProfileOptionsInfo::resetInstance();
+        options = DisplayProfileOptionsInfo::getInstance();
+        WorkflowModel::setCurrentWorkflowType(1, 0);
+        resetCheckedConnectFailures();
+    }
+    void TearDown() override
+    {
+        DisplayProfileOptionsInfo::resetInstance();
+        WorkflowModel::setCurrentWorkflowType(0, 0);
+        Customization::hooks().workflowType = nullptr;
+        Customization::resetForTests();
+    }
+    std::unique_ptr<DisplayProfileOptionsView> makePage()
+    {
+        model = std::make_unique<DisplayProfileOptionsModel>(options, &record);
+        auto page = std::make_unique<DisplayProfileOptionsView>(model.get());
+        page->resize(1920, 1200);
+        return page;
+    }
+
+    RecordedPrompts prompts;
+    DisplayProfileOptionsInfo* options = nullptr;
+    DisplayMeasurementInfo record;
+    std::unique_ptr<DisplayProfileOptionsModel> model;
+};
+
+} // namespace
+
+TEST_F(DisplaySettingsPageTest, EachWorkflowTypeAndEditionShowsItsGroups)
+{
+    const struct {
+        bool hardwareEdition;
+        int workflow;
+        bool luminance;
+        bool contrast;
+        bool flare;
+        bool ambient;
+        bool primaries;
+    } cases[] = {
+        { true, 1, true, true, false, false, true },
+        { true, 2, false, false, false, false, false },
+        { true, 3, true, false, false, false, true },
+        { true, 4, false, false, false, false, false },
+        { false, 1, true, true, true, true, false },
+        { false, 3, true, false, false, true, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 edition, type %2").arg(c.hardwareEdition).arg(c.workflow).toStdString());
+        Customization::setInstanceForTests(
+            c.hardwareEdition ? static_cast<Customization*>(new OrdvaneCustomization) : new BaseEdition);
+        WorkflowModel::setCurrentWorkflowType(c.workflow, 0);
+        options->setDefaults(c.workflow);
+        std::unique_ptr<DisplayProfileOptionsView> page = makePage();
+        page->show();
+        Ui::DisplayProfileOptionsForm* ui = page->ui();
+        EXPECT_EQ(ui->luminanceControlsWidget->isVisible(), c.luminance);
+        EXPECT_EQ(ui->contrastRatioWidget->isVisible(), c.contrast);
+        EXPECT_EQ(ui->glarionWidget->isVisible(), c.flare);
+        EXPECT_EQ(ui->ambientLightControlWidget->isVisible(), c.ambient);
+        EXPECT_EQ(ui->primariesWidget->isVisible(), c.primaries);
+        EXPECT_EQ(ui->glarionButton->text(), QStringLiteral("Glarion™"));
+        if (c.workflow == 3) {
+            EXPECT_EQ(ui->displayProfileOptionsTitleLabel->text(),
+                QStringLiteral("Choose your display's target white point and luminance"));
+        }
+        if (c.workflow == 2) {
+            // Eight choices and two separators.
+            EXPECT_EQ(ui->whitePointComboBox->count(), 10);
+        }
+        if (c.hardwareEdition)
+            savePicture(page.get(), QStringLiteral("display-settings-type%1.png").arg(c.workflow));
+        page->hide();
+    }
+    EXPECT_EQ(checkedConnectFailures(), 0);
+}
+
+TEST_F(DisplaySettingsPageTest, TheFormNamesItsControlsAndTheirLimits)
+{
+    std::unique_ptr<DisplayProfileOptionsView> page = makePage();
+    page->show();
+    for (const char* name : { "colorTempSliderBss", "xBss", "yBss", "uBss", "vBss", "luminanceSliderBss",
+             "contrastRatioBss", "gammaBss", "glarionWidget", "glarionButton", "multiDisplayWidget", "presetCombobox",
+             "whitePointStackedWidget", "deviceStatusForWhitePoint", "deviceStatusForLuminance", "chromaticityWidget",
+             "edCustomBlackPointLum", "cbProfileContrastRatio", "chkWarmupMessage", "devicePage", "shoeSolePage" })
+        EXPECT_NE(page->findChild<QWidget*>(QLatin1String(name)), nullptr) << name;
+    Ui::DisplayProfileOptionsForm* ui = page->ui();
+    const struct {
+        BrenloStyleSliderWidget* slider;
+        float lower;
+        float upper;
+    } limits[] = {
+        { ui->colorTempSliderBss, 5000, 9300 },
+        { ui->xBss, 0, 1 },
+        { ui->yBss, 0, 1 },
+        { ui->uBss, 0, 0.6f },
+        { ui->vBss, 0, 0.6f },
+        { ui->contrastRatioBss, 10, 1000 },
+        { ui->gammaBss, 1, 3 },
+        { ui->luminanceSliderBss, 40, 4000 },
+    };
+    for (const auto& l : limits) {
+        EXPECT_EQ(l.slider->lowerLimit(), l.lower) << l.slider->objectName().toStdString();
+        EXPECT_EQ(l.slider->upperLimit(), l.upper) << l.slider->objectName().toStdString();
+    }
+    EXPECT_EQ(ui->contrastRatioBss->data(), 200);
+    // Nothing remembered: the 120 cd/m² entry.
+    EXPECT_TRUE(ui->luminanceComboBox->currentText().startsWith(QStringLiteral("120 cd/m")));
+    EXPECT_EQ(page->objectName(), QStringLiteral("_displayProfileOptionsView"));
+}
+
+TEST_F(DisplaySettingsPageTest, WhitePointLuminanceAndContrastChoices)
+{
+    std::unique_ptr<DisplayProfileOptionsView> page = makePage();
+    page->show();
+    Ui::DisplayProfileOptionsForm* ui = page->ui();
+    QSignalSpy steps(page.get(), &DisplayProfileOptionsView::sgWorkflowStepSetGreen);
+
+    ui->whitePointComboBox->setCurrentIndex(0);
+    QMetaObject::invokeMethod(
+        page.get(), "on_whitePointComboBox_activated", Q_ARG(QString, QStringLiteral("CIE Illuminant D50")));
+    EXPECT_EQ(model->whitePointType(), 3);
+    EXPECT_EQ(model->whitePointCIEIlluminant(), 0);
+    EXPECT_EQ(VelquorSettings::instance()->value(QStringLiteral("White Point Index")).toInt(), 0);
+    ASSERT_EQ(steps.count(), 2);
+    EXPECT_EQ(steps.at(0).at(0).toInt(), 19);
+    EXPECT_EQ(steps.at(1).at(0).toInt(), 20);
+
+    QMetaObject::invokeMethod(page.get(), "on_colorTempSliderBss_dataChanged", Q_ARG(float, 6504.9f));
+    EXPECT_EQ(model->whitePointType(), 0);
+    EXPECT_EQ(model->whitePointTemp(), 6504);
+    ASSERT_EQ(model->whitePointYxy().size(), 3);
+
+    QMetaObject::invokeMethod(page.get(), "on_xBss_dataChanged", Q_ARG(float, 0.32f));
+    EXPECT_EQ(model->whitePointType(), 1);
+
+    // A fixed black point and the native luminance exclude each other.
+    model->setCustomBlackLuminance(0.5);
+    const int before = ui->luminanceComboBox->currentIndex();
+    QMetaObject::invokeMethod(page.get(), "on_luminanceComboBox_activated", Q_ARG(QString, QStringLiteral("Native")));
+    EXPECT_TRUE(prompts.texts.contains(
+        QStringLiteral("To select Native luminance, \nyou cannot have a contrast ratio with a fixed black point.")));
+    EXPECT_EQ(ui->luminanceComboBox->currentIndex(), before);
+    EXPECT_FALSE(model->isNativeLuminance());
+
+    const struct {
+        const char* text;
+        const char* message;
+    } blacks[] = {
+        { "0.29999", "Black luminance must be between 0.3 and 10." },
+        { "0,5", "Input is not a valid floating-point number: 0,5" },
+        { "0.75", nullptr },
+    };
+    for (const auto& b : blacks) {
+        prompts.texts.clear();
+        ui->edCustomBlackPointLum->setText(QLatin1String(b.text));
+        QMetaObject::invokeMethod(page.get(), "on_edCustomBlackPointLum_returnPressed");
+        if (b.message) {
+            EXPECT_EQ(prompts.texts, QStringList { QLatin1String(b.message) });
+            EXPECT_DOUBLE_EQ(model->customBlackLuminance(), 0.5);
+        } else {
+            EXPECT_TRUE(prompts.texts.isEmpty());
+            EXPECT_DOUBLE_EQ(model->customBlackLuminance(), 0.75);
+        }
+    }
+
+    model->setNativeLuminance();
+    prompts.texts.clear();
+    QMetaObject::invokeMethod(
+        page.get(), "on_cbContrastRatio_activated", Q_ARG(QString, QStringLiteral("Custom Black Point")));
+    ASSERT_EQ(prompts.texts.size(), 1);
+    EXPECT_TRUE(prompts.texts.first().startsWith(QStringLiteral("To select a fixed black point")));
+    model->setCustomLuminance(120);
+    QMetaObject::invokeMethod(
+        page.get(), "on_cbContrastRatio_activated", Q_ARG(QString, QStringLiteral("ICC PCS Black point (287:1)")));
+    EXPECT_EQ(model->contrastRatio(), 287);
+
+    steps.clear();
+    QMetaObject::invokeMethod(page.get(), "on_chkFlare_clicked", Q_ARG(bool, true));
+    EXPECT_TRUE(model->isMeasureFlare());
+    EXPECT_EQ(steps.count(), 2);
+
+    // Typed luminances are held to the slider's limits.
+    const struct {
+        float typed;
+        int stored;
+    } luminances[] = { { 4500, 4000 }, { 39, 40 }, { 160, 160 } };
+    for (const auto& l : luminances) {
+        ui->luminanceSliderBss->setData(l.typed);
+        QMetaObject::invokeMethod(
+            page.get(), "on_luminanceSliderBss_dataChanged", Q_ARG(float, ui->luminanceSliderBss->data()));
+        EXPECT_EQ(model->luminance(), l.stored) << l.typed;
+        EXPECT_EQ(model->luminanceType(), 1);
+    }
+
+    // A black reading without XYZ is not applied.
+    ZVCT::MeasuredColorValue noXyz;
+    noXyz.setMeasurementCondition(eIlluminationEmissive);
+    noXyz.addColorValue(new ZVCT::YxyColorValue(0.4, 0.31, 0.33));
+    prompts.texts.clear();
+    const int contrast = model->contrastType();
+    page->onKeepMeasuredBlackLuminance(noXyz);
+    EXPECT_EQ(
+        prompts.texts, QStringList { QStringLiteral("Error processing the measurement. Black point not applied.") });
+    EXPECT_EQ(model->contrastType(), contrast);
+}
+
+TEST_F(DisplaySettingsPageTest, TheGammaSliderSwitchesTheCurveKind)
+{
+    std::unique_ptr<DisplayProfileOptionsView> page = makePage();
+    page->show();
+    Ui::DisplayProfileOptionsForm* ui = page->ui();
+    model->setGammaType(QStringLiteral("Standard (default)"));
+    QMetaObject::invokeMethod(page.get(), "on_gammaBss_dataChanged", Q_ARG(float, 2.4f));
+    EXPECT_EQ(ui->gammaComboBox->currentText(), QStringLiteral("Custom"));
+    EXPECT_EQ(model->gammaType(), 1);
+    EXPECT_NEAR(model->gammaValue(), 2.4, 1e-6);
+    QMetaObject::invokeMethod(page.get(), "on_gammaBss_dataChanged", Q_ARG(float, 2.2f));
+    EXPECT_EQ(ui->gammaComboBox->currentText(), QStringLiteral("Standard (default)"));
+    EXPECT_EQ(model->gammaValue(), double(2.2f));
+}
+
+TEST_F(DisplaySettingsPageTest, ChoosingCustomUvComesToRest)
+{
+    std::unique_ptr<DisplayProfileOptionsView> page = makePage();
+    page->show();
+    RGBPrimariesWidget* editor = page->ui()->primariesWidget;
+    const int before = page->customColorSpacePasses();
+    const int index = editor->ui()->cbColorSpaces->findData(8);
+    ASSERT_GE(index, 0);
+    editor->ui()->cbColorSpaces->setCurrentIndex(index);
+    QMetaObject::invokeMethod(editor, "on_cbColorSpaces_activated", Q_ARG(int, index));
+    EXPECT_EQ(editor->currentColorSpace, 8);
+    EXPECT_TRUE(page->ui()->chromaticityWidget->btnUPrimeVPrime->isChecked());
+    EXPECT_LE(page->customColorSpacePasses() - before, 3);
+    EXPECT_EQ(options->colorSpaceIdentifier(), 8);
+}
+
+TEST_F(DisplaySettingsPageTest, SettingsFilesThroughImportSaveAndDrop)
+{
+    ScriptedFiles files;
+    std::unique_ptr<DisplayProfileOptionsView> page = makePage();
+    page->show();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    // Import in a display and a projector workflow.
+    page->onImportButtonPressed(eWorkflowStep(16));
+    WorkflowModel::setCurrentWorkflowType(2, 0);
+    page->onImportButtonPressed(eWorkflowStep(16));
+    WorkflowModel::setCurrentWorkflowType(1, 0);
+    ASSERT_EQ(files.asked.size(), 2);
+    EXPECT_EQ(files.asked[0],
+        QStringLiteral("Select display settings|") + WorkspaceUtilities::getDisplayProfileOptionsFolder()
+            + QStringLiteral("|Display settings (*.dpxf )"));
+    EXPECT_TRUE(files.asked[1].startsWith(QStringLiteral("Select projector settings|")));
+    EXPECT_TRUE(files.asked[1].endsWith(QStringLiteral("(*.ppxf )")));
+
+    model->setWhitePointCIEIlluminant(0);
+    model->setGammaType(QStringLiteral("Custom"));
+    model->setGammaValue(2.4);
+    model->setCustomLuminance(160);
+    model->setCustomBlackLuminance(0.5);
+    model->setMeasureFlare(true);
+    const QString saved = dir.filePath(QStringLiteral("Studio %50 #1.DPXF"));
+    files.answers << saved;
+    page->onSaveButtonPressed(eWorkflowStep(16));
+    ASSERT_TRUE(QFileInfo::exists(saved));
+    EXPECT_EQ(page->pageTitle(), QStringLiteral("Studio %50 #1"));
+
+    options->setDefaults(1);
+    QSignalSpy steps(page.get(), &DisplayProfileOptionsView::sgWorkflowStepSetGreen);
+    drop(page.get(), saved);
+    EXPECT_EQ(model->contrastType(), 4);
+    EXPECT_EQ(model->luminance(), 160);
+    EXPECT_TRUE(model->isMeasureFlare());
+    EXPECT_TRUE(page->ui()->chkFlare->isChecked());
+    EXPECT_EQ(page->ui()->displayProfileOptionsTitleLabel->text(), QStringLiteral("Studio %50 #1"));
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.last().at(0).toInt(), 16);
+    EXPECT_TRUE(steps.last().at(1).toBool());
+
+    const QString empty = dir.filePath(QStringLiteral("empty.dpxf"));
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?><nothing/>");
+    file.close();
+    prompts.texts.clear();
+    drop(page.get(), empty);
+    EXPECT_TRUE(prompts.texts.contains(QStringLiteral("Cannot load display settings file.")));
+    EXPECT_EQ(model->contrastType(), 4);
+
+    // A profile another program made is refused before anything is read.
+    const QString foreign = dir.filePath(QStringLiteral("foreign.icc"));
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    ASSERT_TRUE(cmsSaveProfileToFile(profile, foreign.toUtf8().constData()));
+    cmsCloseProfile(profile);
+    steps.clear();
+    prompts.texts.clear();
+    drop(page.get(), foreign);
+    EXPECT_FALSE(prompts.texts.isEmpty());
+    EXPECT_FALSE(prompts.texts.contains(QStringLiteral("Cannot load profile")));
+    EXPECT_TRUE(steps.isEmpty());
+    EXPECT_EQ(model->contrastType(), 4);
+}
+
+TEST_F(DisplaySettingsPageTest, ProfileSettingsPage)
+{
+    ScriptedFiles files;
+    DisplayProfileSettingsModel settings(options);
+    DisplayProfileSettingsView page(&settings);
+    page.resize(1200, 800);
+    page.show();
+    EXPECT_EQ(page.ui()->generalSettingsButton->text(), QStringLiteral("Profille Settings"));
+    savePicture(&page, QStringLiteral("display-profile-settings.png"));
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    settings.setProfileVersion(QStringLiteral("Version 2"));
+    page.ui()->useDefaultCheckBox->setChecked(true);
+    const QString path = dir.filePath(QStringLiteral("Office D65.dpsf"));
+    ASSERT_TRUE(settings.saveProfileSettings(path));
+    settings.resetToDefaults();
+    drop(&page, dir.filePath(QStringLiteral("Office D65.txt")));
+    EXPECT_EQ(settings.getProfileVersion(), 1);
+    const QString upper = dir.filePath(QStringLiteral("Office D65.DPSF"));
+    ASSERT_TRUE(QFile::rename(path, upper));
+    drop(&page, upper);
+    EXPECT_EQ(settings.getProfileVersion(), 0);
+    EXPECT_EQ(page.ui()->displayProfileSettingsTitleLabel->text(), QStringLiteral("Office D65"));
+    EXPECT_FALSE(page.ui()->useDefaultCheckBox->isChecked());
+
+    options->useCiecam02 = true;
+    page.onUpdateView();
+    EXPECT_FALSE(page.ui()->chadComboBox->isVisible());
+
+    const QString empty = dir.filePath(QStringLiteral("empty.dpsf"));
+    QFile file(empty);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<nothing/>");
+    file.close();
+    prompts.texts.clear();
+    drop(&page, empty);
+    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Cannot load display profile settings file.") });
+}
+
+TEST_F(DisplaySettingsPageTest, PatchSetPage)
+{
+    installPatchSetFiles();
+    ScriptedFiles files;
+    DisplayPatchSetModel patchSets(options, &record);
+    DisplayPatchSetView page(&patchSets, 0);
+    page.resize(1139, 937);
+    page.show();
+    QSignalSpy meta(&page, &DisplayPatchSetView::sgUpdateMetaInfo);
+    QMetaObject::invokeMethod(
+        &page, "on__defaultOptimizationPatchesComboBox_activated", Q_ARG(QString, QStringLiteral("Medium")));
+    EXPECT_EQ(options->patchSetSize, 1);
+    EXPECT_EQ(record.measurements(0).size(), 19);
+    EXPECT_EQ(record.measurements(1).size(), 125);
+    EXPECT_EQ(page.ui()->_defaultOptimizationPatchesLabel->text(), QStringLiteral("144"));
+    ASSERT_FALSE(meta.isEmpty());
+    EXPECT_EQ(meta.last().at(0).toString(), QStringLiteral("144"));
+    savePicture(&page, QStringLiteral("display-patchset.png"));
+    EXPECT_EQ(page.ui()->_controlWidget->width(), 450);
+    page.resize(2400, 937);
+    QApplication::processEvents();
+    EXPECT_EQ(page.ui()->_controlWidget->width(), 450);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Medium set.dptf"));
+    files.answers << path;
+    QSignalSpy steps(&page, &DisplayPatchSetView::sgWorkflowStepSetGreen);
+    page.onSaveButtonPressed(eWorkflowStep(18));
+    ASSERT_TRUE(QFileInfo::exists(path));
+    options->patchSetSize = 0;
+    record.clearPatchLists();
+    const QString upper = dir.filePath(QStringLiteral("Medium set.DPTF"));
+    ASSERT_TRUE(QFile::rename(path, upper));
+    page.onDisplayPatchSetDropped(upper);
+    EXPECT_EQ(options->patchSetSize, 1);
+    EXPECT_EQ(record.measurements(0).size(), 19);
+    EXPECT_EQ(page.ui()->displayPatchSetTitleLabel->text(), QStringLiteral("Medium set"));
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.last().at(0).toInt(), 18);
+    EXPECT_TRUE(steps.last().at(1).toBool());
+
+    // A reader that gives up keeps lists, size and title.
+    const QString broken = dir.filePath(QStringLiteral("broken.dptf"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?><broken");
+    file.close();
+    prompts.texts.clear();
+    page.onDisplayPatchSetDropped(broken);
+    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Invalid display patch set file") });
+    EXPECT_EQ(options->patchSetSize, 1);
+    EXPECT_EQ(record.measurements(0).size(), 19);
+    EXPECT_EQ(page.ui()->displayPatchSetTitleLabel->text(), QStringLiteral("Medium set"));
+    const QString other = dir.filePath(QStringLiteral("other.txt"));
+    QFile::copy(upper, other);
+    prompts.texts.clear();
+    page.onDisplayPatchSetDropped(other);
+    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Invalid display patch set file") });
+}
+
+TEST(CustomWhitePointDialog, MarksTheTypedPointAndReportsTheChoice)
+{
+    ensureVelquorImages();
+    CustomWhitePointDialog dialog;
+    EXPECT_EQ(dialog.objectName(), QStringLiteral("_customWhitePointDialog"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Custom White Point"));
+    EXPECT_EQ(dialog.ui()->lEditColorTemp->text(), QStringLiteral("5502"));
+    EXPECT_EQ(dialog.ui()->lEditX->text(), QStringLiteral("0.332"));
+    EXPECT_EQ(dialog.ui()->lEditY->text(), QStringLiteral("0.347"));
+    EXPECT_EQ(CustomWhitePointDialog::markerCentre(0.3127, 0.329), QPoint(176, 416));
+
+    dialog.ui()->lEditX->setText(QStringLiteral("0.3127"));
+    dialog.ui()->lEditY->setText(QStringLiteral("0.329"));
+    QMetaObject::invokeMethod(&dialog, "on_lEditY_editingFinished");
+    EXPECT_EQ(dialog.point(), (QList<double> { 1.0, 0.3127, 0.329 }));
+    const QImage marked = dialog.ui()->_shoeSoleLabel->pixmap(Qt::ReturnByValue).toImage();
+    EXPECT_EQ(marked.pixelColor(176 + 3, 416), QColor(Qt::black));
+
+    QSignalSpy temperature(&dialog, qOverload<int>(&CustomWhitePointDialog::sgSetCustomWhitePoint));
+    QSignalSpy xy(&dialog, qOverload<double, double>(&CustomWhitePointDialog::sgSetCustomWhitePoint));
+    dialog.ui()->rbXy->setChecked(true);
+    dialog.accept();
+    ASSERT_EQ(xy.count(), 1);
+    EXPECT_DOUBLE_EQ(xy.first().at(0).toDouble(), 0.3127);
+    EXPECT_EQ(temperature.count(), 0);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+TEST(RGBPrimariesEditor, ShowsRemembersAndConvertsPrimaries)
+{
+    Customization::setInstanceForTests(new OrdvaneCustomization);
+    // A fresh run remembers nothing.
+    WorkflowSettings::resetForTests();
+    QFile::remove(PathUtilities::applicationSupportFolder() + QStringLiteral("ZVq5G2WorkflowSettings.ini"));
+    WorkflowSettings* settings = WorkflowSettings::instance();
+    {
+        RGBPrimariesWidget editor;
+        QSignalSpy custom(&editor, &RGBPrimariesWidget::sgUseCustomColorSpace);
+        editor.show();
+        EXPECT_EQ(editor.ui()->cbColorSpaces->currentText(), QStringLiteral("AdobeRGB"));
+        EXPECT_EQ(editor.currentColorSpace, 0);
+        const double uv[6] = { 0.450704, 0.522887, 0.075676, 0.575676, 0.175439, 0.157895 };
+        const BrenloStyleSliderWidget* fields[6] = { editor.ui()->reduBss, editor.ui()->redvBss, editor.ui()->greenuBss,
+            editor.ui()->greenvBss, editor.ui()->blueuBss, editor.ui()->bluevBss };
+        for (int i = 0; i < 6; ++i)
+            EXPECT_NEAR(fields[i]->data(), uv[i], 1e-6);
+        ASSERT_FALSE(custom.isEmpty());
+        EXPECT_FALSE(custom.last().at(0).toBool());
+        editor.ui()->redxBss->setData(0.95f);
+        EXPECT_FLOAT_EQ(editor.ui()->redxBss->data(), 0.9f);
+        editor.hide();
+    }
+    EXPECT_EQ(settings->lastRGBPrimary(), 0);
+    settings->setLastRGBPrimary(7);
+    settings->setLastRGBPrimaryXY(0.64, 0.33, 0.21, 0.71, 0.15, 0.06);
+    RGBPrimariesWidget editor;
+    QSignalSpy custom(&editor, &RGBPrimariesWidget::sgUseCustomColorSpace);
+    editor.show();
+    EXPECT_EQ(editor.currentColorSpace, 7);
+    EXPECT_EQ(editor.ui()->customPrimariesStackedWidget->currentWidget(), editor.ui()->xyPage);
+    EXPECT_TRUE(editor.ui()->chkUseDefaultsXY->isChecked());
+    ASSERT_FALSE(custom.isEmpty());
+    EXPECT_TRUE(custom.last().at(0).toBool());
+    double u = 0, v = 0;
+    ASSERT_TRUE(editor.getBluePrimaryUpVp(u, v));
+    EXPECT_NEAR(u, 0.1754, 1e-4);
+    RGBPrimaries fromRecord(8);
+    fromRecord.setCustomPrimaries(0.64, 0.33, 0.21, 0.71, 0.15, 0.06);
+    editor.setPrimaries(fromRecord);
+    EXPECT_NEAR(editor.ui()->reduBss->data(), 0.451, 1e-3);
+    double x = 0, y = 0;
+    ASSERT_TRUE(editor.getGreenPrimary(x, y));
+    EXPECT_NEAR(x, 0.21, 1e-3);
+    editor.selectColorSpace(2);
+    EXPECT_FALSE(editor.getGreenPrimary(x, y));
+    Customization::resetForTests();
+}

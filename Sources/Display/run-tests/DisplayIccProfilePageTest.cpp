@@ -1,0 +1,363 @@
+// The ICC Profile step's page on the virtual display: the preview images through the installed
+// profile, dropped images, the before/after switch, the ambient-light controls, and the quit
+// handler on the application's own aboutToQuit.
+#include "InstrumentControllerTestSupport.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <lcms2.h>
+#include <tiffio.h>
+
+#include <memory>
+#include <vector>
+
+#include "Customization.h"
+#include "DisplayIccProfileModel.h"
+#include "DisplayIccProfileView.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "DisplayProfileUtil.h"
+#include "Instruments/VirtualScene.h"
+#include "LogFileWatch.h"
+#include "ProfilesDirectory.h"
+#include "QuitDisplayHandler.h"
+#include "VelquorImages.h"
+#include "VelquorSettings.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
+
+namespace {
+
+using namespace ControllerTesting;
+
+// An sRGB display profile with a 'vcgt' of this gamma, made with LittleCMS.
+QString writeDisplayProfile(const QString& path, double vcgtGamma)
+{
+    cmsCIExyY d65 { 0.3127, 0.3290, 1.0 };
+    const cmsCIExyYTRIPLE primaries { { 0.64, 0.33, 1.0 }, { 0.30, 0.60, 1.0 }, { 0.15, 0.06, 1.0 } };
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
+    cmsToneCurve* curves[3] = { curve, curve, curve };
+    cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
+    cmsToneCurve* ramp = cmsBuildGamma(nullptr, vcgtGamma);
+    const cmsToneCurve* ramps[3] = { ramp, ramp, ramp };
+    cmsWriteTag(profile, cmsSigVcgtTag, ramps);
+    cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
+    cmsFreeToneCurve(ramp);
+    cmsFreeToneCurve(curve);
+    cmsCloseProfile(profile);
+    return path;
+}
+
+// A small RGB TIFF of 8 or 16 bits with an embedded sRGB profile.
+bool writeTiff(const QString& path, int bits)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(srgb, nullptr, &size);
+    std::vector<unsigned char> icc(size);
+    cmsSaveProfileToMem(srgb, icc.data(), &size);
+    cmsCloseProfile(srgb);
+    TIFF* t = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!t)
+        return false;
+    const uint32_t width = 40, height = 30;
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(bits));
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(3));
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_RGB));
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(t, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.data());
+    std::vector<unsigned char> row(width * 3 * (bits / 8));
+    bool ok = true;
+    for (uint32_t y = 0; y < height && ok; ++y) {
+        for (size_t i = 0; i < row.size(); ++i)
+            row[i] = static_cast<unsigned char>((i * 7 + y * 3) & 0xFF);
+        ok = TIFFWriteScanline(t, row.data(), y, 0) == 1;
+    }
+    TIFFClose(t);
+    return ok;
+}
+
+// The model with its current profile settable, as a finished build leaves it.
+class PageModel : public DisplayIccProfileModel {
+public:
+    using DisplayIccProfileModel::DisplayIccProfileModel;
+    using IccProfileModel::setCurrentProfilePath;
+};
+
+// The page's private parts the tests look at, by the form's names.
+template <typename T> T* part(QWidget& page, const char* name)
+{
+    return page.findChild<T*>(QLatin1String(name));
+}
+
+class DisplayIccProfilePageTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        qputenv("VELQUOR_SIMULATION", "1");
+        std::string why;
+        ASSERT_TRUE(Instruments::ensureDefaultScene(why)) << why;
+        ensureVelquorImages();
+        DisplayProfileOptionsInfo::resetInstance();
+        options = DisplayProfileOptionsInfo::getInstance();
+        options->displayName = QStringLiteral("Studio");
+        WorkflowModel::setCurrentWorkflowType(3, 0);
+        WorkflowSettings* settings = WorkflowSettings::instance();
+        settings->setLastLoadedBAImageTypeCustom(false);
+        settings->setLastLoadedBAImage(QString());
+        settings->setLastLoadedCustomBAImage(QString());
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override
+    {
+        VelquorSettings::instance()->remove(QStringLiteral("Ambient Mode"));
+        WorkflowModel::setCurrentWorkflowType(0, -1);
+        DisplayProfileOptionsInfo::resetInstance();
+        qunsetenv("VELQUOR_SIMULATION");
+        ControllerTest::TearDown();
+    }
+
+    // A profile installed on the virtual display, and the model's current profile.
+    QString installNewProfile(PageModel& model)
+    {
+        const QString path = writeDisplayProfile(folder.filePath(QStringLiteral("Studio.icc")), 0.8);
+        QString error;
+        EXPECT_TRUE(DisplayProfileUtil::installProfile(path, 0, error)) << error.toStdString();
+        model.setCurrentProfilePath(path);
+        return path;
+    }
+
+    QString image(const QString& name, int bits = 8)
+    {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(writeTiff(path, bits)) << name.toStdString();
+        return path;
+    }
+
+    static void drop(DisplayIccProfileView& page, const QString& path)
+    {
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(path) });
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        page.dropEvent(&event);
+    }
+
+    static QString shownPage(QWidget& page)
+    {
+        return part<QStackedWidget>(page, "viewStackedWidget")->currentWidget()->objectName();
+    }
+
+    DisplayProfileOptionsInfo* options = nullptr;
+    DisplayMeasurementInfo record;
+    QTemporaryDir folder;
+};
+
+TEST_F(DisplayIccProfilePageTest, ThePreviewImagesShowThroughTheDisplaysProfile)
+{
+    const QStringList shipped = WorkspaceUtilities::getPreviewImageFiles();
+    ASSERT_EQ(shipped, QStringList({ "Gradients.tif", "Hue Wheel.tif", "Patches.tif" }))
+        << "drawn at build time beside the program";
+    PageModel model(options, &record);
+    installNewProfile(model);
+    RecordingPrompts prompts;
+    DisplayIccProfileView page(&model);
+    page.resize(900, 700);
+    auto* images = part<QComboBox>(page, "cbPreviewImages");
+    ASSERT_EQ(images->count(), 5) << "the images, a separator and Custom...";
+    EXPECT_EQ(images->itemText(4), QStringLiteral("Custom..."));
+    EXPECT_EQ(images->currentIndex(), 0);
+    EXPECT_EQ(WorkflowSettings::instance()->lastLoadedBAImage(),
+        WorkspaceUtilities::getPreviewImagesFolder() + QDir::separator() + QStringLiteral("Gradients.tif"));
+
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    // The end of a build in the easy workflow opens the image view, "After" checked.
+    emit model.sgProfileCreationFinish(true, QString(), 0);
+    EXPECT_EQ(shownPage(page), QStringLiteral("baPage"));
+    EXPECT_TRUE(part<QPushButton>(page, "baButton")->isChecked());
+    EXPECT_TRUE(part<QRadioButton>(page, "afterButton")->isChecked());
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.value(0).text.toStdString();
+    EXPECT_TRUE(part<QRadioButton>(page, "afterButton")->isEnabled());
+    const QPixmap after = model.previewImage(WorkflowSettings::instance()->lastLoadedBAImage(), true, false);
+    ASSERT_FALSE(after.isNull());
+    EXPECT_EQ(
+        after.cacheKey(), model.previewImage(WorkflowSettings::instance()->lastLoadedBAImage(), true, false).cacheKey())
+        << "the same image and side is converted once";
+    const QString artifacts = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+    QDir().mkpath(artifacts);
+    EXPECT_TRUE(page.grab().save(artifacts + QStringLiteral("/display-icc-profile-preview.png")));
+
+    // Another shipped image, chosen in the combo, is remembered.
+    images->setCurrentIndex(2);
+    emit images->activated(2);
+    EXPECT_TRUE(WorkflowSettings::instance()->lastLoadedBAImage().endsWith(QStringLiteral("Patches.tif")));
+    EXPECT_EQ(shownPage(page), QStringLiteral("baPage"));
+
+    // "Before" loads the display's earlier LUTs and shows the image through them; hiding the page
+    // goes back to the new ones.
+    part<QRadioButton>(page, "beforeButton")->click();
+    EXPECT_FALSE(part<QRadioButton>(page, "afterButton")->isChecked());
+    page.hide();
+    EXPECT_TRUE(part<QRadioButton>(page, "afterButton")->isChecked());
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.value(0).text.toStdString();
+}
+
+TEST_F(DisplayIccProfilePageTest, DroppedImagesMustBeEightBitTiffs)
+{
+    PageModel model(options, &record);
+    installNewProfile(model);
+    RecordingPrompts prompts;
+    DisplayIccProfileView page(&model);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const struct {
+        QString name;
+        int bits;
+        bool loads;
+        QString box;
+    } cases[] = {
+        { QStringLiteral("upper.TIF"), 8, true, QString() },
+        { QStringLiteral("mixed.Tiff"), 8, true, QString() },
+        { QStringLiteral("50% #1.tif"), 8, true, QString() },
+        { QStringLiteral("picture.png"), 8, false,
+            QStringLiteral("There was an error loading the specified image. Only tiff images are supported.") },
+        { QStringLiteral("deep.tif"), 16, false,
+            QStringLiteral("There was an error loading the specified image. Please make sure the image has an embedded "
+                           "profile and it is an 8-bit image.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        prompts.boxes.clear();
+        page.on_btnRestoreImage_clicked();
+        ASSERT_EQ(shownPage(page), QStringLiteral("customImagePage"));
+        LogFileWatch displayLog(QStringLiteral("DisplayLogger.txt"));
+        drop(page, image(c.name, c.bits));
+        EXPECT_EQ(shownPage(page), c.loads ? QStringLiteral("baPage") : QStringLiteral("customImagePage"));
+        ASSERT_EQ(prompts.boxes.size(), c.box.isEmpty() ? 0 : 1);
+        if (!c.box.isEmpty()) {
+            EXPECT_EQ(prompts.boxes[0].text, c.box);
+        }
+        if (c.loads) {
+            EXPECT_EQ(WorkflowSettings::instance()->lastLoadedCustomBAImage(), folder.filePath(c.name));
+        }
+        if (c.bits == 16) {
+            EXPECT_TRUE(displayLog.contains(QStringLiteral("Error transform AFTER image from Kaleon")));
+        }
+    }
+    // A drop while the image itself shows does nothing.
+    page.on_btnRestoreImage_clicked();
+    drop(page, image(QStringLiteral("first.tif")));
+    ASSERT_EQ(shownPage(page), QStringLiteral("baPage"));
+    prompts.boxes.clear();
+    drop(page, image(QStringLiteral("other.png")));
+    EXPECT_TRUE(prompts.boxes.isEmpty());
+}
+
+// The base edition, which offers the reminder and ambient-light monitoring.
+class BaseEdition : public Customization { };
+
+TEST_F(DisplayIccProfilePageTest, TheAmbientModeComesFromTheStoredTextAndTheModel)
+{
+    Customization::setInstanceForTests(new BaseEdition);
+    struct EditionBack {
+        ~EditionBack() { Customization::resetForTests(); }
+    } editionBack;
+    const struct {
+        QString stored;
+        QString shown;
+        bool intervalEnabled;
+    } cases[] = {
+        { QStringLiteral("On (user notify)"), QStringLiteral("On (user notify)"), true },
+        { QStringLiteral("no such mode"), QStringLiteral("Off"), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        VelquorSettings::instance()->setValue(QStringLiteral("Ambient Mode"), c.stored);
+        PageModel model(options, &record);
+        DisplayIccProfileView page(&model);
+        EXPECT_EQ(model.ambientMonitorModeName(), c.shown);
+        model.setMonitorInterval(7);
+        page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+        EXPECT_FALSE(part<QWidget>(page, "profileReminderWidget")->isHidden());
+        EXPECT_EQ(part<QComboBox>(page, "cbAmbientMonitorMode")->currentText(), c.shown);
+        EXPECT_EQ(part<QWidget>(page, "checkIntervalWidget")->isEnabled(), c.intervalEnabled);
+        EXPECT_EQ(part<QComboBox>(page, "cbMonitorInterval")->currentIndex(), -1) << "no interval 7";
+        // The name field shows the model's name, all selected for typing over.
+        auto* name = part<QLineEdit>(page, "profileNameLineEdit");
+        EXPECT_EQ(name->text(), QStringLiteral("Studio.icc"));
+        EXPECT_EQ(name->selectedText(), name->text());
+    }
+}
+
+TEST_F(DisplayIccProfilePageTest, TheMonitorMakersEditionShowsNoReminderOrAmbientControls)
+{
+    PageModel model(options, &record);
+    DisplayIccProfileView page(&model);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    for (const char* name : { "profileReminderWidget", "ambientMonitoringWidget", "ambientLightButtonWidget" })
+        EXPECT_TRUE(part<QWidget>(page, name)->isHidden()) << name;
+}
+
+// Quitting the application runs the handler the main window connects to aboutToQuit.
+TEST_F(DisplayIccProfilePageTest, QuittingReinstallsTheNewestProfile)
+{
+    const QString installed = writeDisplayProfile(folder.filePath(QStringLiteral("installed.icc")), 0.9);
+    const QString before = writeDisplayProfile(folder.filePath(QStringLiteral("before.icc")), 1.1);
+    QuitDisplayHandler handler(options);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &handler, &QuitDisplayHandler::aboutToQuit);
+    const struct {
+        int type;
+        QString installedPath;
+        QString beforePath;
+        QString logged; // empty: nothing installed
+    } cases[] = {
+        { 0, installed, before, QString() },
+        { 6, installed, before, QString() },
+        { 10, installed, before, QString() },
+        { 1, installed, before, installed },
+        { 3, folder.filePath(QStringLiteral("never-made.icc")), before, before },
+        { 1, folder.filePath(QStringLiteral("never-made.icc")), folder.filePath(QStringLiteral("gone.icc")),
+            QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        WorkflowModel::setCurrentWorkflowType(c.type, 0);
+        options->installedProfilePath = c.installedPath;
+        options->beforeProfilePath = c.beforePath;
+        LogFileWatch displayLog(QStringLiteral("DisplayLogger.txt"));
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        qApp->exec();
+        if (c.logged.isEmpty()) {
+            EXPECT_FALSE(displayLog.contains(QStringLiteral("Installing and Loading profile")))
+                << displayLog.added().toStdString();
+        } else {
+            EXPECT_TRUE(displayLog.contains(
+                QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(c.logged)))
+                << displayLog.added().toStdString();
+            // The install keeps its copy in the user's ICC folder.
+            EXPECT_EQ(QFileInfo(ProfilesDirectory::instance()->displayProfilePath(0)).fileName(),
+                QFileInfo(c.logged).fileName());
+        }
+    }
+}
+
+} // namespace
