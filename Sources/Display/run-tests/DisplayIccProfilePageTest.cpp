@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
 #include "ColorToolsLogger.h"
 #include "Customization.h"
 #include "Cxf3DisplayMeasurementFile.h"
@@ -137,6 +139,8 @@ protected:
         VelquorSettings::instance()->remove(QStringLiteral("Ambient Mode"));
         WorkflowModel::setCurrentWorkflowType(0, -1);
         DisplayProfileOptionsInfo::resetInstance();
+        // The installed ramps stay in the scene file: the next test starts from the default scene.
+        ::unlink(Instruments::sceneFilePath().c_str());
         qunsetenv("VELQUOR_SIMULATION");
         ControllerTest::TearDown();
     }
