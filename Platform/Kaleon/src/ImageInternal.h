@@ -30,8 +30,9 @@ namespace kaleon {
 
 // Reads a TIFF through libtiff or any other format through the Qt image plug-ins.
 KLStatus readImage(const std::string& path, _ZVKaleonImage& out);
-// Writes a TIFF through a temporary file beside path.
-KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image);
+// Writes a TIFF through a temporary file beside path; LZW-compressed unless told otherwise (a file
+// read back at once is faster unpacked).
+KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image, bool compressed = true);
 // The 8-bit LittleCMS format of an image's samples; 0 for a layout it cannot take.
 cmsUInt32Number imageFormat(const _ZVKaleonImage& image);
 // The image's embedded profile opened, or null when it has none or it does not fit the samples.

@@ -273,7 +273,7 @@ KLStatus readImage(const std::string& path, _ZVKaleonImage& out)
     return isTiffFile(path) ? readTiff(path, out) : readQtImage(path, out);
 }
 
-KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image)
+KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image, bool compressed)
 {
     if (image.samples != 1 && image.samples != 3 && image.samples != 4)
         return KL_COLORSPACE_NOTSUPPORTED;
@@ -292,7 +292,7 @@ KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image)
             TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, uint16_t(8));
             TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, uint16_t(image.samples));
             TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-            TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+            TIFFSetField(t, TIFFTAG_COMPRESSION, compressed ? COMPRESSION_LZW : COMPRESSION_NONE);
             TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
             if (image.samples == 4) {
                 TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_SEPARATED);
@@ -573,8 +573,9 @@ KL_API void ZVImageTransform(ZVUniStringRef source, ZVUniStringRef profile, ZVUn
                 result.icc.clear();
         }
         const std::string target = utf8Of(output);
-        setStatus(
-            status, hasTiffExtension(target) ? kaleon::writeTiffImage(target, result) : writeQtImage(target, result));
+        // The transformed image is read back at once: not compressing it saves more than it costs.
+        setStatus(status,
+            hasTiffExtension(target) ? kaleon::writeTiffImage(target, result, false) : writeQtImage(target, result));
         return 0;
     });
 }

@@ -24,21 +24,30 @@
 #include <memory>
 #include <vector>
 
+#include <unistd.h>
+
+#include "ColorToolsLogger.h"
 #include "Customization.h"
+#include "Cxf3DisplayMeasurementFile.h"
 #include "DisplayIccProfileModel.h"
 #include "DisplayIccProfileView.h"
 #include "DisplayMeasurementInfo.h"
+#include "DisplayMeasurementModel.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileUtil.h"
+#include "DisplayProfileWrapper.h"
 #include "Instruments/VirtualScene.h"
 #include "LogFileWatch.h"
+#include "Patch.h"
 #include "ProfilesDirectory.h"
 #include "QuitDisplayHandler.h"
+#include "SyntheticDisplay.h"
 #include "VelquorImages.h"
 #include "VelquorSettings.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
+#include "XYZColorValue.h"
 
 namespace {
 
@@ -130,6 +139,8 @@ protected:
         VelquorSettings::instance()->remove(QStringLiteral("Ambient Mode"));
         WorkflowModel::setCurrentWorkflowType(0, -1);
         DisplayProfileOptionsInfo::resetInstance();
+        // The installed ramps stay in the scene file: the next test starts from the default scene.
+        ::unlink(Instruments::sceneFilePath().c_str());
         qunsetenv("VELQUOR_SIMULATION");
         ControllerTest::TearDown();
     }
@@ -315,6 +326,77 @@ TEST_F(DisplayIccProfilePageTest, TheMonitorMakersEditionShowsNoReminderOrAmbien
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     for (const char* name : { "profileReminderWidget", "ambientMonitoringWidget", "ambientLightButtonWidget" })
         EXPECT_TRUE(part<QWidget>(page, name)->isHidden()) << name;
+}
+
+// A display profile built by the engine from the synthetic display's readings, its measurements
+// and the parameters of these options embedded.
+QString buildOwnProfile(const QString& path, const DisplayProfileOptionsInfo& made)
+{
+    ZVProfileDisplayParamsRef params = made.createProfileDisplayParams(1);
+    if (!params)
+        return QString();
+    KLStatus status = KL_FAILURE;
+    ZVDisplayProfileObjectRef object = ZVDisplayProfileObjectRefCreate(params, &status);
+    QList<ZVCT::Patch> primary, grid;
+    bool ok = object && DisplayProfileWrapper::getTargetPreview(object, false, primary)
+        && DisplayProfileWrapper::getTargetPreview(object, true, grid);
+    for (QList<ZVCT::Patch>* list : { &primary, &grid }) {
+        for (ZVCT::Patch& patch : *list) {
+            ZVCT::ColorValue* rgb = nullptr;
+            ok = ok && patch.targetColor(kZVColorSpaceRGB, rgb);
+            if (!ok)
+                break;
+            const QVector<double> xyz
+                = syntheticDisplayXyz(rgb->coordinates()[0], rgb->coordinates()[1], rgb->coordinates()[2]);
+            patch.addMeasuredColor(eIlluminationEmissive, new ZVCT::XYZColorValue(xyz[0], xyz[1], xyz[2]));
+        }
+    }
+    DisplayMeasurementInfo measured;
+    measured.setMeasurements(0, primary);
+    measured.setMeasurements(1, grid);
+    QString text;
+    if (ok) {
+        Cxf3DisplayMeasurementFile writer(ZVCT::ColorToolsLogger::getStream(1));
+        ok = writer.toCxfString(measured, params, text, true);
+    }
+    ok = ok && DisplayProfileWrapper::setPatches(object, primary) && DisplayProfileWrapper::setPatches(object, grid)
+        && DisplayProfileWrapper::buildProfile(object) && DisplayProfileWrapper::saveProfile(object, text, path);
+    if (object)
+        ZVDisplayProfileObjectRefRelease(object);
+    ZVProfileDisplayParamsRelease(params);
+    measured.clearPatchLists();
+    return ok ? path : QString();
+}
+
+// A profile made here shows its measured gamut and brings back its options; another program's
+// adds nothing.
+TEST_F(DisplayIccProfilePageTest, AProfileMadeHereShowsItsGamutAndItsOptions)
+{
+    DisplayMeasurementFileAccess access;
+    access.loadFromProfile = [](const QString& path, DisplayProfileOptionsInfo& into, DisplayMeasurementInfo& record) {
+        Cxf3DisplayMeasurementFile file(ZVCT::ColorToolsLogger::getStream(1));
+        return file.loadFromProfile(path, into, record, 19);
+    };
+    DisplayMeasurementModel::setFileAccess(access);
+    struct AccessBack {
+        ~AccessBack() { DisplayMeasurementModel::setFileAccess({}); }
+    } accessBack;
+    DisplayProfileOptionsInfo made;
+    made.setLuminanceType(DisplayProfileOptionsInfo::CustomLuminance);
+    made.luminance = 155;
+    const QString own = buildOwnProfile(folder.filePath(QStringLiteral("Own.icc")), made);
+    ASSERT_FALSE(own.isEmpty());
+    const QString other = writeDisplayProfile(folder.filePath(QStringLiteral("Other.icc")), 1.0);
+
+    PageModel model(options, &record);
+    DisplayIccProfileView page(&model);
+    options->luminance = 120;
+    EXPECT_FALSE(page.addProfileToGamutView(other, true));
+    EXPECT_TRUE(page.gamutDescriptions().isEmpty());
+    EXPECT_EQ(options->luminance, 120) << "another program's profile changes no option";
+    EXPECT_TRUE(page.addProfileToGamutView(own, true));
+    EXPECT_EQ(page.gamutDescriptions().size(), 1);
+    EXPECT_EQ(options->luminance, 155);
 }
 
 // Quitting the application runs the handler the main window connects to aboutToQuit.

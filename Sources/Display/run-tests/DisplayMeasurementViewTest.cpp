@@ -23,6 +23,7 @@
 #include "DisplayMeasurementModel.h"
 #include "DisplayMeasurementView.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplaySelector.h"
 #include "FileChoiceService.h"
 #include "LogFileWatch.h"
 #include "Patch.h"
@@ -322,6 +323,29 @@ TEST_F(DisplayMeasurementViewTest, ShownByWorkflowType)
         page->hide();
         ui->lblDisplayMeasurementIcon->show();
     }
+}
+
+// The colorimeter's correction of the current display is named after the technology table.
+TEST_F(DisplayMeasurementViewTest, TheColorimetersCorrectionIsNamedFromTheTable)
+{
+    DeviceSettings::instance()->setDefaultDisplayDeviceByIdentifier(QStringLiteral("lm3"));
+    DisplayEntry display;
+    display.name = QStringLiteral("Studio");
+    display.displayId = 0;
+    DisplaySelector* selector = DisplaySelector::getInstance();
+    selector->setDisplays({ display });
+    selector->currentIndex = 0;
+    struct Case {
+        const char* key;
+        const char* name;
+    };
+    for (const Case c : { Case { "Generic Type 9", "White LED" }, Case { "Generic Type 23", "PFS Phosphor" } }) {
+        selector->setTechnologyType(0, QString::fromLatin1(c.key));
+        page->show();
+        EXPECT_EQ(ui->selectedCalibrationMatrix->text(), QString::fromLatin1(c.name)) << c.key;
+        page->hide();
+    }
+    DisplaySelector::resetForTests();
 }
 
 } // namespace

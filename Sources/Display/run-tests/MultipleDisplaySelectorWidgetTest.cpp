@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <unistd.h>
+
 #include "Customization.h"
 #include "DeviceProfileRecordManager.h"
 #include "DeviceSettings.h"
@@ -56,6 +58,8 @@ protected:
     {
         WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("false"));
         Customization::hooks().connectedDisplays = nullptr;
+        // The next test starts from the default scene, not these displays.
+        ::unlink(Instruments::sceneFilePath().c_str());
         qunsetenv("VELQUOR_SIMULATION");
         DisplaySelector::resetForTests();
         WorkflowModel::setCurrentWorkflowType(0, -1);
