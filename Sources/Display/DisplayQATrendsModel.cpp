@@ -1,7 +1,84 @@
 #include "DisplayQATrendsModel.h"
 
+#include "DisplayQAReferenceInfo.h"
+#include "DisplayQATrendingFile.h"
+#include "KaleonSDKWrapper.h"
+#include "PromptService.h"
+
 DisplayQATrendsModel::DisplayQATrendsModel(DisplayQAReferenceInfo* info, QObject* parent)
     : QObject(parent)
     , m_info(info)
+    , m_displays(displaysByIndex(KaleonSDKWrapper::instance()->displayList()))
 {
+}
+
+QList<DisplayEntry> DisplayQATrendsModel::displaysByIndex(const QList<DisplayEntry>& displays)
+{
+    QMap<int, DisplayEntry> byIndex;
+    for (const DisplayEntry& d : displays)
+        byIndex.insert(d.displayId, d);
+    QList<DisplayEntry> out;
+    // A missing index gets an empty entry, which itself counts, so the list runs up to the highest.
+    for (int i = 0; i < byIndex.size(); ++i) {
+        if (!byIndex.contains(i)) {
+            DisplayEntry empty;
+            empty.displayId = i;
+            byIndex.insert(i, empty);
+        }
+        out.append(byIndex.value(i));
+    }
+    return out;
+}
+
+QStringList DisplayQATrendsModel::displayNames() const
+{
+    QStringList names;
+    for (const DisplayEntry& d : m_displays)
+        names.append(d.name);
+    return names;
+}
+
+void DisplayQATrendsModel::onViewShown()
+{
+    onDisplayIndexChanged(m_info ? m_info->displayIndex : -1);
+}
+
+void DisplayQATrendsModel::onDisplayIndexChanged(int index)
+{
+    m_current = index;
+    if (!hasDisplay(index))
+        return;
+    m_trendData = DisplayQATrendingFile::readTrendData(m_displays.at(index).hardwareId);
+    emit enableResetButton(!m_trendData.isEmpty());
+    emit sgUpdateView();
+}
+
+void DisplayQATrendsModel::onRemoveDate(const QString& str)
+{
+    if (!hasDisplay(m_current))
+        return;
+    const QString id = m_displays.at(m_current).hardwareId;
+    if (!DisplayQATrendingFile::removeMeasurements(id, str))
+        return;
+    m_trendData = DisplayQATrendingFile::readTrendData(id);
+    emit sgUpdateView();
+}
+
+void DisplayQATrendsModel::resetTrendData(QWidget* parent)
+{
+    if (!hasDisplay(m_current))
+        return;
+    const DisplayEntry& display = m_displays.at(m_current);
+    const QMessageBox::StandardButton answer = PromptService::instance()->prompt(parent, QMessageBox::Question,
+        tr("Delete Trend Data"),
+        tr("Do you really want to reset all trend data for display %1?\n\nAll trend points will be deleted. This "
+           "operation is not reversible.")
+            .arg(display.name),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    if (answer != QMessageBox::Yes)
+        return;
+    // A failed deletion is not reported: the page shows an empty trend until the display is read again.
+    DisplayQATrendingFile::deleteTrendFile(display.hardwareId);
+    m_trendData.clear();
+    emit sgUpdateView();
 }

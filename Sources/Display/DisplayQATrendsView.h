@@ -1,24 +1,42 @@
-// The display QA trends step's page (step 28).
+// The display QA trends step's page (step 28): a display's trend of QA results against the
+// threshold, with removal of single days and of the whole trend.
 #ifndef VELQUOR_DISPLAYQATRENDSVIEW_H
 #define VELQUOR_DISPLAYQATRENDSVIEW_H
 
-#include <QString>
 #include <QWidget>
 
 #include "WorkflowTypes.h"
+#include "ui_DisplayQATrendsForm.h"
 
 class DisplayQATrendsModel;
+class TrendingCurvePlot;
 
-class DisplayQATrendsView : public QWidget {
+class DisplayQATrendsView : public QWidget, public Ui::DisplayQATrendsForm {
     Q_OBJECT
 public:
     // The model stays its owner's.
     explicit DisplayQATrendsView(DisplayQATrendsModel* model, QWidget* parent = nullptr);
 
     DisplayQATrendsModel* model() const { return m_model; }
+    TrendingCurvePlot* plot() const { return m_plot; }
+
+signals:
+    void sgWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
+    void sgRebuildAssetView(eWorkflowType type);
+
+public slots:
+    void onUpdateView();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private slots:
+    void on__resetTrendDataButton_clicked(bool checked);
+    void onEnableResetButton(bool enable);
 
 private:
     DisplayQATrendsModel* m_model = nullptr;
+    TrendingCurvePlot* m_plot = nullptr;
 };
 
 #endif

@@ -30,6 +30,7 @@
 #include "ui_DemoWorkflowButton.h"
 #include "ui_DeviceStatusBaseWidget.h"
 #include "ui_DisplayMeasurementForm.h"
+#include "ui_DisplayQATrendsForm.h"
 #include "ui_DisplayNameButtonWidget.h"
 #include "ui_DragIntroForm.h"
 #include "ui_EditProfileListForm.h"
@@ -103,6 +104,7 @@ const struct {
     { "Sources/Common/Widgets/iPhotoButton.ui", build<Ui::iPhotoButton, QWidget> },
     { "Sources/Common/WorkflowView/WorkflowViewForm.ui", build<Ui::WorkflowViewForm, QFrame> },
     { "Sources/Display/DisplayMeasurementForm.ui", build<Ui::DisplayMeasurementForm, QWidget> },
+    { "Sources/Display/DisplayQATrendsForm.ui", build<Ui::DisplayQATrendsForm, QWidget> },
     { "Sources/Display/SpectrelDisplayMeasurementBaseForm.ui", build<Ui::SpectrelDisplayMeasurementBaseForm, QWidget> },
     { "Sources/Display/DisplayNameButtonWidget.ui", build<Ui::DisplayNameButtonWidget, QWidget> },
     { "Sources/Display/LutsPlot/LutsErrorForm.ui", build<Ui::LutsErrorForm, QDialog> },

@@ -1,0 +1,168 @@
+#include "DisplayQATrendingFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QXmlStreamReader>
+
+#include "WorkspaceUtilities.h"
+
+namespace {
+
+const QString kRoot = QStringLiteral("Trending");
+const QString kMeasurement = QStringLiteral("Measurement");
+const QString kTime = QStringLiteral("MeasurementTime");
+const QString kValue = QStringLiteral("AverageDeltaE");
+
+QList<QDomElement> measurementElements(const QDomElement& root)
+{
+    QList<QDomElement> out;
+    const QDomNodeList nodes = root.elementsByTagName(kMeasurement);
+    for (int i = 0; i < nodes.size(); ++i)
+        out.append(nodes.at(i).toElement());
+    return out;
+}
+
+} // namespace
+
+QString DisplayQATrendingFile::safeFileName(const QString& hardwareId)
+{
+    QString name = hardwareId;
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    }
+    for (int i = 0; i < name.size() && name.at(i) == QLatin1Char('.'); ++i)
+        name[i] = QLatin1Char('_');
+    return name;
+}
+
+QString DisplayQATrendingFile::trendFilePath(const QString& hardwareId)
+{
+    const QString folder = WorkspaceUtilities::getDisplayQATrendingFolder();
+    const QString path = folder + QStringLiteral("%1.xml").arg(safeFileName(hardwareId));
+    // With the separators gone the name cannot leave the folder; the check keeps it so.
+    if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
+        return folder + QStringLiteral("_.xml");
+    return path;
+}
+
+bool DisplayQATrendingFile::parseTrendDocument(const QByteArray& content, QDomDocument& document, QDomElement& root)
+{
+    // A document type could declare entities; trend files never carry one.
+    QXmlStreamReader reader(content);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::DTD)
+            return false;
+    }
+    if (reader.hasError())
+        return false;
+    QDomDocument parsed;
+    if (!parsed.setContent(content, false))
+        return false;
+    const QDomElement top = parsed.documentElement();
+    if (top.tagName() != kRoot)
+        return false;
+    document = parsed;
+    root = top;
+    return true;
+}
+
+bool DisplayQATrendingFile::openTrendFile(
+    const QString& hardwareId, bool create, QSaveFile& file, QDomDocument& document, QDomElement& root)
+{
+    const QString path = trendFilePath(hardwareId);
+    const bool exists = QFileInfo::exists(path);
+    if (!exists && !create)
+        return false;
+    QByteArray content;
+    if (exists) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        content = in.readAll();
+    }
+    if (!content.isEmpty()) {
+        if (!parseTrendDocument(content, document, root))
+            return false;
+    } else {
+        document = QDomDocument();
+        document.appendChild(
+            document.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\"")));
+        root = document.createElement(kRoot);
+        document.appendChild(root);
+    }
+    // The old content stays on disk until the document is saved.
+    file.setFileName(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+bool DisplayQATrendingFile::saveDocument(QIODevice* device, const QDomNode& document)
+{
+    if (!device)
+        return false;
+    {
+        QTextStream stream(device);
+        stream.setCodec(QTextCodec::codecForName("ISO-8859-1"));
+        document.save(stream, 4, QDomNode::EncodingFromDocument);
+        stream.flush();
+        if (stream.status() != QTextStream::Ok) {
+            if (auto* save = qobject_cast<QSaveFile*>(device))
+                save->cancelWriting();
+            return false;
+        }
+    }
+    if (auto* save = qobject_cast<QSaveFile*>(device))
+        return save->commit();
+    device->close();
+    return true;
+}
+
+QMap<QString, double> DisplayQATrendingFile::readTrendData(const QString& hardwareId)
+{
+    QMap<QString, double> data;
+    QFile in(trendFilePath(hardwareId));
+    if (!in.exists() || !in.open(QIODevice::ReadOnly))
+        return data;
+    const QByteArray content = in.readAll();
+    in.close();
+    QDomDocument document;
+    QDomElement root;
+    if (!parseTrendDocument(content, document, root))
+        return data;
+    for (const QDomElement& e : measurementElements(root))
+        data.insert(e.attribute(kTime), e.attribute(kValue).toDouble());
+    return data;
+}
+
+bool DisplayQATrendingFile::removeMeasurements(const QString& hardwareId, const QString& prefix)
+{
+    QSaveFile file;
+    QDomDocument document;
+    QDomElement root;
+    if (!openTrendFile(hardwareId, false, file, document, root))
+        return false;
+    const QList<QDomElement> entries = measurementElements(root);
+    bool removed = false;
+    for (int i = entries.size() - 1; i >= 0; --i) {
+        QDomElement e = entries.at(i);
+        if (e.attribute(kTime).startsWith(prefix, Qt::CaseSensitive)) {
+            e.parentNode().removeChild(e);
+            removed = true;
+        }
+    }
+    if (!removed) {
+        file.cancelWriting();
+        return false;
+    }
+    return saveDocument(&file, document);
+}
+
+bool DisplayQATrendingFile::deleteTrendFile(const QString& hardwareId)
+{
+    const QString path = trendFilePath(hardwareId);
+    return QFileInfo::exists(path) && QFile::remove(path);
+}

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include "DisplayQATrendingFile.h"
+#include "WorkspaceUtilities.h"
+
+namespace {
+
+using TF = DisplayQATrendingFile;
+
+const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+
+QByteArray trendDocument(const QList<QPair<QByteArray, QByteArray>>& entries)
+{
+    QByteArray text = kHeader + "<Trending>\n";
+    for (const auto& e : entries)
+        text += "    <Measurement MeasurementTime=\"" + e.first + "\" AverageDeltaE=\"" + e.second + "\"/>\n";
+    return text + "</Trending>\n";
+}
+
+class TrendFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QDir(WorkspaceUtilities::getDisplayQATrendingFolder()).removeRecursively();
+    }
+
+    static void write(const QString& id, const QByteArray& bytes)
+    {
+        QFile out(TF::trendFilePath(id));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+
+    static QByteArray read(const QString& id)
+    {
+        QFile in(TF::trendFilePath(id));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    const QString id = QStringLiteral("SN-4711");
+    const QByteArray threeDays = trendDocument({ { "2015 03 07 - 09:00:00", "0.42" }, { "2015 03 07 - 18:00:00", "0.80" },
+        { "2015 03 08 - 10:00:00", "12.50" }, { "2015 03 10 - 10:00:00", "3.00" } });
+};
+
+TEST_F(TrendFileTest, ReadGivesEveryTimeStampWithItsValue)
+{
+    write(id, threeDays);
+    const QMap<QString, double> data = TF::readTrendData(id);
+    ASSERT_EQ(data.size(), 4);
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("2015 03 07 - 09:00:00")), 0.42);
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("2015 03 08 - 10:00:00")), 12.5);
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("2015 03 10 - 10:00:00")), 3.0);
+}
+
+TEST_F(TrendFileTest, SameSecondCollapsesToTheLaterAndBadNumbersReadAsZero)
+{
+    write(id, trendDocument({ { "2015 03 07 - 09:00:00", "1.00" }, { "2015 03 07 - 09:00:00", "2.00" },
+                  { "2015 03 08 - 09:00:00", "abc" } }));
+    const QMap<QString, double> data = TF::readTrendData(id);
+    ASSERT_EQ(data.size(), 2);
+    EXPECT_DOUBLE_EQ(data.first(), 2.0);
+    EXPECT_DOUBLE_EQ(data.last(), 0.0);
+}
+
+// Files that are not trend documents read as no trend, and neither removal nor anything else
+// replaces them.
+TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "empty", QByteArray() },
+        { "not xml", "Trending 2015 03 07 0.42" },
+        { "truncated", threeDays.left(threeDays.size() / 2) },
+        { "other root", kHeader + "<Trend><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trend>\n" },
+        { "document type", kHeader + "<!DOCTYPE Trending [<!ENTITY e \"2015\">]>\n"
+                                     "<Trending><Measurement MeasurementTime=\"&e; 03 07\" AverageDeltaE=\"1\"/></Trending>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(id, c.bytes);
+        EXPECT_TRUE(TF::readTrendData(id).isEmpty());
+        EXPECT_FALSE(TF::removeMeasurements(id, QString()));
+        EXPECT_EQ(read(id), c.bytes);
+    }
+}
+
+TEST_F(TrendFileTest, RemovingADayTakesAllItsEntriesAndKeepsTheOthersInOrder)
+{
+    write(id, threeDays);
+    ASSERT_TRUE(TF::removeMeasurements(id, QStringLiteral("2015 03 07")));
+    const QByteArray after = read(id);
+    EXPECT_TRUE(after.startsWith(kHeader)) << after.constData();
+    EXPECT_EQ(TF::readTrendData(id).keys(),
+        QStringList({ QStringLiteral("2015 03 08 - 10:00:00"), QStringLiteral("2015 03 10 - 10:00:00") }));
+    EXPECT_TRUE(after.contains("\n    <Measurement ")) << after.constData();
+    EXPECT_LT(after.indexOf("2015 03 08"), after.indexOf("2015 03 10"));
+}
+
+TEST_F(TrendFileTest, APrefixMatchingNothingLeavesTheFileByteForByte)
+{
+    write(id, threeDays);
+    EXPECT_FALSE(TF::removeMeasurements(id, QStringLiteral("2015 03 09")));
+    EXPECT_FALSE(TF::removeMeasurements(id, QStringLiteral("2015 03 07 - 09:00:00 ")));
+    EXPECT_EQ(read(id), threeDays);
+    EXPECT_FALSE(TF::removeMeasurements(QStringLiteral("no-such-display"), QString()));
+    EXPECT_FALSE(QFileInfo::exists(TF::trendFilePath(QStringLiteral("no-such-display"))));
+}
+
+TEST_F(TrendFileTest, AnEmptyPrefixLeavesTheInstructionAndAnEmptyRootThatParses)
+{
+    write(id, threeDays);
+    ASSERT_TRUE(TF::removeMeasurements(id, QString()));
+    EXPECT_EQ(read(id), kHeader + "<Trending/>\n");
+    EXPECT_TRUE(TF::readTrendData(id).isEmpty());
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty())
+        GTEST_SKIP() << "xmllint is not installed";
+    EXPECT_EQ(QProcess::execute(xmllint, { QStringLiteral("--noout"), TF::trendFilePath(id) }), 0);
+}
+
+TEST_F(TrendFileTest, DeletingGivesWhetherAFileWasThere)
+{
+    EXPECT_FALSE(TF::deleteTrendFile(id));
+    write(id, threeDays);
+    EXPECT_TRUE(TF::deleteTrendFile(id));
+    EXPECT_FALSE(QFileInfo::exists(TF::trendFilePath(id)));
+    EXPECT_TRUE(TF::readTrendData(id).isEmpty());
+}
+
+TEST_F(TrendFileTest, IdentifiersStayPlainFileNamesInsideTheFolder)
+{
+    const QString folder = QFileInfo(WorkspaceUtilities::getDisplayQATrendingFolder()).absoluteFilePath();
+    const struct {
+        QString id;
+        QString name;
+    } cases[] = {
+        { QStringLiteral("DEL-U2720Q 1234"), QStringLiteral("DEL-U2720Q 1234.xml") },
+        { QStringLiteral("iMac 4k"), QStringLiteral("iMac 4k.xml") },
+        { QStringLiteral("../../evil"), QStringLiteral("_____evil.xml") },
+        { QStringLiteral("/etc/passwd"), QStringLiteral("_etc_passwd.xml") },
+        { QStringLiteral("a\\b\nc"), QStringLiteral("a_b_c.xml") },
+        { QStringLiteral(".hidden"), QStringLiteral("_hidden.xml") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        const QFileInfo path(TF::trendFilePath(c.id));
+        EXPECT_EQ(path.fileName(), c.name);
+        EXPECT_EQ(path.absolutePath(), folder);
+    }
+}
+
+} // namespace
