@@ -6,9 +6,15 @@
 #include "PromptService.h"
 
 DisplayQATrendsModel::DisplayQATrendsModel(DisplayQAReferenceInfo* info, QObject* parent)
+    : DisplayQATrendsModel(info, KaleonSDKWrapper::instance()->displayList(), parent)
+{
+}
+
+DisplayQATrendsModel::DisplayQATrendsModel(
+    DisplayQAReferenceInfo* info, const QList<DisplayEntry>& displays, QObject* parent)
     : QObject(parent)
     , m_info(info)
-    , m_displays(displaysByIndex(KaleonSDKWrapper::instance()->displayList()))
+    , m_displays(displaysByIndex(displays))
 {
 }
 

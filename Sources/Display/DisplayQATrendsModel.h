@@ -18,6 +18,8 @@ class DisplayQATrendsModel : public QObject {
 public:
     // The record is shared and not owned; the displays are listed once, now.
     explicit DisplayQATrendsModel(DisplayQAReferenceInfo* info, QObject* parent = nullptr);
+    // The given displays in place of the engine's list.
+    DisplayQATrendsModel(DisplayQAReferenceInfo* info, const QList<DisplayEntry>& displays, QObject* parent = nullptr);
 
     // Position i holds the display with index i, an empty entry where none has it; a display listed
     // later replaces an earlier one of the same index; negative indexes are left out.

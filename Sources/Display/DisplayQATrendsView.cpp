@@ -6,24 +6,31 @@
 #include "Customization.h"
 #include "DisplayQATrendsModel.h"
 #include "TrendingCurvePlot.h"
+#include "ui_DisplayQATrendsForm.h"
 
 DisplayQATrendsView::DisplayQATrendsView(DisplayQATrendsModel* model, QWidget* parent)
     : QWidget(parent)
+    , ui(new Ui::DisplayQATrendsForm)
     , m_model(model)
 {
-    setupUi(this);
+    ui->setupUi(this);
     setObjectName(QStringLiteral("_displayQATrendsView"));
     m_plot = new TrendingCurvePlot(this);
     m_plot->initPlot();
-    _reflectionContainerWidgetCurve->setWidget(m_plot);
+    ui->_reflectionContainerWidgetCurve->setWidget(m_plot);
     // Filled before the connections, so filling loads nothing.
-    _displayNamesComboBox->addItems(m_model->displayNames());
-    lblTrendingIcon->setPixmap(
+    ui->_displayNamesComboBox->addItems(m_model->displayNames());
+    ui->lblTrendingIcon->setPixmap(
         QPixmap(Customization::getInstance()->getWorkflowButtonResourceRoot() + QStringLiteral("Trending-icon-75x75.png")));
     checkedConnect(m_model, SIGNAL(sgUpdateView()), this, SLOT(onUpdateView()));
-    checkedConnect(_displayNamesComboBox, SIGNAL(currentIndexChanged(int)), m_model, SLOT(onDisplayIndexChanged(int)));
+    checkedConnect(ui->_displayNamesComboBox, SIGNAL(currentIndexChanged(int)), m_model, SLOT(onDisplayIndexChanged(int)));
     checkedConnect(m_plot, SIGNAL(sgRemoveDate(QString)), m_model, SLOT(onRemoveDate(QString)));
     checkedConnect(m_model, SIGNAL(enableResetButton(bool)), this, SLOT(onEnableResetButton(bool)));
+}
+
+DisplayQATrendsView::~DisplayQATrendsView()
+{
+    delete ui;
 }
 
 void DisplayQATrendsView::onUpdateView()
@@ -36,7 +43,7 @@ void DisplayQATrendsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_model->onViewShown();
-    _displayNamesComboBox->setCurrentIndex(m_model->currentDisplayIndex() < 0 ? -1 : m_model->currentDisplayIndex());
+    ui->_displayNamesComboBox->setCurrentIndex(m_model->currentDisplayIndex() < 0 ? -1 : m_model->currentDisplayIndex());
     const Customization* edition = Customization::getInstance();
     QSettings settings(edition->organizationName(), edition->applicationName());
     m_plot->setThreshold(settings.value(QStringLiteral("DisplayQAAverageDeltaEThreshold"), 1.0).toDouble());
@@ -49,5 +56,5 @@ void DisplayQATrendsView::on__resetTrendDataButton_clicked(bool)
 
 void DisplayQATrendsView::onEnableResetButton(bool enable)
 {
-    _resetTrendDataButton->setEnabled(enable);
+    ui->_resetTrendDataButton->setEnabled(enable);
 }

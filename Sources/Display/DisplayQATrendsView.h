@@ -6,19 +6,24 @@
 #include <QWidget>
 
 #include "WorkflowTypes.h"
-#include "ui_DisplayQATrendsForm.h"
 
 class DisplayQATrendsModel;
 class TrendingCurvePlot;
 
-class DisplayQATrendsView : public QWidget, public Ui::DisplayQATrendsForm {
+namespace Ui {
+class DisplayQATrendsForm;
+}
+
+class DisplayQATrendsView : public QWidget {
     Q_OBJECT
 public:
     // The model stays its owner's.
     explicit DisplayQATrendsView(DisplayQATrendsModel* model, QWidget* parent = nullptr);
+    ~DisplayQATrendsView() override;
 
     DisplayQATrendsModel* model() const { return m_model; }
     TrendingCurvePlot* plot() const { return m_plot; }
+    Ui::DisplayQATrendsForm* form() const { return ui; }
 
 signals:
     void sgWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
@@ -35,6 +40,7 @@ private slots:
     void onEnableResetButton(bool enable);
 
 private:
+    Ui::DisplayQATrendsForm* ui = nullptr;
     DisplayQATrendsModel* m_model = nullptr;
     TrendingCurvePlot* m_plot = nullptr;
 };

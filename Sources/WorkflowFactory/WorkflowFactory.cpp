@@ -1,18 +1,24 @@
 #include "WorkflowFactory.h"
 
+#include <memory>
+
 #include "AdvancedEditorWorkflow.h"
 #include "AppleDisplayController.h"
 #include "ColorToolsLogger.h"
 #include "Customization.h"
 #include "Cxf3DisplayMeasurementFile.h"
+#include "Cxf3MeasurementFile.h"
 #include "DisplayController.h"
 #include "DisplayControllerThread.h"
 #include "DisplayMeasurementModel.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayQAReferenceModel.h"
 #include "DisplaySelector.h"
 #include "DisplayWorkflow.h"
+#include "Exception.h"
 #include "LinkProfileWorkflow.h"
 #include "LoadCalibrationWorkflow.h"
+#include "MainLog.h"
 #include "MeasureReferenceChartWorkflow.h"
 #include "MeasurementFileReaders.h"
 #include "MeridelDisplayController.h"
@@ -105,6 +111,19 @@ void installDisplayMeasurementFiles()
     DisplayMeasurementModel::setFileAccess(access);
 }
 
+void installDisplayQAReferenceWriter()
+{
+    DisplayQAReferenceModel::setReferenceWriter([](const QString& path, TestChartInfo& chart) {
+        try {
+            std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::createForSave(path, true, 3));
+            return file && file->saveChart(chart);
+        } catch (const Exception& e) {
+            mainLog()->error(VELQUOR_LOCATION, e.text());
+            return false;
+        }
+    });
+}
+
 void installEditionHooks()
 {
     installWorkflowFactory();
@@ -113,6 +132,7 @@ void installEditionHooks()
     installMeasurementFileReaders();
     installReferenceQAChartSource();
     installDisplayMeasurementFiles();
+    installDisplayQAReferenceWriter();
     EditionHooks& hooks = Customization::hooks();
     hooks.languageCode = &Utilities::languageCode;
     hooks.connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };

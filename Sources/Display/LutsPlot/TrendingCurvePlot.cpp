@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMenu>
 #include <QPdfWriter>
 #include <QTimer>
@@ -31,7 +32,7 @@ DateScaleDraw::DateScaleDraw(const QDate& base)
 
 QwtText DateScaleDraw::label(double value) const
 {
-    return QwtText(m_base.addDays(qint64(value)).toString(Qt::SystemLocaleShortDate));
+    return QwtText(QLocale::system().toString(m_base.addDays(qint64(value)), QLocale::ShortFormat));
 }
 
 TrendingCurvePlot::TrendingCurvePlot(QWidget* parent)

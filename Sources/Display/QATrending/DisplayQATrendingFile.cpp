@@ -45,7 +45,7 @@ QString DisplayQATrendingFile::trendFilePath(const QString& hardwareId)
     const QString folder = WorkspaceUtilities::getDisplayQATrendingFolder();
     const QString path = folder + QStringLiteral("%1.xml").arg(safeFileName(hardwareId));
     // With the separators gone the name cannot leave the folder; the check keeps it so.
-    if (QFileInfo(path).absolutePath() != QFileInfo(folder).absoluteFilePath())
+    if (QFileInfo(path).absolutePath() != QDir(folder).absolutePath())
         return folder + QStringLiteral("_.xml");
     return path;
 }
@@ -88,6 +88,10 @@ bool DisplayQATrendingFile::openTrendFile(
     if (!content.isEmpty()) {
         if (!parseTrendDocument(content, document, root))
             return false;
+        // The parser hands back the declaration in its own quoting; the file keeps ours.
+        QDomProcessingInstruction declaration = document.firstChild().toProcessingInstruction();
+        if (!declaration.isNull() && declaration.target() == QLatin1String("xml"))
+            declaration.setData(QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\""));
     } else {
         document = QDomDocument();
         document.appendChild(

@@ -112,7 +112,7 @@ TEST_F(PlotTest, DateLabelsCountDaysFromTheFirstStamp)
 {
     plot.setTrendData({ { stamp(0), 1.0 }, { stamp(40), 1.0 } });
     const QwtScaleDraw* draw = plot.axisScaleDraw(QwtPlot::xBottom);
-    EXPECT_EQ(draw->label(31.7).text(), QDate(2015, 4, 1).toString(Qt::SystemLocaleShortDate));
+    EXPECT_EQ(draw->label(31.7).text(), QLocale::system().toString(QDate(2015, 4, 1), QLocale::ShortFormat));
     EXPECT_EQ(TrendingCurvePlot::dateFromString(QStringLiteral("2015 03 07 - 09:05:02")), QDate(2015, 3, 7));
     EXPECT_FALSE(TrendingCurvePlot::dateFromString(QStringLiteral("2015 03 07")).isValid());
     EXPECT_FALSE(TrendingCurvePlot::dateFromString(QStringLiteral("2015-03-07 - 09")).isValid());
