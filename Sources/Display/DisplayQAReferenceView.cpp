@@ -138,12 +138,16 @@ void DisplayQAReferenceView::on_multipleDisplayWidget_displaySelected(DisplayEnt
     if (!m_model->setDisplay(di.name, di.displayId))
         return;
     markMeasurementNotDone();
-    const QString profile = m_model->profilePath();
-    m_standardModel->setTargetColorProfilePath(profile);
-    m_spotModel->setTargetColorProfilePath(profile);
-    m_imageModel->setTargetColorProfilePath(profile);
-    m_customModel->setTargetColorProfilePath(profile);
+    setTargetColorProfilePath(m_model->profilePath());
     emit sgReferenceFileSelected(QString());
+}
+
+void DisplayQAReferenceView::setTargetColorProfilePath(const QString& profilePath)
+{
+    m_standardModel->setTargetColorProfilePath(profilePath);
+    m_spotModel->setTargetColorProfilePath(profilePath);
+    m_imageModel->setTargetColorProfilePath(profilePath);
+    m_customModel->setTargetColorProfilePath(profilePath);
 }
 
 void DisplayQAReferenceView::onUpdateView(bool canQA)

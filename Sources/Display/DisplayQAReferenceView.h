@@ -40,6 +40,8 @@ public:
     QStackedWidget* stackWidget() const { return _stackWidget; }
     DisplayStandardPatchSetModel* standardModel() const { return m_standardModel; }
     SpotColorPatchSetModel* spotModel() const { return m_spotModel; }
+    // The profile through which every patch set's colours become the display's device values.
+    void setTargetColorProfilePath(const QString& profilePath);
 
 signals:
     void sgReferenceFileSelected(const QString& fileName);
@@ -52,7 +54,11 @@ public slots:
     void onMeasurementDropped(const QString& fullfilePath);
     void onSaveButtonPressed(eWorkflowStep workflowStep);
     void onImportButtonPressed(eWorkflowStep workflowStep);
-    // The display picker's choice (by name from the form's selector).
+
+public:
+    // The display picker's choice. Not yet a slot: the form holds a plain widget where the display
+    // picker goes, and connecting by name would find no signal; with the picker in the form this
+    // becomes the by-name slot of its displaySelected.
     void on_multipleDisplayWidget_displaySelected(DisplayEntry di);
 
 private slots:

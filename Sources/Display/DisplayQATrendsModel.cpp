@@ -23,15 +23,14 @@ QList<DisplayEntry> DisplayQATrendsModel::displaysByIndex(const QList<DisplayEnt
     QMap<int, DisplayEntry> byIndex;
     for (const DisplayEntry& d : displays)
         byIndex.insert(d.displayId, d);
+    // Positions run from 0 to the highest index, a missing index getting an empty entry; negative
+    // indexes are left out.
     QList<DisplayEntry> out;
-    // A missing index gets an empty entry, which itself counts, so the list runs up to the highest.
-    for (int i = 0; i < byIndex.size(); ++i) {
-        if (!byIndex.contains(i)) {
-            DisplayEntry empty;
-            empty.displayId = i;
-            byIndex.insert(i, empty);
-        }
-        out.append(byIndex.value(i));
+    const int highest = byIndex.isEmpty() ? -1 : byIndex.lastKey();
+    for (int i = 0; i <= highest; ++i) {
+        DisplayEntry entry = byIndex.value(i);
+        entry.displayId = i;
+        out.append(entry);
     }
     return out;
 }

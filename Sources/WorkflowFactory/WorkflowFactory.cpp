@@ -8,6 +8,7 @@
 #include "Customization.h"
 #include "Cxf3DisplayMeasurementFile.h"
 #include "Cxf3MeasurementFile.h"
+#include "Cxf3MeasurementFile1_1.h"
 #include "DisplayController.h"
 #include "DisplayControllerThread.h"
 #include "DisplayMeasurementModel.h"
@@ -116,7 +117,8 @@ void installDisplayQAReferenceWriter()
     DisplayQAReferenceModel::setReferenceWriter([](const QString& path, TestChartInfo& chart) {
         try {
             std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::createForSave(path, true, 3));
-            return file && file->saveChart(chart);
+            auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(file.get());
+            return writer && writer->saveChartAndWrite(chart, {});
         } catch (const Exception& e) {
             mainLog()->error(VELQUOR_LOCATION, e.text());
             return false;
