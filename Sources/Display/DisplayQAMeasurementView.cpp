@@ -21,7 +21,6 @@
 #include "PowerAwareApplication.h"
 #include "SpectrelDeviceController.h"
 #include "Utilities.h"
-#include "WorkflowModel.h"
 #include "ui_DisplayQAMeasurementForm.h"
 
 namespace {
@@ -161,9 +160,7 @@ void DisplayQAMeasurementView::showEvent(QShowEvent* event)
     } else if (instrument == kColorimeter) {
         m_ui->acceleratedModeWidget->hide();
     }
-    const int type = WorkflowModel::getCurrentWorkflowType();
-    if (!Customization::getInstance()->isVelquorEdition() && (type == 12 || type == 2))
-        m_ui->lblDisplayMeasurementIcon->setPixmap(QPixmap(QStringLiteral(":/ProjectorLarge.png")));
+    // Both editions of this program show the display icon for projectors too.
     drawPatchView();
     QTimer::singleShot(500, this, SLOT(resizeView()));
     connectRun();

@@ -39,6 +39,7 @@ public:
     Ui::DisplayQAReferenceForm* form() const { return ui.get(); }
     QStackedWidget* stackWidget() const { return _stackWidget; }
     DisplayStandardPatchSetModel* standardModel() const { return m_standardModel; }
+    GenericPatchSetView* standardPage() const { return m_standardPage; }
     SpotColorPatchSetModel* spotModel() const { return m_spotModel; }
     // The profile through which every patch set's colours become the display's device values.
     void setTargetColorProfilePath(const QString& profilePath);

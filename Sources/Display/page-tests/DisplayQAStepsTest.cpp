@@ -36,6 +36,7 @@
 #include "DisplayQATrendsView.h"
 #include "DisplayStandardPatchSetModel.h"
 #include "FileChoiceService.h"
+#include "GenericPatchSetView.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
@@ -318,7 +319,9 @@ TEST_F(ReferencePageTest, AWorkflowStartShowsTheCheckerChart)
     EXPECT_TRUE(green.contains(qMakePair(27, false)));
     for (const auto& call : green)
         EXPECT_FALSE(call.second);
-    QApplication::processEvents();
+    // The chart page fits its scene into the view shortly after it changed.
+    const auto fitted = [&] { return page.standardPage()->graphicsView()->transform().m11() > 0.02; };
+    EXPECT_TRUE(waitFor(fitted));
     saveArtifact(page, QStringLiteral("display-qa-reference.png"));
 }
 

@@ -33,6 +33,9 @@
 #include "DisplayModelFactory.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProjectorAngleFinderPageView.h"
+#include "DisplayQAMeasurementModel.h"
+#include "DisplayQAMeasurementView.h"
+#include "DisplayMeasureQAPatchesModel.h"
 #include "DisplayQAReferenceInfo.h"
 #include "DisplayUniformityInfo.h"
 #include "FullScreenStackedWidget.h"
@@ -48,6 +51,7 @@
 #include "WorkflowSettings.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ui_DisplayMeasurementForm.h"
+#include "ui_DisplayQAMeasurementForm.h"
 
 namespace {
 
@@ -507,6 +511,72 @@ TEST_F(DisplayRunTest, DisplayQAEndsWithTheQAPagesFlag)
         << display.errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
     EXPECT_EQ(factory->currentPage(), nullptr);
+}
+
+// The QA measurement step from its Start button: the measured patches come back parallel to the
+// reference, the step turns green, and the data analysis hears of them after data set A went emissive.
+TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresTheReferenceOnTheDisplay)
+{
+    Boxes boxes;
+    WorkflowModel::setCurrentWorkflowType(10, 0);
+    QTemporaryDir folder;
+    qaReference.profilePath = folder.filePath(QStringLiteral("display.icc"));
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsCIEXYZ luminance = { 95.05, 100.0, 108.9 };
+    cmsWriteTag(srgb, cmsSigLuminanceTag, &luminance);
+    ASSERT_TRUE(cmsSaveProfileToFile(srgb, QFile::encodeName(qaReference.profilePath).constData()));
+    cmsCloseProfile(srgb);
+    qaReference.canQA = true;
+    for (int i = 0; i < 9; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(ZVCT::RgbColorValue(255 - 25 * i, 128, 25 * i));
+        qaReference.referencePatches << patch;
+    }
+    DisplayQAMeasurementModel* qaModel = models->getQAMeasurementModel();
+    // The factory hands its models over; this one outlives the page.
+    std::unique_ptr<DisplayQAMeasurementModel> ownedModel(qaModel);
+    QObject::connect(models->getMeasureQAPatchesModel(), SIGNAL(sgMeasurementsDone(bool)), qaModel,
+        SLOT(onMeasurementsDone(bool)));
+    QStringList heard;
+    DisplayQAMeasurementModel::setDataSetModeSelector(
+        [&heard](int set, int mode) { heard << QStringLiteral("mode %1 %2").arg(set).arg(mode); });
+    QObject::connect(qaModel, &DisplayQAMeasurementModel::sgDisplayQAMeasurements,
+        [&heard](const DisplayQAReferenceInfo& info) { heard << QStringLiteral("measured %1").arg(info.measurementPatches.size()); });
+    QObject::connect(qaModel, &DisplayQAMeasurementModel::sgClearDisplayQAMeasurements, [&heard] { heard << "clear"; });
+    DisplayQAMeasurementView page(qaModel, sequencer.get());
+    QList<QPair<int, bool>> green;
+    QObject::connect(&page, &DisplayQAMeasurementView::sgWorkflowStepSetGreen,
+        [&green](eWorkflowStep step, bool done) { green.append({ int(step), done }); });
+    hangColorimeter();
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    page.resize(1000, 600);
+    page.show();
+    ASSERT_TRUE(page.form()->btnStartMeasurement->isEnabled());
+    EXPECT_TRUE(page.form()->acceleratedModeWidget->isHidden()) << "the colorimeter has no accelerated mode";
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    page.form()->btnStartMeasurement->click();
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(instruction);
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    instruction->indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(heard, QStringList({ QStringLiteral("mode 1 5"), QStringLiteral("measured 9") }));
+    ASSERT_EQ(qaReference.measurementPatches.size(), 9);
+    for (const ZVCT::Patch& patch : qaReference.measurementPatches) {
+        ZVCT::MeasuredColorValue* emissive = nullptr;
+        EXPECT_TRUE(patch.measuredColor(eIlluminationMode(5), emissive) && emissive);
+    }
+    EXPECT_TRUE(green.contains(qMakePair(27, true)));
+    EXPECT_TRUE(page.lastRunSucceeded());
+    page.hide();
+    page.show();
+    EXPECT_EQ(page.form()->btnStartMeasurement->text(), QStringLiteral("Remeasure"));
+    runUntil([] { return false; }, 600);
+    savePage(&page, QStringLiteral("../display-qa-measurement"));
+    DisplayQAMeasurementModel::setDataSetModeSelector(nullptr);
 }
 
 } // namespace

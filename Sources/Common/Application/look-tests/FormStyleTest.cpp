@@ -30,6 +30,8 @@
 #include "ui_DemoWorkflowButton.h"
 #include "ui_DeviceStatusBaseWidget.h"
 #include "ui_DisplayMeasurementForm.h"
+#include "ui_DisplayQAMeasurementForm.h"
+#include "ui_DisplayQAReferenceForm.h"
 #include "ui_DisplayQATrendsForm.h"
 #include "ui_DisplayNameButtonWidget.h"
 #include "ui_DragIntroForm.h"
@@ -104,6 +106,8 @@ const struct {
     { "Sources/Common/Widgets/iPhotoButton.ui", build<Ui::iPhotoButton, QWidget> },
     { "Sources/Common/WorkflowView/WorkflowViewForm.ui", build<Ui::WorkflowViewForm, QFrame> },
     { "Sources/Display/DisplayMeasurementForm.ui", build<Ui::DisplayMeasurementForm, QWidget> },
+    { "Sources/Display/DisplayQAMeasurementForm.ui", build<Ui::DisplayQAMeasurementForm, QWidget> },
+    { "Sources/Display/DisplayQAReferenceForm.ui", build<Ui::DisplayQAReferenceForm, QWidget> },
     { "Sources/Display/DisplayQATrendsForm.ui", build<Ui::DisplayQATrendsForm, QWidget> },
     { "Sources/Display/SpectrelDisplayMeasurementBaseForm.ui", build<Ui::SpectrelDisplayMeasurementBaseForm, QWidget> },
     { "Sources/Display/DisplayNameButtonWidget.ui", build<Ui::DisplayNameButtonWidget, QWidget> },
