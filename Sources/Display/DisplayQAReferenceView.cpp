@@ -97,6 +97,8 @@ DisplayQAReferenceView::DisplayQAReferenceView(DisplayQAReferenceModel* model, C
 
 DisplayQAReferenceView::~DisplayQAReferenceView()
 {
+    for (; m_pendingCursors > 0; --m_pendingCursors)
+        QApplication::restoreOverrideCursor();
     delete m_standardPage;
     delete m_standardModel;
     delete m_spotPage;
@@ -208,6 +210,7 @@ void DisplayQAReferenceView::on__standardComboBox_activated(int index)
     m_standardIndex = index;
     m_model->standardName = ui->_standardComboBox->itemText(index);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++m_pendingCursors;
     emit sgAnimateUpdate(eWorkflowStep(26));
     emit sgAnimateUpdate(eWorkflowStep(34));
     // The wait cursor shows before the work.
@@ -219,6 +222,7 @@ void DisplayQAReferenceView::loadStandardFile()
     bool hasReferences = false;
     const bool loaded = m_standardModel->loadStandardFile(m_standardIndex, hasReferences);
     QApplication::restoreOverrideCursor();
+    --m_pendingCursors;
     ui->_referencesComboBox->clear();
     ui->_lblReferences->setVisible(hasReferences);
     ui->_referencesComboBox->setVisible(hasReferences);
@@ -235,6 +239,7 @@ void DisplayQAReferenceView::on__referencesComboBox_activated(const QString& fil
 {
     m_referenceFileName = fileName;
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++m_pendingCursors;
     emit sgAnimateUpdate(eWorkflowStep(26));
     emit sgAnimateUpdate(eWorkflowStep(34));
     QTimer::singleShot(1, this, SLOT(loadReferenceFile()));
@@ -244,6 +249,7 @@ void DisplayQAReferenceView::loadReferenceFile()
 {
     const bool loaded = m_standardModel->loadReferenceFile(m_referenceFileName);
     QApplication::restoreOverrideCursor();
+    --m_pendingCursors;
     if (loaded) {
         emit sgReferenceFileSelected(m_referenceFileName);
         return;

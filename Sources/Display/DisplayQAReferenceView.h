@@ -96,6 +96,8 @@ private:
     ImagePatchSetView* m_imagePage = nullptr;
     CustomPatchSetModel* m_customModel = nullptr;
     CustomPatchSetView* m_customPage = nullptr;
+    // Wait cursors set for a load that has not run yet; a page going away restores them.
+    int m_pendingCursors = 0;
     int m_standardIndex = 4;
     QString m_referenceFileName;
 };
