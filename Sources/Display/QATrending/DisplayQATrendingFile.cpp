@@ -52,11 +52,15 @@ QString DisplayQATrendingFile::trendFilePath(const QString& hardwareId)
 
 bool DisplayQATrendingFile::parseTrendDocument(const QByteArray& content, QDomDocument& document, QDomElement& root)
 {
-    // A document type could declare entities; trend files never carry one.
+    // A document type could declare entities; trend files never carry one. It can only stand
+    // before the root element, so the prolog is all there is to look at.
     QXmlStreamReader reader(content);
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD)
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD)
             return false;
+        if (token == QXmlStreamReader::StartElement)
+            break;
     }
     if (reader.hasError())
         return false;
@@ -127,18 +131,41 @@ bool DisplayQATrendingFile::saveDocument(QIODevice* device, const QDomNode& docu
 
 QMap<QString, double> DisplayQATrendingFile::readTrendData(const QString& hardwareId)
 {
-    QMap<QString, double> data;
     QFile in(trendFilePath(hardwareId));
     if (!in.exists() || !in.open(QIODevice::ReadOnly))
-        return data;
+        return {};
     const QByteArray content = in.readAll();
     in.close();
-    QDomDocument document;
-    QDomElement root;
-    if (!parseTrendDocument(content, document, root))
-        return data;
-    for (const QDomElement& e : measurementElements(root))
-        data.insert(e.attribute(kTime), e.attribute(kValue).toDouble());
+    // Read as a stream: a trend of years stays quick to show. Anything but a whole trend document
+    // reads as no trend.
+    QMap<QString, double> data;
+    QXmlStreamReader reader(content);
+    int depth = 0;
+    bool rooted = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return {};
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 1) {
+                if (reader.name() != kRoot)
+                    return {};
+                rooted = true;
+            } else if (reader.name() == kMeasurement) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                data.insert(attributes.value(kTime).toString(), attributes.value(kValue).toDouble());
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError() || !rooted)
+        return {};
     return data;
 }
 
