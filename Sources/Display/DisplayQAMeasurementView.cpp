@@ -101,11 +101,12 @@ void DisplayQAMeasurementView::drawPatchView()
                 QStringLiteral("DisplayQAMeasurementView::drawPatchView(): Couldn't set target color %1.").arg(i));
         if (!measured.isEmpty()) {
             ZVCT::MeasuredColorValue* emissive = nullptr;
-            const bool has = i < measured.size() && measured.at(i).measuredColor(eIlluminationMode(5), emissive)
-                && emissive;
+            const bool has
+                = i < measured.size() && measured.at(i).measuredColor(eIlluminationMode(5), emissive) && emissive;
             if (!has || !patch.addMeasuredColor(new ZVCT::MeasuredColorValue(*emissive)))
                 mainLog()->error(VELQUOR_LOCATION,
-                    QStringLiteral("DisplayQAMeasurementView::drawPatchView(): Couldn't set emissive measured color %1.")
+                    QStringLiteral(
+                        "DisplayQAMeasurementView::drawPatchView(): Couldn't set emissive measured color %1.")
                         .arg(i));
         }
         auto* sample = new ColorSample(patch, side);
@@ -128,8 +129,8 @@ void DisplayQAMeasurementView::resizeEvent(QResizeEvent* event)
 void DisplayQAMeasurementView::connectRun()
 {
     if (m_fullScreen)
-        connect(m_fullScreen, SIGNAL(sgMeasurementsDone(bool)), this, SLOT(onMeasurementsDone(bool)),
-            Qt::UniqueConnection);
+        connect(
+            m_fullScreen, SIGNAL(sgMeasurementsDone(bool)), this, SLOT(onMeasurementsDone(bool)), Qt::UniqueConnection);
 }
 
 void DisplayQAMeasurementView::disconnectRun()
@@ -200,7 +201,8 @@ void DisplayQAMeasurementView::disconnectDeviceSignals()
     if (!m_deviceSignalsConnected)
         return;
     if (DeviceDisplayMeasurementBase* panel = measurementWidget()) {
-        disconnect(panel, &DeviceDisplayMeasurementBase::sgDeviceOnline, this, &DisplayQAMeasurementView::onDeviceOnline);
+        disconnect(
+            panel, &DeviceDisplayMeasurementBase::sgDeviceOnline, this, &DisplayQAMeasurementView::onDeviceOnline);
         disconnect(panel, &DeviceDisplayMeasurementBase::sgDeviceCalibrationChanged, this,
             &DisplayQAMeasurementView::onDeviceCalibrationChanged);
         disconnect(panel, &DeviceDisplayMeasurementBase::sgDeviceModeChanged, this,

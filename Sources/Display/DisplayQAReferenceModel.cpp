@@ -135,8 +135,8 @@ bool DisplayQAReferenceModel::saveReference(const QString& path)
         return false;
     }
     if (!referenceWriter()) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("No measurement file writer is installed: %1 is not written").arg(path));
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("No measurement file writer is installed: %1 is not written").arg(path));
         return false;
     }
     // The writer fills a file of its own beside the target, which then replaces the target whole.

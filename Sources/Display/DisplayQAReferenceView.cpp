@@ -65,8 +65,8 @@ DisplayQAReferenceView::DisplayQAReferenceView(DisplayQAReferenceModel* model, C
     , ui(new Ui::DisplayQAReferenceForm)
 {
     ui->setupUi(this);
-    ui->lblQAReferenceIcon->setPixmap(QPixmap(
-        Customization::getInstance()->getWorkflowButtonResourceRoot() + QStringLiteral("PrinterQA-reference-75x75.png")));
+    ui->lblQAReferenceIcon->setPixmap(QPixmap(Customization::getInstance()->getWorkflowButtonResourceRoot()
+        + QStringLiteral("PrinterQA-reference-75x75.png")));
 
     _stackWidget = new QStackedWidget(this);
     _stackWidget->setObjectName(QStringLiteral("_stackWidget"));

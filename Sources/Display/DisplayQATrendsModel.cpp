@@ -74,12 +74,12 @@ void DisplayQATrendsModel::resetTrendData(QWidget* parent)
     if (!hasDisplay(m_current))
         return;
     const DisplayEntry& display = m_displays.at(m_current);
-    const QMessageBox::StandardButton answer = PromptService::instance()->prompt(parent, QMessageBox::Question,
-        tr("Delete Trend Data"),
-        tr("Do you really want to reset all trend data for display %1?\n\nAll trend points will be deleted. This "
-           "operation is not reversible.")
-            .arg(display.name),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+    const QMessageBox::StandardButton answer
+        = PromptService::instance()->prompt(parent, QMessageBox::Question, tr("Delete Trend Data"),
+            tr("Do you really want to reset all trend data for display %1?\n\nAll trend points will be deleted. This "
+               "operation is not reversible.")
+                .arg(display.name),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (answer != QMessageBox::Yes)
         return;
     // A failed deletion is not reported: the page shows an empty trend until the display is read again.

@@ -20,10 +20,11 @@ DisplayQATrendsView::DisplayQATrendsView(DisplayQATrendsModel* model, QWidget* p
     ui->_reflectionContainerWidgetCurve->setWidget(m_plot);
     // Filled before the connections, so filling loads nothing.
     ui->_displayNamesComboBox->addItems(m_model->displayNames());
-    ui->lblTrendingIcon->setPixmap(
-        QPixmap(Customization::getInstance()->getWorkflowButtonResourceRoot() + QStringLiteral("Trending-icon-75x75.png")));
+    ui->lblTrendingIcon->setPixmap(QPixmap(
+        Customization::getInstance()->getWorkflowButtonResourceRoot() + QStringLiteral("Trending-icon-75x75.png")));
     checkedConnect(m_model, SIGNAL(sgUpdateView()), this, SLOT(onUpdateView()));
-    checkedConnect(ui->_displayNamesComboBox, SIGNAL(currentIndexChanged(int)), m_model, SLOT(onDisplayIndexChanged(int)));
+    checkedConnect(
+        ui->_displayNamesComboBox, SIGNAL(currentIndexChanged(int)), m_model, SLOT(onDisplayIndexChanged(int)));
     checkedConnect(m_plot, SIGNAL(sgRemoveDate(QString)), m_model, SLOT(onRemoveDate(QString)));
     checkedConnect(m_model, SIGNAL(enableResetButton(bool)), this, SLOT(onEnableResetButton(bool)));
 }
@@ -43,7 +44,8 @@ void DisplayQATrendsView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     m_model->onViewShown();
-    ui->_displayNamesComboBox->setCurrentIndex(m_model->currentDisplayIndex() < 0 ? -1 : m_model->currentDisplayIndex());
+    ui->_displayNamesComboBox->setCurrentIndex(
+        m_model->currentDisplayIndex() < 0 ? -1 : m_model->currentDisplayIndex());
     const Customization* edition = Customization::getInstance();
     QSettings settings(edition->organizationName(), edition->applicationName());
     m_plot->setThreshold(settings.value(QStringLiteral("DisplayQAAverageDeltaEThreshold"), 1.0).toDouble());

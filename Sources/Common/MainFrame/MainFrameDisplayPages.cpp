@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 
 #include "AdvancedEditorView.h"
+#include "CxfWrapper.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayIccProfileModel.h"
 #include "DisplayIccProfileView.h"
@@ -18,7 +19,6 @@
 #include "DisplayProfileOptionsView.h"
 #include "DisplayProfileSettingsModel.h"
 #include "DisplayProfileSettingsView.h"
-#include "CxfWrapper.h"
 #include "DisplayQAMeasurementModel.h"
 #include "DisplayQAMeasurementView.h"
 #include "DisplayQAReferenceModel.h"

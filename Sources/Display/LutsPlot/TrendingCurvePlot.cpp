@@ -79,11 +79,11 @@ void TrendingCurvePlot::initPlot()
 void TrendingCurvePlot::setSymbols(int curveSide, int markerSide)
 {
     if (m_curve)
-        m_curve->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::white, Qt::SolidPattern), QPen(Qt::white),
-            QSize(curveSide, curveSide)));
+        m_curve->setSymbol(new QwtSymbol(
+            QwtSymbol::Ellipse, QBrush(Qt::white, Qt::SolidPattern), QPen(Qt::white), QSize(curveSide, curveSide)));
     if (m_marker)
-        m_marker->setSymbol(new QwtSymbol(QwtSymbol::Ellipse, QBrush(Qt::black, Qt::SolidPattern), QPen(Qt::black),
-            QSize(markerSide, markerSide)));
+        m_marker->setSymbol(new QwtSymbol(
+            QwtSymbol::Ellipse, QBrush(Qt::black, Qt::SolidPattern), QPen(Qt::black), QSize(markerSide, markerSide)));
 }
 
 void TrendingCurvePlot::setThreshold(double threshold)
@@ -253,10 +253,10 @@ void TrendingCurvePlot::onRemoveDate()
     if (!m_marker || !m_marker->isVisible() || m_selected < 0 || m_selected >= m_dates.size())
         return;
     m_dateToRemove = m_dates.at(m_selected).left(10);
-    const QMessageBox::StandardButton answer = PromptService::instance()->prompt(QApplication::activeWindow(),
-        QMessageBox::Question, Customization::getInstance()->applicationName(),
-        tr("Do you want to remove %1?").arg(m_toolTip.left(15)), QMessageBox::Yes | QMessageBox::No,
-        QMessageBox::NoButton);
+    const QMessageBox::StandardButton answer
+        = PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question,
+            Customization::getInstance()->applicationName(), tr("Do you want to remove %1?").arg(m_toolTip.left(15)),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
     if (answer != QMessageBox::Yes)
         return;
     clearSelection();

@@ -98,8 +98,8 @@ bool DisplayQATrendingFile::openTrendFile(
             declaration.setData(QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\""));
     } else {
         document = QDomDocument();
-        document.appendChild(
-            document.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\"")));
+        document.appendChild(document.createProcessingInstruction(
+            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\"")));
         root = document.createElement(kRoot);
         document.appendChild(root);
     }

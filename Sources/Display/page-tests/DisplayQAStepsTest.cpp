@@ -45,9 +45,9 @@
 #include "RgbColorValue.h"
 #include "TrendingCurvePlot.h"
 #include "WorkFlow.h"
-#include "WorkspaceHooksInstall.h"
 #include "WorkflowFactory.h"
 #include "WorkflowModel.h"
+#include "WorkspaceHooksInstall.h"
 #include "WorkspaceUtilities.h"
 #include "ui_DisplayQAMeasurementForm.h"
 #include "ui_DisplayQAReferenceForm.h"
@@ -123,12 +123,12 @@ ZVCT::Patch rgbPatch(int r, int g, int b)
 ZVCT::Patch measuredPatch(double L, double a, double b, eIlluminationMode mode)
 {
     ZVCT::Patch patch = rgbPatch(int(L * 2), 128, 128);
-    patch.addMeasuredColor(mode, new ZVCT::LabColorValue(L, a, b, kZVIlluminantD50, ZVObserverType(kZVObserver2Degree)));
+    patch.addMeasuredColor(
+        mode, new ZVCT::LabColorValue(L, a, b, kZVIlluminantD50, ZVObserverType(kZVObserver2Degree)));
     return patch;
 }
 
-template <typename Condition>
-bool waitFor(Condition done)
+template <typename Condition> bool waitFor(Condition done)
 {
     for (int i = 0; i < 500 && !done(); ++i)
         QTest::qWait(10);
@@ -175,8 +175,10 @@ TEST_F(QAStepsTest, OnlyOurProfilesWithLuminanceAndAdaptationQualify)
             QStringLiteral("No active profile was found for the display selected. Please profile your display and "
                            "try again.") },
         { "fit", writeProfile(file("fit.icc"), true, true, L"Velquor"), true, QString() },
-        { "no chad", writeProfile(file("no-chad.icc"), true, false, L"Velquor"), false, unfit.arg(file("no-chad.icc")) },
-        { "no lumi", writeProfile(file("no-lumi.icc"), false, true, L"Velquor"), false, unfit.arg(file("no-lumi.icc")) },
+        { "no chad", writeProfile(file("no-chad.icc"), true, false, L"Velquor"), false,
+            unfit.arg(file("no-chad.icc")) },
+        { "no lumi", writeProfile(file("no-lumi.icc"), false, true, L"Velquor"), false,
+            unfit.arg(file("no-lumi.icc")) },
         { "another maker", writeProfile(file("other.icc"), true, true, L"Other"), false, unfit.arg(file("other.icc")) },
     };
     for (const auto& c : cases) {
@@ -256,8 +258,8 @@ TEST_F(QAStepsTest, ASavedReferenceReopensWithItsPatchesAndAFailedSaveKeepsTheOl
     EXPECT_EQ(old.readAll(), QByteArray("previous reference"));
     old.close();
 
-    info.referencePatches = { measuredPatch(50, 10, -20, eIlluminationMode(2)), measuredPatch(70, -5, 30, eIlluminationMode(2)),
-        measuredPatch(90, 1, 2, eIlluminationMode(2)) };
+    info.referencePatches = { measuredPatch(50, 10, -20, eIlluminationMode(2)),
+        measuredPatch(70, -5, 30, eIlluminationMode(2)), measuredPatch(90, 1, 2, eIlluminationMode(2)) };
     ASSERT_TRUE(model.saveReference(path));
     EXPECT_EQ(QDir(m_folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file is left";
 
@@ -301,8 +303,9 @@ TEST_F(ReferencePageTest, AWorkflowStartShowsTheCheckerChart)
     LogFileWatch displayLog(QStringLiteral("DisplayLogger.txt"));
     QSignalSpy meta(&page, &DisplayQAReferenceView::sgUpdateMetaInfo);
     QList<QPair<int, bool>> green;
-    QObject::connect(&page, &DisplayQAReferenceView::sgWorkflowStepSetGreen,
-        [&green](eWorkflowStep step, bool done) { green.append({ int(step), done }); });
+    QObject::connect(&page, &DisplayQAReferenceView::sgWorkflowStepSetGreen, [&green](eWorkflowStep step, bool done) {
+        green.append({ int(step), done });
+    });
     page.resize(1200, 800);
     page.show();
     model.startWorkflow();
@@ -353,13 +356,15 @@ TEST_F(ReferencePageTest, AnUnfitProfileDisablesTheReferenceControls)
 TEST_F(ReferencePageTest, ADroppedMeasurementFileBecomesTheCustomKindOnce)
 {
     installDisplayQAReferenceWriter();
-    info.referencePatches = { measuredPatch(50, 10, -20, eIlluminationMode(2)), measuredPatch(70, -5, 30, eIlluminationMode(2)) };
+    info.referencePatches
+        = { measuredPatch(50, 10, -20, eIlluminationMode(2)), measuredPatch(70, -5, 30, eIlluminationMode(2)) };
     const QString dropped = file("Custom Office.mxf");
     ASSERT_TRUE(model.saveReference(dropped));
 
     QList<QPair<int, bool>> green;
-    QObject::connect(&page, &DisplayQAReferenceView::sgWorkflowStepSetGreen,
-        [&green](eWorkflowStep step, bool done) { green.append({ int(step), done }); });
+    QObject::connect(&page, &DisplayQAReferenceView::sgWorkflowStepSetGreen, [&green](eWorkflowStep step, bool done) {
+        green.append({ int(step), done });
+    });
     QSignalSpy announced(&page, &DisplayQAReferenceView::sgReferenceFileSelected);
     Prompts prompts({ QMessageBox::No, QMessageBox::No });
     LogFileWatch mainLogWatch;
@@ -493,8 +498,8 @@ TEST_F(MeasurementStepTest, OnlyACompleteRunReachesTheDataAnalysis)
     QStringList order;
     DisplayQAMeasurementModel::setDataSetModeSelector(
         [&order](int set, int mode) { order << QStringLiteral("mode %1 %2").arg(set).arg(mode); });
-    QObject::connect(&model, &DisplayQAMeasurementModel::sgDisplayQAMeasurements,
-        [&order](const DisplayQAReferenceInfo& shown) {
+    QObject::connect(
+        &model, &DisplayQAMeasurementModel::sgDisplayQAMeasurements, [&order](const DisplayQAReferenceInfo& shown) {
             order << QStringLiteral("measurements %1").arg(shown.measurementPatches.size());
         });
     QObject::connect(&model, &DisplayQAMeasurementModel::sgClearDisplayQAMeasurements, [&order] { order << "clear"; });

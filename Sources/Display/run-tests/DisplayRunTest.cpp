@@ -24,6 +24,7 @@
 #include "DisplayDeviceFactory.h"
 #include "DisplayFlarePageView.h"
 #include "DisplayInstructionPageView.h"
+#include "DisplayMeasureQAPatchesModel.h"
 #include "DisplayMeasureQAPatchesView.h"
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasureTestPatchesView.h"
@@ -35,7 +36,6 @@
 #include "DisplayProjectorAngleFinderPageView.h"
 #include "DisplayQAMeasurementModel.h"
 #include "DisplayQAMeasurementView.h"
-#include "DisplayMeasureQAPatchesModel.h"
 #include "DisplayQAReferenceInfo.h"
 #include "DisplayUniformityInfo.h"
 #include "FullScreenStackedWidget.h"
@@ -535,18 +535,21 @@ TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresTheReferenceOnTheDisplay)
     DisplayQAMeasurementModel* qaModel = models->getQAMeasurementModel();
     // The factory hands its models over; this one outlives the page.
     std::unique_ptr<DisplayQAMeasurementModel> ownedModel(qaModel);
-    QObject::connect(models->getMeasureQAPatchesModel(), SIGNAL(sgMeasurementsDone(bool)), qaModel,
-        SLOT(onMeasurementsDone(bool)));
+    QObject::connect(
+        models->getMeasureQAPatchesModel(), SIGNAL(sgMeasurementsDone(bool)), qaModel, SLOT(onMeasurementsDone(bool)));
     QStringList heard;
     DisplayQAMeasurementModel::setDataSetModeSelector(
         [&heard](int set, int mode) { heard << QStringLiteral("mode %1 %2").arg(set).arg(mode); });
-    QObject::connect(qaModel, &DisplayQAMeasurementModel::sgDisplayQAMeasurements,
-        [&heard](const DisplayQAReferenceInfo& info) { heard << QStringLiteral("measured %1").arg(info.measurementPatches.size()); });
+    QObject::connect(
+        qaModel, &DisplayQAMeasurementModel::sgDisplayQAMeasurements, [&heard](const DisplayQAReferenceInfo& info) {
+            heard << QStringLiteral("measured %1").arg(info.measurementPatches.size());
+        });
     QObject::connect(qaModel, &DisplayQAMeasurementModel::sgClearDisplayQAMeasurements, [&heard] { heard << "clear"; });
     DisplayQAMeasurementView page(qaModel, sequencer.get());
     QList<QPair<int, bool>> green;
-    QObject::connect(&page, &DisplayQAMeasurementView::sgWorkflowStepSetGreen,
-        [&green](eWorkflowStep step, bool done) { green.append({ int(step), done }); });
+    QObject::connect(&page, &DisplayQAMeasurementView::sgWorkflowStepSetGreen, [&green](eWorkflowStep step, bool done) {
+        green.append({ int(step), done });
+    });
     hangColorimeter();
     if (lm3().currentStep() == 1)
         lm3().beginSequence();

@@ -80,7 +80,8 @@ TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfil
 
             window.on_btnDisplayQA_clicked();
             ASSERT_TRUE(waitFor([&window] { return window.currentStep() == 26; }));
-            auto* page = qobject_cast<DisplayQAReferenceView*>(window.stepPage(QStringLiteral("DisplayQAReferenceView")));
+            auto* page
+                = qobject_cast<DisplayQAReferenceView*>(window.stepPage(QStringLiteral("DisplayQAReferenceView")));
             ASSERT_NE(page, nullptr);
             DisplayQAReferenceInfo* info = page->model()->info();
             ASSERT_TRUE(waitFor([info] { return info->displayIndex >= 0; }));

@@ -151,7 +151,8 @@ TEST_F(PlotTest, ThresholdBandSitsAtItsShareOfTheAxis)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.threshold);
         plot.setThreshold(c.threshold);
-        EXPECT_TRUE(plot.canvas()->styleSheet().contains(QLatin1String(c.stops))) << plot.canvas()->styleSheet().toStdString();
+        EXPECT_TRUE(plot.canvas()->styleSheet().contains(QLatin1String(c.stops)))
+            << plot.canvas()->styleSheet().toStdString();
     }
 }
 

@@ -25,10 +25,7 @@ QByteArray trendDocument(const QList<QPair<QByteArray, QByteArray>>& entries)
 
 class TrendFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QDir(WorkspaceUtilities::getDisplayQATrendingFolder()).removeRecursively();
-    }
+    void SetUp() override { QDir(WorkspaceUtilities::getDisplayQATrendingFolder()).removeRecursively(); }
 
     static void write(const QString& id, const QByteArray& bytes)
     {
@@ -44,8 +41,9 @@ protected:
     }
 
     const QString id = QStringLiteral("SN-4711");
-    const QByteArray threeDays = trendDocument({ { "2015 03 07 - 09:00:00", "0.42" }, { "2015 03 07 - 18:00:00", "0.80" },
-        { "2015 03 08 - 10:00:00", "12.50" }, { "2015 03 10 - 10:00:00", "3.00" } });
+    const QByteArray threeDays
+        = trendDocument({ { "2015 03 07 - 09:00:00", "0.42" }, { "2015 03 07 - 18:00:00", "0.80" },
+            { "2015 03 08 - 10:00:00", "12.50" }, { "2015 03 10 - 10:00:00", "3.00" } });
 };
 
 TEST_F(TrendFileTest, ReadGivesEveryTimeStampWithItsValue)
@@ -60,8 +58,9 @@ TEST_F(TrendFileTest, ReadGivesEveryTimeStampWithItsValue)
 
 TEST_F(TrendFileTest, SameSecondCollapsesToTheLaterAndBadNumbersReadAsZero)
 {
-    write(id, trendDocument({ { "2015 03 07 - 09:00:00", "1.00" }, { "2015 03 07 - 09:00:00", "2.00" },
-                  { "2015 03 08 - 09:00:00", "abc" } }));
+    write(id,
+        trendDocument({ { "2015 03 07 - 09:00:00", "1.00" }, { "2015 03 07 - 09:00:00", "2.00" },
+            { "2015 03 08 - 09:00:00", "abc" } }));
     const QMap<QString, double> data = TF::readTrendData(id);
     ASSERT_EQ(data.size(), 2);
     EXPECT_DOUBLE_EQ(data.first(), 2.0);
@@ -80,8 +79,10 @@ TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
         { "not xml", "Trending 2015 03 07 0.42" },
         { "truncated", threeDays.left(threeDays.size() / 2) },
         { "other root", kHeader + "<Trend><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trend>\n" },
-        { "document type", kHeader + "<!DOCTYPE Trending [<!ENTITY e \"2015\">]>\n"
-                                     "<Trending><Measurement MeasurementTime=\"&e; 03 07\" AverageDeltaE=\"1\"/></Trending>" },
+        { "document type",
+            kHeader
+                + "<!DOCTYPE Trending [<!ENTITY e \"2015\">]>\n"
+                  "<Trending><Measurement MeasurementTime=\"&e; 03 07\" AverageDeltaE=\"1\"/></Trending>" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
