@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "DisplayEntry.h"
 #include "DisplayProfileUtil.h"
 #include "DisplayQAReferenceInfo.h"
 #include "DisplayQAReferenceModel.h"
@@ -30,8 +31,14 @@ namespace {
 
 using namespace ProgramRun;
 
-// The program's own display profile with the luminance tag and the creator entry the QA check asks for.
-QString qaProfile(const QString& path)
+bool refusingRestore(int, bool)
+{
+    return false;
+}
+
+// The program's own display profile with the luminance tag and the creator entry the QA check asks
+// for; without its 'chad' when asked.
+QString qaProfile(const QString& path, bool adaptation = true)
 {
     cmsHPROFILE profile = cmsOpenProfileFromFile(VELQUOR_PROGRAM_FOLDER "/Profiles/sRGB-Profile.icc", "r");
     if (!profile)
@@ -42,6 +49,8 @@ QString qaProfile(const QString& path)
     cmsDictAddEntry(dict, L"CreatorApp", L"Velquor", nullptr, nullptr);
     cmsWriteTag(profile, cmsSigMetaTag, dict);
     cmsDictFree(dict);
+    if (!adaptation)
+        cmsWriteTag(profile, cmsSigChromaticAdaptationTag, nullptr);
     const bool saved = cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
     cmsCloseProfile(profile);
     return saved ? path : QString();
@@ -98,6 +107,41 @@ TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfil
             EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
             QTest::qWait(300); // the chart page fits its scene 200 ms after it changed
             savePicture(window, artifactPath(QStringLiteral("program"), QStringLiteral("display-qa-reference.png")));
+
+            // A profile without 'chad' on the same display: the box names it, the controls close.
+            const QString unfit = qaProfile(folder.filePath(QStringLiteral("No Adaptation.icc")), false);
+            ASSERT_TRUE(DisplayProfileUtil::installProfile(unfit, 0, error)) << error.toStdString();
+            const QString unfitInstalled = ProfilesDirectory::instance()->displayProfilePath(0);
+            DisplayEntry display;
+            display.name = info->displayName;
+            display.displayId = info->displayIndex;
+            page->on_multipleDisplayWidget_displaySelected(display);
+            ASSERT_EQ(prompts.boxes.size(), 1);
+            EXPECT_TRUE(prompts.boxes.first().endsWith(
+                QStringLiteral("The active profile (%1) does not meet the criteria for Display QA. Please create a "
+                               "new profile in order to QA your display.")
+                    .arg(unfitInstalled)))
+                << prompts.boxes.first().toStdString();
+            EXPECT_FALSE(info->canQA);
+            EXPECT_FALSE(form->_standardWidget->isEnabled());
+            EXPECT_FALSE(form->_patchSetTypeWidget->isEnabled());
+            // The same display again asks nothing.
+            page->on_multipleDisplayWidget_displaySelected(display);
+            EXPECT_EQ(prompts.boxes.size(), 1);
+
+            // The LUT restore puts the fit profile back on the display; a failed monitor restore is
+            // reported before it and leaves the profile installed.
+            bool installedAgain = false;
+            EXPECT_TRUE(restoreDisplayLuts(profile, 0, true, error, &installedAgain)) << error.toStdString();
+            EXPECT_TRUE(error.isEmpty());
+            EXPECT_TRUE(installedAgain);
+            EXPECT_EQ(ProfilesDirectory::instance()->displayProfilePath(0), installed);
+            setMonitorSettingsRestore(&refusingRestore);
+            EXPECT_FALSE(restoreDisplayLuts(unfit, 0, false, error, &installedAgain));
+            setMonitorSettingsRestore(nullptr);
+            EXPECT_EQ(error, QStringLiteral("Failed to restore the new display LUTs for display: 0"));
+            EXPECT_TRUE(installedAgain);
+            EXPECT_EQ(ProfilesDirectory::instance()->displayProfilePath(0), unfitInstalled);
         }();
         QApplication::quit();
     };
