@@ -513,73 +513,112 @@ TEST_F(DisplayRunTest, DisplayQAEndsWithTheQAPagesFlag)
     EXPECT_EQ(factory->currentPage(), nullptr);
 }
 
-// The QA measurement step from its Start button: the measured patches come back parallel to the
-// reference, the step turns green, and the data analysis hears of them after data set A went emissive.
+// The QA measurement step over nine reference patches with a fit profile, its model hearing the QA
+// patch loop as the main window connects them, and what reaches the data analysis written down.
+struct QAStep {
+    explicit QAStep(DisplayModelFactory& models, QWidget* sequencer, DisplayQAReferenceInfo& record)
+        : model(models.getQAMeasurementModel())
+        , page(model.get(), sequencer)
+    {
+        record.profilePath = folder.filePath(QStringLiteral("display.icc"));
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsCIEXYZ luminance = { 95.05, 100.0, 108.9 };
+        cmsWriteTag(srgb, cmsSigLuminanceTag, &luminance);
+        EXPECT_TRUE(cmsSaveProfileToFile(srgb, QFile::encodeName(record.profilePath).constData()));
+        cmsCloseProfile(srgb);
+        record.canQA = true;
+        for (int i = 0; i < 9; ++i) {
+            ZVCT::Patch patch;
+            patch.addTargetColor(ZVCT::RgbColorValue(255 - 25 * i, 128, 25 * i));
+            record.referencePatches << patch;
+        }
+        QObject::connect(models.getMeasureQAPatchesModel(), SIGNAL(sgMeasurementsDone(bool)), model.get(),
+            SLOT(onMeasurementsDone(bool)));
+        DisplayQAMeasurementModel::setDataSetModeSelector(
+            [this](int set, int mode) { heard << QStringLiteral("mode %1 %2").arg(set).arg(mode); });
+        QObject::connect(model.get(), &DisplayQAMeasurementModel::sgDisplayQAMeasurements,
+            [this](const DisplayQAReferenceInfo& info) {
+                heard << QStringLiteral("measured %1").arg(info.measurementPatches.size());
+            });
+        QObject::connect(
+            model.get(), &DisplayQAMeasurementModel::sgClearDisplayQAMeasurements, [this] { heard << "clear"; });
+        QObject::connect(
+            &page, &DisplayQAMeasurementView::sgWorkflowStepSetGreen, [this](eWorkflowStep step, bool done) {
+                green.append({ int(step), done });
+            });
+        page.resize(1000, 600);
+    }
+    ~QAStep() { DisplayQAMeasurementModel::setDataSetModeSelector(nullptr); }
+
+    QTemporaryDir folder;
+    // The factory hands its models over; this one outlives the page.
+    std::unique_ptr<DisplayQAMeasurementModel> model;
+    DisplayQAMeasurementView page;
+    QStringList heard;
+    QList<QPair<int, bool>> green;
+};
+
+// From Start with the colorimeter: the measured patches come back parallel to the reference, the
+// step turns green, and the data analysis hears of them after data set A went emissive.
 TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresTheReferenceOnTheDisplay)
 {
     Boxes boxes;
     WorkflowModel::setCurrentWorkflowType(10, 0);
-    QTemporaryDir folder;
-    qaReference.profilePath = folder.filePath(QStringLiteral("display.icc"));
-    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    cmsCIEXYZ luminance = { 95.05, 100.0, 108.9 };
-    cmsWriteTag(srgb, cmsSigLuminanceTag, &luminance);
-    ASSERT_TRUE(cmsSaveProfileToFile(srgb, QFile::encodeName(qaReference.profilePath).constData()));
-    cmsCloseProfile(srgb);
-    qaReference.canQA = true;
-    for (int i = 0; i < 9; ++i) {
-        ZVCT::Patch patch;
-        patch.addTargetColor(ZVCT::RgbColorValue(255 - 25 * i, 128, 25 * i));
-        qaReference.referencePatches << patch;
-    }
-    DisplayQAMeasurementModel* qaModel = models->getQAMeasurementModel();
-    // The factory hands its models over; this one outlives the page.
-    std::unique_ptr<DisplayQAMeasurementModel> ownedModel(qaModel);
-    QObject::connect(
-        models->getMeasureQAPatchesModel(), SIGNAL(sgMeasurementsDone(bool)), qaModel, SLOT(onMeasurementsDone(bool)));
-    QStringList heard;
-    DisplayQAMeasurementModel::setDataSetModeSelector(
-        [&heard](int set, int mode) { heard << QStringLiteral("mode %1 %2").arg(set).arg(mode); });
-    QObject::connect(
-        qaModel, &DisplayQAMeasurementModel::sgDisplayQAMeasurements, [&heard](const DisplayQAReferenceInfo& info) {
-            heard << QStringLiteral("measured %1").arg(info.measurementPatches.size());
-        });
-    QObject::connect(qaModel, &DisplayQAMeasurementModel::sgClearDisplayQAMeasurements, [&heard] { heard << "clear"; });
-    DisplayQAMeasurementView page(qaModel, sequencer.get());
-    QList<QPair<int, bool>> green;
-    QObject::connect(&page, &DisplayQAMeasurementView::sgWorkflowStepSetGreen, [&green](eWorkflowStep step, bool done) {
-        green.append({ int(step), done });
-    });
+    QAStep qa(*models, sequencer.get(), qaReference);
     hangColorimeter();
     if (lm3().currentStep() == 1)
         lm3().beginSequence();
     pump();
-    page.resize(1000, 600);
-    page.show();
-    ASSERT_TRUE(page.form()->btnStartMeasurement->isEnabled());
-    EXPECT_TRUE(page.form()->acceleratedModeWidget->isHidden()) << "the colorimeter has no accelerated mode";
+    qa.page.show();
+    ASSERT_TRUE(qa.page.form()->btnStartMeasurement->isEnabled());
+    EXPECT_TRUE(qa.page.form()->acceleratedModeWidget->isHidden()) << "the colorimeter has no accelerated mode";
     LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
-    page.form()->btnStartMeasurement->click();
+    qa.page.form()->btnStartMeasurement->click();
     auto* instruction = current<LM3DisplayInstructionPageView>();
     ASSERT_TRUE(instruction);
     ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
     instruction->indicatorWindow()->nextButton()->click();
     ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
         << display.errors().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(heard, QStringList({ QStringLiteral("mode 1 5"), QStringLiteral("measured 9") }));
+    EXPECT_EQ(qa.heard, QStringList({ QStringLiteral("mode 1 5"), QStringLiteral("measured 9") }));
     ASSERT_EQ(qaReference.measurementPatches.size(), 9);
     for (const ZVCT::Patch& patch : qaReference.measurementPatches) {
         ZVCT::MeasuredColorValue* emissive = nullptr;
         EXPECT_TRUE(patch.measuredColor(eIlluminationMode(5), emissive) && emissive);
     }
-    EXPECT_TRUE(green.contains(qMakePair(27, true)));
-    EXPECT_TRUE(page.lastRunSucceeded());
-    page.hide();
-    page.show();
-    EXPECT_EQ(page.form()->btnStartMeasurement->text(), QStringLiteral("Remeasure"));
+    EXPECT_TRUE(qa.green.contains(qMakePair(27, true)));
+    EXPECT_TRUE(qa.page.lastRunSucceeded());
+    qa.page.hide();
+    qa.page.show();
+    EXPECT_EQ(qa.page.form()->btnStartMeasurement->text(), QStringLiteral("Remeasure"));
     runUntil([] { return false; }, 600);
-    savePage(&page, QStringLiteral("../display-qa-measurement"));
-    DisplayQAMeasurementModel::setDataSetModeSelector(nullptr);
+    savePage(&qa.page, QStringLiteral("../display-qa-measurement"));
+}
+
+// Leaving the instruction page without measuring ends the run unsuccessfully on both sides: the data
+// analysis drops its result although the QA patch loop never ran.
+TEST_F(DisplayRunTest, LeavingTheQAInstructionPageClearsTheQAResult)
+{
+    Boxes boxes;
+    WorkflowModel::setCurrentWorkflowType(10, 0);
+    QAStep qa(*models, sequencer.get(), qaReference);
+    hangColorimeter();
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    qa.page.show();
+    qa.page.form()->btnStartMeasurement->click();
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(instruction);
+    ASSERT_TRUE(
+        runUntil([instruction] { return instruction->indicatorWindow()->previousButton()->isEnabled(); }, 5000));
+    instruction->indicatorWindow()->previousButton()->click();
+    ASSERT_TRUE(runUntil([this] { return !ends.isEmpty(); }, 20000));
+    EXPECT_EQ(ends.first(), QStringLiteral("done:0"));
+    EXPECT_EQ(qa.heard, QStringList({ QStringLiteral("clear") }));
+    EXPECT_TRUE(qaReference.measurementPatches.isEmpty());
+    EXPECT_TRUE(qa.green.contains(qMakePair(27, false)));
+    EXPECT_FALSE(qa.green.contains(qMakePair(27, true)));
 }
 
 } // namespace
