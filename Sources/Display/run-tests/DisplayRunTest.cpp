@@ -595,6 +595,39 @@ TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresTheReferenceOnTheDisplay)
     savePage(&qa.page, QStringLiteral("../display-qa-measurement"));
 }
 
+// With the spectrophotometer the accelerated-mode row is offered and the loop measures all the same.
+TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresWithTheSpectrophotometer)
+{
+    Boxes boxes;
+    WorkflowModel::setCurrentWorkflowType(10, 0);
+    DeviceSettings::instance()->setDefaultDisplayDeviceByIdentifier(QStringLiteral("Spectrel"));
+    SimulatedInstrument& sim = instrument("Spectrel", "/sim/display-qa-spectrel");
+    ASSERT_TRUE(Host::HostScene::setDisplayProfile(0, VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc", 120));
+    sim.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    sim.placeSensor(Instruments::SensorPlacement());
+    sim.plug();
+    pump();
+    spectrel().changeMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+    sim.setCalibrationStatus(1);
+    pump();
+    spectrel().setCurrentStep(3, false);
+    WorkflowSettings::instance()->setNeedToClearCalibration(false);
+    QAStep qa(*models, sequencer.get(), qaReference);
+    qa.page.show();
+    EXPECT_FALSE(qa.page.form()->acceleratedModeWidget->isHidden());
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    qa.page.form()->btnStartMeasurement->click();
+    auto* instruction = current<SpectrelDisplayInstructionPageView>();
+    ASSERT_TRUE(instruction) << display.added().toStdString();
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    instruction->indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 240000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(qa.heard, QStringList({ QStringLiteral("mode 1 5"), QStringLiteral("measured 9") }));
+    EXPECT_EQ(qaReference.measurementPatches.size(), 9);
+    EXPECT_TRUE(qa.green.contains(qMakePair(27, true)));
+}
+
 // Leaving the instruction page without measuring ends the run unsuccessfully on both sides: the data
 // analysis drops its result although the QA patch loop never ran.
 TEST_F(DisplayRunTest, LeavingTheQAInstructionPageClearsTheQAResult)
