@@ -289,6 +289,8 @@ protected:
     ReferencePageTest()
     {
         WorkflowModel::setCurrentWorkflowType(10, 0);
+        // A display is chosen: the page does not go looking for one when shown.
+        info.displayIndex = 0;
         // The engine draws the chart through a profile of the program's own.
         page.setTargetColorProfilePath(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"));
     }
@@ -301,6 +303,7 @@ protected:
 TEST_F(ReferencePageTest, AWorkflowStartShowsTheCheckerChart)
 {
     LogFileWatch displayLog(QStringLiteral("DisplayLogger.txt"));
+    Prompts prompts;
     QSignalSpy meta(&page, &DisplayQAReferenceView::sgUpdateMetaInfo);
     QList<QPair<int, bool>> green;
     QObject::connect(&page, &DisplayQAReferenceView::sgWorkflowStepSetGreen, [&green](eWorkflowStep step, bool done) {
@@ -315,6 +318,10 @@ TEST_F(ReferencePageTest, AWorkflowStartShowsTheCheckerChart)
     EXPECT_EQ(kinds()->currentText(), QStringLiteral("Standard"));
     EXPECT_EQ(page.form()->_standardComboBox->currentIndex(), 4);
     EXPECT_FALSE(page.form()->_referencesComboBox->isVisible());
+    QStringList asked;
+    for (const auto& box : prompts.boxes)
+        asked << box.text;
+    EXPECT_TRUE(asked.isEmpty()) << asked.join("|").toStdString();
     EXPECT_FALSE(page.form()->_lblReferences->isVisible());
     ASSERT_FALSE(meta.isEmpty());
     EXPECT_EQ(meta.last().first().toString(), QStringLiteral("24"));
