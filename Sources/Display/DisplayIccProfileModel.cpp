@@ -505,9 +505,12 @@ bool DisplayIccProfileModel::restoreOriginalLuts()
     if (!QFileInfo(path).isFile() && QFileInfo(m_options->beforeProfilePath).isFile())
         path = m_options->beforeProfilePath;
     QString error;
-    if (restoreDisplayLuts(path, m_options->displayId(), QStringLiteral("original"), error))
+    bool installed = false;
+    if (restoreDisplayLuts(path, m_options->displayId(), true, error, &installed))
         return true;
     displayLog()->error(VELQUOR_LOCATION, error);
+    if (installed)
+        return false;
     displayLog()->info(QStringLiteral("Setting linear luts..."));
     return DisplayProfileUtil::installLinearProfile(m_options->displayId());
 }
@@ -518,7 +521,7 @@ bool DisplayIccProfileModel::restoreNewLuts()
     if (path.isEmpty() || !m_options)
         return true;
     QString error;
-    if (restoreDisplayLuts(path, m_options->displayId(), QStringLiteral("new"), error))
+    if (restoreDisplayLuts(path, m_options->displayId(), false, error))
         return true;
     PromptService::information(QApplication::activeWindow(), tr("Error"), error);
     return false;

@@ -99,10 +99,15 @@ void DisplayMeasurementModel::onMeasurementsDone(bool success)
     // Saving the monitor's settings as its new ones only concerns the display maker's monitors,
     // which this build does not drive.
     QString error;
-    if (!restoreDisplayLuts(before, m_options->displayId(), QStringLiteral("original"), error)) {
+    bool installed = false;
+    if (!restoreDisplayLuts(before, m_options->displayId(), true, error, &installed)) {
         displayLog()->error(VELQUOR_LOCATION, error);
-        displayLog()->info(QStringLiteral("Setting linear luts..."));
-        DisplayProfileUtil::installLinearProfile(m_options->displayId());
+        // Linear LUTs only when the profile is not on the display; after a failed monitor restore
+        // alone they would overwrite the profile just installed.
+        if (!installed) {
+            displayLog()->info(QStringLiteral("Setting linear luts..."));
+            DisplayProfileUtil::installLinearProfile(m_options->displayId());
+        }
     }
     displayLog()->info(
         QStringLiteral("DisplayMeasurementModel::onMeasurementsDone(%1): check success =================").arg(flag));

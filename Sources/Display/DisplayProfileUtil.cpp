@@ -126,19 +126,46 @@ bool DisplayProfileUtil::loadCreatedProfileLuts(const QString& profilePath, int 
     return setDisplayLuts(displayIndex, lut);
 }
 
-bool restoreDisplayLuts(const QString& profilePath, int displayIndex, const QString& slot, QString& error)
+namespace {
+
+// Without the monitor hardware calibration every display counts as one whose maker keeps no
+// settings to restore, which passes through.
+bool passThroughRestore(int, bool)
 {
-    // Only the display maker's monitors keep settings slots; this build drives none of them, so
-    // there is nothing to restore before the profile.
-    Q_UNUSED(slot);
-    if (profilePath.isEmpty()) {
-        error += QStringLiteral("Empty profile name. Unable to install and activate");
-        return false;
-    }
-    QString installError;
-    if (!DisplayProfileUtil::installProfile(profilePath, displayIndex, installError)) {
-        error += QStringLiteral("Failed to install and active profile: %1").arg(profilePath);
-        return false;
-    }
     return true;
+}
+
+MonitorSettingsRestore g_monitorRestore = &passThroughRestore;
+
+} // namespace
+
+void setMonitorSettingsRestore(MonitorSettingsRestore restore)
+{
+    g_monitorRestore = restore ? restore : &passThroughRestore;
+}
+
+bool restoreDisplayLuts(
+    const QString& profilePath, int displayIndex, bool beforeCalibration, QString& errorText, bool* profileInstalled)
+{
+    errorText.clear();
+    if (profileInstalled)
+        *profileInstalled = false;
+    if (!g_monitorRestore(displayIndex, beforeCalibration)) {
+        errorText += QStringLiteral("Failed to restore the %1 display LUTs for display: %2")
+                         .arg(beforeCalibration ? QStringLiteral("original") : QStringLiteral("new"))
+                         .arg(displayIndex);
+    }
+    if (profilePath.isEmpty()) {
+        errorText += QStringLiteral("Empty profile name. Unable to install and activate");
+        return errorText.isEmpty();
+    }
+    // The install empties the text it is handed; a separate one keeps the restore's failure.
+    QString installError;
+    const bool installed = DisplayProfileUtil::installProfile(profilePath, displayIndex, installError);
+    errorText += installError;
+    if (!installed)
+        errorText += QStringLiteral("Failed to install and active profile: %1").arg(profilePath);
+    if (profileInstalled)
+        *profileInstalled = installed;
+    return errorText.isEmpty();
 }

@@ -32,8 +32,16 @@ bool loadCreatedProfileLuts(const QString& profilePath, int displayIndex);
 
 } // namespace DisplayProfileUtil
 
-// Restores the monitor's saved settings of the slot ("original" or "new") and installs the profile;
-// the reasons of a failure are appended to error.
-bool restoreDisplayLuts(const QString& profilePath, int displayIndex, const QString& slot, QString& error);
+// Restores the monitor's settings saved before (beforeCalibration) or after the calibration, then
+// installs and activates the profile. errorText is emptied first and holds every failure; the result
+// is whether it stayed empty. profileInstalled tells a caller whether the install itself worked, so
+// that a failed monitor restore alone does not make it overwrite the profile with linear LUTs.
+bool restoreDisplayLuts(const QString& profilePath, int displayIndex, bool beforeCalibration, QString& errorText,
+    bool* profileInstalled = nullptr);
+
+// The monitor restore that restoreDisplayLuts calls; a null function puts back the built-in one. The
+// monitor hardware calibration plugs its restore in here, and tests make it fail.
+using MonitorSettingsRestore = bool (*)(int displayIndex, bool beforeCalibration);
+void setMonitorSettingsRestore(MonitorSettingsRestore restore);
 
 #endif

@@ -1,38 +1,105 @@
-// The display QA reference step's page (steps 26 and 34); references answer with an error line.
+// The display QA reference step's page (steps 26 and 34): the display under test, its active
+// profile, and the reference patches of a standard, spot colours, an image or a measurement file.
 #ifndef VELQUOR_DISPLAYQAREFERENCEVIEW_H
 #define VELQUOR_DISPLAYQAREFERENCEVIEW_H
 
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
+#include "DisplayEntry.h"
+#include "PatchList.h"
 #include "WorkflowTypes.h"
 
+class CustomPatchSetModel;
+class CustomPatchSetView;
+class CxfWrapper;
 class DisplayQAReferenceModel;
-class KaleonSDKWrapper;
+class DisplayStandardPatchSetModel;
+class GenericPatchSetView;
+class ImagePatchSetModel;
+class ImagePatchSetView;
+class QStackedWidget;
+class SpotColorPatchSetModel;
+class SpotColorPatchSetView;
+
+namespace Ui {
+class DisplayQAReferenceForm;
+}
 
 class DisplayQAReferenceView : public QWidget {
     Q_OBJECT
 public:
-    // Neither the model nor the engine wrapper is owned.
-    DisplayQAReferenceView(DisplayQAReferenceModel* model, KaleonSDKWrapper* engine, QWidget* parent = nullptr);
+    // Neither the model nor the CxF3 wrapper is owned.
+    DisplayQAReferenceView(DisplayQAReferenceModel* model, CxfWrapper* cxfWrapper, QWidget* parent = nullptr);
+    ~DisplayQAReferenceView() override;
 
     DisplayQAReferenceModel* model() const { return m_model; }
+    Ui::DisplayQAReferenceForm* form() const { return ui.get(); }
+    QStackedWidget* stackWidget() const { return _stackWidget; }
+    DisplayStandardPatchSetModel* standardModel() const { return m_standardModel; }
+    GenericPatchSetView* standardPage() const { return m_standardPage; }
+    SpotColorPatchSetModel* spotModel() const { return m_spotModel; }
+    // The profile through which every patch set's colours become the display's device values.
+    void setTargetColorProfilePath(const QString& profilePath);
 
 signals:
-    void sgRebuildAssetView(eWorkflowType type);
-    void sgUpdateMetaInfo(const QString& text);
+    void sgReferenceFileSelected(const QString& fileName);
     void sgWorkflowStepSetGreen(eWorkflowStep step, bool green);
-    void sgReferenceFileSelected(const QString& path);
+    void sgRebuildAssetView(eWorkflowType type);
     void sgAnimateUpdate(eWorkflowStep step);
+    void sgUpdateMetaInfo(const QString& text);
 
 public slots:
-    void onMeasurementDropped(const QString& path);
-    void onImportButtonPressed(eWorkflowStep step);
-    void onSaveButtonPressed(eWorkflowStep step);
+    void onMeasurementDropped(const QString& fullfilePath);
+    void onSaveButtonPressed(eWorkflowStep workflowStep);
+    void onImportButtonPressed(eWorkflowStep workflowStep);
+
+public:
+    // The display picker's choice. Not yet a slot: the form holds a plain widget where the display
+    // picker goes, and connecting by name would find no signal; with the picker in the form this
+    // becomes the by-name slot of its displaySelected.
+    void on_multipleDisplayWidget_displaySelected(DisplayEntry di);
+
+private slots:
+    void on__patchSetTypeComboBox_currentIndexChanged(int patchSetType);
+    void on__standardComboBox_activated(int index);
+    void loadStandardFile();
+    void on__referencesComboBox_activated(const QString& fileName);
+    void loadReferenceFile();
+    void onUpdateView(bool canQA);
+    void onWorkflowChanged(eWorkflowType workflow);
+    void onPatchesChanged(QString patchSetName, PatchList_t& patches);
+    void onReferencePatchesUpdated();
+    void onSpotPatchesChanged();
+    void onImagePatchesChanged();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // The current workflow's reference and measurement steps.
+    eWorkflowStep referenceStep() const;
+    eWorkflowStep measurementStep() const;
+    void markMeasurementNotDone();
+
     DisplayQAReferenceModel* m_model = nullptr;
-    KaleonSDKWrapper* m_engine = nullptr;
+    CxfWrapper* m_cxfWrapper = nullptr;
+    std::unique_ptr<Ui::DisplayQAReferenceForm> ui;
+    QStackedWidget* _stackWidget = nullptr;
+    DisplayStandardPatchSetModel* m_standardModel = nullptr;
+    GenericPatchSetView* m_standardPage = nullptr;
+    SpotColorPatchSetModel* m_spotModel = nullptr;
+    SpotColorPatchSetView* m_spotPage = nullptr;
+    ImagePatchSetModel* m_imageModel = nullptr;
+    ImagePatchSetView* m_imagePage = nullptr;
+    CustomPatchSetModel* m_customModel = nullptr;
+    CustomPatchSetView* m_customPage = nullptr;
+    // Wait cursors set for a load that has not run yet; a page going away restores them.
+    int m_pendingCursors = 0;
+    int m_standardIndex = 4;
+    QString m_referenceFileName;
 };
 
 #endif

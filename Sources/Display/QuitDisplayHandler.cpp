@@ -35,7 +35,7 @@ void QuitDisplayHandler::aboutToQuit()
         return;
     // No box while quitting: a failure shows only in the log line.
     QString error;
-    const bool result = restoreDisplayLuts(path, m_options->displayId(), QStringLiteral("new"), error);
+    const bool result = restoreDisplayLuts(path, m_options->displayId(), false, error);
     Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"))
         ->info(QStringLiteral("Installing and Loading profile with name [ %1 ] with result [%2]")
                    .arg(path)

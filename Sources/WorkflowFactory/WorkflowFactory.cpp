@@ -1,19 +1,26 @@
 #include "WorkflowFactory.h"
 
+#include <memory>
+
 #include "AdvancedEditorWorkflow.h"
 #include "AppleDisplayController.h"
 #include "ColorToolsLogger.h"
 #include "Customization.h"
 #include "Cxf3DisplayMeasurementFile.h"
+#include "Cxf3MeasurementFile.h"
+#include "Cxf3MeasurementFile1_1.h"
 #include "DisplayController.h"
 #include "DisplayControllerThread.h"
 #include "DisplayMeasurementModel.h"
 #include "DisplayPatchSetModel.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayQAReferenceModel.h"
 #include "DisplaySelector.h"
 #include "DisplayWorkflow.h"
+#include "Exception.h"
 #include "LinkProfileWorkflow.h"
 #include "LoadCalibrationWorkflow.h"
+#include "MainLog.h"
 #include "MeasureReferenceChartWorkflow.h"
 #include "MeasurementFileReaders.h"
 #include "MeridelDisplayController.h"
@@ -123,6 +130,20 @@ void installDisplayMeasurementFiles()
     DisplayPatchSetModel::setFileAccess(patchSets);
 }
 
+void installDisplayQAReferenceWriter()
+{
+    DisplayQAReferenceModel::setReferenceWriter([](const QString& path, TestChartInfo& chart) {
+        try {
+            std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::createForSave(path, true, 3));
+            auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(file.get());
+            return writer && writer->saveChartAndWrite(chart, {});
+        } catch (const Exception& e) {
+            mainLog()->error(VELQUOR_LOCATION, e.text());
+            return false;
+        }
+    });
+}
+
 void installEditionHooks()
 {
     installWorkflowFactory();
@@ -131,6 +152,7 @@ void installEditionHooks()
     installMeasurementFileReaders();
     installReferenceQAChartSource();
     installDisplayMeasurementFiles();
+    installDisplayQAReferenceWriter();
     EditionHooks& hooks = Customization::hooks();
     hooks.languageCode = &Utilities::languageCode;
     hooks.connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };

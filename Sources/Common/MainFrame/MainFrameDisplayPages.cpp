@@ -3,6 +3,7 @@
 #include "MainFrame.h"
 
 #include "AdvancedEditorView.h"
+#include "CxfWrapper.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayIccProfileModel.h"
 #include "DisplayIccProfileView.h"
@@ -90,7 +91,7 @@ void MainFrame::buildDisplayPages(DisplayModelFactory* displayModels)
 
     m_displayQAReferenceModel = displayModels->getQAReferenceModel();
     setStepPage(QStringLiteral("DisplayQAReferenceView"),
-        new DisplayQAReferenceView(m_displayQAReferenceModel, KaleonSDKWrapper::instance()));
+        new DisplayQAReferenceView(m_displayQAReferenceModel, CxfWrapper::getInstance()));
     m_displayQAMeasurementModel = displayModels->getQAMeasurementModel();
     setStepPage(QStringLiteral("DisplayQAMeasurementView"),
         new DisplayQAMeasurementView(m_displayQAMeasurementModel, m_fullScreenWindow, 0));
@@ -130,7 +131,7 @@ void MainFrame::prepareDisplayModels(eWorkflowType type, bool initialize)
             mainLog()->error(VELQUOR_LOCATION, e.text());
         }
         if (m_displayQAReferenceModel)
-            m_displayQAReferenceModel->resetReference();
+            m_displayQAReferenceModel->startWorkflow();
     }
 }
 

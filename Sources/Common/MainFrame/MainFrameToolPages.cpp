@@ -2,12 +2,15 @@
 // window.
 #include "MainFrame.h"
 
+#include <QPointer>
+
 #include "AssetView.h"
 #include "AssetsModel.h"
 #include "CriteriaWidgets.h"
 #include "DataAnalysisModel.h"
 #include "DataAnalysisView.h"
 #include "DataSetView.h"
+#include "DisplayQAMeasurementModel.h"
 #include "InfoView.h"
 #include "LinkProfileModel.h"
 #include "LinkProfileSettingsView.h"
@@ -49,6 +52,12 @@ void MainFrame::buildAnalysisPages(ModelFactory* printerModels)
 
     PatchGridScene::installAsComparisonPicture();
     m_qaReportModel = new DataAnalysisModel(m_cxfWrapper, chart, printerQA, m_displayQAReferenceInfo);
+    // A finished display QA run is judged emissively in data set A of the QA report.
+    QPointer<DataAnalysisModel> qaReportModel(m_qaReportModel);
+    DisplayQAMeasurementModel::setDataSetModeSelector([qaReportModel](int set, int mode) {
+        if (qaReportModel)
+            qaReportModel->setSelectedMeasurementCondition(set, eIlluminationMode(mode));
+    });
     auto* qaReport = new DataAnalysisView(m_qaReportModel);
     qaReport->setCriteriaWidget(new CriteriaPassFailWidget);
     qaReport->setTitle(tr("QA Report Tool"));

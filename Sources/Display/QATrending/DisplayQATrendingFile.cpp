@@ -4,11 +4,41 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTextCodec>
+#include <QTextStream>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
-#include "MainLog.h"
-#include "PathUtilities.h"
+#include "WorkspaceUtilities.h"
+
+namespace {
+
+const QString kRoot = QStringLiteral("Trending");
+const QString kMeasurement = QStringLiteral("Measurement");
+const QString kTime = QStringLiteral("MeasurementTime");
+const QString kValue = QStringLiteral("AverageDeltaE");
+
+QList<QDomElement> measurementElements(const QDomElement& root)
+{
+    QList<QDomElement> out;
+    const QDomNodeList nodes = root.elementsByTagName(kMeasurement);
+    for (int i = 0; i < nodes.size(); ++i)
+        out.append(nodes.at(i).toElement());
+    return out;
+}
+
+} // namespace
+
+QString DisplayQATrendingFile::safeFileName(const QString& hardwareId)
+{
+    QString name = hardwareId;
+    for (QChar& c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control)
+            c = QLatin1Char('_');
+    }
+    for (int i = 0; i < name.size() && name.at(i) == QLatin1Char('.'); ++i)
+        name[i] = QLatin1Char('_');
+    return name;
+}
 
 namespace {
 
@@ -18,116 +48,189 @@ QString& folderOverride()
     return folder;
 }
 
-// A display identifier from EDID or the system is outside text: only a plain name of it is used.
-QString safeBaseName(const QString& displayId)
-{
-    QString name = displayId;
-    for (QChar& c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QChar(0) || c.category() == QChar::Other_Control)
-            c = QLatin1Char('_');
-    }
-    int dots = 0;
-    while (dots < name.size() && name.at(dots) == QLatin1Char('.'))
-        ++dots;
-    name.replace(0, dots, QString(dots, QLatin1Char('_')));
-    return name.isEmpty() ? QStringLiteral("_") : name;
-}
-
-struct Entry {
-    QString time;
-    QString average;
-};
-
-// The entries of an existing file; false for an unreadable file or another root.
-bool readEntries(const QString& path, QList<Entry>& entries)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QXmlStreamReader xml(&file);
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("Trending"))
-        return false;
-    while (xml.readNextStartElement()) {
-        if (xml.name() != QLatin1String("Measurement")) {
-            xml.skipCurrentElement();
-            continue;
-        }
-        Entry entry;
-        while (xml.readNextStartElement()) {
-            if (xml.name() == QLatin1String("MeasurementTime"))
-                entry.time = xml.readElementText();
-            else if (xml.name() == QLatin1String("AverageDeltaE"))
-                entry.average = xml.readElementText();
-            else
-                xml.skipCurrentElement();
-        }
-        entries << entry;
-    }
-    return !xml.hasError();
-}
-
 } // namespace
-
-QString DisplayQATrendingFile::trendFolder()
-{
-    if (!folderOverride().isEmpty())
-        return folderOverride();
-    return QDir(PathUtilities::applicationSupportFolder()).filePath(QStringLiteral("DisplayQATrending"));
-}
 
 void DisplayQATrendingFile::setTrendFolderForTests(const QString& folder)
 {
-    folderOverride() = folder;
+    folderOverride() = folder.isEmpty() || folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
 }
 
-QString DisplayQATrendingFile::trendFilePath(const QString& displayId)
+QString DisplayQATrendingFile::trendFilePath(const QString& hardwareId)
 {
-    return QDir(trendFolder()).filePath(QStringLiteral("%1.xml").arg(safeBaseName(displayId)));
+    const QString folder
+        = folderOverride().isEmpty() ? WorkspaceUtilities::getDisplayQATrendingFolder() : folderOverride();
+    const QString path = folder + QStringLiteral("%1.xml").arg(safeFileName(hardwareId));
+    // With the separators gone the name cannot leave the folder; the check keeps it so.
+    if (QFileInfo(path).absolutePath() != QDir(folder).absolutePath())
+        return folder + QStringLiteral("_.xml");
+    return path;
 }
 
-bool DisplayQATrendingFile::addMeasurement(const QString& displayId, double averageDeltaE)
+bool DisplayQATrendingFile::parseTrendDocument(const QByteArray& content, QDomDocument& document, QDomElement& root)
 {
-    return addMeasurement(displayId, averageDeltaE, QDateTime::currentDateTime());
-}
-
-bool DisplayQATrendingFile::addMeasurement(const QString& displayId, double averageDeltaE, const QDateTime& when)
-{
-    const QString folder = trendFolder();
-    const QString path = trendFilePath(displayId);
-    // The name is a base name, but the folder is checked once more before anything is written.
-    const QString canonicalFolder = QDir(folder).absolutePath();
-    if (QFileInfo(path).absolutePath() != canonicalFolder || !QDir().mkpath(folder)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Trend file outside its folder: %1").arg(path));
+    // A document type could declare entities; trend files never carry one. It can only stand
+    // before the root element, so the prolog is all there is to look at.
+    QXmlStreamReader reader(content);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD)
+            return false;
+        if (token == QXmlStreamReader::StartElement)
+            break;
+    }
+    if (reader.hasError())
         return false;
-    }
-    QList<Entry> entries;
-    if (QFileInfo::exists(path) && !readEntries(path, entries)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to read the trend file: %1").arg(path));
+    QDomDocument parsed;
+    if (!parsed.setContent(content, false))
         return false;
-    }
-    entries << Entry { when.toString(QStringLiteral("yyyy MM dd - hh:mm:ss")), QString::number(averageDeltaE, 'f', 2) };
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to write the trend file: %1").arg(path));
+    const QDomElement top = parsed.documentElement();
+    if (top.tagName() != kRoot)
         return false;
-    }
-    QXmlStreamWriter xml(&file);
-    xml.setCodec("ISO-8859-1");
-    xml.setAutoFormatting(true);
-    xml.writeStartDocument();
-    xml.writeStartElement(QStringLiteral("Trending"));
-    for (const Entry& entry : entries) {
-        xml.writeStartElement(QStringLiteral("Measurement"));
-        xml.writeTextElement(QStringLiteral("MeasurementTime"), entry.time);
-        xml.writeTextElement(QStringLiteral("AverageDeltaE"), entry.average);
-        xml.writeEndElement();
-    }
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    if (xml.hasError() || !file.commit()) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to write the trend file: %1").arg(path));
-        return false;
-    }
+    document = parsed;
+    root = top;
     return true;
+}
+
+bool DisplayQATrendingFile::openTrendFile(
+    const QString& hardwareId, bool create, QSaveFile& file, QDomDocument& document, QDomElement& root)
+{
+    const QString path = trendFilePath(hardwareId);
+    const bool exists = QFileInfo::exists(path);
+    if (!exists && !create)
+        return false;
+    QByteArray content;
+    if (exists) {
+        QFile in(path);
+        if (!in.open(QIODevice::ReadOnly))
+            return false;
+        content = in.readAll();
+    }
+    if (!content.isEmpty()) {
+        if (!parseTrendDocument(content, document, root))
+            return false;
+        // The parser hands back the declaration in its own quoting; the file keeps ours.
+        QDomProcessingInstruction declaration = document.firstChild().toProcessingInstruction();
+        if (!declaration.isNull() && declaration.target() == QLatin1String("xml"))
+            declaration.setData(QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\""));
+    } else {
+        document = QDomDocument();
+        document.appendChild(document.createProcessingInstruction(
+            QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"ISO-8859-1\"")));
+        root = document.createElement(kRoot);
+        document.appendChild(root);
+    }
+    // The old content stays on disk until the document is saved.
+    file.setFileName(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+bool DisplayQATrendingFile::saveDocument(QIODevice* device, const QDomNode& document)
+{
+    if (!device)
+        return false;
+    {
+        QTextStream stream(device);
+        stream.setCodec(QTextCodec::codecForName("ISO-8859-1"));
+        document.save(stream, 4, QDomNode::EncodingFromDocument);
+        stream.flush();
+        if (stream.status() != QTextStream::Ok) {
+            if (auto* save = qobject_cast<QSaveFile*>(device))
+                save->cancelWriting();
+            return false;
+        }
+    }
+    if (auto* save = qobject_cast<QSaveFile*>(device))
+        return save->commit();
+    device->close();
+    return true;
+}
+
+bool DisplayQATrendingFile::addMeasurement(const QString& hardwareId, double averageDeltaE)
+{
+    return addMeasurement(hardwareId, averageDeltaE, QDateTime::currentDateTime());
+}
+
+bool DisplayQATrendingFile::addMeasurement(const QString& hardwareId, double averageDeltaE, const QDateTime& when)
+{
+    QSaveFile file;
+    QDomDocument document;
+    QDomElement root;
+    if (!openTrendFile(hardwareId, true, file, document, root))
+        return false;
+    QDomElement entry = document.createElement(kMeasurement);
+    entry.setAttribute(kTime, when.toString(QStringLiteral("yyyy MM dd - hh:mm:ss")));
+    entry.setAttribute(kValue, QString::number(averageDeltaE, 'f', 2));
+    root.appendChild(entry);
+    return saveDocument(&file, document);
+}
+
+QMap<QString, double> DisplayQATrendingFile::readTrendData(const QString& hardwareId)
+{
+    QFile in(trendFilePath(hardwareId));
+    if (!in.exists() || !in.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray content = in.readAll();
+    in.close();
+    // Read as a stream: a trend of years stays quick to show. Anything but a whole trend document
+    // reads as no trend.
+    QMap<QString, double> data;
+    QXmlStreamReader reader(content);
+    int depth = 0;
+    bool rooted = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::DTD:
+            return {};
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 1) {
+                if (reader.name() != kRoot)
+                    return {};
+                rooted = true;
+            } else if (reader.name() == kMeasurement) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                data.insert(attributes.value(kTime).toString(), attributes.value(kValue).toDouble());
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError() || !rooted)
+        return {};
+    return data;
+}
+
+bool DisplayQATrendingFile::removeMeasurements(const QString& hardwareId, const QString& prefix)
+{
+    QSaveFile file;
+    QDomDocument document;
+    QDomElement root;
+    if (!openTrendFile(hardwareId, false, file, document, root))
+        return false;
+    const QList<QDomElement> entries = measurementElements(root);
+    bool removed = false;
+    for (int i = entries.size() - 1; i >= 0; --i) {
+        QDomElement e = entries.at(i);
+        if (e.attribute(kTime).startsWith(prefix, Qt::CaseSensitive)) {
+            e.parentNode().removeChild(e);
+            removed = true;
+        }
+    }
+    if (!removed) {
+        file.cancelWriting();
+        return false;
+    }
+    return saveDocument(&file, document);
+}
+
+bool DisplayQATrendingFile::deleteTrendFile(const QString& hardwareId)
+{
+    const QString path = trendFilePath(hardwareId);
+    return QFileInfo::exists(path) && QFile::remove(path);
 }

@@ -1,24 +1,54 @@
-// The trend file of one display: "<id>.xml" in the "DisplayQATrending" folder of the program's
-// support folder, a "Trending" root with one "Measurement" per QA result added.
+// The per-display history of display QA results: "<hardware id>.xml" in the trend folder, one
+// "Measurement" element (time stamp, average colour difference) per kept result.
 #ifndef VELQUOR_DISPLAYQATRENDINGFILE_H
 #define VELQUOR_DISPLAYQATRENDINGFILE_H
 
 #include <QDateTime>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QMap>
+#include <QObject>
 #include <QString>
 
-class DisplayQATrendingFile {
-public:
-    // Appends one measurement (now, the mean colour difference with two decimals), creating the
-    // file when missing; false when it cannot be read, has another root, or cannot be written. The
-    // file is replaced whole, never left half written.
-    static bool addMeasurement(const QString& displayId, double averageDeltaE);
-    static bool addMeasurement(const QString& displayId, double averageDeltaE, const QDateTime& when);
+class QIODevice;
+class QSaveFile;
 
-    // The folder and the file of a display; the identifier keeps a base name only.
-    static QString trendFolder();
-    static QString trendFilePath(const QString& displayId);
-    // The folder the files lie in; empty puts the program's own back.
+class DisplayQATrendingFile : public QObject {
+    Q_OBJECT
+public:
+    // Time stamp ("2015 03 07 - 09:05:02") to average colour difference; empty when there is no
+    // readable file.
+    static QMap<QString, double> readTrendData(const QString& hardwareId);
+    // Appends one measurement (now, or when; the average with two decimals), creating the file when
+    // missing; false when the file cannot be read, has another root, or cannot be written, and then
+    // the old file stays as it was.
+    static bool addMeasurement(const QString& hardwareId, double averageDeltaE);
+    static bool addMeasurement(const QString& hardwareId, double averageDeltaE, const QDateTime& when);
+    // The folder the files lie in; empty puts the workspace's own back.
     static void setTrendFolderForTests(const QString& folder);
+    // Removes every entry whose time stamp starts with prefix; true when one was removed and the file
+    // was written. A file that does not parse is left alone.
+    static bool removeMeasurements(const QString& hardwareId, const QString& prefix);
+    // False when there is no file.
+    static bool deleteTrendFile(const QString& hardwareId);
+    // The trend folder (created when missing) and the identifier as a plain file name.
+    static QString trendFilePath(const QString& hardwareId);
+
+    // For the writers: the document and its root, ready for changes, and file opened to replace the
+    // trend file when saved. False without a file unless create, and for a non-empty file that does
+    // not parse, has a document type or another root: such a file is never replaced.
+    static bool openTrendFile(
+        const QString& hardwareId, bool create, QSaveFile& file, QDomDocument& document, QDomElement& root);
+    // Writes the document (indent 4, in its declared Latin-1) and commits a QSaveFile; false when the
+    // write failed, and then the old file stays.
+    static bool saveDocument(QIODevice* device, const QDomNode& document);
+
+    // The identifier with path separators, control characters and leading dots made "_", so that the
+    // file stays inside the trend folder.
+    static QString safeFileName(const QString& hardwareId);
+    // Parses a trend document; false for malformed text, a document type or a root other than
+    // "Trending".
+    static bool parseTrendDocument(const QByteArray& content, QDomDocument& document, QDomElement& root);
 };
 
 #endif

@@ -169,13 +169,11 @@ TEST(DisplayPageStubs, DataOperationsAnswerWithOneErrorLine)
     std::unique_ptr<DisplayPatchSetModel> patchSetModel(factory.getDisplayPatchSetModel());
     std::unique_ptr<DisplayMeasurementModel> measurementModel(factory.createDisplayMeasurementModel());
     std::unique_ptr<DisplayIccProfileModel> iccModel(factory.getDisplayIccProfileModel());
-    std::unique_ptr<DisplayQAReferenceModel> qaModel(factory.getQAReferenceModel());
     std::unique_ptr<DisplayWorkflowModel> workflowModel(factory.getDisplayWorkflowModel(measurementModel.get()));
     DisplayProfileOptionsView options(optionsModel.get());
     DisplayProfileSettingsView settings(settingsModel.get());
     DisplayPatchSetView patchSet(patchSetModel.get(), 0);
     DisplayMeasurementView measurement(measurementModel.get(), nullptr);
-    DisplayQAReferenceView qaReference(qaModel.get(), nullptr);
     const QString file = QStringLiteral("/tmp/no-such.file");
 
     struct Case {
@@ -206,10 +204,6 @@ TEST(DisplayPageStubs, DataOperationsAnswerWithOneErrorLine)
         { "measurement Load on another step", slot([&] { measurement.onImportButtonPressed(eWorkflowStep(18)); }), "",
             0 },
         { "measurement Save on another step", slot([&] { measurement.onSaveButtonPressed(eWorkflowStep(20)); }), "",
-            0 },
-        { "QA reference file", slot([&] { qaReference.onMeasurementDropped(file); }), "Display QA", 1 },
-        { "QA reference Load", slot([&] { qaReference.onImportButtonPressed(eWorkflowStep(34)); }), "Display QA", 1 },
-        { "QA reference Save on another step", slot([&] { qaReference.onSaveButtonPressed(eWorkflowStep(27)); }), "",
             0 },
         // The ICC profile step is built: its build is tested with the step (DisplayIccProfileStepTest).
         { "display workflow save without its writer",

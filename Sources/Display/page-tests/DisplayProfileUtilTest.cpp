@@ -136,3 +136,47 @@ TEST_F(DisplayProfileUtilTest, AFailedLinearInstallIsLogged)
 }
 
 } // namespace
+
+bool refusingRestore(int, bool)
+{
+    return false;
+}
+
+// The restore's texts follow one another without a separator; the install's own reason stays in.
+TEST_F(DisplayProfileUtilTest, RestoreReportsEveryFailureInOrder)
+{
+    const QString present = writeProfile(file("present.icc"), 1.0);
+    const QString missing = file("missing.icc");
+    const QString empty = QStringLiteral("Empty profile name. Unable to install and activate");
+    const QString notInstalled = QStringLiteral("Failed to install and active profile: %1");
+    struct Case {
+        const char* what;
+        bool monitorRestores;
+        QString path;
+        int display;
+        bool before;
+        QString error;
+    };
+    const Case cases[] = {
+        { "an empty path", true, QString(), 0, true, empty },
+        { "a missing file", true, missing, 0, true,
+            QStringLiteral("Error trying to install profile %1. File does not exist.").arg(missing)
+                + notInstalled.arg(missing) },
+        { "a failed restore before the calibration and no path", false, QString(), 1, true,
+            QStringLiteral("Failed to restore the original display LUTs for display: 1") + empty },
+        { "a failed restore after the calibration and a refused install", false, present, 1, false,
+            QStringLiteral("Failed to restore the new display LUTs for display: 1")
+                + QStringLiteral("Failed to install profile: %1 on display index: 1. Error Code: 76").arg(present)
+                + notInstalled.arg(present) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setMonitorSettingsRestore(c.monitorRestores ? nullptr : &refusingRestore);
+        QString error = QStringLiteral("left from before");
+        bool installed = true;
+        EXPECT_FALSE(restoreDisplayLuts(c.path, c.display, c.before, error, &installed));
+        EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(installed);
+    }
+    setMonitorSettingsRestore(nullptr);
+}

@@ -36,6 +36,7 @@
 #include "DisplayFlarePageView.h"
 #include "DisplayInstructionPageView.h"
 #include "DisplayMeasurePreCalBrightnessView.h"
+#include "DisplayMeasureQAPatchesModel.h"
 #include "DisplayMeasureQAPatchesView.h"
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasureTestPatchesView.h"
@@ -45,6 +46,8 @@
 #include "DisplayModelFactory.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProjectorAngleFinderPageView.h"
+#include "DisplayQAMeasurementModel.h"
+#include "DisplayQAMeasurementView.h"
 #include "DisplayQAReferenceInfo.h"
 #include "DisplayUniformityInfo.h"
 #include "FullScreenStackedWidget.h"
@@ -62,6 +65,7 @@
 #include "WorkflowSettings.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ui_DisplayMeasurementForm.h"
+#include "ui_DisplayQAMeasurementForm.h"
 
 namespace {
 
@@ -729,6 +733,147 @@ TEST_F(DisplayRunTest, DisplayQAEndsWithTheQAPagesFlag)
         << display.errors().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ends, QStringList({ QStringLiteral("done:1"), QStringLiteral("complete") }));
     EXPECT_EQ(factory->currentPage(), nullptr);
+}
+
+// The QA measurement step over nine reference patches with a fit profile, its model hearing the QA
+// patch loop as the main window connects them, and what reaches the data analysis written down.
+struct QAStep {
+    explicit QAStep(DisplayModelFactory& models, QWidget* sequencer, DisplayQAReferenceInfo& record)
+        : model(models.getQAMeasurementModel())
+        , page(model.get(), sequencer)
+    {
+        record.profilePath = folder.filePath(QStringLiteral("display.icc"));
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsCIEXYZ luminance = { 95.05, 100.0, 108.9 };
+        cmsWriteTag(srgb, cmsSigLuminanceTag, &luminance);
+        EXPECT_TRUE(cmsSaveProfileToFile(srgb, QFile::encodeName(record.profilePath).constData()));
+        cmsCloseProfile(srgb);
+        record.canQA = true;
+        for (int i = 0; i < 9; ++i) {
+            ZVCT::Patch patch;
+            patch.addTargetColor(ZVCT::RgbColorValue(255 - 25 * i, 128, 25 * i));
+            record.referencePatches << patch;
+        }
+        QObject::connect(models.getMeasureQAPatchesModel(), SIGNAL(sgMeasurementsDone(bool)), model.get(),
+            SLOT(onMeasurementsDone(bool)));
+        DisplayQAMeasurementModel::setDataSetModeSelector(
+            [this](int set, int mode) { heard << QStringLiteral("mode %1 %2").arg(set).arg(mode); });
+        QObject::connect(model.get(), &DisplayQAMeasurementModel::sgDisplayQAMeasurements,
+            [this](const DisplayQAReferenceInfo& info) {
+                heard << QStringLiteral("measured %1").arg(info.measurementPatches.size());
+            });
+        QObject::connect(
+            model.get(), &DisplayQAMeasurementModel::sgClearDisplayQAMeasurements, [this] { heard << "clear"; });
+        QObject::connect(
+            &page, &DisplayQAMeasurementView::sgWorkflowStepSetGreen, [this](eWorkflowStep step, bool done) {
+                green.append({ int(step), done });
+            });
+        page.resize(1000, 600);
+    }
+    ~QAStep() { DisplayQAMeasurementModel::setDataSetModeSelector(nullptr); }
+
+    QTemporaryDir folder;
+    // The factory hands its models over; this one outlives the page.
+    std::unique_ptr<DisplayQAMeasurementModel> model;
+    DisplayQAMeasurementView page;
+    QStringList heard;
+    QList<QPair<int, bool>> green;
+};
+
+// From Start with the colorimeter: the measured patches come back parallel to the reference, the
+// step turns green, and the data analysis hears of them after data set A went emissive.
+TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresTheReferenceOnTheDisplay)
+{
+    Boxes boxes;
+    WorkflowModel::setCurrentWorkflowType(10, 0);
+    QAStep qa(*models, sequencer.get(), qaReference);
+    hangColorimeter();
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    qa.page.show();
+    ASSERT_TRUE(qa.page.form()->btnStartMeasurement->isEnabled());
+    EXPECT_TRUE(qa.page.form()->acceleratedModeWidget->isHidden()) << "the colorimeter has no accelerated mode";
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    qa.page.form()->btnStartMeasurement->click();
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(instruction);
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    instruction->indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(qa.heard, QStringList({ QStringLiteral("mode 1 5"), QStringLiteral("measured 9") }));
+    ASSERT_EQ(qaReference.measurementPatches.size(), 9);
+    for (const ZVCT::Patch& patch : qaReference.measurementPatches) {
+        ZVCT::MeasuredColorValue* emissive = nullptr;
+        EXPECT_TRUE(patch.measuredColor(eIlluminationMode(5), emissive) && emissive);
+    }
+    EXPECT_TRUE(qa.green.contains(qMakePair(27, true)));
+    EXPECT_TRUE(qa.page.lastRunSucceeded());
+    qa.page.hide();
+    qa.page.show();
+    EXPECT_EQ(qa.page.form()->btnStartMeasurement->text(), QStringLiteral("Remeasure"));
+    runUntil([] { return false; }, 600);
+    savePage(&qa.page, QStringLiteral("../display-qa-measurement"));
+}
+
+// With the spectrophotometer the accelerated-mode row is offered and the loop measures all the same.
+TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresWithTheSpectrophotometer)
+{
+    Boxes boxes;
+    WorkflowModel::setCurrentWorkflowType(10, 0);
+    DeviceSettings::instance()->setDefaultDisplayDeviceByIdentifier(QStringLiteral("Spectrel"));
+    SimulatedInstrument& sim = instrument("Spectrel", "/sim/display-qa-spectrel");
+    ASSERT_TRUE(Host::HostScene::setDisplayProfile(0, VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc", 120));
+    sim.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    sim.placeSensor(Instruments::SensorPlacement());
+    sim.plug();
+    pump();
+    spectrel().changeMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+    sim.setCalibrationStatus(1);
+    pump();
+    spectrel().setCurrentStep(3, false);
+    WorkflowSettings::instance()->setNeedToClearCalibration(false);
+    QAStep qa(*models, sequencer.get(), qaReference);
+    qa.page.show();
+    EXPECT_FALSE(qa.page.form()->acceleratedModeWidget->isHidden());
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    qa.page.form()->btnStartMeasurement->click();
+    auto* instruction = current<SpectrelDisplayInstructionPageView>();
+    ASSERT_TRUE(instruction) << display.added().toStdString();
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    instruction->indicatorWindow()->nextButton()->click();
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 240000))
+        << display.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(qa.heard, QStringList({ QStringLiteral("mode 1 5"), QStringLiteral("measured 9") }));
+    EXPECT_EQ(qaReference.measurementPatches.size(), 9);
+    EXPECT_TRUE(qa.green.contains(qMakePair(27, true)));
+}
+
+// Leaving the instruction page without measuring ends the run unsuccessfully on both sides: the data
+// analysis drops its result although the QA patch loop never ran.
+TEST_F(DisplayRunTest, LeavingTheQAInstructionPageClearsTheQAResult)
+{
+    Boxes boxes;
+    WorkflowModel::setCurrentWorkflowType(10, 0);
+    QAStep qa(*models, sequencer.get(), qaReference);
+    hangColorimeter();
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    qa.page.show();
+    qa.page.form()->btnStartMeasurement->click();
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(instruction);
+    ASSERT_TRUE(
+        runUntil([instruction] { return instruction->indicatorWindow()->previousButton()->isEnabled(); }, 5000));
+    instruction->indicatorWindow()->previousButton()->click();
+    ASSERT_TRUE(runUntil([this] { return !ends.isEmpty(); }, 20000));
+    EXPECT_EQ(ends.first(), QStringLiteral("done:0"));
+    EXPECT_EQ(qa.heard, QStringList({ QStringLiteral("clear") }));
+    EXPECT_TRUE(qaReference.measurementPatches.isEmpty());
+    EXPECT_TRUE(qa.green.contains(qMakePair(27, false)));
+    EXPECT_FALSE(qa.green.contains(qMakePair(27, true)));
 }
 
 } // namespace

@@ -38,6 +38,9 @@
 #include "ui_DisplayPatchSetForm.h"
 #include "ui_DisplayProfileOptionsForm.h"
 #include "ui_DisplayProfileSettingsForm.h"
+#include "ui_DisplayQAMeasurementForm.h"
+#include "ui_DisplayQAReferenceForm.h"
+#include "ui_DisplayQATrendsForm.h"
 #include "ui_DragIntroForm.h"
 #include "ui_EditProfileListForm.h"
 #include "ui_HelpViewForm.h"
@@ -115,6 +118,9 @@ const struct {
     { "Sources/Common/Widgets/iPhotoButton.ui", build<Ui::iPhotoButton, QWidget> },
     { "Sources/Common/WorkflowView/WorkflowViewForm.ui", build<Ui::WorkflowViewForm, QFrame> },
     { "Sources/Display/DisplayMeasurementForm.ui", build<Ui::DisplayMeasurementForm, QWidget> },
+    { "Sources/Display/DisplayQAMeasurementForm.ui", build<Ui::DisplayQAMeasurementForm, QWidget> },
+    { "Sources/Display/DisplayQAReferenceForm.ui", build<Ui::DisplayQAReferenceForm, QWidget> },
+    { "Sources/Display/DisplayQATrendsForm.ui", build<Ui::DisplayQATrendsForm, QWidget> },
     { "Sources/Display/SpectrelDisplayMeasurementBaseForm.ui", build<Ui::SpectrelDisplayMeasurementBaseForm, QWidget> },
     { "Sources/Display/DisplayNameButtonWidget.ui", build<Ui::DisplayNameButtonWidget, QWidget> },
     { "Sources/Display/CustomWhitePointDialogForm.ui", build<Ui::CustomWhitePointDialogForm, QDialog> },

@@ -359,8 +359,8 @@ TEST_F(ReportsTest, ADisplayComparisonIsAddedToTheDisplaysTrendFile)
             QFile file(trendFile);
             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
             const QString xml = QString::fromLatin1(file.readAll());
-            EXPECT_TRUE(xml.contains(QLatin1String("<AverageDeltaE>1.50</AverageDeltaE>"))) << xml.toStdString();
-            EXPECT_TRUE(xml.contains(QLatin1String("<MeasurementTime>")));
+            EXPECT_TRUE(xml.contains(QLatin1String("AverageDeltaE=\"1.50\""))) << xml.toStdString();
+            EXPECT_TRUE(xml.contains(QLatin1String("MeasurementTime=\"")));
         }
     }
     DisplayQATrendingFile::setTrendFolderForTests(QString());

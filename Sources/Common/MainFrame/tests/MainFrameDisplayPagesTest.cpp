@@ -149,7 +149,7 @@ TEST_F(MainFrameTest, ADisplayTypeChangePreparesTheDisplayModels)
         // Display QA measures emissively and starts from a fresh reference.
         QList<int> references;
         QObject::connect(pageOf<DisplayQAReferenceView>(window, "DisplayQAReferenceView")->model(),
-            &DisplayQAReferenceModel::sgWorkFlowTypeChanged, [&references](eWorkflowType type) { references << type; });
+            &DisplayQAReferenceModel::sgWorkflowChanged, [&references](eWorkflowType type) { references << type; });
         WorkFlow::createInstance(eWorkflowType(10))->setIlluminationMode(false, eIlluminationMode(5));
         window.onWorkFlowTypeChanged(eWorkflowType(10), TestChartColorSpace(0));
         EXPECT_EQ(WorkFlow::getInstance()->illuminationMode(), eIlluminationMode(0));

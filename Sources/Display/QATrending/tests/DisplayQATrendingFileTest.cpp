@@ -1,113 +1,188 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
-#include <QXmlStreamReader>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include "DisplayQATrendingFile.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
-struct Entry {
-    QString time;
-    QString average;
-};
+using TF = DisplayQATrendingFile;
 
-QList<Entry> readBack(const QString& path, QString* encoding = nullptr)
+const QByteArray kHeader = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n";
+
+QByteArray trendDocument(const QList<QPair<QByteArray, QByteArray>>& entries)
 {
-    QList<Entry> entries;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return entries;
-    QXmlStreamReader xml(&file);
-    xml.readNext();
-    if (encoding)
-        *encoding = xml.documentEncoding().toString();
-    if (!xml.readNextStartElement() || xml.name() != QLatin1String("Trending"))
-        return entries;
-    while (xml.readNextStartElement()) {
-        Entry entry;
-        while (xml.readNextStartElement()) {
-            if (xml.name() == QLatin1String("MeasurementTime"))
-                entry.time = xml.readElementText();
-            else
-                entry.average = xml.readElementText();
-        }
-        entries << entry;
-    }
-    return entries;
+    QByteArray text = kHeader + "<Trending>\n";
+    for (const auto& e : entries)
+        text += "    <Measurement MeasurementTime=\"" + e.first + "\" AverageDeltaE=\"" + e.second + "\"/>\n";
+    return text + "</Trending>\n";
 }
 
 class TrendFileTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!QCoreApplication::instance()) {
-            static int argc = 1;
-            static char name[] = "DisplayQATrending_tests";
-            static char* argv[] = { name, nullptr };
-            new QCoreApplication(argc, argv); // kept for the rest of the run
-        }
-        ASSERT_TRUE(folder.isValid());
-        trends = folder.filePath(QStringLiteral("DisplayQATrending"));
-        DisplayQATrendingFile::setTrendFolderForTests(trends);
-    }
-    void TearDown() override { DisplayQATrendingFile::setTrendFolderForTests(QString()); }
+    void SetUp() override { QDir(WorkspaceUtilities::getDisplayQATrendingFolder()).removeRecursively(); }
 
-    QTemporaryDir folder;
-    QString trends;
-    const QDateTime when { QDate(2015, 3, 7), QTime(9, 5, 2) };
+    static void write(const QString& id, const QByteArray& bytes)
+    {
+        QFile out(TF::trendFilePath(id));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+
+    static QByteArray read(const QString& id)
+    {
+        QFile in(TF::trendFilePath(id));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    const QString id = QStringLiteral("SN-4711");
+    const QByteArray threeDays
+        = trendDocument({ { "2015 03 07 - 09:00:00", "0.42" }, { "2015 03 07 - 18:00:00", "0.80" },
+            { "2015 03 08 - 10:00:00", "12.50" }, { "2015 03 10 - 10:00:00", "3.00" } });
 };
+
+TEST_F(TrendFileTest, ReadGivesEveryTimeStampWithItsValue)
+{
+    write(id, threeDays);
+    const QMap<QString, double> data = TF::readTrendData(id);
+    ASSERT_EQ(data.size(), 4);
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("2015 03 07 - 09:00:00")), 0.42);
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("2015 03 08 - 10:00:00")), 12.5);
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("2015 03 10 - 10:00:00")), 3.0);
+}
+
+TEST_F(TrendFileTest, SameSecondCollapsesToTheLaterAndBadNumbersReadAsZero)
+{
+    write(id,
+        trendDocument({ { "2015 03 07 - 09:00:00", "1.00" }, { "2015 03 07 - 09:00:00", "2.00" },
+            { "2015 03 08 - 09:00:00", "abc" } }));
+    const QMap<QString, double> data = TF::readTrendData(id);
+    ASSERT_EQ(data.size(), 2);
+    EXPECT_DOUBLE_EQ(data.first(), 2.0);
+    EXPECT_DOUBLE_EQ(data.last(), 0.0);
+}
+
+// Files that are not trend documents read as no trend, and neither removal nor anything else
+// replaces them.
+TEST_F(TrendFileTest, UnreadableFilesGiveNoDataAndAreNeverRewritten)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        { "empty", QByteArray() },
+        { "not xml", "Trending 2015 03 07 0.42" },
+        { "truncated", threeDays.left(threeDays.size() / 2) },
+        { "other root", kHeader + "<Trend><Measurement MeasurementTime=\"2015 03 07 - 09:00:00\"/></Trend>\n" },
+        { "document type",
+            kHeader
+                + "<!DOCTYPE Trending [<!ENTITY e \"2015\">]>\n"
+                  "<Trending><Measurement MeasurementTime=\"&e; 03 07\" AverageDeltaE=\"1\"/></Trending>" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(id, c.bytes);
+        EXPECT_TRUE(TF::readTrendData(id).isEmpty());
+        EXPECT_FALSE(TF::removeMeasurements(id, QString()));
+        EXPECT_EQ(read(id), c.bytes);
+    }
+}
+
+TEST_F(TrendFileTest, RemovingADayTakesAllItsEntriesAndKeepsTheOthersInOrder)
+{
+    write(id, threeDays);
+    ASSERT_TRUE(TF::removeMeasurements(id, QStringLiteral("2015 03 07")));
+    const QByteArray after = read(id);
+    EXPECT_TRUE(after.startsWith(kHeader)) << after.constData();
+    EXPECT_EQ(TF::readTrendData(id).keys(),
+        QStringList({ QStringLiteral("2015 03 08 - 10:00:00"), QStringLiteral("2015 03 10 - 10:00:00") }));
+    EXPECT_TRUE(after.contains("\n    <Measurement ")) << after.constData();
+    EXPECT_LT(after.indexOf("2015 03 08"), after.indexOf("2015 03 10"));
+}
+
+TEST_F(TrendFileTest, APrefixMatchingNothingLeavesTheFileByteForByte)
+{
+    write(id, threeDays);
+    EXPECT_FALSE(TF::removeMeasurements(id, QStringLiteral("2015 03 09")));
+    EXPECT_FALSE(TF::removeMeasurements(id, QStringLiteral("2015 03 07 - 09:00:00 ")));
+    EXPECT_EQ(read(id), threeDays);
+    EXPECT_FALSE(TF::removeMeasurements(QStringLiteral("no-such-display"), QString()));
+    EXPECT_FALSE(QFileInfo::exists(TF::trendFilePath(QStringLiteral("no-such-display"))));
+}
+
+TEST_F(TrendFileTest, AnEmptyPrefixLeavesTheInstructionAndAnEmptyRootThatParses)
+{
+    write(id, threeDays);
+    ASSERT_TRUE(TF::removeMeasurements(id, QString()));
+    EXPECT_EQ(read(id).toStdString(), (kHeader + "<Trending/>\n").toStdString());
+    EXPECT_TRUE(TF::readTrendData(id).isEmpty());
+    const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+    if (xmllint.isEmpty())
+        GTEST_SKIP() << "xmllint is not installed";
+    EXPECT_EQ(QProcess::execute(xmllint, { QStringLiteral("--noout"), TF::trendFilePath(id) }), 0);
+}
+
+TEST_F(TrendFileTest, DeletingGivesWhetherAFileWasThere)
+{
+    EXPECT_FALSE(TF::deleteTrendFile(id));
+    write(id, threeDays);
+    EXPECT_TRUE(TF::deleteTrendFile(id));
+    EXPECT_FALSE(QFileInfo::exists(TF::trendFilePath(id)));
+    EXPECT_TRUE(TF::readTrendData(id).isEmpty());
+}
+
+TEST_F(TrendFileTest, IdentifiersStayPlainFileNamesInsideTheFolder)
+{
+    const QString folder = QDir(WorkspaceUtilities::getDisplayQATrendingFolder()).absolutePath();
+    const struct {
+        QString id;
+        QString name;
+    } cases[] = {
+        { QStringLiteral("DEL-U2720Q 1234"), QStringLiteral("DEL-U2720Q 1234.xml") },
+        { QStringLiteral("iMac 4k"), QStringLiteral("iMac 4k.xml") },
+        { QStringLiteral("../../evil"), QStringLiteral("___.._evil.xml") },
+        { QStringLiteral("/etc/passwd"), QStringLiteral("_etc_passwd.xml") },
+        { QStringLiteral("a\\b\nc"), QStringLiteral("a_b_c.xml") },
+        { QStringLiteral(".hidden"), QStringLiteral("_hidden.xml") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        const QFileInfo path(TF::trendFilePath(c.id));
+        EXPECT_EQ(path.fileName().toStdString(), c.name.toStdString());
+        EXPECT_EQ(path.absolutePath().toStdString(), folder.toStdString());
+    }
+}
 
 } // namespace
 
-TEST_F(TrendFileTest, EachAddAppendsOneMeasurementToAFileCreatedWhenMissing)
+TEST_F(TrendFileTest, EachAddAppendsOneMeasurementAndAnUnreadableFileIsLeftAlone)
 {
-    ASSERT_TRUE(DisplayQATrendingFile::addMeasurement(QStringLiteral("DELL-1234"), 1.234, when));
-    ASSERT_TRUE(DisplayQATrendingFile::addMeasurement(QStringLiteral("DELL-1234"), 10.0, when.addSecs(60)));
-    QString encoding;
-    const QList<Entry> entries = readBack(QDir(trends).filePath(QStringLiteral("DELL-1234.xml")), &encoding);
-    EXPECT_EQ(encoding, QStringLiteral("ISO-8859-1"));
-    ASSERT_EQ(entries.size(), 2);
-    EXPECT_EQ(entries[0].time, QStringLiteral("2015 03 07 - 09:05:02"));
-    EXPECT_EQ(entries[0].average, QStringLiteral("1.23"));
-    EXPECT_EQ(entries[1].time, QStringLiteral("2015 03 07 - 09:06:02"));
-    EXPECT_EQ(entries[1].average, QStringLiteral("10.00"));
-}
+    const QDateTime first(QDate(2015, 3, 7), QTime(9, 5, 2));
+    ASSERT_TRUE(DisplayQATrendingFile::addMeasurement(QStringLiteral("hw-add"), 1.234, first));
+    ASSERT_TRUE(DisplayQATrendingFile::addMeasurement(QStringLiteral("hw-add"), 10.0, first.addSecs(60)));
+    const QMap<QString, double> data = DisplayQATrendingFile::readTrendData(QStringLiteral("hw-add"));
+    ASSERT_EQ(data.size(), 2);
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("2015 03 07 - 09:05:02")), 1.23);
+    EXPECT_DOUBLE_EQ(data.value(QStringLiteral("2015 03 07 - 09:06:02")), 10.0);
+    QFile written(DisplayQATrendingFile::trendFilePath(QStringLiteral("hw-add")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray text = written.readAll();
+    EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>")) << text.toStdString();
+    EXPECT_TRUE(text.contains("AverageDeltaE=\"10.00\"")) << text.toStdString();
+    written.close();
 
-TEST_F(TrendFileTest, IdentifiersWithSeparatorsStayInsideTheTrendFolder)
-{
-    for (const char* id : { "../escape", "a/b", "..", "/abs/path" }) {
-        SCOPED_TRACE(id);
-        const QString path = DisplayQATrendingFile::trendFilePath(QString::fromLatin1(id));
-        EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(trends).absolutePath());
-        EXPECT_TRUE(DisplayQATrendingFile::addMeasurement(QString::fromLatin1(id), 2.0, when));
-        EXPECT_EQ(readBack(path).size(), 1);
-    }
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("escape.xml"))));
-}
-
-TEST_F(TrendFileTest, AFileWithAnotherRootOrUnreadableIsLeftAsItWas)
-{
-    ASSERT_TRUE(QDir().mkpath(trends));
-    const struct {
-        const char* id;
-        QByteArray content;
-    } cases[] = {
-        { "other-root", "<?xml version=\"1.0\"?><Other/>" },
-        { "not-xml", "no xml at all" },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.id);
-        const QString path = DisplayQATrendingFile::trendFilePath(QString::fromLatin1(c.id));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(c.content);
-        file.close();
-        EXPECT_FALSE(DisplayQATrendingFile::addMeasurement(QString::fromLatin1(c.id), 1.0, when));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), c.content);
-    }
+    const QString other = DisplayQATrendingFile::trendFilePath(QStringLiteral("hw-other"));
+    QFile stranger(other);
+    ASSERT_TRUE(stranger.open(QIODevice::WriteOnly));
+    stranger.write("<Other/>");
+    stranger.close();
+    EXPECT_FALSE(DisplayQATrendingFile::addMeasurement(QStringLiteral("hw-other"), 1.0, first));
+    ASSERT_TRUE(stranger.open(QIODevice::ReadOnly));
+    EXPECT_EQ(stranger.readAll(), QByteArray("<Other/>"));
 }

@@ -1,0 +1,161 @@
+// Display QA as a new user starts it in the real program (program_main) with the simulation on:
+// the virtual display carries a profile of this program with 'lumi' and 'chad', and the reference
+// step opens on the checker chart drawn through it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include <lcms2.h>
+
+#include <cstring>
+
+#include "DisplayEntry.h"
+#include "DisplayProfileUtil.h"
+#include "DisplayQAReferenceInfo.h"
+#include "DisplayQAReferenceModel.h"
+#include "DisplayQAReferenceView.h"
+#include "MainFrame.h"
+#include "ProfilesDirectory.h"
+#include "ProgramMain.h"
+#include "ProgramRun.h"
+#include "PromptService.h"
+#include "WorkflowSettings.h"
+#include "XvfbServer.h"
+#include "ui_DisplayQAReferenceForm.h"
+
+namespace {
+
+using namespace ProgramRun;
+
+bool refusingRestore(int, bool)
+{
+    return false;
+}
+
+// The program's own display profile with the luminance tag and the creator entry the QA check asks
+// for; without its 'chad' when asked.
+QString qaProfile(const QString& path, bool adaptation = true)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(VELQUOR_PROGRAM_FOLDER "/Profiles/sRGB-Profile.icc", "r");
+    if (!profile)
+        return QString();
+    cmsCIEXYZ luminance { 0, 120, 0 };
+    cmsWriteTag(profile, cmsSigLuminanceTag, &luminance);
+    cmsHANDLE dict = cmsDictAlloc(nullptr);
+    cmsDictAddEntry(dict, L"CreatorApp", L"Velquor", nullptr, nullptr);
+    cmsWriteTag(profile, cmsSigMetaTag, dict);
+    cmsDictFree(dict);
+    if (!adaptation)
+        cmsWriteTag(profile, cmsSigChromaticAdaptationTag, nullptr);
+    const bool saved = cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
+    cmsCloseProfile(profile);
+    return saved ? path : QString();
+}
+
+TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfile)
+{
+    // The profile install talks to an X server: the program runs on one of the test's own.
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DISPLAY", server.displayName().toUtf8());
+    FreshHome home;
+    ASSERT_TRUE(home.isValid());
+    RecordingPrompts prompts;
+    PromptService::setInstance(&prompts);
+    static QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+
+    bool shown = false;
+    ProgramHooks hooks;
+    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.afterShow = [&](MainFrame& window) {
+        shown = true;
+        [&] {
+            const QString profile = qaProfile(folder.filePath(QStringLiteral("Office QA.icc")));
+            ASSERT_FALSE(profile.isEmpty());
+            QString error;
+            ASSERT_TRUE(DisplayProfileUtil::installProfile(profile, 0, error)) << error.toStdString();
+            const QString installed = ProfilesDirectory::instance()->displayProfilePath(0);
+            ASSERT_FALSE(installed.isEmpty());
+
+            window.on_btnDisplayQA_clicked();
+            ASSERT_TRUE(waitFor([&window] { return window.currentStep() == 26; }));
+            auto* page
+                = qobject_cast<DisplayQAReferenceView*>(window.stepPage(QStringLiteral("DisplayQAReferenceView")));
+            ASSERT_NE(page, nullptr);
+            DisplayQAReferenceInfo* info = page->model()->info();
+            ASSERT_TRUE(waitFor([info] { return info->displayIndex >= 0; }));
+            ASSERT_TRUE(waitFor([info] { return info->referencePatches.size() == 24; }))
+                << prompts.boxes.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(info->canQA);
+            EXPECT_EQ(info->profilePath, installed);
+            Ui::DisplayQAReferenceForm* form = page->form();
+            EXPECT_EQ(form->_patchSetTypeComboBox->currentText(), QStringLiteral("Standard"));
+            EXPECT_EQ(form->_standardComboBox->currentIndex(), 4);
+            EXPECT_FALSE(form->_referencesComboBox->isVisible());
+            EXPECT_EQ(form->displayProfileLabel->text(), QFileInfo(installed).fileName());
+            EXPECT_EQ(form->displayQAReferenceTitleLabel->text(), QFileInfo(installed).completeBaseName());
+            EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
+            QTest::qWait(300); // the chart page fits its scene 200 ms after it changed
+            savePicture(window, artifactPath(QStringLiteral("program"), QStringLiteral("display-qa-reference.png")));
+
+            // A profile without 'chad' on the same display: the box names it, the controls close.
+            const QString unfit = qaProfile(folder.filePath(QStringLiteral("No Adaptation.icc")), false);
+            ASSERT_TRUE(DisplayProfileUtil::installProfile(unfit, 0, error)) << error.toStdString();
+            const QString unfitInstalled = ProfilesDirectory::instance()->displayProfilePath(0);
+            DisplayEntry display;
+            display.name = info->displayName;
+            display.displayId = info->displayIndex;
+            page->on_multipleDisplayWidget_displaySelected(display);
+            ASSERT_EQ(prompts.boxes.size(), 1);
+            EXPECT_TRUE(prompts.boxes.first().endsWith(
+                QStringLiteral("The active profile (%1) does not meet the criteria for Display QA. Please create a "
+                               "new profile in order to QA your display.")
+                    .arg(unfitInstalled)))
+                << prompts.boxes.first().toStdString();
+            EXPECT_FALSE(info->canQA);
+            EXPECT_FALSE(form->_standardWidget->isEnabled());
+            EXPECT_FALSE(form->_patchSetTypeWidget->isEnabled());
+            // The same display again asks nothing.
+            page->on_multipleDisplayWidget_displaySelected(display);
+            EXPECT_EQ(prompts.boxes.size(), 1);
+
+            // The LUT restore puts the fit profile back on the display; a failed monitor restore is
+            // reported before it and leaves the profile installed.
+            bool installedAgain = false;
+            EXPECT_TRUE(restoreDisplayLuts(profile, 0, true, error, &installedAgain)) << error.toStdString();
+            EXPECT_TRUE(error.isEmpty());
+            EXPECT_TRUE(installedAgain);
+            EXPECT_EQ(ProfilesDirectory::instance()->displayProfilePath(0), installed);
+            setMonitorSettingsRestore(&refusingRestore);
+            EXPECT_FALSE(restoreDisplayLuts(unfit, 0, false, error, &installedAgain));
+            setMonitorSettingsRestore(nullptr);
+            EXPECT_EQ(error, QStringLiteral("Failed to restore the new display LUTs for display: 0"));
+            EXPECT_TRUE(installedAgain);
+            EXPECT_EQ(ProfilesDirectory::instance()->displayProfilePath(0), unfitInstalled);
+        }();
+        QApplication::quit();
+    };
+    static char name[] = "Velquor";
+    char* argv[] = { name, nullptr };
+    int argc = 1;
+    EXPECT_EQ(program_main(argc, argv, &hooks), 0);
+    EXPECT_TRUE(shown);
+    PromptService::setInstance(nullptr);
+    qputenv("QT_QPA_PLATFORM", platform);
+    if (display.isEmpty())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", display);
+}
+
+} // namespace
