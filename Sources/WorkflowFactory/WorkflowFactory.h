@@ -13,6 +13,8 @@ void installWorkflowFactory();
 void installEditionHooks();
 // The display measurement files the display Measurement step saves and loads.
 void installDisplayMeasurementFiles();
+// The printer workflow files of CreateProfileWorkflowModel.
+void installPrinterWorkflowFiles();
 // What the installed factory makes: a new workflow of the class with the type.
 WorkFlow* makeWorkflowOfClass(WorkflowClass kind, eWorkflowType type);
 // What the installed controller factory makes.

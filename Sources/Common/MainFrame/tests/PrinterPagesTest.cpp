@@ -251,23 +251,12 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         const Case cases[] = {
             { "proof profile", [&] { return proof->setActiveProfile(file); }, "The checker-chart proof is" },
             { "proof drop", [&] { return proof->onIccProfileDropped(file); }, "The checker-chart proof is" },
-            { "settings from profile", [&] { return settingsPage->model()->loadFromProfile(file); },
-                "Printer profile settings are" },
             { "settings drop", [&] { return settingsPage->onProfileSettingsDropped(file); },
                 "Printer profile settings are" },
             { "settings profile", [&] { return settingsPage->onIccProfileDropped(file); },
                 "Printer profile settings are" },
             { "settings asset", [&] { return settingsPage->onLoadInProfileSettingsPage(file); },
                 "Printer profile settings are" },
-            { "profile build", [&] { return profilePage->onCreateAndSaveProfile(); }, "Printer profile creation is" },
-            { "profile build by the model", [&] { return pages.printerIccProfileModel->startProfileCreation(); },
-                "Printer profile creation is" },
-            { "profile build on leaving",
-                [&] {
-                    pages.printerProfilePage->onCreateAndSaveProfile();
-                    return pages.printerProfilePage->isProfileCreated();
-                },
-                "Printer profile creation is" },
             { "OBC measurement", [&] { return obcPage->onMeasurementDropped(file); }, "The OBC page is" },
             { "OBC profile", [&] { return obcPage->onProfileDropped(file); }, "The OBC page is" },
             { "OBC from profile", [&] { return obcPage->model()->loadFromProfile(file); }, "The OBC page is" },
@@ -292,6 +281,16 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(errors.first().startsWith(QLatin1String(c.missing))) << errors.first().toStdString();
             EXPECT_TRUE(errors.first().contains(QLatin1String("not part of this build")));
+        }
+
+        // The profile page builds for real: without measurements it offers no build and logs nothing.
+        {
+            LogFileWatch log;
+            EXPECT_FALSE(profilePage->onCreateAndSaveProfile());
+            EXPECT_FALSE(pages.printerIccProfileModel->isDataComplete());
+            pages.printerProfilePage->onCreateAndSaveProfile();
+            EXPECT_FALSE(pages.printerProfilePage->isProfileCreated());
+            EXPECT_TRUE(log.errors().isEmpty()) << log.added().toStdString();
         }
 
         // Without instrument pages the measurement host takes nothing and says so once.
