@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "CreateProfileWorkflowModel.h"
+#include "Cxf3PatchSetFile.h"
 #include "Exception.h"
 #include "FuzzSupport.h"
 #include "LightingInfo.h"
