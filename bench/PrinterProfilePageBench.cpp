@@ -1,7 +1,8 @@
 // The printer profile page's build against a direct engine build of the same 1,617 measured
 // patches and settings (the page adds the worker, the progress timer and the copy to the profile
 // folder: budget 1.10), with ArgyllCMS's colprof -qm on the same patches as the outside
-// reference; and the settings preview of a 1,000 x 800 TIFF through the settings model (150 ms).
+// reference; and the settings preview of a 1,000 x 800 TIFF through the settings model, with
+// the settings kept and changed before each rendering (150 ms).
 #include <benchmark/benchmark.h>
 #include <lcms2.h>
 
@@ -263,8 +264,11 @@ void BM_RefreshPreviewImage(benchmark::State& state)
     }
     QImage image(1000, 800, QImage::Format_ARGB32);
     double worst = 0;
+    // Argument 1: a setting changes before every rendering, as a slider move does.
+    const bool changing = state.range(0) == 1;
     for (auto _ : state) {
-        s.settings.setSaturation(s.settings.saturation() == 50 ? 51 : 50);
+        if (changing)
+            s.settings.setSaturation(s.settings.saturation() == 50 ? 51 : 50);
         const auto start = std::chrono::steady_clock::now();
         model.refreshPreviewImage(image, 0);
         worst = std::max(worst, seconds(start));
@@ -273,7 +277,7 @@ void BM_RefreshPreviewImage(benchmark::State& state)
     state.counters["worst_ms"] = worst * 1000;
     state.counters["budget_ms"] = 150;
 }
-BENCHMARK(BM_RefreshPreviewImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshPreviewImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
