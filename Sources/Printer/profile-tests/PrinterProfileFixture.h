@@ -51,11 +51,15 @@ public:
     {
         titles << title;
         texts << text;
+        if (answer != QMessageBox::NoButton && (buttons & answer))
+            return answer;
         return (buttons & QMessageBox::Yes) ? QMessageBox::Yes : QMessageBox::Ok;
     }
     int exec(QDialog&) override { return QDialog::Accepted; }
     QStringList titles;
     QStringList texts;
+    // The button every box that offers it is closed with; none: Yes, else Ok.
+    QMessageBox::StandardButton answer = QMessageBox::NoButton;
 };
 
 inline const char* foreignCmykProfile()
