@@ -7,8 +7,8 @@
 #include "DataAnalysisModel.h"
 #include "Exception.h"
 #include "FuzzSupport.h"
-#include "WorkflowFuzzSupport.h"
 #include "TestChartInfo.h"
+#include "WorkflowFuzzSupport.h"
 
 #include <memory>
 

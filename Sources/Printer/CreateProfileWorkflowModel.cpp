@@ -1,6 +1,19 @@
 #include "CreateProfileWorkflowModel.h"
 
+#include <QFileInfo>
+
 #include "MainLog.h"
+#include "ProfileSettingsInfo.h"
+
+namespace {
+
+PrinterWorkflowFiles& workflowFiles()
+{
+    static PrinterWorkflowFiles files;
+    return files;
+}
+
+} // namespace
 
 CreateProfileWorkflowModel::CreateProfileWorkflowModel(QObject* parent)
     : QObject(parent)
@@ -22,30 +35,60 @@ CreateProfileWorkflowModel::CreateProfileWorkflowModel(TestChartInfo* chart, OBC
 
 CreateProfileWorkflowModel::~CreateProfileWorkflowModel() = default;
 
-bool CreateProfileWorkflowModel::saveWorkflow(const QString& path, QMap<QString, QString>&)
+void CreateProfileWorkflowModel::installWorkflowFiles(const PrinterWorkflowFiles& files)
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral(
-            "CreateProfileWorkflowModel::saveWorkflow: writing printer workflow files is not available yet (%1).")
-            .arg(path));
-    return false;
+    workflowFiles() = files;
 }
 
-bool CreateProfileWorkflowModel::saveQAWorkflow(const QString& path, PrinterQAInfo*, const QMap<QString, QString>&)
+bool CreateProfileWorkflowModel::saveWorkflow(const QString& path, QMap<QString, QString>& attributes)
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral(
-            "CreateProfileWorkflowModel::saveQAWorkflow: writing printer QA workflow files is not available yet "
-            "(%1).")
-            .arg(path));
-    return false;
+    attributes.insert(
+        QStringLiteral("ProfileFilename"), m_profileSettings ? m_profileSettings->profileFilename() : QString());
+    const PrinterWorkflowFiles& files = workflowFiles();
+    if (!files.saveWorkflow) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral(
+                "CreateProfileWorkflowModel::saveWorkflow: no printer workflow file writer is installed (%1).")
+                .arg(path));
+        return false;
+    }
+    if (!m_obc || !m_profileSettings || !m_lighting) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("CreateProfileWorkflowModel::saveWorkflow: the printer workflow has no models (%1).")
+                .arg(path));
+        return false;
+    }
+    return files.saveWorkflow(path, chart(), *m_obc, *m_profileSettings, *m_lighting, attributes);
 }
 
-bool CreateProfileWorkflowModel::loadWorkflow(const QString& path, PrinterQAInfo*, QMap<QString, QString>&)
+bool CreateProfileWorkflowModel::saveQAWorkflow(
+    const QString& path, PrinterQAInfo* qa, const QMap<QString, QString>& attributes)
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral(
-            "CreateProfileWorkflowModel::loadWorkflow: reading printer workflow files is not available yet (%1).")
-            .arg(path));
-    return false;
+    const PrinterWorkflowFiles& files = workflowFiles();
+    if (!files.saveQAWorkflow || !qa) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("CreateProfileWorkflowModel::saveQAWorkflow: no printer QA workflow file writer or QA data "
+                           "(%1).")
+                .arg(path));
+        return false;
+    }
+    return files.saveQAWorkflow(path, *qa, attributes);
+}
+
+bool CreateProfileWorkflowModel::loadWorkflow(
+    const QString& path, PrinterQAInfo* qa, QMap<QString, QString>& attributes)
+{
+    const PrinterWorkflowFiles& files = workflowFiles();
+    if (!files.loadWorkflow || !qa || !m_obc || !m_profileSettings || !m_lighting) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("CreateProfileWorkflowModel::loadWorkflow: no printer workflow file reader or models (%1).")
+                .arg(path));
+        return false;
+    }
+    if (!files.loadWorkflow(path, chart(), *m_obc, *m_profileSettings, *m_lighting, *qa, attributes))
+        return false;
+    // The path names the title whichever road read the file.
+    emit sgUpdateIndependentTitleString(QFileInfo(path).completeBaseName());
+    emit sgUpdateView();
+    return true;
 }

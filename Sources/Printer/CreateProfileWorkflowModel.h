@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 #include "TestChartInfo.h"
 
 class CxfWrapper;
@@ -14,6 +16,19 @@ class MeasurementModel;
 class OBCInfo;
 class PrinterQAInfo;
 class ProfileSettingsInfo;
+
+// The CxF3 workflow files live above this library: start-up installs their savers and loader.
+struct PrinterWorkflowFiles {
+    std::function<bool(const QString& path, TestChartInfo& chart, OBCInfo& obc, ProfileSettingsInfo& settings,
+        LightingInfo& lighting, const QMap<QString, QString>& attributes)>
+        saveWorkflow;
+    std::function<bool(const QString& path, PrinterQAInfo& qa, const QMap<QString, QString>& attributes)>
+        saveQAWorkflow;
+    // The printer road first, then the printer-QA road.
+    std::function<bool(const QString& path, TestChartInfo& chart, OBCInfo& obc, ProfileSettingsInfo& settings,
+        LightingInfo& lighting, PrinterQAInfo& qa, QMap<QString, QString>& attributes)>
+        loadWorkflow;
+};
 
 class CreateProfileWorkflowModel : public QObject {
     Q_OBJECT
@@ -31,11 +46,14 @@ public:
     MeasurementModel* measurementModel() const { return m_measurement; }
     CxfWrapper* cxfWrapper() const { return m_cxf; }
 
-    // The printer workflow file readers and writers are not built yet: false with an error line,
-    // so a file is never reported as read or written when it was not.
+    static void installWorkflowFiles(const PrinterWorkflowFiles& files);
+
+    // The printer workflow file (".pwxf"); "ProfileFilename" is added to the attributes.
     virtual bool saveWorkflow(const QString& path, QMap<QString, QString>& attributes);
     virtual bool saveQAWorkflow(const QString& path, PrinterQAInfo* qa, const QMap<QString, QString>& attributes);
+    // A printer or printer-QA workflow; announces the file's base name as the title.
     virtual bool loadWorkflow(const QString& path, PrinterQAInfo* qa, QMap<QString, QString>& attributes);
+    int measurementDevice() { return chart().measurementDevice(); }
 
 signals:
     // A workflow file was read into the shared models.

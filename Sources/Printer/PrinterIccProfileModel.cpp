@@ -1,11 +1,21 @@
 #include "PrinterIccProfileModel.h"
 
-#include "NotInThisBuild.h"
+#include <QFileInfo>
+
+#include "MainLog.h"
+#include "OBCInfo.h"
+#include "ProfileBuildThread.h"
+#include "ProfileSettingsInfo.h"
+#include "StringsFactory.h"
 #include "TestChartInfo.h"
+#include "Utilities.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
 
 PrinterIccProfileModel::PrinterIccProfileModel(TestChartInfo* chart, ProfileSettingsInfo* settings,
     LightingInfo* lighting, OBCInfo* obcInfo, PlusNColorInfo* plusNColors)
-    : UnbuiltIccProfileModel(nullptr)
+    : IccProfileModel(nullptr)
     , m_chart(chart)
     , m_settings(settings)
     , m_lighting(lighting)
@@ -19,6 +29,69 @@ void PrinterIccProfileModel::setWorkflowType(eWorkflowType type, TestChartColorS
     m_type = type;
     m_colorSpace = colorSpace;
     resetForWorkflowType();
+    if (m_initializeData)
+        resetProfileName();
+    if (WorkflowModel::getCurrentWorkflowType() != 5 || !m_settings)
+        return;
+    m_settings->setDefaults(true);
+    if (m_plusNColors)
+        m_settings->setPlusNColorInfo(m_plusNColors, false);
+    m_settings->setColorSpace(int(colorSpace));
+    if (int(colorSpace) == 1) {
+        m_settings->useMaximumBlack = true;
+        m_settings->setUseIntelligentBlack(true);
+        m_settings->setInkLimit(400);
+    } else {
+        m_settings->setInkLimit(300);
+    }
+}
+
+void PrinterIccProfileModel::resetProfileName()
+{
+    if (m_settings)
+        m_settings->setProfileFilename(QString());
+}
+
+void PrinterIccProfileModel::setProfileName(const QString& name)
+{
+    if (m_settings)
+        m_settings->setProfileFilename(name);
+}
+
+QString PrinterIccProfileModel::getProfileName() const
+{
+    if (!m_settings)
+        return QString();
+    if (!m_settings->profileFilename().isEmpty())
+        return m_settings->profileFilename();
+    QString base = chartTitle();
+    const QString language = Utilities::languageCode();
+    if (language.startsWith(QLatin1String("ja")) || language.startsWith(QLatin1String("zh")))
+        base = tr("Chart %1 Patches").arg(getPatchCount());
+    QString name = base.isEmpty() ? tr("Default Profile Name") : base;
+    if (WorkflowModel::getCurrentWorkflowType() == 7 && !name.endsWith(QLatin1String("_opt")))
+        name += QLatin1String("_opt");
+    if (QFileInfo(name).completeSuffix().isEmpty())
+        name += WorkspaceUtilities::getProfileExtension();
+    m_settings->setProfileFilename(name);
+    return name;
+}
+
+bool PrinterIccProfileModel::isDataComplete() const
+{
+    if (!m_chart || m_chart->patches().isEmpty())
+        return false;
+    if (WorkflowModel::getCurrentWorkflowType() == 8) {
+        return m_chart->hasMeasurementsForCondition(eIlluminationM0)
+            && m_chart->hasMeasurementsForCondition(eIlluminationM2) && m_obcInfo && !m_obcInfo->patches().isEmpty()
+            && m_obcInfo->hasGrayPatchIndexes();
+    }
+    return m_chart->hasMeasurementsForCondition(eIlluminationMode(m_chart->selectedMeasurementCondition()));
+}
+
+QString PrinterIccProfileModel::getHotFolderPath() const
+{
+    return isHotFolderSelected() ? lastHotFolderSelected() : QString();
 }
 
 int PrinterIccProfileModel::getPatchCount() const
@@ -26,13 +99,127 @@ int PrinterIccProfileModel::getPatchCount() const
     return m_chart ? m_chart->patches().size() : 0;
 }
 
+bool PrinterIccProfileModel::isMeasurementComplete() const
+{
+    return m_chart && m_chart->hasMeasurements();
+}
+
 PatchList_t PrinterIccProfileModel::getPatches() const
 {
     return m_chart ? m_chart->patches() : PatchList_t();
 }
 
+bool PrinterIccProfileModel::checkBeforeProfileCreation(QString& message)
+{
+    if (!IccProfileModel::checkBeforeProfileCreation(message))
+        return false;
+    if (WorkflowModel::getCurrentWorkflowType() != 7)
+        return true;
+    const QString path = m_chart ? m_chart->optimizeProfile() : QString();
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        return true;
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("Could not find profile path [%1] for optimization. Perhaps the internal name no longer "
+                       "matches the real file name on disk.")
+            .arg(path));
+    message = tr("The selected profile \"%1\" could not be found on your computer.\nPlease go back and select a "
+                 "valid profile on the Patch Set page.")
+                  .arg(QFileInfo(path).fileName());
+    return false;
+}
+
+bool PrinterIccProfileModel::includeCxfData() const
+{
+    return m_settings && m_settings->embedCxfData();
+}
+
+void PrinterIccProfileModel::setIncludeCxfData(bool include)
+{
+    if (m_settings)
+        m_settings->setEmbedCxfData(include);
+}
+
+bool PrinterIccProfileModel::isBuildSuccessful(bool result, int status) const
+{
+    // The engine's cancel (53) made nothing; 79 is a profile made.
+    return result && (status == 0 || status == 79);
+}
+
 bool PrinterIccProfileModel::startProfileCreation()
 {
-    return reportNotInThisBuild(
-        QStringLiteral("Printer profile creation is not part of this build: no printer profile is built."));
+    if (!m_chart || !m_settings || !m_lighting) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The printer profile has no chart, settings or lighting."));
+        return false;
+    }
+    if (!IccProfileModel::startProfileCreation())
+        return false;
+    if (WorkflowModel::getCurrentWorkflowType() == 8) {
+        if (!m_obcInfo) {
+            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The optical-brightener profile has no OBC chart."));
+            m_profilingRunning = false;
+            return false;
+        }
+        m_profilingThread->startOBCProfileCreation(m_chart, m_settings, m_lighting, m_obcInfo, m_tempProfilePath);
+    } else {
+        m_profilingThread->startPrinterProfileCreation(m_chart, m_settings, m_lighting, m_tempProfilePath);
+    }
+    return true;
+}
+
+QString PrinterIccProfileModel::chartTitle() const
+{
+    return m_chart ? m_chart->titleString() : QString();
+}
+
+void PrinterIccProfileModel::setChartTitle(const QString& title)
+{
+    if (m_chart)
+        m_chart->setTitleString(title);
+}
+
+QStringList PrinterIccProfileModel::hotFolders() const
+{
+    return WorkflowSettings::instance()->hotFolders();
+}
+
+QString PrinterIccProfileModel::lastHotFolderSelected() const
+{
+    return WorkflowSettings::instance()->lastHotFolderSelected();
+}
+
+bool PrinterIccProfileModel::isHotFolderSelected() const
+{
+    return lastHotFolderSelected() != StringsFactory::getInstance()->noneText;
+}
+
+void PrinterIccProfileModel::selectHotFolder(const QString& folder)
+{
+    WorkflowSettings::instance()->setLastHotFolderSelected(folder);
+    updateReadyToMakeProfile();
+}
+
+void PrinterIccProfileModel::addHotFolder(const QString& path)
+{
+    selectHotFolder(path);
+    QStringList folders = hotFolders();
+    folders.append(path);
+    WorkflowSettings::instance()->setHotFolders(folders);
+    emit sgUpdateView();
+}
+
+void PrinterIccProfileModel::removeHotFolder(const QString& name)
+{
+    QStringList folders = hotFolders();
+    folders.removeOne(name);
+    WorkflowSettings::instance()->setHotFolders(folders);
+    // An empty list falls back to "None".
+    selectHotFolder(folders.isEmpty() ? StringsFactory::getInstance()->noneText : folders.first());
+    emit sgUpdateView();
+}
+
+void PrinterIccProfileModel::onTestChartInfoUpdated()
+{
+    if (m_settings)
+        m_settings->setProfileFilename(chartTitle());
+    IccProfileModel::onTestChartInfoUpdated();
 }

@@ -1,9 +1,10 @@
-// The printer "ICC Profile" step page (step 14) on the profile page base. What only printer
-// profiles need comes with the printer profile page; a build request is refused with an error
-// line.
+// The printer "ICC Profile" step page (step 14) on the profile page base: the name, the save
+// levels and hot folders, the build with its progress and cancel, and after a build the gamut
+// view, iterative profiling and the checker-chart proof of the new profile.
 #ifndef VELQUOR_PRINTERICCPROFILEVIEW_H
 #define VELQUOR_PRINTERICCPROFILEVIEW_H
 
+#include <functional>
 #include <memory>
 
 #include "CalibrationStandardTables.h"
@@ -11,6 +12,8 @@
 #include "WorkflowTypes.h"
 
 class PrinterIccProfileModel;
+class QTimer;
+class TestChartInfo;
 class WorkflowProfilePage;
 
 class PrinterIccProfileView : public IccProfileView {
@@ -22,23 +25,54 @@ public:
     PrinterIccProfileModel* printerModel() const { return m_printerModel; }
     // The page as the step panel asks it before a workflow is left (WorkflowPages).
     WorkflowProfilePage* leaveQuestionPage() const { return m_leavePage.get(); }
-    bool isProfileCreated() const { return m_profileCreated; }
+    bool isProfileCreated() const;
+    bool isProgressTimerRunning() const { return m_progressTimer != nullptr; }
+    eDeviceCalibrationStandard measurementCalibration() const { return m_calibration; }
+
+    bool addProfileToGamutView(const QString& path, bool clearFirst) override;
+
+    // Reads the measurements a printer profile carries into the chart; false with the text of
+    // the box to show. The CxF3 profile files live above this library: start-up installs it.
+    using ProfileChartReader = std::function<bool(const QString& path, eDeviceCalibrationStandard standard,
+        int workflowType, TestChartInfo& chart, QString& errorText)>;
+    static void setProfileChartReader(ProfileChartReader reader);
 
 signals:
     void sgStartIterativeProfileWithProfileName(const QString& profileName, eWorkflowType type);
+    void sgWorkflowStepSetGreen(eWorkflowStep step, bool setGreen);
+    void sgRefreshAssetView(eWorkflowType type, eWorkflowStep step);
     void sgRebuildAssetView(eWorkflowType type);
-    void sgWorkflowStepSetGreen(eWorkflowStep step, bool green);
 
 public slots:
-    bool onCreateAndSaveProfile() override;
-    void onHoleyCheckerClicked() { }
-    void onIterativeProfileClicked() { }
-    void onSetMeasurementCalibration(eDeviceCalibrationStandard) { }
+    void onIterativeProfileClicked();
+    void onHoleyCheckerClicked();
+    void onRunProgressTimer(bool run) override;
+    void onTimeout();
+    void onProfileCreationFinish(bool result, const QString& errorText, int status);
+    void onProfileLoaded() override;
+    void on_cbHotFolder_activated(const QString& text) override;
+    void on_btnHotFolferPlus_clicked() override;
+    void on_btnHotFolferMinus_clicked() override;
+    void on__enableCxfChk_clicked(bool checked) override;
+    void onSetMeasurementCalibration(eDeviceCalibrationStandard cal) { m_calibration = cal; }
+    void onUpdateView() override;
+
+protected slots:
+    void on_createProfileButton_clicked() override;
+    void on_cancelProfileButton_clicked() override;
+    void on_compareProfileButton_clicked() override;
+
+protected:
+    void updateKindControls() override;
 
 private:
+    void updateHotFolderButtons();
+    void startLinkedWorkflow(eWorkflowType type);
+
     PrinterIccProfileModel* m_printerModel = nullptr;
     std::unique_ptr<WorkflowProfilePage> m_leavePage;
-    bool m_profileCreated = false;
+    QTimer* m_progressTimer = nullptr;
+    eDeviceCalibrationStandard m_calibration = eCalibrationStandardZVGA;
 };
 
 #endif

@@ -5,10 +5,14 @@
 #include "AdvancedEditorWorkflow.h"
 #include "AppleDisplayController.h"
 #include "ColorToolsLogger.h"
+#include "CreateProfileWorkflowModel.h"
 #include "Customization.h"
+#include "Cxf3ControlWedgeMeasurementFile.h"
 #include "Cxf3DisplayMeasurementFile.h"
 #include "Cxf3MeasurementFile.h"
 #include "Cxf3MeasurementFile1_1.h"
+#include "Cxf3OBCProfileFile.h"
+#include "Cxf3ProfileFile.h"
 #include "DisplayController.h"
 #include "DisplayControllerThread.h"
 #include "DisplayMeasurementModel.h"
@@ -25,9 +29,11 @@
 #include "MeasurementFileReaders.h"
 #include "MeridelDisplayController.h"
 #include "OrdvaneDisplayWorkflow.h"
+#include "PrinterIccProfileView.h"
 #include "ReferenceQASettingsModel.h"
 #include "ScannerProfileWorkflow.h"
 #include "SimulatedDisplayLink.h"
+#include "TestChartInfo.h"
 #include "Utilities.h"
 #include "WorkflowFiles.h"
 #include "WorkspaceHooksInstall.h"
@@ -144,8 +150,68 @@ void installDisplayQAReferenceWriter()
     });
 }
 
+void installPrinterWorkflowFiles()
+{
+    PrinterWorkflowFiles files;
+    files.saveWorkflow = [](const QString& path, TestChartInfo& chart, OBCInfo& obc, ProfileSettingsInfo& settings,
+                             LightingInfo& lighting, const QMap<QString, QString>& attributes) {
+        std::unique_ptr<Cxf3OBCProfileFile> file(Cxf3OBCProfileFile::create(path, 3));
+        return file && file->saveWorkflow(chart, obc, settings, lighting, attributes);
+    };
+    files.saveQAWorkflow = [](const QString& path, PrinterQAInfo& qa, const QMap<QString, QString>& attributes) {
+        std::unique_ptr<Cxf3ControlWedgeMeasurementFile> file(Cxf3ControlWedgeMeasurementFile::create(path, 3));
+        return file && file->saveWorkflow(qa, attributes);
+    };
+    files.loadWorkflow = [](const QString& path, TestChartInfo& chart, OBCInfo& obc, ProfileSettingsInfo& settings,
+                             LightingInfo& lighting, PrinterQAInfo& qa, QMap<QString, QString>& attributes) {
+        // A file whose version cannot be read is no file of either road.
+        try {
+            int version = 0;
+            std::unique_ptr<Cxf3OBCProfileFile> file(Cxf3OBCProfileFile::open(path, version));
+            if (file && file->loadWorkflow(chart, obc, settings, lighting, attributes, qa))
+                return true;
+        } catch (const Exception&) {
+        }
+        try {
+            int version = 0;
+            std::unique_ptr<Cxf3ControlWedgeMeasurementFile> wedge(
+                Cxf3ControlWedgeMeasurementFile::open(path, version));
+            return wedge && wedge->loadWorkflow(qa, attributes);
+        } catch (const Exception&) {
+            return false;
+        }
+    };
+    CreateProfileWorkflowModel::installWorkflowFiles(files);
+    PrinterIccProfileView::setProfileChartReader([](const QString& path, eDeviceCalibrationStandard standard,
+                                                     int workflowType, TestChartInfo& chart, QString& errorText) {
+        try {
+            int version = 0;
+            std::unique_ptr<Cxf3ProfileFile> file(Cxf3ProfileFile::openFromProfile(path, version));
+            if (!file || !file->carriesProfileSettings()) {
+                errorText = QObject::tr("Unsupported profile type.");
+                return false;
+            }
+            chart.setCalibrationStandard(standard, workflowType);
+            if (!file->load(chart, workflowType)) {
+                errorText = QObject::tr("Error loading data from profile.");
+                return false;
+            }
+            ZVColorSpace space = kZVColorSpaceXYZ;
+            if (!file->getColorSpace(space)) {
+                errorText = QObject::tr("Error reading colorspace.");
+                return false;
+            }
+            return true;
+        } catch (const Exception&) {
+            errorText = QObject::tr("Error loading data from profile.");
+            return false;
+        }
+    });
+}
+
 void installEditionHooks()
 {
+    installPrinterWorkflowFiles();
     installWorkflowFactory();
     installWorkflowFileHandler();
     installWorkspaceHooks();

@@ -15,6 +15,8 @@ void installEditionHooks();
 void installDisplayMeasurementFiles();
 // The CxF3 writer of the display QA reference step's "Save".
 void installDisplayQAReferenceWriter();
+// The printer workflow files of CreateProfileWorkflowModel.
+void installPrinterWorkflowFiles();
 // What the installed factory makes: a new workflow of the class with the type.
 WorkFlow* makeWorkflowOfClass(WorkflowClass kind, eWorkflowType type);
 // What the installed controller factory makes.

@@ -86,6 +86,15 @@ void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
         m_printerProfileSettingsModel = printerModels->getPrinterProfileSettingsModel();
         setStepPage(QStringLiteral("PrinterProfileSettingsView"),
             new PrinterProfileSettingsView(m_printerProfileSettingsModel));
+        // A profile dropped on the measurement step brings its settings; a model gone says so.
+        m_pageHooks.loadProfileSettingsFromProfile
+            = [model = QPointer<PrinterProfileSettingsModel>(m_printerProfileSettingsModel)](const QString& path) {
+                  if (model)
+                      return model->loadFromProfile(path);
+                  mainLog()->error(
+                      VELQUOR_LOCATION, QStringLiteral("The profile settings model is gone: %1 not taken.").arg(path));
+                  return false;
+              };
         m_obcParametersModel = printerModels->getOBCParametersModel();
         pages.obcParametersModel = m_obcParametersModel;
         setStepPage(

@@ -211,6 +211,24 @@ bool IccProfileModel::saveCalibrationData()
     return true;
 }
 
+bool IccProfileModel::isBuildSuccessful(bool result, int status) const
+{
+    if (!result)
+        return false;
+    switch (WorkflowModel::getCurrentWorkflowType()) {
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 16:
+    case 17:
+    case 20:
+        return status == 0 || status == 79;
+    default:
+        return isProfileCreationSuccessful(status);
+    }
+}
+
 bool IccProfileModel::isAllowedToMakeProfile() const
 {
     WorkflowSettings* settings = WorkflowSettings::instance();

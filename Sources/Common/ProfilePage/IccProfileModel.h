@@ -79,6 +79,10 @@ public:
     bool profileExists() const;
     QString completeProfileName() const;
     static bool isProfileCreationSuccessful(int status) { return status == 0 || status == 53; }
+    // Whether a finished build of the current kind made a profile. For the engine-built kinds
+    // 53 is the engine's cancel and 79 a profile made; for the display kinds 53 is a saved
+    // profile whose calibration was not stored.
+    virtual bool isBuildSuccessful(bool result, int status) const;
 
     // The caller owns the outputs. Throws Exception when the engine cannot sample the profile.
     void getGamutBoundaryFromProfile(

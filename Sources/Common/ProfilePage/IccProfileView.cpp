@@ -447,7 +447,7 @@ void IccProfileView::onProfileCreationFinish(bool result, int status)
     cancelProfileButton->setVisible(false);
     btnLoadImage->setVisible(false);
     btnRestoreImage->setVisible(false);
-    if (isProfileCreationSuccessful(result, status)) {
+    if (m_model ? m_model->isBuildSuccessful(result, status) : isProfileCreationSuccessful(result, status)) {
         compareProfileButton->setEnabled(true);
         profileViewStackedWidget->setCurrentWidget(optionsPage);
     } else {

@@ -71,6 +71,8 @@ public:
     void setProfileWhitePoint(const ZVCT::LabColorValue& value) { m_profileWhitePoint = value; }
     // As read from the attribute "ProfileFilename".
     const QString& profileFilename() const { return m_profileFilename; }
+    // The name the printer profile page builds under.
+    void setProfileFilename(const QString& name) { m_profileFilename = name; }
 
     // 0 RGB, 1 CMYK, 2 to 5 CMYK with 1 to 4 extra inks, -1 unset.
     int colorSpace() const { return m_colorSpace; }

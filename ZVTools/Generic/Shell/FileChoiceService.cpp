@@ -28,6 +28,12 @@ QString FileDialogChoiceService::openFileName(
     return QFileDialog::getOpenFileName(parent, caption, folder, filter);
 }
 
+QString FileChoiceService::existingDirectory(QWidget* parent, const QString& caption, const QString& folder)
+{
+    OverrideCursor arrow(Qt::ArrowCursor);
+    return QFileDialog::getExistingDirectory(parent, caption, folder, QFileDialog::ShowDirsOnly);
+}
+
 QString FileChoiceService::saveFileName(
     QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
 {

@@ -22,6 +22,9 @@ public:
         QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selectedFilter);
     virtual QString saveFileNameWithFilter(
         QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selectedFilter);
+    // An existing directory, or empty when the choice was cancelled; a directory dialog unless
+    // overridden.
+    virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& folder);
 
     // The service in use: the one set last, else the file-dialog service.
     static FileChoiceService* instance();
@@ -32,6 +35,10 @@ public:
         QWidget* parent, const QString& caption, const QString& folder, const QString& filter)
     {
         return instance()->openFileName(parent, caption, folder, filter);
+    }
+    static QString getExistingDirectory(QWidget* parent, const QString& caption, const QString& folder)
+    {
+        return instance()->existingDirectory(parent, caption, folder);
     }
     static QString getSaveFileName(
         QWidget* parent, const QString& caption, const QString& folder, const QString& filter)

@@ -53,6 +53,24 @@ template <typename Page> Page* page(MainFrame& window, const char* key)
     return qobject_cast<Page*>(window.stepPage(QLatin1String(key)));
 }
 
+// Every file choice cancelled, counted.
+class CancelledFiles : public FileChoiceService {
+public:
+    CancelledFiles() { FileChoiceService::setInstance(this); }
+    ~CancelledFiles() override { FileChoiceService::setInstance(nullptr); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        ++asked;
+        return QString();
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        ++asked;
+        return QString();
+    }
+    int asked = 0;
+};
+
 void ignoreDisplayCheck()
 {
     WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
@@ -251,23 +269,6 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         const Case cases[] = {
             { "proof profile", [&] { return proof->setActiveProfile(file); }, "The checker-chart proof is" },
             { "proof drop", [&] { return proof->onIccProfileDropped(file); }, "The checker-chart proof is" },
-            { "settings from profile", [&] { return settingsPage->model()->loadFromProfile(file); },
-                "Printer profile settings are" },
-            { "settings drop", [&] { return settingsPage->onProfileSettingsDropped(file); },
-                "Printer profile settings are" },
-            { "settings profile", [&] { return settingsPage->onIccProfileDropped(file); },
-                "Printer profile settings are" },
-            { "settings asset", [&] { return settingsPage->onLoadInProfileSettingsPage(file); },
-                "Printer profile settings are" },
-            { "profile build", [&] { return profilePage->onCreateAndSaveProfile(); }, "Printer profile creation is" },
-            { "profile build by the model", [&] { return pages.printerIccProfileModel->startProfileCreation(); },
-                "Printer profile creation is" },
-            { "profile build on leaving",
-                [&] {
-                    pages.printerProfilePage->onCreateAndSaveProfile();
-                    return pages.printerProfilePage->isProfileCreated();
-                },
-                "Printer profile creation is" },
             { "OBC measurement", [&] { return obcPage->onMeasurementDropped(file); }, "The OBC page is" },
             { "OBC profile", [&] { return obcPage->onProfileDropped(file); }, "The OBC page is" },
             { "OBC from profile", [&] { return obcPage->model()->loadFromProfile(file); }, "The OBC page is" },
@@ -292,6 +293,27 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(errors.first().startsWith(QLatin1String(c.missing))) << errors.first().toStdString();
             EXPECT_TRUE(errors.first().contains(QLatin1String("not part of this build")));
+        }
+
+        // The settings page reads its files through the model: a missing one says so once, a file
+        // that is neither settings nor a profile is not the page's.
+        {
+            LogFileWatch log;
+            EXPECT_FALSE(settingsPage->onProfileSettingsDropped(file));
+            EXPECT_TRUE(log.contains(QStringLiteral("Profile Configuration file not found - %1").arg(file)));
+            const LogFileWatch quiet;
+            EXPECT_FALSE(settingsPage->onLoadInProfileSettingsPage(file));
+            EXPECT_TRUE(quiet.errors().isEmpty());
+        }
+
+        // The profile page builds for real: without measurements it offers no build and logs nothing.
+        {
+            LogFileWatch log;
+            EXPECT_FALSE(profilePage->onCreateAndSaveProfile());
+            EXPECT_FALSE(pages.printerIccProfileModel->isDataComplete());
+            pages.printerProfilePage->onCreateAndSaveProfile();
+            EXPECT_FALSE(pages.printerProfilePage->isProfileCreated());
+            EXPECT_TRUE(log.errors().isEmpty()) << log.added().toStdString();
         }
 
         // Without instrument pages the measurement host takes nothing and says so once.
@@ -376,7 +398,7 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         };
         // The test chart page's own actions are built; its tests answer their dialogs.
         const Button buttons[] = { { measuring, 8, true }, { linearization, 10, true }, { obcPage, 11, true },
-            { lightingPage, 12, true }, { settingsPage, 13, true }, { reference, 9, false } };
+            { lightingPage, 12, true }, { reference, 9, false } };
         for (const Button& b : buttons) {
             SCOPED_TRACE(b.page->metaObject()->className());
             for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" }) {
@@ -389,6 +411,19 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
                     EXPECT_EQ(log.errors().size(), step == b.ownStep ? 1 : 0) << slot << " " << step;
                 }
             }
+        }
+        // The settings page asks for its file; a cancelled choice does nothing.
+        {
+            CancelledFiles cancelled;
+            for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" }) {
+                for (int step : { 13, 2 }) {
+                    LogFileWatch log;
+                    ASSERT_TRUE(QMetaObject::invokeMethod(
+                        settingsPage, slot, Qt::DirectConnection, Q_ARG(eWorkflowStep, eWorkflowStep(step))));
+                    EXPECT_TRUE(log.errors().isEmpty()) << slot << " " << step;
+                }
+            }
+            EXPECT_EQ(cancelled.asked, 2);
         }
     }
     delete factory.getMeasurementModel();

@@ -213,13 +213,19 @@ TEST_F(IccProfileViewTest, NameChecksAndOverwriteQuestion)
 
 TEST_F(IccProfileViewTest, FinishPicksTheResultPage)
 {
+    // The kind decides: for the engine-built kinds 53 is the engine's stop and 79 a profile made;
+    // for the display kinds 53 is a saved profile whose calibration was not stored.
     struct Case {
+        int type;
         bool result;
         int status;
         bool success;
     };
-    for (const Case& c :
-        { Case { true, 0, true }, Case { true, 53, true }, Case { true, 79, false }, Case { false, 128, false } }) {
+    for (const Case& c : { Case { 5, true, 0, true }, Case { 5, true, 53, false }, Case { 5, true, 79, true },
+             Case { 5, false, 128, false }, Case { 20, true, 53, false }, Case { 1, true, 53, true },
+             Case { 1, true, 79, false }, Case { 1, false, 0, false } }) {
+        WorkflowModel::setCurrentWorkflowType(c.type, 0);
+        SCOPED_TRACE(c.type);
         QSignalSpy iterative(&view, &IccProfileView::sgEnableIterativeWorkflow);
         view.createProfileButton->setEnabled(false);
         view.compareProfileButton->setEnabled(false);

@@ -1,0 +1,352 @@
+// The printer "ICC Profile" page offscreen on the real profile-build thread: a build of the
+// measured 1,617-patch chart equal to a direct engine call, its progress and end, the cancel,
+// the optimisation check, the hot folders and the success test of the engine-built kinds.
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+
+#include <chrono>
+
+#include "FileChoiceService.h"
+#include "KaleonSDKWrapper.h"
+#include "LogFileWatch.h"
+#include "PrinterIccProfileModel.h"
+#include "PrinterIccProfileView.h"
+#include "PrinterProfileFixture.h"
+#include "StringsFactory.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
+
+namespace {
+
+// Hands out the folders a test names for the directory dialog.
+class ScriptedFolders : public FileChoiceService {
+public:
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
+    QString existingDirectory(QWidget*, const QString& caption, const QString&) override
+    {
+        captions << caption;
+        return answers.isEmpty() ? QString() : answers.takeFirst();
+    }
+    QStringList answers;
+    QStringList captions;
+};
+
+// 1,000 device values over the whole cube.
+std::vector<std::array<double, 4>> deviceValues()
+{
+    std::vector<std::array<double, 4>> out;
+    for (int c = 0; c < 10; ++c)
+        for (int m = 0; m < 10; ++m)
+            for (int y = 0; y < 10; ++y)
+                out.push_back({ c * 100.0 / 9, m * 100.0 / 9, y * 100.0 / 9, ((c + m + y) % 5) * 25.0 });
+    return out;
+}
+
+struct Conversions {
+    std::vector<cmsCIELab> lab;
+    std::vector<std::array<double, 4>> cmyk;
+};
+
+// Through A2B1 and B2A1 (relative colorimetric) of the profile.
+Conversions convert(const QString& profile, const std::vector<std::array<double, 4>>& devices)
+{
+    Conversions out;
+    cmsHPROFILE icc = cmsOpenProfileFromFile(profile.toUtf8().constData(), "r");
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    if (!icc || !lab)
+        return out;
+    const cmsUInt32Number flags = cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE;
+    cmsHTRANSFORM forward
+        = cmsCreateTransform(icc, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, flags);
+    cmsHTRANSFORM back = cmsCreateTransform(lab, TYPE_Lab_DBL, icc, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, flags);
+    for (const auto& d : devices) {
+        cmsCIELab l;
+        cmsDoTransform(forward, d.data(), &l, 1);
+        std::array<double, 4> c {};
+        cmsDoTransform(back, &l, c.data(), 1);
+        out.lab.push_back(l);
+        out.cmyk.push_back(c);
+    }
+    cmsDeleteTransform(forward);
+    cmsDeleteTransform(back);
+    cmsCloseProfile(lab);
+    cmsCloseProfile(icc);
+    return out;
+}
+
+QString iccdump(const QString& profile)
+{
+    QProcess dump;
+    dump.setProcessChannelMode(QProcess::MergedChannels);
+    dump.start(QStringLiteral("iccdump"), { QStringLiteral("-v1"), profile });
+    if (!dump.waitForFinished(60000))
+        return QString();
+    return QString::fromLatin1(dump.readAll());
+}
+
+class PrinterProfilePageTest : public PrinterProfileTest {
+protected:
+    void SetUp() override
+    {
+        PrinterProfileTest::SetUp();
+        FileChoiceService::setInstance(&folders);
+        QDir().mkpath(WorkspaceUtilities::getUserProfilesFolder());
+        // The program's texts, as start-up makes them; the settings outlive a test: every test
+        // starts without hot folders.
+        StringsFactory::getInstance()->initStrings();
+        const QString none = StringsFactory::getInstance()->noneText;
+        WorkflowSettings::instance()->setHotFolders({ none });
+        WorkflowSettings::instance()->setLastHotFolderSelected(none);
+    }
+    void TearDown() override
+    {
+        FileChoiceService::setInstance(nullptr);
+        PrinterProfileTest::TearDown();
+    }
+
+    // Waits for the build's end, polling the progress as the page's timer does.
+    bool waitForFinish(QSignalSpy& finished, PrinterIccProfileView& page, int seconds = 300)
+    {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (finished.isEmpty() && std::chrono::steady_clock::now() < until) {
+            page.onTimeout();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return !finished.isEmpty();
+    }
+
+    ScriptedFolders folders;
+};
+
+} // namespace
+
+TEST_F(PrinterProfilePageTest, TheBuildOfThePageEqualsADirectEngineBuild)
+{
+    measureCmykChart(chart, 0);
+    ASSERT_EQ(chart.patches().size(), 1617);
+    chart.setTitleString(QStringLiteral("Chart"));
+    // The tag listing reads version 2 profiles.
+    settings.setIccVersion(2);
+    PrinterIccProfileModel model(&chart, &settings, &lighting, &obc, nullptr);
+    model.setSaveToSystemFolder(false);
+    model.setSaveToUserFolder(true);
+    model.setProfileName(QStringLiteral("name"));
+    PrinterIccProfileView page(&model);
+    page.resize(1100, 760);
+    page.onUpdateView();
+    model.updateReadyToMakeProfile();
+    auto* create = page.findChild<QPushButton*>(QStringLiteral("createProfileButton"));
+    auto* name = page.findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+    auto* pages = page.findChild<QStackedWidget*>(QStringLiteral("profileViewStackedWidget"));
+    ASSERT_TRUE(create && name && pages);
+    ASSERT_TRUE(create->isEnabled());
+
+    QStringList progress;
+    QObject::connect(&page, &IccProfileView::sgUpdateMetaInfo, [&](const QString& text) { progress << text; });
+    QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+    QList<QPair<int, bool>> green;
+    QObject::connect(&page, &PrinterIccProfileView::sgWorkflowStepSetGreen, [&](eWorkflowStep step, bool on) {
+        green.append({ int(step), on });
+    });
+    QSignalSpy rebuilt(&page, &PrinterIccProfileView::sgRebuildAssetView);
+    create->click();
+    EXPECT_TRUE(page.isProgressTimerRunning());
+    ASSERT_TRUE(waitForFinish(finished, page)) << logged().toStdString();
+    EXPECT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
+    EXPECT_EQ(finished.at(0).at(2).toInt(), 0);
+    EXPECT_FALSE(page.isProgressTimerRunning());
+
+    // Progress as "n%", never falling, at most 100; the end resets it to nothing.
+    int last = -1;
+    const QRegularExpression percent(QStringLiteral("^(\\d+)%$"));
+    for (const QString& text : progress) {
+        if (text.isEmpty())
+            continue;
+        const QRegularExpressionMatch match = percent.match(text);
+        ASSERT_TRUE(match.hasMatch()) << text.toStdString();
+        const int value = match.captured(1).toInt();
+        EXPECT_GE(value, last);
+        EXPECT_LE(value, 100);
+        last = value;
+    }
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(progress.last().isEmpty());
+
+    EXPECT_EQ(name->text(), QStringLiteral("name.icc"));
+    EXPECT_EQ(chart.titleString(), QStringLiteral("name"));
+    ASSERT_EQ(rebuilt.count(), 1);
+    EXPECT_EQ(green, (QList<QPair<int, bool>> { { 14, true } }));
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("optionsPage"));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
+
+    const QString built = QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("name.icc"));
+    EXPECT_EQ(model.getCurrentProfilePath(), built);
+    ASSERT_TRUE(QFileInfo::exists(built));
+    cmsHPROFILE icc = cmsOpenProfileFromFile(built.toUtf8().constData(), "r");
+    ASSERT_TRUE(icc);
+    EXPECT_EQ(cmsGetDeviceClass(icc), cmsSigOutputClass);
+    EXPECT_EQ(cmsGetColorSpace(icc), cmsSigCmykData);
+    cmsCloseProfile(icc);
+    const QString tags = iccdump(built);
+    for (const char* tag : { "'A2B0'", "'A2B1'", "'A2B2'", "'B2A0'", "'B2A1'", "'B2A2'", "'wtpt'" })
+        EXPECT_TRUE(tags.contains(QLatin1String(tag))) << tag << "\n" << tags.left(2000).toStdString();
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/printer-profile-page-done.png"));
+
+    // The same patches and settings straight to the engine give the same profile.
+    const QString direct = path(QStringLiteral("direct.icc"));
+    KLStatus status = -1;
+    ASSERT_TRUE(
+        KaleonSDKWrapper::instance()->createPrinterProfile(direct, settings, lighting, chart, chart.patches(), status));
+    const std::vector<std::array<double, 4>> devices = deviceValues();
+    const Conversions fromPage = convert(built, devices);
+    const Conversions fromEngine = convert(direct, devices);
+    ASSERT_EQ(fromPage.lab.size(), devices.size());
+    ASSERT_EQ(fromEngine.lab.size(), devices.size());
+    double worstDeltaE = 0;
+    double worstInk = 0;
+    for (size_t i = 0; i < devices.size(); ++i) {
+        worstDeltaE = std::max(worstDeltaE, cmsCIE2000DeltaE(&fromPage.lab[i], &fromEngine.lab[i], 1, 1, 1));
+        for (int c = 0; c < 4; ++c)
+            worstInk = std::max(worstInk, std::abs(fromPage.cmyk[i][size_t(c)] - fromEngine.cmyk[i][size_t(c)]));
+    }
+    EXPECT_LT(worstDeltaE, 0.001);
+    EXPECT_LT(worstInk, 0.001);
+}
+
+TEST_F(PrinterProfilePageTest, ACancelledBuildShowsNothingAndCopiesNothing)
+{
+    measureCmykChart(chart, 0);
+    chart.setTitleString(QStringLiteral("Kept"));
+    // The largest tables: the build runs long enough to be stopped.
+    settings.setAToBTableSize(3);
+    settings.setBToATableSize(3);
+    PrinterIccProfileModel model(&chart, &settings, &lighting, &obc, nullptr);
+    model.setSaveToSystemFolder(false);
+    model.setSaveToUserFolder(true);
+    model.setProfileName(QStringLiteral("stopped"));
+    PrinterIccProfileView page(&model);
+    page.onUpdateView();
+    auto* name = page.findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
+    auto* pages = page.findChild<QStackedWidget*>(QStringLiteral("profileViewStackedWidget"));
+    auto* cancel = page.findChild<QPushButton*>(QStringLiteral("cancelProfileButton"));
+    const QString nameBefore = name->text();
+    QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+    ASSERT_TRUE(page.onCreateAndSaveProfile()) << logged().toStdString();
+    KaleonSDKWrapper* engine = KaleonSDKWrapper::instance();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // This build's own progress, not the end of an earlier one.
+    auto running = [&] {
+        const int progress = engine->profileBuildProgress();
+        return progress >= 0 && progress < 100;
+    };
+    while (!running() && finished.isEmpty() && std::chrono::steady_clock::now() < until)
+        QThread::msleep(1);
+    ASSERT_TRUE(running());
+    ASSERT_TRUE(cancel->isEnabled());
+    cancel->click();
+    EXPECT_FALSE(cancel->isEnabled());
+    EXPECT_FALSE(page.isProgressTimerRunning());
+    ASSERT_TRUE(waitForFinish(finished, page, 120));
+    EXPECT_EQ(finished.at(0).at(2).toInt(), 53);
+    EXPECT_EQ(name->text(), nameBefore);
+    EXPECT_EQ(chart.titleString(), QStringLiteral("Kept"));
+    EXPECT_EQ(pages->currentWidget()->objectName(), QStringLiteral("profileNotGenPage"));
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath("stopped.icc")));
+    EXPECT_TRUE(model.getCurrentProfilePath().isEmpty());
+}
+
+TEST_F(PrinterProfilePageTest, TheEngineBuiltKindsCountTheirOwnStatuses)
+{
+    PrinterIccProfileModel model(&chart, &settings, &lighting, &obc, nullptr);
+    struct Row {
+        int type;
+        int status;
+        bool made;
+    };
+    const Row rows[] = { { 6, 0, true }, { 6, 79, true }, { 6, 53, false }, { 8, 53, false }, { 5, 1, false } };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.status);
+        WorkflowModel::setCurrentWorkflowType(r.type, 1);
+        EXPECT_EQ(model.isBuildSuccessful(true, r.status), r.made);
+        EXPECT_FALSE(model.isBuildSuccessful(false, r.status));
+    }
+}
+
+TEST_F(PrinterProfilePageTest, AnOptimisationNeedsItsProfileOnDisk)
+{
+    measureCmykChart(chart, 40);
+    WorkflowModel::setCurrentWorkflowType(7, 1);
+    chart.setOptimizeProfile(path(QStringLiteral("gone/source.icc")));
+    PrinterIccProfileModel model(&chart, &settings, &lighting, &obc, nullptr);
+    const LogFileWatch mainLog;
+    QString message;
+    EXPECT_FALSE(model.checkBeforeProfileCreation(message));
+    EXPECT_EQ(message,
+        QStringLiteral("The selected profile \"source.icc\" could not be found on your computer.\nPlease go back and "
+                       "select a valid profile on the Patch Set page."));
+    EXPECT_TRUE(mainLog.contains(QStringLiteral("Could not find profile path [%1] for optimization.")
+                                     .arg(path(QStringLiteral("gone/source.icc")))));
+    // Names of a fresh profile: the chart title, "_opt" in the optimisation.
+    chart.setTitleString(QStringLiteral("Matte"));
+    EXPECT_EQ(model.getProfileName(), QStringLiteral("Matte_opt.icc"));
+}
+
+TEST_F(PrinterProfilePageTest, HotFoldersTakeOnlyWritableFoldersAndReceiveTheProfile)
+{
+    measureCmykChart(chart, 0);
+    PrinterIccProfileModel model(&chart, &settings, &lighting, &obc, nullptr);
+    model.setSaveToSystemFolder(false);
+    model.setSaveToUserFolder(false);
+    model.setProfileName(QStringLiteral("hot"));
+    PrinterIccProfileView page(&model);
+    page.onUpdateView();
+    auto* minus = page.findChild<QPushButton*>(QStringLiteral("btnHotFolferMinus"));
+    auto* hot = page.findChild<QComboBox*>(QStringLiteral("cbHotFolder"));
+    ASSERT_TRUE(minus && hot);
+    EXPECT_EQ(hot->currentText(), QStringLiteral("None"));
+    EXPECT_FALSE(model.isHotFolderSelected());
+    EXPECT_FALSE(minus->isEnabled());
+
+    // No file can be made in /proc, whoever runs the test.
+    const QString readOnly = QStringLiteral("/proc");
+    const QString writable = path(QStringLiteral("hot folder"));
+    ASSERT_TRUE(QDir().mkpath(writable));
+    folders.answers = QStringList { readOnly, writable };
+    page.on_btnHotFolferPlus_clicked();
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts.first(),
+        QStringLiteral("The selected folder is not writable. Profile can not be saved to this folder."));
+    EXPECT_EQ(model.hotFolders().size(), 1);
+    page.on_btnHotFolferPlus_clicked();
+    EXPECT_EQ(folders.captions, (QStringList { "Select Folder", "Select Folder" }));
+    EXPECT_EQ(model.hotFolders().size(), 2);
+    EXPECT_EQ(model.lastHotFolderSelected(), writable);
+    EXPECT_EQ(hot->currentText(), writable);
+    EXPECT_TRUE(minus->isEnabled());
+    EXPECT_TRUE(model.isAllowedToMakeProfile());
+
+    QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+    ASSERT_TRUE(page.onCreateAndSaveProfile()) << logged().toStdString();
+    ASSERT_TRUE(waitForFinish(finished, page));
+    EXPECT_EQ(finished.at(0).at(2).toInt(), 0);
+    EXPECT_TRUE(QFileInfo::exists(QDir(writable).filePath(QStringLiteral("hot.icc"))));
+
+    // Removing the chosen folder falls back to the first entry, "None", which cannot be removed.
+    page.on_btnHotFolferMinus_clicked();
+    EXPECT_EQ(model.hotFolders().size(), 1);
+    EXPECT_FALSE(model.isHotFolderSelected());
+    EXPECT_FALSE(minus->isEnabled());
+}
