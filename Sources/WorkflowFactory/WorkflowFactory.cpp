@@ -15,6 +15,7 @@
 #include "LoadCalibrationWorkflow.h"
 #include "MeasureReferenceChartWorkflow.h"
 #include "MeasurementFileReaders.h"
+#include "MeasurementViews.h"
 #include "MeridelDisplayController.h"
 #include "OrdvaneDisplayWorkflow.h"
 #include "ReferenceQASettingsModel.h"
@@ -111,6 +112,7 @@ void installEditionHooks()
     installWorkflowFileHandler();
     installWorkspaceHooks();
     installMeasurementFileReaders();
+    installMeasurementViews();
     installReferenceQAChartSource();
     installDisplayMeasurementFiles();
     EditionHooks& hooks = Customization::hooks();
