@@ -10,12 +10,13 @@
 #include "SpectrelDeviceController.h"
 #include "Utilities.h"
 
+
 namespace {
 
 bool secondGenerationAttached()
 {
     auto* controller = dynamic_cast<ZevrinDevice::SpectrelDeviceController*>(
-        ZevrinDevice::DeviceController::controllerForDevice(kZVDeviceIdentifierSpectrel));
+        ZevrinDevice::DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSpectrel));
     return controller && controller->currentStep() != 0 && controller->hasRevisionEOrLater();
 }
 

@@ -10,6 +10,7 @@
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 
+
 namespace {
 
 bool isLegacyChart(MeasurementModel* model)
@@ -40,7 +41,7 @@ int resolveSpectrelChartKind(int kind, MeasurementModel* model)
     if (kind != 1)
         return kind;
     auto* controller = dynamic_cast<ZevrinDevice::SpectrelDeviceController*>(
-        ZevrinDevice::DeviceController::controllerForDevice(kZVDeviceIdentifierSpectrel));
+        ZevrinDevice::DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSpectrel));
     if (controller && controller->currentStep() != 0 && controller->hasRevisionEOrLater()
         && (isLegacyChart(model) || !controller->hasUVLed()))
         return 0;
@@ -52,7 +53,7 @@ int resolveRailvoChartKind(int kind, MeasurementModel* model)
     if (kind != 3)
         return kind;
     auto* controller = dynamic_cast<ZevrinDevice::RailvoDeviceController*>(
-        ZevrinDevice::DeviceController::controllerForDevice(kZVDeviceIdentifierRailvo));
+        ZevrinDevice::DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierRailvo));
     if (controller && controller->hasRevisionEOrLater() && (!controller->hasUVLed() || isLegacyChart(model))
         && controller->currentStep() != 0)
         return 2;

@@ -24,6 +24,7 @@
 #include "WorkflowModel.h"
 #include "ui_MeasurementForm.h"
 
+
 using ZevrinDevice::DeviceController;
 using ZevrinDevice::Measurement;
 using ZevrinDevice::RailvoDeviceController;
@@ -73,7 +74,7 @@ RailvoMeasurementView::~RailvoMeasurementView()
 
 RailvoDeviceController* RailvoMeasurementView::controller()
 {
-    return dynamic_cast<RailvoDeviceController*>(DeviceController::controllerForDevice(kZVDeviceIdentifierRailvo));
+    return dynamic_cast<RailvoDeviceController*>(DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierRailvo));
 }
 
 void RailvoMeasurementView::registerDeviceListener()
@@ -135,13 +136,13 @@ void RailvoMeasurementView::setMeasurementMode(int mode)
         ui->lblLowResolutionTestChart->hide();
         ui->lowResolutionTestChartCheckBox->hide();
         ui->averagingButton->show();
-        ui->_averageMeasurementLineFrame->show();
+        ui->averagingButtonWidget->show();
     } else {
         chart->setMeasurementPerPatch(0);
         ui->lblLowResolutionTestChart->setVisible(!easy);
         ui->lowResolutionTestChartCheckBox->setVisible(!easy);
         ui->averagingButton->hide();
-        ui->_averageMeasurementLineFrame->hide();
+        ui->averagingButtonWidget->hide();
     }
     chart->setMeasurementMode(mode);
 }
@@ -181,7 +182,7 @@ void RailvoMeasurementView::showEvent(QShowEvent* event)
             chart->setLowTestChartResolution(false);
             ui->singleScan->setChecked(true);
             setMeasurementMode(1);
-            table->setAttribute(kZVDeviceSpectrelRecognitionBasic);
+            table->setAttribute(ZevrinDevice::kZVDeviceSpectrelRecognitionBasic);
         }
         if (table->currentStep() == 0 || table->currentStep() == 1) {
             ui->measureButton->setEnabled(_deviceReady);
@@ -364,7 +365,7 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
             status->deviceBecameReady(table);
         break;
     case 100:
-        table->setMode(kZVDeviceModeSpotReflectance);
+        table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
         doubleClick = false;
         table->beginSequence();
         break;
@@ -418,7 +419,7 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
 
 void RailvoMeasurementView::chooseScanningMode(RailvoDeviceController* table)
 {
-    table->setMode(kZVDeviceModeScanningReflectance);
+    table->setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
 }
 
 void RailvoMeasurementView::deviceBecameOffline()
@@ -664,13 +665,13 @@ void RailvoGen2MeasurementView::setMeasurementMode(int mode)
         ui->lblLowResolutionTestChart->hide();
         ui->lowResolutionTestChartCheckBox->hide();
         ui->averagingButton->show();
-        ui->_averageMeasurementLineFrame->show();
+        ui->averagingButtonWidget->show();
     } else {
         chart->setMeasurementPerPatch(0);
         ui->lblLowResolutionTestChart->setVisible(!easy);
         ui->lowResolutionTestChartCheckBox->setVisible(!easy);
         ui->averagingButton->hide();
-        ui->_averageMeasurementLineFrame->hide();
+        ui->averagingButtonWidget->hide();
     }
     chart->setMeasurementMode(mode);
 }
@@ -753,12 +754,12 @@ void RailvoGen2MeasurementView::showEvent(QShowEvent* event)
 void RailvoGen2MeasurementView::chooseScanningMode(RailvoDeviceController* table)
 {
     if (ui->dualSpotMode->isChecked()) {
-        table->setMode(kZVDeviceModeSpotReflectanceDual);
+        table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectanceDual);
     } else if (ui->dualScan->isChecked()) {
-        table->setMode(kZVDeviceModeScanningReflectanceDual);
-        table->setAttribute(kZVDeviceSpectrelRecognitionPosition);
+        table->setMode(ZevrinDevice::kZVDeviceModeScanningReflectanceDual);
+        table->setAttribute(ZevrinDevice::kZVDeviceSpectrelRecognitionPosition);
     } else {
-        table->setMode(kZVDeviceModeScanningReflectance);
-        table->setAttribute(kZVDeviceSpectrelRecognitionBasic);
+        table->setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+        table->setAttribute(ZevrinDevice::kZVDeviceSpectrelRecognitionBasic);
     }
 }

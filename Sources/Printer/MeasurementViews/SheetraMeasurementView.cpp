@@ -21,6 +21,7 @@
 #include "WorkspaceUtilities.h"
 #include "ui_MeasurementForm.h"
 
+
 using ZevrinDevice::DeviceController;
 using ZevrinDevice::Measurement;
 using ZevrinDevice::SheetraDeviceController;
@@ -56,7 +57,7 @@ SheetraMeasurementView::~SheetraMeasurementView()
 
 SheetraDeviceController* SheetraMeasurementView::controller()
 {
-    return dynamic_cast<SheetraDeviceController*>(DeviceController::controllerForDevice(kZVDeviceIdentifierSheetra));
+    return dynamic_cast<SheetraDeviceController*>(DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSheetra));
 }
 
 void SheetraMeasurementView::registerDeviceListener()
@@ -112,7 +113,7 @@ void SheetraMeasurementView::initControls()
     ui->dualScan->setText(tr("Dual scan (M0,M1,M2 and OBC)"));
     for (QWidget* hidden : std::initializer_list<QWidget*> { ui->dualSpotMode, ui->calibrateButton,
              ui->lblLowResolutionTestChart, ui->lowResolutionTestChartCheckBox, ui->lblMpp,
-             ui->numberOfMeasurementPerPatch, ui->averagingButton, ui->_averageMeasurementLineFrame })
+             ui->numberOfMeasurementPerPatch, ui->averagingButton, ui->averagingButtonWidget })
         hidden->hide();
     const bool easy = WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileEasy;
     ui->lblBarcode->setVisible(!easy);
@@ -342,8 +343,8 @@ void SheetraMeasurementView::handleStep(SheetraDeviceController* reader, int ste
         break;
     case 303:
         reader->setMode(_model && _model->testChartInfo() && _model->testChartInfo()->measurementMode() == 2
-                ? kZVDeviceModeScanningReflectanceDual
-                : kZVDeviceModeScanningReflectance);
+                ? ZevrinDevice::kZVDeviceModeScanningReflectanceDual
+                : ZevrinDevice::kZVDeviceModeScanningReflectance);
         break;
     case 4:
         onMeasuringRows(reader);
@@ -477,16 +478,16 @@ bool SheetraMeasurementView::storeRowMeasurements(const std::vector<Measurement>
         }
         if (!patch)
             continue;
-        const std::string illumination = spectral.attributeForKey(kZVDeviceAttributeIllumination);
+        const std::string illumination = spectral.attributeForKey(ZevrinDevice::kZVDeviceAttributeIllumination);
         eIlluminationMode mode;
-        if (illumination == kZVDeviceIlluminationM0)
+        if (illumination == ZevrinDevice::kZVDeviceIlluminationM0)
             mode = eIlluminationM0;
-        else if (illumination == kZVDeviceIlluminationM1)
+        else if (illumination == ZevrinDevice::kZVDeviceIlluminationM1)
             mode = eIlluminationM1;
-        else if (illumination == kZVDeviceIlluminationM2)
+        else if (illumination == ZevrinDevice::kZVDeviceIlluminationM2)
             mode = eIlluminationM2;
         else
-            throw Exception("Sheetra: unsupported illumination mode.");
+            throw Exception(QStringLiteral("Sheetra: unsupported illumination mode."));
         if (mode != eIlluminationM0 && dual)
             result = true;
         auto* value = new ZVCT::MeasuredColorValue(mode, patch);

@@ -18,6 +18,7 @@
 #include "WorkflowModel.h"
 #include "ui_MeasurementForm.h"
 
+
 using ZevrinDevice::DeviceController;
 using ZevrinDevice::Measurement;
 using ZevrinDevice::SpectrelDeviceController;
@@ -35,7 +36,7 @@ bool isXmlReferenceChart()
 
 bool isDualScan(const DeviceController* controller)
 {
-    return controller && controller->mode() == kZVDeviceModeScanningReflectanceDual;
+    return controller && controller->mode() == ZevrinDevice::kZVDeviceModeScanningReflectanceDual;
 }
 
 } // namespace
@@ -153,11 +154,11 @@ std::string SpectrelGen2MeasurementView::desiredMode() const
     const int mode = _model && _model->testChartInfo() ? _model->testChartInfo()->measurementMode() : 2;
     switch (mode) {
     case 3:
-        return kZVDeviceModeSpotReflectanceDual;
+        return ZevrinDevice::kZVDeviceModeSpotReflectanceDual;
     case 1:
-        return kZVDeviceModeScanningReflectance;
+        return ZevrinDevice::kZVDeviceModeScanningReflectance;
     default:
-        return kZVDeviceModeScanningReflectanceDual;
+        return ZevrinDevice::kZVDeviceModeScanningReflectanceDual;
     }
 }
 
@@ -193,7 +194,7 @@ void SpectrelGen2MeasurementView::configureRowScanning(DeviceController* control
     if (!gen2 || !_model || !_model->testChartInfo())
         return;
     const std::string mode = gen2->mode();
-    if (mode != kZVDeviceModeScanningReflectanceDual && mode != kZVDeviceModeScanningReflectance)
+    if (mode != ZevrinDevice::kZVDeviceModeScanningReflectanceDual && mode != ZevrinDevice::kZVDeviceModeScanningReflectance)
         return;
     gen2->usePositionRecognition();
     gen2->setNumberOfPatchesPerLine(_model->testChartInfo()->numberPatchColumns());
@@ -233,7 +234,7 @@ void SpectrelGen2MeasurementView::handleModeChanged(DeviceController* controller
     if (!controller || !isFullSecondGeneration(controller))
         return;
     SpectrelBaseMeasurementView::handleModeChanged(controller, mode);
-    if (mode == kZVDeviceModeScanningReflectanceDual)
+    if (mode == ZevrinDevice::kZVDeviceModeScanningReflectanceDual)
         if (auto* gen2 = dynamic_cast<SpectrelGen2DeviceController*>(controller))
             gen2->setScanningDirection(1);
 }
@@ -252,15 +253,15 @@ void SpectrelGen2MeasurementView::handleAttributes(
     auto* gen2 = dynamic_cast<SpectrelGen2DeviceController*>(controller);
     if (!gen2 || !isFullSecondGeneration(gen2) || !_forwardScanDone)
         return;
-    const auto last = changes.find(kZVDeviceSpectrelAttributeLastScanningDirection);
+    const auto last = changes.find(ZevrinDevice::kZVDeviceSpectrelAttributeLastScanningDirection);
     if (last != changes.end()) {
-        gen2->setIndicatorLed(last->second == kZVDeviceSpectrelLastScanningDirectionLeftToRight ? 4 : 5);
+        gen2->setIndicatorLed(last->second == ZevrinDevice::kZVDeviceSpectrelLastScanningDirectionLeftToRight ? 4 : 5);
         _forwardScanDone = false;
-    } else if (changes.count(kZVDeviceSpectrelAttributeScanningDirection)) {
+    } else if (changes.count(ZevrinDevice::kZVDeviceSpectrelAttributeScanningDirection)) {
         const std::string direction = gen2->lastScanningDirection();
-        if (direction == kZVDeviceSpectrelLastScanningDirectionLeftToRight)
+        if (direction == ZevrinDevice::kZVDeviceSpectrelLastScanningDirectionLeftToRight)
             gen2->setIndicatorLed(4);
-        else if (!direction.empty() && direction != kZVDeviceSpectrelLastScanningDirectionUndefined)
+        else if (!direction.empty() && direction != ZevrinDevice::kZVDeviceSpectrelLastScanningDirectionUndefined)
             gen2->setIndicatorLed(5);
         _forwardScanDone = false;
     }
@@ -273,7 +274,7 @@ void SpectrelGen2MeasurementView::deviceBecameOnline(DeviceController* controlle
     if (!gen2)
         return;
     VelquorSettings* settings = VelquorSettings::instance();
-    if (settings->value(QString::fromStdString(kZVDeviceSpectrelAttributePrecisionCalibration), QStringLiteral("true"))
+    if (settings->value(QString::fromStdString(ZevrinDevice::kZVDeviceSpectrelAttributePrecisionCalibration), QStringLiteral("true"))
             .toBool())
         gen2->requestPrecisionCalibration();
     if (settings->value(QStringLiteral("SimulateLampRestore"), QStringLiteral("false")).toBool())
@@ -381,7 +382,7 @@ SpectrelMeasurementView::SpectrelMeasurementView(MeasurementModel* model, QWidge
 void SpectrelMeasurementView::applyBasicRecognition(DeviceController* controller)
 {
     auto* spectrel = dynamic_cast<SpectrelDeviceController*>(controller);
-    if (spectrel && spectrel->hasRevisionEOrLater() && spectrel->mode() == kZVDeviceModeScanningReflectance)
+    if (spectrel && spectrel->hasRevisionEOrLater() && spectrel->mode() == ZevrinDevice::kZVDeviceModeScanningReflectance)
         spectrel->useBasicRecognition();
 }
 

@@ -23,6 +23,7 @@
 #include "WorkflowModel.h"
 #include "ui_MeasurementForm.h"
 
+
 using ZevrinDevice::DeviceController;
 using ZevrinDevice::Measurement;
 using ZevrinDevice::SpectrelDeviceController;
@@ -72,7 +73,7 @@ SpectrelCalibration* SpectrelBaseMeasurementView::calibrationWidget() const
 
 SpectrelDeviceController* SpectrelBaseMeasurementView::controller()
 {
-    return dynamic_cast<SpectrelDeviceController*>(DeviceController::controllerForDevice(kZVDeviceIdentifierSpectrel));
+    return dynamic_cast<SpectrelDeviceController*>(DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSpectrel));
 }
 
 SpectrelGen2DeviceController* SpectrelBaseMeasurementView::gen2Controller()
@@ -119,12 +120,12 @@ void SpectrelBaseMeasurementView::setupDeviceControls()
     const int type = WorkflowModel::getCurrentWorkflowType();
     for (QWidget* hidden : std::initializer_list<QWidget*> { ui->measureBtn, ui->measureButton, ui->cancelButton,
              ui->dualSpotMode, ui->lblBarcode, ui->barcodeCheckBox, ui->numberOfMeasurementPerPatch,
-             ui->averagingButton, ui->_averageMeasurementLineFrame, ui->lblMpp })
+             ui->averagingButton, ui->averagingButtonWidget, ui->lblMpp })
         hidden->hide();
     ui->spotMode->setVisible(type != eWorkflowPrinterProfileEasy);
     ui->singleScan->setVisible(type != eWorkflowPrinterProfileOBC);
     if (_scene)
-        _scene->setMouseSelectionEnabled(true);
+        _scene->setSelectOnRelease(true);
 }
 
 void SpectrelBaseMeasurementView::connectChartScene()
@@ -386,17 +387,17 @@ void SpectrelBaseMeasurementView::checkMeasurementModeButton(int mode)
 std::string SpectrelBaseMeasurementView::desiredMode() const
 {
     const int mode = _model && _model->testChartInfo() ? _model->testChartInfo()->measurementMode() : 1;
-    return mode == 3 ? kZVDeviceModeSpotReflectance : kZVDeviceModeScanningReflectance;
+    return mode == 3 ? ZevrinDevice::kZVDeviceModeSpotReflectance : ZevrinDevice::kZVDeviceModeScanningReflectance;
 }
 
 bool SpectrelBaseMeasurementView::isSpotMode(const std::string& mode)
 {
-    return mode == kZVDeviceModeSpotReflectance || mode == kZVDeviceModeSpotReflectanceDual;
+    return mode == ZevrinDevice::kZVDeviceModeSpotReflectance || mode == ZevrinDevice::kZVDeviceModeSpotReflectanceDual;
 }
 
 bool SpectrelBaseMeasurementView::isScanMode(const std::string& mode)
 {
-    return mode == kZVDeviceModeScanningReflectance || mode == kZVDeviceModeScanningReflectanceDual;
+    return mode == ZevrinDevice::kZVDeviceModeScanningReflectance || mode == ZevrinDevice::kZVDeviceModeScanningReflectanceDual;
 }
 
 void SpectrelBaseMeasurementView::applyDesiredMode()
@@ -878,14 +879,15 @@ void SpectrelBaseMeasurementView::advanceAfterReading(DeviceController* device, 
             advanceHighlight();
             return;
         }
-        ui->_messageLabel->setText(tr("Page %1 of %2 completed. Continue with test chart page %3")
-                                       .arg(_currentPage)
-                                       .arg(pages)
-                                       .arg(_currentPage + 1));
+        const int done = _currentPage;
         on__pageForwardButton_clicked();
+        // The new page starts at its first row or patch.
+        _scene->highlightFirst();
+        ui->_messageLabel->setText(
+            tr("Page %1 of %2 completed. Continue with test chart page %3").arg(done).arg(pages).arg(done + 1));
         return;
     }
-    if (!pageDone || !chart->hasMeasurements()) {
+        if (!pageDone || !chart->hasMeasurements()) {
         advanceHighlight();
         return;
     }
