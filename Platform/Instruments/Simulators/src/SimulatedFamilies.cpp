@@ -310,8 +310,11 @@ void SimulatedRailvo::advancedMeasure(const SimCommand& command)
     bool ok = !patches.empty();
     const std::vector<Illumination> conditions { illuminationOfMode(
         numberAttribute(record(), V::kAttrIlluminationMode, 0)) };
+    // Each reading names its place on the page, as the table reports it.
     for (const ScenePatch* patch : patches)
-        ok = ok && addReflective(set, chart, patch, conditions, error);
+        ok = ok
+            && addReflective(set, chart, patch, conditions, error,
+                { { V::kAttrRow, std::to_string(row) }, { V::kAttrColumn, std::to_string(patch->column) } });
     if (ok) {
         response.measurements = set;
     } else {
@@ -409,7 +412,9 @@ void SimulatedSheetra::advancedMeasure(const SimCommand& command)
             std::string error;
             bool ok = true;
             for (const ScenePatch* patch : rowOf(chart, page, row))
-                ok = ok && addReflective(set, chart, patch, { pass }, error, { { V::kAttrRow, std::to_string(row) } });
+                ok = ok
+                    && addReflective(set, chart, patch, { pass }, error,
+                        { { V::kAttrRow, std::to_string(row) }, { V::kAttrColumn, std::to_string(patch->column) } });
             if (ok) {
                 response.measurements = set;
             } else {

@@ -207,6 +207,8 @@ protected:
             warmedUp = true;
             TestChartInfo warm;
             layOutHandHeldChart(warm, 24);
+            for (ZVCT::Patch& patch : warm.patches())
+                addSpectrum(patch, eIlluminationM2, QVector<double>(36, 0.5));
             MeasurementModel warmModel(nullptr, &warm);
             HandHeldPage warmPage(&warmModel);
             warmPage.show();
@@ -578,6 +580,8 @@ void layOutTableChart(TestChartInfo& chart, int pages, bool inverted = false)
     chart.setPatchSizeWidthValue(9);
     chart.setPatchSizeHeightValue(10);
     chart.setMeasurementMode(1);
+    // One reading per patch: the table is sent one Measure per row.
+    chart.setMeasurementPerPatch(1);
     QList<ZVCT::Patch> patches;
     for (int i = 0; i < pages * 240; ++i) {
         ZVCT::Patch patch;
