@@ -451,8 +451,18 @@ void SheetraMeasurementView::didReceiveMeasurements(DeviceController* device, co
         if (storeRowMeasurements(batch)) {
             _model->testChartInfo()->setMeasurementDeviceSerialNumber(serialNumberOf(reader->serialNumber()));
         } else {
-            advanceHighlight();
-            showMeasuringRows();
+            // Moving the highlight runs the device events: done inside this callback, the reader's
+            // next batches would overtake this one.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (SheetraDeviceController* current = controller())
+                        if (current->currentStep() == 4) {
+                            advanceHighlight();
+                            showMeasuringRows();
+                        }
+                },
+                Qt::QueuedConnection);
         }
     });
 }

@@ -19,6 +19,8 @@
 #include <memory>
 
 #include "AssetFileTestSession.h"
+#include "CxfWrapper.h"
+#include "FileChoiceService.h"
 #include "CmykColorValue.h"
 #include "InstrumentControllerTestSupport.h"
 #include "InstrumentInstructions.h"
@@ -41,6 +43,7 @@
 #include "WorkFlow.h"
 #include "WorkflowPages.h"
 #include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
 #include "ui_MeasurementForm.h"
 
 // Texts as texts in the failure messages.
@@ -768,6 +771,160 @@ TEST_F(InstrumentPagesTest, TheScanningTableAsksOnceAboutAnotherChartsColours)
     other.clearPatches();
     page.hide();
     settle();
+}
+
+// A chart for the chart reader: pages of 6 rows of 10 patches.
+void layOutReaderChart(TestChartInfo& chart, int pages, const QString& title)
+{
+    chart.setColorSpace(1);
+    chart.setMeasurementDevice(5);
+    chart.setNumberPatchRows(6);
+    chart.setNumberPatchColumns(10);
+    chart.setNumberPatchPages(pages);
+    chart.setMeasurementMode(1);
+    chart.setTitleString(title);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < pages * 60; ++i) {
+        ZVCT::Patch patch;
+        patch.setPatchNumber(i + 1);
+        patch.addTargetColor(new ZVCT::CmykColorValue(cmykOf(i)));
+        patch.location().page = i / 60 + 1;
+        patch.location().row = (i % 60) / 10;
+        patch.location().column = i % 10;
+        patches.append(patch);
+    }
+    chart.clearPatches();
+    chart.setPatches(patches, QStringLiteral("All"));
+}
+
+class ReaderPage : public SheetraMeasurementView {
+public:
+    using SheetraMeasurementView::SheetraMeasurementView;
+    Ui::MeasurementForm& widgets() { return *ui; }
+};
+
+class ScriptedFiles : public FileChoiceService {
+public:
+    QString openFileName(QWidget*, const QString&, const QString&, const QString& filter) override
+    {
+        offered = filter;
+        return chosen;
+    }
+    QString chosen;
+    QString offered;
+};
+
+// The chart reader with the barcode: "2 My Chart" loads the saved chart, measures its page 2 and
+// asks for page 3; a barcode naming no saved chart lets the user choose the reference file.
+TEST_F(InstrumentPagesTest, TheChartReaderFindsTheChartOfTheBarcode)
+{
+    const QString folder = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(1));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TestChartInfo saved;
+    layOutReaderChart(saved, 3, QStringLiteral("My Chart"));
+    const QString savedPath = folder + QStringLiteral("/My Chart.txf");
+    {
+        QFile out(savedPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(CxfWrapper::getInstance()->serializeTestChartInfoToCxf(saved, 1).toUtf8());
+    }
+    // The sheets as the page lays the loaded chart out.
+    TestChartInfo printed;
+    MeasurementModel printedModel(nullptr, &printed);
+    ASSERT_TRUE(printedModel.loadTestChartFile(QFileInfo(savedPath)));
+    printedModel.updatePatchLocations();
+    ASSERT_EQ(printed.patches().size(), 180);
+
+    layOutReaderChart(chart, 1, QStringLiteral("Another chart"));
+    auto* reader = dynamic_cast<Instruments::SimulatedSheetra*>(&instrument("Sheetra", "/sim/pages/sheetra"));
+    ASSERT_NE(reader, nullptr);
+    reader->useScene(printedScene(printed, "barcodechart"));
+    ReaderPage page(model.get());
+    page.resize(1200, 800);
+    page.show();
+    reader->plug();
+    settle();
+    ASSERT_EQ(sheetra().currentStep(), 1);
+    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Please press \"Measure\" to begin measuring"));
+    page.widgets().barcodeCheckBox->setChecked(true);
+    EXPECT_TRUE(model->isBarcodeEnabled());
+
+    page.widgets().measureButton->click();
+    settle();
+    ASSERT_EQ(sheetra().currentStep(), 301);
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Please insert test chart paper in device to start measurement"));
+    picture(page, "measure-sheetra-barcode.png");
+    reader->insertChart("barcodechart", "2 My Chart", 2);
+    pumpUntil([] {
+        QApplication::processEvents();
+        return sheetra().currentStep() == 305 || sheetra().currentStep() == 6;
+    });
+    settle();
+    EXPECT_EQ(chart.titleString(), QStringLiteral("My Chart"));
+    EXPECT_EQ(page.barcodePageNumber(), 2);
+    ASSERT_EQ(chart.patches().size(), 180);
+    int onPage2 = 0;
+    int elsewhere = 0;
+    for (const ZVCT::Patch& patch : chart.patches()) {
+        ZVCT::MeasuredColorValue* value = nullptr;
+        const bool measured = patch.measuredColor(eIlluminationM2, value) && value;
+        (patch.location().page == 2 ? onPage2 : elsewhere) += measured ? 1 : 0;
+    }
+    EXPECT_EQ(onPage2, 60) << "every row of page 2, in single scan M2";
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Please insert page 3 into device and press \"Measure\" to continue..."));
+    EXPECT_EQ(page.currentPage(), 3);
+    picture(page, "measure-sheetra-done.png");
+    reader->removeChart();
+    settle();
+
+    // A barcode naming no saved chart: the message, the box, then the file the user chooses.
+    ScriptedFiles files;
+    files.chosen = savedPath;
+    FileChoiceService::setInstance(&files);
+    prompts.texts.clear();
+    layOutReaderChart(chart, 1, QStringLiteral("Another chart"));
+    page.widgets().measureButton->click();
+    settle();
+    reader->insertChart("barcodechart", "1 No Such Chart", 1);
+    pumpUntil([] {
+        QApplication::processEvents();
+        return sheetra().currentStep() == 305 || sheetra().currentStep() == 6;
+    });
+    settle();
+    FileChoiceService::setInstance(nullptr);
+    EXPECT_TRUE(prompts.shown(QStringLiteral(
+        "The reference file for the test chart No Such Chart could not be found in the test chart folder.")))
+        << prompts.texts.join('\n').toStdString();
+    EXPECT_TRUE(prompts.shown(QStringLiteral("Press 'OK' to locate the reference file in your file system.")));
+    EXPECT_EQ(files.offered, QStringLiteral("Test Chart Reference Files (*.txf)"));
+    EXPECT_EQ(chart.titleString(), QStringLiteral("My Chart")) << "the chosen file";
+    EXPECT_EQ(sheetra().currentStep(), 305) << "measured on";
+    page.hide();
+    settle();
+    saved.clearPatches();
+    printed.clearPatches();
+}
+
+// The reader's error texts.
+TEST_F(InstrumentPagesTest, TheChartReaderNamesItsErrors)
+{
+    layOutReaderChart(chart, 1, QStringLiteral("Errors"));
+    ReaderPage page(model.get());
+    model->setBarcodeEnabled(true);
+    EXPECT_EQ(page.decodeError(43),
+        QStringLiteral("Unable to identify the barcode for this chart, please ensure that a barcode is printed on the "
+                       "sheet and try again."));
+    model->setBarcodeEnabled(false);
+    EXPECT_EQ(page.decodeError(43),
+        QStringLiteral("Unable to read the chart. Please make sure the target matches the specified test chart and "
+                       "try again."));
+    page.didFail(&sheetra(), 0);
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Internal device error. Could not measure selected row"));
+    EXPECT_TRUE(page.widgets().measureButton->isEnabled()) << "the controls back";
 }
 
 } // namespace
