@@ -226,6 +226,14 @@ bool SimulatedSpectrel::processCommand(const SimCommand& command, SimResponse& r
         r.setAttribute(*key, SimValue::ofText(*value));
         return true;
     }
+    // The direction is set by number and reported in the instrument's words.
+    if (*key == V::kAttrScanningDirection && (*value == "1" || *value == "2")) {
+        r.setAttribute(*key,
+            text(*value == "1" ? V::T::kZVDeviceSpectrelScanningDirectionForward
+                               : V::T::kZVDeviceSpectrelScanningDirectionBackward));
+        announce(kChangeAttributes);
+        return true;
+    }
     static const std::set<std::string> known = { V::kAttrIsBlackCalibrated, V::kAttrSensorPosition,
         V::kAttrIlluminationMode, V::kAttrCalibratesOnButtonPress, V::kAttrOnSuccessNoLed, V::kAttrIndicatorLed,
         V::kAttrScanningDirection, V::kAttrLastScanningDirection, V::kAttrPatchesPerLine, V::kAttrAdaptiveMeasurements,

@@ -927,4 +927,161 @@ TEST_F(InstrumentPagesTest, TheChartReaderNamesItsErrors)
     EXPECT_TRUE(page.widgets().measureButton->isEnabled()) << "the controls back";
 }
 
+// Dual scan on the second-generation hand-held: the forward pass only checks the row, the backward
+// pass stores M0, M1 and M2; an incomplete backward pass starts the row again; leaving single scan
+// with data asks first.
+TEST_F(InstrumentPagesTest, TheHandHeldScansEachRowTwiceInDualScan)
+{
+    layOutHandHeldChart(chart, 36);
+    chart.setNumberPatchPages(1);
+    chart.setRowsPerPage({});
+    const QList<QVector<double>> reference = referenceLab(chart);
+    ASSERT_EQ(reference.size(), 36);
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/dual/spectrel");
+    handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+    SpectrelListener readings;
+    listen(spectrel(), readings);
+    HandHeldPage page(model.get());
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    handHeld.useScene(printedScene(chart, "dual"));
+    handHeld.plug();
+    settle();
+    page.widgets().calibrateButton->click();
+    settle();
+    ASSERT_EQ(spectrel().currentStep(), 4);
+    Instruments::SensorPlacement onRow;
+    onRow.target = Instruments::SensorPlacement::Target::Patch;
+    handHeld.placeSensor(onRow);
+    readings.clear();
+    handHeld.pressMeasureButton();
+    settle();
+    ASSERT_EQ(readings.measurements.size(), 1u);
+    const std::vector<ZevrinDevice::Measurement> singleScan = readings.measurements.front();
+    ASSERT_TRUE(chart.hasAnyMeasurement());
+
+    // Leaving single scan with data asks; No keeps everything.
+    prompts.answers = { QMessageBox::No };
+    page.widgets().dualScan->click();
+    settle();
+    EXPECT_TRUE(prompts.shown(QStringLiteral("Warning: All measured data will be lost. Change measurement mode?")));
+    EXPECT_EQ(chart.measurementMode(), 1);
+    EXPECT_TRUE(page.widgets().singleScan->isChecked());
+    EXPECT_TRUE(chart.hasAnyMeasurement());
+    prompts.answers = { QMessageBox::Yes };
+    page.widgets().dualScan->click();
+    settle();
+    EXPECT_EQ(chart.measurementMode(), 2);
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+    ASSERT_EQ(spectrel().mode(), ZevrinDevice::kZVDeviceModeScanningReflectanceDual);
+    ASSERT_EQ(spectrel().currentStep(), 4);
+    ASSERT_EQ(page.scene()->selectedRowIndex(), 1);
+
+    // The index of the patch at row 1 of page 1, -1 for none.
+    auto patchOf = [&](int column) {
+        for (int i = 0; i < chart.patches().size(); ++i) {
+            const ZVCT::PatchLocation& place = chart.patches()[i].location();
+            if (place.page == 1 && place.row == 0 && place.column == column)
+                return i;
+        }
+        return -1;
+    };
+    // Forward: checked, not stored.
+    handHeld.pressMeasureButton();
+    settle();
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Forward scan complete: Please scan the row again in the opposite direction to complete the "
+                       "measurement"));
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+    EXPECT_EQ(spectrel().scanningDirection(), 2);
+    EXPECT_EQ(page.scene()->selectedRowIndex(), 1);
+
+    // Backward with a single value per colour: incomplete, and the next scan is a forward pass again.
+    page.didReceiveMeasurements(&spectrel(), singleScan);
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Error: Incomplete dual measurement. Wait until the blue light on the device is flashing before "
+                       "starting backward scanning. Please scan row 1 again."));
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+    settle();
+    EXPECT_EQ(spectrel().scanningDirection(), 1);
+    handHeld.pressMeasureButton();
+    settle();
+    EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("Forward scan complete")));
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+
+    // Backward: stored with all three conditions, each patch in its own column.
+    ASSERT_EQ(spectrel().scanningDirection(), 2);
+    handHeld.pressMeasureButton();
+    settle();
+    EXPECT_EQ(spectrel().scanningDirection(), 1);
+    EXPECT_EQ(page.scene()->selectedRowIndex(), 2) << page.widgets()._messageLabel->text().toStdString();
+    for (int column = 0; column < 12; ++column) {
+        const int index = patchOf(column);
+        ASSERT_GE(index, 0);
+        const ZVCT::Patch* patch = &chart.patches()[index];
+        for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+            ZVCT::MeasuredColorValue* value = nullptr;
+            EXPECT_TRUE(patch->measuredColor(mode, value) && value) << "column " << column << " mode " << mode;
+        }
+        ZVCT::MeasuredColorValue* m2 = nullptr;
+        ZVCT::LabColorValue lab;
+        ASSERT_TRUE(patch->measuredColor(eIlluminationM2, m2) && m2 && m2->convertToDefaultLab(lab));
+        const QVector<double>& r = reference[index];
+        const ZVCT::LabColorValue expected(r[0], r[1], r[2], kZVIlluminantD50, kZVObserver2Degree);
+        EXPECT_LT(lab.deltaE(DeltaE2000, &expected), 0.05) << "column " << column;
+    }
+    page.hide();
+    settle();
+}
+
+// The first-generation page names the condition the attached instrument measures, and the
+// optical-brightener workflow refuses an instrument without UV LED.
+TEST_F(InstrumentPagesTest, TheFirstGenerationPageFollowsTheInstrumentsFilter)
+{
+    layOutHandHeldChart(chart, 24);
+    chart.setMeasurementDevice(0);
+    chart.setMeasurementMode(2);
+    auto maker = [](Instruments::InstrumentSink* sink) -> std::unique_ptr<SimulatedInstrument> {
+        return std::make_unique<Instruments::SimulatedSpectrel>(
+            "/sim/first/spectrel", sink, Instruments::SimulatedSpectrel::Generation::First);
+    };
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/first/spectrel", maker);
+    SpectrelMeasurementView page(model.get());
+    auto& ui = *page.findChild<QRadioButton*>(QStringLiteral("spotMode"));
+    auto& single = *page.findChild<QRadioButton*>(QStringLiteral("singleScan"));
+    auto& dual = *page.findChild<QRadioButton*>(QStringLiteral("dualScan"));
+    page.show();
+    settle();
+    EXPECT_EQ(chart.measurementMode(), 1) << "a dual-scan chart is scanned once";
+    handHeld.plug();
+    settle();
+    EXPECT_EQ(ui.text(), QStringLiteral("Spot (M2)")) << "the simulated instrument has the UV cut filter";
+    EXPECT_EQ(single.text(), QStringLiteral("Single scan (M2)"));
+    EXPECT_FALSE(dual.isVisible());
+    handHeld.setAttribute(V::kAttrFeatures, SimValue::ofDictionary({ { V::kFeatureUVCutFilter, SimValue::ofNumber(0) } }));
+    settle();
+    page.hide();
+    page.show();
+    settle();
+    EXPECT_EQ(single.text(), QStringLiteral("Single scan (M0)"));
+    page.hide();
+    settle();
+
+    // Optical-brightener compensation: refused, and said so.
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileOBC, 1);
+    auto* status = page.findChild<QWidget*>(QStringLiteral("measurmentStatusWidget"));
+    page.show();
+    settle();
+    spectrel().beginSequence();
+    settle();
+    bool refused = false;
+    for (QLabel* label : status->findChildren<QLabel*>())
+        refused = refused || label->text() == QStringLiteral("Device not supported for OBC scanning");
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(page.findChild<QPushButton*>(QStringLiteral("calibrateButton"))->isEnabled());
+    page.hide();
+    settle();
+}
+
 } // namespace
