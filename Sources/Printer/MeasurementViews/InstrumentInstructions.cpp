@@ -10,7 +10,6 @@
 #include "SpectrelDeviceController.h"
 #include "Utilities.h"
 
-
 namespace {
 
 bool secondGenerationAttached()

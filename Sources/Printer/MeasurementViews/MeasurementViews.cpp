@@ -10,7 +10,6 @@
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 
-
 namespace {
 
 bool isLegacyChart(MeasurementModel* model)

@@ -24,7 +24,6 @@
 #include "WorkflowModel.h"
 #include "ui_MeasurementForm.h"
 
-
 using ZevrinDevice::DeviceController;
 using ZevrinDevice::Measurement;
 using ZevrinDevice::RailvoDeviceController;
@@ -41,10 +40,10 @@ Logger* mainLog()
     return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
 }
 
-const char* const kCornerDetectionText
-    = QT_TRANSLATE_NOOP("RailvoMeasurementView", "Error detecting the corner positions of the test chart. Please make "
-                                                 "sure that the cross hairs on the Railvo arm are positioned correctly "
-                                                 "on the corner patches.");
+const char* const kCornerDetectionText = QT_TRANSLATE_NOOP("RailvoMeasurementView",
+    "Error detecting the corner positions of the test chart. Please make "
+    "sure that the cross hairs on the Railvo arm are positioned correctly "
+    "on the corner patches.");
 
 // The program's own box, so the prompt service answers it in tests.
 int askBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
@@ -74,7 +73,8 @@ RailvoMeasurementView::~RailvoMeasurementView()
 
 RailvoDeviceController* RailvoMeasurementView::controller()
 {
-    return dynamic_cast<RailvoDeviceController*>(DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierRailvo));
+    return dynamic_cast<RailvoDeviceController*>(
+        DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierRailvo));
 }
 
 void RailvoMeasurementView::registerDeviceListener()
@@ -443,8 +443,7 @@ void RailvoMeasurementView::deviceBecameOnline(RailvoDeviceController* table)
     showDeviceReadyPage(true);
     if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
         status->deviceBecameReady(table);
-    ui->_messageLabel->setText(
-        tr("Press \"Measure\" to begin measuring. The Railvo will calibrate automatically."));
+    ui->_messageLabel->setText(tr("Press \"Measure\" to begin measuring. The Railvo will calibrate automatically."));
     _deviceReady = true;
     ui->cancelButton->setEnabled(false);
     ui->measureButton->setEnabled(true);
@@ -452,8 +451,7 @@ void RailvoMeasurementView::deviceBecameOnline(RailvoDeviceController* table)
 
 void RailvoMeasurementView::showReadyToMeasure(RailvoDeviceController* table)
 {
-    ui->_messageLabel->setText(
-        tr("Press \"Measure\" to begin measuring. The Railvo will calibrate automatically."));
+    ui->_messageLabel->setText(tr("Press \"Measure\" to begin measuring. The Railvo will calibrate automatically."));
     restoreControls();
     if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
         status->deviceBecameReady(table);
@@ -469,11 +467,11 @@ void RailvoMeasurementView::checkCorners(RailvoDeviceController* table)
         && table->checkCornerPositions(chart->patchSizeWidthValue(), chart->patchSizeHeightValue(),
             eWorkflowType(WorkflowModel::getCurrentWorkflowType()), failure);
     if (accepted) {
-        const int answer = askBox(nullptr, QMessageBox::Information, tr("Railvo info"),
-            tr("The corner patches have been located."),
-            tr("If the corner patch locations are correct, click 'OK' to read all patches, or 'Cancel' to start "
-               "over."),
-            QMessageBox::Ok | QMessageBox::Cancel);
+        const int answer
+            = askBox(nullptr, QMessageBox::Information, tr("Railvo info"), tr("The corner patches have been located."),
+                tr("If the corner patch locations are correct, click 'OK' to read all patches, or 'Cancel' to start "
+                   "over."),
+                QMessageBox::Ok | QMessageBox::Cancel);
         if (answer == QMessageBox::Ok) {
             startRowMeasurement(table);
         } else {
@@ -553,7 +551,8 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
         ZVCT::MeasuredColor colour;
         if (!colour.setMeasuredColorValues(reading)) {
             measurementLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("RailvoMeasurementView::processMeasurementsReceived. Error converting ZVD Measurements"));
+                QStringLiteral(
+                    "RailvoMeasurementView::processMeasurementsReceived. Error converting ZVD Measurements"));
             return 1;
         }
         if (!patch->setMeasuredColor(colour)) {
@@ -575,8 +574,8 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
     }
     const double average = row.empty() ? 0 : sum / double(row.size());
     ZVCT::ColorValue* target = nullptr;
-    const bool cmyk = !patches.isEmpty() && patches.first().targetColor(target) && target
-        && target->coordinates().size() == 4;
+    const bool cmyk
+        = !patches.isEmpty() && patches.first().targetColor(target) && target && target->coordinates().size() == 4;
     return average > (cmyk ? 40.0 : 50.0) ? 2 : 0;
 }
 
@@ -649,7 +648,10 @@ void RailvoGen2MeasurementView::onUpdateView()
 {
     RailvoMeasurementView::onUpdateView();
     const int mode = _model && _model->testChartInfo() ? _model->testChartInfo()->measurementMode() : 1;
-    (mode == 2 ? ui->dualScan : mode == 3 ? ui->spotMode : mode == 4 ? ui->dualSpotMode : ui->singleScan)
+    (mode == 2          ? ui->dualScan
+            : mode == 3 ? ui->spotMode
+            : mode == 4 ? ui->dualSpotMode
+                        : ui->singleScan)
         ->setChecked(true);
 }
 
@@ -732,7 +734,10 @@ void RailvoGen2MeasurementView::showEvent(QShowEvent* event)
         ui->dualScan->setVisible(isDualScanSupported());
         break;
     }
-    (mode == 1 ? ui->singleScan : mode == 3 ? ui->spotMode : mode == 4 ? ui->dualSpotMode : ui->dualScan)
+    (mode == 1          ? ui->singleScan
+            : mode == 3 ? ui->spotMode
+            : mode == 4 ? ui->dualSpotMode
+                        : ui->dualScan)
         ->setChecked(true);
     ui->lblBarcode->hide();
     ui->barcodeCheckBox->hide();

@@ -21,7 +21,6 @@
 #include "WorkspaceUtilities.h"
 #include "ui_MeasurementForm.h"
 
-
 using ZevrinDevice::DeviceController;
 using ZevrinDevice::Measurement;
 using ZevrinDevice::SheetraDeviceController;
@@ -57,7 +56,8 @@ SheetraMeasurementView::~SheetraMeasurementView()
 
 SheetraDeviceController* SheetraMeasurementView::controller()
 {
-    return dynamic_cast<SheetraDeviceController*>(DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSheetra));
+    return dynamic_cast<SheetraDeviceController*>(
+        DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSheetra));
 }
 
 void SheetraMeasurementView::registerDeviceListener()
@@ -143,9 +143,9 @@ void SheetraMeasurementView::updateStatusPicture()
 void SheetraMeasurementView::setMeasuringState(bool measuring)
 {
     if (measuring) {
-        for (QWidget* control : std::initializer_list<QWidget*> { ui->_pageForwardButton, ui->_pageBackButton,
-                 ui->deviceInfoWidget, ui->barcodeCheckBox, ui->numberOfMeasurementPerPatch, ui->measureButton,
-                 ui->cancelButton })
+        for (QWidget* control :
+            std::initializer_list<QWidget*> { ui->_pageForwardButton, ui->_pageBackButton, ui->deviceInfoWidget,
+                ui->barcodeCheckBox, ui->numberOfMeasurementPerPatch, ui->measureButton, ui->cancelButton })
             control->setEnabled(false);
     } else {
         for (QWidget* control : std::initializer_list<QWidget*> {
@@ -161,7 +161,10 @@ void SheetraMeasurementView::setMeasuringState(bool measuring)
 
 void SheetraMeasurementView::checkModeButton(int mode)
 {
-    (mode == 1 ? ui->singleScan : mode == 4 ? ui->dualSpotMode : mode == 3 ? ui->spotMode : ui->dualScan)
+    (mode == 1          ? ui->singleScan
+            : mode == 4 ? ui->dualSpotMode
+            : mode == 3 ? ui->spotMode
+                        : ui->dualScan)
         ->setChecked(true);
 }
 
@@ -286,8 +289,8 @@ void SheetraMeasurementView::modeDidChange(DeviceController* device, const std::
 void SheetraMeasurementView::didFail(DeviceController*, int code)
 {
     guarded("didFail", [&] {
-        ui->_messageLabel->setText(code == 0 ? tr("Internal device error. Could not measure selected row")
-                                             : decodeError(code));
+        ui->_messageLabel->setText(
+            code == 0 ? tr("Internal device error. Could not measure selected row") : decodeError(code));
         keepMessage = true;
         setMeasuringState(false);
     });
@@ -564,8 +567,8 @@ bool SheetraMeasurementView::tryToLoadChart()
         folder = WorkspaceUtilities::getTestChartsFolder(cs);
         break;
     }
-    const QString path = FileChoiceService::getOpenFileName(this, tr("Find Reference"), folder,
-        tr("Test Chart Reference Files (*%1)").arg(QStringLiteral(".txf")));
+    const QString path = FileChoiceService::getOpenFileName(
+        this, tr("Find Reference"), folder, tr("Test Chart Reference Files (*%1)").arg(QStringLiteral(".txf")));
     return loadChartFile(path, true);
 }
 
@@ -581,16 +584,14 @@ bool SheetraMeasurementView::loadChartFile(const QString& nameOrPath, bool isPat
         return false;
     };
     if (nameOrPath.isEmpty() || !file.exists())
-        return stopWith(
-            tr("File not found: '%1'. Make sure you have saved the test chart you are trying to read.")
-                .arg(barcodeChartName));
+        return stopWith(tr("File not found: '%1'. Make sure you have saved the test chart you are trying to read.")
+                            .arg(barcodeChartName));
     TestChartInfo* chart = _model->testChartInfo();
     if (!_model->isCurrentChartTitle(file.completeBaseName())) {
         const int mode = chart->measurementMode();
         if (!_model->loadTestChartFile(file))
-            return stopWith(
-                tr("Test chart '%1' could not be loaded. Recreate and save the test chart and try again.")
-                    .arg(nameOrPath));
+            return stopWith(tr("Test chart '%1' could not be loaded. Recreate and save the test chart and try again.")
+                                .arg(nameOrPath));
         chart = _model->testChartInfo();
         if (chart->measurementMode() != mode) {
             checkModeButton(mode);

@@ -18,7 +18,6 @@
 #include "WorkflowModel.h"
 #include "ui_MeasurementForm.h"
 
-
 using ZevrinDevice::DeviceController;
 using ZevrinDevice::Measurement;
 using ZevrinDevice::SpectrelDeviceController;
@@ -132,10 +131,10 @@ void SpectrelGen2MeasurementView::handleDeviceMeasurementMode(int requested)
     const int current = chart ? chart->measurementMode() : requested;
     if (chart && requested != current && (current == 1 || (requested == 1 && (current == 2 || current == 3)))
         && chart->hasAnyMeasurement()) {
-        const QMessageBox::StandardButton answer = PromptService::instance()->prompt(QApplication::activeWindow(),
-            QMessageBox::Question, tr("Clear measured data"),
-            tr("Warning: All measured data will be lost. Change measurement mode?"), QMessageBox::Yes | QMessageBox::No,
-            QMessageBox::No);
+        const QMessageBox::StandardButton answer
+            = PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question,
+                tr("Clear measured data"), tr("Warning: All measured data will be lost. Change measurement mode?"),
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
         if (answer != QMessageBox::Yes) {
             checkMeasurementModeButton(current);
             return;
@@ -194,7 +193,8 @@ void SpectrelGen2MeasurementView::configureRowScanning(DeviceController* control
     if (!gen2 || !_model || !_model->testChartInfo())
         return;
     const std::string mode = gen2->mode();
-    if (mode != ZevrinDevice::kZVDeviceModeScanningReflectanceDual && mode != ZevrinDevice::kZVDeviceModeScanningReflectance)
+    if (mode != ZevrinDevice::kZVDeviceModeScanningReflectanceDual
+        && mode != ZevrinDevice::kZVDeviceModeScanningReflectance)
         return;
     gen2->usePositionRecognition();
     gen2->setNumberOfPatchesPerLine(_model->testChartInfo()->numberPatchColumns());
@@ -274,7 +274,9 @@ void SpectrelGen2MeasurementView::deviceBecameOnline(DeviceController* controlle
     if (!gen2)
         return;
     VelquorSettings* settings = VelquorSettings::instance();
-    if (settings->value(QString::fromStdString(ZevrinDevice::kZVDeviceSpectrelAttributePrecisionCalibration), QStringLiteral("true"))
+    if (settings
+            ->value(QString::fromStdString(ZevrinDevice::kZVDeviceSpectrelAttributePrecisionCalibration),
+                QStringLiteral("true"))
             .toBool())
         gen2->requestPrecisionCalibration();
     if (settings->value(QStringLiteral("SimulateLampRestore"), QStringLiteral("false")).toBool())
@@ -382,7 +384,8 @@ SpectrelMeasurementView::SpectrelMeasurementView(MeasurementModel* model, QWidge
 void SpectrelMeasurementView::applyBasicRecognition(DeviceController* controller)
 {
     auto* spectrel = dynamic_cast<SpectrelDeviceController*>(controller);
-    if (spectrel && spectrel->hasRevisionEOrLater() && spectrel->mode() == ZevrinDevice::kZVDeviceModeScanningReflectance)
+    if (spectrel && spectrel->hasRevisionEOrLater()
+        && spectrel->mode() == ZevrinDevice::kZVDeviceModeScanningReflectance)
         spectrel->useBasicRecognition();
 }
 

@@ -23,7 +23,6 @@
 #include "WorkflowModel.h"
 #include "ui_MeasurementForm.h"
 
-
 using ZevrinDevice::DeviceController;
 using ZevrinDevice::Measurement;
 using ZevrinDevice::SpectrelDeviceController;
@@ -73,7 +72,8 @@ SpectrelCalibration* SpectrelBaseMeasurementView::calibrationWidget() const
 
 SpectrelDeviceController* SpectrelBaseMeasurementView::controller()
 {
-    return dynamic_cast<SpectrelDeviceController*>(DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSpectrel));
+    return dynamic_cast<SpectrelDeviceController*>(
+        DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSpectrel));
 }
 
 SpectrelGen2DeviceController* SpectrelBaseMeasurementView::gen2Controller()
@@ -92,8 +92,8 @@ template <typename Body> void SpectrelBaseMeasurementView::guarded(const char* w
     } catch (...) {
         failure = QStringLiteral("unknown error");
     }
-    measurementLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("SpectrelBaseMeasurementView::%1: %2").arg(QLatin1String(where), failure));
+    measurementLog()->error(
+        VELQUOR_LOCATION, QStringLiteral("SpectrelBaseMeasurementView::%1: %2").arg(QLatin1String(where), failure));
     QApplication::restoreOverrideCursor();
     ui->_messageLabel->setText(failure);
     ui->_pageForwardButton->setEnabled(true);
@@ -272,7 +272,8 @@ void SpectrelBaseMeasurementView::handleStep(DeviceController* device, int step)
             _scene->clearHighlight();
         showDeviceReadyPage(false);
         if (status)
-            status->setStatusText(dynamic_cast<SpectrelGen2DeviceController*>(spectrel) && spectrel->hasRevisionEOrLater()
+            status->setStatusText(
+                dynamic_cast<SpectrelGen2DeviceController*>(spectrel) && spectrel->hasRevisionEOrLater()
                     ? tr("Open the protective slider for the white reference tile and place the Spectrel 2 device "
                          "over it. Press \"Calibrate\" to begin calibration")
                     : tr("Please place the device on the white calibration plaque and press \"Calibrate\" to begin "
@@ -397,7 +398,8 @@ bool SpectrelBaseMeasurementView::isSpotMode(const std::string& mode)
 
 bool SpectrelBaseMeasurementView::isScanMode(const std::string& mode)
 {
-    return mode == ZevrinDevice::kZVDeviceModeScanningReflectance || mode == ZevrinDevice::kZVDeviceModeScanningReflectanceDual;
+    return mode == ZevrinDevice::kZVDeviceModeScanningReflectance
+        || mode == ZevrinDevice::kZVDeviceModeScanningReflectanceDual;
 }
 
 void SpectrelBaseMeasurementView::applyDesiredMode()
@@ -562,8 +564,8 @@ bool SpectrelBaseMeasurementView::handleHardwareError(int code, DeviceController
     }
     if (!hardwareErrorShown) {
         hardwareErrorShown = true;
-        PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Hardware Error"), text,
-            QMessageBox::Ok, QMessageBox::NoButton);
+        PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Hardware Error"),
+            text, QMessageBox::Ok, QMessageBox::NoButton);
     }
     for (QWidget* control : std::initializer_list<QWidget*> { ui->_pageForwardButton, ui->_pageBackButton,
              ui->deviceInfoWidget, ui->lowResolutionTestChartCheckBox, ui->calibrateButton })
@@ -647,7 +649,8 @@ void SpectrelBaseMeasurementView::refreshSelectionIfCalibrated(DeviceController*
 
 // Readings.
 
-bool SpectrelBaseMeasurementView::processMeasurements(DeviceController* device, const std::vector<Measurement>& readings)
+bool SpectrelBaseMeasurementView::processMeasurements(
+    DeviceController* device, const std::vector<Measurement>& readings)
 {
     const std::string mode = device->mode();
     emit sgMeasurementInProgress(false);
@@ -771,8 +774,8 @@ bool SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors(
         ZVCT::RgbColorValue rgb;
         if (!value->convertToSrgb(rgb)) {
             measurementLog()->error(VELQUOR_LOCATION,
-                QStringLiteral(
-                    "SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors. Could not convert spectrals to srgb"));
+                QStringLiteral("SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors. Could not convert "
+                               "spectrals to srgb"));
             return false;
         }
         measured.append(QColor(rgb));
@@ -786,8 +789,8 @@ bool SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors(
                 ZVCT::RgbColorValue targetRgb;
                 if (!patch.targetColor(target) || !target || !target->convertToSrgb(targetRgb)) {
                     measurementLog()->error(VELQUOR_LOCATION,
-                        QStringLiteral(
-                            "SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors. Could not convert target to srgb"));
+                        QStringLiteral("SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors. Could not convert "
+                                       "target to srgb"));
                     return false;
                 }
                 reference.append(QColor(targetRgb));
@@ -812,7 +815,8 @@ bool SpectrelBaseMeasurementView::updatePatchWithMeasurement(
             continue;
         if (!patch.setMeasuredColor(colour)) {
             measurementLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("SpectrelBaseMeasurementView::updatePatchWithMeasurement(): Failed to set MeasuredColor."));
+                QStringLiteral(
+                    "SpectrelBaseMeasurementView::updatePatchWithMeasurement(): Failed to set MeasuredColor."));
             return false;
         }
         return true;
@@ -864,9 +868,8 @@ void SpectrelBaseMeasurementView::advanceAfterReading(DeviceController* device, 
     const int row = _scene->selectedRowIndex();
     const int column = _scene->selectedColumnIndex();
     const int rows = chart->rowsOnPage(_currentPage);
-    const int lastColumn = _model->measurementPatches().isEmpty()
-        ? -1
-        : _model->measurementPatches().last().location().column;
+    const int lastColumn
+        = _model->measurementPatches().isEmpty() ? -1 : _model->measurementPatches().last().location().column;
     bool pageDone = false;
     if (isScanMode(mode))
         pageDone = row >= rows;
@@ -887,7 +890,7 @@ void SpectrelBaseMeasurementView::advanceAfterReading(DeviceController* device, 
             tr("Page %1 of %2 completed. Continue with test chart page %3").arg(done).arg(pages).arg(done + 1));
         return;
     }
-        if (!pageDone || !chart->hasMeasurements()) {
+    if (!pageDone || !chart->hasMeasurements()) {
         advanceHighlight();
         return;
     }

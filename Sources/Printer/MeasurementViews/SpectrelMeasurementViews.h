@@ -73,10 +73,7 @@ protected:
     virtual void handleCalibrationFinished(ZevrinDevice::DeviceController* controller, int code);
     virtual void handleModeChanged(ZevrinDevice::DeviceController* controller, const std::string& mode);
     virtual void handleFailure(ZevrinDevice::DeviceController* controller, int code);
-    virtual void handleAttributes(
-        ZevrinDevice::DeviceController*, const std::map<std::string, std::string>&)
-    {
-    }
+    virtual void handleAttributes(ZevrinDevice::DeviceController*, const std::map<std::string, std::string>&) { }
     virtual void handleMeasurementBegan(ZevrinDevice::DeviceController* controller, bool byHardware);
     // Runs body; an error thrown inside stops the reading with its message, keeps what was stored
     // and gives the controls back.
@@ -101,8 +98,8 @@ protected:
     bool checkPatchCountOfRow(const std::vector<ZevrinDevice::Measurement>& readings);
     virtual bool convertMeasurements(
         const std::vector<ZevrinDevice::Measurement>& readings, QVector<ZVCT::MeasuredColor>& colours);
-    bool getReferenceAndMeasuredQColors(const QVector<ZVCT::MeasuredColor>& colours, int row,
-        QList<QColor>& reference, QList<QColor>& measured);
+    bool getReferenceAndMeasuredQColors(
+        const QVector<ZVCT::MeasuredColor>& colours, int row, QList<QColor>& reference, QList<QColor>& measured);
     // Stores colours by the order the reference check found: 0 same, 1 reversed, 2 and 3 the same
     // with one extra colour first; offset moves every column.
     bool storeRow(const QVector<ZVCT::MeasuredColor>& colours, int order, int count, int row, int offset);

@@ -19,9 +19,9 @@
 #include <memory>
 
 #include "AssetFileTestSession.h"
+#include "CmykColorValue.h"
 #include "CxfWrapper.h"
 #include "FileChoiceService.h"
-#include "CmykColorValue.h"
 #include "InstrumentControllerTestSupport.h"
 #include "InstrumentInstructions.h"
 #include "Instruments/SimulatorVocabulary.h"
@@ -34,11 +34,11 @@
 #include "Patch.h"
 #include "PatchGridScene.h"
 #include "QtTestApplication.h"
-#include "RgbColorValue.h"
-#include "SyntheticPrint.h"
 #include "RailvoMeasurementView.h"
+#include "RgbColorValue.h"
 #include "SheetraMeasurementView.h"
 #include "SpectrelMeasurementViews.h"
+#include "SyntheticPrint.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowPages.h"
@@ -190,8 +190,8 @@ QList<QVector<double>> referenceLab(const TestChartInfo& chart)
 // The hand-held page with its protected steps opened for the checks.
 class HandHeldPage : public SpectrelGen2MeasurementView {
 public:
-    using SpectrelGen2MeasurementView::SpectrelGen2MeasurementView;
     using SpectrelBaseMeasurementView::processMeasurementReceivedPerSpot;
+    using SpectrelGen2MeasurementView::SpectrelGen2MeasurementView;
     PatchGridScene* scene() const { return _scene; }
     Ui::MeasurementForm& widgets() { return *ui; }
 };
@@ -242,8 +242,8 @@ protected:
     {
         WorkflowPages::instance().measurementModel = nullptr;
         // Listeners of a test's own are gone by now.
-        for (ZevrinDevice::DeviceController* controller : std::initializer_list<ZevrinDevice::DeviceController*> {
-                 &spectrel(), &railvo(), &sheetra() })
+        for (ZevrinDevice::DeviceController* controller :
+            std::initializer_list<ZevrinDevice::DeviceController*> { &spectrel(), &railvo(), &sheetra() })
             for (ZevrinDevice::IDeviceControllerListener* listener : m_listeners)
                 controller->removeListener(listener);
         m_listeners.clear();
@@ -314,9 +314,9 @@ TEST_F(InstrumentPagesTest, TheRegistryPicksThePageOfTheChartAndTheAttachedInstr
         bool legacy;
         int page;
     };
-    for (const Attached& a : { Attached { "E", true, false, 1 }, Attached { "E", true, true, 0 },
-             Attached { "E", false, false, 0 }, Attached { "F", false, true, 0 }, Attached { "D", false, true, 1 },
-             Attached { "D", true, false, 1 } }) {
+    for (const Attached& a :
+        { Attached { "E", true, false, 1 }, Attached { "E", true, true, 0 }, Attached { "E", false, false, 0 },
+            Attached { "F", false, true, 0 }, Attached { "D", false, true, 1 }, Attached { "D", true, false, 1 } }) {
         handHeld.setAttribute(V::kAttrHardwareRevision, SimValue::ofText(a.revision));
         handHeld.setAttribute(
             V::kAttrFeatures, SimValue::ofDictionary({ { V::kFeatureUVLed, SimValue::ofNumber(a.uvLed ? 1 : 0) } }));
@@ -410,8 +410,8 @@ TEST_F(InstrumentPagesTest, PanelsShowTheirPicturesScaledIntoAtLeast350By200)
 
 TEST_F(InstrumentPagesTest, ColumnLabels)
 {
-    for (const auto& [column, label] : std::vector<std::pair<int, const char*>> {
-             { 0, "A" }, { 25, "Z" }, { 26, "2A" }, { 27, "2B" }, { 52, "3A" } })
+    for (const auto& [column, label] :
+        std::vector<std::pair<int, const char*>> { { 0, "A" }, { 25, "Z" }, { 26, "2A" }, { 27, "2B" }, { 52, "3A" } })
         EXPECT_EQ(SpectrelBaseMeasurementView::columnLabel(column), QLatin1String(label)) << column;
 }
 
@@ -544,9 +544,11 @@ TEST_F(InstrumentPagesTest, TheHandHeldChecksEachStripAgainstItsRow)
     };
     const std::vector<Case> cases {
         { 1, 1, 13, "Error: Expected to find 12 patches but got 13. Please try scanning row number 1 again." },
-        { 1, 1, 9, "Error: Expected to find 12 patches but got 9. Please try scanning row number 1 at a slower speed." },
+        { 1, 1, 9,
+            "Error: Expected to find 12 patches but got 9. Please try scanning row number 1 at a slower speed." },
         { 3, 4, 12, "Error: Expected to find 4 patches but got 12. Please try scanning row number 24 again." },
-        { 3, 4, 3, "Error: Expected to find 4 patches but got 3. Please try scanning row number 24 at a slower speed." },
+        { 3, 4, 3,
+            "Error: Expected to find 4 patches but got 3. Please try scanning row number 24 at a slower speed." },
         { 3, 4, 4, "" },
         { 2, 3, 12, "" },
     };
@@ -655,7 +657,8 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
         settle();
     };
     measurePage(1, kCorners);
-    ASSERT_TRUE(prompts.shown(QStringLiteral("The corner patches have been located."))) << prompts.texts.join('\n').toStdString();
+    ASSERT_TRUE(prompts.shown(QStringLiteral("The corner patches have been located.")))
+        << prompts.texts.join('\n').toStdString();
     EXPECT_EQ(page.widgets()._messageLabel->text(),
         QStringLiteral("Please place page 2 on the Railvo table and press \"Measure\" to continue..."));
     EXPECT_EQ(page.currentPage(), 2);
@@ -922,8 +925,8 @@ TEST_F(InstrumentPagesTest, TheChartReaderNamesItsErrors)
         QStringLiteral("Unable to read the chart. Please make sure the target matches the specified test chart and "
                        "try again."));
     page.didFail(&sheetra(), 0);
-    EXPECT_EQ(page.widgets()._messageLabel->text(),
-        QStringLiteral("Internal device error. Could not measure selected row"));
+    EXPECT_EQ(
+        page.widgets()._messageLabel->text(), QStringLiteral("Internal device error. Could not measure selected row"));
     EXPECT_TRUE(page.widgets().measureButton->isEnabled()) << "the controls back";
 }
 
@@ -1059,7 +1062,8 @@ TEST_F(InstrumentPagesTest, TheFirstGenerationPageFollowsTheInstrumentsFilter)
     EXPECT_EQ(ui.text(), QStringLiteral("Spot (M2)")) << "the simulated instrument has the UV cut filter";
     EXPECT_EQ(single.text(), QStringLiteral("Single scan (M2)"));
     EXPECT_FALSE(dual.isVisible());
-    handHeld.setAttribute(V::kAttrFeatures, SimValue::ofDictionary({ { V::kFeatureUVCutFilter, SimValue::ofNumber(0) } }));
+    handHeld.setAttribute(
+        V::kAttrFeatures, SimValue::ofDictionary({ { V::kFeatureUVCutFilter, SimValue::ofNumber(0) } }));
     settle();
     page.hide();
     page.show();
