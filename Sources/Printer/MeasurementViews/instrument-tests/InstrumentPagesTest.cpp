@@ -643,13 +643,14 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
         settle();
         EXPECT_EQ(railvo().currentStep(), 101) << "page " << pageNumber;
         EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("Set position 1")));
-        for (const auto& [x, y] : corners) {
-            table->setHeadPosition(x, y);
+        for (size_t corner = 0; corner < corners.size(); ++corner) {
+            // The third corner asked for, its positioning picture on the page.
+            if (pageNumber == 1 && corner == 2)
+                picture(page, "measure-railvo-corners.png");
+            table->setHeadPosition(corners[corner].first, corners[corner].second);
             table->pressMeasureButton();
             settle();
         }
-        if (pageNumber == 1)
-            picture(page, "measure-railvo-corners.png");
         pumpUntil([] {
             QApplication::processEvents();
             return railvo().currentStep() == 107 || railvo().currentStep() == 106 || railvo().currentStep() == 1;
