@@ -27,6 +27,7 @@
 #include "MainLog.h"
 #include "MeasureReferenceChartWorkflow.h"
 #include "MeasurementFileReaders.h"
+#include "MeasurementViews.h"
 #include "MeridelDisplayController.h"
 #include "OrdvaneDisplayWorkflow.h"
 #include "PrinterIccProfileView.h"
@@ -216,6 +217,7 @@ void installEditionHooks()
     installWorkflowFileHandler();
     installWorkspaceHooks();
     installMeasurementFileReaders();
+    installMeasurementViews();
     installReferenceQAChartSource();
     installDisplayMeasurementFiles();
     installDisplayQAReferenceWriter();

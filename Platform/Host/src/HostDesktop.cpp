@@ -4,11 +4,27 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <atomic>
+
 namespace Host {
+
+namespace {
+
+std::atomic<AlertSoundPlayer> installedPlayer { nullptr };
+
+} // namespace
 
 void playAlertSound()
 {
-    QApplication::beep();
+    if (AlertSoundPlayer player = installedPlayer.load())
+        player();
+    else
+        QApplication::beep();
+}
+
+AlertSoundPlayer setAlertSoundPlayer(AlertSoundPlayer player)
+{
+    return installedPlayer.exchange(player);
 }
 
 bool openUrl(const QUrl& url)

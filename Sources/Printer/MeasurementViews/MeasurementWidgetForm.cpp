@@ -1,6 +1,7 @@
 #include "MeasurementWidgetForm.h"
 
 #include <QGridLayout>
+#include <QSet>
 
 #include "Exception.h"
 #include "MainLog.h"
@@ -53,10 +54,12 @@ MeasurementWidgetForm::MeasurementWidgetForm(QWidget* parent)
 MeasurementWidgetForm::~MeasurementWidgetForm()
 {
     unlink();
-    // Pages never placed have no parent.
+    // Pages never placed have no parent; a page serving several kinds is deleted once.
+    QSet<MeasurementViewBase*> unplaced;
     for (MeasurementViewBase* page : qAsConst(*m_pages))
         if (page && !page->parent())
-            delete page;
+            unplaced.insert(page);
+    qDeleteAll(unplaced);
 }
 
 bool MeasurementWidgetForm::hosted(const char* what) const

@@ -226,6 +226,14 @@ bool SimulatedSpectrel::processCommand(const SimCommand& command, SimResponse& r
         r.setAttribute(*key, SimValue::ofText(*value));
         return true;
     }
+    // The direction is set by number and reported in the instrument's words.
+    if (*key == V::kAttrScanningDirection && (*value == "1" || *value == "2")) {
+        r.setAttribute(*key,
+            text(*value == "1" ? V::T::kZVDeviceSpectrelScanningDirectionForward
+                               : V::T::kZVDeviceSpectrelScanningDirectionBackward));
+        announce(kChangeAttributes);
+        return true;
+    }
     static const std::set<std::string> known = { V::kAttrIsBlackCalibrated, V::kAttrSensorPosition,
         V::kAttrIlluminationMode, V::kAttrCalibratesOnButtonPress, V::kAttrOnSuccessNoLed, V::kAttrIndicatorLed,
         V::kAttrScanningDirection, V::kAttrLastScanningDirection, V::kAttrPatchesPerLine, V::kAttrAdaptiveMeasurements,
@@ -310,8 +318,11 @@ void SimulatedRailvo::advancedMeasure(const SimCommand& command)
     bool ok = !patches.empty();
     const std::vector<Illumination> conditions { illuminationOfMode(
         numberAttribute(record(), V::kAttrIlluminationMode, 0)) };
+    // Each reading names its place on the page, as the table reports it.
     for (const ScenePatch* patch : patches)
-        ok = ok && addReflective(set, chart, patch, conditions, error);
+        ok = ok
+            && addReflective(set, chart, patch, conditions, error,
+                { { V::kAttrRow, std::to_string(row) }, { V::kAttrColumn, std::to_string(patch->column) } });
     if (ok) {
         response.measurements = set;
     } else {
@@ -409,7 +420,9 @@ void SimulatedSheetra::advancedMeasure(const SimCommand& command)
             std::string error;
             bool ok = true;
             for (const ScenePatch* patch : rowOf(chart, page, row))
-                ok = ok && addReflective(set, chart, patch, { pass }, error, { { V::kAttrRow, std::to_string(row) } });
+                ok = ok
+                    && addReflective(set, chart, patch, { pass }, error,
+                        { { V::kAttrRow, std::to_string(row) }, { V::kAttrColumn, std::to_string(patch->column) } });
             if (ok) {
                 response.measurements = set;
             } else {

@@ -148,6 +148,9 @@ TEST_F(SimulatorTest, RailvoMovesScansRowsAndTellsItsFirmware)
     EXPECT_EQ(attributeOf(spot, 0, "y"), "3");
     EXPECT_EQ(r[3].measurements->count(), 5) << "row 0";
     EXPECT_EQ(r[4].measurements->count(), 4) << "row 1, the last, with its own column count";
+    // Each reading names its place.
+    EXPECT_EQ(attributeOf(measurementAt(r[4], 3), 0, "Row"), "1");
+    EXPECT_EQ(attributeOf(measurementAt(r[4], 3), 0, "Column"), "3");
     EXPECT_EQ(r[5].measurements->count(), 5) << "row 0 by name";
     EXPECT_EQ(r[6].measurements->count(), 4) << "then the next row";
     EXPECT_EQ(r[7].code, 0);
@@ -188,6 +191,7 @@ TEST_F(SimulatorTest, SheetraPrescansAndScansEveryRowInEachPass)
     auto r = sink.responses();
     ASSERT_EQ(r.size(), 2u) << "one response per row";
     EXPECT_EQ(attributeOf(measurementAt(r[1], 0), 0, "Row"), "1");
+    EXPECT_EQ(attributeOf(measurementAt(r[1], 4), 0, "Column"), "4");
     EXPECT_EQ(r[1].measurements->count(), 5);
     sheetra.setMode(V::kModeScanningReflectanceDual);
     noM1.insertChart("chart");

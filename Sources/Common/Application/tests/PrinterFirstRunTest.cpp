@@ -36,6 +36,8 @@
 #include "DeviceController.h"
 #include "Instruments/VirtualScene.h"
 #include "MainFrame.h"
+#include "MeasurementViewBase.h"
+#include "MeasurementWidgetForm.h"
 #include "OrdvaneCustomization.h"
 #include "PaperFormats.h"
 #include "PrinterOptionTables.h"
@@ -45,6 +47,7 @@
 #include "QtPrinters.h"
 #include "ReadableText.h"
 #include "SlidingStackedWidget.h"
+#include "SpectrelMeasurementViews.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
 #include "TestChartView.h"
@@ -579,6 +582,27 @@ void printTheChart(MainFrame& window, TestChartView* page, ChartPrompts& prompts
     EXPECT_EQ(int(placed->patches.size()), patches);
 }
 
+// On from the Test Chart step: the Measurement step hosts the page of the chart's instrument, the
+// simulated second-generation hand-held plugged in at start.
+void reachTheMeasurementStep(MainFrame& window, ProgramRun::RecordingPrompts& prompts)
+{
+    const int boxes = prompts.boxes.size();
+    for (int steps = 0; steps < 3 && window.currentStep() != eStepMeasurement; ++steps) {
+        const eWorkflowStep before = window.currentStep();
+        click(window.ui._nextButton);
+        ASSERT_EQ(prompts.boxes.size(), boxes) << prompts.boxes.join('\n').toStdString();
+        ASSERT_NE(window.currentStep(), before) << "step " << int(before) << " refused to go on";
+    }
+    ASSERT_EQ(window.currentStep(), eStepMeasurement);
+    auto* step = window.findChild<MeasurementWidgetForm*>();
+    ASSERT_NE(step, nullptr);
+    ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }))
+        << "the Measurement step hosts no page";
+    EXPECT_NE(dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage()), nullptr)
+        << step->hostedPage()->metaObject()->className();
+    picture(window, QStringLiteral("printer-measurement-step.png"));
+}
+
 TEST(PrinterFirstRun, ANewUserLaysOutTheTestChartAndPrintsIt)
 {
     // The print files' folder is looked for in a temporary folder of this test's own.
@@ -616,6 +640,8 @@ TEST(PrinterFirstRun, ANewUserLaysOutTheTestChartAndPrintsIt)
             pictureEveryInstrument(window, page);
         if (page && scheduler && !::testing::Test::HasFatalFailure())
             printTheChart(window, page, prompts, cups);
+        if (page && !::testing::Test::HasFatalFailure())
+            reachTheMeasurementStep(window, prompts);
         QApplication::quit();
     };
     static char name[] = "Velquor";

@@ -28,6 +28,7 @@
 #include "Exception.h"
 #include "ExtraInkColorValues.h"
 #include "FileChoiceService.h"
+#include "Host/HostDesktop.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "LogLines.h"
@@ -381,14 +382,25 @@ TEST_F(MeasurementViewBaseTest, ImportsWarnWhereTheDataIsNotWhatTheWorkflowWants
     EXPECT_EQ(chart.patchCount(), 8);
 }
 
+int alerts = 0;
+void countAlert()
+{
+    ++alerts;
+}
+
 TEST_F(MeasurementViewBaseTest, QuestionableReadingsKeepTheUserOnThePage)
 {
+    const Host::AlertSoundPlayer saved = Host::setAlertSoundPlayer(&countAlert);
+    alerts = 0;
     for (ZVCT::Patch& patch : chart.patches())
         patch.addMeasuredColor(eIlluminationM0,
             new ZVCT::LabColorValue(QVector<double> { 50, 1, 2 }, kZVIlluminantD50, kZVObserver2Degree));
     EXPECT_TRUE(view->verifyMeasurementData(eIlluminationM0));
     EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_EQ(alerts, 0);
     EXPECT_FALSE(view->verifyMeasurementData(eIlluminationM2));
+    EXPECT_EQ(alerts, 3);
+    Host::setAlertSoundPlayer(saved);
     ASSERT_EQ(boxes.texts.size(), 1);
     EXPECT_TRUE(boxes.texts.first().startsWith("Some readings on your test chart are questionable and might prevent "
                                                "Velquor from successfully creating a profile."));

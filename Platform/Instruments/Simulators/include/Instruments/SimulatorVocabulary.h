@@ -117,6 +117,7 @@ constexpr const char* kAttrChartNumberOfColumns = T::kZVDeviceSheetraAttributeCh
 constexpr const char* kAttrChartWidth = T::kZVDeviceSheetraAttributeChartWidth;
 constexpr const char* kAttrErrorCode = "ErrorCode";
 constexpr const char* kAttrRow = "Row";
+constexpr const char* kAttrColumn = "Column";
 
 // Colorimeter.
 constexpr const char* kAttrCalibrationInternalKey = "Calibration_InternalKey";

@@ -1,0 +1,770 @@
+#include "RailvoMeasurementView.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "CheckedConnect.h"
+#include "ColorValue.h"
+#include "Customization.h"
+#include "DeviceConstants.h"
+#include "InstrumentInstructions.h"
+#include "KaleonSDKWrapper.h"
+#include "LabColorValue.h"
+#include "Logger.h"
+#include "MeasuredColor.h"
+#include "MeasuredColorValue.h"
+#include "MeasurementModel.h"
+#include "Patch.h"
+#include "PromptService.h"
+#include "RailvoDeviceController.h"
+#include "RailvoDeviceStatusControl.h"
+#include "RailvoPatchGridScene.h"
+#include "TestChartInfo.h"
+#include "WorkflowModel.h"
+#include "ui_MeasurementForm.h"
+
+using ZevrinDevice::DeviceController;
+using ZevrinDevice::Measurement;
+using ZevrinDevice::RailvoDeviceController;
+
+namespace {
+
+Logger* measurementLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("MeasurementLogger.txt"));
+}
+
+Logger* mainLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
+}
+
+const char* const kCornerDetectionText = QT_TRANSLATE_NOOP("RailvoMeasurementView",
+    "Error detecting the corner positions of the test chart. Please make "
+    "sure that the cross hairs on the Railvo arm are positioned correctly "
+    "on the corner patches.");
+
+// The program's own box, so the prompt service answers it in tests.
+int askBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+    const QString& informative, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(informative);
+    const int answer = PromptService::run(box);
+    return answer == QDialog::Rejected && box.clickedButton() ? box.standardButton(box.clickedButton()) : answer;
+}
+
+} // namespace
+
+RailvoMeasurementView::RailvoMeasurementView(MeasurementModel* model, QWidget*)
+    : MeasurementViewBase(model, new RailvoDeviceStatusControl, new RailvoPatchGridScene, new RailvoInstructions)
+{
+    checkedConnect(ui->measureBtn, SIGNAL(clicked()), this, SLOT(onMeasureButtonFromInstructions()));
+    initMeasurementControls();
+}
+
+RailvoMeasurementView::~RailvoMeasurementView()
+{
+    if (RailvoDeviceController* table = controller())
+        table->removeListener(this);
+}
+
+RailvoDeviceController* RailvoMeasurementView::controller()
+{
+    return dynamic_cast<RailvoDeviceController*>(
+        DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierRailvo));
+}
+
+void RailvoMeasurementView::registerDeviceListener()
+{
+    if (RailvoDeviceController* table = controller())
+        table->addListener(this);
+}
+
+void RailvoMeasurementView::unregisterDeviceListener()
+{
+    if (RailvoDeviceController* table = controller())
+        table->removeListener(this);
+}
+
+template <typename Body> void RailvoMeasurementView::guarded(const char* where, Body body)
+{
+    QString failure;
+    try {
+        body();
+        return;
+    } catch (const std::exception& error) {
+        failure = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    measurementLog()->error(
+        VELQUOR_LOCATION, QStringLiteral("RailvoMeasurementView::%1: %2").arg(QLatin1String(where), failure));
+    ui->_messageLabel->setText(failure);
+    if (RailvoDeviceController* table = controller())
+        if (table->currentStep() == 4)
+            table->requestCancel();
+    stopRequested = false;
+    restoreControls();
+}
+
+void RailvoMeasurementView::initMeasurementControls()
+{
+    ui->dualScan->hide();
+    ui->dualSpotMode->hide();
+    ui->lblBarcode->hide();
+    ui->barcodeCheckBox->hide();
+    ui->calibrateButton->hide();
+    const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    const bool compatibility = chart && chart->measurementDevice() == 4;
+    ui->spotMode->setVisible(!compatibility);
+    ui->singleScan->setVisible(!compatibility);
+    ui->lblMeasurementMode->setVisible(!compatibility);
+}
+
+void RailvoMeasurementView::setMeasurementMode(int mode)
+{
+    TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!chart || (mode != 1 && mode != 3))
+        return;
+    const bool easy = WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileEasy;
+    if (mode == 3) {
+        if (chart->measurementPerPatch() <= 0)
+            chart->setMeasurementPerPatch(1);
+        ui->lblLowResolutionTestChart->hide();
+        ui->lowResolutionTestChartCheckBox->hide();
+        ui->averagingButton->show();
+        ui->averagingButtonWidget->show();
+    } else {
+        chart->setMeasurementPerPatch(0);
+        ui->lblLowResolutionTestChart->setVisible(!easy);
+        ui->lowResolutionTestChartCheckBox->setVisible(!easy);
+        ui->averagingButton->hide();
+        ui->averagingButtonWidget->hide();
+    }
+    chart->setMeasurementMode(mode);
+}
+
+void RailvoMeasurementView::on_spotMode_clicked()
+{
+    setMeasurementMode(3);
+}
+
+void RailvoMeasurementView::on_singleScan_clicked()
+{
+    setMeasurementMode(1);
+}
+
+void RailvoMeasurementView::on_dualScan_clicked()
+{
+    setMeasurementMode(2);
+}
+
+void RailvoMeasurementView::updateModeLabels(RailvoDeviceController* table)
+{
+    if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
+        status->deviceBecameReady(table);
+    const bool m2 = table && table->isUVExcludedIllumination();
+    ui->spotMode->setText(m2 ? tr("Spot (M2)") : tr("Spot (M0)"));
+    ui->singleScan->setText(m2 ? tr("Single scan (M2)") : tr("Single scan (M0)"));
+}
+
+void RailvoMeasurementView::showEvent(QShowEvent* event)
+{
+    MeasurementViewBase::showEvent(event);
+    initMeasurementControls();
+    RailvoDeviceController* table = controller();
+    TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (table) {
+        if (WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileEasy && chart) {
+            chart->setLowTestChartResolution(false);
+            ui->singleScan->setChecked(true);
+            setMeasurementMode(1);
+            table->setAttribute(ZevrinDevice::kZVDeviceSpectrelRecognitionBasic);
+        }
+        if (table->currentStep() == 0 || table->currentStep() == 1) {
+            ui->measureButton->setEnabled(_deviceReady);
+            ui->cancelButton->setEnabled(false);
+        }
+    } else {
+        ui->measureButton->setEnabled(false);
+        ui->cancelButton->setEnabled(false);
+    }
+    if (table && table->currentStep() != 0)
+        updateModeLabels(table);
+    else if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+        status->deviceNotFound();
+}
+
+void RailvoMeasurementView::onMeasureButtonFromInstructions()
+{
+    showMeasurementPage();
+    on_measureButton_clicked();
+}
+
+void RailvoMeasurementView::on_measureButton_clicked()
+{
+    RailvoDeviceController* table = controller();
+    if (!table) {
+        ui->_messageLabel->setText(tr("Error initializing device. Please restart."));
+        return;
+    }
+    if (table->currentStep() == 6 || table->currentStep() == 107)
+        table->beginSequence();
+    MeasurementViewBase::on_measureButton_clicked();
+    ui->_messageLabel->setText(tr("Initializing device. Please wait..."));
+    for (QWidget* control : std::initializer_list<QWidget*> { ui->_pageForwardButton, ui->_pageBackButton,
+             ui->lowResolutionTestChartCheckBox, ui->numberOfMeasurementPerPatch, ui->measureButton, ui->cancelButton })
+        control->setEnabled(false);
+    emit sgMeasurementInProgress(true);
+    stopRequested = false;
+    if (_scene) {
+        _scene->setHighlightMode(0);
+        _scene->clearHighlight();
+    }
+    table->beginSequence();
+}
+
+void RailvoMeasurementView::on_cancelButton_clicked()
+{
+    MeasurementViewBase::on_cancelButton_clicked();
+    stopRequested = true;
+    ui->cancelButton->setEnabled(false);
+}
+
+void RailvoMeasurementView::restoreControls()
+{
+    for (QWidget* control : std::initializer_list<QWidget*> { ui->_pageForwardButton, ui->_pageBackButton,
+             ui->lowResolutionTestChartCheckBox, ui->numberOfMeasurementPerPatch, ui->measureButton })
+        control->setEnabled(true);
+    ui->cancelButton->setEnabled(false);
+    emit sgMeasurementInProgress(false);
+}
+
+// The listener's entries: errors stay on this side of the device framework.
+
+void RailvoMeasurementView::stepDidChange(DeviceController* device, int step)
+{
+    guarded("stepDidChange", [&] {
+        if (auto* table = dynamic_cast<RailvoDeviceController*>(device))
+            handleStep(table, step);
+    });
+}
+
+void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, const std::vector<Measurement>& row)
+{
+    guarded("didReceiveMeasurements", [&] {
+        auto* table = dynamic_cast<RailvoDeviceController*>(device);
+        if (!table || !_model)
+            return;
+        _model->useDefaultCalibrationStandard();
+        const int result = processMeasurementsReceived(row);
+        if (result == 0) {
+            bool ok = false;
+            const int serial = QString::fromStdString(table->serialNumber()).toInt(&ok, 10);
+            _model->testChartInfo()->setMeasurementDeviceSerialNumber(ok ? serial : 0);
+            _model->setSelectedIlluminationMode(table->illuminationMode());
+        } else if (result == 2) {
+            if (!confirmColorDifference())
+                stopRequested = true;
+        } else {
+            QTimer::singleShot(50, this, &RailvoMeasurementView::onShowErrorDialog);
+            stopRequested = true;
+        }
+        if (!stopRequested) {
+            advanceHighlight();
+            showMeasuringRow();
+            return;
+        }
+        stopRun(table);
+    });
+}
+
+void RailvoMeasurementView::stopRun(RailvoDeviceController* table)
+{
+    table->requestCancel();
+    _model->testChartInfo()->clearMeasurements();
+    _model->setSelectedIlluminationMode(table->illuminationMode());
+    onUpdateView();
+    stopRequested = false;
+}
+
+void RailvoMeasurementView::calibrationDidBegin(DeviceController* device)
+{
+    guarded("calibrationDidBegin", [&] {
+        if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+            if (device)
+                status->calibrationStarted();
+    });
+}
+
+void RailvoMeasurementView::calibrationDidFinish(DeviceController* device, int, int code)
+{
+    guarded("calibrationDidFinish", [&] {
+        if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+            if (device)
+                status->calibrationFinished(device, code);
+    });
+}
+
+void RailvoMeasurementView::didFail(DeviceController* device, int code)
+{
+    guarded("didFail", [&] {
+        if (!device || device->currentStep() != 2)
+            return;
+        if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+            status->deviceFailed(device, code);
+        QString text = decodeError(code);
+        if (text.isEmpty())
+            text = decodeError(14);
+        ui->_messageLabel->setText(text);
+        QTimer::singleShot(30, this, &RailvoMeasurementView::onShowErrorDialog);
+        restoreControls();
+    });
+}
+
+void RailvoMeasurementView::attributesDidChange(DeviceController* device, const std::map<std::string, std::string>&)
+{
+    guarded("attributesDidChange", [&] {
+        if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
+            status->updateDeviceState(device);
+    });
+}
+
+void RailvoMeasurementView::onShowErrorDialog()
+{
+    PromptService::information(
+        QApplication::activeWindow(), Customization::getInstance()->applicationName(), ui->_messageLabel->text());
+}
+
+// The step sequence.
+
+void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
+{
+    auto* scene = dynamic_cast<RailvoPatchGridScene*>(_scene);
+    TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    bool doubleClick = true;
+    switch (step) {
+    case 0:
+        deviceBecameOffline();
+        break;
+    case 1:
+        deviceBecameOnline(table);
+        break;
+    case 2:
+        table->calibrate();
+        break;
+    case 4:
+        checkCorners(table);
+        doubleClick = false;
+        break;
+    case 6:
+        if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
+            status->deviceBecameReady(table);
+        break;
+    case 100:
+        table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+        doubleClick = false;
+        table->beginSequence();
+        break;
+    case 101:
+        if (scene)
+            scene->showTopLeftHelper();
+        ui->_messageLabel->setText(tr("Set position 1: Move the arm of the Railvo and place the crosshair over the "
+                                      "center of the patch located at the TOP LEFT of the test chart. To record the "
+                                      "patch position, click the measurement button on the q5."));
+        doubleClick = false;
+        break;
+    case 102:
+        if (scene)
+            scene->showBottomLeftHelper();
+        ui->_messageLabel->setText(tr("Set position 2: Move the arm of the Railvo and place the crosshair over the "
+                                      "center of the patch located at the BOTTOM LEFT of the test chart. To record the "
+                                      "patch position, click the measurement button on the q5."));
+        doubleClick = false;
+        break;
+    case 103:
+        if (scene)
+            scene->showBottomRightHelper();
+        ui->_messageLabel->setText(tr("Set position 3: Move the arm of the Railvo and place the crosshair over the "
+                                      "center of the patch located at the BOTTOM RIGHT of the test chart. To record "
+                                      "the patch position, click the measurement button on the q5."));
+        doubleClick = false;
+        break;
+    case 104:
+        if (chart)
+            table->setChartLayout(chart->rowsOnPage(_currentPage), chart->columnsOnPage(_currentPage),
+                chart->lowTestChartResolution(), chart->measurementPerPatch(), 0);
+        doubleClick = false;
+        break;
+    case 105:
+        chooseScanningMode(table);
+        doubleClick = false;
+        table->beginSequence();
+        break;
+    case 106:
+        showReadyToMeasure(table);
+        break;
+    case 107:
+        finishPage(table);
+        break;
+    default:
+        break;
+    }
+    if (_scene)
+        _scene->doubleClickEnabled = doubleClick;
+}
+
+void RailvoMeasurementView::chooseScanningMode(RailvoDeviceController* table)
+{
+    table->setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+}
+
+void RailvoMeasurementView::deviceBecameOffline()
+{
+    showConnectionPage();
+    if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+        status->deviceNotFound();
+    if (auto* scene = dynamic_cast<RailvoPatchGridScene*>(_scene))
+        scene->hidePositioningHelpers();
+    if (_scene)
+        _scene->clearHighlight();
+    ui->_messageLabel->setText(tr("Device not connected"));
+    _deviceReady = false;
+    ui->cancelButton->setEnabled(false);
+    ui->measureButton->setEnabled(false);
+    emit sgMeasurementInProgress(false);
+}
+
+void RailvoMeasurementView::deviceBecameOnline(RailvoDeviceController* table)
+{
+    showDeviceReadyPage(true);
+    if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
+        status->deviceBecameReady(table);
+    ui->_messageLabel->setText(tr("Press \"Measure\" to begin measuring. The Railvo will calibrate automatically."));
+    _deviceReady = true;
+    ui->cancelButton->setEnabled(false);
+    ui->measureButton->setEnabled(true);
+}
+
+void RailvoMeasurementView::showReadyToMeasure(RailvoDeviceController* table)
+{
+    ui->_messageLabel->setText(tr("Press \"Measure\" to begin measuring. The Railvo will calibrate automatically."));
+    restoreControls();
+    if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
+        status->deviceBecameReady(table);
+    colorWarningAsked = false;
+    table->beginSequence();
+}
+
+void RailvoMeasurementView::checkCorners(RailvoDeviceController* table)
+{
+    TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    int failure = 0;
+    const bool accepted = chart
+        && table->checkCornerPositions(chart->patchSizeWidthValue(), chart->patchSizeHeightValue(),
+            eWorkflowType(WorkflowModel::getCurrentWorkflowType()), failure);
+    if (accepted) {
+        const int answer
+            = askBox(nullptr, QMessageBox::Information, tr("Railvo info"), tr("The corner patches have been located."),
+                tr("If the corner patch locations are correct, click 'OK' to read all patches, or 'Cancel' to start "
+                   "over."),
+                QMessageBox::Ok | QMessageBox::Cancel);
+        if (answer == QMessageBox::Ok) {
+            startRowMeasurement(table);
+        } else {
+            table->setCurrentStep(106, false);
+            showReadyToMeasure(table);
+            if (auto* scene = dynamic_cast<RailvoPatchGridScene*>(_scene))
+                scene->hidePositioningHelpers();
+        }
+        return;
+    }
+    const int answer = askBox(QApplication::activeWindow(), QMessageBox::Warning, tr("Warning"),
+        tr("Incorrect corner point selection. Press 'Retry' to try again or 'Cancel' to continue anyway."),
+        failure == 1 ? tr("Test chart appears to have incorrect dimensions. It may be in the wrong orientation.")
+                     : tr(kCornerDetectionText),
+        QMessageBox::Retry | QMessageBox::Cancel);
+    if (answer == QMessageBox::Retry) {
+        table->resetStepToReady();
+        table->beginSequence();
+    } else {
+        startRowMeasurement(table);
+    }
+}
+
+void RailvoMeasurementView::startRowMeasurement(RailvoDeviceController* table)
+{
+    if (auto* scene = dynamic_cast<RailvoPatchGridScene*>(_scene))
+        scene->hidePositioningHelpers();
+    if (_scene)
+        _scene->highlightFirst();
+    showMeasuringRow();
+    table->measure();
+    ui->cancelButton->setEnabled(true);
+}
+
+void RailvoMeasurementView::showMeasuringRow()
+{
+    const int perPage = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchRows() : 0;
+    int row = _scene ? _scene->selectedRowIndex() : 1;
+    if (_currentPage > 1)
+        row += perPage * (_currentPage - 1);
+    ui->_messageLabel->setText(tr("Measuring row %1 on page %2").arg(row).arg(_currentPage));
+}
+
+bool RailvoMeasurementView::confirmColorDifference()
+{
+    if (colorWarningAsked)
+        return true;
+    colorWarningAsked = true;
+    return askBox(nullptr, QMessageBox::Information, Customization::getInstance()->applicationName(),
+               tr("The test chart colors differ significantly from the measurements."),
+               tr("Please make sure that you are measuring the correct test chart page and press 'OK' to continue"),
+               QMessageBox::Ok | QMessageBox::Cancel)
+        == QMessageBox::Ok;
+}
+
+int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measurement>& row)
+{
+    if (!_model || !_model->testChartInfo())
+        return 1;
+    QList<ZVCT::Patch>& patches = _model->measurementPatches();
+    const bool rate = WorkflowModel::getCurrentWorkflowType() != eWorkflowMeasureChart;
+    double sum = 0;
+    for (const Measurement& reading : row) {
+        const ZevrinDevice::MeasurementRep spectral = reading.representationForColorspace("Spectral");
+        const int r = spectral.intAttributeForKey("Row");
+        const int c = spectral.intAttributeForKey("Column");
+        ZVCT::Patch* patch = nullptr;
+        for (ZVCT::Patch& candidate : patches) {
+            const ZVCT::PatchLocation& place = candidate.location();
+            if (place.row == r && place.column == c && place.page == _currentPage) {
+                patch = &candidate;
+                break;
+            }
+        }
+        if (!patch)
+            continue;
+        ZVCT::MeasuredColor colour;
+        if (!colour.setMeasuredColorValues(reading)) {
+            measurementLog()->error(VELQUOR_LOCATION,
+                QStringLiteral(
+                    "RailvoMeasurementView::processMeasurementsReceived. Error converting ZVD Measurements"));
+            return 1;
+        }
+        if (!patch->setMeasuredColor(colour)) {
+            measurementLog()->error(VELQUOR_LOCATION,
+                QStringLiteral(
+                    "RailvoMeasurementView::processMeasurementsReceived. Error Adding MeasureColor into patch"));
+            return 1;
+        }
+        if (!rate)
+            continue;
+        const double d = getTarget2MeasurementDeltaE(*patch);
+        if (d < 0) {
+            measurementLog()->error(VELQUOR_LOCATION,
+                QStringLiteral(
+                    "RailvoMeasurementView::processMeasurementsReceived. Error calling getTarget2MeasurementDeltaE()"));
+            return 1;
+        }
+        sum += d;
+    }
+    const double average = row.empty() ? 0 : sum / double(row.size());
+    ZVCT::ColorValue* target = nullptr;
+    const bool cmyk
+        = !patches.isEmpty() && patches.first().targetColor(target) && target && target->coordinates().size() == 4;
+    return average > (cmyk ? 40.0 : 50.0) ? 2 : 0;
+}
+
+double RailvoMeasurementView::getTarget2MeasurementDeltaE(const ZVCT::Patch& patch)
+{
+    ZVCT::ColorValue* target = nullptr;
+    if (!patch.targetColor(target) || !target || target->coordinates().size() <= 2) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("RailvoMeasurementView::getTarget2MeasurementDeltaE(): Couldn't get target color."));
+        return -1;
+    }
+    if (target->coordinates().size() > 4)
+        return 0;
+    ZVCT::LabColorValue estimated;
+    if (!KaleonSDKWrapper::instance()->convertTargetColorToEstimatedLab(target->coordinates(), estimated)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("RailvoMeasurementView::convertTargetColorToEstimatedLab(): Couldn't get estimated Lab"));
+        return -1;
+    }
+    ZVCT::MeasuredColorValue* measured = nullptr;
+    ZVCT::LabColorValue lab;
+    if (!patch.measuredColorByIndex(0, measured) || !measured || !measured->convertToDefaultLab(lab)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("RailvoMeasurementView::getTarget2MeasurementDeltaE(): Couldn't get Lab values."));
+        return -1;
+    }
+    return estimated.deltaE(eDeltaEType(1), &lab);
+}
+
+void RailvoMeasurementView::finishPage(RailvoDeviceController* table)
+{
+    TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!chart)
+        return;
+    if (_currentPage < chart->numberPatchPages()) {
+        ui->_messageLabel->setText(
+            tr("Please place page %1 on the Railvo table and press \"Measure\" to continue...").arg(_currentPage + 1));
+        on__pageForwardButton_clicked();
+    } else {
+        const bool finished = _model->finalizeMeasurement();
+        const int mode = table->illuminationMode();
+        _model->setSelectedIlluminationMode(mode);
+        const bool ok = mode == -1 || verifyMeasurementData(eIlluminationMode(mode == 3 ? 0 : mode));
+        if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
+            status->deviceBecameReady(table);
+        if (_scene)
+            _scene->clearHighlight();
+        ui->_messageLabel->setText(finished && ok
+                ? tr("Measurement completed successfully. Double Click to view Patch Data.")
+                : tr("Measurement completed with errors. Please verify all measurements and re-measure if necessary"));
+        emit sgWorkflowStepSetGreen(eStepMeasurement, finished);
+    }
+    restoreControls();
+}
+
+// Second generation.
+
+RailvoGen2MeasurementView::RailvoGen2MeasurementView(MeasurementModel* model, QWidget* parent)
+    : RailvoMeasurementView(model, parent)
+{
+}
+
+void RailvoGen2MeasurementView::on_dualSpotMode_clicked()
+{
+    if (ui->dualSpotMode->isChecked())
+        setMeasurementMode(4);
+}
+
+void RailvoGen2MeasurementView::onUpdateView()
+{
+    RailvoMeasurementView::onUpdateView();
+    const int mode = _model && _model->testChartInfo() ? _model->testChartInfo()->measurementMode() : 1;
+    (mode == 2          ? ui->dualScan
+            : mode == 3 ? ui->spotMode
+            : mode == 4 ? ui->dualSpotMode
+                        : ui->singleScan)
+        ->setChecked(true);
+}
+
+void RailvoGen2MeasurementView::setMeasurementMode(int mode)
+{
+    TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!chart)
+        return;
+    const bool easy = WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileEasy;
+    if (mode == 3 || mode == 4) {
+        if (chart->measurementPerPatch() <= 0)
+            chart->setMeasurementPerPatch(1);
+        ui->lblLowResolutionTestChart->hide();
+        ui->lowResolutionTestChartCheckBox->hide();
+        ui->averagingButton->show();
+        ui->averagingButtonWidget->show();
+    } else {
+        chart->setMeasurementPerPatch(0);
+        ui->lblLowResolutionTestChart->setVisible(!easy);
+        ui->lowResolutionTestChartCheckBox->setVisible(!easy);
+        ui->averagingButton->hide();
+        ui->averagingButtonWidget->hide();
+    }
+    chart->setMeasurementMode(mode);
+}
+
+void RailvoGen2MeasurementView::initMeasurementControls()
+{
+    ui->lblBarcode->hide();
+    ui->barcodeCheckBox->hide();
+    ui->calibrateButton->hide();
+}
+
+void RailvoGen2MeasurementView::updateModeLabels(RailvoDeviceController* table)
+{
+    if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
+        status->deviceBecameReady(table);
+    if (table && table->hasRevisionEOrLater()) {
+        ui->spotMode->setText(tr("Spot (M0)"));
+        ui->singleScan->setText(tr("Single scan (M0)"));
+        ui->dualScan->setText(tr("Dual scan (M0,M1,M2 and OBC)"));
+        ui->dualSpotMode->setText(tr("Dual spot (M0,M1,M2 and OBC)"));
+    } else {
+        RailvoMeasurementView::updateModeLabels(table);
+    }
+}
+
+void RailvoGen2MeasurementView::showEvent(QShowEvent* event)
+{
+    MeasurementViewBase::showEvent(event);
+    TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!chart)
+        return;
+    RailvoDeviceController* table = controller();
+    // The labels follow the table; the workflow decides which choices are offered.
+    if (table && table->currentStep() != 0)
+        updateModeLabels(table);
+    ui->dualScan->setText(tr("Dual scan (M0,M1,M2 and OBC)"));
+    ui->dualSpotMode->setText(tr("Dual spot (M0,M1,M2 and OBC)"));
+    int mode = chart->measurementMode();
+    switch (WorkflowModel::getCurrentWorkflowType()) {
+    case eWorkflowPrinterProfileOBC:
+        ui->spotMode->hide();
+        ui->singleScan->hide();
+        ui->dualSpotMode->show();
+        ui->dualScan->setVisible(isDualScanSupported());
+        mode = 4;
+        break;
+    case eWorkflowPrinterProfileLinearization:
+        ui->spotMode->show();
+        ui->singleScan->show();
+        ui->dualSpotMode->show();
+        ui->dualScan->setVisible(isDualScanSupported());
+        mode = 1;
+        break;
+    default:
+        ui->spotMode->show();
+        ui->singleScan->show();
+        ui->dualSpotMode->show();
+        ui->dualScan->setVisible(isDualScanSupported());
+        break;
+    }
+    (mode == 1          ? ui->singleScan
+            : mode == 3 ? ui->spotMode
+            : mode == 4 ? ui->dualSpotMode
+                        : ui->dualScan)
+        ->setChecked(true);
+    ui->lblBarcode->hide();
+    ui->barcodeCheckBox->hide();
+    ui->calibrateButton->hide();
+    setMeasurementMode(mode);
+    if (table) {
+        if (table->currentStep() == 0 || table->currentStep() == 1) {
+            ui->measureButton->setEnabled(_deviceReady);
+            ui->cancelButton->setEnabled(false);
+        }
+    } else {
+        ui->measureButton->setEnabled(false);
+        ui->cancelButton->setEnabled(false);
+        if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+            status->deviceNotFound();
+    }
+}
+
+void RailvoGen2MeasurementView::chooseScanningMode(RailvoDeviceController* table)
+{
+    if (ui->dualSpotMode->isChecked()) {
+        table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectanceDual);
+    } else if (ui->dualScan->isChecked()) {
+        table->setMode(ZevrinDevice::kZVDeviceModeScanningReflectanceDual);
+        table->setAttribute(ZevrinDevice::kZVDeviceSpectrelRecognitionPosition);
+    } else {
+        table->setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+        table->setAttribute(ZevrinDevice::kZVDeviceSpectrelRecognitionBasic);
+    }
+}

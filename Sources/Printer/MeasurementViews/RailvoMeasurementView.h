@@ -1,0 +1,99 @@
+// The scanning table's measurement pages: the user lays a chart page on the table and shows it three
+// corner patches; the table then reads the page row by row. The second generation adds the dual
+// modes, M0, M1 and M2 in one pass.
+#ifndef VELQUOR_RAILVOMEASUREMENTVIEW_H
+#define VELQUOR_RAILVOMEASUREMENTVIEW_H
+
+#include <vector>
+
+#include "IDeviceControllerListener.h"
+#include "MeasurementViewBase.h"
+
+namespace ZVCT {
+class Patch;
+}
+namespace ZevrinDevice {
+class RailvoDeviceController;
+}
+
+class RailvoMeasurementView : public MeasurementViewBase, public ZevrinDevice::IDeviceControllerListener {
+    Q_OBJECT
+public:
+    explicit RailvoMeasurementView(MeasurementModel* model, QWidget* parent = nullptr);
+    ~RailvoMeasurementView() override;
+
+    // 0 stored, 1 failed, 2 stored but far from the chart's colours.
+    int processMeasurementsReceived(const std::vector<ZevrinDevice::Measurement>& row);
+    // ΔE 1976 of the patch's estimated target against its first measured value; 0 for targets of
+    // more than four inks, -1 when either is missing.
+    static double getTarget2MeasurementDeltaE(const ZVCT::Patch& patch);
+    bool isStopRequested() const { return stopRequested; }
+
+    void stepDidChange(ZevrinDevice::DeviceController* controller, int step) override;
+    void didReceiveMeasurements(
+        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& row) override;
+    void calibrationDidBegin(ZevrinDevice::DeviceController* controller) override;
+    void calibrationDidFinish(ZevrinDevice::DeviceController* controller, int byButton, int code) override;
+    void modeDidChange(ZevrinDevice::DeviceController*, const std::string&) override { }
+    void calibrationStatusDidChange(ZevrinDevice::DeviceController*, int) override { }
+    void didFail(ZevrinDevice::DeviceController* controller, int code) override;
+    void attributesDidChange(
+        ZevrinDevice::DeviceController* controller, const std::map<std::string, std::string>& changes) override;
+    void deviceStateDidChange(ZevrinDevice::DeviceController*) override { }
+
+protected slots:
+    void showEvent(QShowEvent* event) override;
+    void on_measureButton_clicked() override;
+    void on_cancelButton_clicked() override;
+    void on_spotMode_clicked() override;
+    void on_singleScan_clicked() override;
+    void on_dualScan_clicked() override;
+    void onMeasureButtonFromInstructions();
+    void onShowErrorDialog();
+
+protected:
+    static ZevrinDevice::RailvoDeviceController* controller();
+    void registerDeviceListener() override;
+    void unregisterDeviceListener() override;
+
+    virtual void handleStep(ZevrinDevice::RailvoDeviceController* controller, int step);
+    virtual void initMeasurementControls();
+    virtual void updateModeLabels(ZevrinDevice::RailvoDeviceController* controller);
+    virtual void setMeasurementMode(int mode);
+    virtual void chooseScanningMode(ZevrinDevice::RailvoDeviceController* controller);
+    template <typename Body> void guarded(const char* where, Body body);
+
+    void deviceBecameOffline();
+    void deviceBecameOnline(ZevrinDevice::RailvoDeviceController* controller);
+    void checkCorners(ZevrinDevice::RailvoDeviceController* controller);
+    void startRowMeasurement(ZevrinDevice::RailvoDeviceController* controller);
+    void showMeasuringRow();
+    void showReadyToMeasure(ZevrinDevice::RailvoDeviceController* controller);
+    bool confirmColorDifference();
+    void finishPage(ZevrinDevice::RailvoDeviceController* controller);
+    void restoreControls();
+    void stopRun(ZevrinDevice::RailvoDeviceController* controller);
+
+    bool stopRequested = false;
+    bool colorWarningAsked = false;
+};
+
+class RailvoGen2MeasurementView : public RailvoMeasurementView {
+    Q_OBJECT
+public:
+    explicit RailvoGen2MeasurementView(MeasurementModel* model, QWidget* parent = nullptr);
+    bool isDualScanSupported() override { return true; }
+
+protected slots:
+    void showEvent(QShowEvent* event) override;
+    void onUpdateView() override;
+    void on_dualSpotMode_clicked() override;
+
+protected:
+    void updateModeLabels(ZevrinDevice::RailvoDeviceController* controller) override;
+    void setMeasurementMode(int mode) override;
+    void initMeasurementControls() override;
+    void chooseScanningMode(ZevrinDevice::RailvoDeviceController* controller) override;
+};
+
+#endif

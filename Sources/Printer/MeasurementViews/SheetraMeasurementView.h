@@ -1,0 +1,95 @@
+// The chart reader's measurement page: the reader pulls in one chart page at a time, identifies it
+// by its barcode when asked to, and scans all its rows by itself; the page follows its steps and
+// stores every batch of readings per illumination.
+#ifndef VELQUOR_SHEETRAMEASUREMENTVIEW_H
+#define VELQUOR_SHEETRAMEASUREMENTVIEW_H
+
+#include <QString>
+
+#include <vector>
+
+#include "MeasurementModel.h"
+#include "MeasurementViewBase.h"
+#include "SheetraDeviceController.h"
+
+// What the reader is told about the chart; built fresh for each run.
+struct SheetraChartInfo {
+    bool barcodeOnChart = false;
+    bool scanningIncludingUV = false;
+    ChartGeometry geometry;
+};
+
+class SheetraMeasurementView : public MeasurementViewBase, public ZevrinDevice::SheetraDeviceControllerListener {
+    Q_OBJECT
+public:
+    explicit SheetraMeasurementView(MeasurementModel* model, QWidget* parent = nullptr);
+    ~SheetraMeasurementView() override;
+
+    QString decodeError(int code) override;
+    bool isDualScanSupported() override { return true; }
+    SheetraChartInfo buildChartInfo();
+    // True when the batch held M1 or M2 readings stored on a dual-scan chart. An illumination other
+    // than M0, M1 and M2 throws; the readings stored before it stay.
+    bool storeRowMeasurements(const std::vector<ZevrinDevice::Measurement>& batch);
+    int barcodePageNumber() const { return barcodePage; }
+    const QString& barcodeName() const { return barcodeChartName; }
+
+    void stepDidChange(ZevrinDevice::DeviceController* controller, int step) override;
+    void didReceiveMeasurements(
+        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& batch) override;
+    void calibrationDidBegin(ZevrinDevice::DeviceController*) override { }
+    void calibrationDidFinish(ZevrinDevice::DeviceController*, int, int) override { }
+    void modeDidChange(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
+    void calibrationStatusDidChange(ZevrinDevice::DeviceController*, int) override { }
+    void didFail(ZevrinDevice::DeviceController* controller, int code) override;
+    void attributesDidChange(ZevrinDevice::DeviceController*, const std::map<std::string, std::string>&) override { }
+    void deviceStateDidChange(ZevrinDevice::DeviceController*) override { }
+    void prescanDidFinish(ZevrinDevice::DeviceController* controller) override;
+
+public slots:
+    void onUpdateView() override;
+
+protected slots:
+    void showEvent(QShowEvent* event) override;
+    void on_barcodeCheckBox_toggled(bool checked) override;
+    void on_measureButton_clicked() override;
+    void on_cancelButton_clicked() override;
+    void on_spotMode_clicked() override { setScanMode(3); }
+    void on_dualSpotMode_clicked() override { setScanMode(4); }
+    void on_dualScan_clicked() override { setScanMode(2); }
+    void on_singleScan_clicked() override { setScanMode(1); }
+
+private slots:
+    void onMeasureButtonFromInstructions();
+    bool tryToLoadChart();
+
+protected:
+    static ZevrinDevice::SheetraDeviceController* controller();
+    void registerDeviceListener() override;
+    void unregisterDeviceListener() override;
+
+private:
+    template <typename Body> void guarded(const char* where, Body body);
+    void handleStep(ZevrinDevice::SheetraDeviceController* reader, int step);
+    void initControls();
+    void setScanMode(int mode);
+    void updateStatusPicture();
+    void setMeasuringState(bool measuring);
+    void onDeviceReady(ZevrinDevice::SheetraDeviceController* reader);
+    void onMeasuringRows(ZevrinDevice::SheetraDeviceController* reader);
+    void onPageMeasured(ZevrinDevice::SheetraDeviceController* reader);
+    void onMeasurementCancelled(ZevrinDevice::SheetraDeviceController* reader);
+    void showMeasuringRows();
+    bool loadChartFile(const QString& nameOrPath, bool isPath);
+    void logChartInfo(const SheetraChartInfo& info);
+    void checkModeButton(int mode);
+
+    bool cancelRequested = false;
+    bool ignoreMeasurements = false;
+    bool keepMessage = false;
+    ZevrinDevice::SheetraDeviceController* chartController = nullptr;
+    int barcodePage = 0;
+    QString barcodeChartName;
+};
+
+#endif

@@ -1,0 +1,908 @@
+#include "SpectrelMeasurementViews.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include "Customization.h"
+#include "DeviceConstants.h"
+#include "Exception.h"
+#include "InstrumentInstructions.h"
+#include "Logger.h"
+#include "MeasuredColorValue.h"
+#include "MeasurementModel.h"
+#include "Patch.h"
+#include "PatchGridScene.h"
+#include "PromptService.h"
+#include "RgbColorValue.h"
+#include "Spectrel2DeviceStatusControl.h"
+#include "SpectrelDeviceStatusControl.h"
+#include "TestChartInfo.h"
+#include "Utilities.h"
+#include "VelquorSettings.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+#include "ui_MeasurementForm.h"
+
+using ZevrinDevice::DeviceController;
+using ZevrinDevice::Measurement;
+using ZevrinDevice::SpectrelDeviceController;
+using ZevrinDevice::SpectrelGen2DeviceController;
+
+namespace {
+
+Logger* measurementLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("MeasurementLogger.txt"));
+}
+
+bool isEasyWorkflow()
+{
+    return WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileEasy;
+}
+
+// The serial number as the chart keeps it: its decimal value, 0 for anything else.
+int serialNumberOf(const std::string& text)
+{
+    bool ok = false;
+    const int number = QString::fromStdString(text).toInt(&ok, 10);
+    return ok ? number : 0;
+}
+
+} // namespace
+
+SpectrelBaseMeasurementView::SpectrelBaseMeasurementView(DeviceStatusControlBase* status, MeasurementModel* model)
+    : MeasurementViewBase(model, status, new PatchGridScene, new SpectrelInstructions, new SpectrelCalibration)
+{
+    m_calibration = static_cast<SpectrelCalibration*>(_calibrationWidget);
+    setupDeviceControls();
+    connectChartScene();
+    ui->_messageLabel->setText(tr(""));
+}
+
+SpectrelBaseMeasurementView::~SpectrelBaseMeasurementView()
+{
+    if (SpectrelDeviceController* spectrel = controller())
+        spectrel->removeListener(this);
+}
+
+SpectrelCalibration* SpectrelBaseMeasurementView::calibrationWidget() const
+{
+    return m_calibration;
+}
+
+SpectrelDeviceController* SpectrelBaseMeasurementView::controller()
+{
+    return dynamic_cast<SpectrelDeviceController*>(
+        DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSpectrel));
+}
+
+SpectrelGen2DeviceController* SpectrelBaseMeasurementView::gen2Controller()
+{
+    return dynamic_cast<SpectrelGen2DeviceController*>(controller());
+}
+
+template <typename Body> void SpectrelBaseMeasurementView::guarded(const char* where, Body body)
+{
+    QString failure;
+    try {
+        body();
+        return;
+    } catch (const std::exception& error) {
+        failure = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        failure = QStringLiteral("unknown error");
+    }
+    measurementLog()->error(
+        VELQUOR_LOCATION, QStringLiteral("SpectrelBaseMeasurementView::%1: %2").arg(QLatin1String(where), failure));
+    QApplication::restoreOverrideCursor();
+    ui->_messageLabel->setText(failure);
+    ui->_pageForwardButton->setEnabled(true);
+    ui->_pageBackButton->setEnabled(true);
+    ui->deviceInfoWidget->setEnabled(true);
+    ui->calibrateButton->setEnabled(_deviceReady);
+    emit sgMeasurementInProgress(false);
+}
+
+void SpectrelBaseMeasurementView::registerDeviceListener()
+{
+    if (SpectrelDeviceController* spectrel = controller())
+        spectrel->addListener(this);
+}
+
+void SpectrelBaseMeasurementView::unregisterDeviceListener()
+{
+    if (SpectrelDeviceController* spectrel = controller())
+        spectrel->removeListener(this);
+}
+
+void SpectrelBaseMeasurementView::setupDeviceControls()
+{
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    for (QWidget* hidden : std::initializer_list<QWidget*> { ui->measureBtn, ui->measureButton, ui->cancelButton,
+             ui->dualSpotMode, ui->lblBarcode, ui->barcodeCheckBox, ui->numberOfMeasurementPerPatch,
+             ui->averagingButton, ui->averagingButtonWidget, ui->lblMpp })
+        hidden->hide();
+    ui->spotMode->setVisible(type != eWorkflowPrinterProfileEasy);
+    ui->singleScan->setVisible(type != eWorkflowPrinterProfileOBC);
+    if (_scene)
+        _scene->setSelectOnRelease(true);
+}
+
+void SpectrelBaseMeasurementView::connectChartScene()
+{
+    if (_scene)
+        connect(_scene, &PatchGridScene::sgColorSelected, this, &SpectrelBaseMeasurementView::onColorPatchSelected);
+}
+
+void SpectrelBaseMeasurementView::easyModeCorrection()
+{
+    if (isEasyWorkflow() && _model && _model->testChartInfo() && _model->testChartInfo()->measurementMode() == 3)
+        _model->testChartInfo()->setMeasurementMode(1);
+}
+
+bool SpectrelBaseMeasurementView::modeMatches(DeviceController* controller) const
+{
+    return controller && controller->mode() == desiredMode();
+}
+
+void SpectrelBaseMeasurementView::showEvent(QShowEvent* event)
+{
+    MeasurementViewBase::showEvent(event);
+    setupDeviceControls();
+    SpectrelDeviceController* spectrel = controller();
+    if (spectrel)
+        easyModeCorrection();
+    if (!focusSignalConnected) {
+        connect(qApp, &QApplication::focusChanged, this, &SpectrelBaseMeasurementView::onFocusChanged);
+        focusSignalConnected = true;
+    }
+    const int step = spectrel ? spectrel->currentStep() : 0;
+    ui->calibrateButton->setEnabled(step != 0);
+    if (step != 0)
+        updateForAttachedDevice(spectrel);
+    else if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+        status->deviceNotFound();
+}
+
+void SpectrelBaseMeasurementView::hideEvent(QHideEvent* event)
+{
+    MeasurementViewBase::hideEvent(event);
+    hardwareErrorShown = false;
+    if (focusSignalConnected) {
+        disconnect(qApp, &QApplication::focusChanged, this, &SpectrelBaseMeasurementView::onFocusChanged);
+        focusSignalConnected = false;
+    }
+}
+
+void SpectrelBaseMeasurementView::onFocusChanged(QWidget* oldWidget, QWidget* newWidget)
+{
+    if (!oldWidget && newWidget) {
+        registerDeviceListener();
+        if (SpectrelDeviceController* spectrel = controller()) {
+            spectrel->restartSequence();
+            if (calibrationCursorShown && spectrel->calibrationStatus() == 1) {
+                QApplication::restoreOverrideCursor();
+                calibrationCursorShown = false;
+            }
+        }
+    } else if (oldWidget && !newWidget) {
+        unregisterDeviceListener();
+    }
+}
+
+// The listener's entries.
+
+void SpectrelBaseMeasurementView::stepDidChange(DeviceController* controller, int step)
+{
+    guarded("stepDidChange", [&] { handleStep(controller, step); });
+}
+
+void SpectrelBaseMeasurementView::didReceiveMeasurements(
+    DeviceController* controller, const std::vector<Measurement>& readings)
+{
+    guarded("didReceiveMeasurements", [&] { handleMeasurements(controller, readings); });
+}
+
+void SpectrelBaseMeasurementView::calibrationDidBegin(DeviceController* controller)
+{
+    guarded("calibrationDidBegin", [&] { handleCalibrationBegan(controller); });
+}
+
+void SpectrelBaseMeasurementView::calibrationDidFinish(DeviceController* controller, int, int code)
+{
+    guarded("calibrationDidFinish", [&] { handleCalibrationFinished(controller, code); });
+}
+
+void SpectrelBaseMeasurementView::modeDidChange(DeviceController* controller, const std::string& mode)
+{
+    guarded("modeDidChange", [&] { handleModeChanged(controller, mode); });
+}
+
+void SpectrelBaseMeasurementView::calibrationStatusDidChange(DeviceController* controller, int status)
+{
+    guarded("calibrationStatusDidChange", [&] {
+        if (!acceptsDevice(controller))
+            return;
+        if (auto* panel = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+            panel->calibrationStatusChanged(controller, status);
+    });
+}
+
+void SpectrelBaseMeasurementView::didFail(DeviceController* controller, int code)
+{
+    guarded("didFail", [&] { handleFailure(controller, code); });
+}
+
+void SpectrelBaseMeasurementView::attributesDidChange(
+    DeviceController* controller, const std::map<std::string, std::string>& changes)
+{
+    guarded("attributesDidChange", [&] { handleAttributes(controller, changes); });
+}
+
+void SpectrelBaseMeasurementView::measurementDidBegin(DeviceController* controller, bool byHardware)
+{
+    guarded("measurementDidBegin", [&] { handleMeasurementBegan(controller, byHardware); });
+}
+
+// The step sequence.
+
+void SpectrelBaseMeasurementView::handleStep(DeviceController* device, int step)
+{
+    auto* spectrel = dynamic_cast<SpectrelDeviceController*>(device);
+    if (!spectrel)
+        return;
+    TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl);
+    switch (step) {
+    case 0:
+        deviceBecameOffline();
+        break;
+    case 1:
+        deviceBecameOnline(spectrel);
+        spectrel->beginSequence();
+        break;
+    case 2:
+        easyModeCorrection();
+        if (!modeMatches(spectrel)) {
+            spectrel->restartSequence();
+            break;
+        }
+        ui->_messageLabel->setText(tr(""));
+        if (_scene)
+            _scene->clearHighlight();
+        showDeviceReadyPage(false);
+        if (status)
+            status->setStatusText(
+                dynamic_cast<SpectrelGen2DeviceController*>(spectrel) && spectrel->hasRevisionEOrLater()
+                    ? tr("Open the protective slider for the white reference tile and place the Spectrel 2 device "
+                         "over it. Press \"Calibrate\" to begin calibration")
+                    : tr("Please place the device on the white calibration plaque and press \"Calibrate\" to begin "
+                         "calibration"));
+        break;
+    case 3:
+    case 4:
+        showDeviceReadyPage(true);
+        if (spectrel->calibrationStatus() == 1 && modeMatches(spectrel) && chart && _scene) {
+            checkMeasurementModeButton(chart->measurementMode());
+            _scene->setHighlightMode(step == 3 ? 3 : 0);
+            if (chart->hasAnyMeasurement() || !_scene->hasSelection())
+                _scene->highlightFirstIfNone();
+            onColorPatchSelected(_scene->selectedRowIndex(), _scene->selectedColumnIndex());
+        } else {
+            spectrel->restartSequence();
+        }
+        break;
+    case 6:
+        easyModeCorrection();
+        if (spectrel->hasMode(desiredMode()) && !modeMatches(spectrel))
+            spectrel->restartSequence();
+        break;
+    case 200:
+        if (chart) {
+            checkMeasurementModeButton(chart->measurementMode());
+            handleDeviceMeasurementMode(chart->measurementMode());
+        }
+        break;
+    case 201:
+        spectrel->clearCalibration(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void SpectrelBaseMeasurementView::deviceBecameOffline()
+{
+    showConnectionPage();
+    if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+        status->deviceNotFound();
+    _deviceReady = false;
+    hardwareErrorShown = false;
+    if (_scene)
+        _scene->clearHighlight();
+    ui->_messageLabel->setText(QString());
+    ui->calibrateButton->setEnabled(false);
+    if (calibrationCursorShown) {
+        QApplication::restoreOverrideCursor();
+        calibrationCursorShown = false;
+    }
+}
+
+void SpectrelBaseMeasurementView::deviceBecameOnline(DeviceController* device)
+{
+    _deviceReady = true;
+    ui->calibrateButton->setEnabled(true);
+    if (m_calibration)
+        m_calibration->updateDeviceImage();
+    if (auto* spectrel = dynamic_cast<SpectrelDeviceController*>(device)) {
+        updateForAttachedDevice(spectrel);
+        easyModeCorrection();
+        ui->deviceInfoWidget->setEnabled(true);
+        ui->calibrateButton->setEnabled(true);
+    }
+}
+
+// Measurement modes.
+
+void SpectrelBaseMeasurementView::on_spotMode_clicked()
+{
+    handleDeviceMeasurementMode(3);
+}
+
+void SpectrelBaseMeasurementView::on_dualScan_clicked()
+{
+    handleDeviceMeasurementMode(2);
+}
+
+void SpectrelBaseMeasurementView::on_singleScan_clicked()
+{
+    handleDeviceMeasurementMode(1);
+}
+
+void SpectrelBaseMeasurementView::handleDeviceMeasurementMode(int mode)
+{
+    if (_model && _model->testChartInfo())
+        _model->testChartInfo()->setMeasurementMode(mode);
+    checkMeasurementModeButton(mode);
+    applyDesiredMode();
+}
+
+void SpectrelBaseMeasurementView::checkMeasurementModeButton(int mode)
+{
+    switch (mode) {
+    case 2:
+        ui->dualScan->setChecked(true);
+        break;
+    case 3:
+        ui->spotMode->setChecked(true);
+        break;
+    case 4:
+        ui->dualSpotMode->setChecked(true);
+        break;
+    default:
+        ui->singleScan->setChecked(true);
+        break;
+    }
+}
+
+std::string SpectrelBaseMeasurementView::desiredMode() const
+{
+    const int mode = _model && _model->testChartInfo() ? _model->testChartInfo()->measurementMode() : 1;
+    return mode == 3 ? ZevrinDevice::kZVDeviceModeSpotReflectance : ZevrinDevice::kZVDeviceModeScanningReflectance;
+}
+
+bool SpectrelBaseMeasurementView::isSpotMode(const std::string& mode)
+{
+    return mode == ZevrinDevice::kZVDeviceModeSpotReflectance || mode == ZevrinDevice::kZVDeviceModeSpotReflectanceDual;
+}
+
+bool SpectrelBaseMeasurementView::isScanMode(const std::string& mode)
+{
+    return mode == ZevrinDevice::kZVDeviceModeScanningReflectance
+        || mode == ZevrinDevice::kZVDeviceModeScanningReflectanceDual;
+}
+
+void SpectrelBaseMeasurementView::applyDesiredMode()
+{
+    SpectrelDeviceController* spectrel = controller();
+    if (!spectrel)
+        return;
+    const std::string wanted = desiredMode();
+    if (spectrel->mode() != wanted)
+        spectrel->changeMode(wanted);
+    else
+        spectrel->beginSequence();
+}
+
+// Calibration.
+
+void SpectrelBaseMeasurementView::on_calibrateButton_clicked()
+{
+    onCalibrateDevice();
+}
+
+void SpectrelBaseMeasurementView::onCalibrateDevice()
+{
+    SpectrelDeviceController* spectrel = controller();
+    if (!spectrel)
+        return;
+    if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+        status->calibrationStarted();
+    spectrel->calibrate();
+}
+
+void SpectrelBaseMeasurementView::handleCalibrationBegan(DeviceController* device)
+{
+    if (!acceptsDevice(device))
+        return;
+    if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+        status->calibrationStarted();
+    ui->calibrateButton->setEnabled(false);
+    ui->deviceInfoWidget->setEnabled(false);
+    if (!calibrationCursorShown) {
+        calibrationCursorShown = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+}
+
+void SpectrelBaseMeasurementView::handleCalibrationFinished(DeviceController* device, int code)
+{
+    if (!acceptsDevice(device))
+        return;
+    if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+        status->calibrationFinished(device, code);
+    if (code == 0)
+        device->beginSequence();
+    ui->calibrateButton->setEnabled(true);
+    ui->deviceInfoWidget->setEnabled(true);
+    if (calibrationCursorShown) {
+        calibrationCursorShown = false;
+        QApplication::restoreOverrideCursor();
+    }
+}
+
+void SpectrelBaseMeasurementView::handleModeChanged(DeviceController* device, const std::string&)
+{
+    emit sgMeasurementInProgress(false);
+    if (!acceptsDevice(device))
+        return;
+    if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
+        status->modeChanged(device);
+}
+
+void SpectrelBaseMeasurementView::handleMeasurementBegan(DeviceController* device, bool byHardware)
+{
+    if (!acceptsDevice(device))
+        return;
+    showMeasurementPage();
+    if (device->currentStep() == 6)
+        device->beginSequence();
+    emit sgMeasurementInProgress(true);
+    if (byHardware)
+        playAlertSoundAfter(500);
+}
+
+void SpectrelBaseMeasurementView::playAlertSoundAfter(int milliseconds)
+{
+    QTimer::singleShot(milliseconds, this, [] { Utilities::playAlertSound(); });
+}
+
+// Errors.
+
+QString SpectrelBaseMeasurementView::decodeError(int responseCode)
+{
+    const int row = currentRowNumber();
+    switch (responseCode) {
+    case 20:
+        return tr("Error: The scan was started before the lamp was ready. Press the scan button and wait 2 seconds "
+                  "before reading the row. Please scan row %1 again")
+            .arg(row);
+    case 25:
+        return tr("Error reading strip. Make sure the printed target matches the number of columns expected to be "
+                  "measured. Please rescan row %1 again.")
+            .arg(row);
+    case 27:
+        return tr("Error: An internal error has occurred. Please rescan row %1 again.").arg(row);
+    case 63:
+    case 64:
+    case 67:
+        return tr("Error: Incomplete measurement. Do not release the scan button until the entire row is read. Please "
+                  "scan row %1 again.")
+            .arg(row);
+    case 66:
+        return tr("Error: Incomplete measurement. Please rescan row %1 at a slower speed.").arg(row);
+    default:
+        return MeasurementViewBase::decodeError(responseCode);
+    }
+}
+
+void SpectrelBaseMeasurementView::handleFailure(DeviceController* device, int code)
+{
+    emit sgMeasurementInProgress(false);
+    if (!acceptsDevice(device))
+        return;
+    auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl);
+    if (device->currentStep() == 2) {
+        if (status)
+            status->deviceFailed(device, code);
+    } else {
+        ui->_messageLabel->setText(decodeError(code));
+        if (handleHardwareError(code, device))
+            return;
+        Utilities::playAlertSoundThreeTimes();
+    }
+    ui->_pageForwardButton->setEnabled(true);
+    ui->_pageBackButton->setEnabled(true);
+    ui->deviceInfoWidget->setEnabled(true);
+    ui->calibrateButton->setEnabled(_deviceReady);
+}
+
+bool SpectrelBaseMeasurementView::handleHardwareError(int code, DeviceController* device)
+{
+    QString text;
+    switch (code) {
+    case 28:
+        text = tr("The internal diagnostic of your Spectrel 2 has discovered a problem with the instrument. Please "
+                  "launch Vortlin to obtain more information");
+        break;
+    case 62:
+        text = tr("The internal diagnostic of your Spectrel 2 has discovered a problem with the power supply of your "
+                  "USB port. if you run the instrument on a self-powered USB hub check the hub`s power supply. If "
+                  "you run the instrument on a bus powered USB hub reduce the number of devices on the hub or switch "
+                  "to a self-powered USB hub.");
+        break;
+    case 65:
+        text = tr("The internal diagnostic of your Spectrel 2 has discovered a problem with the spectral sensor. "
+                  "Please launch Vortlin to obtain more information");
+        break;
+    default:
+        return false;
+    }
+    if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl)) {
+        status->deviceFailed(device, code);
+        status->setTitle(tr("Hardware error"));
+    }
+    if (!hardwareErrorShown) {
+        hardwareErrorShown = true;
+        PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, tr("Hardware Error"),
+            text, QMessageBox::Ok, QMessageBox::NoButton);
+    }
+    for (QWidget* control : std::initializer_list<QWidget*> { ui->_pageForwardButton, ui->_pageBackButton,
+             ui->deviceInfoWidget, ui->lowResolutionTestChartCheckBox, ui->calibrateButton })
+        control->setEnabled(false);
+    return true;
+}
+
+bool SpectrelBaseMeasurementView::acceptsDevice(DeviceController* device)
+{
+    auto* spectrel = dynamic_cast<SpectrelDeviceController*>(device);
+    if (!spectrel)
+        return false;
+    if (WorkflowModel::getCurrentWorkflowType() != eWorkflowPrinterProfileOBC)
+        return true;
+    if (spectrel->hasRevisionEOrLater() && spectrel->hasUVLed())
+        return true;
+    ui->deviceInfoWidget->setEnabled(false);
+    if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl)) {
+        status->showDeviceError(9999);
+        status->setTitle(tr("Device not supported for OBC scanning"));
+    }
+    ui->calibrateButton->setEnabled(false);
+    return false;
+}
+
+void SpectrelBaseMeasurementView::on_lowResolutionTestChartCheckBox_toggled(bool on)
+{
+    SpectrelDeviceController* spectrel = controller();
+    if (!spectrel || !_model || !_model->testChartInfo())
+        return;
+    _model->testChartInfo()->setLowTestChartResolution(on);
+    if (spectrel->hasLowResolution())
+        spectrel->setLowResolutionScan(on);
+}
+
+void SpectrelBaseMeasurementView::setIndicatorLed(int state)
+{
+    if (SpectrelGen2DeviceController* spectrel = gen2Controller())
+        if (spectrel->hasRevisionEOrLater() && spectrel->hasIndicatorLed())
+            spectrel->setIndicatorLed(state);
+}
+
+// Rows, columns and the selection text.
+
+int SpectrelBaseMeasurementView::currentRowNumber() const
+{
+    const int row = _scene ? _scene->selectedRowIndex() : -1;
+    const int perPage = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchRows() : 0;
+    return _currentPage > 1 ? row + perPage * (_currentPage - 1) : row;
+}
+
+QString SpectrelBaseMeasurementView::columnLabel(int column)
+{
+    const QChar letter(QLatin1Char(char('A' + column % 26)));
+    if (column < 26)
+        return QString(letter);
+    return QString::number(column / 26 + 1) + letter;
+}
+
+void SpectrelBaseMeasurementView::onColorPatchSelected(int rowIndex, int columnIndex)
+{
+    if (!_scene || !_scene->hasSelection())
+        return;
+    const int perPage = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchRows() : 0;
+    if (_currentPage > 1)
+        rowIndex += perPage * (_currentPage - 1);
+    if (selectedMeasurementMode() == 3)
+        ui->_messageLabel->setText(tr("Measuring row %1 column %2 on page %3")
+                                       .arg(rowIndex)
+                                       .arg(columnLabel(columnIndex - 1))
+                                       .arg(_currentPage));
+    else
+        ui->_messageLabel->setText(tr("Measuring row %1 on page %2").arg(rowIndex).arg(_currentPage));
+}
+
+void SpectrelBaseMeasurementView::refreshSelectionIfCalibrated(DeviceController* device)
+{
+    if (device && device->calibrationStatus() == 1 && _scene && !_scene->hasSelection())
+        _scene->highlightFirst();
+}
+
+// Readings.
+
+bool SpectrelBaseMeasurementView::processMeasurements(
+    DeviceController* device, const std::vector<Measurement>& readings)
+{
+    const std::string mode = device->mode();
+    emit sgMeasurementInProgress(false);
+    if (isScanMode(mode))
+        return processMeasurementsReceivedPerRow(readings);
+    if (isSpotMode(mode))
+        return processMeasurementReceivedPerSpot(readings);
+    return false;
+}
+
+int SpectrelBaseMeasurementView::emptyPlacesOfLastRow(int rowNumber) const
+{
+    const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!chart || chart->rowsPerPage().isEmpty())
+        return 0;
+    int lastRow = 0;
+    if (_currentPage == chart->rowsPerPage().size() && _currentPage == chart->numberPatchPages())
+        for (int rows : chart->rowsPerPage())
+            lastRow += rows;
+    if (rowNumber != lastRow)
+        return 0;
+    return chart->numberPatchColumns() * lastRow - int(chart->patches().size());
+}
+
+bool SpectrelBaseMeasurementView::checkPatchCountOfRow(const std::vector<Measurement>& readings)
+{
+    const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!chart)
+        return false;
+    const int count = int(readings.size());
+    const int columns = chart->numberPatchColumns();
+    const int row = currentRowNumber();
+    const int expected = columns - emptyPlacesOfLastRow(row);
+    if (count == expected)
+        return true;
+    ui->_messageLabel->setText(count < columns
+            ? tr("Error: Expected to find %1 patches but got %2. Please try scanning row number %3 at a slower speed.")
+                  .arg(expected)
+                  .arg(count)
+                  .arg(row)
+            : tr("Error: Expected to find %1 patches but got %2. Please try scanning row number %3 again.")
+                  .arg(expected)
+                  .arg(count)
+                  .arg(row));
+    Utilities::playAlertSoundThreeTimes();
+    return false;
+}
+
+bool SpectrelBaseMeasurementView::processMeasurementReceivedPerSpot(const std::vector<Measurement>& readings)
+{
+    emit sgMeasurementInProgress(false);
+    const int perPage = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchRows() : 0;
+    const int row = (_scene ? _scene->selectedRowIndex() : 0) - 1;
+    const int column = (_scene ? _scene->selectedColumnIndex() : 0) - 1;
+    const int chartRow = _currentPage > 1 ? row + perPage * (_currentPage - 1) : row;
+    if (readings.size() != 1) {
+        ui->_messageLabel->setText(
+            tr("Invalid measurement: Expected to find %1 patches but got %2. Please try scanning row %3 and column %4 "
+               "again.")
+                .arg(1)
+                .arg(int(readings.size()))
+                .arg(chartRow + 1)
+                .arg(columnLabel(column)));
+        setIndicatorLed(2);
+        return false;
+    }
+    ZVCT::MeasuredColor colour;
+    if (!colour.setMeasuredColorValues(readings.front())) {
+        measurementLog()->error(VELQUOR_LOCATION,
+            QStringLiteral(
+                "SpectrelBaseMeasurementView::processMeasurementReceivedPerSpot. Error converting ZVD Measurements"));
+        setIndicatorLed(2);
+        return false;
+    }
+    if (!updatePatchWithMeasurement(colour, _currentPage, row, column)) {
+        measurementLog()->error(VELQUOR_LOCATION,
+            QStringLiteral(
+                "SpectrelBaseMeasurementView::processMeasurementReceivedPerSpot. Updating patch into measurement"));
+        setIndicatorLed(2);
+        return false;
+    }
+    setIndicatorLed(1);
+    return true;
+}
+
+bool SpectrelBaseMeasurementView::convertMeasurements(
+    const std::vector<Measurement>& readings, QVector<ZVCT::MeasuredColor>& colours)
+{
+    for (const Measurement& reading : readings) {
+        colours.append(ZVCT::MeasuredColor());
+        if (!colours.last().setMeasuredColorValues(reading)) {
+            measurementLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("SpectrelBaseMeasurementView::convertMeasurements. Error converting ZVD Measurements"));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SpectrelBaseMeasurementView::hasTargetColors() const
+{
+    if (!_model || _model->measurementPatches().isEmpty())
+        return false;
+    ZVCT::ColorValue* target = nullptr;
+    return _model->measurementPatches().first().targetColor(target) && target;
+}
+
+bool SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors(
+    const QVector<ZVCT::MeasuredColor>& colours, int row, QList<QColor>& reference, QList<QColor>& measured)
+{
+    const int columns = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchColumns() : 0;
+    const bool targets = hasTargetColors();
+    for (int i = 0; i < colours.size(); ++i) {
+        ZVCT::MeasuredColorValue* value = nullptr;
+        if (!colours[i].measuredColorByIndex(0, value) || !value) {
+            measurementLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors. Could not find any "
+                               "measured color values"));
+            return false;
+        }
+        ZVCT::RgbColorValue rgb;
+        if (!value->convertToSrgb(rgb)) {
+            measurementLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors. Could not convert "
+                               "spectrals to srgb"));
+            return false;
+        }
+        measured.append(QColor(rgb));
+        bool found = false;
+        if (targets) {
+            for (const ZVCT::Patch& patch : _model->measurementPatches()) {
+                const ZVCT::PatchLocation& place = patch.location();
+                if (place.page != _currentPage || place.row != row || place.column != i)
+                    continue;
+                ZVCT::ColorValue* target = nullptr;
+                ZVCT::RgbColorValue targetRgb;
+                if (!patch.targetColor(target) || !target || !target->convertToSrgb(targetRgb)) {
+                    measurementLog()->error(VELQUOR_LOCATION,
+                        QStringLiteral("SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors. Could not convert "
+                                       "target to srgb"));
+                    return false;
+                }
+                reference.append(QColor(targetRgb));
+                found = true;
+                break;
+            }
+        }
+        if (!found && i < columns)
+            reference.append(emptyPatchColor());
+    }
+    return true;
+}
+
+bool SpectrelBaseMeasurementView::updatePatchWithMeasurement(
+    const ZVCT::MeasuredColor& colour, int page, int row, int column)
+{
+    if (!_model)
+        return false;
+    for (ZVCT::Patch& patch : _model->measurementPatches()) {
+        const ZVCT::PatchLocation& place = patch.location();
+        if (place.page != page || place.row != row || place.column != column)
+            continue;
+        if (!patch.setMeasuredColor(colour)) {
+            measurementLog()->error(VELQUOR_LOCATION,
+                QStringLiteral(
+                    "SpectrelBaseMeasurementView::updatePatchWithMeasurement(): Failed to set MeasuredColor."));
+            return false;
+        }
+        return true;
+    }
+    return true;
+}
+
+bool SpectrelBaseMeasurementView::storeRow(
+    const QVector<ZVCT::MeasuredColor>& colours, int order, int count, int row, int offset)
+{
+    auto store = [&](int colour, int column) {
+        return colour < 0 || colour >= colours.size()
+            || updatePatchWithMeasurement(colours[colour], _currentPage, row, column + offset);
+    };
+    switch (order) {
+    case 0:
+        for (int k = 0; k < colours.size(); ++k)
+            if (!store(k, k))
+                return false;
+        return true;
+    case 1:
+        for (int k = 0; k < count; ++k)
+            if (!store(k, count - 1 - k))
+                return false;
+        return true;
+    case 2:
+        for (int k = 0; k < count; ++k)
+            if (!store(k + 1, k))
+                return false;
+        return true;
+    case 3:
+        for (int k = 1; k <= count; ++k)
+            if (!store(k, count - k))
+                return false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SpectrelBaseMeasurementView::advanceAfterReading(DeviceController* device, bool brightenerNotice)
+{
+    Utilities::playAlertSound();
+    TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
+    if (!chart || !_scene)
+        return;
+    const std::string mode = device->mode();
+    const int pages = chart->numberPatchPages();
+    const int row = _scene->selectedRowIndex();
+    const int column = _scene->selectedColumnIndex();
+    const int rows = chart->rowsOnPage(_currentPage);
+    const int lastColumn
+        = _model->measurementPatches().isEmpty() ? -1 : _model->measurementPatches().last().location().column;
+    bool pageDone = false;
+    if (isScanMode(mode))
+        pageDone = row >= rows;
+    else if (isSpotMode(mode))
+        pageDone = row == rows && column == lastColumn + 1;
+    if (_currentPage < pages) {
+        if (!pageDone && isSpotMode(mode) && row == rows && column == _scene->columns())
+            pageDone = true; // the last patch of a full page
+        if (!pageDone) {
+            advanceHighlight();
+            return;
+        }
+        const int done = _currentPage;
+        on__pageForwardButton_clicked();
+        // The new page starts at its first row or patch.
+        _scene->highlightFirst();
+        ui->_messageLabel->setText(
+            tr("Page %1 of %2 completed. Continue with test chart page %3").arg(done).arg(pages).arg(done + 1));
+        return;
+    }
+    if (!pageDone || !chart->hasMeasurements()) {
+        advanceHighlight();
+        return;
+    }
+    chart->setMeasurementDeviceSerialNumber(serialNumberOf(device->serialNumber()));
+    const bool finished = _model->finalizeMeasurement();
+    _scene->highlightFirst();
+    emit sgWorkflowStepSetGreen(eStepMeasurement, finished);
+    ui->_messageLabel->setText(finished
+            ? tr("Measurement completed successfully. Double Click to view Patch Data.")
+            : tr("Measurement completed with errors. Please verify all measurements and re-measure if necessary"));
+    if (brightenerNotice && WorkflowModel::getCurrentWorkflowType() == eWorkflowPrinterProfileOBC
+        && !_model->isOpticalBrightenerPresent())
+        PromptService::information(QApplication::activeWindow(), tr("No optical brighteners detected"),
+            tr("OBC is not necessary for this paper."));
+}

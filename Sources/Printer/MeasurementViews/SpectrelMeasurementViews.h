@@ -1,0 +1,196 @@
+// The hand-held spectrophotometer's measurement pages: the common base that follows the
+// instrument's step sequence, checks each scanned strip and stores spot readings, and the pages of
+// the two generations, which check each strip against the chart row and move through the chart.
+#ifndef VELQUOR_SPECTRELMEASUREMENTVIEWS_H
+#define VELQUOR_SPECTRELMEASUREMENTVIEWS_H
+
+#include <QColor>
+#include <QList>
+#include <QVector>
+
+#include <string>
+#include <vector>
+
+#include "MeasuredColor.h"
+#include "MeasurementViewBase.h"
+#include "SpectrelDeviceController.h"
+
+class DeviceStatusControlBase;
+class SpectrelCalibration;
+
+class SpectrelBaseMeasurementView : public MeasurementViewBase, public ZevrinDevice::SpectrelDeviceControllerListener {
+    Q_OBJECT
+public:
+    SpectrelBaseMeasurementView(DeviceStatusControlBase* status, MeasurementModel* model);
+    ~SpectrelBaseMeasurementView() override;
+
+    // A, ..., Z, then 2A for 26, 2B for 27, 3A for 52.
+    static QString columnLabel(int column);
+    // The selected row counted over the whole chart.
+    int currentRowNumber() const;
+    QString decodeError(int responseCode) override;
+    SpectrelCalibration* calibrationWidget() const;
+
+    // The listener: each entry keeps instrument errors from reaching the device framework.
+    void stepDidChange(ZevrinDevice::DeviceController* controller, int step) override;
+    void didReceiveMeasurements(
+        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& readings) override;
+    void calibrationDidBegin(ZevrinDevice::DeviceController* controller) override;
+    void calibrationDidFinish(ZevrinDevice::DeviceController* controller, int byButton, int code) override;
+    void modeDidChange(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
+    void calibrationStatusDidChange(ZevrinDevice::DeviceController* controller, int status) override;
+    void didFail(ZevrinDevice::DeviceController* controller, int code) override;
+    void attributesDidChange(
+        ZevrinDevice::DeviceController* controller, const std::map<std::string, std::string>& changes) override;
+    void deviceStateDidChange(ZevrinDevice::DeviceController*) override { }
+    void measurementDidBegin(ZevrinDevice::DeviceController* controller, bool byHardware) override;
+
+protected slots:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void on_lowResolutionTestChartCheckBox_toggled(bool on) override;
+    void on_calibrateButton_clicked() override;
+    void on_spotMode_clicked() override;
+    void on_dualScan_clicked() override;
+    void on_singleScan_clicked() override;
+    void onColorPatchSelected(int rowIndex, int columnIndex);
+    void onCalibrateDevice();
+    void onFocusChanged(QWidget* oldWidget, QWidget* newWidget);
+
+protected:
+    static ZevrinDevice::SpectrelDeviceController* controller();
+    static ZevrinDevice::SpectrelGen2DeviceController* gen2Controller();
+
+    void registerDeviceListener() override;
+    void unregisterDeviceListener() override;
+
+    // The callbacks' bodies; the entries above run them inside the guard.
+    virtual void handleStep(ZevrinDevice::DeviceController* controller, int step);
+    virtual void handleMeasurements(
+        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& readings)
+        = 0;
+    virtual void handleCalibrationBegan(ZevrinDevice::DeviceController* controller);
+    virtual void handleCalibrationFinished(ZevrinDevice::DeviceController* controller, int code);
+    virtual void handleModeChanged(ZevrinDevice::DeviceController* controller, const std::string& mode);
+    virtual void handleFailure(ZevrinDevice::DeviceController* controller, int code);
+    virtual void handleAttributes(ZevrinDevice::DeviceController*, const std::map<std::string, std::string>&) { }
+    virtual void handleMeasurementBegan(ZevrinDevice::DeviceController* controller, bool byHardware);
+    // Runs body; an error thrown inside stops the reading with its message, keeps what was stored
+    // and gives the controls back.
+    template <typename Body> void guarded(const char* where, Body body);
+
+    void setupDeviceControls();
+    void connectChartScene();
+    virtual void deviceBecameOffline();
+    virtual void deviceBecameOnline(ZevrinDevice::DeviceController* controller);
+    void checkMeasurementModeButton(int mode);
+    virtual void handleDeviceMeasurementMode(int mode);
+    virtual std::string desiredMode() const;
+    static bool isSpotMode(const std::string& mode);
+    static bool isScanMode(const std::string& mode);
+    void applyDesiredMode();
+    bool handleHardwareError(int code, ZevrinDevice::DeviceController* controller);
+    bool updatePatchWithMeasurement(const ZVCT::MeasuredColor& colour, int page, int row, int column);
+    bool processMeasurements(
+        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& readings);
+    virtual bool processMeasurementsReceivedPerRow(const std::vector<ZevrinDevice::Measurement>& readings) = 0;
+    bool processMeasurementReceivedPerSpot(const std::vector<ZevrinDevice::Measurement>& readings);
+    bool checkPatchCountOfRow(const std::vector<ZevrinDevice::Measurement>& readings);
+    virtual bool convertMeasurements(
+        const std::vector<ZevrinDevice::Measurement>& readings, QVector<ZVCT::MeasuredColor>& colours);
+    bool getReferenceAndMeasuredQColors(
+        const QVector<ZVCT::MeasuredColor>& colours, int row, QList<QColor>& reference, QList<QColor>& measured);
+    // Stores colours by the order the reference check found: 0 same, 1 reversed, 2 and 3 the same
+    // with one extra colour first; offset moves every column.
+    bool storeRow(const QVector<ZVCT::MeasuredColor>& colours, int order, int count, int row, int offset);
+    void refreshSelectionIfCalibrated(ZevrinDevice::DeviceController* controller);
+    bool acceptsDevice(ZevrinDevice::DeviceController* controller);
+    void setIndicatorLed(int state);
+    virtual QColor emptyPatchColor() const = 0;
+    virtual void updateForAttachedDevice(ZevrinDevice::DeviceController* controller) = 0;
+    bool hasTargetColors() const;
+    // The alert after the delay, without holding the instrument's replies up meanwhile.
+    virtual void playAlertSoundAfter(int milliseconds);
+    // After an accepted reading: the next row or patch, the next page, or the finished chart.
+    void advanceAfterReading(ZevrinDevice::DeviceController* controller, bool brightenerNotice);
+    // The rows of the chart's last page's last row it leaves empty, on that row; else 0.
+    int emptyPlacesOfLastRow(int rowNumber) const;
+    void easyModeCorrection();
+    bool modeMatches(ZevrinDevice::DeviceController* controller) const;
+
+    bool calibrationCursorShown = false;
+    bool focusSignalConnected = false;
+    bool hardwareErrorShown = false;
+    SpectrelCalibration* m_calibration = nullptr;
+};
+
+class SpectrelGen2MeasurementView : public SpectrelBaseMeasurementView {
+    Q_OBJECT
+public:
+    explicit SpectrelGen2MeasurementView(MeasurementModel* model, QWidget* parent = nullptr);
+    // An attached instrument of revision E or later with a UV LED.
+    static bool isFullSecondGeneration(const ZevrinDevice::DeviceController* controller);
+    bool isDualScanSupported() override { return true; }
+    bool forwardScanDone() const { return _forwardScanDone; }
+
+public slots:
+    void onMeasurementDropped(const QString& fileName) override;
+
+protected slots:
+    void showEvent(QShowEvent* event) override;
+    void on_spotMode_clicked() override;
+    void on_singleScan_clicked() override;
+
+protected:
+    void handleStep(ZevrinDevice::DeviceController* controller, int step) override;
+    void handleMeasurements(
+        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& readings) override;
+    void handleCalibrationBegan(ZevrinDevice::DeviceController* controller) override;
+    void handleCalibrationFinished(ZevrinDevice::DeviceController* controller, int code) override;
+    void handleModeChanged(ZevrinDevice::DeviceController* controller, const std::string& mode) override;
+    void handleFailure(ZevrinDevice::DeviceController* controller, int code) override;
+    void handleAttributes(
+        ZevrinDevice::DeviceController* controller, const std::map<std::string, std::string>& changes) override;
+    void handleMeasurementBegan(ZevrinDevice::DeviceController* controller, bool byHardware) override;
+    void deviceBecameOnline(ZevrinDevice::DeviceController* controller) override;
+    void handleDeviceMeasurementMode(int mode) override;
+    std::string desiredMode() const override;
+    bool processMeasurementsReceivedPerRow(const std::vector<ZevrinDevice::Measurement>& readings) override;
+    bool convertMeasurements(
+        const std::vector<ZevrinDevice::Measurement>& readings, QVector<ZVCT::MeasuredColor>& colours) override;
+    QColor emptyPatchColor() const override { return QColor(210, 210, 210); }
+    void updateForAttachedDevice(ZevrinDevice::DeviceController* controller) override;
+    void playAlertSoundAfter(int milliseconds) override;
+    void configureRowScanning(ZevrinDevice::DeviceController* controller);
+    void resetDualScanDirection();
+
+private:
+    bool _forwardScanDone = false;
+    bool _measurementBeginInProgress = false;
+};
+
+class SpectrelMeasurementView : public SpectrelBaseMeasurementView {
+    Q_OBJECT
+public:
+    explicit SpectrelMeasurementView(MeasurementModel* model, QWidget* parent = nullptr);
+    static void applyBasicRecognition(ZevrinDevice::DeviceController* controller);
+
+protected slots:
+    void showEvent(QShowEvent* event) override;
+
+protected:
+    void handleStep(ZevrinDevice::DeviceController* controller, int step) override;
+    void handleMeasurements(
+        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& readings) override;
+    void handleCalibrationBegan(ZevrinDevice::DeviceController* controller) override;
+    void handleCalibrationFinished(ZevrinDevice::DeviceController* controller, int code) override;
+    void handleFailure(ZevrinDevice::DeviceController* controller, int code) override;
+    void deviceBecameOnline(ZevrinDevice::DeviceController* controller) override;
+    void handleDeviceMeasurementMode(int mode) override;
+    bool processMeasurementsReceivedPerRow(const std::vector<ZevrinDevice::Measurement>& readings) override;
+    QColor emptyPatchColor() const override { return QColor(255, 255, 255); }
+    void updateForAttachedDevice(ZevrinDevice::DeviceController* controller) override;
+    void updateLowResolutionControls(ZevrinDevice::DeviceController* controller);
+};
+
+#endif

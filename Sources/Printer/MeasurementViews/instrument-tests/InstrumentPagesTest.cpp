@@ -1,0 +1,1092 @@
+// The instrument measurement pages against the simulated instruments on the in-process hub: the
+// registry's choice for the chart and the attached instrument, and the hand-held page measuring a
+// chart the virtual printer printed, strip by strip, checked against LittleCMS.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "AssetFileTestSession.h"
+#include "CmykColorValue.h"
+#include "CxfWrapper.h"
+#include "FileChoiceService.h"
+#include "InstrumentControllerTestSupport.h"
+#include "InstrumentInstructions.h"
+#include "Instruments/SimulatorVocabulary.h"
+#include "LabColorValue.h"
+#include "LogLines.h"
+#include "MeasuredColorValue.h"
+#include "MeasurementFileReaders.h"
+#include "MeasurementModel.h"
+#include "MeasurementViews.h"
+#include "Patch.h"
+#include "PatchGridScene.h"
+#include "QtTestApplication.h"
+#include "RailvoMeasurementView.h"
+#include "RgbColorValue.h"
+#include "SheetraMeasurementView.h"
+#include "SpectrelMeasurementViews.h"
+#include "SyntheticPrint.h"
+#include "TestChartInfo.h"
+#include "WorkFlow.h"
+#include "WorkflowPages.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
+#include "ui_MeasurementForm.h"
+
+// Texts as texts in the failure messages.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+const auto* const environment = addQtApplication<QApplication>("InstrumentPages_tests");
+
+using namespace ControllerTesting;
+namespace V = Instruments::Vocabulary;
+
+// Answers each box with the next scripted button (OK once the script is spent) and keeps its text.
+class ScriptedPrompts : public PromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        texts << title + QStringLiteral(": ") + text;
+        return next();
+    }
+    int exec(QDialog& dialog) override
+    {
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (!box)
+            return QDialog::Rejected;
+        texts << box->windowTitle() + QStringLiteral(": ") + box->text() + QStringLiteral(" | ")
+                + box->informativeText();
+        return next();
+    }
+    QMessageBox::StandardButton next()
+    {
+        if (answers.empty())
+            return QMessageBox::Ok;
+        const QMessageBox::StandardButton answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    bool shown(const QString& part) const
+    {
+        for (const QString& text : texts)
+            if (text.contains(part))
+                return true;
+        return false;
+    }
+    QStringList texts;
+    std::deque<QMessageBox::StandardButton> answers;
+};
+
+// The CMYK values of patch i: paper, solids, then a spread over the ink space.
+QVector<double> cmykOf(int i)
+{
+    QVector<double> values(4, 0.0);
+    if (i > 0 && i < 5) {
+        values[i - 1] = 100;
+    } else if (i >= 5) {
+        unsigned seed = 977u * unsigned(i) + 13u;
+        for (double& v : values) {
+            seed = seed * 1103515245u + 12345u;
+            v = double((seed >> 8) % 101);
+        }
+    }
+    return values;
+}
+
+// A chart for the hand-held: pages of 10, 10 and 4 rows of 12 columns, the last row holding 4.
+void layOutHandHeldChart(TestChartInfo& chart, int patchCount)
+{
+    chart.setColorSpace(1);
+    chart.setMeasurementDevice(1);
+    chart.setNumberPatchRows(10);
+    chart.setNumberPatchColumns(12);
+    chart.setNumberPatchPages(3);
+    chart.setRowsPerPage({ 10, 10, 4 });
+    chart.setMeasurementMode(1);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < patchCount; ++i) {
+        ZVCT::Patch patch;
+        patch.setPatchNumber(i + 1);
+        patch.addTargetColor(new ZVCT::CmykColorValue(cmykOf(i)));
+        patch.location().page = i / 120 + 1;
+        patch.location().row = (i % 120) / 12;
+        patch.location().column = i % 12;
+        patches.append(patch);
+    }
+    chart.clearPatches();
+    chart.setPatches(patches, QStringLiteral("All"));
+}
+
+// The printed chart in the simulators' scene, from the chart's own patch places.
+Instruments::Scene printedScene(const TestChartInfo& chart, const std::string& name)
+{
+    Instruments::Scene scene = testScene();
+    scene.printerProfiles["CMYK"] = VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc";
+    Instruments::SceneChart printed;
+    printed.name = name;
+    printed.colorSpace = "CMYK";
+    for (const ZVCT::Patch& patch : chart.patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        patch.targetColor(target);
+        const QVector<double> v = target->coordinates();
+        printed.patches.push_back(
+            { patch.location().page, patch.location().row, patch.location().column, { v[0], v[1], v[2], v[3] } });
+    }
+    scene.placeChart(printed);
+    return scene;
+}
+
+// LittleCMS's absolute colorimetric Lab of each CMYK value through the printer profile.
+QList<QVector<double>> referenceLab(const TestChartInfo& chart)
+{
+    QProcess transicc;
+    transicc.start(QStringLiteral("transicc"),
+        { QStringLiteral("-t3"), QStringLiteral("-n"), QStringLiteral("-i"),
+            QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc"), QStringLiteral("-o"),
+            QStringLiteral("*Lab") });
+    QList<QVector<double>> out;
+    if (!transicc.waitForStarted())
+        return out;
+    QByteArray input;
+    for (const ZVCT::Patch& patch : chart.patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        patch.targetColor(target);
+        for (double v : target->coordinates())
+            input += QByteArray::number(v) + ' ';
+        input += '\n';
+    }
+    transicc.write(input);
+    transicc.closeWriteChannel();
+    if (!transicc.waitForFinished(60000))
+        return out;
+    for (const QByteArray& line : transicc.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() != 3)
+            continue;
+        out.append({ fields[0].toDouble(), fields[1].toDouble(), fields[2].toDouble() });
+    }
+    return out;
+}
+
+// The hand-held page with its protected steps opened for the checks.
+class HandHeldPage : public SpectrelGen2MeasurementView {
+public:
+    using SpectrelBaseMeasurementView::processMeasurementReceivedPerSpot;
+    using SpectrelGen2MeasurementView::SpectrelGen2MeasurementView;
+    PatchGridScene* scene() const { return _scene; }
+    Ui::MeasurementForm& widgets() { return *ui; }
+};
+
+class InstrumentPagesTest : public ControllerTest {
+protected:
+    void SetUp() override
+    {
+        ControllerTest::SetUp();
+        qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+        qRegisterMetaType<eWorkflowButton>("eWorkflowButton");
+        log = AssetFileTestSession::begin(lines, prompts);
+        static bool warmedUp = false;
+        if (!warmedUp) {
+            // What the first page shown makes once for the run (the patch pictures' engine objects).
+            warmedUp = true;
+            TestChartInfo warm;
+            layOutHandHeldChart(warm, 24);
+            for (ZVCT::Patch& patch : warm.patches())
+                addSpectrum(patch, eIlluminationM2, QVector<double>(36, 0.5));
+            MeasurementModel warmModel(nullptr, &warm);
+            HandHeldPage warmPage(&warmModel);
+            warmPage.show();
+            QApplication::processEvents();
+            warmPage.grab();
+            warmPage.hide();
+            // The colour conversions' engine objects of the run.
+            ZVCT::Patch measured;
+            addSpectrum(measured, eIlluminationM2, QVector<double>(36, 0.5));
+            ZVCT::MeasuredColorValue* value = nullptr;
+            ZVCT::RgbColorValue rgb;
+            ZVCT::LabColorValue lab;
+            if (measured.measuredColor(eIlluminationM2, value) && value) {
+                value->convertToSrgb(rgb);
+                value->convertToDefaultLab(lab);
+            }
+            ZVCT::CmykColorValue(cmykOf(7)).convertToSrgb(rgb);
+            warm.clearPatches();
+        }
+        handles = KLTestLiveHandleCount();
+        WorkflowSettings::resetForTests();
+        ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfilePro));
+        installMeasurementFileReaders();
+        model = std::make_unique<MeasurementModel>(nullptr, &chart);
+        WorkflowPages::instance().measurementModel = model.get();
+    }
+    void TearDown() override
+    {
+        WorkflowPages::instance().measurementModel = nullptr;
+        // Listeners of a test's own are gone by now.
+        for (ZevrinDevice::DeviceController* controller :
+            std::initializer_list<ZevrinDevice::DeviceController*> { &spectrel(), &railvo(), &sheetra() })
+            for (ZevrinDevice::IDeviceControllerListener* listener : m_listeners)
+                controller->removeListener(listener);
+        m_listeners.clear();
+        unplugAll();
+        model.reset();
+        chart.clearPatches();
+        AssetFileTestSession::end(log, lines, handles);
+        ControllerTest::TearDown();
+    }
+
+    void picture(QWidget& page, const char* name)
+    {
+        QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+        EXPECT_TRUE(page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/") + QLatin1String(name)));
+    }
+
+    // The Qt events and the device run loop until nothing moves.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            pump();
+        }
+        QApplication::processEvents();
+    }
+
+    LogLines lines;
+    ScriptedPrompts prompts;
+    LogStream* log = nullptr;
+    long handles = 0;
+    TestChartInfo chart;
+    std::unique_ptr<MeasurementModel> model;
+};
+
+TEST_F(InstrumentPagesTest, TheRegistryPicksThePageOfTheChartAndTheAttachedInstrument)
+{
+    layOutHandHeldChart(chart, 24);
+    MeasurementViewMap_t pages = createMeasurementViews();
+    EXPECT_EQ(pages.keys(), QList<int>({ 0, 1, 2, 3, 4, 5, 6, 7, 8 }));
+    const QSet<MeasurementViewBase*> objects(pages.begin(), pages.end());
+    EXPECT_EQ(objects.size(), 5);
+    EXPECT_EQ(pages[2], pages[4]);
+    EXPECT_TRUE(pages[5] == pages[6] && pages[6] == pages[7] && pages[7] == pages[8]);
+    EXPECT_NE(dynamic_cast<SpectrelMeasurementView*>(pages[0]), nullptr);
+    EXPECT_NE(dynamic_cast<SpectrelGen2MeasurementView*>(pages[1]), nullptr);
+    EXPECT_NE(dynamic_cast<RailvoGen2MeasurementView*>(pages[3]), nullptr);
+    EXPECT_NE(dynamic_cast<SheetraMeasurementView*>(pages[5]), nullptr);
+
+    // Nothing attached: every kind keeps its own page.
+    struct Case {
+        int kind;
+        int page; // -1: none
+    };
+    for (const Case& c : { Case { -1, 1 }, Case { 0, 0 }, Case { 1, 1 }, Case { 2, 2 }, Case { 3, 3 }, Case { 4, 2 },
+             Case { 6, 5 }, Case { 9, -1 }, Case { 10, -1 } }) {
+        chart.setMeasurementDevice(c.kind);
+        EXPECT_EQ(measurementViewForConnectedDevice(pages), c.page < 0 ? nullptr : pages[c.page]) << c.kind;
+    }
+
+    // The hand-held attached: revision, UV LED and the legacy chart decide between the generations.
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/registry/spectrel");
+    handHeld.plug();
+    pump();
+    ASSERT_NE(spectrel().currentStep(), 0);
+    struct Attached {
+        const char* revision;
+        bool uvLed;
+        bool legacy;
+        int page;
+    };
+    for (const Attached& a :
+        { Attached { "E", true, false, 1 }, Attached { "E", true, true, 0 }, Attached { "E", false, false, 0 },
+            Attached { "F", false, true, 0 }, Attached { "D", false, true, 1 }, Attached { "D", true, false, 1 } }) {
+        handHeld.setAttribute(V::kAttrHardwareRevision, SimValue::ofText(a.revision));
+        handHeld.setAttribute(
+            V::kAttrFeatures, SimValue::ofDictionary({ { V::kFeatureUVLed, SimValue::ofNumber(a.uvLed ? 1 : 0) } }));
+        pump();
+        chart.setUseLegacyTestChart(a.legacy);
+        chart.setMeasurementDevice(1);
+        EXPECT_EQ(measurementViewForConnectedDevice(pages), pages[a.page])
+            << a.revision << " UV LED " << a.uvLed << " legacy " << a.legacy;
+        chart.setMeasurementDevice(-1);
+        EXPECT_EQ(measurementViewForConnectedDevice(pages), pages[1]) << "a negative kind is the second generation";
+    }
+    chart.setUseLegacyTestChart(false);
+
+    // The scanning table: revision E or later without UV LED measures a kind-3 chart on the first page.
+    SimulatedInstrument& table = instrument("Railvo", "/sim/registry/railvo");
+    table.plug();
+    pump();
+    ASSERT_NE(railvo().currentStep(), 0);
+    chart.setMeasurementDevice(3);
+    for (const Attached& a : { Attached { "B", false, false, 3 }, Attached { "E", true, false, 3 },
+             Attached { "E", false, false, 2 }, Attached { "E", true, true, 2 } }) {
+        table.setAttribute(V::kAttrHardwareRevision, SimValue::ofText(a.revision));
+        table.setAttribute(
+            V::kAttrFeatures, SimValue::ofDictionary({ { V::kFeatureUVLed, SimValue::ofNumber(a.uvLed ? 1 : 0) } }));
+        pump();
+        chart.setUseLegacyTestChart(a.legacy);
+        EXPECT_EQ(measurementViewForConnectedDevice(pages), pages[a.page])
+            << a.revision << " UV LED " << a.uvLed << " legacy " << a.legacy;
+    }
+    chart.setUseLegacyTestChart(false);
+    unplugAll();
+    EXPECT_EQ(measurementViewForConnectedDevice(pages), pages[3]) << "detached";
+    qDeleteAll(objects);
+}
+
+TEST_F(InstrumentPagesTest, TheStepPageHostsThePageOfTheChartsInstrument)
+{
+    layOutHandHeldChart(chart, 24);
+    installMeasurementViews();
+    {
+        MeasurementWidgetForm host;
+        EXPECT_NE(dynamic_cast<SpectrelGen2MeasurementView*>(host.hostedPage()), nullptr);
+        chart.setMeasurementDevice(6);
+        host.onUpdateDeviceView();
+        EXPECT_NE(dynamic_cast<SheetraMeasurementView*>(host.hostedPage()), nullptr);
+        chart.setMeasurementDevice(2);
+        host.onUpdateDeviceView();
+        EXPECT_NE(dynamic_cast<RailvoMeasurementView*>(host.hostedPage()), nullptr);
+        chart.setMeasurementDevice(9);
+        host.onUpdateDeviceView();
+        EXPECT_EQ(host.hostedPage(), nullptr);
+    }
+    MeasurementWidgetForm::setPageRegistry(nullptr, nullptr);
+}
+
+TEST_F(InstrumentPagesTest, PanelsShowTheirPicturesScaledIntoAtLeast350By200)
+{
+    for (const auto& [available, expected] : std::vector<std::pair<QSize, QSize>> { { { 400, 150 }, { 350, 200 } },
+             { { 300, 500 }, { 350, 200 } }, { { 350, 200 }, { 350, 200 } }, { { 800, 600 }, { 800, 600 } } })
+        EXPECT_EQ(instructionPictureArea(available), expected) << available.width() << "x" << available.height();
+
+    SpectrelCalibration calibration;
+    SpectrelInstructions handHeld;
+    RailvoInstructions table;
+    SheetraInstructions reader;
+    calibration.updateDeviceImage();
+    EXPECT_FALSE(calibration.devicePixmap().isNull()) << "without an instrument: the first generation's picture";
+    for (InstructionPanel* panel : std::initializer_list<InstructionPanel*> { &handHeld, &table, &reader }) {
+        EXPECT_FALSE(QPixmap(panel->picturePath()).isNull()) << panel->picturePath().toStdString();
+        panel->resize(300, 300);
+        panel->show();
+        QApplication::processEvents();
+        EXPECT_GE(panel->scaledPixmap().width(), 1) << panel->picturePath().toStdString();
+        EXPECT_TRUE(panel->scaledPixmap().width() <= 350 || panel->scaledPixmap().height() <= 200);
+        panel->hide();
+    }
+    EXPECT_TRUE(handHeld.form().secondDisplayInstructionsLabel->text().contains(
+        QStringLiteral("under the ruler. \n\nPosition the Spectrel")));
+    EXPECT_EQ(table.form().secondDisplayInstructionsLabel->text(),
+        QStringLiteral("Place the profiling chart on the Railvo table. \n\nClick the Measure button once the target is "
+                       "loaded."));
+
+    // A second-generation instrument attached: the calibration picture follows at once.
+    const QImage firstGeneration = calibration.devicePixmap().toImage();
+    instrument("Spectrel", "/sim/panels/spectrel").plug();
+    pump();
+    calibration.refresh();
+    EXPECT_FALSE(calibration.devicePixmap().isNull());
+    EXPECT_NE(calibration.devicePixmap().toImage(), firstGeneration);
+}
+
+TEST_F(InstrumentPagesTest, ColumnLabels)
+{
+    for (const auto& [column, label] :
+        std::vector<std::pair<int, const char*>> { { 0, "A" }, { 25, "Z" }, { 26, "2A" }, { 27, "2B" }, { 52, "3A" } })
+        EXPECT_EQ(SpectrelBaseMeasurementView::columnLabel(column), QLatin1String(label)) << column;
+}
+
+// The second-generation hand-held measures the printed chart strip by strip in single scan.
+TEST_F(InstrumentPagesTest, TheHandHeldMeasuresThePrintedChartStripByStrip)
+{
+    layOutHandHeldChart(chart, 288);
+    const QList<QVector<double>> reference = referenceLab(chart);
+    ASSERT_EQ(reference.size(), 288);
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/pages/spectrel");
+    handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+    SpectrelListener readings;
+    listen(spectrel(), readings);
+
+    HandHeldPage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    // Printed as the page lays the chart out.
+    handHeld.useScene(printedScene(chart, "handheld"));
+    EXPECT_EQ(page.widgets().stackedWidget->currentWidget(), page.widgets().measurementPage);
+    handHeld.plug();
+    settle();
+    ASSERT_EQ(spectrel().currentStep(), 2) << "calibration needed";
+    picture(page, "measure-spectrel-calibrate.png");
+    EXPECT_TRUE(page.widgets().calibrateButton->isEnabled());
+
+    page.widgets().calibrateButton->click();
+    settle();
+    ASSERT_EQ(spectrel().currentStep(), 4) << "ready to scan";
+    EXPECT_EQ(page.scene()->selectedRowIndex(), 1);
+    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Measuring row 1 on page 1"));
+
+    std::vector<ZevrinDevice::Measurement> fullRow;
+    for (int pageNumber = 1; pageNumber <= 3; ++pageNumber) {
+        const int rows = pageNumber < 3 ? 10 : 4;
+        ASSERT_EQ(page.currentPage(), pageNumber);
+        for (int row = 0; row < rows; ++row) {
+            const int rowNumber = (pageNumber - 1) * 10 + row + 1;
+            Instruments::SensorPlacement onRow;
+            onRow.target = Instruments::SensorPlacement::Target::Patch;
+            onRow.page = pageNumber;
+            onRow.row = row;
+            handHeld.placeSensor(onRow);
+            readings.clear();
+            handHeld.pressMeasureButton();
+            settle();
+            ASSERT_EQ(readings.measurements.size(), 1u) << "row " << rowNumber;
+            ASSERT_EQ(readings.measurements.front().size(), 12u) << "row " << rowNumber;
+            if (rowNumber == 1)
+                fullRow = readings.measurements.front();
+            if (rowNumber == 12)
+                picture(page, "measure-spectrel-row.png");
+            if (rowNumber < 24) {
+                EXPECT_EQ(page.widgets()._messageLabel->text(),
+                    pageNumber < 3 && row == rows - 1
+                        ? QStringLiteral("Page %1 of 3 completed. Continue with test chart page %2")
+                              .arg(pageNumber)
+                              .arg(pageNumber + 1)
+                        : QStringLiteral("Measuring row %1 on page %2").arg(rowNumber + 1).arg(pageNumber));
+            }
+        }
+    }
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    ASSERT_FALSE(green.isEmpty());
+    EXPECT_TRUE(green.last().at(1).toBool());
+
+    // Every patch holds the virtual printer's colour of its CMYK values.
+    double worst = 0;
+    int measured = 0;
+    for (int i = 0; i < chart.patches().size(); ++i) {
+        ZVCT::MeasuredColorValue* value = nullptr;
+        ZVCT::LabColorValue lab;
+        if (!chart.patches()[i].measuredColor(eIlluminationM2, value) || !value || !value->convertToDefaultLab(lab))
+            continue;
+        ++measured;
+        const QVector<double>& r = reference[i];
+        const ZVCT::LabColorValue expected(r[0], r[1], r[2], kZVIlluminantD50, kZVObserver2Degree);
+        worst = std::max(worst, lab.deltaE(DeltaE2000, &expected));
+    }
+    EXPECT_EQ(measured, 288);
+    EXPECT_LT(worst, 0.05);
+
+    // A spot reading of two on page 2, row 3, column 1 names row 13 and column A.
+    page.setCurrentPage(2);
+    page.scene()->setHighlightMode(3);
+    ASSERT_TRUE(page.scene()->selectPatch(3, 1));
+    EXPECT_FALSE(page.processMeasurementReceivedPerSpot({ fullRow[0], fullRow[1] }));
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Invalid measurement: Expected to find 1 patches but got 2. Please try scanning row 13 and "
+                       "column A again."));
+    page.hide();
+    settle();
+}
+
+// A strip must hold the row's patches: twelve on a full row, four on the chart's last row of a
+// 280-patch chart of pages of 10, 10 and 4 rows; the refusal names the row and changes nothing.
+TEST_F(InstrumentPagesTest, TheHandHeldChecksEachStripAgainstItsRow)
+{
+    layOutHandHeldChart(chart, 280);
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/strips/spectrel");
+    handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+    SpectrelListener readings;
+    listen(spectrel(), readings);
+    HandHeldPage page(model.get());
+    page.show();
+    settle();
+    handHeld.useScene(printedScene(chart, "strips"));
+    handHeld.plug();
+    settle();
+    page.widgets().calibrateButton->click();
+    settle();
+    ASSERT_EQ(spectrel().currentStep(), 4);
+    Instruments::SensorPlacement onRow;
+    onRow.target = Instruments::SensorPlacement::Target::Patch;
+    handHeld.placeSensor(onRow);
+    readings.clear();
+    handHeld.pressMeasureButton();
+    settle();
+    ASSERT_FALSE(readings.measurements.empty());
+    const std::vector<ZevrinDevice::Measurement> row = readings.measurements.back();
+    ASSERT_GE(row.size(), 12u);
+    struct Case {
+        int page;
+        int row; // on the page, from 1
+        size_t count;
+        const char* message; // empty: accepted
+    };
+    const std::vector<Case> cases {
+        { 1, 1, 13, "Error: Expected to find 12 patches but got 13. Please try scanning row number 1 again." },
+        { 1, 1, 9,
+            "Error: Expected to find 12 patches but got 9. Please try scanning row number 1 at a slower speed." },
+        { 3, 4, 12, "Error: Expected to find 4 patches but got 12. Please try scanning row number 24 again." },
+        { 3, 4, 3,
+            "Error: Expected to find 4 patches but got 3. Please try scanning row number 24 at a slower speed." },
+        { 3, 4, 4, "" },
+        { 2, 3, 12, "" },
+    };
+    for (const Case& c : cases) {
+        page.setCurrentPage(c.page);
+        page.scene()->setHighlightMode(0);
+        page.scene()->selectRow(c.row);
+        ASSERT_EQ(page.scene()->selectedRowIndex(), c.row);
+        std::vector<ZevrinDevice::Measurement> strip(row.begin(), row.begin() + long(std::min(c.count, row.size())));
+        while (strip.size() < c.count)
+            strip.push_back(row.front());
+        page.widgets()._messageLabel->clear();
+        page.didReceiveMeasurements(&spectrel(), strip);
+        if (*c.message) {
+            EXPECT_EQ(page.widgets()._messageLabel->text(), QLatin1String(c.message));
+        } else {
+            EXPECT_FALSE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("Error: Expected")))
+                << c.page << "/" << c.row << ": " << page.widgets()._messageLabel->text().toStdString();
+        }
+    }
+    page.hide();
+    settle();
+}
+
+// A chart for the scanning table: pages of 12 rows of 20 patches of 9 x 10 mm; inverted, the
+// negative of its inks.
+void layOutTableChart(TestChartInfo& chart, int pages, bool inverted = false)
+{
+    chart.setColorSpace(1);
+    chart.setMeasurementDevice(2);
+    chart.setNumberPatchRows(12);
+    chart.setNumberPatchColumns(20);
+    chart.setNumberPatchPages(pages);
+    chart.setPatchSizeWidthValue(9);
+    chart.setPatchSizeHeightValue(10);
+    chart.setMeasurementMode(1);
+    // One reading per patch: the table is sent one Measure per row.
+    chart.setMeasurementPerPatch(1);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < pages * 240; ++i) {
+        ZVCT::Patch patch;
+        patch.setPatchNumber(i + 1);
+        QVector<double> values = cmykOf(i);
+        if (inverted)
+            for (double& v : values)
+                v = 100 - v;
+        patch.addTargetColor(new ZVCT::CmykColorValue(values));
+        patch.location().page = i / 240 + 1;
+        patch.location().row = (i % 240) / 20;
+        patch.location().column = i % 20;
+        patches.append(patch);
+    }
+    chart.clearPatches();
+    chart.setPatches(patches, QStringLiteral("All"));
+}
+
+class TablePage : public RailvoMeasurementView {
+public:
+    using RailvoMeasurementView::RailvoMeasurementView;
+    Ui::MeasurementForm& widgets() { return *ui; }
+};
+
+// The three corners of a 12 x 20 page of 9 x 10 mm patches: top left, bottom left, bottom right.
+const std::vector<std::pair<double, double>> kCorners { { 10, 130 }, { 10, 10 }, { 210, 10 } };
+
+// The scanning table measures a two-page chart: corners by hand, rows by the table, page by page.
+TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
+{
+    layOutTableChart(chart, 2);
+    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/pages/railvo"));
+    ASSERT_NE(table, nullptr);
+    table->setCalibrationStatus(1);
+    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+    TablePage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    // Printed as the page lays the chart out.
+    table->useScene(printedScene(chart, "table"));
+    table->plug();
+    settle();
+    ASSERT_EQ(railvo().currentStep(), 1);
+    EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+
+    auto measurePage = [&](int pageNumber, const std::vector<std::pair<double, double>>& corners) {
+        Instruments::SensorPlacement onPage;
+        onPage.target = Instruments::SensorPlacement::Target::Patch;
+        onPage.page = pageNumber;
+        table->placeSensor(onPage);
+        page.widgets().measureButton->click();
+        settle();
+        EXPECT_EQ(railvo().currentStep(), 101) << "page " << pageNumber;
+        EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("Set position 1")));
+        for (size_t corner = 0; corner < corners.size(); ++corner) {
+            // The third corner asked for, its positioning picture on the page.
+            if (pageNumber == 1 && corner == 2)
+                picture(page, "measure-railvo-corners.png");
+            table->setHeadPosition(corners[corner].first, corners[corner].second);
+            table->pressMeasureButton();
+            settle();
+        }
+        pumpUntil([] {
+            QApplication::processEvents();
+            return railvo().currentStep() == 107 || railvo().currentStep() == 106 || railvo().currentStep() == 1;
+        });
+        settle();
+    };
+    measurePage(1, kCorners);
+    ASSERT_TRUE(prompts.shown(QStringLiteral("The corner patches have been located.")))
+        << prompts.texts.join('\n').toStdString();
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Please place page 2 on the Railvo table and press \"Measure\" to continue..."));
+    EXPECT_EQ(page.currentPage(), 2);
+    int stored = 0;
+    for (const ZVCT::Patch& patch : chart.patches())
+        stored += patch.measuredColors().isEmpty() ? 0 : 1;
+    EXPECT_EQ(stored, 240) << "the first page, row by row";
+    measurePage(2, kCorners);
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    ASSERT_FALSE(green.isEmpty());
+    EXPECT_TRUE(green.last().at(1).toBool());
+    stored = 0;
+    for (const ZVCT::Patch& patch : chart.patches())
+        stored += patch.measuredColors().isEmpty() ? 0 : 1;
+    EXPECT_EQ(stored, 480);
+    EXPECT_FALSE(prompts.shown(QStringLiteral("differ significantly")));
+    picture(page, "measure-railvo-done.png");
+    page.hide();
+    settle();
+}
+
+// A misplaced corner is refused with the reason; Retry records them again, Cancel goes on anyway.
+TEST_F(InstrumentPagesTest, TheScanningTableRefusesMisplacedCorners)
+{
+    layOutTableChart(chart, 1);
+    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/corners/railvo"));
+    table->setCalibrationStatus(1);
+    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+    TablePage page(model.get());
+    page.show();
+    settle();
+    table->useScene(printedScene(chart, "corners"));
+    table->plug();
+    settle();
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> corners;
+        const char* reason;
+    };
+    const std::vector<Case> cases {
+        { "rotated sheet", { { 10, 210 }, { 10, 10 }, { 130, 10 } },
+            "Test chart appears to have incorrect dimensions. It may be in the wrong orientation." },
+        { "no right angle", { { 60, 130 }, { 10, 10 }, { 210, 10 } }, "Error detecting the corner positions" },
+    };
+    for (const Case& c : cases) {
+        prompts.texts.clear();
+        prompts.answers = { QMessageBox::Retry };
+        page.widgets().measureButton->click();
+        settle();
+        for (const auto& [x, y] : c.corners) {
+            table->setHeadPosition(x, y);
+            table->pressMeasureButton();
+            settle();
+        }
+        ASSERT_TRUE(prompts.shown(QStringLiteral(
+            "Incorrect corner point selection. Press 'Retry' to try again or 'Cancel' to continue anyway.")))
+            << c.name << ": " << prompts.texts.join('\n').toStdString();
+        EXPECT_TRUE(prompts.shown(QLatin1String(c.reason))) << c.name;
+        // Retry: the sequence starts again and asks for the first corner.
+        EXPECT_EQ(railvo().currentStep(), 101) << c.name;
+        // The corners right this time: the rows are measured.
+        prompts.texts.clear();
+        for (const auto& [x, y] : kCorners) {
+            table->setHeadPosition(x, y);
+            table->pressMeasureButton();
+            settle();
+        }
+        EXPECT_TRUE(prompts.shown(QStringLiteral("The corner patches have been located."))) << c.name;
+        pumpUntil([] {
+            QApplication::processEvents();
+            return railvo().currentStep() == 107;
+        });
+        settle();
+        EXPECT_EQ(page.widgets()._messageLabel->text(),
+            QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."))
+            << c.name;
+    }
+    page.hide();
+    settle();
+}
+
+// Another chart's sheet on the table: the colour question comes once; Cancel drops the chart's colours.
+TEST_F(InstrumentPagesTest, TheScanningTableAsksOnceAboutAnotherChartsColours)
+{
+    TestChartInfo other;
+    layOutTableChart(other, 1, true);
+    layOutTableChart(chart, 1);
+    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/wrong/railvo"));
+    table->useScene(printedScene(other, "other"));
+    table->setCalibrationStatus(1);
+    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+    TablePage page(model.get());
+    page.show();
+    table->plug();
+    settle();
+    prompts.answers = { QMessageBox::Ok, QMessageBox::Cancel };
+    page.widgets().measureButton->click();
+    settle();
+    for (const auto& [x, y] : kCorners) {
+        table->setHeadPosition(x, y);
+        table->pressMeasureButton();
+        settle();
+    }
+    pumpUntil([] {
+        QApplication::processEvents();
+        return railvo().currentStep() == 106 || railvo().currentStep() == 1 || railvo().currentStep() == 107;
+    });
+    settle();
+    EXPECT_EQ(prompts.texts.filter(QStringLiteral("The test chart colors differ significantly")).size(), 1)
+        << prompts.texts.join('\n').toStdString();
+    EXPECT_FALSE(chart.hasAnyMeasurement()) << "Cancel drops every measured colour";
+    other.clearPatches();
+    page.hide();
+    settle();
+}
+
+// A chart for the chart reader: pages of 6 rows of 10 patches.
+void layOutReaderChart(TestChartInfo& chart, int pages, const QString& title)
+{
+    chart.setColorSpace(1);
+    chart.setMeasurementDevice(5);
+    chart.setNumberPatchRows(6);
+    chart.setNumberPatchColumns(10);
+    chart.setNumberPatchPages(pages);
+    chart.setMeasurementMode(1);
+    chart.setTitleString(title);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < pages * 60; ++i) {
+        ZVCT::Patch patch;
+        patch.setPatchNumber(i + 1);
+        patch.addTargetColor(new ZVCT::CmykColorValue(cmykOf(i)));
+        patch.location().page = i / 60 + 1;
+        patch.location().row = (i % 60) / 10;
+        patch.location().column = i % 10;
+        patches.append(patch);
+    }
+    chart.clearPatches();
+    chart.setPatches(patches, QStringLiteral("All"));
+}
+
+class ReaderPage : public SheetraMeasurementView {
+public:
+    using SheetraMeasurementView::SheetraMeasurementView;
+    Ui::MeasurementForm& widgets() { return *ui; }
+};
+
+class ScriptedFiles : public FileChoiceService {
+public:
+    QString openFileName(QWidget*, const QString&, const QString&, const QString& filter) override
+    {
+        offered = filter;
+        return chosen;
+    }
+    QString chosen;
+    QString offered;
+};
+
+// The chart reader with the barcode: "2 My Chart" loads the saved chart, measures its page 2 and
+// asks for page 3; a barcode naming no saved chart lets the user choose the reference file.
+TEST_F(InstrumentPagesTest, TheChartReaderFindsTheChartOfTheBarcode)
+{
+    const QString folder = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpace(1));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    TestChartInfo saved;
+    layOutReaderChart(saved, 3, QStringLiteral("My Chart"));
+    const QString savedPath = folder + QStringLiteral("/My Chart.txf");
+    {
+        QFile out(savedPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(CxfWrapper::getInstance()->serializeTestChartInfoToCxf(saved, 1).toUtf8());
+    }
+    // The sheets as the page lays the loaded chart out.
+    TestChartInfo printed;
+    MeasurementModel printedModel(nullptr, &printed);
+    ASSERT_TRUE(printedModel.loadTestChartFile(QFileInfo(savedPath)));
+    printedModel.updatePatchLocations();
+    ASSERT_EQ(printed.patches().size(), 180);
+
+    layOutReaderChart(chart, 1, QStringLiteral("Another chart"));
+    auto* reader = dynamic_cast<Instruments::SimulatedSheetra*>(&instrument("Sheetra", "/sim/pages/sheetra"));
+    ASSERT_NE(reader, nullptr);
+    reader->useScene(printedScene(printed, "barcodechart"));
+    ReaderPage page(model.get());
+    page.resize(1200, 800);
+    page.show();
+    reader->plug();
+    settle();
+    ASSERT_EQ(sheetra().currentStep(), 1);
+    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Please press \"Measure\" to begin measuring"));
+    page.widgets().barcodeCheckBox->setChecked(true);
+    EXPECT_TRUE(model->isBarcodeEnabled());
+
+    page.widgets().measureButton->click();
+    settle();
+    ASSERT_EQ(sheetra().currentStep(), 301);
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Please insert test chart paper in device to start measurement"));
+    picture(page, "measure-sheetra-barcode.png");
+    reader->insertChart("barcodechart", "2 My Chart", 2);
+    pumpUntil([] {
+        QApplication::processEvents();
+        return sheetra().currentStep() == 305 || sheetra().currentStep() == 6;
+    });
+    settle();
+    EXPECT_EQ(chart.titleString(), QStringLiteral("My Chart"));
+    EXPECT_EQ(page.barcodePageNumber(), 2);
+    ASSERT_EQ(chart.patches().size(), 180);
+    int onPage2 = 0;
+    int elsewhere = 0;
+    for (const ZVCT::Patch& patch : chart.patches()) {
+        ZVCT::MeasuredColorValue* value = nullptr;
+        const bool measured = patch.measuredColor(eIlluminationM2, value) && value;
+        (patch.location().page == 2 ? onPage2 : elsewhere) += measured ? 1 : 0;
+    }
+    EXPECT_EQ(onPage2, 60) << "every row of page 2, in single scan M2";
+    EXPECT_EQ(elsewhere, 0);
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Please insert page 3 into device and press \"Measure\" to continue..."));
+    EXPECT_EQ(page.currentPage(), 3);
+    picture(page, "measure-sheetra-done.png");
+    reader->removeChart();
+    settle();
+
+    // A barcode naming no saved chart: the message, the box, then the file the user chooses.
+    ScriptedFiles files;
+    files.chosen = savedPath;
+    FileChoiceService::setInstance(&files);
+    prompts.texts.clear();
+    layOutReaderChart(chart, 1, QStringLiteral("Another chart"));
+    page.widgets().measureButton->click();
+    settle();
+    reader->insertChart("barcodechart", "1 No Such Chart", 1);
+    pumpUntil([] {
+        QApplication::processEvents();
+        return sheetra().currentStep() == 305 || sheetra().currentStep() == 6;
+    });
+    settle();
+    FileChoiceService::setInstance(nullptr);
+    EXPECT_TRUE(prompts.shown(QStringLiteral(
+        "The reference file for the test chart No Such Chart could not be found in the test chart folder.")))
+        << prompts.texts.join('\n').toStdString();
+    EXPECT_TRUE(prompts.shown(QStringLiteral("Press 'OK' to locate the reference file in your file system.")));
+    EXPECT_EQ(files.offered, QStringLiteral("Test Chart Reference Files (*.txf)"));
+    EXPECT_EQ(chart.titleString(), QStringLiteral("My Chart")) << "the chosen file";
+    EXPECT_EQ(sheetra().currentStep(), 305) << "measured on";
+    page.hide();
+    settle();
+    saved.clearPatches();
+    printed.clearPatches();
+}
+
+// The reader's error texts.
+TEST_F(InstrumentPagesTest, TheChartReaderNamesItsErrors)
+{
+    layOutReaderChart(chart, 1, QStringLiteral("Errors"));
+    ReaderPage page(model.get());
+    model->setBarcodeEnabled(true);
+    EXPECT_EQ(page.decodeError(43),
+        QStringLiteral("Unable to identify the barcode for this chart, please ensure that a barcode is printed on the "
+                       "sheet and try again."));
+    model->setBarcodeEnabled(false);
+    EXPECT_EQ(page.decodeError(43),
+        QStringLiteral("Unable to read the chart. Please make sure the target matches the specified test chart and "
+                       "try again."));
+    page.didFail(&sheetra(), 0);
+    EXPECT_EQ(
+        page.widgets()._messageLabel->text(), QStringLiteral("Internal device error. Could not measure selected row"));
+    EXPECT_TRUE(page.widgets().measureButton->isEnabled()) << "the controls back";
+}
+
+// Dual scan on the second-generation hand-held: the forward pass only checks the row, the backward
+// pass stores M0, M1 and M2; an incomplete backward pass starts the row again; leaving single scan
+// with data asks first.
+TEST_F(InstrumentPagesTest, TheHandHeldScansEachRowTwiceInDualScan)
+{
+    layOutHandHeldChart(chart, 36);
+    chart.setNumberPatchPages(1);
+    chart.setRowsPerPage({});
+    const QList<QVector<double>> reference = referenceLab(chart);
+    ASSERT_EQ(reference.size(), 36);
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/dual/spectrel");
+    handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+    SpectrelListener readings;
+    listen(spectrel(), readings);
+    HandHeldPage page(model.get());
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    handHeld.useScene(printedScene(chart, "dual"));
+    handHeld.plug();
+    settle();
+    page.widgets().calibrateButton->click();
+    settle();
+    ASSERT_EQ(spectrel().currentStep(), 4);
+    Instruments::SensorPlacement onRow;
+    onRow.target = Instruments::SensorPlacement::Target::Patch;
+    handHeld.placeSensor(onRow);
+    readings.clear();
+    handHeld.pressMeasureButton();
+    settle();
+    ASSERT_EQ(readings.measurements.size(), 1u);
+    const std::vector<ZevrinDevice::Measurement> singleScan = readings.measurements.front();
+    ASSERT_TRUE(chart.hasAnyMeasurement());
+
+    // Leaving single scan with data asks; No keeps everything.
+    prompts.answers = { QMessageBox::No };
+    page.widgets().dualScan->click();
+    settle();
+    EXPECT_TRUE(prompts.shown(QStringLiteral("Warning: All measured data will be lost. Change measurement mode?")));
+    EXPECT_EQ(chart.measurementMode(), 1);
+    EXPECT_TRUE(page.widgets().singleScan->isChecked());
+    EXPECT_TRUE(chart.hasAnyMeasurement());
+    prompts.answers = { QMessageBox::Yes };
+    page.widgets().dualScan->click();
+    settle();
+    EXPECT_EQ(chart.measurementMode(), 2);
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+    ASSERT_EQ(spectrel().mode(), ZevrinDevice::kZVDeviceModeScanningReflectanceDual);
+    ASSERT_EQ(spectrel().currentStep(), 4);
+    ASSERT_EQ(page.scene()->selectedRowIndex(), 1);
+
+    // The index of the patch at row 1 of page 1, -1 for none.
+    auto patchOf = [&](int column) {
+        for (int i = 0; i < chart.patches().size(); ++i) {
+            const ZVCT::PatchLocation& place = chart.patches()[i].location();
+            if (place.page == 1 && place.row == 0 && place.column == column)
+                return i;
+        }
+        return -1;
+    };
+    // Forward: checked, not stored.
+    handHeld.pressMeasureButton();
+    settle();
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Forward scan complete: Please scan the row again in the opposite direction to complete the "
+                       "measurement"));
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+    EXPECT_EQ(spectrel().scanningDirection(), 2);
+    EXPECT_EQ(page.scene()->selectedRowIndex(), 1);
+
+    // Backward with a single value per colour: incomplete, and the next scan is a forward pass again.
+    page.didReceiveMeasurements(&spectrel(), singleScan);
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Error: Incomplete dual measurement. Wait until the blue light on the device is flashing before "
+                       "starting backward scanning. Please scan row 1 again."));
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+    settle();
+    EXPECT_EQ(spectrel().scanningDirection(), 1);
+    handHeld.pressMeasureButton();
+    settle();
+    EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("Forward scan complete")));
+    EXPECT_FALSE(chart.hasAnyMeasurement());
+
+    // Backward: stored with all three conditions, each patch in its own column.
+    ASSERT_EQ(spectrel().scanningDirection(), 2);
+    handHeld.pressMeasureButton();
+    settle();
+    EXPECT_EQ(spectrel().scanningDirection(), 1);
+    EXPECT_EQ(page.scene()->selectedRowIndex(), 2) << page.widgets()._messageLabel->text().toStdString();
+    for (int column = 0; column < 12; ++column) {
+        const int index = patchOf(column);
+        ASSERT_GE(index, 0);
+        const ZVCT::Patch* patch = &chart.patches()[index];
+        for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+            ZVCT::MeasuredColorValue* value = nullptr;
+            EXPECT_TRUE(patch->measuredColor(mode, value) && value) << "column " << column << " mode " << mode;
+        }
+        ZVCT::MeasuredColorValue* m2 = nullptr;
+        ZVCT::LabColorValue lab;
+        ASSERT_TRUE(patch->measuredColor(eIlluminationM2, m2) && m2 && m2->convertToDefaultLab(lab));
+        const QVector<double>& r = reference[index];
+        const ZVCT::LabColorValue expected(r[0], r[1], r[2], kZVIlluminantD50, kZVObserver2Degree);
+        EXPECT_LT(lab.deltaE(DeltaE2000, &expected), 0.05) << "column " << column;
+    }
+    page.hide();
+    settle();
+}
+
+// The first-generation page names the condition the attached instrument measures, and the
+// optical-brightener workflow refuses an instrument without UV LED.
+TEST_F(InstrumentPagesTest, TheFirstGenerationPageFollowsTheInstrumentsFilter)
+{
+    layOutHandHeldChart(chart, 24);
+    chart.setMeasurementDevice(0);
+    chart.setMeasurementMode(2);
+    auto maker = [](Instruments::InstrumentSink* sink) -> std::unique_ptr<SimulatedInstrument> {
+        return std::make_unique<Instruments::SimulatedSpectrel>(
+            "/sim/first/spectrel", sink, Instruments::SimulatedSpectrel::Generation::First);
+    };
+    SimulatedInstrument& handHeld = instrument("Spectrel", "/sim/first/spectrel", maker);
+    SpectrelMeasurementView page(model.get());
+    auto& ui = *page.findChild<QRadioButton*>(QStringLiteral("spotMode"));
+    auto& single = *page.findChild<QRadioButton*>(QStringLiteral("singleScan"));
+    auto& dual = *page.findChild<QRadioButton*>(QStringLiteral("dualScan"));
+    page.show();
+    settle();
+    EXPECT_EQ(chart.measurementMode(), 1) << "a dual-scan chart is scanned once";
+    handHeld.plug();
+    settle();
+    EXPECT_EQ(ui.text(), QStringLiteral("Spot (M2)")) << "the simulated instrument has the UV cut filter";
+    EXPECT_EQ(single.text(), QStringLiteral("Single scan (M2)"));
+    EXPECT_FALSE(dual.isVisible());
+    handHeld.setAttribute(
+        V::kAttrFeatures, SimValue::ofDictionary({ { V::kFeatureUVCutFilter, SimValue::ofNumber(0) } }));
+    settle();
+    page.hide();
+    page.show();
+    settle();
+    EXPECT_EQ(single.text(), QStringLiteral("Single scan (M0)"));
+    page.hide();
+    settle();
+
+    // Optical-brightener compensation: refused, and said so.
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfileOBC, 1);
+    auto* status = page.findChild<QWidget*>(QStringLiteral("measurmentStatusWidget"));
+    page.show();
+    settle();
+    spectrel().beginSequence();
+    settle();
+    bool refused = false;
+    for (QLabel* label : status->findChildren<QLabel*>())
+        refused = refused || label->text() == QStringLiteral("Device not supported for OBC scanning");
+    EXPECT_TRUE(refused);
+    EXPECT_FALSE(page.findChild<QPushButton*>(QStringLiteral("calibrateButton"))->isEnabled());
+    page.hide();
+    settle();
+}
+
+} // namespace

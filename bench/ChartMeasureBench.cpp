@@ -1,0 +1,398 @@
+// The instrument measurement pages on the in-process hub: the hand-held page taking one 24-patch
+// strip (the simulator's reply to the stored row, handed to the page again each time), and the
+// scanning table's whole 2-page, 1,617-patch chart through its page, beside the table's controller
+// alone on the same chart (the ratio says what the page adds).
+#include <poll.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchSupport.h"
+#include "CmykColorValue.h"
+#include "Customization.h"
+#include "DeviceCenter.h"
+#include "DeviceConstants.h"
+#include "Host/HostDesktop.h"
+#include "Instruments/InstrumentClient.h"
+#include "Instruments/SimulatedFamilies.h"
+#include "MeasurementFileReaders.h"
+#include "MeasurementModel.h"
+#include "Patch.h"
+#include "PatchGridScene.h"
+#include "PromptService.h"
+#include "RailvoDeviceController.h"
+#include "RailvoMeasurementView.h"
+#include "SpectrelDeviceController.h"
+#include "SpectrelMeasurementViews.h"
+#include "TestChartInfo.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+#include "WorkflowPages.h"
+#include "ZevrinDevice/ZVTesting.h"
+#include "ZevrinDevice/ZevrinDevice.h"
+
+namespace {
+
+class PlainEdition : public Customization {
+public:
+    WorkFlow* createWorkflow(eWorkflowType type) override { return new WorkFlow(type); }
+};
+
+// Every box answered OK.
+class QuietPrompts : public PromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString&,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        return QMessageBox::Ok;
+    }
+    int exec(QDialog&) override { return QMessageBox::Ok; }
+};
+
+void silence() { }
+
+template <typename Done> bool pumpUntil(Done done, int passes = 200000)
+{
+    ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+    const int fd = ZVDeviceCenterGetWakeUpFileDescriptor(center);
+    for (int i = 0; i < passes; ++i) {
+        QApplication::processEvents();
+        if (done())
+            return true;
+        if (ZVDeviceCenterRunLoopOnce(center) == 0) {
+            pollfd p { fd, POLLIN, 0 };
+            poll(&p, 1, 1);
+        }
+    }
+    return done();
+}
+
+// Passes until nothing has arrived for a few of them, the Qt events between.
+void settle()
+{
+    ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+    for (int round = 0; round < 3; ++round) {
+        QApplication::processEvents();
+        int quiet = 0;
+        for (int i = 0; i < 1000 && quiet < 5; ++i) {
+            const int delivered = ZVDeviceCenterRunLoopOnce(center);
+            quiet = delivered > 0 ? 0 : quiet + 1;
+            if (delivered == 0) {
+                pollfd p { ZVDeviceCenterGetWakeUpFileDescriptor(center), POLLIN, 0 };
+                poll(&p, 1, 1);
+            }
+        }
+    }
+    QApplication::processEvents();
+}
+
+void fillChart(TestChartInfo& chart, int kind, int n, int rows, int columns, int pages)
+{
+    chart.setColorSpace(1);
+    chart.setMeasurementDevice(kind);
+    chart.setNumberPatchRows(rows);
+    chart.setNumberPatchColumns(columns);
+    chart.setNumberPatchPages(pages);
+    chart.setPatchSizeWidthValue(5);
+    chart.setPatchSizeHeightValue(5);
+    chart.setMeasurementMode(1);
+    chart.setMeasurementPerPatch(1);
+    QList<ZVCT::Patch> patches;
+    unsigned seed = 1617;
+    for (int i = 0; i < n; ++i) {
+        QVector<double> values(4);
+        for (double& v : values) {
+            seed = seed * 1103515245u + 12345u;
+            v = double((seed >> 8) % 101);
+        }
+        ZVCT::Patch patch;
+        patch.setPatchNumber(i + 1);
+        patch.addTargetColor(new ZVCT::CmykColorValue(values));
+        patches.append(patch);
+    }
+    chart.clearPatches();
+    chart.setPatches(patches, QStringLiteral("All"));
+}
+
+// The chart as the page laid it out, printed into the scene.
+Instruments::Scene printed(const TestChartInfo& chart)
+{
+    Instruments::Scene scene;
+    scene.printerProfiles["CMYK"] = VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc";
+    Instruments::SceneChart sheet;
+    sheet.name = "bench";
+    sheet.colorSpace = "CMYK";
+    for (const ZVCT::Patch& patch : chart.patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        patch.targetColor(target);
+        const QVector<double> v = target->coordinates();
+        sheet.patches.push_back(
+            { patch.location().page, patch.location().row, patch.location().column, { v[0], v[1], v[2], v[3] } });
+    }
+    scene.placeChart(sheet);
+    return scene;
+}
+
+struct Strips : ZevrinDevice::SpectrelDeviceControllerListener {
+    std::vector<std::vector<ZevrinDevice::Measurement>> received;
+    void stepDidChange(ZevrinDevice::DeviceController*, int) override { }
+    void didReceiveMeasurements(
+        ZevrinDevice::DeviceController*, const std::vector<ZevrinDevice::Measurement>& strip) override
+    {
+        received.push_back(strip);
+    }
+    void calibrationDidBegin(ZevrinDevice::DeviceController*) override { }
+    void calibrationDidFinish(ZevrinDevice::DeviceController*, int, int) override { }
+    void modeDidChange(ZevrinDevice::DeviceController*, const std::string&) override { }
+    void calibrationStatusDidChange(ZevrinDevice::DeviceController*, int) override { }
+    void didFail(ZevrinDevice::DeviceController*, int) override { }
+    void attributesDidChange(ZevrinDevice::DeviceController*, const std::map<std::string, std::string>&) override { }
+    void deviceStateDidChange(ZevrinDevice::DeviceController*) override { }
+    void measurementDidBegin(ZevrinDevice::DeviceController*, bool) override { }
+};
+
+class HandHeldPage : public SpectrelGen2MeasurementView {
+public:
+    using SpectrelGen2MeasurementView::SpectrelGen2MeasurementView;
+    PatchGridScene* scene() const { return _scene; }
+};
+
+void BM_HandHeldStrip(benchmark::State& state)
+{
+    auto* controller = dynamic_cast<ZevrinDevice::SpectrelGen2DeviceController*>(
+        ZevrinDevice::DeviceController::controllerForDevice("Spectrel"));
+    TestChartInfo chart;
+    fillChart(chart, 1, 240, 10, 24, 1);
+    MeasurementModel model(nullptr, &chart);
+    WorkflowPages::instance().measurementModel = &model;
+    HandHeldPage page(&model);
+    page.show();
+    settle();
+    auto client = Instruments::InstrumentClient::create("Spectrel", "/bench/spectrel");
+    Instruments::SimulatedInstrument& handHeld = client->instrument();
+    handHeld.useScene(printed(chart));
+    handHeld.setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+    handHeld.setCalibrationStatus(1);
+    Instruments::SensorPlacement onRow;
+    onRow.target = Instruments::SensorPlacement::Target::Patch;
+    handHeld.placeSensor(onRow);
+    Strips strips;
+    controller->addListener(&strips);
+    handHeld.plug();
+    pumpUntil([&] { return controller->currentStep() == 4; });
+    handHeld.pressMeasureButton();
+    pumpUntil([&] { return !strips.received.empty(); });
+    controller->removeListener(&strips);
+    if (strips.received.empty() || strips.received.front().size() != 24) {
+        state.SkipWithError("the simulated hand-held gave no 24-patch strip");
+        return;
+    }
+    const std::vector<ZevrinDevice::Measurement> strip = strips.received.front();
+    for (auto _ : state) {
+        page.scene()->selectRow(1);
+        page.didReceiveMeasurements(controller, strip);
+    }
+    state.counters["patches"] = double(chart.patches().size());
+    page.hide();
+    handHeld.unplug();
+    settle();
+    WorkflowPages::instance().measurementModel = nullptr;
+    chart.clearPatches();
+}
+BENCHMARK(BM_HandHeldStrip)->Unit(benchmark::kMillisecond);
+
+class TablePage : public RailvoMeasurementView {
+public:
+    using RailvoMeasurementView::RailvoMeasurementView;
+    void measure() { on_measureButton_clicked(); }
+};
+
+// The last column of the 1,617 patches reaches only the top rows: the bottom right corner is the
+// column before it.
+const std::vector<std::pair<double, double>> kCorners { { 10, 185 }, { 10, 10 }, { 142, 10 } };
+
+// One chart of 35 rows of 24 patches a page, measured page by page.
+void BM_ScanningTablePage(benchmark::State& state)
+{
+    auto* controller = dynamic_cast<ZevrinDevice::RailvoDeviceController*>(
+        ZevrinDevice::DeviceController::controllerForDevice("Railvo"));
+    TestChartInfo chart;
+    fillChart(chart, 2, 1617, 35, 24, 2);
+    MeasurementModel model(nullptr, &chart);
+    WorkflowPages::instance().measurementModel = &model;
+    TablePage page(&model);
+    page.show();
+    settle();
+    auto client = Instruments::InstrumentClient::create("Railvo", "/bench/railvo");
+    auto* table = client->as<Instruments::SimulatedRailvo>();
+    table->useScene(printed(chart));
+    table->setCalibrationStatus(1);
+    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+    table->plug();
+    if (!pumpUntil([&] { return controller->currentStep() == 1; }, 5000)) {
+        state.SkipWithError(
+            ("attached, the table stands in step " + std::to_string(controller->currentStep())).c_str());
+        return;
+    }
+    long measured = 0;
+    for (auto _ : state) {
+        chart.clearMeasurements();
+        for (int sheet = 1; sheet <= 2; ++sheet) {
+            Instruments::SensorPlacement onPage;
+            onPage.target = Instruments::SensorPlacement::Target::Patch;
+            onPage.page = sheet;
+            table->placeSensor(onPage);
+            page.measure();
+            if (!pumpUntil([&] { return controller->currentStep() == 101; }, 5000)) {
+                state.SkipWithError(("the table stands in step " + std::to_string(controller->currentStep())).c_str());
+                break;
+            }
+            for (const auto& [x, y] : kCorners) {
+                table->setHeadPosition(x, y);
+                table->pressMeasureButton();
+                settle();
+            }
+            if (!pumpUntil([&] { return controller->currentStep() == 107 || controller->currentStep() == 6; }, 20000)) {
+                auto* message = page.findChild<QLabel*>(QStringLiteral("_messageLabel"));
+                state.SkipWithError(("the table stands in step " + std::to_string(controller->currentStep()) + ": "
+                    + (message ? message->text().toStdString() : std::string()))
+                                        .c_str());
+                break;
+            }
+        }
+        measured = 0;
+        for (const ZVCT::Patch& patch : chart.patches())
+            measured += patch.measuredColors().isEmpty() ? 0 : 1;
+    }
+    if (measured != 1617)
+        state.SkipWithError("the page did not measure every patch");
+    state.counters["patches"] = double(measured);
+    page.hide();
+    table->unplug();
+    settle();
+    WorkflowPages::instance().measurementModel = nullptr;
+    chart.clearPatches();
+}
+BENCHMARK(BM_ScanningTablePage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct Rows : ZevrinDevice::IDeviceControllerListener {
+    long readings = 0;
+    void stepDidChange(ZevrinDevice::DeviceController*, int) override { }
+    void didReceiveMeasurements(
+        ZevrinDevice::DeviceController*, const std::vector<ZevrinDevice::Measurement>& row) override
+    {
+        readings += long(row.size());
+    }
+    void calibrationDidBegin(ZevrinDevice::DeviceController*) override { }
+    void calibrationDidFinish(ZevrinDevice::DeviceController*, int, int) override { }
+    void modeDidChange(ZevrinDevice::DeviceController*, const std::string&) override { }
+    void calibrationStatusDidChange(ZevrinDevice::DeviceController*, int) override { }
+    void didFail(ZevrinDevice::DeviceController*, int) override { }
+    void attributesDidChange(ZevrinDevice::DeviceController*, const std::map<std::string, std::string>&) override { }
+    void deviceStateDidChange(ZevrinDevice::DeviceController*) override { }
+};
+
+// The controller alone on the same chart: corners by hand, rows by the table.
+void BM_ScanningTableController(benchmark::State& state)
+{
+    auto* controller = dynamic_cast<ZevrinDevice::RailvoDeviceController*>(
+        ZevrinDevice::DeviceController::controllerForDevice("Railvo"));
+    TestChartInfo chart;
+    fillChart(chart, 2, 1617, 35, 24, 2);
+    MeasurementModel model(nullptr, &chart);
+    model.updatePatchLocations();
+    auto client = Instruments::InstrumentClient::create("Railvo", "/bench/railvo-alone");
+    auto* table = client->as<Instruments::SimulatedRailvo>();
+    table->useScene(printed(chart));
+    table->setCalibrationStatus(1);
+    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+    Rows rows;
+    controller->addListener(&rows);
+    table->plug();
+    pumpUntil([&] { return controller->currentStep() == 1; });
+    for (auto _ : state) {
+        rows.readings = 0;
+        for (int sheet = 1; sheet <= 2; ++sheet) {
+            Instruments::SensorPlacement onPage;
+            onPage.target = Instruments::SensorPlacement::Target::Patch;
+            onPage.page = sheet;
+            table->placeSensor(onPage);
+            controller->resetStepToReady();
+            controller->beginSequence();
+            pumpUntil([&] { return controller->currentStep() == 104; });
+            controller->setChartLayout(chart.rowsOnPage(sheet), chart.columnsOnPage(sheet), false, 1, 0);
+            pumpUntil([&] { return controller->currentStep() == 101; });
+            for (const auto& [x, y] : kCorners) {
+                table->setHeadPosition(x, y);
+                table->pressMeasureButton();
+                settle();
+            }
+            controller->beginSequence();
+            controller->measure();
+            pumpUntil([&] { return controller->currentStep() == 107 || controller->currentStep() == 6; });
+        }
+    }
+    state.counters["patches"] = double(rows.readings);
+    controller->removeListener(&rows);
+    table->unplug();
+    settle();
+    chart.clearPatches();
+}
+BENCHMARK(BM_ScanningTableController)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Prints the page / the controller alone.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.benchmark_name().find("BM_ScanningTablePage") == 0)
+                page = run.GetAdjustedRealTime();
+            if (run.benchmark_name().find("BM_ScanningTableController") == 0)
+                alone = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        if (page > 0 && alone > 0)
+            std::printf("scanning table page / controller alone: %.2f\n", page / alone);
+    }
+    double page = 0;
+    double alone = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PrivateBenchHome home;
+    useBuildProgramFolder();
+    useOffscreenPlatform();
+    qputenv("ZV_DEVICE_TRANSPORT", "hub");
+    qputenv("VELQUOR_PACING", "0.01");
+    QApplication application(argc, argv);
+    ZVTestSelectTransport(kZVTestTransportHub);
+    Host::setAlertSoundPlayer(&silence);
+    QuietPrompts prompts;
+    PromptService::setInstance(&prompts);
+    Customization::setInstanceForTests(new PlainEdition);
+    WorkFlow::createInstance(eWorkflowPrinterProfilePro);
+    WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, 1);
+    installMeasurementFileReaders();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    PromptService::setInstance(nullptr);
+    delete WorkFlow::getInstance();
+    return 0;
+}
