@@ -35,6 +35,7 @@ DeviceServer::~DeviceServer()
         RunLoop::main().removeDescriptor(mListen);
         close(mListen);
     }
+    mManagerForWatcher = nullptr;
     delete mServiceManager;
 }
 
@@ -120,7 +121,7 @@ void DeviceServer::run()
         packet.WriteToSocket(&bytes, 3);
         ZVDeviceCenterDeliverServerPacket(bytes.out.data(), bytes.out.size());
     };
-    mServiceManager = new DeviceServiceManager(this);
+    setServiceManager(new DeviceServiceManager(this));
     mServiceManager->start();
     RunLoop::main().run();
     mServiceManager->stop();
@@ -197,6 +198,12 @@ void DeviceServer::didReceiveClientRegisteredAsServer(DeviceClient* client)
                 client->send(*packet);
         }
     }
+}
+
+void DeviceServer::legacyHandlerProcessDidDie(LegacyZVDHandler*)
+{
+    if (DeviceServiceManager* manager = mManagerForWatcher.load())
+        manager->updateHandlersNeedingUnproxy();
 }
 
 void DeviceServer::didReceiveClientDisconnect(DeviceClient* client)
