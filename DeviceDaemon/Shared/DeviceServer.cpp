@@ -200,6 +200,13 @@ void DeviceServer::didReceiveClientRegisteredAsServer(DeviceClient* client)
     }
 }
 
+void DeviceServer::didReceiveClientReady(DeviceClient* client)
+{
+    ZVLogDebug("[DeviceServer::didReceiveClientReady] <%p> - polling the devices for it\n", static_cast<void*>(client));
+    if (mServiceManager)
+        mServiceManager->pollDevices();
+}
+
 void DeviceServer::legacyHandlerProcessDidDie(LegacyZVDHandler*)
 {
     if (DeviceServiceManager* manager = mManagerForWatcher.load())

@@ -34,6 +34,7 @@ public:
 
     void didReceiveClientRegisteredAsServer(DeviceClient* client);
     void didReceiveClientDisconnect(DeviceClient* client);
+    void didReceiveClientReady(DeviceClient* client);
     void handleReceivedProtocolFromClient(DeviceClient* client, const Protocol* packet);
     // Whether an Ack of kind 2 naming path may come from the peer process of client.
     bool mayRegisterAsPlugin(const DeviceClient* client, const char* path) const;

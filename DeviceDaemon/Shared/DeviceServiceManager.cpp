@@ -452,6 +452,11 @@ void DeviceServiceManager::prepareForResume()
     } else
         ZVLogInfo("[DeviceServiceManager] - running with bonjour off\n");
     openHardware();
+    pollDevices();
+}
+
+void DeviceServiceManager::pollDevices()
+{
     ZVStringRef poll = ZVStringCreateWithCString("poll");
     ZVDeviceCommandRef command = ZVDeviceCommandCreate(poll);
     ZVRelease(poll);

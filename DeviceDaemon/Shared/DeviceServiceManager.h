@@ -30,6 +30,8 @@ public:
     void enable();
     void prepareForSuspend();
     void prepareForResume();
+    // Sends "poll" on the bus: proxies and running plug-ins post their status.
+    void pollDevices();
 
     void pluginSocketConnected(DeviceClient* client);
     void pluginSocketDisconnected(const char* path);

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "DeviceCenter.h"
-#include "Transport.h"
 #include "ZevrinDevice/ZVDeviceConstants.h"
 #include "ZevrinDevice/ZVDeviceServer.h"
 
@@ -1062,12 +1061,3 @@ ZVArrayRef ZVMeasurementCopyColorValuesForColorSpace(ZVMeasurementRef measuremen
 }
 
 } // extern "C"
-
-void zevrin::pollBusDevices(ZVDeviceCenterObject& center)
-{
-    ZVStringRef name = ZVStringCreateWithCString("poll");
-    ZVDeviceCommandRef poll = ZVDeviceCommandCreate(name);
-    ZVRelease(name);
-    __ZVDeviceCenterSendCommand(handle<ZVDeviceCenterRef>(&center), poll);
-    ZVRelease(poll);
-}

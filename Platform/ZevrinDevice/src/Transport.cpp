@@ -301,8 +301,6 @@ private:
                         Protocol::Notification(n), uint32_t(getpid()));
                 flush();
             }
-            // Devices posted before this connection (the daemon's proxies among them) post again.
-            pollBusDevices(m_client);
             const bool stopped = !readUntilClosed(fd);
             closeSocket();
             m_client.dropDevices();

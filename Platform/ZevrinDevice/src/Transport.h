@@ -34,10 +34,6 @@ public:
     }
 };
 
-// Asks every device on the bus for its status ("poll"): a client that connects after records were
-// posted hears them again. Any thread.
-void pollBusDevices(ZVDeviceCenterObject& center);
-
 enum class TransportKind { None, Hub, Tcp, Server };
 
 // The test selection, else ZV_DEVICE_TRANSPORT ("hub", "tcp" or "none"), else TCP.
