@@ -50,6 +50,7 @@ int runServer()
     ZVLogDebug("OK, dust should be settled, let's run ZVD.\n");
     // Created once and never destroyed: the process ends with it.
     auto* server = new DeviceServer;
+    HandleLegacyApplications(server);
     server->serve(nullptr, servingPort());
     server->run();
     return 0;

@@ -73,6 +73,13 @@ public:
         return ZVDeviceGetAvailable(device());
     }
 
+    // A record the device daemon posts for attached hardware whose plug-in process is not running.
+    bool proxy() const
+    {
+        ZEVRIN_DEVICE_REQUIRE_HANDLE();
+        return ZVDeviceGetIsProxy(device());
+    }
+
     bool softwareMeasurementAvailable() const
     {
         ZEVRIN_DEVICE_REQUIRE_HANDLE();

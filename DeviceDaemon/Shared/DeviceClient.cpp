@@ -148,6 +148,10 @@ void DeviceClient::handleProtocol(const Protocol& packet)
         ZVLogDebug("<%p> - kProtocolTypeRegister: { notif: %s }\n", static_cast<void*>(this),
             notificationName(packet.notification()));
         mNotifications.push_back(packet.notification());
+        // A client's last registration: it hears the bus from now on, so the devices posted before it
+        // came (the daemon's proxies among them) post again.
+        if (packet.notification() == Protocol::kProtocolNotificationDeviceClose)
+            mServer->didReceiveClientReady(this);
         break;
     case Protocol::kProtocolTypeUnregister: {
         ZVLogDebug("<%p> - kProtocolTypeUnregister: { notif: %s }\n", static_cast<void*>(this),

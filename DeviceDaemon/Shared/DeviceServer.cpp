@@ -35,6 +35,7 @@ DeviceServer::~DeviceServer()
         RunLoop::main().removeDescriptor(mListen);
         close(mListen);
     }
+    mManagerForWatcher = nullptr;
     delete mServiceManager;
 }
 
@@ -120,7 +121,7 @@ void DeviceServer::run()
         packet.WriteToSocket(&bytes, 3);
         ZVDeviceCenterDeliverServerPacket(bytes.out.data(), bytes.out.size());
     };
-    mServiceManager = new DeviceServiceManager(this);
+    setServiceManager(new DeviceServiceManager(this));
     mServiceManager->start();
     RunLoop::main().run();
     mServiceManager->stop();
@@ -197,6 +198,19 @@ void DeviceServer::didReceiveClientRegisteredAsServer(DeviceClient* client)
                 client->send(*packet);
         }
     }
+}
+
+void DeviceServer::didReceiveClientReady(DeviceClient* client)
+{
+    ZVLogDebug("[DeviceServer::didReceiveClientReady] <%p> - polling the devices for it\n", static_cast<void*>(client));
+    if (mServiceManager)
+        mServiceManager->pollDevices();
+}
+
+void DeviceServer::legacyHandlerProcessDidDie(LegacyZVDHandler*)
+{
+    if (DeviceServiceManager* manager = mManagerForWatcher.load())
+        manager->updateHandlersNeedingUnproxy();
 }
 
 void DeviceServer::didReceiveClientDisconnect(DeviceClient* client)

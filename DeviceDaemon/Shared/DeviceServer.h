@@ -3,6 +3,7 @@
 #ifndef ZEVRINDEVICEDAEMON_DEVICESERVER_H
 #define ZEVRINDEVICEDAEMON_DEVICESERVER_H
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -10,17 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "LegacyZVDHandler.h"
 #include "ZevrinDevice/Protocol.h"
 
 class DeviceClient;
 class DeviceServiceManager;
 
-class DeviceServer {
+class DeviceServer : public ILegacyZVDHandler {
 public:
     static constexpr size_t kMaxClients = 256;
 
     DeviceServer();
-    ~DeviceServer();
+    ~DeviceServer() override;
     DeviceServer(const DeviceServer&) = delete;
     DeviceServer& operator=(const DeviceServer&) = delete;
 
@@ -32,6 +34,7 @@ public:
 
     void didReceiveClientRegisteredAsServer(DeviceClient* client);
     void didReceiveClientDisconnect(DeviceClient* client);
+    void didReceiveClientReady(DeviceClient* client);
     void handleReceivedProtocolFromClient(DeviceClient* client, const Protocol* packet);
     // Whether an Ack of kind 2 naming path may come from the peer process of client.
     bool mayRegisterAsPlugin(const DeviceClient* client, const char* path) const;
@@ -46,8 +49,15 @@ public:
     void forwardFromDaemon(const Protocol& packet, const std::string& path);
     void dropPendingForwards(const std::string& path);
 
+    // On the legacy watcher's thread.
+    void legacyHandlerProcessDidDie(LegacyZVDHandler* handler) override;
+
     DeviceServiceManager* serviceManager() const { return mServiceManager; }
-    void setServiceManager(DeviceServiceManager* manager) { mServiceManager = manager; }
+    void setServiceManager(DeviceServiceManager* manager)
+    {
+        mServiceManager = manager;
+        mManagerForWatcher = manager;
+    }
     size_t clientCount() const;
     // The one client whose Ack named path as a plug-in process, or null.
     DeviceClient* pluginClientForPath(const char* path) const;
@@ -58,6 +68,8 @@ private:
 
     std::vector<DeviceClient*> mClients;
     DeviceServiceManager* mServiceManager = nullptr;
+    // What the legacy watcher's thread may read of it.
+    std::atomic<DeviceServiceManager*> mManagerForWatcher { nullptr };
     mutable std::recursive_mutex mClientsLock;
     int mListen = -1;
     std::function<void(const Protocol&)> mRelaySink;

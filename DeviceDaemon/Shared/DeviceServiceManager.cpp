@@ -27,6 +27,7 @@ extern char** environ;
 namespace {
 
 constexpr double kCrashRebootSeconds = 4.0;
+constexpr double kResumeDelaySeconds = 8.0;
 
 std::string folderOf(const std::string& path)
 {
@@ -70,7 +71,10 @@ DeviceServiceManager::DeviceServiceManager(DeviceServer* server)
     : mServer(server)
 {
     ZVLogRuntime("%s\n", "DeviceServiceManager::DeviceServiceManager()");
+    mBonjourService.setPort(5454);
+    mBonjourService.setType("_zvdovertcp._tcp");
     mHardwareManager = ZVHardwareManagerCreate();
+    mPowerWatcher = new PowerNotificationWatcher(&RunLoop::main(), &DeviceServiceManager::__powerNotificationCallback, this);
     ZVHardwareManagerRegisterMatchCallback(mHardwareManager, &DeviceServiceManager::hardwareMatchCallback, this);
     ZVHardwareManagerRegisterRemovalCallback(mHardwareManager, &DeviceServiceManager::hardwareRemovalCallback, this);
     installSignalHandling();
@@ -78,6 +82,7 @@ DeviceServiceManager::DeviceServiceManager(DeviceServer* server)
 
 DeviceServiceManager::~DeviceServiceManager()
 {
+    delete mPowerWatcher;
     closeHardware();
     ZVRelease(mHardwareManager);
     if (mSignalFd >= 0) {
@@ -400,6 +405,8 @@ void DeviceServiceManager::start()
 {
     ZVLogInfo("[DeviceServiceManager] - start\n");
     load();
+    if (!mPowerWatcher->StartWatching(5))
+        ZVLogInfo("[DeviceServiceManager] - sleep and wake are not watched\n");
     for (DevicePluginHandler* handler : mHandlers)
         handler->setEnabled(true);
     ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
@@ -427,7 +434,7 @@ void DeviceServiceManager::enable()
 void DeviceServiceManager::prepareForSuspend()
 {
     ZVLogDebug("[DeviceServiceManager] - prepareForSuspend\n");
-    ZVLogInfo("[BonjourService] - stop: nothing is advertised");
+    mBonjourService.stop();
     closeHardware();
     for (DevicePluginHandler* handler : mHandlers)
         handler->killAllHardwareNow();
@@ -439,16 +446,51 @@ void DeviceServiceManager::prepareForSuspend()
 void DeviceServiceManager::prepareForResume()
 {
     ZVLogDebug("[DeviceServiceManager] - prepareForResume\n");
-    if (ZVGetBonjourEnabled())
+    if (ZVGetBonjourEnabled()) {
         ZVLogInfo("[DeviceServiceManager] - starting up bonjour\n");
-    else
+        mBonjourService.start();
+    } else
         ZVLogInfo("[DeviceServiceManager] - running with bonjour off\n");
     openHardware();
+    pollDevices();
+}
+
+void DeviceServiceManager::pollDevices()
+{
     ZVStringRef poll = ZVStringCreateWithCString("poll");
     ZVDeviceCommandRef command = ZVDeviceCommandCreate(poll);
     ZVRelease(poll);
     __ZVDeviceCenterSendCommand(ZVDeviceCenterGetDistributedCenter(), command);
     ZVRelease(command);
+}
+
+void DeviceServiceManager::__powerNotificationCallback(PowerNotificationEvent event, void* context)
+{
+    if (context)
+        static_cast<DeviceServiceManager*>(context)->powerNotificationCallback(event);
+}
+
+void DeviceServiceManager::powerNotificationCallback(PowerNotificationEvent event)
+{
+    switch (event) {
+    case kEnteringSuspend:
+        ZVLogInfo("\n");
+        ZVLogInfo(">>>>>>>>>>>>>>>>>>>>>>>> [DeviceServiceManager] - kEnteringSuspend\n");
+        prepareForSuspend();
+        break;
+    case kResumingFromSuspend:
+        ZVLogInfo("\n");
+        ZVLogInfo(">>>>>>>>>>>>>>>>>>>>>>>> [DeviceServiceManager] - kResumingFromSuspend\n");
+        // Each wake has its own timer: two wakes in a row give two resume passes.
+        RunLoop::main().addTimer(kResumeDelaySeconds, [this] { resumeTimerCallback(); });
+        break;
+    }
+}
+
+void DeviceServiceManager::resumeTimerCallback()
+{
+    ZVLogInfo("Resume timer callback fired.  Going to prepare for resume.\n");
+    prepareForResume();
 }
 
 void DeviceServiceManager::pluginSocketConnected(DeviceClient* client)

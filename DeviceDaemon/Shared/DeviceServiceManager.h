@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "BonjourService.h"
 #include "DevicePluginHandler.h"
+#include "PowerNotificationWatcher.h"
 #include "ZevrinDevice/ZVDevice.h"
 #include "ZevrinDevice/ZVHardware.h"
 
@@ -28,6 +30,8 @@ public:
     void enable();
     void prepareForSuspend();
     void prepareForResume();
+    // Sends "poll" on the bus: proxies and running plug-ins post their status.
+    void pollDevices();
 
     void pluginSocketConnected(DeviceClient* client);
     void pluginSocketDisconnected(const char* path);
@@ -69,8 +73,13 @@ private:
     static void hardwareMatchCallback(ZVHardwareManagerRef, ZVHardwareDeviceRef device, void* context);
     static void hardwareRemovalCallback(ZVHardwareManagerRef, ZVHardwareDeviceRef device, void* context);
     static void receivedCommandCallback(void* observer, ZVDeviceCommandRef command);
+    static void __powerNotificationCallback(PowerNotificationEvent event, void* context);
+    void powerNotificationCallback(PowerNotificationEvent event);
+    void resumeTimerCallback();
 
     DeviceServer* mServer;
+    BonjourService mBonjourService;
+    PowerNotificationWatcher* mPowerWatcher = nullptr;
     ZVHardwareManagerRef mHardwareManager = nullptr;
     int mHardwareFd = -1;
     std::vector<DevicePluginHandler*> mHandlers;

@@ -6,6 +6,7 @@
 #include <dirent.h>
 
 #include "DaemonProcess.h"
+#include "FakeDesktopServices.h"
 #include "FrameworkTestSupport.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ZevrinDevice/ZVHardware.h"
@@ -288,4 +289,63 @@ TEST_F(PluginProcessTest, SigtermEndsEveryPluginProcessAndExitsWithZero)
     EXPECT_EQ(m_daemon.countInLog("[DeviceServiceManager] - prepareForSuspend completed"), 2u);
     EXPECT_EQ(m_daemon.countInLog("forcing shutdown of process " + std::to_string(plugin)), 1u);
     EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(plugin); }));
+}
+
+namespace {
+
+// The daemon on a system bus of the test's own, where a stand-in of logind announces sleep and wake.
+class SleepAndWake : public PluginProcessTest {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!m_systemBus.start(&why))
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(m_logind.start(m_systemBus.address(), &why)) << why;
+        PluginProcessTest::SetUp();
+    }
+    std::vector<std::string> daemonEnvironment() const override
+    {
+        return { "VELQUOR_SIMULATION=1", "DBUS_SYSTEM_BUS_ADDRESS=" + m_systemBus.address() };
+    }
+
+    daemontest::PrivateBus m_systemBus;
+    daemontest::FakeLogind m_logind;
+};
+
+} // namespace
+
+TEST_F(SleepAndWake, SleepWaitsForThePluginsToEndAndWakeResumesEightSecondsLater)
+{
+    ASSERT_TRUE(daemontest::waitUntil([&] { return m_logind.lockCount() == 1; })) << m_daemon.log();
+    EXPECT_EQ(m_logind.lockKind(0), "sleep/delay");
+    const ZVHardwareDescriptor d = lm3();
+    ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
+    ASSERT_TRUE(pumpUntil([&] { return lastRecord() != nullptr; })) << m_daemon.log();
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(lastRecord()));
+    ASSERT_TRUE(pumpUntil([&] { return !m_seen.responses.empty(); }, 30000)) << m_daemon.log();
+    const pid_t plugin = launchedPid(m_daemon);
+    ASSERT_GT(plugin, 0);
+    m_logind.prepareForSleep(true);
+    ASSERT_TRUE(daemontest::waitUntil([&] { return m_logind.lockReleased(0); }, 15000)) << m_daemon.log();
+    // By the time sleep may go on, the suspend work is done.
+    const std::string atRelease = m_daemon.log();
+    const size_t entering = atRelease.find("[DeviceServiceManager] - kEnteringSuspend");
+    ASSERT_NE(entering, std::string::npos) << atRelease;
+    EXPECT_NE(atRelease.find("[DeviceServiceManager] - prepareForSuspend completed", entering), std::string::npos);
+    EXPECT_NE(atRelease.find("forcing shutdown of process " + std::to_string(plugin), entering), std::string::npos);
+    EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(plugin); })) << m_daemon.log();
+    pumpUntil([] { return false; }, 500);
+    const size_t recordsAsleep = m_seen.devices.size();
+
+    m_logind.prepareForSleep(false);
+    ASSERT_TRUE(m_daemon.waitForLog("[DeviceServiceManager] - kResumingFromSuspend")) << m_daemon.log();
+    // Awake again, the daemon holds a new lock at once but resumes only after its timer.
+    EXPECT_TRUE(daemontest::waitUntil([&] { return m_logind.lockCount() == 2; }));
+    EXPECT_EQ(m_daemon.countInLog("Resume timer callback fired.  Going to prepare for resume."), 0u);
+    ASSERT_TRUE(m_daemon.waitForLog("Resume timer callback fired.  Going to prepare for resume.", 30000))
+        << m_daemon.log();
+    // The hardware is opened again and the proxy record posted anew.
+    EXPECT_TRUE(pumpUntil([&] { return m_seen.devices.size() > recordsAsleep && ZVDeviceGetConnected(lastRecord()); })) << m_daemon.log();
+    EXPECT_TRUE(m_daemon.running());
 }

@@ -252,6 +252,17 @@ bool DeviceController::claimsDevice(const Device& device)
 void DeviceController::deviceDidChange(const Device& device, int kind)
 {
     if (claimsDevice(device)) {
+        // Hardware the daemon holds as a proxy gets its plug-in process started once, so the real
+        // record follows.
+        if (kind != kZVDeviceNotificationDisappeared && device.connected() && !device.available() && device.proxy()
+            && m_unproxiedPath != device.path()) {
+            m_unproxiedPath = device.path();
+            try {
+                device.sendCommand(Command::withName("__Unproxy__"));
+            } catch (const std::exception&) {
+                m_unproxiedPath.clear();
+            }
+        }
         updateConnectionState();
         if (kind == kZVDeviceNotificationChanged)
             dispatchDeviceChanges(device.changesSinceLastUpdate());

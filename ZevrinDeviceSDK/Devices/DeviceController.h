@@ -138,6 +138,8 @@ private:
     bool m_attached = false;
     std::vector<IDeviceControllerListener*> m_listeners;
     std::string m_devicePath;
+    // The proxy this controller asked the daemon to start the plug-in process of.
+    std::string m_unproxiedPath;
     std::string m_deviceName;
     std::map<std::string, std::string> m_attributes;
     bool m_commandPending = false;

@@ -66,6 +66,14 @@ DeviceController* DeviceController::controllerForDevice(const std::string& name)
             && ZVDeviceGetEnabled(candidate))
             made->switchToDevice(detail::text(ZVDeviceGetPath(candidate)));
     }
+    // Attached hardware whose plug-in process the daemon has not started yet: taking it asks for
+    // the start, and its real record follows under the same path.
+    for (ZVIndex i = 0; i < count && made->devicePath().empty(); ++i) {
+        const ZVDeviceRef candidate
+            = detail::as<ZVDeviceRef>(ZVDynamicCastHelper(ZVArrayGetValueAtIndex(devices.get(), i), "ZVDeviceRef"));
+        if (candidate && ZVDeviceGetConnected(candidate) && ZVDeviceGetIsProxy(candidate))
+            made->switchToDevice(detail::text(ZVDeviceGetPath(candidate)));
+    }
     return made;
 }
 

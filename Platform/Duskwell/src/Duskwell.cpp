@@ -2,16 +2,80 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <QVersionNumber>
 
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+
 #include "Feed.h"
 
+extern "C" const char* const kDuskwellUnsignedUpdate
+    = "The update is not signed by the device services' key; nothing was installed.";
+
 namespace {
+
+constexpr qint64 kLongestArchive = 512LL * 1024 * 1024;
+constexpr qint64 kLongestSignature = 4096;
+constexpr int kEd25519SignatureBytes = 64;
+constexpr int kUnpackMilliseconds = 120000;
+
+// True only when signature is data's Ed25519 signature under the PEM public key in keyFile.
+bool signatureVerifies(const QByteArray& data, const QByteArray& signature, const QString& keyFile)
+{
+    if (keyFile.isEmpty() || signature.size() != kEd25519SignatureBytes)
+        return false;
+    QFile file(keyFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray pem = file.read(16 * 1024);
+    BIO* bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    EVP_PKEY* key = bio ? PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr) : nullptr;
+    BIO_free(bio);
+    bool verified = false;
+    if (key && EVP_PKEY_id(key) == EVP_PKEY_ED25519) {
+        EVP_MD_CTX* context = EVP_MD_CTX_new();
+        verified = context && EVP_DigestVerifyInit(context, nullptr, nullptr, nullptr, key) == 1
+            && EVP_DigestVerify(context, reinterpret_cast<const unsigned char*>(signature.constData()),
+                   size_t(signature.size()), reinterpret_cast<const unsigned char*>(data.constData()),
+                   size_t(data.size()))
+                == 1;
+        EVP_MD_CTX_free(context);
+    }
+    EVP_PKEY_free(key);
+    return verified;
+}
+
+// A new folder only this user may enter, under the user's cache; empty when none can be made.
+QString privateUpdateFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        base = QDir::tempPath();
+    base += QStringLiteral("/Duskwell");
+    if (!QDir().mkpath(base))
+        return QString();
+    QByteArray pattern = QFile::encodeName(base + QStringLiteral("/update-XXXXXX"));
+    if (!mkdtemp(pattern.data()))
+        return QString();
+    chmod(pattern.constData(), 0700);
+    return QFile::decodeName(pattern);
+}
 
 // A feed server that stops sending gives up the check after this long without data.
 constexpr int kTransferTimeoutMilliseconds = 15000;
@@ -27,6 +91,19 @@ public:
     {
         m_handler = handler;
         m_context = context;
+    }
+
+    void setHostVersion(const QString& version) { m_hostVersion = version; }
+    void setKeyFile(const QString& path) { m_keyFile = path; }
+    void setInstallHandler(DuskwellInstallHandler handler, void* context)
+    {
+        m_installHandler = handler;
+        m_installContext = context;
+    }
+    void setFinishedHandler(DuskwellFinishedHandler handler, void* context)
+    {
+        m_finishedHandler = handler;
+        m_finishedContext = context;
     }
 
     void check(bool interactive)
@@ -101,24 +178,133 @@ private:
                 m_failure = QStringLiteral("The feed server answered %1.").arg(status);
         }
         if (!m_failure.isEmpty()) {
-            report(kDuskwellCheckFailed, Duskwell::Release(), m_failure);
+            reportAndFinish(kDuskwellCheckFailed, Duskwell::Release(), m_failure);
             return;
         }
         m_body += reply->readAll();
         Duskwell::Release newest;
         QString failure;
         if (!Duskwell::readNewestRelease(m_body, &newest, &failure)) {
-            report(kDuskwellCheckFailed, Duskwell::Release(), failure);
+            reportAndFinish(kDuskwellCheckFailed, Duskwell::Release(), failure);
             return;
         }
-        const QString runningText = QCoreApplication::applicationVersion();
+        const QString runningText
+            = m_hostVersion.isEmpty() ? QCoreApplication::applicationVersion() : m_hostVersion;
         const QVersionNumber running = QVersionNumber::fromString(runningText);
         if (running.isNull()) {
-            report(kDuskwellCheckFailed, Duskwell::Release(),
+            reportAndFinish(kDuskwellCheckFailed, Duskwell::Release(),
                 QStringLiteral("The running program's version \"%1\" is not a version number.").arg(runningText));
             return;
         }
-        report(newest.version > running ? kDuskwellUpdateAvailable : kDuskwellUpToDate, newest, QString());
+        const bool newer = newest.version > running;
+        report(newer ? kDuskwellUpdateAvailable : kDuskwellUpToDate, newest, QString());
+        if (newer && m_installHandler && !newest.packageAddress.isEmpty())
+            download(newest);
+        else
+            finished();
+    }
+
+    // The archive, then its signature; nothing is kept unless the signature verifies.
+    void download(const Duskwell::Release& release)
+    {
+        fetch(QUrl(release.packageAddress), kLongestArchive, [this, release](const QByteArray& archive, const QString& why) {
+            if (!why.isEmpty()) {
+                reportAndFinish(kDuskwellCheckFailed, release, why);
+                return;
+            }
+            fetch(QUrl(release.signatureAddress), kLongestSignature,
+                [this, release, archive](const QByteArray& signature, const QString& why) {
+                    if (!why.isEmpty() || !signatureVerifies(archive, signature, m_keyFile)) {
+                        reportAndFinish(kDuskwellCheckFailed, release, QString::fromUtf8(kDuskwellUnsignedUpdate));
+                        return;
+                    }
+                    unpack(release, archive);
+                });
+        });
+    }
+
+    void unpack(const Duskwell::Release& release, const QByteArray& archive)
+    {
+        const QString folder = privateUpdateFolder();
+        const QString archivePath = folder + QStringLiteral("/update.tar");
+        QSaveFile file(archivePath);
+        if (folder.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size()
+            || !file.commit()) {
+            reportAndFinish(kDuskwellCheckFailed, release, QStringLiteral("The update could not be stored."));
+            return;
+        }
+        auto* tar = new QProcess(this);
+        tar->setProgram(QStringLiteral("tar"));
+        tar->setArguments({ QStringLiteral("-x"), QStringLiteral("-f"), archivePath, QStringLiteral("-C"), folder,
+            QStringLiteral("--no-same-owner") });
+        connect(tar, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
+            [this, tar, release, archivePath](int code, QProcess::ExitStatus status) {
+                tar->deleteLater();
+                if (status != QProcess::NormalExit || code != 0) {
+                    reportAndFinish(kDuskwellCheckFailed, release, QStringLiteral("The update could not be unpacked."));
+                    return;
+                }
+                const QByteArray path = QFile::encodeName(archivePath);
+                if (m_installHandler)
+                    m_installHandler(m_installContext, path.constData());
+                finished();
+            });
+        connect(tar, &QProcess::errorOccurred, this, [this, tar, release](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart)
+                return;
+            tar->deleteLater();
+            reportAndFinish(kDuskwellCheckFailed, release, QStringLiteral("The update could not be unpacked."));
+        });
+        tar->start();
+        QTimer::singleShot(kUnpackMilliseconds, tar, [tar] { tar->kill(); });
+    }
+
+    // One download, https all the way, at most limit bytes.
+    void fetch(const QUrl& url, qint64 limit, std::function<void(const QByteArray&, const QString&)> done)
+    {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        request.setMaximumRedirectsAllowed(kMostRedirects);
+        request.setTransferTimeout(kTransferTimeoutMilliseconds);
+        request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Duskwell/1.0"));
+        QNetworkReply* reply = m_manager.get(request);
+        auto body = std::make_shared<QByteArray>();
+        auto failure = std::make_shared<QString>();
+        connect(reply, &QNetworkReply::redirected, reply, [reply, failure](const QUrl& target) {
+            if (target.scheme() != QLatin1String("https")) {
+                *failure = insecureRedirect(target);
+                reply->abort();
+            }
+        });
+        connect(reply, &QNetworkReply::readyRead, reply, [reply, body, failure, limit] {
+            *body += reply->read(limit + 1 - body->size());
+            if (body->size() > limit) {
+                *failure = QStringLiteral("The update is longer than %1 bytes.").arg(limit);
+                reply->abort();
+            }
+        });
+        connect(reply, &QNetworkReply::finished, this, [reply, body, failure, done] {
+            reply->deleteLater();
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (failure->isEmpty() && (reply->error() != QNetworkReply::NoError || status != 200))
+                *failure = QStringLiteral("The update could not be downloaded from %1.")
+                               .arg(reply->url().toDisplayString());
+            if (failure->isEmpty())
+                *body += reply->readAll();
+            done(failure->isEmpty() ? *body : QByteArray(), *failure);
+        });
+    }
+
+    void reportAndFinish(DuskwellOutcome outcome, const Duskwell::Release& release, const QString& failure)
+    {
+        report(outcome, release, failure);
+        finished();
+    }
+
+    void finished()
+    {
+        if (m_finishedHandler)
+            m_finishedHandler(m_finishedContext);
     }
 
     void report(DuskwellOutcome outcome, const Duskwell::Release& release, const QString& failure)
@@ -142,6 +328,12 @@ private:
     }
 
     QNetworkAccessManager m_manager;
+    QString m_hostVersion;
+    QString m_keyFile;
+    DuskwellInstallHandler m_installHandler = nullptr;
+    void* m_installContext = nullptr;
+    DuskwellFinishedHandler m_finishedHandler = nullptr;
+    void* m_finishedContext = nullptr;
     QUrl m_feed;
     QPointer<QNetworkReply> m_reply;
     bool m_interactive = false;
@@ -208,6 +400,41 @@ void DuskwellSetReportHandler(DuskwellReportHandler handler, void* context)
 const char* DuskwellFeedAddress(void)
 {
     return s_feedAddress.constData();
+}
+
+namespace {
+
+Checker* checker()
+{
+    if (!s_checker && QCoreApplication::instance())
+        s_checker = new Checker;
+    return s_checker;
+}
+
+} // namespace
+
+void DuskwellSetHostVersion(const char* version)
+{
+    if (Checker* c = checker())
+        c->setHostVersion(version ? QString::fromUtf8(version) : QString());
+}
+
+void DuskwellSetUpdateKeyFile(const char* path)
+{
+    if (Checker* c = checker())
+        c->setKeyFile(path ? QFile::decodeName(path) : QString());
+}
+
+void DuskwellSetInstallHandler(DuskwellInstallHandler handler, void* context)
+{
+    if (Checker* c = checker())
+        c->setInstallHandler(handler, context);
+}
+
+void DuskwellSetFinishedHandler(DuskwellFinishedHandler handler, void* context)
+{
+    if (Checker* c = checker())
+        c->setFinishedHandler(handler, context);
 }
 
 void DuskwellResetForTests(void)

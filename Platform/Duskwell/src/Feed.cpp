@@ -65,9 +65,21 @@ bool readNewestRelease(const QByteArray& document, Release* newest, QString* fai
         if (!notes.isEmpty() && (notes.size() > kLongestNotesAddress || !isHttpsAddress(notes)))
             return fail(
                 failure, QStringLiteral("Release %1 has notes that are not an https address.").arg(versionText));
+        const QString package = attributes.value(QLatin1String("package")).toString();
+        const QString signature = attributes.value(QLatin1String("signature")).toString();
+        if (package.isEmpty() != signature.isEmpty())
+            return fail(failure, QStringLiteral("Release %1 has a package without a signature or a signature without a "
+                                                "package.")
+                                     .arg(versionText));
+        for (const QString& address : { package, signature }) {
+            if (!address.isEmpty() && (address.size() > kLongestNotesAddress || !isHttpsAddress(address)))
+                return fail(failure,
+                    QStringLiteral("Release %1 has a package or signature that is not an https address.")
+                        .arg(versionText));
+        }
         const QVersionNumber version = QVersionNumber::fromString(versionText);
         if (releases == 1 || version > newest->version)
-            *newest = Release { version, versionText, notes };
+            *newest = Release { version, versionText, notes, package, signature };
         reader.skipCurrentElement();
     }
     if (reader.hasError())

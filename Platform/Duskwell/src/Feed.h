@@ -19,6 +19,9 @@ struct Release {
     QString versionText;
     // Empty when the feed gives no page.
     QString notesAddress;
+    // The update archive and its detached signature; both https, both or neither.
+    QString packageAddress;
+    QString signatureAddress;
 };
 
 // The newest release, or false with the reason in failure.

@@ -51,6 +51,11 @@ TEST(DuskwellFeedTest, MalformedFeedsAreRefusedWithTheirReason)
             "Release 2.0.1 has notes that are not an https address." },
         { "notes that are no address", 2, R"(  <release version="2.0.1" notes="not an address"/>)",
             "Release 2.0.1 has notes that are not an https address." },
+        { "a package without its signature", 2, R"(  <release version="2.0.1" package="https://updates.example/u.tar"/>)",
+            "Release 2.0.1 has a package without a signature or a signature without a package." },
+        { "a package on plain http", 2,
+            R"(  <release version="2.0.1" package="http://updates.example/u.tar" signature="https://updates.example/u.sig"/>)",
+            "Release 2.0.1 has a package or signature that is not an https address." },
         { "a document type with an entity", 0, R"(<?xml version="1.0"?><!DOCTYPE feed [<!ENTITY a "aaaaaaaa">]>)",
             "The feed has a document type declaration." },
     };

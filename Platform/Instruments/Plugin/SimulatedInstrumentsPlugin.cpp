@@ -3,6 +3,7 @@
 // or until its parent goes.
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/prctl.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "Instruments/InstrumentClient.h"
+#include "Instruments/SimulatorVocabulary.h"
 #include "Instruments/VirtualScene.h"
 #include "ZevrinDevice/GlobalLock.h"
 #include "ZevrinDevice/ZVDeviceServer.h"
@@ -20,16 +22,26 @@
 
 namespace {
 
+namespace V = Instruments::Vocabulary;
+
 constexpr int kConnectMilliseconds = 15000;
 constexpr int kPassMilliseconds = 20;
 
-// "/sim/lm3/1" → "lm3".
+// "/sim/lm3/1" → "lm3", "/sim/spectrel/1" → "Spectrel": the paths are lower case, the families
+// keep their device names.
 std::string familyOfPath(const std::string& path)
 {
     if (path.rfind("/sim/", 0) != 0)
         return std::string();
     const size_t end = path.find('/', 5);
-    return end == std::string::npos ? std::string() : path.substr(5, end - 5);
+    if (end == std::string::npos)
+        return std::string();
+    const std::string family = path.substr(5, end - 5);
+    for (const char* known : { V::kLm3, V::kSpectrel, V::kRailvo, V::kSheetra, V::kPocketa }) {
+        if (strcasecmp(family.c_str(), known) == 0)
+            return known;
+    }
+    return family;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "Instruments/SimulatorVocabulary.h"
 #include "Instruments/VirtualScene.h"
 #include "MainLog.h"
+#include "ZevrinDevice/ZVHardware.h"
 #include "ZevrinDevice/ZVString.h"
 
 const char* const kSimulatedColorimeterPath = "/simulation/lm3/1";
@@ -27,6 +29,68 @@ namespace V = Instruments::Vocabulary;
 
 // The run's instruments; made by startSimulation, gone with stopSimulation.
 std::vector<std::unique_ptr<Instruments::InstrumentClient>>* s_clients = nullptr;
+// Through the device daemon: the hardware descriptors this run wrote, removed at the end.
+std::vector<std::string>* s_descriptors = nullptr;
+
+// The simulated families the daemon's simulated-instrument bundle serves, as their USB ids say.
+struct SimulatedHardware {
+    const char* family;
+    int product;
+    const char* path;
+    const char* serial;
+};
+const SimulatedHardware kSimulatedHardware[] = {
+    { V::kLm3, 0x2030, "/sim/lm3/1", "SIM-LM3-1" },
+    { V::kSpectrel, 0x2001, "/sim/spectrel/1", "SIM-SPECTREL-1" },
+    { V::kRailvo, 0x2004, "/sim/railvo/1", "SIM-RAILVO-1" },
+    { V::kPocketa, 0x2010, "/sim/pocketa/1", "SIM-POCKETA-1" },
+    { V::kSheetra, 0x2020, "/sim/sheetra/1", "SIM-SHEETRA-1" },
+};
+constexpr int kSimulatedVendor = 0x9E10;
+
+// The families VELQUOR_SIMULATED_INSTRUMENTS names ("lm3,Spectrel" when unset), plugged in by writing
+// their descriptors into the daemon's hardware folder.
+bool plugInThroughDaemon()
+{
+    QString names = qEnvironmentVariable("VELQUOR_SIMULATED_INSTRUMENTS");
+    if (names.isEmpty())
+        names = QStringLiteral("lm3,Spectrel");
+    auto descriptors = std::make_unique<std::vector<std::string>>();
+    for (const QString& name : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString wanted = name.trimmed();
+        const SimulatedHardware* hardware = nullptr;
+        for (const SimulatedHardware& h : kSimulatedHardware) {
+            if (wanted.compare(QLatin1String(h.family), Qt::CaseInsensitive) == 0)
+                hardware = &h;
+        }
+        if (!hardware) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Simulation: there is no simulated instrument \"%1\"; it is skipped.").arg(wanted));
+            continue;
+        }
+        ZVHardwareDescriptor d {};
+        d.vendor = kSimulatedVendor;
+        d.product = hardware->product;
+        std::snprintf(d.deviceClass, sizeof d.deviceClass, "%s", "USB");
+        std::snprintf(d.name, sizeof d.name, "%s", hardware->family);
+        std::snprintf(d.serial, sizeof d.serial, "%s", hardware->serial);
+        std::snprintf(d.path, sizeof d.path, "%s", hardware->path);
+        const std::string file = QString::fromLatin1(hardware->family).toLower().toStdString() + "-1";
+        if (!ZVHardwareDescriptorWrite(&d, file.c_str())) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Simulation: the simulated %1 could not be plugged in.").arg(wanted));
+            continue;
+        }
+        descriptors->push_back(file);
+    }
+    mainLog()->info(QStringLiteral("Simulation: %1 simulated instruments plugged in through the device daemon, "
+                                   "the scene in %2")
+                        .arg(descriptors->size())
+                        .arg(QString::fromStdString(Instruments::sceneFilePath())));
+    const bool any = !descriptors->empty();
+    s_descriptors = descriptors.release();
+    return any;
+}
 
 // How long an instrument waits to hear itself through the program's center: the daemon's bus
 // connects on threads of its own.
@@ -89,7 +153,7 @@ std::set<std::string> joinBus(const std::vector<std::unique_ptr<Instruments::Ins
 
 bool startSimulation()
 {
-    if (!Instruments::simulationEnabled() || s_clients)
+    if (!Instruments::simulationEnabled() || s_clients || s_descriptors)
         return false;
     if (Instruments::sceneFolder().empty()) {
         mainLog()->error(VELQUOR_LOCATION,
@@ -102,9 +166,12 @@ bool startSimulation()
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("Simulation: the default scene could not be written: %1")
                 .arg(QString::fromStdString(error)));
-    // The in-process hub is the simulation's bus unless the user names one.
-    if (!qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT"))
-        qputenv("ZV_DEVICE_TRANSPORT", "hub");
+    // Without a bus named, the instruments live in the device daemon's plug-in processes, as real
+    // ones do; "hub" keeps them in this process.
+    if (!qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT")) {
+        DaemonLauncher::ensureDaemon();
+        return plugInThroughDaemon();
+    }
     // A bus the user names through the daemon has it answer before the instruments join.
     DaemonLauncher::ensureDaemon();
 
@@ -141,6 +208,13 @@ bool startSimulation()
 
 void stopSimulation()
 {
+    if (s_descriptors) {
+        // The daemon posts each departure and ends the plug-in processes.
+        for (const std::string& file : *s_descriptors)
+            ZVHardwareDescriptorRemove(file.c_str());
+        delete s_descriptors;
+        s_descriptors = nullptr;
+    }
     if (!s_clients)
         return;
     // Each client unplugs its instrument, which posts the departure, and leaves the bus.

@@ -15,15 +15,20 @@ extern const char* const kSimulatedColorimeterPath;
 extern const char* const kSimulatedSpectrophotometerPath;
 
 // With simulation on: makes the scene folder, writes the default scene when the scene holds no
-// display, puts the device framework on the in-process hub unless ZV_DEVICE_TRANSPORT names a bus,
-// and plugs the simulated "lm3" and second-generation "Spectrel" with their sensors on display 0,
-// each a client of its own on the bus. Runs before the program's first device center is used.
+// display, and plugs in the simulated instruments. With ZV_DEVICE_TRANSPORT unset they go through
+// the device daemon (started when nothing answers): the descriptors of the families named in
+// VELQUOR_SIMULATED_INSTRUMENTS ("lm3,Spectrel" when unset) are written to its hardware folder and its
+// plug-in processes serve them. With a bus named ("hub" for this process) the simulated "lm3" and
+// second-generation "Spectrel" run here, with their sensors on display 0, each a client of its own on
+// the bus. Runs before the program's first device center is used.
 // False, with nothing done, while simulation is off; false with a log line when it cannot start.
 bool startSimulation();
-// Unplugs the simulated instruments (their departures are posted) and lets them go; nothing when
-// none is plugged. Before the program's device wrapper goes.
+// Unplugs the simulated instruments (their departures are posted; through the daemon, their
+// descriptors are removed) and lets them go; nothing when none is plugged. Before the program's
+// device wrapper goes.
 void stopSimulation();
-// A simulated instrument of the run by its device name ("lm3", "Spectrel"); null when none is plugged.
+// A simulated instrument of this process by its device name ("lm3", "Spectrel"); null when none is
+// plugged here (also when they run in the daemon's plug-in processes).
 Instruments::InstrumentClient* simulatedInstrument(const std::string& name);
 
 #endif

@@ -8,7 +8,14 @@
  * The feed is an XML document: a root element "feed" holding "release" elements whose attribute
  * "version" is a dotted version number and whose optional attribute "notes" is the https address
  * of the release's page. The newest release is compared with the running program's version, the
- * application version of Qt (QCoreApplication::applicationVersion). */
+ * application version of Qt (QCoreApplication::applicationVersion), or with the host version set
+ * by DuskwellSetHostVersion.
+ *
+ * A release may also name an update archive ("package", a tar archive) and its detached Ed25519
+ * signature ("signature", 64 bytes), both https addresses. With an installation handler set, a
+ * newer release's archive is downloaded and checked against the public key set by
+ * DuskwellSetUpdateKeyFile; only an archive whose signature verifies is unpacked, into a private
+ * folder, and handed to the handler. Nothing is run or opened by the framework itself. */
 #ifndef DUSKWELL_DUSKWELL_H
 #define DUSKWELL_DUSKWELL_H
 
@@ -60,7 +67,8 @@ typedef struct DuskwellReport {
     const char* failure;
 } DuskwellReport;
 
-/* The texts of the report are valid during the call only. */
+/* The texts of the report are valid during the call only. A refused or failed download is reported
+ * as kDuskwellCheckFailed with its reason. */
 typedef void (*DuskwellReportHandler)(void* context, const DuskwellReport* report);
 
 /* Takes the feed address; a later call replaces it. 0 on success, one of the codes above otherwise,
@@ -74,7 +82,21 @@ void DuskwellSetReportHandler(DuskwellReportHandler handler, void* context);
 /* The feed address in use, empty before a successful initialisation; valid until the next call of
  * DuskwellInitialize. */
 const char* DuskwellFeedAddress(void);
-/* Drops the address, the handler and any check that runs, so a test starts afresh. */
+/* The version the feed is compared with in place of the application's; null or empty restores it. */
+void DuskwellSetHostVersion(const char* version);
+/* The PEM file of the Ed25519 public key an update archive must be signed with; copied. Without it
+ * every archive is refused. */
+void DuskwellSetUpdateKeyFile(const char* path);
+/* The installation step: the path of the downloaded archive, in the folder it was unpacked into. */
+typedef void (*DuskwellInstallHandler)(void* context, const char* downloadedUpdatePath);
+void DuskwellSetInstallHandler(DuskwellInstallHandler handler, void* context);
+/* Called once a check, with its download and installation step, has finished, whatever its outcome. */
+typedef void (*DuskwellFinishedHandler)(void* context);
+void DuskwellSetFinishedHandler(DuskwellFinishedHandler handler, void* context);
+/* The text of a refused archive. */
+extern const char* const kDuskwellUnsignedUpdate;
+
+/* Drops the address, the handlers and any check that runs, so a test starts afresh. */
 void DuskwellResetForTests(void);
 
 #ifdef __cplusplus

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <poll.h>
@@ -21,6 +22,7 @@
 #include "Instruments/InstrumentClient.h"
 #include "Instruments/VirtualScene.h"
 #include "ProgramSimulation.h"
+#include "ZevrinDevice/ZVHardware.h"
 #include "ZevrinDevice/ZVTesting.h"
 #include "ZevrinDevice/ZevrinDevice.h"
 
@@ -105,10 +107,35 @@ TEST_F(ProgramSimulationTest, OffItStartsNothingAndWritesNothing)
     }
 }
 
-TEST_F(ProgramSimulationTest, OnTheHubTheProgramSeesBothInstrumentsUntilTheStop)
+TEST_F(ProgramSimulationTest, WithoutABusNamedTheInstrumentsArePluggedInThroughTheDaemon)
 {
     qputenv("VELQUOR_SIMULATION", "1");
     qunsetenv("ZV_DEVICE_TRANSPORT");
+    qputenv("VELQUOR_SIMULATED_INSTRUMENTS", "lm3, Spectrel,nonesuch");
+    ASSERT_TRUE(startSimulation());
+    qunsetenv("VELQUOR_SIMULATED_INSTRUMENTS");
+    EXPECT_FALSE(qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT"));
+    // The instruments live in the daemon's plug-in processes, not here.
+    EXPECT_EQ(simulatedInstrument("lm3"), nullptr);
+    const QString folder = QString::fromUtf8(ZVHardwareSimulatedFolder());
+    for (const char* file : { "lm3-1", "spectrel-1" }) {
+        QFile descriptor(folder + QLatin1Char('/') + QLatin1String(file));
+        ASSERT_TRUE(descriptor.open(QIODevice::ReadOnly)) << file;
+        ZVHardwareDescriptor d {};
+        const QByteArray text = descriptor.readAll();
+        ASSERT_TRUE(ZVHardwareDescriptorParse(text.constData(), size_t(text.size()), &d)) << file;
+        EXPECT_EQ(d.vendor, 0x9E10);
+        EXPECT_EQ(QByteArray(d.path), QByteArray(QByteArray("/sim/") + file).replace("-1", "/1"));
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "the unknown name is skipped";
+    stopSimulation();
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ProgramSimulationTest, OnTheHubTheProgramSeesBothInstrumentsUntilTheStop)
+{
+    qputenv("VELQUOR_SIMULATION", "1");
+    qputenv("ZV_DEVICE_TRANSPORT", "hub");
     ASSERT_TRUE(startSimulation());
     EXPECT_EQ(qgetenv("ZV_DEVICE_TRANSPORT"), QByteArray("hub"));
     EXPECT_FALSE(startSimulation()) << "one simulation per run";

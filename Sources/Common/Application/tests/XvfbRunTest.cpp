@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,8 +26,9 @@
 
 namespace {
 
-// A new user's environment: a HOME and a private runtime folder of its own, no device bus chosen,
-// the update check off (no feed is asked), the platform left to the display.
+// A new user's environment: a HOME and a private runtime folder of its own, the update check off (no
+// feed is asked), the platform left to the display. The simulated instruments stay in the program
+// (the in-process hub) unless the test takes the daemon's road.
 QProcessEnvironment freshEnvironment(const QTemporaryDir& home)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -34,6 +39,7 @@ QProcessEnvironment freshEnvironment(const QTemporaryDir& home)
              "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY" })
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("ZV_DEVICE_TRANSPORT"), QStringLiteral("hub"));
     const QDir folder(home.path());
     folder.mkpath(QStringLiteral("runtime"));
     QFile::setPermissions(folder.filePath(QStringLiteral("runtime")),
@@ -145,6 +151,8 @@ QStringList displayCheckReport(
     const QTemporaryDir& home, const QString& displayName, const char* simulation, QByteArray& standardError)
 {
     QProcessEnvironment env = freshEnvironment(home);
+    // No bus chosen, as a user starts it.
+    env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
     if (simulation)
         env.insert(QStringLiteral("VELQUOR_SIMULATION"), QString::fromLatin1(simulation));
     env.insert(QStringLiteral("DISPLAY"), displayName);
@@ -241,6 +249,86 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
             EXPECT_FALSE(report.contains(QStringLiteral("complete=1")));
         }
     }
+}
+
+// A free port of the loopback, so the daemon this test starts serves this test's program alone.
+quint16 freeLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+// The simulation as a user starts it, with no bus chosen: the program starts zvdd-server from its
+// folder, plugs the simulated instruments in through their descriptors, and the measuring run goes
+// program → daemon → plug-in process → simulated instrument and back.
+TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
+{
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = freshEnvironment(home);
+    env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
+    env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(freeLoopbackPort()));
+    env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("projector"));
+    env.insert(QStringLiteral("DISPLAY"), server.displayName());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    const QString grab = home.filePath(QStringLiteral("daemon-chain-measurement.png"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_GRAB"), grab);
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    // The daemon gives its plug-ins to the desktop's user and refuses root, so a test run as root
+    // runs the program (and with it the daemon) as nobody, in a home of nobody's.
+    QString program = QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE);
+    QStringList arguments;
+    if (::geteuid() == 0) {
+        QProcess chown;
+        chown.start(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path() });
+        ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
+        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+            QStringLiteral("--"), program };
+        program = QStringLiteral("setpriv");
+    }
+    probe.start(program, arguments);
+    ASSERT_TRUE(probe.waitForFinished(280000));
+    const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The daemon outlives the program, as it would under a user session: this test ends it.
+    const QStringList daemon = report.filter(QStringLiteral("daemon="));
+    const int daemonPid = daemon.isEmpty() ? 0 : daemon.first().mid(7).toInt();
+    if (daemonPid > 0)
+        ::kill(daemonPid, SIGTERM);
+    EXPECT_EQ(probe.exitCode(), 0);
+    EXPECT_GT(daemonPid, 0) << report.join(' ').toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayMeasureTestPatchesView")))
+        << report.join(' ').toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("complete=1"))) << report.join(' ').toStdString();
+    const QByteArray mainLog = readFile(home.filePath(QStringLiteral(".local/state/Tonemill/TonemillLogger.txt")));
+    EXPECT_TRUE(mainLog.contains("Simulation: 2 simulated instruments plugged in through the device daemon"))
+        << mainLog.toStdString();
+    // The colorimeter's measurements came from a plug-in process of the daemon.
+    // Its own log, and the output the program gave it, both under that name.
+    QByteArray daemonLog;
+    QDirIterator logs(
+        home.path(), { QStringLiteral("zvdd-server.log") }, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (logs.hasNext())
+        daemonLog += readFile(logs.next());
+    EXPECT_TRUE(daemonLog.contains("Found handler {SimulatedInstruments.zvdevice} for hardware: lm3"))
+        << daemonLog.right(3000).toStdString();
+    EXPECT_TRUE(daemonLog.contains("device: /sim/lm3/1"))
+        << daemonLog.right(3000).toStdString();
+    const QString artifacts = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+    QDir().mkpath(artifacts);
+    QFile::remove(artifacts + QStringLiteral("/daemon-chain-measurement.png"));
+    EXPECT_TRUE(QFile::copy(grab, artifacts + QStringLiteral("/daemon-chain-measurement.png")));
 }
 
 } // namespace

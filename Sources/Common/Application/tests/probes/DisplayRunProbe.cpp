@@ -9,8 +9,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QScreen>
 #include <QTextStream>
+#include <QTimer>
 
+#include "DaemonLauncher.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayInstructionPageView.h"
 #include "DisplayMeasurementView.h"
@@ -107,6 +110,14 @@ void runMeasurement(MainFrame& window)
         report << QStringLiteral("error=no Start button");
         return;
     }
+    // As a user waits for the instrument to show up: through the daemon it comes after the daemon's
+    // settle wait and its plug-in's start.
+    waitFor(
+        [] {
+            auto* lm3 = ZevrinDevice::DeviceController::controllerForDevice("lm3");
+            return lm3 && lm3->isAttached();
+        },
+        60000);
     waitFor([step, startButton] { return step->isVisible() && startButton->isEnabled(); }, 10000);
     QTest::mouseClick(startButton, Qt::LeftButton, Qt::NoModifier, startButton->rect().center());
     QString lastPage;
@@ -118,6 +129,13 @@ void runMeasurement(MainFrame& window)
             if (!name.isEmpty() && name != lastPage) {
                 report << QStringLiteral("page=") + name;
                 lastPage = name;
+                // The patch page as the user sees it, once its first patches are up.
+                const QString grab = qEnvironmentVariable("VELQUOR_PROBE_GRAB");
+                if (!grab.isEmpty() && name == QLatin1String("LM3DisplayMeasureTestPatchesView"))
+                    QTimer::singleShot(300, sequencer, [grab] {
+                        if (QScreen* screen = QGuiApplication::primaryScreen())
+                            screen->grabWindow(0).save(grab);
+                    });
             }
             auto* instruction = qobject_cast<DisplayInstructionPageView*>(page);
             if (instruction && instruction != answered && instruction->isVisible()
@@ -149,6 +167,7 @@ void runMeasurement(MainFrame& window)
                       .arg(QString::fromStdString(lm3->mode()), QString::fromStdString(lm3->internalCalibrationKey()),
                           DisplaySelector::getInstance()->getCurrentDisplayName());
     report << QStringLiteral("ended=%1").arg(ended ? 1 : 0);
+    report << QStringLiteral("daemon=%1").arg(DaemonLauncher::launchedProcess());
 }
 
 } // namespace

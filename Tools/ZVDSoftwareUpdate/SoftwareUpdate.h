@@ -1,0 +1,65 @@
+// The device services' updater: points the update framework at the feed, compares the installed
+// device services' version (not its own), and replaces the framework's installation step with opening
+// the installer package delivered in the update.
+#ifndef ZVDSOFTWAREUPDATE_SOFTWAREUPDATE_H
+#define ZVDSOFTWAREUPDATE_SOFTWAREUPDATE_H
+
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// Where the installed device services keep their information list, and the public key updates must
+// be signed with; both found from the updater's own folder.
+struct SoftwareUpdatePaths {
+    QString frameworkInfo;
+    QString publicKey;
+    static SoftwareUpdatePaths installed();
+};
+
+// The host the framework asks about: answered from the device services' information list.
+class HostDescription {
+public:
+    explicit HostDescription(const QString& frameworkInfoPath);
+    QString name() const { return QStringLiteral("Zevrin Device Services"); }
+    // Empty when the device services are not installed.
+    QString version() const { return m_info.value(QStringLiteral("CFBundleVersion")); }
+    QString displayVersion() const;
+    QString objectForInfoKey(const QString& key) const { return m_info.value(key); }
+
+private:
+    QMap<QString, QString> m_info;
+};
+
+class ZVD_Software_UpdateAppDelegate : public QObject {
+    Q_OBJECT
+public:
+    using LogSink = std::function<void(const QString&)>;
+
+    explicit ZVD_Software_UpdateAppDelegate(
+        SoftwareUpdatePaths paths = SoftwareUpdatePaths::installed(), LogSink log = LogSink());
+    ~ZVD_Software_UpdateAppDelegate() override;
+
+    // "ZVSoftwareUpdateFeedURL", else the feed the updater was built with; invalid when neither.
+    static QUrl feedURL();
+    void applicationDidFinishLaunching();
+    void checkForUpdates();
+    // The installation step: the installer package beside the downloaded update, its scripts made
+    // executable, opened with the desktop's handler.
+    void installUpdate(const QString& downloadedUpdatePath);
+
+signals:
+    void sgTerminate();
+
+private:
+    bool pointFrameworkAtFeed();
+    void _killApp();
+
+    SoftwareUpdatePaths m_paths;
+    HostDescription m_host;
+    LogSink m_log;
+};
+
+#endif

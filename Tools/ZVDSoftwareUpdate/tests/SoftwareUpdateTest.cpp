@@ -1,0 +1,208 @@
+// The updater against a feed on a loopback https server: updates signed with a key of the test's own,
+// a fake desktop opener that records what it was asked to open.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+#include "Duskwell/Duskwell.h"
+#include "LoopbackHttpServer.h"
+#include "ScopedEnv.h"
+#include "SoftwareUpdate.h"
+
+namespace {
+
+void ensureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    static int argc = 1;
+    static char name[] = "ZVDSoftwareUpdateCore_tests";
+    static char* argv[] = { name, nullptr };
+    new QCoreApplication(argc, argv); // kept for the rest of the run
+}
+
+bool run(const QString& program, const QStringList& args, const QString& folder = QString())
+{
+    QProcess process;
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, args);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool executableByAll(const QString& path)
+{
+    struct stat status {};
+    return stat(QFile::encodeName(path).constData(), &status) == 0 && (status.st_mode & 0111) == 0111;
+}
+
+const char* const kScripts[] = { "postinstall", "postupgrade", "preinstall" };
+
+// The application comes first: a server made before it would never hear of its connections.
+class WithApplication : public ::testing::Test {
+protected:
+    WithApplication() { ensureApplication(); }
+};
+
+class SoftwareUpdateTest : public WithApplication {
+protected:
+    void SetUp() override
+    {
+        DuskwellResetForTests();
+        QString why;
+        if (!m_server.useTls(&why))
+            GTEST_SKIP() << why.toStdString();
+        const QString root = m_folder.path();
+        ASSERT_TRUE(run(QStringLiteral("openssl"),
+            { "genpkey", "-algorithm", "ed25519", "-out", root + "/key.pem" }));
+        ASSERT_TRUE(run(QStringLiteral("openssl"),
+            { "pkey", "-in", root + "/key.pem", "-pubout", "-out", root + "/ZVDSoftwareUpdate.pub" }));
+        ASSERT_TRUE(run(QStringLiteral("openssl"), { "genpkey", "-algorithm", "ed25519", "-out", root + "/other.pem" }));
+        // The installed device services: version 9025.
+        ASSERT_TRUE(writeFile(root + "/share/ZevrinDevice/Info.plist",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+            "<key>CFBundleShortVersionString</key><string>3.0.11</string>"
+            "<key>CFBundleVersion</key><string>9025</string></dict></plist>\n"));
+        // The update: an installer package with three of its four scripts, not executable.
+        for (const char* script : kScripts)
+            ASSERT_TRUE(writeFile(root + "/make/ZVD Manager.pkg/Contents/Resources/" + script, "#!/bin/sh\n"));
+        ASSERT_TRUE(run(QStringLiteral("tar"), { "-c", "-f", root + "/update.tar", "ZVD Manager.pkg" }, root + "/make"));
+        // A desktop opener that writes down its argument.
+        ASSERT_TRUE(writeFile(root + "/bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n"));
+        chmod(QFile::encodeName(root + "/bin/xdg-open").constData(), 0755);
+        m_path.emplace("PATH", (root + "/bin:" + qEnvironmentVariable("PATH")).toUtf8().constData());
+        m_paths.frameworkInfo = root + "/share/ZevrinDevice/Info.plist";
+        m_paths.publicKey = root + "/ZVDSoftwareUpdate.pub";
+    }
+    void TearDown() override { DuskwellResetForTests(); }
+
+    QByteArray signature(const QString& key)
+    {
+        const QString out = m_folder.path() + "/update.sig";
+        EXPECT_TRUE(run(QStringLiteral("openssl"),
+            { "pkeyutl", "-sign", "-rawin", "-inkey", key, "-in", m_folder.path() + "/update.tar", "-out", out }));
+        return readFile(out);
+    }
+    // The feed at /feed<tag>.xml names /update<tag>.tar and its signature.
+    void serveRelease(
+        const QByteArray& version, const QByteArray& signatureBytes, bool withSignature = true, const QString& tag = {})
+    {
+        m_server.route("/update" + tag + ".tar",
+            HttpResponse::ok(readFile(m_folder.path() + "/update.tar"), "application/x-tar"));
+        if (withSignature)
+            m_server.route("/update" + tag + ".sig", HttpResponse::ok(signatureBytes, "application/octet-stream"));
+        m_server.route("/feed" + tag + ".xml",
+            HttpResponse::ok("<feed><release version=\"" + version + "\" package=\""
+                    + m_server.address("/update" + tag + ".tar").toUtf8() + "\" signature=\""
+                    + m_server.address("/update" + tag + ".sig").toUtf8() + "\"/></feed>",
+                "application/xml"));
+    }
+    // Runs the updater until it ends; its log lines.
+    QStringList runUpdater(const QString& feed)
+    {
+        ScopedEnv address("ZVSoftwareUpdateFeedURL", feed.toUtf8().constData());
+        QStringList log;
+        ZVD_Software_UpdateAppDelegate delegate(m_paths, [&log](const QString& line) { log << line; });
+        bool ended = false;
+        QObject::connect(&delegate, &ZVD_Software_UpdateAppDelegate::sgTerminate, [&ended] { ended = true; });
+        delegate.applicationDidFinishLaunching();
+        EXPECT_TRUE(waitUntil([&ended] { return ended; }, 30000)) << log.join('\n').toStdString();
+        return log;
+    }
+    // The opener runs detached: the positive case waits for its note.
+    QString opened(bool wait = false) const
+    {
+        if (wait)
+            waitUntil([this] { return QFileInfo::exists(m_folder.path() + "/bin/opened"); }, 10000);
+        return QString::fromUtf8(readFile(m_folder.path() + "/bin/opened"));
+    }
+
+    QTemporaryDir m_folder;
+    LoopbackHttpServer m_server;
+    SoftwareUpdatePaths m_paths;
+    std::optional<ScopedEnv> m_path;
+};
+
+} // namespace
+
+TEST(HostDescriptionTest, TheVersionsAreTheDeviceServicesOwn)
+{
+    HostDescription host(QStringLiteral(ZVDD_INFO_PLIST));
+    EXPECT_EQ(host.name(), "Zevrin Device Services");
+    EXPECT_EQ(host.version(), "9025");
+    EXPECT_EQ(host.displayVersion(), "3.0.11");
+    EXPECT_EQ(host.objectForInfoKey("CFBundleName"), "zvdd");
+    HostDescription missing(QStringLiteral("/nonexistent/Info.plist"));
+    EXPECT_TRUE(missing.version().isEmpty());
+    EXPECT_TRUE(missing.displayVersion().isEmpty());
+}
+
+TEST_F(SoftwareUpdateTest, ASignedUpdateHasItsScriptsMadeExecutableAndItsPackageOpened)
+{
+    serveRelease("9026", signature(m_folder.path() + "/key.pem"));
+    const QStringList log = runUpdater(m_server.address("/feed.xml"));
+    EXPECT_TRUE(log.contains("using feedURL: " + m_server.address("/feed.xml"))) << log.join('\n').toStdString();
+    const QString package = opened(true);
+    ASSERT_TRUE(package.endsWith("/ZVD Manager.pkg")) << package.toStdString() << log.join('\n').toStdString();
+    for (const char* script : kScripts)
+        EXPECT_TRUE(executableByAll(package + "/Contents/Resources/" + script)) << script;
+    EXPECT_FALSE(QFileInfo::exists(package + "/Contents/Resources/preupgrade"));
+    // Unpacked where only this user may look.
+    EXPECT_EQ(QFileInfo(QFileInfo(package).absolutePath()).permissions() & (QFile::ReadOther | QFile::ExeOther), 0);
+}
+
+TEST_F(SoftwareUpdateTest, AnUpdateWithABadOrMissingSignatureIsRefused)
+{
+    const struct {
+        const char* name;
+        QByteArray signatureBytes;
+        bool served;
+    } cases[] = {
+        { "another key", signature(m_folder.path() + "/other.pem"), true },
+        { "not a signature", QByteArray(64, 'x'), true },
+        { "no signature file", QByteArray(), false },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString tag = QString::number(++n);
+        serveRelease("9026", c.signatureBytes, c.served, tag);
+        const QStringList log = runUpdater(m_server.address("/feed" + tag + ".xml"));
+        EXPECT_TRUE(log.contains(QStringLiteral("Update check failed: ") + kDuskwellUnsignedUpdate))
+            << c.name << "\n"
+            << log.join('\n').toStdString();
+        EXPECT_TRUE(opened().isEmpty()) << c.name;
+        DuskwellResetForTests();
+    }
+}
+
+TEST_F(SoftwareUpdateTest, NothingIsFetchedWhenTheInstalledVersionIsTheNewestOrTheFeedIsNotHttps)
+{
+    serveRelease("9025", signature(m_folder.path() + "/key.pem"));
+    QStringList log = runUpdater(m_server.address("/feed.xml"));
+    EXPECT_EQ(m_server.requestCount("/update.tar"), 0);
+    EXPECT_TRUE(log.contains("The device services are up to date (newest 9025).")) << log.join('\n').toStdString();
+    log = runUpdater(QStringLiteral("http://127.0.0.1:1/feed.xml"));
+    EXPECT_TRUE(log.contains("The update feed http://127.0.0.1:1/feed.xml is not an https address; nothing was checked."))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(opened().isEmpty());
+}
