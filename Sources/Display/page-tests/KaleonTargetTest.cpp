@@ -133,6 +133,13 @@ TEST(KaleonTarget, UniformityPatchesReplaceTheList)
 
 TEST(TestTarget, FiveFixedColoursAppendedEachTime)
 {
+    // The engine's default RGB space, read from the program's profiles on first use, stays for the run.
+    {
+        TestTarget warmUp;
+        QList<ZVCT::Patch> patches;
+        warmUp.nextList(patches);
+        warmUp.getUniformityPatches(patches);
+    }
     const long before = KLTestLiveHandleCount();
     {
         TestTarget target;

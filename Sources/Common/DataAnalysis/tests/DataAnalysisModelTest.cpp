@@ -16,6 +16,7 @@
 #include "DataAnalysisModel.h"
 #include "EditionHooks.h"
 #include "LogFileWatch.h"
+#include "ScopedEnv.h"
 #include "WorkFlow.h"
 
 namespace {
@@ -177,12 +178,15 @@ TEST_F(DataAnalysisModelTest, ACgatsFileReadAsOneLineIsRetriedOnceFromACopy)
             return QVector<double> { 50, double(i), 0 };
         },
         true));
-    const QStringList before = QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // A temporary folder of this test's own: other processes' files come and go in the shared one.
+    const QString temporary = folder.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temporary));
+    ScopedEnv tmpdir("TMPDIR", temporary.toUtf8().constData());
     DataAnalysisModel model(nullptr, nullptr, nullptr, nullptr);
     LogFileWatch log;
     EXPECT_FALSE(model.loadCgatsFile(path, 1));
     EXPECT_EQ(log.count(QStringLiteral("Error reading CGATS file: ")), 1);
-    EXPECT_EQ(QDir::temp().entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), before.size());
+    EXPECT_TRUE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
 
     const QString plain = folder.filePath(QStringLiteral("plain.txt"));
     ASSERT_TRUE(AnalysisTest::writeCgats(plain, AnalysisTest::chart54(), [](int i) {

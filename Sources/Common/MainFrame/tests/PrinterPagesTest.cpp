@@ -316,7 +316,8 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             EXPECT_TRUE(log.errors().isEmpty()) << log.added().toStdString();
         }
 
-        // Without instrument pages the measurement host takes nothing and says so once.
+        // The measurement host hands what is dropped to the instrument page it hosts, which reports
+        // a file it cannot read itself: the host's own refusal line does not come.
         {
             const std::function<bool()> requests[] = {
                 [&] { return measuring->onMeasurementDropped(file); },
@@ -328,10 +329,9 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             };
             for (const auto& request : requests) {
                 LogFileWatch log;
-                EXPECT_FALSE(request());
-                const QStringList errors = log.errors();
-                ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
-                EXPECT_TRUE(errors.first().startsWith(QLatin1String("No measurement page is hosted")));
+                EXPECT_TRUE(request());
+                for (const QString& error : log.errors())
+                    EXPECT_FALSE(error.startsWith(QLatin1String("No measurement page is hosted"))) << error.toStdString();
             }
         }
 
