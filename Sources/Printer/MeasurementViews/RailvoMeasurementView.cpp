@@ -8,6 +8,7 @@
 #include "ColorValue.h"
 #include "Customization.h"
 #include "DeviceConstants.h"
+#include "InstrumentCallbackGuard.h"
 #include "InstrumentInstructions.h"
 #include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
@@ -29,11 +30,6 @@ using ZevrinDevice::Measurement;
 using ZevrinDevice::RailvoDeviceController;
 
 namespace {
-
-Logger* measurementLog()
-{
-    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("MeasurementLogger.txt"));
-}
 
 Logger* mainLog()
 {
@@ -91,17 +87,9 @@ void RailvoMeasurementView::unregisterDeviceListener()
 
 template <typename Body> void RailvoMeasurementView::guarded(const char* where, Body body)
 {
-    QString failure;
-    try {
-        body();
+    const QString failure = instrumentCallbackFailure("RailvoMeasurementView", where, body);
+    if (failure.isEmpty())
         return;
-    } catch (const std::exception& error) {
-        failure = QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        failure = QStringLiteral("unknown error");
-    }
-    measurementLog()->error(
-        VELQUOR_LOCATION, QStringLiteral("RailvoMeasurementView::%1: %2").arg(QLatin1String(where), failure));
     ui->_messageLabel->setText(failure);
     if (RailvoDeviceController* table = controller())
         if (table->currentStep() == 4)
@@ -550,13 +538,13 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
             continue;
         ZVCT::MeasuredColor colour;
         if (!colour.setMeasuredColorValues(reading)) {
-            measurementLog()->error(VELQUOR_LOCATION,
+            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
                 QStringLiteral(
                     "RailvoMeasurementView::processMeasurementsReceived. Error converting ZVD Measurements"));
             return 1;
         }
         if (!patch->setMeasuredColor(colour)) {
-            measurementLog()->error(VELQUOR_LOCATION,
+            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
                 QStringLiteral(
                     "RailvoMeasurementView::processMeasurementsReceived. Error Adding MeasureColor into patch"));
             return 1;
@@ -565,7 +553,7 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
             continue;
         const double d = getTarget2MeasurementDeltaE(*patch);
         if (d < 0) {
-            measurementLog()->error(VELQUOR_LOCATION,
+            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
                 QStringLiteral(
                     "RailvoMeasurementView::processMeasurementsReceived. Error calling getTarget2MeasurementDeltaE()"));
             return 1;

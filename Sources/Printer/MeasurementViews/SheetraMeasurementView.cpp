@@ -9,6 +9,7 @@
 #include "DeviceConstants.h"
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "InstrumentCallbackGuard.h"
 #include "InstrumentInstructions.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
@@ -26,11 +27,6 @@ using ZevrinDevice::Measurement;
 using ZevrinDevice::SheetraDeviceController;
 
 namespace {
-
-Logger* measurementLog()
-{
-    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("MeasurementLogger.txt"));
-}
 
 int serialNumberOf(const std::string& text)
 {
@@ -74,17 +70,9 @@ void SheetraMeasurementView::unregisterDeviceListener()
 
 template <typename Body> void SheetraMeasurementView::guarded(const char* where, Body body)
 {
-    QString failure;
-    try {
-        body();
+    const QString failure = instrumentCallbackFailure("SheetraMeasurementView", where, body);
+    if (failure.isEmpty())
         return;
-    } catch (const std::exception& error) {
-        failure = QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        failure = QStringLiteral("unknown error");
-    }
-    measurementLog()->error(
-        VELQUOR_LOCATION, QStringLiteral("SheetraMeasurementView::%1: %2").arg(QLatin1String(where), failure));
     // The run stops: the reader is told, later batches of it are dropped, what was stored stays.
     if (SheetraDeviceController* reader = controller())
         if (reader->currentStep() == 4)
@@ -391,7 +379,7 @@ SheetraChartInfo SheetraMeasurementView::buildChartInfo()
         logChartInfo(info);
         return info;
     }
-    measurementLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to get Sheetra testchart info."));
+    instrumentMeasurementLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to get Sheetra testchart info."));
     return info;
 }
 
@@ -413,7 +401,7 @@ void SheetraMeasurementView::logChartInfo(const SheetraChartInfo& info)
     text += QStringLiteral("NumberOfRows          \t: %1 \n").arg(g.numberOfRows);
     text += QStringLiteral("PatchSizeX           \t: %1 \n").arg(g.patchSizeX);
     text += QStringLiteral("PatchSizeY           \t: %1 \n").arg(g.patchSizeY);
-    measurementLog()->info(text);
+    instrumentMeasurementLog()->info(text);
 }
 
 void SheetraMeasurementView::showMeasuringRows()

@@ -6,6 +6,7 @@
 #include "Customization.h"
 #include "DeviceConstants.h"
 #include "Exception.h"
+#include "InstrumentCallbackGuard.h"
 #include "InstrumentInstructions.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
@@ -29,11 +30,6 @@ using ZevrinDevice::SpectrelDeviceController;
 using ZevrinDevice::SpectrelGen2DeviceController;
 
 namespace {
-
-Logger* measurementLog()
-{
-    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("MeasurementLogger.txt"));
-}
 
 bool isEasyWorkflow()
 {
@@ -83,17 +79,9 @@ SpectrelGen2DeviceController* SpectrelBaseMeasurementView::gen2Controller()
 
 template <typename Body> void SpectrelBaseMeasurementView::guarded(const char* where, Body body)
 {
-    QString failure;
-    try {
-        body();
+    const QString failure = instrumentCallbackFailure("SpectrelBaseMeasurementView", where, body);
+    if (failure.isEmpty())
         return;
-    } catch (const std::exception& error) {
-        failure = QString::fromLocal8Bit(error.what());
-    } catch (...) {
-        failure = QStringLiteral("unknown error");
-    }
-    measurementLog()->error(
-        VELQUOR_LOCATION, QStringLiteral("SpectrelBaseMeasurementView::%1: %2").arg(QLatin1String(where), failure));
     QApplication::restoreOverrideCursor();
     ui->_messageLabel->setText(failure);
     ui->_pageForwardButton->setEnabled(true);
@@ -719,14 +707,14 @@ bool SpectrelBaseMeasurementView::processMeasurementReceivedPerSpot(const std::v
     }
     ZVCT::MeasuredColor colour;
     if (!colour.setMeasuredColorValues(readings.front())) {
-        measurementLog()->error(VELQUOR_LOCATION,
+        instrumentMeasurementLog()->error(VELQUOR_LOCATION,
             QStringLiteral(
                 "SpectrelBaseMeasurementView::processMeasurementReceivedPerSpot. Error converting ZVD Measurements"));
         setIndicatorLed(2);
         return false;
     }
     if (!updatePatchWithMeasurement(colour, _currentPage, row, column)) {
-        measurementLog()->error(VELQUOR_LOCATION,
+        instrumentMeasurementLog()->error(VELQUOR_LOCATION,
             QStringLiteral(
                 "SpectrelBaseMeasurementView::processMeasurementReceivedPerSpot. Updating patch into measurement"));
         setIndicatorLed(2);
@@ -742,7 +730,7 @@ bool SpectrelBaseMeasurementView::convertMeasurements(
     for (const Measurement& reading : readings) {
         colours.append(ZVCT::MeasuredColor());
         if (!colours.last().setMeasuredColorValues(reading)) {
-            measurementLog()->error(VELQUOR_LOCATION,
+            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("SpectrelBaseMeasurementView::convertMeasurements. Error converting ZVD Measurements"));
             return false;
         }
@@ -766,14 +754,14 @@ bool SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors(
     for (int i = 0; i < colours.size(); ++i) {
         ZVCT::MeasuredColorValue* value = nullptr;
         if (!colours[i].measuredColorByIndex(0, value) || !value) {
-            measurementLog()->error(VELQUOR_LOCATION,
+            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors. Could not find any "
                                "measured color values"));
             return false;
         }
         ZVCT::RgbColorValue rgb;
         if (!value->convertToSrgb(rgb)) {
-            measurementLog()->error(VELQUOR_LOCATION,
+            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors. Could not convert "
                                "spectrals to srgb"));
             return false;
@@ -788,7 +776,7 @@ bool SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors(
                 ZVCT::ColorValue* target = nullptr;
                 ZVCT::RgbColorValue targetRgb;
                 if (!patch.targetColor(target) || !target || !target->convertToSrgb(targetRgb)) {
-                    measurementLog()->error(VELQUOR_LOCATION,
+                    instrumentMeasurementLog()->error(VELQUOR_LOCATION,
                         QStringLiteral("SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors. Could not convert "
                                        "target to srgb"));
                     return false;
@@ -814,7 +802,7 @@ bool SpectrelBaseMeasurementView::updatePatchWithMeasurement(
         if (place.page != page || place.row != row || place.column != column)
             continue;
         if (!patch.setMeasuredColor(colour)) {
-            measurementLog()->error(VELQUOR_LOCATION,
+            instrumentMeasurementLog()->error(VELQUOR_LOCATION,
                 QStringLiteral(
                     "SpectrelBaseMeasurementView::updatePatchWithMeasurement(): Failed to set MeasuredColor."));
             return false;

@@ -327,6 +327,8 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
                 [&] { return measuring->onProfileDropped(file); },
                 [&] { return measuring->onLoadInMeasurementPage(file); },
             };
+            // The page's own boxes are answered at once.
+            ScriptedDialogs boxes([](QDialog&) { return int(QMessageBox::Ok); });
             for (const auto& request : requests) {
                 LogFileWatch log;
                 EXPECT_TRUE(request());
@@ -397,8 +399,8 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             bool save;
         };
         // The test chart page's own actions are built; its tests answer their dialogs.
-        const Button buttons[] = { { measuring, 8, true }, { linearization, 10, true }, { obcPage, 11, true },
-            { lightingPage, 12, true }, { reference, 9, false } };
+        const Button buttons[] = { { linearization, 10, true }, { obcPage, 11, true }, { lightingPage, 12, true },
+            { reference, 9, false } };
         for (const Button& b : buttons) {
             SCOPED_TRACE(b.page->metaObject()->className());
             for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" }) {
@@ -411,6 +413,19 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
                     EXPECT_EQ(log.errors().size(), step == b.ownStep ? 1 : 0) << slot << " " << step;
                 }
             }
+        }
+        // The measurement step's hosted page asks for its file in its own step only; a cancelled
+        // choice does nothing.
+        {
+            CancelledFiles cancelled;
+            ScriptedDialogs boxes([](QDialog&) { return int(QMessageBox::Ok); });
+            for (int step : { 8, 2 }) {
+                LogFileWatch log;
+                ASSERT_TRUE(QMetaObject::invokeMethod(
+                    measuring, "onImportButtonPressed", Qt::DirectConnection, Q_ARG(eWorkflowStep, eWorkflowStep(step))));
+                EXPECT_TRUE(log.errors().isEmpty()) << step;
+            }
+            EXPECT_EQ(cancelled.asked, 1);
         }
         // The settings page asks for its file; a cancelled choice does nothing.
         {
