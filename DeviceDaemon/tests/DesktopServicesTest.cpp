@@ -135,6 +135,10 @@ TEST_F(DesktopServicesTest, TheDaemonAnnouncesAnInstrumentThatComesAndGoes)
     daemontest::DaemonProcess daemon;
     ASSERT_TRUE(daemon.startServer({ "VELQUOR_SIMULATION=1", "DBUS_SESSION_BUS_ADDRESS=" + m_bus.address() }));
     ScopedEnv runtime("XDG_RUNTIME_DIR", daemon.runtimeFolder().c_str());
+    // The daemon makes its hardware folder for itself; one this test made first would be root's.
+    ASSERT_TRUE(daemontest::waitUntil(
+        [&] { return access((daemon.runtimeFolder() + "/Velquor/Hardware").c_str(), F_OK) == 0; }))
+        << daemon.log();
     const ZVHardwareDescriptor d = daemontest::simulatedColorimeter();
     ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
     ASSERT_TRUE(waitForCalls(1)) << daemon.log();

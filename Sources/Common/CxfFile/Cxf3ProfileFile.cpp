@@ -157,22 +157,32 @@ bool Cxf3ProfileFile1_1::saveProfile(TestChartInfo& chart, const ProfileSettings
     const int count = patches.size();
     ZVCT::PatchVec vec(patches);
 
+    // The colours are checked first, so a chart without them makes nothing; saving the measurements
+    // then renews the patches' engine colours, which the patches share with this copy, so the
+    // colours for the build are taken again afterwards or they would point at freed ones.
     QVector<ZVColorRef> measured;
-    if (!collectMeasuredColors(patches, eIlluminationMode(chart.selectedMeasurementCondition()),
-            ZVCT::ColorValue::printMeasurementColorSpaces(), measured)) {
-        logError(VELQUOR_LOCATION,
-            QStringLiteral(
-                "%1 -> Failed to create measurement ZVColor Array from list of patches in createPrinterProfile()")
-                .arg(VELQUOR_LOCATION));
-        return false;
-    }
     QVector<ZVColorRef> targets;
-    if (!vec.zvTargets(targets) || targets.size() != count) {
-        logError(VELQUOR_LOCATION,
-            QStringLiteral("%1 -> Failed to create target ZVColor Array from list of patches in createPrinterProfile()")
-                .arg(VELQUOR_LOCATION));
+    const auto collect = [&]() {
+        measured.clear();
+        targets.clear();
+        if (!collectMeasuredColors(patches, eIlluminationMode(chart.selectedMeasurementCondition()),
+                ZVCT::ColorValue::printMeasurementColorSpaces(), measured)) {
+            logError(VELQUOR_LOCATION,
+                QStringLiteral(
+                    "%1 -> Failed to create measurement ZVColor Array from list of patches in createPrinterProfile()")
+                    .arg(VELQUOR_LOCATION));
+            return false;
+        }
+        if (!vec.zvTargets(targets) || targets.size() != count) {
+            logError(VELQUOR_LOCATION,
+                QStringLiteral("%1 -> Failed to create target ZVColor Array from list of patches in createPrinterProfile()")
+                    .arg(VELQUOR_LOCATION));
+            return false;
+        }
+        return true;
+    };
+    if (!collect())
         return false;
-    }
 
     KaleonEngine::MapHandle metadata(ZVNameValueMapCreate(&status));
     wrapper->addProfileMetadata(metadata.get(), status);
@@ -184,6 +194,8 @@ bool Cxf3ProfileFile1_1::saveProfile(TestChartInfo& chart, const ProfileSettings
         logError(VELQUOR_LOCATION, QStringLiteral("Error saving measurement data"));
         return false;
     }
+    if (!collect())
+        return false;
     if (!addCustomAttributes(settings.toAttributeMap())) {
         logError(VELQUOR_LOCATION, QStringLiteral("Error adding profile settings attributes"));
         return false;

@@ -29,6 +29,7 @@ BlackCurvePicker::BlackCurvePicker(BlackCurvePlot* plot)
     , m_curve(plot->_pointCurve)
 {
     QWidget* canvas = plot->canvas();
+    m_canvas = canvas;
     canvas->installEventFilter(this);
     canvas->setFocusPolicy(Qt::StrongFocus);
     canvas->setCursor(Qt::ArrowCursor);
@@ -47,8 +48,8 @@ bool BlackCurvePicker::event(QEvent* event)
 
 bool BlackCurvePicker::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget* canvas = m_plot->canvas();
-    if (watched != canvas)
+    QWidget* canvas = m_canvas.data();
+    if (!canvas || watched != canvas)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -4,6 +4,8 @@
 #define VELQUOR_BLACKCURVEPICKER_H
 
 #include <QObject>
+#include <QPointer>
+#include <QWidget>
 #include <QPoint>
 
 class BlackCurvePlot;
@@ -35,6 +37,8 @@ private:
     void dragSelectedPointTo(const QPoint& pos);
 
     BlackCurvePlot* m_plot = nullptr;
+    // Compared with what the filter sees without asking the plot, which may be half destroyed then.
+    QPointer<QWidget> m_canvas;
     QwtPlotCurve* m_curve = nullptr;
     int _selectedPoint = -1;
     bool m_marked = false;

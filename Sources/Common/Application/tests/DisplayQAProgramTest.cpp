@@ -58,6 +58,11 @@ QString qaProfile(const QString& path, bool adaptation = true)
 
 TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfile)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // In this process the X platform loads and unloads its OpenGL driver, which leaves allocations in
+    // a module LeakSanitizer can no longer name; the QA pages run under the sanitizers offscreen.
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
     // The profile install talks to an X server: the program runs on one of the test's own.
     XvfbServer server;
     QString why;
