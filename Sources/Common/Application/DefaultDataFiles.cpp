@@ -14,7 +14,10 @@
 
 #include "MainLog.h"
 #include "PathUtilities.h"
+#include "PrinterOptionTables.h"
+#include "StandardData.h"
 #include "VelquorData.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -25,9 +28,9 @@ bool entryExists(const QByteArray& path)
     return ::lstat(path.constData(), &status) == 0 || errno != ENOENT;
 }
 
-bool writeDefault(const QString& folder, const QString& name)
+bool writeDefault(const QString& folder, const QString& name, const QString& resource)
 {
-    QFile source(QStringLiteral(":/defaults/") + name);
+    QFile source(resource);
     if (!source.open(QIODevice::ReadOnly)) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("The default %1 is not compiled into the program.").arg(name));
@@ -75,8 +78,27 @@ QStringList writeDefaultDataFiles(const QString& folder)
     }
     QStringList written;
     for (const QString& name : velquorDefaultDataFiles()) {
-        if (writeDefault(into, name))
+        if (writeDefault(into, name, QStringLiteral(":/defaults/") + name))
             written << name;
+    }
+    return written;
+}
+
+QStringList writeStandardDataFiles()
+{
+    QStringList written;
+    for (const QString& file : standardDataFiles()) {
+        const QString kind = file.section(QLatin1Char('/'), 0, 0);
+        const QString name = file.section(QLatin1Char('/'), 1);
+        QString folder;
+        if (kind == QLatin1String("WedgeLayouts"))
+            folder = WorkspaceUtilities::getWedgeLayoutsFolder(TestChartColorSpaceCMYK);
+        else if (kind == QLatin1String("TestCharts"))
+            folder = WorkspaceUtilities::getTestChartsFolder(TestChartColorSpaceCMYK);
+        else if (kind == QLatin1String("ReferenceMeasurements"))
+            folder = WorkspaceUtilities::getReferenceMeasurementsFolder(TestChartColorSpaceCMYK);
+        if (!folder.isEmpty() && writeDefault(folder, name, QStringLiteral(":/standards/") + file))
+            written << file;
     }
     return written;
 }

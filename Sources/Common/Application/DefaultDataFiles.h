@@ -11,5 +11,9 @@
 // no entry of that name exists. The names written; a failure leaves no partial file and one line
 // in the main log.
 QStringList writeDefaultDataFiles(const QString& folder = QString());
+// The printing standards' charts and reference data sets of the display QA pages, each into its
+// workspace folder of the CMYK colour space, in the same way. The files written, as
+// "<folder>/<name>".
+QStringList writeStandardDataFiles();
 
 #endif

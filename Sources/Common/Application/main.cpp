@@ -133,6 +133,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
         QCoreApplication::addLibraryPath(plugins);
 
     writeDefaultDataFiles();
+    writeStandardDataFiles();
     startSimulation();
     // On the daemon's bus a daemon answers before the first device center is made.
     DaemonLauncher::ensureDaemon();

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "DefaultDataFiles.h"
+#include "DisplayStandardPatchSetModel.h"
 #include "LogFileWatch.h"
 #include "MatrixXMLParser.h"
 #include "PathUtilities.h"
@@ -128,3 +129,35 @@ TEST_F(DefaultDataFilesTest, WhatTheUserHasIsNeverWrittenOver)
 }
 
 } // namespace
+
+TEST(StandardDataFiles, TheFirstStartPutsTheStandardsWhereTheQAPagesReadThem)
+{
+    QStringList expected;
+    for (int type = 0; type < 4; ++type)
+        expected << DisplayStandardPatchSetModel::standardChartPath(type);
+    for (const char* name :
+        { "GRACoL 2006 Coated 1", "SWOP 2006 Coated 3", "SWOP 2006 Coated 5", "FOGRA39L", "FOGRA40L" })
+        expected << DisplayStandardPatchSetModel::referenceFilePath(QString::fromLatin1(name));
+    for (const QString& path : expected)
+        QFile::remove(path);
+    // A file the user already has under one of the names stays as it is.
+    const QString own = DisplayStandardPatchSetModel::referenceFilePath(QStringLiteral("FOGRA39L"));
+    QFile mine(own);
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("the user's own reference");
+    mine.close();
+
+    const QStringList written = writeStandardDataFiles();
+    EXPECT_EQ(written.size(), expected.size() - 1);
+    EXPECT_FALSE(written.contains(QStringLiteral("ReferenceMeasurements/FOGRA39L.mxf")));
+    for (const QString& path : expected) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_GT(QFileInfo(path).size(), 0);
+    }
+    EXPECT_EQ(contents(own), QByteArray("the user's own reference"));
+    // A name without data has no file.
+    EXPECT_FALSE(QFileInfo::exists(DisplayStandardPatchSetModel::referenceFilePath(QStringLiteral("FOGRA31L"))));
+    EXPECT_EQ(writeStandardDataFiles(), QStringList()) << "a second start writes nothing";
+    for (const QString& path : expected)
+        QFile::remove(path);
+}

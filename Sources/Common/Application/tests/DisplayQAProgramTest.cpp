@@ -113,6 +113,38 @@ TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfil
             QTest::qWait(300); // the chart page fits its scene 200 ms after it changed
             savePicture(window, artifactPath(QStringLiteral("program"), QStringLiteral("display-qa-reference.png")));
 
+            // The printing standards the first start put into the workspace: each chart reads with
+            // its first reference, the wedges of the European standard with the 26 names of its
+            // data sets; a name without data is refused.
+            const struct {
+                int standard;
+                int names;
+                int patches;
+            } standards[] = { { 1, 26, 72 }, { 0, 3, 54 }, { 2, 3, 1617 }, { 3, 26, 928 } };
+            for (const auto& c : standards) {
+                SCOPED_TRACE(c.standard);
+                form->_standardComboBox->setCurrentIndex(c.standard);
+                ASSERT_TRUE(QMetaObject::invokeMethod(page, "on__standardComboBox_activated", Q_ARG(int, c.standard)));
+                ASSERT_TRUE(waitFor([&] {
+                    return info->referencePatches.size() == c.patches && form->_referencesComboBox->count() == c.names;
+                })) << info->referencePatches.size()
+                    << " " << prompts.boxes.join(QLatin1Char('\n')).toStdString();
+                EXPECT_EQ(info->referenceName, QStringLiteral("GRACoL 2006 Coated 1"));
+                EXPECT_TRUE(form->_referencesComboBox->isVisible());
+            }
+            EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
+            ASSERT_TRUE(QMetaObject::invokeMethod(
+                page, "on__referencesComboBox_activated", Q_ARG(QString, QStringLiteral("FOGRA40L"))));
+            ASSERT_TRUE(waitFor([&] { return info->referenceName == QStringLiteral("FOGRA40L"); }));
+            ASSERT_TRUE(QMetaObject::invokeMethod(
+                page, "on__referencesComboBox_activated", Q_ARG(QString, QStringLiteral("FOGRA31L"))));
+            ASSERT_TRUE(waitFor([&] { return !prompts.boxes.isEmpty(); }));
+            EXPECT_TRUE(prompts.boxes.first().endsWith(QStringLiteral("Cannot accept data set.")))
+                << prompts.boxes.first().toStdString();
+            EXPECT_EQ(info->referenceName, QStringLiteral("FOGRA40L"));
+            EXPECT_EQ(info->referencePatches.size(), 928);
+            prompts.boxes.clear();
+
             // A profile without 'chad' on the same display: the box names it, the controls close.
             const QString unfit = qaProfile(folder.filePath(QStringLiteral("No Adaptation.icc")), false);
             ASSERT_TRUE(DisplayProfileUtil::installProfile(unfit, 0, error)) << error.toStdString();

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Derives the two CMYK lists the print criteria judge by from a characterisation data set of the
 ISO 12642-2 chart (1617 sets in ID order): the whole chart, and its outer gamut (the CMY shell of
-the nine-step grid without black, the black ramp on the same steps and the four-colour solid).
+the nine-step grid without black, the black ramp on the same steps and the four-colour solid; the
+chart has no 55 % black alone, so that ramp holds seven steps and the list 225 sets).
 Writes both lists and a resource file listing them under ":/text/"."""
 import sys
 from pathlib import Path

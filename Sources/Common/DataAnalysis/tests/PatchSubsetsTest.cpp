@@ -155,6 +155,8 @@ TEST(PatchSubsets, KeysAndTheBuiltInLists)
     EXPECT_EQ(isoProxy.keyCount(), 1588);
     OuterGamutProxyModel gamut;
     EXPECT_TRUE(gamut.loadPatchSet(outerGamutListPath()));
+    // 217 shell sets, the four-colour solid and seven black steps: the chart prints no 55 % black
+    // alone, so the grid's black ramp has no eighth.
     EXPECT_EQ(gamut.keyCount(), 225);
 }
 

@@ -11,6 +11,8 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include <stdexcept>
+
 #include "AnalysisTestData.h"
 #include "Customization.h"
 #include "DataAnalysisModel.h"
@@ -26,6 +28,7 @@
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
+#include "WorkflowPages.h"
 #include "XYZColorValue.h"
 #include "ui_DataAnalysisForm.h"
 
@@ -77,18 +80,19 @@ protected:
     void TearDown() override
     {
         FileChoiceService::setInstance(nullptr);
+        WorkflowPages::setPatchIndexMaskSource(nullptr);
         delete WorkFlow::getInstance();
         Customization::hooks().makeWorkflow = nullptr;
     }
     QString path(const QString& name) const { return folder.filePath(name); }
 
     // A printer-QA comparison under ISO 12647-7 on a QA page: paper, the solids and tints.
-    void printerComparison(DataAnalysisView& page)
+    void printerComparison(DataAnalysisView& page, int wedge = 8)
     {
         page.setAnalysisMode(1);
         page.showToleranceColumn(true);
         page.setDataCompareMode(false);
-        printerQA.controlWedgeType = 8;
+        printerQA.controlWedgeType = wedge;
         QList<ZVCT::Patch> reference;
         QList<ZVCT::Patch> measured;
         const auto sets = chart54();
@@ -366,4 +370,99 @@ TEST_F(ReportsTest, ADisplayComparisonIsAddedToTheDisplaysTrendFile)
     DisplayQATrendingFile::setTrendFolderForTests(QString());
     // The report of a display comparison can be written: both sets have their mode.
     EXPECT_EQ(page.writeReport(path(QStringLiteral("Display.html")), false), QString());
+}
+
+namespace {
+
+// What the proof wedge's mask source throws while the report is written: the mask is asked for
+// again when a proof wedge's table is written, after the criteria were built.
+enum class Thrown { nothing, exception, other };
+Thrown s_thrown = Thrown::nothing;
+
+} // namespace
+
+TEST_F(ReportsTest, AnExceptionWhileWritingShowsItsTextAndLeavesNoFile)
+{
+    WorkflowPages::setPatchIndexMaskSource([](const ReferenceQASettingsModel*, int, int) {
+        if (s_thrown == Thrown::exception)
+            throw Exception(QStringLiteral("The wedge's mask is not known."));
+        if (s_thrown == Thrown::other)
+            throw std::runtime_error("mask");
+        return QSet<int>();
+    });
+    DataAnalysisView page(&model);
+    // A Japan Color proof wedge: its report table leaves out the wedge's masked rows.
+    printerComparison(page, 13);
+    ASSERT_TRUE(page.analysisDone());
+    ChosenFile files;
+    FileChoiceService::setInstance(&files);
+    const struct {
+        Thrown thrown;
+        const char* filter;
+        QString text;
+    } cases[] = {
+        { Thrown::exception, "HTML (*.html)", QStringLiteral("The wedge's mask is not known.") },
+        { Thrown::other, "HTML (*.html)", QStringLiteral("Unexpected exception occurred.") },
+        { Thrown::other, "PDF (*.pdf)", QStringLiteral("Unexpected exception occurred.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter + c.text.toStdString());
+        RecordedPrompts prompts;
+        files.answer = path(QStringLiteral("Thrown"));
+        files.filter = QString::fromLatin1(c.filter);
+        s_thrown = c.thrown;
+        page.onSaveAsQAReportButtonPressed();
+        s_thrown = Thrown::nothing;
+        ASSERT_EQ(prompts.texts, QStringList { c.text });
+        EXPECT_EQ(prompts.icons.first(), QMessageBox::Critical);
+        EXPECT_FALSE(prompts.cursorOverridden.first());
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList()) << "no partial report";
+    }
+    // Once the mask answers again the same report is written.
+    files.answer = path(QStringLiteral("Thrown.html"));
+    files.filter = QStringLiteral("HTML (*.html)");
+    RecordedPrompts prompts;
+    page.onSaveAsQAReportButtonPressed();
+    EXPECT_TRUE(prompts.texts.isEmpty());
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("Thrown.html"))).size() > 0);
+}
+
+TEST_F(ReportsTest, AFailedPdfKeepsTheReportAsHtmlAndSaysSo)
+{
+    DataAnalysisView page(&model);
+    printerComparison(page);
+    // A folder of the PDF's name: the printed file cannot take its place.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Report.pdf/inside")));
+    const QString pdf = path(QStringLiteral("Report.pdf"));
+    const QString text = page.writeReport(pdf, true);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Unable to write the PDF report:\n\n") + pdf)) << text.toStdString();
+    const QString kept = path(QStringLiteral("Report.html"));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("The report was kept as HTML:\n\n") + kept)) << text.toStdString();
+    QFile html(kept);
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(html.readAll().contains("Verification Print"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("Report.html") })
+        << "no printed part is left";
+    EXPECT_TRUE(QFileInfo(pdf).isDir());
+
+    // Through the save button the user is told in a critical box; a second failure keeps a second
+    // copy and leaves the first one as it was.
+    const QByteArray first = [&] {
+        html.seek(0);
+        return html.readAll();
+    }();
+    ChosenFile files;
+    FileChoiceService::setInstance(&files);
+    files.answer = pdf;
+    files.filter = QStringLiteral("PDF (*.pdf)");
+    RecordedPrompts prompts;
+    page.onSaveAsQAReportButtonPressed();
+    ASSERT_EQ(prompts.texts.size(), 1);
+    EXPECT_EQ(prompts.icons.first(), QMessageBox::Critical);
+    EXPECT_TRUE(prompts.texts.first().contains(QStringLiteral("The report was kept as HTML:")));
+    EXPECT_TRUE(prompts.texts.first().endsWith(path(QStringLiteral("Report-1.html"))));
+    html.close();
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    EXPECT_EQ(html.readAll(), first);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
 }
