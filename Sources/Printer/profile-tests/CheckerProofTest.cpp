@@ -98,6 +98,8 @@ ZVColorRef labColor(double l, double a, double b)
 void saveArtifact(QWidget& page, const char* name)
 {
     QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    // The labels' new texts are laid out before the picture is taken.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/") + QLatin1String(name));
 }
 
