@@ -1,4 +1,9 @@
-// Image files through the engine's image loading: TIFF by libtiff, the other formats by Qt's readers.
+// Image files through the engine's image loading: TIFF by libtiff, the other formats by Qt's readers;
+// and the same file given a profile, as the checker-chart proof embeds one into its saved TIFF.
+#include <lcms2.h>
+
+#include <QFileInfo>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -10,6 +15,19 @@
 namespace {
 // Where the rows' bytes go, so reading them is not optimised away.
 volatile unsigned g_rowBytes = 0;
+
+// A valid profile beside the inputs, written once.
+QString embeddedProfile(const QString& besideInput)
+{
+    static QString path;
+    if (path.isEmpty()) {
+        path = QFileInfo(besideInput).absolutePath() + QStringLiteral("/embedded-srgb.icc");
+        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+        cmsSaveProfileToFile(srgb, path.toUtf8().constData());
+        cmsCloseProfile(srgb);
+    }
+    return path;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -32,6 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 g_rowBytes += row[0] + row[rowBytes - 1];
         ZVKaleonImageRelease(image);
     }
+    ZVUniStringRef profile = ZVUniStringCreate(embeddedProfile(path).toUtf8().constData());
+    ZVImageEmbedProfile(name, profile, name, &status);
+    ZVUniStringRelease(profile);
     ZVUniStringRelease(name);
     VelquorFuzz::checkLiveHandles(handles, "image");
     return 0;

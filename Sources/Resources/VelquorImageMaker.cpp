@@ -312,6 +312,36 @@ void drawPatches(QPainter& p, const QRectF& r)
     }
 }
 
+// The reference checker chart, 6 x 4 patches on a dark frame with a drop shadow, a transparent
+// round hole in every patch: laid over a printed proof it shows each proof colour in its patch.
+void drawHoledChecker(QPainter& p, const QRectF& r)
+{
+    static const int colours[24][3] = { { 115, 82, 68 }, { 194, 150, 130 }, { 98, 122, 157 }, { 87, 108, 67 },
+        { 133, 128, 177 }, { 103, 189, 170 }, { 214, 126, 44 }, { 80, 91, 166 }, { 193, 90, 99 }, { 94, 60, 108 },
+        { 157, 188, 64 }, { 224, 163, 46 }, { 56, 61, 150 }, { 70, 148, 73 }, { 175, 54, 60 }, { 231, 199, 31 },
+        { 187, 86, 149 }, { 8, 133, 161 }, { 243, 243, 242 }, { 200, 200, 200 }, { 160, 160, 160 }, { 122, 122, 121 },
+        { 85, 85, 85 }, { 52, 52, 52 } };
+    const QRectF frame = r.adjusted(r.width() * 0.06, r.height() * 0.08, -r.width() * 0.06, -r.height() * 0.08);
+    for (int i = 8; i > 0; --i) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 14));
+        p.drawRoundedRect(frame.translated(i * 1.5, i * 1.5).adjusted(-i, -i, i, i), 12, 12);
+    }
+    p.setBrush(QColor(28, 28, 30));
+    p.drawRoundedRect(frame, 10, 10);
+    const double gap = frame.width() * 0.02;
+    const double w = (frame.width() - 7 * gap) / 6, h = (frame.height() - 5 * gap) / 4;
+    for (int i = 0; i < 24; ++i) {
+        const QRectF patch(frame.left() + gap + (i % 6) * (w + gap), frame.top() + gap + (i / 6) * (h + gap), w, h);
+        p.setBrush(QColor(colours[i][0], colours[i][1], colours[i][2]));
+        p.drawRoundedRect(patch, 4, 4);
+        p.setCompositionMode(QPainter::CompositionMode_Clear);
+        const double radius = qMin(w, h) * 0.3;
+        p.drawEllipse(patch.center(), radius, radius);
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+}
+
 // A circular arrow: start again.
 void drawRefresh(QPainter& p, const QRectF& r, const QColor& color)
 {
@@ -580,6 +610,8 @@ bool drawImage(QImage& image, const QString& kind, const QStringList& args)
         drawCallout(p, r, ink);
     } else if (kind == QLatin1String("patches")) {
         drawPatches(p, r);
+    } else if (kind == QLatin1String("holedchecker")) {
+        drawHoledChecker(p, r);
     } else if (kind == QLatin1String("refresh")) {
         drawRefresh(p, r, colorArg(args, 0, QColor(50, 50, 50)));
     } else if (kind == QLatin1String("folder")) {

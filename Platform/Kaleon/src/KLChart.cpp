@@ -267,6 +267,16 @@ void ZVChartGeneratorSetHeaderEdgePercent(ZVTestChartGeneratorRef gen, int perce
     });
 }
 
+void ZVChartGeneratorSetGamutWarning(ZVTestChartGeneratorRef gen, const int* flags, long count, KLStatus* status)
+{
+    setting(__func__, gen, status, [&](_ZVTestChartGenerator& g) {
+        if (count < 0 || (count > 0 && !flags))
+            return KL_INVALID_PTR;
+        g.gamutWarnings.assign(flags, flags + count);
+        return KL_SUCCESS;
+    });
+}
+
 void ZVChartGenerationSetNChannelsColorValues(
     ZVTestChartGeneratorRef gen, const ZVUniStringRef* names, const ZVColorRef* colors, long count, KLStatus* status)
 {

@@ -21,6 +21,7 @@ struct _ZVTestChartGenerator : kaleon::Counted {
     kaleon::LayoutInput input;
     std::vector<std::string> inkNames; // the extra inks after CMYK
     std::vector<std::array<int, 3>> inkRgb; // their preview colours
+    std::vector<int> gamutWarnings; // per patch: 1 light, 2 dark out-of-gamut mark
 
     kaleon::Layout layout() const
     {

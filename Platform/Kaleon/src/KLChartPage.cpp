@@ -155,6 +155,14 @@ void renderRows(
         for (int c = 0; c < gen.channels; ++c)
             value[size_t(c)] = deviceSample(gen.space, gen.patches[size_t(i)][size_t(c)]);
         fillRect(r, pixel(x, sx), y0, pixel(x + l.patchWidth, sx), y1, value.data());
+        const int flag = size_t(i) < gen.gamutWarnings.size() ? gen.gamutWarnings[size_t(i)] : 0;
+        if (flag == 1 || flag == 2) {
+            // A third of the patch in its middle, in a colour that stands out from it.
+            const std::vector<std::uint8_t> mark
+                = flag == 1 ? blackSample(r) : std::vector<std::uint8_t>(size_t(r.channels), paper);
+            const double w = l.patchWidth / 3.0, h = l.patchHeight / 3.0;
+            fillRect(r, pixel(x + w, sx), pixel(y + h, sy), pixel(x + 2 * w, sx), pixel(y + 2 * h, sy), mark.data());
+        }
     }
     if (l.barcodeBand > 0)
         drawBarcode(r, l, page, sx, sy);

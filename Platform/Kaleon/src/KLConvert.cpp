@@ -528,6 +528,43 @@ KL_API ZVColorRef* ZVConvertColorsWithColorSpaceDefinitionAndChromaticAdaptation
         [&](const _ZVColor& c, KLStatus& st) { return convertAdapted(c, *source, *def, method, st); });
 }
 
+KL_API ZVColorRef* ZVConvertSpectralToLabWithChromaticAdaption(const ZVColorRef* spectral, unsigned long count,
+    ZVIlluminantRef illuminant, const double adaptation[9], KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!illuminant) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    Mat3 m {};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            m[size_t(r)][size_t(c)] = adaptation ? adaptation[3 * r + c] : (r == c ? 1.0 : 0.0);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (!std::isfinite(m[size_t(r)][size_t(c)])) {
+                setStatus(status, KL_BAD_PARAMETER);
+                return nullptr;
+            }
+    return convertEach(const_cast<ZVColorRef*>(spectral), count, status,
+        [&](const _ZVColor& c, KLStatus& st) -> ZVColorRef {
+            if (c.space != kZVColorSpaceSpectral || c.emissive || c.coords.empty()) {
+                st = KL_COLORSPACE_MISMATCH;
+                return nullptr;
+            }
+            WeightsPtr hold;
+            const Weights& w = illuminant->model->weights(kZVObserver2Degree, c.samples(), hold);
+            // Lab against the adapted white, so a matrix that takes the illuminant's white to the
+            // profile's white gives that white's Lab whatever scale the weights use.
+            const Vec3 white = mul(m, w.white);
+            if (!(white[1] > 0)) {
+                st = KL_WHITEPOINT_ERROR;
+                return nullptr;
+            }
+            return makeColor3(kZVColorSpaceLab, xyzToLab(mul(m, reflectiveXYZ(c.samples(), w)), white));
+        });
+}
+
 KL_API ZVColorRef ZVConvertLabToLch(ZVColorRef lab, KLStatus* status)
 {
     KL_ENTRY(status, nullptr);

@@ -1,5 +1,6 @@
 // Engine images: read from TIFF or the Qt image formats, resized, saved as TIFF; image transforms.
 #include <QColorSpace>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -515,6 +516,80 @@ KL_API void ZVKaleonImageSaveAsTiff(ZVKaleonImageRef image, ZVUniStringRef path,
     }
     kaleon::guarded<int>(status, 0, [&]() {
         setStatus(status, kaleon::writeTiffImage(utf8Of(path), *image));
+        return 0;
+    });
+}
+
+namespace {
+
+// Larger profiles are refused before they are read.
+constexpr qint64 kMaxEmbeddedProfileBytes = 64 * 1024 * 1024;
+
+// Into the temporary file mkstemp made (no second name is created).
+bool copyFileInto(const std::string& source, const std::string& target)
+{
+    QFile in(QString::fromStdString(source));
+    QFile out(QString::fromStdString(target));
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = in.read(buffer, sizeof buffer);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        if (out.write(buffer, n) != n)
+            return false;
+    }
+    return out.flush();
+}
+
+KLStatus embedProfile(const std::string& source, const std::string& profilePath, const std::string& output)
+{
+    QFile profileFile(QString::fromStdString(profilePath));
+    if (!profileFile.open(QIODevice::ReadOnly) || profileFile.size() > kMaxEmbeddedProfileBytes)
+        return KL_ERROR_OPEN_PROFILE;
+    const QByteArray icc = profileFile.readAll();
+    cmsHPROFILE check = icc.isEmpty() ? nullptr : cmsOpenProfileFromMem(icc.constData(), cmsUInt32Number(icc.size()));
+    if (!check)
+        return KL_ERROR_OPEN_PROFILE;
+    cmsCloseProfile(check);
+    if (!isTiffFile(source))
+        return KL_ERROR_READING_IMAGE;
+    // The image is copied beside the output and tagged there, so the output (which may be the
+    // source itself) is replaced only by a complete file.
+    const std::string temporary = temporaryBeside(output);
+    if (temporary.empty())
+        return KL_FILE_CREATE_ERROR;
+    bool ok = copyFileInto(source, temporary);
+    TiffQuiet quiet;
+    if (ok) {
+        std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(temporary.c_str(), "r+"));
+        ok = tif && TIFFSetField(tif.get(), TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.constData())
+            && TIFFRewriteDirectory(tif.get());
+        if (ok)
+            ok = TIFFFlush(tif.get()) == 1;
+    }
+    if (!ok || !kaleon::applyReplacementMode(temporary, output) || std::rename(temporary.c_str(), output.c_str()) != 0) {
+        std::remove(temporary.c_str());
+        return ok ? KL_FILE_WRITE_ERROR : KL_ERROR_SAVE_IMAGE;
+    }
+    return KL_SUCCESS;
+}
+
+} // namespace
+
+KL_API void ZVImageEmbedProfile(ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRef output, KLStatus* status)
+{
+    KL_ENTRY(status, );
+    if (!source || !profile || !output) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return;
+    }
+    kaleon::installErrorHandler();
+    kaleon::guarded<int>(status, 0, [&]() {
+        setStatus(status, embedProfile(utf8Of(source), utf8Of(profile), utf8Of(output)));
         return 0;
     });
 }

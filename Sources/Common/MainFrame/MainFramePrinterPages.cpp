@@ -114,7 +114,16 @@ void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
     m_createProfileWorkflowModel
         = printerModels ? printerModels->getCreateProfileWorkflowModel() : new CreateProfileWorkflowModel();
     m_holeyCheckerModel = new HoleyCheckerModel();
-    setStepPage(QStringLiteral("HoleyCheckerView"), new HoleyCheckerView(m_holeyCheckerModel));
+    auto* proofPage = new HoleyCheckerView(m_holeyCheckerModel);
+    setStepPage(QStringLiteral("HoleyCheckerView"), proofPage);
+    // The proof of the printer profile page's profile is started with that profile.
+    m_pageHooks.setMosaixActiveProfile = [page = QPointer<HoleyCheckerView>(proofPage)](const QString& name) {
+        if (page)
+            page->setActiveProfile(name);
+        else
+            mainLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("The Mosaix proof page is gone: %1 not taken.").arg(name));
+    };
     m_patchSetEditorModel = new PatchSetEditorModel(CxfWrapper::getInstance());
     setStepPage(QStringLiteral("PatchSetEditorView"), new PatchSetEditorView(m_patchSetEditorModel));
 }

@@ -84,6 +84,14 @@ void TestChartWrapper::releaseGenerator()
     }
 }
 
+void TestChartWrapper::adoptGenerator(ZVTestChartGeneratorRef generator)
+{
+    if (generator == m_generator)
+        return;
+    releaseGenerator();
+    m_generator = generator;
+}
+
 void TestChartWrapper::releaseChartBitmap()
 {
     if (m_chartBitmap) {

@@ -112,6 +112,10 @@ public:
 
 protected:
     ZVTestChartGeneratorRef generator() const { return m_generator; }
+    // A generator a subclass made over colours of its own; the one held before is released.
+    void adoptGenerator(ZVTestChartGeneratorRef generator);
+    // The page kept by the last renderFirstPage.
+    const QPixmap& cachedPixmap() const { return m_cachedPixmap; }
 
 private:
     void releaseGenerator();

@@ -34,11 +34,12 @@ QList<QPair<double, double>> pairs(const QList<BlackCoordinate>& points)
     return out;
 }
 
-// Every field the settings carry into a build and a file. The black start, the maximum black
-// and so the curve the model rebuilds from them are read back from the curve's points, whose
-// order the reader takes differently from the preset curves: they are left out here.
+// Every field the settings carry into a build and a file.
 void expectEqualSettings(const ProfileSettingsInfo& a, const ProfileSettingsInfo& b)
 {
+    EXPECT_EQ(a.blackStart(), b.blackStart());
+    EXPECT_EQ(a.maxBlack(), b.maxBlack());
+    EXPECT_EQ(pairs(a.blackCoordinates()), pairs(b.blackCoordinates()));
     EXPECT_EQ(a.neutralizeGray(), b.neutralizeGray());
     EXPECT_EQ(a.saturation(), b.saturation());
     EXPECT_EQ(a.smoothness(), b.smoothness());
@@ -193,6 +194,13 @@ TEST_F(PrinterProfileTest, SettingsFilesRoundTripAndReportTheirFailures)
     ASSERT_TRUE(reader.loadProfileSettingsFile(file, true)) << logged().toStdString();
     expectEqualSettings(settings, back);
     EXPECT_EQ(animated.count(), 1);
+    // The custom curve keeps its control points, its black start and its maximum black.
+    model.setBlackCurveType(8);
+    ASSERT_TRUE(model.saveProfileSettingsFile(file)) << logged().toStdString();
+    ASSERT_TRUE(reader.loadProfileSettingsFile(file, true)) << logged().toStdString();
+    expectEqualSettings(settings, back);
+    EXPECT_EQ(back.blackStart(), 22);
+    EXPECT_EQ(back.maxBlack(), 95);
 
     QFile junk(path(QStringLiteral("junk.sxf")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));

@@ -18,6 +18,9 @@ using namespace wrappers;
 
 namespace {
 
+// The curve type whose points are the custom control points rather than an engine preset.
+const int kCustomBlackCurve = 8;
+
 using InkLimitHandle = Owned<ZVInkLimitRef, ZVInkLimitRelease>;
 using BlackHandle = Owned<ZVBlackGenerationRef, ZVBlackGenerationRelease>;
 using InkHandle = Owned<ZVInkGenerationRef, ZVInkGenerationRelease>;
@@ -171,8 +174,19 @@ bool KaleonSDKWrapper::populatePrinterProfileSettingsWithProfileParams(
                     curve.append(BlackCoordinate(x[size_t(i)], y[size_t(i)]));
                 if (n >= 2) {
                     curveGivesStartAndMax = true;
-                    blackStart = int(y[1]);
-                    maxBlack = double(int(x[size_t(n - 1)]));
+                    if (curveType == kCustomBlackCurve) {
+                        // The custom curve's points run from (0, black start) to (maximum black, 100).
+                        blackStart = int(y[0]);
+                        maxBlack = double(int(x[size_t(n - 1)]));
+                    } else {
+                        // The engine's presets give black (y) over grey (x): no black up to the
+                        // start, the maximum black at grey 100.
+                        long lastWithoutBlack = 0;
+                        while (lastWithoutBlack + 1 < n && y[size_t(lastWithoutBlack + 1)] <= 0.0)
+                            ++lastWithoutBlack;
+                        blackStart = int(x[size_t(lastWithoutBlack)]);
+                        maxBlack = double(int(y[size_t(n - 1)]));
+                    }
                 }
             }
         }

@@ -57,6 +57,10 @@ KL_API void ZVTestChartGeneratorSetDSCABarcode(ZVTestChartGeneratorRef gen, bool
 KL_API void ZVTestChartGeneratorSetPatchWidthPercent(ZVTestChartGeneratorRef gen, double percent, KLStatus* status);
 KL_API void ZVTestChartGeneratorSetPatchHeightPercent(ZVTestChartGeneratorRef gen, double percent, KLStatus* status);
 KL_API void ZVChartGeneratorSetHeaderEdgePercent(ZVTestChartGeneratorRef gen, int percent, KLStatus* status);
+// Out-of-gamut marks, one flag per patch in chart order: 1 marks a light patch (a dark square in its
+// middle), 2 a dark one (a paper-white square); 0 and patches past the list stay unmarked. Every
+// later rendering and saved file shows them; count 0 removes them.
+KL_API void ZVChartGeneratorSetGamutWarning(ZVTestChartGeneratorRef gen, const int* flags, long count, KLStatus* status);
 // Names and Lab colours of the chart's inks after CMYK, one each; the colours tint the ink preview.
 // Without them the inks are named "Ink 5" and on, and previewed grey.
 KL_API void ZVChartGenerationSetNChannelsColorValues(

@@ -21,6 +21,12 @@ KL_API ZVColorRef* ZVConvertColorsWithColorSpaceDefinition(
 // for sRGB) with method 2..5; -1 leaves them unadapted.
 KL_API ZVColorRef* ZVConvertColorsWithColorSpaceDefinitionAndChromaticAdaptation(ZVColorRef* colors,
     unsigned long count, ZVIlluminantRef source, ZVColorSpaceDefinitionRef def, int method, KLStatus* status);
+// Reflectance spectra seen under the illuminant (2 degree observer), their XYZ taken through the
+// row-major 3x3 adaptation matrix (a profile's 'chad'; null is the identity), to Lab against the
+// adapted white. A new array of count colours, released with ZVReleaseChart; a colour that is not a
+// reflectance spectrum gives KL_COLORSPACE_MISMATCH and null.
+KL_API ZVColorRef* ZVConvertSpectralToLabWithChromaticAdaption(const ZVColorRef* spectral, unsigned long count,
+    ZVIlluminantRef illuminant, const double adaptation[9], KLStatus* status);
 KL_API ZVColorRef ZVConvertLabToLch(ZVColorRef lab, KLStatus* status);
 // Illuminant names: "D50", "D55", "D65", "D75", "Tungsten", "A", "E", "F1".."F12"; observer 2 or 10.
 KL_API ZVColorRef ZVConvertSpectralToLabWithIlluminant(const double* samples, const char* illuminant,

@@ -73,6 +73,13 @@ KL_API void ZVApplyPrintPreviewWithKaleonImage(ZVPrintPreviewTransformRef transf
 // embedded. KL_NO_COLORSPEC_IN_COLORGROUP when the image has no profile, KL_BAD_VALUE for 16 bits.
 KL_API void ZVImageTransform(ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRef output, KLStatus* status);
 
+// Writes the TIFF image at source to output with the ICC profile at profile embedded
+// (TIFFTAG_ICCPROFILE), samples and other tags unchanged; output may be source. Written to a
+// temporary file beside output and renamed over it, so a failure leaves output as it was.
+// KL_ERROR_OPEN_PROFILE for a file that is no ICC profile, KL_ERROR_READING_IMAGE for one that is
+// no TIFF.
+KL_API void ZVImageEmbedProfile(ZVUniStringRef source, ZVUniStringRef profile, ZVUniStringRef output, KLStatus* status);
+
 // Representative colours of an image: k-means in Lab (D50) on a subsample. The next extraction
 // writes exactly that many L*, a*, b* triples (default 10).
 KL_API void ZVSetMaximumColorCountForImageExtraction(long count);

@@ -2,6 +2,8 @@
 // published to the workflows, prepared at each type change, and clear about what they cannot do.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QScrollArea>
@@ -12,6 +14,7 @@
 #include "DefinePatchChartView.h"
 #include "EasyModePrinterSelectView.h"
 #include "FileChoiceService.h"
+#include "HoleyCheckerModel.h"
 #include "HoleyCheckerView.h"
 #include "LightingParametersModel.h"
 #include "LightingParametersView.h"
@@ -101,6 +104,12 @@ TEST_F(MainFrameTest, PrinterPagesAreBuiltUnderTheirKeysAndPublished)
         ASSERT_NE(pages.printerIccProfileModel, nullptr);
         EXPECT_EQ(page<PatchSetView>(window, "PatchSetView")->model(), pages.patchSetModel);
         EXPECT_TRUE(bool(window.pageHooks().patchSetProfileDropped)) << "the optimisation's profile reaches the page";
+        // The proof started from the printer profile page takes that page's profile.
+        ASSERT_TRUE(bool(window.pageHooks().setMosaixActiveProfile));
+        const QString srgb = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc");
+        window.pageHooks().setMosaixActiveProfile(srgb);
+        EXPECT_EQ(page<HoleyCheckerView>(window, "HoleyCheckerView")->model()->profilePath(),
+            QDir::toNativeSeparators(QFileInfo(srgb).canonicalFilePath()));
         EXPECT_EQ(pages.testChartModel->testChartInfo(), factory.testChartInfo());
         EXPECT_EQ(pages.patchSetModel->testChartInfo(), factory.testChartInfo());
         auto* easy = page<EasyModePrinterSelectView>(window, "EasyModePrinterSelectView");
@@ -252,7 +261,6 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         const QString file = QStringLiteral("/tmp/some file.txt");
         auto* patchSetPage = page<PatchSetView>(window, "PatchSetView");
         auto* editor = page<PatchSetEditorView>(window, "PatchSetEditorView");
-        auto* proof = page<HoleyCheckerView>(window, "HoleyCheckerView");
         auto* measuring = page<MeasurementWidgetForm>(window, "MeasurementWidgetForm");
         auto* settingsPage = page<PrinterProfileSettingsView>(window, "PrinterProfileSettingsView");
         auto* profilePage = page<PrinterIccProfileView>(window, "PrinterIccProfileView");
@@ -267,8 +275,6 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             const char* missing;
         };
         const Case cases[] = {
-            { "proof profile", [&] { return proof->setActiveProfile(file); }, "The checker-chart proof is" },
-            { "proof drop", [&] { return proof->onIccProfileDropped(file); }, "The checker-chart proof is" },
             { "OBC measurement", [&] { return obcPage->onMeasurementDropped(file); }, "The OBC page is" },
             { "OBC profile", [&] { return obcPage->onProfileDropped(file); }, "The OBC page is" },
             { "OBC from profile", [&] { return obcPage->model()->loadFromProfile(file); }, "The OBC page is" },
@@ -333,7 +339,8 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
                 LogFileWatch log;
                 EXPECT_TRUE(request());
                 for (const QString& error : log.errors())
-                    EXPECT_FALSE(error.startsWith(QLatin1String("No measurement page is hosted"))) << error.toStdString();
+                    EXPECT_FALSE(error.startsWith(QLatin1String("No measurement page is hosted")))
+                        << error.toStdString();
             }
         }
 
@@ -421,8 +428,8 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             ScriptedDialogs boxes([](QDialog&) { return int(QMessageBox::Ok); });
             for (int step : { 8, 2 }) {
                 LogFileWatch log;
-                ASSERT_TRUE(QMetaObject::invokeMethod(
-                    measuring, "onImportButtonPressed", Qt::DirectConnection, Q_ARG(eWorkflowStep, eWorkflowStep(step))));
+                ASSERT_TRUE(QMetaObject::invokeMethod(measuring, "onImportButtonPressed", Qt::DirectConnection,
+                    Q_ARG(eWorkflowStep, eWorkflowStep(step))));
                 EXPECT_TRUE(log.errors().isEmpty()) << step;
             }
             EXPECT_EQ(cancelled.asked, 1);

@@ -245,8 +245,9 @@ TEST_F(PrinterProfileBuildTest, SettingsReadBackTable)
         const QList<BlackCoordinate> points = defaults.blackCoordinates();
         ASSERT_EQ(read.blackCoordinates().size(), points.size());
         ASSERT_GE(points.size(), 2);
-        EXPECT_EQ(read.blackStart(), int(points.at(1).y()));
-        EXPECT_EQ(read.maxBlack(), double(int(points.last().x())));
+        // The preset gives black over grey: none up to the black start, the maximum at grey 100.
+        EXPECT_EQ(read.blackStart(), defaults.blackStart());
+        EXPECT_EQ(read.maxBlack(), defaults.maxBlack());
     }
 
     struct Row {
@@ -299,12 +300,32 @@ TEST_F(PrinterProfileBuildTest, SettingsReadBackTable)
                 EXPECT_EQ(s.maxBlack(), 100);
                 EXPECT_EQ(s.blackCoordinates().size(), 1);
             } },
-        { "two points give start and maximum", {},
+        { "a preset's start is the grey of its last point without black, its maximum the last black", {},
             [&](ZVProfilePrinterParamsRef p) {
-                setBlack(p, { 10, 90.7 }, { 0, 55.9 });
+                setBlack(p, { 0, 10, 90.7 }, { 0, 0, 55.9 });
             },
             [](const ProfileSettingsInfo& s) {
-                EXPECT_EQ(s.blackStart(), 55);
+                EXPECT_EQ(s.blackStart(), 10);
+                EXPECT_EQ(s.maxBlack(), 55);
+            } },
+        { "a preset from grey 0 starts at 0", {},
+            [&](ZVProfilePrinterParamsRef p) {
+                setBlack(p, { 0, 50, 100 }, { 0, 20, 80 });
+            },
+            [](const ProfileSettingsInfo& s) {
+                EXPECT_EQ(s.blackStart(), 0);
+                EXPECT_EQ(s.maxBlack(), 80);
+            } },
+        { "the custom curve runs from (0, start) to (maximum, 100)", {},
+            [&](ZVProfilePrinterParamsRef p) {
+                ZVBlackGenerationRef black = ZVBlackGenerationCreate(false, true, 50,
+                    std::vector<double> { 0, 40, 90.6 }.data(), std::vector<double> { 35, 60, 100 }.data(), 3, 8, &st);
+                ZVProfilePrinterParamsSetBlackGeneration(p, black, &st);
+                ZVBlackGenerationRelease(black);
+            },
+            [](const ProfileSettingsInfo& s) {
+                EXPECT_EQ(s.blackCurveType(), 8);
+                EXPECT_EQ(s.blackStart(), 35);
                 EXPECT_EQ(s.maxBlack(), 90);
             } },
         { "CMYK+2: inks 1 and 2 read, 3 and 4 kept",

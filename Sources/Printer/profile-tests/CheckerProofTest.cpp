@@ -1,0 +1,338 @@
+// The checker-chart proof on an engine-built CMYK printer profile: the 24 reference spectra to Lab
+// and device colours (checked against LittleCMS), the out-of-gamut marks, the preview, the TIFF
+// with the profile embedded (read back by libtiff), and the page in the real "HoleyCheckerForm".
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <lcms2.h>
+#include <tiffio.h>
+
+#include "FileChoiceService.h"
+#include "HoleyCheckerChart.h"
+#include "HoleyCheckerModel.h"
+#include "HoleyCheckerView.h"
+#include "Kaleon/KLColor.h"
+#include "KaleonSDKWrapper.h"
+#include "LogFileWatch.h"
+#include "PrinterProfileFixture.h"
+#include "ui_HoleyCheckerForm.h"
+
+namespace {
+
+class SavedAs : public FileChoiceService {
+public:
+    SavedAs() { FileChoiceService::setInstance(this); }
+    ~SavedAs() override { FileChoiceService::setInstance(nullptr); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
+    QString saveFileName(QWidget*, const QString& c, const QString& folder, const QString& f) override
+    {
+        caption = c;
+        proposed = folder;
+        filter = f;
+        return answer;
+    }
+    QString answer, caption, proposed, filter;
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct TiffRead {
+    QByteArray icc;
+    int samples = 0;
+};
+
+TiffRead readTiff(const QString& path)
+{
+    TiffRead out;
+    TIFF* t = TIFFOpen(path.toUtf8().constData(), "r");
+    if (!t)
+        return out;
+    uint32_t size = 0;
+    void* data = nullptr;
+    if (TIFFGetField(t, TIFFTAG_ICCPROFILE, &size, &data))
+        out.icc = QByteArray(static_cast<const char*>(data), int(size));
+    uint16_t samples = 0;
+    TIFFGetField(t, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    out.samples = samples;
+    TIFFClose(t);
+    return out;
+}
+
+QString grayProfile(const QString& path)
+{
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE gray = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
+    cmsSaveProfileToFile(gray, path.toUtf8().constData());
+    cmsCloseProfile(gray);
+    cmsFreeToneCurve(gamma);
+    return path;
+}
+
+std::vector<double> coordinates(ZVColorRef color)
+{
+    KLStatus st = KL_FAILURE;
+    std::vector<double> v(ZVColorGetNumberOfCoordinates(color, &st));
+    ZVColorGetCoordinates(color, v.data(), &st);
+    return v;
+}
+
+ZVColorRef labColor(double l, double a, double b)
+{
+    const double c[3] = { l, a, b };
+    KLStatus st = KL_FAILURE;
+    return ZVColorCreate(c, 3, kZVColorSpaceLab, nullptr, &st);
+}
+
+void saveArtifact(QWidget& page, const char* name)
+{
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    // The labels' new texts are laid out before the picture is taken.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/") + QLatin1String(name));
+}
+
+class CheckerProofTest : public PrinterProfileTest {
+protected:
+    // An engine-built CMYK printer profile of the measured chart (a part of it: the proof needs a
+    // printer profile, not the best one).
+    QString printerProfile()
+    {
+        if (!m_profile.isEmpty())
+            return m_profile;
+        measureCmykChart(chart, 400);
+        m_profile = path(QStringLiteral("proof printer.icc"));
+        KLStatus status = -1;
+        EXPECT_TRUE(KaleonSDKWrapper::instance()->createPrinterProfile(
+            m_profile, settings, lighting, chart, chart.patches(), status))
+            << status;
+        return m_profile;
+    }
+    QString m_profile;
+};
+
+} // namespace
+
+TEST_F(CheckerProofTest, TheProofColoursOfAPrinterProfileAreItsAbsoluteColorimetricSeparations)
+{
+    HoleyCheckerModel model;
+    ASSERT_EQ(model.spectralCount(), 24) << logged().toStdString();
+    EXPECT_TRUE(model.displayChart()->hasChart());
+    EXPECT_EQ(model.colorSpaceIndex(), -1);
+    // Letter paper in whole centimetres, 21 x 27, fitted into the box.
+    EXPECT_EQ(model.chartPixmap(700, 600).size(), QSize(466, 600));
+    EXPECT_EQ(model.chartPixmap(300, 900).size(), QSize(300, 385));
+    EXPECT_EQ(model.chartPixmap().size(), QSize(300, 385));
+
+    // A path that names nothing leaves the model as it was.
+    {
+        const LogFileWatch log;
+        EXPECT_FALSE(model.setActiveProfile(QString()));
+        EXPECT_FALSE(model.setActiveProfile(path(QStringLiteral("none.icc"))));
+        EXPECT_TRUE(log.contains(QStringLiteral("HoleyCheckerModel::setActiveProfile(): Empty profilePath.")))
+            << log.added().toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("HoleyCheckerModel::setActiveProfile(): Profile '%1' does not exist.")
+                                     .arg(path(QStringLiteral("none.icc")))));
+    }
+    EXPECT_TRUE(model.profilePath().isEmpty());
+
+    const QString profile = printerProfile();
+    QList<int> animated;
+    QObject::connect(
+        &model, &HoleyCheckerModel::sgAnimateUpdate, [&](eWorkflowStep step) { animated.append(int(step)); });
+    ASSERT_TRUE(model.setActiveProfile(profile)) << logged().toStdString();
+    EXPECT_EQ(model.colorSpaceIndex(), 1);
+    EXPECT_EQ(model.colorSpaceName(), QStringLiteral("CMYK"));
+    EXPECT_EQ(animated, QList<int> { 4 });
+    ASSERT_EQ(model.patchCount(), 24);
+    EXPECT_TRUE(model.outputChart()->hasChart());
+
+    // Each Lab colour through the profile's B2A of the absolute intent, as LittleCMS reads it.
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHPROFILE icc = cmsOpenProfileFromFile(profile.toUtf8().constData(), "r");
+    ASSERT_TRUE(icc);
+    cmsHTRANSFORM t = cmsCreateTransform(lab, TYPE_Lab_DBL, icc, TYPE_CMYK_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+    double worst = 0;
+    for (int i = 0; i < model.patchCount(); ++i) {
+        const std::vector<double> l = coordinates(model.labColors()[i]);
+        ASSERT_EQ(l.size(), 3u);
+        const cmsCIELab in { l[0], l[1], l[2] };
+        double cmyk[4];
+        cmsDoTransform(t, &in, cmyk, 1);
+        const std::vector<double> device = coordinates(model.outputColors()[i]);
+        ASSERT_EQ(device.size(), 4u);
+        for (int c = 0; c < 4; ++c)
+            worst = std::max(worst, std::abs(device[size_t(c)] - cmyk[c]));
+    }
+    cmsDeleteTransform(t);
+    cmsCloseProfile(icc);
+    cmsCloseProfile(lab);
+    EXPECT_LT(worst, 0.5) << "ink percent";
+    // The reference chart's first patch (dark skin) under D50.
+    const std::vector<double> skin = coordinates(model.labColors()[0]);
+    EXPECT_NEAR(skin[0], 38, 4);
+    EXPECT_GT(skin[1], 8);
+
+    // A second profile replaces the lists; the handles the fixture counts come back to their start.
+    ASSERT_TRUE(model.setActiveProfile(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc")));
+    EXPECT_EQ(model.colorSpaceIndex(), 0);
+    EXPECT_EQ(coordinates(model.outputColors()[18]).size(), 3u);
+}
+
+TEST_F(CheckerProofTest, OutOfGamutFlagsFollowTheLightnessOfTheColour)
+{
+    GamutChecker checker;
+    ASSERT_TRUE(checker.setActiveProfile(printerProfile()));
+    struct Case {
+        double l, a, b;
+        int flag;
+    } cases[] = { { 35.1, 120, 0, 1 }, { 35.0, 120, 0, 2 }, { 90, -120, 120, 1 }, { 10, 0, -110, 2 }, { 60, 0, 0, 0 } };
+    for (const Case& c : cases) {
+        ZVColorRef color = labColor(c.l, c.a, c.b);
+        EXPECT_EQ(checkerGamutFlag(checker, color), c.flag) << c.l << " " << c.a << " " << c.b;
+        ZVColorRelease(color);
+    }
+}
+
+TEST_F(CheckerProofTest, UnsupportedSpacesAreRefusedAndExtraInksOnlySaved)
+{
+    HoleyCheckerModel model;
+    HoleyCheckerView page(&model);
+    const QString gray = grayProfile(path(QStringLiteral("gray.icc")));
+    const LogFileWatch log;
+    EXPECT_FALSE(page.setActiveProfile(gray));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("HoleyCheckerModel::setActiveProfile(): Profile '%1' is for undefined color space 29.")
+            .arg(gray)));
+    EXPECT_EQ(model.colorSpaceIndex(), -1);
+    EXPECT_EQ(page.form()->lblProfileColorSpace->text(), QStringLiteral("N/A"));
+    EXPECT_EQ(page.form()->_titleLabel->text(), QStringLiteral("Select a profile..."));
+    EXPECT_FALSE(page.form()->_btnPrint->isEnabled());
+
+    // Two extra inks: index 3; printing is refused with its box, Save As writes the TIFF.
+    const QString sixInks = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/CMYK_2-Profile.icc");
+    ASSERT_TRUE(page.setActiveProfile(sixInks)) << logged().toStdString();
+    EXPECT_EQ(model.colorSpaceIndex(), 3);
+    ASSERT_TRUE(page.form()->_btnPrint->isEnabled());
+    page.form()->_btnPrint->click();
+    ASSERT_FALSE(boxes.texts.isEmpty());
+    EXPECT_EQ(boxes.texts.last(),
+        QStringLiteral("Only CMYK and RGB are supported for direct printing.\nFor other colorspaces, save a TIFF "
+                       "image and print externally."));
+    EXPECT_EQ(page.processStep(), eCheckerChartOnly);
+    SavedAs files;
+    files.answer = path(QStringLiteral("six inks.tif"));
+    page.form()->_btnSaveAs->click();
+    const TiffRead saved = readTiff(files.answer);
+    EXPECT_EQ(saved.samples, 6);
+    EXPECT_EQ(saved.icc, fileBytes(sixInks));
+    EXPECT_EQ(page.processStep(), eCheckerChartOverlaid);
+}
+
+TEST_F(CheckerProofTest, ThePageShowsPrintsAndSavesTheProofOfTheChosenProfile)
+{
+    HoleyCheckerModel model;
+    HoleyCheckerView page(&model);
+    QList<QPair<int, bool>> buttons;
+    QObject::connect(&page, &HoleyCheckerView::sgEnableWorkflowButton, [&](eWorkflowButton button, bool enable) {
+        buttons.append({ int(button), enable });
+    });
+    page.resize(1000, 760);
+    page.show();
+    // Load Workflow on, Save Workflow off.
+    EXPECT_EQ(buttons, (QList<QPair<int, bool>> { { 1, true }, { 2, false } }));
+    EXPECT_EQ(page.form()->lblProfileColorSpace->text(), QStringLiteral("N/A"));
+    EXPECT_EQ(page.form()->_titleLabel->text(), QStringLiteral("Select a profile..."));
+    EXPECT_FALSE(page.form()->_btnPrint->isEnabled());
+    EXPECT_FALSE(page.form()->_btnSaveAs->isEnabled());
+    // The preview of the reference colours is there before any profile.
+    EXPECT_FALSE(page.chartLabel()->pixmap(Qt::ReturnByValue).isNull());
+    saveArtifact(page, "checker-proof-empty.png");
+
+    const QString profile = printerProfile();
+    ASSERT_TRUE(page.onIccProfileDropped(profile)) << logged().toStdString();
+    EXPECT_EQ(page.form()->lblProfileColorSpace->text(), QStringLiteral("CMYK"));
+    EXPECT_EQ(page.form()->_titleLabel->text(), QStringLiteral("proof printer.icc"));
+    EXPECT_TRUE(page.form()->_btnPrint->isEnabled());
+    saveArtifact(page, "checker-proof-profile.png");
+
+    // The marks change the preview; clicking them off gives the plain preview back.
+    const QImage plain = page.chartLabel()->pixmap(Qt::ReturnByValue).toImage();
+    page.form()->_outOfGamutCkb->click();
+    const QImage marked = page.chartLabel()->pixmap(Qt::ReturnByValue).toImage();
+    saveArtifact(page, "checker-proof-gamut-marks.png");
+    page.form()->_outOfGamutCkb->click();
+    EXPECT_EQ(page.chartLabel()->pixmap(Qt::ReturnByValue).toImage(), plain);
+    EXPECT_NE(marked, plain) << "the reference chart has colours outside a print gamut";
+
+    // Save As: the TIFF carries the profile byte for byte; the preview goes under the holed picture.
+    SavedAs files;
+    files.answer = path(QStringLiteral("proof.tif"));
+    page.form()->_btnSaveAs->click();
+    EXPECT_EQ(files.caption, QStringLiteral("Save Mosaix Chart Image as"));
+    EXPECT_EQ(files.proposed, QStringLiteral("NewMosaixChart"));
+    EXPECT_EQ(files.filter, QStringLiteral("*.tif"));
+    const TiffRead saved = readTiff(files.answer);
+    EXPECT_EQ(saved.samples, 4);
+    EXPECT_EQ(saved.icc, fileBytes(profile));
+    EXPECT_EQ(page.processStep(), eCheckerChartOverlaid);
+    EXPECT_NE(page.chartLabel()->pixmap(Qt::ReturnByValue).toImage(), plain);
+    EXPECT_EQ(QDir(folder.path()).entryList({ QStringLiteral("proof.tif*") }, QDir::Files | QDir::Hidden).size(), 1);
+
+    // A cancelled dialog changes nothing; a new profile shows the chart alone again.
+    files.answer.clear();
+    page.form()->_btnSaveAs->click();
+    EXPECT_EQ(page.processStep(), eCheckerChartOverlaid);
+    ASSERT_TRUE(page.setActiveProfile(profile));
+    EXPECT_EQ(page.processStep(), eCheckerChartOnly);
+
+    // The options panel follows its button.
+    page.form()->_outputIntentBtn->click();
+    EXPECT_FALSE(page.form()->_outputIntentWidget->isVisible());
+    page.form()->_outputIntentBtn->click();
+    EXPECT_TRUE(page.form()->_outputIntentWidget->isVisible());
+}
+
+TEST_F(CheckerProofTest, DropsOnThePageTakeOnlyTheFirstProfile)
+{
+    // The drag handlers as the window system calls them.
+    struct DropPage : HoleyCheckerView {
+        using HoleyCheckerView::dragEnterEvent;
+        using HoleyCheckerView::dropEvent;
+        using HoleyCheckerView::HoleyCheckerView;
+    };
+    HoleyCheckerModel model;
+    DropPage page(&model);
+    const QString profile = printerProfile();
+    const auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        page.dragEnterEvent(&enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        page.dropEvent(&event);
+    };
+    drop({ QUrl::fromLocalFile(path(QStringLiteral("notes.txt"))) });
+    EXPECT_TRUE(model.profilePath().isEmpty());
+    // Upper-case suffix, a space in the name, and a second file that is not taken.
+    const QString upper = path(QStringLiteral("Proof Copy.ICM"));
+    ASSERT_TRUE(QFile::copy(profile, upper));
+    const LogFileWatch log;
+    drop({ QUrl::fromLocalFile(upper),
+        QUrl::fromLocalFile(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc")) });
+    EXPECT_EQ(model.profilePath(), QDir::toNativeSeparators(QFileInfo(upper).canonicalFilePath()))
+        << log.added().toStdString();
+    EXPECT_EQ(model.colorSpaceIndex(), 1);
+}
