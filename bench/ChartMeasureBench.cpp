@@ -332,6 +332,7 @@ void BM_ScanningTableController(benchmark::State& state)
             pumpUntil([&] { return controller->currentStep() == 104; });
             controller->setChartLayout(chart.rowsOnPage(sheet), chart.columnsOnPage(sheet), false, 1, 0);
             pumpUntil([&] { return controller->currentStep() == 101; });
+            settle();
             for (const auto& [x, y] : kCorners) {
                 table->setHeadPosition(x, y);
                 table->pressMeasureButton();
