@@ -242,6 +242,8 @@ void BM_ScanningTablePage(benchmark::State& state)
     long measured = 0;
     for (auto _ : state) {
         chart.clearMeasurements();
+        // Each run starts again at the first sheet, as the user pages back to it.
+        page.setCurrentPage(1);
         for (int sheet = 1; sheet <= 2; ++sheet) {
             Instruments::SensorPlacement onPage;
             onPage.target = Instruments::SensorPlacement::Target::Patch;
@@ -252,6 +254,9 @@ void BM_ScanningTablePage(benchmark::State& state)
                 state.SkipWithError(("the table stands in step " + std::to_string(controller->currentStep())).c_str());
                 break;
             }
+            // The table's answers to the page's own commands first: a button press while one of
+            // them is outstanding is not taken, as no user moves the arm that fast.
+            settle();
             for (const auto& [x, y] : kCorners) {
                 table->setHeadPosition(x, y);
                 table->pressMeasureButton();
@@ -327,6 +332,7 @@ void BM_ScanningTableController(benchmark::State& state)
             pumpUntil([&] { return controller->currentStep() == 104; });
             controller->setChartLayout(chart.rowsOnPage(sheet), chart.columnsOnPage(sheet), false, 1, 0);
             pumpUntil([&] { return controller->currentStep() == 101; });
+            settle();
             for (const auto& [x, y] : kCorners) {
                 table->setHeadPosition(x, y);
                 table->pressMeasureButton();

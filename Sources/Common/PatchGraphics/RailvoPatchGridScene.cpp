@@ -69,7 +69,10 @@ void RailvoPatchGridScene::drawPage(MeasurementModel* model, int page)
     const QString text = PatchGridScene::tr("Target the cross hairs on the Railvo arm\nto this patch and press the "
                                             "measure\nbutton of the Spectrel device.\n");
     auto callout = [this, &text](const char* picture, int kind) {
-        auto* item = new RailvoIndicatorItem(QPixmap(QString::fromLatin1(picture)), text, kind);
+        QPixmap& pixmap = m_calloutPictures[kind];
+        if (pixmap.isNull())
+            pixmap = QPixmap(QString::fromLatin1(picture));
+        auto* item = new RailvoIndicatorItem(pixmap, text, kind);
         addItem(item);
         item->hide();
         return item;

@@ -53,6 +53,9 @@ private:
 
     // Items of the scene: valid while the highlight drawn with them lives.
     QGraphicsRectItem* m_mask = nullptr;
+    // The callouts' pictures, read once: they are too large for the pixmap cache, and a page is
+    // drawn again after every row.
+    QPixmap m_calloutPictures[3];
     RailvoIndicatorItem* m_topLeft = nullptr;
     RailvoIndicatorItem* m_bottomLeft = nullptr;
     RailvoIndicatorItem* m_bottomRight = nullptr;

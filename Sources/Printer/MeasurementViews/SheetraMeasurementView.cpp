@@ -79,6 +79,7 @@ template <typename Body> void SheetraMeasurementView::guarded(const char* where,
             reader->cancelMeasure();
     ignoreMeasurements = true;
     cancelRequested = false;
+    stoppedByFailure = true;
     ui->_messageLabel->setText(failure);
     keepMessage = true;
     setMeasuringState(false);
@@ -246,6 +247,7 @@ void SheetraMeasurementView::on_measureButton_clicked()
     ui->_messageLabel->setText(tr("Analyzing test chart...."));
     setMeasuringState(true);
     cancelRequested = false;
+    stoppedByFailure = false;
     reader->beginSequence();
 }
 
@@ -628,9 +630,15 @@ void SheetraMeasurementView::onPageMeasured(SheetraDeviceController* reader)
 
 void SheetraMeasurementView::onMeasurementCancelled(SheetraDeviceController* reader)
 {
-    ui->_messageLabel->setText(tr("Please press \"Measure\" to begin measuring"));
-    if (_model && _model->testChartInfo())
-        _model->testChartInfo()->clearMeasurements();
+    // A run stopped by a failed reading keeps its message and the rows stored before it; only the
+    // user's Cancel discards the chart's measurements.
+    const bool failed = stoppedByFailure;
+    stoppedByFailure = false;
+    if (!failed) {
+        ui->_messageLabel->setText(tr("Please press \"Measure\" to begin measuring"));
+        if (_model && _model->testChartInfo())
+            _model->testChartInfo()->clearMeasurements();
+    }
     setMeasuringState(false);
     reader->beginSequence();
     onUpdateView();

@@ -87,6 +87,8 @@ private:
     bool cancelRequested = false;
     bool ignoreMeasurements = false;
     bool keepMessage = false;
+    // The run was stopped by a reading that could not be stored, not by the user.
+    bool stoppedByFailure = false;
     ZevrinDevice::SheetraDeviceController* chartController = nullptr;
     int barcodePage = 0;
     QString barcodeChartName;

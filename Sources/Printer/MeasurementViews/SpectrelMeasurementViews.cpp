@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "ColorEngineHandles.h"
 #include "Customization.h"
 #include "DeviceConstants.h"
+#include "DeviceDependentColorValue.h"
 #include "Exception.h"
 #include "InstrumentCallbackGuard.h"
 #include "InstrumentInstructions.h"
@@ -13,6 +15,7 @@
 #include "MeasurementModel.h"
 #include "Patch.h"
 #include "PatchGridScene.h"
+#include "ProfilesDirectory.h"
 #include "PromptService.h"
 #include "RgbColorValue.h"
 #include "Spectrel2DeviceStatusControl.h"
@@ -751,6 +754,27 @@ bool SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors(
 {
     const int columns = _model && _model->testChartInfo() ? _model->testChartInfo()->numberPatchColumns() : 0;
     const bool targets = hasTargetColors();
+    // One transform for the strip's device targets: making one for each patch took most of a
+    // strip's time.
+    ZVCT::EngineHandles::Transform deviceToSrgb;
+    QString deviceProfile;
+    const auto targetToSrgb = [&](ZVCT::ColorValue* target, ZVCT::RgbColorValue& rgb) {
+        auto* device = dynamic_cast<ZVCT::DeviceDependentColorValue*>(target);
+        if (!device)
+            return target->convertToSrgb(rgb);
+        const QString profile = device->inputProfile();
+        if (!deviceToSrgb || profile != deviceProfile) {
+            KLStatus status = KL_SUCCESS;
+            deviceToSrgb.reset(ZVCT::ColorValue::createHandleFromTwoProfiles(
+                profile, ProfilesDirectory::instance()->srgbProfilePath(), status));
+            deviceProfile = profile;
+            if (status != KL_SUCCESS)
+                deviceToSrgb.reset();
+            if (!deviceToSrgb)
+                return false;
+        }
+        return device->setDisplayRGB(deviceToSrgb.get(), rgb);
+    };
     for (int i = 0; i < colours.size(); ++i) {
         ZVCT::MeasuredColorValue* value = nullptr;
         if (!colours[i].measuredColorByIndex(0, value) || !value) {
@@ -775,7 +799,7 @@ bool SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors(
                     continue;
                 ZVCT::ColorValue* target = nullptr;
                 ZVCT::RgbColorValue targetRgb;
-                if (!patch.targetColor(target) || !target || !target->convertToSrgb(targetRgb)) {
+                if (!patch.targetColor(target) || !target || !targetToSrgb(target, targetRgb)) {
                     instrumentMeasurementLog()->error(VELQUOR_LOCATION,
                         QStringLiteral("SpectrelBaseMeasurementView::getReferenceAndMeasuredQColors. Could not convert "
                                        "target to srgb"));

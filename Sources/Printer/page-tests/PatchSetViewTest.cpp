@@ -1,6 +1,7 @@
 // The printer patch-set page on the real patch-set model, chart generator and colour engine,
 // offscreen.
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QTest>
 
 #include "BrenloStyleSliderWidget.h"
+#include "CGATSFormavex5File.h"
 #include "ChartWrapperTestSupport.h"
 #include "ColorChart.h"
 #include "DropAreaWidget.h"
@@ -566,6 +568,55 @@ TEST_F(PatchSetViewTest, ImportAndSaveUseTheFoldersAndFiltersOfTheWorkflowType)
     files.answer = QStringLiteral("/tmp/chosen.pxf");
     page.onImportButtonPressed(eStepPatchSet);
     EXPECT_EQ(prompts.boxes().size(), boxes);
+}
+
+// The patch-set page's "Formavex5 CGATS" export writes the whole chart in one file, each patch at
+// the place the active workflow's measurement model gives it on the generator's pages.
+TEST_F(PatchSetViewTest, TheFormavexExportWritesThePlacesOfTheMeasurementModel)
+{
+    // A chart the generator lays out on three pages.
+    start(6, 1, 600);
+    chart.setMeasurementDevice(4);
+    chart.setPaperFormat(1);
+    for (int attempt = 0; attempt < 4 && chart.computedPageCount() != 3; ++attempt) {
+        ASSERT_GT(wrapper.createGenerator(chart), 0);
+        const int perPage = wrapper.getNumberOfRows() * wrapper.getNumberOfColumns();
+        ASSERT_GT(perPage, 0);
+        chart.setNumberPatchRows(wrapper.getNumberOfRows());
+        chart.setNumberPatchColumns(wrapper.getNumberOfColumns());
+        if (chart.computedPageCount() != 3)
+            fillChart(chart, 2 * perPage + perPage / 2, 1);
+    }
+    MeasurementModel measurement(nullptr, &chart);
+    WorkflowPages::instance().measurementModel = &measurement;
+    CGATSFormavex5File::setMeasurementModelSource([] { return WorkflowPages::instance().measurementModel; });
+    ChosenFiles files;
+    QTemporaryDir folder;
+    files.answer = folder.filePath(QStringLiteral("whole.txt"));
+    files.chosenFilter = QStringLiteral("Formavex5 CGATS(*.txt)");
+    page.onSaveButtonPressed(eStepPatchSet);
+    CGATSFormavex5File::setMeasurementModelSource(nullptr);
+    WorkflowPages::instance().measurementModel = nullptr;
+    EXPECT_TRUE(prompts.boxes().isEmpty());
+    ASSERT_EQ(chart.computedPageCount(), 3);
+    EXPECT_EQ(chart.patches().last().location().page, 3);
+
+    QFile file(files.answer);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList rows = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const int begin = rows.indexOf(QStringLiteral("BEGIN_DATA"));
+    ASSERT_GE(begin, 0);
+    const int columns = chart.numberPatchColumns();
+    for (int i = 0; i < chart.patches().size(); ++i) {
+        const ZVCT::PatchLocation& at = chart.patches().at(i).location();
+        const QStringList fields = rows.value(begin + 1 + i).split(QLatin1Char('\t'));
+        ASSERT_GE(fields.size(), 2) << i;
+        EXPECT_EQ(fields.at(1), CGATSFormavex5File::locationCode(at.column, at.row, columns)) << i;
+    }
+    cmsHANDLE it8 = cmsIT8LoadFromFile(nullptr, files.answer.toUtf8().constData());
+    ASSERT_TRUE(it8);
+    EXPECT_EQ(int(cmsIT8GetPropertyDbl(it8, "NUMBER_OF_SETS")), chart.patches().size());
+    cmsIT8Free(it8);
 }
 
 TEST_F(PatchSetViewTest, TheHeadingItemOfTheSourceListResetsTheChart)

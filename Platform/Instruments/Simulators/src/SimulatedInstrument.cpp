@@ -564,6 +564,9 @@ bool SimulatedInstrument::addReflective(SimMeasurementSet& set, const SceneChart
     ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate(V::kMeasurementReflective);
     bool ok = builder != nullptr;
     bool first = true;
+    const bool withSpectrum = m_readingsWithSpectrum != 0;
+    if (m_readingsWithSpectrum > 0)
+        --m_readingsWithSpectrum;
     for (Illumination condition : conditions) {
         PatchReading reading;
         if (!m_printer.measure(scene(), *chart, *patch, condition, reading, error)) {
@@ -575,10 +578,14 @@ bool SimulatedInstrument::addReflective(SimMeasurementSet& set, const SceneChart
         if (first)
             attributes.insert(attributes.end(), extraAttributes.begin(), extraAttributes.end());
         first = false;
-        ok = ok && addColor(builder, V::kSpaceSpectral, reading.reflectance.data(), kSpectralSamples, attributes)
-            && ZVMeasurementBuilderSetSpectralRange(builder, kSpectralFirst, kSpectralLast, kSpectralStep)
-            && addColor(builder, V::kSpaceLab, reading.lab.data(), 3,
-                { { V::kAttrIllumination, illuminationName(condition) } });
+        if (withSpectrum) {
+            ok = ok && addColor(builder, V::kSpaceSpectral, reading.reflectance.data(), kSpectralSamples, attributes)
+                && ZVMeasurementBuilderSetSpectralRange(builder, kSpectralFirst, kSpectralLast, kSpectralStep)
+                && addColor(builder, V::kSpaceLab, reading.lab.data(), 3,
+                    { { V::kAttrIllumination, illuminationName(condition) } });
+        } else {
+            ok = ok && addColor(builder, V::kSpaceLab, reading.lab.data(), 3, attributes);
+        }
     }
     if (ok && !set.add(ZVMeasurementBuilderCopyMeasurement(builder))) {
         error = ZVMeasurementBuilderGetError(builder) ? ZVMeasurementBuilderGetError(builder) : "measurement refused";

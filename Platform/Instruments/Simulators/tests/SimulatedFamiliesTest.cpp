@@ -193,6 +193,16 @@ TEST_F(SimulatorTest, SheetraPrescansAndScansEveryRowInEachPass)
     EXPECT_EQ(attributeOf(measurementAt(r[1], 0), 0, "Row"), "1");
     EXPECT_EQ(attributeOf(measurementAt(r[1], 4), 0, "Column"), "4");
     EXPECT_EQ(r[1].measurements->count(), 5);
+    // A faulty reply: the second row's readings carry Lab only.
+    sheetra.omitSpectraAfter(5);
+    sink.clear();
+    sheetra.handleCommand(command(V::kMeasure, path));
+    r = sink.responses();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(spacesOf(measurementAt(r[0], 4)), (std::vector<std::string> { "Spectral", "Lab" }));
+    EXPECT_EQ(spacesOf(measurementAt(r[1], 0)), std::vector<std::string> { "Lab" });
+    EXPECT_EQ(attributeOf(measurementAt(r[1], 0), 0, "Row"), "1") << "the place stays on the first colour";
+    sheetra.omitSpectraAfter(-1);
     sheetra.setMode(V::kModeScanningReflectanceDual);
     noM1.insertChart("chart");
     noM1.setMode(V::kModeScanningReflectanceDual);

@@ -26,6 +26,7 @@
 #include "InstrumentInstructions.h"
 #include "Instruments/SimulatorVocabulary.h"
 #include "LabColorValue.h"
+#include "LogFileWatch.h"
 #include "LogLines.h"
 #include "MeasuredColorValue.h"
 #include "MeasurementFileReaders.h"
@@ -929,6 +930,173 @@ TEST_F(InstrumentPagesTest, TheChartReaderNamesItsErrors)
     EXPECT_EQ(
         page.widgets()._messageLabel->text(), QStringLiteral("Internal device error. Could not measure selected row"));
     EXPECT_TRUE(page.widgets().measureButton->isEnabled()) << "the controls back";
+}
+
+// Presses the page's Cancel while the reader's first batch is handed round.
+class CancelOnFirstBatch : public SheetraListener {
+public:
+    explicit CancelOnFirstBatch(QPushButton* cancel)
+        : cancel(cancel)
+    {
+    }
+    void didReceiveMeasurements(
+        ZevrinDevice::DeviceController* device, const std::vector<ZevrinDevice::Measurement>& batch) override
+    {
+        SheetraListener::didReceiveMeasurements(device, batch);
+        if (measurements.size() == 1)
+            cancel->click();
+    }
+    QPushButton* cancel;
+};
+
+// The reader's single sheet, measured without the barcode: the passes of dual scan stored per
+// illumination, the OBC workflow's note on paper that shows no brightener, a Cancel while the rows
+// arrive, and a faulty reading without its spectrum.
+TEST_F(InstrumentPagesTest, TheChartReaderStoresItsPassesAndStopsCleanly)
+{
+    struct Sheet {
+        bool supportsM1;
+        bool allInked; // no paper left bare: M0 and M2 agree
+        QList<eIlluminationMode> stored;
+        bool noBrightenerNote;
+    };
+    const Sheet sheets[] = {
+        { true, false, { eIlluminationM0, eIlluminationM1, eIlluminationM2 }, false },
+        { false, true, { eIlluminationM0, eIlluminationM2 }, true },
+    };
+    // Without the barcode the reader is given the sheet's geometry from its patch size.
+    const auto loadSheet = [this](const QString& title) {
+        layOutReaderChart(chart, 1, title);
+        chart.setPatchSizeWidthValue(7);
+        chart.setPatchSizeHeightValue(7);
+    };
+    ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfileOBC));
+    int sheetNumber = 0;
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.supportsM1 ? "with M1" : "without M1");
+        const std::string path = "/sim/passes/sheetra" + std::to_string(++sheetNumber);
+        auto& reader = dynamic_cast<Instruments::SimulatedSheetra&>(
+            instrument("Sheetra", path, [path, sheet](Instruments::InstrumentSink* sink) {
+                return std::make_unique<Instruments::SimulatedSheetra>(path, sink, sheet.supportsM1);
+            }));
+        loadSheet(QStringLiteral("Passes"));
+        chart.setMeasurementMode(2);
+        if (sheet.allInked)
+            for (int i = 0; i < chart.patches().size(); ++i) {
+                QVector<double> inked = cmykOf(i);
+                inked[3] = 100;
+                chart.patches()[i].setTargetColor(new ZVCT::CmykColorValue(inked));
+            }
+        model->updatePatchLocations();
+        reader.useScene(printedScene(chart, "passes"));
+        prompts.texts.clear();
+        {
+            ReaderPage page(model.get());
+            page.show();
+            reader.plug();
+            settle();
+            ASSERT_EQ(sheetra().currentStep(), 1);
+            page.widgets().measureButton->click();
+            settle();
+            reader.insertChart("passes", "", 1);
+            pumpUntil([] {
+                QApplication::processEvents();
+                return sheetra().currentStep() == 305 || sheetra().currentStep() == 6;
+            });
+            settle();
+            for (const ZVCT::Patch& patch : chart.patches()) {
+                QList<eIlluminationMode> held;
+                for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+                    ZVCT::MeasuredColorValue* value = nullptr;
+                    if (patch.measuredColor(mode, value) && value)
+                        held << mode;
+                }
+                ASSERT_EQ(held, sheet.stored) << "patch " << patch.patchNumber() << ", step " << sheetra().currentStep()
+                                              << ": " << page.widgets()._messageLabel->text().toStdString() << "\n"
+                                              << prompts.texts.join('\n').toStdString();
+            }
+            EXPECT_EQ(
+                prompts.shown(QStringLiteral("No optical brighteners detected: OBC is not necessary for this paper.")),
+                sheet.noBrightenerNote)
+                << prompts.texts.join('\n').toStdString();
+            page.hide();
+            reader.removeChart();
+            reader.unplug();
+            settle();
+        }
+        chart.clearPatches();
+    }
+
+    // Single scan: a Cancel while the rows arrive drops the later ones, tells the reader and
+    // leaves the chart without measurements.
+    ASSERT_TRUE(AssetFileTestSession::startWorkflow(eWorkflowPrinterProfilePro));
+    auto* reader = dynamic_cast<Instruments::SimulatedSheetra*>(&instrument("Sheetra", "/sim/passes/single"));
+    ASSERT_NE(reader, nullptr);
+    loadSheet(QStringLiteral("Stopped"));
+    model->updatePatchLocations();
+    reader->useScene(printedScene(chart, "stopped"));
+    ReaderPage page(model.get());
+    page.show();
+    reader->plug();
+    settle();
+    CancelOnFirstBatch canceller(page.widgets().cancelButton);
+    listen(sheetra(), canceller);
+    const auto measuredPatches = [this] {
+        int n = 0;
+        for (const ZVCT::Patch& patch : chart.patches())
+            n += patch.measuredColors().isEmpty() ? 0 : 1;
+        return n;
+    };
+    const auto cancelSent = [reader] {
+        for (const Instruments::SimCommand& command : reader->receivedCommands())
+            if (command.name == V::kCancelMeasure)
+                return true;
+        return false;
+    };
+    page.widgets().measureButton->click();
+    settle();
+    reader->clearReceivedCommands();
+    reader->insertChart("stopped", "", 1);
+    pumpUntil([] {
+        QApplication::processEvents();
+        return sheetra().currentStep() == 305 || sheetra().currentStep() == 1;
+    });
+    settle();
+    EXPECT_GE(canceller.measurements.size(), 1u);
+    EXPECT_TRUE(cancelSent());
+    EXPECT_EQ(measuredPatches(), 0);
+    EXPECT_EQ(page.widgets()._messageLabel->text(), QStringLiteral("Please press \"Measure\" to begin measuring"));
+    EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+    sheetra().removeListener(&canceller);
+    reader->removeChart();
+    settle();
+
+    // A reading without its spectrum from the third row on: the run stops with the reason, the
+    // two rows before stay, the reader is told and Measure can be pressed again.
+    reader->omitSpectraAfter(20);
+    reader->clearReceivedCommands();
+    const LogFileWatch measurementLog(QStringLiteral("MeasurementLogger.txt"));
+    page.widgets().measureButton->click();
+    settle();
+    reader->insertChart("stopped", "", 1);
+    pumpUntil([] {
+        QApplication::processEvents();
+        return sheetra().currentStep() != 4 && sheetra().currentStep() != 301 && sheetra().currentStep() != 300;
+    });
+    settle();
+    reader->omitSpectraAfter(-1);
+    EXPECT_EQ(measuredPatches(), 20);
+    for (const ZVCT::Patch& patch : chart.patches())
+        EXPECT_EQ(patch.measuredColors().isEmpty(), patch.location().row >= 2) << patch.patchNumber();
+    EXPECT_TRUE(cancelSent());
+    EXPECT_TRUE(page.widgets()._messageLabel->text().contains(QStringLiteral("NULL value")))
+        << page.widgets()._messageLabel->text().toStdString();
+    EXPECT_TRUE(measurementLog.added().contains(QStringLiteral("SheetraMeasurementView::didReceiveMeasurements: ")))
+        << measurementLog.added().toStdString();
+    EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+    page.hide();
+    reader->removeChart();
+    settle();
 }
 
 // Dual scan on the second-generation hand-held: the forward pass only checks the row, the backward

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+#include <lcms2.h>
 
 #include <cmath>
 #include <memory>
@@ -24,12 +25,16 @@
 #include "AssetFileTestSession.h"
 #include "CGATSWrapper.h"
 #include "CmykColorValue.h"
+#include "CreateProfileThread.h"
 #include "Cxf3MeasurementFile1_1.h"
 #include "Exception.h"
 #include "ExtraInkColorValues.h"
 #include "FileChoiceService.h"
 #include "Host/HostDesktop.h"
+#include "Kaleon/KLDisplayProfile.h"
+#include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
+#include "LightingInfo.h"
 #include "LogFileWatch.h"
 #include "LogLines.h"
 #include "MeasuredColorValue.h"
@@ -39,12 +44,16 @@
 #include "Patch.h"
 #include "PatchGridScene.h"
 #include "PrinterOptionTables.h"
+#include "PrinterProfileFiles.h"
+#include "ProfileBuildThread.h"
+#include "ProfileSettingsInfo.h"
 #include "QtTestApplication.h"
 #include "SpectralColorValue.h"
 #include "SyntheticPrint.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
+#include "WorkflowPages.h"
 #include "WorkflowSettings.h"
 #include "ui_MeasurementForm.h"
 
@@ -131,6 +140,37 @@ void fillChart(TestChartInfo& chart, int n, const QList<eIlluminationMode>& mode
     // A chart's group counts would cut a longer list short.
     chart.clearPatches();
     chart.setPatches(patches, QStringLiteral("All"));
+}
+
+// Writes over the text of the measurement document a profile carries, its length and the rest
+// of the profile kept: the document is there but no longer readable.
+bool spoilEmbeddedDocument(const QString& profile)
+{
+    QFile file(profile);
+    if (!file.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = file.readAll();
+    const auto word = [&bytes](int at) {
+        return quint32(uchar(bytes[at])) << 24 | quint32(uchar(bytes[at + 1])) << 16
+            | quint32(uchar(bytes[at + 2])) << 8 | quint32(uchar(bytes[at + 3]));
+    };
+    if (bytes.size() < 132)
+        return false;
+    const quint32 tags = word(128);
+    for (quint32 i = 0; i < tags && 132 + 12 * int(i) + 12 <= bytes.size(); ++i) {
+        const int entry = 132 + 12 * int(i);
+        if (word(entry) != KL_CXF_TAG_SIGNATURE)
+            continue;
+        const qint64 begin = qint64(word(entry + 4)) + 8;
+        const qint64 end = qint64(word(entry + 4)) + word(entry + 8);
+        if (end > bytes.size() || begin >= end)
+            return false;
+        // "text", four reserved bytes, then the document up to its NUL.
+        for (qint64 at = begin; at < end && bytes[int(at)] != '\0'; ++at)
+            bytes[int(at)] = 'x';
+        return file.seek(0) && file.write(bytes) == bytes.size();
+    }
+    return false;
 }
 
 class MeasurementViewBaseTest : public ::testing::Test {
@@ -458,6 +498,80 @@ TEST_F(MeasurementViewBaseTest, ExceptionsInADropCancelTheCommandQuietly)
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
     MeasurementModel::setServices(saved);
+}
+
+// A printer profile the engine built from a measured chart loads its measurements; once its
+// embedded document cannot be read the drop says so and the chart stays as it was.
+TEST_F(MeasurementViewBaseTest, AProfileWithoutLoadableMeasurementDataIsRefused)
+{
+    installProfileBuild();
+    TestChartInfo printed;
+    printed.setColorSpace(TestChartColorSpaceCMYK);
+    printed.setMeasurementDevice(1);
+    printed.setCalibrationStandard(eCalibrationStandardZVGA, eWorkflowPrinterProfilePro);
+    printed.setSelectedMeasurementCondition(eIlluminationM2);
+    // Measured as M2 Lab through a CMYK profile of the system's.
+    cmsHPROFILE cmyk = cmsOpenProfileFromFile("/usr/share/color/icc/ghostscript/default_cmyk.icc", "r");
+    ASSERT_TRUE(cmyk);
+    cmsHPROFILE labProfile = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab
+        = cmsCreateTransform(cmyk, TYPE_CMYK_DBL, labProfile, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+    QList<ZVCT::Patch> patches;
+    for (int i = 0; i < 200; ++i) {
+        ZVCT::Patch patch;
+        const QVector<double> device = chartCmyk(i);
+        patch.addTargetColor(new ZVCT::CmykColorValue(device));
+        cmsCIELab lab;
+        cmsDoTransform(toLab, device.constData(), &lab, 1);
+        patch.addMeasuredColor(
+            eIlluminationM2, new ZVCT::LabColorValue(lab.L, lab.a, lab.b, kZVIlluminantD50, kZVObserver2Degree));
+        patches.append(patch);
+    }
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(labProfile);
+    cmsCloseProfile(cmyk);
+    printed.setPatches(patches, QStringLiteral("All"));
+    ProfileSettingsInfo settings;
+    settings.setDefaults(true);
+    settings.setColorSpace(1);
+    settings.setEmbedCxfData(true);
+    LightingInfo lighting;
+    lighting.setStandardIlluminant(kZVIlluminantD50);
+    const QString built = path("built.icc");
+    KLStatus status = -1;
+    // The build embeds the measurements of the workflow's model.
+    MeasurementModel printedModel(nullptr, &printed);
+    WorkflowPages::instance().measurementModel = &printedModel;
+    WorkflowPages::instance().measurementChart = &printed;
+    const bool made = KaleonSDKWrapper::instance()->createPrinterProfile(
+        built, settings, lighting, printed, printed.patches(), status);
+    WorkflowPages::instance().measurementModel = nullptr;
+    WorkflowPages::instance().measurementChart = nullptr;
+    ASSERT_TRUE(made) << "status " << status << "\n" << lines.take().join("\n").toStdString();
+    printed.clearPatches();
+
+    QList<int> green;
+    QObject::connect(view.get(), &MeasurementViewBase::sgWorkflowStepSetGreen,
+        [&green](eWorkflowStep step, bool on) { green << (on ? int(step) : -int(step)); });
+    view->onProfileDropped(built);
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join("\n").toStdString();
+    EXPECT_TRUE(chart.hasMeasurements());
+    EXPECT_EQ(green, (QList<int> { eStepPatchSet, eStepTestChart, eStepMeasurement }));
+
+    const QString broken = path("broken.icc");
+    ASSERT_TRUE(QFile::copy(built, broken));
+    ASSERT_TRUE(spoilEmbeddedDocument(broken));
+    chart.setNumberPatchRows(6);
+    chart.setNumberPatchColumns(4);
+    fillChart(chart, 40, { eIlluminationM0 });
+    green.clear();
+    view->onProfileDropped(broken);
+    EXPECT_EQ(boxes.texts, QStringList { "Cannot load measurement data from profile." });
+    EXPECT_TRUE(green.isEmpty());
+    EXPECT_EQ(chart.patches().size(), 40);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    ProfileBuildThread::setFactory(nullptr);
+    installPrinterProfileFiles(nullptr);
 }
 
 // The host swaps pages without doubling a relay.

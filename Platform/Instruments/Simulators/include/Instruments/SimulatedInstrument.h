@@ -189,6 +189,9 @@ public:
     void clearReceivedCommands() { m_received.clear(); }
     void placeSensor(SensorPlacement placement) { m_placement = std::move(placement); }
     const SensorPlacement& placement() const { return m_placement; }
+    // The reflective readings after the next n carry Lab only, as a faulty reply would; -1: every
+    // reading has its spectrum again.
+    void omitSpectraAfter(int readings) { m_readingsWithSpectrum = readings; }
 
     // The lock timeout a plug-in uses: 30 s without a command from the holder, scaled by the pacing
     // factor like every simulated wait.
@@ -254,6 +257,7 @@ private:
     std::vector<Late> m_late;
     std::chrono::steady_clock::time_point m_lockActivity;
     SensorPlacement m_placement;
+    int m_readingsWithSpectrum = -1;
     std::unique_ptr<SceneReader> m_reader;
     std::optional<Scene> m_fixedScene;
     Scene m_emptyScene;
