@@ -179,6 +179,10 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     }
     ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << all;
     EXPECT_EQ(QFileInfo(made.first()).fileName(), QStringLiteral("Ordvane OA2512.icc"));
+    // Quitting loads the new profile's ramps on the display again.
+    EXPECT_TRUE(displayLog.contains(
+        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(made.first()).toUtf8()))
+        << displayLog.right(2000).toStdString();
     Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
     ASSERT_TRUE(profile);
     EXPECT_EQ(cmsGetDeviceClass(profile.get()), cmsSigDisplayClass);
