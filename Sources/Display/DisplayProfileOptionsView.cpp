@@ -981,7 +981,14 @@ void DisplayProfileOptionsView::handleLuminanceSelection(int key, bool logAndRes
     onDrawXyPlot();
     if (logAndReset)
         discardMeasurements(QStringLiteral("DisplayProfileOptionsView::handleLuminanceSelection ======"));
-    m_ui->luminanceWarningWidget->hide();
+    showHighLuminanceWarning(key);
+}
+
+void DisplayProfileOptionsView::showHighLuminanceWarning(int key)
+{
+    // Above 120 cd/m2 a screen-protected panel may become unstable after calibration.
+    m_ui->luminanceWarningWidget->setVisible(key != kNativeLumKey
+        && Customization::getInstance()->isScreenProtectionActive() && int(m_model->luminance()) > 120);
 }
 
 void DisplayProfileOptionsView::setStandardLuminanceInComboBox(int key)
@@ -997,6 +1004,7 @@ void DisplayProfileOptionsView::setStandardLuminanceInComboBox(int key)
     m_ui->luminanceComboBox->setCurrentIndex(index);
     m_luminanceIndex = index;
     onDrawXyPlot();
+    showHighLuminanceWarning(key);
 }
 
 void DisplayProfileOptionsView::on_luminanceSliderBss_dataChanged(float value)
@@ -1537,11 +1545,28 @@ void DisplayProfileOptionsView::onCancelled(bool isWhite)
 
 void DisplayProfileOptionsView::onDeviceOnline(bool online)
 {
-    // Without an instrument the "Measure..." choices go.
-    if (!online) {
-        rebuildWhitePointCombo(WorkflowModel::getCurrentWorkflowType());
-        rebuildLuminanceCombo(m_model->hasWhiteLuminanceMeasurement());
+    if (online) {
+        setMeasuringState(true);
+        if (m_measuringWhite)
+            rebuildLuminanceCombo(m_model->hasWhiteLuminanceMeasurement());
+        if (m_measuringLuminance)
+            rebuildWhitePointCombo(WorkflowModel::getCurrentWorkflowType());
+        return;
     }
+    // Without an instrument the other "Measure..." choice cannot be taken; the next rebuild brings it back.
+    auto removeItem = [](QComboBox* combo, const QList<QPair<int, QString>>& items, int key) {
+        for (const auto& item : items)
+            if (item.first == key) {
+                const int index = combo->findText(item.second);
+                if (index >= 0)
+                    combo->removeItem(index);
+                return;
+            }
+    };
+    if (m_measuringWhite)
+        removeItem(m_ui->luminanceComboBox, m_luminanceItems, kMeasureLumKey);
+    if (m_measuringLuminance)
+        removeItem(m_ui->whitePointComboBox, m_whitePointItems, kMeasureWhiteKey);
 }
 
 void DisplayProfileOptionsView::on_cbWhitePointMeasurements_activated(const QString& name)

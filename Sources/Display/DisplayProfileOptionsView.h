@@ -144,6 +144,7 @@ private:
     void onDrawXyPlot();
     void handleLuminanceSelection(int key, bool logAndReset);
     void setStandardLuminanceInComboBox(int key);
+    void showHighLuminanceWarning(int key);
     void updateSameAsWhiteWidget(int whiteKey);
     void updateCustomBlackLuminance();
     void discardMeasurements(const QString& logLine);

@@ -736,7 +736,7 @@ bool Customization::showFullDisplaySettings() const
     return true;
 }
 
-bool Customization::hidesHighLuminancePresets() const
+bool Customization::isScreenProtectionActive() const
 {
     return false;
 }

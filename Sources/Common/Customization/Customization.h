@@ -156,8 +156,8 @@ public:
     virtual bool edrCalibrationFile(QString& path) const;
     virtual bool compensateBlackUniformity() const;
     virtual bool showFullDisplaySettings() const;
-    // Whether the display luminance choices leave out the 160 and 250 cd/m2 presets.
-    virtual bool hidesHighLuminancePresets() const;
+    // Screen protection caps safe luminance: the 160 and 250 cd/m2 presets go and a warning shows above 120.
+    virtual bool isScreenProtectionActive() const;
     // The first year of the edition's copyright span.
     virtual int getCopyrightFirstYear() const;
     virtual int getCurrentYear() const;

@@ -40,7 +40,9 @@
 #include "DisplayProfileSettingsView.h"
 #include "FileChoiceService.h"
 #include "MeasuredColorValue.h"
+#include "Kaleon/KLColor.h"
 #include "OrdvaneCustomization.h"
+#include "Patch.h"
 #include "PathUtilities.h"
 #include "PromptService.h"
 #include "QtTestApplication.h"
@@ -52,6 +54,7 @@
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
+#include "XYZColorValue.h"
 #include "YxyColorValue.h"
 #include "ui_CustomWhitePointDialogForm.h"
 #include "ui_DisplayPatchSetForm.h"
@@ -67,6 +70,35 @@ class BaseEdition : public Customization {
 public:
     BaseEdition() = default;
 };
+
+class ScreenProtectedEdition : public OrdvaneCustomization {
+public:
+    bool isScreenProtectionActive() const override { return true; }
+};
+
+// An ICC profile as this program writes one: its name in the metadata and, when given, the settings
+// document in the private text tag.
+bool writeOwnProfile(const QString& path, cmsProfileClassSignature kind, const wchar_t* contrastRatio,
+    const QByteArray& settings = QByteArray())
+{
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsSetDeviceClass(profile, kind);
+    cmsHANDLE dict = cmsDictAlloc(nullptr);
+    cmsDictAddEntry(dict, L"CreatorApp", L"Velquor", nullptr, nullptr);
+    if (contrastRatio)
+        cmsDictAddEntry(dict, L"ContrastRatio", contrastRatio, nullptr, nullptr);
+    bool ok = cmsWriteTag(profile, cmsSigMetaTag, dict);
+    cmsDictFree(dict);
+    if (!settings.isEmpty()) {
+        QByteArray tag("text\0\0\0\0", 8);
+        tag += settings;
+        tag += '\0';
+        ok = ok && cmsWriteRawTag(profile, cmsTagSignature(0x5A566378u), tag.constData(), cmsUInt32Number(tag.size()));
+    }
+    ok = ok && cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
+    cmsCloseProfile(profile);
+    return ok;
+}
 
 class RecordedPrompts : public PromptService {
 public:
@@ -349,6 +381,56 @@ TEST_F(DisplaySettingsPageTest, WhitePointLuminanceAndContrastChoices)
     EXPECT_EQ(model->contrastType(), contrast);
 }
 
+TEST_F(DisplaySettingsPageTest, ScreenProtectionDropsTheHighPresetsAndWarnsAbove120)
+{
+    Customization::setInstanceForTests(new ScreenProtectedEdition);
+    std::unique_ptr<DisplayProfileOptionsView> page = makePage();
+    page->show();
+    Ui::DisplayProfileOptionsForm* ui = page->ui();
+    const int at120 = ui->luminanceComboBox->findText(QStringLiteral("120 cd/m\u00B2"));
+    ASSERT_GE(at120, 0);
+    EXPECT_LT(ui->luminanceComboBox->findText(QStringLiteral("250 cd/m\u00B2")), 0);
+    EXPECT_LT(ui->luminanceComboBox->findText(QStringLiteral("160 cd/m\u00B2 (ISO 3664 condition P2)")), 0);
+
+    const struct {
+        float typed;
+        bool warned;
+    } cases[] = { { 121, true }, { 120.9f, false }, { 120, false }, { 400, true } };
+    for (const auto& c : cases) {
+        ui->luminanceSliderBss->setData(c.typed);
+        QMetaObject::invokeMethod(
+            page.get(), "on_luminanceSliderBss_dataChanged", Q_ARG(float, ui->luminanceSliderBss->data()));
+        EXPECT_EQ(ui->luminanceWarningWidget->isVisibleTo(page.get()), c.warned) << c.typed;
+    }
+    // Native never warns, whatever luminance the record still holds.
+    QMetaObject::invokeMethod(page.get(), "on_luminanceComboBox_activated", Q_ARG(QString, QStringLiteral("Native")));
+    EXPECT_TRUE(model->isNativeLuminance());
+    EXPECT_FALSE(ui->luminanceWarningWidget->isVisibleTo(page.get()));
+
+    // Without screen protection nothing warns.
+    Customization::setInstanceForTests(new OrdvaneCustomization);
+    QMetaObject::invokeMethod(page.get(), "on_luminanceSliderBss_dataChanged", Q_ARG(float, 400.0f));
+    EXPECT_EQ(model->luminance(), 400);
+    EXPECT_FALSE(ui->luminanceWarningWidget->isVisibleTo(page.get()));
+}
+
+TEST_F(DisplaySettingsPageTest, ThePrinterProfilesContrastIsRoundedToTheNearestWhole)
+{
+    Customization::setInstanceForTests(new BaseEdition);
+    const QString user = WorkspaceUtilities::getUserProfilesFolder();
+    ASSERT_TRUE(QDir().mkpath(user));
+    const QString printer = QDir(user).filePath(QStringLiteral("Contrast Printer.icc"));
+    ASSERT_TRUE(writeOwnProfile(printer, cmsSigOutputClass, L"499.5"));
+    std::unique_ptr<DisplayProfileOptionsView> page = makePage();
+    page->show();
+    QMetaObject::invokeMethod(
+        page.get(), "on_cbContrastRatio_activated", Q_ARG(QString, QStringLiteral("From Printer Profile")));
+    QFile::remove(printer);
+    EXPECT_EQ(model->contrastType(), 3);
+    EXPECT_EQ(model->contrastRatio(), 500);
+    EXPECT_EQ(page->ui()->cbProfileContrastRatio->currentText(), QStringLiteral("Contrast Printer.icc"));
+}
+
 TEST_F(DisplaySettingsPageTest, TheGammaSliderSwitchesTheCurveKind)
 {
     std::unique_ptr<DisplayProfileOptionsView> page = makePage();
@@ -433,6 +515,27 @@ TEST_F(DisplaySettingsPageTest, SettingsFilesThroughImportSaveAndDrop)
     drop(page.get(), empty);
     EXPECT_TRUE(prompts.texts.contains(QStringLiteral("Cannot load display settings file.")));
     EXPECT_EQ(model->contrastType(), 4);
+
+    // A profile of this program brings the settings it carries.
+    const QString settingsText = QString::fromUtf8([&] {
+        QFile file(saved);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }());
+    ASSERT_FALSE(settingsText.isEmpty());
+    const QString own = dir.filePath(QStringLiteral("Studio Display.icc"));
+    ASSERT_TRUE(writeOwnProfile(own, cmsSigDisplayClass, nullptr, settingsText.toUtf8()));
+    options->setDefaults(1);
+    page->onUpdateView();
+    ASSERT_NE(model->contrastType(), 4);
+    steps.clear();
+    prompts.texts.clear();
+    drop(page.get(), own);
+    EXPECT_FALSE(prompts.texts.contains(QStringLiteral("Cannot load profile")));
+    EXPECT_EQ(model->contrastType(), 4);
+    EXPECT_EQ(model->luminance(), 160);
+    EXPECT_EQ(model->whitePointCIEIlluminant(), 0);
+    EXPECT_TRUE(page->ui()->chkFlare->isChecked());
+    EXPECT_EQ(page->ui()->displayProfileOptionsTitleLabel->text(), QStringLiteral("Studio Display"));
 
     // A profile another program made is refused before anything is read.
     const QString foreign = dir.filePath(QStringLiteral("foreign.icc"));
@@ -547,6 +650,47 @@ TEST_F(DisplaySettingsPageTest, PatchSetPage)
     prompts.texts.clear();
     page.onDisplayPatchSetDropped(other);
     EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Invalid display patch set file") });
+}
+
+TEST_F(DisplaySettingsPageTest, AWorkflowStartAndANewSpotColourRegenerateTheDefaultLists)
+{
+    installPatchSetFiles();
+    DisplayProfileOptionsModel settings(options, &record);
+    DisplayPatchSetModel patchSets(options, &record);
+    DisplayPatchSetView page(&patchSets, 0);
+    page.resize(1139, 937);
+    page.show();
+    // As the main window starts a display workflow.
+    settings.initiateWorkflow(true);
+    patchSets.resetForWorkflowType(true);
+    EXPECT_EQ(record.measurements(0).size(), 11);
+    EXPECT_EQ(record.measurements(1).size(), 64);
+
+    for (int type : { 0, 1 }) {
+        QList<ZVCT::Patch> measured = record.measurements(type);
+        for (ZVCT::Patch& patch : measured)
+            patch.addMeasuredColor(eIlluminationEmissive, new ZVCT::XYZColorValue(40, 42, 45));
+        record.setMeasurements(type, measured);
+    }
+    ASSERT_TRUE(patchSets.isDefaultSetMeasured());
+
+    QSignalSpy steps(&page, &DisplayPatchSetView::sgWorkflowStepSetGreen);
+    const double lab[3] = { 55, 20, -10 };
+    KLStatus status = KL_FAILURE;
+    ZVColorRef spot = ZVColorCreate(lab, 3, kZVColorSpaceLab, nullptr, &status);
+    ASSERT_TRUE(spot);
+    const bool added = page.spotModel()->addSpotColors({ spot });
+    ZVColorRelease(spot);
+    ASSERT_TRUE(added);
+    // The measurement no longer covers the set: both default lists start over unmeasured.
+    EXPECT_EQ(record.measurements(2).size(), 1);
+    EXPECT_EQ(record.measurements(0).size(), 11);
+    EXPECT_EQ(record.measurements(1).size(), 64);
+    EXPECT_FALSE(record.hasCompleteMeasurements(0));
+    EXPECT_FALSE(record.hasCompleteMeasurements(1));
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.last().at(0).toInt(), 19);
+    EXPECT_FALSE(steps.last().at(1).toBool());
 }
 
 TEST(CustomWhitePointDialog, MarksTheTypedPointAndReportsTheChoice)

@@ -115,3 +115,38 @@ TEST_F(DisplaySettingsMeasurementTest, MeasureKeepAndCancelTheWhite)
     EXPECT_NE(before, -1);
     page.hide();
 }
+
+TEST_F(DisplaySettingsMeasurementTest, UnpluggingTheInstrumentTakesAwayTheOtherMeasureChoice)
+{
+    AnsweringPrompts prompts(QMessageBox::Ok);
+    SimulatedInstrument& sim = instrument("lm3", "/sim/settings-unplug");
+    Instruments::SensorPlacement room;
+    room.target = Instruments::SensorPlacement::Target::Ambient;
+    sim.useScene(testScene());
+    sim.placeSensor(room);
+    sim.plug();
+    pump();
+
+    DisplayMeasurementInfo record;
+    DisplayProfileOptionsModel model(DisplayProfileOptionsInfo::getInstance(), &record);
+    DisplayProfileOptionsView page(&model);
+    page.resize(1600, 1000);
+    page.show();
+    Ui::DisplayProfileOptionsForm* ui = page.ui();
+    const QString measure = QStringLiteral("Measure...");
+    QMetaObject::invokeMethod(&page, "on_whitePointComboBox_activated", Q_ARG(QString, measure));
+    DeviceDisplayMeasurementBase* hosted = page.hostedMeasurement();
+    ASSERT_NE(hosted, nullptr);
+    ASSERT_TRUE(pumpUntil([hosted] { return currentPageName(*hosted, "deviceStackedWidget") == "measurementPage"; }));
+    EXPECT_GE(ui->luminanceComboBox->findText(measure), 0);
+
+    sim.unplug();
+    ASSERT_TRUE(pumpUntil([ui, &measure] { return ui->luminanceComboBox->findText(measure) < 0; }));
+    // The white's own choice stays: it is the measurement under way.
+    EXPECT_GE(ui->whitePointComboBox->findText(measure), 0);
+
+    // Plugged in again, the rebuilt list offers it once more.
+    sim.plug();
+    ASSERT_TRUE(pumpUntil([ui, &measure] { return ui->luminanceComboBox->findText(measure) >= 0; }));
+    page.hide();
+}

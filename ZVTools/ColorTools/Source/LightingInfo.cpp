@@ -262,7 +262,7 @@ QList<QPair<int, QString>> LuminanceSourceTypes::options(bool savedAvailable, bo
     QList<QPair<int, QString>> choices;
     choices << qMakePair(0, QStringLiteral("  80 cd/m\u00B2")) << qMakePair(1, QStringLiteral("100 cd/m\u00B2"))
             << qMakePair(2, QStringLiteral("120 cd/m\u00B2"));
-    if (!Customization::getInstance()->hidesHighLuminancePresets()) {
+    if (!Customization::getInstance()->isScreenProtectionActive()) {
         choices << qMakePair(3, QStringLiteral("160 cd/m\u00B2 (ISO 3664 condition P2)"))
                 << qMakePair(4, QStringLiteral("250 cd/m\u00B2"));
     }

@@ -67,6 +67,7 @@ bool DisplayColorSpace::configure(int id)
 {
     isCustom = false;
     nativeWhitePoint = false;
+    srgbCurve = false;
     identifier = -1;
     delete primaries;
     primaries = nullptr;
@@ -82,6 +83,7 @@ bool DisplayColorSpace::configure(int id)
     }
     nativeWhitePoint = id == 6;
     isCustom = id == 7 || id == 8;
+    srgbCurve = id == 1;
     identifier = id;
     primaries = new RGBPrimaries(id);
     return true;

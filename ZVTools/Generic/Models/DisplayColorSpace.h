@@ -39,6 +39,8 @@ public:
     bool isCustom = false;
     int identifier = -1;
     bool nativeWhitePoint = false;
+    // The tone curve is the piecewise sRGB one rather than a pure gamma.
+    bool srgbCurve = false;
 
 private:
     ZVDisplayMatchingParamsRef matchingParams = nullptr;

@@ -242,7 +242,7 @@ std::vector<int> keysOf(const QList<QPair<int, QString>>& choices)
 
 TEST_F(LightingInfoTest, LuminanceChoicesFollowTheFlags)
 {
-    ASSERT_FALSE(Customization::getInstance()->hidesHighLuminancePresets());
+    ASSERT_FALSE(Customization::getInstance()->isScreenProtectionActive());
     const QList<QPair<int, QString>> plain = LuminanceSourceTypes::options(false, false, false);
     EXPECT_THAT(keysOf(plain), ElementsAreArray({ 0, 1, 2, 3, 4, -1, 5, -1, 6, 8 }));
     EXPECT_EQ(plain.first().second, QStringLiteral("  80 cd/m\u00B2"));
@@ -267,14 +267,14 @@ TEST_F(LightingInfoTest, BlackPointAndMatchTargetChoices)
 }
 
 // The base edition's choices, with the high presets hidden as an edition may ask.
-class EditionHidingHighPresets : public Customization {
+class EditionWithScreenProtection : public Customization {
 public:
-    bool hidesHighLuminancePresets() const override { return true; }
+    bool isScreenProtectionActive() const override { return true; }
 };
 
 TEST_F(LightingInfoTest, TheEditionDecidesOnTheHighPresetsAndThePrinterProfileBlackPoint)
 {
-    Customization::setInstanceForTests(new EditionHidingHighPresets);
+    Customization::setInstanceForTests(new EditionWithScreenProtection);
     resetLightingTablesForTests();
     EXPECT_THAT(
         keysOf(LuminanceSourceTypes::options(false, false, false)), ElementsAreArray({ 0, 1, 2, -1, 5, -1, 6, 8 }));

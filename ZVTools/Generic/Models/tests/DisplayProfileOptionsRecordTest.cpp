@@ -259,6 +259,7 @@ TEST_F(DisplayOptionsRecordTest, ColourSpacesAnswerTheirTable)
         EXPECT_EQ(space->isCustom, c.custom);
         EXPECT_EQ(space->nativeWhitePoint, c.nativeWhite);
         EXPECT_EQ(space->isSrgb(), c.identifier == 1);
+        EXPECT_EQ(space->srgbCurve, c.identifier == 1);
         delete space;
     }
 

@@ -1,0 +1,309 @@
+// A whole display calibration as a user makes it: Display Profiling on the landing page, the
+// Settings, Profile Settings and Patch Set steps, the Measurement step's Start with the full-screen
+// run on the simulated colorimeter, then Create on the ICC Profile step. Only clicks and keys move
+// it along; what the pages hold is read to report it. Writes one "key=value" a line to
+// $VELQUOR_PROBE_REPORT and a picture of each stop into $VELQUOR_PROBE_PICTURES, then quits.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+
+#include "DeviceConstants.h"
+#include "DisplayDeviceFactory.h"
+#include "DisplayIccProfileModel.h"
+#include "DisplayIccProfileView.h"
+#include "DisplayInstructionPageView.h"
+#include "DisplayMeasurementView.h"
+#include "FullScreenStackedWidget.h"
+#include "LM3DeviceController.h"
+#include "MainFrame.h"
+#include "MonitorCalibrationIndicatorWindow.h"
+#include "Instruments/InstrumentClient.h"
+#include "Instruments/SimulatedInstrument.h"
+#include "ProgramMain.h"
+#include "ProgramSimulation.h"
+#include "PromptService.h"
+#include "WorkflowButton.h"
+#include "WorkflowSettings.h"
+#include "WorkflowView.h"
+#include "ui_MainFrameForm.h"
+
+namespace {
+
+QStringList report;
+
+// Every box is written down and answered with its default, as a user who reads and agrees.
+class RecordingPrompts : public MessageBoxPromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton defaultButton) override
+    {
+        report << QStringLiteral("box=") + title + QStringLiteral("|") + QString(text).replace('\n', ' ');
+        return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
+    }
+    int exec(QDialog& dialog) override
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            report << QStringLiteral("question=") + QString(box->text()).replace('\n', ' ');
+        return int(QMessageBox::Ok);
+    }
+};
+
+void writeReport()
+{
+    QFile file(qEnvironmentVariable("VELQUOR_PROBE_REPORT"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QTextStream out(&file);
+    for (const QString& line : report)
+        out << line << '\n';
+}
+
+template <typename Done> bool waitFor(Done done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+template <typename Widget> Widget* topLevel()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<Widget*>(widget))
+            return found;
+    return nullptr;
+}
+
+void click(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+    QCoreApplication::processEvents();
+}
+
+void picture(QWidget* widget, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VELQUOR_PROBE_PICTURES");
+    if (folder.isEmpty() || !widget)
+        return;
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(QStringLiteral("display-e2e-%1.png").arg(name));
+    report << QStringLiteral("picture=%1:%2").arg(name).arg(widget->grab().save(path) ? 1 : 0);
+}
+
+template <typename Widget> QString text(QWidget* page, const char* name)
+{
+    auto* found = page ? page->findChild<Widget*>(QLatin1String(name)) : nullptr;
+    return found ? found->currentText() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+QString labelText(QWidget* page, const char* name)
+{
+    auto* found = page ? page->findChild<QLabel*>(QLatin1String(name)) : nullptr;
+    return found ? found->text() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+}
+
+// A step button of the workflow bar, clicked; the step's page once it is on screen.
+QWidget* goToStep(MainFrame& window, QAbstractButton* stepButton, const char* pageKey)
+{
+    QWidget* page = window.stepPage(QLatin1String(pageKey));
+    if (!stepButton || !page) {
+        report << QStringLiteral("error=no step %1").arg(QLatin1String(pageKey));
+        return nullptr;
+    }
+    click(stepButton);
+    if (!waitFor([page] { return page->isVisible(); }, 10000)) {
+        report << QStringLiteral("error=step %1 not shown").arg(QLatin1String(pageKey));
+        return nullptr;
+    }
+    report << QStringLiteral("step=%1:%2").arg(QLatin1String(pageKey)).arg(int(window.currentStep()));
+    return page;
+}
+
+bool runMeasurement(QWidget* step)
+{
+    auto* sequencer = topLevel<FullScreenStackedWidget>();
+    auto* startButton = step->findChild<QPushButton*>(QStringLiteral("btnStartMeasurement"));
+    if (!sequencer || !startButton) {
+        report << QStringLiteral("error=no sequencer or Start button");
+        return false;
+    }
+    bool ended = false;
+    QObject::connect(sequencer, qOverload<bool>(&FullScreenStackedWidget::sgMeasurementsDone), [&ended](bool ok) {
+        report << QStringLiteral("done=%1").arg(ok ? 1 : 0);
+        ended = true;
+    });
+    QObject::connect(sequencer, qOverload<eCalibrationResult, int>(&FullScreenStackedWidget::sgMeasurementsDone),
+        [&ended](eCalibrationResult result, int status) {
+            report << QStringLiteral("calibration=%1:%2").arg(int(result)).arg(status);
+            ended = true;
+        });
+    // As a user waits for the instrument to show up.
+    waitFor(
+        [] {
+            auto* lm3 = ZevrinDevice::DeviceController::controllerForDevice("lm3");
+            return lm3 && lm3->isAttached();
+        },
+        60000);
+    waitFor([step, startButton] { return step->isVisible() && startButton->isEnabled(); }, 10000);
+    click(startButton);
+    QString lastPage;
+    QObject* answered = nullptr;
+    bool patchPictured = false;
+    bool diffuserTurned = false;
+    waitFor(
+        [&] {
+            QObject* page = sequencer->devices() ? sequencer->devices()->currentPage() : nullptr;
+            const QString name = page ? QLatin1String(page->metaObject()->className()) : QString();
+            if (!name.isEmpty() && name != lastPage) {
+                report << QStringLiteral("page=") + name;
+                lastPage = name;
+            }
+            // After the patches the colorimeter reads the room: the user turns its diffuser over the lens.
+            if (qobject_cast<LM3DisplayInstructionAmbientView*>(page) && !diffuserTurned) {
+                diffuserTurned = true;
+                if (Instruments::InstrumentClient* lm3 = simulatedInstrument("lm3")) {
+                    Instruments::SensorPlacement room;
+                    room.target = Instruments::SensorPlacement::Target::Ambient;
+                    lm3->instrument().placeSensor(room);
+                    lm3->instrument().setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+                    report << QStringLiteral("diffuser=ambient");
+                }
+            }
+            auto* instruction = qobject_cast<DisplayInstructionPageView*>(page);
+            if (instruction && instruction != answered && instruction->isVisible()
+                && instruction->indicatorWindow()->nextButton()->isEnabled()) {
+                answered = instruction;
+                picture(instruction->window(),
+                    diffuserTurned ? QStringLiteral("05-ambient-instruction") : QStringLiteral("05-instruction"));
+                click(instruction->indicatorWindow()->nextButton());
+            }
+            if (!patchPictured && name.endsWith(QLatin1String("MeasureTestPatchesView"))) {
+                patchPictured = true;
+                // The patch as the user sees it, once the first ones are up.
+                QTimer::singleShot(1500, sequencer, [] {
+                    const QString folder = qEnvironmentVariable("VELQUOR_PROBE_PICTURES");
+                    if (QScreen* screen = QGuiApplication::primaryScreen())
+                        report << QStringLiteral("picture=06-patch:%1")
+                                      .arg(screen->grabWindow(0).save(
+                                               QDir(folder).filePath(QStringLiteral("display-e2e-06-patch.png")))
+                                              ? 1
+                                              : 0);
+                });
+            }
+            return ended;
+        },
+        1000 * qMax(60, qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS")));
+    report << QStringLiteral("ended=%1").arg(ended ? 1 : 0);
+    // The full-screen window goes; the main window is back.
+    waitFor([sequencer] { return !sequencer->isVisible(); }, 10000);
+    return ended;
+}
+
+void walkTheRoad(MainFrame& window)
+{
+    picture(&window, QStringLiteral("00-landing"));
+    auto* landing = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayProfiling"));
+    if (!landing) {
+        report << QStringLiteral("error=no btnDisplayProfiling");
+        return;
+    }
+    click(landing);
+    WorkflowView* bar = window.ui._workflowFrame;
+
+    QWidget* settings = window.stepPage(QStringLiteral("DisplayProfileOptionsView"));
+    if (!settings || !waitFor([settings] { return settings->isVisible(); }, 10000)) {
+        report << QStringLiteral("error=Settings step not shown");
+        return;
+    }
+    report << QStringLiteral("settings.step=") + window.ui._titleLabel->text();
+    report << QStringLiteral("settings.title=") + labelText(settings, "displayProfileOptionsTitleLabel");
+    report << QStringLiteral("settings.white=") + text<QComboBox>(settings, "whitePointComboBox");
+    report << QStringLiteral("settings.luminance=") + text<QComboBox>(settings, "luminanceComboBox");
+    report << QStringLiteral("settings.gamma=") + text<QComboBox>(settings, "gammaComboBox");
+    report << QStringLiteral("settings.contrast=") + text<QComboBox>(settings, "cbContrastRatio");
+    picture(&window, QStringLiteral("01-settings"));
+
+    QWidget* profileSettings
+        = goToStep(window, bar->getDisplayProfileSettingsButton(), "DisplayProfileSettingsView");
+    if (!profileSettings)
+        return;
+    report << QStringLiteral("profile.adaptation=") + text<QComboBox>(profileSettings, "chadComboBox");
+    report << QStringLiteral("profile.version=") + text<QComboBox>(profileSettings, "versionComboBox");
+    report << QStringLiteral("profile.type=") + text<QComboBox>(profileSettings, "profileTypeComboBox");
+    picture(&window, QStringLiteral("02-profile-settings"));
+
+    QWidget* patchSet = goToStep(window, bar->getDisplayPatchSetButton(), "DisplayPatchSetView");
+    if (!patchSet)
+        return;
+    report << QStringLiteral("patchset.size=") + text<QComboBox>(patchSet, "_defaultOptimizationPatchesComboBox");
+    report << QStringLiteral("patchset.count=") + labelText(patchSet, "_defaultOptimizationPatchesLabel");
+    picture(&window, QStringLiteral("03-patch-set"));
+
+    QWidget* measurement = goToStep(window, bar->getDisplayMeasurementButton(), "DisplayMeasurementView");
+    if (!measurement)
+        return;
+    picture(&window, QStringLiteral("04-measurement"));
+    if (!runMeasurement(measurement))
+        return;
+
+    auto* icc = qobject_cast<DisplayIccProfileView*>(
+        goToStep(window, bar->getIccDisplayProfileButton(), "DisplayIccProfileView"));
+    if (!icc)
+        return;
+    picture(&window, QStringLiteral("07-icc-profile"));
+    bool finished = false;
+    QObject::connect(icc->model(), &IccProfileModel::sgProfileCreationFinish,
+        [&finished](bool result, const QString& error, int status) {
+            report << QStringLiteral("created=%1:%2:%3").arg(result ? 1 : 0).arg(status).arg(error);
+            finished = true;
+        });
+    auto* create = icc->findChild<QAbstractButton*>(QStringLiteral("createProfileButton"));
+    if (!create) {
+        report << QStringLiteral("error=no createProfileButton");
+        return;
+    }
+    click(create);
+    if (!waitFor([&finished] { return finished; }, 120000)) {
+        report << QStringLiteral("error=no end of the profile build");
+        return;
+    }
+    waitFor([] { return false; }, 500);
+    picture(&window, QStringLiteral("08-icc-results"));
+    const std::pair<int, WorkflowButton*> steps[] = { { 16, bar->getDisplayProfileOptionsButton() },
+        { 17, bar->getDisplayProfileSettingsButton() }, { 18, bar->getDisplayPatchSetButton() },
+        { 19, bar->getDisplayMeasurementButton() }, { 20, bar->getIccDisplayProfileButton() } };
+    for (const auto& step : steps)
+        report << QStringLiteral("green=%1:%2").arg(step.first).arg(step.second && step.second->isGreen() ? 1 : 0);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    RecordingPrompts prompts;
+    PromptService::setInstance(&prompts);
+    ProgramHooks hooks;
+    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.afterShow = [](MainFrame& window) {
+        walkTheRoad(window);
+        writeReport();
+        QApplication::quit();
+    };
+    const int result = program_main(argc, argv, &hooks);
+    PromptService::setInstance(nullptr);
+    writeReport();
+    return result;
+}
