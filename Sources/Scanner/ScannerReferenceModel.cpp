@@ -155,7 +155,8 @@ bool ScannerReferenceModel::readReferenceFile(const QString& path, QString& erro
     }
 
     ScannerProfileWorkflow* workflow = WorkFlow::getScannerProfileWorkflow();
-    if (!workflow) {
+    // Without a scan there is no kind to check the reference against.
+    if (!workflow || !workflow->targetImage) {
         error = tr("Error reading from reference file: \n\n%1").arg(path);
         return false;
     }

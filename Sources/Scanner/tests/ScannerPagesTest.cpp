@@ -66,7 +66,8 @@ void drop(QWidget* page, const QList<QUrl>& urls)
     QMimeData data;
     data.setUrls(urls);
     QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(page, &event);
+    // Straight to the page: the application delivers drops only during a real drag.
+    static_cast<QObject*>(page)->event(&event);
 }
 
 bool writePlainTiff(const QString& path, float x, float y, int compression = COMPRESSION_NONE)
@@ -99,6 +100,7 @@ class ScannerPagesTest : public ExtractedScanFixture {
 protected:
     void SetUp() override
     {
+        qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
         VelquorSettings::instance()->remove(QStringLiteral("Scanner Target Type"));
         VelquorSettings::instance()->remove(QStringLiteral("Scanner Target Path"));
         ExtractedScanFixture::SetUp();
@@ -212,7 +214,7 @@ TEST_F(ScannerPagesTest, DroppedScanCropsAndTheKindChangeAsksFirst)
     EXPECT_EQ(current->targetImage->filePath, scan.path);
     EXPECT_EQ(current->patches.size(), 288);
     ASSERT_FALSE(steps.isEmpty());
-    EXPECT_EQ(steps.last().at(0).value<eWorkflowStep>(), eWorkflowStep(53));
+    EXPECT_EQ(*static_cast<const int*>(steps.last().at(0).constData()), 53);
     EXPECT_TRUE(steps.last().at(1).toBool());
     EXPECT_EQ(page.form().lblFilename->text(), QStringLiteral("first scan.tif"));
     EXPECT_EQ(VelquorSettings::instance()->scannerTargetPath(QString()), dir.path());
@@ -376,8 +378,9 @@ TEST_F(ScannerPagesTest, ProfileStepControls)
         EXPECT_EQ(stack->currentWidget()->objectName(),
             row.green ? QStringLiteral("scannerResultsPage") : QStringLiteral("profileNotGenPage"));
         EXPECT_EQ(dialogs.texts.size(), row.messages);
-        if (row.green)
+        if (row.green) {
             EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("lblDeltaEAll"))->text(), QStringLiteral("N\\A"));
+        }
     }
     page.hide();
     // A workflow that goes gives the page its own model back.

@@ -8,6 +8,7 @@
 
 #include "Kaleon/KLTesting.h"
 #include "LogFileWatch.h"
+#include "RgbColorValue.h"
 #include "ScannerProfileWorkflow.h"
 #include "ScannerWorkflowSupport.h"
 #include "VelquorSettings.h"
@@ -96,7 +97,10 @@ TEST_F(ScannerProfileBuildTest, EngineFailuresAndMissingInputs)
     EXPECT_FALSE(workflow->averageDeltaEAll(value));
     EXPECT_EQ(value, 7);
     EXPECT_TRUE(log.contains(QStringLiteral("No scanner profile.")));
-    // No patches with references: false and the status untouched.
+    // A patch without its reference value: false and the status untouched.
+    ZVCT::Patch scanned;
+    scanned.addTargetColor(ZVCT::RgbColorValue(QVector<double> { 10, 20, 30 }));
+    workflow->patches = { scanned };
     int status = 42;
     EXPECT_FALSE(workflow->createInputProfile(dir.filePath(QStringLiteral("x.icc")), status));
     EXPECT_EQ(status, 42);

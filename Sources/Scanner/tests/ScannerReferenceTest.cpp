@@ -201,6 +201,9 @@ TEST_F(ScannerReferenceTest, TheBuiltInReferencePairsAMosaixScanAtOnce)
     // Our own values, in the order the chart is sampled.
     for (int i : { 0, 7, 23 })
         EXPECT_NEAR(measuredL(workflow->patches.at(i)), SyntheticScan::chartLab(i, 24)[0], 0.01) << i;
+    // The engine knows the chart by its own target type.
+    int status = -1;
+    EXPECT_TRUE(workflow->createInputProfile(dir.filePath(QStringLiteral("mosaix.icc")), status)) << status;
 
     // A kind without a remembered reference logs its failure and clears the model.
     LogFileWatch log(QStringLiteral("ScannerLogger.txt"));

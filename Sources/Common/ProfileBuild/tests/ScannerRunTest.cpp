@@ -82,13 +82,15 @@ void drop(QWidget* page, const QString& path)
     QMimeData data;
     data.setUrls({ QUrl::fromLocalFile(path) });
     QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(page, &event);
+    // Straight to the page: the application delivers drops only during a real drag.
+    static_cast<QObject*>(page)->event(&event);
 }
 
 class ScannerRunTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
         installProfileBuild();
         Customization::setInstanceForTests(new ScannerEdition);
         StringsFactory::getInstance()->initStrings();
