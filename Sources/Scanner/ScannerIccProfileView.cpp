@@ -118,8 +118,8 @@ void ScannerIccProfileView::showEvent(QShowEvent* event)
     setDisplayProfileLayout(false);
     if (m_shownConnections.isEmpty()) {
         connectModel();
-        m_shownConnections << connect(versionComboBox, &QComboBox::textActivated, this,
-            &ScannerIccProfileView::on_versionComboBox_activated);
+        m_versionConnection = connect(
+            versionComboBox, &QComboBox::textActivated, this, &ScannerIccProfileView::on_versionComboBox_activated);
     }
     IccProfileView::showEvent(event);
     showResults(!m_localModel->getCurrentProfilePath().isEmpty());
@@ -128,6 +128,7 @@ void ScannerIccProfileView::showEvent(QShowEvent* event)
 void ScannerIccProfileView::hideEvent(QHideEvent* event)
 {
     disconnectModel();
+    disconnect(m_versionConnection);
     IccProfileView::hideEvent(event);
 }
 

@@ -64,6 +64,7 @@ private:
     ScannerIccProfileModel* m_ownModel = nullptr;
     QList<QMetaObject::Connection> m_shownConnections;
     QMetaObject::Connection m_readyConnection;
+    QMetaObject::Connection m_versionConnection;
 };
 
 #endif

@@ -16,6 +16,8 @@
 #include <cmath>
 
 #include "Exception.h"
+#include "FileChoiceService.h"
+#include "HeadsUpHelpWidget.h"
 #include "ImageViewerScene.h"
 #include "OptionNameTables.h"
 #include "ScanTargetGraphicsView.h"
@@ -59,6 +61,25 @@ public:
 
 private:
     PromptService* m_previous;
+};
+
+class ChosenFile : public FileChoiceService {
+public:
+    explicit ChosenFile(const QString& path)
+        : file(path)
+    {
+        FileChoiceService::setInstance(this);
+    }
+    ~ChosenFile() override { FileChoiceService::setInstance(nullptr); }
+    QString openFileName(QWidget*, const QString& caption, const QString&, const QString& given) override
+    {
+        captions << caption;
+        filter = given;
+        return file;
+    }
+    QString file;
+    QString filter;
+    QStringList captions;
 };
 
 void drop(QWidget* page, const QList<QUrl>& urls)
@@ -143,6 +164,16 @@ TEST_F(ScannerPagesTest, LoadPageRefusals)
     EXPECT_EQ(dialogs.texts.first(),
         QStringLiteral("Format of \"scan.TIF\" is not supported. Please save your scan as uncompressed TIFF and try again."));
     EXPECT_FALSE(workflow->targetImage);
+    // The dialog makes no suffix test.
+    {
+        ChosenFile chooser(upper);
+        page.promptAndLoadImage();
+        EXPECT_EQ(chooser.filter, QStringLiteral("Images (*.tif *.tiff)"));
+        EXPECT_EQ(chooser.captions, QStringList { QStringLiteral("Select Zevrin Reflective Image") });
+        ASSERT_TRUE(WorkFlow::getScannerProfileWorkflow());
+        EXPECT_TRUE(WorkFlow::getScannerProfileWorkflow()->targetImage);
+    }
+    VelquorSettings::instance()->remove(QStringLiteral("Scanner Target Path"));
 
     // Compressed, or no TIFF at all: a blank workflow and the stored folder unchanged.
     const QString lzw = dir.filePath(QStringLiteral("lzw.tif"));
@@ -386,4 +417,21 @@ TEST_F(ScannerPagesTest, ProfileStepControls)
     // A workflow that goes gives the page its own model back.
     page.releaseModel(&workflow->scannerProfileModel);
     EXPECT_EQ(page.localModel(), &standalone);
+}
+
+TEST_F(ScannerPagesTest, TheHintComesOnceFromTheSecondShow)
+{
+    VelquorSettings::instance()->remove(QStringLiteral("ShowScannerGuiHint"));
+    ScannerLoadTargetView page;
+    page.resize(985, 601);
+    auto shown = [&] { return page.hint()->fadeAnimation()->endValue().toInt() == HeadsUpHelpWidget::shownOpacity; };
+    page.show();
+    EXPECT_FALSE(shown());
+    page.hide();
+    page.show();
+    EXPECT_TRUE(shown());
+    page.hint()->fadeOut();
+    page.hide();
+    page.show();
+    EXPECT_FALSE(shown());
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -189,6 +190,12 @@ TEST_F(ScannerRunTest, AScanBecomesASavedInputProfile)
         cmsCloseProfile(icc);
     }
     EXPECT_TRUE(log.contains(QStringLiteral("ID\tR\tG\tB\t\tL\ta\tb\t\tRow\tColumn")));
+    // An outside reader takes the profile too.
+    QProcess dump;
+    dump.start(QStringLiteral("iccdump"), { QStringLiteral("-v"), QStringLiteral("3"), saved });
+    ASSERT_TRUE(dump.waitForFinished(60000));
+    EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+    EXPECT_FALSE(dump.readAllStandardOutput().isEmpty());
 
     auto* stack = profile->findChild<QStackedWidget*>(QStringLiteral("profileViewStackedWidget"));
     EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("scannerResultsPage"));
@@ -203,6 +210,8 @@ TEST_F(ScannerRunTest, AScanBecomesASavedInputProfile)
     EXPECT_EQ(profile->findChild<QLabel*>(QStringLiteral("lblDeltaEAll"))->text(), QString::number(all, 'f', 2));
     EXPECT_LT(all, 3.0);
     QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    // The figures' new widths reach the grid through the event loop.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(profile->grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/scanner-profile-results.png")));
 }
 
