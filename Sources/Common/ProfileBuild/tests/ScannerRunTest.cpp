@@ -22,6 +22,7 @@
 #include "Customization.h"
 #include "FileChoiceService.h"
 #include "LogFileWatch.h"
+#include "OptionNameTables.h"
 #include "PromptService.h"
 #include "QtTestApplication.h"
 #include "ScannerIccProfileModel.h"
@@ -170,6 +171,9 @@ TEST_F(ScannerRunTest, AScanBecomesASavedInputProfile)
     profile->findChild<QPushButton*>(QStringLiteral("btnHotFolferPlus"))->click();
     EXPECT_EQ(workflow->scannerProfileModel.getHotFolderPath(), hot);
 
+    // Version 2, which the outside reader also reads.
+    profile->on_versionComboBox_activated(iccVersionNames().value(0));
+    EXPECT_EQ(workflow->iccVersion4, 0);
     LogFileWatch log(QStringLiteral("ScannerLogger.txt"));
     QSignalSpy finished(&workflow->scannerProfileModel, &IccProfileModel::sgProfileCreationFinish);
     QSignalSpy steps(profile.get(), &ScannerIccProfileView::sgWorkflowStepSetGreen);
@@ -187,6 +191,7 @@ TEST_F(ScannerRunTest, AScanBecomesASavedInputProfile)
         EXPECT_EQ(cmsGetDeviceClass(icc), cmsSigInputClass);
         EXPECT_EQ(cmsGetColorSpace(icc), cmsSigRgbData);
         EXPECT_EQ(cmsGetPCS(icc), cmsSigLabData);
+        EXPECT_NEAR(cmsGetProfileVersion(icc), 2.1, 0.01);
         cmsCloseProfile(icc);
     }
     EXPECT_TRUE(log.contains(QStringLiteral("ID\tR\tG\tB\t\tL\ta\tb\t\tRow\tColumn")));
