@@ -1,4 +1,5 @@
-// The workflow object of scanner profiling: the state of one scanner run.
+// The workflow object of scanner profiling: the state of one scanner run, the build of the
+// input profile and the figures that judge the scan.
 #ifndef VELQUOR_SCANNERPROFILEWORKFLOW_H
 #define VELQUOR_SCANNERPROFILEWORKFLOW_H
 
@@ -6,8 +7,10 @@
 #include <QString>
 #include <QTransform>
 
+#include "Kaleon/KLScannerProfile.h"
 #include "Patch.h"
 #include "ScannerIccProfileModel.h"
+#include "ScannerReferenceModel.h"
 #include "WorkFlow.h"
 
 class TargetImage;
@@ -19,15 +22,35 @@ public:
     ~ScannerProfileWorkflow() override;
 
     IccProfileModel* getIccProfileModel() override { return &scannerProfileModel; }
+    void initialize() override;
 
-    // Builds the scanner profile into outputPath. The scanner profile build is not part of this
-    // program yet: false with a log line, status untouched.
-    bool createProfile(const QString& outputPath, int& status);
+    bool hasReferenceValues() const;
+    bool isReadyToBuildProfile() const;
+    // Takes, on the GUI thread, what the next build reads: a copy of the patches, the engine's
+    // target type and the ICC version. The build then never reads the live lists the pages change.
+    void prepareInputProfile();
+    // Builds the input profile into path (on the profile-creation thread); true with status 0 or
+    // 79. Without prepareInputProfile it takes the inputs itself.
+    bool createInputProfile(const QString& path, int& status);
+    // True while a build of this workflow runs.
+    bool isBuildRunning() const;
+    // Waits until a running build has ended and its result has been handled.
+    void waitForBuild();
+
+    bool averageDeltaEAll(double& value);
+    bool averageDeltaECMC(double& value);
+    bool averageDeltaEInGamut(double& value);
+    bool averageDeltaECMCInGamut(double& value);
+    bool percentInGamut(double& value);
+    // The first scan check that holds, with the application name; the over-exposure box when
+    // none holds and the last build reported over-exposure.
+    bool scanQualityWarning(QString& message);
+
     // Clears the scanned target colours of every patch.
     void clearTargets();
-    // The remembered reference file of the kind, paired into the patches. Reference files are not
-    // read by this build yet: false with a log line.
-    bool loadReferenceForTargetType(int targetType);
+    // The remembered reference file of the kind, paired into the patches; failures are logged.
+    void loadReferenceForTargetType(int targetType);
+    bool pairReferenceValues(const QList<ZVCT::Patch>& reference);
 
     // The loaded scan, owned; null until a scan is loaded.
     TargetImage* targetImage = nullptr;
@@ -36,7 +59,9 @@ public:
     QString profileName;
     int iccVersion4 = 1;
     QTransform viewTransform;
+    ScannerReferenceModel referenceModel;
     ScannerIccProfileModel scannerProfileModel;
+    ZVInputProfileRef inputProfile = nullptr;
     // The engine's figures of the last build; -1 until a build has run.
     double highlightClipPercent = -1.0;
     double shadowClipPercent = -1.0;
@@ -48,6 +73,17 @@ public:
 
 protected:
     ScannerProfileWorkflow* asScannerProfileWorkflow() override { return this; }
+
+private:
+    bool figure(bool (*get)(ZVInputProfileRef, double*, KLStatus*), const char* name, double& value);
+
+    struct BuildInputs {
+        bool prepared = false;
+        QList<ZVCT::Patch> patches;
+        int engineTargetType = -1;
+        int version = 4;
+    };
+    BuildInputs m_buildInputs;
 };
 
 #endif

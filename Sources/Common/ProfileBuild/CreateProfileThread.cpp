@@ -57,6 +57,8 @@ void CreateProfileThread::startProfileCreation(
 void CreateProfileThread::startScannerProfileCreation(const QString& outputPath)
 {
     m_outputPath = outputPath;
+    // Taken here, on the starting thread; the workflow waits for this build before it goes.
+    m_scanner = WorkFlow::getScannerProfileWorkflow();
     start(QThread::InheritPriority);
 }
 
@@ -130,8 +132,9 @@ void CreateProfileThread::run()
         break;
     case 16:
     case 17: {
-        ScannerProfileWorkflow* scanner = WorkFlow::getScannerProfileWorkflow();
-        result = scanner && scanner->createProfile(m_outputPath, status);
+        int scannerStatus = KL_SUCCESS;
+        result = m_scanner && m_scanner->createInputProfile(m_outputPath, scannerStatus);
+        status = scannerStatus;
         break;
     }
     case 20: {

@@ -13,6 +13,7 @@
 #include "ProfileBuildThread.h"
 
 class LinkProfileWorkflow;
+class ScannerProfileWorkflow;
 
 class CreateProfileThread : public ProfileBuildThread {
     Q_OBJECT
@@ -48,6 +49,7 @@ private:
     QString m_outputPath;
     // The device-link build's own copy of its workflow's inputs.
     std::unique_ptr<LinkProfileWorkflow> m_linkInputs;
+    ScannerProfileWorkflow* m_scanner = nullptr;
     QString m_optimizeProfilePath;
     const int m_kind;
     bool m_buildFirst = true;

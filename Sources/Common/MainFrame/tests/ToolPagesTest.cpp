@@ -296,14 +296,17 @@ TEST_F(MainFrameTest, StubDataOperationsAnswerFalseWithOneLine)
             const char* what;
             std::function<bool()> operation;
             int lines;
+            const char* text;
         } cases[] = {
             // Not listed: no folder, and no fault either.
             { "profile lookup",
-                [&] { return !window.assetsModel()->getProfileFolder(QStringLiteral("a.icc")).isEmpty(); }, 0 },
+                [&] { return !window.assetsModel()->getProfileFolder(QStringLiteral("a.icc")).isEmpty(); }, 0, "" },
             // No saved workflow selected: nothing to open, and no fault.
-            { "saved workflow", [&] { return window.ui._savedWorkflowView->workflowTree()->onLoadWorkflow(); }, 0 },
-            { "data set A on B's step", [&] { return dataSetA->onImportButtonPressed(step(37)); }, 0 },
-            { "scanner build", [&] { return scanner->localModel()->startProfileCreation(); }, 1 },
+            { "saved workflow", [&] { return window.ui._savedWorkflowView->workflowTree()->onLoadWorkflow(); }, 0, "" },
+            { "data set A on B's step", [&] { return dataSetA->onImportButtonPressed(step(37)); }, 0, "" },
+            // The page's own model belongs to no scanner workflow: nothing to build from.
+            { "scanner build", [&] { return scanner->localModel()->startProfileCreation(); }, 1,
+                "No scanner profile can be built without its scanner workflow." },
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
@@ -312,7 +315,7 @@ TEST_F(MainFrameTest, StubDataOperationsAnswerFalseWithOneLine)
             const QStringList errors = log.errors();
             ASSERT_EQ(errors.size(), c.lines) << errors.join(QLatin1Char('\n')).toStdString();
             if (c.lines) {
-                EXPECT_TRUE(errors.first().contains(QStringLiteral("not part of this build")))
+                EXPECT_TRUE(errors.first().contains(QLatin1String(c.text)))
                     << errors.first().toStdString();
             }
         }

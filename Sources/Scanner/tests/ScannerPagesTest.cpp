@@ -1,0 +1,437 @@
+// The scanner pages offscreen: the load page's refusals, warnings and drops, the kind change, the
+// reference page's facts and focus, the crop page's second try, the zoom steps and the profile
+// step's controls. Pictures of the pages go to the test artifacts.
+#include <QComboBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QUrl>
+
+#include <cmath>
+
+#include "Exception.h"
+#include "FileChoiceService.h"
+#include "HeadsUpHelpWidget.h"
+#include "ImageViewerScene.h"
+#include "OptionNameTables.h"
+#include "ScanTargetGraphicsView.h"
+#include "ScannerIccProfileModel.h"
+#include "ScannerIccProfileView.h"
+#include "ScannerTargetPages.h"
+#include "ScannerWorkflowSupport.h"
+#include "StringsFactory.h"
+#include "TestTiff.h"
+#include "VelquorSettings.h"
+#include "WorkflowSettings.h"
+
+using namespace ScannerTest;
+
+namespace {
+const auto* const environment = addQtApplication<QApplication>("ScannerWorkflows_tests");
+
+// Records every box and answers the dialogs run through the prompt service.
+class PageDialogs : public PromptService {
+public:
+    PageDialogs()
+        : m_previous(PromptService::instance())
+    {
+        PromptService::setInstance(this);
+    }
+    ~PageDialogs() override { PromptService::setInstance(m_previous); }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        texts << text;
+        return QMessageBox::Ok;
+    }
+    int exec(QDialog&) override
+    {
+        ++dialogs;
+        return answer;
+    }
+    QStringList texts;
+    int dialogs = 0;
+    int answer = QMessageBox::Ok;
+
+private:
+    PromptService* m_previous;
+};
+
+class ChosenFile : public FileChoiceService {
+public:
+    explicit ChosenFile(const QString& path)
+        : file(path)
+    {
+        FileChoiceService::setInstance(this);
+    }
+    ~ChosenFile() override { FileChoiceService::setInstance(nullptr); }
+    QString openFileName(QWidget*, const QString& caption, const QString&, const QString& given) override
+    {
+        captions << caption;
+        filter = given;
+        return file;
+    }
+    QString file;
+    QString filter;
+    QStringList captions;
+};
+
+void drop(QWidget* page, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the page: the application delivers drops only during a real drag.
+    static_cast<QObject*>(page)->event(&event);
+}
+
+bool writePlainTiff(const QString& path, float x, float y, int compression = COMPRESSION_NONE)
+{
+    TestTiff::Layout layout;
+    layout.width = 120;
+    layout.height = 90;
+    layout.xResolution = x;
+    layout.yResolution = y;
+    layout.compression = compression;
+    return TestTiff::write(path.toStdString(), layout, [](std::uint32_t px, std::uint32_t, int) { return px % 200; });
+}
+
+void savePicture(QWidget& page, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    const QImage picture = page.grab().toImage();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_TRUE(picture.save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/") + name));
+    // Not one flat colour.
+    const QRgb first = picture.pixel(0, 0);
+    bool varied = false;
+    for (int y = 0; y < picture.height() && !varied; y += 7)
+        for (int x = 0; x < picture.width() && !varied; x += 7)
+            varied = picture.pixel(x, y) != first;
+    EXPECT_TRUE(varied) << name.toStdString();
+}
+
+class ScannerPagesTest : public ExtractedScanFixture {
+protected:
+    void SetUp() override
+    {
+        qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+        VelquorSettings::instance()->remove(QStringLiteral("Scanner Target Type"));
+        VelquorSettings::instance()->remove(QStringLiteral("Scanner Target Path"));
+        ExtractedScanFixture::SetUp();
+    }
+};
+
+} // namespace
+
+TEST_F(ScannerPagesTest, ZoomStepsScaleAndAskForAFit)
+{
+    ScanTargetGraphicsView view;
+    QSignalSpy resize(&view, &ScanTargetGraphicsView::sgResizeImage);
+    view.onSliderValueChanged(3);
+    EXPECT_EQ(resize.count(), 1);
+    EXPECT_NEAR(view.transform().m11(), std::pow(1.05, 3), 1e-9);
+    view.onSliderValueChanged(-2);
+    EXPECT_EQ(resize.count(), 1);
+    EXPECT_NEAR(view.transform().m22(), std::pow(1.05, -2), 1e-9);
+    view.onSliderValueChanged(0);
+    view.onSliderValueChanged(1);
+    EXPECT_EQ(resize.count(), 2);
+
+    ScannerLoadTargetView page;
+    EXPECT_EQ(page.form().zoomSlider->minimum(), -24);
+    EXPECT_EQ(page.form().zoomSlider->maximum(), 24);
+}
+
+TEST_F(ScannerPagesTest, LoadPageRefusals)
+{
+    PageDialogs dialogs;
+    ScannerLoadTargetView page;
+    EXPECT_EQ(page.form().cbTargetType->currentData().toInt(), 2);
+    EXPECT_EQ(page.form().cbTargetType->currentText(), QStringLiteral("Zevrin Reflective"));
+
+    // The suffix test is case-sensitive and only for drops.
+    const QString upper = dir.filePath(QStringLiteral("scan.TIF"));
+    ASSERT_TRUE(writePlainTiff(upper, 200, 200));
+    drop(&page, { QUrl::fromLocalFile(upper) });
+    ASSERT_EQ(dialogs.texts.size(), 1);
+    EXPECT_EQ(dialogs.texts.first(),
+        QStringLiteral("Format of \"scan.TIF\" is not supported. Please save your scan as uncompressed TIFF and try again."));
+    EXPECT_FALSE(workflow->targetImage);
+    // The dialog makes no suffix test.
+    {
+        ChosenFile chooser(upper);
+        page.promptAndLoadImage();
+        EXPECT_EQ(chooser.filter, QStringLiteral("Images (*.tif *.tiff)"));
+        EXPECT_EQ(chooser.captions, QStringList { QStringLiteral("Select Zevrin Reflective Image") });
+        ASSERT_TRUE(WorkFlow::getScannerProfileWorkflow());
+        EXPECT_TRUE(WorkFlow::getScannerProfileWorkflow()->targetImage);
+    }
+    VelquorSettings::instance()->remove(QStringLiteral("Scanner Target Path"));
+
+    // Compressed, or no TIFF at all: a blank workflow and the stored folder unchanged.
+    const QString lzw = dir.filePath(QStringLiteral("lzw.tif"));
+    const QString deflate = dir.filePath(QStringLiteral("deflate.tiff"));
+    const QString text = dir.filePath(QStringLiteral("text.tif"));
+    ASSERT_TRUE(writePlainTiff(lzw, 200, 200, COMPRESSION_LZW));
+    ASSERT_TRUE(writePlainTiff(deflate, 200, 200, COMPRESSION_ADOBE_DEFLATE));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not an image\n");
+    }
+    for (const QString& path : { lzw, deflate, text }) {
+        SCOPED_TRACE(path.toStdString());
+        dialogs.texts.clear();
+        drop(&page, { QUrl::fromLocalFile(path) });
+        ASSERT_FALSE(dialogs.texts.isEmpty());
+        EXPECT_TRUE(dialogs.texts.last().startsWith(path + QStringLiteral(" is a compressed TIFF image.\n\n")));
+        ScannerProfileWorkflow* current = WorkFlow::getScannerProfileWorkflow();
+        ASSERT_TRUE(current);
+        EXPECT_FALSE(current->targetImage);
+        EXPECT_FALSE(VelquorSettings::instance()->contains(QStringLiteral("Scanner Target Path")));
+        EXPECT_EQ(page.form().stackedWidget->currentWidget(), page.form().loadImagePage);
+    }
+
+    // The resolution warning only informs; r = 300 for the maker's 4x5 transparency.
+    VelquorSettings::instance()->setScannerTargetType(3);
+    ScannerLoadTargetView transparency;
+    struct Row {
+        float x, y;
+        bool warns;
+    };
+    for (const Row& row : { Row { 269, 269, true }, Row { 331, 331, true }, Row { 300, 301, true },
+             Row { 270, 270, false }, Row { 330, 330, false } }) {
+        SCOPED_TRACE(row.x);
+        const QString path = dir.filePath(QStringLiteral("res-%1-%2.tif").arg(row.x).arg(row.y));
+        ASSERT_TRUE(writePlainTiff(path, row.x, row.y));
+        dialogs.dialogs = 0;
+        transparency.loadTargetImage(path);
+        EXPECT_EQ(dialogs.dialogs, row.warns ? 1 : 0);
+        // The crop failed: the warning stands and step 53 is not green.
+        EXPECT_FALSE(transparency.form().messageWidget->isHidden());
+    }
+
+    // A stored kind that no entry carries.
+    VelquorSettings::instance()->setScannerTargetType(99);
+    ScannerLoadTargetView unknown;
+    EXPECT_EQ(unknown.form().cbTargetType->currentIndex(), -1);
+    dialogs.texts.clear();
+    unknown.loadTargetImage(upper);
+    EXPECT_EQ(dialogs.texts, QStringList { QStringLiteral("Failed to create target image\n\n%1.").arg(upper) });
+}
+
+TEST_F(ScannerPagesTest, DroppedScanCropsAndTheKindChangeAsksFirst)
+{
+    PageDialogs dialogs;
+    ScannerLoadTargetView page;
+    page.resize(985, 601);
+    QSignalSpy steps(&page, &ScannerLoadTargetView::sgWorkflowStepSetGreen);
+    SyntheticScan::Options options;
+    SyntheticScan::Scan scan;
+    ASSERT_TRUE(SyntheticScan::make(dir.filePath(QStringLiteral("first scan.tif")), options, scan));
+    SyntheticScan::Scan other;
+    ASSERT_TRUE(SyntheticScan::make(dir.filePath(QStringLiteral("second.tif")), options, other));
+    // Of three files only the first loads.
+    drop(&page, { QUrl::fromLocalFile(scan.path), QUrl::fromLocalFile(other.path), QUrl::fromLocalFile(other.path) });
+    ScannerProfileWorkflow* current = WorkFlow::getScannerProfileWorkflow();
+    ASSERT_TRUE(current && current->targetImage);
+    EXPECT_EQ(current->targetImage->filePath, scan.path);
+    EXPECT_EQ(current->patches.size(), 288);
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(*static_cast<const int*>(steps.last().at(0).constData()), 53);
+    EXPECT_TRUE(steps.last().at(1).toBool());
+    EXPECT_EQ(page.form().lblFilename->text(), QStringLiteral("first scan.tif"));
+    EXPECT_EQ(VelquorSettings::instance()->scannerTargetPath(QString()), dir.path());
+    page.show();
+    savePicture(page, QStringLiteral("scanner-load-page.png"));
+
+    // Another kind with a scan loaded: Cancel keeps everything, OK starts blank.
+    const int kodak = page.form().cbTargetType->findData(4);
+    dialogs.answer = QMessageBox::Cancel;
+    page.on_cbTargetType_activated(kodak);
+    EXPECT_EQ(dialogs.dialogs, 1);
+    EXPECT_EQ(page.form().cbTargetType->currentData().toInt(), 2);
+    EXPECT_EQ(WorkFlow::getScannerProfileWorkflow(), current);
+    dialogs.answer = QMessageBox::Ok;
+    page.on_cbTargetType_activated(kodak);
+    EXPECT_EQ(dialogs.dialogs, 2);
+    EXPECT_FALSE(WorkFlow::getScannerProfileWorkflow()->targetImage);
+    EXPECT_EQ(VelquorSettings::instance()->scannerTargetType(), 4);
+    EXPECT_EQ(page.currentTargetType(), 4);
+    EXPECT_EQ(page.form().stackedWidget->currentWidget(), page.form().loadImagePage);
+    // The same kind again asks nothing.
+    page.on_cbTargetType_activated(kodak);
+    EXPECT_EQ(dialogs.dialogs, 2);
+}
+
+TEST_F(ScannerPagesTest, ReferenceAndCropPages)
+{
+    PageDialogs dialogs;
+    ScannerLoadTargetView load;
+    ScannerReferenceView reference;
+    ScannerTargetView crop;
+    reference.resize(985, 601);
+    crop.resize(985, 601);
+
+    // A fresh workflow: nothing known, the button shown, the step not green.
+    QSignalSpy referenceSteps(&reference, &ScannerReferenceView::sgWorkflowStepSetGreen);
+    reference.onUpdateView();
+    EXPECT_EQ(reference.form().lblReferenceFileName->text(), QStringLiteral("?"));
+    EXPECT_EQ(reference.form().lblReferenceTargetName->text(), QString());
+    EXPECT_FALSE(reference.form().btnSelectReference->isHidden());
+    EXPECT_FALSE(referenceSteps.last().at(1).toBool());
+    EXPECT_EQ(reference.form().lblCalibrationStandard->text(), QStringLiteral("unknown"));
+    reference.on_btnSelectReference_clicked();
+    EXPECT_EQ(dialogs.texts.last(), QStringLiteral("You must first load a scanned target image on the Load Target page."));
+
+    // The built-in Mosaix reference: button hidden, facts shown, green at once.
+    VelquorSettings::instance()->setScannerTargetType(0);
+    ScannerLoadTargetView mosaixPage;
+    SyntheticScan::Options options;
+    options.type = 0;
+    SyntheticScan::Scan scan;
+    ASSERT_TRUE(SyntheticScan::make(dir.filePath(QStringLiteral("mosaix.tif")), options, scan));
+    mosaixPage.loadTargetImage(scan.path);
+    ASSERT_TRUE(WorkFlow::getScannerProfileWorkflow()->targetImage);
+    reference.show();
+    EXPECT_TRUE(reference.form().btnSelectReference->isHidden());
+    EXPECT_EQ(reference.form().lblReferenceFileName->text(), QStringLiteral("Mosaix24.txt"));
+    EXPECT_TRUE(referenceSteps.last().at(1).toBool());
+    savePicture(reference, QStringLiteral("scanner-reference-page.png"));
+    reference.hide();
+
+    // The focus rectangle of a Kodak reflective scan sits below its bottom-left crop point.
+    ScannerProfileWorkflow* current = WorkFlow::getScannerProfileWorkflow();
+    TargetImage* kodak = TargetImage::create(scan.path, 4);
+    ASSERT_TRUE(kodak);
+    delete current->targetImage;
+    current->targetImage = kodak;
+    kodak->cropPoints = { QPoint(100, 100), QPoint(2000, 100), QPoint(120, 1800), QPoint(2000, 1800) };
+    EXPECT_EQ(reference.getFocusRectangleOrigin(), QPoint(70, 1930));
+    kodak->cropPoints.clear();
+    EXPECT_EQ(reference.getFocusRectangleOrigin(), QPoint(0, kodak->pixmap->height()));
+
+    // The crop page tries the automatic crop again and warns when it fails once more.
+    const QString grey = dir.filePath(QStringLiteral("grey.tif"));
+    ASSERT_TRUE(writePlainTiff(grey, 200, 200));
+    VelquorSettings::instance()->setScannerTargetType(2);
+    ScannerLoadTargetView plainPage;
+    plainPage.loadTargetImage(grey);
+    dialogs.texts.clear();
+    crop.show();
+    EXPECT_TRUE(dialogs.texts.contains(QStringLiteral(
+        "Failed to automatically detect and mark the crop marks, Please mark each crop mark manually by moving the "
+        "mouse cross-hair over it and clicking the mouse button.")));
+    crop.hide();
+
+    // A good scan: the crop page's marks and step 55.
+    SyntheticScan::Options zevrin;
+    SyntheticScan::Scan good;
+    ASSERT_TRUE(SyntheticScan::make(dir.filePath(QStringLiteral("good.tif")), zevrin, good));
+    plainPage.loadTargetImage(good.path);
+    QSignalSpy cropSteps(&crop, &ScannerTargetView::sgWorkflowStepSetGreen);
+    crop.show();
+    ASSERT_FALSE(cropSteps.isEmpty());
+    EXPECT_TRUE(cropSteps.last().at(1).toBool());
+    savePicture(crop, QStringLiteral("scanner-crop-page.png"));
+}
+
+TEST_F(ScannerPagesTest, ProfileStepControls)
+{
+    PageDialogs dialogs;
+    StringsFactory::getInstance()->initStrings();
+    ScannerIccProfileModel standalone;
+    EXPECT_THROW(ScannerIccProfileView(nullptr), Exception);
+    ScannerIccProfileView page(&standalone);
+    UnbuiltIccProfileModel foreign;
+    try {
+        page.setLocalModel(&foreign);
+        ADD_FAILURE();
+    } catch (const Exception& e) {
+        EXPECT_TRUE(e.text().endsWith(QStringLiteral(": ScannerIccProfileView: model must be ScannerIccProfileModel.")));
+    }
+    page.setModel(&workflow->scannerProfileModel);
+    EXPECT_EQ(page.localModel(), &workflow->scannerProfileModel);
+
+    // A stored version text of neither entry selects the first, "Version 2".
+    auto* versions = page.findChild<QComboBox*>(QStringLiteral("versionComboBox"));
+    ASSERT_TRUE(versions);
+    VelquorSettings::instance()->setValue(QStringLiteral("Scanner Icc Version"), QStringLiteral("Version 3"));
+    page.show();
+    EXPECT_EQ(versions->currentIndex(), 0);
+    EXPECT_EQ(versions->currentText(), iccVersionNames().value(0));
+    page.on_versionComboBox_activated(iccVersionNames().value(0));
+    EXPECT_EQ(workflow->iccVersion4, 0);
+    page.on_versionComboBox_activated(iccVersionNames().value(1));
+    EXPECT_EQ(workflow->iccVersion4, 1);
+
+    // Hot folders: twice is two entries, one removal takes the first.
+    ScannerIccProfileModel& model = workflow->scannerProfileModel;
+    const QString none = StringsFactory::getInstance()->noneText;
+    WorkflowSettings::instance()->setHotFolders({ none });
+    model.addHotFolder(dir.path());
+    model.addHotFolder(dir.path());
+    EXPECT_EQ(model.hotFolders(), (QStringList { none, dir.path(), dir.path() }));
+    EXPECT_TRUE(model.isHotFolderUsed());
+    model.removeHotFolder(dir.path());
+    EXPECT_EQ(model.hotFolders(), (QStringList { none, dir.path() }));
+    EXPECT_EQ(model.getHotFolderPath(), none);
+    EXPECT_FALSE(model.isHotFolderUsed());
+    WorkflowSettings::instance()->setHotFolders({ dir.path() });
+    model.removeHotFolder(dir.path());
+    EXPECT_FALSE(model.isHotFolderUsed());
+
+    // Step 56 turns green only for a profile made.
+    auto* stack = page.findChild<QStackedWidget*>(QStringLiteral("profileViewStackedWidget"));
+    ASSERT_TRUE(stack);
+    QSignalSpy steps(&page, &ScannerIccProfileView::sgWorkflowStepSetGreen);
+    struct Row {
+        bool result;
+        int status;
+        bool green;
+        int messages;
+    };
+    for (const Row& row : { Row { true, 0, true, 0 }, Row { true, 79, true, 0 }, Row { true, 53, false, 0 },
+             Row { true, 5, false, 1 }, Row { false, 0, false, 1 } }) {
+        SCOPED_TRACE(row.status);
+        dialogs.texts.clear();
+        steps.clear();
+        page.onProfileCreationFinish(row.result, QStringLiteral("engine said no"), row.status);
+        ASSERT_EQ(steps.count(), 1);
+        EXPECT_EQ(steps.last().at(1).toBool(), row.green);
+        EXPECT_EQ(stack->currentWidget()->objectName(),
+            row.green ? QStringLiteral("scannerResultsPage") : QStringLiteral("profileNotGenPage"));
+        EXPECT_EQ(dialogs.texts.size(), row.messages);
+        if (row.green) {
+            EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("lblDeltaEAll"))->text(), QStringLiteral("N\\A"));
+        }
+    }
+    page.hide();
+    // A workflow that goes gives the page its own model back.
+    page.releaseModel(&workflow->scannerProfileModel);
+    EXPECT_EQ(page.localModel(), &standalone);
+}
+
+TEST_F(ScannerPagesTest, TheHintComesOnceFromTheSecondShow)
+{
+    VelquorSettings::instance()->remove(QStringLiteral("ShowScannerGuiHint"));
+    ScannerLoadTargetView page;
+    page.resize(985, 601);
+    auto shown = [&] { return page.hint()->fadeAnimation()->endValue().toInt() == HeadsUpHelpWidget::shownOpacity; };
+    page.show();
+    EXPECT_FALSE(shown());
+    page.hide();
+    page.show();
+    EXPECT_TRUE(shown());
+    page.hint()->fadeOut();
+    page.hide();
+    page.show();
+    EXPECT_FALSE(shown());
+}
