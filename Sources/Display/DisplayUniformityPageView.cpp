@@ -17,6 +17,7 @@
 #include "DisplayMeasurePatchesUtility.h"
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplaySelector.h"
+#include "DisplayUniformityInfo.h"
 #include "DisplayUniformityPageModel.h"
 #include "Host/HostScene.h"
 #include "LM3DeviceController.h"
@@ -247,6 +248,17 @@ void DisplayUniformityPageView::onNextPageClicked()
     QTimer::singleShot(kMeasureDelayMs, this, &DisplayUniformityPageView::onDelayedMeasureNextPatch);
     raise();
     activateWindow();
+}
+
+void DisplayUniformityPageView::beginCellFromInstrument()
+{
+    if (m_measuring) {
+        showNextPatch();
+        return;
+    }
+    m_levelIndex = 0;
+    m_cellIndex += 1;
+    showNextPatch();
 }
 
 void DisplayUniformityPageView::showNextPatch()
@@ -624,5 +636,5 @@ void SpectrelDisplayUniformityPageView::deviceControllerDidBeginMeasure(
     ZevrinDevice::DeviceController* controller, bool byHardware)
 {
     if (controller && byHardware)
-        showNextPatch();
+        beginCellFromInstrument();
 }

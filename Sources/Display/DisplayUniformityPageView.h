@@ -82,6 +82,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
+    // A measurement the instrument started itself: the waiting cell is measured from its first level.
+    void beginCellFromInstrument();
     void setDiffuserWarning(bool on) { m_diffuserWarning = on; }
     bool diffuserWarning() const { return m_diffuserWarning; }
 

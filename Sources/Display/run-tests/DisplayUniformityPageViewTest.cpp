@@ -136,8 +136,10 @@ TEST(DisplayUniformityPageView, AReadingThatCannotBeUsedLeavesThePageWaitingAtTh
     EXPECT_EQ(run.page.cellIndex(), 0);
     EXPECT_EQ(run.page.levelIndex(), 0);
     EXPECT_TRUE(run.page.instructionLabel()->text().contains("42"));
+    // Readings without XYZ or a spectrum cannot be used: the cell waits again.
     run.next();
-    run.page.deviceControllerDidReceiveMeasurement(nullptr, one({ -1, 50 }));
+    for (int level = 0; level < 3; ++level)
+        run.page.deviceControllerDidReceiveMeasurement(nullptr, one({ -1, 50 }));
     EXPECT_FALSE(run.page.isMeasuring());
     EXPECT_EQ(run.page.cellIndex(), 0);
     // Nothing of the dropped cell reached the grid, and Space starts it again.
