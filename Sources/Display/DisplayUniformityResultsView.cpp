@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -18,6 +20,7 @@
 #include "DisplayUniformityInfo.h"
 #include "DisplayUniformityMeasurementModel.h"
 #include "DisplayUniformityMeasurementView.h"
+#include "DisplayUniformityResult3DView.h"
 #include "DisplayUniformityResultsModel.h"
 #include "GridWidget.h"
 #include "PromptService.h"
@@ -105,6 +108,23 @@ DisplayUniformityResultsView::DisplayUniformityResultsView(DisplayUniformityResu
     m_cbResultsType = new QComboBox;
     m_cbResultsType->setObjectName(QStringLiteral("_cbResultsType"));
     m_cbResultsType->setMinimumSize(200, 22);
+    auto* numeric = new QPushButton;
+    numeric->setObjectName(QStringLiteral("_dataGridButton"));
+    numeric->setToolTip(tr("Numeric Results"));
+    numeric->setCheckable(true);
+    numeric->setChecked(true);
+    numeric->setAutoExclusive(true);
+    numeric->setFlat(true);
+    auto* surface = new QPushButton;
+    surface->setObjectName(QStringLiteral("_dataGrid3DButton"));
+    surface->setToolTip(tr("3D View"));
+    surface->setCheckable(true);
+    surface->setAutoExclusive(true);
+    surface->setFlat(true);
+    // The surface is reached through its slot only; the numeric grid is what users see.
+    surface->hide();
+    titleBar->addWidget(numeric);
+    titleBar->addWidget(surface);
     titleBar->addStretch();
     titleBar->addWidget(m_cbGreyLevels);
     titleBar->addWidget(m_cbResultsType);
@@ -113,7 +133,15 @@ DisplayUniformityResultsView::DisplayUniformityResultsView(DisplayUniformityResu
     m_measurementGridWidget->setObjectName(QStringLiteral("_measurementGridWidget"));
     m_measurementGridWidget->setMinimumSize(100, 300);
     new QVBoxLayout(m_measurementGridWidget);
-    rightColumn->addWidget(m_measurementGridWidget, 1);
+    m_stack = new QStackedWidget;
+    m_stack->setObjectName(QStringLiteral("_stackedWidget"));
+    m_stack->setMinimumSize(400, 300);
+    m_stack->addWidget(m_measurementGridWidget);
+    m_surface = new DisplayUniformityResult3DView;
+    m_surface->setObjectName(QStringLiteral("_dataGrid3DView"));
+    m_stack->addWidget(m_surface);
+    m_stack->setCurrentWidget(m_measurementGridWidget);
+    rightColumn->addWidget(m_stack, 1);
     columns->addWidget(right, 1);
 
     const std::unique_ptr<QSettings> settings = nativeSettings();
@@ -134,6 +162,10 @@ DisplayUniformityResultsView::DisplayUniformityResultsView(DisplayUniformityResu
     connect(m_deltaEabSlider, &BrenloStyleSliderWidget::dataChanged, this,
         &DisplayUniformityResultsView::onDeltaEabThresholdChanged);
 
+    m_surface->setModel(m_model);
+    m_surface->luminanceThreshold = &m_deltaL;
+    m_surface->deltaEThreshold = &m_deltaE;
+    m_surface->deltaEabThreshold = &m_deltaEab;
     fillOptions(m_cbGreyLevels, uniformityPatchNames());
     fillOptions(m_cbResultsType, uniformityResultTypes());
     m_resultKinds = { Luminance, LuminanceDifference };
@@ -175,7 +207,33 @@ void DisplayUniformityResultsView::onUpdateView()
             onLoadFileDataChanged(0);
         }
     }
+    if (info)
+        m_surface->setGridSize(info->gridSize);
     rebuildGrid();
+    m_surface->updateSurfaces();
+}
+
+void DisplayUniformityResultsView::on__dataGridButton_toggled(bool checked)
+{
+    m_viewMode = checked ? 0 : 1;
+    m_stack->setCurrentIndex(m_viewMode);
+}
+
+void DisplayUniformityResultsView::on__dataGrid3DButton_toggled(bool checked)
+{
+    if (!checked) {
+        m_viewMode = 0;
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+    m_viewMode = 1;
+    m_surface->resultKind = m_resultsType;
+    if (m_surface->patchKey != m_greyLevel) {
+        m_surface->patchKey = m_greyLevel;
+        m_surface->updateSurfaces();
+    }
+    m_surface->repaint();
+    m_stack->setCurrentIndex(1);
 }
 
 void DisplayUniformityResultsView::onLoadFileDataChanged(int lastIndex)
@@ -224,24 +282,32 @@ void DisplayUniformityResultsView::onDeltaLThresholdChanged(float value)
 {
     m_deltaL = value;
     rebuildGrid();
+    m_surface->repaint();
 }
 
 void DisplayUniformityResultsView::onDeltaEThresholdChanged(float value)
 {
     m_deltaE = value;
     rebuildGrid();
+    m_surface->repaint();
 }
 
 void DisplayUniformityResultsView::onDeltaEabThresholdChanged(float value)
 {
     m_deltaEab = value;
     rebuildGrid();
+    m_surface->repaint();
 }
 
 void DisplayUniformityResultsView::on__cbGreyLevels_activated(int index)
 {
     m_greyLevel = m_cbGreyLevels->itemData(index).toInt();
     rebuildGrid();
+    if (m_viewMode == 1) {
+        m_surface->patchKey = m_greyLevel;
+        m_surface->updateSurfaces();
+        m_surface->repaint();
+    }
 }
 
 void DisplayUniformityResultsView::on__cbResultsType_activated(int index)
@@ -261,4 +327,8 @@ void DisplayUniformityResultsView::on__cbResultsType_activated(int index)
         m_resultKinds.clear();
     }
     rebuildGrid();
+    if (m_viewMode == 1) {
+        m_surface->resultKind = m_resultsType;
+        m_surface->repaint();
+    }
 }

@@ -13,6 +13,8 @@
 #include "WorkflowTypes.h"
 
 class BrenloStyleSliderWidget;
+class DisplayUniformityResult3DView;
+class QStackedWidget;
 class DisplayUniformityMeasurementModel;
 class DisplayUniformityResultsModel;
 class GridWidget;
@@ -32,6 +34,8 @@ public:
 
     DisplayUniformityResultsModel* model() const { return m_model; }
     GridWidget* gridWidget() const { return m_gridWidget; }
+    DisplayUniformityResult3DView* surfaceView() const { return m_surface; }
+    int viewMode() const { return m_viewMode; }
     const QStringList& fileNames() const { return m_fileNames; }
     QString loadedFile() const { return m_loadedFile; }
     double luminanceThreshold() const { return m_deltaL; }
@@ -48,6 +52,8 @@ public slots:
     void onDeltaEThresholdChanged(float value);
     void onDeltaEabThresholdChanged(float value);
     void onLoadFileDataChanged(int lastIndex);
+    void on__dataGridButton_toggled(bool checked);
+    void on__dataGrid3DButton_toggled(bool checked);
 
 private slots:
     void on__cbGreyLevels_activated(int index);
@@ -78,6 +84,9 @@ private:
     BrenloStyleSliderWidget* m_deltaESlider = nullptr;
     BrenloStyleSliderWidget* m_deltaEabSlider = nullptr;
     QWidget* m_measurementGridWidget = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    DisplayUniformityResult3DView* m_surface = nullptr;
+    int m_viewMode = 0;
 };
 
 #endif

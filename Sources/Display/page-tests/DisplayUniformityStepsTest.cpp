@@ -10,11 +10,14 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <cmath>
+
 #include "ColorChart.h"
 #include "Customization.h"
 #include "DisplayUniformityInfo.h"
 #include "DisplayUniformityMeasurementModel.h"
 #include "DisplayUniformityMeasurementView.h"
+#include "DisplayUniformityResult3DView.h"
 #include "DisplayUniformityResultsModel.h"
 #include "DisplayUniformityResultsView.h"
 #include "DisplayUniformitySelectModel.h"
@@ -168,4 +171,54 @@ TEST(DisplayUniformitySteps, MeasuredGridIsStoredReloadedAndJudgedWithThePersist
     DisplayUniformityResultsView again(&results);
     EXPECT_EQ(again.luminanceThreshold(), 15);
     DisplayUniformityResultsView::setMeasurementModel(nullptr);
+}
+
+TEST(DisplayUniformitySteps, SurfaceColoursFollowTheThresholdAndTheDeviation)
+{
+    DisplayUniformityInfo info;
+    info.setGridKind(1);
+    info.buildGrid(1);
+    measureGrid(info, 0.88);
+    DisplayUniformityResultsModel results(&info);
+    DisplayUniformityResult3DView view;
+    double luminance = 10, deltaE = 10, deltaEab = 10;
+    view.luminanceThreshold = &luminance;
+    view.deltaEThreshold = &deltaE;
+    view.deltaEabThreshold = &deltaEab;
+    // Before any data the whole scale is within the threshold.
+    EXPECT_EQ(view.colorForHeight(40), QColor(158, 154, 200));
+    view.setModel(&results);
+    view.setGridSize(3);
+    view.updateSurfaces();
+    const auto& surface = view.currentSurface();
+    ASSERT_EQ(surface.size(), 83);
+    ASSERT_EQ(surface.first().size(), 83);
+    EXPECT_NEAR(surface[41][41], 0, 1e-9);
+    EXPECT_NEAR(surface[0][0], -50, 1e-9);
+    EXPECT_NEAR(view.maximumDeviation(0), 120 * 0.12, 1e-6);
+    // A threshold of 10 cd/m2 against a deviation of 14.4: the corner lies beyond it.
+    EXPECT_EQ(view.colorForHeight(0), QColor(158, 154, 200));
+    EXPECT_EQ(view.colorForHeight(-50), QColor(63, 0, 125));
+    luminance = 20;
+    EXPECT_EQ(view.colorForHeight(-50), QColor(158, 154, 200));
+    EXPECT_NEAR(view.valueFromHeight(50), 120 + 14.4, 1e-6);
+
+    // All cells alike: a flat surface, no division by zero.
+    DisplayUniformityInfo flat;
+    flat.setGridKind(2);
+    flat.buildGrid(1);
+    measureGrid(flat, 1.0);
+    DisplayUniformityResultsModel flatResults(&flat);
+    view.setModel(&flatResults);
+    view.setGridSize(5);
+    view.updateSurfaces();
+    ASSERT_EQ(view.currentSurface().size(), 165);
+    for (const QVector<double>& row : view.currentSurface())
+        for (double z : row)
+            ASSERT_EQ(z, 0.0);
+    for (int kind : { 6, 8 }) {
+        view.resultKind = kind;
+        EXPECT_EQ(view.maximumDeviation(kind), 0.0) << kind;
+        EXPECT_FALSE(std::isnan(view.currentSurface()[80][80])) << kind;
+    }
 }
