@@ -172,7 +172,7 @@ QColor DisplayUniformityResult3DView::colorForHeight(double z)
         channel(table[k].blue(), table[k + 1].blue()), 255);
 }
 
-void DisplayUniformityResult3DView::drawSurface(const Grid& surface)
+void DisplayUniformityResult3DView::drawHeights(const Grid& surface)
 {
     if (surface.size() < 2 || surface.first().size() < 2)
         return;
@@ -221,12 +221,12 @@ void DisplayUniformityResult3DView::drawFrame()
     glEnd();
     qglColor(axisColor);
     const double a = rotationAngle * 0.5 * 3.14159 / 180;
-    renderText(-(s + 5 + std::abs(15 * std::cos(a))), 0, 0, QObject::tr("Left"));
-    renderText(s + 5 + std::abs(15 * std::sin(a)), 0, 0, QObject::tr("Right"));
-    renderText(0, -(s + 5 + std::abs(15 * std::cos(a + 0.7853975))), 0, QObject::tr("Bottom"));
-    renderText(0, s + 5 + std::abs(15 * std::sin(a + 0.7853975)), 0, QObject::tr("Top"));
-    renderText(0, 0, h, QObject::tr("Front"));
-    renderText(0, 0, -h, QObject::tr("Back"));
+    renderText(-(s + 5 + std::abs(15 * std::cos(a))), 0.0, 0.0, QObject::tr("Left"));
+    renderText(s + 5 + std::abs(15 * std::sin(a)), 0.0, 0.0, QObject::tr("Right"));
+    renderText(0.0, -(s + 5 + std::abs(15 * std::cos(a + 0.7853975))), 0.0, QObject::tr("Bottom"));
+    renderText(0.0, s + 5 + std::abs(15 * std::sin(a + 0.7853975)), 0.0, QObject::tr("Top"));
+    renderText(0.0, 0.0, h, QObject::tr("Front"));
+    renderText(0.0, 0.0, -h, QObject::tr("Back"));
     glPopMatrix();
 }
 
@@ -264,7 +264,7 @@ void DisplayUniformityResult3DView::drawLegend()
     qglColor(QColor(0, 0, 0, 255));
     for (double v = -0.5 * H; v <= 0.5 * H + 1e-9; v += 0.25 * H) {
         const double y = mid - v / (0.5 * H) * half;
-        renderText(40, int(y), 1.0, QString::number(valueFromHeight(v), 'g', 6));
+        renderText(40.0, std::floor(y), 1.0, QString::number(valueFromHeight(v), 'g', 6));
         glLineWidth(1);
         glBegin(GL_LINES);
         glVertex2d(20, y);
@@ -295,7 +295,7 @@ void DisplayUniformityResult3DView::paintGL()
     glRotated(rotationAngle, 0, 1, 0);
     glRotated(spinAngle, 0, 0, 1);
     glRotated(-90, 1, 0, 0);
-    drawSurface(currentSurface());
+    drawHeights(currentSurface());
     drawFrame();
     glPopMatrix();
     drawLegend();

@@ -57,7 +57,7 @@ private:
     const double* thresholdFor(int kind) const;
     template <typename Query> void fill(DataSet& set, Query query);
     void build(DataSet& set);
-    void drawSurface(const Grid& surface);
+    void drawHeights(const Grid& surface);
     void drawFrame();
     void drawLegend();
 
