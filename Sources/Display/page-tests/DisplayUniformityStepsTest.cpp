@@ -25,6 +25,10 @@
 #include "GridWidget.h"
 #include "MeasuredColorValue.h"
 #include "QtTestApplication.h"
+#include "WorkFlow.h"
+#include "WorkflowFactory.h"
+#include "WorkflowModel.h"
+#include "WorkspaceHooksInstall.h"
 #include "WorkspaceUtilities.h"
 #include "XYZColorValue.h"
 
@@ -120,6 +124,11 @@ TEST(DisplayUniformitySteps, NewestFileOfTheDisplayByTheStampInItsName)
 TEST(DisplayUniformitySteps, MeasuredGridIsStoredReloadedAndJudgedWithThePersistedThresholds)
 {
     installProfileBuild();
+    // The uniformity file asks the active workflow.
+    installWorkflowFactory();
+    installWorkspaceHooks();
+    WorkFlow::createInstance(eWorkflowType(11));
+    WorkflowModel::setCurrentWorkflowType(11, 0);
     {
         QSettings settings(Customization::getInstance()->organizationName(),
             Customization::getInstance()->applicationName());
@@ -171,6 +180,8 @@ TEST(DisplayUniformitySteps, MeasuredGridIsStoredReloadedAndJudgedWithThePersist
     DisplayUniformityResultsView again(&results);
     EXPECT_EQ(again.luminanceThreshold(), 15);
     DisplayUniformityResultsView::setMeasurementModel(nullptr);
+    delete WorkFlow::getInstance();
+    WorkflowModel::setCurrentWorkflowType(0, 0);
 }
 
 TEST(DisplayUniformitySteps, SurfaceColoursFollowTheThresholdAndTheDeviation)
