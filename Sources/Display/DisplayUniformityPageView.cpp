@@ -423,6 +423,17 @@ void DisplayUniformityPageView::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void DisplayUniformityPageView::resizeEvent(QResizeEvent* event)
+{
+    BaseDeviceView::resizeEvent(event);
+    // A new screen size while waiting splits the screen anew; a cell being measured keeps its place.
+    if (m_measuring || m_cells.isEmpty())
+        return;
+    layoutCells();
+    selectCurrentCell();
+    placeIndicatorWindow();
+}
+
 void DisplayUniformityPageView::publishShownCell(const QColor& color)
 {
     if (!Host::HostScene::simulationEnabled() || !color.isValid())

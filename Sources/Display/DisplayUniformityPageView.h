@@ -81,6 +81,7 @@ protected slots:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     // A measurement the instrument started itself: the waiting cell is measured from its first level.
     void beginCellFromInstrument();

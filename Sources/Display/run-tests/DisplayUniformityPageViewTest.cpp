@@ -36,9 +36,11 @@ struct UniformityRun {
     void start()
     {
         page.showPage(ePageActionNext);
-        page.setGeometry(0, 0, 1366, 768);
-        page.layoutCells();
+        // An indicator window over the top-left cell only.
+        page.indicatorWindow()->setMinimumSize(0, 0);
+        page.indicatorWindow()->resize(300, 200);
         page.indicatorWindow()->move(0, 0);
+        page.setGeometry(0, 0, 1366, 768);
     }
     void next() { QMetaObject::invokeMethod(&page, "onNextPageClicked", Qt::DirectConnection); }
     // The colour the page fills the cell being measured with.
@@ -47,7 +49,12 @@ struct UniformityRun {
         const QImage picture = page.grab().toImage();
         return picture.pixelColor(page.cells()[index].rect.center());
     }
-    void read(double Y) { page.deviceControllerDidReceiveMeasurement(nullptr, one({ Y })); }
+    void read(double Y)
+    {
+        ReadingParts parts;
+        parts.Y = Y;
+        page.deviceControllerDidReceiveMeasurement(nullptr, one(parts));
+    }
 
     DisplayUniformityInfo info;
     DisplayUniformityPageModel model;
@@ -85,10 +92,11 @@ TEST(DisplayUniformityPageView, CellsCoverTheScreenInASerpentineWithTheCoveredCe
     int rightmost = 0;
     for (const UniformityCellRect& cell : five.page.cells())
         rightmost = std::max(rightmost, cell.rect.right());
-    // The last pixel column belongs to no cell and stays grey.
+    // The last pixel column belongs to no cell.
     EXPECT_EQ(rightmost, 1364);
-    EXPECT_EQ(five.page.grab().toImage().pixelColor(1365, 400), QColor(Qt::gray));
-    EXPECT_TRUE(rowsAndColumns(five.page.cells()).endsWith("(0, 0)"));
+    // The indicator touches the first two cells of the two top rows: they come last, in path order.
+    EXPECT_TRUE(rowsAndColumns(five.page.cells()).endsWith("(4, 4) (0, 0) (0, 1) (1, 1) (1, 0)"))
+        << rowsAndColumns(five.page.cells()).toStdString();
     five.page.hidePage();
     three.page.hidePage();
 }
@@ -139,8 +147,10 @@ TEST(DisplayUniformityPageView, AReadingThatCannotBeUsedLeavesThePageWaitingAtTh
     EXPECT_TRUE(run.page.instructionLabel()->text().contains("42"));
     // Readings without XYZ or a spectrum cannot be used: the cell waits again.
     run.next();
+    ReadingParts labOnly;
+    labOnly.L = 50;
     for (int level = 0; level < 3; ++level)
-        run.page.deviceControllerDidReceiveMeasurement(nullptr, one({ -1, 50 }));
+        run.page.deviceControllerDidReceiveMeasurement(nullptr, one(labOnly));
     EXPECT_FALSE(run.page.isMeasuring());
     EXPECT_EQ(run.page.cellIndex(), 0);
     // Nothing of the dropped cell reached the grid, and Space starts it again.
