@@ -512,7 +512,9 @@ void DisplayUniformityPageView::drawCellResults(QPainter& painter, int row, int 
                 break;
             const QString line1 = tr("Luminance:   %1 cd/m2\n").arg(int(std::floor(xyz->Y() + 0.5)));
             const QString line2 = tr("White Point:  %2 K     ").arg(int(std::floor(kelvin + 0.5)));
-            textWidth = std::max(metrics.horizontalAdvance(line1.trimmed()), metrics.horizontalAdvance(line2));
+            // The widest line of all levels, so no level's text is cut.
+            textWidth = std::max(
+                { textWidth, metrics.horizontalAdvance(line1.trimmed()), metrics.horizontalAdvance(line2) });
             text += line1 + line2;
             if (i != keys.size() - 1)
                 text += QStringLiteral("\n\n");

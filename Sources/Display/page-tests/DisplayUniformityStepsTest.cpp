@@ -174,6 +174,9 @@ TEST(DisplayUniformitySteps, MeasuredGridIsStoredReloadedAndJudgedWithThePersist
         EXPECT_NEAR(whiteY(info.grid[0]), 120 * 0.88, 1e-3);
         EXPECT_NEAR(whiteY(info.grid[4]), 120, 1e-3);
         ASSERT_NE(view.gridWidget(), nullptr);
+        // A grid added to the shown page appears once the queued show has run.
+        QApplication::processEvents();
+        EXPECT_TRUE(view.gridWidget()->isVisible());
         view.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/uniformity-results-luminance.png"));
         view.onDeltaLThresholdChanged(15);
     }
