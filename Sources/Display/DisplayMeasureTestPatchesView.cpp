@@ -165,7 +165,7 @@ void DisplayMeasureTestPatchesView::setPatchColor(const QColor& color)
 {
     if (m_model && m_model->uniformityPhase() == 1) {
         QColor shown;
-        m_uniformitySource->sourceColor(color, shown);
+        m_uniformitySource->colorForPatch(color, shown);
         BaseDeviceView::setPatchColor(shown);
         return;
     }
@@ -263,7 +263,7 @@ void DisplayMeasureTestPatchesView::deviceControllerDidReceiveMeasurement(
         displayLog()->info(
             QStringLiteral("Uniformity Measurements complete. Next step is to display the uniformity grid."));
         m_model->setUniformityPhase(2);
-        m_uniformitySource->setUniformity(false);
+        m_uniformitySource->setUniformityEnabled(false);
         onMeasurementsFinished(true, QString());
         emit sgGetUniformityMeasurements();
         break;
@@ -434,7 +434,7 @@ void DisplayMeasureTestPatchesView::onCancel()
     m_cursorTimer->stop();
     setCursor(Qt::ArrowCursor);
     if (m_model && m_model->uniformityPhase() == 1)
-        m_uniformitySource->setUniformity(false);
+        m_uniformitySource->setUniformityEnabled(false);
     hidePage();
     emit sgMeasurementsDone(false);
 }

@@ -20,6 +20,7 @@
 #include "DisplayQAReferenceModel.h"
 #include "DisplayQATrendsModel.h"
 #include "DisplayUniformityMeasurementModel.h"
+#include "DisplayUniformityPageModel.h"
 #include "DisplayUniformityResultsModel.h"
 #include "DisplayUniformitySelectModel.h"
 #include "DisplayWhitePointModel.h"
@@ -151,6 +152,22 @@ DisplayDDCPageModel* DisplayModelFactory::getDDCPageModel()
     if (!m_ddcPageModel)
         m_ddcPageModel = new DisplayDDCPageModel(m_options, this);
     return m_ddcPageModel;
+}
+
+DisplayUniformityPageModel* DisplayModelFactory::getUniformityPageModel()
+{
+    if (!m_uniformityPageModel) {
+        m_uniformityPageModel = new DisplayUniformityPageModel(m_uniformity, this);
+        DisplayProfileOptionsInfo* options = m_options;
+        DisplayMeasurementInfo* measurement = m_measurement;
+        m_uniformityPageModel->setPrimarySource(
+            [options, measurement](QVector<_ZVColor*>& targets, QVector<_ZVColor*>& measurements) {
+                // The handles point into the shared measurement record, which outlives the call.
+                DisplayMeasurementModel model(options, measurement);
+                return model.getCorrectionColors(targets, measurements);
+            });
+    }
+    return m_uniformityPageModel;
 }
 
 DisplayProfileOptionsModel* DisplayModelFactory::getDisplayProfileOptionsModel()

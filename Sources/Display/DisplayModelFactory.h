@@ -33,6 +33,7 @@ class DisplayQAReferenceModel;
 class DisplayQATrendsModel;
 class DisplayUniformityInfo;
 class DisplayUniformityMeasurementModel;
+class DisplayUniformityPageModel;
 class DisplayUniformityResultsModel;
 class DisplayUniformitySelectModel;
 class DisplayWorkflowModel;
@@ -76,6 +77,8 @@ public:
     DisplayMeasurePreCalContrastModel* getPreCalContrastModel();
     DisplayProjectorAngleFinderPageModel* getProjectorAngleFinderPageModel();
     DisplayDDCPageModel* getDDCPageModel();
+    // The full-screen uniformity run's model; its primaries are those of the run's measurement record.
+    DisplayUniformityPageModel* getUniformityPageModel();
 
     // A new model on every call, the caller's to delete.
     DisplayProfileOptionsModel* getDisplayProfileOptionsModel();
@@ -112,6 +115,7 @@ private:
     QPointer<DisplayMeasurePreCalContrastModel> m_preCalContrastModel;
     QPointer<DisplayProjectorAngleFinderPageModel> m_projectorAngleFinderPageModel;
     QPointer<DisplayDDCPageModel> m_ddcPageModel;
+    QPointer<DisplayUniformityPageModel> m_uniformityPageModel;
 };
 
 #endif

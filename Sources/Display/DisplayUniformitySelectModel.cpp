@@ -1,7 +1,51 @@
 #include "DisplayUniformitySelectModel.h"
 
+#include <QFileInfo>
+
+#include "DisplayEntry.h"
+#include "DisplayUniformityInfo.h"
+#include "ProfilesDirectory.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+
 DisplayUniformitySelectModel::DisplayUniformitySelectModel(DisplayUniformityInfo* info, QObject* parent)
     : QObject(parent)
     , m_info(info)
 {
+}
+
+void DisplayUniformitySelectModel::initiateWorkflow()
+{
+    WorkflowSettings::instance()->setNeedToClearCalibration(true);
+    emit sgWorkflowChanged(eWorkflowType(WorkflowModel::getCurrentWorkflowType()));
+}
+
+void DisplayUniformitySelectModel::rebuildGrid()
+{
+    if (m_info)
+        m_info->buildGrid(1);
+}
+
+void DisplayUniformitySelectModel::setGridKind(int kind)
+{
+    if (!m_info)
+        return;
+    m_info->setGridKind(kind);
+    rebuildGrid();
+}
+
+QString DisplayUniformitySelectModel::profileFileName() const
+{
+    return m_info && !m_info->displayProfilePath.isEmpty() ? QFileInfo(m_info->displayProfilePath).fileName()
+                                                            : QString();
+}
+
+void DisplayUniformitySelectModel::setDisplay(const DisplayEntry& display, int displayIndex)
+{
+    if (!m_info)
+        return;
+    m_info->displayName = display.name;
+    m_info->displayIndex = displayIndex;
+    m_info->displayProfilePath = ProfilesDirectory::instance()->displayProfilePath(displayIndex);
+    emit sgUpdateView();
 }

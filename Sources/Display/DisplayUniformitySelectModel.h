@@ -1,10 +1,15 @@
-// The uniformity select step's model over the shared uniformity record.
+// The uniformity select step's model over the shared uniformity record: the display to examine
+// and the grid to measure it with.
 #ifndef VELQUOR_DISPLAYUNIFORMITYSELECTMODEL_H
 #define VELQUOR_DISPLAYUNIFORMITYSELECTMODEL_H
 
 #include <QObject>
+#include <QString>
+
+#include "WorkflowTypes.h"
 
 class DisplayUniformityInfo;
+struct DisplayEntry;
 
 class DisplayUniformitySelectModel : public QObject {
     Q_OBJECT
@@ -13,6 +18,16 @@ public:
     explicit DisplayUniformitySelectModel(DisplayUniformityInfo* info, QObject* parent = nullptr);
 
     DisplayUniformityInfo* info() const { return m_info; }
+    void initiateWorkflow();
+    void rebuildGrid();
+    void setGridKind(int kind);
+    // The assigned profile's file name without folders; empty without one.
+    QString profileFileName() const;
+    void setDisplay(const DisplayEntry& display, int displayIndex);
+
+signals:
+    void sgUpdateView();
+    void sgWorkflowChanged(eWorkflowType workflow);
 
 private:
     DisplayUniformityInfo* m_info = nullptr;

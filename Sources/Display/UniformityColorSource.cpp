@@ -1,6 +1,7 @@
 #include "UniformityColorSource.h"
 
 #include "Customization.h"
+#include "Exception.h"
 #include "Logger.h"
 
 namespace {
@@ -10,48 +11,120 @@ Logger* displayLog()
     return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
 }
 
+UniformityColorSource::CalibratorSource& calibratorSource()
+{
+    static UniformityColorSource::CalibratorSource source;
+    return source;
+}
+
+// Shared by every source: the monitor's grid does not change between sources.
+unsigned long gDeviceRows = 0;
+unsigned long gDeviceColumns = 0;
+
+constexpr float kFullGain = 8191.0f;
+
+UniformityCalibrator* calibrator()
+{
+    const UniformityColorSource::CalibratorSource& source = calibratorSource();
+    UniformityCalibrator* instance = source ? source() : nullptr;
+    if (!instance)
+        throw Exception(QStringLiteral("ColorCalibrator failed to get instance."));
+    return instance;
+}
+
 } // namespace
+
+void UniformityColorSource::setCalibratorSource(CalibratorSource source)
+{
+    calibratorSource() = std::move(source);
+}
+
+UniformityColorSource::UniformityColorSource() = default;
+
+UniformityColorSource::~UniformityColorSource() = default;
 
 void UniformityColorSource::reset()
 {
-    m_sent = false;
-    m_last[0] = m_last[1] = m_last[2] = 0;
+    m_started = false;
 }
 
-void UniformityColorSource::sourceColor(const QColor& requested, QColor& toPaint)
+unsigned long UniformityColorSource::deviceRows()
 {
-    if (requested.red() == 0 && requested.green() == 0 && requested.blue() == 0) {
-        toPaint = QColor(Qt::black);
-        sendToMonitor(1, 1, 1);
-        return;
+    return gDeviceRows;
+}
+
+unsigned long UniformityColorSource::deviceColumns()
+{
+    return gDeviceColumns;
+}
+
+bool UniformityColorSource::colorForPatch(const QColor& requested, QColor& painted)
+{
+    static const QColor black(0, 0, 0, 255);
+    static const QColor white(255, 255, 255, 255);
+    // Neither edition shows black through the compensation.
+    if (requested == black) {
+        painted = black;
+        return sendColor(1.0f, 1.0f, 1.0f);
     }
-    toPaint = QColor(Qt::white);
-    sendToMonitor(requested.redF(), requested.greenF(), requested.blueF());
+    painted = white;
+    return sendColor(requested.red() / 255.0f, requested.green() / 255.0f, requested.blue() / 255.0f);
 }
 
-bool UniformityColorSource::setUniformity(bool on)
+bool UniformityColorSource::sendColor(float red, float green, float blue)
 {
-    displayLog()->error(VELQUOR_LOCATION, QStringLiteral("setUniformity(%1) failed.").arg(on ? 1 : 0));
-    return false;
+    Logger* log = displayLog();
+    log->info(QString(120, QLatin1Char('=')));
+    log->info(QStringLiteral("Uniformity Color Sent is %0\t%1\t%2\n")
+                  .arg(double(red), 0, 'g')
+                  .arg(double(green), 0, 'g')
+                  .arg(double(blue), 0, 'g'));
+    try {
+        UniformityCalibrator* library = calibrator();
+        if (!library->setUniformity(false))
+            throw Exception(QStringLiteral("setUniformity(false) failed."));
+        if (!m_started) {
+            if (!library->uniformityStart())
+                throw Exception(QStringLiteral("uniformityStart failed."));
+            if (!library->uniformitySetGridSize(1, 1))
+                throw Exception(QStringLiteral("uniformitySetGridSize failed."));
+            if (!library->uniformityDeviceGridSize(gDeviceRows, gDeviceColumns))
+                throw Exception(QStringLiteral("uniformityDeviceGridSize failed."));
+        }
+        const unsigned long cells = gDeviceRows * gDeviceColumns;
+        const unsigned short gains[3] = { static_cast<unsigned short>(red * kFullGain),
+            static_cast<unsigned short>(green * kFullGain), static_cast<unsigned short>(blue * kFullGain) };
+        std::vector<unsigned short> table;
+        table.reserve(cells * 3);
+        for (unsigned long cell = 0; cell < cells; ++cell) {
+            table.insert(table.end(), gains, gains + 3);
+            if (cell == 0)
+                log->info(QStringLiteral("Uniformity Color Value sent is %0\t%1\t%2\n")
+                              .arg(gains[0])
+                              .arg(gains[1])
+                              .arg(gains[2]));
+        }
+        if (!library->uniformitySetScaling(table))
+            throw Exception(QStringLiteral("uniformitySetScaling failed."));
+        if (!library->uniformitySave())
+            throw Exception(QStringLiteral("uniformitySave failed."));
+        if (!library->setUniformity(true))
+            throw Exception(QStringLiteral("setUniformity(true) failed."));
+        return true;
+    } catch (const Exception& error) {
+        log->error(VELQUOR_LOCATION, error.text());
+        return false;
+    }
 }
 
-bool UniformityColorSource::lastMonitorColor(double rgb[3]) const
+bool UniformityColorSource::setUniformityEnabled(bool on)
 {
-    for (int i = 0; i < 3; ++i)
-        rgb[i] = m_last[i];
-    return m_sent;
-}
-
-bool UniformityColorSource::sendToMonitor(double r, double g, double b)
-{
-    m_last[0] = r;
-    m_last[1] = g;
-    m_last[2] = b;
-    m_sent = false;
-    displayLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("The monitor calibration library is not available: colour %1, %2, %3 not sent.")
-            .arg(r)
-            .arg(g)
-            .arg(b));
-    return false;
+    try {
+        if (!calibrator()->setUniformity(on))
+            throw Exception(QStringLiteral("setUniformity(%1) failed.").arg(on ? 1 : 0));
+        return true;
+    } catch (const Exception& error) {
+        displayLog()->error(VELQUOR_LOCATION, error.text());
+        return false;
+    }
 }

@@ -1,28 +1,51 @@
-// The colour source of the profiling page while a monitor's uniformity compensation is measured:
-// the screen shows black or white and the requested colour goes to the monitor itself. The monitor
-// calibration library is not part of this build, so the monitor side fails with an error line.
+// Shows a test colour on one of the edition maker's monitors through the monitor's own uniformity
+// compensation: the screen is painted white and every compensation cell scales it by the colour;
+// black is painted directly. Used by the profiling run's stage that measures the primaries for a
+// uniformity correction. GUI thread only; every library call is synchronous.
 #ifndef VELQUOR_UNIFORMITYCOLORSOURCE_H
 #define VELQUOR_UNIFORMITYCOLORSOURCE_H
 
 #include <QColor>
 
+#include <functional>
+#include <vector>
+
+// The monitor calibration library's uniformity calls, as its facade offers them for the library's
+// current display.
+class UniformityCalibrator {
+public:
+    virtual ~UniformityCalibrator() = default;
+    virtual bool setUniformity(bool on) = 0;
+    virtual bool uniformityStart() = 0;
+    virtual bool uniformitySetGridSize(unsigned long rows, unsigned long columns) = 0;
+    virtual bool uniformityDeviceGridSize(unsigned long& rows, unsigned long& columns) = 0;
+    // Three values (red, green, blue scaling) per compensation cell.
+    virtual bool uniformitySetScaling(const std::vector<unsigned short>& table) = 0;
+    virtual bool uniformitySave() = 0;
+};
+
 class UniformityColorSource {
 public:
-    void reset();
-    // The colour to paint for the requested one: black stays black (the monitor gets 1, 1, 1),
-    // anything else is painted white and the requested colour is sent to the monitor.
-    void sourceColor(const QColor& requested, QColor& toPaint);
-    // Switches the monitor's uniformity compensation; false after an error line.
-    bool setUniformity(bool on);
+    // The facade's instance; the library installs it when it is part of the build.
+    using CalibratorSource = std::function<UniformityCalibrator*()>;
+    static void setCalibratorSource(CalibratorSource source);
 
-    // What was last meant for the monitor (fractions 0 to 1); false when nothing was sent.
-    bool lastMonitorColor(double rgb[3]) const;
+    UniformityColorSource();
+    virtual ~UniformityColorSource();
+
+    virtual void reset();
+    // painted is set before the monitor is programmed, so the caller paints it even on failure.
+    virtual bool colorForPatch(const QColor& requested, QColor& painted);
+    // Fractions 0 to 1; false after an error line.
+    virtual bool sendColor(float red, float green, float blue);
+    virtual bool setUniformityEnabled(bool on);
+
+    // The monitor's compensation grid as last reported (0 before the first report).
+    static unsigned long deviceRows();
+    static unsigned long deviceColumns();
 
 private:
-    bool sendToMonitor(double r, double g, double b);
-
-    double m_last[3] = { 0, 0, 0 };
-    bool m_sent = false;
+    bool m_started = false;
 };
 
 #endif

@@ -65,6 +65,21 @@ bool HostScene::setShownColor(int display, double red, double green, double blue
     });
 }
 
+bool HostScene::setShownArea(int display, double left, double top, double width, double height)
+{
+    Instruments::SceneWriter writer;
+    return writer.updateWhenChanged([&](Instruments::Scene& s) {
+        const double x = std::clamp(left, 0.0, 1.0);
+        const double y = std::clamp(top, 0.0, 1.0);
+        const std::array<double, 4> area = { x, y, std::clamp(width, 0.0, 1.0 - x), std::clamp(height, 0.0, 1.0 - y) };
+        const Instruments::SceneDisplay* known = s.display(display);
+        if (known && known->shownArea == area)
+            return false;
+        s.displayForUpdate(display).shownArea = area;
+        return true;
+    });
+}
+
 bool HostScene::setGammaRamp(
     int display, const QVector<double>& red, const QVector<double>& green, const QVector<double>& blue)
 {

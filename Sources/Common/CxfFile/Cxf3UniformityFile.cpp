@@ -115,8 +115,8 @@ bool Cxf3UniformityFile::loadAssetFile(const QString& path, DisplayUniformityMea
     for (ZVCT::Patch& patch : patches)
         if (!storeColorTemperature(patch))
             return false;
-    // A 1.0 set is only checked: the cells keep what they hold.
-    return model && model->checkMeasurementSet(patches);
+    // A 1.0 set holds the white readings of the cells, row by row.
+    return model && model->checkMeasurementSet(patches) && model->loadWhiteMeasurements(patches);
 }
 
 Cxf3UniformityFile1_1::Cxf3UniformityFile1_1(LogStream* logStream)

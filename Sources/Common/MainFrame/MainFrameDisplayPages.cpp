@@ -103,6 +103,8 @@ void MainFrame::buildDisplayPages(DisplayModelFactory* displayModels)
     m_displayUniformityMeasurementModel = displayModels->getUniformityMeasurementModel();
     setStepPage(QStringLiteral("DisplayUniformityMeasurementView"),
         new DisplayUniformityMeasurementView(m_displayUniformityMeasurementModel, m_fullScreenWindow, 0));
+    // The results page loads stored files into the record through the measurement step's model.
+    DisplayUniformityResultsView::setMeasurementModel(m_displayUniformityMeasurementModel);
     m_displayUniformityResultsModel = displayModels->getUniformityResultsModel();
     setStepPage(QStringLiteral("DisplayUniformityResultsView"),
         new DisplayUniformityResultsView(m_displayUniformityResultsModel));
@@ -123,7 +125,7 @@ void MainFrame::prepareDisplayModels(eWorkflowType type, bool initialize)
         if (m_displayIccProfileModel)
             m_displayIccProfileModel->resetForWorkflowType();
         if (m_displayUniformityMeasurementModel)
-            m_displayUniformityMeasurementModel->resetMeasurement();
+            m_displayUniformityMeasurementModel->reset();
     } else if (type == 10 || type == 12) {
         try {
             WorkFlow::getInstance()->setIlluminationMode(false, eIlluminationMode(0));

@@ -474,6 +474,8 @@ const Route kPageRoutes[] = {
     // Page buttons.
     { "main", "sgImportButtonPressed(eWorkflowStep)", "TestChartView", "onImportButtonPressed(eWorkflowStep)" },
     { "main", "sgSaveButtonPressed(eWorkflowStep)", "TestChartView", "onSaveButtonPressed(eWorkflowStep)" },
+    { "main", "sgImportButtonPressed(eWorkflowStep)", "DisplayUniformityMeasurementView",
+        "onImportButtonPressed(eWorkflowStep)" },
     { "main", "sgImportButtonPressed(eWorkflowStep)", "MeasurementWidgetForm", "onImportButtonPressed(eWorkflowStep)" },
     { "main", "sgSaveButtonPressed(eWorkflowStep)", "MeasurementWidgetForm", "onSaveButtonPressed(eWorkflowStep)" },
     { "main", "sgImportButtonPressed(eWorkflowStep)", "LinearizationView", "onImportButtonPressed(eWorkflowStep)" },

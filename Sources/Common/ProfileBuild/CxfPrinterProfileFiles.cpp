@@ -52,10 +52,12 @@ bool CxfPrinterProfileFiles::collectMeasuredColors(const QList<ZVCT::Patch>& pat
 }
 
 void installDisplayMeasurementText();
+void installUniformityFiles();
 
 void installProfileBuild()
 {
     installDisplayMeasurementText();
+    installUniformityFiles();
     installPrinterProfileFiles(std::make_unique<CxfPrinterProfileFiles>());
     ProfileBuildThread::setFactory([](int kind) -> ProfileBuildThread* { return new CreateProfileThread(kind); });
     installLinkWorkflowFiles();

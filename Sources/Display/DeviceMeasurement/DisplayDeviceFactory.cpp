@@ -17,6 +17,7 @@
 #include "DisplayMeasureTestPatchesView.h"
 #include "DisplayModelFactory.h"
 #include "DisplayProjectorAngleFinderPageView.h"
+#include "DisplayUniformityPageView.h"
 #include "DisplayWhitePointView.h"
 #include "Logger.h"
 #include "PreCalBrightnessModel.h"
@@ -194,11 +195,25 @@ BaseDeviceView* DisplayDeviceFactory::getUniformityPageView()
     std::string identifier;
     if (!getCurrentDevice(kind, identifier))
         return nullptr;
-    // The uniformity grid page comes with the display uniformity workflow.
-    displayLog()->error(
-        VELQUOR_LOCATION, QStringLiteral("DisplayDeviceFactory: the uniformity page is not available in this build."));
-    setCurrentPage(nullptr);
-    return nullptr;
+    DisplayUniformityPageView* page = nullptr;
+    if (isSpectrel(kind)) {
+        if (!m_spectrelUniformityPage)
+            m_spectrelUniformityPage
+                = new SpectrelDisplayUniformityPageView(m_models->getUniformityPageModel(), m_container, identifier);
+        page = static_cast<DisplayUniformityPageView*>(m_spectrelUniformityPage.data());
+    } else if (isColorimeter(kind)) {
+        if (!m_lm3UniformityPage)
+            m_lm3UniformityPage
+                = new LM3DisplayUniformityPageView(m_models->getUniformityPageModel(), m_container, identifier);
+        page = static_cast<DisplayUniformityPageView*>(m_lm3UniformityPage.data());
+    } else {
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Unsupported display device."));
+    }
+    // The run's patch loop says whether a correction follows the last cell.
+    if (page)
+        page->setTestPatchesModel(m_models->getMeasureTestPatchesModel());
+    handOut(page, identifier);
+    return page;
 }
 
 DisplayFlarePageView* DisplayDeviceFactory::getFlarePageView()

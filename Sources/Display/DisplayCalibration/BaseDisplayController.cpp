@@ -1,5 +1,21 @@
 #include "BaseDisplayController.h"
 
+#include "Customization.h"
+#include "Logger.h"
+
+namespace {
+
+bool uniformityNotInThisBuild(const char* call)
+{
+    Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"))
+        ->error(VELQUOR_LOCATION,
+            QStringLiteral("BaseDisplayController::%1: the monitor's uniformity compensation is not part of this build.")
+                .arg(QLatin1String(call)));
+    return false;
+}
+
+} // namespace
+
 BaseDisplayController::BaseDisplayController(DisplayProfileOptionsInfo* options, QWidget* parent)
     : QWidget(parent)
     , m_options(options)
@@ -47,4 +63,20 @@ bool BaseDisplayController::saveCalibration(const QString&)
 bool BaseDisplayController::setCalibrationPath(const QString&)
 {
     return true;
+}
+
+bool BaseDisplayController::setUniformityPrimaryMeasurements(const QVector<_ZVColor*>&, const QVector<_ZVColor*>&)
+{
+    return uniformityNotInThisBuild("setUniformityPrimaryMeasurements");
+}
+
+bool BaseDisplayController::setUniformityGridMeasurements(
+    int, int, const QVector<_ZVColor*>&, const QVector<_ZVColor*>&)
+{
+    return uniformityNotInThisBuild("setUniformityGridMeasurements");
+}
+
+bool BaseDisplayController::applyUniformityCorrection()
+{
+    return uniformityNotInThisBuild("applyUniformityCorrection");
 }

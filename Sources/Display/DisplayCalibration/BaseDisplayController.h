@@ -5,11 +5,13 @@
 #define VELQUOR_BASEDISPLAYCONTROLLER_H
 
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
 #include <vector>
 
 class DisplayProfileOptionsInfo;
+struct _ZVColor;
 
 class BaseDisplayController : public QWidget {
     Q_OBJECT
@@ -36,6 +38,13 @@ public:
     virtual bool saveCalibration(const QString& profilePath);
     // The folder of stored calibrations (base: true).
     virtual bool setCalibrationPath(const QString& folder);
+    // The monitor's uniformity compensation from the primaries and the white of every grid cell
+    // (engine colour handles, row-major); the base has no compensation and answers false.
+    virtual bool setUniformityPrimaryMeasurements(
+        const QVector<_ZVColor*>& targets, const QVector<_ZVColor*>& measurements);
+    virtual bool setUniformityGridMeasurements(
+        int rows, int columns, const QVector<_ZVColor*>& targets, const QVector<_ZVColor*>& measurements);
+    virtual bool applyUniformityCorrection();
 
 signals:
     void sgFinished(bool success, int statusCode);

@@ -1,12 +1,20 @@
 #include "DisplayUniformityMeasurementModel.h"
 
 #include "Customization.h"
+#include "DisplayEntry.h"
 #include "DisplayUniformityInfo.h"
 #include "Logger.h"
+#include "MeasuredColorValue.h"
 
 namespace {
-constexpr int kMeasurementSetSize = 9;
+
+int expectedSetSize(const DisplayUniformityInfo* info)
+{
+    const int size = info ? info->gridSize : 3;
+    return size * size;
 }
+
+} // namespace
 
 DisplayUniformityMeasurementModel::DisplayUniformityMeasurementModel(DisplayUniformityInfo* info, QObject* parent)
     : QObject(parent)
@@ -14,20 +22,65 @@ DisplayUniformityMeasurementModel::DisplayUniformityMeasurementModel(DisplayUnif
 {
 }
 
+int DisplayUniformityMeasurementModel::displayId() const
+{
+    return m_info ? m_info->displayIndex : 0;
+}
+
+QList<QMap<int, ZVCT::Patch>>& DisplayUniformityMeasurementModel::grid()
+{
+    return m_info->grid;
+}
+
+void DisplayUniformityMeasurementModel::setDisplay(const DisplayEntry& display)
+{
+    if (!m_info)
+        return;
+    m_info->displayIndex = display.displayId;
+    m_info->displayName = display.name;
+}
+
+void DisplayUniformityMeasurementModel::reset()
+{
+    if (m_info)
+        m_info->reset();
+}
+
+void DisplayUniformityMeasurementModel::beginMeasurement() { }
+
 bool DisplayUniformityMeasurementModel::checkMeasurementSet(const QList<ZVCT::Patch>& patches) const
 {
-    if (patches.size() == kMeasurementSetSize)
+    const int expected = expectedSetSize(m_info);
+    if (patches.size() == expected)
         return true;
     Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"))
         ->error(VELQUOR_LOCATION,
             QStringLiteral("Uniformity measurement set: expected %1 measurements, got %2.")
-                .arg(kMeasurementSetSize)
+                .arg(expected)
                 .arg(patches.size()));
     return false;
 }
 
-void DisplayUniformityMeasurementModel::resetMeasurement()
+bool DisplayUniformityMeasurementModel::loadWhiteMeasurements(const QList<ZVCT::Patch>& patches)
 {
-    if (m_info)
-        m_info->reset();
+    if (!m_info || patches.size() != m_info->grid.size())
+        return false;
+    QList<QMap<int, ZVCT::Patch>> filled = m_info->grid;
+    for (int cell = 0; cell < filled.size(); ++cell) {
+        ZVCT::MeasuredColorValue* read = nullptr;
+        if (!patches[cell].measuredColor(eIlluminationEmissive, read) || !read)
+            return false;
+        auto white = filled[cell].find(0);
+        if (white == filled[cell].end())
+            return false;
+        white->addMeasuredColor(new ZVCT::MeasuredColorValue(*read));
+    }
+    m_info->grid = filled;
+    return true;
+}
+
+void DisplayUniformityMeasurementModel::onMeasurementsDone(bool success)
+{
+    if (success && m_info)
+        emit sgDisplayUniformityMeasurements(*m_info);
 }

@@ -253,7 +253,7 @@ TEST(DisplayPageStubs, WorkflowStartsReachTheModels)
     records.uniformity.setGridKind(2);
     records.uniformity.buildGrid(1);
     ASSERT_EQ(records.uniformity.grid.size(), 25);
-    uniformity->resetMeasurement();
+    uniformity->reset();
     EXPECT_EQ(records.uniformity.grid.size(), 9);
     EXPECT_EQ(records.uniformity.gridKind, 0);
     EXPECT_TRUE(records.uniformity.displayName.isEmpty());

@@ -168,6 +168,16 @@ QMap<int, QString> uniformityPatchNames()
     });
 }
 
+QMap<int, QString> uniformityResultTypes()
+{
+    static QMap<int, QString> table;
+    return cachedTable(table, [](QMap<int, QString>& t) {
+        t.insert(0, QObject::tr("Luminance"));
+        t.insert(6, QObject::tr("∆E (2000)"));
+        t.insert(8, QObject::tr("∆Eab (2000)"));
+    });
+}
+
 QMap<int, QString> uniformityMetricNames()
 {
     static QMap<int, QString> table;

@@ -62,6 +62,8 @@ QMap<int, QString> displayPatchSizeNames();
 QMap<int, QString> displayProfileTypeNames();
 // Keyed like the cell levels of DisplayUniformityInfo.
 QMap<int, QString> uniformityPatchNames();
+// The result types of the uniformity results step: 0 luminance, 6 and 8 the two colour differences.
+QMap<int, QString> uniformityResultTypes();
 QMap<int, QString> uniformityMetricNames();
 
 // 0 (table based) and 1 (matrix based) pass; anything else is -1.

@@ -24,6 +24,8 @@ public:
     static bool setDisplayProfile(int display, const QString& profilePath, double luminance);
     // RGB 0..1 of the patch window on the display.
     static bool setShownColor(int display, double red, double green, double blue);
+    // Where on the display that colour is shown: left, top, width, height as fractions of it.
+    static bool setShownArea(int display, double left, double top, double width, double height);
     // Each channel's ramp at evenly spaced inputs, values 0..1; an empty channel passes values through.
     static bool setGammaRamp(
         int display, const QVector<double>& red, const QVector<double>& green, const QVector<double>& blue);

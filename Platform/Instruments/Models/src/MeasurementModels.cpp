@@ -159,6 +159,29 @@ bool DisplayColorimeter::measure(
     return true;
 }
 
+bool DisplayColorimeter::measureShown(const SceneDisplay& display, Vec3& xyz, std::string& error)
+{
+    if (!measure(display, display.shown, xyz, error))
+        return false;
+    const auto& area = display.shownArea;
+    xyz = applySpatialResponse(display.response, area[0] + area[2] / 2, area[1] + area[3] / 2, xyz);
+    return true;
+}
+
+Vec3 applySpatialResponse(const SpatialResponse& response, double x, double y, const Vec3& xyz)
+{
+    if (response.isNeutral())
+        return xyz;
+    const double r = ((x - 0.5) * (x - 0.5) + (y - 0.5) * (y - 0.5)) / 0.5;
+    const double sum = xyz[0] + xyz[1] + xyz[2];
+    if (sum <= 0 || xyz[1] <= 0)
+        return xyz;
+    const double Y = xyz[1] * (1 - response.falloff * r);
+    const double cx = xyz[0] / sum + response.driftX * r;
+    const double cy = std::max(xyz[1] / sum + response.driftY * r, 1e-6);
+    return Vec3 { Y * cx / cy, Y, Y * (1 - cx - cy) / cy };
+}
+
 AmbientReading readAmbient(const SceneLight& light)
 {
     AmbientReading out;

@@ -136,6 +136,43 @@ TEST(DisplayColorimeter, WhiteHasTheLuminanceAndTheNativeWhite)
     EXPECT_NEAR(yxy[2], 95, 1e-3);
 }
 
+// The screen's light falls off and drifts towards the corners; the centre reads the display's white.
+TEST(DisplayColorimeter, ShownAreaReadsTheSpatialResponseAtItsCentre)
+{
+    const std::string folder = scratchFolder("display-response");
+    SceneDisplay display;
+    display.profilePath = makeDisplayProfile(folder + "/display.icc");
+    display.luminance = 100;
+    display.shown = { 1, 1, 1 };
+    display.response = SpatialResponse { 0.12, 0.003, 0.002 };
+    DisplayColorimeter colorimeter;
+    std::string error;
+    struct Case {
+        std::array<double, 4> area;
+        double luminance;
+        double dx;
+    };
+    const Case cases[] = {
+        { { 0, 0, 1, 1 }, 100, 0 },
+        { { 1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3 }, 100, 0 },
+        // A corner cell of three by three: its centre lies 4/9 of the way to a corner.
+        { { 0, 0, 1.0 / 3, 1.0 / 3 }, 100 * (1 - 0.12 * 4 / 9), 0.003 * 4 / 9 },
+        { { 0, 0, 0, 0 }, 88, 0.003 },
+    };
+    for (const Case& c : cases) {
+        display.shownArea = c.area;
+        Vec3 xyz;
+        ASSERT_TRUE(colorimeter.measureShown(display, xyz, error)) << error;
+        EXPECT_NEAR(xyz[1], c.luminance, 1e-6);
+        EXPECT_NEAR(xyzToYxY(xyz)[1] - 0.3127, c.dx, 2e-4);
+    }
+    display.response = SpatialResponse {};
+    display.shownArea = { 0, 0, 0.2, 0.2 };
+    Vec3 neutral;
+    ASSERT_TRUE(colorimeter.measureShown(display, neutral, error));
+    EXPECT_NEAR(neutral[1], 100, 1e-6);
+}
+
 // The default scene's displays measure as their truth profiles and levels say: white at its
 // luminance in D65, black at the black level in the same colour, grey on the display's gamma.
 TEST(DisplayColorimeter, DefaultSceneDisplaysReadTheirTruth)

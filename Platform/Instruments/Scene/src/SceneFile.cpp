@@ -262,6 +262,21 @@ bool parseLine(Parser& p, Scene& scene, ReadState& state)
             return parseIdentity(p, d);
         if (field == "shown")
             return p.number(d.shown[0], 0, 1) && p.number(d.shown[1], 0, 1) && p.number(d.shown[2], 0, 1) && p.end();
+        if (field == "area") {
+            std::array<double, 4> area {};
+            for (double& v : area)
+                if (!p.number(v, 0, 1))
+                    return false;
+            if (!p.end())
+                return false;
+            if (area[0] + area[2] > 1 + 1e-9 || area[1] + area[3] > 1 + 1e-9)
+                return p.fail("shown area outside the screen");
+            d.shownArea = area;
+            return true;
+        }
+        if (field == "response")
+            return p.number(d.response.falloff, 0, 0.9) && p.number(d.response.driftX, -0.1, 0.1)
+                && p.number(d.response.driftY, -0.1, 0.1) && p.end();
         if (field == "ramp") {
             int channel = 0, count = 0;
             if (!p.integer(channel, 0, 2)
@@ -483,6 +498,19 @@ std::string encodeScene(const Scene& scene)
         for (double v : d.shown)
             appendNumber(out, v);
         out += '\n';
+        if (d.shownArea != std::array<double, 4> { 0, 0, 1, 1 }) {
+            out += prefix + "area";
+            for (double v : d.shownArea)
+                appendNumber(out, v);
+            out += '\n';
+        }
+        if (!d.response.isNeutral()) {
+            out += prefix + "response";
+            appendNumber(out, d.response.falloff);
+            appendNumber(out, d.response.driftX);
+            appendNumber(out, d.response.driftY);
+            out += '\n';
+        }
         for (size_t c = 0; c < 3; ++c) {
             if (d.ramp[c].empty())
                 continue;

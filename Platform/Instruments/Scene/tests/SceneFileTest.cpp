@@ -26,6 +26,8 @@ Scene sampleScene()
     d.ramp[1] = { 0, 0.1, 0.5, 1 };
     d.controls = { { "Brightness", "80" }, { "Preset", "sRGB mode" } };
     d.blackLuminance = 0.25;
+    d.shownArea = { 0.25, 0.5, 0.25, 0.5 };
+    d.response = SpatialResponse { 0.12, 0.002, -0.004 };
     d.identity = SceneIdentity { "A 100% - Monitor", "ODV", 0x2512, 4294967295u, "-", 54, 2245, "Generic Type 18",
         SceneIdentity::kPrimaryOutput };
     scene.displayForUpdate(1).identity = SceneIdentity { "-", "VLQ", 0, 0, "", 0, 1990, "", "DP-1" };
@@ -93,6 +95,11 @@ TEST(SceneFile, EncodesAndDecodesEveryPart)
     EXPECT_EQ(back.display(1)->identity->serialText, "");
     EXPECT_EQ(back.display(1)->identity->output, "DP-1");
     EXPECT_EQ(back.display(1)->blackLuminance, 0);
+    EXPECT_EQ(back.display(0)->shownArea, (std::array<double, 4> { 0.25, 0.5, 0.25, 0.5 }));
+    EXPECT_EQ(back.display(0)->response.falloff, 0.12);
+    EXPECT_EQ(back.display(0)->response.driftY, -0.004);
+    EXPECT_EQ(back.display(1)->shownArea, (std::array<double, 4> { 0, 0, 1, 1 }));
+    EXPECT_TRUE(back.display(1)->response.isNeutral());
     EXPECT_EQ(back.booth.spectrum.size(), 3u);
     ASSERT_NE(back.chart("Chart A"), nullptr);
     EXPECT_EQ(back.chart()->patches[1].values[3], 12.25);
@@ -127,6 +134,10 @@ TEST(SceneFile, RefusesMalformedScenes)
         { "VelquorScene 1\ndisplay 0 ramp 3 2 0 1\nend\n", "line 2: integer out of range: 3" },
         { "VelquorScene 1\ndisplay 0 ramp 0 2 0 1.5\nend\n", "line 2: number out of range: 1.5" },
         { "VelquorScene 1\ndisplay 0 gamma 2\nend\n", "line 2: unknown display field" },
+        { "VelquorScene 1\ndisplay 0 area 0.5 0 0.6 1\nend\n", "line 2: shown area outside the screen" },
+        { "VelquorScene 1\ndisplay 0 area 0 0 1\nend\n", "line 2: missing field" },
+        { "VelquorScene 1\ndisplay 0 response 0.95 0 0\nend\n", "line 2: number out of range: 0.95" },
+        { "VelquorScene 1\ndisplay 0 response 0.1 0.2 0\nend\n", "line 2: number out of range: 0.2" },
         { "VelquorScene 1\nwindow 1\nend\n", "line 2: unknown record" },
         { "VelquorScene 1\npatch 1 0 0 5\nend\n", "line 2: patch before any chart" },
         { "VelquorScene 1\nchart 2 XY c\npatch 1 0 0 5\nend\n", "line 3: missing field" },

@@ -11,6 +11,7 @@
 #include "DisplayDDCPageModel.h"
 #include "DisplayDDCPageView.h"
 #include "DisplayDeviceFactory.h"
+#include "DisplayUniformityPageView.h"
 #include "DisplayInstructionPageView.h"
 #include "DisplayMaxContrastPageView.h"
 #include "DisplayMeasureTestPatchesModel.h"
@@ -234,13 +235,13 @@ TEST_F(DisplayDeviceFactoryTest, ADeletedCurrentPageHearsNothing)
     EXPECT_EQ(factory->currentPage(), nullptr);
 }
 
-TEST_F(DisplayDeviceFactoryTest, TheUniformityPageIsNotPartOfThisBuild)
+TEST_F(DisplayDeviceFactoryTest, TheUniformityPageIsTheInstrumentsVariantMadeOnce)
 {
     factory->listener().stepDidChange(&lm3(), 1);
-    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
-    EXPECT_EQ(factory->getUniformityPageView(), nullptr);
-    EXPECT_EQ(log.errors(),
-        QStringList({ QStringLiteral("DisplayDeviceFactory: the uniformity page is not available in this build.") }));
+    BaseDeviceView* page = factory->getUniformityPageView();
+    ASSERT_TRUE(qobject_cast<LM3DisplayUniformityPageView*>(page));
+    EXPECT_EQ(factory->currentPage(), page);
+    EXPECT_EQ(factory->getUniformityPageView(), page);
 }
 
 // How the hardware-calibration model ends by what its controller does.

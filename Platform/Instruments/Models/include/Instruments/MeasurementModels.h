@@ -25,17 +25,19 @@ public:
 
     // rgb 0..1. False with the reason when the display has no usable RGB display profile.
     bool measure(const SceneDisplay& display, const std::array<double, 3>& rgb, Vec3& xyz, std::string& error);
-    // The colour the display shows now.
-    bool measureShown(const SceneDisplay& display, Vec3& xyz, std::string& error)
-    {
-        return measure(display, display.shown, xyz, error);
-    }
+    // The colour the display shows now, at the centre of the area it is shown in.
+    bool measureShown(const SceneDisplay& display, Vec3& xyz, std::string& error);
 
 private:
     struct Profile;
     Profile* profileFor(const std::string& path, std::string& error);
     std::map<std::string, std::unique_ptr<Profile>> m_profiles;
 };
+
+// The light of xyz at screen position (x, y) (fractions, centre 0.5, 0.5) under the response:
+// r = squared distance from the centre over that of a corner, Y scaled by 1 - falloff * r and the
+// chromaticity moved by drift * r.
+Vec3 applySpatialResponse(const SpatialResponse& response, double x, double y, const Vec3& xyz);
 
 // The value a loaded ramp channel gives for v in 0..1 (linear between its entries).
 double applyRamp(const std::vector<double>& ramp, double v);

@@ -41,6 +41,15 @@ bool checkIdentity(const SceneIdentity& identity, std::string& error);
 // identity breaks a bound.
 std::vector<uint8_t> makeEdid(const SceneIdentity& identity);
 
+// How a screen's light changes over its area: the luminance falls by `falloff` (a share, 0..0.9)
+// and the white's chromaticity moves by (driftX, driftY) at the corners, both in proportion to the
+// squared distance from the centre. Neutral (all zero) unless the scene file says otherwise.
+struct SpatialResponse {
+    double falloff = 0;
+    double driftX = 0, driftY = 0;
+    bool isNeutral() const { return falloff == 0 && driftX == 0 && driftY == 0; }
+};
+
 struct SceneDisplay {
     int number = 0;
     std::string profilePath;
@@ -55,6 +64,9 @@ struct SceneDisplay {
     std::vector<std::pair<std::string, std::string>> controls;
     // The colour the patch window shows on this display, RGB 0..1.
     std::array<double, 3> shown { 0, 0, 0 };
+    // Where that colour is shown: left, top, width and height as fractions of the screen.
+    std::array<double, 4> shownArea { 0, 0, 1, 1 };
+    SpatialResponse response;
 };
 
 struct SceneLight {

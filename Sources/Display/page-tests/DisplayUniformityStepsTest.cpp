@@ -1,0 +1,238 @@
+// The three steps of the display uniformity workflow: the select page's grid, the measurement
+// page's stored and imported files, and the results page's choice of file and its thresholds.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGraphicsItem>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <cmath>
+
+#include "ColorChart.h"
+#include "Customization.h"
+#include "DisplayUniformityInfo.h"
+#include "DisplayUniformityMeasurementModel.h"
+#include "DisplayUniformityMeasurementView.h"
+#include "DisplayUniformityResult3DView.h"
+#include "DisplayUniformityResultsModel.h"
+#include "DisplayUniformityResultsView.h"
+#include "DisplayUniformitySelectModel.h"
+#include "DisplayUniformitySelectView.h"
+#include "GridWidget.h"
+#include "MeasuredColorValue.h"
+#include "QtTestApplication.h"
+#include "WorkFlow.h"
+#include "WorkflowFactory.h"
+#include "WorkflowModel.h"
+#include "WorkspaceHooksInstall.h"
+#include "WorkspaceUtilities.h"
+#include "XYZColorValue.h"
+
+void installProfileBuild();
+
+namespace {
+
+const auto* const application = addQtApplication<QApplication>("DisplayPages_tests");
+
+void measureGrid(DisplayUniformityInfo& info, double corner)
+{
+    for (int i = 0; i < info.grid.size(); ++i) {
+        const bool isCorner = i == 0;
+        for (auto it = info.grid[i].begin(); it != info.grid[i].end(); ++it) {
+            const double y = (it.key() == 0 ? 120.0 : it.key() == 1 ? 25.0 : 5.0) * (isCorner ? corner : 1.0);
+            auto* reading = new ZVCT::MeasuredColorValue(eIlluminationEmissive, nullptr);
+            reading->addColorValue(new ZVCT::XYZColorValue(0.9505 * y, y, 1.089 * y));
+            reading->setColorTemperature(6504);
+            it->addMeasuredColor(reading);
+        }
+    }
+}
+
+double whiteY(const QMap<int, ZVCT::Patch>& cell)
+{
+    ZVCT::MeasuredColorValue* measured = nullptr;
+    ZVCT::ColorValue* value = nullptr;
+    ZVCT::XYZColorValue* xyz = nullptr;
+    if (!cell.value(0).measuredColor(eIlluminationEmissive, measured) || !measured
+        || !measured->colorValue(kZVColorSpaceXYZ, value) || !value->toXYZ(xyz))
+        return -1;
+    return xyz->Y();
+}
+
+} // namespace
+
+TEST(DisplayUniformitySteps, SelectPageOffersTheEditionsGridsAndDrawsTheirSquares)
+{
+    DisplayUniformityInfo info;
+    DisplayUniformitySelectModel model(&info);
+    DisplayUniformitySelectView page(&model);
+    page.resize(888, 452);
+    page.show();
+    auto* grids = page.findChild<QComboBox*>(QStringLiteral("cbGridType"));
+    ASSERT_NE(grids, nullptr);
+    ASSERT_EQ(grids->count(), 2);
+    EXPECT_EQ(grids->itemText(0), QStringLiteral("3x3 Grid"));
+    EXPECT_EQ(grids->itemText(1), QStringLiteral("5x5 Grid"));
+    // Right after a reset no kind is chosen, and the preview shows three by three.
+    EXPECT_EQ(grids->currentIndex(), -1);
+    EXPECT_EQ(page.scene()->items().size(), 9);
+    QMetaObject::invokeMethod(&page, "on_cbGridType_activated", Q_ARG(int, 1));
+    EXPECT_EQ(info.gridKind, 2);
+    EXPECT_EQ(info.gridSize, 5);
+    EXPECT_EQ(info.grid.size(), 25);
+    EXPECT_EQ(page.scene()->items().size(), 25);
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    page.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/uniformity-select.png"));
+
+    QList<QPair<int, bool>> green;
+    QObject::connect(&page, &DisplayUniformitySelectView::sgWorkflowStepSetGreen,
+        [&green](eWorkflowStep step, bool done) { green << qMakePair(int(step), done); });
+    DisplayEntry display;
+    display.name = QStringLiteral("Studio 27");
+    display.displayId = 0;
+    QMetaObject::invokeMethod(&page, "on_multipleDisplayWidget_displaySelected", Q_ARG(DisplayEntry, display));
+    EXPECT_EQ(info.displayName, QStringLiteral("Studio 27"));
+    EXPECT_EQ(green, (QList<QPair<int, bool>> { { 29, true } }));
+}
+
+TEST(DisplayUniformitySteps, NewestFileOfTheDisplayByTheStampInItsName)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("uniformity-newest"));
+    struct Case {
+        QStringList names;
+        QString prefix;
+        QString newest;
+    };
+    const Case cases[] = {
+        { { "uni_Display 1_20240305_140709.duxf", "uni_Display 1_20231231_235959.duxf" }, "uni_Display 1_",
+            "uni_Display 1_20240305_140709.duxf" },
+        // Listed newest last or first: the stamp decides.
+        { { "uni_A_20240101_000001.duxf", "uni_A_20240101_000000.duxf" }, "uni_A_", "uni_A_20240101_000001.duxf" },
+        { { "uni_Display 10_20250101_000000.duxf" }, "uni_Display 1_", QString() },
+        { { "uni_Display 1_extra_20250101_000000.duxf", "uni_Display 1_2025.duxf" }, "uni_Display 1_", QString() },
+        { {}, "uni_A_", QString() },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DisplayUniformityResultsModel::newestMeasurementFile(folder, c.names, c.prefix), c.newest)
+            << c.names.join(",").toStdString();
+}
+
+TEST(DisplayUniformitySteps, MeasuredGridIsStoredReloadedAndJudgedWithThePersistedThresholds)
+{
+    installProfileBuild();
+    // The uniformity file asks the active workflow.
+    installWorkflowFactory();
+    installWorkspaceHooks();
+    WorkFlow::createInstance(eWorkflowType(11));
+    WorkflowModel::setCurrentWorkflowType(11, 0);
+    {
+        QSettings settings(Customization::getInstance()->organizationName(),
+            Customization::getInstance()->applicationName());
+        settings.remove(QStringLiteral("UniformityThresholdDeltaL"));
+    }
+    DisplayUniformityInfo info;
+    info.displayName = QStringLiteral("Studio 27");
+    info.setGridKind(1);
+    info.buildGrid(1);
+    DisplayUniformityMeasurementModel measurement(&info);
+    DisplayUniformityMeasurementView page(&measurement, nullptr);
+    QList<QPair<int, bool>> green;
+    QObject::connect(&page, &DisplayUniformityMeasurementView::sgWorkflowStepSetGreen,
+        [&green](eWorkflowStep step, bool done) { green << qMakePair(int(step), done); });
+    int rebuilt = 0;
+    QObject::connect(&page, &DisplayUniformityMeasurementView::sgRebuildAssetView, [&rebuilt] { ++rebuilt; });
+
+    // An incomplete grid writes nothing.
+    page.onMeasurementsDone(true);
+    EXPECT_EQ(green, (QList<QPair<int, bool>> { { 30, false } }));
+    measureGrid(info, 0.88);
+    page.onMeasurementsDone(true);
+    EXPECT_EQ(green, (QList<QPair<int, bool>> { { 30, false }, { 30, true } }));
+    EXPECT_EQ(rebuilt, 1);
+    const QString folder = WorkspaceUtilities::getUniformityMeasurementFilePath(3);
+    const QStringList stored = QDir(folder).entryList({ QStringLiteral("uni_Studio 27_*.duxf") }, QDir::Files);
+    ASSERT_EQ(stored.size(), 1) << folder.toStdString();
+
+    // A cancelled run leaves an empty grid of the same size.
+    info.setGridKind(1);
+    page.onMeasurementsDone(false);
+    EXPECT_EQ(info.grid.size(), 9);
+    EXPECT_EQ(whiteY(info.grid[0]), -1);
+
+    DisplayUniformityResultsModel results(&info);
+    DisplayUniformityResultsView::setMeasurementModel(&measurement);
+    {
+        DisplayUniformityResultsView view(&results);
+        EXPECT_EQ(view.luminanceThreshold(), 10);
+        view.resize(1280, 662);
+        view.show();
+        EXPECT_EQ(view.loadedFile(), stored.first());
+        EXPECT_NEAR(whiteY(info.grid[0]), 120 * 0.88, 1e-3);
+        EXPECT_NEAR(whiteY(info.grid[4]), 120, 1e-3);
+        ASSERT_NE(view.gridWidget(), nullptr);
+        // A grid added to the shown page appears once the queued show has run.
+        QApplication::processEvents();
+        EXPECT_TRUE(view.gridWidget()->isVisible());
+        view.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/uniformity-results-luminance.png"));
+        view.onDeltaLThresholdChanged(15);
+    }
+    DisplayUniformityResultsView again(&results);
+    EXPECT_EQ(again.luminanceThreshold(), 15);
+    DisplayUniformityResultsView::setMeasurementModel(nullptr);
+    delete WorkFlow::getInstance();
+    WorkflowModel::setCurrentWorkflowType(0, 0);
+}
+
+TEST(DisplayUniformitySteps, SurfaceColoursFollowTheThresholdAndTheDeviation)
+{
+    DisplayUniformityInfo info;
+    info.setGridKind(1);
+    info.buildGrid(1);
+    measureGrid(info, 0.88);
+    DisplayUniformityResultsModel results(&info);
+    DisplayUniformityResult3DView view;
+    double luminance = 10, deltaE = 10, deltaEab = 10;
+    view.luminanceThreshold = &luminance;
+    view.deltaEThreshold = &deltaE;
+    view.deltaEabThreshold = &deltaEab;
+    // Before any data the whole scale is within the threshold.
+    EXPECT_EQ(view.colorForHeight(40), QColor(158, 154, 200));
+    view.setModel(&results);
+    view.setGridSize(3);
+    view.updateSurfaces();
+    const auto& surface = view.currentSurface();
+    ASSERT_EQ(surface.size(), 83);
+    ASSERT_EQ(surface.first().size(), 83);
+    EXPECT_NEAR(surface[41][41], 0, 1e-9);
+    EXPECT_NEAR(surface[0][0], -50, 1e-9);
+    EXPECT_NEAR(view.maximumDeviation(0), 120 * 0.12, 1e-6);
+    // A threshold of 10 cd/m2 against a deviation of 14.4: the corner lies beyond it.
+    EXPECT_EQ(view.colorForHeight(0), QColor(158, 154, 200));
+    EXPECT_EQ(view.colorForHeight(-50), QColor(63, 0, 125));
+    luminance = 20;
+    EXPECT_EQ(view.colorForHeight(-50), QColor(158, 154, 200));
+    EXPECT_NEAR(view.valueFromHeight(50), 120 + 14.4, 1e-6);
+
+    // All cells alike: a flat surface, no division by zero.
+    DisplayUniformityInfo flat;
+    flat.setGridKind(2);
+    flat.buildGrid(1);
+    measureGrid(flat, 1.0);
+    DisplayUniformityResultsModel flatResults(&flat);
+    view.setModel(&flatResults);
+    view.setGridSize(5);
+    view.updateSurfaces();
+    ASSERT_EQ(view.currentSurface().size(), 165);
+    for (const QVector<double>& row : view.currentSurface())
+        for (double z : row)
+            ASSERT_EQ(z, 0.0);
+    for (int kind : { 6, 8 }) {
+        view.resultKind = kind;
+        EXPECT_EQ(view.maximumDeviation(kind), 0.0) << kind;
+        EXPECT_FALSE(std::isnan(view.currentSurface()[80][80])) << kind;
+    }
+}

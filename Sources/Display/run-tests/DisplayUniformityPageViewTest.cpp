@@ -1,0 +1,193 @@
+// The full-screen uniformity run: the cells of the screen, their order, the grey levels each cell
+// shows, the stored cells and what the page does when a reading cannot be used.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalSpy>
+
+#include "DisplayMeasureTestPatchesModel.h"
+#include "DisplayUniformityInfo.h"
+#include "DisplayUniformityPageModel.h"
+#include "DisplayUniformityPageView.h"
+#include "LogFileWatch.h"
+#include "MonitorCalibrationIndicatorWindow.h"
+#include "QtTestApplication.h"
+#include "RunPageTestSupport.h"
+#include "WorkflowModel.h"
+
+using namespace RunPageTesting;
+
+namespace {
+
+const auto* const application = addQtApplication<QApplication>("DisplayRunPages_tests");
+
+struct UniformityRun {
+    explicit UniformityRun(int kind)
+        : model(&info)
+        , page(&model, nullptr, std::string())
+    {
+        info.setGridKind(kind);
+        info.buildGrid(1);
+        QObject::connect(&page, QOverload<ePageAction, eWorkflowType>::of(&DisplayUniformityPageView::sgChangePage),
+            [this](ePageAction action, eWorkflowType) { actions.push_back(int(action)); });
+    }
+    void start()
+    {
+        page.showPage(ePageActionNext);
+        // An indicator window over the top-left cell only.
+        page.indicatorWindow()->setMinimumSize(0, 0);
+        page.indicatorWindow()->resize(300, 200);
+        page.indicatorWindow()->move(0, 0);
+        page.setGeometry(0, 0, 1366, 768);
+    }
+    void next() { QMetaObject::invokeMethod(&page, "onNextPageClicked", Qt::DirectConnection); }
+    // The colour the page fills the cell being measured with.
+    QColor shownInCell(int index)
+    {
+        const QImage picture = page.grab().toImage();
+        return picture.pixelColor(page.cells()[index].rect.center());
+    }
+    void read(double Y)
+    {
+        ReadingParts parts;
+        parts.Y = Y;
+        page.deviceControllerDidReceiveMeasurement(nullptr, one(parts));
+    }
+
+    DisplayUniformityInfo info;
+    DisplayUniformityPageModel model;
+    SpectrelDisplayUniformityPageView page;
+    std::vector<int> actions;
+};
+
+QString rowsAndColumns(const QList<UniformityCellRect>& cells)
+{
+    QStringList out;
+    for (const UniformityCellRect& cell : cells)
+        out << QStringLiteral("(%1, %2)").arg(cell.row).arg(cell.column);
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(DisplayUniformityPageView, CellsCoverTheScreenInASerpentineWithTheCoveredCellsLast)
+{
+    WorkflowModel::setCurrentWorkflowType(11, 0);
+    UniformityRun three(1);
+    three.start();
+    ASSERT_EQ(three.page.cells().size(), 9);
+    EXPECT_EQ(three.page.cells().first().rect.size(), QSize(455, 256));
+    const QRect indicator(QPoint(0, 0), three.page.indicatorWindow()->frameGeometry().size());
+    ASSERT_LT(indicator.width(), 455) << "the indicator covers more than the first cell";
+    ASSERT_LT(indicator.height(), 256);
+    EXPECT_EQ(rowsAndColumns(three.page.cells()), "(0, 1) (0, 2) (1, 2) (1, 1) (1, 0) (2, 0) (2, 1) (2, 2) (0, 0)");
+    saveArtifact(three.page, QStringLiteral("uniformity-run-wait.png"));
+
+    UniformityRun five(2);
+    five.start();
+    ASSERT_EQ(five.page.cells().size(), 25);
+    EXPECT_EQ(five.page.cells().first().rect.size(), QSize(273, 153));
+    int rightmost = 0;
+    for (const UniformityCellRect& cell : five.page.cells())
+        rightmost = std::max(rightmost, cell.rect.right());
+    // The last pixel column belongs to no cell.
+    EXPECT_EQ(rightmost, 1364);
+    // The indicator touches the first two cells of the two top rows: they come last, in path order.
+    EXPECT_TRUE(rowsAndColumns(five.page.cells()).endsWith("(4, 4) (0, 0) (0, 1) (1, 1) (1, 0)"))
+        << rowsAndColumns(five.page.cells()).toStdString();
+    five.page.hidePage();
+    three.page.hidePage();
+}
+
+TEST(DisplayUniformityPageView, MeasuresEveryLevelOfEveryCellAndGoesOn)
+{
+    WorkflowModel::setCurrentWorkflowType(11, 0);
+    UniformityRun run(1);
+    run.start();
+    const QList<UniformityCellRect> order = run.page.cells();
+    for (int cell = 0; cell < order.size(); ++cell) {
+        run.next();
+        ASSERT_TRUE(run.page.isMeasuring());
+        // Keys are ignored while a cell is measured.
+        QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+        QApplication::sendEvent(&run.page, &left);
+        EXPECT_EQ(run.page.cellIndex(), cell + 1);
+        for (int level : { 255, 127, 63 }) {
+            EXPECT_EQ(run.shownInCell(cell), QColor(level, level, level)) << cell;
+            if (cell == 4 && level == 127)
+                saveArtifact(run.page, QStringLiteral("uniformity-run-measure.png"));
+            run.read(100.0 * level / 255.0 * (cell == 8 ? 0.88 : 1.0));
+        }
+        if (cell + 1 < order.size()) {
+            EXPECT_FALSE(run.page.isMeasuring());
+            EXPECT_TRUE(run.actions.empty());
+        }
+    }
+    EXPECT_EQ(run.actions, std::vector<int> { 0 });
+    EXPECT_TRUE(run.info.allMeasured());
+    EXPECT_FALSE(run.page.isVisible());
+}
+
+TEST(DisplayUniformityPageView, AReadingThatCannotBeUsedLeavesThePageWaitingAtTheCell)
+{
+    WorkflowModel::setCurrentWorkflowType(11, 0);
+    UniformityRun run(1);
+    run.start();
+    run.next();
+    run.read(100);
+    // An instrument error, then a reading without colour: both times the cell waits again.
+    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    run.page.onMeasureError(nullptr, 42);
+    EXPECT_TRUE(log.contains("Error measuring with device. Error code : [42]"));
+    EXPECT_FALSE(run.page.isMeasuring());
+    EXPECT_EQ(run.page.cellIndex(), 0);
+    EXPECT_EQ(run.page.levelIndex(), 0);
+    EXPECT_TRUE(run.page.instructionLabel()->text().contains("42"));
+    // Readings without XYZ or a spectrum cannot be used: the cell waits again.
+    run.next();
+    ReadingParts labOnly;
+    labOnly.L = 50;
+    for (int level = 0; level < 3; ++level)
+        run.page.deviceControllerDidReceiveMeasurement(nullptr, one(labOnly));
+    EXPECT_FALSE(run.page.isMeasuring());
+    EXPECT_EQ(run.page.cellIndex(), 0);
+    // Nothing of the dropped cell reached the grid, and Space starts it again.
+    EXPECT_FALSE(run.info.allMeasured());
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&run.page, &space);
+    EXPECT_TRUE(run.page.isMeasuring());
+    EXPECT_EQ(run.page.cellIndex(), 1);
+    // Previous at the first cell leaves the run backwards.
+    run.page.onMeasureError(nullptr, 1);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(&run.page, &left);
+    EXPECT_EQ(run.actions, std::vector<int> { 1 });
+}
+
+TEST(DisplayUniformityPageView, LastCellOfAProfilingRunStartsTheCorrection)
+{
+    WorkflowModel::setCurrentWorkflowType(1, 0);
+    UniformityRun run(1);
+    DisplayMeasureTestPatchesModel patches(nullptr, nullptr);
+    patches.setUniformityCorrection(true);
+    run.page.setTestPatchesModel(&patches);
+    QSignalSpy started(&run.page, &DisplayUniformityPageView::sgUniformityCorrectionStart);
+    QSignalSpy message(&run.page, &DisplayUniformityPageView::sgShowMessage);
+    QSignalSpy complete(&run.page, &DisplayUniformityPageView::sgUniformityCorrectionComplete);
+    run.start();
+    for (int cell = 0; cell < 9; ++cell) {
+        run.next();
+        for (int level = 0; level < 3; ++level)
+            run.read(80);
+    }
+    EXPECT_TRUE(run.actions.empty());
+    EXPECT_EQ(started.count(), 1);
+    ASSERT_EQ(message.count(), 1);
+    EXPECT_EQ(message.at(0).at(0).toString(), QStringLiteral("Applying uniformity correction..."));
+    // No controller for the record's display: the correction ends as failed, once.
+    ASSERT_TRUE(complete.wait(5000));
+    EXPECT_FALSE(complete.at(0).at(0).toBool());
+    WorkflowModel::setCurrentWorkflowType(0, 0);
+}
