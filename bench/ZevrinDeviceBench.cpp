@@ -154,6 +154,11 @@ double medianMicroseconds(std::vector<double>& samples)
 // The relay's median of this run, for the daemon's ratio to it.
 double s_relayMedian = 0;
 
+// The daemon drops a client's 52nd command within one second, so its round trips are paced at 40
+// a second. The relay's are paced the same: a trip that starts from idle processes wakes them up,
+// and back-to-back trips on busy ones would not be the same measurement.
+constexpr std::chrono::milliseconds kTripPacing(25);
+
 void BM_TcpRelayMeasureRoundTrips(benchmark::State& state)
 {
     DeviceRelay relay;
@@ -168,6 +173,7 @@ void BM_TcpRelayMeasureRoundTrips(benchmark::State& state)
             const auto start = Clock::now();
             roundTrip(bench.center, bench.device, bench.waiter, true);
             samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            std::this_thread::sleep_until(start + kTripPacing);
         }
     }
     state.counters["median_us"] = s_relayMedian = medianMicroseconds(samples);
@@ -244,12 +250,12 @@ struct Colorimeter {
 };
 
 // 1,000 "Measure" round trips from the program's client through zvdd-server to the simulated
-// colorimeter's plug-in process and back. The daemon drops a client's 52nd command within one
-// second, so the commands are paced at 40 a second; each trip is timed on its own.
+// colorimeter's plug-in process and back, paced as the relay's; each trip is timed on its own. The
+// daemon logs at its own default level, as it runs for a user.
 void BM_DaemonMeasureRoundTrips(benchmark::State& state)
 {
     daemontest::DaemonProcess daemon;
-    if (!daemon.startServer({ "VELQUOR_SIMULATION=1", "VELQUOR_PACING=0" })) {
+    if (!daemon.startServer({ "VELQUOR_SIMULATION=1", "VELQUOR_PACING=0", "ZV_LOG_LEVEL=2" })) {
         state.SkipWithError("the device daemon did not start");
         return;
     }
@@ -287,9 +293,8 @@ void BM_DaemonMeasureRoundTrips(benchmark::State& state)
         return seen.responses > before;
     };
     const ZVHardwareDescriptor d = daemontest::simulatedColorimeter();
-    const bool ready = daemontest::waitUntil([&] {
-        return daemon.countInLog("kProtocolTypeRegister: { notif: kProtocolNotificationDeviceClose }") >= 1;
-    }) && ZVHardwareDescriptorWrite(&d, "lm3-1")
+    // The daemon polls its devices for a client that registers, so the record reaches it either way.
+    const bool ready = ZVHardwareDescriptorWrite(&d, "lm3-1")
         && pumpUntil([&] { return seen.device != nullptr; }, 15000)
         // The first command starts the plug-in process.
         && measure(30000);
@@ -301,7 +306,7 @@ void BM_DaemonMeasureRoundTrips(benchmark::State& state)
                 if (!measure(5000))
                     break;
                 samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-                std::this_thread::sleep_until(start + std::chrono::milliseconds(25));
+                std::this_thread::sleep_until(start + kTripPacing);
             }
         }
     }
