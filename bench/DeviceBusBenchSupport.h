@@ -18,7 +18,6 @@
 
 namespace devicebench {
 
-
 using Clock = std::chrono::steady_clock;
 
 struct Waiter {

@@ -346,7 +346,8 @@ TEST_F(SleepAndWake, SleepWaitsForThePluginsToEndAndWakeResumesEightSecondsLater
     ASSERT_TRUE(m_daemon.waitForLog("Resume timer callback fired.  Going to prepare for resume.", 30000))
         << m_daemon.log();
     // The hardware is opened again and the proxy record posted anew.
-    EXPECT_TRUE(pumpUntil([&] { return m_seen.devices.size() > recordsAsleep && ZVDeviceGetConnected(lastRecord()); })) << m_daemon.log();
+    EXPECT_TRUE(pumpUntil([&] { return m_seen.devices.size() > recordsAsleep && ZVDeviceGetConnected(lastRecord()); }))
+        << m_daemon.log();
     EXPECT_TRUE(m_daemon.running());
 }
 

@@ -6,11 +6,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -295,8 +295,8 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
         QProcess chown;
         chown.start(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path() });
         ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
-        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-            QStringLiteral("--"), program };
+        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
         program = QStringLiteral("setpriv");
     }
     probe.start(program, arguments);
@@ -324,8 +324,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
         daemonLog += readFile(logs.next());
     EXPECT_TRUE(daemonLog.contains("Found handler {SimulatedInstruments.zvdevice} for hardware: lm3"))
         << daemonLog.right(3000).toStdString();
-    EXPECT_TRUE(daemonLog.contains("device: /sim/lm3/1"))
-        << daemonLog.right(3000).toStdString();
+    EXPECT_TRUE(daemonLog.contains("device: /sim/lm3/1")) << daemonLog.right(3000).toStdString();
     const QString artifacts = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
     QDir().mkpath(artifacts);
     QFile::remove(artifacts + QStringLiteral("/daemon-chain-measurement.png"));

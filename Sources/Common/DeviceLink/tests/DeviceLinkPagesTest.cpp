@@ -536,8 +536,8 @@ TEST_F(LinkBuildTest, CancelOnTheProfilePageStopsTheBuild)
     EXPECT_FALSE(cancel->isEnabled());
     ASSERT_TRUE(pumpUntil([&] { return !finished.isEmpty(); }, 60000));
     EXPECT_EQ(finished.at(0).at(2).toInt(), 53);
-    EXPECT_TRUE(pumpUntil(
-        [&] { return pages->currentWidget()->objectName() == QLatin1String("profileNotGenPage"); }, 10000));
+    EXPECT_TRUE(
+        pumpUntil([&] { return pages->currentWidget()->objectName() == QLatin1String("profileNotGenPage"); }, 10000));
     EXPECT_FALSE(page.isProgressTimerRunning());
     EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(model.getTempProfilePath()));
