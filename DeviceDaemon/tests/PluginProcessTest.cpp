@@ -346,6 +346,63 @@ TEST_F(SleepAndWake, SleepWaitsForThePluginsToEndAndWakeResumesEightSecondsLater
     ASSERT_TRUE(m_daemon.waitForLog("Resume timer callback fired.  Going to prepare for resume.", 30000))
         << m_daemon.log();
     // The hardware is opened again and the proxy record posted anew.
-    EXPECT_TRUE(pumpUntil([&] { return m_seen.devices.size() > recordsAsleep && ZVDeviceGetConnected(lastRecord()); })) << m_daemon.log();
+    EXPECT_TRUE(pumpUntil([&] { return m_seen.devices.size() > recordsAsleep && ZVDeviceGetConnected(lastRecord()); }))
+        << m_daemon.log();
     EXPECT_TRUE(m_daemon.running());
+}
+
+namespace {
+
+// The same, with the desktop's notifications on a session bus of the test's own.
+class SleepAndWakeNotified : public SleepAndWake {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        if (!m_sessionBus.start(&why))
+            GTEST_SKIP() << why;
+        ASSERT_TRUE(m_notifications.start(m_sessionBus.address(), &why)) << why;
+        SleepAndWake::SetUp();
+    }
+    std::vector<std::string> daemonEnvironment() const override
+    {
+        std::vector<std::string> environment = SleepAndWake::daemonEnvironment();
+        environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + m_sessionBus.address());
+        return environment;
+    }
+    std::vector<std::string> states() const
+    {
+        std::vector<std::string> seen;
+        for (const auto& call : m_notifications.calls())
+            seen.push_back(call.body.substr(call.body.rfind('\n') + 1));
+        return seen;
+    }
+
+    daemontest::PrivateBus m_sessionBus;
+    daemontest::FakeNotifications m_notifications;
+};
+
+} // namespace
+
+// Sleep ends the instances without telling the user the instrument went; waking finds it again.
+TEST_F(SleepAndWakeNotified, SleepDeletesTheInstancesWithoutANotification)
+{
+    ASSERT_TRUE(daemontest::waitUntil([&] { return m_logind.lockCount() == 1; })) << m_daemon.log();
+    const ZVHardwareDescriptor d = lm3();
+    ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
+    ASSERT_TRUE(daemontest::waitUntil([&] { return m_notifications.calls().size() == 1; })) << m_daemon.log();
+    ASSERT_TRUE(pumpUntil([&] { return lastRecord() != nullptr; })) << m_daemon.log();
+    ASSERT_TRUE(ZVDeviceSendMeasureCommand(lastRecord()));
+    ASSERT_TRUE(pumpUntil([&] { return !m_seen.responses.empty(); }, 30000)) << m_daemon.log();
+    const pid_t plugin = launchedPid(m_daemon);
+    ASSERT_GT(plugin, 0);
+    m_logind.prepareForSleep(true);
+    ASSERT_TRUE(daemontest::waitUntil([&] { return m_logind.lockReleased(0); }, 15000)) << m_daemon.log();
+    EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(plugin); })) << m_daemon.log();
+    m_logind.prepareForSleep(false);
+    ASSERT_TRUE(m_daemon.waitForLog("Resume timer callback fired.  Going to prepare for resume.", 30000))
+        << m_daemon.log();
+    // The instance made at wake announces the instrument again; that is the next call after the first.
+    ASSERT_TRUE(daemontest::waitUntil([&] { return m_notifications.calls().size() >= 2; })) << m_daemon.log();
+    EXPECT_EQ(states(), (std::vector<std::string> { "Device Connected", "Device Connected" })) << m_daemon.log();
 }

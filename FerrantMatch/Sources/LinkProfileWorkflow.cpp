@@ -55,6 +55,9 @@ QString LinkProfileWorkflow::lastSettingsPath()
 void LinkProfileWorkflow::connectViews()
 {
     WorkFlow::connectViews();
+    // The profile pages name the two sides with these (the calibration mismatch note among them).
+    labelA = tr("Source");
+    labelB = tr("Destination");
     // A missing or unreadable file leaves the defaults.
     const QString last = lastSettingsPath();
     if (files().loadSettings && QFileInfo::exists(last))

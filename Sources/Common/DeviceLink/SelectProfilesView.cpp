@@ -67,6 +67,8 @@ LinkProfileWorkflow* SelectProfilesView::linkWorkflow()
         m_connected = workflow;
         connect(workflow, &LinkProfileWorkflow::sgUpdateView, this, &SelectProfilesView::onUpdateView);
         connect(workflow, &LinkProfileWorkflow::sgGamutsReleased, this, &SelectProfilesView::onGamutsReleased);
+        setSourceLabel(workflow->labelA);
+        setDestinationLabel(workflow->labelB);
         gamutUpToDate = false;
     }
     return workflow;

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
@@ -154,8 +155,14 @@ public:
         environment.push_back("ZV_DEVICE_TEST_PORT=" + std::to_string(m_port));
         environment.push_back("ZVDD_SETTLE_SECONDS=0");
         environment.push_back("ZV_LOG_LEVEL=1");
-        for (const std::string& e : extraEnvironment)
+        // An extra entry replaces a default of the same name (getenv takes the first one).
+        for (const std::string& e : extraEnvironment) {
+            const std::string name = e.substr(0, e.find('=') + 1);
+            environment.erase(std::remove_if(environment.begin(), environment.end(),
+                                  [&](const std::string& d) { return d.rfind(name, 0) == 0; }),
+                environment.end());
             environment.push_back(e);
+        }
         const int out = open((m_folder + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int err = open((m_folder + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         std::string program = ZVDD_SERVER_PATH;

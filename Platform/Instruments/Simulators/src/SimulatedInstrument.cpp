@@ -198,6 +198,28 @@ void SimulatedInstrument::announce(uint32_t changes)
     m_record.changes = changes;
     m_sink->postStatus(m_record);
     m_record.changes = 0;
+    m_posted = m_record;
+    m_hasPosted = true;
+}
+
+namespace {
+
+bool sameRecord(const SimDeviceRecord& a, const SimDeviceRecord& b)
+{
+    return a.name == b.name && a.path == b.path && a.serialNumber == b.serialNumber
+        && a.serviceVersion == b.serviceVersion && a.mode == b.mode && a.modes == b.modes
+        && a.calibrationStatus == b.calibrationStatus && a.softwareMeasureAvailable == b.softwareMeasureAvailable
+        && a.connected == b.connected && a.available == b.available && a.enabled == b.enabled
+        && a.lockHolder == b.lockHolder && a.attributes == b.attributes;
+}
+
+} // namespace
+
+void SimulatedInstrument::announceChanges(bool statusAsked)
+{
+    if (!statusAsked && m_hasPosted && sameRecord(m_record, m_posted))
+        return;
+    announce();
 }
 
 void SimulatedInstrument::plug()
@@ -403,7 +425,7 @@ void SimulatedInstrument::handleCommand(const SimCommand& received)
     }
     bool answered = true;
     dispatch(command, response, answered);
-    announce();
+    announceChanges(command.name == "Poll" || command.name == "poll" || command.name == "Status");
     if (answered)
         respond(std::move(response), !command.madeByInstrument || command.name == V::kMeasure);
 }

@@ -110,6 +110,35 @@ TEST_F(SimulatorTest, DefaultCommandsAnswerAsAPlugInDoes)
         << "all but the other device's and __Unproxy__, and the last Status";
 }
 
+// A command that leaves the record as it was posts nothing ahead of its answer; one that changes
+// it, or asks for it, posts the record.
+TEST_F(SimulatorTest, OnlyAChangedOrRequestedRecordIsPostedAfterACommand)
+{
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");
+    spectrel.plug();
+    spectrel.setCalibrationStatus(1);
+    const std::string path = "/sim/spectrel/1";
+    struct Case {
+        SimCommand sent;
+        size_t statuses;
+    };
+    const std::vector<Case> cases = {
+        { command(V::kMeasure, path), 0 },
+        { command(V::kMeasure, path), 0 },
+        { command(V::kSetMode, path, { { V::kArgMode, V::kModeSpotEmission } }), 1 },
+        { command(V::kSetMode, path, { { V::kArgMode, V::kModeSpotEmission } }), 0 },
+        { command("Lock", path, {}, "A"), 1 },
+        { command("Status", path, {}, "A"), 1 },
+        { command("Unlock", path, {}, "A"), 1 },
+    };
+    for (const Case& c : cases) {
+        sink.clear();
+        spectrel.handleCommand(c.sent);
+        EXPECT_EQ(sink.statuses().size(), c.statuses) << c.sent.name;
+    }
+    EXPECT_EQ(spectrel.record().mode, V::kModeSpotEmission);
+}
+
 TEST_F(SimulatorTest, CalibrationIsAnnouncedFirstAndTheButtonNeedsItsSetting)
 {
     auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");

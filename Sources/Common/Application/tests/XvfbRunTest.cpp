@@ -6,10 +6,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
-#include <QHostAddress>
-#include <QTcpServer>
 #include <QFile>
+#include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -294,8 +295,8 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
         QProcess chown;
         chown.start(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path() });
         ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
-        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-            QStringLiteral("--"), program };
+        arguments = QStringList { QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
         program = QStringLiteral("setpriv");
     }
     probe.start(program, arguments);
@@ -323,12 +324,41 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
         daemonLog += readFile(logs.next());
     EXPECT_TRUE(daemonLog.contains("Found handler {SimulatedInstruments.zvdevice} for hardware: lm3"))
         << daemonLog.right(3000).toStdString();
-    EXPECT_TRUE(daemonLog.contains("device: /sim/lm3/1"))
-        << daemonLog.right(3000).toStdString();
+    EXPECT_TRUE(daemonLog.contains("device: /sim/lm3/1")) << daemonLog.right(3000).toStdString();
     const QString artifacts = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
     QDir().mkpath(artifacts);
     QFile::remove(artifacts + QStringLiteral("/daemon-chain-measurement.png"));
     EXPECT_TRUE(QFile::copy(grab, artifacts + QStringLiteral("/daemon-chain-measurement.png")));
+
+    // The same run with the simulated instruments inside the program reads the same luminances.
+    QTemporaryDir direct;
+    ASSERT_TRUE(direct.isValid());
+    QProcessEnvironment directEnv = freshEnvironment(direct);
+    directEnv.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
+    directEnv.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("projector"));
+    directEnv.insert(QStringLiteral("DISPLAY"), server.displayName());
+    directEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (directEnv.contains(QStringLiteral("ASAN_OPTIONS")))
+        directEnv.insert(QStringLiteral("ASAN_OPTIONS"),
+            directEnv.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    const QString directReportFile = direct.filePath(QStringLiteral("report.txt"));
+    directEnv.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), directReportFile);
+    QProcess directProbe;
+    directProbe.setProcessEnvironment(directEnv);
+    directProbe.start(QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE), QStringList());
+    ASSERT_TRUE(directProbe.waitForFinished(280000));
+    const QStringList directReport
+        = QString::fromUtf8(readFile(directReportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    auto luminances = [](const QStringList& lines) {
+        const QStringList found = lines.filter(QRegularExpression(QStringLiteral("^luminance=")));
+        return found.isEmpty() ? QStringList() : found.first().mid(10).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    };
+    const QStringList throughDaemon = luminances(report);
+    const QStringList inProcess = luminances(directReport);
+    ASSERT_GE(throughDaemon.size(), 20) << report.join(' ').toStdString();
+    ASSERT_GE(inProcess.size(), 20) << directReport.join(' ').toStdString();
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NEAR(throughDaemon[i].toDouble(), inProcess[i].toDouble(), 0.1) << "reading " << i;
 }
 
 } // namespace

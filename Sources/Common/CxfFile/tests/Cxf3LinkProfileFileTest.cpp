@@ -708,6 +708,9 @@ TEST_F(LinkFileTest, LinkParametersCarryOverToTheNextLinkWorkflow)
     EXPECT_EQ(workflow->linkProfileInfo().totalInkCoverage, 330);
     EXPECT_EQ(workflow->linkProfileInfo().linkTableSize, 1);
     EXPECT_NE(workflow->linkProfileInfo().linkProfileName, QStringLiteral("Not carried"));
+    // The profile pages' names of the two data sets.
+    EXPECT_EQ(workflow->labelA, QStringLiteral("Source"));
+    EXPECT_EQ(workflow->labelB, QStringLiteral("Destination"));
     QFile::remove(LinkProfileWorkflow::lastSettingsPath());
     LinkProfileWorkflow::files() = LinkWorkflowFiles();
 }

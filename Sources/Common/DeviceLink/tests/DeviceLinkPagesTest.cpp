@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -39,6 +40,17 @@ struct GreenCalls {
 };
 
 const auto* const environment = addQtApplication<QApplication>("DeviceLinkPages_tests");
+
+// Pumps events until done holds or the time is up; the answer is done's last value. (QTRY_ would
+// return silently inside a GoogleTest test.)
+template <typename Done> bool pumpUntil(Done done, int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
 
 template <typename T> T* child(QWidget& page, const char* name)
 {
@@ -117,7 +129,7 @@ TEST_F(SourcePageTest, TheImportButtonOfAnotherStepDoesNothing)
     EXPECT_TRUE(source.onImportButtonPressed(eWorkflowStep(45)));
     files.answers = QStringList { path("missing.icc") };
     // The dialog opens a moment later; a missing file loads nothing.
-    QTRY_VERIFY(files.answers.isEmpty());
+    EXPECT_TRUE(pumpUntil([&] { return files.answers.isEmpty(); }, 5000));
     EXPECT_TRUE(workflow->profilePath(0).isEmpty());
 }
 
@@ -485,4 +497,48 @@ TEST_F(LinkBuildTest, TheThreadBuildsFromTheInputsOfItsStart)
     KaleonSDKWrapper::instance()->profileMetadata(path("link.icc"), metadata);
     EXPECT_EQ(metadata.value(QStringLiteral("LinkTableSize")), QStringLiteral("0"));
     EXPECT_EQ(metadata.value(QStringLiteral("DeviceLinkSourceProfileName")), path("source.icc"));
+}
+
+// Cancel on the profile page while the build runs: the engine stops, nothing is written and the
+// page shows that no profile was made, without a message.
+TEST_F(LinkBuildTest, CancelOnTheProfilePageStopsTheBuild)
+{
+    makePrinterProfile(path("source.icc"));
+    makePrinterProfile(path("destination.icc"), 6.0);
+    ASSERT_TRUE(workflow->loadProfile(0, path("source.icc")));
+    ASSERT_TRUE(workflow->loadProfile(1, path("destination.icc")));
+    LinkProfileInfo info = workflow->linkProfileInfo();
+    info.linkTableSize = 4; // the largest table: long enough to be stopped
+    workflow->setLinkProfileInfo(info);
+    // The program's profile-build thread, as its start-up installs it.
+    ProfileBuildThread::setFactory([](int kind) -> ProfileBuildThread* { return new CreateProfileThread(kind); });
+    struct Uninstall {
+        ~Uninstall() { ProfileBuildThread::setFactory(nullptr); }
+    } uninstall;
+    LinkProfileModel model;
+    LinkProfileView page(&model);
+    page.onResetView();
+    child<QLineEdit>(page, "profileNameLineEdit")->setText(QStringLiteral("Stopped Link"));
+    auto* create = child<QPushButton>(page, "createProfileButton");
+    auto* cancel = child<QPushButton>(page, "cancelProfileButton");
+    auto* pages = child<QStackedWidget>(page, "profileViewStackedWidget");
+    ASSERT_TRUE(create->isEnabled());
+    int polled = -2;
+    QObject::connect(workflow, &LinkProfileWorkflow::sgUpdateProgressValue, [&](int v) { polled = v; });
+    QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+    create->click();
+    ASSERT_EQ(pages->currentWidget()->objectName(), QStringLiteral("profileGenPage"))
+        << prompts.texts.join(QLatin1Char('|')).toStdString();
+    // The page's timer polls once a second; a value means the engine build is under way.
+    ASSERT_TRUE(pumpUntil([&] { return polled >= 0 || !finished.isEmpty(); }, 60000));
+    ASSERT_TRUE(finished.isEmpty()) << "the build ended before it could be stopped";
+    cancel->click();
+    EXPECT_FALSE(cancel->isEnabled());
+    ASSERT_TRUE(pumpUntil([&] { return !finished.isEmpty(); }, 60000));
+    EXPECT_EQ(finished.at(0).at(2).toInt(), 53);
+    EXPECT_TRUE(
+        pumpUntil([&] { return pages->currentWidget()->objectName() == QLatin1String("profileNotGenPage"); }, 10000));
+    EXPECT_FALSE(page.isProgressTimerRunning());
+    EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(model.getTempProfilePath()));
 }

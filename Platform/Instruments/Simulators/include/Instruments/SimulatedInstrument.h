@@ -213,6 +213,9 @@ protected:
 
     // Posts the record with these change bits.
     void announce(uint32_t changes = 0);
+    // After a command: an unchanged record is not posted again (it would only travel ahead of the
+    // command's answer); a status request always posts.
+    void announceChanges(bool statusAsked);
     // Sends an answer through the scripts (fail, empty set, late, none) unless unscripted is set.
     void respond(SimResponse response, bool scripted = true);
     // A command the instrument makes for itself, addressed to its device.
@@ -244,6 +247,8 @@ private:
 
     InstrumentSink* m_sink;
     SimDeviceRecord m_record;
+    SimDeviceRecord m_posted;
+    bool m_hasPosted = false;
     bool m_plugged = false;
     bool m_autoCalibrates = true;
     // Posted as given: a test may spell the flag as a real instrument never would.

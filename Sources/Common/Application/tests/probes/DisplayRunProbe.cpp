@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTest>
 #include <QScreen>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
 
@@ -47,6 +47,33 @@ public:
             report << QStringLiteral("question=") + QString(box->text()).replace('\n', ' ');
         return int(QMessageBox::Ok);
     }
+};
+
+// The colorimeter's readings as the program receives them: the luminance (Y of XYZ) of each.
+class LuminanceListener : public ZevrinDevice::IDeviceControllerListener {
+public:
+    void stepDidChange(ZevrinDevice::DeviceController*, int) override { }
+    void didReceiveMeasurements(
+        ZevrinDevice::DeviceController*, const std::vector<ZevrinDevice::Measurement>& measurements) override
+    {
+        for (const ZevrinDevice::Measurement& measurement : measurements) {
+            for (size_t i = 0; i < measurement.representationCount(); ++i) {
+                const ZevrinDevice::MeasurementRep rep = measurement.representationAtIndex(i);
+                const std::vector<double> values = rep.values();
+                if (rep.colorspace() == "XYZ" && values.size() >= 3)
+                    luminances << QString::number(values[1], 'f', 4);
+            }
+        }
+    }
+    void calibrationDidBegin(ZevrinDevice::DeviceController*) override { }
+    void calibrationDidFinish(ZevrinDevice::DeviceController*, int, int) override { }
+    void modeDidChange(ZevrinDevice::DeviceController*, const std::string&) override { }
+    void calibrationStatusDidChange(ZevrinDevice::DeviceController*, int) override { }
+    void didFail(ZevrinDevice::DeviceController*, int) override { }
+    void attributesDidChange(ZevrinDevice::DeviceController*, const std::map<std::string, std::string>&) override { }
+    void deviceStateDidChange(ZevrinDevice::DeviceController*) override { }
+
+    QStringList luminances;
 };
 
 void writeReport()
@@ -118,6 +145,10 @@ void runMeasurement(MainFrame& window)
             return lm3 && lm3->isAttached();
         },
         60000);
+    LuminanceListener readings;
+    ZevrinDevice::DeviceController* colorimeter = ZevrinDevice::DeviceController::controllerForDevice("lm3");
+    if (colorimeter)
+        colorimeter->addListener(&readings);
     waitFor([step, startButton] { return step->isVisible() && startButton->isEnabled(); }, 10000);
     QTest::mouseClick(startButton, Qt::LeftButton, Qt::NoModifier, startButton->rect().center());
     QString lastPage;
@@ -166,6 +197,9 @@ void runMeasurement(MainFrame& window)
                       .arg(lm3->currentStep())
                       .arg(QString::fromStdString(lm3->mode()), QString::fromStdString(lm3->internalCalibrationKey()),
                           DisplaySelector::getInstance()->getCurrentDisplayName());
+    if (colorimeter)
+        colorimeter->removeListener(&readings);
+    report << QStringLiteral("luminance=") + readings.luminances.join(QLatin1Char(','));
     report << QStringLiteral("ended=%1").arg(ended ? 1 : 0);
     report << QStringLiteral("daemon=%1").arg(DaemonLauncher::launchedProcess());
 }
