@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cmath>
+
 #include "CalibrationStandardTables.h"
 #include "CxfWrapper.h"
 #include "LightingInfo.h"
@@ -235,8 +237,8 @@ bool LightingParametersModel::readMeasurementFromAscii(const QString& fileName, 
     }
     const auto unrecognized = [&](int count) {
         mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral(
-                "LightingParametersModel::readMeasurementFromAscii(): Unrecognized measurement, File='%1', coordinates=%2.")
+            QStringLiteral("LightingParametersModel::readMeasurementFromAscii(): Unrecognized measurement, File='%1', "
+                           "coordinates=%2.")
                 .arg(fileName)
                 .arg(count));
         return false;
@@ -251,7 +253,7 @@ bool LightingParametersModel::readMeasurementFromAscii(const QString& fileName, 
         bool ok = false;
         const double value = token.toDouble(&ok);
         // A word among the numbers ends the measurement: it is not one the program knows.
-        if (!ok)
+        if (!ok || !std::isfinite(value))
             return unrecognized(numbers.size());
         numbers << double(float(value));
     }
@@ -280,7 +282,8 @@ bool LightingParametersModel::applyLightingCxf(const QString& text)
         const QString base = ambientBaseName(illuminant.name());
         const QString path = savedMeasurementPath(base);
         if (path.isEmpty()) {
-            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Measurement file name refused: %1").arg(illuminant.name()));
+            mainLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("Measurement file name refused: %1").arg(illuminant.name()));
         } else {
             // Named as its file, so choosing the saved measurement finds it again.
             if (base != illuminant.name() && m_lighting)
@@ -344,7 +347,8 @@ bool LightingParametersModel::loadFromProfile(const QString& path)
     if (text.isEmpty())
         return false;
     if (!applyLightingCxf(text)) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from profile: %1").arg(path));
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from profile: %1").arg(path));
         return false;
     }
     return true;

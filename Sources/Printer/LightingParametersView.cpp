@@ -30,7 +30,13 @@ namespace {
 
 const eWorkflowStep kLightingStep = eWorkflowStep(12);
 const int kSourceRole = Qt::UserRole + 1;
-enum SourceKey { StandardSource = 0, DaylightSource = 1, SavedSource = 2, MeasureSource = 3, FromMeasurementSource = 4 };
+enum SourceKey {
+    StandardSource = 0,
+    DaylightSource = 1,
+    SavedSource = 2,
+    MeasureSource = 3,
+    FromMeasurementSource = 4
+};
 
 class WaitCursor {
 public:
@@ -175,8 +181,8 @@ void LightingParametersView::onUpdateView()
     const QStringList names = LightingParametersModel::savedMeasurementNames();
     m_form.cbAmbientMeasurements->clear();
     m_form.cbAmbientMeasurements->addItems(names);
-    m_form.cbAmbientMeasurements->setCurrentIndex(
-        m_form.cbAmbientMeasurements->findText(m_model->lastIlluminantSelection(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_form.cbAmbientMeasurements->setCurrentIndex(m_form.cbAmbientMeasurements->findText(
+        m_model->lastIlluminantSelection(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     m_sourceTypes->item(SavedSource)->setEnabled(!names.isEmpty());
 
     m_form.stackedWidget->currentWidget()->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);

@@ -70,7 +70,8 @@ bool LinearizationView::isPlainResultName(const QString& name)
 
 QString LinearizationView::resultsFolder() const
 {
-    return WorkspaceUtilities::getLinearizationResultsFolder(TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
+    return WorkspaceUtilities::getLinearizationResultsFolder(
+        TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
 }
 
 void LinearizationView::showEvent(QShowEvent* event)
@@ -87,7 +88,8 @@ void LinearizationView::resizeEvent(QResizeEvent* event)
 
 void LinearizationView::adjustReflectionWidth()
 {
-    const int width = qMin(ui->_linearizationCurveWidget->width() - 30, ui->_reflectionContainerWidget->mainWidgetSize().height());
+    const int width
+        = qMin(ui->_linearizationCurveWidget->width() - 30, ui->_reflectionContainerWidget->mainWidgetSize().height());
     ui->_reflectionContainerWidget->setFixedWidth(qMax(0, width));
     ui->_reflectionContainerWidget->repaintReflection();
 }

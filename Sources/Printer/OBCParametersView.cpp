@@ -584,8 +584,8 @@ void OBCParametersView::on__btnPrint_clicked()
     const int pages = folder.isValid() ? m_model->saveChartImages(image, 0) : 0;
     if (pages <= 0) {
         if (!folder.isValid())
-            mainLog()->error(
-                VELQUOR_LOCATION, QStringLiteral("No private folder for the print files: %1").arg(folder.errorString()));
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("No private folder for the print files: %1").arg(folder.errorString()));
         inform(tr("Error"), tr("Unable to save images to %1.").arg(image));
         return;
     }

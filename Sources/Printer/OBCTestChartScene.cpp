@@ -200,7 +200,8 @@ void OBCTestChartScene::moveSelector(QGraphicsItem* patch, OBCColumnIndex column
             marker->hide();
         return;
     }
-    m_letters[column] = patch->type() == PatchWithLabel::Type ? static_cast<PatchWithLabel*>(patch)->label() : QString();
+    m_letters[column]
+        = patch->type() == PatchWithLabel::Type ? static_cast<PatchWithLabel*>(patch)->label() : QString();
     if (!marker)
         return;
     const QPointF target = patch->scenePos();

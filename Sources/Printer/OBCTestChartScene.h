@@ -91,7 +91,10 @@ public:
     bool selectLetter(const QString& letter, OBCColumnIndex column);
     PixmapItem* createSelectorItem(const QPixmap& pixmap);
     PixmapItem* selector(int column) const { return column >= 0 && column < kColumns ? m_selectors[column] : nullptr; }
-    QString rememberedLetter(int column) const { return column >= 0 && column < kColumns ? m_letters[column] : QString(); }
+    QString rememberedLetter(int column) const
+    {
+        return column >= 0 && column < kColumns ? m_letters[column] : QString();
+    }
 
 signals:
     void sgGrayPatchLetterClicked(const QString& letter, OBCColumnIndex column);

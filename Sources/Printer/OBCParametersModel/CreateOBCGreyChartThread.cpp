@@ -4,8 +4,7 @@
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
 
-CreateOBCGreyChartThread::CreateOBCGreyChartThread(
-    TestChartWrapper* generator, TestChartInfo* chart, OBCInfo* obcInfo)
+CreateOBCGreyChartThread::CreateOBCGreyChartThread(TestChartWrapper* generator, TestChartInfo* chart, OBCInfo* obcInfo)
     : m_generator(generator)
     , m_obc(std::make_unique<OBCInfo>())
 {

@@ -28,8 +28,8 @@ OBCFileServices& services()
 
 bool serviceMissing(const char* name)
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("The OBC parameters files are not installed (%1).").arg(QLatin1String(name)));
+    mainLog()->error(
+        VELQUOR_LOCATION, QStringLiteral("The OBC parameters files are not installed (%1).").arg(QLatin1String(name)));
     return false;
 }
 
@@ -263,7 +263,8 @@ bool OBCParametersModel::loadFromProfile(const QString& path)
     if (file && installed.release)
         installed.release(file);
     if (!loaded)
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from profile: %1").arg(path));
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from profile: %1").arg(path));
     return loaded;
 }
 

@@ -62,8 +62,8 @@ protected:
     {
         ZVCT::MeasuredColorValue measured(eIlluminationAmbient, nullptr);
         measured.addColorValue(new ZVCT::SpectralColorValue(lampCurve(base), eCalibrationStandardZVGA));
-        ASSERT_TRUE(saveMeasuredColorAsText(
-            measured, QDir(LightingParametersModel::ambientFolder()).filePath(name + ".cxf")));
+        ASSERT_TRUE(
+            saveMeasuredColorAsText(measured, QDir(LightingParametersModel::ambientFolder()).filePath(name + ".cxf")));
     }
 
     QTemporaryDir folder;
@@ -170,8 +170,8 @@ TEST_F(LightingModelTest, PlainTextMeasurements)
     EXPECT_FALSE(model.readMeasurementFromAscii(QString(), target));
     EXPECT_TRUE(log.contains("LightingParametersModel::readMeasurementFromAscii(): Empty filename."));
     EXPECT_FALSE(model.readMeasurementFromAscii(path("missing.txt"), target));
-    EXPECT_TRUE(log.contains(
-        QString("LightingParametersModel::readMeasurementFromAscii(): Error opening file '%1'.").arg(path("missing.txt"))));
+    EXPECT_TRUE(log.contains(QString("LightingParametersModel::readMeasurementFromAscii(): Error opening file '%1'.")
+                                 .arg(path("missing.txt"))));
 }
 
 TEST_F(LightingModelTest, LightingFilesRoundTripEveryKind)

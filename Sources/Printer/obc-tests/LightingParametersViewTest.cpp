@@ -6,9 +6,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardItemModel>
-#include <QStackedWidget>
 #include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,8 +63,8 @@ protected:
     {
         ZVCT::MeasuredColorValue measured(eIlluminationAmbient, nullptr);
         measured.addColorValue(new ZVCT::SpectralColorValue(lamp(scale), eCalibrationStandardZVGA));
-        ASSERT_TRUE(saveMeasuredColorAsText(
-            measured, QDir(LightingParametersModel::ambientFolder()).filePath(name + ".cxf")));
+        ASSERT_TRUE(
+            saveMeasuredColorAsText(measured, QDir(LightingParametersModel::ambientFolder()).filePath(name + ".cxf")));
     }
     const Ui::LightingParametersForm& ui() const { return page->form(); }
     QString path(const QString& name) const { return folder.filePath(name); }
@@ -140,8 +140,9 @@ TEST_F(LightingPageTest, MeasuredAndSavedLightingAndDroppedSpectra)
             EXPECT_EQ(page->plot()->curves().last()->data()->sample(0).y(), 0.0);
         } else {
             // The plain-text reader takes 3 or 36 numbers only.
-            EXPECT_TRUE(log.contains(
-                QString("LightingParametersView::onLightingParametersDropped(%1): File open error.").arg(path("lamp.txt"))));
+            EXPECT_TRUE(
+                log.contains(QString("LightingParametersView::onLightingParametersDropped(%1): File open error.")
+                                 .arg(path("lamp.txt"))));
             EXPECT_TRUE(page->plot()->curves().isEmpty());
         }
     }

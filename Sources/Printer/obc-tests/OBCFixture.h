@@ -92,4 +92,3 @@ protected:
     std::unique_ptr<OBCParametersModel> model;
     QStringList events;
 };
-

@@ -11,7 +11,6 @@
 #include <lcms2.h>
 #include <memory>
 
-#include "OBCFixture.h"
 #include "Cxf3OBCParametersFile.h"
 #include "Cxf3OBCProfileFile.h"
 #include "Kaleon/KLProgress.h"
@@ -22,6 +21,7 @@
 #include "LogLines.h"
 #include "MeasurementFileReaders.h"
 #include "MeasurementModel.h"
+#include "OBCFixture.h"
 #include "OBCInfo.h"
 #include "ProfileSettingsInfo.h"
 #include "QtTestApplication.h"
@@ -58,8 +58,8 @@ TEST_F(OBCModelTest, GenerationRunsOnTheWorkerAndEndsOnTheGuiThread)
     EXPECT_EQ(events, (QStringList { "timer 1", "view", "view" }));
 
     ASSERT_TRUE(finished.wait(60000));
-    EXPECT_EQ(events,
-        (QStringList { "timer 1", "view", "view", "view", "timer 0", "progress -1", "meta ", "finished 1" }));
+    EXPECT_EQ(
+        events, (QStringList { "timer 1", "view", "view", "view", "timer 0", "progress -1", "meta ", "finished 1" }));
     EXPECT_EQ(model->grayChartState(), 1);
     EXPECT_TRUE(model->hasGrayChart());
     ASSERT_EQ(obc.patches().size(), direct.patches().size());
@@ -72,8 +72,7 @@ TEST_F(OBCModelTest, GenerationRunsOnTheWorkerAndEndsOnTheGuiThread)
     const QPixmap image = model->generateGrayChartImage(900, 1200);
     EXPECT_FALSE(image.isNull());
     EXPECT_EQ(obc.titleString(), QString("Matte rag"));
-    EXPECT_TRUE(
-        logFile.contains(QString("New OBC gray chart generated. Patch Count: %1").arg(obc.patches().size())));
+    EXPECT_TRUE(logFile.contains(QString("New OBC gray chart generated. Patch Count: %1").arg(obc.patches().size())));
     EXPECT_EQ(model->chartPageCount(), 1);
     // The page's printable size in whole units, portrait.
     const int paperWidth = int(generator.getPrintablePaperWidth());

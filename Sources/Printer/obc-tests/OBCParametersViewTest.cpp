@@ -8,8 +8,8 @@
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "Cxf3OBCParametersFile.h"

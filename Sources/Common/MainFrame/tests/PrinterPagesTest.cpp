@@ -269,18 +269,6 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         const Case cases[] = {
             { "proof profile", [&] { return proof->setActiveProfile(file); }, "The checker-chart proof is" },
             { "proof drop", [&] { return proof->onIccProfileDropped(file); }, "The checker-chart proof is" },
-            { "OBC measurement", [&] { return obcPage->onMeasurementDropped(file); }, "The OBC page is" },
-            { "OBC profile", [&] { return obcPage->onProfileDropped(file); }, "The OBC page is" },
-            { "OBC from profile", [&] { return obcPage->model()->loadFromProfile(file); }, "The OBC page is" },
-            { "lighting from profile", [&] { return lightingPage->model()->loadFromProfile(file); },
-                "The lighting page is" },
-            { "lighting drop", [&] { return lightingPage->onLightingParametersDropped(file); },
-                "The lighting page is" },
-            { "lighting profile", [&] { return lightingPage->onIccProfileDropped(file); }, "The lighting page is" },
-            { "lighting asset", [&] { return lightingPage->onLoadInLightingParametersPage(file); },
-                "The lighting page is" },
-            { "linearization", [&] { return linearization->onLinearizationMeasurementDropped(file); },
-                "Linearization is" },
             { "QA reference", [&] { return reference->onMeasurementDropped(file); }, "Printer QA is" },
             { "QA reference by name", [&] { return reference->loadReferenceByName(QStringLiteral("ref.txt")); },
                 "Printer QA is" },
@@ -293,6 +281,21 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(errors.first().startsWith(QLatin1String(c.missing))) << errors.first().toStdString();
             EXPECT_TRUE(errors.first().contains(QLatin1String("not part of this build")));
+        }
+        // The OBC, lighting and linearization pages are built: a missing file is refused as such.
+        const std::pair<const char*, std::function<bool()>> built[] = {
+            { "OBC measurement", [&] { return obcPage->onMeasurementDropped(file); } },
+            { "OBC from profile", [&] { return obcPage->model()->loadFromProfile(file); } },
+            { "lighting from profile", [&] { return lightingPage->model()->loadFromProfile(file); } },
+            { "lighting drop", [&] { return lightingPage->onLightingParametersDropped(file); } },
+            { "lighting asset", [&] { return lightingPage->onLoadInLightingParametersPage(file); } },
+            { "linearization", [&] { return linearization->onLinearizationMeasurementDropped(file); } },
+        };
+        for (const auto& [name, op] : built) {
+            SCOPED_TRACE(name);
+            LogFileWatch log;
+            EXPECT_FALSE(op());
+            EXPECT_FALSE(log.added().contains(QLatin1String("not part of this build")));
         }
 
         // The settings page reads its files through the model: a missing one says so once, a file
@@ -333,7 +336,8 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
                 LogFileWatch log;
                 EXPECT_TRUE(request());
                 for (const QString& error : log.errors())
-                    EXPECT_FALSE(error.startsWith(QLatin1String("No measurement page is hosted"))) << error.toStdString();
+                    EXPECT_FALSE(error.startsWith(QLatin1String("No measurement page is hosted")))
+                        << error.toStdString();
             }
         }
 
@@ -421,8 +425,8 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             ScriptedDialogs boxes([](QDialog&) { return int(QMessageBox::Ok); });
             for (int step : { 8, 2 }) {
                 LogFileWatch log;
-                ASSERT_TRUE(QMetaObject::invokeMethod(
-                    measuring, "onImportButtonPressed", Qt::DirectConnection, Q_ARG(eWorkflowStep, eWorkflowStep(step))));
+                ASSERT_TRUE(QMetaObject::invokeMethod(measuring, "onImportButtonPressed", Qt::DirectConnection,
+                    Q_ARG(eWorkflowStep, eWorkflowStep(step))));
                 EXPECT_TRUE(log.errors().isEmpty()) << step;
             }
             EXPECT_EQ(cancelled.asked, 1);
