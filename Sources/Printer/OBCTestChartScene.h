@@ -16,20 +16,11 @@
 #include <QString>
 
 #include "Patch.h"
+// PixmapItem: the pixmap item whose position a property animation moves.
+#include "PatchGridScene.h"
 
 enum OBCColumnIndex { OBCColumnN8 = 0, OBCColumnN65 = 1, OBCColumnN5 = 2, OBCColumnN35 = 3 };
 Q_DECLARE_METATYPE(OBCColumnIndex)
-
-// A pixmap item whose position a property animation can move.
-class PixmapItem : public QObject, public QGraphicsPixmapItem {
-    Q_OBJECT
-    Q_PROPERTY(QPointF pos READ pos WRITE setPos)
-public:
-    explicit PixmapItem(const QPixmap& pixmap)
-        : QGraphicsPixmapItem(pixmap)
-    {
-    }
-};
 
 class PatchWithLabel : public QGraphicsItem {
 public:
