@@ -30,6 +30,7 @@
 #include "PrinterProfileSettingsModel.h"
 #include "PrinterProfileSettingsView.h"
 #include "ProfileSettingsInfo.h"
+#include "PromptService.h"
 #include "ReferenceQASettingsModel.h"
 #include "ReferenceQASettingsView.h"
 #include "ScriptedDialogs.h"
@@ -244,6 +245,17 @@ TEST_F(MainFrameTest, TypeChangesPrepareThePrinterModelsByType)
 
 TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
 {
+    // The boxes the pages show on refusing (the settings page's white-point question among them)
+    // are answered.
+    struct AnsweredPrompts : PromptService {
+        AnsweredPrompts() { PromptService::setInstance(this); }
+        ~AnsweredPrompts() override { PromptService::setInstance(nullptr); }
+        QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString&,
+            QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+        {
+            return QMessageBox::Ok;
+        }
+    } answered;
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;
     {
@@ -403,8 +415,7 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             bool save;
         };
         // The test chart page's own actions are built; its tests answer their dialogs.
-        const Button buttons[] = { { linearization, 10, true }, { obcPage, 11, true }, { lightingPage, 12, true },
-            { reference, 9, false } };
+        const Button buttons[] = { { reference, 9, false } };
         for (const Button& b : buttons) {
             SCOPED_TRACE(b.page->metaObject()->className());
             for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" }) {
@@ -417,6 +428,21 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
                     EXPECT_EQ(log.errors().size(), step == b.ownStep ? 1 : 0) << slot << " " << step;
                 }
             }
+        }
+        // The OBC, lighting and linearization pages are built: a cancelled choice in their own step
+        // does nothing, another step asks nothing.
+        {
+            CancelledFiles cancelled;
+            for (const Button& b :
+                { Button { linearization, 10, true }, Button { obcPage, 11, true }, Button { lightingPage, 12, true } })
+                for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" })
+                    for (int step : { b.ownStep, 2 }) {
+                        LogFileWatch log;
+                        ASSERT_TRUE(QMetaObject::invokeMethod(
+                            b.page, slot, Qt::DirectConnection, Q_ARG(eWorkflowStep, eWorkflowStep(step))));
+                        EXPECT_TRUE(log.errors().isEmpty()) << slot << " " << step;
+                    }
+            EXPECT_EQ(cancelled.asked, 6);
         }
         // The measurement step's hosted page asks for its file in its own step only; a cancelled
         // choice does nothing.
