@@ -1,38 +1,91 @@
-// The "Lighting" step page (step 12). Empty until it is built; its loads say so.
+// The "Lighting" step page (step 12): where the viewing illuminant of printer profiles comes from
+// and which one it is, with its spectral curve; lighting files are imported and saved here.
 #ifndef VELQUOR_LIGHTINGPARAMETERSVIEW_H
 #define VELQUOR_LIGHTINGPARAMETERSVIEW_H
 
 #include <QString>
+#include <QVector>
 #include <QWidget>
 
+#include <memory>
+
+#include "SpectralColorValue.h"
 #include "WorkflowTypes.h"
 
 class LightingParametersModel;
+class QStandardItemModel;
+class QComboBox;
+namespace Ui {
+class LightingParametersForm;
+}
+class SpectralCurvePlot;
+namespace ZVCT {
+class MeasuredColorValue;
+}
 
 class LightingParametersView : public QWidget {
     Q_OBJECT
 public:
-    // The main window's page is of kind 2.
+    // The main window's page is of plot kind 2.
     LightingParametersView(LightingParametersModel* model, QWidget* parent, int kind);
+    ~LightingParametersView() override;
 
     LightingParametersModel* model() const { return m_model; }
     int kind() const { return m_kind; }
+    SpectralCurvePlot* plot() const { return m_plot; }
+    QStandardItemModel* sourceTypes() const { return m_sourceTypes; }
+    const Ui::LightingParametersForm& form() const { return m_form; }
 
 signals:
-    void sgMeasurementInProgress(bool running);
-    void sgUpdateWhitePointValues();
+    void sgRefreshAssetView(eWorkflowType type, eWorkflowStep step);
     void sgRebuildAssetView(eWorkflowType type);
+    void sgUpdateWhitePointValues();
+    void sgMeasurementInProgress(bool shouldLock);
 
 public slots:
+    bool onLightingParametersDropped(const QString& fileName);
+    bool onIccProfileDropped(const QString& fullfilePath);
+    bool onLoadInLightingParametersPage(const QString& filePath);
+    void on_cbCieIlluminants_activated(int index);
+    void on_colorTempZid_dataChanged(float data);
+    void on_removeMeasurementButton_clicked();
+    void onIlluminantSaveAsFilename(const QString& illuminantFileName);
+    void onSetLightingParametersTitleString(const QString& titleString);
+    void onUpdateView();
     void onImportButtonPressed(eWorkflowStep step);
     void onSaveButtonPressed(eWorkflowStep step);
-    bool onIccProfileDropped(const QString& path);
-    bool onLightingParametersDropped(const QString& path);
-    bool onLoadInLightingParametersPage(const QString& path);
-    void onSetLightingParametersTitleString(const QString& title);
+
+private slots:
+    void on_cbAmbientMeasurements_activated(const QString& text);
+    void onSavedMeasurements(const QString& fileName, bool isWhite);
+    void onDone(const ZVCT::MeasuredColorValue& measured, bool isWhite);
+    void onDone(bool isWhite);
+    void on_cbIlluminantType_activated(int index);
+
+protected:
+    virtual void adjustReflectionWidth();
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Only a curve of 36 samples is drawn; negative samples at 0.
+    void drawSpectrum(const QVector<double>& samples, const QString& name);
+    void showLoadResult(bool loaded, const QString& path);
+    void showSourcePage(QWidget* page);
+    void endMeasurement();
+
+    SpectralCurvePlot* m_plot = nullptr;
+    std::unique_ptr<Ui::LightingParametersForm> m_ui;
+    Ui::LightingParametersForm& m_form;
     LightingParametersModel* m_model = nullptr;
+    QVector<ZVCT::SpectralColorValue> m_droppedSpectra;
+    double m_maximum = 0.0;
+    bool m_connected = false;
+    QString m_title;
+    QStandardItemModel* m_sourceTypes = nullptr;
     int m_kind = 0;
 };
 

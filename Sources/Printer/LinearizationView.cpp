@@ -1,37 +1,240 @@
 #include "LinearizationView.h"
 
-#include "NotInThisBuild.h"
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "Customization.h"
+#include "Exception.h"
+#include "FileChoiceService.h"
+#include "MainLog.h"
+#include "MeasurementModel.h"
+#include "PromptService.h"
+#include "TestChartInfo.h"
+#include "WorkFlow.h"
+#include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
+#include "ui_LinearizationForm.h"
 
 namespace {
 
 const eWorkflowStep kLinearizationStep = eWorkflowStep(10);
+const eWorkflowStep kMeasurementStep = eWorkflowStep(8);
+const QString kResultSuffix = QStringLiteral(".rxf");
 
-bool linearizationMissing(const QString& what)
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { release(); }
+    void release()
+    {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
+
+eWorkflowType currentType()
 {
-    return reportNotInThisBuild(QStringLiteral("Linearization is not part of this build: %1").arg(what));
+    return eWorkflowType(WorkflowModel::getCurrentWorkflowType());
 }
 
 } // namespace
 
 LinearizationView::LinearizationView(MeasurementModel* measurement, QWidget* parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::LinearizationForm>())
     , m_measurement(measurement)
 {
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("_linearizationView"));
+    if (m_measurement)
+        connect(m_measurement, &MeasurementModel::sgUpdateView, this, &LinearizationView::onUpdateView);
+    connect(ui->_btnCreate, &QPushButton::clicked, this, &LinearizationView::onCreateButtonClicked);
+    ui->_linearizationSuccessLabel->hide();
 }
 
-void LinearizationView::onImportButtonPressed(eWorkflowStep step)
+LinearizationView::~LinearizationView() = default;
+
+bool LinearizationView::isPlainResultName(const QString& name)
 {
-    if (step == kLinearizationStep)
-        linearizationMissing(QStringLiteral("no linearization measurement is loaded."));
+    const QString trimmed = name.trimmed();
+    return !trimmed.isEmpty() && trimmed == name && !name.contains(QLatin1Char('/'))
+        && !name.contains(QLatin1Char('\\')) && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+QString LinearizationView::resultsFolder() const
+{
+    return WorkspaceUtilities::getLinearizationResultsFolder(
+        TestChartColorSpace(WorkflowModel::getCurrentColorSpace()));
+}
+
+void LinearizationView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    onUpdateView();
+}
+
+void LinearizationView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    adjustReflectionWidth();
+}
+
+void LinearizationView::adjustReflectionWidth()
+{
+    const int width
+        = qMin(ui->_linearizationCurveWidget->width() - 30, ui->_reflectionContainerWidget->mainWidgetSize().height());
+    ui->_reflectionContainerWidget->setFixedWidth(qMax(0, width));
+    ui->_reflectionContainerWidget->repaintReflection();
+}
+
+void LinearizationView::onUpdateView()
+{
+    TestChartInfo* chart = m_measurement ? m_measurement->testChartInfo() : nullptr;
+    ui->_btnCreate->setEnabled(chart && chart->hasMeasurements());
+    ui->_linearizationLabel->setText(chart ? chart->titleString() : QString());
+    adjustReflectionWidth();
+}
+
+void LinearizationView::onClearLinearizationMessage()
+{
+    ui->_linearizationSuccessLabel->hide();
+}
+
+void LinearizationView::on__linearizationNameButton_clicked()
+{
+    if (m_nameSectionExpanded)
+        ui->_linearizationNameWidget->onHide();
+    else
+        ui->_linearizationNameWidget->onShow();
+    m_nameSectionExpanded = !m_nameSectionExpanded;
+}
+
+void LinearizationView::onIterativeLinearizationClicked()
+{
+    emit sgStartIterativeProfileWithProfileName(
+        WorkflowSettings::instance()->lastMeasurements(WorkflowModel::getCurrentWorkflowType()), eWorkflowType(6));
+}
+
+void LinearizationView::onCreateButtonClicked()
+{
+    const QString name = ui->_linearizationNameLineEdit->text();
+    // The name becomes a file of the results folder: only a plain base name is taken.
+    if (!isPlainResultName(name)) {
+        PromptService::information(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
+            tr("Please enter a file name without folders for the linearization results."));
+        return;
+    }
+    const QString path = QDir(resultsFolder()).filePath(name + kResultSuffix);
+    if (QFileInfo::exists(path)
+        && PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Question,
+               Customization::getInstance()->applicationName(),
+               tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(path).fileName()),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+            != QMessageBox::Yes)
+        return;
+    WaitCursor wait;
+    if (!m_measurement || !m_measurement->saveMeasurementFile(path)) {
+        wait.release();
+        PromptService::information(
+            QApplication::activeWindow(), tr("Error"), tr("Unable to save linearization results"));
+        return;
+    }
+    emit sgEnableIterativeWorkflow(true);
+    wait.release();
+    emit sgRebuildAssetView(currentType());
+    emit sgWorkflowStepSetGreen(kLinearizationStep, true);
+    ui->_linearizationSuccessLabel->show();
 }
 
 void LinearizationView::onSaveButtonPressed(eWorkflowStep step)
 {
-    if (step == kLinearizationStep)
-        linearizationMissing(QStringLiteral("the linearization is not saved."));
+    if (step != kLinearizationStep)
+        return;
+    QString proposed = ui->_linearizationLabel->text();
+    if (proposed.isEmpty())
+        proposed = tr("My linearization");
+    proposed += kResultSuffix;
+    const QString path = FileChoiceService::getSaveFileName(this, tr("Save linearization results"),
+        QDir(resultsFolder()).filePath(proposed), tr("Linearization results files (*%1)").arg(kResultSuffix));
+    if (path.isEmpty())
+        return;
+    WaitCursor wait;
+    if (!m_measurement || !m_measurement->saveMeasurementFile(path)) {
+        wait.release();
+        PromptService::information(
+            QApplication::activeWindow(), tr("Error"), tr("Unable to save linearization Results"));
+        return;
+    }
+    emit sgEnableIterativeWorkflow(true);
+    wait.release();
+    emit sgRebuildAssetView(currentType());
 }
 
-bool LinearizationView::onLinearizationMeasurementDropped(const QString& path)
+void LinearizationView::onImportButtonPressed(eWorkflowStep step)
 {
-    return linearizationMissing(QStringLiteral("the linearization measurement %1 is not loaded.").arg(path));
+    if (step != kLinearizationStep)
+        return;
+    const QString path = FileChoiceService::getOpenFileName(
+        this, tr("Select Linearization Result"), resultsFolder(), tr("Linearization Result (*.rxf )"));
+    if (!path.isEmpty())
+        onLinearizationMeasurementDropped(path);
+}
+
+bool LinearizationView::onLinearizationMeasurementDropped(const QString& given)
+{
+    try {
+        WorkFlow::getInstance();
+    } catch (const Exception&) {
+        // Loading is reached only inside a workflow; a crash out of a slot is no answer.
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No workflow to load %1 into.").arg(given));
+        return false;
+    }
+    QString error;
+    QString path = given;
+    if (!path.startsWith(QLatin1Char('/')))
+        path.prepend(QLatin1Char('/'));
+    {
+        QFile probe(path);
+        if (!probe.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(),
+                tr("Unable to load linearization Results"));
+            return false;
+        }
+    }
+    QString assetFolder = resultsFolder();
+    if (WorkspaceUtilities::offerCopyToAssets(assetFolder, given))
+        emit sgRebuildAssetView(currentType());
+
+    WaitCursor wait;
+    bool loaded = false;
+    const MeasurementModelServices& services = MeasurementModel::services();
+    if (m_measurement && services.openMeasurementFile) {
+        Cxf3MeasurementFile* file = services.openMeasurementFile(path);
+        if (file) {
+            loaded = m_measurement->deSerializeAndUpdate(file, error);
+            if (services.releaseFile)
+                services.releaseFile(file);
+        }
+    } else {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The measurement files are not installed."));
+    }
+    if (!loaded) {
+        wait.release();
+        WorkFlow::showCriticalMessage(tr("Invalid measurement file: \n\n%1\n\n%2").arg(path, error));
+        return false;
+    }
+    WorkflowSettings::instance()->setLastMeasurements(WorkflowModel::getCurrentWorkflowType(), path);
+    emit sgWorkflowStepSetGreen(kLinearizationStep, true);
+    ui->_linearizationSuccessLabel->show();
+    emit sgEnableIterativeWorkflow(true);
+    ui->_linearizationNameLineEdit->setText(QFileInfo(path).completeBaseName());
+    emit sgWorkflowStepSetGreen(kMeasurementStep, true);
+    return true;
 }

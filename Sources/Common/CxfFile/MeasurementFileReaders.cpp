@@ -7,11 +7,13 @@
 #include "CGATSOptionsInfo.h"
 #include "Cxf3MeasurementFile.h"
 #include "Cxf3MeasurementOnlyFile1_1.h"
+#include "Cxf3OBCParametersFile.h"
 #include "CxfWrapper.h"
 #include "DataAnalysisModel.h"
 #include "Exception.h"
 #include "LinearizationResultsReader.h"
 #include "MeasurementModel.h"
+#include "OBCParametersModel.h"
 #include "PatchSetModel.h"
 #include "ReferenceQASettingsModel.h"
 #include "TestChartInfo.h"
@@ -200,6 +202,33 @@ MeasurementModelServices measurementModelServices()
 void installMeasurementFileReaders()
 {
     MeasurementModel::setServices(measurementModelServices());
+    OBCFileServices obc;
+    obc.load = [](Cxf3OBCParametersFile& file, OBCParametersModel& model) { return file.load(&model); };
+    obc.loadFromProfile
+        = [](Cxf3OBCParametersFile& file, OBCParametersModel& model) { return file.loadFromProfile(&model); };
+    obc.path = [](const Cxf3OBCParametersFile& file) { return file.filePath; };
+    obc.openFromProfile = [](const QString& profilePath) -> Cxf3OBCParametersFile* {
+        try {
+            int version = 0;
+            return Cxf3OBCParametersFile::openFromProfile(profilePath, version);
+        } catch (const Exception&) {
+            return nullptr;
+        }
+    };
+    obc.release = [](Cxf3OBCParametersFile* file) { delete file; };
+    obc.open = [](const QString& path) -> Cxf3OBCParametersFile* {
+        try {
+            int version = 0;
+            return Cxf3OBCParametersFile::open(path, version);
+        } catch (const Exception&) {
+            return nullptr;
+        }
+    };
+    obc.save = [](OBCParametersModel& model, const QString& path) {
+        std::unique_ptr<Cxf3OBCParametersFile> file(Cxf3OBCParametersFile::createForSave(path, 3));
+        return file && file->saveOBCFile(&model);
+    };
+    OBCParametersModel::setFileServices(obc);
     linearizationResultsReader()
         = [](const QString& path, QList<ZVCT::Patch>& patches, QMap<QString, QString>& attributes) {
               try {

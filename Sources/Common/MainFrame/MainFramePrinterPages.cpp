@@ -97,6 +97,27 @@ void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
               };
         m_obcParametersModel = printerModels->getOBCParametersModel();
         pages.obcParametersModel = m_obcParametersModel;
+        // A dropped OBC profile and an opened OBC workflow reach the OBC model; a model gone says so.
+        m_pageHooks.loadOBCFromProfile
+            = [model = QPointer<OBCParametersModel>(m_obcParametersModel)](const QString& path) {
+                  if (model)
+                      return model->loadFromProfile(path);
+                  mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The OBC model is gone: %1 not taken.").arg(path));
+                  return false;
+              };
+        m_pageHooks.refreshOBCAfterWorkflowLoad = [model = QPointer<OBCParametersModel>(m_obcParametersModel)]() {
+            if (model)
+                model->refreshAfterWorkflowLoad();
+            else
+                mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The OBC model is gone."));
+        };
+        m_pageHooks.loadLightingFromProfile = [model = QPointer<LightingParametersModel>(m_lightingParametersModel)](
+                                                  const QString& path) {
+            if (model)
+                return model->loadFromProfile(path);
+            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The lighting model is gone: %1 not taken.").arg(path));
+            return false;
+        };
         setStepPage(
             QStringLiteral("OBCParametersView"), new OBCParametersView(m_measurementModel, m_obcParametersModel));
         m_printerIccProfileModel = printerModels->getPrinterIccProfileModel();

@@ -4,17 +4,33 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "CreateOBCGreyChartThread.h"
 #include "Customization.h"
 #include "CxfWrapper.h"
 #include "Logger.h"
 #include "OBCInfo.h"
 #include "TestChartInfo.h"
+#include "TestChartWrapper.h"
+#include "Utilities.h"
 
 namespace {
 
 Logger* mainLog()
 {
     return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("Logger.txt"));
+}
+
+OBCFileServices& services()
+{
+    static OBCFileServices installed;
+    return installed;
+}
+
+bool serviceMissing(const char* name)
+{
+    mainLog()->error(
+        VELQUOR_LOCATION, QStringLiteral("The OBC parameters files are not installed (%1).").arg(QLatin1String(name)));
+    return false;
 }
 
 } // namespace
@@ -26,6 +42,163 @@ OBCParametersModel::OBCParametersModel(
     , m_chart(chart)
     , m_obcInfo(obcInfo)
 {
+}
+
+OBCParametersModel::~OBCParametersModel()
+{
+    if (m_worker) {
+        m_worker->disconnect(this);
+        m_worker->wait();
+        delete m_worker;
+    }
+}
+
+void OBCParametersModel::setFileServices(const OBCFileServices& installed)
+{
+    services() = installed;
+}
+
+const OBCFileServices& OBCParametersModel::fileServices()
+{
+    return services();
+}
+
+bool OBCParametersModel::generateGrayChart()
+{
+    if (m_worker)
+        return true;
+    if (m_obcInfo)
+        m_obcInfo->clearPatches();
+    m_worker = new CreateOBCGreyChartThread(m_generator, m_chart, m_obcInfo);
+    connect(m_worker, &CreateOBCGreyChartThread::sgOBCGreyChartThreadFinished, this,
+        &OBCParametersModel::onOBCGreyChartThreadFinished);
+    m_worker->start(QThread::InheritPriority);
+    m_grayChartState = Generating;
+    emit sgRunProgressTimer(true);
+    emit sgUpdateView();
+    return true;
+}
+
+void OBCParametersModel::onOBCGreyChartThreadFinished(bool ok)
+{
+    if (!m_worker)
+        return;
+    // run() emits as its last step, so this wait is short; after it the worker's patches are ours.
+    m_worker->wait();
+    if (m_obcInfo) {
+        m_obcInfo->clearPatches();
+        if (ok)
+            m_obcInfo->copyPatchesFrom(m_worker->grayPatches());
+    }
+    if (ok) {
+        m_grayChartState = HasGrayChart;
+        emit sgUpdateView();
+    } else {
+        m_grayChartState = NoGrayChart;
+    }
+    emit sgRunProgressTimer(false);
+    emit sgUpdateProgressValue(-1);
+    emit sgUpdateMetaInfo(QString());
+    emit sgOBCGreyChartThreadFinished(ok);
+    delete m_worker;
+    m_worker = nullptr;
+}
+
+bool OBCParametersModel::canGenerateGrayChart() const
+{
+    return m_chart && m_chart->hasM0Measurements() && m_grayChartState != Generating;
+}
+
+bool OBCParametersModel::hasGrayChart() const
+{
+    if (m_grayChartState == Generating)
+        return false;
+    return m_obcInfo && !m_obcInfo->patches().isEmpty();
+}
+
+bool OBCParametersModel::hasN8Match() const
+{
+    return m_obcInfo && m_obcInfo->n8Index() != -1;
+}
+
+void OBCParametersModel::updateStateFromOBCChart()
+{
+    // Until its end is handled the worker's patches are not in the OBC chart yet.
+    if (m_worker)
+        return;
+    m_grayChartState = m_obcInfo && !m_obcInfo->patches().isEmpty() ? HasGrayChart : NoGrayChart;
+}
+
+void OBCParametersModel::onTestChartInfoUpdated()
+{
+    updateStateFromOBCChart();
+    emit sgUpdateView();
+}
+
+void OBCParametersModel::refreshGrayChartState()
+{
+    updateStateFromOBCChart();
+    emit sgTestChartInfoUpdated();
+}
+
+QPixmap OBCParametersModel::generateGrayChartImage(int width, int height)
+{
+    if (!m_obcInfo || !m_generator) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No OBC chart to render."));
+        return QPixmap();
+    }
+    if (m_chart)
+        m_obcInfo->setTitleString(m_chart->titleString());
+    const QPixmap pixmap = m_generator->generateOBCChartImage(*m_obcInfo, width, height);
+    mainLog()->info(QStringLiteral("New OBC gray chart generated. Patch Count: %1").arg(m_obcInfo->patches().size()));
+    return pixmap;
+}
+
+QSize OBCParametersModel::chartSceneSize(int width, int height)
+{
+    int paperWidth = 0;
+    int paperHeight = 0;
+    if (m_generator) {
+        // A failure is logged by the generator; the paper then counts as square.
+        m_generator->setupOBCPage(m_obcInfo ? m_obcInfo->grayChartType() : 0);
+        paperWidth = int(m_generator->getPrintablePaperWidth());
+        paperHeight = int(m_generator->getPrintablePaperHeight());
+    }
+    return Utilities::fitToAspectRatio(width, height, paperWidth, paperHeight);
+}
+
+void OBCParametersModel::getPrinterAndPaper(QString& paper, QString& printerName) const
+{
+    const QMap<QString, QString> attributes = m_chart ? m_chart->toAttributeMap() : QMap<QString, QString>();
+    paper = attributes.value(QStringLiteral("Paper"));
+    printerName = attributes.value(QStringLiteral("PrinterName"));
+}
+
+int OBCParametersModel::chartPageCount() const
+{
+    return m_generator ? m_generator->getNumberOfPages() : -1;
+}
+
+int OBCParametersModel::saveChartImages(const QString& path, int format)
+{
+    return m_generator && m_generator->saveChartFiles(path, format) ? 1 : 0;
+}
+
+bool OBCParametersModel::loadMeasurementFileWithOBC(Cxf3OBCParametersFile* file)
+{
+    if (!file) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("OBCParametersModel::loadMeasurementFileWithOBC(): No CxF."));
+        return false;
+    }
+    const OBCFileServices& installed = services();
+    if (!installed.load)
+        return serviceMissing("load");
+    if (installed.load(*file, *this))
+        return true;
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("OBCParametersModel::loadMeasurementFileWithOBC(): CxF load failed. File: %1")
+            .arg(installed.path ? installed.path(*file) : QString()));
+    return false;
 }
 
 bool OBCParametersModel::notifyOBCDataLoaded()
@@ -82,14 +255,35 @@ bool OBCParametersModel::saveMeasurementFileWithOBC(const QString& path)
 
 bool OBCParametersModel::loadFromProfile(const QString& path)
 {
+    const OBCFileServices& installed = services();
+    if (!installed.openFromProfile)
+        return serviceMissing("openFromProfile");
+    Cxf3OBCParametersFile* file = installed.openFromProfile(path);
+    const bool loaded = updateFromProfile(file);
+    if (file && installed.release)
+        installed.release(file);
+    if (!loaded)
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("Failed to deSerialize and update from profile: %1").arg(path));
+    return loaded;
+}
+
+bool OBCParametersModel::updateFromProfile(Cxf3OBCParametersFile* file)
+{
+    if (!file)
+        return false;
+    const OBCFileServices& installed = services();
+    if (!installed.loadFromProfile)
+        return serviceMissing("loadFromProfile");
+    if (installed.loadFromProfile(*file, *this))
+        return true;
     mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("The OBC page is not part of this build: no OBC data is taken from the profile %1.").arg(path));
+        QStringLiteral("Failed to deSerialize and update from profile: %1")
+            .arg(installed.path ? installed.path(*file) : QString()));
     return false;
 }
 
 void OBCParametersModel::refreshAfterWorkflowLoad()
 {
-    if (m_grayChartState != Generating)
-        m_grayChartState = m_obcInfo && !m_obcInfo->patches().isEmpty() ? HasGrayChart : NoGrayChart;
-    emit sgTestChartInfoUpdated();
+    refreshGrayChartState();
 }

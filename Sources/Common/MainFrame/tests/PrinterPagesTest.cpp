@@ -33,6 +33,7 @@
 #include "PrinterProfileSettingsModel.h"
 #include "PrinterProfileSettingsView.h"
 #include "ProfileSettingsInfo.h"
+#include "PromptService.h"
 #include "ReferenceQASettingsModel.h"
 #include "ReferenceQASettingsView.h"
 #include "ScriptedDialogs.h"
@@ -253,6 +254,17 @@ TEST_F(MainFrameTest, TypeChangesPrepareThePrinterModelsByType)
 
 TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
 {
+    // The boxes the pages show on refusing (the settings page's white-point question among them)
+    // are answered.
+    struct AnsweredPrompts : PromptService {
+        AnsweredPrompts() { PromptService::setInstance(this); }
+        ~AnsweredPrompts() override { PromptService::setInstance(nullptr); }
+        QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString&,
+            QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+        {
+            return QMessageBox::Ok;
+        }
+    } answered;
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;
     {
@@ -275,18 +287,6 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             const char* missing;
         };
         const Case cases[] = {
-            { "OBC measurement", [&] { return obcPage->onMeasurementDropped(file); }, "The OBC page is" },
-            { "OBC profile", [&] { return obcPage->onProfileDropped(file); }, "The OBC page is" },
-            { "OBC from profile", [&] { return obcPage->model()->loadFromProfile(file); }, "The OBC page is" },
-            { "lighting from profile", [&] { return lightingPage->model()->loadFromProfile(file); },
-                "The lighting page is" },
-            { "lighting drop", [&] { return lightingPage->onLightingParametersDropped(file); },
-                "The lighting page is" },
-            { "lighting profile", [&] { return lightingPage->onIccProfileDropped(file); }, "The lighting page is" },
-            { "lighting asset", [&] { return lightingPage->onLoadInLightingParametersPage(file); },
-                "The lighting page is" },
-            { "linearization", [&] { return linearization->onLinearizationMeasurementDropped(file); },
-                "Linearization is" },
             { "QA reference", [&] { return reference->onMeasurementDropped(file); }, "Printer QA is" },
             { "QA reference by name", [&] { return reference->loadReferenceByName(QStringLiteral("ref.txt")); },
                 "Printer QA is" },
@@ -299,6 +299,21 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
             EXPECT_TRUE(errors.first().startsWith(QLatin1String(c.missing))) << errors.first().toStdString();
             EXPECT_TRUE(errors.first().contains(QLatin1String("not part of this build")));
+        }
+        // The OBC, lighting and linearization pages are built: a missing file is refused as such.
+        const std::pair<const char*, std::function<bool()>> built[] = {
+            { "OBC measurement", [&] { return obcPage->onMeasurementDropped(file); } },
+            { "OBC from profile", [&] { return obcPage->model()->loadFromProfile(file); } },
+            { "lighting from profile", [&] { return lightingPage->model()->loadFromProfile(file); } },
+            { "lighting drop", [&] { return lightingPage->onLightingParametersDropped(file); } },
+            { "lighting asset", [&] { return lightingPage->onLoadInLightingParametersPage(file); } },
+            { "linearization", [&] { return linearization->onLinearizationMeasurementDropped(file); } },
+        };
+        for (const auto& [name, op] : built) {
+            SCOPED_TRACE(name);
+            LogFileWatch log;
+            EXPECT_FALSE(op());
+            EXPECT_FALSE(log.added().contains(QLatin1String("not part of this build")));
         }
 
         // The settings page reads its files through the model: a missing one says so once, a file
@@ -406,8 +421,7 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             bool save;
         };
         // The test chart page's own actions are built; its tests answer their dialogs.
-        const Button buttons[] = { { linearization, 10, true }, { obcPage, 11, true }, { lightingPage, 12, true },
-            { reference, 9, false } };
+        const Button buttons[] = { { reference, 9, false } };
         for (const Button& b : buttons) {
             SCOPED_TRACE(b.page->metaObject()->className());
             for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" }) {
@@ -420,6 +434,21 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
                     EXPECT_EQ(log.errors().size(), step == b.ownStep ? 1 : 0) << slot << " " << step;
                 }
             }
+        }
+        // The OBC, lighting and linearization pages are built: a cancelled choice in their own step
+        // does nothing, another step asks nothing.
+        {
+            CancelledFiles cancelled;
+            for (const Button& b :
+                { Button { linearization, 10, true }, Button { obcPage, 11, true }, Button { lightingPage, 12, true } })
+                for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" })
+                    for (int step : { b.ownStep, 2 }) {
+                        LogFileWatch log;
+                        ASSERT_TRUE(QMetaObject::invokeMethod(
+                            b.page, slot, Qt::DirectConnection, Q_ARG(eWorkflowStep, eWorkflowStep(step))));
+                        EXPECT_TRUE(log.errors().isEmpty()) << slot << " " << step;
+                    }
+            EXPECT_EQ(cancelled.asked, 6);
         }
         // The measurement step's hosted page asks for its file in its own step only; a cancelled
         // choice does nothing.

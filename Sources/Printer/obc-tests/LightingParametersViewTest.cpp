@@ -1,0 +1,179 @@
+#include "LightingParametersView.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "CalibrationStandardTables.h"
+#include "CxfWrapper.h"
+#include "LightingInfo.h"
+#include "LightingParametersModel.h"
+#include "LogFileWatch.h"
+#include "MeasuredColorValue.h"
+#include "PageTestSupport.h"
+#include "QtTestApplication.h"
+#include "SpectralColorValue.h"
+#include "SpectralCurvePlot.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
+#include "ui_LightingParametersForm.h"
+
+namespace {
+
+const auto* const environment = addQtApplication<QApplication>("OBCLighting_tests");
+
+QVector<double> lamp(double scale)
+{
+    QVector<double> samples;
+    for (int i = 0; i < 36; ++i)
+        samples << scale * (0.2 + 0.03 * i);
+    return samples;
+}
+
+class LightingPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        PromptService::setInstance(&prompts);
+        QDir(LightingParametersModel::ambientFolder()).removeRecursively();
+        QDir().mkpath(LightingParametersModel::ambientFolder());
+        WorkflowSettings::instance()->setLastIlluminantSelectionFile(QStringLiteral("None"));
+        page = std::make_unique<LightingParametersView>(&model, nullptr, 2);
+        page->resize(900, 560);
+        page->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PromptService::setInstance(nullptr);
+        QDir(LightingParametersModel::ambientFolder()).removeRecursively();
+    }
+    void saveAmbient(const QString& name, double scale)
+    {
+        ZVCT::MeasuredColorValue measured(eIlluminationAmbient, nullptr);
+        measured.addColorValue(new ZVCT::SpectralColorValue(lamp(scale), eCalibrationStandardZVGA));
+        ASSERT_TRUE(
+            saveMeasuredColorAsText(measured, QDir(LightingParametersModel::ambientFolder()).filePath(name + ".cxf")));
+    }
+    const Ui::LightingParametersForm& ui() const { return page->form(); }
+    QString path(const QString& name) const { return folder.filePath(name); }
+
+    QTemporaryDir folder;
+    OBCPages::RecordingPrompts prompts;
+    OBCPages::ScriptedFiles files;
+    LightingInfo lighting;
+    LightingParametersModel model { CxfWrapper::getInstance(), nullptr, &lighting };
+    std::unique_ptr<LightingParametersView> page;
+};
+
+TEST_F(LightingPageTest, AFreshPageShowsD50)
+{
+    EXPECT_EQ(page->objectName(), QString("_lightingParametersView"));
+    EXPECT_EQ(ui().cbIlluminantType->currentText(), QString("Standard Illuminants"));
+    EXPECT_EQ(ui().cbCieIlluminants->currentText(), QString("CIE Illuminant D50"));
+    EXPECT_EQ(ui().cbCieIlluminants->count(), 12);
+    EXPECT_EQ(ui().stackedWidget->currentWidget(), ui().ciePage);
+    ASSERT_EQ(page->plot()->curves().size(), 1);
+    QStandardItemModel* sources = page->sourceTypes();
+    ASSERT_EQ(sources->rowCount(), 4);
+    EXPECT_FALSE(sources->item(2)->isEnabled()) << "no saved measurement";
+    // Measuring needs the instrument's page, which this build has not: the entry says so.
+    EXPECT_FALSE(sources->item(3)->isEnabled());
+    auto* status = ui().deviceStatusWidget->findChild<QLabel*>("deviceStatusLabel");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->text(), QString("Device not connected"));
+    page->grab().save(OBCPages::artifactPath("lighting-page-d50.png"));
+
+    // Another standard illuminant through its box.
+    ui().cbCieIlluminants->setCurrentIndex(1);
+    emit ui().cbCieIlluminants->activated(1);
+    EXPECT_EQ(model.standardIlluminant(), 3);
+}
+
+TEST_F(LightingPageTest, MeasuredAndSavedLightingAndDroppedSpectra)
+{
+    saveAmbient("Booth", 1.0);
+    page->onUpdateView();
+    EXPECT_TRUE(page->sourceTypes()->item(2)->isEnabled());
+    EXPECT_FALSE(ui().removeMeasurementButton->isEnabled());
+    saveAmbient("Window", 2.0);
+    page->onUpdateView();
+    EXPECT_TRUE(ui().removeMeasurementButton->isEnabled());
+
+    // A kept, unsaved measurement: "From Measurement" appears and is shown.
+    ZVCT::MeasuredColorValue kept(eIlluminationAmbient, nullptr);
+    kept.addColorValue(new ZVCT::SpectralColorValue(lamp(1.5), eCalibrationStandardZVGA));
+    model.setMeasuredIlluminant(kept);
+    ASSERT_EQ(page->sourceTypes()->rowCount(), 5);
+    EXPECT_EQ(ui().cbIlluminantType->currentText(), QString("From Measurement"));
+    EXPECT_EQ(ui().stackedWidget->currentWidget(), ui().fromMeasurementPage);
+    page->grab().save(OBCPages::artifactPath("lighting-page-measured.png"));
+    model.selectStandardIlluminant(1);
+    ui().cbIlluminantType->setCurrentIndex(4);
+    emit ui().cbIlluminantType->activated(4);
+    EXPECT_TRUE(model.isMeasuredIlluminant());
+
+    // Dropped spectra: 36 samples are drawn, negatives at 0; 31 and 41 samples are not.
+    for (int count : { 36, 31, 41 }) {
+        SCOPED_TRACE(count);
+        LogFileWatch log;
+        QFile text(path("lamp.txt"));
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        for (int i = 0; i < count; ++i)
+            text.write(QByteArray::number(i == 0 ? -5.0 : 10.0 + i) + " ");
+        text.close();
+        const bool drawn = page->onLightingParametersDropped(path("lamp.txt"));
+        EXPECT_EQ(drawn, count == 36);
+        if (drawn) {
+            ASSERT_EQ(page->plot()->curves().size(), 1);
+            EXPECT_EQ(page->plot()->curves().last()->data()->sample(0).y(), 0.0);
+        } else {
+            // The plain-text reader takes 3 or 36 numbers only.
+            EXPECT_TRUE(
+                log.contains(QString("LightingParametersView::onLightingParametersDropped(%1): File open error.")
+                                 .arg(path("lamp.txt"))));
+            EXPECT_TRUE(page->plot()->curves().isEmpty());
+        }
+    }
+}
+
+TEST_F(LightingPageTest, LightingFilesThroughThePage)
+{
+    // Save with an empty headline proposes the default name in the lighting folder.
+    ui()._lightingParametersLabel->setText(QString());
+    files.paths = QStringList { path("studio.lxf") };
+    page->onSaveButtonPressed(eWorkflowStep(12));
+    ASSERT_EQ(files.asked.size(), 1);
+    EXPECT_EQ(files.asked.first().section('|', 1, 1),
+        QDir(WorkspaceUtilities::getLightingParametersFolder()).filePath("My lighting parameters.lxf"));
+    ASSERT_TRUE(QFile::exists(path("studio.lxf")));
+    EXPECT_EQ(ui()._lightingParametersLabel->text(), QString("studio"));
+
+    // Other steps are ignored.
+    page->onSaveButtonPressed(eWorkflowStep(11));
+    page->onImportButtonPressed(eWorkflowStep(11));
+    EXPECT_EQ(files.asked.size(), 1);
+
+    model.selectStandardIlluminant(7);
+    int refreshed = 0;
+    QObject::connect(page.get(), &LightingParametersView::sgRefreshAssetView,
+        [&](eWorkflowType, eWorkflowStep step) { refreshed += int(step) == 12 ? 1 : 100; });
+    EXPECT_TRUE(page->onLoadInLightingParametersPage(path("studio.LXF").replace("LXF", "lxf")));
+    EXPECT_EQ(model.standardIlluminant(), 1);
+    EXPECT_EQ(refreshed, 1);
+    EXPECT_FALSE(page->onLightingParametersDropped(path("missing.lxf")));
+    EXPECT_TRUE(prompts.saw("Failed to load missing.lxf Lighting Settings file."));
+}
+
+} // namespace
