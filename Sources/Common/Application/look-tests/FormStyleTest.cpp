@@ -70,6 +70,13 @@
 #include "ui_TabDelimitedFileForm.h"
 #include "ui_TestChartForm.h"
 #include "ui_WorkflowViewForm.h"
+#include "ui_HoleyCheckerForm.h"
+#include "ui_LightingParametersForm.h"
+#include "ui_LinearizationForm.h"
+#include "ui_OBCParametersForm.h"
+#include "ui_ScannerLoadTargetForm.h"
+#include "ui_ScannerReferenceForm.h"
+#include "ui_ScannerTargetForm.h"
 #include "ui_iPhotoButton.h"
 
 namespace {
@@ -136,6 +143,13 @@ const struct {
     { "Sources/Printer/MeasurementViews/MeasurementForm.ui", build<Ui::MeasurementForm, QWidget> },
     { "Sources/Printer/MeasurementViews/MeasurementWidgetForm.ui", build<Ui::MeasurementWidgetForm, QWidget> },
     { "Sources/Printer/TestChartForm.ui", build<Ui::TestChartForm, QWidget> },
+    { "Sources/Printer/HoleyCheckerForm.ui", build<Ui::HoleyCheckerForm, QWidget> },
+    { "Sources/Printer/LightingParametersForm.ui", build<Ui::LightingParametersForm, QWidget> },
+    { "Sources/Printer/LinearizationForm.ui", build<Ui::LinearizationForm, QWidget> },
+    { "Sources/Printer/OBCParametersForm.ui", build<Ui::OBCParametersForm, QWidget> },
+    { "Sources/Scanner/ScannerLoadTargetForm.ui", build<Ui::ScannerLoadTargetForm, QWidget> },
+    { "Sources/Scanner/ScannerReferenceForm.ui", build<Ui::ScannerReferenceForm, QWidget> },
+    { "Sources/Scanner/ScannerTargetForm.ui", build<Ui::ScannerTargetForm, QWidget> },
     { "ZVTools/Generic/Shell/AppPreferencesForm.ui", build<Ui::AppPreferencesForm, QDialog> },
     { "ZVTools/Generic/UI-Components/BrenloStyleSliderWidget.ui", build<Ui::BrenloStyleSliderWidget, QWidget> },
     { "ZVTools/Generic/UI-Components/ComboPickerDlg.ui", build<Ui::ComboPickerDlg, QDialog> },

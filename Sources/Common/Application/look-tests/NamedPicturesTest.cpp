@@ -39,6 +39,8 @@ const struct {
     { ":/q5g2style/glossybutton/spinwheel/progressImage_%1.png",
         { "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11" } },
     { ":/q5g2style/glossybutton/updatewheel/image%1.png", { "1", "2", "3", "4", "5", "6" } },
+    { ":/Scanner/%1.png", { "Mosaix24", "MosaixSG", "ZVR", "ZVT", "K45", "K35", "VestrandR", "VestrandT", "LaserSoftR",
+        "LaserSoftT", "HCT" } },
 };
 
 // Names joined at run time from a root and a file name: this edition's resource, style, landing-page,

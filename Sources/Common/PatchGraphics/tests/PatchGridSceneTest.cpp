@@ -201,10 +201,10 @@ TEST_F(PatchGridSceneTest, HighlightPicturesAreSizedPlacedShadowedAndAnimated)
     EXPECT_TRUE(scene.columnHighlight()->isVisible());
     EXPECT_FALSE(scene.rowHighlight()->isVisible());
     scene.highlightFirst();
-    QTRY_COMPARE_WITH_TIMEOUT(scene.columnHighlight()->pos(), QPointF(90, 0), 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scene.columnHighlight()->pos() == QPointF(90, 0); }, 1000));
     scene.selectNext();
     EXPECT_EQ(scene.columnHighlight()->pos(), QPointF(90, 0));
-    QTRY_COMPARE_WITH_TIMEOUT(scene.columnHighlight()->pos(), QPointF(190, 0), 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scene.columnHighlight()->pos() == QPointF(190, 0); }, 1000));
 
     // Mode 0 to 3 keeps the row and shows its first patch, without a signal.
     PatchGridScene rows;
@@ -215,7 +215,7 @@ TEST_F(PatchGridSceneTest, HighlightPicturesAreSizedPlacedShadowedAndAnimated)
     EXPECT_EQ(selectionOf(rows), Selection(2, 1));
     EXPECT_TRUE(rows.patchHighlight()->isVisible());
     EXPECT_FALSE(rows.rowHighlight()->isVisible());
-    QTRY_COMPARE_WITH_TIMEOUT(rows.patchHighlight()->pos(), QPointF(90, 190), 1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows.patchHighlight()->pos() == QPointF(90, 190); }, 1000));
     EXPECT_TRUE(selected.isEmpty());
 
     // Once the owner cleared the scene only the stored values change.
