@@ -19,6 +19,7 @@
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "OptionNameTables.h"
+#include "OverrideCursor.h"
 #include "PromptService.h"
 #include "SpectralCurvePlot.h"
 #include "Utilities.h"
@@ -38,11 +39,6 @@ enum SourceKey {
     FromMeasurementSource = 4
 };
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 eWorkflowType currentType()
 {
@@ -324,7 +320,7 @@ bool LightingParametersView::onLightingParametersDropped(const QString& fileName
             emit sgRebuildAssetView(currentType());
         bool loaded = false;
         {
-            WaitCursor wait;
+            OverrideCursor wait(Qt::WaitCursor);
             loaded = m_model->loadLightingFile(fileName);
         }
         showLoadResult(loaded, fileName);
@@ -370,7 +366,7 @@ bool LightingParametersView::onIccProfileDropped(const QString& fullfilePath)
         path.prepend(QLatin1Char('/'));
     bool loaded = false;
     {
-        WaitCursor wait;
+        OverrideCursor wait(Qt::WaitCursor);
         loaded = m_model->loadFromProfile(path);
     }
     showLoadResult(loaded, path);
@@ -411,7 +407,7 @@ void LightingParametersView::onSaveButtonPressed(eWorkflowStep step)
         return;
     bool saved = false;
     {
-        WaitCursor wait;
+        OverrideCursor wait(Qt::WaitCursor);
         saved = m_model->saveLightingFile(path);
     }
     if (saved) {

@@ -10,6 +10,7 @@
 #include "FileChoiceService.h"
 #include "MainLog.h"
 #include "MeasurementModel.h"
+#include "OverrideCursor.h"
 #include "PromptService.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
@@ -24,20 +25,6 @@ const eWorkflowStep kLinearizationStep = eWorkflowStep(10);
 const eWorkflowStep kMeasurementStep = eWorkflowStep(8);
 const QString kResultSuffix = QStringLiteral(".rxf");
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { release(); }
-    void release()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 
 eWorkflowType currentType()
 {
@@ -139,7 +126,7 @@ void LinearizationView::onCreateButtonClicked()
                QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
             != QMessageBox::Yes)
         return;
-    WaitCursor wait;
+    OverrideCursor wait(Qt::WaitCursor);
     if (!m_measurement || !m_measurement->saveMeasurementFile(path)) {
         wait.release();
         PromptService::information(
@@ -165,7 +152,7 @@ void LinearizationView::onSaveButtonPressed(eWorkflowStep step)
         QDir(resultsFolder()).filePath(proposed), tr("Linearization results files (*%1)").arg(kResultSuffix));
     if (path.isEmpty())
         return;
-    WaitCursor wait;
+    OverrideCursor wait(Qt::WaitCursor);
     if (!m_measurement || !m_measurement->saveMeasurementFile(path)) {
         wait.release();
         PromptService::information(
@@ -212,7 +199,7 @@ bool LinearizationView::onLinearizationMeasurementDropped(const QString& given)
     if (WorkspaceUtilities::offerCopyToAssets(assetFolder, given))
         emit sgRebuildAssetView(currentType());
 
-    WaitCursor wait;
+    OverrideCursor wait(Qt::WaitCursor);
     bool loaded = false;
     const MeasurementModelServices& services = MeasurementModel::services();
     if (m_measurement && services.openMeasurementFile) {

@@ -19,6 +19,7 @@
 #include "MeasurementModel.h"
 #include "OBCInfo.h"
 #include "OBCParametersModel.h"
+#include "OverrideCursor.h"
 #include "PromptService.h"
 #include "TestCharPrint.h"
 #include "TestChartInfo.h"
@@ -33,20 +34,6 @@ namespace {
 const eWorkflowStep kOBCStep = eWorkflowStep(11);
 const int kOBCWorkflow = 8;
 
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { release(); }
-    void release()
-    {
-        if (m_on)
-            QApplication::restoreOverrideCursor();
-        m_on = false;
-    }
-
-private:
-    bool m_on = true;
-};
 
 QString applicationName()
 {
@@ -298,7 +285,7 @@ bool OBCParametersView::onMeasurementDropped(const QString& fullfilePath)
         QString assetFolder = WorkspaceUtilities::getOBCParametersFolder(currentColorSpace());
         if (WorkspaceUtilities::offerCopyToAssets(assetFolder, path))
             emit sgRebuildAssetView(currentType());
-        WaitCursor wait;
+        OverrideCursor wait(Qt::WaitCursor);
         const bool loaded = loadOBCFile(path);
         if (loaded) {
             for (int step : { 6, 7, 8 })
@@ -333,7 +320,7 @@ bool OBCParametersView::onProfileDropped(const QString& profilePath)
             || !KaleonSDKWrapper::instance()->checkProfileModifiable(
                 profilePath, WorkflowModel::getCurrentColorSpace(), WorkflowModel::getCurrentWorkflowType()))
             return false;
-        WaitCursor wait;
+        OverrideCursor wait(Qt::WaitCursor);
         const OBCFileServices& files = OBCParametersModel::fileServices();
         Cxf3OBCParametersFile* file = files.openFromProfile ? files.openFromProfile(profilePath) : nullptr;
         const bool updated = file && m_model->updateFromProfile(file);
@@ -361,7 +348,7 @@ void OBCParametersView::onImportButtonPressed(eWorkflowStep step)
             WorkspaceUtilities::getOBCParametersFolder(currentColorSpace()), tr("OBC Parameters Files (*.oxf)"));
         if (path.isEmpty())
             return false;
-        WaitCursor wait;
+        OverrideCursor wait(Qt::WaitCursor);
         const bool loaded = loadOBCFile(path);
         if (loaded) {
             updateControls();
@@ -390,7 +377,7 @@ void OBCParametersView::onSaveButtonPressed(eWorkflowStep step)
         WorkspaceUtilities::getOBCParametersFolder(currentColorSpace()) + proposed, tr("OBC parameters files (*.oxf)"));
     if (path.isEmpty())
         return;
-    WaitCursor wait;
+    OverrideCursor wait(Qt::WaitCursor);
     const OBCFileServices& files = OBCParametersModel::fileServices();
     const bool saved = files.save && files.save(*m_model, path);
     if (!files.save)
@@ -621,7 +608,7 @@ void OBCParametersView::on__btnSaveAs_clicked()
         WorkspaceUtilities::getTestChartsFolder(space) + proposed, TestChartModel::saveAsFilters(space));
     if (path.isEmpty())
         return;
-    WaitCursor wait;
+    OverrideCursor wait(Qt::WaitCursor);
     const int saved = m_model->saveChartImages(path, imageFormatOfPath(path));
     wait.release();
     if (saved == 0)

@@ -10,5 +10,12 @@ OverrideCursor::OverrideCursor(Qt::CursorShape shape)
 
 OverrideCursor::~OverrideCursor()
 {
-    QGuiApplication::restoreOverrideCursor();
+    release();
+}
+
+void OverrideCursor::release()
+{
+    if (m_active)
+        QGuiApplication::restoreOverrideCursor();
+    m_active = false;
 }

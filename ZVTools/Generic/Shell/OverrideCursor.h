@@ -10,8 +10,14 @@ public:
     explicit OverrideCursor(Qt::CursorShape shape);
     ~OverrideCursor() override;
 
+    // Restores the cursor before the object ends, as before a box the user must see; once only.
+    void release();
+
     OverrideCursor(const OverrideCursor&) = delete;
     OverrideCursor& operator=(const OverrideCursor&) = delete;
+
+private:
+    bool m_active = true;
 };
 
 #endif

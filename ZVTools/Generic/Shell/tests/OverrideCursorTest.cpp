@@ -32,4 +32,18 @@ TEST_F(OverrideCursorTest, NestedCursorsAreRestoredInReverseOrder)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
+TEST_F(OverrideCursorTest, AReleasedCursorIsRestoredOnceOnly)
+{
+    OverrideCursor outer(Qt::ArrowCursor);
+    {
+        OverrideCursor wait(Qt::WaitCursor);
+        wait.release();
+        EXPECT_EQ(overrideShape(), Qt::ArrowCursor);
+        wait.release();
+        EXPECT_EQ(overrideShape(), Qt::ArrowCursor);
+    }
+    // The end of the released one leaves the outer cursor in place.
+    EXPECT_EQ(overrideShape(), Qt::ArrowCursor);
+}
+
 } // namespace
