@@ -88,6 +88,20 @@ lmx::elmx_error read_binary(
     return code;
 }
 
+lmx::elmx_error check_minimum(lmx::c_xml_reader& reader, double value, const std::string& item, double minimum)
+{
+    if (!(value >= minimum))
+        return reader.handle_error(lmx::ELMX_VALUE_EXCEEDS_MIN, item);
+    return lmx::ELMX_OK;
+}
+
+lmx::elmx_error check_maximum(lmx::c_xml_reader& reader, double value, const std::string& item, double maximum)
+{
+    if (!(value <= maximum))
+        return reader.handle_error(lmx::ELMX_VALUE_EXCEEDS_MAX, item);
+    return lmx::ELMX_OK;
+}
+
 int enumerator(const std::wstring& text, const std::wstring* const* literals, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
