@@ -26,51 +26,52 @@ template <typename T> void expectCases(const std::vector<Case>& cases)
     }
 }
 
-const char* const kSeventeen = "<cc:ColorValues>\n"
-                               "\t<cc:ReflectanceSpectrum StartWL=\"380\" ColorSpecification=\"cs\">0.1 0.2 "
-                               "0.3</cc:ReflectanceSpectrum>\n"
-                               "\t<cc:TransmittanceSpectrum ColorSpecification=\"cs\">0.5</cc:TransmittanceSpectrum>\n"
-                               "\t<cc:EmissiveSpectrum ColorSpecification=\"cs\">1 2</cc:EmissiveSpectrum>\n"
-                               "\t<cc:CustomSpectrum ColorSpecification=\"cs\">\n"
-                               "\t\t<cc:SpectralPoint WL=\"380\">0.25</cc:SpectralPoint>\n"
-                               "\t</cc:CustomSpectrum>\n"
-                               "\t<cc:ColorSRGB ColorSpecification=\"cs\">\n"
-                               "\t\t<cc:MaxRange>255</cc:MaxRange>\n\t\t<cc:R>255</cc:R>\n\t\t<cc:G>128</cc:G>\n"
-                               "\t\t<cc:B>0</cc:B>\n\t</cc:ColorSRGB>\n"
-                               "\t<cc:ColorAdobeRGB ProfileSpecification=\"p\" Name=\"n\" ColorSpecification=\"cs\">\n"
-                               "\t\t<cc:R>1</cc:R>\n\t\t<cc:G>2</cc:G>\n\t\t<cc:B>3</cc:B>\n"
-                               "\t\t<cc:Alpha>0.5</cc:Alpha>\n\t</cc:ColorAdobeRGB>\n"
-                               "\t<cc:ColorCIELab ColorSpecification=\"cs\">\n"
-                               "\t\t<cc:L>50.5</cc:L>\n\t\t<cc:A>10.25</cc:A>\n\t\t<cc:B>-20</cc:B>\n"
-                               "\t</cc:ColorCIELab>\n"
-                               "\t<cc:ColorCIELCh Name=\"lch\" ColorSpecification=\"cs\">\n"
-                               "\t\t<cc:L>50</cc:L>\n\t\t<cc:C>20</cc:C>\n\t\t<cc:H>360</cc:H>\n"
-                               "\t</cc:ColorCIELCh>\n"
-                               "\t<cc:ColorCIEXYZ ColorSpecification=\"cs\">\n"
-                               "\t\t<cc:X>41.24</cc:X>\n\t\t<cc:Y>21.26</cc:Y>\n\t\t<cc:Z>1.93</cc:Z>\n"
-                               "\t</cc:ColorCIEXYZ>\n"
-                               "\t<cc:ColorEmissiveCIEXYZ ColorSpecification=\"cs\">\n"
-                               "\t\t<cc:X>95.047</cc:X>\n\t\t<cc:Y>100</cc:Y>\n\t\t<cc:Z>108.883</cc:Z>\n"
-                               "\t</cc:ColorEmissiveCIEXYZ>\n"
-                               "\t<cc:ColorCIExyY ColorSpecification=\"cs\">\n"
-                               "\t\t<cc:x>0.3127</cc:x>\n\t\t<cc:y>0.329</cc:y>\n\t\t<cc:Y>100</cc:Y>\n"
-                               "\t</cc:ColorCIExyY>\n"
-                               "\t<cc:ColorEmissiveCIExyY ColorSpecification=\"cs\">\n"
-                               "\t\t<cc:x>0</cc:x>\n\t\t<cc:y>1</cc:y>\n\t\t<cc:Y>INF</cc:Y>\n"
-                               "\t</cc:ColorEmissiveCIExyY>\n"
-                               "\t<cc:ColorCIELuv ColorSpecification=\"cs\">\n"
-                               "\t\t<cc:L>-0</cc:L>\n\t\t<cc:U>-INF</cc:U>\n\t\t<cc:V>12</cc:V>\n"
-                               "\t</cc:ColorCIELuv>\n"
-                               "\t<cc:ColorDensity ColorSpecification=\"cs\">\n"
-                               "\t\t<cc:Density>1.45</cc:Density>\n\t\t<cc:Status>T</cc:Status>\n"
-                               "\t\t<cc:Filter>Black</cc:Filter>\n\t\t<cc:BaseOffset>0.05</cc:BaseOffset>\n"
-                               "\t</cc:ColorDensity>\n"
-                               "\t<cc:PrivateSpectrum KeyID=\"k\" ColorSpecification=\"cs\">AAEC</cc:PrivateSpectrum>\n"
-                               "\t<cc:PrivateColorValues KeyID=\"k\" ColorSpecification=\"cs\">AQ==</cc:PrivateColorValues>\n"
-                               "\t<cc:CustomColorSpace Name=\"c\" ColorSpecification=\"cs\">\n"
-                               "\t\t<cc:Value Label=\"a\">1.5</cc:Value>\n\t\t<cc:Value Label=\" b \">-1e+300</cc:Value>\n"
-                               "\t</cc:CustomColorSpace>\n"
-                               "</cc:ColorValues>\n";
+const char* const kSeventeen
+    = "<cc:ColorValues>\n"
+      "\t<cc:ReflectanceSpectrum StartWL=\"380\" ColorSpecification=\"cs\">0.1 0.2 "
+      "0.3</cc:ReflectanceSpectrum>\n"
+      "\t<cc:TransmittanceSpectrum ColorSpecification=\"cs\">0.5</cc:TransmittanceSpectrum>\n"
+      "\t<cc:EmissiveSpectrum ColorSpecification=\"cs\">1 2</cc:EmissiveSpectrum>\n"
+      "\t<cc:CustomSpectrum ColorSpecification=\"cs\">\n"
+      "\t\t<cc:SpectralPoint WL=\"380\">0.25</cc:SpectralPoint>\n"
+      "\t</cc:CustomSpectrum>\n"
+      "\t<cc:ColorSRGB ColorSpecification=\"cs\">\n"
+      "\t\t<cc:MaxRange>255</cc:MaxRange>\n\t\t<cc:R>255</cc:R>\n\t\t<cc:G>128</cc:G>\n"
+      "\t\t<cc:B>0</cc:B>\n\t</cc:ColorSRGB>\n"
+      "\t<cc:ColorAdobeRGB ProfileSpecification=\"p\" Name=\"n\" ColorSpecification=\"cs\">\n"
+      "\t\t<cc:R>1</cc:R>\n\t\t<cc:G>2</cc:G>\n\t\t<cc:B>3</cc:B>\n"
+      "\t\t<cc:Alpha>0.5</cc:Alpha>\n\t</cc:ColorAdobeRGB>\n"
+      "\t<cc:ColorCIELab ColorSpecification=\"cs\">\n"
+      "\t\t<cc:L>50.5</cc:L>\n\t\t<cc:A>10.25</cc:A>\n\t\t<cc:B>-20</cc:B>\n"
+      "\t</cc:ColorCIELab>\n"
+      "\t<cc:ColorCIELCh Name=\"lch\" ColorSpecification=\"cs\">\n"
+      "\t\t<cc:L>50</cc:L>\n\t\t<cc:C>20</cc:C>\n\t\t<cc:H>360</cc:H>\n"
+      "\t</cc:ColorCIELCh>\n"
+      "\t<cc:ColorCIEXYZ ColorSpecification=\"cs\">\n"
+      "\t\t<cc:X>41.24</cc:X>\n\t\t<cc:Y>21.26</cc:Y>\n\t\t<cc:Z>1.93</cc:Z>\n"
+      "\t</cc:ColorCIEXYZ>\n"
+      "\t<cc:ColorEmissiveCIEXYZ ColorSpecification=\"cs\">\n"
+      "\t\t<cc:X>95.047</cc:X>\n\t\t<cc:Y>100</cc:Y>\n\t\t<cc:Z>108.883</cc:Z>\n"
+      "\t</cc:ColorEmissiveCIEXYZ>\n"
+      "\t<cc:ColorCIExyY ColorSpecification=\"cs\">\n"
+      "\t\t<cc:x>0.3127</cc:x>\n\t\t<cc:y>0.329</cc:y>\n\t\t<cc:Y>100</cc:Y>\n"
+      "\t</cc:ColorCIExyY>\n"
+      "\t<cc:ColorEmissiveCIExyY ColorSpecification=\"cs\">\n"
+      "\t\t<cc:x>0</cc:x>\n\t\t<cc:y>1</cc:y>\n\t\t<cc:Y>INF</cc:Y>\n"
+      "\t</cc:ColorEmissiveCIExyY>\n"
+      "\t<cc:ColorCIELuv ColorSpecification=\"cs\">\n"
+      "\t\t<cc:L>-0</cc:L>\n\t\t<cc:U>-INF</cc:U>\n\t\t<cc:V>12</cc:V>\n"
+      "\t</cc:ColorCIELuv>\n"
+      "\t<cc:ColorDensity ColorSpecification=\"cs\">\n"
+      "\t\t<cc:Density>1.45</cc:Density>\n\t\t<cc:Status>T</cc:Status>\n"
+      "\t\t<cc:Filter>Black</cc:Filter>\n\t\t<cc:BaseOffset>0.05</cc:BaseOffset>\n"
+      "\t</cc:ColorDensity>\n"
+      "\t<cc:PrivateSpectrum KeyID=\"k\" ColorSpecification=\"cs\">AAEC</cc:PrivateSpectrum>\n"
+      "\t<cc:PrivateColorValues KeyID=\"k\" ColorSpecification=\"cs\">AQ==</cc:PrivateColorValues>\n"
+      "\t<cc:CustomColorSpace Name=\"c\" ColorSpecification=\"cs\">\n"
+      "\t\t<cc:Value Label=\"a\">1.5</cc:Value>\n\t\t<cc:Value Label=\" b \">-1e+300</cc:Value>\n"
+      "\t</cc:CustomColorSpace>\n"
+      "</cc:ColorValues>\n";
 
 TEST(CxfColorValues, SeventeenKindsReadWriteBackAndPassTheSchema)
 {
@@ -142,7 +143,8 @@ TEST(CxfColorValues, RunRules)
             { 2, 1 } },
     };
     for (const Run& run : runs) {
-        Read<cc::ColorValues> r = read<cc::ColorValues>(fragment("<cc:ColorValues>" + run.children + "</cc:ColorValues>"));
+        Read<cc::ColorValues> r
+            = read<cc::ColorValues>(fragment("<cc:ColorValues>" + run.children + "</cc:ColorValues>"));
         ASSERT_EQ(r.code, 0) << run.children << r.message;
         ASSERT_EQ(r.object.size_inner_ColorValues(), run.kinds.size()) << run.children;
         for (size_t i = 0; i < run.kinds.size(); ++i) {
@@ -213,8 +215,9 @@ TEST(CxfColorValues, ChoosingAnotherKindFreesTheOldOne)
     EXPECT_EQ(copy.get_CustomColorSpace(0).get_Value(0).get_CustomDataType(), 1);
 
     // Reading into a used entry frees what it held first.
-    const std::string lab = fragment("<cc:ColorValues><cc:ColorCIELab ColorSpecification=\"c\"><cc:L>1</cc:L><cc:A>2</cc:A>"
-                                     "<cc:B>3</cc:B></cc:ColorCIELab></cc:ColorValues>");
+    const std::string lab
+        = fragment("<cc:ColorValues><cc:ColorCIELab ColorSpecification=\"c\"><cc:L>1</cc:L><cc:A>2</cc:A>"
+                   "<cc:B>3</cc:B></cc:ColorCIELab></cc:ColorValues>");
     lmx::c_xml_reader_memory reader(lab.data(), lab.size());
     reader.set_ns_map(cc::ns_map_reader);
     ASSERT_EQ(reader.get_element_event(), lmx::ELMX_OK);
@@ -258,7 +261,8 @@ TEST(CxfColorValues, ReadOnlyAccessorsAgainstTheirPreconditions)
 TEST(CxfColorValues, FacetsAndLexicalForms)
 {
     auto srgb = [](const std::string& r) {
-        return "<cc:ColorSRGB ColorSpecification=\"c\"><cc:R>" + r + "</cc:R><cc:G>0</cc:G><cc:B>0</cc:B></cc:ColorSRGB>";
+        return "<cc:ColorSRGB ColorSpecification=\"c\"><cc:R>" + r
+            + "</cc:R><cc:G>0</cc:G><cc:B>0</cc:B></cc:ColorSRGB>";
     };
     expectCases<cc::ColorSRGB>({
         { srgb("32767"), 0, nullptr },
@@ -290,8 +294,9 @@ TEST(CxfColorValues, FacetsAndLexicalForms)
         EXPECT_NE(write(r.object).find("<cc:R>12</cc:R>"), std::string::npos);
     }
     auto lab = [](const std::string& l) {
-        return "<cc:ColorCIELab ColorSpecification=\"c\"><cc:L>" + l + "</cc:L><cc:A>NaN</cc:A><cc:B>-INF</cc:B>"
-                                                                         "</cc:ColorCIELab>";
+        return "<cc:ColorCIELab ColorSpecification=\"c\"><cc:L>" + l
+            + "</cc:L><cc:A>NaN</cc:A><cc:B>-INF</cc:B>"
+              "</cc:ColorCIELab>";
     };
     expectCases<cc::ColorCIELab>({
         { lab("-0"), 0, nullptr },
@@ -302,7 +307,8 @@ TEST(CxfColorValues, FacetsAndLexicalForms)
         { lab("50,5"), 35, nullptr },
     });
     auto lch = [](const std::string& h) {
-        return "<cc:ColorCIELCh ColorSpecification=\"c\"><cc:L>1</cc:L><cc:C>1</cc:C><cc:H>" + h + "</cc:H></cc:ColorCIELCh>";
+        return "<cc:ColorCIELCh ColorSpecification=\"c\"><cc:L>1</cc:L><cc:C>1</cc:C><cc:H>" + h
+            + "</cc:H></cc:ColorCIELCh>";
     };
     expectCases<cc::ColorCIELCh>({
         { lch("360"), 0, nullptr },
@@ -314,8 +320,9 @@ TEST(CxfColorValues, FacetsAndLexicalForms)
             "cc:C" },
     });
     auto xyY = [](const std::string& x) {
-        return "<cc:ColorCIExyY ColorSpecification=\"c\"><cc:x>" + x + "</cc:x><cc:y>0.3</cc:y><cc:Y>1</cc:Y>"
-                                                                        "</cc:ColorCIExyY>";
+        return "<cc:ColorCIExyY ColorSpecification=\"c\"><cc:x>" + x
+            + "</cc:x><cc:y>0.3</cc:y><cc:Y>1</cc:Y>"
+              "</cc:ColorCIExyY>";
     };
     expectCases<cc::ColorCIExyY>({
         { xyY("1"), 0, nullptr },
@@ -430,7 +437,8 @@ TEST(CxfColorValues, TheFandeckBuildersCalls)
             EXPECT_EQ(srgb.get_ColorSpecification(), L"cs");
             EXPECT_TRUE(srgb.isset_MaxRange());
             EXPECT_EQ(srgb.get_MaxRange(), 255);
-            EXPECT_EQ((std::vector<int> { srgb.get_R(), srgb.get_G(), srgb.get_B() }), (std::vector<int> { 255, 128, 0 }));
+            EXPECT_EQ(
+                (std::vector<int> { srgb.get_R(), srgb.get_G(), srgb.get_B() }), (std::vector<int> { 255, 128, 0 }));
             ++seen;
             break;
         }

@@ -233,7 +233,8 @@ TEST(CxfDeviceColors, InkAndRecipeEdgeCases)
           "</cc:ColorCMYK>",
             25, "ColorCMYK" },
         { "<cc:ColorCMYK ColorSpecification=\"c\"><cc:Magenta>0</cc:Magenta></cc:ColorCMYK>", 21, "cc:Cyan" },
-        { "<cc:ColorCMYK ColorSpecification=\"c\"><cc:Cyan>0</cc:Cyan><cc:Magenta>0</cc:Magenta><cc:Yellow>0</cc:Yellow>"
+        { "<cc:ColorCMYK "
+          "ColorSpecification=\"c\"><cc:Cyan>0</cc:Cyan><cc:Magenta>0</cc:Magenta><cc:Yellow>0</cc:Yellow>"
           "<cc:Black>0</cc:Black><cc:Orange>0</cc:Orange></cc:ColorCMYK>",
             10, nullptr },
         { "<cc:ColorCMYK ColorSpecification=\"c\"/>", 32, nullptr },
@@ -262,7 +263,8 @@ TEST(CxfDeviceColors, InkAndRecipeEdgeCases)
     EXPECT_NE(text.find("<cc:Cyan>150</cc:Cyan>"), std::string::npos);
     EXPECT_EQ(read<cc::ColorChromavelSextavia>(text).code, 36);
 
-    cc::ColorHTML html = expectRoundTrip<cc::ColorHTML>("<cc:ColorHTML HTML=\"a&amp;&lt;>&quot;\" ColorSpecification=\"c\"/>\n");
+    cc::ColorHTML html
+        = expectRoundTrip<cc::ColorHTML>("<cc:ColorHTML HTML=\"a&amp;&lt;>&quot;\" ColorSpecification=\"c\"/>\n");
     EXPECT_EQ(html.get_HTML(), L"a&<>\"");
     expectCases<cc::ColorHTML>({
         { "<cc:ColorHTML HTML=\"h\" ColorSpecification=\"c\"></cc:ColorHTML>", 0, nullptr },
@@ -273,8 +275,9 @@ TEST(CxfDeviceColors, InkAndRecipeEdgeCases)
     expectRoundTrip<cc::ColorRecipe>(kRecipe);
     const std::string date = "<cc:CreationDate>2021-02-03T04:05:06Z</cc:CreationDate>";
     expectCases<cc::ColorRecipe>({
-        { "<cc:ColorRecipe Name=\"r\">" + date + "<cc:Colorant Name=\"a\"><cc:Value>1</cc:Value></cc:Colorant>"
-                                                 "</cc:ColorRecipe>",
+        { "<cc:ColorRecipe Name=\"r\">" + date
+                + "<cc:Colorant Name=\"a\"><cc:Value>1</cc:Value></cc:Colorant>"
+                  "</cc:ColorRecipe>",
             25, "ColorRecipe" },
         { "<cc:ColorRecipe Units=\"u\" Name=\"r\">" + date + "</cc:ColorRecipe>", 21, "cc:Colorant" },
         { "<cc:ColorRecipe Units=\"u\" Name=\"r\">" + date + date + "</cc:ColorRecipe>", 21, "cc:Colorant" },
@@ -383,7 +386,8 @@ TEST(CxfColorDifferences, DeltaCIELabAndFormulas)
     cc::DeltaCIELab fresh;
     fresh.set_ColorSpecification(L"c");
     fresh.set_StandardRef(L"s");
-    EXPECT_EQ(write(fresh), fragment("<cc:DeltaCIELab ColorSpecification=\"c\" StandardRef=\"s\">\n</cc:DeltaCIELab>\n"));
+    EXPECT_EQ(
+        write(fresh), fragment("<cc:DeltaCIELab ColorSpecification=\"c\" StandardRef=\"s\">\n</cc:DeltaCIELab>\n"));
     cc::DEcmcType& cmc = fresh.get_dEcmc();
     EXPECT_TRUE(fresh.isset_dEcmc());
     int code = -1;

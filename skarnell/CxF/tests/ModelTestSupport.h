@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 namespace cxftest {
 
