@@ -20,6 +20,8 @@ template <typename T> void readAndWrite(const char* data, size_t size)
         lmx::unmarshal(&again, text.data(), text.size());
     }
     T copy(object);
+    // Copy assignment frees what the target held.
+    copy = object;
     copy.reset();
 }
 
@@ -42,5 +44,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
     readAndWrite<cc::CustomIlluminant>(data, size);
     readAndWrite<cc::CreationDate>(data, size);
     readAndWrite<cc::DeviceFilter>(data, size);
+    // The choice groups and the recipe, each with the value classes it hands its elements to.
+    readAndWrite<cc::ColorValues>(data, size);
+    readAndWrite<cc::DeviceColorValues>(data, size);
+    readAndWrite<cc::ColorDifferenceValues>(data, size);
+    readAndWrite<cc::ColorRecipe>(data, size);
+    readAndWrite<cc::Colorant>(data, size);
+    readAndWrite<cc::SpotColor>(data, size);
     return 0;
 }

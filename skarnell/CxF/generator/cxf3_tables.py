@@ -61,8 +61,11 @@ def ValueList(name):
     return dict(kind="valuelist", name=name, required=True)
 
 
-def ChildValue(name, vtype="wstring", required=False, enum=None):
-    return dict(kind="childvalue", name=name, vtype=vtype, required=required, enum=enum, rng=None)
+def ChildValue(name, vtype="wstring", required=False, enum=None, rng=None, minimum=None, maximum=None,
+               min_length=0):
+    """A child element with a simple value; minimum and maximum are inclusive bounds of a double."""
+    return dict(kind="childvalue", name=name, vtype=vtype, required=required, enum=enum, rng=rng, minimum=minimum,
+                maximum=maximum, min_length=min_length)
 
 
 def ChildValueList(name, positive=False):
@@ -84,20 +87,27 @@ def Group(name, cls, required=True, item=""):
     return dict(kind="group", name=name, cls=cls, required=required, item=item)
 
 
-def GroupList(name, cls, min_occurs=1, first_item=None, empty_item=None):
+def GroupList(name, cls, min_occurs=1, first_item=None, empty_item=None, occurs_checked=True):
+    """first_item None: only an empty list after the entries is reported. occurs_checked False: writing
+    does not ask for the entries (a group element that may stand empty)."""
     return dict(kind="grouplist", name=name, cls=cls, required=min_occurs > 0, min_occurs=min_occurs,
-                first_item=first_item, empty_item=empty_item)
+                first_item=first_item, empty_item=empty_item, occurs_checked=occurs_checked)
 
 
 def Alt(name, kind, cls=None, enum=None, min_length=0):
-    return dict(name=name, kind=kind, cls=cls, enum=enum, min_length=min_length)
+    """kind: text, class (the choice classes of an element), or single and run (the entries of a
+    colour group: one object, or a run of consecutive elements of one name)."""
+    return dict(name=name, kind=kind, cls=cls or (name if kind in ("single", "run") else None), enum=enum,
+                min_length=min_length)
 
 
 def Class(name, element=None, content="elements", members=(), base=None, alternatives=(), choice_item=None,
-          entry=None, entry_item=None, is_type=False):
+          entry=None, entry_item=None, is_type=False, empty_ok=False, clear_any=False):
+    """empty_ok: an element without content is complete although a member is required (the colour
+    groups). clear_any: an entry's clear_ frees whatever kind it holds."""
     return dict(name=name, element=element, content=content, members=list(members), base=base,
                 alternatives=list(alternatives), choice_item=choice_item, entry=entry, entry_item=entry_item,
-                is_type=is_type)
+                is_type=is_type, empty_ok=empty_ok, clear_any=clear_any)
 
 
 def value_list_spectrum(name):
@@ -192,4 +202,120 @@ CLASSES = [
         Child("WavelengthRange", "WavelengthRange"), ChildValue("LuminanceUnitsType", enum=24),
         ChildValue("CalibrationStandard"), ChildValue("Aperture"), ChildValue("Backing"),
         ChildValue("BandpassCorrected", "bool"), Child("Device", "Device")]),
+]
+
+
+def rgb(name, base_range, alpha=False, profile_first=False, profile_last=False):
+    attrs = [Attr("ProfileSpecification")] if profile_first else []
+    attrs += [Attr("Name"), Attr("ColorSpecification", required=True)]
+    if profile_last:
+        attrs.append(Attr("ProfileSpecification"))
+    members = attrs + [ChildValue("MaxRange", "int16", rng=base_range)] + [
+        ChildValue(c, "int16", required=True, rng=base_range + 1 + i) for i, c in enumerate("RGB")]
+    if alpha:
+        members.append(ChildValue("Alpha", "double", minimum=0, maximum=1))
+    return Class(name, element=name, members=members)
+
+
+def three_values(name, children):
+    """A colour value of three doubles: (child, minimum, maximum) each, all required."""
+    return Class(name, element=name, members=[Attr("Name"), Attr("ColorSpecification", required=True)] + [
+        ChildValue(c, "double", required=True, minimum=lo, maximum=hi) for c, lo, hi in children])
+
+
+INKS = ["Cyan", "Magenta", "Yellow", "Black"]
+
+
+def inks(names):
+    return [ChildValue(n, "double", required=True, minimum=0, maximum=100) for n in names]
+
+
+INK_ATTRS = [Attr("ProfileSpecification"), Attr("Name"), Attr("ColorSpecification", required=True)]
+
+
+def formula(name, element):
+    return Class(name, element=element, content="simple", is_type=True,
+                 members=[Attr("LRatio", "double", required=True), Text(name, "double")])
+
+
+DELTA_ATTRS = [Attr("Name"), Attr("ColorSpecification", required=True), Attr("StandardRef", required=True)]
+
+CLASSES += [
+    # Spot colours, custom data and colorants: the parts the values below are made of.
+    Class("SpotColorType", element="SpotColor", is_type=True, members=[
+        ChildValue("Name", required=True, min_length=1),
+        ChildValue("Percentage", "double", required=True, minimum=0, maximum=100)]),
+    Class("SpotColor", element="SpotColor", base="SpotColorType"),
+    Class("CustomDataType", element="Value", content="simple", is_type=True,
+          members=[Attr("Label", required=True), Text("CustomDataType", "double")]),
+    Class("Density", element="Density", content="nillable", is_type=True),
+    Class("Colorant", element="Colorant", members=[
+        Attr("Name", required=True), Attr("ID"), Attr("isBase", "bool"), ChildValue("PartNumber"),
+        Child("Density", "Density"), ChildValue("Value", "double", required=True)]),
+    # Colour values.
+    rgb("ColorSRGB", 334),
+    rgb("ColorAdobeRGB", 370, alpha=True, profile_first=True),
+    three_values("ColorCIELab", [("L", 0, None), ("A", None, None), ("B", None, None)]),
+    three_values("ColorCIELCh", [("L", 0, None), ("C", 0, None), ("H", 0, 360)]),
+    Class("CustomColorSpace", element="CustomColorSpace", members=[
+        Attr("Name", required=True), Attr("ColorSpecification", required=True),
+        ChildList("Value", "CustomDataType", min_occurs=1)]),
+    three_values("ColorCIEXYZ", [("X", 0, None), ("Y", 0, None), ("Z", 0, None)]),
+    three_values("ColorEmissiveCIEXYZ", [("X", 0, None), ("Y", 0, None), ("Z", 0, None)]),
+    three_values("ColorCIExyY", [("x", 0, 1), ("y", 0, 1), ("Y", 0, None)]),
+    three_values("ColorEmissiveCIExyY", [("x", 0, 1), ("y", 0, 1), ("Y", 0, None)]),
+    three_values("ColorCIELuv", [("L", 0, None), ("U", None, None), ("V", None, None)]),
+    Class("ColorDensity", element="ColorDensity", members=[
+        Attr("Name"), Attr("ColorSpecification", required=True), ChildValue("Density", "double", required=True),
+        ChildValue("Status", required=True, enum=26), ChildValue("Filter", required=True, enum=25),
+        ChildValue("BaseOffset", "double")]),
+    Class("inner_ColorValues", content="entries", alternatives=[
+        Alt("ReflectanceSpectrum", "single"), Alt("TransmittanceSpectrum", "single"),
+        Alt("EmissiveSpectrum", "single"), Alt("CustomSpectrum", "single"), Alt("ColorSRGB", "single"),
+        Alt("ColorAdobeRGB", "single"), Alt("ColorCIELab", "single"), Alt("ColorCIELCh", "single"),
+        Alt("ColorCIEXYZ", "single"), Alt("ColorEmissiveCIEXYZ", "single"), Alt("ColorCIExyY", "single"),
+        Alt("ColorEmissiveCIExyY", "single"), Alt("ColorCIELuv", "single"), Alt("ColorDensity", "single"),
+        Alt("PrivateSpectrum", "run"), Alt("PrivateColorValues", "run"), Alt("CustomColorSpace", "run")]),
+    Class("ColorValues", element="ColorValues", empty_ok=True, members=[
+        GroupList("inner_ColorValues", "inner_ColorValues", empty_item="cc:ColorValues", occurs_checked=False)]),
+    # Colour differences.
+    formula("DEcmcType", "dEcmc"),
+    formula("DE94Type", "dE94"),
+    formula("DE2000Type", "dE2000"),
+    Class("CustomDeltaType", element="DeltaValue", content="simple", is_type=True,
+          members=[Attr("Label", required=True), Text("CustomDeltaType", "double")]),
+    Class("DeltaCIELab", element="DeltaCIELab", members=DELTA_ATTRS + [
+        ChildValue(n, "double") for n in ("dL", "dA", "dB", "dC", "dH", "dE")] + [
+        Child("dEcmc", "DEcmcType"), Child("dE94", "DE94Type"), Child("dE2000", "DE2000Type")]),
+    Class("DeltaCustom", element="DeltaCustom", members=DELTA_ATTRS + [ChildList("DeltaValue", "CustomDeltaType")]),
+    Class("inner_ColorDifferenceValues", content="entries", alternatives=[
+        Alt("DeltaCIELab", "single"), Alt("DeltaCustom", "single")]),
+    Class("ColorDifferenceValues", element="ColorDifferenceValues", empty_ok=True, members=[
+        GroupList("inner_ColorDifferenceValues", "inner_ColorDifferenceValues",
+                  empty_item="cc:ColorDifferenceValues", occurs_checked=False)]),
+    # Device colours and recipes.
+    Class("ColorHTML", element="ColorHTML", content="empty", members=[
+        Attr("Name"), Attr("HTML", required=True), Attr("ColorSpecification", required=True)]),
+    Class("ColorNotation", element="ColorNotation", content="empty", members=[
+        Attr("Notation", required=True), Attr("Name", required=True), Attr("ColorSpecification", required=True)]),
+    rgb("ColorRGB", 325, profile_last=True),
+    three_values("ColorHSL", [("Hue", 0, 360), ("Saturation", 0, None), ("Lightness", 0, None)]),
+    Class("ColorCustom", element="ColorCustom", members=[
+        Attr("ProfileSpecification"), Attr("Name", required=True), Attr("ColorSpecification", required=True),
+        ChildList("SpotColor", "SpotColorType", min_occurs=1)]),
+    Class("ColorCMYK", element="ColorCMYK", members=INK_ATTRS + inks(INKS)),
+    Class("ColorCMYKPlusN", element="ColorCMYKPlusN", members=INK_ATTRS + inks(INKS) + [
+        ChildList("SpotColor", "SpotColorType")]),
+    Class("ColorChromavelSextavia", element="ColorChromavelSextavia",
+          members=INK_ATTRS + inks(INKS + ["Orange", "Green"])),
+    Class("ColorRecipe", element="ColorRecipe", members=[
+        Attr("Units", required=True), Attr("Name", required=True), Attr("Comments"), Attr("ColorSpecification"),
+        ChildValue("CreationDate", "datetime", required=True), ChildList("Tag", "Tag"), ChildValue("Substrate"),
+        ChildValue("Process"), ChildList("Colorant", "Colorant", min_occurs=1)]),
+    Class("inner_DeviceColorValues", content="entries", clear_any=True, alternatives=[
+        Alt(n, "run") for n in ("ColorHTML", "ColorNotation", "ColorRGB", "ColorHSL", "ColorCMYK", "ColorCMYKPlusN",
+                                "ColorCustom", "ColorChromavelSextavia", "ColorRecipe", "PrivateColorValues")]),
+    Class("DeviceColorValues", element="DeviceColorValues", empty_ok=True, members=[
+        GroupList("inner_DeviceColorValues", "inner_DeviceColorValues", empty_item="cc:DeviceColorValues",
+                  occurs_checked=False)]),
 ]

@@ -58,14 +58,24 @@ def read_value(m, target, item):
     v = m["vtype"]
     if v == "wstring":
         s = "%s = lmx::convert(text);\n" % target
-        if m.get("enum"):
+        if m.get("min_length"):
+            s += "code = shape::read_min_length(reader, %s, %s, %d);\n" % (target, item, m["min_length"])
+        elif m.get("enum"):
             s += "code = shape::read_enumeration(reader, %s, %s, enum_%d, %d);\n" % (
                 target, item, m["enum"], len(ENUMS[m["enum"]]))
         else:
             s += "code = lmx::ELMX_OK;\n"
         return s
     if v == "double":
-        return "code = shape::read_double(reader, text, %s, &%s);\n" % (item, target)
+        s = "code = shape::read_double(reader, text, %s, &%s);\n" % (item, target)
+        # Both bounds are tested when the hook lets reading go on, a NaN failing each.
+        if m.get("minimum") is not None:
+            s += "if (code == lmx::ELMX_OK)\n    code = shape::check_minimum(reader, %s, %s, %s);\n" % (
+                target, item, repr(float(m["minimum"])))
+        if m.get("maximum") is not None:
+            s += "if (code == lmx::ELMX_OK)\n    code = shape::check_maximum(reader, %s, %s, %s);\n" % (
+                target, item, repr(float(m["maximum"])))
+        return s
     if v in ("uint16", "int16", "int32"):
         rng = m.get("rng")
         lo, hi = ("&limit_%d_min" % rng, "&limit_%d_max" % rng) if rng else ("nullptr", "nullptr")
@@ -94,6 +104,8 @@ def value_members(c):
 def has_required_content(c):
     if c["content"] == "choice":
         return True
+    if c.get("empty_ok"):
+        return False
     if c["content"] != "elements":
         return False
     return any(m["required"] for m in c["members"] if m["kind"] != "attr")
@@ -116,6 +128,10 @@ def header_class(c):
     n = c["name"]
     if c["base"]:
         return header_derived(c)
+    if c["content"] == "entries":
+        return header_entries(c)
+    if c["content"] == "nillable":
+        return header_nillable(c)
     h = []
     h.append("class %s {\npublic:" % n)
     if c["content"] == "choice":
@@ -326,6 +342,10 @@ def use_event_maps(c, text):
 def source_class(c):
     if c["base"]:
         return source_document(c, c["name"]) + source_reading_ctors(c["name"])
+    if c["content"] == "entries":
+        return source_entries(c)
+    if c["content"] == "nillable":
+        return source_nillable(c)
     n = c["name"]
     return (event_map("%s::attr_event_map" % n, attribute_names(c), "lmx::NS_ID_NONE")
             + event_map("%s::elem_event_map" % n, element_names(c), "k_core_ns_id")
@@ -477,7 +497,7 @@ def source_lifecycle(c):
     for m in c["members"]:
         k = m["kind"]
         if k in ("childlist", "grouplist"):
-            if m["min_occurs"] > 0:
+            if m["min_occurs"] > 0 and m.get("occurs_checked", True):
                 conds.append("!m_%s.empty()" % m["name"])
         elif m["required"]:
             conds.append("m_%s_isset" % m["name"])
@@ -557,10 +577,11 @@ void %(n)s::delete_%(m)s(size_t index)
     return *m_%(m)s.back();
 }
 
-const %(c)s& %(n)s::get_%(m)s(size_t index) const
+const %(c)s& %(n)s::get_%(m)s(size_t a_index) const
 {
+    assert(a_index < m_%(m)s.size());
     static const %(c)s kNone;
-    return index < m_%(m)s.size() ? *m_%(m)s[index] : kNone;
+    return a_index < m_%(m)s.size() ? *m_%(m)s[a_index] : kNone;
 }
 
 %(c)s& %(n)s::get_%(m)s(size_t index)
@@ -582,6 +603,7 @@ lmx::elmx_error %(n)s::insert_%(m)s(size_t index)
 
 void %(n)s::delete_%(m)s(size_t index)
 {
+    assert(index < m_%(m)s.size());
     if (index >= m_%(m)s.size())
         return;
     delete m_%(m)s[index];
@@ -851,11 +873,12 @@ def source_body(c):
             return false;
     }""" % dict(m=mn, item=m["item"]))
         elif k == "grouplist":
-            s.append("""    if (!%(c)s().is_member(reader)) {
+            if m["first_item"]:
+                s.append("""    if (!%(c)s().is_member(reader)) {
         if ((*error = reader.handle_error(lmx::ELMX_MANDATORY_ELEMENT_MISSING, "%(first)s")) != lmx::ELMX_OK)
             return false;
-    }
-    while (%(c)s().is_member(reader)) {
+    }""" % dict(c=m["cls"], first=m["first_item"]))
+            s.append("""    while (%(c)s().is_member(reader)) {
         append_%(m)s();
         if (!m_%(m)s.back()->unmarshal(reader, name, error))
             return false;
@@ -863,7 +886,7 @@ def source_body(c):
     if (m_%(m)s.empty()) {
         if ((*error = reader.handle_error(lmx::ELMX_MANDATORY_ELEMENT_MISSING, "%(empty)s")) != lmx::ELMX_OK)
             return false;
-    }""" % dict(m=mn, c=m["cls"], first=m["first_item"], empty=m["empty_item"]))
+    }""" % dict(m=mn, c=m["cls"], empty=m["empty_item"]))
     s.append("    return true;\n}\n")
     return "\n".join(s)
 
@@ -1100,6 +1123,496 @@ lmx::elmx_error %(n)s::marshal(lmx::c_xml_writer& writer, const char* name) cons
 
 
 # ---------------------------------------------------------------------------------------------
+# The entries of the colour groups: one alternative each, held through the union u; a run
+# alternative holds a list of one or more objects.
+
+
+def header_entries(c):
+    n = c["name"]
+    alts = c["alternatives"]
+    h = ["class %s {\npublic:" % n]
+    h.append("    enum elmx_chosen { %s, Echoice_not_set };" % ", ".join("E" + a["name"] for a in alts))
+    h.append("    static const lmx::s_event_map elem_event_map[];")
+    h.append("    %s();\n    %s(const %s& other);\n    %s& operator=(const %s& other);\n    virtual ~%s();"
+             % (n, n, n, n, n, n))
+    h.append("    void swap(%s& other);" % n)
+    h.append("    void init();\n    void release();\n    void release_choice();\n    void no_choice_set();\n"
+             "    void reset();\n    bool is_occurs_ok() const { return true; }")
+    h.append("    elmx_chosen get_chosen() const { return m_chosen; }")
+    for a in alts:
+        an, cls = a["name"], a["cls"]
+        if a["kind"] == "single":
+            h.append("    const %s& get_%s() const;\n    %s& get_%s();\n    %s& assign_%s(const %s& value);"
+                     % (cls, an, cls, an, cls, an, cls))
+        else:
+            h.append("    size_t size_%s() const;" % an)
+            h.append("    lmx::elmx_error append_%s();" % an)
+            h.append("    %s& back_%s();" % (cls, an))
+            h.append("    lmx::elmx_error insert_%s(size_t a_index);" % an)
+            h.append("    const %s& get_%s(size_t a_index) const;" % (cls, an))
+            h.append("    %s& get_%s(size_t a_index);" % (cls, an))
+            h.append("    void delete_%s(size_t a_index);" % an)
+            h.append("    void clear_%s();" % an)
+            h.append("    %s& assign_%s(size_t a_index, const %s& value);" % (cls, an, cls))
+    h.append("    bool is_member(const lmx::c_xml_reader& reader) const;")
+    h.append("    bool unmarshal(lmx::c_xml_reader& reader, const std::string& name, lmx::elmx_error* error);")
+    h.append("    lmx::elmx_error marshal(lmx::c_xml_writer& writer, const char* name) const;")
+    h.append("    lmx::elmx_error marshal_child_elements(lmx::c_xml_writer& writer) const;")
+    h.append("\nprivate:")
+    h.append("    elmx_chosen m_chosen = Echoice_not_set;")
+    u = ["        void* m_none;"]
+    for a in alts:
+        if a["kind"] == "single":
+            u.append("        %s* m_%s;" % (a["cls"], a["name"]))
+        else:
+            u.append("        std::vector<%s*>* m_%s;" % (a["cls"], a["name"]))
+    h.append("    // Only the member of the chosen alternative is valid.\n    union storage {\n%s\n    } u;" % "\n".join(u))
+    h.append("\npublic:")
+    h.append("    // The chosen alternative, for reading; it changes through the members above only.")
+    h.append("    const elmx_chosen& chosen = m_chosen;")
+    h.append("};\n")
+    return "\n".join(h)
+
+
+def source_entries(c):
+    n = c["name"]
+    alts = c["alternatives"]
+    s = [event_map("%s::elem_event_map" % n, [a["name"] for a in alts], "k_core_ns_id")]
+    copies = []
+    for a in alts:
+        an = a["name"]
+        if a["kind"] == "single":
+            copies.append("        case E%s:\n            get_%s() = *other.u.m_%s;\n            break;" % (an, an, an))
+        else:
+            copies.append("        case E%s:\n            for (const %s* entry : *other.u.m_%s) {\n"
+                          "                append_%s();\n                *u.m_%s->back() = *entry;\n            }\n"
+                          "            break;" % (an, a["cls"], an, an, an))
+    frees = []
+    for a in alts:
+        an = a["name"]
+        if a["kind"] == "single":
+            frees.append("    case E%s:\n        delete u.m_%s;\n        break;" % (an, an))
+        else:
+            frees.append("    case E%s:\n        while (!u.m_%s->empty()) {\n            delete u.m_%s->back();\n"
+                         "            u.m_%s->pop_back();\n        }\n        delete u.m_%s;\n        break;"
+                         % (an, an, an, an, an))
+    s.append("""%(n)s::%(n)s()
+{
+    u.m_none = nullptr;
+}
+
+%(n)s::%(n)s(const %(n)s& other)
+{
+    u.m_none = nullptr;
+    try {
+        switch (other.m_chosen) {
+%(copies)s
+        default:
+            break;
+        }
+    } catch (...) {
+        release_choice();
+        throw;
+    }
+}
+
+%(n)s& %(n)s::operator=(const %(n)s& other)
+{
+    %(n)s copy(other);
+    swap(copy);
+    return *this;
+}
+
+%(n)s::~%(n)s()
+{
+    release_choice();
+}
+
+void %(n)s::swap(%(n)s& other)
+{
+    std::swap(m_chosen, other.m_chosen);
+    std::swap(u, other.u);
+}
+
+void %(n)s::init()
+{
+    // Frees what a used entry holds, so init never leaks.
+    release_choice();
+}
+
+void %(n)s::release()
+{
+    release_choice();
+}
+
+void %(n)s::no_choice_set()
+{
+    release_choice();
+}
+
+void %(n)s::reset()
+{
+    release_choice();
+}
+
+void %(n)s::release_choice()
+{
+    switch (m_chosen) {
+%(frees)s
+    default:
+        break;
+    }
+    m_chosen = Echoice_not_set;
+    u.m_none = nullptr;
+}
+""" % dict(n=n, copies="\n".join(copies), frees="\n".join(frees)))
+    for a in alts:
+        an, cls = a["name"], a["cls"]
+        d = dict(n=n, a=an, c=cls)
+        if a["kind"] == "single":
+            s.append("""const %(c)s& %(n)s::get_%(a)s() const
+{
+    assert(chosen == E%(a)s);
+    if (m_chosen != E%(a)s) {
+        static const %(c)s kNone;
+        return kNone;
+    }
+    return *u.m_%(a)s;
+}
+
+%(c)s& %(n)s::get_%(a)s()
+{
+    if (m_chosen != E%(a)s) {
+        std::unique_ptr<%(c)s> fresh(new %(c)s);
+        release_choice();
+        u.m_%(a)s = fresh.release();
+        m_chosen = E%(a)s;
+    }
+    return *u.m_%(a)s;
+}
+
+%(c)s& %(n)s::assign_%(a)s(const %(c)s& value)
+{
+    %(c)s copy(value);
+    %(c)s& held = get_%(a)s();
+    held.swap(copy);
+    return held;
+}
+""" % d)
+        else:
+            d["clear"] = ("    release_choice();" if c["clear_any"] else
+                          "    assert(chosen == E%s);\n    if (m_chosen == E%s)\n        release_choice();" % (an, an))
+            s.append("""size_t %(n)s::size_%(a)s() const
+{
+    return m_chosen == E%(a)s ? u.m_%(a)s->size() : 0;
+}
+
+lmx::elmx_error %(n)s::append_%(a)s()
+{
+    std::unique_ptr<%(c)s> fresh(new %(c)s);
+    if (m_chosen != E%(a)s) {
+        std::unique_ptr<std::vector<%(c)s*>> list(new std::vector<%(c)s*>);
+        list->reserve(1);
+        release_choice();
+        u.m_%(a)s = list.release();
+        m_chosen = E%(a)s;
+    }
+    u.m_%(a)s->push_back(fresh.get());
+    fresh.release();
+    return lmx::ELMX_OK;
+}
+
+%(c)s& %(n)s::back_%(a)s()
+{
+    assert(chosen == E%(a)s);
+    if (m_chosen != E%(a)s || u.m_%(a)s->empty()) {
+        // Used against its precondition: an object of this thread's own, new on every call.
+        static thread_local %(c)s kNone;
+        kNone = %(c)s();
+        return kNone;
+    }
+    return *u.m_%(a)s->back();
+}
+
+lmx::elmx_error %(n)s::insert_%(a)s(size_t a_index)
+{
+    if (a_index >= size_%(a)s())
+        return append_%(a)s();
+    std::unique_ptr<%(c)s> fresh(new %(c)s);
+    u.m_%(a)s->insert(u.m_%(a)s->begin() + static_cast<std::ptrdiff_t>(a_index), fresh.get());
+    fresh.release();
+    return lmx::ELMX_OK;
+}
+
+const %(c)s& %(n)s::get_%(a)s(size_t a_index) const
+{
+    assert(chosen == E%(a)s);
+    static const %(c)s kNone;
+    if (m_chosen != E%(a)s)
+        return kNone;
+    assert(a_index < u.m_%(a)s->size());
+    return a_index < u.m_%(a)s->size() ? *(*u.m_%(a)s)[a_index] : kNone;
+}
+
+%(c)s& %(n)s::get_%(a)s(size_t a_index)
+{
+    while (size_%(a)s() <= a_index)
+        append_%(a)s();
+    return *(*u.m_%(a)s)[a_index];
+}
+
+void %(n)s::delete_%(a)s(size_t a_index)
+{
+    assert(chosen == E%(a)s);
+    if (m_chosen != E%(a)s)
+        return;
+    assert(a_index < u.m_%(a)s->size());
+    if (a_index >= u.m_%(a)s->size())
+        return;
+    delete (*u.m_%(a)s)[a_index];
+    u.m_%(a)s->erase(u.m_%(a)s->begin() + static_cast<std::ptrdiff_t>(a_index));
+    if (u.m_%(a)s->empty())
+        release_choice();
+}
+
+void %(n)s::clear_%(a)s()
+{
+%(clear)s
+}
+
+%(c)s& %(n)s::assign_%(a)s(size_t a_index, const %(c)s& value)
+{
+    %(c)s copy(value);
+    %(c)s& entry = get_%(a)s(a_index);
+    entry.swap(copy);
+    return entry;
+}
+""" % d)
+    cases = []
+    for i, a in enumerate(alts):
+        an = a["name"]
+        if a["kind"] == "single":
+            cases.append("""    case %(i)d: {
+        get_%(a)s();
+        std::string child = reader.get_name();
+        lmx::elmx_error code = u.m_%(a)s->unmarshal(reader, child);
+        if (code != lmx::ELMX_OK) {
+            *error = code;
+            return false;
+        }
+        return shape::advance(reader, child, error);
+    }""" % dict(i=i, a=an))
+        else:
+            cases.append("""    case %(i)d:
+        while (shape::is_child(reader, elem_event_map, %(i)d)) {
+            append_%(a)s();
+            std::string child = reader.get_name();
+            lmx::elmx_error code = u.m_%(a)s->back()->unmarshal(reader, child);
+            if (code != lmx::ELMX_OK) {
+                *error = code;
+                return false;
+            }
+            if (!shape::advance(reader, child, error))
+                return false;
+        }
+        return true;""" % dict(i=i, a=an))
+    writes = []
+    for a in alts:
+        an = a["name"]
+        if a["kind"] == "single":
+            writes.append("    case E%s:\n        return u.m_%s->marshal(writer, \"cc:%s\");" % (an, an, an))
+        else:
+            writes.append("""    case E%(a)s:
+        for (const %(c)s* entry : *u.m_%(a)s) {
+            lmx::elmx_error code = entry->marshal(writer, "cc:%(a)s");
+            if (code != lmx::ELMX_OK)
+                return code;
+        }
+        return lmx::ELMX_OK;""" % dict(a=an, c=a["cls"]))
+    s.append("""bool %(n)s::is_member(const lmx::c_xml_reader& reader) const
+{
+    return reader.get_current_event() == lmx::c_xml_reader::EXE_START
+        && reader.tokenise(elem_event_map, true) != lmx::TOKEN_UNKNOWN;
+}
+
+bool %(n)s::unmarshal(lmx::c_xml_reader& reader, const std::string& name, lmx::elmx_error* error)
+{
+    (void)name;
+    // An entry read again holds only what it reads now: the alternative it held is freed first.
+    release_choice();
+    if (reader.get_current_event() != lmx::c_xml_reader::EXE_START)
+        return true;
+    switch (reader.tokenise(elem_event_map, true)) {
+%(cases)s
+    default:
+        return true;
+    }
+}
+
+lmx::elmx_error %(n)s::marshal(lmx::c_xml_writer& writer, const char*) const
+{
+    return marshal_child_elements(writer);
+}
+
+lmx::elmx_error %(n)s::marshal_child_elements(lmx::c_xml_writer& writer) const
+{
+    switch (m_chosen) {
+%(writes)s
+    case Echoice_not_set:
+        return lmx::ELMX_OK;
+    default:
+        return writer.handle_error(lmx::ELMX_BAD_CHOICE, "{anonymous compositor}");
+    }
+}
+""" % dict(n=n, cases="\n".join(cases), writes="\n".join(writes)))
+    return "\n".join(s)
+
+
+# ---------------------------------------------------------------------------------------------
+# The nillable density of a colorant: a nil flag beside the value; written and read only inside
+# its colorant, whose start tag (or an outer one) declares the xsi prefix.
+
+
+def header_nillable(c):
+    n = c["name"]
+    return """class %(n)s {
+public:
+    %(n)s() = default;
+    %(n)s(const %(n)s& other);
+    %(n)s& operator=(const %(n)s& other);
+    virtual ~%(n)s() = default;
+    void swap(%(n)s& other);
+    void init();
+    void release() { }
+    void reset();
+    bool is_occurs_ok() const { return true; }
+    bool isnil_%(n)s() const { return m_nil; }
+    void setnil_%(n)s() { m_nil = true; }
+    bool isset_%(n)s() const { return m_%(n)s_isset; }
+    double get_%(n)s() const { return m_%(n)s; }
+    lmx::elmx_error set_%(n)s(double value)
+    {
+        m_%(n)s = value;
+        m_%(n)s_isset = true;
+        m_nil = false;
+        return lmx::ELMX_OK;
+    }
+    void unset_%(n)s() { m_%(n)s_isset = false; }
+    lmx::elmx_error unmarshal(lmx::c_xml_reader& reader, const std::string& name);
+    lmx::elmx_error marshal(lmx::c_xml_writer& writer, const char* name) const;
+    lmx::elmx_error marshal_child_elements(lmx::c_xml_writer& writer) const;
+
+private:
+    bool m_nil = false;
+    double m_%(n)s = 0;
+    bool m_%(n)s_isset = false;
+};
+""" % dict(n=n)
+
+
+def source_nillable(c):
+    n = c["name"]
+    return """%(n)s::%(n)s(const %(n)s& other)
+    : m_nil(other.m_nil)
+{
+    // A nil value copies as nil without a value, whatever it holds beneath the flag.
+    if (!other.m_nil && other.m_%(n)s_isset) {
+        m_%(n)s = other.m_%(n)s;
+        m_%(n)s_isset = true;
+    }
+}
+
+%(n)s& %(n)s::operator=(const %(n)s& other)
+{
+    %(n)s copy(other);
+    swap(copy);
+    return *this;
+}
+
+void %(n)s::swap(%(n)s& other)
+{
+    std::swap(m_nil, other.m_nil);
+    std::swap(m_%(n)s, other.m_%(n)s);
+    std::swap(m_%(n)s_isset, other.m_%(n)s_isset);
+}
+
+void %(n)s::init()
+{
+    m_nil = false;
+    m_%(n)s_isset = false;
+}
+
+void %(n)s::reset()
+{
+    %(n)s fresh;
+    swap(fresh);
+}
+
+lmx::elmx_error %(n)s::unmarshal(lmx::c_xml_reader& reader, const std::string& name)
+{
+    shape::name_guard guard(reader, name);
+    lmx::elmx_error error = lmx::ELMX_OK;
+    std::string attribute;
+    while (reader.get_attribute_event(&attribute) == lmx::c_xml_reader::EXAE_ATTRIBUTE) {
+        if (reader.is_xsi_attribute() && reader.get_attribute_local_name() == "nil") {
+            std::string text;
+            if (!reader.get_attribute_value(&text, lmx::EXWS_COLLAPSE)) {
+                if ((error = reader.handle_error(lmx::ELMX_UNABLE_TO_READ_ATTRIBUTE_VALUE, attribute)) != lmx::ELMX_OK)
+                    return error;
+                continue;
+            }
+            // Exactly the two true forms of a boolean; any other text is no nil.
+            m_nil = text == "true" || text == "1";
+            continue;
+        }
+        if (reader.is_xsi_attribute())
+            continue;
+        if ((error = reader.handle_error(lmx::ELMX_UNEXPECTED_ATTRIBUTE, name)) != lmx::ELMX_OK)
+            return error;
+    }
+    if (m_nil) {
+        // A nil element holds nothing.
+        if (!shape::advance(reader, name, &error))
+            return error;
+        if (!shape::is_end(reader))
+            return reader.handle_error(lmx::ELMX_BAD_END_OF_ELEMENT, name);
+        return lmx::ELMX_OK;
+    }
+    std::string text;
+    lmx::elmx_error code = reader.get_element_value(&text, lmx::EXWS_COLLAPSE);
+    if (code != lmx::ELMX_OK)
+        return code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, name) : reader.handle_reader_error(code, name);
+    code = shape::read_double(reader, text, name, &m_%(n)s);
+    m_%(n)s_isset = true;
+    return code;
+}
+
+lmx::elmx_error %(n)s::marshal(lmx::c_xml_writer& writer, const char* name) const
+{
+    writer.indent();
+    writer.raw("<");
+    writer.raw(name);
+    if (m_nil) {
+        writer.raw(" xsi:nil=\\"true\\"/>");
+        writer.line_end();
+        return lmx::ELMX_OK;
+    }
+    writer.raw(">");
+    marshal_child_elements(writer);
+    writer.end_element_simple(name);
+    return lmx::ELMX_OK;
+}
+
+lmx::elmx_error %(n)s::marshal_child_elements(lmx::c_xml_writer& writer) const
+{
+    if (m_%(n)s_isset)
+        writer.raw(lmx::double_to_string(m_%(n)s));
+    return lmx::ELMX_OK;
+}
+""" % dict(n=n)
+
+
+# ---------------------------------------------------------------------------------------------
 # Vocabulary
 
 
@@ -1231,7 +1744,7 @@ def main():
         header.append(header_class(c))
     header += ["} // namespace cc", "", "#endif", ""]
     source = ["// Generated by skarnell/CxF/generator/generate_cxf3.py from cxf3_tables.py; do not edit.",
-              "#include \"CxF/CxfModel.h\"", "", "namespace cc {", "", source_vocabulary(), ""]
+              "#include \"CxF/CxfModel.h\"", "", "#include <cassert>", "", "namespace cc {", "", source_vocabulary(), ""]
     for c in CLASSES:
         source.append("// --- %s %s\n" % (c["name"], "-" * max(1, 90 - len(c["name"]))))
         source.append(source_class(c))

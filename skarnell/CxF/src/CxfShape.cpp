@@ -1,5 +1,8 @@
 #include "CxF/CxfShape.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace cc {
 
 const char* const k_core_namespace = "http://colorexchangeformat.com/CxF3-core";
@@ -88,6 +91,20 @@ lmx::elmx_error read_binary(
     return code;
 }
 
+lmx::elmx_error check_minimum(lmx::c_xml_reader& reader, double value, const std::string& item, double minimum)
+{
+    if (!(value >= minimum))
+        return reader.handle_error(lmx::ELMX_VALUE_EXCEEDS_MIN, item);
+    return lmx::ELMX_OK;
+}
+
+lmx::elmx_error check_maximum(lmx::c_xml_reader& reader, double value, const std::string& item, double maximum)
+{
+    if (!(value <= maximum))
+        return reader.handle_error(lmx::ELMX_VALUE_EXCEEDS_MAX, item);
+    return lmx::ELMX_OK;
+}
+
 int enumerator(const std::wstring& text, const std::wstring* const* literals, size_t count)
 {
     for (size_t i = 0; i < count; ++i)
@@ -112,26 +129,83 @@ lmx::elmx_error read_min_length(
     return lmx::ELMX_OK;
 }
 
+namespace {
+
+// A plain decimal number without a plus sign (the form the writer gives) converted in place; false
+// sends the word to the runtime's own checks and conversion.
+bool plainNumber(const char* first, const char* last, double* out)
+{
+    const char* p = first;
+    if (p < last && *p == '-')
+        ++p;
+    size_t digits = 0;
+    while (p < last && *p >= '0' && *p <= '9') {
+        ++p;
+        ++digits;
+    }
+    if (p < last && *p == '.') {
+        ++p;
+        while (p < last && *p >= '0' && *p <= '9') {
+            ++p;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (p < last && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < last && (*p == '+' || *p == '-'))
+            ++p;
+        size_t exponent = 0;
+        while (p < last && *p >= '0' && *p <= '9') {
+            ++p;
+            ++exponent;
+        }
+        if (exponent == 0)
+            return false;
+    }
+    if (p != last)
+        return false;
+    auto r = std::from_chars(first, last, *out, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == last;
+}
+
+bool isListSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
 lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& text, const std::string& item,
     bool positive, std::vector<double>* out)
 {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find_first_of(" \t\n\v\f\r", pos);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > pos) {
-            std::string word = text.substr(pos, end - pos);
-            out->push_back(lmx::to_double(word));
-            lmx::elmx_error code = lmx::ELMX_OK;
-            if (!lmx::is_valid_double(word))
-                code = reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
-            else if (positive && !(out->back() > 0.0))
-                code = reader.handle_error(lmx::ELMX_VALUE_EXCEEDS_MIN, item);
-            if (code != lmx::ELMX_OK)
-                return code;
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p < end) {
+        while (p < end && isListSpace(*p))
+            ++p;
+        const char* word = p;
+        while (p < end && !isListSpace(*p))
+            ++p;
+        if (p == word)
+            break;
+        double value = 0.0;
+        lmx::elmx_error code = lmx::ELMX_OK;
+        bool valid = true;
+        if (plainNumber(word, p, &value)) {
+            out->push_back(value);
+        } else {
+            std::string w(word, p);
+            out->push_back(lmx::to_double(w));
+            valid = lmx::is_valid_double(w);
         }
-        pos = end + 1;
+        if (!valid)
+            code = reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
+        else if (positive && !(out->back() > 0.0))
+            code = reader.handle_error(lmx::ELMX_VALUE_EXCEEDS_MIN, item);
+        if (code != lmx::ELMX_OK)
+            return code;
     }
     return lmx::ELMX_OK;
 }
@@ -139,10 +213,19 @@ lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& t
 std::string write_double_list(const std::vector<double>& values)
 {
     std::string out;
+    out.reserve(values.size() * 8);
+    char buffer[64];
     for (size_t i = 0; i < values.size(); ++i) {
         if (i)
             out += ' ';
-        out += lmx::double_to_string(values[i]);
+        const double v = values[i];
+        if (!std::isfinite(v)) {
+            out += lmx::double_to_string(v);
+            continue;
+        }
+        // The runtime's double form, without a string per value.
+        auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 14);
+        out.append(buffer, r.ptr);
     }
     return out;
 }

@@ -13,12 +13,38 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace cxftest {
 
 #define CXF_NS                                                                                                         \
     " xmlns:cc=\"http://colorexchangeformat.com/CxF3-core\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
 #define CXF_DECL "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+
+// Puts the namespace declarations into the first start tag of an element and the declaration
+// line before it.
+inline std::string fragment(const std::string& element)
+{
+    size_t end = element.find_first_of(" />", 1);
+    return CXF_DECL + element.substr(0, end) + CXF_NS + element.substr(end);
+}
+
+// A reader whose hook records every code and lets reading go on.
+class LenientReader : public lmx::c_xml_reader_memory {
+public:
+    explicit LenientReader(const std::string& text)
+        : lmx::c_xml_reader_memory(text.data(), text.size())
+    {
+    }
+    lmx::elmx_error user_handle_error(lmx::elmx_error code, const std::string& item, const char*, int) override
+    {
+        codes.push_back(code);
+        items.push_back(item);
+        return lmx::ELMX_OK;
+    }
+    std::vector<int> codes;
+    std::vector<std::string> items;
+};
 
 template <typename T> struct Read {
     int code = -1;

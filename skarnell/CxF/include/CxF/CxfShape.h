@@ -65,6 +65,10 @@ lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& t
     bool positive, std::vector<double>* out);
 std::string write_double_list(const std::vector<double>& values);
 
+// Inclusive bounds of a double, compared on the converted value: a NaN fails both.
+lmx::elmx_error check_minimum(lmx::c_xml_reader& reader, double value, const std::string& item, double minimum);
+lmx::elmx_error check_maximum(lmx::c_xml_reader& reader, double value, const std::string& item, double maximum);
+
 int enumerator(const std::wstring& text, const std::wstring* const* literals, size_t count);
 
 } // namespace shape
