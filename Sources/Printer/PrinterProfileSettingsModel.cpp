@@ -9,6 +9,7 @@
 
 #include "CxfWrapper.h"
 #include "KaleonSDKWrapper.h"
+#include "KaleonUtilities.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "OBCInfo.h"
@@ -92,15 +93,23 @@ void PrinterProfileSettingsModel::updateBlackCurve(int inkIndex)
         return;
     KaleonSDKWrapper* engine = KaleonSDKWrapper::instance();
     QList<BlackCoordinate> points;
+    // The custom points are (black, tone); the engine's curves are black over grey (tone).
+    bool blackOverTone = true;
     if (inkIndex == 0) {
         const int maximumBlack = int(m_settings->maxBlack());
         const double start = double(m_settings->blackStart());
-        if (m_curvePoints.size() <= 3)
-            m_curvePoints = engine->presetBlackCurve(maximumBlack, start, kLightCurveType);
+        if (m_curvePoints.size() <= 3) {
+            m_curvePoints = KaleonUtilities::blackCurveFromEngine(
+                engine->presetBlackCurve(maximumBlack, start, kLightCurveType), kCustomCurveType);
+            // The preset's anchor at grey 0 lies below the black start, which the first point is.
+            if (m_curvePoints.size() > 1 && m_curvePoints.at(0).x() == 0 && m_curvePoints.at(1).x() == 0)
+                m_curvePoints.removeFirst();
+        }
         if (m_settings->blackCurveType() == kCustomCurveType && !m_curvePoints.isEmpty()) {
             m_curvePoints.first().set(0, start);
             m_curvePoints.last().set(maximumBlack, 100);
             points = m_curvePoints;
+            blackOverTone = false;
         } else {
             points = engine->presetBlackCurve(maximumBlack, start, m_settings->blackCurveType());
         }
@@ -112,10 +121,10 @@ void PrinterProfileSettingsModel::updateBlackCurve(int inkIndex)
         points = extraInkCurve(m_settings->plusNInkGenerationType(inkIndex));
     }
 
-    std::vector<double> x, y;
+    std::vector<double> tone, amount;
     for (const BlackCoordinate& p : qAsConst(points)) {
-        x.push_back(p.x());
-        y.push_back(p.y());
+        tone.push_back(blackOverTone ? p.x() : p.y());
+        amount.push_back(blackOverTone ? p.y() : p.x());
     }
     double query[kCurveSamples];
     double result[kCurveSamples] = {};
@@ -123,7 +132,7 @@ void PrinterProfileSettingsModel::updateBlackCurve(int inkIndex)
         query[k] = double(k / 2);
     QList<BlackCoordinate> curve;
     if (!points.isEmpty()
-        && engine->blackCurveInterpolation(x.data(), y.data(), int(x.size()), query, result, kCurveSamples)
+        && engine->blackCurveInterpolation(tone.data(), amount.data(), int(tone.size()), query, result, kCurveSamples)
             == KL_SUCCESS) {
         for (int k = 0; k < kCurveSamples; ++k)
             curve.append(BlackCoordinate(result[k], query[k]));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Kaleon/KLBlackGeneration.h"
 #include "KaleonSDKWrapper.h"
 #include "LogFileWatch.h"
 #include "PrinterProfileFixture.h"
@@ -76,9 +77,13 @@ TEST_F(PrinterProfileTest, TheCustomCurveRunsThroughTheControlPointsTheBuildRece
     ASSERT_TRUE(model.curvePoints().isEmpty());
     model.updateBlackCurve(0);
 
-    // Seeded from the "Light" preset, its ends put on the black start and the maximum black.
-    QList<BlackCoordinate> light = KaleonSDKWrapper::instance()->presetBlackCurve(90, 30, 1);
-    ASSERT_GE(light.size(), 4);
+    // Seeded from the "Light" preset (black over grey) turned into (black, tone), without the
+    // preset's anchor at grey 0, its ends put on the black start and the maximum black.
+    const QList<BlackCoordinate> preset = KaleonSDKWrapper::instance()->presetBlackCurve(90, 30, 1);
+    ASSERT_GE(preset.size(), 5);
+    QList<BlackCoordinate> light;
+    for (int i = 1; i < preset.size(); ++i)
+        light.append(BlackCoordinate(preset.at(i).y(), preset.at(i).x()));
     light.first().set(0, 30);
     light.last().set(90, 100);
     EXPECT_EQ(pairs(model.curvePoints()), pairs(light));
@@ -90,8 +95,33 @@ TEST_F(PrinterProfileTest, TheCustomCurveRunsThroughTheControlPointsTheBuildRece
     ASSERT_EQ(spy.curves.size(), 1);
     const QList<BlackCoordinate>& curve = spy.curves.first();
     ASSERT_EQ(curve.size(), 200);
-    for (int k = 0; k < 200; ++k)
+    for (int k = 0; k < 200; ++k) {
         EXPECT_EQ(curve.at(k).y(), double(k / 2)) << k;
+        // No black below the black start, then rising towards the maximum black at tone 100.
+        if (k / 2 <= 30)
+            EXPECT_EQ(curve.at(k).x(), 0) << k;
+        else
+            EXPECT_GE(curve.at(k).x(), curve.at(k - 1).x()) << k;
+    }
+    EXPECT_GT(curve.last().x(), 85);
+    EXPECT_LE(curve.last().x(), 90);
+
+    // The build takes the same curve as black over grey.
+    KLStatus status = KL_FAILURE;
+    ZVBlackGenerationRef black = KaleonSDKWrapper::instance()->createBlackGen(settings, status);
+    ASSERT_EQ(status, KL_SUCCESS);
+    ASSERT_NE(black, nullptr);
+    const long count = ZVBlackGenerationGetCurveNumberOfPoints(black, &status);
+    ASSERT_EQ(count, model.curvePoints().size());
+    std::vector<double> grey(static_cast<size_t>(count)), amount(static_cast<size_t>(count));
+    ZVBlackGenerationGetCurvePoints(black, grey.data(), amount.data(), count, &status);
+    ZVBlackGenerationRelease(black);
+    for (long i = 0; i < count; ++i) {
+        EXPECT_EQ(grey[size_t(i)], model.curvePoints().at(int(i)).y()) << i;
+        EXPECT_EQ(amount[size_t(i)], model.curvePoints().at(int(i)).x()) << i;
+    }
+    EXPECT_EQ(grey.front(), 30);
+    EXPECT_EQ(amount.back(), 90);
 
     // A preset type keeps the control points and stores its own curve.
     const QList<QPair<double, double>> custom = pairs(model.curvePoints());

@@ -193,3 +193,28 @@ int KaleonUtilities::curvePointsToArrays(const QList<BlackCoordinate>& points, d
     }
     return points.size();
 }
+
+namespace {
+
+const int kCustomBlackCurveType = 8;
+
+QList<BlackCoordinate> swappedAxes(const QList<BlackCoordinate>& points)
+{
+    QList<BlackCoordinate> out;
+    out.reserve(points.size());
+    for (const BlackCoordinate& p : points)
+        out.append(BlackCoordinate(p.y(), p.x()));
+    return out;
+}
+
+} // namespace
+
+QList<BlackCoordinate> KaleonUtilities::blackCurveToEngine(const QList<BlackCoordinate>& points, int curveType)
+{
+    return curveType == kCustomBlackCurveType ? swappedAxes(points) : points;
+}
+
+QList<BlackCoordinate> KaleonUtilities::blackCurveFromEngine(const QList<BlackCoordinate>& points, int curveType)
+{
+    return curveType == kCustomBlackCurveType ? swappedAxes(points) : points;
+}

@@ -30,6 +30,10 @@ public:
     static int toDoubleArray(const QList<double>& list, double* values);
     // -1 when an array is null or the list is empty.
     static int curvePointsToArrays(const QList<BlackCoordinate>& points, double* x, double* y);
+    // The settings keep a custom black curve (type 8) as its control points, (black, tone); the
+    // engine reads every black curve as black (y) over grey (x). Other types pass unchanged.
+    static QList<BlackCoordinate> blackCurveToEngine(const QList<BlackCoordinate>& points, int curveType);
+    static QList<BlackCoordinate> blackCurveFromEngine(const QList<BlackCoordinate>& points, int curveType);
 };
 
 #endif

@@ -177,7 +177,8 @@ ZVBlackGenerationRef KaleonSDKWrapper::createBlackGen(const ProfileSettingsInfo&
         status = kObjectAlreadyInitialized;
         return nullptr;
     }
-    const QList<BlackCoordinate> points = settings.blackCoordinates();
+    const QList<BlackCoordinate> points
+        = KaleonUtilities::blackCurveToEngine(settings.blackCoordinates(), settings.blackCurveType());
     std::vector<double> x(std::size_t(points.size()) + 1), y(std::size_t(points.size()) + 1);
     const int count = KaleonUtilities::curvePointsToArrays(points, x.data(), y.data());
     return ZVBlackGenerationCreate(settings.useMaximumBlack, settings.useIntelligentBlack(),

@@ -97,7 +97,8 @@ void KaleonSDKWrapper::updateProfileSettingsPreview(ProfileSettingsInfo* setting
             VELQUOR_LOCATION, QStringLiteral("Invalid parameter for KaleonSDKWrapper::updateProfileSettingsPreview()"));
         return;
     }
-    const QList<BlackCoordinate> curve = settings->blackCoordinates();
+    const QList<BlackCoordinate> curve
+        = KaleonUtilities::blackCurveToEngine(settings->blackCoordinates(), settings->blackCurveType());
     std::vector<double> x(std::size_t(curve.size()) + 1), y(std::size_t(curve.size()) + 1);
     const int n = KaleonUtilities::curvePointsToArrays(curve, x.data(), y.data());
 

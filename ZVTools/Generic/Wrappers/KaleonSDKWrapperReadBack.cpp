@@ -175,9 +175,11 @@ bool KaleonSDKWrapper::populatePrinterProfileSettingsWithProfileParams(
                 if (n >= 2) {
                     curveGivesStartAndMax = true;
                     if (curveType == kCustomBlackCurve) {
-                        // The custom curve's points run from (0, black start) to (maximum black, 100).
-                        blackStart = int(y[0]);
-                        maxBlack = double(int(x[size_t(n - 1)]));
+                        // Held as black over grey like every curve: from (black start, 0) to (100,
+                        // maximum black); the settings take it back as its control points.
+                        blackStart = int(x[0]);
+                        maxBlack = double(int(y[size_t(n - 1)]));
+                        curve = KaleonUtilities::blackCurveFromEngine(curve, curveType);
                     } else {
                         // The engine's presets give black (y) over grey (x): no black up to the
                         // start, the maximum black at grey 100.

@@ -277,6 +277,18 @@ TEST_F(PrinterProfileBuildTest, SettingsReadBackTable)
                 ZVInkLimitRelease(limit);
             },
             [](const ProfileSettingsInfo& s) { EXPECT_EQ(s.inkLimit(), 300); } },
+        // What the settings page shows is what the build uses: the ceiling of the colour space.
+        { "an ink limit of 450 in a CMYK profile is stored as 400", {},
+            [&](ZVProfilePrinterParamsRef p) {
+                ZVProfilePrinterParamsSetColorSpace(p, kZVColorSpaceCMYK, &st);
+                ZVInkLimitRef limit = ZVInkLimitCreate(kZVColorSpaceCMYK, 450, &st);
+                ZVProfilePrinterParamsSetInkLimit(p, limit, &st);
+                ZVInkLimitRelease(limit);
+            },
+            [](const ProfileSettingsInfo& s) {
+                EXPECT_EQ(s.colorSpace(), 1);
+                EXPECT_EQ(s.inkLimit(), 400);
+            } },
         { "engine table size 5 gives -1", {},
             [&](ZVProfilePrinterParamsRef p) {
                 ZVProfilePrinterParamsSetTableSizeAToBWithEnum(p, 5, kZVColorSpaceCMYK, &st);
@@ -316,10 +328,10 @@ TEST_F(PrinterProfileBuildTest, SettingsReadBackTable)
                 EXPECT_EQ(s.blackStart(), 0);
                 EXPECT_EQ(s.maxBlack(), 80);
             } },
-        { "the custom curve runs from (0, start) to (maximum, 100)", {},
+        { "the custom curve, black over grey in the engine, comes back as its (black, tone) points", {},
             [&](ZVProfilePrinterParamsRef p) {
                 ZVBlackGenerationRef black = ZVBlackGenerationCreate(false, true, 50,
-                    std::vector<double> { 0, 40, 90.6 }.data(), std::vector<double> { 35, 60, 100 }.data(), 3, 8, &st);
+                    std::vector<double> { 35, 60, 100 }.data(), std::vector<double> { 0, 40, 90.6 }.data(), 3, 8, &st);
                 ZVProfilePrinterParamsSetBlackGeneration(p, black, &st);
                 ZVBlackGenerationRelease(black);
             },
@@ -327,6 +339,14 @@ TEST_F(PrinterProfileBuildTest, SettingsReadBackTable)
                 EXPECT_EQ(s.blackCurveType(), 8);
                 EXPECT_EQ(s.blackStart(), 35);
                 EXPECT_EQ(s.maxBlack(), 90);
+                const QList<BlackCoordinate> points = s.blackCoordinates();
+                ASSERT_EQ(points.size(), 3);
+                EXPECT_EQ(points.first().x(), 0);
+                EXPECT_EQ(points.first().y(), 35);
+                EXPECT_EQ(points.at(1).x(), 40);
+                EXPECT_EQ(points.at(1).y(), 60);
+                EXPECT_EQ(points.last().x(), 90.6);
+                EXPECT_EQ(points.last().y(), 100);
             } },
         { "CMYK+2: inks 1 and 2 read, 3 and 4 kept",
             [](ProfileSettingsInfo& s) {
