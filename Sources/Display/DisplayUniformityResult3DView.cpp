@@ -310,6 +310,8 @@ void DisplayUniformityResult3DView::paintGL()
     // both sides as it turns, and its quads and the legend keep their own flat colours.
     glDisable(GL_CULL_FACE);
     glDisable(GL_LIGHTING);
+    // The base packs its disc texture byte by byte; the text's glyphs are uploaded with padded rows.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     drawHeights(currentSurface());
     drawFrame();
     glPopMatrix();
