@@ -18,6 +18,13 @@ QVector<QColor> luminanceColors()
         QColor(252, 251, 253) };
 }
 
+QVector<QColor> colorTemperatureColors()
+{
+    return { QColor(255, 63, 0), QColor(255, 127, 0), QColor(255, 191, 0), QColor(255, 255, 0), QColor(127, 255, 0),
+        QColor(0, 255, 0), QColor(0, 255, 127), QColor(0, 255, 255), QColor(0, 191, 255), QColor(0, 127, 255),
+        QColor(0, 63, 255) };
+}
+
 QVector<QColor> greyColors()
 {
     QVector<QColor> out;
@@ -32,6 +39,7 @@ DisplayUniformityResult3DView::DisplayUniformityResult3DView(QWidget* parent)
     : GamutWindow(parent)
 {
     m_luminance.colors = luminanceColors();
+    m_colorTemperature.colors = colorTemperatureColors();
     // The colour difference shares the luminance scale: both grow away from the centre cell.
     m_deltaE.colors = luminanceColors();
     m_deltaUV.colors = greyColors();
@@ -45,23 +53,24 @@ void DisplayUniformityResult3DView::setGridSize(int n)
     m_size = n > 0 ? n : 3;
     m_centreRow = m_size / 2;
     m_centreColumn = m_size / 2;
-    for (DataSet* set : { &m_luminance, &m_deltaE, &m_deltaUV })
+    for (DataSet* set : { &m_luminance, &m_colorTemperature, &m_deltaE, &m_deltaUV })
         set->samples = Grid(m_size, QVector<double>(m_size, 0.0));
 }
 
 DisplayUniformityResult3DView::DataSet& DisplayUniformityResult3DView::dataFor(int kind)
 {
-    return kind == 0 ? m_luminance : kind == 6 ? m_deltaE : m_deltaUV;
+    return kind == 0 ? m_luminance : kind == 1 ? m_colorTemperature : kind == 6 ? m_deltaE : m_deltaUV;
 }
 
 const DisplayUniformityResult3DView::DataSet& DisplayUniformityResult3DView::dataFor(int kind) const
 {
-    return kind == 0 ? m_luminance : kind == 6 ? m_deltaE : m_deltaUV;
+    return kind == 0 ? m_luminance : kind == 1 ? m_colorTemperature : kind == 6 ? m_deltaE : m_deltaUV;
 }
 
 const double* DisplayUniformityResult3DView::thresholdFor(int kind) const
 {
-    return kind == 0 ? luminanceThreshold : kind == 6 ? deltaEThreshold : deltaEabThreshold;
+    // The colour temperature has no threshold of its own: its whole scale takes the middle colour.
+    return kind == 0 ? luminanceThreshold : kind == 1 ? nullptr : kind == 6 ? deltaEThreshold : deltaEabThreshold;
 }
 
 template <typename Query> void DisplayUniformityResult3DView::fill(DataSet& set, Query query)
@@ -98,6 +107,8 @@ void DisplayUniformityResult3DView::updateSurfaces()
     if (!m_model)
         return;
     fill(m_luminance, [this](int cell, double& out) { return m_model->luminanceAt(cell, patchKey, out); });
+    fill(m_colorTemperature,
+        [this](int cell, double& out) { return m_model->colorTemperatureAt(cell, patchKey, out); });
     const int centreCell = m_centreRow * m_size + m_centreColumn;
     fill(m_deltaE, [this, centreCell](int cell, double& out) {
         ZVCT::MeasuredColorValue* reference = nullptr;
@@ -111,7 +122,7 @@ void DisplayUniformityResult3DView::updateSurfaces()
         return true;
     });
     fill(m_deltaUV, [this](int cell, double& out) { return m_model->deltaUVAt(cell, patchKey, out); });
-    for (DataSet* set : { &m_luminance, &m_deltaE, &m_deltaUV })
+    for (DataSet* set : { &m_luminance, &m_colorTemperature, &m_deltaE, &m_deltaUV })
         build(*set);
 }
 
@@ -295,6 +306,12 @@ void DisplayUniformityResult3DView::paintGL()
     glRotated(rotationAngle, 0, 1, 0);
     glRotated(spinAngle, 0, 0, 1);
     glRotated(-90, 1, 0, 0);
+    // The base's lighting and back-face culling are for closed gamut bodies: the surface is seen from
+    // both sides as it turns, and its quads and the legend keep their own flat colours.
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_LIGHTING);
+    // The base packs its disc texture byte by byte; the text's glyphs are uploaded with padded rows.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     drawHeights(currentSurface());
     drawFrame();
     glPopMatrix();

@@ -27,7 +27,8 @@ public:
     const double* luminanceThreshold = nullptr;
     const double* deltaEThreshold = nullptr;
     const double* deltaEabThreshold = nullptr;
-    // 0 luminance, 6 the colour difference 2000, 8 the u'v' difference.
+    // 0 luminance, 1 colour temperature (no choice on the results page shows it), 6 the colour
+    // difference 2000, 8 the u'v' difference.
     int resultKind = 0;
     int patchKey = 0;
 
@@ -67,6 +68,7 @@ private:
     int m_centreRow = 1;
     int m_centreColumn = 1;
     DataSet m_luminance;
+    DataSet m_colorTemperature;
     DataSet m_deltaE;
     DataSet m_deltaUV;
 };

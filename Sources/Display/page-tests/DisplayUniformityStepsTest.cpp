@@ -217,6 +217,22 @@ TEST(DisplayUniformitySteps, SurfaceColoursFollowTheThresholdAndTheDeviation)
     EXPECT_EQ(view.colorForHeight(-50), QColor(158, 154, 200));
     EXPECT_NEAR(view.valueFromHeight(50), 120 + 14.4, 1e-6);
 
+    // The corner drifts to a bluer white: the colour temperature set follows it on its own scale.
+    ZVCT::MeasuredColorValue* corner = nullptr;
+    ASSERT_TRUE(info.grid[0][0].measuredColor(eIlluminationEmissive, corner) && corner);
+    corner->setColorTemperature(7000);
+    view.updateSurfaces();
+    EXPECT_EQ(view.centerValue(1), 6504);
+    EXPECT_NEAR(view.maximumDeviation(1), 496, 1e-9);
+    view.resultKind = 1;
+    EXPECT_NEAR(view.currentSurface()[0][0], 50, 1e-9);
+    EXPECT_NEAR(view.currentSurface()[41][41], 0, 1e-9);
+    EXPECT_NEAR(view.valueFromHeight(-50), 6504 - 496, 1e-6);
+    // No threshold of its own: the whole scale takes the table's middle colour.
+    EXPECT_EQ(view.colorForHeight(50), QColor(0, 255, 0));
+    view.resultKind = 0;
+    EXPECT_NEAR(view.maximumDeviation(0), 120 * 0.12, 1e-6);
+
     // All cells alike: a flat surface, no division by zero.
     DisplayUniformityInfo flat;
     flat.setGridKind(2);
@@ -230,7 +246,7 @@ TEST(DisplayUniformitySteps, SurfaceColoursFollowTheThresholdAndTheDeviation)
     for (const QVector<double>& row : view.currentSurface())
         for (double z : row)
             ASSERT_EQ(z, 0.0);
-    for (int kind : { 6, 8 }) {
+    for (int kind : { 1, 6, 8 }) {
         view.resultKind = kind;
         EXPECT_EQ(view.maximumDeviation(kind), 0.0) << kind;
         EXPECT_FALSE(std::isnan(view.currentSurface()[80][80])) << kind;

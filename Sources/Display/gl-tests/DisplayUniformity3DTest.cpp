@@ -1,0 +1,169 @@
+// The uniformity results' surface drawn on a real OpenGL context (Xvfb with Mesa's software
+// renderer), reached from the results page as its 3D button would reach it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QSettings>
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "Customization.h"
+#include "DisplayUniformityInfo.h"
+#include "DisplayUniformityResult3DView.h"
+#include "DisplayUniformityResultsModel.h"
+#include "DisplayUniformityResultsView.h"
+#include "MeasuredColorValue.h"
+#include "XYZColorValue.h"
+
+namespace {
+
+class GlEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        // Kept mapped, as in the viewer's own drawing tests, so the sanitizer can name its allocations.
+        dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+        static int argc = 1;
+        static char name[] = "DisplayPages_gl_tests";
+        static char* argv[] = { name, nullptr };
+        m_application = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { m_application.reset(); }
+
+private:
+    std::unique_ptr<QApplication> m_application;
+};
+
+::testing::Environment* const gl = ::testing::AddGlobalTestEnvironment(new GlEnvironment);
+
+QString artifact(const char* name)
+{
+    QDir().mkpath(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts"));
+    return QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/") + QLatin1String(name);
+}
+
+// A screen whose white falls off by 6 % a step away from the centre (12 % in the corners) and
+// drifts bluer to the right.
+void measureFallOff(DisplayUniformityInfo& info)
+{
+    const int n = info.gridSize;
+    const int c = n / 2;
+    for (int i = 0; i < info.grid.size(); ++i) {
+        const int di = std::abs(i / n - c), dj = std::abs(i % n - c);
+        const double fall = 1.0 - 0.12 * (di + dj) / (2.0 * c);
+        for (auto it = info.grid[i].begin(); it != info.grid[i].end(); ++it) {
+            const double y = (it.key() == 0 ? 120.0 : it.key() == 1 ? 25.0 : 5.0) * fall;
+            auto* reading = new ZVCT::MeasuredColorValue(eIlluminationEmissive, nullptr);
+            reading->addColorValue(new ZVCT::XYZColorValue(0.9505 * y, y, 1.089 * y));
+            reading->setColorTemperature(6504 + 100 * (i % n - c));
+            it->addMeasuredColor(reading);
+        }
+    }
+}
+
+int countOf(const QImage& image, const QColor& color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == color;
+    return count;
+}
+
+const QColor kMiddle(158, 154, 200);
+const QColor kLowest(63, 0, 125);
+
+} // namespace
+
+TEST(DisplayUniformity3D, TheResultsPageDrawsTheMeasuredSurfaceAgainstItsThreshold)
+{
+    {
+        QSettings settings(Customization::getInstance()->organizationName(),
+            Customization::getInstance()->applicationName());
+        settings.remove(QStringLiteral("UniformityThresholdDeltaL"));
+    }
+    struct Case {
+        int kind;
+        int size;
+        const char* picture;
+    };
+    for (const Case& c : { Case { 1, 3, "uniformity-3d.png" }, Case { 2, 5, "uniformity-3d-5x5.png" } }) {
+        SCOPED_TRACE(c.size);
+        DisplayUniformityInfo info;
+        info.setGridKind(c.kind);
+        info.buildGrid(1);
+        ASSERT_EQ(info.gridSize, c.size);
+        measureFallOff(info);
+        DisplayUniformityResultsModel results(&info);
+        DisplayUniformityResultsView page(&results);
+        page.resize(1280, 662);
+        page.show();
+        QApplication::processEvents();
+        page.on__dataGrid3DButton_toggled(true);
+        ASSERT_EQ(page.viewMode(), 1);
+        DisplayUniformityResult3DView* view = page.surfaceView();
+        ASSERT_NE(view, nullptr);
+        QApplication::processEvents();
+        if (!view->isValid())
+            GTEST_SKIP() << "no OpenGL context on this display";
+        ASSERT_TRUE(view->isVisible());
+        const int samples = (c.size - 1) * 41 + 1;
+        ASSERT_EQ(view->currentSurface().size(), samples);
+        EXPECT_NEAR(view->currentSurface()[samples / 2][samples / 2], 0, 1e-9);
+        EXPECT_NEAR(view->currentSurface()[0][0], -50, 1e-9);
+        EXPECT_NEAR(view->maximumDeviation(0), 120 * 0.12, 1e-6);
+
+        // Threshold 10 against a deviation of 14.4: the corners are drawn in the lowest colour,
+        // the band around the centre in the middle one.
+        view->updateGL();
+        const QImage frame = view->grabFrameBuffer();
+        ASSERT_FALSE(frame.isNull());
+        ASSERT_TRUE(frame.save(artifact(c.picture)));
+        EXPECT_EQ(frame.pixelColor(frame.width() - 2, frame.height() / 2), QColor(100, 100, 100));
+        EXPECT_GT(countOf(frame, kMiddle), 500);
+        EXPECT_GT(countOf(frame, kLowest), 50);
+
+        // A threshold above the deviation covers the scale: nothing beyond it is left.
+        page.onDeltaLThresholdChanged(15);
+        view->updateGL();
+        const QImage within = view->grabFrameBuffer();
+        EXPECT_EQ(countOf(within, kLowest), 0);
+        EXPECT_GT(countOf(within, kMiddle), countOf(frame, kMiddle));
+        page.onDeltaLThresholdChanged(10);
+    }
+}
+
+TEST(DisplayUniformity3D, EqualCellsDrawAFlatSurfaceInTheMiddleColour)
+{
+    DisplayUniformityInfo info;
+    info.setGridKind(1);
+    info.buildGrid(1);
+    for (auto& cell : info.grid)
+        for (auto it = cell.begin(); it != cell.end(); ++it) {
+            auto* reading = new ZVCT::MeasuredColorValue(eIlluminationEmissive, nullptr);
+            reading->addColorValue(new ZVCT::XYZColorValue(0.9505 * 100, 100, 1.089 * 100));
+            reading->setColorTemperature(6504);
+            it->addMeasuredColor(reading);
+        }
+    DisplayUniformityResultsModel results(&info);
+    DisplayUniformityResultsView page(&results);
+    page.resize(1280, 662);
+    page.show();
+    QApplication::processEvents();
+    page.on__dataGrid3DButton_toggled(true);
+    DisplayUniformityResult3DView* view = page.surfaceView();
+    QApplication::processEvents();
+    if (!view->isValid())
+        GTEST_SKIP() << "no OpenGL context on this display";
+    view->updateGL();
+    const QImage frame = view->grabFrameBuffer();
+    ASSERT_FALSE(frame.isNull());
+    frame.save(artifact("uniformity-3d-flat.png"));
+    EXPECT_GT(countOf(frame, kMiddle), 500);
+    EXPECT_EQ(countOf(frame, kLowest), 0);
+}
