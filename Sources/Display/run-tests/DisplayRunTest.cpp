@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +53,7 @@
 #include "DisplayUniformityInfo.h"
 #include "FullScreenStackedWidget.h"
 #include "Host/HostScene.h"
+#include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "MonitorCalibrationIndicatorWindow.h"
@@ -815,6 +817,234 @@ TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresTheReferenceOnTheDisplay)
     EXPECT_EQ(qa.page.form()->btnStartMeasurement->text(), QStringLiteral("Remeasure"));
     runUntil([] { return false; }, 600);
     savePage(&qa.page, QStringLiteral("../display-qa-measurement"));
+}
+
+// The outside checker reads no version 4 profile: a version 2 copy of the same colour data. Every
+// tag is read first, so that LittleCMS writes each anew in a type version 2 has.
+bool writeVersion2Copy(const QString& source, const QString& target)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(source).constData(), "r");
+    if (!profile)
+        return false;
+    bool ok = true;
+    for (cmsInt32Number i = 0, n = cmsGetTagCount(profile); i < n; ++i)
+        ok = ok && cmsReadTag(profile, cmsGetTagSignature(profile, cmsUInt32Number(i))) != nullptr;
+    cmsSetProfileVersion(profile, 2.1);
+    ok = ok && cmsSaveProfileToFile(profile, QFile::encodeName(target).constData());
+    cmsCloseProfile(profile);
+    return ok;
+}
+
+// A display profile of LittleCMS with the sRGB primaries and white, the luminance given and the
+// tone curve given (the sRGB curve when none).
+QString writeDisplayProfile(const QString& path, double luminance, double gamma = 0)
+{
+    cmsHPROFILE profile = nullptr;
+    if (gamma > 0) {
+        const cmsCIExyY d65 { 0.3127, 0.3290, 1.0 };
+        const cmsCIExyYTRIPLE primaries { { 0.64, 0.33, 1.0 }, { 0.30, 0.60, 1.0 }, { 0.15, 0.06, 1.0 } };
+        cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+        cmsToneCurve* curves[3] = { curve, curve, curve };
+        profile = cmsCreateRGBProfile(&d65, &primaries, curves);
+        cmsFreeToneCurve(curve);
+    } else {
+        profile = cmsCreate_sRGBProfile();
+    }
+    const cmsCIEXYZ lumi { 0.9505 * luminance, luminance, 1.089 * luminance };
+    const bool ok = profile && cmsWriteTag(profile, cmsSigLuminanceTag, &lumi)
+        && cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
+    if (profile)
+        cmsCloseProfile(profile);
+    return ok ? path : QString();
+}
+
+// The adaptation matrix and luminance of a display profile as it lies on disk.
+bool readAdaptation(const QString& path, double chad[9], double& luminance)
+{
+    cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(path).constData(), "r");
+    if (!profile)
+        return false;
+    const auto* matrix = static_cast<const double*>(cmsReadTag(profile, cmsSigChromaticAdaptationTag));
+    const auto* lumi = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigLuminanceTag));
+    if (matrix)
+        std::copy(matrix, matrix + 9, chad);
+    luminance = lumi ? lumi->Y : 0;
+    cmsCloseProfile(profile);
+    return matrix && luminance > 0;
+}
+
+struct ShownAndMeasured {
+    double device[3]; // 0..100
+    double xyz[3]; // Y 0..100
+};
+
+// Already scaled to the profile's white: without the keyword the checker scales display data
+// to its brightest patch, which hides a luminance error.
+bool writeTi3(const QString& path, const std::vector<ShownAndMeasured>& rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QString text = QStringLiteral("CTI3\n\nDESCRIPTOR \"Display QA\"\nORIGINATOR \"Velquor tests\"\n"
+                                  "DEVICE_CLASS \"DISPLAY\"\nCOLOR_REP \"RGB_XYZ\"\nNORMALIZED_TO_Y_100 \"YES\"\n\n"
+                                  "NUMBER_OF_FIELDS 7\n"
+                                  "BEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B XYZ_X XYZ_Y XYZ_Z\n"
+                                  "END_DATA_FORMAT\n\nNUMBER_OF_SETS %1\nBEGIN_DATA\n")
+                       .arg(rows.size());
+    int id = 0;
+    for (const ShownAndMeasured& row : rows) {
+        text += QString::number(++id);
+        for (double v : row.device)
+            text += QLatin1Char(' ') + QString::number(v, 'f', 6);
+        for (double v : row.xyz)
+            text += QLatin1Char(' ') + QString::number(v, 'f', 6);
+        text += QLatin1Char('\n');
+    }
+    text += QStringLiteral("END_DATA\n");
+    return file.write(text.toLatin1()) == text.size();
+}
+
+// The average CIEDE2000 the outside checker prints for the data against the profile; -1 when it
+// did not run or printed none.
+double profcheckAverage(const QString& ti3, const QString& profile, const char* intent, QString& output)
+{
+    QProcess check;
+    check.start(QStringLiteral("profcheck"),
+        { QStringLiteral("-k"), QStringLiteral("-I"), QLatin1String(intent), ti3, profile });
+    if (!check.waitForFinished(60000))
+        return -1;
+    output = QString::fromLocal8Bit(check.readAllStandardOutput() + check.readAllStandardError());
+    const QRegularExpressionMatch found
+        = QRegularExpression(QStringLiteral("errors\\(CIEDE2000\\):.*avg\\. = ([0-9.]+)")).match(output);
+    bool number = false;
+    const double average = found.hasMatch() ? found.captured(1).toDouble(&number) : -1;
+    return number ? average : -1;
+}
+
+// The outside anchor of the QA result: the patches measured on the virtual display and the
+// colours the page showed go to the outside checker against the display's active profile, and its
+// average CIEDE2000 is the one the run hands to the data analysis. The checker takes the data as
+// relative XYZ under D50, the profile's connection space: each measured XYZ is scaled by the
+// profile's luminance and adapted by its 'chad', the convention of a version 4 display profile.
+// Against the profile's absolute intent the unadapted XYZ must fit as well, which checks that
+// convention with the checker's own adaptation.
+TEST_F(DisplayRunTest, TheQAResultAgreesWithTheOutsideProfileChecker)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("profcheck")).isEmpty())
+        GTEST_SKIP() << "profcheck is not installed";
+    Boxes boxes;
+    WorkflowModel::setCurrentWorkflowType(10, 0);
+    QAStep qa(*models, sequencer.get(), qaReference);
+    QTemporaryDir folder;
+    const QString active = writeDisplayProfile(folder.filePath(QStringLiteral("active.icc")), 120);
+    const QString darker = writeDisplayProfile(folder.filePath(QStringLiteral("gamma 2.6.icc")), 120, 2.6);
+    ASSERT_FALSE(active.isEmpty());
+    ASSERT_FALSE(darker.isEmpty());
+    const QString copy = folder.filePath(QStringLiteral("active v2.icc"));
+    ASSERT_TRUE(writeVersion2Copy(active, copy));
+    double chad[9];
+    double luminance = 0;
+    ASSERT_TRUE(readAdaptation(active, chad, luminance));
+    qaReference.profilePath = active;
+
+    // References inside the display's gamut, shown in the colours the page takes through the profile.
+    const double labs[][3] = { { 95, 0, 0 }, { 80, 0, 0 }, { 65, 0, 0 }, { 50, 0, 0 }, { 35, 0, 0 }, { 20, 0, 0 },
+        { 65, 18, 18 }, { 50, -20, 30 }, { 40, 10, -30 }, { 60, -30, -10 }, { 70, 5, 40 }, { 30, 20, -10 } };
+    qaReference.referencePatches.clear();
+    for (const auto& lab : labs) {
+        ZVCT::LabColorValue reference(lab[0], lab[1], lab[2], kZVIlluminantD50, ZVObserverType(kZVObserver2Degree));
+        ZVCT::ColorValue* device = nullptr;
+        ASSERT_TRUE(reference.convertWithProfile(active, device) && device);
+        ZVCT::Patch patch;
+        patch.addTargetColor(device);
+        patch.addMeasuredColor(eIlluminationM0, new ZVCT::LabColorValue(reference));
+        qaReference.referencePatches << patch;
+    }
+    hangColorimeter();
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+
+    const struct {
+        const char* what;
+        QString sceneProfile;
+        double sceneLuminance;
+        bool deviates;
+    } cases[] = {
+        { "a steeper tone curve", darker, 120, true },
+        { "a brighter white", active, 138, true },
+        { "the active profile itself", active, 120, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Host::HostScene::setDisplayProfile(0, c.sceneProfile, c.sceneLuminance));
+        ends.clear();
+        qa.page.hide();
+        qa.page.show();
+        ASSERT_TRUE(qa.page.form()->btnStartMeasurement->isEnabled());
+        LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+        qa.page.form()->btnStartMeasurement->click();
+        auto* instruction = current<LM3DisplayInstructionPageView>();
+        ASSERT_TRUE(instruction);
+        ASSERT_TRUE(
+            runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+        instruction->indicatorWindow()->nextButton()->click();
+        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
+            << display.errors().join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(qaReference.measurementPatches.size(), qaReference.referencePatches.size());
+
+        double sum = 0;
+        std::vector<ShownAndMeasured> relative, absolute;
+        for (int i = 0; i < qaReference.referencePatches.size(); ++i) {
+            const ZVCT::Patch& reference = qaReference.referencePatches.at(i);
+            const ZVCT::Patch& measured = qaReference.measurementPatches.at(i);
+            ZVCT::MeasuredColorValue* referenceColor = nullptr;
+            ZVCT::MeasuredColorValue* emissive = nullptr;
+            ZVCT::ColorValue* value = nullptr;
+            ZVCT::LabColorValue* referenceLab = nullptr;
+            ZVCT::LabColorValue* measuredLab = nullptr;
+            ASSERT_TRUE(reference.measuredColorByIndex(0, referenceColor) && referenceColor);
+            ASSERT_TRUE(referenceColor->colorValue(kZVColorSpaceLab, value) && value->toLab(referenceLab));
+            ASSERT_TRUE(measured.measuredColor(eIlluminationMode(5), emissive) && emissive);
+            ASSERT_TRUE(emissive->colorValue(kZVColorSpaceLab, value) && value->toLab(measuredLab));
+            sum += measuredLab->deltaE(DeltaE2000, referenceLab);
+            ASSERT_TRUE(emissive->colorValue(kZVColorSpaceXYZ, value) && value && value->coordinates().size() == 3);
+            const QVector<double> xyz = value->coordinates();
+            // What the page painted: the patch's device colour as a screen colour.
+            ASSERT_TRUE(reference.targetColor(kZVColorSpaceRGB, value) && value);
+            ZVCT::RgbColorValue* rgb = nullptr;
+            ASSERT_TRUE(value->toRgb(rgb) && rgb);
+            const QColor shown(*rgb);
+            ShownAndMeasured row { { 100 * shown.redF(), 100 * shown.greenF(), 100 * shown.blueF() }, {} };
+            ShownAndMeasured raw = row;
+            for (int r = 0; r < 3; ++r) {
+                raw.xyz[r] = 100 * xyz[r] / luminance;
+                row.xyz[r] = 0;
+                for (int k = 0; k < 3; ++k)
+                    row.xyz[r] += chad[3 * r + k] * 100 * xyz[k] / luminance;
+            }
+            relative.push_back(row);
+            absolute.push_back(raw);
+        }
+        const double average = sum / qaReference.referencePatches.size();
+        const QString relativeData = folder.filePath(QStringLiteral("relative.ti3"));
+        const QString absoluteData = folder.filePath(QStringLiteral("absolute.ti3"));
+        ASSERT_TRUE(writeTi3(relativeData, relative));
+        ASSERT_TRUE(writeTi3(absoluteData, absolute));
+        QString output;
+        const double outside = profcheckAverage(relativeData, copy, "r", output);
+        ASSERT_GE(outside, 0) << output.toStdString();
+        EXPECT_NEAR(average, outside, 0.15) << output.toStdString();
+        if (c.deviates) {
+            EXPECT_GT(average, 1.0);
+        } else {
+            EXPECT_LT(average, 0.3);
+            EXPECT_LT(outside, 0.3);
+            const double unadapted = profcheckAverage(absoluteData, copy, "a", output);
+            ASSERT_GE(unadapted, 0) << output.toStdString();
+            EXPECT_LT(unadapted, 0.3) << output.toStdString();
+        }
+    }
 }
 
 // With the spectrophotometer the accelerated-mode row is offered and the loop measures all the same.
