@@ -80,3 +80,34 @@ bool XvfbServer::setOutput(const QString& outputName, const QByteArray& edid, bo
     }
     return false;
 }
+
+bool XvfbServer::crtcGamma(const QString& outputName, std::array<std::vector<uint16_t>, 3>& ramp) const
+{
+    std::unique_ptr<Display, int (*)(Display*)> display(
+        XOpenDisplay(m_displayName.toLatin1().constData()), XCloseDisplay);
+    if (!display)
+        return false;
+    Display* x = display.get();
+    std::unique_ptr<XRRScreenResources, void (*)(XRRScreenResources*)> resources(
+        XRRGetScreenResourcesCurrent(x, DefaultRootWindow(x)), XRRFreeScreenResources);
+    if (!resources)
+        return false;
+    for (int i = 0; i < resources->noutput; ++i) {
+        XRROutputInfo* info = XRRGetOutputInfo(x, resources.get(), resources->outputs[i]);
+        const bool match = info && outputName == QString::fromUtf8(info->name, info->nameLen);
+        const RRCrtc crtc = info ? info->crtc : None;
+        XRRFreeOutputInfo(info);
+        if (!match)
+            continue;
+        if (crtc == None)
+            return false;
+        std::unique_ptr<XRRCrtcGamma, void (*)(XRRCrtcGamma*)> gamma(XRRGetCrtcGamma(x, crtc), XRRFreeGamma);
+        if (!gamma || gamma->size < 2)
+            return false;
+        const unsigned short* channels[3] = { gamma->red, gamma->green, gamma->blue };
+        for (size_t c = 0; c < 3; ++c)
+            ramp[c].assign(channels[c], channels[c] + gamma->size);
+        return true;
+    }
+    return false;
+}

@@ -8,6 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <cstdint>
+#include <vector>
+
 class XvfbServer {
 public:
     XvfbServer() = default;
@@ -24,6 +28,9 @@ public:
     // Sets the EDID property of the output (an empty one deletes it) and, when asked, makes it the
     // primary output. False when the server or the output is not there.
     bool setOutput(const QString& outputName, const QByteArray& edid, bool primary);
+    // The gamma ramp the server holds for the output's CRTC, red, green and blue at the CRTC's own
+    // size. False when the server, the output or its CRTC is not there.
+    bool crtcGamma(const QString& outputName, std::array<std::vector<uint16_t>, 3>& ramp) const;
 
 private:
     QProcess m_server;

@@ -1,6 +1,7 @@
 // A display calibration as a new user makes it, seen from outside the program: the program on an X
 // server of the test's own with the simulation on, driven by clicks from the landing page to the
-// ICC Profile step's Create, and the profile it leaves read back with LittleCMS.
+// ICC Profile step's Create, and what it leaves read back: the profile with LittleCMS and iccdump, the X
+// server's property and ramps, the scene's ramps and the monitor's white and black through them.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -14,9 +15,14 @@
 
 #include <lcms2.h>
 
+#include <array>
+#include <cmath>
 #include <cwchar>
 #include <memory>
+#include <vector>
 
+#include "Instruments/VirtualScene.h"
+#include "PrivateSessionBus.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -99,6 +105,76 @@ QString metaValue(cmsHPROFILE profile, const wchar_t* key)
     return QString();
 }
 
+// A program of the desktop run on its own; started false when it is not installed.
+struct ProgramOutput {
+    bool started = false;
+    int exitCode = -1;
+    QString output;
+};
+
+ProgramOutput runProgram(const QString& program, const QStringList& arguments)
+{
+    ProgramOutput run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    run.started = process.waitForStarted(10000);
+    if (!run.started)
+        return run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromLocal8Bit(process.readAll());
+    return run;
+}
+
+QByteArray rawTag(cmsHPROFILE profile, uint32_t signature)
+{
+    const auto tag = cmsTagSignature(signature);
+    const cmsUInt32Number size = cmsReadRawTag(profile, tag, nullptr, 0);
+    QByteArray bytes(int(size), '\0');
+    if (size == 0 || cmsReadRawTag(profile, tag, bytes.data(), size) != size)
+        return QByteArray();
+    return bytes;
+}
+
+uint32_t bigEndian(const QByteArray& bytes, int at, int size)
+{
+    uint32_t value = 0;
+    for (int i = 0; i < size && at + i < bytes.size(); ++i)
+        value = (value << 8) | uint8_t(bytes[at + i]);
+    return value;
+}
+
+// The 'vcgt' curves at `size` evenly spaced inputs, 0..65535.
+std::array<std::vector<double>, 3> vcgtAt(cmsHPROFILE profile, size_t size)
+{
+    std::array<std::vector<double>, 3> out;
+    const auto* curves = static_cast<cmsToneCurve* const*>(cmsReadTag(profile, cmsSigVcgtTag));
+    if (!curves || size < 2)
+        return out;
+    for (size_t c = 0; c < 3; ++c)
+        for (size_t i = 0; i < size; ++i)
+            out[c].push_back(
+                65535.0 * double(cmsEvalToneCurveFloat(curves[c], cmsFloat32Number(double(i) / double(size - 1)))));
+    return out;
+}
+
+// The largest difference of a loaded ramp (0..65535) from the profile's curves.
+double farthest(const std::array<std::vector<double>, 3>& loaded, const std::array<std::vector<double>, 3>& vcgt)
+{
+    double most = 0;
+    for (size_t c = 0; c < 3; ++c) {
+        if (loaded[c].size() != vcgt[c].size() || loaded[c].empty())
+            return 65535;
+        for (size_t i = 0; i < loaded[c].size(); ++i)
+            most = std::max(most, std::abs(loaded[c][i] - vcgt[c][i]));
+    }
+    return most;
+}
+
 } // namespace
 
 TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
@@ -107,9 +183,14 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     QString why;
     if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1200x24") }))
         GTEST_SKIP() << why.toStdString();
+    // The system bus is one of the test's own, with no colour daemon on it.
+    PrivateSessionBus systemBus;
+    if (!systemBus.start(&why))
+        GTEST_SKIP() << why.toStdString();
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcessEnvironment env = freshEnvironment(home, server.displayName());
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus.address());
     const QString reportFile = home.filePath(QStringLiteral("report.txt"));
     const QString pictures = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
     env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
@@ -150,9 +231,11 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     // The boxes a user meets on this road, and no other.
     const QString placement = QStringLiteral("question=For best results, please be sure the measurement device is "
                                              "resting flat on the display. Then click \"OK\" to continue.");
-    for (const QString& line : report)
-        if (line.startsWith(QLatin1String("box=")) || line.startsWith(QLatin1String("question=")))
-            EXPECT_EQ(line, placement) << "unexpected box";
+    for (const QString& line : report) {
+        if (line.startsWith(QLatin1String("box=")) || line.startsWith(QLatin1String("question="))) {
+            EXPECT_EQ(line.toStdString(), placement.toStdString()) << "unexpected box";
+        }
+    }
 
     for (const char* name : { "00-landing", "01-settings", "02-profile-settings", "03-patch-set", "04-measurement",
              "05-instruction", "05-ambient-instruction", "06-patch", "07-icc-profile", "08-icc-results" }) {
@@ -183,6 +266,8 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     EXPECT_TRUE(displayLog.contains(
         QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(made.first()).toUtf8()))
         << displayLog.right(2000).toStdString();
+    EXPECT_TRUE(displayLog.contains(
+        QStringLiteral("Installed profile %1 on display 0; colord is not running").arg(made.first()).toUtf8()));
     Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
     ASSERT_TRUE(profile);
     EXPECT_EQ(cmsGetDeviceClass(profile.get()), cmsSigDisplayClass);
@@ -192,4 +277,99 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     ASSERT_TRUE(luminance);
     EXPECT_NEAR(luminance->Y, 120, 3);
     EXPECT_TRUE(cmsIsTag(profile.get(), cmsTagSignature(0x5A566378u))) << "no settings document";
+
+    const QByteArray bytes = readFile(made.first());
+
+    // The make and model as the monitor's EDID gives them.
+    Instruments::Scene scene;
+    std::string sceneError;
+    ASSERT_TRUE(Instruments::readSceneFile(
+        home.filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
+        << sceneError;
+    const Instruments::SceneDisplay* monitor = scene.display(0);
+    ASSERT_TRUE(monitor && monitor->identity);
+    const std::vector<uint8_t> edid = Instruments::makeEdid(*monitor->identity);
+    ASSERT_EQ(edid.size(), 128u);
+    const QByteArray mmod = rawTag(profile.get(), 0x6D6D6F64u);
+    ASSERT_EQ(mmod.size(), 40) << "no make and model";
+    EXPECT_EQ(bigEndian(mmod, 0, 4), 0x6D6D6F64u);
+    EXPECT_EQ(bigEndian(mmod, 8, 4), uint32_t(edid[8]) << 8 | edid[9]);
+    EXPECT_EQ(bigEndian(mmod, 12, 4), uint32_t(edid[10]) | uint32_t(edid[11]) << 8);
+    EXPECT_EQ(bigEndian(mmod, 16, 4),
+        uint32_t(edid[12]) | uint32_t(edid[13]) << 8 | uint32_t(edid[14]) << 16 | uint32_t(edid[15]) << 24);
+    EXPECT_EQ(bigEndian(mmod, 20, 4), uint32_t(edid[17]) * 256 + edid[16]);
+
+    // What the monitor gives through the loaded ramps: the target white, and no more than its own
+    // black.
+    const QStringList white = value(report, QStringLiteral("after.white")).split(QLatin1Char(' '));
+    const QStringList black = value(report, QStringLiteral("after.black")).split(QLatin1Char(' '));
+    ASSERT_EQ(white.size(), 3) << all;
+    ASSERT_EQ(black.size(), 3) << all;
+    const cmsCIEXYZ measuredWhite { white[0].toDouble(), white[1].toDouble(), white[2].toDouble() };
+    EXPECT_NEAR(measuredWhite.Y, 120, 3);
+    cmsCIExyY d65 { 0.3127, 0.3290, 120 };
+    cmsCIEXYZ targetWhite;
+    cmsxyY2XYZ(&targetWhite, &d65);
+    cmsCIELab whiteLab;
+    cmsXYZ2Lab(&targetWhite, &whiteLab, &measuredWhite);
+    const cmsCIELab perfect { 100, 0, 0 };
+    EXPECT_LT(cmsCIE2000DeltaE(&whiteLab, &perfect, 1, 1, 1), 1.0)
+        << whiteLab.L << " " << whiteLab.a << " " << whiteLab.b;
+    EXPECT_LE(black[1].toDouble(), monitor->blackLuminance * 1.05) << monitor->blackLuminance;
+
+    // The calibration: a table of three channels of 256 16-bit values, not the identity (the
+    // monitor is brighter than the target).
+    const QByteArray vcgtBytes = rawTag(profile.get(), 0x76636774u);
+    EXPECT_EQ(vcgtBytes.size(), 18 + 3 * 256 * 2);
+    EXPECT_EQ(bigEndian(vcgtBytes, 8, 4), 0u) << "not a table";
+    EXPECT_EQ(bigEndian(vcgtBytes, 12, 2), 3u);
+    EXPECT_EQ(bigEndian(vcgtBytes, 14, 2), 256u);
+    EXPECT_EQ(bigEndian(vcgtBytes, 16, 2), 2u);
+    EXPECT_LT(vcgtAt(profile.get(), 256)[1].back(), 65000.0);
+
+    // The X server: the root window's _ICC_PROFILE holds the profile's bytes, and the CRTC of
+    // "screen" and the scene's display both hold its curves.
+    const ProgramOutput xprop = runProgram(QStringLiteral("xprop"),
+        { QStringLiteral("-display"), server.displayName(), QStringLiteral("-len"), QStringLiteral("100000000"),
+            QStringLiteral("-root"), QStringLiteral("_ICC_PROFILE") });
+    QStringList notChecked;
+    if (!xprop.started) {
+        notChecked << QStringLiteral("xprop (x11-utils) is not installed: the root window's profile was not checked");
+    } else {
+        EXPECT_EQ(xprop.exitCode, 0) << xprop.output.toStdString();
+        const QString prefix = QStringLiteral("_ICC_PROFILE(CARDINAL) = ");
+        const QString line = xprop.output.trimmed();
+        ASSERT_TRUE(line.startsWith(prefix)) << line.left(200).toStdString();
+        QByteArray property;
+        for (const QString& number : line.mid(prefix.size()).split(QStringLiteral(", ")))
+            property.append(char(number.toInt()));
+        EXPECT_EQ(property.size(), bytes.size());
+        EXPECT_TRUE(property == bytes) << "the root window holds other bytes";
+    }
+    std::array<std::vector<uint16_t>, 3> crtc;
+    ASSERT_TRUE(server.crtcGamma(QStringLiteral("screen"), crtc));
+    std::array<std::vector<double>, 3> crtcRamp;
+    for (size_t c = 0; c < 3; ++c)
+        crtcRamp[c].assign(crtc[c].begin(), crtc[c].end());
+    EXPECT_LE(farthest(crtcRamp, vcgtAt(profile.get(), crtc[0].size())), 1.0);
+    std::array<std::vector<double>, 3> sceneRamp;
+    for (size_t c = 0; c < 3; ++c)
+        for (double v : monitor->ramp[c])
+            sceneRamp[c].push_back(v * 65535.0);
+    EXPECT_LE(farthest(sceneRamp, vcgtAt(profile.get(), monitor->ramp[0].size())), 1.0);
+
+    // Another profiler's reader takes it without an error.
+    const ProgramOutput dump = runProgram(QStringLiteral("iccdump"), { QStringLiteral("-v3"), made.first() });
+    if (!dump.started) {
+        notChecked << QStringLiteral("iccdump (argyll) is not installed: no other reader read the profile");
+    } else if (dump.output.contains(QLatin1String("V4 not supported"))) {
+        // An older reader refuses every version 4 profile by its header alone.
+        notChecked << QStringLiteral("this iccdump reads no version 4 profile: ") + dump.output.trimmed();
+    } else {
+        EXPECT_EQ(dump.exitCode, 0) << dump.output.right(2000).toStdString();
+        for (const QString& line : dump.output.split(QLatin1Char('\n')))
+            EXPECT_FALSE(line.contains(QLatin1String("error"), Qt::CaseInsensitive)) << line.toStdString();
+    }
+    if (!notChecked.isEmpty())
+        GTEST_SKIP() << notChecked.join(QLatin1Char('\n')).toStdString();
 }

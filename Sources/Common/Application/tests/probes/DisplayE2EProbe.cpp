@@ -23,14 +23,17 @@
 #include "DisplayInstructionPageView.h"
 #include "DisplayMeasurementView.h"
 #include "FullScreenStackedWidget.h"
+#include "Instruments/InstrumentClient.h"
+#include "Instruments/MeasurementModels.h"
+#include "Instruments/SimulatedInstrument.h"
+#include "Instruments/VirtualScene.h"
 #include "LM3DeviceController.h"
 #include "MainFrame.h"
 #include "MonitorCalibrationIndicatorWindow.h"
-#include "Instruments/InstrumentClient.h"
-#include "Instruments/SimulatedInstrument.h"
 #include "ProgramMain.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
+#include "ScreenPatchesPainter.h"
 #include "WorkflowButton.h"
 #include "WorkflowSettings.h"
 #include "WorkflowView.h"
@@ -212,6 +215,49 @@ bool runMeasurement(QWidget* step)
     return ended;
 }
 
+// With the new profile's ramps loaded: the program's patch window shows white, then black, on the
+// monitor, and the simulated colorimeter's model reads what the monitor gives for each.
+void measureAfterInstall()
+{
+    ScreenPatchesPainter patch;
+    patch.showFullScreen();
+    if (!waitFor([&patch] { return patch.isVisible(); }, 10000)) {
+        report << QStringLiteral("error=the patch window did not show");
+        return;
+    }
+    patch.setStartPainting(true);
+    Instruments::DisplayColorimeter colorimeter;
+    const std::pair<const char*, QColor> patches[] = { { "white", Qt::white }, { "black", Qt::black } };
+    for (const auto& shown : patches) {
+        patch.setColorToDraw(shown.second);
+        const double level = shown.second.redF();
+        Instruments::Scene scene;
+        const bool painted = waitFor(
+            [&] {
+                std::string error;
+                const Instruments::SceneDisplay* display
+                    = Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error) ? scene.display(0)
+                                                                                             : nullptr;
+                return display && display->shown == std::array<double, 3> { level, level, level };
+            },
+            10000);
+        Instruments::Vec3 xyz {};
+        std::string error;
+        if (!painted || !colorimeter.measureShown(*scene.display(0), xyz, error)) {
+            report << QStringLiteral("error=no reading of the %1 patch %2")
+                          .arg(QLatin1String(shown.first), QString::fromStdString(error));
+            continue;
+        }
+        report << QStringLiteral("after.%1=%2 %3 %4")
+                      .arg(QLatin1String(shown.first))
+                      .arg(xyz[0], 0, 'g', 9)
+                      .arg(xyz[1], 0, 'g', 9)
+                      .arg(xyz[2], 0, 'g', 9);
+    }
+    patch.setStartPainting(false);
+    patch.hide();
+}
+
 void walkTheRoad(MainFrame& window)
 {
     picture(&window, QStringLiteral("00-landing"));
@@ -236,8 +282,7 @@ void walkTheRoad(MainFrame& window)
     report << QStringLiteral("settings.contrast=") + text<QComboBox>(settings, "cbContrastRatio");
     picture(&window, QStringLiteral("01-settings"));
 
-    QWidget* profileSettings
-        = goToStep(window, bar->getDisplayProfileSettingsButton(), "DisplayProfileSettingsView");
+    QWidget* profileSettings = goToStep(window, bar->getDisplayProfileSettingsButton(), "DisplayProfileSettingsView");
     if (!profileSettings)
         return;
     report << QStringLiteral("profile.adaptation=") + text<QComboBox>(profileSettings, "chadComboBox");
@@ -287,6 +332,7 @@ void walkTheRoad(MainFrame& window)
         { 19, bar->getDisplayMeasurementButton() }, { 20, bar->getIccDisplayProfileButton() } };
     for (const auto& step : steps)
         report << QStringLiteral("green=%1:%2").arg(step.first).arg(step.second && step.second->isGreen() ? 1 : 0);
+    measureAfterInstall();
 }
 
 } // namespace
