@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@
 #include "CustomWhitePointDialog.h"
 #include "Customization.h"
 #include "Cxf3DisplayMeasurementFile.h"
+#include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasurementInfo.h"
 #include "DisplayPatchSetModel.h"
 #include "DisplayPatchSetView.h"
@@ -48,7 +50,9 @@
 #include "QtTestApplication.h"
 #include "RGBPrimaries.h"
 #include "RGBPrimariesWidget.h"
+#include "RgbColorValue.h"
 #include "SpotColorPatchSetModel.h"
+#include "SyntheticDisplay.h"
 #include "VelquorImages.h"
 #include "VelquorSettings.h"
 #include "WorkflowModel.h"
@@ -691,6 +695,75 @@ TEST_F(DisplaySettingsPageTest, AWorkflowStartAndANewSpotColourRegenerateTheDefa
     ASSERT_FALSE(steps.isEmpty());
     EXPECT_EQ(steps.last().at(0).toInt(), 19);
     EXPECT_FALSE(steps.last().at(1).toBool());
+}
+
+// The badge counts what the lists hold. Before a run the small set's preview is 11 initial patches
+// plus the whole 4-point grid, 75, although the initial ones already sit on that grid; the run's
+// second pass measures only the grid points the first has not, so afterwards the badge reads 64:
+// the initial patches stay, measured, and every grid point is measured once.
+TEST_F(DisplaySettingsPageTest, AfterARunTheBadgeCountsEachMeasuredPatchOnce)
+{
+    const auto rgbOf = [](const ZVCT::Patch& patch) {
+        ZVCT::ColorValue* target = nullptr;
+        ZVCT::RgbColorValue* rgb = nullptr;
+        if (patch.targetColor(kZVColorSpaceRGB, target) && target && target->toRgb(rgb) && rgb)
+            return QColor(*rgb).rgb();
+        return QRgb(0x12345678);
+    };
+    const auto targetsOf = [&](int type) {
+        QList<QRgb> out;
+        for (const ZVCT::Patch& patch : record.measurements(type))
+            out << rgbOf(patch);
+        return out;
+    };
+    DisplayProfileOptionsModel settings(options, &record);
+    DisplayPatchSetModel patchSets(options, &record);
+    DisplayPatchSetView page(&patchSets, 0);
+    page.resize(1139, 937);
+    page.show();
+    QSignalSpy meta(&page, &DisplayPatchSetView::sgUpdateMetaInfo);
+    settings.initiateWorkflow(true);
+    patchSets.resetForWorkflowType(true);
+    page.onDisplayMeasurementsUpdated(QString());
+    ASSERT_FALSE(meta.isEmpty());
+    EXPECT_EQ(meta.last().at(0).toString(), QStringLiteral("75"));
+    const QList<QRgb> initial = targetsOf(0);
+    ASSERT_EQ(initial.size(), 11);
+    QSet<QRgb> grid;
+    for (int r = 0; r < 4; ++r)
+        for (int g = 0; g < 4; ++g)
+            for (int b = 0; b < 4; ++b)
+                grid.insert(qRgb(85 * r, 85 * g, 85 * b));
+    const QList<QRgb> preview = targetsOf(1);
+    EXPECT_EQ(QSet<QRgb>(preview.begin(), preview.end()), grid);
+    for (QRgb point : initial)
+        EXPECT_TRUE(grid.contains(point)) << qRed(point) << " " << qGreen(point) << " " << qBlue(point);
+
+    DisplayMeasureTestPatchesModel run(options, &record);
+    ASSERT_TRUE(run.onPageShown());
+    int status = run.state();
+    for (int guard = 0; status == DisplayMeasureTestPatchesModel::PreCalStatus_MeasurePatches && guard < 200; ++guard) {
+        const QColor shown = run.currentPatchColor();
+        ZVCT::MeasuredColorValue reading(eIlluminationEmissive, nullptr);
+        const QVector<double> xyz = syntheticDisplayXyz(shown.red(), shown.green(), shown.blue());
+        reading.addColorValue(new ZVCT::XYZColorValue(xyz[0], xyz[1], xyz[2]));
+        status = run.processMeasurement(reading);
+    }
+    ASSERT_EQ(status, DisplayMeasureTestPatchesModel::PreCalStatus_PatchesDone);
+
+    QSignalSpy steps(&page, &DisplayPatchSetView::sgWorkflowStepSetGreen);
+    page.onDisplayMeasurementsUpdated(QString());
+    EXPECT_EQ(meta.last().at(0).toString(), QStringLiteral("64"));
+    EXPECT_EQ(page.ui()->_defaultOptimizationPatchesLabel->text(), QStringLiteral("64"));
+    EXPECT_EQ(targetsOf(0), initial);
+    EXPECT_TRUE(record.hasCompleteMeasurements(0));
+    EXPECT_TRUE(record.hasCompleteMeasurements(1));
+    const QList<QRgb> measured = targetsOf(0) + targetsOf(1);
+    EXPECT_EQ(measured.size(), grid.size());
+    EXPECT_EQ(QSet<QRgb>(measured.begin(), measured.end()), grid);
+    ASSERT_FALSE(steps.isEmpty());
+    EXPECT_EQ(steps.last().at(0).toInt(), 19);
+    EXPECT_TRUE(steps.last().at(1).toBool());
 }
 
 TEST(CustomWhitePointDialog, MarksTheTypedPointAndReportsTheChoice)

@@ -589,22 +589,24 @@ bool SimulatedInstrument::addReflective(SimMeasurementSet& set, const SceneChart
     const bool withSpectrum = m_readingsWithSpectrum != 0;
     if (m_readingsWithSpectrum > 0)
         --m_readingsWithSpectrum;
+    const bool ownIllumination = m_readingsWithOwnIllumination != 0;
+    if (m_readingsWithOwnIllumination > 0)
+        --m_readingsWithOwnIllumination;
     for (Illumination condition : conditions) {
         PatchReading reading;
         if (!m_printer.measure(scene(), *chart, *patch, condition, reading, error)) {
             ok = false;
             break;
         }
-        std::vector<std::pair<std::string, std::string>> attributes { { V::kAttrIllumination,
-            illuminationName(condition) } };
+        const std::string named = ownIllumination ? illuminationName(condition) : m_strayIllumination;
+        std::vector<std::pair<std::string, std::string>> attributes { { V::kAttrIllumination, named } };
         if (first)
             attributes.insert(attributes.end(), extraAttributes.begin(), extraAttributes.end());
         first = false;
         if (withSpectrum) {
             ok = ok && addColor(builder, V::kSpaceSpectral, reading.reflectance.data(), kSpectralSamples, attributes)
                 && ZVMeasurementBuilderSetSpectralRange(builder, kSpectralFirst, kSpectralLast, kSpectralStep)
-                && addColor(builder, V::kSpaceLab, reading.lab.data(), 3,
-                    { { V::kAttrIllumination, illuminationName(condition) } });
+                && addColor(builder, V::kSpaceLab, reading.lab.data(), 3, { { V::kAttrIllumination, named } });
         } else {
             ok = ok && addColor(builder, V::kSpaceLab, reading.lab.data(), 3, attributes);
         }

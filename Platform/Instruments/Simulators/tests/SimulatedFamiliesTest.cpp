@@ -203,6 +203,17 @@ TEST_F(SimulatorTest, SheetraPrescansAndScansEveryRowInEachPass)
     EXPECT_EQ(spacesOf(measurementAt(r[1], 0)), std::vector<std::string> { "Lab" });
     EXPECT_EQ(attributeOf(measurementAt(r[1], 0), 0, "Row"), "1") << "the place stays on the first colour";
     sheetra.omitSpectraAfter(-1);
+    // Another faulty reply: the second row names an illumination no reader has.
+    sheetra.misnameIlluminationAfter(5, "M9");
+    sink.clear();
+    sheetra.handleCommand(command(V::kMeasure, path));
+    r = sink.responses();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(attributeOf(measurementAt(r[0], 4), 0, "Illumination"), "M2");
+    EXPECT_EQ(attributeOf(measurementAt(r[1], 0), 0, "Illumination"), "M9");
+    EXPECT_EQ(attributeOf(measurementAt(r[1], 0), 1, "Illumination"), "M9") << "the Lab as well";
+    EXPECT_EQ(spacesOf(measurementAt(r[1], 0)), (std::vector<std::string> { "Spectral", "Lab" }));
+    sheetra.misnameIlluminationAfter(-1);
     sheetra.setMode(V::kModeScanningReflectanceDual);
     noM1.insertChart("chart");
     noM1.setMode(V::kModeScanningReflectanceDual);

@@ -1,6 +1,8 @@
 // The instrument measurement pages against the simulated instruments on the in-process hub: the
 // registry's choice for the chart and the attached instrument, and the hand-held page measuring a
 // chart the virtual printer printed, strip by strip, checked against LittleCMS.
+#include <functional>
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -1071,32 +1073,48 @@ TEST_F(InstrumentPagesTest, TheChartReaderStoresItsPassesAndStopsCleanly)
     reader->removeChart();
     settle();
 
-    // A reading without its spectrum from the third row on: the run stops with the reason, the
-    // two rows before stay, the reader is told and Measure can be pressed again.
-    reader->omitSpectraAfter(20);
-    reader->clearReceivedCommands();
-    const LogFileWatch measurementLog(QStringLiteral("MeasurementLogger.txt"));
-    page.widgets().measureButton->click();
-    settle();
-    reader->insertChart("stopped", "", 1);
-    pumpUntil([] {
-        QApplication::processEvents();
-        return sheetra().currentStep() != 4 && sheetra().currentStep() != 301 && sheetra().currentStep() != 300;
-    });
-    settle();
-    reader->omitSpectraAfter(-1);
-    EXPECT_EQ(measuredPatches(), 20);
-    for (const ZVCT::Patch& patch : chart.patches())
-        EXPECT_EQ(patch.measuredColors().isEmpty(), patch.location().row >= 2) << patch.patchNumber();
-    EXPECT_TRUE(cancelSent());
-    EXPECT_TRUE(page.widgets()._messageLabel->text().contains(QStringLiteral("NULL value")))
-        << page.widgets()._messageLabel->text().toStdString();
-    EXPECT_TRUE(measurementLog.added().contains(QStringLiteral("SheetraMeasurementView::didReceiveMeasurements: ")))
-        << measurementLog.added().toStdString();
-    EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+    // A faulty reading from the third row on, without its spectrum or naming an illumination the
+    // page does not know: the run stops with the reason, the two rows before stay, the reader is
+    // told and Measure can be pressed again.
+    struct Fault {
+        const char* name;
+        std::function<void(bool)> inject;
+        QString reason;
+    };
+    const Fault faults[] = {
+        { "no spectrum", [reader](bool on) { reader->omitSpectraAfter(on ? 20 : -1); }, QStringLiteral("NULL value") },
+        { "unknown illumination", [reader](bool on) { reader->misnameIlluminationAfter(on ? 20 : -1, "M9"); },
+            QStringLiteral("Sheetra: unsupported illumination mode.") },
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        chart.clearMeasurements();
+        ASSERT_EQ(measuredPatches(), 0);
+        fault.inject(true);
+        reader->clearReceivedCommands();
+        const LogFileWatch measurementLog(QStringLiteral("MeasurementLogger.txt"));
+        page.widgets().measureButton->click();
+        settle();
+        reader->insertChart("stopped", "", 1);
+        pumpUntil([] {
+            QApplication::processEvents();
+            return sheetra().currentStep() != 4 && sheetra().currentStep() != 301 && sheetra().currentStep() != 300;
+        });
+        settle();
+        fault.inject(false);
+        EXPECT_EQ(measuredPatches(), 20);
+        for (const ZVCT::Patch& patch : chart.patches())
+            EXPECT_EQ(patch.measuredColors().isEmpty(), patch.location().row >= 2) << patch.patchNumber();
+        EXPECT_TRUE(cancelSent());
+        EXPECT_TRUE(page.widgets()._messageLabel->text().contains(fault.reason))
+            << page.widgets()._messageLabel->text().toStdString();
+        EXPECT_TRUE(measurementLog.added().contains(QStringLiteral("SheetraMeasurementView::didReceiveMeasurements: ")))
+            << measurementLog.added().toStdString();
+        EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+        reader->removeChart();
+        settle();
+    }
     page.hide();
-    reader->removeChart();
-    settle();
 }
 
 // Dual scan on the second-generation hand-held: the forward pass only checks the row, the backward

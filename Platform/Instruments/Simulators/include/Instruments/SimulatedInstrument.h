@@ -192,6 +192,13 @@ public:
     // The reflective readings after the next n carry Lab only, as a faulty reply would; -1: every
     // reading has its spectrum again.
     void omitSpectraAfter(int readings) { m_readingsWithSpectrum = readings; }
+    // The reflective readings after the next n name this illumination instead of their own, as a
+    // faulty reply would; -1: every reading names its own again.
+    void misnameIlluminationAfter(int readings, std::string name = std::string())
+    {
+        m_readingsWithOwnIllumination = readings;
+        m_strayIllumination = std::move(name);
+    }
 
     // The lock timeout a plug-in uses: 30 s without a command from the holder, scaled by the pacing
     // factor like every simulated wait.
@@ -263,6 +270,8 @@ private:
     std::chrono::steady_clock::time_point m_lockActivity;
     SensorPlacement m_placement;
     int m_readingsWithSpectrum = -1;
+    int m_readingsWithOwnIllumination = -1;
+    std::string m_strayIllumination;
     std::unique_ptr<SceneReader> m_reader;
     std::optional<Scene> m_fixedScene;
     Scene m_emptyScene;
