@@ -33,6 +33,15 @@ struct Options {
     bool upsideDown = false; // the chart turned by 180 degrees inside the frame
     double pitch = 0; // patch pitch in pixels; 0 keeps the kind's own
     unsigned seed = 1;
+    // A scanner's automatic levels: device values below blackPoint go to 0, above whitePoint to 255.
+    double blackPoint = 0;
+    double whitePoint = 255;
+    // A grid cell (row by row) scratched to the paper's white; its reference value stays the
+    // undamaged one.
+    int damagedPatch = -1;
+    // Neighbouring steps of the ramp printed in each other's place; the reference keeps their order.
+    bool swappedRampSteps = false;
+    float ppi = 300; // the resolution the file states
 };
 
 struct Scan {
@@ -41,7 +50,8 @@ struct Scan {
     int height = 0;
     // The crop points in the image: top-left, top-right, bottom-left, bottom-right.
     std::array<QPointF, 4> cropPoints;
-    // Noiseless device RGB (0..255) per patch in the workflow's order: colours, then the ramp.
+    // Noiseless device RGB (0..255) per patch in the workflow's order: colours, then the ramp; before
+    // levels and damage.
     std::vector<std::array<double, 3>> deviceRgb;
     // Our reference Lab (D50) per patch, same order.
     std::vector<std::array<double, 3>> referenceLab;
@@ -221,6 +231,11 @@ inline bool make(const QString& file, const Options& options, Scan& scan)
             scan.deviceRgb.push_back(rampRgb[size_t(k)]);
             scan.referenceLab.push_back(model.labFromDevice(rampRgb[size_t(k)]));
         }
+    if (options.damagedPatch >= 0 && options.damagedPatch < cells)
+        cellRgb[size_t(options.damagedPatch)] = { 235, 235, 232 };
+    if (options.swappedRampSteps)
+        for (int k = 0; k + 1 < rampSteps; k += 2)
+            std::swap(rampRgb[size_t(k)], rampRgb[size_t(k + 1)]);
 
     const std::array<double, 3> background { 30, 30, 30 };
     const std::array<double, 3> paper { 200, 200, 195 };
@@ -336,10 +351,13 @@ inline bool make(const QString& file, const Options& options, Scan& scan)
     layout.height = std::uint32_t(h);
     layout.bits = options.bits;
     layout.rowsPerStrip = 16;
+    layout.xResolution = layout.yResolution = options.ppi;
     const double scale = options.bits == 8 ? 1.0 : 257.0;
+    const double levels = 255 / std::max(1.0, options.whitePoint - options.blackPoint);
     scan.path = file;
     return TestTiff::write(file.toStdString(), layout, [&](std::uint32_t x, std::uint32_t y, int s) {
-        const double v = image[(size_t(y) * width + x) * 3 + size_t(s)] * scale;
+        const double v
+            = (image[(size_t(y) * width + x) * 3 + size_t(s)] - options.blackPoint) * levels * scale;
         return unsigned(std::lround(std::min(255.0 * scale, std::max(0.0, v))));
     });
 }
@@ -394,6 +412,41 @@ inline bool writeReference(const QString& path, int type, const Scan& scan)
         return false;
     const bool compressed = gzwrite(gz, bytes.constData(), unsigned(bytes.size())) == bytes.size();
     return gzclose(gz) == Z_OK && written && compressed;
+}
+
+// Writes the scan's reference values in the HCT dialect at path: rows by letter, columns from 1,
+// one row of the file per cell of the grid; type 13 is the reflective chart, 14 the 4x5 and 15 the
+// 35 mm transparency. False for another kind or a scan that is not of the HCT grid.
+inline bool writeHctReference(const QString& path, int type, const Scan& scan)
+{
+    const Layout l = layoutOf(type);
+    if (!l.hct || scan.referenceLab.size() != std::size_t(l.rows * l.columns))
+        return false;
+    const char* media = type == 13 ? "REFLECTION" : "TRANSMISSION";
+    const char* size = type == 13 ? "5x7" : (type == 14 ? "4x5" : "35mm");
+    QString text = QStringLiteral("HCT synthetic reference\nMEDIA_TYPE\t%1\nMEDIA_SIZE\t%2\n").arg(media, size)
+        + QStringLiteral("DAY\t15\nMONTH\t3\nYEAR\t2026\nROWS_ALPHA\t%1\nPATCHES_ACTIVE\t%2\n")
+              .arg(l.rows)
+              .arg(scan.referenceLab.size())
+        + QStringLiteral("NUMBER_OF_FIELDS\t7\nBEGIN_DATA_FORMAT\n")
+        + QStringLiteral("SAMPLE_ID\tSAMPLE_NAME\tXYZ_X\tXYZ_Y\tXYZ_Z\tLAB_L\tLAB_A\tLAB_B\nEND_DATA_FORMAT\nBEGIN_DATA\n");
+    for (std::size_t i = 0; i < scan.referenceLab.size(); ++i) {
+        const int row = int(i) / l.columns, column = int(i) % l.columns;
+        text += QStringLiteral("%1%2\tp%3\t0\t0\t0\t%4\t%5\t%6\n")
+                    .arg(QChar('A' + row))
+                    .arg(column + 1)
+                    .arg(i)
+                    .arg(scan.referenceLab[i][0], 0, 'f', 4)
+                    .arg(scan.referenceLab[i][1], 0, 'f', 4)
+                    .arg(scan.referenceLab[i][2], 0, 'f', 4);
+    }
+    text += QStringLiteral("END_DATA\n");
+    const QByteArray bytes = text.toUtf8();
+    FILE* file = std::fopen(path.toUtf8().constData(), "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) == size_t(bytes.size());
+    return std::fclose(file) == 0 && written;
 }
 
 } // namespace SyntheticScan

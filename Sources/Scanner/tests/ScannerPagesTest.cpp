@@ -17,8 +17,11 @@
 
 #include "Exception.h"
 #include "FileChoiceService.h"
+#include "ColorValue.h"
+#include "FirstMeasuredValue.h"
 #include "HeadsUpHelpWidget.h"
 #include "ImageViewerScene.h"
+#include "MeasuredColorValue.h"
 #include "OptionNameTables.h"
 #include "ScanTargetGraphicsView.h"
 #include "ScannerIccProfileModel.h"
@@ -434,4 +437,74 @@ TEST_F(ScannerPagesTest, TheHintComesOnceFromTheSecondShow)
     page.hide();
     page.show();
     EXPECT_FALSE(shown());
+}
+
+TEST_F(ScannerPagesTest, TheReferencePageTakesAnHctFileByPosition)
+{
+    PageDialogs dialogs;
+    VelquorSettings::instance()->setScannerTargetType(13);
+    ScannerLoadTargetView load;
+    ScannerReferenceView reference;
+    reference.resize(985, 601);
+    SyntheticScan::Options options;
+    options.type = 13;
+    SyntheticScan::Scan scan;
+    ASSERT_TRUE(SyntheticScan::make(dir.filePath(QStringLiteral("hct.tif")), options, scan));
+    load.loadTargetImage(scan.path);
+    ScannerProfileWorkflow* current = WorkFlow::getScannerProfileWorkflow();
+    ASSERT_TRUE(current && current->targetImage);
+    ASSERT_EQ(current->patches.size(), int(scan.referenceLab.size()));
+
+    // The transparency's file is refused for the reflective scan and changes nothing.
+    const QString wrong = dir.filePath(QStringLiteral("hct-35mm.txt"));
+    ASSERT_TRUE(SyntheticScan::writeHctReference(wrong, 15, scan));
+    const QString right = dir.filePath(QStringLiteral("hct-reflective.txt"));
+    ASSERT_TRUE(SyntheticScan::writeHctReference(right, 13, scan));
+    QSignalSpy steps(&reference, &ScannerReferenceView::sgWorkflowStepSetGreen);
+    reference.show();
+    EXPECT_FALSE(reference.form().btnSelectReference->isHidden());
+    EXPECT_FALSE(steps.last().at(1).toBool());
+    {
+        ChosenFile chooser(wrong);
+        dialogs.texts.clear();
+        reference.form().btnSelectReference->click();
+        ASSERT_EQ(dialogs.texts.size(), 1);
+        EXPECT_EQ(dialogs.texts.first(),
+            QStringLiteral("Target type of the reference must agree with the target type that is loaded.\n\n"
+                           "Reference target type: 15\n   Loaded target type: 13"));
+        EXPECT_FALSE(steps.last().at(1).toBool());
+        EXPECT_EQ(current->patches.size(), int(scan.referenceLab.size()));
+    }
+    {
+        ChosenFile chooser(right);
+        dialogs.texts.clear();
+        reference.form().btnSelectReference->click();
+        EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_TRUE(steps.last().at(1).toBool());
+    EXPECT_EQ(reference.form().lblReferenceFileName->text(), QStringLiteral("hct-reflective.txt"));
+    EXPECT_EQ(reference.form().lblReferenceTargetType->text(), TargetImage::targetNameForType(13));
+    EXPECT_EQ(reference.form().lblReferenceFileDate->text(), QStringLiteral("3/15/2026"));
+    EXPECT_EQ(VelquorSettings::instance()->hctReflectiveReferenceFile(QString()), right);
+    // Each cell carries the value of its own row and column.
+    ASSERT_TRUE(current->isReadyToBuildProfile());
+    ASSERT_EQ(current->patches.size(), int(scan.referenceLab.size()));
+    for (int i : { 0, 28, 29, 300, 637 }) {
+        SCOPED_TRACE(i);
+        const ZVCT::Patch& patch = current->patches.at(i);
+        EXPECT_EQ(patch.location().row, i / 29 + 1);
+        EXPECT_EQ(patch.location().column, i % 29 + 1);
+        ZVCT::MeasuredColorValue* measured = nullptr;
+        ZVCT::ColorValue* value = nullptr;
+        ASSERT_TRUE(patch.measuredColorByIndex(0, measured) && measured);
+        ASSERT_TRUE(ZVCT::firstMeasuredValueInSpaces(*measured, { kZVColorSpaceLab }, &value) && value);
+        EXPECT_NEAR(value->coordinates().value(0), scan.referenceLab[size_t(i)][0], 0.01);
+        EXPECT_NEAR(value->coordinates().value(2), scan.referenceLab[size_t(i)][2], 0.01);
+    }
+    int status = -1;
+    EXPECT_TRUE(current->createInputProfile(dir.filePath(QStringLiteral("hct.icc")), status)) << status;
+    double all = 0;
+    ASSERT_TRUE(current->averageDeltaEAll(all));
+    // Paired by position the fit is as good as a clean scan's.
+    EXPECT_LT(all, 3.0);
 }

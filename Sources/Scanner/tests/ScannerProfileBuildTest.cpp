@@ -1,14 +1,18 @@
 // The input-profile build on a synthetic scan: the written profile as LittleCMS reads it, the
 // version choice, the patch table in the scanner log, the engine's failures, the figures and the
 // scan-quality verdicts.
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
 
 #include <lcms2.h>
 
 #include "Kaleon/KLTesting.h"
 #include "LogFileWatch.h"
 #include "RgbColorValue.h"
+#include "ScannerIccProfileView.h"
 #include "ScannerProfileWorkflow.h"
 #include "ScannerWorkflowSupport.h"
 #include "VelquorSettings.h"
@@ -168,4 +172,67 @@ TEST_F(ScannerProfileBuildTest, ScanQualityVerdictsInTheirOrder)
     EXPECT_FALSE(workflow->scanQualityWarning(message));
     ASSERT_EQ(prompts.texts.size(), 1);
     EXPECT_TRUE(prompts.texts.first().startsWith(QStringLiteral("Velquor has detected that the scanned target might be overexposed.")));
+}
+
+TEST_F(ScannerProfileBuildTest, EachScanDefectShowsItsOwnMessage)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Velquor"));
+    enum Defect { None, Highlights, Shadows, Ramp, WrongReference, Damaged };
+    struct Row {
+        Defect defect;
+        const char* start;
+    };
+    const Row rows[] = {
+        { None, nullptr },
+        { Highlights, "Velquor has detected a problem in your scan's highlight areas." },
+        { Shadows, "Velquor has detected a problem in your scan's shadow areas." },
+        { Ramp, "Velquor has detected a problem in your scan. Please check the orientation" },
+        { WrongReference, "Velquor has detected a problem with your scan's color accuracy." },
+        { Damaged, "Velquor has detected a color accuracy problem with one or more of your IT8 patches." },
+    };
+    ScannerIccProfileView page(&workflow->scannerProfileModel);
+    auto* shown = page.findChild<QLabel*>(QStringLiteral("lblScanResults"));
+    auto* box = page.findChild<QWidget*>(QStringLiteral("scanResultsWidget"));
+    ASSERT_TRUE(shown && box);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.start ? row.start : "clean");
+        SyntheticScan::Options options;
+        if (row.defect == Highlights)
+            options.whitePoint = 185;
+        if (row.defect == Shadows)
+            options.blackPoint = 75;
+        // The scanned ramp's steps out of their reference's order.
+        if (row.defect == Ramp)
+            options.swappedRampSteps = true;
+        // A dark patch near the end of the grid, scratched white.
+        if (row.defect == Damaged)
+            options.damagedPatch = 250;
+        SyntheticScan::Scan scan;
+        const QString name = QStringLiteral("defect-%1.tif").arg(int(row.defect));
+        ASSERT_TRUE(extract(options, scan, name));
+        SyntheticScan::Scan referenceOf = scan;
+        // Another chart's values: the colours shifted along the grid, the ramp kept.
+        if (row.defect == WrongReference)
+            std::rotate(referenceOf.referenceLab.begin(), referenceOf.referenceLab.begin() + 37,
+                referenceOf.referenceLab.begin() + 264);
+        const QString reference = dir.filePath(QStringLiteral("defect-%1.txt").arg(int(row.defect)));
+        ASSERT_TRUE(SyntheticScan::writeReference(reference, 2, referenceOf));
+        QString error;
+        ASSERT_TRUE(workflow->referenceModel.loadReferenceFile(reference, error)) << error.toStdString();
+        ASSERT_TRUE(workflow->isReadyToBuildProfile());
+        int status = -1;
+        ASSERT_TRUE(workflow->createInputProfile(dir.filePath(QStringLiteral("Scanner.icc")), status));
+        prompts.texts.clear();
+        page.onProfileCreationFinish(true, QString(), status);
+        if (row.start) {
+            EXPECT_FALSE(box->isHidden());
+            EXPECT_TRUE(shown->text().startsWith(QLatin1String(row.start))) << shown->text().toStdString();
+        } else {
+            EXPECT_TRUE(box->isHidden()) << shown->text().toStdString();
+            EXPECT_EQ(status, 0);
+        }
+        // Only the over-exposure verdict comes as a box of its own.
+        for (const QString& text : qAsConst(prompts.texts))
+            EXPECT_TRUE(text.contains(QStringLiteral("overexposed"))) << text.toStdString();
+    }
 }

@@ -1,0 +1,232 @@
+// A scanner profile as a new user makes one in the real program (program_main) on an X server of
+// the test's own: a synthetic 16-bit scan dropped on the load page, its reference chosen on the
+// reference page, the crop page, the profile built and saved to the user's ICC folder and a hot
+// folder; pictures of the four pages.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <lcms2.h>
+
+#include "FileChoiceService.h"
+#include "LogFileWatch.h"
+#include "MainFrame.h"
+#include "ProgramMain.h"
+#include "ProgramRun.h"
+#include "PromptService.h"
+#include "SyntheticScan.h"
+#include "WorkflowSettings.h"
+#include "WorkflowTypes.h"
+#include "WorkspaceUtilities.h"
+#include "XvfbServer.h"
+
+namespace {
+
+using namespace ProgramRun;
+
+class ChosenFiles : public FileChoiceService {
+public:
+    ChosenFiles() { FileChoiceService::setInstance(this); }
+    ~ChosenFiles() override { FileChoiceService::setInstance(nullptr); }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return file; }
+    QString existingDirectory(QWidget*, const QString&, const QString&) override { return folder; }
+    QString file;
+    QString folder;
+};
+
+void drop(QWidget* page, const QString& path)
+{
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(path) });
+    QDropEvent event(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    // Straight to the page: the application delivers drops only during a real drag.
+    static_cast<QObject*>(page)->event(&event);
+}
+
+// The last step-green signal of the spy was (step, true).
+bool turnedGreen(const QSignalSpy& spy, int step)
+{
+    for (int i = spy.count() - 1; i >= 0; --i) {
+        if (*static_cast<const int*>(spy.at(i).at(0).constData()) == step)
+            return spy.at(i).at(1).toBool();
+    }
+    return false;
+}
+
+bool varied(const QImage& picture)
+{
+    const QRgb first = picture.pixel(0, 0);
+    for (int y = 0; y < picture.height(); y += 5)
+        for (int x = 0; x < picture.width(); x += 5)
+            if (picture.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
+void savePage(QWidget& page, const QString& name)
+{
+    const QString path = artifactPath(QStringLiteral("program"), name);
+    savePicture(page, path);
+    EXPECT_TRUE(varied(QImage(path))) << name.toStdString();
+}
+
+TEST(ScannerProgram, AScanBecomesAnInstalledInputProfile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << why.toStdString();
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("DISPLAY", server.displayName().toUtf8());
+    FreshHome home;
+    ASSERT_TRUE(home.isValid());
+    RecordingPrompts prompts;
+    PromptService::setInstance(&prompts);
+    ChosenFiles files;
+    static QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+
+    bool shown = false;
+    ProgramHooks hooks;
+    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.afterShow = [&](MainFrame& window) {
+        shown = true;
+        [&] {
+            SyntheticScan::Options options;
+            options.bits = 16;
+            options.ppi = 200;
+            SyntheticScan::Scan scan;
+            ASSERT_TRUE(SyntheticScan::make(folder.filePath(QStringLiteral("my scan.tif")), options, scan));
+            const QString reference = folder.filePath(QStringLiteral("R190808.txt"));
+            ASSERT_TRUE(SyntheticScan::writeReference(reference, 2, scan));
+            const QString hot = folder.filePath(QStringLiteral("hot"));
+            ASSERT_TRUE(QDir().mkpath(hot));
+
+            QWidget* load = window.stepPage(QStringLiteral("ScannerLoadTargetView"));
+            QWidget* referencePage = window.stepPage(QStringLiteral("ScannerReferenceView"));
+            QWidget* crop = window.stepPage(QStringLiteral("ScannerTargetView"));
+            QWidget* profile = window.stepPage(QStringLiteral("ScannerIccProfileView"));
+            ASSERT_TRUE(load && referencePage && crop && profile);
+            const char* green = SIGNAL(sgWorkflowStepSetGreen(eWorkflowStep, bool));
+            QSignalSpy loadSteps(load, green);
+            QSignalSpy referenceSteps(referencePage, green);
+            QSignalSpy cropSteps(crop, green);
+            QSignalSpy profileSteps(profile, green);
+
+            window.on_btnScannerProfiling_clicked();
+            ASSERT_TRUE(waitFor([&] { return window.currentStep() == 53 && load->isVisible(); }))
+                << int(window.currentStep());
+            prompts.boxes.clear();
+            drop(load, scan.path);
+            // The kind's own resolution: no warning, no box.
+            EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(turnedGreen(loadSteps, 53));
+            EXPECT_EQ(load->findChild<QLabel*>(QStringLiteral("lblFilename"))->text(), QStringLiteral("my scan.tif"));
+            EXPECT_TRUE(load->findChild<QWidget*>(QStringLiteral("messageWidget"))->isHidden());
+            savePage(*load, QStringLiteral("scanner-load-page.png"));
+
+            window.onWorkflowButtonPressed(eWorkflowStep(54));
+            ASSERT_TRUE(waitFor([&] { return referencePage->isVisible(); })) << int(window.currentStep());
+            EXPECT_FALSE(turnedGreen(referenceSteps, 54));
+            files.file = reference;
+            click(referencePage->findChild<QPushButton*>(QStringLiteral("btnSelectReference")));
+            EXPECT_TRUE(turnedGreen(referenceSteps, 54)) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+            EXPECT_EQ(referencePage->findChild<QLabel*>(QStringLiteral("lblReferenceFileName"))->text(),
+                QStringLiteral("R190808.txt"));
+            savePage(*referencePage, QStringLiteral("scanner-reference-page.png"));
+
+            window.onWorkflowButtonPressed(eWorkflowStep(55));
+            ASSERT_TRUE(waitFor([&] { return crop->isVisible(); })) << int(window.currentStep());
+            EXPECT_TRUE(turnedGreen(cropSteps, 55));
+            savePage(*crop, QStringLiteral("scanner-crop-page.png"));
+
+            window.onWorkflowButtonPressed(eWorkflowStep(56));
+            ASSERT_TRUE(waitFor([&] { return profile->isVisible(); })) << int(window.currentStep());
+            files.folder = hot;
+            click(profile->findChild<QPushButton*>(QStringLiteral("btnHotFolferPlus")));
+            // Version 2, which the outside reader also reads.
+            auto* versions = profile->findChild<QComboBox*>(QStringLiteral("versionComboBox"));
+            ASSERT_TRUE(versions);
+            versions->setCurrentIndex(0);
+            emit versions->textActivated(versions->currentText());
+            LogFileWatch log(QStringLiteral("ScannerLogger.txt"));
+            prompts.boxes.clear();
+            click(profile->findChild<QPushButton*>(QStringLiteral("createProfileButton")));
+            ASSERT_TRUE(waitFor([&] { return !profileSteps.isEmpty(); }, 120000));
+            EXPECT_TRUE(turnedGreen(profileSteps, 56)) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+            auto* stack = profile->findChild<QStackedWidget*>(QStringLiteral("profileViewStackedWidget"));
+            ASSERT_TRUE(stack);
+            EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("scannerResultsPage"));
+            // Six figures, none of them "N\A".
+            for (const char* name :
+                { "lblDeltaEAll", "lblDeltaECMC", "lblDeltaEInGamut", "lblDeltaE_CMCInGamut" }) {
+                const QString text = profile->findChild<QLabel*>(QLatin1String(name))->text();
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d$")).match(text).hasMatch())
+                    << name << ": " << text.toStdString();
+            }
+            for (const char* name : { "lblInGamut", "lblOutGamut" }) {
+                const QString text = profile->findChild<QLabel*>(QLatin1String(name))->text();
+                EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d\\d%$")).match(text).hasMatch())
+                    << name << ": " << text.toStdString();
+            }
+            // A clean scan gets no verdict.
+            EXPECT_TRUE(profile->findChild<QWidget*>(QStringLiteral("scanResultsWidget"))->isHidden());
+            savePage(*profile, QStringLiteral("scanner-profile-results.png"));
+
+            const QString user = QString::fromLocal8Bit(qgetenv("HOME")) + QStringLiteral("/.local/share/icc");
+            EXPECT_EQ(QDir(WorkspaceUtilities::getUserProfilesFolder()).absolutePath(), QDir(user).absolutePath());
+            for (const QString& path :
+                { QDir(user).filePath(QStringLiteral("Scanner.icc")), QDir(hot).filePath(QStringLiteral("Scanner.icc")) }) {
+                cmsHPROFILE icc = cmsOpenProfileFromFile(path.toUtf8().constData(), "r");
+                ASSERT_TRUE(icc) << path.toStdString();
+                EXPECT_EQ(cmsGetDeviceClass(icc), cmsSigInputClass);
+                EXPECT_EQ(cmsGetColorSpace(icc), cmsSigRgbData);
+                EXPECT_EQ(cmsGetPCS(icc), cmsSigLabData);
+                EXPECT_NEAR(cmsGetProfileVersion(icc), 2.1, 0.01);
+                cmsCloseProfile(icc);
+            }
+            QProcess dump;
+            dump.start(QStringLiteral("iccdump"), { QStringLiteral("-v"), QStringLiteral("3"),
+                                                      QDir(hot).filePath(QStringLiteral("Scanner.icc")) });
+            ASSERT_TRUE(dump.waitForFinished(60000));
+            EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+            EXPECT_FALSE(dump.readAllStandardOutput().isEmpty());
+            EXPECT_TRUE(log.contains(QStringLiteral("ID\tR\tG\tB\t\tL\ta\tb\t\tRow\tColumn")));
+            EXPECT_TRUE(log.contains(QStringLiteral("(0)\t")));
+            EXPECT_TRUE(log.contains(QStringLiteral("\t\t-2\t-2")));
+        }();
+        QApplication::quit();
+    };
+    static char name[] = "Velquor";
+    char* argv[] = { name, nullptr };
+    int argc = 1;
+    EXPECT_EQ(program_main(argc, argv, &hooks), 0);
+    EXPECT_TRUE(shown);
+    PromptService::setInstance(nullptr);
+    qputenv("QT_QPA_PLATFORM", platform);
+    if (display.isEmpty())
+        qunsetenv("DISPLAY");
+    else
+        qputenv("DISPLAY", display);
+}
+
+} // namespace
