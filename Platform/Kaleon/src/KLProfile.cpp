@@ -2,22 +2,20 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <mutex>
 #include <vector>
 
+#include "LinkedTransforms.h"
 #include "ProfileInternal.h"
 
 using kaleon::setStatus;
 
 struct _ZVTransform : kaleon::Counted {
+    std::shared_ptr<const kaleon::LinkedTransform> link;
     cmsHTRANSFORM handle = nullptr;
     ZVColorSpace source = kZVColorSpaceUnset;
     ZVColorSpace destination = kZVColorSpaceUnset;
-    ~_ZVTransform()
-    {
-        if (handle)
-            cmsDeleteTransform(handle);
-    }
 };
 
 namespace {
@@ -275,32 +273,15 @@ KL_API ZVTransformRef ZVTransformCreateHandleFromTwoProfiles(
     }
     installErrorHandler();
     return kaleon::guarded<ZVTransformRef>(status, nullptr, [&]() -> ZVTransformRef {
-        _ZVProfile in, out;
-        in.handle = cmsOpenProfileFromFile(source, "r");
-        out.handle = cmsOpenProfileFromFile(destination, "r");
-        if (!in.handle || !out.handle) {
-            setStatus(status, KL_ERROR_OPEN_PROFILE);
+        std::shared_ptr<const kaleon::LinkedTransform> link
+            = kaleon::linkedTransform(source, destination, intent, status);
+        if (!link)
             return nullptr;
-        }
-        const ZVColorSpace sourceSpace = engineSpace(cmsGetColorSpace(in.handle));
-        const ZVColorSpace destinationSpace = engineSpace(cmsGetColorSpace(out.handle));
-        double scale;
-        const cmsUInt32Number inFormat = formatFor(sourceSpace, scale);
-        const cmsUInt32Number outFormat = formatFor(destinationSpace, scale);
-        if (!inFormat || !outFormat) {
-            setStatus(status, KL_COLORSPACE_NOTSUPPORTED);
-            return nullptr;
-        }
-        cmsHTRANSFORM handle = cmsCreateTransform(
-            in.handle, inFormat, out.handle, outFormat, static_cast<cmsUInt32Number>(intent), cmsFLAGS_NOCACHE);
-        if (!handle) {
-            setStatus(status, KL_ERROR_CREATING_TRANSFORM);
-            return nullptr;
-        }
         auto* transform = new _ZVTransform;
-        transform->handle = handle;
-        transform->source = sourceSpace;
-        transform->destination = destinationSpace;
+        transform->link = link;
+        transform->handle = link->handle;
+        transform->source = link->source;
+        transform->destination = link->destination;
         setStatus(status, KL_SUCCESS);
         return transform;
     });

@@ -1,8 +1,11 @@
 #include <lcms2.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "EngineTestSupport.h"
 
@@ -122,6 +125,124 @@ TEST_F(ProfileTest, TransformsWorkOnTheEngineScale)
     EXPECT_EQ(
         ZVTransformCreateHandleFromTwoProfiles(path("gray.icc").c_str(), path("lab.icc").c_str(), 3, &st), nullptr);
     EXPECT_EQ(st, KL_COLORSPACE_NOTSUPPORTED);
+}
+
+// An RGB profile of sRGB's primaries with one gamma on every channel, as its bytes.
+std::vector<unsigned char> rgbProfile(double gamma)
+{
+    cmsCIExyY white;
+    cmsWhitePointFromTemp(&white, 6504);
+    const cmsCIExyYTRIPLE primaries = { { 0.64, 0.33, 1 }, { 0.30, 0.60, 1 }, { 0.15, 0.06, 1 } };
+    cmsToneCurve* curve = cmsBuildGamma(nullptr, gamma);
+    cmsToneCurve* curves[3] = { curve, curve, curve };
+    cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
+    cmsFreeToneCurve(curve);
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(profile, nullptr, &size);
+    std::vector<unsigned char> bytes(size);
+    cmsSaveProfileToMem(profile, bytes.data(), &size);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+// L* of the middle grey through the profile as LittleCMS gives it, absolute colorimetric.
+double lightnessOfGrey(const std::vector<unsigned char>& bytes)
+{
+    cmsHPROFILE rgb = cmsOpenProfileFromMem(bytes.data(), cmsUInt32Number(bytes.size()));
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM t = cmsCreateTransform(rgb, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
+    const double grey[3] = { 0.5, 0.5, 0.5 };
+    cmsCIELab out {};
+    cmsDoTransform(t, grey, &out, 1);
+    cmsDeleteTransform(t);
+    cmsCloseProfile(rgb);
+    cmsCloseProfile(lab);
+    return out.L;
+}
+
+double lightnessThrough(_ZVTransform* transform)
+{
+    KLStatus st = -1;
+    Color grey = makeColor({ 127.5, 127.5, 127.5 }, kZVColorSpaceRGB);
+    Color lab(ZVTransformDoTransform(transform, grey.get(), &st));
+    return st == KL_SUCCESS ? coordsOf(lab.get()).at(0) : NAN;
+}
+
+TEST_F(ProfileTest, TransformsFollowTheFilesTheyAreMadeFrom)
+{
+    const std::vector<unsigned char> linear = rgbProfile(1.0);
+    const std::vector<unsigned char> curved = rgbProfile(2.2);
+    // Of one size, so that a rewrite in place keeps everything but the bytes.
+    ASSERT_EQ(linear.size(), curved.size());
+    const double linearL = lightnessOfGrey(linear);
+    const double curvedL = lightnessOfGrey(curved);
+    ASSERT_GT(std::abs(linearL - curvedL), 10.0);
+
+    const std::string file = path("changing.icc");
+    const std::string lab = path("lab.icc");
+    const auto make = [&](KLStatus& st) {
+        return Transform(ZVTransformCreateHandleFromTwoProfiles(file.c_str(), lab.c_str(), 3, &st));
+    };
+    enum Write { None, InPlace, Renamed };
+    struct Step {
+        const char* what;
+        Write write;
+        const std::vector<unsigned char>* bytes;
+        double L;
+    };
+    const Step steps[] = {
+        { "first written", InPlace, &linear, linearL },
+        { "unchanged", None, nullptr, linearL },
+        { "rewritten in place", InPlace, &curved, curvedL },
+        { "rewritten back", InPlace, &linear, linearL },
+        { "replaced by a rename", Renamed, &curved, curvedL },
+        { "unchanged after the rename", None, nullptr, curvedL },
+    };
+    KLStatus st = -1;
+    Transform first;
+    for (const Step& step : steps) {
+        if (step.write != None) {
+            const std::string target = step.write == InPlace ? file : file + ".new";
+            std::ofstream(target, std::ios::binary | std::ios::trunc)
+                .write(reinterpret_cast<const char*>(step.bytes->data()), std::streamsize(step.bytes->size()));
+            if (step.write == Renamed) {
+                ASSERT_EQ(std::rename(target.c_str(), file.c_str()), 0);
+            }
+        }
+        Transform transform = make(st);
+        ASSERT_EQ(st, KL_SUCCESS) << step.what;
+        EXPECT_NEAR(lightnessThrough(transform.get()), step.L, 0.01) << step.what;
+        if (!first)
+            first = std::move(transform);
+    }
+    // A handle made before the changes keeps converting as it did.
+    EXPECT_NEAR(lightnessThrough(first.get()), linearL, 0.01);
+
+    std::remove(file.c_str());
+    EXPECT_EQ(make(st), nullptr);
+    EXPECT_EQ(st, KL_ERROR_OPEN_PROFILE);
+}
+
+TEST_F(ProfileTest, ThreadsMakeAndRunTransformsOfOnePairAtOnce)
+{
+    std::vector<std::vector<double>> lightness(4);
+    std::vector<std::thread> threads;
+    for (std::vector<double>& results : lightness)
+        threads.emplace_back([&results] {
+            for (int i = 0; i < 100; ++i) {
+                KLStatus st = -1;
+                Transform t(
+                    ZVTransformCreateHandleFromTwoProfiles(path("srgb.icc").c_str(), path("lab.icc").c_str(), 1, &st));
+                Color white = makeColor({ 255, 255, 255 }, kZVColorSpaceRGB);
+                Color lab(ZVTransformDoTransform(t.get(), white.get(), &st));
+                results.push_back(st == KL_SUCCESS ? coordsOf(lab.get()).at(0) : NAN);
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::vector<double>& results : lightness)
+        for (double L : results)
+            EXPECT_NEAR(L, 100.0, 0.01);
 }
 
 } // namespace

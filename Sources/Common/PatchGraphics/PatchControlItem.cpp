@@ -50,38 +50,49 @@ void PatchControlItem::paint(QPainter* painter, const QStyleOptionGraphicsItem*,
     }
 }
 
-void PatchControlItem::paintPatch(QPainter* painter)
+PatchControlItem::Look PatchControlItem::lookOn(int screen) const
 {
-    painter->setPen(outlinePen());
-    const QRectF square(0, 0, m_width, m_height);
+    Look look;
     if (!m_patch) {
-        painter->setBrush(Qt::white);
-        painter->drawRect(square);
-        return;
+        look.target = Qt::white;
+        return look;
     }
     ZVCT::MeasuredColorValue* measured = nullptr;
-    const bool isMeasured
-        = ZVCT::firstColorValueInSpaces(*m_patch, ZVCT::ColorValue::printMeasurementColorSpaces(), &measured)
+    look.measured = ZVCT::firstColorValueInSpaces(*m_patch, ZVCT::ColorValue::printMeasurementColorSpaces(), &measured)
         && measured;
-    ZVCT::ColorValue* measuredFirst = nullptr;
-    if (isMeasured)
+    if (look.measured) {
+        ZVCT::ColorValue* measuredFirst = nullptr;
         measured->colorValueByIndex(0, measuredFirst);
+        look.measuredColour = measuredFirst ? measuredFirst->displayRGB(screen) : QColor(Qt::white);
+    }
+    look.whole = look.measured && showMeasured;
+    if (!look.whole) {
+        ZVCT::ColorValue* target = nullptr;
+        look.target = m_patch->targetColor(target) && target ? target->displayRGB(screen) : QColor(Qt::white);
+    }
+    return look;
+}
 
-    if (isMeasured && showMeasured) {
-        painter->setBrush(measuredFirst ? measuredFirst->displayRGB(-1) : QColor(Qt::white));
+bool PatchControlItem::looksChanged(int screen) const
+{
+    return !m_painted || !(lookOn(screen) == m_paintedLook);
+}
+
+void PatchControlItem::paintPatch(QPainter* painter)
+{
+    const Look look = lookOn(ZVCT::ColorValue::currentDisplay());
+    m_paintedLook = look;
+    m_painted = true;
+    painter->setPen(outlinePen());
+    const QRectF square(0, 0, m_width, m_height);
+    if (look.whole || !look.measured) {
+        painter->setBrush(look.whole ? look.measuredColour : look.target);
         painter->drawRect(square);
         return;
     }
-    ZVCT::ColorValue* target = nullptr;
-    const QColor targetColor = m_patch->targetColor(target) && target ? target->displayRGB(-1) : QColor(Qt::white);
-    if (!isMeasured) {
-        painter->setBrush(targetColor);
-        painter->drawRect(square);
-        return;
-    }
-    painter->setBrush(targetColor);
+    painter->setBrush(look.target);
     painter->drawPolygon(m_upperLeft, Qt::OddEvenFill);
-    painter->setBrush(measuredFirst ? measuredFirst->displayRGB(-1) : QColor(Qt::white));
+    painter->setBrush(look.measuredColour);
     painter->drawPolygon(m_lowerRight, Qt::OddEvenFill);
 }
 

@@ -3,6 +3,7 @@
 #ifndef VELQUOR_PATCHCONTROLITEM_H
 #define VELQUOR_PATCHCONTROLITEM_H
 
+#include <QColor>
 #include <QGraphicsItem>
 #include <QPolygonF>
 
@@ -23,12 +24,31 @@ public:
     // A measured patch shows its measured colour whole.
     bool showMeasured = false;
 
+    // Whether the item would now paint other than it did last on that screen (true before its
+    // first paint), so that a page whose rows are measured one by one paints only those again.
+    bool looksChanged(int screen) const;
+
 protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;
 
 private:
+    // Everything a paint depends on besides the item's size.
+    struct Look {
+        bool measured = false;
+        bool whole = false;
+        QColor target;
+        QColor measuredColour;
+        bool operator==(const Look& other) const
+        {
+            return measured == other.measured && whole == other.whole && target == other.target
+                && measuredColour == other.measuredColour;
+        }
+    };
+    Look lookOn(int screen) const;
     void paintPatch(QPainter* painter);
 
+    bool m_painted = false;
+    Look m_paintedLook;
     ZVCT::Patch* m_patch;
     int m_width;
     int m_height;

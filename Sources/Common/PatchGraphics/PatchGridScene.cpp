@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "AnnotationData.h"
+#include "ColorValue.h"
 #include "MainLog.h"
 #include "MeasurementDetailModel.h"
 #include "MeasurementModel.h"
@@ -41,12 +42,76 @@ void PatchGridScene::setCellSize(int width, int height)
     cellHeight = height;
 }
 
+namespace {
+quint64 placeOf(const ZVCT::PatchLocation& at)
+{
+    return (quint64(quint32(at.row)) << 32) | quint32(at.column);
+}
+} // namespace
+
+PatchGridScene::PageDrawing PatchGridScene::drawingOf(MeasurementModel* model, int page) const
+{
+    PageDrawing drawing;
+    if (!model || !model->testChartInfo())
+        return drawing;
+    TestChartInfo* chart = model->testChartInfo();
+    drawing.model = model;
+    drawing.chart = chart;
+    drawing.page = page;
+    drawing.rows = chart->rowsOnPage(page);
+    drawing.columns = chart->numberPatchColumns();
+    drawing.cellWidth = cellWidth;
+    drawing.cellHeight = cellHeight;
+    drawing.highlightMode = m_highlightMode;
+    drawing.measuredOnly = model->measuredColorsOnly;
+    drawing.patches.reserve(model->patches().size());
+    for (const ZVCT::Patch& patch : model->patches()) {
+        const ZVCT::PatchLocation& at = patch.location();
+        if (at.page == page)
+            drawing.patches.append(qMakePair(&patch, placeOf(at)));
+    }
+    return drawing;
+}
+
+bool PatchGridScene::showsPage(MeasurementModel* model, int page) const
+{
+    if (!model || !model->testChartInfo() || m_drawingOwner.isNull() || m_drawingOwner != m_rowHighlight)
+        return false;
+    // drawingOf() compared piece by piece, without a copy of the page's patches.
+    const TestChartInfo* chart = model->testChartInfo();
+    const PageDrawing& d = m_drawing;
+    if (d.model != model || d.chart != chart || d.page != page || d.rows != chart->rowsOnPage(page)
+        || d.columns != chart->numberPatchColumns() || d.cellWidth != cellWidth || d.cellHeight != cellHeight
+        || d.highlightMode != m_highlightMode || d.measuredOnly != model->measuredColorsOnly)
+        return false;
+    int k = 0;
+    for (const ZVCT::Patch& patch : model->patches()) {
+        const ZVCT::PatchLocation& at = patch.location();
+        if (at.page != page)
+            continue;
+        if (k >= d.patches.size() || d.patches[k].first != &patch || d.patches[k].second != placeOf(at))
+            return false;
+        ++k;
+    }
+    return k == d.patches.size();
+}
+
+void PatchGridScene::refreshChangedPatches()
+{
+    const int screen = ZVCT::ColorValue::currentDisplay();
+    for (QGraphicsItem* item : items())
+        if (auto* patchItem = dynamic_cast<PatchControlItem*>(item))
+            if (patchItem->looksChanged(screen))
+                patchItem->update();
+}
+
 void PatchGridScene::drawPage(MeasurementModel* model, int page)
 {
     if (!model || !model->testChartInfo())
         return;
     QList<ZVCT::Patch>& patches = model->patches();
     TestChartInfo* chart = model->testChartInfo();
+    m_drawing = drawingOf(model, page);
     m_rows = chart->rowsOnPage(page);
     m_columns = chart->numberPatchColumns();
     for (ZVCT::Patch& patch : patches) {
@@ -60,6 +125,7 @@ void PatchGridScene::drawPage(MeasurementModel* model, int page)
     }
     indexPatchItems();
     createHighlightItems(m_columns, m_rows);
+    m_drawingOwner = m_rowHighlight;
 }
 
 namespace {
@@ -246,6 +312,14 @@ void PatchGridScene::moveHighlightTo(QGraphicsItem* item)
         }
     }
     Utilities::processDeviceEvents();
+}
+
+void PatchGridScene::refreshPatchAt(int row, int column)
+{
+    if (row < 0 || column < 0)
+        return;
+    if (PatchControlItem* item = walkFor(row, column))
+        item->update();
 }
 
 void PatchGridScene::setHighlightMode(const int& mode)

@@ -8,6 +8,7 @@
 #include <QGraphicsScene>
 #include <QHash>
 #include <QObject>
+#include <QPair>
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
@@ -44,6 +45,11 @@ public:
     // The owner clears the scene and sets its rectangle first.
     virtual void drawPage(MeasurementModel* model, int page);
     void clearPatches();
+    // Whether drawing that page again would make the very items the scene holds: the same patches
+    // at the same places, the same highlight pictures, nothing shown that a new drawing hides.
+    virtual bool showsPage(MeasurementModel* model, int page) const;
+    // Paints again the patch items that would now look other than they did.
+    void refreshChangedPatches();
 
     void setHighlightMode(const int& mode);
     void highlightFirst();
@@ -63,6 +69,8 @@ public:
     bool selectPatch(int row, int column);
 
     void moveHighlightTo(QGraphicsItem* item);
+    // Repaints the item of the patch at that place (0-based), whose measurements changed.
+    void refreshPatchAt(int row, int column);
     PixmapItem* addHighlightItem(const QPixmap& picture);
     void createHighlightItems(int columns, int rows);
 
@@ -122,6 +130,21 @@ private:
     bool indexValid() const { return !m_indexOwner.isNull(); }
     PatchControlItem* walkFor(int row, int column) const;
     void forgetHighlights();
+    // What drawPage makes of a page: compared before drawing the same page again.
+    struct PageDrawing {
+        const MeasurementModel* model = nullptr;
+        const void* chart = nullptr;
+        int page = 0;
+        int rows = 0;
+        int columns = 0;
+        int cellWidth = 0;
+        int cellHeight = 0;
+        int highlightMode = 0;
+        bool measuredOnly = false;
+        // Each patch of the page and its row and column, in the model's order.
+        QVector<QPair<const ZVCT::Patch*, quint64>> patches;
+    };
+    PageDrawing drawingOf(MeasurementModel* model, int page) const;
     bool selectItemAt(const QPointF& scenePos);
 
     // Null again once the scene's items are cleared.
@@ -133,6 +156,9 @@ private:
     // row highlight made with it lives (clearing the scene deletes both). -1 keys a whole row or column.
     QHash<quint64, PatchControlItem*> m_index;
     QPointer<PixmapItem> m_indexOwner;
+    // The page drawn last, while the row highlight made with it lives.
+    PageDrawing m_drawing;
+    QPointer<PixmapItem> m_drawingOwner;
     int m_highlightMode = 0;
     bool m_selectOnRelease = false;
     int m_selectedColumn = -1;

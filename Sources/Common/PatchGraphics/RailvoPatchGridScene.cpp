@@ -83,6 +83,19 @@ void RailvoPatchGridScene::drawPage(MeasurementModel* model, int page)
     m_helpersOwner = rowHighlight();
 }
 
+bool RailvoPatchGridScene::showsPage(MeasurementModel* model, int page) const
+{
+    if (!PatchGridScene::showsPage(model, page))
+        return false;
+    if (!m_helpersOwner)
+        return true;
+    for (const QGraphicsItem* helper :
+        std::initializer_list<const QGraphicsItem*> { m_mask, m_topLeft, m_bottomLeft, m_bottomRight })
+        if (helper && helper->isVisible())
+            return false;
+    return true;
+}
+
 void RailvoPatchGridScene::show(int kind)
 {
     if (!m_helpersOwner)

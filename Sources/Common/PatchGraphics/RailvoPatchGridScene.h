@@ -36,6 +36,8 @@ public:
     RailvoPatchGridScene();
 
     void drawPage(MeasurementModel* model, int page) override;
+    // Not while the positioning helpers show, which a new drawing hides.
+    bool showsPage(MeasurementModel* model, int page) const override;
 
     void showTopLeftHelper();
     void showBottomLeftHelper();

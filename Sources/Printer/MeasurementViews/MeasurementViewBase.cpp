@@ -5,6 +5,7 @@
 #include <QDropEvent>
 #include <QInputDialog>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QUrl>
 
 #include "CheckedConnect.h"
@@ -170,13 +171,38 @@ void MeasurementViewBase::drawCurrentPage()
     if (!_scene)
         return;
     const QRectF rect = pageRect();
-    _scene->clearPatches();
-    _scene->clear();
-    _scene->setSceneRect(rect);
-    if (_model)
-        _scene->drawPage(_model, _currentPage);
-    ui->_colorChartView->fitInView(rect, Qt::KeepAspectRatio);
+    if (_scene->sceneRect() == rect && _scene->showsPage(_model, _currentPage)) {
+        // The model announces every stored row: the page is not made again, only the patches
+        // that look other than before are painted.
+        _scene->refreshChangedPatches();
+        fitPage(rect);
+    } else {
+        _scene->clearPatches();
+        _scene->clear();
+        _scene->setSceneRect(rect);
+        if (_model)
+            _scene->drawPage(_model, _currentPage);
+        _fitted = false;
+        fitPage(rect);
+    }
     ui->_pageLabel->setText(tr("Page %1/%2").arg(_currentPage).arg(pageCount()));
+}
+
+MeasurementViewBase::Fit MeasurementViewBase::fitOf(const QRectF& rect) const
+{
+    const QGraphicsView* view = ui->_colorChartView;
+    return Fit { rect, view->viewport()->size(), view->transform(),
+        QPoint(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value()) };
+}
+
+void MeasurementViewBase::fitPage(const QRectF& rect)
+{
+    // A fit always repaints the whole view, even when it changes nothing.
+    if (_fitted && _fit == fitOf(rect))
+        return;
+    ui->_colorChartView->fitInView(rect, Qt::KeepAspectRatio);
+    _fit = fitOf(rect);
+    _fitted = true;
 }
 
 void MeasurementViewBase::setPageCounter()
@@ -204,6 +230,15 @@ void MeasurementViewBase::advanceHighlight()
     if (!_scene)
         return;
     _scene->invalidate(pageRect(), QGraphicsScene::ItemLayer);
+    _scene->selectNext();
+}
+
+void MeasurementViewBase::advanceHighlight(const QVector<QPoint>& stored)
+{
+    if (!_scene)
+        return;
+    for (const QPoint& place : stored)
+        _scene->refreshPatchAt(place.y(), place.x());
     _scene->selectNext();
 }
 
@@ -520,7 +555,8 @@ void MeasurementViewBase::on_illuminationWidget_sgActiveIllumination(eIlluminati
 void MeasurementViewBase::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    ui->_colorChartView->fitInView(pageRect(), Qt::KeepAspectRatio);
+    _fitted = false;
+    fitPage(pageRect());
 }
 
 void MeasurementViewBase::dragEnterEvent(QDragEnterEvent* event)

@@ -5,9 +5,13 @@
 #ifndef VELQUOR_MEASUREMENTVIEWBASE_H
 #define VELQUOR_MEASUREMENTVIEWBASE_H
 
+#include <QPoint>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
+#include <QVector>
 #include <QWidget>
 
 #include <memory>
@@ -42,6 +46,9 @@ public:
     // Only a page of the chart other than the current one is drawn.
     void setCurrentPage(int page);
     void advanceHighlight();
+    // The same after a reading stored only the patches at these places of the current page
+    // (x the column, y the row, 0-based): only their items are painted again.
+    void advanceHighlight(const QVector<QPoint>& stored);
     void showDeviceReadyPage(bool calibrated);
     void showConnectionPage();
     void showMeasurementPage();
@@ -143,6 +150,24 @@ private:
     void judgeOpticalBrighteners();
     void checkMeasurementModeButton();
     void saveMeasurements();
+    // Fits the page into the chart view unless the view still stands as the last fit left it.
+    void fitPage(const QRectF& rect);
+
+    // The view as the last fit left it.
+    struct Fit {
+        QRectF rect;
+        QSize viewport;
+        QTransform transform;
+        QPoint scroll;
+        bool operator==(const Fit& other) const
+        {
+            return rect == other.rect && viewport == other.viewport && transform == other.transform
+                && scroll == other.scroll;
+        }
+    };
+    Fit fitOf(const QRectF& rect) const;
+    Fit _fit;
+    bool _fitted = false;
 };
 
 #endif

@@ -262,7 +262,8 @@ void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, con
             stopRequested = true;
         }
         if (!stopRequested) {
-            advanceHighlight();
+            // Only the row just stored changed: the rest of the page is not painted again.
+            advanceHighlight(storedPlaces);
             showMeasuringRow();
             return;
         }
@@ -519,6 +520,7 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
 {
     if (!_model || !_model->testChartInfo())
         return 1;
+    storedPlaces.clear();
     QList<ZVCT::Patch>& patches = _model->measurementPatches();
     const bool rate = WorkflowModel::getCurrentWorkflowType() != eWorkflowMeasureChart;
     double sum = 0;
@@ -549,6 +551,7 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
                     "RailvoMeasurementView::processMeasurementsReceived. Error Adding MeasureColor into patch"));
             return 1;
         }
+        storedPlaces.append(QPoint(c, r));
         if (!rate)
             continue;
         const double d = getTarget2MeasurementDeltaE(*patch);

@@ -76,6 +76,8 @@ protected:
 
     bool stopRequested = false;
     bool colorWarningAsked = false;
+    // The places (column, row) of the patches the last reading stored on the current page.
+    QVector<QPoint> storedPlaces;
 };
 
 class RailvoGen2MeasurementView : public RailvoMeasurementView {

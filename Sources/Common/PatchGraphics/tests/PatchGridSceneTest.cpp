@@ -379,3 +379,40 @@ TEST(PatchControlItemTest, FirstMeasuredValueFollowsTheValuesOwnOrder)
 }
 
 } // namespace
+
+TEST_F(PatchGridSceneTest, APageDrawnAgainKeepsItsItemsAndPaintsOnlyPatchesThatChanged)
+{
+    PatchGridScene scene;
+    draw(scene, 1);
+    EXPECT_TRUE(scene.showsPage(&m_model, 1));
+    EXPECT_FALSE(scene.showsPage(&m_model, 2));
+    QImage image(200, 200, QImage::Format_ARGB32);
+    {
+        QPainter painter(&image);
+        scene.render(&painter);
+    }
+    const int screen = ColorValue::currentDisplay();
+    Patch& measured = m_chart.patches()[5];
+    measured.addMeasuredColor(eIlluminationM1, new LabColorValue(60, -30, 40, kZVIlluminantD50, kZVObserver2Degree));
+    // Still the same items, and only the measured one would paint otherwise.
+    EXPECT_TRUE(scene.showsPage(&m_model, 1));
+    int changed = 0;
+    for (QGraphicsItem* item : scene.items())
+        if (auto* patchItem = dynamic_cast<PatchControlItem*>(item))
+            if (patchItem->looksChanged(screen)) {
+                ++changed;
+                EXPECT_EQ(patchItem->patch(), &measured);
+            }
+    EXPECT_EQ(changed, 1);
+
+    // Another patch list, or another highlight mode, asks for a new drawing.
+    QList<Patch> copy = m_chart.patches();
+    m_chart.patches() = copy;
+    EXPECT_FALSE(scene.showsPage(&m_model, 1));
+    draw(scene, 1);
+    EXPECT_TRUE(scene.showsPage(&m_model, 1));
+    scene.setHighlightMode(2);
+    EXPECT_FALSE(scene.showsPage(&m_model, 1));
+    scene.clear();
+    EXPECT_FALSE(scene.showsPage(&m_model, 1));
+}
