@@ -68,10 +68,7 @@ TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfil
     QString why;
     if (!server.start(&why))
         GTEST_SKIP() << why.toStdString();
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const QByteArray display = qgetenv("DISPLAY");
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("DISPLAY", server.displayName().toUtf8());
+    const OnXServer onServer(server.displayName());
     FreshHome home;
     ASSERT_TRUE(home.isValid());
     RecordingPrompts prompts;
@@ -182,17 +179,9 @@ TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfil
         }();
         QApplication::quit();
     };
-    static char name[] = "Velquor";
-    char* argv[] = { name, nullptr };
-    int argc = 1;
-    EXPECT_EQ(program_main(argc, argv, &hooks), 0);
+    EXPECT_EQ(runProgram(hooks), 0);
     EXPECT_TRUE(shown);
     PromptService::setInstance(nullptr);
-    qputenv("QT_QPA_PLATFORM", platform);
-    if (display.isEmpty())
-        qunsetenv("DISPLAY");
-    else
-        qputenv("DISPLAY", display);
 }
 
 } // namespace

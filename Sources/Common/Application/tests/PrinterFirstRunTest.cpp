@@ -644,10 +644,7 @@ TEST(PrinterFirstRun, ANewUserLaysOutTheTestChartAndPrintsIt)
             reachTheMeasurementStep(window, prompts);
         QApplication::quit();
     };
-    static char name[] = "Velquor";
-    char* argv[] = { name, nullptr };
-    int argc = 1;
-    EXPECT_EQ(program_main(argc, argv, &hooks), 0);
+    EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
     EXPECT_TRUE(shown);
     PromptService::setInstance(nullptr);
     if (savedTemporary.isNull())

@@ -26,6 +26,7 @@
 #include "DisplaySelector.h"
 #include "Logger.h"
 #include "MatrixXMLParser.h"
+#include "ProgramMain.h"
 #include "PromptService.h"
 #include "VelquorSettings.h"
 #include "WorkflowSettings.h"
@@ -128,6 +129,42 @@ inline void click(QWidget* button)
     ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
     ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+// The test's X server as the program's display while the object lives; what the process had comes
+// back afterwards, also when an assertion ends the test early.
+class OnXServer {
+public:
+    explicit OnXServer(const QString& display)
+        : m_platform(qgetenv("QT_QPA_PLATFORM"))
+        , m_display(qgetenv("DISPLAY"))
+    {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        qputenv("DISPLAY", display.toUtf8());
+    }
+    ~OnXServer()
+    {
+        qputenv("QT_QPA_PLATFORM", m_platform);
+        if (m_display.isEmpty())
+            qunsetenv("DISPLAY");
+        else
+            qputenv("DISPLAY", m_display);
+    }
+    OnXServer(const OnXServer&) = delete;
+    OnXServer& operator=(const OnXServer&) = delete;
+
+private:
+    QByteArray m_platform;
+    QByteArray m_display;
+};
+
+// Runs the program once as a user starts it, with the test's hooks; its exit code.
+inline int runProgram(const ProgramHooks& hooks)
+{
+    static char name[] = "Velquor";
+    char* argv[] = { name, nullptr };
+    int argc = 1;
+    return program_main(argc, argv, &hooks);
 }
 
 } // namespace ProgramRun

@@ -92,10 +92,7 @@ TEST(ScannerProgram, AScanBecomesAnInstalledInputProfile)
     QString why;
     if (!server.start(&why))
         GTEST_SKIP() << why.toStdString();
-    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-    const QByteArray display = qgetenv("DISPLAY");
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    qputenv("DISPLAY", server.displayName().toUtf8());
+    const OnXServer onServer(server.displayName());
     FreshHome home;
     ASSERT_TRUE(home.isValid());
     RecordingPrompts prompts;
@@ -216,17 +213,9 @@ TEST(ScannerProgram, AScanBecomesAnInstalledInputProfile)
         }();
         QApplication::quit();
     };
-    static char name[] = "Velquor";
-    char* argv[] = { name, nullptr };
-    int argc = 1;
-    EXPECT_EQ(program_main(argc, argv, &hooks), 0);
+    EXPECT_EQ(runProgram(hooks), 0);
     EXPECT_TRUE(shown);
     PromptService::setInstance(nullptr);
-    qputenv("QT_QPA_PLATFORM", platform);
-    if (display.isEmpty())
-        qunsetenv("DISPLAY");
-    else
-        qputenv("DISPLAY", display);
 }
 
 } // namespace
