@@ -8,6 +8,7 @@
 #include "ConfirmationMessage.h"
 #include "Customization.h"
 #include "DeviceConstants.h"
+#include "DisplaySelector.h"
 #include "LM3DeviceController.h"
 #include "LabColorValue.h"
 #include "Logger.h"
@@ -277,4 +278,24 @@ void BaseDeviceView::deviceStateDidChange(ZevrinDevice::DeviceController* contro
 void BaseDeviceView::measurementDidBegin(ZevrinDevice::DeviceController* controller, bool byHardware)
 {
     deviceControllerDidBeginMeasure(controller, byHardware);
+}
+
+void BaseDeviceView::measureWithDisplayCalibration(const QString& sendingLine)
+{
+    auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(
+        ZevrinDevice::DeviceController::controllerForDevice(deviceName()));
+    if (!lm3) {
+        displayLog()->info(QStringLiteral("BaseDeviceView:: Could not find Device Controller"));
+        return;
+    }
+    setPageChangeAllowed(false);
+    const QString display = DisplaySelector::getInstance()->getCurrentDisplayName();
+    const QString key = QString::fromStdString(lm3->internalCalibrationKey());
+    if (display.isEmpty() || key.compare(display, Qt::CaseInsensitive) == 0) {
+        if (!sendingLine.isEmpty())
+            displayLog()->info(sendingLine);
+        lm3->measure();
+        return;
+    }
+    lm3->selectCalibration(display.toStdString());
 }

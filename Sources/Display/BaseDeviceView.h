@@ -92,6 +92,10 @@ protected:
     void setPageChangeAllowed(bool allowed) { m_pageChangeAllowed = allowed; }
     // Stores the colour without repainting.
     void storePatchColor(const QColor& color) { m_patchColor = color; }
+    // The colorimeter's next reading: it measures a display with the calibration named after it, so
+    // when another calibration is active it switches first and its controller measures once it has.
+    // The sending line, when given, goes to the display log before the measure command.
+    void measureWithDisplayCalibration(const QString& sendingLine = QString());
 
 private:
     // The controller listener's calls, each handed to the operation above.

@@ -605,24 +605,8 @@ ConfirmationMessage* LM3DisplayUniformityPageView::createPlacementDialog()
 
 void LM3DisplayUniformityPageView::onDelayedMeasureNextPatch()
 {
-    if (!isVisible() || !isMeasuring())
-        return;
-    auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(
-        ZevrinDevice::DeviceController::controllerForDevice(deviceName()));
-    if (!lm3) {
-        displayLog()->info(QStringLiteral("BaseDeviceView:: Could not find Device Controller"));
-        return;
-    }
-    setPageChangeAllowed(false);
-    // The colorimeter measures a display with the calibration named after it; the controller
-    // measures once the instrument has switched.
-    const QString display = DisplaySelector::getInstance()->getCurrentDisplayName();
-    const QString key = QString::fromStdString(lm3->internalCalibrationKey());
-    if (display.isEmpty() || key.compare(display, Qt::CaseInsensitive) == 0) {
-        lm3->measure();
-        return;
-    }
-    lm3->selectCalibration(display.toStdString());
+    if (isVisible() && isMeasuring())
+        measureWithDisplayCalibration();
 }
 
 SpectrelDisplayUniformityPageView::SpectrelDisplayUniformityPageView(
