@@ -33,6 +33,7 @@
 #include "PatchVec.h"
 #include "PrinterOptionTables.h"
 #include "TestChartInfo.h"
+#include "WedgeTargetTables.h"
 #include "WorkflowModel.h"
 
 #include <Kaleon/KLPrinterBuild.h>
@@ -102,32 +103,6 @@ bool readDataSet(const QString& path, DataSet& set)
         }
     }
     return true;
-}
-
-// The "[name] count" sections of the wedge targets file.
-QMap<QString, QList<Cmyk>> readTables(const QString& path)
-{
-    QMap<QString, QList<Cmyk>> tables;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return tables;
-    QTextStream in(&file);
-    QString current;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            current = line.mid(1, line.indexOf(QLatin1Char(']')) - 1);
-            continue;
-        }
-        Cmyk cmyk;
-        for (const QString& field : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            cmyk << field.toDouble();
-        if (cmyk.size() == 4 && !current.isEmpty())
-            tables[current] << cmyk;
-    }
-    return tables;
 }
 
 // Hundredths of a percent, as the pairing of the QA pages compares them.
@@ -268,7 +243,7 @@ int main(int argc, char** argv)
     const QString qrcName = QString::fromLocal8Bit(argv[4]);
     WorkflowModel::setCurrentWorkflowType(eWorkflowDisplayQA, TestChartColorSpaceCMYK);
 
-    const auto tables = readTables(targetsPath);
+    const auto tables = readWedgeTargetTables(targetsPath);
     DataSet it874;
     DataSet it873;
     if (!tables.contains(QStringLiteral("strip2009")) || !tables.contains(QStringLiteral("v3"))

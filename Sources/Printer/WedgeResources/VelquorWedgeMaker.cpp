@@ -16,37 +16,11 @@
 #include "Patch.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
+#include "WedgeTargetTables.h"
 
 namespace {
 
-using Table = QList<QVector<double>>;
-
-// The "[name] count" sections of the targets file; empty when it does not read.
-QMap<QString, Table> readTables(const QString& path)
-{
-    QMap<QString, Table> tables;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return tables;
-    QTextStream in(&file);
-    QString current;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            current = line.mid(1, line.indexOf(QLatin1Char(']')) - 1);
-            continue;
-        }
-        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        QVector<double> cmyk;
-        for (const QString& field : fields)
-            cmyk << field.toDouble();
-        if (cmyk.size() == 4 && !current.isEmpty())
-            tables[current] << cmyk;
-    }
-    return tables;
-}
+using Table = WedgeTargetTable;
 
 // Values that stand for a wedge of count patches: ramps of the four inks and their mixtures.
 Table layoutTable(int count)
@@ -96,7 +70,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const QString targetsPath = QString::fromLocal8Bit(argv[1]);
     const QDir output(QString::fromLocal8Bit(argv[2]));
-    const QMap<QString, Table> tables = readTables(targetsPath);
+    const QMap<QString, Table> tables = readWedgeTargetTables(targetsPath);
     if (tables.isEmpty()) {
         std::fprintf(stderr, "VelquorWedgeMaker: cannot read %s\n", argv[1]);
         return 1;
