@@ -680,6 +680,10 @@ elmx_error c_xml_reader::get_outer_xml(std::string* text)
     for (;;) {
         if (m_event == EXE_START) {
             *text += "<" + m_current.qname;
+            // Declarations come before the attributes, as the parser reports them when the text
+            // is read again.
+            if (depth == 0)
+                declarationsAt = text->size();
             for (const attribute& a : m_current.attributes) {
                 *text += " " + a.qname + "=\"" + escape(a.value) + "\"";
                 if (a.ns_id >= 0 && !a.prefix.empty())
@@ -688,8 +692,6 @@ elmx_error c_xml_reader::get_outer_xml(std::string* text)
             std::string prefix = prefixOf(m_current.qname);
             if (!prefix.empty() || !m_current.uri.empty())
                 use(prefix);
-            if (depth == 0)
-                declarationsAt = text->size();
             *text += ">";
             ++depth;
         } else if (m_event == EXE_END) {
