@@ -57,6 +57,26 @@ std::string modelText(const cc::CxF& document)
     return lmx::convert(document.writeString());
 }
 
+std::string replaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The engine's document with what the schema requires added: a creation date in every object, the
+// angle configuration, the method's table.
+std::string schemaContent(std::string text)
+{
+    for (size_t at = text.find("<cc:Object "); at != std::string::npos; at = text.find("<cc:Object ", at + 1)) {
+        size_t end = text.find('>', at);
+        text.insert(end + 1, "<cc:CreationDate>2026-01-01T00:00:00Z</cc:CreationDate>");
+    }
+    text = replaceAll(text, "<cc:Method>E308</cc:Method>", "<cc:Method>E308_Table5</cc:Method>");
+    return replaceAll(text, "<cc:SingleAngle>",
+        "<cc:SingleAngle><cc:SingleAngleConfiguration>Annular</cc:SingleAngleConfiguration>");
+}
+
 std::vector<std::string> engineFixtures()
 {
     std::vector<std::string> out;
@@ -117,20 +137,27 @@ TEST(CxfEngineDocuments, TheEngineAndTheModelReadEachOthersDocuments)
     ZVUniStringRelease(group);
     ZVColorRelease(colour);
     ZVCxf3CloseStream(stream, &st);
+    // The engine leaves out what the schema requires (creation dates, the angle configuration)
+    // and names its method without the table: not schema CxF3, refused by the model as by xmllint.
+    cc::CxF asWritten;
+    EXPECT_EQ(asWritten.loadString(lmx::convert(engineWritten)), 21);
+    EXPECT_NE(cxftest::schemaVerdict(engineWritten), 0);
+
+    // Completed to schema content, it reads into the model, and what the model writes back keeps
+    // the engine's private data: the engine reads the same groups and colours from it.
+    const std::string completed = schemaContent(engineWritten);
+    EXPECT_SCHEMA_VALID(completed);
     cc::CxF fromEngine;
-    const int code = fromEngine.loadString(lmx::convert(engineWritten));
-    if (cxftest::schemaVerdict(engineWritten) > 0) {
-        EXPECT_NE(code, 0) << engineWritten;
-    } else {
-        ASSERT_EQ(code, 0) << engineWritten;
-        const std::string again = modelText(fromEngine);
-        const EngineView before = engineView(engineWritten);
-        const EngineView after = engineView(again);
-        EXPECT_EQ(after.groups, before.groups);
-        EXPECT_EQ(after.colours, before.colours);
-        if (engineWritten.find("zk:Kaleon") != std::string::npos)
-            EXPECT_NE(again.find("zk:Kaleon"), std::string::npos);
-    }
+    ASSERT_EQ(fromEngine.loadString(lmx::convert(completed)), 0) << completed;
+    const std::string again = modelText(fromEngine);
+    EXPECT_SCHEMA_VALID(again);
+    EXPECT_NE(again.find("<zk:Kaleon xmlns:zk=\"urn:zevrin:kaleon:cxf3\">"), std::string::npos) << again;
+    const EngineView before = engineView(completed);
+    const EngineView after = engineView(again);
+    ASSERT_TRUE(after.read) << again;
+    EXPECT_EQ(after.groups, before.groups);
+    EXPECT_EQ(after.groups, (std::vector<std::string> { "Standard" }));
+    EXPECT_EQ(after.colours, before.colours);
 }
 
 TEST(CxfEngineDocuments, TheEngineGroupsTheModelsObjectsByType)
