@@ -79,11 +79,8 @@ bool inner_CustomResources::unmarshal(lmx::c_xml_reader& reader, const std::stri
     std::string text;
     lmx::elmx_error code = reader.get_outer_xml(&text);
     if (code != lmx::ELMX_OK) {
-        // A reader error (a malformed document) keeps its own code; a capture that cannot end gives 29.
-        lmx::elmx_error reported = code == lmx::ELMX_UNEXPECTED_EOM || code == lmx::ELMX_UNABLE_TO_READ_ELEMENT_VALUE
-            ? lmx::ELMX_UNABLE_TO_READ_ELEMENT_VALUE
-            : code;
-        *error = reader.handle_error(reported, element);
+        // Input that ends inside the element or a mismatched end tag: the element cannot be captured.
+        *error = reader.handle_error(lmx::ELMX_UNABLE_TO_READ_ELEMENT_VALUE, element);
         if (*error != lmx::ELMX_OK)
             return false;
     } else {

@@ -673,6 +673,49 @@ TEST(CxfCollections, ColorSpecificationWriting)
     EXPECT_NE(stat(path.c_str(), &info), 0);
 }
 
+// A choice read again holds only what it read last: the old alternative is released first.
+TEST(CxfCollections, AChoiceReadAgainHoldsOnlyTheNewAlternative)
+{
+    struct Case {
+        const char* first;
+        const char* second;
+    } cases[] = {
+        { "<cc:ValueChoice><cc:StringValue>text</cc:StringValue></cc:ValueChoice>",
+            "<cc:ValueChoice><cc:IntegerValue>7</cc:IntegerValue></cc:ValueChoice>" },
+        { "<cc:ProfileChoice><cc:ProfileFile>AAECAw==</cc:ProfileFile></cc:ProfileChoice>",
+            "<cc:ProfileChoice><cc:ProfileURI> u </cc:ProfileURI></cc:ProfileChoice>" },
+    };
+    auto readInto = [](auto* choice, const std::string& text) {
+        std::string doc = fragment(text);
+        lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+        reader.set_ns_map(cc::ns_map_reader);
+        std::string name;
+        EXPECT_EQ(reader.get_element_event(&name), 0);
+        return static_cast<int>(choice->unmarshal(reader, name));
+    };
+    cc::ValueChoice value;
+    EXPECT_EQ(readInto(&value, cases[0].first), 0);
+    EXPECT_EQ(value.get_chosen(), cc::ValueChoice::EStringValue);
+    EXPECT_EQ(readInto(&value, cases[0].second), 0);
+    EXPECT_EQ(value.get_chosen(), cc::ValueChoice::EIntegerValue);
+    EXPECT_EQ(value.get_IntegerValue(), 7);
+    cc::ProfileChoice profile;
+    EXPECT_EQ(readInto(&profile, cases[1].first), 0);
+    EXPECT_EQ(profile.get_ProfileFile().get_ProfileFile().size(), 4u);
+    EXPECT_EQ(readInto(&profile, cases[1].second), 0);
+    EXPECT_EQ(profile.get_chosen(), cc::ProfileChoice::EProfileURI);
+    EXPECT_EQ(profile.get_ProfileURI(), L"u");
+}
+
+// A foreign element the document ends inside cannot be captured.
+TEST(CxfCustomResources, AnElementCutOffGives29)
+{
+    const std::string doc = fragment("<cc:CxF><cc:CustomResources><f:a xmlns:f=\"urn:f\"><f:b>");
+    lmx::elmx_error code = lmx::ELMX_OK;
+    cc::CxF document(doc, &code);
+    EXPECT_EQ(code, 29);
+}
+
 // --- Files ----------------------------------------------------------------------------------------
 
 TEST(CxfDocumentFiles, FailuresLeaveFilesAsTheyWere)
