@@ -600,6 +600,19 @@ TEST(CxfCollections, ReadingCodes)
                        "</cc:ProfileURI><cc:ProfileURI>v</cc:ProfileURI></cc:ProfileChoice></cc:Profile>"),
             10, "cc:ProfileChoice");
     }
+    {
+        cc::Image image;
+        cases.emplace_back("self-closing image", readAs(&image, "<cc:Image ImageFileName=\"f\"/>"), 0, "");
+        EXPECT_TRUE(image.is_occurs_ok());
+        EXPECT_EQ(image.get_ImageType().size(), 0u);
+    }
+    {
+        cc::ProfileCollection c;
+        cases.emplace_back("empty profile collection", readAs(&c, "<cc:ProfileCollection/>"), 0, "");
+        std::string text;
+        EXPECT_EQ(c.marshal(&text), 0);
+        EXPECT_EQ(text, CXF_DECL "<cc:ProfileCollection" CXF_NS ">\n</cc:ProfileCollection>\n");
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(std::get<0>(c));
         EXPECT_EQ(std::get<1>(c).first, std::get<2>(c));
