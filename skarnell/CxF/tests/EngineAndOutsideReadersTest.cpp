@@ -158,6 +158,14 @@ TEST(CxfEngineDocuments, TheEngineAndTheModelReadEachOthersDocuments)
     EXPECT_EQ(after.groups, before.groups);
     EXPECT_EQ(after.groups, (std::vector<std::string> { "Standard" }));
     EXPECT_EQ(after.colours, before.colours);
+
+    // An engine colour value of its own inside cc:ColorValues is not schema CxF3: the model stops
+    // at that element with 10, and xmllint refuses the document too.
+    std::string foreignValue = completed;
+    foreignValue.insert(foreignValue.find("</cc:ColorValues>"), "<zk:ColorValue Name=\"x\"/>");
+    cc::CxF withForeignValue;
+    EXPECT_EQ(withForeignValue.loadString(lmx::convert(foreignValue)), 10);
+    EXPECT_NE(cxftest::schemaVerdict(foreignValue), 0);
 }
 
 TEST(CxfEngineDocuments, TheEngineGroupsTheModelsObjectsByType)
