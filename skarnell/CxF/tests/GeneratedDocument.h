@@ -5,7 +5,9 @@
 #define SKARNELL_CXF_TESTS_GENERATEDDOCUMENT_H
 
 #include "CxF/CxfModel.h"
+#include "Instruments/SpectralModel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -17,26 +19,28 @@ struct Patch {
     double spectrum[36];
 };
 
-// Patch n of a grid of columns × rows: Lab from the position, CMYK from the position, and a smooth
-// spectrum whose level follows L and whose tilt follows a and b.
+// Patch n of a grid of columns × rows: Lab from the position (hue by column, lightness and chroma
+// by row), the spectrum fitted to that Lab by the simulators' spectral model, CMYK from the position.
 inline Patch gridPatch(int n, int columns, int rows)
 {
     const int col = n % columns;
     const int row = n / columns;
     Patch p;
-    p.L = 5 + 90.0 * row / std::max(1, rows - 1);
-    p.a = -60 + 120.0 * col / std::max(1, columns - 1);
-    p.b = 40 * std::sin(n * 0.37);
+    const double t = rows > 1 ? double(row) / (rows - 1) : 0.0;
+    const double hue = 2 * M_PI * col / std::max(1, columns);
+    const double chroma = 35 * std::sin(M_PI * t);
+    p.L = std::round((10 + 80 * t) * 1000) / 1000;
+    p.a = std::round(chroma * std::cos(hue) * 1000) / 1000;
+    p.b = std::round(chroma * std::sin(hue) * 1000) / 1000;
     p.c = std::fmod(n * 7.0, 101.0);
     p.m = std::fmod(n * 13.0, 101.0);
     p.y = std::fmod(n * 29.0, 101.0);
     p.k = std::fmod(n * 3.0, 101.0);
-    const double level = p.L / 100.0;
-    for (int i = 0; i < 36; ++i) {
-        const double x = (i - 17.5) / 17.5;
-        double r = level * (0.8 + 0.2 * x * (p.a / 60.0) - 0.1 * x * x * (p.b / 40.0));
-        p.spectrum[i] = std::round(std::min(1.0, std::max(0.0, r)) * 1e6) / 1e6;
-    }
+    Instruments::Spectrum36 fitted {};
+    // The closest smooth spectrum is kept also where the fit stays a little apart.
+    Instruments::fitReflectance({ p.L, p.a, p.b }, fitted);
+    for (int i = 0; i < 36; ++i)
+        p.spectrum[i] = std::round(fitted[i] * 1e6) / 1e6;
     return p;
 }
 
