@@ -475,12 +475,9 @@ elmx_error c_xml_reader::get_element_event(std::string* name)
             m_error_item.clear();
             return ELMX_UNEXPECTED_EOM;
         }
-        m_current = std::move(m_queue.front());
+        take(std::move(m_queue.front()));
         m_queue.pop_front();
-        m_event = m_current.kind;
-        m_line = m_current.line;
         m_next_attribute = 0;
-        resolveCurrent();
         // Namespace declarations come first among the attributes; pass them over.
         while (m_next_attribute < m_current.attributes.size() && m_current.attributes[m_next_attribute].ns_id < 0)
             ++m_next_attribute;
@@ -581,11 +578,8 @@ elmx_error c_xml_reader::get_element_value(std::string* value, elmx_whitespace m
             value->append(e.text);
             continue;
         }
-        m_current = std::move(e);
-        m_event = m_current.kind;
-        m_line = m_current.line;
+        take(std::move(e));
         m_next_attribute = m_current.attributes.size();
-        resolveCurrent();
         if (m_event == EXE_ERROR) {
             m_error_item = m_current.text;
             return m_current.code;
@@ -600,36 +594,119 @@ elmx_error c_xml_reader::get_element_value(std::string* value, elmx_whitespace m
     return ELMX_OK;
 }
 
+void c_xml_reader::take(event&& e)
+{
+    // The end tag of the element being left closes its scope first.
+    if (m_event == EXE_END && !m_ns_marks.empty()) {
+        m_ns_scope.resize(m_ns_marks.back());
+        m_ns_marks.pop_back();
+    }
+    m_current = std::move(e);
+    m_event = m_current.kind;
+    m_line = m_current.line;
+    resolveCurrent();
+    if (m_event == EXE_START) {
+        m_ns_marks.push_back(m_ns_scope.size());
+        for (const attribute& a : m_current.attributes)
+            if (a.ns_id < 0)
+                m_ns_scope.emplace_back(a.qname.size() > 6 ? a.qname.substr(6) : std::string(), a.value);
+    }
+}
+
+bool c_xml_reader::lookup_namespace(const std::string& prefix, std::string* uri) const
+{
+    for (size_t i = m_ns_scope.size(); i-- > 0;)
+        if (m_ns_scope[i].first == prefix) {
+            if (uri)
+                *uri = m_ns_scope[i].second;
+            return true;
+        }
+    return false;
+}
+
+const std::string& c_xml_reader::get_attribute_namespace() const
+{
+    static const std::string kNone;
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attributes.size())
+        return kNone;
+    return m_current.attributes[m_next_attribute - 1].uri;
+}
+
+const std::string& c_xml_reader::get_attribute_prefix() const
+{
+    static const std::string kNone;
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attributes.size())
+        return kNone;
+    return m_current.attributes[m_next_attribute - 1].prefix;
+}
+
+namespace {
+
+std::string prefixOf(const std::string& qname)
+{
+    size_t colon = qname.find(':');
+    return colon == std::string::npos ? std::string() : qname.substr(0, colon);
+}
+
+} // namespace
+
 elmx_error c_xml_reader::get_outer_xml(std::string* text)
 {
     text->clear();
     if (m_event != EXE_START)
         return ELMX_UNABLE_TO_READ_ELEMENT_VALUE;
+    // Declarations inside the element start at its own mark; what it uses from further out is
+    // declared again on its start tag.
+    const size_t own = m_ns_marks.empty() ? 0 : m_ns_marks.back();
+    std::vector<std::pair<std::string, std::string>> outer;
+    size_t declarationsAt = std::string::npos;
+    auto use = [&](const std::string& prefix) {
+        if (prefix == "xml" || prefix == "xmlns")
+            return;
+        for (size_t i = m_ns_scope.size(); i-- > 0;) {
+            if (m_ns_scope[i].first != prefix)
+                continue;
+            if (i >= own)
+                return;
+            for (const auto& d : outer)
+                if (d.first == prefix)
+                    return;
+            outer.push_back(m_ns_scope[i]);
+            return;
+        }
+    };
     int depth = 0;
     // One loop over the events, however deep the element: no recursion per level.
     for (;;) {
         if (m_event == EXE_START) {
             *text += "<" + m_current.qname;
-            for (const attribute& a : m_current.attributes)
+            // Declarations come before the attributes, as the parser reports them when the text
+            // is read again.
+            if (depth == 0)
+                declarationsAt = text->size();
+            for (const attribute& a : m_current.attributes) {
                 *text += " " + a.qname + "=\"" + escape(a.value) + "\"";
+                if (a.ns_id >= 0 && !a.prefix.empty())
+                    use(a.prefix);
+            }
+            std::string prefix = prefixOf(m_current.qname);
+            if (!prefix.empty() || !m_current.uri.empty())
+                use(prefix);
             *text += ">";
             ++depth;
         } else if (m_event == EXE_END) {
             *text += "</" + m_current.qname + ">";
             if (--depth == 0)
-                return ELMX_OK;
+                break;
         }
         while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) { }
         if (m_queue.empty()) {
             m_event = EXE_EOF;
             return ELMX_UNEXPECTED_EOM;
         }
-        m_current = std::move(m_queue.front());
+        take(std::move(m_queue.front()));
         m_queue.pop_front();
-        m_event = m_current.kind;
-        m_line = m_current.line;
         m_next_attribute = m_current.attributes.size();
-        resolveCurrent();
         if (m_event == EXE_ERROR) {
             m_error_item = m_current.text;
             return m_current.code;
@@ -649,6 +726,11 @@ elmx_error c_xml_reader::get_outer_xml(std::string* text)
             *text += escaped;
         }
     }
+    std::string declarations;
+    for (const auto& d : outer)
+        declarations += (d.first.empty() ? std::string(" xmlns") : " xmlns:" + d.first) + "=\"" + escape(d.second) + "\"";
+    text->insert(declarationsAt, declarations);
+    return ELMX_OK;
 }
 
 void c_xml_reader::capture_error(int code, const std::string& item, const char*, int)

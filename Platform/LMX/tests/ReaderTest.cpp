@@ -195,6 +195,55 @@ TEST(LmxReader, OuterXmlOfADeepElementIsCaptured)
     EXPECT_EQ(reader.get_local_name(), "after");
 }
 
+// The captured element declares on its start tag what it uses from further out, and only that.
+TEST(LmxReader, OuterXmlDeclaresThePrefixesItUses)
+{
+    struct Case {
+        const char* document;
+        const char* outer;
+    } cases[] = {
+        // The element's own prefix, declared on the root.
+        { "<r xmlns:f=\"urn:f\" xmlns:g=\"urn:g\"><f:x/></r>", "<f:x xmlns:f=\"urn:f\"></f:x>" },
+        // A prefixed attribute and a descendant's prefix; the unused g is left out.
+        { "<r xmlns:f=\"urn:f\" xmlns:g=\"urn:g\" xmlns:h=\"urn:h\"><x f:a=\"1\"><h:y/></x></r>",
+            "<x xmlns:f=\"urn:f\" xmlns:h=\"urn:h\" f:a=\"1\"><h:y></h:y></x>" },
+        // The default namespace in force.
+        { "<r xmlns=\"urn:d\"><x><y/></x></r>", "<x xmlns=\"urn:d\"><y></y></x>" },
+        // Declared inside the element: nothing added, also when an outer binding has the same prefix.
+        { "<r xmlns:f=\"urn:outer\"><x><f:y xmlns:f=\"urn:inner\"/></x></r>",
+            "<x><f:y xmlns:f=\"urn:inner\"></f:y></x>" },
+        // An element declared further out only once for several uses.
+        { "<r xmlns:f=\"urn:f\"><f:x f:a=\"1\"><f:y f:b=\"2\"/></f:x></r>",
+            "<f:x xmlns:f=\"urn:f\" f:a=\"1\"><f:y f:b=\"2\"></f:y></f:x>" },
+        // The xml prefix needs no declaration.
+        { "<r><x xml:lang=\"en\"/></r>", "<x xml:lang=\"en\"></x>" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.document);
+        std::string doc = c.document;
+        lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+        ASSERT_EQ(reader.get_element_event(), 0);
+        ASSERT_EQ(reader.get_element_event(), 0);
+        std::string outer;
+        ASSERT_EQ(reader.get_outer_xml(&outer), 0);
+        EXPECT_EQ(outer, c.outer);
+    }
+
+    // After a captured element the scope is that of its parent again.
+    std::string doc = "<r xmlns:f=\"urn:f\"><x xmlns:g=\"urn:g\"/><y/></r>";
+    lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+    ASSERT_EQ(reader.get_element_event(), 0);
+    ASSERT_EQ(reader.get_element_event(), 0);
+    std::string outer;
+    ASSERT_EQ(reader.get_outer_xml(&outer), 0);
+    ASSERT_EQ(reader.get_element_event(), 0);
+    EXPECT_EQ(reader.get_local_name(), "y");
+    std::string uri;
+    EXPECT_TRUE(reader.lookup_namespace("f", &uri));
+    EXPECT_EQ(uri, "urn:f");
+    EXPECT_FALSE(reader.lookup_namespace("g", &uri));
+}
+
 TEST(LmxReader, ReadsAFileInPieces)
 {
     char folder[] = "/tmp/lmx-reader-XXXXXX";

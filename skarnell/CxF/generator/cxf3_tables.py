@@ -62,10 +62,11 @@ def ValueList(name):
 
 
 def ChildValue(name, vtype="wstring", required=False, enum=None, rng=None, minimum=None, maximum=None,
-               min_length=0):
-    """A child element with a simple value; minimum and maximum are inclusive bounds of a double."""
+               min_length=0, max_length=0):
+    """A child element with a simple value; minimum and maximum are inclusive bounds of a double;
+    max_length (in characters) is checked only with a min_length."""
     return dict(kind="childvalue", name=name, vtype=vtype, required=required, enum=enum, rng=rng, minimum=minimum,
-                maximum=maximum, min_length=min_length)
+                maximum=maximum, min_length=min_length, max_length=max_length)
 
 
 def ChildValueList(name, positive=False):
@@ -94,20 +95,22 @@ def GroupList(name, cls, min_occurs=1, first_item=None, empty_item=None, occurs_
                 first_item=first_item, empty_item=empty_item, occurs_checked=occurs_checked)
 
 
-def Alt(name, kind, cls=None, enum=None, min_length=0):
-    """kind: text, class (the choice classes of an element), or single and run (the entries of a
-    colour group: one object, or a run of consecutive elements of one name)."""
+def Alt(name, kind, cls=None, enum=None, min_length=0, vtype="wstring", rng=None, collapse=False):
+    """kind: text, value (a number held in the choice itself, of vtype), class (the choice classes of
+    an element), or single and run (the entries of a colour group: one object, or a run of
+    consecutive elements of one name). collapse: a text alternative read with whitespace collapsed."""
     return dict(name=name, kind=kind, cls=cls or (name if kind in ("single", "run") else None), enum=enum,
-                min_length=min_length)
+                min_length=min_length, vtype=vtype, rng=rng, collapse=collapse)
 
 
 def Class(name, element=None, content="elements", members=(), base=None, alternatives=(), choice_item=None,
-          entry=None, entry_item=None, is_type=False, empty_ok=False, clear_any=False):
+          entry=None, entry_item=None, is_type=False, empty_ok=False, clear_any=False, extra_header=()):
     """empty_ok: an element without content is complete although a member is required (the colour
-    groups). clear_any: an entry's clear_ frees whatever kind it holds."""
+    groups). clear_any: an entry's clear_ frees whatever kind it holds. extra_header: declarations of
+    members written by hand (the document accessors)."""
     return dict(name=name, element=element, content=content, members=list(members), base=base,
                 alternatives=list(alternatives), choice_item=choice_item, entry=entry, entry_item=entry_item,
-                is_type=is_type, empty_ok=empty_ok, clear_any=clear_any)
+                is_type=is_type, empty_ok=empty_ok, clear_any=clear_any, extra_header=list(extra_header))
 
 
 def value_list_spectrum(name):
@@ -318,4 +321,137 @@ CLASSES += [
     Class("DeviceColorValues", element="DeviceColorValues", empty_ok=True, members=[
         GroupList("inner_DeviceColorValues", "inner_DeviceColorValues", empty_item="cc:DeviceColorValues",
                   occurs_checked=False)]),
+]
+
+
+def measured(name, attribute, required):
+    """A number with one attribute naming its unit or method (dimensions, quantity, gloss, opacity)."""
+    return Class(name, element=name, content="simple",
+                 members=[Attr(attribute, required=required), Text(name, "double")])
+
+
+def kind_word(name, enum):
+    """A word of a fixed list with the free text OtherType beside it."""
+    return Class(name, element=name, content="simple", members=[Attr("OtherType"), Text(name, enum=enum)])
+
+
+PHYSICAL_SINGLES = ["TargetType", "FinishType", "SubstrateType", "Quantity", "Height", "Width", "Length", "Thickness"]
+PHYSICAL_LISTS = [("Gloss", "Gloss"), ("Opacity", "Opacity"), ("CustomAttributeString", "CustomAttributeString"),
+                  ("CustomAttributeValue", "CustomAttributeValue"), ("Image", "ImageType")]
+
+# The document accessors of the root, written by hand in CxfDocument.cpp.
+DOCUMENT_ACCESSORS = [
+    "// Whole documents: a narrow path is used unchanged, a wide one is converted to UTF-8.",
+    "lmx::elmx_error loadFile(const std::string& path);",
+    "lmx::elmx_error loadString(const std::wstring& text);",
+    "lmx::elmx_error writeFile(const std::wstring& path) const;",
+    "std::wstring writeString() const;",
+    "// Counts; the first two make what they count present.",
+    "uint64_t get_SizeOfObject();",
+    "uint64_t get_SizeOfColorValues(uint64_t i);",
+    "uint64_t get_SizeOfColorSpecification() const;",
+    "uint64_t get_SizeOfProfile() const;",
+    "// Look-ups by Id: exact comparison, the first match in document order.",
+    "int64_t indexOfObject(const std::wstring& id) const;",
+    "Object get_ObjectByID(const std::wstring& id) const;",
+    "ColorSpecification get_ColorSpecificationByID(const std::wstring& id) const;",
+    "ProfileType get_ProfileByID(const std::wstring& id) const;",
+    "std::wstring get_ColorSpaceSpecification(const std::wstring& id, uint64_t j) const;",
+    "// Colour values of object i.",
+    "ColorValues get_ColorValues(uint64_t i) const;",
+    "std::vector<double> colorValuesToVector(uint64_t i, uint64_t j, inner_ColorValues::elmx_chosen* kind) const;",
+    "std::vector<double> colorValuesToVector(uint64_t i, uint64_t j) const;",
+    "static std::string get_ColorSpaceName(int kind);",
+    "int64_t indexOfColorSpace(uint64_t i, inner_ColorValues::elmx_chosen kind) const;",
+    "std::vector<uint64_t> indexsOfColorSpace(uint64_t i, inner_ColorValues::elmx_chosen kind) const;",
+    "ReflectanceSpectrum get_ReflectanceSpectrum(uint64_t i) const;",
+    "TransmittanceSpectrum get_TransmittanceSpectrum(uint64_t i) const;",
+] + [line for cls in ["EmissiveSpectrum", "CustomSpectrum", "ColorSRGB", "ColorAdobeRGB", "ColorCIELab", "ColorCIELCh",
+                      "ColorCIEXYZ", "ColorEmissiveCIEXYZ", "ColorCIExyY", "ColorEmissiveCIExyY", "ColorCIELuv",
+                      "ColorDensity"]
+     for line in ("%s get_%s(uint64_t i) const;" % (cls, cls), "%s get_%s(const std::wstring& id) const;" % (cls, cls))] + [
+    "// Device colours of object i.",
+    "DeviceColorValues get_DeviceColorValues(uint64_t i) const;",
+    "std::vector<inner_DeviceColorValues> get_DeviceColorValuesForType(",
+    "    uint64_t i, inner_DeviceColorValues::elmx_chosen kind) const;",
+    "int64_t indexOfColorSpace(uint64_t i, inner_DeviceColorValues::elmx_chosen kind) const;",
+    "std::vector<uint64_t> indexsOfColorSpace(uint64_t i, inner_DeviceColorValues::elmx_chosen kind) const;",
+    "std::vector<ColorHTML> get_DeviceColorHTML(uint64_t i) const;",
+    "std::vector<ColorNotation> get_DeviceColorNotation(uint64_t i) const;",
+    "std::vector<ColorRGB> get_DeviceColorRgb(uint64_t i) const;",
+    "std::vector<ColorHSL> get_DeviceColorHSL(uint64_t i) const;",
+    "std::vector<ColorCMYK> get_DeviceColorCMYK(uint64_t i) const;",
+    "std::vector<ColorCMYKPlusN> get_DeviceColorCMYKPlusN(uint64_t i) const;",
+    "std::vector<ColorChromavelSextavia> get_DeviceColorColorChromavelSextavia(uint64_t i) const;",
+    "std::vector<ColorRecipe> get_DeviceColorColorColorRecipe(uint64_t i) const;",
+    "std::vector<PrivateColorValues> get_DeviceColorPrivateColorValues(uint64_t i) const;",
+    "",
+    "private:",
+    "// Object i, or null when there is none (the const queries).",
+    "const Object* objectAt(uint64_t i) const;",
+    "",
+    "public:",
+]
+
+CLASSES += [
+    # Physical attributes and their parts.
+    kind_word("TargetType", 83),
+    kind_word("SubstrateType", 85),
+    kind_word("FinishType", 87),
+    measured("Height", "Units", True),
+    measured("Width", "Units", True),
+    measured("Length", "Units", True),
+    measured("Thickness", "Units", True),
+    measured("Quantity", "Units", False),
+    measured("Gloss", "Method", False),
+    measured("Opacity", "Method", False),
+    Class("CustomAttributeValue", element="CustomAttributeValue", content="simple", members=[
+        Attr("Label", required=True), Attr("Method"), Text("CustomAttributeValue", "double")]),
+    Class("CustomAttributeString", element="CustomAttributeString", content="simple", members=[
+        Attr("Label", required=True), Attr("Method"), Text("CustomAttributeString")]),
+    Class("ImageType", element="Image", content="simple", is_type=True, members=[
+        Attr("Label"), Attr("ImageFileName", required=True), Text("ImageType", "binary")]),
+    Class("Image", element="Image", base="ImageType"),
+    Class("PhysicalAttributes", element="PhysicalAttributes",
+          members=[Child(n, n) for n in PHYSICAL_SINGLES] + [ChildList(n, cls) for n, cls in PHYSICAL_LISTS]),
+    # Objects and colour specifications.
+    Class("Object", element="Object", members=[
+        Attr("ObjectType", required=True), Attr("Name", required=True), Attr("Id", required=True), Attr("GUID"),
+        ChildValue("CreationDate", "datetime", required=True), ChildValue("Comment"),
+        Child("ColorValues", "ColorValues"), Child("ColorDifferenceValues", "ColorDifferenceValues"),
+        Child("DeviceColorValues", "DeviceColorValues"), ChildList("TagCollection", "TagCollection"),
+        Child("PhysicalAttributes", "PhysicalAttributes")]),
+    Class("ColorSpecification", element="ColorSpecification", members=[
+        Attr("Id", required=True), Child("TristimulusSpec", "TristimulusSpec"),
+        Child("MeasurementSpec", "MeasurementSpec", required=True), Child("PhysicalAttributes", "PhysicalAttributes")]),
+    # Profiles.
+    Class("ProfileFile", element="ProfileFile", content="simple", members=[
+        Attr("ProfileName"), Text("ProfileFile", "binary")]),
+    Class("ProfileChoice", element="ProfileChoice", content="choice", is_type=True, choice_item="ProfileChoice",
+          alternatives=[Alt("ProfileFile", "class", cls="ProfileFile"), Alt("ProfileURI", "text", collapse=True)]),
+    Class("ValueChoice", element="ValueChoice", content="choice", is_type=True, choice_item="ValueChoice",
+          alternatives=[Alt("DoubleValue", "value", vtype="double"), Alt("IntegerValue", "value", vtype="int32", rng=174),
+                        Alt("StringValue", "text")]),
+    Class("Parameters", element="Parameters", members=[
+        ChildValue("Name", required=True, min_length=1, max_length=1),
+        Child("ValueChoice", "ValueChoice", required=True)]),
+    Class("ProfileType", element="Profile", is_type=True, members=[
+        Attr("Id", required=True), Attr("Direction", required=True, enum=178),
+        Child("ProfileChoice", "ProfileChoice", required=True), ChildList("Parameters", "Parameters"),
+        ChildValue("Created", "datetime")]),
+    Class("Profile", element="Profile", base="ProfileType"),
+    # Collections, resources and the document root.
+    Class("ObjectCollection", element="ObjectCollection", members=[
+        ChildList("Object", "Object", min_occurs=1, first_item="cc:Object", empty_item="cc:ObjectCollection")]),
+    Class("ColorSpecificationCollection", element="ColorSpecificationCollection", members=[
+        ChildList("ColorSpecification", "ColorSpecification", min_occurs=1, first_item="cc:ColorSpecification",
+                  empty_item="cc:ColorSpecificationCollection")]),
+    Class("ProfileCollection", element="ProfileCollection", members=[ChildList("Profile", "ProfileType")]),
+    Class("Resources", element="Resources", members=[
+        Child("ObjectCollection", "ObjectCollection"),
+        Child("ColorSpecificationCollection", "ColorSpecificationCollection"),
+        Child("ProfileCollection", "ProfileCollection")]),
+    Class("CxF", element="CxF", extra_header=DOCUMENT_ACCESSORS, members=[
+        Child("FileInformation", "FileInformation"), Child("Resources", "Resources"),
+        Child("CustomResources", "CustomResources")]),
 ]

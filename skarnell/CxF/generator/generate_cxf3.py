@@ -60,6 +60,9 @@ def read_value(m, target, item):
         s = "%s = lmx::convert(text);\n" % target
         if m.get("min_length"):
             s += "code = shape::read_min_length(reader, %s, %s, %d);\n" % (target, item, m["min_length"])
+            if m.get("max_length"):
+                s += "if (code == lmx::ELMX_OK)\n    code = shape::read_max_length(reader, %s, %s, %d);\n" % (
+                    target, item, m["max_length"])
         elif m.get("enum"):
             s += "code = shape::read_enumeration(reader, %s, %s, enum_%d, %d);\n" % (
                 target, item, m["enum"], len(ENUMS[m["enum"]]))
@@ -168,7 +171,10 @@ def header_class(c):
         h.append("    void release_choice();")
         for a in c["alternatives"]:
             an = a["name"]
-            if a["kind"] == "text":
+            if a["kind"] == "value":
+                h.append("    %s get_%s() const;" % (CTYPES[a["vtype"]], an))
+                h.append("    lmx::elmx_error set_%s(%s value);" % (an, CTYPES[a["vtype"]]))
+            elif a["kind"] == "text":
                 h.append("    const std::wstring& get_%s() const;" % an)
                 h.append("    lmx::elmx_error set_%s(const std::wstring& value);" % an)
                 if a.get("enum"):
@@ -208,10 +214,15 @@ def header_class(c):
         h.append("    lmx::elmx_error marshal(lmx::c_xml_writer& writer, const char* name) const;")
         h.append("    void marshal_attributes(lmx::c_xml_writer& writer) const;")
         h.append("    lmx::elmx_error marshal_child_elements(lmx::c_xml_writer& writer) const;")
+    for line in c.get("extra_header", ()):
+        h.append("    " + line if line else "")
     h.append("\nprivate:")
     if c["content"] == "choice":
         h.append("    elmx_chosen m_chosen = Echoice_not_set;")
         for a in c["alternatives"]:
+            if a["kind"] == "value":
+                h.append("    %s m_%s = 0;" % (CTYPES[a["vtype"]], a["name"]))
+                continue
             t = "std::wstring" if a["kind"] == "text" else a["cls"]
             h.append("    std::unique_ptr<%s> m_%s;" % (t, a["name"]))
     for m in c["members"]:
@@ -450,7 +461,9 @@ def source_lifecycle(c):
     if c["content"] == "choice":
         for a in c["alternatives"]:
             an = a["name"]
-            if a["kind"] == "text" and a.get("enum"):
+            if a["kind"] == "value":
+                body.append("    if (other.m_chosen == E%s)\n        set_%s(other.m_%s);" % (an, an, an))
+            elif a["kind"] == "text" and a.get("enum"):
                 body.append("    if (other.m_chosen == E%s && other.m_%s)\n        setenum_%s(other.getenum_%s());"
                             % (an, an, an, an))
             elif a["kind"] == "text":
@@ -942,11 +955,29 @@ def source_choice(c):
     s = []
     rel = ["void %s::release_choice()\n{" % n]
     for a in alts:
-        rel.append("    m_%s.reset();" % a["name"])
+        if a["kind"] != "value":
+            rel.append("    m_%s.reset();" % a["name"])
     rel.append("    m_chosen = Echoice_not_set;\n}\n")
     s.append("\n".join(rel))
     for a in alts:
         an = a["name"]
+        if a["kind"] == "value":
+            s.append("""%(t)s %(n)s::get_%(a)s() const
+{
+    return m_chosen == E%(a)s ? m_%(a)s : %(t)s();
+}
+
+lmx::elmx_error %(n)s::set_%(a)s(%(t)s value)
+{
+    if (m_chosen != E%(a)s) {
+        release_choice();
+        m_chosen = E%(a)s;
+    }
+    m_%(a)s = value;
+    return lmx::ELMX_OK;
+}
+""" % dict(n=n, a=an, t=CTYPES[a["vtype"]]))
+            continue
         if a["kind"] == "text":
             s.append("""const std::wstring& %(n)s::get_%(a)s() const
 {
@@ -1018,7 +1049,22 @@ lmx::elmx_error %(n)s::set_%(a)s(const std::wstring& value)
         kw = "if" if first else "} else if"
         first = False
         u.append("    %s (reader.is_start(k_core_ns_id, \"%s\")) {\n        release_choice();" % (kw, an))
-        if a["kind"] == "class":
+        if a["kind"] == "value":
+            u.append("""        m_chosen = E%(a)s;
+        std::string child = reader.get_name();
+        std::string text;
+        lmx::elmx_error code = reader.get_element_value(&text, lmx::EXWS_COLLAPSE);
+        if (code != lmx::ELMX_OK) {
+            *error = code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, child) : reader.handle_reader_error(code, child);
+            if (*error != lmx::ELMX_OK)
+                return false;
+        } else {
+%(read)s            if (code != lmx::ELMX_OK) {
+                *error = code;
+                return false;
+            }
+        }""" % dict(a=an, read=indent(read_value(dict(a, min_length=0), "m_" + an, "child"), 12)))
+        elif a["kind"] == "class":
             u.append("""        m_%(a)s.reset(new %(c)s);
         m_chosen = E%(a)s;
         lmx::elmx_error code = m_%(a)s->unmarshal(reader, std::string(reader.get_name()));
@@ -1037,7 +1083,7 @@ lmx::elmx_error %(n)s::set_%(a)s(const std::wstring& value)
         m_chosen = E%(a)s;
         std::string child = reader.get_name();
         std::string text;
-        lmx::elmx_error code = reader.get_element_value(&text, lmx::EXWS_PRESERVE);
+        lmx::elmx_error code = reader.get_element_value(&text, %(ws)s);
         if (code != lmx::ELMX_OK) {
             *error = code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, child) : reader.handle_reader_error(code, child);
             if (*error != lmx::ELMX_OK)
@@ -1049,7 +1095,7 @@ lmx::elmx_error %(n)s::set_%(a)s(const std::wstring& value)
                 *error = code;
                 return false;
             }
-        }""" % dict(a=an, check=check))
+        }""" % dict(a=an, check=check, ws="lmx::EXWS_COLLAPSE" if a.get("collapse") else "lmx::EXWS_PRESERVE"))
     u.append("""    } else {
         *error = reader.handle_error(lmx::ELMX_UNKNOWN_ELEMENT, %s);
         return *error == lmx::ELMX_OK;
@@ -1061,6 +1107,10 @@ lmx::elmx_error %(n)s::set_%(a)s(const std::wstring& value)
     mc = ["lmx::elmx_error %s::marshal_child_elements(lmx::c_xml_writer& writer) const\n{\n    switch (m_chosen) {" % n]
     for a in alts:
         an = a["name"]
+        if a["kind"] == "value":
+            mc.append("    case E%s:\n        writer.simple_element(\"cc:%s\", %s);\n        return lmx::ELMX_OK;"
+                      % (an, an, fmt(a, "m_" + an)))
+            continue
         mc.append("    case E%s:\n        if (!m_%s)\n            return writer.handle_error(lmx::ELMX_TYPE_NOT_SET, \"%s\");"
                   % (an, an, an))
         if a["kind"] == "text":
@@ -1735,7 +1785,7 @@ def main():
     os.makedirs(os.path.join(out, "CxF"), exist_ok=True)
     header = ["// Generated by skarnell/CxF/generator/generate_cxf3.py from cxf3_tables.py; do not edit.",
               "#ifndef SKARNELL_CXF_CXFMODEL_H", "#define SKARNELL_CXF_CXFMODEL_H", "",
-              "#include \"CxF/CxfShape.h\"", "", "#include <cstdint>", "#include <memory>", "#include <ostream>",
+              "#include \"CxF/CxfCustomResources.h\"", "#include \"CxF/CxfShape.h\"", "", "#include <cstdint>", "#include <memory>", "#include <ostream>",
               "#include <string>", "#include <vector>", "", "namespace cc {", ""]
     for c in CLASSES:
         header.append("class %s;" % c["name"])

@@ -129,6 +129,14 @@ lmx::elmx_error read_min_length(
     return lmx::ELMX_OK;
 }
 
+lmx::elmx_error read_max_length(
+    lmx::c_xml_reader& reader, const std::wstring& text, const std::string& item, size_t max_length)
+{
+    if (text.size() > max_length)
+        return reader.handle_error(lmx::ELMX_LENGTH_TOO_LONG, item);
+    return lmx::ELMX_OK;
+}
+
 namespace {
 
 // A plain decimal number without a plus sign (the form the writer gives) converted in place; false

@@ -283,8 +283,15 @@ public:
     }
 
     // The complete XML text of the current element (used for foreign content); leaves the reader
-    // on its end tag.
+    // on its end tag. The start tag also declares every prefix the element or its descendants use
+    // that was declared further out, so the text reads as a document of its own.
     elmx_error get_outer_xml(std::string* text);
+    // The URI the prefix ("" for the default namespace) is bound to where the reader stands; false
+    // when it is not declared.
+    bool lookup_namespace(const std::string& prefix, std::string* uri) const;
+    // The namespace URI and prefix of the current attribute (empty without a namespace).
+    const std::string& get_attribute_namespace() const;
+    const std::string& get_attribute_prefix() const;
 
     // The name stack of the elements being read.
     void push_name(const std::string& name) { m_names.push_back(name); }
@@ -335,6 +342,12 @@ private:
     bool fill();
     void resolveCurrent();
     int resolve(const std::string& uri) const;
+
+    // The current event becomes the reader's: the scope of namespace declarations follows it.
+    void take(event&& e);
+    // In-scope declarations (prefix, URI), innermost last, and where each open element's begin.
+    std::vector<std::pair<std::string, std::string>> m_ns_scope;
+    std::vector<size_t> m_ns_marks;
 
     std::unique_ptr<parser> m_parser;
     const s_ns_map* m_ns_map = nullptr;

@@ -60,6 +60,8 @@ lmx::elmx_error read_enumeration(lmx::c_xml_reader& reader, const std::wstring& 
     const std::wstring* const* literals, size_t count);
 lmx::elmx_error read_min_length(
     lmx::c_xml_reader& reader, const std::wstring& text, const std::string& item, size_t min_length);
+lmx::elmx_error read_max_length(
+    lmx::c_xml_reader& reader, const std::wstring& text, const std::string& item, size_t max_length);
 // A whitespace-separated list of doubles, appended; positive: each item must be above 0.
 lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& text, const std::string& item,
     bool positive, std::vector<double>* out);
