@@ -627,6 +627,11 @@ void PrinterProfileSettingsView::on__defaultSeparationsCheckBox_stateChanged(int
     onInkLimitDataChanged(inkLimit);
     _maxBlackCheckBox->setChecked(false);
     _intelligentBlackCheckBox->setChecked(true);
+    // A box that already showed the default runs no slot; the settings take it all the same.
+    if (_currentInkCurve == 0) {
+        settings()->useMaximumBlack = false;
+        settings()->setUseIntelligentBlack(true);
+    }
     _blackWidthZid->setData(50);
     onBlackWidthDataChanged(50);
     _separationRangeZid->setData(4);
@@ -1734,7 +1739,8 @@ void PrinterProfileSettingsView::showEvent(QShowEvent* event)
     _cmyk0Button->setChecked(true);
     updateInkSwatches();
     _separationSettingsButton->setChecked(true);
-    _separationSettingsWidget->show();
+    // RGB has no separations: its section stays hidden.
+    _separationSettingsWidget->setVisible(currentColorSpace() > 0);
     if (currentColorSpace() == 1) {
         _previewButton->setChecked(true);
         _combinedButton->setChecked(true);
