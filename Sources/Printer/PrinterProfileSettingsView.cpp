@@ -117,7 +117,9 @@ LightingInfo& viewingLight()
     LightingParametersModel* lighting = WorkflowPages::instance().lightingParametersModel;
     if (lighting && lighting->lightingInfo())
         return *lighting->lightingInfo();
+    // Without the lighting step's model the white is taken under D50, the profile connection light.
     static LightingInfo standard;
+    standard.setStandardIlluminant(kZVIlluminantD50);
     return standard;
 }
 

@@ -23,10 +23,14 @@
 #include "BlackCurvePicker.h"
 #include "BlackCurvePlot.h"
 #include "BrenloStyleSliderWidget.h"
+#include "CmykColorValue.h"
+#include "ConditionWidgets.h"
 #include "FileChoiceService.h"
+#include "MeasurementFileReaders.h"
 #include "PrinterProfileFixture.h"
 #include "PrinterProfileSettingsModel.h"
 #include "PrinterProfileSettingsView.h"
+#include "SpectralColorValue.h"
 #include "WorkflowModel.h"
 
 namespace {
@@ -525,6 +529,97 @@ TEST_F(ProfileSettingsPageTest, AChartWithoutWhitePatchesSaysSo)
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return boxes.texts.contains(QStringLiteral("Unable to extract the white point")); }, 5000));
     EXPECT_EQ(settings.profileWhitePointType(), 0);
+}
+
+namespace {
+
+constexpr int kSamples = 36;
+
+QVector<double> flat(double level)
+{
+    return QVector<double>(kSamples, level);
+}
+
+// Extra reflection from 400 to 460 nm, as a brightened paper shows under M0 only.
+QVector<double> withBump(QVector<double> s, double height)
+{
+    for (int i = 2; i <= 8; ++i)
+        s[i] += height;
+    return s;
+}
+
+ZVCT::Patch spectralPatch(const QVector<double>& cmyk, const QVector<double>& m0, const QVector<double>& m2)
+{
+    ZVCT::Patch patch;
+    patch.addTargetColor(new ZVCT::CmykColorValue(cmyk));
+    patch.addMeasuredColor(eIlluminationM0, new ZVCT::SpectralColorValue(m0, eCalibrationStandardZVGA));
+    patch.addMeasuredColor(eIlluminationM2, new ZVCT::SpectralColorValue(m2, eCalibrationStandardZVGA));
+    return patch;
+}
+
+} // namespace
+
+// A saved measurement's paper white: in the OBC workflow from the corrected patches, which carry
+// their values under M2, so it is read and kept under M2 (under the Custom condition it could
+// never be found).
+TEST_F(ProfileSettingsPageTest, ASavedMeasurementGivesItsPaperWhite)
+{
+    installMeasurementFileReaders();
+    QList<ZVCT::Patch> patches;
+    patches << spectralPatch({ 0, 0, 0, 0 }, withBump(flat(0.88), 0.08), flat(0.88))
+            << spectralPatch({ 0, 0, 0, 100 }, flat(0.05), flat(0.05))
+            << spectralPatch({ 100, 0, 0, 0 }, withBump(flat(0.4), 0.03), flat(0.4))
+            << spectralPatch({ 0, 0, 0, 0 }, withBump(flat(0.86), 0.08), flat(0.86));
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    chart.setPatches(patches, QStringLiteral("All"));
+    QList<ZVCT::Patch> greys;
+    for (double level : { 0.6, 0.37, 0.19, 0.09 }) {
+        ZVCT::Patch grey;
+        grey.addMeasuredColor(eIlluminationM2, new ZVCT::SpectralColorValue(flat(level), eCalibrationStandardZVGA));
+        grey.addMeasuredColor(
+            eIlluminationM0, new ZVCT::SpectralColorValue(withBump(flat(level), 0.03), eCalibrationStandardZVGA));
+        greys.append(grey);
+    }
+    // A grey chart of one row per grey: each grey's row is 0.
+    obc.copyPatchesFrom(greys);
+    obc.setN8Index(0);
+    obc.setN65Index(0);
+    obc.setN5Index(0);
+    obc.setN35Index(0);
+    const QString file = path(QStringLiteral("paper.mxf"));
+    ASSERT_TRUE(MeasurementModel::services().saveMeasurementFile(*measurement, file, true, {})) << logged().toStdString();
+
+    struct Case {
+        int workflow;
+        eIlluminationMode mode;
+    } cases[] = { { eWorkflowPrinterProfilePro, eIlluminationM0 }, { eWorkflowPrinterProfileOBC, eIlluminationM2 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.workflow);
+        PrinterProfileSettingsModel model(CxfWrapper::getInstance(), &settings, &chart, &obc, nullptr);
+        std::unique_ptr<PrinterProfileSettingsView> page = shownPage(model, 1, c.workflow);
+        settings.setProfileWhitePointType(0);
+        QueuedFiles files;
+        files.answers = QStringList { file };
+        boxes.texts.clear();
+        QComboBox* source = child<QComboBox>(*page, "_whitePointComboBox");
+        source->setCurrentIndex(3);
+        emit source->activated(3);
+        // The selection runs half a second later; the dialog and the source within it.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return files.asked == 1; }, 5000));
+        EXPECT_EQ(settings.profileWhitePointType(), 3) << boxes.texts.join('|').toStdString() << logged().toStdString();
+        EXPECT_FALSE(boxes.texts.contains(QStringLiteral("Unable to extract the white point")));
+        EXPECT_EQ(files.captions.first(), QStringLiteral("Select measurement"));
+        EXPECT_EQ(model.whitePointIlluminationMode, c.mode);
+        auto* condition = child<IlluminationConditionWidget>(*page, "_illuminationWidget");
+        EXPECT_FALSE(hidden(condition));
+        if (c.workflow == eWorkflowPrinterProfileOBC)
+            EXPECT_EQ(condition->measurementConditions(), ZVCT::IlluminationModeList({ eIlluminationM2 }));
+        const ZVCT::LabColorValue& white = settings.profileWhitePoint();
+        EXPECT_GT(white.L(), 90);
+        EXPECT_LE(white.L(), 100);
+        EXPECT_EQ(child<QLabel>(*page, "_Llabel")->text(), QStringLiteral("%1").arg(white.L(), 8, 'f', 2));
+    }
+    MeasurementModel::setServices(MeasurementModelServices());
 }
 
 TEST_F(ProfileSettingsPageTest, OnlyADroppedTiffBecomesThePreview)
