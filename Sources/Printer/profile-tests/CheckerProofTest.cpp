@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@
 #include "KaleonSDKWrapper.h"
 #include "LogFileWatch.h"
 #include "PrinterProfileFixture.h"
+#include "PrivateCups.h"
 #include "ui_HoleyCheckerForm.h"
 
 namespace {
@@ -302,6 +304,49 @@ TEST_F(CheckerProofTest, ThePageShowsPrintsAndSavesTheProofOfTheChosenProfile)
     EXPECT_FALSE(page.form()->_outputIntentWidget->isVisible());
     page.form()->_outputIntentBtn->click();
     EXPECT_TRUE(page.form()->_outputIntentWidget->isVisible());
+}
+
+// "Print" hands the proof to the user's printer through the print service: one completed
+// PostScript job on the CMYK queue the dialog proposed, and no print file left behind.
+TEST_F(CheckerProofTest, TheProofPrintsThroughThePrintService)
+{
+    PrivateCups cups;
+    QString why;
+    if (!cups.start(&why))
+        GTEST_SKIP() << "no private print scheduler: " << why.toStdString();
+    ASSERT_TRUE(cups.addChartQueues(&why)) << why.toStdString();
+    ASSERT_TRUE(cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why)) << why.toStdString();
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray formerTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+
+    HoleyCheckerModel model;
+    HoleyCheckerView page(&model);
+    page.resize(1000, 760);
+    page.show();
+    ASSERT_TRUE(page.onIccProfileDropped(printerProfile())) << logged().toStdString();
+    boxes.texts.clear();
+    page.form()->_btnPrint->click();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
+    QList<PrivateCups::Job> jobs;
+    EXPECT_TRUE(cups.waitForEndedJobs(1, 120000, &jobs, &why)) << why.toStdString();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs.first().queue, QLatin1String(PrivateCups::kCmykQueue));
+    EXPECT_EQ(jobs.first().state, QStringLiteral("completed"));
+    EXPECT_EQ(jobs.first().attributes.value(QStringLiteral("document-format")), QStringLiteral("application/postscript"));
+    EXPECT_TRUE(cups.jobDocument(jobs.first().id).startsWith("%!PS-Adobe-3.0\n"));
+    // No print file or folder of the job stays; what the run keeps (its private folder) is the
+    // user's alone.
+    const QDir left(temporary.path());
+    EXPECT_TRUE(left.entryList(QDir::Files | QDir::Hidden).isEmpty()) << left.entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(left.entryList({ QStringLiteral("q5chart_*") }, QDir::Dirs).isEmpty());
+    for (const QFileInfo& folder : left.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
+        EXPECT_EQ(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                             | QFileDevice::WriteOther),
+            QFileDevice::Permissions())
+            << folder.fileName().toStdString();
+    qputenv("TMPDIR", formerTemporary);
 }
 
 TEST_F(CheckerProofTest, DropsOnThePageTakeOnlyTheFirstProfile)

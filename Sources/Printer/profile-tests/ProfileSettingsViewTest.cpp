@@ -37,6 +37,7 @@ TEST_F(PrinterProfileTest, SettingsFilesGoThroughThePage)
 {
     PrinterProfileSettingsModel model(CxfWrapper::getInstance(), &settings, &chart, &obc, nullptr);
     PrinterProfileSettingsView page(&model);
+    qRegisterMetaType<eWorkflowType>("eWorkflowType");
     QSignalSpy rebuilt(&page, &PrinterProfileSettingsView::sgRebuildAssetView);
     ChosenFile files;
     EXPECT_EQ(page.titleString(), QStringLiteral("Default Settings"));
@@ -48,7 +49,8 @@ TEST_F(PrinterProfileTest, SettingsFilesGoThroughThePage)
     files.answer = path(QStringLiteral("Glossy Paper.sxf"));
     page.onSaveButtonPressed(eWorkflowStep(13));
     EXPECT_EQ(files.caption, QStringLiteral("Save profile settings"));
-    EXPECT_TRUE(files.proposed.endsWith(QStringLiteral("Default Settings.sxf")));
+    // The headline until the settings are first shown.
+    EXPECT_TRUE(files.proposed.endsWith(QStringLiteral("Default Profile Settings.sxf")));
     EXPECT_EQ(files.filter, QStringLiteral("Profile setting files (*.sxf)"));
     ASSERT_TRUE(QFileInfo::exists(files.answer)) << logged().toStdString();
     EXPECT_EQ(page.shownTitle(), QStringLiteral("Glossy Paper"));

@@ -2,12 +2,14 @@
 // home, a print service of the test's own with a CMYK PostScript and an RGB queue, the advanced mode
 // chosen on the landing page and the Test Chart step reached by clicking the real buttons. There the
 // chart is laid out for the simulated second-generation hand-held, changed through the page's own
-// controls and printed to the CMYK queue. The monitor maker's edition hides the printer group of the
+// controls and printed to the CMYK queue; then the Measurement step and, through the step bar, the
+// Profile Settings step. The monitor maker's edition hides the printer group of the
 // landing page; the run takes that edition with the group shown, and nothing else changed. The
 // program's singletons live for the process, so the program is started once.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
@@ -21,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -41,7 +44,10 @@
 #include "OrdvaneCustomization.h"
 #include "PaperFormats.h"
 #include "PrinterOptionTables.h"
+#include "PrinterProfileSettingsModel.h"
+#include "PrinterProfileSettingsView.h"
 #include "PrivateCups.h"
+#include "ProfileSettingsInfo.h"
 #include "ProgramMain.h"
 #include "ProgramRun.h"
 #include "QtPrinters.h"
@@ -603,6 +609,44 @@ void reachTheMeasurementStep(MainFrame& window, ProgramRun::RecordingPrompts& pr
     picture(window, QStringLiteral("printer-measurement-step.png"));
 }
 
+// The step bar takes the user to the Profile Settings step: the page of the CMYK workflow in its
+// form, its separations in force, "Use Default" stored in the settings the build takes.
+void visitTheProfileSettingsStep(MainFrame& window, ProgramRun::RecordingPrompts& prompts)
+{
+    const int boxes = prompts.boxes.size();
+    click(window.findChild<QWidget*>(QStringLiteral("_profileSettingsButton")));
+    ASSERT_EQ(prompts.boxes.size(), boxes) << prompts.boxes.join('\n').toStdString();
+    ASSERT_TRUE(waitFor([&window] { return window.currentStep() == eWorkflowStep(13); }))
+        << "the step bar stays on step " << int(window.currentStep());
+    auto* page = qobject_cast<PrinterProfileSettingsView*>(window.ui._scrollArea->widget());
+    ASSERT_NE(page, nullptr) << "the Profile Settings step shows no settings page";
+    ASSERT_TRUE(waitFor([page] { return page->isVisible(); }));
+    EXPECT_EQ(page, window.stepPage(QStringLiteral("PrinterProfileSettingsView")));
+    EXPECT_EQ(page->objectName(), QStringLiteral("_profileSettingsView"));
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("_printerProfileSettingsLabel"))->text(),
+        QStringLiteral("Default Settings"));
+    auto* right = page->findChild<QStackedWidget*>(QStringLiteral("_stackedWidget"));
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->currentWidget()->objectName(), QStringLiteral("_previewWidgetPage"));
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("_separationSettingsWidget"))->isVisible());
+    auto* limit = page->findChild<BrenloStyleSliderWidget*>(QStringLiteral("_inkLimitZid"));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_EQ(limit->upperLimit(), 400) << "the CMYK ceiling";
+
+    ProfileSettingsInfo* settings = page->model()->profileSettingsInfo();
+    ASSERT_NE(settings, nullptr);
+    typeValue(limit, 280);
+    EXPECT_EQ(settings->inkLimit(), 280);
+    auto* useDefault = page->findChild<QCheckBox*>(QStringLiteral("_defaultSeparationsCheckBox"));
+    click(useDefault);
+    EXPECT_TRUE(useDefault->isChecked());
+    EXPECT_EQ(settings->inkLimit(), 400);
+    EXPECT_EQ(limit->data(), 400);
+    EXPECT_EQ(settings->blackCurveType(), 4);
+    EXPECT_EQ(prompts.boxes.size(), boxes) << prompts.boxes.join('\n').toStdString();
+    picture(window, QStringLiteral("printer-profile-settings-step.png"));
+}
+
 TEST(PrinterFirstRun, ANewUserLaysOutTheTestChartAndPrintsIt)
 {
     // The print files' folder is looked for in a temporary folder of this test's own.
@@ -642,6 +686,8 @@ TEST(PrinterFirstRun, ANewUserLaysOutTheTestChartAndPrintsIt)
             printTheChart(window, page, prompts, cups);
         if (page && !::testing::Test::HasFatalFailure())
             reachTheMeasurementStep(window, prompts);
+        if (page && !::testing::Test::HasFatalFailure())
+            visitTheProfileSettingsStep(window, prompts);
         QApplication::quit();
     };
     EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
