@@ -143,7 +143,7 @@ int SimulatedDdcMonitor::read(uint8_t* bytes, size_t length)
 {
     if (faults.dropLink)
         return EREMOTEIO;
-    std::vector<uint8_t> reply = m_reply;
+    std::vector<uint8_t> reply = faults.forcedReply.empty() ? m_reply : faults.forcedReply;
     if (reply.empty())
         reply = { kDdcDestination, 0x80, static_cast<uint8_t>(kDdcReplyChecksumSeed ^ kDdcDestination ^ 0x80) };
     else if (faults.corruptChecksum)

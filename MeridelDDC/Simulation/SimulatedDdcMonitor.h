@@ -31,6 +31,7 @@ struct MonitorFaults {
     bool biasesReversed = false; // 0x6C/0x6E/0x70 stored as 255 - v
     bool corruptChecksum = false;
     bool dropLink = false; // nothing answers
+    std::vector<uint8_t> forcedReply; // when set, every read hands back these bytes
 };
 
 class SimulatedDdcMonitor : public SimulatedI2cDevice {

@@ -173,8 +173,9 @@ int ParseCapabilities(const char* text, size_t length, MonitorCapabilities& out)
                     break; // the section's own closing parenthesis
                 --level;
             } else if (kind == 4 && level == 1) {
-                lastCode = value;
-                if (codes < MonitorCapabilities::kMaxVcp)
+                // A code beyond the list's room is dropped with its values.
+                lastCode = codes < MonitorCapabilities::kMaxVcp ? value : -1;
+                if (lastCode >= 0)
                     out.setS16(260 + 2 * codes++, value);
             } else if (kind == 4 && level == 2 && lastCode == 0x14 && presets < MonitorCapabilities::kMaxPresets) {
                 out.setS16(4612 + 2 * presets++, value);

@@ -222,7 +222,18 @@ bool OSIsXPDerivative() { return false; }
 
 std::string safeFileName(const std::string& text)
 {
-    std::string name = text;
+    if (text == "." || text == "..")
+        return std::string();
+    // ".." never survives as a name part: "../x" becomes "__x".
+    std::string name;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '.' && i + 1 < text.size() && text[i + 1] == '.') {
+            name += '_';
+            ++i;
+        } else {
+            name += text[i];
+        }
+    }
     for (char& c : name) {
         const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == ' '
             || c == '_' || c == '.' || c == '-';
