@@ -98,6 +98,11 @@ std::vector<DesktopOutput> desktopOutputs()
     return noOutputs();
 }
 
+int64_t nowSeconds()
+{
+    return installed.clock ? installed.clock() : static_cast<int64_t>(std::time(nullptr));
+}
+
 void setSimulationBackends(const Backends& replacement) { simulated = replacement; }
 
 namespace test {

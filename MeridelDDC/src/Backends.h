@@ -46,12 +46,14 @@ struct Backends {
     std::string sysfsRoot; // empty: "/sys"
     std::string devRoot; // empty: "/dev"
     DesktopOutputsSource outputs; // empty: the X server's (or the scene's under simulation)
+    int64_t (*clock)() = nullptr; // seconds since 1970; null: the system's
 };
 // What is in use now.
 const Backends& backends();
 std::string sysfsRoot();
 std::string devRoot();
 std::vector<DesktopOutput> desktopOutputs();
+int64_t nowSeconds();
 
 // Set by the simulation when it is on; the product's default outputs and buses come from it.
 void setSimulationBackends(const Backends& simulated);

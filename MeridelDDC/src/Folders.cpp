@@ -1,12 +1,16 @@
 #include "Folders.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fstream>
 
 namespace meridel {
 
@@ -251,6 +255,44 @@ std::string pathInsideFolder(const std::string& folder, const std::string& name)
         || name.find('/') != std::string::npos || name != safeFileName(name))
         return std::string();
     return folder + name;
+}
+
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t length)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    std::string temporary = path.substr(0, slash + 1) + ".write-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto* data = static_cast<const uint8_t*>(bytes);
+    size_t written = 0;
+    while (written < length) {
+        const ssize_t n = ::write(fd, data + written, length - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<size_t>(n);
+    }
+    const bool good = written == length && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !good || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool readFileUpTo(const std::string& path, size_t limit, std::string& out)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return false;
+    out.assign(limit, '\0');
+    file.read(out.data(), static_cast<std::streamsize>(limit));
+    out.resize(static_cast<size_t>(file.gcount()));
+    return true;
 }
 
 } // namespace meridel

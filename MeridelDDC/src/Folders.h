@@ -45,6 +45,12 @@ std::string safeFileName(const std::string& text);
 // folder + name when the name is a safe plain name and the result stays inside folder; else empty.
 std::string pathInsideFolder(const std::string& folder, const std::string& name);
 
+// Writes the bytes to a temporary file in path's folder and renames it over path, so a failed
+// write never leaves a half-written file in place of a good one.
+bool writeFileAtomically(const std::string& path, const void* bytes, size_t length);
+// Reads at most limit bytes; false when the file cannot be opened.
+bool readFileUpTo(const std::string& path, size_t limit, std::string& out);
+
 } // namespace meridel
 
 #endif

@@ -498,4 +498,181 @@ bool CVesaMonitorBase::SonySetExpertMode() { return SetControlVal(0xF5, 1); }
 bool CVesaMonitorBase::SonySetExpertModeEx(int value) { return SetControlVal(0xF5, value); }
 bool CVesaMonitorBase::SonySetCID6500() { return SetControlVal(0x14, 1); }
 
+// ---- descriptor-block files ----
+
+bool CVesaMonitorBase::GetFileName(std::string& path, const std::string& name)
+{
+    std::string base = name;
+    const size_t slash = base.rfind('\\');
+    if (slash != std::string::npos)
+        base = base.substr(slash + 1);
+    for (char& c : base)
+        if (c == ' ')
+            c = '_';
+    std::string folder;
+    GetDSDBPath(folder);
+    path = pathInsideFolder(folder, safeFileName(base));
+    return !path.empty();
+}
+
+std::string CVesaMonitorBase::FormatDSDBFileName(const std::string& name, const std::string& serial)
+{
+    return name + serial;
+}
+
+std::string CVesaMonitor::FormatDSDBFileName(const std::string& name, const std::string& serial)
+{
+    return "DSDB " + name + " " + serial;
+}
+
+bool CVesaMonitorBase::GetKeyNameFromEDID(std::string& out)
+{
+    std::string name;
+    GetNameFromEDID(name);
+    out = FormatDSDBFileName(name, GetSerialNumberFromEDID());
+    m_keyName = out;
+    return true;
+}
+
+bool CVesaMonitor::GetKeyNameFromEDID(std::string& out)
+{
+    std::string name;
+    if (!GetNameFromEDID(name) || name.empty()) {
+        out = "DSDB Non Digital Monitor";
+        m_keyName = out;
+        return true;
+    }
+    return CVesaMonitorBase::GetKeyNameFromEDID(out);
+}
+
+void CVesaMonitorBase::storeIntoBlock(DisplaySystemDescriptorBlock& block)
+{
+    block.storeControls(controls);
+    std::memcpy(block.bytes.data() + DisplaySystemDescriptorBlock::kEdid, m_rawEdid.data(), 256);
+    block.setS32(DisplaySystemDescriptorBlock::kTechnology, displayTechnology);
+}
+
+void CVesaMonitorBase::takeFromBlock(const DisplaySystemDescriptorBlock& block)
+{
+    block.loadControls(controls);
+    const int32_t technology = block.s32(DisplaySystemDescriptorBlock::kTechnology);
+    displayTechnology = static_cast<int16_t>(technology >= -1 && technology <= 3 ? technology : -1);
+}
+
+int CVesaMonitorBase::LoadDSDB(const std::string& name, DisplaySystemDescriptorBlock& out)
+{
+    std::string path, data;
+    if (!GetFileName(path, name) || !readFileUpTo(path, DisplaySystemDescriptorBlock::kSize + 1, data))
+        return 2;
+    if (data.size() != DisplaySystemDescriptorBlock::kSize)
+        return 2;
+    std::memcpy(out.bytes.data(), data.data(), data.size());
+    if (&out != &dsdb.block)
+        dsdb.block = out;
+    takeFromBlock(dsdb.block);
+    ecSetBiasReversed(dsdb.block.u8(DisplaySystemDescriptorBlock::kBiasesReversed) != 0);
+    return 0;
+}
+
+int CVesaMonitorBase::SaveDSDB(const std::string& name, DisplaySystemDescriptorBlock& block, bool force)
+{
+    DisplaySystemDescriptorBlock& own = dsdb.block;
+    if (&block == &own)
+        storeIntoBlock(own);
+    own.setU32(0, DisplaySystemDescriptorBlock::kSize);
+    own.setS32(4, 0);
+    own.setS32(8, DisplaySystemDescriptorBlock::kVersion);
+    if (!VerifyDSDB(block, false) || force) {
+        own.setS32(DisplaySystemDescriptorBlock::kColorData, 0);
+        own.setS16(DisplaySystemDescriptorBlock::kPreset + 1768, controls.mccs[12].sControlValue);
+        own.setU8(DisplaySystemDescriptorBlock::kRunsDigitally, DigitallyEnabled() ? 1 : 0);
+        own.setU8(8728, 0);
+        own.setS32(8732, 0);
+    }
+    std::string path;
+    if (!GetFileName(path, name)) {
+        std::fprintf(stderr, "CVesaMonitorBase::SaveDSDB DSDB_STATUS_WRITE_ERROR 1\n");
+        return 1;
+    }
+    block.setU32(0, DisplaySystemDescriptorBlock::kSize);
+    if (!writeFileAtomically(path, block.bytes.data(), DisplaySystemDescriptorBlock::kSize)) {
+        std::fprintf(stderr, "CVesaMonitorBase::SaveDSDB DSDB_STATUS_WRITE_ERROR 2\n");
+        return 1;
+    }
+    m_descriptorPath = path;
+    return 0;
+}
+
+int CVesaMonitorBase::UpdateDSDB()
+{
+    if (m_keyName.empty())
+        GetKeyNameFromEDID(m_keyName);
+    return SaveDSDB(m_keyName, dsdb.block, false);
+}
+
+bool CVesaMonitorBase::VerifyDSDB(const DisplaySystemDescriptorBlock& block, bool)
+{
+    for (size_t table = 0; table < 3; ++table)
+        for (size_t i = 0; i < 256; ++i)
+            if (block.u16(DisplaySystemDescriptorBlock::kPreset + 20 + 512 * table + 2 * i) > 255)
+                return false;
+    static const int kPlaces[] = { 12, 14, 17, 19, 20, 67, 68, 69, 24, 33, 25, 26, 27, 46, 42, 43, 44, 45, 37, 38, 28,
+        29, 39, 40, 47, 49, 50, 53 };
+    for (int place : kPlaces) {
+        const size_t at = DisplaySystemDescriptorBlock::kControls + DisplaySystemDescriptorBlock::kControlRecordSize * place;
+        if (!block.u8(at + 4))
+            continue;
+        const int minimum = block.s16(at + 6), maximum = block.s16(at + 8), current = block.s16(at + 10);
+        if (current < minimum || current > maximum || current < 0 || current > 255)
+            return false;
+    }
+    return true;
+}
+
+bool CVesaMonitorBase::UpdateCalibrationTime(int32_t time)
+{
+    dsdb.block.setS32(DisplaySystemDescriptorBlock::kCalibrationTime, time);
+    dsdb.block.setS32(DisplaySystemDescriptorBlock::kLastWarning, 0);
+    return UpdateDSDB() == 0;
+}
+
+bool CVesaMonitorBase::SetReminderPeriods(int32_t calibrationPeriod, int32_t warningPeriod)
+{
+    dsdb.block.setS32(DisplaySystemDescriptorBlock::kCalibrationPeriod, calibrationPeriod);
+    dsdb.block.setS32(DisplaySystemDescriptorBlock::kWarningPeriod, warningPeriod ? warningPeriod : calibrationPeriod);
+    GetKeyNameFromEDID(m_keyName);
+    return UpdateDSDB() == 0;
+}
+
+bool CVesaMonitorBase::IsCalibrationCurrent()
+{
+    const int64_t calibrated = dsdb.block.s32(DisplaySystemDescriptorBlock::kCalibrationTime);
+    if (calibrated == 0)
+        return false;
+    const int64_t period = dsdb.block.s32(DisplaySystemDescriptorBlock::kCalibrationPeriod);
+    return period == 0 || nowSeconds() - calibrated <= period;
+}
+
+bool CVesaMonitorBase::IsCalibrationExpirationWarningPending()
+{
+    if (IsCalibrationCurrent())
+        return false;
+    const int64_t warned = dsdb.block.s32(DisplaySystemDescriptorBlock::kLastWarning);
+    const int64_t period = dsdb.block.s32(DisplaySystemDescriptorBlock::kWarningPeriod);
+    const int64_t now = nowSeconds();
+    if (warned != 0 && now - warned <= period)
+        return false;
+    dsdb.block.setS32(DisplaySystemDescriptorBlock::kLastWarning, static_cast<int32_t>(now));
+    GetKeyNameFromEDID(m_keyName);
+    UpdateDSDB();
+    return true;
+}
+
+bool CVesaMonitorBase::SyncWithPreset(const CPresetBase& preset)
+{
+    std::memcpy(dsdb.block.bytes.data() + DisplaySystemDescriptorBlock::kPreset, preset.record.bytes.data(),
+        WorkSpaceDescriptorEx::kSize);
+    return UpdateDSDB() == 0;
+}
+
 } // namespace meridel

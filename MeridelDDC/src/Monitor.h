@@ -6,6 +6,8 @@
 #include "Capabilities.h"
 #include "ControlTable.h"
 #include "DdcMessages.h"
+#include "Dsdb.h"
+#include "Presets.h"
 
 #include <array>
 #include <cstdint>
@@ -64,6 +66,21 @@ public:
     virtual bool DiscoverRGBGains();
     virtual bool DiscoverColorPresetLock();
 
+    // Descriptor-block files.
+    virtual bool GetFileName(std::string& path, const std::string& name);
+    virtual std::string FormatDSDBFileName(const std::string& name, const std::string& serial);
+    virtual bool GetKeyNameFromEDID(std::string& out);
+    virtual int LoadDSDB(const std::string& name, DisplaySystemDescriptorBlock& out);
+    virtual int SaveDSDB(const std::string& name, DisplaySystemDescriptorBlock& block, bool force);
+    virtual int UpdateDSDB();
+    virtual bool VerifyDSDB(const DisplaySystemDescriptorBlock& block, bool flag);
+    virtual bool UpdateCalibrationTime(int32_t time);
+    virtual bool SetReminderPeriods(int32_t calibrationPeriod, int32_t warningPeriod);
+    virtual bool IsCalibrationCurrent();
+    virtual bool IsCalibrationExpirationWarningPending();
+    virtual bool SyncWithPreset(const CPresetBase& preset);
+    const std::string& currentDescriptorPath() const { return m_descriptorPath; }
+
     bool MonitorPrologue();
     bool MonitorEpilogue() { return true; }
     void SetForcedNonDigitalReason(const std::string& text);
@@ -108,8 +125,14 @@ public:
     DigitalMonitorMCCS snapshot;
     EDIDInfo edidInfo;
     MonitorCapabilities capabilities;
+    CDSDB dsdb;
 
 protected:
+    // The live fields into the block before a save, and back after a load.
+    void storeIntoBlock(DisplaySystemDescriptorBlock& block);
+    void takeFromBlock(const DisplaySystemDescriptorBlock& block);
+    std::string m_keyName;
+    std::string m_descriptorPath;
     CDisplayAdapter* m_adapter = nullptr;
     std::array<uint8_t, 256> m_rawEdid {};
     std::vector<uint8_t> m_rawCapabilities;
@@ -122,6 +145,8 @@ protected:
 
 class CVesaMonitor : public CVesaMonitorBase {
 public:
+    std::string FormatDSDBFileName(const std::string& name, const std::string& serial) override;
+    bool GetKeyNameFromEDID(std::string& out) override;
     uint32_t displayId = 0;
 };
 
