@@ -36,6 +36,19 @@ public:
 PacedSleeper pacedSleeper;
 Backends installed;
 Backends simulated;
+// Constant-initialised, so a provider may register from any static initialiser.
+SimulationProvider provider = nullptr;
+bool asked = false;
+
+void askSimulation()
+{
+    if (asked || !provider)
+        return;
+    asked = true;
+    Backends filled;
+    if (provider(filled))
+        simulated = filled;
+}
 
 std::vector<DesktopOutput> noOutputs()
 {
@@ -60,6 +73,7 @@ const I2cDevSyscalls& i2cDevSyscalls()
 {
     if (installed.syscalls)
         return *installed.syscalls;
+    askSimulation();
     if (simulated.syscalls)
         return *simulated.syscalls;
     return kKernel;
@@ -79,6 +93,7 @@ std::string sysfsRoot()
 {
     if (!installed.sysfsRoot.empty())
         return installed.sysfsRoot;
+    askSimulation();
     return simulated.sysfsRoot.empty() ? "/sys" : simulated.sysfsRoot;
 }
 
@@ -93,6 +108,7 @@ std::vector<DesktopOutput> desktopOutputs()
 {
     if (installed.outputs)
         return installed.outputs();
+    askSimulation();
     if (simulated.outputs)
         return simulated.outputs();
     return noOutputs();
@@ -104,6 +120,11 @@ int64_t nowSeconds()
 }
 
 void setSimulationBackends(const Backends& replacement) { simulated = replacement; }
+void setSimulationProvider(SimulationProvider p)
+{
+    provider = p;
+    asked = false;
+}
 
 namespace test {
 void installBackends(const Backends& replacement) { installed = replacement; }

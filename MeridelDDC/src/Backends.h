@@ -57,6 +57,10 @@ int64_t nowSeconds();
 
 // Set by the simulation when it is on; the product's default outputs and buses come from it.
 void setSimulationBackends(const Backends& simulated);
+// The simulation registers how it fills those backends; the library asks it once, on first use
+// of a backend that no test replaced. It answers false while simulation is off.
+using SimulationProvider = bool (*)(Backends& simulated);
+void setSimulationProvider(SimulationProvider provider);
 
 namespace test {
 // Replaces the backends for the rest of the process (until the next call); a default-constructed
