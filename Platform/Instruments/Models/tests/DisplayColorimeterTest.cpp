@@ -278,8 +278,9 @@ TEST(MonitorLightModel, TheMonitorsOwnControlsChangeTheLight)
         } else {
             EXPECT_NEAR(w[1], k[1], 1e-9) << c.what << ": no drive left, white reads the black";
         }
-        if (c.blackY >= 0)
+        if (c.blackY >= 0) {
             EXPECT_NEAR(k[1], c.blackY * display.blackLuminance, 1e-6) << c.what;
+        }
     }
 
     // A red gain below its maximum leaves less red in the white: x falls, luminance too.
