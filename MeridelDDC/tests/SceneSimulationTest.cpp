@@ -5,6 +5,8 @@
 #include "MonitorWorld.h"
 #include "SceneSimulation.h"
 
+#include <Instruments/MeasurementModels.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -19,6 +21,10 @@ Instruments::Scene twoMonitors()
     first.identity = meridel::testing::sceneIdentity("Ordvane OA2512", "OA25-00042");
     first.identity->output = Instruments::SceneIdentity::kPrimaryOutput;
     first.controls = { { "ddc", "1" }, { "vcp:12", "40" } };
+    first.luminance = 160;
+    std::string error;
+    first.profilePath = Instruments::sceneFolder() + "/truth-0.icc";
+    EXPECT_TRUE(Instruments::writeTruthProfile(first.profilePath, "Simulated monitor", 2.2, error)) << error;
     Instruments::SceneDisplay& second = scene.displayForUpdate(1);
     second.identity = meridel::testing::sceneIdentity("Velquor Virtual 24", "VV24-1", "VLQ", 0x24, 1);
     second.identity->output.clear();
@@ -77,4 +83,10 @@ TEST(SceneSimulation, ADisplayWithDdcCarriesAMonitorWhoseWritesReachTheScene)
     EXPECT_NE(std::find(controls.begin(), controls.end(), std::make_pair(std::string("vcp:10"), std::string("60"))),
         controls.end());
     EXPECT_TRUE(scene.display(1)->controls.empty()) << "the other display is untouched";
+
+    // The simulated colorimeter measures the white at 60 % of the display's luminance.
+    Instruments::DisplayColorimeter meter;
+    Instruments::Vec3 white {};
+    ASSERT_TRUE(meter.measure(*scene.display(0), { 1, 1, 1 }, white, error)) << error;
+    EXPECT_NEAR(white[1], 0.6 * 160, 1e-3);
 }
