@@ -3,6 +3,7 @@
 #include "Controllers.h"
 #include "DdcTestRig.h"
 #include "MonitorWorld.h"
+#include "OutsideTool.h"
 #include "SceneSimulation.h"
 
 #include <Instruments/MeasurementModels.h>
@@ -89,4 +90,15 @@ TEST(SceneSimulation, ADisplayWithDdcCarriesAMonitorWhoseWritesReachTheScene)
     Instruments::Vec3 white {};
     ASSERT_TRUE(meter.measure(*scene.display(0), { 1, 1, 1 }, white, error)) << error;
     EXPECT_NEAR(white[1], 0.6 * 160, 1e-3);
+}
+
+TEST(SceneSimulation, TheProbeToolListsTheSimulatedMonitors)
+{
+    SimulationOn on;
+    ASSERT_TRUE(Instruments::writeSceneFile(Instruments::sceneFilePath(), twoMonitors()));
+    int exitCode = -1;
+    const std::string listing = meridel::testing::runTool({ MERIDEL_PROBE_PATH }, exitCode);
+    EXPECT_EQ(exitCode, 0);
+    const std::string golden = meridel::testing::readText(std::string(VELQUOR_TEST_DATA) + "/ddc-probe-two-monitors.txt");
+    EXPECT_EQ(listing, golden);
 }
