@@ -2,6 +2,8 @@
 
 #include "Diagnostics.h"
 
+#include <Host/XrandrOutputs.h>
+
 #include <charconv>
 #include <cerrno>
 #include <cstdlib>
@@ -50,10 +52,12 @@ void askSimulation()
         simulated = filled;
 }
 
-std::vector<DesktopOutput> noOutputs()
+std::vector<DesktopOutput> xServerOutputs()
 {
-    mdLog(kLogError, "Reading the X server's outputs is not part of this build\n");
-    return {};
+    std::vector<DesktopOutput> outputs;
+    for (const Host::XrandrOutput& o : Host::xrandrOutputsRaw())
+        outputs.push_back({ o.name, o.x, o.y, o.width, o.height, o.edid, o.primary });
+    return outputs;
 }
 
 } // namespace
@@ -111,7 +115,7 @@ std::vector<DesktopOutput> desktopOutputs()
     askSimulation();
     if (simulated.outputs)
         return simulated.outputs();
-    return noOutputs();
+    return xServerOutputs();
 }
 
 int64_t nowSeconds()
