@@ -4,6 +4,8 @@
 #include <ZevrinDevice/ZVHardware.h>
 
 #include <algorithm>
+
+#include <linux/i2c.h>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
@@ -29,13 +31,84 @@ int SimulatedPod::request(uint8_t requestType, uint8_t request, uint16_t value, 
         return length;
     // The last byte of the frame: the answer goes into this request's data stage.
     std::memset(data, 0, 8);
-    std::vector<uint8_t> payload { m_frame.size() >= 2 ? m_frame[1] : uint8_t(0) };
-    if (payload[0] == 0)
-        for (size_t i = 0; i < m_version.size() && payload.size() < 6; ++i)
-            payload.push_back(static_cast<uint8_t>(m_version[i]));
+    std::vector<uint8_t> payload = answer(m_frame);
+    if (payload.size() > 6)
+        payload.resize(6);
     data[1] = static_cast<uint8_t>(payload.size());
     std::copy(payload.begin(), payload.end(), data + 2);
     return length;
+}
+
+std::vector<uint8_t> SimulatedPod::answer(const std::vector<uint8_t>& frame)
+{
+    std::vector<uint8_t> payload { frame.size() >= 2 ? frame[1] : uint8_t(0) };
+    if (payload[0] == 0)
+        for (size_t i = 0; i < m_version.size() && payload.size() < 6; ++i)
+            payload.push_back(static_cast<uint8_t>(m_version[i]));
+    return payload;
+}
+
+SimulatedEnableCable::SimulatedEnableCable(std::shared_ptr<SimulatedI2CBus> bus, std::string typeLetters)
+    : m_bus(std::move(bus))
+    , m_type(std::move(typeLetters))
+{
+}
+
+void SimulatedEnableCable::finishWrite()
+{
+    if (m_address >= 0 && !(m_address & 1) && !m_written.empty())
+        m_bus->transfer(static_cast<uint16_t>(m_address >> 1), 0, m_written.data(), m_written.size());
+    m_written.clear();
+}
+
+std::vector<uint8_t> SimulatedEnableCable::answer(const std::vector<uint8_t>& frame)
+{
+    if (frame.size() < 2)
+        return {};
+    const uint8_t command = frame[1];
+    switch (command) {
+    case 0: // status: bytes 3..5 of the reply are the type letters
+        return { 0, 0, 0, static_cast<uint8_t>(m_type[0]), static_cast<uint8_t>(m_type[1]), static_cast<uint8_t>(m_type[2]) };
+    case 6: // stop
+        finishWrite();
+        m_address = -1;
+        return { 6 };
+    case 7: // start (a repeated start ends the write before it)
+        finishWrite();
+        m_expectAddress = true;
+        return { 7, 0 };
+    case 8: { // write byte: bit 0 of reply byte 1 is the acknowledge
+        if (frame.size() < 3)
+            return { 8, 0 };
+        const uint8_t byte = frame[2];
+        if (m_expectAddress) {
+            m_expectAddress = false;
+            m_address = byte;
+            if (byte & 1) {
+                m_read.assign(256, 0);
+                if (m_bus->transfer(static_cast<uint16_t>(byte >> 1), I2C_M_RD, m_read.data(), m_read.size()) != 0)
+                    return { 8, 0 };
+                m_readAt = 0;
+                return { 8, 1 };
+            }
+            // A probe write of no data tells whether the address answers.
+            uint8_t none = 0;
+            const int error = m_bus->transfer(static_cast<uint16_t>(byte >> 1), 0, &none, 0);
+            return { 8, static_cast<uint8_t>(error == 0 ? 1 : 0) };
+        }
+        m_written.push_back(byte);
+        return { 8, 1 };
+    }
+    case 9: // read byte
+        if (m_address < 0 || !(m_address & 1) || m_readAt >= m_read.size())
+            return { 9, 0, 1 };
+        return { 9, m_read[m_readAt++], 0 };
+    case 10:
+        passThroughMode = frame.size() >= 4 ? (frame[2] << 8) | frame[3] : -1;
+        return { 10 };
+    default:
+        return { command };
+    }
 }
 
 SimulatedUsbBackend::SimulatedUsbBackend(bool fromHardwareFolder)

@@ -5,6 +5,7 @@
 #ifndef MERIDEL_SIMULATEDUSBBACKEND_H
 #define MERIDEL_SIMULATEDUSBBACKEND_H
 
+#include "SimulatedI2CBus.h"
 #include "UsbTransport.h"
 
 #include <map>
@@ -19,6 +20,7 @@ namespace meridel::sim {
 class SimulatedPod {
 public:
     explicit SimulatedPod(std::string version = "SIMPOD");
+    virtual ~SimulatedPod() = default;
     // One control request of the transport; 8 bytes of data stage.
     int request(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index, uint8_t* data, uint16_t length);
 
@@ -29,9 +31,34 @@ public:
     };
     std::vector<Request> requests;
 
+protected:
+    // The payload (at most 6 bytes) that answers a whole frame.
+    virtual std::vector<uint8_t> answer(const std::vector<uint8_t>& frame);
+
 private:
     std::string m_version;
     std::vector<uint8_t> m_frame;
+};
+
+// The DDC/CI adapter cable: raw I2C primitives (start, stop, write byte, read byte) on a simulated
+// bus, the status command with its type letters and the pass-through mode.
+class SimulatedEnableCable : public SimulatedPod {
+public:
+    explicit SimulatedEnableCable(std::shared_ptr<SimulatedI2CBus> bus, std::string typeLetters = "EnC");
+    int passThroughMode = -1;
+
+protected:
+    std::vector<uint8_t> answer(const std::vector<uint8_t>& frame) override;
+
+private:
+    void finishWrite();
+    std::shared_ptr<SimulatedI2CBus> m_bus;
+    std::string m_type;
+    bool m_expectAddress = false;
+    int m_address = -1;
+    std::vector<uint8_t> m_written;
+    std::vector<uint8_t> m_read;
+    size_t m_readAt = 0;
 };
 
 class SimulatedUsbBackend : public pod::UsbBackend {

@@ -1,5 +1,6 @@
 #include "Controllers.h"
 
+#include "AdapterCable.h"
 #include "Backends.h"
 #include "Diagnostics.h"
 
@@ -530,6 +531,74 @@ int CMacDDCCIController::SupportsDDC(VESAMonitorContext context)
 {
     int maximum = 0, current = 0, result = 0;
     return LoGetVCPFeatureUtil(&context, 0x10, &maximum, &current, &result, 1000) == 0 ? 1 : 4;
+}
+
+// ---- CEnableCableController ----
+
+CEnableCableController::CEnableCableController(CVesaMonitor* monitor)
+{
+    m_monitor = monitor;
+}
+
+CEnableCableController::~CEnableCableController()
+{
+    if (m_context && m_context->device)
+        CloseDevice(m_context, 0);
+}
+
+const char* CEnableCableController::GetControllerType() { return "Enable Cable Interface"; }
+
+bool CEnableCableController::OpenDevice(VESAMonitorContext* context, int index)
+{
+    CDigitalController::OpenDevice(context, index);
+    if (OpenEnableCable(context, index) != 0)
+        return false;
+    m_context = context;
+    return true;
+}
+
+bool CEnableCableController::CloseDevice(VESAMonitorContext* context, int)
+{
+    ecClose(context);
+    context->device = nullptr;
+    m_context = nullptr;
+    return true;
+}
+
+int CEnableCableController::SetVCPFeature(VESAMonitorContext context, DMC_CONTROL control, int value)
+{
+    return meridel::SetVCPFeature(context, GetMappedControl(control), value - GetDMCOffset(control));
+}
+
+int CEnableCableController::GetVCPFeatureEx(VESAMonitorContext context, DMC_CONTROL control, int* maximum,
+    int* current, int* resultCode)
+{
+    const int status = meridel::GetVCPFeatureEx(context, GetMappedControl(control), maximum, current, resultCode);
+    if (status == 0) {
+        *current += GetDMCOffset(control);
+        *maximum += GetDMCOffset(control);
+    }
+    return status;
+}
+
+int CEnableCableController::GetEDIDBlock(VESAMonitorContext context, int offset, uint8_t* block128)
+{
+    return meridel::GetEDIDBlock(context, static_cast<uint8_t>(offset), block128);
+}
+
+int CEnableCableController::GetCapabilities(VESAMonitorContext context, uint8_t* buffer, int* length)
+{
+    return meridel::GetCapabilities(context, buffer, length);
+}
+
+bool CEnableCableController::SaveMonitorSettings(VESAMonitorContext context)
+{
+    return SaveCurrentSetting(context) == 0;
+}
+
+bool CEnableCableController::EnableOnScreenControls(VESAMonitorContext context, bool enable)
+{
+    return meridel::EnableOnScreenControls(context, enable) == 0;
 }
 
 // ---- CNullController ----

@@ -128,6 +128,28 @@ private:
     bool m_opened = false;
 };
 
+// The USB adapter cable's path (no exported function constructs it).
+class CEnableCableController : public CMCCSController {
+public:
+    explicit CEnableCableController(CVesaMonitor* monitor = nullptr);
+    ~CEnableCableController() override;
+    const char* GetControllerType() override;
+    bool OpenDevice(VESAMonitorContext* context, int index) override;
+    bool CloseDevice(VESAMonitorContext* context, int index) override;
+    int SetVCPFeature(VESAMonitorContext context, DMC_CONTROL control, int value) override;
+    int GetVCPFeatureEx(VESAMonitorContext context, DMC_CONTROL control, int* maximum, int* current,
+        int* resultCode) override;
+    int GetEDIDBlock(VESAMonitorContext context, int offset, uint8_t* block128) override;
+    int GetCapabilities(VESAMonitorContext context, uint8_t* buffer, int* length) override;
+    bool SaveMonitorSettings(VESAMonitorContext context) override;
+    bool EnableOnScreenControls(VESAMonitorContext context, bool enable) override;
+    bool CanProbeForBrightness() override { return true; }
+    bool CanProbeForContrast() override { return true; }
+
+private:
+    VESAMonitorContext* m_context = nullptr;
+};
+
 class CNullController : public CDigitalController {
 public:
     explicit CNullController(CVesaMonitor* monitor = nullptr);

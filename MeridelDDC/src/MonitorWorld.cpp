@@ -1,5 +1,6 @@
 #include "MonitorWorld.h"
 
+#include "AdapterCable.h"
 #include "Controllers.h"
 #include "Diagnostics.h"
 
@@ -243,6 +244,13 @@ void CMonitorWorld::InventoryMonitors()
     if (m_inventoried)
         return;
     mdLog(kLogMessage, "Fault tolerant - closing any ecables in passthrough mode\n");
+    for (int index = 0; index < kMaxDisplays; ++index) {
+        VESAMonitorContext cable;
+        if (OpenEnableCable(&cable, index) != 0)
+            break;
+        ecTest(cable, 0);
+        CloseEnableCable(&cable);
+    }
     std::vector<DesktopOutput> outputs = desktopOutputs();
     if (outputs.size() > static_cast<size_t>(kMaxDisplays))
         outputs.resize(kMaxDisplays);
