@@ -13,6 +13,8 @@
 #include "Instruments/VirtualScene.h"
 #include "XvfbServer.h"
 
+#include <Host/XrandrOutputs.h>
+
 namespace {
 
 using Host::HostDisplay;
@@ -257,6 +259,23 @@ TEST_F(HostDisplaysOnXvfbTest, OutputNameEdidAndPrimaryFromTheServer)
     ASSERT_EQ(displays.size(), 1u);
     EXPECT_TRUE(displays[0].edid.isEmpty());
     EXPECT_FALSE(displays[0].primary);
+}
+
+TEST_F(HostDisplaysOnXvfbTest, RawOutputsAreTheRegistrysListWithTheirDesktopBounds)
+{
+    const QByteArray edid = edidBlock(0x44);
+    ASSERT_TRUE(m_server.setOutput(QStringLiteral("screen"), edid, true));
+    const std::vector<Host::XrandrOutput> raw = Host::xrandrOutputsRaw(m_display.constData());
+    const std::vector<HostDisplay> displays = Host::xrandrDisplays(m_display.constData());
+    ASSERT_EQ(raw.size(), 1u);
+    ASSERT_EQ(displays.size(), raw.size());
+    EXPECT_EQ(QString::fromStdString(raw[0].name), displays[0].outputName);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(raw[0].edid.data()), int(raw[0].edid.size())), edid);
+    EXPECT_TRUE(raw[0].primary);
+    EXPECT_EQ(raw[0].x, 0);
+    EXPECT_EQ(raw[0].y, 0);
+    EXPECT_GT(raw[0].width, 0);
+    EXPECT_GT(raw[0].height, 0);
 }
 
 TEST_F(HostDisplaysOnXvfbTest, WithoutAGuiTheRegistryIsTheServerInDisplay)

@@ -1,5 +1,7 @@
 #include "Instruments/MeasurementModels.h"
 
+#include "Instruments/MonitorLightModel.h"
+
 #include <lcms2.h>
 
 #include <algorithm>
@@ -141,20 +143,31 @@ bool DisplayColorimeter::measure(
     Profile* profile = profileFor(display.profilePath, error);
     if (!profile)
         return false;
+    // The monitor's own controls, when the monitor libraries set any.
+    const MonitorLight light = monitorLight(display);
     double in[3];
-    for (size_t c = 0; c < 3; ++c)
+    for (size_t c = 0; c < 3; ++c) {
         in[c] = applyRamp(display.ramp[c], rgb[c]);
+        if (light.active)
+            in[c] = monitorDrive(light, static_cast<int>(c), in[c]);
+    }
     double pcs[3] = { 0, 0, 0 };
     cmsDoTransform(profile->toPcs, in, pcs, 1);
     // White Y of the native scale becomes the luminance; the black level is light of the white's
     // colour under every colour, so black reads it and white still reads the luminance.
-    const double black = std::clamp(display.blackLuminance, 0.0, display.luminance);
-    const double scale = (display.luminance - black) / profile->whiteY;
+    const double black = light.blackLuminance;
+    const double scale = (light.luminance - black) / profile->whiteY;
     const double flare = black / profile->whiteY;
     for (int r = 0; r < 3; ++r) {
         const double native
             = profile->toNative[r][0] * pcs[0] + profile->toNative[r][1] * pcs[1] + profile->toNative[r][2] * pcs[2];
         xyz[r] = scale * native + flare * profile->white[r];
+    }
+    if (light.active && light.presetKelvin) {
+        const std::array<double, 3> white { profile->white[0], profile->white[1], profile->white[2] };
+        const auto adapted = adaptToPresetWhite({ xyz[0], xyz[1], xyz[2] }, white, *light.presetKelvin);
+        for (int r = 0; r < 3; ++r)
+            xyz[r] = adapted[r];
     }
     return true;
 }

@@ -233,3 +233,71 @@ TEST(Ambient, ReportsIlluminanceAndChromaticity)
     EXPECT_NEAR(reading.yxY[1], 1.0 / 3, 0.005);
     EXPECT_NEAR(reading.yxY[0], 1.0 / 3, 0.005);
 }
+
+TEST(MonitorLightModel, TheMonitorsOwnControlsChangeTheLight)
+{
+    const std::string folder = scratchFolder("monitor-light");
+    SceneDisplay display;
+    display.profilePath = makeDisplayProfile(folder + "/display.icc");
+    display.luminance = 160;
+    display.blackLuminance = 0.16;
+    DisplayColorimeter meter;
+    std::string error;
+    Vec3 white {}, black {};
+    ASSERT_TRUE(meter.measure(display, { 1, 1, 1 }, white, error)) << error;
+    ASSERT_TRUE(meter.measure(display, { 0, 0, 0 }, black, error)) << error;
+
+    // Controls the library has not touched change nothing.
+    SceneDisplay plain = display;
+    plain.controls = { { "ddc", "1" } };
+    Vec3 same {};
+    ASSERT_TRUE(meter.measure(plain, { 1, 1, 1 }, same, error));
+    EXPECT_EQ(same, white);
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> controls;
+        double whiteY; // share of the display's luminance
+        double blackY; // share of its black luminance, < 0 when not checked
+    };
+    const Case cases[] = {
+        { "brightness 60", { { "vcp:10", "60" } }, 0.60, -1 },
+        { "brightness 100", { { "vcp:10", "100" } }, 1.0, -1 },
+        { "backlight before brightness", { { "vcp:10", "100" }, { "vcp:13", "30" } }, 0.30, -1 },
+        { "contrast lifts the black", { { "vcp:12", "25" } }, 1.0, 3.0 },
+        { "all gains down", { { "vcp:16", "0" }, { "vcp:18", "0" }, { "vcp:1A", "0" } }, 0.0, 1.0 },
+    };
+    for (const Case& c : cases) {
+        SceneDisplay changed = display;
+        changed.controls = c.controls;
+        Vec3 w {}, k {};
+        ASSERT_TRUE(meter.measure(changed, { 1, 1, 1 }, w, error)) << c.what;
+        ASSERT_TRUE(meter.measure(changed, { 0, 0, 0 }, k, error)) << c.what;
+        if (c.whiteY > 0) {
+            EXPECT_NEAR(w[1], c.whiteY * display.luminance, 1e-6 * display.luminance) << c.what;
+        } else {
+            EXPECT_NEAR(w[1], k[1], 1e-9) << c.what << ": no drive left, white reads the black";
+        }
+        if (c.blackY >= 0) {
+            EXPECT_NEAR(k[1], c.blackY * display.blackLuminance, 1e-6) << c.what;
+        }
+    }
+
+    // A red gain below its maximum leaves less red in the white: x falls, luminance too.
+    SceneDisplay lessRed = display;
+    lessRed.controls = { { "vcp:16", "200" } };
+    Vec3 w {};
+    ASSERT_TRUE(meter.measure(lessRed, { 1, 1, 1 }, w, error));
+    EXPECT_LT(w[0] / (w[0] + w[1] + w[2]), white[0] / (white[0] + white[1] + white[2]));
+    EXPECT_LT(w[1], white[1]);
+
+    // The 9300 K preset moves the white towards blue at the same luminance.
+    SceneDisplay cool = display;
+    cool.controls = { { "vcp:14", "8" } };
+    ASSERT_TRUE(meter.measure(cool, { 1, 1, 1 }, w, error));
+    EXPECT_NEAR(w[1], white[1], 1e-6 * white[1]);
+    const double x = w[0] / (w[0] + w[1] + w[2]), y = w[1] / (w[0] + w[1] + w[2]);
+    // The CIE daylight white of 9300 K.
+    EXPECT_NEAR(x, 0.2831, 0.001);
+    EXPECT_NEAR(y, 0.2971, 0.001);
+}

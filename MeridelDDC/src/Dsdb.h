@@ -1,0 +1,59 @@
+// Everything the library keeps about one monitor: the fixed 34,112-byte descriptor block and its
+// holder, saved per monitor as "DSDB_<name>_<serial>" in the descriptor folder.
+#ifndef MERIDEL_DSDB_H
+#define MERIDEL_DSDB_H
+
+#include "ByteRecord.h"
+#include "ControlTable.h"
+
+#include <string>
+
+namespace meridel {
+
+struct DisplaySystemDescriptorBlock : ByteRecord<34112> {
+    static constexpr uint32_t kVersion = 15;
+    static constexpr size_t kPreset = 12;
+    static constexpr size_t kControls = 3360;
+    static constexpr size_t kControlRecordSize = 28;
+    static constexpr size_t kColorData = 7476;
+    static constexpr size_t kEdid = 8468;
+    static constexpr size_t kRunsDigitally = 8740;
+    static constexpr size_t kTechnology = 8744;
+    static constexpr size_t kBiasesReversed = 8748;
+    static constexpr size_t kDisplayableName = 33116;
+    static constexpr size_t kPreferredPreset = 33396;
+    static constexpr size_t kLastWarning = 33844;
+    static constexpr size_t kCalibrationPeriod = 33848;
+    static constexpr size_t kWarningPeriod = 33852;
+    static constexpr size_t kCalibrationTime = kPreset + 1792;
+
+    // Control records: 28 bytes each; the name pointer's 4 bytes stay zero (names go by code).
+    void storeControls(const DigitalMonitorMCCS& controls);
+    void loadControls(DigitalMonitorMCCS& controls) const;
+};
+
+class CDSDB {
+public:
+    CDSDB();
+    virtual ~CDSDB() = default;
+
+    void SetOverriddenGains(int16_t red, int16_t green, int16_t blue);
+    bool GetOverriddenGains(int16_t* red, int16_t* green, int16_t* blue) const;
+    void SetOverriddenBiases(int16_t red, int16_t green, int16_t blue);
+    bool GetOverriddenBiases(int16_t* red, int16_t* green, int16_t* blue) const;
+    void SetLutDoubleRed(const double curve[18]);
+    void SetLutDoubleGreen(const double curve[18]);
+    void SetLutDoubleBlue(const double curve[18]);
+    void SetLutDoubleVals(const double red[18], const double green[18], const double blue[18]);
+    bool GetLutDoubleVals(double red[18], double green[18], double blue[18]) const;
+
+    DisplaySystemDescriptorBlock block;
+
+private:
+    void setCurve(size_t at, const double curve[18]);
+    bool m_curveSet[3] = { false, false, false };
+};
+
+} // namespace meridel
+
+#endif

@@ -1,0 +1,155 @@
+// The library's model of one attached monitor: its controller, parsed EDID and capabilities,
+// control records, name and alias, and the checked reads and writes of its controls.
+#ifndef MERIDEL_MONITOR_H
+#define MERIDEL_MONITOR_H
+
+#include "Capabilities.h"
+#include "ControlTable.h"
+#include "DdcMessages.h"
+#include "Dsdb.h"
+#include "Presets.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace meridel {
+
+class CDigitalController;
+class CDisplayAdapter;
+
+class CVesaMonitorBase {
+public:
+    static constexpr size_t kRawCapabilitiesSize = 32768;
+    static constexpr size_t kMaxName = 255;
+
+    CVesaMonitorBase();
+    virtual ~CVesaMonitorBase();
+    CVesaMonitorBase(const CVesaMonitorBase&) = delete;
+    CVesaMonitorBase& operator=(const CVesaMonitorBase&) = delete;
+
+    virtual bool ReturnAliasedName(std::string& name);
+    virtual std::string GetSerialNumberFromEDID();
+    virtual bool RestoreSettingSnapshot();
+    virtual bool SaveSettingSnapshot();
+    virtual bool CloseMonitor();
+    virtual bool LoadMonitorAliasList();
+    virtual bool ClearMonitorAliasList();
+    virtual void SetController(CDigitalController* controller);
+    virtual CDigitalController* GetController();
+    virtual CDisplayAdapter* GetDisplayAdapter();
+    virtual void SetDisplayAdapter(CDisplayAdapter* adapter);
+    virtual bool OpenMonitor(int index);
+    virtual bool GetNameFromEDID(std::string& out);
+    virtual bool GetCapabilitiesString();
+    virtual bool GetCapabilitiesStringTheHardWay();
+    virtual bool GetEDIDString();
+    virtual int GetManufacturerID();
+    virtual bool SaveCurrentSettings();
+    virtual bool SetPhotometryControl(DMC_CONTROL_INDEX place, int value);
+    virtual bool GetPhotometryControl(DMC_CONTROL_INDEX place, int* current, int* maximum);
+    virtual bool GetControlVal(DMC_CONTROL control, int* current, int* maximum);
+    virtual bool SetControlVal(DMC_CONTROL control, int value);
+    virtual bool IsValid(DMC_CONTROL control);
+    virtual bool SetEDIDExternally(const uint8_t* edid256);
+    virtual const uint8_t* GetEDIDPointer() const;
+    virtual void Cleanup();
+    virtual const uint8_t* GetCapabilitiesStringBuffer() const;
+    virtual int GetCapabilitiesStringLength() const;
+    virtual float GetMCCSVersion() const;
+    virtual bool RunningDigital();
+    virtual bool DigitallyEnabled();
+    virtual bool DiscoverDMCControl(DMC_CONTROL control);
+    virtual bool DiscoverContrastAndBrightness();
+    virtual bool DiscoverRGBGains();
+    virtual bool DiscoverColorPresetLock();
+
+    // Descriptor-block files.
+    virtual bool GetFileName(std::string& path, const std::string& name);
+    virtual std::string FormatDSDBFileName(const std::string& name, const std::string& serial);
+    virtual bool GetKeyNameFromEDID(std::string& out);
+    virtual int LoadDSDB(const std::string& name, DisplaySystemDescriptorBlock& out);
+    virtual int SaveDSDB(const std::string& name, DisplaySystemDescriptorBlock& block, bool force);
+    virtual int UpdateDSDB();
+    virtual bool VerifyDSDB(const DisplaySystemDescriptorBlock& block, bool flag);
+    virtual bool UpdateCalibrationTime(int32_t time);
+    virtual bool SetReminderPeriods(int32_t calibrationPeriod, int32_t warningPeriod);
+    virtual bool IsCalibrationCurrent();
+    virtual bool IsCalibrationExpirationWarningPending();
+    virtual bool SyncWithPreset(const CPresetBase& preset);
+    const std::string& currentDescriptorPath() const { return m_descriptorPath; }
+
+    bool MonitorPrologue();
+    bool MonitorEpilogue() { return true; }
+    void SetForcedNonDigitalReason(const std::string& text);
+    const std::string& forcedNonDigitalReason() const { return m_forcedReason; }
+    bool forcedNonDigital() const { return m_forcedNonDigital; }
+    bool IsPointOnMonitor(long x, long y) const;
+    bool IsRectOnMonitor(long y1, long y2, long x1, long x2) const;
+    bool IsRectInsideMonitor(long y1, long y2, long x1, long x2) const;
+    bool IsRectOutsideMonitor(long y1, long y2, long x1, long x2) const;
+    bool ControlIsInCapString(DMC_CONTROL control) const;
+    bool CanChangeControl(DMC_CONTROL control);
+    int GetVCPFeatureEx(DMC_CONTROL control, int* maximum, int* current, int* resultCode);
+    int SetVCPFeature(DMC_CONTROL control, int value);
+    bool SonySetExpertMode();
+    bool SonySetExpertModeEx(int value);
+    bool SonySetCID6500();
+    // The alias of the first pair with exactly this model name; empty when none.
+    std::string LookupMonitorAlias(const std::string& name) const;
+    void AddAliasPairToList(const std::string& name, const std::string& alias);
+    // One "model = alias" line of the alias file; false at the end of the text.
+    static bool GetNextAliasEntry(const std::string& text, size_t& at, std::string& name, std::string& alias);
+
+    // Desktop bounds, both edges included.
+    int left = 0, right = 0, top = 0, bottom = 0;
+    bool onDesktop = false;
+    int16_t adapterCableIndex = -1;
+    bool edidValid = false;
+    bool capabilitiesValid = false;
+    bool photometryRead = false;
+    bool softDdcAllowed = true;
+    bool osdControlsRead = false;
+    int32_t prologueType = 0;
+    // The display technology of the descriptor block: -1 unknown, 0 CRT, 1 LCD.
+    int16_t displayTechnology = -1;
+    bool brightnessAvailable = false, contrastAvailable = false;
+    bool redGainAvailable = false, greenGainAvailable = false, blueGainAvailable = false;
+    bool gainsAdjustable = false;
+    bool colorPresetLock = false;
+
+    VESAMonitorContext context;
+    DigitalMonitorMCCS controls;
+    DigitalMonitorMCCS snapshot;
+    EDIDInfo edidInfo;
+    MonitorCapabilities capabilities;
+    CDSDB dsdb;
+
+protected:
+    // The live fields into the block before a save, and back after a load.
+    void storeIntoBlock(DisplaySystemDescriptorBlock& block);
+    void takeFromBlock(const DisplaySystemDescriptorBlock& block);
+    std::string m_keyName;
+    std::string m_descriptorPath;
+    CDisplayAdapter* m_adapter = nullptr;
+    std::array<uint8_t, 256> m_rawEdid {};
+    std::vector<uint8_t> m_rawCapabilities;
+    int m_capabilitiesLength = 0;
+    std::vector<std::pair<std::string, std::string>> m_aliases;
+    std::string m_forcedReason;
+    bool m_forcedNonDigital = false;
+    bool m_reserved = false;
+};
+
+class CVesaMonitor : public CVesaMonitorBase {
+public:
+    std::string FormatDSDBFileName(const std::string& name, const std::string& serial) override;
+    bool GetKeyNameFromEDID(std::string& out) override;
+    uint32_t displayId = 0;
+};
+
+} // namespace meridel
+
+#endif

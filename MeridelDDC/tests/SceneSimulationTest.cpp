@@ -1,0 +1,104 @@
+// The simulated monitors behind the virtual scene: the world finds them as it finds real ones,
+// and what the library sets lands in the scene for the simulated instruments.
+#include "Controllers.h"
+#include "DdcTestRig.h"
+#include "MonitorWorld.h"
+#include "OutsideTool.h"
+#include "SceneSimulation.h"
+
+#include <Instruments/MeasurementModels.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+using namespace meridel;
+
+namespace {
+
+Instruments::Scene twoMonitors()
+{
+    Instruments::Scene scene;
+    Instruments::SceneDisplay& first = scene.displayForUpdate(0);
+    first.identity = meridel::testing::sceneIdentity("Ordvane OA2512", "OA25-00042");
+    first.identity->output = Instruments::SceneIdentity::kPrimaryOutput;
+    first.controls = { { "ddc", "1" }, { "vcp:12", "40" } };
+    first.luminance = 160;
+    std::string error;
+    first.profilePath = Instruments::sceneFolder() + "/truth-0.icc";
+    EXPECT_TRUE(Instruments::writeTruthProfile(first.profilePath, "Simulated monitor", 2.2, error)) << error;
+    Instruments::SceneDisplay& second = scene.displayForUpdate(1);
+    second.identity = meridel::testing::sceneIdentity("Velquor Virtual 24", "VV24-1", "VLQ", 0x24, 1);
+    second.identity->output.clear();
+    return scene;
+}
+
+struct SimulationOn {
+    SimulationOn() { ::setenv("VELQUOR_SIMULATION", "1", 1); }
+    ~SimulationOn()
+    {
+        ::unsetenv("VELQUOR_SIMULATION");
+        test::installBackends(Backends {});
+        sim::SimulatedI2cDev::detachAll();
+    }
+};
+
+} // namespace
+
+TEST(SceneSimulation, OffMeansNoSimulatedMonitors)
+{
+    ::unsetenv("VELQUOR_SIMULATION");
+    Backends b;
+    EXPECT_FALSE(sim::fillSceneBackends(b));
+}
+
+TEST(SceneSimulation, ADisplayWithDdcCarriesAMonitorWhoseWritesReachTheScene)
+{
+    SimulationOn on;
+    ASSERT_TRUE(Instruments::writeSceneFile(Instruments::sceneFilePath(), twoMonitors()));
+    Backends b;
+    ASSERT_TRUE(sim::fillSceneBackends(b));
+    meridel::testing::RecordingSleeper sleeper;
+    b.sleeper = &sleeper;
+    test::installBackends(b);
+    {
+        CMonitorWorld world;
+        world.Init();
+        CVesaMonitor* first = world.GetMonitorFromPoint(10, 10);
+        CVesaMonitor* second = world.GetMonitorFromPoint(1930, 10);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(second, nullptr);
+        EXPECT_TRUE(first->GetController()->IsDigitallyEnabled());
+        EXPECT_FALSE(second->GetController()->IsDigitallyEnabled()) << "no \"ddc\" control: no monitor behind it";
+        std::string name;
+        ASSERT_TRUE(first->GetNameFromEDID(name));
+        EXPECT_EQ(name, "Ordvane OA251") << "an EDID name descriptor holds 13 characters";
+        int current = 0, maximum = 0;
+        ASSERT_TRUE(first->GetControlVal(0x12, &current, &maximum));
+        EXPECT_EQ(current, 40) << "the monitor starts from the scene's controls";
+        ASSERT_TRUE(first->SetControlVal(0x10, 60));
+    }
+    Instruments::Scene scene;
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
+    const auto& controls = scene.display(0)->controls;
+    EXPECT_NE(std::find(controls.begin(), controls.end(), std::make_pair(std::string("vcp:10"), std::string("60"))),
+        controls.end());
+    EXPECT_TRUE(scene.display(1)->controls.empty()) << "the other display is untouched";
+
+    // The simulated colorimeter measures the white at 60 % of the display's luminance.
+    Instruments::DisplayColorimeter meter;
+    Instruments::Vec3 white {};
+    ASSERT_TRUE(meter.measure(*scene.display(0), { 1, 1, 1 }, white, error)) << error;
+    EXPECT_NEAR(white[1], 0.6 * 160, 1e-3);
+}
+
+TEST(SceneSimulation, TheProbeToolListsTheSimulatedMonitors)
+{
+    SimulationOn on;
+    ASSERT_TRUE(Instruments::writeSceneFile(Instruments::sceneFilePath(), twoMonitors()));
+    int exitCode = -1;
+    const std::string listing = meridel::testing::runTool({ MERIDEL_PROBE_PATH }, exitCode);
+    EXPECT_EQ(exitCode, 0);
+    const std::string golden = meridel::testing::readText(std::string(VELQUOR_TEST_DATA) + "/ddc-probe-two-monitors.txt");
+    EXPECT_EQ(listing, golden);
+}
