@@ -4,6 +4,9 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -13,6 +16,7 @@
 #include <functional>
 #include <vector>
 
+#include "ColorCalibrator.h"
 #include "DisplayController.h"
 #include "IMeasureObserver.h"
 #include "IMessageObserver.h"
@@ -302,9 +306,29 @@ public:
     int cancelAt = 0;
     unsigned cancelCode = 110;
     bool hold = false;
+    bool answerOnDisplay = false; // the reading arrives before the thread asks for it
+    bool answered = false;
+    // A reading of its own instead of the monitor's (the searches' scripted readings).
+    std::function<Vec3(const Vec3& rgb)> reading;
 
-    void display() override { }
+    void display() override
+    {
+        answered = false;
+        if (answerOnDisplay) {
+            answered = true;
+            answer();
+        }
+    }
     void measure() override
+    {
+        if (answered)
+            return;
+        answer();
+    }
+    void complete(int statusCode) override { completions << statusCode; }
+
+private:
+    void answer()
     {
         ++measured;
         counts << targetCount();
@@ -318,12 +342,12 @@ public:
         CVAL::RgbColorValue shown;
         if (!target(shown))
             return;
-        const Vec3 v = m_monitor.yxy({ shown.R(), shown.G(), shown.B() });
-        CVAL::YxyColorValue reading;
-        reading.setValue(v[0], v[1], v[2]);
-        done(reading);
+        const Vec3 rgb { shown.R(), shown.G(), shown.B() };
+        const Vec3 v = reading ? reading(rgb) : m_monitor.yxy(rgb);
+        CVAL::YxyColorValue value;
+        value.setValue(v[0], v[1], v[2]);
+        done(value);
     }
-    void complete(int statusCode) override { completions << statusCode; }
 };
 
 // Collects the library's log lines and status codes.
@@ -347,6 +371,41 @@ public:
             n += line.contains(text) ? 1 : 0;
         return n;
     }
+};
+
+// A simulated monitor made the facade's current display, with a message observer on the log.
+class CalibrationFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        controller = new FakeDisplayController(monitor);
+        ColorCalibration::ColorCalibrator::getInstance()->testSetCurrentController(controller);
+        ColorCalibration::ColorCalibrator::getInstance()->attach(&messages);
+    }
+    void TearDown() override
+    {
+        ColorCalibration::ColorCalibrator::getInstance()->detach(&messages);
+        ColorCalibration::ColorCalibrator::getInstance()->testSetCurrentController(nullptr);
+    }
+    static ColorCalibration::ColorCalibrator* calibrator() { return ColorCalibration::ColorCalibrator::getInstance(); }
+    // Waits for the run's end and for its report to reach the observer.
+    bool finished(ScriptedMeasureObserver& observer)
+    {
+        return QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 60000)
+            && QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000)
+            && QTest::qWaitFor([&] { QCoreApplication::processEvents(); return true; }, 10);
+    }
+    void target(ColorCalibration::ColorCalibrator::eDisplayColorSpace space = ColorCalibration::ColorCalibrator::CS_SRGB)
+    {
+        calibrator()->setColorSpace(space);
+        calibrator()->setWhitePointIlluminant(ColorCalibration::ColorCalibrator::CIE_D65);
+        calibrator()->setGamma(2.2);
+        calibrator()->setLuminance(120);
+    }
+
+    VirtualMonitor monitor;
+    FakeDisplayController* controller = nullptr;
+    RecordingMessageObserver messages;
 };
 
 } // namespace calibtest
