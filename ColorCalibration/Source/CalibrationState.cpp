@@ -22,7 +22,7 @@ bool CalibrationState::setColorSpace(ColorCalibrator::eDisplayColorSpace space)
 
 void CalibrationState::setCalibrationPath(const QString& folder)
 {
-    _calibrationPath = folder;
+    _calibrationPath = folder.trimmed();
     if (!_calibrationPath.isEmpty() && !_calibrationPath.endsWith(QLatin1Char('/')))
         _calibrationPath += QLatin1Char('/');
 }

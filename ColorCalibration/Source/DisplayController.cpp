@@ -5,13 +5,17 @@
 #include <cmath>
 #include <mutex>
 
+#include <QFileInfo>
+
 #include "CalException.h"
+#include "CalibrationFile.h"
 #include "DisplayConnection.h"
 #include "FileObserver.h"
 #include "IMeasureObserver.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLDisplayUniformity.h"
 #include "Logger.h"
+#include "UniformityGrid.h"
 
 namespace ColorCalibration {
 
@@ -265,35 +269,73 @@ bool DisplayController::sendMaxLuminance()
 
 bool DisplayController::sendBrightnessAndVerify(double value)
 {
-    try {
-        const auto setting = static_cast<unsigned short>(value);
-        for (unsigned attempt = 0; attempt < _retryCount; ++attempt) {
+    const QString name = QStringLiteral("sendBrightnessAndVerify(%1)").arg(value, 0, 'g');
+    for (unsigned attempt = 0; attempt < _retryCount; ++attempt) {
+        try {
             if (attempt > 0)
-                log()->message(QStringLiteral("%1 retry --------------").arg(QStringLiteral("sendBrightnessAndVerify")));
+                log()->message(QStringLiteral("%1 retry --------------").arg(name));
+            if (!sendBrightness(static_cast<unsigned short>(int(value))))
+                throw CalException(QStringLiteral("%1: sendBrightness() failed.\n").arg(name));
             unsigned short read = 0;
-            if (sendBrightness(setting) && receiveBrightness(read) && read == setting)
-                return true;
+            if (!receiveBrightness(read))
+                throw CalException(QStringLiteral("%1: receiveBrightnessAndRetry() failed.\n").arg(name));
+            if (double(read) != value)
+                throw CalException(QStringLiteral("%1 failed. expected %2, received %3.\n")
+                                       .arg(name)
+                                       .arg(value, 0, 'g')
+                                       .arg(double(read), 0, 'g'));
+            return true;
+        } catch (const CalException& e) {
+            log()->message(e.message());
         }
-    } catch (const CalException& e) {
-        logError(CC_LOCATION, e.message());
     }
     return false;
 }
 
 bool DisplayController::sendContrastAndVerify(double value)
 {
-    try {
-        const auto setting = static_cast<unsigned short>(value);
-        for (unsigned attempt = 0; attempt < _retryCount; ++attempt) {
-            if (attempt > 0)
-                log()->message(QStringLiteral("%1 retry --------------").arg(QStringLiteral("sendContrastAndVerify")));
-            unsigned short read = 0;
-            if (sendContrast(setting) && receiveContrast(read) && read == setting)
-                return true;
-        }
-    } catch (const CalException& e) {
-        logError(CC_LOCATION, e.message());
+    const QString name = QStringLiteral("sendContrastAndVerify(%1)").arg(value, 0, 'g');
+    if (!isUsingContrastAdjustment()) {
+        log()->message(QStringLiteral("Error Setting Contrast - Contrast setting not supported by this display"));
+        return false;
     }
+    for (unsigned attempt = 0; attempt < _retryCount; ++attempt) {
+        try {
+            if (attempt > 0)
+                log()->message(QStringLiteral("%1 retry --------------").arg(name));
+            if (!sendContrast(static_cast<unsigned short>(int(value))))
+                throw CalException(QStringLiteral("%1: sendContrast() failed.\n").arg(name));
+            unsigned short read = 0;
+            if (!receiveContrast(read))
+                throw CalException(QStringLiteral("%1: receiveContrast() failed.\n").arg(name));
+            // 25 is the monitor's lowest setting: it stands for every lower request.
+            if (double(read) != value && !(value < 25 && read == 25))
+                throw CalException(QStringLiteral("%1 failed. expected %2, received %3.\n")
+                                       .arg(name)
+                                       .arg(value, 0, 'g')
+                                       .arg(double(read), 0, 'g'));
+            return true;
+        } catch (const CalException& e) {
+            log()->message(e.message());
+        }
+    }
+    return false;
+}
+
+bool DisplayController::faultTolerantWrite(
+    const std::vector<unsigned char>& bytes, const QString& name, bool withDelay, bool logRetries)
+{
+    log()->message(QStringLiteral("DisplayController::faultTolerantWrite"));
+    for (unsigned attempt = 0; attempt < _retryCount; ++attempt) {
+        const bool ok = _connection
+            && (withDelay ? _connection->writeLiteralWithDelay(bytes, name, 100, logRetries)
+                          : _connection->writeLiteral(bytes, name, true));
+        if (ok)
+            return true;
+        if (logRetries)
+            log()->message(QStringLiteral("DisplayController::faultTolerantWrite retry ----------------"));
+    }
+    log()->message(QStringLiteral("DisplayController::faultTolerantWrite failed."));
     return false;
 }
 
@@ -451,24 +493,52 @@ bool DisplayController::stateSetOptimumContrast(double value)
     return true;
 }
 
-bool DisplayController::stateSave(const QString& profile, const QString&)
+bool DisplayController::stateSave(const QString& profile, const QString& displayIdentifier)
 {
     if (profile.isEmpty()) {
         logError(CC_LOCATION, QStringLiteral("Profile filename is empty."));
         return false;
     }
-    logError(CC_LOCATION, QStringLiteral("Calibration files are not part of this build."));
-    return false;
+    // The identifier stands in the file's plain header: refused before anything is written.
+    if (!isValidDisplayIdentifier(displayIdentifier)) {
+        logError(CC_LOCATION, QStringLiteral("Display identifier '%1' cannot be stored.").arg(displayIdentifier));
+        return false;
+    }
+    try {
+        _state->profilePath = profile.trimmed();
+        _state->displayIdentifier = displayIdentifier;
+        std::unique_ptr<CalibrationWriter> writer(CalibrationWriter::factory(_state.get(), CAL_VAL_SCHEMA_10));
+        return writer->write(calibrationFile(profile));
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        return false;
+    }
 }
 
-bool DisplayController::stateLoad(const QString& profile, const QString&)
+bool DisplayController::stateLoad(const QString& profile, const QString& displayIdentifier)
 {
     if (profile.isEmpty()) {
         logError(CC_LOCATION, QStringLiteral("Profile filename is empty."));
         return false;
     }
-    logError(CC_LOCATION, QStringLiteral("Calibration files are not part of this build."));
-    return false;
+    try {
+        std::unique_ptr<CalibrationReader> reader(CalibrationReader::factory(calibrationFile(profile), displayIdentifier));
+        return reader->read(_state.get());
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        return false;
+    }
+}
+
+QString DisplayController::calibrationFile(const QString& profile) const
+{
+    return _state->calibrationPath() + QFileInfo(profile).completeBaseName() + QStringLiteral(".xml");
+}
+
+bool DisplayController::readCalibrationHeader(
+    const QString& path, QString& variant, QString& schema, QString& displayIdentifier)
+{
+    return CalibrationReader::readHeader(path, schema, variant, displayIdentifier);
 }
 
 bool DisplayController::setWhitePoint(double x, double y)
@@ -891,7 +961,6 @@ bool DisplayController::setUniformityWhitePoint()
 
 bool DisplayController::uniformityComputeScaling(std::vector<unsigned short>& values)
 {
-    const int range = uniformityValueRange();
     try {
         if (!_uniformityPrimariesSet)
             throw CalException(QStringLiteral("Primary measurements for uniformity have not been set."));
@@ -917,8 +986,7 @@ bool DisplayController::uniformityComputeScaling(std::vector<unsigned short>& va
                 const std::vector<double> f = coordinatesOf(factors);
                 ZVColorRelease(factors);
                 for (int i = 0; i < 3; ++i)
-                    values.push_back(static_cast<unsigned short>(
-                        f[size_t(i)] < 1.0 ? std::max(0, int(f[size_t(i)] * range)) : range));
+                    values.push_back(scalingValue(f[size_t(i)]));
                 line += QStringLiteral("(%1, %2, %3)\t ").arg(f[0], 0, 'g').arg(f[1], 0, 'g').arg(f[2], 0, 'g');
             }
             log()->message(FileObserver::LOG_UNIFORMITY, line);
@@ -928,6 +996,17 @@ bool DisplayController::uniformityComputeScaling(std::vector<unsigned short>& va
         logError(CC_LOCATION, e.message());
         return false;
     }
+}
+
+int DisplayController::uniformityValueRange() const
+{
+    return UniformityGrid::valueRange();
+}
+
+unsigned short DisplayController::scalingValue(double factor)
+{
+    const int range = UniformityGrid::valueRange();
+    return static_cast<unsigned short>(factor < 1.0 ? std::max(0, int(factor * range)) : range);
 }
 
 bool DisplayController::uniformityQuickScaling(std::vector<unsigned short>&)

@@ -113,6 +113,10 @@ public:
     virtual bool receiveBrightness(unsigned short& value);
     virtual bool receiveContrast(unsigned short& value);
     unsigned retryCount() const { return _retryCount; }
+    // Up to the retry count of writes through the connection, the first success ends them.
+    bool faultTolerantWrite(const std::vector<unsigned char>& bytes, const QString& name, bool withDelay, bool logRetries);
+    // The connection the monitor commands go through; not owned.
+    void setConnection(DisplayConnection* connection) { _connection = connection; }
     virtual unsigned contrastClippingThreshold() const { return 1500; }
 
     // LUTs and matrix.
@@ -158,6 +162,10 @@ public:
     bool stateSetOptimumContrast(double value);
     bool stateSave(const QString& profile, const QString& displayIdentifier);
     bool stateLoad(const QString& profile, const QString& displayIdentifier);
+    // The calibration folder, the profile's base name and ".xml".
+    QString calibrationFile(const QString& profile) const;
+    static bool readCalibrationHeader(
+        const QString& path, QString& variant, QString& schema, QString& displayIdentifier);
 
     // Targets (the calibration state's colour space).
     bool setWhitePoint(double x, double y);
@@ -242,6 +250,7 @@ private:
     bool startOperation(int operation);
 
     CalibrateThread _thread;
+    DisplayConnection* _connection = nullptr;
     QTimer _watchdog;
     IMeasureObserver* _observer = nullptr;
     QList<CVAL::CalibrationPatch> _demoPatches;
@@ -277,7 +286,9 @@ public:
     unsigned long deviceGridColumns() const { return _deviceGridColumns; }
     float deviceRowPosition(unsigned long i) const;
     float deviceColumnPosition(unsigned long i) const;
-    int uniformityValueRange() const { return 8191; }
+    int uniformityValueRange() const;
+    // A scaling factor as a value of the range: 1 and above the whole range, below 0 nothing.
+    static unsigned short scalingValue(double factor);
     bool createUniformityObject();
     void releaseUniformityObject();
     bool setUniformityWhitePoint();

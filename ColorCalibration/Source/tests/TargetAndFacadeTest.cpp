@@ -274,3 +274,42 @@ TEST(MonitorTransport, DelaysFactoryAndLoopback)
 }
 
 } // namespace
+
+namespace {
+
+class ControllerCommandsTest : public calibtest::CalibrationFixture {
+};
+
+TEST_F(ControllerCommandsTest, VerifiedSettingsAndRetriedWrites)
+{
+    struct Case {
+        double requested;
+        int readBack;
+        bool confirmed;
+    };
+    for (const Case& c : { Case { 10, 25, true }, Case { 10, 24, false }, Case { 30, 25, false },
+             Case { 50.5, 50, false }, Case { 60, -1, true } }) {
+        controller->contrastReadBack = c.readBack;
+        controller->sent.clear();
+        EXPECT_EQ(controller->sendContrastAndVerify(c.requested), c.confirmed) << c.requested << " " << c.readBack;
+        EXPECT_EQ(controller->sent.size(), c.confirmed ? 1 : 7) << c.requested;
+    }
+    controller->setUsingContrastAdjustment(false);
+    EXPECT_FALSE(controller->sendContrastAndVerify(50));
+    EXPECT_TRUE(messages.contains("Error Setting Contrast - Contrast setting not supported by this display"));
+
+    // A write through a loopback without an observer fails every time.
+    LoopbackConnection loopback;
+    controller->setConnection(&loopback);
+    messages.lines.clear();
+    EXPECT_FALSE(controller->faultTolerantWrite({ 0x51, 0x01 }, "test", false, true));
+    EXPECT_EQ(messages.count("DisplayController::faultTolerantWrite retry ----------------"), 7);
+    EXPECT_TRUE(messages.contains("DisplayController::faultTolerantWrite failed."));
+    RecordingMessageObserver echo;
+    loopback.attach(&echo);
+    EXPECT_TRUE(controller->faultTolerantWrite({ 0x51, 0x01 }, "test", false, true));
+    EXPECT_EQ(echo.lines, QStringList({ "0x51 <cksum>" }));
+    controller->setConnection(nullptr);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLTesting.h"
 #include "Logger.h"
+#include "UniformityGrid.h"
 #include "QtTestApplication.h"
 #include "SimulatedMonitor.h"
 
@@ -109,6 +110,70 @@ TEST_F(UniformityTest, ADimCornerIsEvenedOut)
     EXPECT_NEAR(100 * centreFactor, 80, 80 * 0.02);
     controller->releaseUniformityObject();
     EXPECT_EQ(KLTestLiveHandleCount(), handles);
+}
+
+} // namespace
+
+namespace {
+
+TEST(UniformityGridValues, LoadsAndReadsBack)
+{
+    RecordingMessageObserver log;
+    Logger::getInstance()->attach(&log);
+    UniformityGrid grid;
+    grid.setSize(1, 3);
+    ASSERT_TRUE(grid.load({ 100, 1, 2, 201, 1, 2, 300, 1, 2 }));
+    EXPECT_EQ(grid.outputValuesPerRow(true), 6u);
+    EXPECT_EQ(grid.outputValuesPerRow(false), 3u);
+    const unsigned short firstHalf[3] = { 100, 150, 201 };
+    const unsigned short secondHalf[3] = { 201, 250, 300 };
+    for (unsigned long c = 0; c < 3; ++c)
+        EXPECT_EQ(grid.at(0, c, 0, true), firstHalf[c]);
+    grid.setScalar(ColorCalibrator::eScalarSelect(0));
+    for (unsigned long c = 0; c < 3; ++c)
+        EXPECT_EQ(grid.at(0, c, 0, true), secondHalf[c]);
+    EXPECT_EQ(grid.at(0, 0, 3, true), 8191);
+    EXPECT_EQ(grid.at(5, 0, 0, true), 8191);
+    EXPECT_EQ(log.count("This should never happen."), 2);
+    EXPECT_EQ(UniformityGrid::valueRange(), 8191);
+
+    struct Refused {
+        unsigned long rows, columns;
+        std::vector<unsigned short> values;
+        bool interpolated;
+        const char* logged;
+    };
+    const Refused refused[] = {
+        { 3, 3, std::vector<unsigned short>(26, 1), true,
+            "Number of measurements (26) is inconsistent with grid size (r=3 x c=3 x 3)." },
+        { 0, 3, std::vector<unsigned short>(9, 1), true, "Must set grid size before loading values." },
+        { 3, 1, std::vector<unsigned short>(9, 1), true, "An interpolated grid needs two or more columns." },
+        { 3, 1, {}, false, "No data." },
+    };
+    for (const Refused& r : refused) {
+        UniformityGrid other;
+        other.setSize(r.rows, r.columns);
+        EXPECT_FALSE(r.interpolated ? other.load(r.values) : other.loadWithoutInterpolation(r.values)) << r.logged;
+        EXPECT_TRUE(log.contains(r.logged)) << r.logged;
+    }
+    UniformityGrid single;
+    single.setSize(3, 1);
+    EXPECT_TRUE(single.loadWithoutInterpolation({ 1, 2, 3, 4, 5, 6, 7, 8, 9 }));
+    EXPECT_EQ(single.at(2, 0, 2, false), 9);
+
+    InterpolateLinear line;
+    EXPECT_EQ(line.interpolate(100, 201, 1), 0);
+    EXPECT_TRUE(log.contains("Interpolate: must setDeltaX() first."));
+    line.setDeltaX(0, 2);
+    EXPECT_EQ(line.interpolate(100, 201, 1), 150);
+    Logger::getInstance()->detach(&log);
+}
+
+TEST(UniformityScaling, FactorsBecomeThirteenBitValues)
+{
+    for (auto [factor, value] : { std::pair<double, int> { 1.0, 8191 }, { 1.2, 8191 }, { 0.5, 4095 }, { 0.0, 0 },
+             { -0.1, 0 } })
+        EXPECT_EQ(DisplayController::scalingValue(factor), value) << factor;
 }
 
 } // namespace
