@@ -595,6 +595,18 @@ bool ColorCalibrator::stateLoad(const QString& profile, const QString& displayId
     return _currentController->stateLoad(profile, displayIdentifier);
 }
 
+bool ColorCalibrator::stateView(const QString& fileName, QString& text)
+{
+    GUARD(false);
+    return _currentController->stateView(fileName, text);
+}
+
+bool ColorCalibrator::readCalibrationHeader(const QString& path, QString& variant, QString& schema, QString& identifier)
+{
+    GUARD(false);
+    return _currentController->readCalibrationHeader(path, variant, schema, identifier);
+}
+
 bool ColorCalibrator::setConstantBrightness(bool on)
 {
     return _currentController && _currentController->setConstantBrightness(on);

@@ -530,6 +530,21 @@ bool DisplayController::stateLoad(const QString& profile, const QString& display
     }
 }
 
+bool DisplayController::stateView(const QString& fileName, QString& text)
+{
+    if (fileName.isEmpty()) {
+        logError(CC_LOCATION, QStringLiteral("Filename is empty."));
+        return false;
+    }
+    try {
+        std::unique_ptr<CalibrationReader> reader(CalibrationReader::factory(fileName, QString()));
+        return reader->readText(text);
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        return false;
+    }
+}
+
 QString DisplayController::calibrationFile(const QString& profile) const
 {
     return _state->calibrationPath() + QFileInfo(profile).completeBaseName() + QStringLiteral(".xml");

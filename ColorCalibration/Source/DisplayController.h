@@ -162,6 +162,7 @@ public:
     bool stateSetOptimumContrast(double value);
     bool stateSave(const QString& profile, const QString& displayIdentifier);
     bool stateLoad(const QString& profile, const QString& displayIdentifier);
+    bool stateView(const QString& fileName, QString& text);
     // The calibration folder, the profile's base name and ".xml".
     QString calibrationFile(const QString& profile) const;
     static bool readCalibrationHeader(

@@ -167,6 +167,9 @@ public:
     bool stateProfileName(QString& name);
     bool stateSave(const QString& profile, const QString& displayIdentifier);
     bool stateLoad(const QString& profile, const QString& displayIdentifier);
+    bool stateView(const QString& fileName, QString& text);
+    // Reads only the plain head of a calibration file.
+    bool readCalibrationHeader(const QString& path, QString& variant, QString& schema, QString& identifier);
     bool setConstantBrightness(bool on);
     bool isUsingContrastAdjustment();
     bool setUsingContrastAdjustment(bool on);

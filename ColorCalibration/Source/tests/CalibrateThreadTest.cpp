@@ -1,6 +1,8 @@
 // The calibration thread's passes, its completion codes and the hand-over with the observer.
 #include <gtest/gtest.h>
 
+#include "Kaleon/KLColor.h"
+#include "Kaleon/KLDisplayMatching.h"
 #include "Kaleon/KLTesting.h"
 #include "QtTestApplication.h"
 #include "ScopedEnv.h"
@@ -211,6 +213,39 @@ TEST_F(CalibrateThreadTest, TheWatchdogCancelsAStuckMeasurement)
     EXPECT_EQ(observer.completions, QList<int>({ 34 }));
     EXPECT_TRUE(messages.contains("DisplayController::onMonitorTimeout() ****************************************"));
     EXPECT_TRUE(controller->controlsEnabled);
+}
+
+TEST_F(CalibrateThreadTest, DemoPatchesAreHandedOverWithoutMeasuring)
+{
+    // The engine's own targets, read on the monitor beforehand.
+    QList<CVAL::CalibrationPatch> demo;
+    KLStatus status = KL_SUCCESS;
+    ZVDisplayMatchingParamsRef params = ZVDisplayMatchingParamsCreate(&status);
+    ZVDisplayMatchingObjectRef object = ZVDisplayMatchingObjectRefCreate(params, &status);
+    for (int pass = 0; pass < 2; ++pass) {
+        unsigned long count = 0;
+        ZVColorRef* targets = ZVDisplayMatchingObjectGetNextTarget(object, &count, &status);
+        for (unsigned long i = 0; i < count; ++i) {
+            CVAL::CalibrationPatch patch;
+            patch.target = targets[i];
+            const Vec3 v = monitor.yxy({ patch.target.R(), patch.target.G(), patch.target.B() });
+            patch.measurement.setValue(v[0], v[1], v[2]);
+            demo << patch;
+        }
+        ZVReleaseChart(targets, count);
+    }
+    ZVDisplayMatchingObjectRefRelease(object);
+    ZVDisplayMatchingParamsRelease(params);
+
+    ScriptedMeasureObserver observer(monitor);
+    calibrator()->attach(&observer);
+    passesOnly();
+    ASSERT_TRUE(calibrator()->setDemoData(demo));
+    ASSERT_TRUE(calibrator()->start());
+    ASSERT_TRUE(finished(observer));
+    EXPECT_EQ(observer.completions, QList<int>({ 1 }));
+    EXPECT_EQ(observer.measured, 0);
+    EXPECT_TRUE(controller->sent.contains("postB"));
 }
 
 TEST(CalibrateThreadValues, DistancesAndTestCurves)
