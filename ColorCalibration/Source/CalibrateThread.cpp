@@ -9,6 +9,7 @@
 #include "FileObserver.h"
 #include "IMeasureObserver.h"
 #include "Logger.h"
+#include "Pacing.h"
 
 namespace ColorCalibration {
 

@@ -6,6 +6,7 @@
 #include "CalException.h"
 #include "IMessageObserver.h"
 #include "Logger.h"
+#include "Pacing.h"
 
 namespace ColorCalibration {
 

@@ -15,6 +15,7 @@
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLDisplayUniformity.h"
 #include "Logger.h"
+#include "Pacing.h"
 #include "UniformityGrid.h"
 
 namespace ColorCalibration {

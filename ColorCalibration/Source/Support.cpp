@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "Pacing.h"
 #include "CalException.h"
 #include "IMessageObserver.h"
 #include "MacOSVersion.h"

@@ -4,11 +4,8 @@
 
 #include <QString>
 
-#if defined(ORDVANE_COLOR_CALIBRATION_LIBRARY)
+// The library is built with hidden visibility: only classes marked so leave it.
 #define CC_EXPORT __attribute__((visibility("default")))
-#else
-#define CC_EXPORT __attribute__((visibility("default")))
-#endif
 
 #define CC_STRINGIFY2(x) #x
 #define CC_STRINGIFY(x) CC_STRINGIFY2(x)
@@ -20,8 +17,5 @@ inline const QString EDID_MANUFACTURER_ID_ORDVANE = QStringLiteral("ODV");
 inline const QString EDID_MANUFACTURER_ID_QUARRIN = QStringLiteral("QRN");
 inline const QString EDID_MANUFACTURER_ID_TESSALY = QStringLiteral("TSY");
 inline const QString EDID_MANUFACTURER_ID_GLIMROW = QStringLiteral("GLR");
-
-// The factor of the run's fixed waits (VELQUOR_PACING, 1 when unset or invalid).
-double pacingFactor();
 
 } // namespace ColorCalibration
