@@ -1,5 +1,6 @@
 #include "UniformityColorSource.h"
 
+#include "ColorCalibrator.h"
 #include "Customization.h"
 #include "Exception.h"
 #include "Logger.h"
@@ -11,9 +12,33 @@ Logger* displayLog()
     return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
 }
 
+// The uniformity calls of the library's facade.
+class FacadeCalibrator : public UniformityCalibrator {
+public:
+    bool setUniformity(bool on) override { return facade()->setUniformity(on); }
+    bool uniformityStart() override { return facade()->uniformityStart(); }
+    bool uniformitySetGridSize(unsigned long rows, unsigned long columns) override
+    {
+        return facade()->uniformitySetGridSize(int(rows), int(columns));
+    }
+    bool uniformityDeviceGridSize(unsigned long& rows, unsigned long& columns) override
+    {
+        return facade()->uniformityDeviceGridSize(rows, columns);
+    }
+    bool uniformitySetScaling(const std::vector<unsigned short>& table) override
+    {
+        std::vector<unsigned short> copy = table;
+        return facade()->uniformitySetScaling(copy);
+    }
+    bool uniformitySave() override { return facade()->uniformitySave(); }
+
+private:
+    static ColorCalibration::ColorCalibrator* facade() { return ColorCalibration::ColorCalibrator::getInstance(); }
+};
+
 UniformityColorSource::CalibratorSource& calibratorSource()
 {
-    static UniformityColorSource::CalibratorSource source;
+    static UniformityColorSource::CalibratorSource source = UniformityColorSource::libraryCalibrator();
     return source;
 }
 
@@ -33,6 +58,14 @@ UniformityCalibrator* calibrator()
 }
 
 } // namespace
+
+UniformityColorSource::CalibratorSource UniformityColorSource::libraryCalibrator()
+{
+    return [] {
+        static FacadeCalibrator calibrator;
+        return static_cast<UniformityCalibrator*>(&calibrator);
+    };
+}
 
 void UniformityColorSource::setCalibratorSource(CalibratorSource source)
 {

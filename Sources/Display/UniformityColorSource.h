@@ -29,6 +29,8 @@ public:
     // The facade's instance; the library installs it when it is part of the build.
     using CalibratorSource = std::function<UniformityCalibrator*()>;
     static void setCalibratorSource(CalibratorSource source);
+    // The monitor calibration library's facade, the source from the start.
+    static CalibratorSource libraryCalibrator();
 
     UniformityColorSource();
     virtual ~UniformityColorSource();

@@ -162,6 +162,23 @@ KL_API ZVIlluminantRef ZVIlluminantCreateForDaylight(double kelvin, KLStatus* st
     });
 }
 
+KL_API ZVIlluminantRef ZVIlluminantCreateForTungsten(double kelvin, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!(kelvin >= 1000.0 && kelvin <= 25000.0)) {
+        setStatus(status, KL_OUT_OF_RANGE);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVIlluminantRef>(status, nullptr, [&]() -> ZVIlluminantRef {
+        std::ostringstream key;
+        key.precision(17);
+        key << "planck:" << kelvin;
+        setStatus(status, KL_SUCCESS);
+        return makeIlluminant(kZVIlluminantTungsten, kelvin,
+            std::make_shared<const kaleon::IlluminantModel>(kaleon::planckIlluminant(kelvin), key.str()));
+    });
+}
+
 KL_API ZVIlluminantRef ZVIlluminantCreateForCustom(ZVColorRef spectral, KLStatus* status)
 {
     KL_ENTRY(status, nullptr);
@@ -280,5 +297,24 @@ KL_API void ZVComputeIlluminantXYZ(ZVIlluminantRef illuminant, ZVObserverType ob
     }
     std::copy(white.begin(), white.end(), xyz);
     setStatus(status, KL_SUCCESS);
+}
+
+KL_API ZVColorRef ZVComputeIlluminantYxy(ZVIlluminantRef illuminant, KLStatus* status)
+{
+    KL_ENTRY(status, nullptr);
+    if (!illuminant) {
+        setStatus(status, KL_INVALID_HANDLE);
+        return nullptr;
+    }
+    return kaleon::guarded<ZVColorRef>(status, nullptr, [&]() -> ZVColorRef {
+        const kaleon::Vec3 white = illuminant->model->white(kZVObserver2Degree);
+        const double sum = white[0] + white[1] + white[2];
+        if (!(white[1] > 0) || !(sum > 0)) {
+            setStatus(status, KL_WHITEPOINT_ERROR);
+            return nullptr;
+        }
+        setStatus(status, KL_SUCCESS);
+        return kaleon::makeColor3(kZVColorSpaceYxy, white[1], white[0] / sum, white[1] / sum);
+    });
 }
 }

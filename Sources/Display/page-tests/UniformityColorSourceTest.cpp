@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QStringList>
 
+#include "ColorCalibrator.h"
 #include "LogFileWatch.h"
 #include "QtTestApplication.h"
 #include "UniformityColorSource.h"
@@ -120,4 +121,26 @@ TEST_F(UniformityColorSourceTest, ARefusedCallIsLoggedAndEndsTheColour)
     QColor painted;
     EXPECT_FALSE(source.colorForPatch(QColor(1, 2, 3), painted));
     EXPECT_TRUE(log.contains("ColorCalibrator failed to get instance."));
+}
+
+// Through the real library: without a monitor the facade refuses, and says why in its own log.
+TEST(UniformityColorSourceLibrary, TheFacadeAnswersWithoutAMonitor)
+{
+    class Lines : public ColorCalibration::IMessageObserver {
+    public:
+        void update(const std::string& text) override { lines << QString::fromStdString(text); }
+        void statusUpdate(int) override { }
+        QStringList lines;
+    } library;
+    ColorCalibration::ColorCalibrator::getInstance()->attach(&library);
+    UniformityColorSource::setCalibratorSource(UniformityColorSource::libraryCalibrator());
+    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    UniformityColorSource source;
+    QColor painted;
+    EXPECT_FALSE(source.colorForPatch(QColor(10, 20, 30), painted));
+    EXPECT_TRUE(log.contains("setUniformity(false) failed."));
+    EXPECT_FALSE(log.contains("ColorCalibrator failed to get instance."));
+    EXPECT_EQ(library.lines.filter("Current display is not set.").size(), 1) << library.lines.join('\n').toStdString();
+    ColorCalibration::ColorCalibrator::getInstance()->detach(&library);
+    UniformityColorSource::setCalibratorSource({});
 }

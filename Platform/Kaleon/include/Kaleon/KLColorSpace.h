@@ -31,6 +31,8 @@ KL_API void ZVSetColorSpaceDefinitionObserverCurve(
 KL_API ZVIlluminantRef ZVIlluminantCreateForStandard(ZVIlluminantType type, KLStatus* status);
 // CIE daylight, 4000..25000 K.
 KL_API ZVIlluminantRef ZVIlluminantCreateForDaylight(double kelvin, KLStatus* status);
+// A black body (Planck's law), 1000..25000 K.
+KL_API ZVIlluminantRef ZVIlluminantCreateForTungsten(double kelvin, KLStatus* status);
 // Copies the samples and range of a spectral colour.
 KL_API ZVIlluminantRef ZVIlluminantCreateForCustom(ZVColorRef spectral, KLStatus* status);
 KL_API ZVIlluminantRef ZVIlluminantCopy(ZVIlluminantRef illuminant, KLStatus* status);
@@ -51,6 +53,9 @@ KL_API ZVColorRef ZVComputeIlluminantCurve(
 // The white of an illuminant (Y = 100) under an observer.
 KL_API void ZVComputeIlluminantXYZ(
     ZVIlluminantRef illuminant, ZVObserverType observer, double xyz[3], KLStatus* status);
+
+// The white of an illuminant (Y = 100, 2 degree observer) as a new Yxy colour owned by the caller.
+KL_API ZVColorRef ZVComputeIlluminantYxy(ZVIlluminantRef illuminant, KLStatus* status);
 
 // A viewing environment takes over the illuminant it is made with.
 typedef struct _ZVViewingEnvironment* ZVViewingEnvironmentRef;

@@ -31,6 +31,9 @@ KL_API void KLTestSetHostDisplays(const char* const* edids, const long* sizes, l
 typedef struct _ZVDisplayMatchingParams* KLTestDisplayMatchingRef;
 // The RGB colour space display-matching parameters were set to; -1 while none.
 KL_API int KLTestDisplayMatchingRGBColorSpace(KLTestDisplayMatchingRef params);
+// Display-matching objects made from now on propose passes of these sizes (the first targets of
+// each pass's own list); a count of 0 gives the engine's own passes back.
+KL_API void KLTestDisplayMatchingPassSizes(const unsigned long* sizes, long count);
 
 #ifdef __cplusplus
 }

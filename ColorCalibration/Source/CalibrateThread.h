@@ -1,0 +1,103 @@
+// The worker that calibrates one monitor: it shows and measures patches through the measure
+// observer, computes the correction through the colour engine and sends it through the controller.
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <vector>
+
+#include "ColorCalibrator.h"
+#include "ColorValue.h"
+#include "MatchingEngine.h"
+#include "ObserverThread.h"
+
+namespace ColorCalibration {
+
+class DisplayController;
+class IMeasureObserver;
+
+class CalibrateThread : public ObserverThread {
+    Q_OBJECT
+
+public:
+    enum eOperation { OP_NONE = 0, OP_CALIBRATE = 1, OP_LUMINANCE = 2, OP_CONTRAST = 3, OP_SEND = 4 };
+
+    CalibrateThread();
+    ~CalibrateThread() override;
+
+    void setController(DisplayController* controller);
+    void setOperation(int operation) { _operation = operation; }
+    int operation() const { return _operation; }
+    void setTargetLuminance(double luminance) { _desiredLuminance = luminance; }
+
+    void cancel(int code);
+    bool proceed();
+    bool canceled();
+    // The cancellation flag, read without side effects.
+    bool isCanceled() const { return _canceled.load(); }
+    int completionCode() const { return _completionCode.load(); }
+    void emptyAndComplete(int code);
+    void complete(int code);
+    void settle(int ms);
+    void resetStatus();
+    void releaseMatchingObjects() { _engine.releaseMatchingObjects(); }
+    MatchingEngine& engine() { return _engine; }
+
+    bool measure(IMeasureObserver* observer, CVAL::CalibrationPatch& patch);
+    bool measureAndValidate(IMeasureObserver* observer, CVAL::CalibrationPatch& patch)
+    {
+        return measure(observer, patch);
+    }
+    void calibrationOpen();
+    void calibrationClose();
+    void runCalibration(IMeasureObserver* observer);
+    bool runLuminance(IMeasureObserver* observer);
+    bool runConstrast(IMeasureObserver* observer);
+    bool runConstrast(IMeasureObserver* observer, int& code);
+    bool findMaxContrast(IMeasureObserver* observer, double r, double g, double b, int& start, int& result, int& code);
+    bool initialContrastWorks(IMeasureObserver* observer, CVAL::CalibrationPatch& reference,
+        CVAL::CalibrationPatch& current, int level);
+    void runSendCalibration(IMeasureObserver* observer);
+    bool setDesiredLuminance(IMeasureObserver* observer);
+    bool desiredLuminance(double& value) const;
+    bool achievedLuminance(double& value) const;
+
+    static double deltaYxy(const CVAL::YxyColorValue& a, const CVAL::YxyColorValue& b);
+    static void averageYxy(const CVAL::YxyColorValue& a, const CVAL::YxyColorValue& b, CVAL::YxyColorValue& out);
+    bool testWhitePointGetPostLUT(
+        std::vector<unsigned short>& red, std::vector<unsigned short>& green, std::vector<unsigned short>& blue);
+
+signals:
+    void sgDisplay();
+    void sgMeasure();
+    void sgComplete(int code);
+    void sgEnableMonitor(bool on);
+
+protected:
+    void run() override;
+
+private:
+    void status(int code);
+    void fail(int code);
+    void enableMonitor(bool on) { emit sgEnableMonitor(on); }
+
+    DisplayController* _controller = nullptr;
+    int _operation = OP_NONE;
+    std::atomic<bool> _canceled { false };
+    std::atomic<bool> _cancelReported { false };
+    std::atomic<int> _completionCode { 1 };
+    QMutex _mutex;
+    // The hand-over with the observer: a reply that comes before the wait is kept.
+    QMutex _handshake;
+    QWaitCondition _waitCondition;
+    bool _replyPending = false;
+    MatchingEngine _engine;
+    std::atomic<double> _desiredLuminance { 0 };
+    std::atomic<double> _achievedLuminance { 0 };
+    std::atomic<bool> _luminanceSearched { false };
+};
+
+} // namespace ColorCalibration

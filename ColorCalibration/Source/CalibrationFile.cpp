@@ -1,0 +1,287 @@
+#include "CalibrationFile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <array>
+#include <mutex>
+
+#include "CalException.h"
+#include "Logger.h"
+
+namespace ColorCalibration {
+
+namespace {
+
+void logError(const char* location, const QString& text)
+{
+    Logger::getInstance()->error(QLatin1String(location), text);
+}
+void logMessage(const QString& text)
+{
+    Logger::getInstance()->message(text);
+}
+
+// Three substitutions of the bytes UTF-8 text holds (never 0, 0xc0, 0xc1, 0xf5..0xff) onto the
+// codes 1..255 without '?': the scrambled text has no zero and no "?>".
+struct Tables {
+    std::array<std::array<unsigned char, 256>, 3> forward {};
+    std::array<std::array<unsigned char, 256>, 3> inverse {};
+    Tables()
+    {
+        std::vector<int> inputs;
+        for (int b = 1; b < 256; ++b)
+            if (b != 0xc0 && b != 0xc1 && b < 0xf5)
+                inputs.push_back(b);
+        std::vector<int> outputs;
+        for (int b = 1; b < 256; ++b)
+            if (b != '?')
+                outputs.push_back(b);
+        static const int steps[3] = { 3, 5, 7 };
+        static const int offsets[3] = { 101, 17, 203 };
+        for (size_t t = 0; t < 3; ++t)
+            for (size_t j = 0; j < inputs.size(); ++j) {
+                const int out = outputs[(j * size_t(steps[t]) + size_t(offsets[t])) % outputs.size()];
+                forward[t][size_t(inputs[j])] = (unsigned char)out;
+                inverse[t][size_t(out)] = (unsigned char)inputs[j];
+            }
+    }
+};
+
+const Tables& tables()
+{
+    static const Tables t;
+    return t;
+}
+
+QString decodeUpToZero(const QByteArray& bytes)
+{
+    const int zero = bytes.indexOf('\0');
+    return QString::fromUtf8(zero >= 0 ? bytes.left(zero) : bytes);
+}
+
+} // namespace
+
+void encrypt(QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    QString out;
+    out.reserve(bytes.size());
+    for (int i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = tables().forward[size_t(i % 3)][(unsigned char)bytes[i]];
+        if (b == 0)
+            break;
+        out.append(QChar(ushort(b)));
+    }
+    text = out;
+}
+
+void decrypt(QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i)
+        bytes.append(char(tables().inverse[size_t(i % 3)][text[i].unicode() & 0xff]));
+    text = decodeUpToZero(bytes);
+}
+
+bool isValidDisplayIdentifier(const QString& identifier)
+{
+    for (QChar c : identifier)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == QLatin1Char('"') || c == QLatin1Char('='))
+            return false;
+    return !identifier.contains(QStringLiteral("?>"));
+}
+
+CalibrationReader::CalibrationReader(const QString& fileName)
+    : _fileName(fileName)
+{
+}
+
+CalibrationReader::~CalibrationReader() = default;
+
+void CalibrationReader::refuseDtd(QXmlStreamReader& reader)
+{
+    if (reader.tokenType() == QXmlStreamReader::DTD)
+        throw CalException(QStringLiteral("Error parsing calibration file."));
+}
+
+QString CalibrationReader::getAttributeData(const QString& name, const QXmlStreamReader& reader)
+{
+    const QStringList pieces = reader.processingInstructionData().toString().trimmed().split(QLatin1Char('='));
+    for (int i = 0; i + 1 < pieces.size(); ++i)
+        if (pieces[i].trimmed() == name)
+            return QString(pieces[i + 1]).remove(QLatin1Char('"')).trimmed();
+    throw CalException(QStringLiteral("Calibration file does not contain '%1' information.").arg(name));
+}
+
+bool CalibrationReader::readHeader(const QString& path, QString& schema, QString& variant, QString& identifier)
+{
+    logMessage(QStringLiteral("Check version of file '%1'...").arg(path));
+    QFile file(path);
+    try {
+        if (!file.open(QIODevice::ReadOnly))
+            throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
+        QXmlStreamReader reader(decodeUpToZero(file.readAll()));
+        bool haveVariant = false;
+        bool haveIdentifier = false;
+        while (!reader.atEnd() && !(haveVariant && haveIdentifier)) {
+            reader.readNext();
+            refuseDtd(reader);
+            if (reader.tokenType() != QXmlStreamReader::ProcessingInstruction)
+                continue;
+            const QString target = reader.processingInstructionTarget().toString().trimmed();
+            if (target == CAL_PI_ORDVANE_VARIANT) {
+                variant = target;
+                schema = getAttributeData(CAL_ATTR_SCHEMA, reader);
+                haveVariant = true;
+            } else if (target == CAL_PI_DISPLAY_ID) {
+                identifier = getAttributeData(CAL_ATTR_ID, reader);
+                haveIdentifier = true;
+            } else {
+                throw CalException(QStringLiteral("Unknown processing instruction '%1'.").arg(target));
+            }
+        }
+        if (reader.hasError())
+            throw CalException(QStringLiteral("Error parsing calibration file."));
+        if (!haveVariant || !haveIdentifier)
+            throw CalException(QStringLiteral("Calibration file header not found."));
+        return true;
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        logMessage(QStringLiteral("Error reading calibration header."));
+        return false;
+    }
+}
+
+CalibrationReader* CalibrationReader::factory(const QString& path, const QString& expectedIdentifier)
+{
+    QString schema;
+    QString variant;
+    QString identifier;
+    const bool header = readHeader(path, schema, variant, identifier);
+    if (!header || (!expectedIdentifier.isEmpty() && expectedIdentifier != identifier)
+        || variant != CAL_PI_ORDVANE_VARIANT || schema != CAL_VAL_SCHEMA_10)
+        throw CalException(QStringLiteral("No reader selected: variant='%1' schema='%2', identifier='%3'.")
+                               .arg(variant, schema, identifier));
+    throw CalException(QStringLiteral("The edition calibration file is not part of this build."));
+}
+
+void CalibrationReader::xmlFormat(QString& text)
+{
+    const int end = text.lastIndexOf(QStringLiteral("?>"));
+    const int split = end >= 0 ? end + 3 : 2;
+    QString body = text.mid(split);
+    decrypt(body);
+    text = text.left(split) + body;
+}
+
+bool CalibrationReader::read(CalibrationState* state)
+{
+    logMessage(QStringLiteral("Loading calibration from file '%1'...").arg(_fileName));
+    QFile file(_fileName);
+    try {
+        if (!file.open(QIODevice::ReadOnly))
+            throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(_fileName));
+        QString text = decodeUpToZero(file.readAll());
+        file.close();
+        xmlFormat(text);
+        _state = state;
+        // No document type declaration anywhere: a calibration file has no use for entities.
+        for (QXmlStreamReader scan(text); !scan.atEnd();) {
+            scan.readNext();
+            refuseDtd(scan);
+        }
+        QXmlStreamReader reader(text);
+        readDocument(reader);
+        if (reader.hasError())
+            throw CalException(QStringLiteral("Error parsing calibration file."));
+        logMessage(QStringLiteral("Calibration loaded."));
+        return true;
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        logMessage(QStringLiteral("Calibration not loaded."));
+        _state = nullptr;
+        return false;
+    }
+}
+
+bool CalibrationReader::readText(QString& text)
+{
+    logMessage(QStringLiteral("Opening calibration from file '%1'...").arg(_fileName));
+    QFile file(_fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logError(CC_LOCATION, QStringLiteral("Could not open calibration file '%1'.").arg(_fileName));
+        return false;
+    }
+    text = decodeUpToZero(file.readAll());
+    xmlFormat(text);
+    return true;
+}
+
+CalibrationWriter::CalibrationWriter(CalibrationState* state)
+    : _state(state)
+{
+}
+
+CalibrationWriter::~CalibrationWriter() = default;
+
+CalibrationWriter* CalibrationWriter::factory(CalibrationState*, const QString& version)
+{
+    if (version != CAL_VAL_SCHEMA_10)
+        throw CalException(QStringLiteral("CalibrationWriter::factory() failed."));
+    throw CalException(QStringLiteral("The edition calibration file is not part of this build."));
+}
+
+void CalibrationWriter::xmlFormat(QString& text)
+{
+    text.replace(QStringLiteral("><"), QStringLiteral(">\n<"));
+    const int at = text.indexOf(CAL_ELEM_CALIBRATION);
+    const int open = at >= 0 ? text.lastIndexOf(QLatin1Char('<'), at) : -1;
+    if (open < 0)
+        return;
+    QString body = text.mid(open);
+    encrypt(body);
+    text = text.left(open) + body;
+}
+
+void CalibrationWriter::writeHeader(QXmlStreamWriter& writer)
+{
+    writer.writeStartDocument(QStringLiteral("1.0"));
+    writer.writeProcessingInstruction(
+        CAL_PI_ORDVANE_VARIANT, QStringLiteral("%1=\"%2\"").arg(CAL_ATTR_SCHEMA, CAL_VAL_SCHEMA_10));
+    writer.writeProcessingInstruction(
+        CAL_PI_DISPLAY_ID, QStringLiteral("%1=\"%2\"").arg(CAL_ATTR_ID, _state->displayIdentifier));
+}
+
+bool CalibrationWriter::write(const QString& path)
+{
+    logMessage(QStringLiteral("Saving calibration to file '%1'...").arg(path));
+    try {
+        // The identifier goes into the plain header and is read back by splitting at '='.
+        if (!isValidDisplayIdentifier(_state->displayIdentifier))
+            throw CalException(QStringLiteral("Display identifier '%1' cannot be stored.").arg(_state->displayIdentifier));
+        QString text;
+        QXmlStreamWriter writer(&text);
+        writeDocument(writer);
+        xmlFormat(text);
+        // The old file stays until the new one is complete.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
+        QByteArray bytes = text.toUtf8();
+        const int zero = bytes.indexOf('\0');
+        if (zero >= 0)
+            bytes.truncate(zero);
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            throw CalException(QStringLiteral("Could not open calibration file '%1'.").arg(path));
+        logMessage(QStringLiteral("Calibration saved."));
+        return true;
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        logMessage(QStringLiteral("Calibration not saved."));
+        return false;
+    }
+}
+
+} // namespace ColorCalibration

@@ -1,0 +1,70 @@
+// The frame of a calibration file: a plain header (XML declaration, the dialect and schema, the
+// monitor's identifier) and the scrambled body that the dialect writes and reads.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include "CalibrationState.h"
+
+namespace ColorCalibration {
+
+inline const QString CAL_VAL_SCHEMA_10 = QStringLiteral("1.0");
+inline const QString CAL_PI_ORDVANE_VARIANT = QStringLiteral("calibration_ordvane");
+inline const QString CAL_PI_DISPLAY_ID = QStringLiteral("display_identifier");
+inline const QString CAL_ELEM_CALIBRATION = QStringLiteral("Calibration");
+inline const QString CAL_ATTR_SCHEMA = QStringLiteral("schema");
+inline const QString CAL_ATTR_ID = QStringLiteral("id");
+
+// The body's scrambler: a fixed byte substitution without a key. It keeps the body from being
+// read in a text editor; it protects nothing.
+void encrypt(QString& text);
+void decrypt(QString& text);
+// An identifier that can stand in the header: printable ASCII without '"', '=' or "?>".
+bool isValidDisplayIdentifier(const QString& identifier);
+
+class CalibrationReader : public QObject {
+public:
+    explicit CalibrationReader(const QString& fileName);
+    ~CalibrationReader() override;
+
+    static CalibrationReader* factory(const QString& path, const QString& expectedIdentifier);
+    static bool readHeader(const QString& path, QString& schema, QString& variant, QString& identifier);
+    static QString getAttributeData(const QString& name, const QXmlStreamReader& reader);
+    static void xmlFormat(QString& text);
+
+    virtual bool read(CalibrationState* state);
+    virtual bool readText(QString& text);
+
+protected:
+    // Reads the body into _state; failures are thrown as CalException.
+    virtual void readDocument(QXmlStreamReader& reader) = 0;
+    // A reader that refuses a document type declaration (its entities stay within Qt's limits).
+    static void refuseDtd(QXmlStreamReader& reader);
+
+    QString _fileName;
+    CalibrationState* _state = nullptr;
+};
+
+class CalibrationWriter : public QObject {
+public:
+    explicit CalibrationWriter(CalibrationState* state);
+    ~CalibrationWriter() override;
+
+    static CalibrationWriter* factory(CalibrationState* state, const QString& version);
+    static void xmlFormat(QString& text);
+
+    virtual bool write(const QString& path);
+
+protected:
+    // The whole document: declaration, the two processing instructions, the Calibration element.
+    virtual void writeDocument(QXmlStreamWriter& writer) = 0;
+    // The plain header of the state's identifier.
+    void writeHeader(QXmlStreamWriter& writer);
+
+    CalibrationState* _state;
+};
+
+} // namespace ColorCalibration

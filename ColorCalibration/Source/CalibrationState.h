@@ -1,0 +1,36 @@
+// What one calibration holds: the target colour space, the optimum contrast, the matrix and the
+// six LUTs that were sent to the monitor.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "DisplayColorSpace.h"
+
+namespace ColorCalibration {
+
+class CalibrationState {
+public:
+    CalibrationState();
+    virtual ~CalibrationState();
+
+    bool setColorSpace(ColorCalibrator::eDisplayColorSpace space);
+    DisplayColorSpace* colorSpace() const { return _colorSpace.get(); }
+    void setCalibrationPath(const QString& folder);
+    const QString& calibrationPath() const { return _calibrationPath; }
+    QString profilePath;
+    QString displayIdentifier;
+    double optimumContrast = 0;
+    std::vector<double> colorMatrix;
+    bool uniformity = false;
+    std::vector<unsigned short> preLut[3];
+    std::vector<unsigned short> postLut[3];
+
+private:
+    QString _calibrationPath;
+    std::unique_ptr<DisplayColorSpace> _colorSpace;
+};
+
+} // namespace ColorCalibration

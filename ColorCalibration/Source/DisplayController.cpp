@@ -1,0 +1,1033 @@
+#include "DisplayController.h"
+
+#include <QMap>
+
+#include <cmath>
+#include <mutex>
+
+#include <QFileInfo>
+
+#include "CalException.h"
+#include "CalibrationFile.h"
+#include "DisplayConnection.h"
+#include "FileObserver.h"
+#include "IMeasureObserver.h"
+#include "Kaleon/KLColor.h"
+#include "Kaleon/KLDisplayUniformity.h"
+#include "Logger.h"
+#include "Pacing.h"
+#include "UniformityGrid.h"
+
+namespace ColorCalibration {
+
+int DisplayController::_currentClockSpeedKHz = 100;
+int DisplayController::_currentLatencyTimer = 16;
+bool DisplayController::_fakeOpen = false;
+
+namespace {
+Logger* log()
+{
+    return Logger::getInstance();
+}
+void logError(const char* location, const QString& text)
+{
+    log()->error(QLatin1String(location), text);
+}
+const int kWatchdogMs = 40000;
+} // namespace
+
+DisplayController::DisplayController()
+    : _state(std::make_unique<CalibrationState>())
+{
+    _thread.setController(this);
+    Logger::getInstance()->attach(&_thread);
+    // Pacing 0 takes the waits away, not the guard against a stuck instrument.
+    const double scaled = kWatchdogMs * pacingFactor();
+    _watchdog.setInterval(scaled >= 1 ? int(scaled) : kWatchdogMs);
+    _watchdog.setSingleShot(true);
+    connect(&_watchdog, &QTimer::timeout, this, &DisplayController::onMonitorTimeout);
+    connect(&_thread, &CalibrateThread::sgEnableMonitor, this, &DisplayController::onEnableMonitor);
+}
+
+DisplayController::~DisplayController()
+{
+    _thread.cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
+    _thread.wait();
+    releaseUniformityObject();
+    Logger::getInstance()->detach(&_thread);
+}
+
+DisplayController* DisplayController::createController(const QString& manufacturerId)
+{
+    if (manufacturerId.toUpper().contains(EDID_MANUFACTURER_ID_ORDVANE)) {
+        logError(CC_LOCATION, QStringLiteral("The edition monitor connection is not part of this build."));
+        return nullptr;
+    }
+    logError(CC_LOCATION, QStringLiteral("Unknown display manufacturer '%1'.").arg(manufacturerId));
+    return nullptr;
+}
+
+DisplayController* DisplayController::factory(const QString& manufacturerId, const QString& serialNumber)
+{
+    log()->message(QStringLiteral("DisplayController::factory('%1', '%2')").arg(manufacturerId, serialNumber));
+    DisplayController* controller = createController(manufacturerId);
+    if (controller && !controller->open(serialNumber)) {
+        delete controller;
+        return nullptr;
+    }
+    return controller;
+}
+
+DisplayController* DisplayController::factory(const QString& manufacturerId, unsigned short& index)
+{
+    log()->message(QStringLiteral("DisplayController::factory('%1', index=%2)").arg(manufacturerId).arg(index));
+    DisplayController* controller = createController(manufacturerId);
+    if (!controller || _fakeOpen) {
+        if (controller)
+            log()->message(QStringLiteral("Warning: fake open, the display is not opened."));
+        return controller;
+    }
+    if (!controller->open(index)) {
+        delete controller;
+        return nullptr;
+    }
+    return controller;
+}
+
+bool DisplayController::standardLuminance(ColorCalibrator::eDisplayColorSpace space, double& luminance)
+{
+    static QMap<int, double> table;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        table = { { 0, 250 }, { 1, 250 }, { 2, 120 }, { 3, 120 }, { 4, 120 }, { 5, 50 }, { 6, 120 }, { 7, 300 } };
+    });
+    const auto it = table.constFind(space);
+    if (it == table.constEnd()) {
+        logError(CC_LOCATION, QStringLiteral("Unsupported colorspace %1.").arg(int(space)));
+        return false;
+    }
+    luminance = *it;
+    return true;
+}
+
+bool DisplayController::open(const QString&)
+{
+    logError(CC_LOCATION, QStringLiteral("open(serialNumber) Not Yet Implemented."));
+    return false;
+}
+
+bool DisplayController::open(unsigned short)
+{
+    logError(CC_LOCATION, QStringLiteral("Not Yet Implemented."));
+    return false;
+}
+
+bool DisplayController::isOpen()
+{
+    return false;
+}
+
+void DisplayController::close()
+{
+}
+
+bool DisplayController::isMultipleConnectionSupported()
+{
+    return false;
+}
+
+bool DisplayController::scan(std::vector<unsigned short>&)
+{
+    return false;
+}
+
+void DisplayController::inhibitClose(bool)
+{
+}
+
+void DisplayController::closeInhibited()
+{
+}
+
+bool DisplayController::attach(IMeasureObserver* observer)
+{
+    if (!observer)
+        return false;
+    if (observer == _observer)
+        return true;
+    if (_observer)
+        detach(_observer);
+    const bool ok = connect(&_thread, &CalibrateThread::sgDisplay, observer, &IMeasureObserver::display)
+        && connect(&_thread, &CalibrateThread::sgMeasure, observer, &IMeasureObserver::measure)
+        && connect(&_thread, &CalibrateThread::sgComplete, observer, &IMeasureObserver::complete);
+    connect(observer, &IMeasureObserver::sgRefreshMonitor, this, &DisplayController::onRefreshMonitor);
+    if (!ok) {
+        logError(CC_LOCATION, QStringLiteral("connect failed."));
+        return false;
+    }
+    _observer = observer;
+    return true;
+}
+
+bool DisplayController::detach(IMeasureObserver*)
+{
+    if (!_observer)
+        return false;
+    const bool ok = disconnect(&_thread, &CalibrateThread::sgDisplay, _observer, &IMeasureObserver::display)
+        && disconnect(&_thread, &CalibrateThread::sgMeasure, _observer, &IMeasureObserver::measure)
+        && disconnect(&_thread, &CalibrateThread::sgComplete, _observer, &IMeasureObserver::complete);
+    disconnect(_observer, &IMeasureObserver::sgRefreshMonitor, this, &DisplayController::onRefreshMonitor);
+    _observer = nullptr;
+    if (!ok) {
+        logError(CC_LOCATION, QStringLiteral("disconnect failed."));
+        return false;
+    }
+    return true;
+}
+
+bool DisplayController::observer(IMeasureObserver*& out) const
+{
+    out = _observer;
+    return _observer != nullptr;
+}
+
+bool DisplayController::attachLoopback(IMessageObserver*)
+{
+    return false;
+}
+
+bool DisplayController::detachLoopback(IMessageObserver*)
+{
+    return false;
+}
+
+bool DisplayController::startOperation(int operation)
+{
+    if (_thread.isRunning()) {
+        logError(CC_LOCATION, QStringLiteral("A calibration is already running."));
+        return false;
+    }
+    _thread.setOperation(operation);
+    _thread.start(QThread::InheritPriority);
+    return true;
+}
+
+bool DisplayController::start()
+{
+    if (colorSpaceNotSet(CC_LOCATION))
+        return false;
+    return startOperation(CalibrateThread::OP_CALIBRATE);
+}
+
+bool DisplayController::startLuminanceCalibration(double luminance)
+{
+    _thread.setTargetLuminance(luminance);
+    return startOperation(CalibrateThread::OP_LUMINANCE);
+}
+
+bool DisplayController::contrastCalibration()
+{
+    return startOperation(CalibrateThread::OP_CONTRAST);
+}
+
+bool DisplayController::startSendCalibration()
+{
+    if (!stateIsCalibrationLoaded())
+        return false;
+    return startOperation(CalibrateThread::OP_SEND);
+}
+
+bool DisplayController::finalizeCalibration()
+{
+    return true;
+}
+
+bool DisplayController::enableLuminanceCalibration(bool on)
+{
+    const bool previous = _luminanceCalibration;
+    _luminanceCalibration = on;
+    return previous;
+}
+
+bool DisplayController::restoreCurrentPreset()
+{
+    const ColorCalibrator::eDisplayPreset stored = _currentPreset;
+    _currentPreset = stored == ColorCalibrator::PRESET_CAL1 ? ColorCalibrator::PRESET_CAL2 : ColorCalibrator::PRESET_CAL1;
+    sendCurrentPreset();
+    _currentPreset = stored;
+    return sendCurrentPreset();
+}
+
+bool DisplayController::sendFactoryDefaultLuminance()
+{
+    return sendBrightnessAndVerify(50.0);
+}
+
+bool DisplayController::sendMaxLuminance()
+{
+    return sendBrightnessAndVerify(100.0);
+}
+
+bool DisplayController::sendBrightnessAndVerify(double value)
+{
+    const QString name = QStringLiteral("sendBrightnessAndVerify(%1)").arg(value, 0, 'g');
+    for (unsigned attempt = 0; attempt < _retryCount; ++attempt) {
+        try {
+            if (attempt > 0)
+                log()->message(QStringLiteral("%1 retry --------------").arg(name));
+            if (!sendBrightness(static_cast<unsigned short>(int(value))))
+                throw CalException(QStringLiteral("%1: sendBrightness() failed.\n").arg(name));
+            unsigned short read = 0;
+            if (!receiveBrightness(read))
+                throw CalException(QStringLiteral("%1: receiveBrightnessAndRetry() failed.\n").arg(name));
+            if (double(read) != value)
+                throw CalException(QStringLiteral("%1 failed. expected %2, received %3.\n")
+                                       .arg(name)
+                                       .arg(value, 0, 'g')
+                                       .arg(double(read), 0, 'g'));
+            return true;
+        } catch (const CalException& e) {
+            log()->message(e.message());
+        }
+    }
+    return false;
+}
+
+bool DisplayController::sendContrastAndVerify(double value)
+{
+    const QString name = QStringLiteral("sendContrastAndVerify(%1)").arg(value, 0, 'g');
+    if (!isUsingContrastAdjustment()) {
+        log()->message(QStringLiteral("Error Setting Contrast - Contrast setting not supported by this display"));
+        return false;
+    }
+    for (unsigned attempt = 0; attempt < _retryCount; ++attempt) {
+        try {
+            if (attempt > 0)
+                log()->message(QStringLiteral("%1 retry --------------").arg(name));
+            if (!sendContrast(static_cast<unsigned short>(int(value))))
+                throw CalException(QStringLiteral("%1: sendContrast() failed.\n").arg(name));
+            unsigned short read = 0;
+            if (!receiveContrast(read))
+                throw CalException(QStringLiteral("%1: receiveContrast() failed.\n").arg(name));
+            // 25 is the monitor's lowest setting: it stands for every lower request.
+            if (double(read) != value && !(value < 25 && read == 25))
+                throw CalException(QStringLiteral("%1 failed. expected %2, received %3.\n")
+                                       .arg(name)
+                                       .arg(value, 0, 'g')
+                                       .arg(double(read), 0, 'g'));
+            return true;
+        } catch (const CalException& e) {
+            log()->message(e.message());
+        }
+    }
+    return false;
+}
+
+bool DisplayController::faultTolerantWrite(
+    const std::vector<unsigned char>& bytes, const QString& name, bool withDelay, bool logRetries)
+{
+    log()->message(QStringLiteral("DisplayController::faultTolerantWrite"));
+    for (unsigned attempt = 0; attempt < _retryCount; ++attempt) {
+        const bool ok = _connection
+            && (withDelay ? _connection->writeLiteralWithDelay(bytes, name, 100, logRetries)
+                          : _connection->writeLiteral(bytes, name, true));
+        if (ok)
+            return true;
+        if (logRetries)
+            log()->message(QStringLiteral("DisplayController::faultTolerantWrite retry ----------------"));
+    }
+    log()->message(QStringLiteral("DisplayController::faultTolerantWrite failed."));
+    return false;
+}
+
+bool DisplayController::sendBrightness(unsigned short)
+{
+    return notApplicable(CC_LOCATION);
+}
+
+bool DisplayController::sendContrast(unsigned short)
+{
+    return notApplicable(CC_LOCATION);
+}
+
+bool DisplayController::receiveBrightness(unsigned short&)
+{
+    return notApplicable(CC_LOCATION);
+}
+
+bool DisplayController::receiveContrast(unsigned short&)
+{
+    return notApplicable(CC_LOCATION);
+}
+
+unsigned long DisplayController::lutCount(eLut) const
+{
+    return 1024;
+}
+
+bool DisplayController::sendRedPreLUT(const std::vector<unsigned short>&)
+{
+    return true;
+}
+bool DisplayController::sendGreenPreLUT(const std::vector<unsigned short>&)
+{
+    return true;
+}
+bool DisplayController::sendBluePreLUT(const std::vector<unsigned short>&)
+{
+    return true;
+}
+bool DisplayController::sendRedPostLUT(const std::vector<unsigned short>&)
+{
+    return true;
+}
+bool DisplayController::sendGreenPostLUT(const std::vector<unsigned short>&)
+{
+    return true;
+}
+bool DisplayController::sendBluePostLUT(const std::vector<unsigned short>&)
+{
+    return true;
+}
+
+bool DisplayController::testPreEncode(double, unsigned short&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::testPostEncode(double, unsigned short&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::testMatrixEncode(double, unsigned short&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::setCommandDelay(ColorCalibrator::eDelayTime, int)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::commandDelay(ColorCalibrator::eDelayTime, int&)
+{
+    return notApplicable(CC_LOCATION);
+}
+
+bool DisplayController::notApplicable(const char* location) const
+{
+    logError(location, QStringLiteral("This operation does not apply to the selected display."));
+    return false;
+}
+
+bool DisplayController::colorSpaceNotSet(const char* location) const
+{
+    if (_state && _state->colorSpace())
+        return false;
+    logError(location, QStringLiteral("Display color space must set first."));
+    return true;
+}
+
+bool DisplayController::stateSetColorSpace(ColorCalibrator::eDisplayColorSpace space)
+{
+    if (!_state) {
+        logError(CC_LOCATION, QStringLiteral("No calibration state."));
+        return false;
+    }
+    _state->setColorSpace(space);
+    return _state->colorSpace() != nullptr;
+}
+
+ColorCalibrator::eDisplayColorSpace DisplayController::stateColorSpace() const
+{
+    return _state && _state->colorSpace() ? _state->colorSpace()->space() : ColorCalibrator::CS_UNKNOWN;
+}
+
+bool DisplayController::stateColorSpaceName(QString& name) const
+{
+    if (colorSpaceNotSet(CC_LOCATION))
+        return false;
+    name = _state->colorSpace()->name();
+    return true;
+}
+
+bool DisplayController::stateSetColorMatrix(const std::vector<double>& matrix)
+{
+    if (matrix.size() != 9)
+        return false;
+    _state->colorMatrix = matrix;
+    return true;
+}
+
+bool DisplayController::stateColorMatrix(std::vector<double>& matrix) const
+{
+    if (_state->colorMatrix.size() != 9)
+        return false;
+    matrix = _state->colorMatrix;
+    return true;
+}
+
+bool DisplayController::stateBrightness(double& value) const
+{
+    if (colorSpaceNotSet(CC_LOCATION))
+        return false;
+    value = _state->colorSpace()->brightness();
+    return true;
+}
+
+bool DisplayController::stateSetBrightness(double value)
+{
+    if (colorSpaceNotSet(CC_LOCATION))
+        return false;
+    _state->colorSpace()->setBrightness(value);
+    return true;
+}
+
+bool DisplayController::stateOptimumContrast(double& value) const
+{
+    value = static_cast<unsigned short>(_state->optimumContrast);
+    return true;
+}
+
+bool DisplayController::stateSetOptimumContrast(double value)
+{
+    if (!(value >= 0 && value <= 100))
+        return false;
+    _state->optimumContrast = value;
+    return true;
+}
+
+bool DisplayController::stateSave(const QString& profile, const QString& displayIdentifier)
+{
+    if (profile.isEmpty()) {
+        logError(CC_LOCATION, QStringLiteral("Profile filename is empty."));
+        return false;
+    }
+    // The identifier stands in the file's plain header: refused before anything is written.
+    if (!isValidDisplayIdentifier(displayIdentifier)) {
+        logError(CC_LOCATION, QStringLiteral("Display identifier '%1' cannot be stored.").arg(displayIdentifier));
+        return false;
+    }
+    try {
+        _state->profilePath = profile.trimmed();
+        _state->displayIdentifier = displayIdentifier;
+        std::unique_ptr<CalibrationWriter> writer(CalibrationWriter::factory(_state.get(), CAL_VAL_SCHEMA_10));
+        return writer->write(calibrationFile(profile));
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        return false;
+    }
+}
+
+bool DisplayController::stateLoad(const QString& profile, const QString& displayIdentifier)
+{
+    if (profile.isEmpty()) {
+        logError(CC_LOCATION, QStringLiteral("Profile filename is empty."));
+        return false;
+    }
+    try {
+        std::unique_ptr<CalibrationReader> reader(CalibrationReader::factory(calibrationFile(profile), displayIdentifier));
+        return reader->read(_state.get());
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        return false;
+    }
+}
+
+bool DisplayController::stateView(const QString& fileName, QString& text)
+{
+    if (fileName.isEmpty()) {
+        logError(CC_LOCATION, QStringLiteral("Filename is empty."));
+        return false;
+    }
+    try {
+        std::unique_ptr<CalibrationReader> reader(CalibrationReader::factory(fileName, QString()));
+        return reader->readText(text);
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        return false;
+    }
+}
+
+QString DisplayController::calibrationFile(const QString& profile) const
+{
+    return _state->calibrationPath() + QFileInfo(profile).completeBaseName() + QStringLiteral(".xml");
+}
+
+bool DisplayController::readCalibrationHeader(
+    const QString& path, QString& variant, QString& schema, QString& displayIdentifier)
+{
+    return CalibrationReader::readHeader(path, schema, variant, displayIdentifier);
+}
+
+bool DisplayController::setWhitePoint(double x, double y)
+{
+    if (colorSpaceNotSet(CC_LOCATION))
+        return false;
+    return _state->colorSpace()->setWhitePoint(CVAL::xyColorValue(std::vector<double> { x, y }));
+}
+
+bool DisplayController::setWhitePoint(double kelvin)
+{
+    if (colorSpaceNotSet(CC_LOCATION))
+        return false;
+    CVAL::YxyColorValue white;
+    if (!white.fromTemperature(kelvin, false))
+        return false;
+    return _state->colorSpace()->setWhitePoint(CVAL::xyColorValue(std::vector<double> { white.x(), white.y() }));
+}
+
+bool DisplayController::setWhitePointIlluminant(ColorCalibrator::eCIEIlluminant illuminant)
+{
+    if (colorSpaceNotSet(CC_LOCATION))
+        return false;
+    return _state->colorSpace()->setWhitePointIlluminant(illuminant);
+}
+
+bool DisplayController::setWhitePointNative()
+{
+    if (colorSpaceNotSet(CC_LOCATION))
+        return false;
+    return _state->colorSpace()->setWhitePointNative();
+}
+
+bool DisplayController::isWhitePointNative() const
+{
+    return !colorSpaceNotSet(CC_LOCATION) && _state->colorSpace()->isWhitePointNative();
+}
+
+bool DisplayController::whitePointName(QString& name) const
+{
+    return !colorSpaceNotSet(CC_LOCATION) && _state->colorSpace()->whitePointName(name);
+}
+
+bool DisplayController::setGamma(double gamma)
+{
+    return !colorSpaceNotSet(CC_LOCATION) && _state->colorSpace()->setGamma(gamma);
+}
+
+bool DisplayController::setGammaSrgb()
+{
+    return !colorSpaceNotSet(CC_LOCATION) && _state->colorSpace()->setsRGBGamma();
+}
+
+bool DisplayController::setRedPrimary(double x, double y)
+{
+    return !colorSpaceNotSet(CC_LOCATION)
+        && _state->colorSpace()->setRedPrimary(CVAL::xyColorValue(std::vector<double> { x, y }));
+}
+
+bool DisplayController::setGreenPrimary(double x, double y)
+{
+    return !colorSpaceNotSet(CC_LOCATION)
+        && _state->colorSpace()->setGreenPrimary(CVAL::xyColorValue(std::vector<double> { x, y }));
+}
+
+bool DisplayController::setBluePrimary(double x, double y)
+{
+    return !colorSpaceNotSet(CC_LOCATION)
+        && _state->colorSpace()->setBluePrimary(CVAL::xyColorValue(std::vector<double> { x, y }));
+}
+
+bool DisplayController::setLuminance(double luminance)
+{
+    return !colorSpaceNotSet(CC_LOCATION) && _state->colorSpace()->setLuminance(luminance);
+}
+
+bool DisplayController::setNativeLuminance()
+{
+    return !colorSpaceNotSet(CC_LOCATION) && _state->colorSpace()->setNativeLuminance();
+}
+
+bool DisplayController::luminance(double& value) const
+{
+    if (colorSpaceNotSet(CC_LOCATION))
+        return false;
+    value = _state->colorSpace()->luminance();
+    return true;
+}
+
+bool DisplayController::isNativeLuminance() const
+{
+    return !colorSpaceNotSet(CC_LOCATION) && _state->colorSpace()->isNativeLuminance();
+}
+
+namespace {
+bool copyPrimary(const CVAL::xyColorValue& from, CVAL::xyColorValue& out)
+{
+    out = from;
+    return true;
+}
+} // namespace
+
+bool DisplayController::redPrimary(CVAL::xyColorValue& out) const
+{
+    return !colorSpaceNotSet(CC_LOCATION) && copyPrimary(_state->colorSpace()->redPrimary(), out);
+}
+
+bool DisplayController::greenPrimary(CVAL::xyColorValue& out) const
+{
+    return !colorSpaceNotSet(CC_LOCATION) && copyPrimary(_state->colorSpace()->greenPrimary(), out);
+}
+
+bool DisplayController::bluePrimary(CVAL::xyColorValue& out) const
+{
+    return !colorSpaceNotSet(CC_LOCATION) && copyPrimary(_state->colorSpace()->bluePrimary(), out);
+}
+
+bool DisplayController::whitePoint(CVAL::xyColorValue& out) const
+{
+    return !colorSpaceNotSet(CC_LOCATION) && copyPrimary(_state->colorSpace()->whitePoint(), out);
+}
+
+bool DisplayController::gamma(double& value) const
+{
+    if (colorSpaceNotSet(CC_LOCATION))
+        return false;
+    value = _state->colorSpace()->gamma();
+    return true;
+}
+
+bool DisplayController::isGammaSrgb() const
+{
+    return !colorSpaceNotSet(CC_LOCATION) && _state->colorSpace()->isSrgbGamma();
+}
+
+int DisplayController::whitePointType() const
+{
+    return colorSpaceNotSet(CC_LOCATION) ? -1 : _state->colorSpace()->whitePointType();
+}
+
+int DisplayController::whitePointIlluminant() const
+{
+    return colorSpaceNotSet(CC_LOCATION) ? -1 : _state->colorSpace()->illuminant();
+}
+
+void DisplayController::onEnableMonitor(bool on)
+{
+    _watchdogArmed = on;
+    if (on)
+        _watchdog.start();
+    else
+        _watchdog.stop();
+}
+
+void DisplayController::onRefreshMonitor()
+{
+    if (_watchdogArmed)
+        _watchdog.start();
+}
+
+void DisplayController::onMonitorTimeout()
+{
+    log()->message(QStringLiteral("DisplayController::onMonitorTimeout() ****************************************"));
+    _watchdogArmed = false;
+    _thread.cancel(ColorCalibrator::COMPLETE_WATCHDOG);
+}
+
+// Uniformity compensation.
+
+bool DisplayController::setUniformity(bool on)
+{
+    _state->uniformity = on;
+    return true;
+}
+
+bool DisplayController::getUniformity(bool& on)
+{
+    on = _state->uniformity;
+    return true;
+}
+
+bool DisplayController::uniformityStart()
+{
+    return notApplicable(CC_LOCATION);
+}
+
+bool DisplayController::resetUniformity()
+{
+    return notApplicable(CC_LOCATION);
+}
+
+bool DisplayController::uniformitySave()
+{
+    return notApplicable(CC_LOCATION);
+}
+
+bool DisplayController::uniformitySetScaling(std::vector<unsigned short>&)
+{
+    return notApplicable(CC_LOCATION);
+}
+
+bool DisplayController::setUniGridSize(unsigned long rows, unsigned long columns)
+{
+    _uniGridRows = rows;
+    _uniGridColumns = columns;
+    return true;
+}
+
+void DisplayController::setGridRows(unsigned long rows)
+{
+    _gridRows = rows;
+    _deviceGridRows = 2 * rows + 1;
+}
+
+void DisplayController::setGridColumns(unsigned long columns)
+{
+    _gridColumns = columns;
+    _deviceGridColumns = 2 * columns + 1;
+}
+
+bool DisplayController::uniformitySetGridSize(int rows, int columns)
+{
+    // Positions divide by the counts: a grid needs a row and a column.
+    if (rows <= 0 || columns <= 0) {
+        logError(CC_LOCATION, QStringLiteral("Uniformity grid size %1 x %2 is not valid.").arg(rows).arg(columns));
+        return false;
+    }
+    setGridRows((unsigned long)rows);
+    setGridColumns((unsigned long)columns);
+    if (_uniGridRows && _uniGridColumns) {
+        _deviceGridRows = _uniGridRows;
+        _deviceGridColumns = _uniGridColumns;
+    }
+    return true;
+}
+
+bool DisplayController::uniformityDeviceGridSize(unsigned long& rows, unsigned long& columns)
+{
+    if (!_deviceGridRows || !_deviceGridColumns) {
+        logError(CC_LOCATION, QStringLiteral("Uniformity grid size has not been set."));
+        return false;
+    }
+    rows = _deviceGridRows;
+    columns = _deviceGridColumns;
+    return true;
+}
+
+float DisplayController::deviceRowPosition(unsigned long i) const
+{
+    return _gridRows ? float(double(i) / double(2 * _gridRows)) : 0.0f;
+}
+
+float DisplayController::deviceColumnPosition(unsigned long i) const
+{
+    return _gridColumns ? float(double(i) / double(2 * _gridColumns)) : 0.0f;
+}
+
+QString DisplayController::f4arg(double value)
+{
+    return QStringLiteral("%1").arg(value, 8, 'f', 4, QLatin1Char(' '));
+}
+
+QString DisplayController::i4arg(int value)
+{
+    return QStringLiteral("%1").arg(value, 4, 10, QLatin1Char(' '));
+}
+
+QString DisplayController::hex2arg(unsigned int value)
+{
+    return QStringLiteral("0x%1").arg(value, 2, 16, QLatin1Char('0'));
+}
+
+bool DisplayController::createUniformityObject()
+{
+    if (_uniformityObject)
+        return true;
+    _uniformityPrimariesSet = false;
+    _uniformityGridSet = false;
+    KLStatus status = KL_SUCCESS;
+    _uniformityObject = ZVDisplayUniformObjectRefCreate(&status);
+    if (status != KL_SUCCESS) {
+        if (_uniformityObject)
+            ZVDisplayUniformObjectRefRelease(_uniformityObject);
+        _uniformityObject = nullptr;
+        logError(CC_LOCATION, QStringLiteral("ZVDisplayUniformObjectRefCreate failed, err = %1.").arg(status));
+        return false;
+    }
+    return true;
+}
+
+void DisplayController::releaseUniformityObject()
+{
+    _uniformityPrimariesSet = false;
+    _uniformityGridSet = false;
+    if (_uniformityObject)
+        ZVDisplayUniformObjectRefRelease(_uniformityObject);
+    _uniformityObject = nullptr;
+}
+
+namespace {
+std::vector<double> coordinatesOf(_ZVColor* color)
+{
+    KLStatus status = KL_SUCCESS;
+    const unsigned long n = color ? ZVColorGetNumberOfCoordinates(color, &status) : 0;
+    std::vector<double> out(n, 0.0);
+    if (n)
+        ZVColorGetCoordinates(color, out.data(), &status);
+    out.resize(3, 0.0);
+    return out;
+}
+} // namespace
+
+bool DisplayController::uniformitySetPrimaryMeasurements(QVector<_ZVColor*>& targets, QVector<_ZVColor*>& measurements)
+{
+    if (targets.size() != measurements.size() || targets.isEmpty()) {
+        logError(CC_LOCATION,
+            QStringLiteral("Target size (%1) does not match measurement size (%2).")
+                .arg(targets.size())
+                .arg(measurements.size()));
+        return false;
+    }
+    _uniformityPrimariesSet = false;
+    if (!createUniformityObject())
+        return false;
+    const KLStatus status = ZVDisplayUniformityObjectSetPrimaryTarget(_uniformityObject, targets.data(),
+        measurements.data(), (unsigned long)targets.size(), double(_gridRows / 2), double(_gridColumns / 2));
+    if (status != KL_SUCCESS) {
+        const QString text = QStringLiteral("ZVDisplayUniformityObjectSetPrimaryTarget failed, err = %1.").arg(status);
+        logError(CC_LOCATION, text);
+        log()->message(FileObserver::LOG_UNIFORMITY, text);
+        return false;
+    }
+    for (int i = 0; i < targets.size(); ++i) {
+        const std::vector<double> t = coordinatesOf(targets[i]);
+        const std::vector<double> m = coordinatesOf(measurements[i]);
+        log()->message(FileObserver::LOG_UNIFORMITY,
+            QStringLiteral("primary: [%1]\t R %2,  G %3,  B %4\t\t X %5,  Y %6,  Z %7")
+                .arg(i)
+                .arg(i4arg(int(t[0])), i4arg(int(t[1])), i4arg(int(t[2])), f4arg(m[0]), f4arg(m[1]), f4arg(m[2])));
+    }
+    _uniformityPrimariesSet = true;
+    return true;
+}
+
+bool DisplayController::uniformitySetGridMeasurements(
+    unsigned long row, unsigned long column, QVector<_ZVColor*>& targets, QVector<_ZVColor*>& measurements)
+{
+    _uniformityGridSet = false;
+    if (targets.size() != measurements.size() || targets.isEmpty()) {
+        logError(CC_LOCATION,
+            QStringLiteral("Target size (%1) does not match measurement size (%2).")
+                .arg(targets.size())
+                .arg(measurements.size()));
+        return false;
+    }
+    if (!_gridRows || !_gridColumns || row >= _gridRows || column >= _gridColumns) {
+        logError(CC_LOCATION, QStringLiteral("This should never happen."));
+        return false;
+    }
+    if (!createUniformityObject())
+        return false;
+    const double x = deviceColumnPosition(2 * column + 1);
+    const double y = deviceRowPosition(2 * row + 1);
+    log()->message(FileObserver::LOG_UNIFORMITY, QStringLiteral("GridRow: %1, GridColumn: %2\n").arg(row).arg(column));
+    log()->message(FileObserver::LOG_UNIFORMITY,
+        QStringLiteral("GridRowPosition: %1, GridColumnPosition: %2\n").arg(y, 0, 'g').arg(x, 0, 'g'));
+    const KLStatus status = ZVDisplayUniformityObjectSetSecondaryPatches(
+        _uniformityObject, targets.data(), measurements.data(), (unsigned long)targets.size(), x, y);
+    if (status != KL_SUCCESS) {
+        logError(CC_LOCATION, QStringLiteral("ZVDisplayUniformityObjectSetSecondaryPatches failed, err = %1.").arg(status));
+        return false;
+    }
+    const std::vector<double> t = coordinatesOf(targets[0]);
+    const std::vector<double> m = coordinatesOf(measurements[0]);
+    log()->message(FileObserver::LOG_UNIFORMITY,
+        QStringLiteral("grid: [%1, %2]\t R %3,  G %4,  B %5\t\t X %6,  Y %7,  Z %8")
+            .arg(row)
+            .arg(column)
+            .arg(i4arg(int(t[0])), i4arg(int(t[1])), i4arg(int(t[2])), f4arg(m[0]), f4arg(m[1]), f4arg(m[2])));
+    _uniformityGridSet = true;
+    return true;
+}
+
+bool DisplayController::setUniformityWhitePoint()
+{
+    try {
+        if (colorSpaceNotSet(CC_LOCATION))
+            throw CalException(QStringLiteral("Uniformity colorspace has not been set."));
+        const DisplayColorSpace& space = *_state->colorSpace();
+        bool custom = false;
+        if (space.whitePointType() == 3) {
+            log()->message(FileObserver::LOG_UNIFORMITY, QStringLiteral("\nWhitepoint = NATIVE"));
+        } else {
+            log()->message(FileObserver::LOG_UNIFORMITY, QStringLiteral("\nWhitepoint = CUSTOM"));
+            KLStatus status = KL_SUCCESS;
+            CVAL::xyColorValue white = space.whitePoint();
+            if (space.illuminant() == ColorCalibrator::CIE_NONE)
+                ZVDisplayUniformityObjectSetWhiteChromaticity(_uniformityObject, white, &status);
+            else
+                ZVDisplayUniformityObjectSetWhiteChromaticityToStandard(
+                    _uniformityObject, MatchingEngine::zvIlluminant(space.illuminant()), &status);
+            if (status != KL_SUCCESS)
+                throw CalException(
+                    QStringLiteral("ZVDisplayUniformityObjectSetWhiteChromaticity failed. err = %1.").arg(status));
+            log()->message(FileObserver::LOG_UNIFORMITY,
+                QStringLiteral("Whitepoint chromaticity: x %1,  y %2\n").arg(white.x(), 0, 'g').arg(white.y(), 0, 'g'));
+            custom = true;
+        }
+        KLStatus status = KL_SUCCESS;
+        ZVDisplayUniformityObjectSetWhitePointType(_uniformityObject, custom, &status);
+        if (status != KL_SUCCESS)
+            throw CalException(QStringLiteral("ZVDisplayUniformityObjectSetWhitePointType failed. err = %1.").arg(status));
+        return true;
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        log()->message(FileObserver::LOG_UNIFORMITY, e.message());
+        return false;
+    }
+}
+
+bool DisplayController::uniformityComputeScaling(std::vector<unsigned short>& values)
+{
+    try {
+        if (!_uniformityPrimariesSet)
+            throw CalException(QStringLiteral("Primary measurements for uniformity have not been set."));
+        if (!_uniformityGridSet)
+            throw CalException(QStringLiteral("Grid measurements for uniformity have not been set."));
+        if (!setUniformityWhitePoint())
+            throw CalException(QStringLiteral("Failed to set white point for uniformity."));
+        log()->message(FileObserver::LOG_UNIFORMITY, QStringLiteral("Uniformity scaling factors:"));
+        for (unsigned long r = 0; r < _deviceGridRows; ++r) {
+            QString line;
+            for (unsigned long c = 0; c < _deviceGridColumns; ++c) {
+                KLStatus status = KL_SUCCESS;
+                _ZVColor* factors = ZVDisplayUniformityObjectGetScalingValues(
+                    _uniformityObject, deviceColumnPosition(c), deviceRowPosition(r), &status);
+                if (status != KL_SUCCESS || !factors) {
+                    if (factors)
+                        ZVColorRelease(factors);
+                    throw CalException(QStringLiteral("Failed to get scaling values at row %1, column %2, err = %3.")
+                                           .arg(r)
+                                           .arg(c)
+                                           .arg(status));
+                }
+                const std::vector<double> f = coordinatesOf(factors);
+                ZVColorRelease(factors);
+                for (int i = 0; i < 3; ++i)
+                    values.push_back(scalingValue(f[size_t(i)]));
+                line += QStringLiteral("(%1, %2, %3)\t ").arg(f[0], 0, 'g').arg(f[1], 0, 'g').arg(f[2], 0, 'g');
+            }
+            log()->message(FileObserver::LOG_UNIFORMITY, line);
+        }
+        return true;
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+        return false;
+    }
+}
+
+int DisplayController::uniformityValueRange() const
+{
+    return UniformityGrid::valueRange();
+}
+
+unsigned short DisplayController::scalingValue(double factor)
+{
+    const int range = UniformityGrid::valueRange();
+    return static_cast<unsigned short>(factor < 1.0 ? std::max(0, int(factor * range)) : range);
+}
+
+bool DisplayController::uniformityQuickScaling(std::vector<unsigned short>&)
+{
+    return false;
+}
+
+} // namespace ColorCalibration

@@ -1,0 +1,298 @@
+// Base of the monitor controllers: the calibration target and state, the measure observer, the
+// calibration thread and the measurement watchdog. The monitor commands are the makers'.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+#include "CalibrateThread.h"
+#include "CalibrationState.h"
+#include "ColorCalibrator.h"
+#include "ColorValue.h"
+
+struct _ZVDisplayUniformityObject;
+
+namespace ColorCalibration {
+
+class DisplayConnection;
+class IMeasureObserver;
+class IMessageObserver;
+class UniformityGrid;
+
+class DisplayController : public QObject {
+    Q_OBJECT
+
+public:
+    enum eLut { PRE_LUT = 0, POST_LUT = 1 };
+
+    DisplayController();
+    ~DisplayController() override;
+
+    static DisplayController* createController(const QString& manufacturerId);
+    static DisplayController* factory(const QString& manufacturerId, const QString& serialNumber);
+    static DisplayController* factory(const QString& manufacturerId, unsigned short& index);
+    static bool standardLuminance(ColorCalibrator::eDisplayColorSpace space, double& luminance);
+
+    static int _currentClockSpeedKHz;
+    static int _currentLatencyTimer;
+    static bool _fakeOpen;
+
+    // Connection.
+    virtual bool open(const QString& serialNumber);
+    virtual bool open(unsigned short index);
+    virtual bool isOpen();
+    virtual void close();
+    virtual bool isMultipleConnectionSupported();
+    virtual bool scan(std::vector<unsigned short>& indexes);
+    virtual void inhibitClose(bool inhibit);
+    virtual void closeInhibited();
+
+    // Observers.
+    bool attach(IMeasureObserver* observer);
+    bool detach(IMeasureObserver* observer);
+    bool observer(IMeasureObserver*& out) const;
+    virtual bool attachLoopback(IMessageObserver* observer);
+    virtual bool detachLoopback(IMessageObserver* observer);
+
+    // Runs.
+    bool start();
+    bool startLuminanceCalibration(double luminance);
+    bool contrastCalibration();
+    bool startSendCalibration();
+    virtual bool finishCalibration(IMeasureObserver* observer, unsigned& code) = 0;
+    virtual bool finalizeCalibration();
+    CalibrateThread& calibrateThread() { return _thread; }
+    bool checkCanceled() const { return _thread.isCanceled(); }
+    bool enableLuminanceCalibration(bool on);
+    bool isLuminanceCalibrationEnabled() const { return _luminanceCalibration; }
+    QList<CVAL::CalibrationPatch> demoPatches() const { return _demoPatches; }
+    void setDemoPatches(const QList<CVAL::CalibrationPatch>& patches) { _demoPatches = patches; }
+    // Watchdog interval, scaled by the pacing factor.
+    int watchdogInterval() const { return _watchdog.interval(); }
+
+    // Colour state and controls of the monitor.
+    virtual bool sendInitializeColorState() = 0;
+    virtual bool sendApplyColorState() = 0;
+    virtual bool sendCloseColorState() = 0;
+    virtual bool sendDisableControls() = 0;
+    virtual bool sendEnableControls() = 0;
+    bool isColorStateOpen() const { return _colorStateOpen; }
+    void openColorState() { _colorStateOpen = true; }
+    void closeColorState() { _colorStateOpen = false; }
+    virtual bool isHybridMode() { return false; }
+    virtual bool useCoefficientScaling() { return false; }
+    virtual bool shutDown() { return true; }
+    virtual bool sendUniformity() { return true; }
+    virtual bool restoreCurrentPreset();
+    void setCurrentPreset(ColorCalibrator::eDisplayPreset preset) { _currentPreset = preset; }
+    ColorCalibrator::eDisplayPreset currentPreset() const { return _currentPreset; }
+    virtual bool sendCurrentPreset() = 0;
+    bool isConstantBrightness() const { return _constantBrightness; }
+    bool setConstantBrightness(bool on)
+    {
+        _constantBrightness = on;
+        return true;
+    }
+    bool isUsingContrastAdjustment() const { return _usingContrastAdjustment; }
+    void setUsingContrastAdjustment(bool on) { _usingContrastAdjustment = on; }
+    bool shouldSetTargetBrightnessBeforeCal() const { return _targetBrightnessBeforeCal; }
+    void setTargetBrightnessBeforeCal(bool on) { _targetBrightnessBeforeCal = on; }
+
+    // Brightness and contrast: sent, read back and compared.
+    virtual bool sendFactoryDefaultLuminance();
+    virtual bool sendMaxLuminance();
+    virtual bool sendBrightnessAndVerify(double value);
+    virtual bool sendContrastAndVerify(double value);
+    virtual bool sendBrightness(unsigned short value);
+    virtual bool sendContrast(unsigned short value);
+    virtual bool receiveBrightness(unsigned short& value);
+    virtual bool receiveContrast(unsigned short& value);
+    unsigned retryCount() const { return _retryCount; }
+    // Up to the retry count of writes through the connection, the first success ends them.
+    bool faultTolerantWrite(const std::vector<unsigned char>& bytes, const QString& name, bool withDelay, bool logRetries);
+    // The connection the monitor commands go through; not owned.
+    void setConnection(DisplayConnection* connection) { _connection = connection; }
+    virtual unsigned contrastClippingThreshold() const { return 1500; }
+
+    // LUTs and matrix.
+    virtual unsigned long lutCount(eLut lut) const;
+    virtual bool sendRedPreLUT(const std::vector<unsigned short>& lut);
+    virtual bool sendGreenPreLUT(const std::vector<unsigned short>& lut);
+    virtual bool sendBluePreLUT(const std::vector<unsigned short>& lut);
+    virtual bool sendRedPostLUT(const std::vector<unsigned short>& lut);
+    virtual bool sendGreenPostLUT(const std::vector<unsigned short>& lut);
+    virtual bool sendBluePostLUT(const std::vector<unsigned short>& lut);
+    virtual bool sendColorMatrix(
+        const std::vector<double>& matrix, const std::vector<double>& pre, const std::vector<double>& post)
+        = 0;
+    virtual bool testPreEncode(double value, unsigned short& encoded);
+    virtual bool testPostEncode(double value, unsigned short& encoded);
+    virtual bool testMatrixEncode(double value, unsigned short& encoded);
+    virtual bool setCommandDelay(ColorCalibrator::eDelayTime kind, int ms);
+    virtual bool commandDelay(ColorCalibrator::eDelayTime kind, int& ms);
+
+    // Calibration state.
+    CalibrationState& state() { return *_state; }
+    bool stateSetRedPreLUT(const std::vector<unsigned short>& lut) { return storeLut(_state->preLut[0], lut); }
+    bool stateSetGreenPreLUT(const std::vector<unsigned short>& lut) { return storeLut(_state->preLut[1], lut); }
+    bool stateSetBluePreLUT(const std::vector<unsigned short>& lut) { return storeLut(_state->preLut[2], lut); }
+    bool stateSetRedPostLUT(const std::vector<unsigned short>& lut) { return storeLut(_state->postLut[0], lut); }
+    bool stateSetGreenPostLUT(const std::vector<unsigned short>& lut) { return storeLut(_state->postLut[1], lut); }
+    bool stateSetBluePostLUT(const std::vector<unsigned short>& lut) { return storeLut(_state->postLut[2], lut); }
+    bool stateRedPreLUT(std::vector<unsigned short>& lut) const { return loadLut(_state->preLut[0], lut); }
+    bool stateGreenPreLUT(std::vector<unsigned short>& lut) const { return loadLut(_state->preLut[1], lut); }
+    bool stateBluePreLUT(std::vector<unsigned short>& lut) const { return loadLut(_state->preLut[2], lut); }
+    bool stateRedPostLUT(std::vector<unsigned short>& lut) const { return loadLut(_state->postLut[0], lut); }
+    bool stateGreenPostLUT(std::vector<unsigned short>& lut) const { return loadLut(_state->postLut[1], lut); }
+    bool stateBluePostLUT(std::vector<unsigned short>& lut) const { return loadLut(_state->postLut[2], lut); }
+    bool stateSetColorSpace(ColorCalibrator::eDisplayColorSpace space);
+    ColorCalibrator::eDisplayColorSpace stateColorSpace() const;
+    bool stateColorSpaceName(QString& name) const;
+    bool stateSetColorMatrix(const std::vector<double>& matrix);
+    bool stateColorMatrix(std::vector<double>& matrix) const;
+    bool stateIsCalibrationLoaded() const { return bool(_state); }
+    bool stateBrightness(double& value) const;
+    bool stateSetBrightness(double value);
+    bool stateOptimumContrast(double& value) const;
+    bool stateSetOptimumContrast(double value);
+    bool stateSave(const QString& profile, const QString& displayIdentifier);
+    bool stateLoad(const QString& profile, const QString& displayIdentifier);
+    bool stateView(const QString& fileName, QString& text);
+    // The calibration folder, the profile's base name and ".xml".
+    QString calibrationFile(const QString& profile) const;
+    static bool readCalibrationHeader(
+        const QString& path, QString& variant, QString& schema, QString& displayIdentifier);
+
+    // Targets (the calibration state's colour space).
+    bool setWhitePoint(double x, double y);
+    bool setWhitePoint(double kelvin);
+    bool setWhitePointIlluminant(ColorCalibrator::eCIEIlluminant illuminant);
+    bool setWhitePointNative();
+    bool isWhitePointNative() const;
+    bool whitePointName(QString& name) const;
+    bool setGamma(double gamma);
+    bool setGammaSrgb();
+    bool setRedPrimary(double x, double y);
+    bool setGreenPrimary(double x, double y);
+    bool setBluePrimary(double x, double y);
+    bool setLuminance(double luminance);
+    bool setNativeLuminance();
+    bool luminance(double& value) const;
+    bool isNativeLuminance() const;
+    bool redPrimary(CVAL::xyColorValue& out) const;
+    bool greenPrimary(CVAL::xyColorValue& out) const;
+    bool bluePrimary(CVAL::xyColorValue& out) const;
+    bool gamma(double& value) const;
+    bool isGammaSrgb() const;
+    bool whitePoint(CVAL::xyColorValue& out) const;
+    int whitePointType() const;
+    int whitePointIlluminant() const;
+    bool setContrastRatio(double ratio)
+    {
+        _contrastRatio = ratio;
+        return true;
+    }
+    bool setContrastRatioNative() { return setContrastRatio(-1); }
+    double contrastRatio() const { return _contrastRatio; }
+    bool isContrastRatioNative() const { return _contrastRatio == -1; }
+    double minMatrixDiagonalCoefficient() const { return _matrixLimits[0]; }
+    double maxMatrixDiagonalCoefficient() const { return _matrixLimits[1]; }
+    double minMatrixCoefficient() const { return _matrixLimits[2]; }
+    double maxMatrixCoefficient() const { return _matrixLimits[3]; }
+    void setMinMatrixDiagonalCoefficient(double v) { _matrixLimits[0] = v; }
+    void setMaxMatrixDiagonalCoefficient(double v) { _matrixLimits[1] = v; }
+    void setMinMatrixCoefficient(double v) { _matrixLimits[2] = v; }
+    void setMaxMatrixCoefficient(double v) { _matrixLimits[3] = v; }
+
+    // Uniformity compensation.
+    virtual bool setUniformity(bool on);
+    virtual bool getUniformity(bool& on);
+    virtual bool uniformityStart();
+    virtual bool resetUniformity();
+    virtual bool uniformitySave();
+    virtual bool uniformitySetScaling(std::vector<unsigned short>& values);
+    virtual bool uniformitySetGridSize(int rows, int columns);
+    virtual bool uniformityDeviceGridSize(unsigned long& rows, unsigned long& columns);
+    virtual bool uniformitySetPrimaryMeasurements(QVector<_ZVColor*>& targets, QVector<_ZVColor*>& measurements);
+    virtual bool uniformitySetGridMeasurements(
+        unsigned long row, unsigned long column, QVector<_ZVColor*>& targets, QVector<_ZVColor*>& measurements);
+    virtual bool uniformityComputeScaling(std::vector<unsigned short>& values);
+    virtual bool uniformityQuickScaling(std::vector<unsigned short>& values);
+
+    static QString f4arg(double value);
+    static QString i4arg(int value);
+    static QString hex2arg(unsigned int value);
+
+public slots:
+    void onEnableMonitor(bool on);
+    void onMonitorTimeout();
+    void onRefreshMonitor();
+
+protected:
+    bool colorSpaceNotSet(const char* location) const;
+    bool notApplicable(const char* location) const;
+
+private:
+    static bool storeLut(std::vector<unsigned short>& stored, const std::vector<unsigned short>& lut)
+    {
+        stored = lut;
+        return true;
+    }
+    static bool loadLut(const std::vector<unsigned short>& stored, std::vector<unsigned short>& lut)
+    {
+        lut = stored;
+        return true;
+    }
+    bool startOperation(int operation);
+
+    CalibrateThread _thread;
+    DisplayConnection* _connection = nullptr;
+    QTimer _watchdog;
+    IMeasureObserver* _observer = nullptr;
+    QList<CVAL::CalibrationPatch> _demoPatches;
+    bool _luminanceCalibration = true;
+    std::unique_ptr<CalibrationState> _state;
+    ColorCalibrator::eDisplayPreset _currentPreset = ColorCalibrator::PRESET_NONE;
+    bool _constantBrightness = false;
+    bool _usingContrastAdjustment = true;
+    bool _targetBrightnessBeforeCal = false;
+    bool _colorStateOpen = false;
+    bool _watchdogArmed = false;
+    unsigned _retryCount = 7;
+    double _contrastRatio = -1;
+    double _matrixLimits[4] { 0, 0, 0, 0 };
+    // The measured grid and the device grid of the uniformity compensation.
+    unsigned long _gridRows = 0;
+    unsigned long _gridColumns = 0;
+    unsigned long _deviceGridRows = 0;
+    unsigned long _deviceGridColumns = 0;
+    unsigned long _uniGridRows = 0;
+    unsigned long _uniGridColumns = 0;
+    ::_ZVDisplayUniformityObject* _uniformityObject = nullptr;
+    bool _uniformityPrimariesSet = false;
+    bool _uniformityGridSet = false;
+
+public:
+    bool setUniGridSize(unsigned long rows, unsigned long columns);
+    void setGridRows(unsigned long rows);
+    void setGridColumns(unsigned long columns);
+    unsigned long gridRows() const { return _gridRows; }
+    unsigned long gridColumns() const { return _gridColumns; }
+    unsigned long deviceGridRows() const { return _deviceGridRows; }
+    unsigned long deviceGridColumns() const { return _deviceGridColumns; }
+    float deviceRowPosition(unsigned long i) const;
+    float deviceColumnPosition(unsigned long i) const;
+    int uniformityValueRange() const;
+    // A scaling factor as a value of the range: 1 and above the whole range, below 0 nothing.
+    static unsigned short scalingValue(double factor);
+    bool createUniformityObject();
+    void releaseUniformityObject();
+    bool setUniformityWhitePoint();
+};
+
+} // namespace ColorCalibration

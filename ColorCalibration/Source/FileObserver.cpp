@@ -1,0 +1,104 @@
+#include "FileObserver.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace ColorCalibration {
+
+FileObserver::FileObserver()
+    : _logDirectory(QDir::toNativeSeparators(defaultLogFolder()))
+{
+    if (_logDirectory.endsWith(QDir::separator()))
+        _logDirectory.chop(1);
+}
+
+FileObserver::~FileObserver() = default;
+
+QString FileObserver::defaultLogFolder()
+{
+    QString base = QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"));
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+    return base + QLatin1Char('/') + QCoreApplication::applicationName() + QLatin1Char('/');
+}
+
+void FileObserver::update(const std::string&)
+{
+}
+
+void FileObserver::statusUpdate(int)
+{
+}
+
+void FileObserver::setLogDirectory(const QString& path)
+{
+    QMutexLocker lock(&_mutex);
+    _logDirectory = QDir::toNativeSeparators(path);
+    if (_logDirectory.endsWith(QDir::separator()))
+        _logDirectory.chop(1);
+}
+
+QString FileObserver::logDirectory() const
+{
+    QMutexLocker lock(&_mutex);
+    return _logDirectory;
+}
+
+void FileObserver::setEnhancedLogging(bool on)
+{
+    QMutexLocker lock(&_mutex);
+    _enhancedLogging = on;
+}
+
+bool FileObserver::isEnhancedLogging() const
+{
+    QMutexLocker lock(&_mutex);
+    return _enhancedLogging;
+}
+
+bool FileObserver::createDirIfDoesNotExist(const QString& path)
+{
+    QDir dir(path);
+    return dir.exists() || dir.mkpath(QStringLiteral("."));
+}
+
+void FileObserver::initializeFiles()
+{
+    _phaseFiles.clear();
+    if (_enhancedLogging)
+        _logDirectory += QDir::separator()
+            + QDateTime::currentDateTime().toString(QStringLiteral("dd-MM-yy-hh-mm"));
+    createDirIfDoesNotExist(_logDirectory);
+    _logDirectory += QDir::separator();
+    static const char* const names[] = { "Compression.log", "Connection.log", "KaleonData.log", "PreLUT.log",
+        "PostLUT.log", "Uniformity.log", "Default.log" };
+    for (int phase = LOG_COMPRESSION; phase <= LOG_DEFAULT; ++phase)
+        _phaseFiles.insert(phase, _logDirectory + QLatin1String(names[phase]));
+    if (!_enhancedLogging)
+        for (const QString& file : qAsConst(_phaseFiles)) {
+            QFile truncated(file);
+            if (truncated.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                truncated.close();
+        }
+    _initialized = true;
+}
+
+void FileObserver::update(int logPhase, const QString& text)
+{
+    QMutexLocker lock(&_mutex);
+    if (!_initialized)
+        initializeFiles();
+    QFile file(_phaseFiles.value(logPhase));
+    if (file.fileName().isEmpty() || !file.open(QIODevice::Append | QIODevice::Text))
+        return;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    stream << text << '\n';
+    stream.flush();
+    file.close();
+}
+
+} // namespace ColorCalibration

@@ -1,0 +1,200 @@
+// The interface of the monitor calibration library: one process-wide object that owns the
+// controller of the monitor being calibrated and forwards the program's calls to it.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVector>
+
+#include <vector>
+
+#include "CalException.h"
+#include "ColorCalibrationGlobal.h"
+#include "ColorValue.h"
+#include "FileObserver.h"
+#include "IMeasureObserver.h"
+#include "IMessageObserver.h"
+
+struct _ZVColor;
+
+namespace ColorCalibration {
+
+class DisplayController;
+class Logger;
+
+class CC_EXPORT ColorCalibrator {
+public:
+    enum eDisplayColorSpace {
+        CS_UNKNOWN = -1,
+        CS_CUSTOM = 0,
+        CS_ADOBE_RGB = 1,
+        CS_SRGB = 2,
+        CS_REC601 = 3,
+        CS_REC709 = 4,
+        CS_DCI_P3 = 5,
+        CS_SMPTE_C = 6,
+        CS_NATIVE = 7,
+        CS_NTSC = 8,
+        CS_PAL_SECAM = 9
+    };
+    enum eCIEIlluminant { CIE_NONE = -1, CIE_D50 = 0, CIE_D55 = 1, CIE_D65 = 2, CIE_D75 = 3 };
+    enum eDisplayPreset { PRESET_NONE = -1, PRESET_CAL1 = 5, PRESET_CAL2 = 6, PRESET_CAL3 = 7 };
+    enum eAxisColor { AXIS_0 = 0, AXIS_1, AXIS_2, AXIS_3, AXIS_4, AXIS_5 };
+    enum eDelayTime { DELAY_0 = 0, DELAY_1 = 1, DELAY_2 = 2, DELAY_3 = 3 };
+    enum eScalarSelect { SCALAR_0 = 0 };
+    // Completion codes of a run (the argument of IMeasureObserver::complete).
+    enum eCompletion {
+        COMPLETE_GENERAL_FAILURE = 0,
+        COMPLETE_SUCCESS = 1,
+        COMPLETE_NO_OBSERVER = 2,
+        COMPLETE_INIT_STATE = 3,
+        COMPLETE_ENGINE_INIT = 4,
+        COMPLETE_APPLY_STATE = 5,
+        COMPLETE_CLOSE_STATE = 6,
+        COMPLETE_FACTORY_LUMINANCE = 7,
+        COMPLETE_MAX_LUMINANCE = 8,
+        COMPLETE_DESIRED_LUMINANCE = 9,
+        COMPLETE_CONTRAST = 10,
+        COMPLETE_CONTRAST_BOUNDS = 11,
+        COMPLETE_MEASURE = 12,
+        COMPLETE_SET_PATCHES = 13,
+        COMPLETE_BUILD_TRANSFORM = 14,
+        COMPLETE_GET_PRELUT = 15,
+        COMPLETE_SEND_PRELUT = 16,
+        COMPLETE_GET_MATRIX = 17,
+        COMPLETE_SEND_MATRIX = 18,
+        COMPLETE_GET_POSTLUT = 19,
+        COMPLETE_SEND_POSTLUT = 20,
+        COMPLETE_NEXT_TARGET = 24,
+        COMPLETE_DISABLE_OSD = 26,
+        COMPLETE_ENABLE_OSD = 27,
+        COMPLETE_UNDEFINED_OPERATION = 28,
+        COMPLETE_SEND_UNIFORMITY = 30,
+        COMPLETE_STORE_PRELUT = 31,
+        COMPLETE_STORE_POSTLUT = 32,
+        COMPLETE_STORE_MATRIX = 33,
+        COMPLETE_WATCHDOG = 34,
+        COMPLETE_CANCELED_LUMINANCE = 35,
+        COMPLETE_CANCELED_CONTRAST = 36,
+        COMPLETE_USER_CANCEL = 110
+    };
+
+    static ColorCalibrator* getInstance();
+
+    bool scan(const QString& manufacturerId, std::vector<unsigned short>& indexes);
+    bool isMultipleConnectionSupported(const QString& manufacturerId, std::vector<unsigned short>& indexes);
+    bool setCurrentDisplay(const QString& manufacturerId, const QString& serialNumber);
+    bool setCurrentDisplayDirect(const QString& manufacturerId, int connectionIndex);
+    void closeCurrentDisplay();
+    bool displayIsSet() const;
+    bool displayNotSet() const;
+    bool displayNotSet(const char* location) const;
+
+    bool attach(IMessageObserver* observer);
+    bool detach(IMessageObserver* observer);
+    bool attach(FileObserver* observer);
+    bool detach(FileObserver* observer);
+    bool attach(IMeasureObserver* observer);
+    bool detach(IMeasureObserver* observer);
+    bool attachLoopback(IMessageObserver* observer);
+    bool detachLoopback(IMessageObserver* observer);
+
+    bool setColorSpace(eDisplayColorSpace space);
+    eDisplayColorSpace colorSpace();
+    bool colorSpaceName(QString& name);
+    bool setWhitePoint(double x, double y);
+    bool whitePoint(double& x, double& y);
+    bool setWhitePoint(double kelvin);
+    bool setWhitePointIlluminant(eCIEIlluminant illuminant);
+    bool whitePointIlluminant(eCIEIlluminant& illuminant);
+    bool setWhitePointNative();
+    bool isWhitePointNative();
+    bool whitePointName(QString& name);
+    bool setGamma(double gamma);
+    bool gamma(double& gamma);
+    bool setGammaSrgb();
+    bool isGammaSrgb();
+    bool setRedPrimary(double x, double y);
+    bool setGreenPrimary(double x, double y);
+    bool setBluePrimary(double x, double y);
+    bool redPrimary(double& x, double& y);
+    bool greenPrimary(double& x, double& y);
+    bool bluePrimary(double& x, double& y);
+    bool setLuminance(double luminance);
+    bool setNativeLuminance();
+    bool isNativeLuminance();
+    bool luminance(double& luminance);
+    bool setContrastRatio(double ratio);
+    bool setContrastRatioNative();
+    bool setCurrentPreset(eDisplayPreset preset);
+    eDisplayPreset currentPreset();
+    bool sendCurrentPreset();
+    bool setUniformity(bool on);
+    bool getUniformity(bool& on);
+
+    bool start();
+    bool startLuminanceCalibration(double luminance);
+    bool contrastCalibration();
+    bool startSendCalibration();
+    bool finalizeCalibration();
+    bool testApplyColorSpace();
+    bool desiredLuminance(double& value);
+    bool achievedLuminance(double& value);
+    bool enableLuminanceCalibration(bool on);
+
+    bool uniformityStart();
+    bool resetUniformity();
+    bool uniformitySave();
+    bool uniformitySetGridSize(int rows, int columns);
+    bool uniformityDeviceGridSize(unsigned long& rows, unsigned long& columns);
+    bool uniformityComputeScaling(std::vector<unsigned short>& values);
+    bool uniformityQuickScaling(std::vector<unsigned short>& values);
+    bool uniformitySetScaling(std::vector<unsigned short>& values);
+    bool uniformitySetPrimaryMeasurements(QVector<_ZVColor*>& targets, QVector<_ZVColor*>& measurements);
+    bool uniformitySetGridMeasurements(unsigned long row, unsigned long column, QVector<_ZVColor*>& targets,
+        QVector<_ZVColor*>& measurements);
+
+    bool sendDisableOsdControls();
+    bool sendEnableOsdControls();
+    bool setBacklight(double brightness);
+    bool setContrast(double contrast);
+
+    bool stateSetColorMatrix(std::vector<double>& matrix);
+    bool stateColorMatrix(std::vector<double>& matrix);
+    bool stateIsCalibrationLoaded();
+    bool stateSetCalibrationPath(const QString& folder);
+    bool stateCalibrationPath(QString& folder);
+    bool stateProfileName(QString& name);
+    bool stateSave(const QString& profile, const QString& displayIdentifier);
+    bool stateLoad(const QString& profile, const QString& displayIdentifier);
+    bool stateView(const QString& fileName, QString& text);
+    // Reads only the plain head of a calibration file.
+    bool readCalibrationHeader(const QString& path, QString& variant, QString& schema, QString& identifier);
+    bool setConstantBrightness(bool on);
+    bool isUsingContrastAdjustment();
+    bool setUsingContrastAdjustment(bool on);
+    bool standardLuminance(eDisplayColorSpace space, double& luminance);
+
+    // Test and service hooks.
+    bool setCommandDelay(eDelayTime kind, int ms);
+    bool commandDelay(eDelayTime kind, int& ms);
+    bool testPreEncode(double value, unsigned short& encoded);
+    bool testPostEncode(double value, unsigned short& encoded);
+    bool testMatrixEncode(double value, unsigned short& encoded);
+    bool testSetFakeOpen(bool on);
+    bool setDemoData(const QList<CVAL::CalibrationPatch>& patches);
+    // Makes a controller of the caller's (owned by the facade from now on) the current one, so
+    // that a calibration runs against a simulated monitor. Null drops the current controller.
+    void testSetCurrentController(DisplayController* controller);
+
+private:
+    ColorCalibrator();
+    ~ColorCalibrator();
+    void dropController();
+
+    static ColorCalibrator* _instance;
+    static DisplayController* _currentController;
+    Logger* _logger;
+};
+
+} // namespace ColorCalibration

@@ -1,0 +1,49 @@
+// Through this object the calibration thread asks the program to show a patch and measure it;
+// the program hands the reading back with done() or ends the run with cancel().
+#pragma once
+
+#include <QObject>
+
+#include "ColorCalibrationGlobal.h"
+#include "ColorValue.h"
+
+namespace ColorCalibration {
+
+class CalibrateThread;
+
+class CC_EXPORT IMeasureObserver : public QObject {
+    Q_OBJECT
+
+public:
+    IMeasureObserver();
+    ~IMeasureObserver() override;
+
+    bool setTarget(CVAL::RgbColorValue* target);
+    bool setMeasurement(CVAL::YxyColorValue* measurement);
+    bool setThread(CalibrateThread* thread);
+    void setTargetNumber(unsigned long number) { _targetNumber = number; }
+    void setTargetCount(unsigned long count) { _targetCount = count; }
+
+    virtual unsigned long targetNumber() const { return _targetNumber; }
+    virtual unsigned long targetCount() const { return _targetCount; }
+    virtual bool target(CVAL::RgbColorValue& out) const;
+    virtual bool done(CVAL::YxyColorValue& measured);
+    virtual void cancel(unsigned code);
+
+public slots:
+    virtual void display() = 0;
+    virtual void measure() = 0;
+    virtual void complete(int statusCode) = 0;
+
+signals:
+    void sgRefreshMonitor();
+
+private:
+    CVAL::RgbColorValue* _target = nullptr;
+    CVAL::YxyColorValue* _measurement = nullptr;
+    CalibrateThread* _thread = nullptr;
+    unsigned long _targetNumber = 1;
+    unsigned long _targetCount = 1;
+};
+
+} // namespace ColorCalibration

@@ -1,0 +1,240 @@
+// The frame of calibration files, with a small dialect of the test's own for the body.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "CalException.h"
+#include "CalibrationFile.h"
+#include "Logger.h"
+#include "QtTestApplication.h"
+#include "SimulatedMonitor.h"
+
+using namespace ColorCalibration;
+using namespace calibtest;
+
+namespace {
+
+const auto* const app = addQtApplication<QCoreApplication>("OrdvaneColorCalibration_tests");
+
+// The contrast, the matrix and the red pre-LUT, as attributes of the Calibration element.
+class TestWriter : public CalibrationWriter {
+public:
+    using CalibrationWriter::CalibrationWriter;
+    bool failBody = false;
+
+protected:
+    void writeDocument(QXmlStreamWriter& writer) override
+    {
+        writeHeader(writer);
+        writer.writeStartElement(CAL_ELEM_CALIBRATION);
+        if (failBody)
+            throw CalException(QStringLiteral("body failed"));
+        writer.writeAttribute("contrast", QString::number(_state->optimumContrast));
+        QStringList matrix;
+        for (double v : _state->colorMatrix)
+            matrix << QString::number(v, 'g', 17);
+        writer.writeAttribute("matrix", matrix.join(' '));
+        QStringList lut;
+        for (unsigned short v : _state->preLut[0])
+            lut << QString::number(v);
+        writer.writeTextElement("PreRed", lut.join(' '));
+        writer.writeEndElement();
+        writer.writeEndDocument();
+    }
+};
+
+class TestReader : public CalibrationReader {
+public:
+    using CalibrationReader::CalibrationReader;
+
+protected:
+    void readDocument(QXmlStreamReader& reader) override
+    {
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == CAL_ELEM_CALIBRATION) {
+                _state->optimumContrast = reader.attributes().value("contrast").toDouble();
+                _state->colorMatrix.clear();
+                for (const QString& v : reader.attributes().value("matrix").toString().split(' ', Qt::SkipEmptyParts))
+                    _state->colorMatrix.push_back(v.toDouble());
+            } else if (reader.isStartElement() && reader.name() == QLatin1String("PreRed")) {
+                _state->preLut[0].clear();
+                for (const QString& v : reader.readElementText().split(' ', Qt::SkipEmptyParts))
+                    _state->preLut[0].push_back((unsigned short)v.toUInt());
+            }
+        }
+        if (reader.hasError())
+            throw CalException(QStringLiteral("Error parsing calibration file."));
+    }
+};
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class CalibrationFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { Logger::getInstance()->attach(&messages); }
+    void TearDown() override { Logger::getInstance()->detach(&messages); }
+    RecordingMessageObserver messages;
+    QTemporaryDir folder;
+};
+
+TEST_F(CalibrationFileTest, AStateWrittenAndReadBackIsEqualAndItsHeaderIsPlain)
+{
+    CalibrationState state;
+    state.displayIdentifier = "SN 4711-A";
+    state.optimumContrast = 65;
+    state.colorMatrix = { 0.9, 0.05, 0.01, 0.02, 0.95, 0.0, 0.0, 0.01, 0.88 };
+    state.preLut[0] = { 0, 1, 65528, 32767 };
+    const QString path = folder.filePath("cal.xml");
+    TestWriter writer(&state);
+    ASSERT_TRUE(writer.write(path));
+    const QByteArray bytes = contents(path);
+    EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n"
+                                 "<?display_identifier id=\"SN 4711-A\"?>\n"))
+        << bytes.left(120).toStdString();
+    EXPECT_FALSE(bytes.contains("Calibration"));
+    EXPECT_FALSE(bytes.contains("65528"));
+
+    QString schema, variant, identifier;
+    ASSERT_TRUE(CalibrationReader::readHeader(path, schema, variant, identifier));
+    EXPECT_EQ(schema, "1.0");
+    EXPECT_EQ(variant, "calibration_ordvane");
+    EXPECT_EQ(identifier, "SN 4711-A");
+
+    CalibrationState back;
+    TestReader reader(path);
+    ASSERT_TRUE(reader.read(&back)) << messages.lines.join('\n').toStdString();
+    EXPECT_EQ(back.optimumContrast, 65);
+    EXPECT_EQ(back.colorMatrix, state.colorMatrix);
+    EXPECT_EQ(back.preLut[0], state.preLut[0]);
+    QString text;
+    ASSERT_TRUE(reader.readText(text));
+    EXPECT_TRUE(text.contains("<Calibration contrast=\"65\""));
+}
+
+TEST_F(CalibrationFileTest, HeadersAreCheckedBeforeTheBody)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        bool accepted;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "reverse order", "<?xml version=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n", true, nullptr },
+        { "third instruction first", "<?xml version=\"1.0\"?>\n<?other a=\"b\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n",
+            false, "Unknown processing instruction 'other'." },
+        { "third instruction after both", "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n<?other a=\"b\"?>\n",
+            true, nullptr },
+        { "a document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE Calibration [<!ENTITY a \"b\">]>\n<?calibration_ordvane schema=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n",
+            false, "Error parsing calibration file." },
+        { "no identifier", "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"1.0\"?>\n<Calibration/>\n", false,
+            "Calibration file header not found." },
+        { "no schema value", "<?xml version=\"1.0\"?>\n<?calibration_ordvane version=\"1.0\"?>\n<?display_identifier id=\"X1\"?>\n",
+            false, "Calibration file does not contain 'schema' information." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.lines.clear();
+        const QString path = folder.filePath("header.xml");
+        writeFile(path, c.text);
+        QString schema, variant, identifier;
+        EXPECT_EQ(CalibrationReader::readHeader(path, schema, variant, identifier), c.accepted);
+        if (c.logged) {
+            EXPECT_TRUE(messages.contains(c.logged)) << messages.lines.join('\n').toStdString();
+            EXPECT_TRUE(messages.contains("Error reading calibration header."));
+        }
+    }
+
+    // Schema 2.0, or another monitor's file, has no reader.
+    const QString path = folder.filePath("schema.xml");
+    writeFile(path, "<?xml version=\"1.0\"?>\n<?calibration_ordvane schema=\"2.0\"?>\n<?display_identifier id=\"X1\"?>\n");
+    for (const QString& expected : { QString(), QStringLiteral("X1") }) {
+        try {
+            delete CalibrationReader::factory(path, expected);
+            ADD_FAILURE() << "a reader for schema 2.0";
+        } catch (const CalException& e) {
+            EXPECT_EQ(e.message(), "No reader selected: variant='calibration_ordvane' schema='2.0', identifier='X1'.");
+        }
+    }
+    try {
+        delete CalibrationWriter::factory(nullptr, "2.0");
+        ADD_FAILURE() << "a writer for schema 2.0";
+    } catch (const CalException& e) {
+        EXPECT_EQ(e.message(), "CalibrationWriter::factory() failed.");
+    }
+}
+
+TEST_F(CalibrationFileTest, AFailedWriteLeavesTheOldFile)
+{
+    const QString path = folder.filePath("old.xml");
+    writeFile(path, "the old calibration");
+    for (const char* identifier : { "A\"B", "A=B", "A?>B", "tab\there" }) {
+        CalibrationState state;
+        state.displayIdentifier = identifier;
+        TestWriter writer(&state);
+        EXPECT_FALSE(writer.write(path)) << identifier;
+        EXPECT_TRUE(messages.contains("Calibration not saved."));
+        EXPECT_EQ(contents(path), "the old calibration") << identifier;
+    }
+    CalibrationState state;
+    state.displayIdentifier = "SN1";
+    TestWriter writer(&state);
+    writer.failBody = true;
+    EXPECT_FALSE(writer.write(path));
+    EXPECT_TRUE(messages.contains("body failed"));
+    EXPECT_EQ(contents(path), "the old calibration");
+}
+
+TEST_F(CalibrationFileTest, TheScramblerGivesEveryTextBack)
+{
+    for (const QString& text : { QStringLiteral("<Calibration a=\"1\"?>\n</Calibration>\n"),
+             QStringLiteral("Grüße, 色, \u00ff\u0101 ?> ?\?>>"), QString() }) {
+        QString scrambled = text;
+        encrypt(scrambled);
+        EXPECT_FALSE(scrambled.contains("?>"));
+        EXPECT_FALSE(scrambled.contains(QChar(0)));
+        QString back = QString::fromUtf8(scrambled.toUtf8());
+        decrypt(back);
+        EXPECT_EQ(back, text);
+    }
+    CalibrationState state;
+    state.setCalibrationPath("  /tmp/cal  ");
+    EXPECT_EQ(state.calibrationPath(), "/tmp/cal/");
+    state.setCalibrationPath("/tmp/cal/");
+    EXPECT_EQ(state.calibrationPath(), "/tmp/cal/");
+}
+
+class StateSaveTest : public CalibrationFixture {
+protected:
+    QTemporaryDir folder;
+};
+
+TEST_F(StateSaveTest, TheControllerRefusesWhatCannotBeStored)
+{
+    EXPECT_FALSE(controller->stateSave("", "SN1"));
+    EXPECT_TRUE(messages.contains("Profile filename is empty."));
+    EXPECT_FALSE(controller->stateSave("profile.icc", "SN\"1"));
+    EXPECT_TRUE(messages.contains("Display identifier 'SN\"1' cannot be stored."));
+    EXPECT_FALSE(controller->stateLoad("", "SN1"));
+    // The edition's dialect comes with its monitor protocol.
+    controller->state().setCalibrationPath(folder.path());
+    EXPECT_FALSE(controller->stateSave("profile.icc", "SN1"));
+    EXPECT_TRUE(messages.contains("The edition calibration file is not part of this build."));
+    EXPECT_FALSE(QFile::exists(folder.filePath("profile.xml")));
+}
+
+} // namespace

@@ -1,0 +1,39 @@
+// A monitor calibration file: its plain header, then the whole text with the body unscrambled.
+#include <cstddef>
+#include <cstdint>
+
+#include "CalibrationFile.h"
+#include "FuzzSupport.h"
+
+namespace {
+
+// Reads every element of the body, as a dialect would.
+class AnyBody : public ColorCalibration::CalibrationReader {
+public:
+    using CalibrationReader::CalibrationReader;
+
+protected:
+    void readDocument(QXmlStreamReader& reader) override
+    {
+        while (!reader.atEnd())
+            reader.readNext();
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    VelquorFuzz::prepare();
+    const QString path = VelquorFuzz::writeInput(data, size, QStringLiteral("calibration.xml"));
+    QString schema;
+    QString variant;
+    QString identifier;
+    ColorCalibration::CalibrationReader::readHeader(path, schema, variant, identifier);
+    ColorCalibration::CalibrationState state;
+    AnyBody reader(path);
+    reader.read(&state);
+    QString text;
+    reader.readText(text);
+    return 0;
+}
