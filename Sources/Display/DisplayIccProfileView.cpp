@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHideEvent>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include "DisplayMeasurementModel.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "EditProfileList.h"
+#include "FileChoiceService.h"
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "LutsPlot.h"
@@ -416,7 +416,7 @@ void DisplayIccProfileView::on_cbPreviewImages_activated(int index)
 void DisplayIccProfileView::on_btnLoadImage_clicked()
 {
     loadCustomImage(
-        QFileDialog::getOpenFileName(this, tr("Select Image"), QDir::homePath(), tr("Images (*.tif *.tiff)")));
+        FileChoiceService::getOpenFileName(this, tr("Select Image"), QDir::homePath(), tr("Images (*.tif *.tiff)")));
 }
 
 void DisplayIccProfileView::on_btnRestoreImage_clicked()

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 #include <QUrl>
 
 #include <lcms2.h>
+#include <tiffio.h>
 
 #include <array>
 #include <cmath>
@@ -29,6 +31,14 @@
 #include "PrivateSessionBus.h"
 #include "QtTestApplication.h"
 #include "XvfbServer.h"
+
+QT_BEGIN_NAMESPACE
+// Failure messages show the text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace {
 
@@ -185,7 +195,7 @@ double farthest(const std::array<std::vector<double>, 3>& loaded, const std::arr
 }
 
 // Regular files and folders of one tree copied into another (sockets and the like left out).
-bool copyTree(const QString& from, const QString& to)
+bool copyTree(const QString& from, const QString& to, const QString& leftOut = QString())
 {
     QDir().mkpath(to);
     QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
@@ -194,7 +204,10 @@ bool copyTree(const QString& from, const QString& to)
     while (it.hasNext()) {
         const QString path = it.next();
         const QFileInfo info = it.fileInfo();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        const QString relative = QDir(from).relativeFilePath(path);
+        const QString target = QDir(to).filePath(relative);
+        if (!leftOut.isEmpty() && (relative == leftOut || relative.startsWith(leftOut + QLatin1Char('/'))))
+            continue;
         if (info.isSymLink())
             continue;
         if (info.isDir())
@@ -202,6 +215,43 @@ bool copyTree(const QString& from, const QString& to)
         else if (info.isFile())
             ok = QFile::copy(path, target) && ok;
     }
+    return ok;
+}
+
+// A user's own 8-bit RGB picture with an sRGB profile embedded, for the before/after view.
+bool writePicture(const QString& path)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(srgb, nullptr, &size);
+    std::vector<char> icc(size);
+    const bool saved = size > 0 && cmsSaveProfileToMem(srgb, icc.data(), &size);
+    cmsCloseProfile(srgb);
+    TIFF* tiff = saved ? TIFFOpen(QFile::encodeName(path).constData(), "w") : nullptr;
+    if (!tiff)
+        return false;
+    const uint32_t width = 96, height = 64;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+    TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.data());
+    bool ok = true;
+    std::vector<uint8_t> row(width * 3);
+    for (uint32_t y = 0; y < height && ok; ++y) {
+        // Hue across, lightness down.
+        for (uint32_t x = 0; x < width; ++x) {
+            const QColor colour = QColor::fromHsv(int(x * 359 / width), 200, int(255 - y * 3));
+            row[x * 3] = uint8_t(colour.red());
+            row[x * 3 + 1] = uint8_t(colour.green());
+            row[x * 3 + 2] = uint8_t(colour.blue());
+        }
+        ok = TIFFWriteScanline(tiff, row.data(), y, 0) >= 0;
+    }
+    TIFFClose(tiff);
     return ok;
 }
 
@@ -374,6 +424,8 @@ void expectTheWorkflowBack(const ProbeRun& run)
     EXPECT_TRUE(run.ended) << run.all;
     EXPECT_EQ(run.exitCode, 0) << run.all;
     EXPECT_TRUE(run.report.filter(QStringLiteral("error=")).isEmpty()) << run.all;
+    EXPECT_TRUE(run.report.filter(QStringLiteral("box=")).isEmpty())
+        << run.all << "\n" << run.mainLog.right(4000).toStdString() << "\n" << run.displayLog.right(4000).toStdString();
     EXPECT_EQ(value(run.report, QStringLiteral("reopen.step")), QStringLiteral("Display Settings")) << run.all;
     for (const char* field : { "white", "luminance", "gamma", "contrast" })
         EXPECT_EQ(value(run.report, QStringLiteral("reopen.") + QLatin1String(field)),
@@ -405,8 +457,11 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     FirstRun& first = firstRun();
     ASSERT_TRUE(first.home.isValid() && first.snapshot.isValid());
     const QString homePath = first.home.path();
+    const QString picture = QDir(homePath).filePath(QStringLiteral("Pictures/Garden.tif"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).path()) && writePicture(picture));
     const ProbeRun run = runProbe(homePath, session.server, session.systemBus,
-        { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Office Monitor.dwxf") } });
+        { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Office Monitor.dwxf") },
+            { QStringLiteral("VELQUOR_PROBE_IMAGE"), picture } });
     const QStringList& report = run.report;
     const std::string& all = run.all;
     EXPECT_TRUE(run.ended) << "the program did not end\n" << all;
@@ -494,7 +549,8 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     first.profilePath = made.first();
     first.profile = bytes;
     first.report = report;
-    first.ready = QFileInfo(first.workflow).isFile() && copyTree(homePath, first.snapshot.path());
+    // The login session's runtime folder (and the scene in it) ends with the session.
+    first.ready = QFileInfo(first.workflow).isFile() && copyTree(homePath, first.snapshot.path(), QStringLiteral("runtime"));
 
 
     // The make and model as the monitor's EDID gives them.

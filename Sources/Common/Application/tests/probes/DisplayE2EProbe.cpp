@@ -8,6 +8,7 @@
 // VELQUOR_PROBE_MODE=reopen it instead opens that workflow file from the landing page, drops it on
 // the step panel and creates the profile again without measuring.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -87,6 +88,9 @@ public:
     QString openFileName(QWidget*, const QString& caption, const QString& folder, const QString&) override
     {
         report << QStringLiteral("file.open=%1|%2").arg(caption, folder);
+        // The picture of the before/after view, else the workflow file.
+        if (caption == QLatin1String("Select Image"))
+            return qEnvironmentVariable("VELQUOR_PROBE_IMAGE");
         return qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW");
     }
     QString saveFileName(QWidget*, const QString& caption, const QString& folder, const QString&) override
@@ -341,6 +345,22 @@ void lookAtTheResults(MainFrame& window, DisplayIccProfileView* icc)
     click(beforeAfter);
     if (!waitFor([after] { return after->isVisible(); }, 10000))
         report << QStringLiteral("error=the before/after view is not shown");
+    // A new user has no picture yet: "Custom..." from the list, then one of their own.
+    auto* images = icc->findChild<QComboBox*>(QStringLiteral("cbPreviewImages"));
+    auto* loadImage = icc->findChild<QAbstractButton*>(QStringLiteral("btnLoadImage"));
+    if (images && loadImage && !before->isEnabled()) {
+        clickWidget(images);
+        QAbstractItemView* list = images->view();
+        const QModelIndex custom = images->model()->index(images->count() - 1, 0);
+        if (waitFor([list] { return list->isVisible(); }, 5000)) {
+            list->scrollTo(custom);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(custom).center());
+        }
+        if (waitFor([loadImage] { return loadImage->isVisible(); }, 5000))
+            click(loadImage);
+        waitFor([before] { return before->isEnabled(); }, 10000);
+        report << QStringLiteral("image=%1").arg(images->currentText());
+    }
     report << QStringLiteral("after.checked=%1").arg(after->isChecked() ? 1 : 0);
     const double afterTop = sceneGreenTop();
     report << QStringLiteral("after.ramp=%1").arg(afterTop, 0, 'g', 9);
