@@ -320,14 +320,15 @@ ProbeRun runProbe(const QString& home, const XvfbServer& server, const PrivateSe
     return run;
 }
 
-// The program's own profiles in the user's ICC folder (not the linear one a run measures through).
+// The program's own profiles in the user's ICC folder (not the linear one a run measures through,
+// nor the copy of the display's earlier profile that the Before view loads).
 QStringList madeProfiles(const QString& home)
 {
     QStringList made;
     QDirIterator icc(QDir(home).filePath(QStringLiteral(".local/share/icc")), { QStringLiteral("*.icc") }, QDir::Files);
     while (icc.hasNext()) {
         const QString path = icc.next();
-        if (!path.endsWith(QLatin1String("LinearProfile.icc")))
+        if (!path.endsWith(QLatin1String("LinearProfile.icc")) && !path.endsWith(QLatin1String("/beforeProfile.icc")))
             made << path;
     }
     return made;
