@@ -417,6 +417,22 @@ Profile openProfile(const QByteArray& bytes)
     return Profile(cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())), cmsCloseProfile);
 }
 
+// The boxes of a later start, but the information box the Settings step shows over measured data
+// (each time it is shown) and the question that replaces the earlier run's profile, asked once.
+QStringList otherBoxes(const ProbeRun& run, const QString& profilePath)
+{
+    const QString measured = QStringLiteral(
+        "question=Any changes made to the display settings will result in invalidating the measurements.");
+    const QString overwrite = QStringLiteral("box=Tonemill|<%1> already exists. Overwite?")
+                                  .arg(QFileInfo(profilePath).fileName());
+    QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^(box|question|lutserror|dialog)=")));
+    EXPECT_TRUE(boxes.contains(measured)) << run.all;
+    EXPECT_EQ(boxes.count(overwrite), 1) << run.all;
+    boxes.removeAll(measured);
+    boxes.removeOne(overwrite);
+    return boxes;
+}
+
 // The reopened workflow's Settings and Measurement steps as the first run left them, and a
 // profile built without measuring.
 void expectTheWorkflowBack(const ProbeRun& run)
@@ -425,8 +441,6 @@ void expectTheWorkflowBack(const ProbeRun& run)
     EXPECT_TRUE(run.ended) << run.all;
     EXPECT_EQ(run.exitCode, 0) << run.all;
     EXPECT_TRUE(run.report.filter(QStringLiteral("error=")).isEmpty()) << run.all;
-    EXPECT_TRUE(run.report.filter(QStringLiteral("box=")).isEmpty())
-        << run.all << "\n" << run.mainLog.right(4000).toStdString() << "\n" << run.displayLog.right(4000).toStdString();
     EXPECT_EQ(value(run.report, QStringLiteral("reopen.step")), QStringLiteral("Display Settings")) << run.all;
     for (const char* field : { "white", "luminance", "gamma", "contrast" })
         EXPECT_EQ(value(run.report, QStringLiteral("reopen.") + QLatin1String(field)),
@@ -665,8 +679,7 @@ TEST(DisplayCalibrationE2E, TheSavedWorkflowMakesTheSameProfileAfterARestart)
     const ProbeRun run = reopen(session);
     expectTheWorkflowBack(run);
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:1"))) << run.all;
-    const QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^(box|question|lutserror|dialog)=")));
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(otherBoxes(run, first.profilePath), QStringList());
     EXPECT_EQ(value(run.report, QStringLiteral("profile.path")), first.profilePath) << run.all;
 
     // The same calibration and the same description of the display, tag for tag.
@@ -699,8 +712,8 @@ TEST(DisplayCalibrationE2E, WhenTheDaemonRefusesTheProfileTheDisplayKeepsItsOwn)
 
     // The user is told, the step stays to do, and no creation date is stored.
     const QString path = value(run.report, QStringLiteral("profile.path"));
-    const QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^(box|question|lutserror|dialog)=")));
-    EXPECT_EQ(boxes,
+    EXPECT_EQ(path, first.profilePath) << run.all;
+    EXPECT_EQ(otherBoxes(run, first.profilePath),
         QStringList { QStringLiteral("lutserror=Failed to install profile: %1 on display index: 0. Error Code: 76")
                           .arg(path) })
         << run.all;
@@ -726,8 +739,7 @@ TEST(DisplayCalibrationE2E, WithoutTheDaemonTheProfileIsTheUsersAndLoaded)
     const ProbeRun run = reopen(session);
     expectTheWorkflowBack(run);
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:1"))) << run.all;
-    const QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^(box|question|lutserror|dialog)=")));
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_EQ(otherBoxes(run, first.profilePath), QStringList());
     const QStringList made = madeProfiles(first.home.path());
     ASSERT_EQ(made, QStringList { first.profilePath });
     EXPECT_TRUE(run.displayLog.contains(

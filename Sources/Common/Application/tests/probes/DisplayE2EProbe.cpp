@@ -65,9 +65,12 @@ QString savedWorkflow;
 class RecordingPrompts : public MessageBoxPromptService {
 public:
     QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton defaultButton) override
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
     {
         report << QStringLiteral("box=") + title + QStringLiteral("|") + QString(text).replace('\n', ' ');
+        // Making the profile again, the user replaces the one of the earlier run.
+        if (text.contains(QLatin1String("already exists")) && buttons.testFlag(QMessageBox::Yes))
+            return QMessageBox::Yes;
         return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
     }
     int exec(QDialog& dialog) override
