@@ -88,15 +88,15 @@ void DisplayIccProfileView::onProfileCreationFinish(bool result, const QString& 
 {
     IccProfileView::onProfileCreationFinish(result, status);
     const bool success = IccProfileModel::isProfileCreationSuccessful(status) && result;
-    // The step is green only for a profile that was made.
-    emit sgWorkflowStepSetGreen(kIccProfileStep, success);
     if (!success) {
+        emit sgWorkflowStepSetGreen(kIccProfileStep, false);
         profileViewStackedWidget->setCurrentWidget(profileNotGenPage);
         Q_UNUSED(lastError);
         return;
     }
-    if (m_displayModel)
-        m_displayModel->saveAndInstallProfile();
+    // The step is green only for a profile that was made and installed.
+    const bool installed = !m_displayModel || m_displayModel->saveAndInstallProfile();
+    emit sgWorkflowStepSetGreen(kIccProfileStep, installed);
     fillLutsPlot();
     afterButton->setChecked(true);
     const int type = WorkflowModel::getCurrentWorkflowType();

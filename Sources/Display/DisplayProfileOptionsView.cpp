@@ -623,8 +623,7 @@ void DisplayProfileOptionsView::onMoveMainFrame()
 
 void DisplayProfileOptionsView::rebuildWhitePointCombo(int workflow)
 {
-    // The choice is kept by its text: the list gains and loses measured entries (and separators).
-    const QString current = m_ui->whitePointComboBox->currentText();
+    int index = m_ui->whitePointComboBox->currentIndex();
     m_ui->whitePointComboBox->clear();
     m_whitePointItems = whitePointChoices(
         workflow, !m_model->ambientMeasurementNames().isEmpty(), m_model->hasWhitePointMeasurement());
@@ -634,8 +633,7 @@ void DisplayProfileOptionsView::rebuildWhitePointCombo(int workflow)
         else
             m_ui->whitePointComboBox->addItem(item.second);
     }
-    int index = current.isEmpty() ? -1 : m_ui->whitePointComboBox->findText(current);
-    if (index < 0)
+    if (index < 0 || index >= m_ui->whitePointComboBox->count())
         index = 0;
     m_ui->whitePointComboBox->setCurrentIndex(m_ui->whitePointComboBox->count() ? index : -1);
 }

@@ -432,6 +432,12 @@ void reportSettings(QWidget* settings, const QString& prefix)
 {
     report << prefix + QStringLiteral(".title=") + labelText(settings, "displayProfileOptionsTitleLabel");
     report << prefix + QStringLiteral(".white=") + text<QComboBox>(settings, "whitePointComboBox");
+    if (auto* white = settings->findChild<QComboBox*>(QStringLiteral("whitePointComboBox"))) {
+        QStringList items;
+        for (int i = 0; i < white->count(); ++i)
+            items << white->itemText(i);
+        report << prefix + QStringLiteral(".whiteChoices=%1:").arg(white->currentIndex()) + items.join('|');
+    }
     report << prefix + QStringLiteral(".luminance=") + text<QComboBox>(settings, "luminanceComboBox");
     report << prefix + QStringLiteral(".gamma=") + text<QComboBox>(settings, "gammaComboBox");
     report << prefix + QStringLiteral(".contrast=") + text<QComboBox>(settings, "cbContrastRatio");
