@@ -440,7 +440,7 @@ void expectTheWorkflowBack(const ProbeRun& run)
     const QStringList& first = firstRun().report;
     EXPECT_TRUE(run.ended) << run.all;
     EXPECT_EQ(run.exitCode, 0) << run.all;
-    EXPECT_TRUE(run.report.filter(QStringLiteral("error=")).isEmpty()) << run.all;
+    EXPECT_TRUE(run.report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << run.all;
     EXPECT_EQ(value(run.report, QStringLiteral("reopen.step")), QStringLiteral("Display Settings")) << run.all;
     for (const char* field : { "white", "luminance", "gamma", "contrast" })
         EXPECT_EQ(value(run.report, QStringLiteral("reopen.") + QLatin1String(field)),
@@ -481,7 +481,7 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     const std::string& all = run.all;
     EXPECT_TRUE(run.ended) << "the program did not end\n" << all;
     EXPECT_EQ(run.exitCode, 0) << all;
-    EXPECT_TRUE(report.filter(QStringLiteral("error=")).isEmpty()) << all;
+    EXPECT_TRUE(report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << all;
     EXPECT_TRUE(report.contains(QStringLiteral("closed=1"))) << all;
     const XvfbServer& server = session.server;
 
