@@ -455,6 +455,11 @@ void expectTheWorkflowBack(const ProbeRun& run)
     EXPECT_TRUE(run.report.filter(QRegularExpression(QStringLiteral("^(page|done|calibration)="))).isEmpty())
         << run.all;
     EXPECT_TRUE(value(run.report, QStringLiteral("created")).startsWith(QStringLiteral("1:0:"))) << run.all;
+    for (const char* name : { "20-reopened-settings", "21-reopened-measurement", "22-reopened-icc-results" }) {
+        const QString path = QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS))
+                                 .filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
+        EXPECT_TRUE(nonBlank(path)) << name;
+    }
     for (const char* absent : { "not part of this build", "not available" }) {
         EXPECT_FALSE(run.displayLog.contains(absent)) << absent;
         EXPECT_FALSE(run.mainLog.contains(absent)) << absent;

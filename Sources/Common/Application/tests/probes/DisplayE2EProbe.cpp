@@ -447,6 +447,7 @@ void reportSettings(QWidget* settings, const QString& prefix)
 // and its profile made again from the stored measurements.
 void reopenTheWorkflow(MainFrame& window)
 {
+    enlarge(window);
     const QString path = qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW");
     iPhotoButton* load = window.loadWorkflowButton();
     if (!load) {
@@ -484,8 +485,22 @@ void reopenTheWorkflow(MainFrame& window)
     report << QStringLiteral("green=20:%1").arg(bar->getIccDisplayProfileButton()->isGreen() ? 1 : 0);
 }
 
+// The user makes the window as large as the screen, as for any long task (no window manager here
+// does it for them).
+void enlarge(MainFrame& window)
+{
+    if (QScreen* screen = window.screen()) {
+        const QSize size = screen->availableGeometry().size();
+        window.move(screen->availableGeometry().topLeft());
+        window.resize(size);
+        waitFor([&window, size] { return window.size() == size; }, 5000);
+    }
+    report << QStringLiteral("window=%1x%2").arg(window.width()).arg(window.height());
+}
+
 void walkTheRoad(MainFrame& window)
 {
+    enlarge(window);
     picture(&window, QStringLiteral("00-landing"));
     auto* landing = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayProfiling"));
     if (!landing) {
