@@ -443,6 +443,19 @@ void reportSettings(QWidget* settings, const QString& prefix)
     report << prefix + QStringLiteral(".contrast=") + text<QComboBox>(settings, "cbContrastRatio");
 }
 
+// The user makes the window as large as the screen, as for any long task (no window manager here
+// does it for them).
+void enlarge(MainFrame& window)
+{
+    if (QScreen* screen = window.screen()) {
+        const QSize size = screen->availableGeometry().size();
+        window.move(screen->availableGeometry().topLeft());
+        window.resize(size);
+        waitFor([&window, size] { return window.size() == size; }, 5000);
+    }
+    report << QStringLiteral("window=%1x%2").arg(window.width()).arg(window.height());
+}
+
 // A second start: the saved workflow opened from the landing page, dropped on the step panel,
 // and its profile made again from the stored measurements.
 void reopenTheWorkflow(MainFrame& window)
@@ -483,19 +496,6 @@ void reopenTheWorkflow(MainFrame& window)
         return;
     picture(&window, QStringLiteral("22-reopened-icc-results"));
     report << QStringLiteral("green=20:%1").arg(bar->getIccDisplayProfileButton()->isGreen() ? 1 : 0);
-}
-
-// The user makes the window as large as the screen, as for any long task (no window manager here
-// does it for them).
-void enlarge(MainFrame& window)
-{
-    if (QScreen* screen = window.screen()) {
-        const QSize size = screen->availableGeometry().size();
-        window.move(screen->availableGeometry().topLeft());
-        window.resize(size);
-        waitFor([&window, size] { return window.size() == size; }, 5000);
-    }
-    report << QStringLiteral("window=%1x%2").arg(window.width()).arg(window.height());
 }
 
 void walkTheRoad(MainFrame& window)
