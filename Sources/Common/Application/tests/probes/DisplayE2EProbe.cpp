@@ -443,24 +443,10 @@ void reportSettings(QWidget* settings, const QString& prefix)
     report << prefix + QStringLiteral(".contrast=") + text<QComboBox>(settings, "cbContrastRatio");
 }
 
-// The user makes the window as large as the screen, as for any long task (no window manager here
-// does it for them).
-void enlarge(MainFrame& window)
-{
-    if (QScreen* screen = window.screen()) {
-        const QSize size = screen->availableGeometry().size();
-        window.move(screen->availableGeometry().topLeft());
-        window.resize(size);
-        waitFor([&window, size] { return window.size() == size; }, 5000);
-    }
-    report << QStringLiteral("window=%1x%2").arg(window.width()).arg(window.height());
-}
-
 // A second start: the saved workflow opened from the landing page, dropped on the step panel,
 // and its profile made again from the stored measurements.
 void reopenTheWorkflow(MainFrame& window)
 {
-    enlarge(window);
     const QString path = qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW");
     iPhotoButton* load = window.loadWorkflowButton();
     if (!load) {
@@ -500,7 +486,6 @@ void reopenTheWorkflow(MainFrame& window)
 
 void walkTheRoad(MainFrame& window)
 {
-    enlarge(window);
     picture(&window, QStringLiteral("00-landing"));
     auto* landing = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayProfiling"));
     if (!landing) {
