@@ -219,9 +219,11 @@ bool DisplayIccProfileModel::saveAndInstallProfile()
         QString error;
         if (!DisplayProfileUtil::installProfile(path, m_options->displayId(), error)) {
             displayLog()->error(VELQUOR_LOCATION, error);
+            m_notInstalledPath = path;
             showInstallError(error);
             return false;
         }
+        m_notInstalledPath.clear();
         m_options->setProfileReady(true);
     }
     // No monitor of this build keeps LUTs of its own: there is no monitor LUT to write.
@@ -518,7 +520,8 @@ bool DisplayIccProfileModel::restoreOriginalLuts()
 bool DisplayIccProfileModel::restoreNewLuts()
 {
     const QString path = getCurrentProfilePath();
-    if (path.isEmpty() || !m_options)
+    // A profile the system refused stays off the display (its error was shown once).
+    if (path.isEmpty() || !m_options || path == m_notInstalledPath)
         return true;
     QString error;
     if (restoreDisplayLuts(path, m_options->displayId(), false, error))

@@ -97,6 +97,8 @@ private:
     DisplayMeasurementInfo* m_measurementInfo = nullptr;
     QPixmap m_beforePreview;
     QPixmap m_afterPreview;
+    // The profile whose install failed last: its LUTs are not the display's to load.
+    QString m_notInstalledPath;
     QString m_beforeImagePath;
     QString m_afterImagePath;
     QMap<QString, DisplayReminderSettings> m_displaySettings;

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHideEvent>
 #include <QLabel>
@@ -22,6 +21,7 @@
 #include "DisplayMeasurementModel.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "EditProfileList.h"
+#include "FileChoiceService.h"
 #include "KaleonSDKWrapper.h"
 #include "Logger.h"
 #include "LutsPlot.h"
@@ -88,15 +88,15 @@ void DisplayIccProfileView::onProfileCreationFinish(bool result, const QString& 
 {
     IccProfileView::onProfileCreationFinish(result, status);
     const bool success = IccProfileModel::isProfileCreationSuccessful(status) && result;
-    // The step is green only for a profile that was made.
-    emit sgWorkflowStepSetGreen(kIccProfileStep, success);
     if (!success) {
+        emit sgWorkflowStepSetGreen(kIccProfileStep, false);
         profileViewStackedWidget->setCurrentWidget(profileNotGenPage);
         Q_UNUSED(lastError);
         return;
     }
-    if (m_displayModel)
-        m_displayModel->saveAndInstallProfile();
+    // The step is green only for a profile that was made and installed.
+    const bool installed = !m_displayModel || m_displayModel->saveAndInstallProfile();
+    emit sgWorkflowStepSetGreen(kIccProfileStep, installed);
     fillLutsPlot();
     afterButton->setChecked(true);
     const int type = WorkflowModel::getCurrentWorkflowType();
@@ -416,7 +416,7 @@ void DisplayIccProfileView::on_cbPreviewImages_activated(int index)
 void DisplayIccProfileView::on_btnLoadImage_clicked()
 {
     loadCustomImage(
-        QFileDialog::getOpenFileName(this, tr("Select Image"), QDir::homePath(), tr("Images (*.tif *.tiff)")));
+        FileChoiceService::getOpenFileName(this, tr("Select Image"), QDir::homePath(), tr("Images (*.tif *.tiff)")));
 }
 
 void DisplayIccProfileView::on_btnRestoreImage_clicked()

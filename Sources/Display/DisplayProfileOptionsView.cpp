@@ -369,7 +369,10 @@ void DisplayProfileOptionsView::onUpdateView()
     m_ui->deviceStackedWidget->setCurrentWidget(m_ui->shoeSolePage);
     setMeasuringState(false);
 
-    // White point.
+    // White point. A workflow opened from a file starts no new workflow: the page made before any
+    // workflow has no white points yet.
+    if (!m_ui->whitePointComboBox->count())
+        rebuildWhitePointCombo(WorkflowModel::getCurrentWorkflowType());
     if (m_measuringWhite) {
         m_ui->deviceStatusForWhitePoint->show();
         m_ui->deviceStackedWidget->setCurrentWidget(m_ui->devicePage);

@@ -302,10 +302,11 @@ TEST_F(DisplayIccProfileStepTest, ThePageShowsTheEndOfABuild)
         boxes.clear();
         plain.setCurrentProfilePath(path);
         emit plain.sgProfileCreationFinish(c.result, QString(), c.status);
+        // No display in this process: the install fails and says so in its box, and the step is not
+        // done without an installed profile.
         ASSERT_EQ(green.size(), 1);
-        EXPECT_EQ(green.first().at(1).toBool(), c.success);
+        EXPECT_FALSE(green.first().at(1).toBool());
         EXPECT_EQ(rebuilt.size(), c.success ? 1 : 0);
-        // No display in this process: the install fails and says so in its box.
         EXPECT_EQ(boxes,
             c.success
                 ? QStringList { QStringLiteral("Failed to install profile: %1 on display index: 0. Error Code: 76")

@@ -255,6 +255,23 @@ TEST_F(DisplaySettingsPageTest, EachWorkflowTypeAndEditionShowsItsGroups)
     EXPECT_EQ(checkedConnectFailures(), 0);
 }
 
+// The program makes the page at start-up, before any workflow; opening a workflow file starts none,
+// so the page's view update is all it gets.
+TEST_F(DisplaySettingsPageTest, APageMadeBeforeAnyWorkflowShowsTheWhiteOfAnOpenedOne)
+{
+    WorkflowModel::setCurrentWorkflowType(0, 0);
+    std::unique_ptr<DisplayProfileOptionsView> page = makePage();
+    Ui::DisplayProfileOptionsForm* ui = page->ui();
+    EXPECT_EQ(ui->whitePointComboBox->count(), 0);
+    WorkflowModel::setCurrentWorkflowType(1, 0);
+    options->setDefaults(1);
+    options->setWhitePointType(DisplayProfileOptionsInfo::StandardIlluminant);
+    options->setIlluminantIndex(2);
+    page->onUpdateView();
+    EXPECT_GT(ui->whitePointComboBox->count(), 0);
+    EXPECT_EQ(ui->whitePointComboBox->currentText(), QStringLiteral("CIE Illuminant D65"));
+}
+
 TEST_F(DisplaySettingsPageTest, TheFormNamesItsControlsAndTheirLimits)
 {
     std::unique_ptr<DisplayProfileOptionsView> page = makePage();

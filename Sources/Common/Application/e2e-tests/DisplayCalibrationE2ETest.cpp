@@ -1,31 +1,50 @@
 // A display calibration as a new user makes it, seen from outside the program: the program on an X
 // server of the test's own with the simulation on, driven by clicks from the landing page to the
 // ICC Profile step's Create, and what it leaves read back: the profile with LittleCMS and iccdump, the X
-// server's property and ramps, the scene's ramps and the monitor's white and black through them.
+// server's property and ramps, the scene's ramps and the monitor's white and black through them, the
+// colour daemon's default profile. Then the saved workflow file in later starts of the program: the
+// same profile again without measuring, a daemon that refuses the profile, and no daemon at all.
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <lcms2.h>
+#include <tiffio.h>
 
 #include <array>
 #include <cmath>
 #include <cwchar>
+#include <iostream>
 #include <memory>
 #include <vector>
 
+#include "ColordStandIn.h"
 #include "Instruments/VirtualScene.h"
 #include "PrivateSessionBus.h"
+#include "QtTestApplication.h"
 #include "XvfbServer.h"
 
+QT_BEGIN_NAMESPACE
+// Failure messages show the text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+QT_END_NAMESPACE
+
 namespace {
+
+// The colour daemon's stand-in talks on the bus's thread through Qt.
+const auto* const qtApplication = addQtApplication<QCoreApplication>("display_calibration_e2e");
 
 QByteArray readFile(const QString& path)
 {
@@ -35,7 +54,7 @@ QByteArray readFile(const QString& path)
 
 // A new user's environment: a HOME, XDG folders and a private runtime folder of its own, the
 // update check off, the simulated instruments on the in-process hub.
-QProcessEnvironment freshEnvironment(const QTemporaryDir& home, const QString& display)
+QProcessEnvironment freshEnvironment(const QString& homePath, const QString& display)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
@@ -44,8 +63,8 @@ QProcessEnvironment freshEnvironment(const QTemporaryDir& home, const QString& d
     for (const char* name : { "QT_QPA_PLATFORM", "ZV_DEVICE_TRANSPORT", "ZV_DEVICE_TEST_PORT", "VELQUOR_SIMULATION",
              "DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "DBUS_SYSTEM_BUS_ADDRESS" })
         env.remove(QString::fromLatin1(name));
-    const QDir folder(home.path());
-    env.insert(QStringLiteral("HOME"), home.path());
+    const QDir folder(homePath);
+    env.insert(QStringLiteral("HOME"), homePath);
     env.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral(".local/share")));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral(".config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), folder.filePath(QStringLiteral(".cache")));
@@ -62,8 +81,9 @@ QProcessEnvironment freshEnvironment(const QTemporaryDir& home, const QString& d
             env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
     const QString support = folder.filePath(QStringLiteral(".local/share/Ordvane/Tonemill"));
     folder.mkpath(support);
+    // A later start keeps what the program stored.
     QFile settings(QDir(support).filePath(QStringLiteral("ZVq5G2WorkflowSettings.ini")));
-    if (settings.open(QIODevice::WriteOnly))
+    if (!settings.exists() && settings.open(QIODevice::WriteOnly))
         settings.write("[General]\nCheckUpdatesAtStartup=false\n");
     // The user's own switch for the software road: the monitor's hardware calibration is not used.
     QFile blocked(QDir(support).filePath(QStringLiteral("DDC-BlockedDisplays.txt")));
@@ -175,40 +195,301 @@ double farthest(const std::array<std::vector<double>, 3>& loaded, const std::arr
     return most;
 }
 
+// Regular files and folders of one tree copied into another (sockets and the like left out).
+bool copyTree(const QString& from, const QString& to, const QString& leftOut = QString())
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+        QDirIterator::Subdirectories);
+    bool ok = true;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relative = QDir(from).relativeFilePath(path);
+        const QString target = QDir(to).filePath(relative);
+        if (!leftOut.isEmpty() && (relative == leftOut || relative.startsWith(leftOut + QLatin1Char('/'))))
+            continue;
+        if (info.isSymLink())
+            continue;
+        if (info.isDir())
+            ok = QDir().mkpath(target) && ok;
+        else if (info.isFile())
+            ok = QFile::copy(path, target) && ok;
+    }
+    return ok;
+}
+
+// A user's own 8-bit RGB picture with an sRGB profile embedded, for the before/after view.
+bool writePicture(const QString& path)
+{
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(srgb, nullptr, &size);
+    std::vector<char> icc(size);
+    const bool saved = size > 0 && cmsSaveProfileToMem(srgb, icc.data(), &size);
+    cmsCloseProfile(srgb);
+    TIFF* tiff = saved ? TIFFOpen(QFile::encodeName(path).constData(), "w") : nullptr;
+    if (!tiff)
+        return false;
+    const uint32_t width = 96, height = 64;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+    TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.data());
+    bool ok = true;
+    std::vector<uint8_t> row(width * 3);
+    for (uint32_t y = 0; y < height && ok; ++y) {
+        // Hue across, lightness down.
+        for (uint32_t x = 0; x < width; ++x) {
+            const QColor colour = QColor::fromHsv(int(x * 359 / width), 200, int(255 - y * 3));
+            row[x * 3] = uint8_t(colour.red());
+            row[x * 3 + 1] = uint8_t(colour.green());
+            row[x * 3 + 2] = uint8_t(colour.blue());
+        }
+        ok = TIFFWriteScanline(tiff, row.data(), y, 0) >= 0;
+    }
+    TIFFClose(tiff);
+    return ok;
+}
+
+// The HOME as a saved copy holds it, at the same path, so that every path stored in it holds.
+bool restoreHome(const QString& snapshot, const QString& home)
+{
+    QDir(home).removeRecursively();
+    return copyTree(snapshot, home);
+}
+
+// The lines of the program's stored records that give a profile's creation date.
+QStringList createdDates(const QString& home)
+{
+    QStringList found;
+    QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (it.fileInfo().size() > 1000000 || path.endsWith(QLatin1String(".icc")))
+            continue;
+        for (const QByteArray& line : readFile(path).split('\n'))
+            if (line.contains("ProfileCreatedDate"))
+                found << QDir(home).relativeFilePath(path) + QStringLiteral(": ") + QString::fromUtf8(line);
+    }
+    return found;
+}
+
+// One start of the program's probe and what it left.
+struct ProbeRun {
+    QStringList report;
+    std::string all; // the report as one text, for failure messages
+    int exitCode = -1;
+    bool ended = false;
+    QByteArray displayLog;
+    QByteArray mainLog;
+};
+
+ProbeRun runProbe(const QString& home, const XvfbServer& server, const PrivateSessionBus& systemBus,
+    const QList<QPair<QString, QString>>& extra)
+{
+    QProcessEnvironment env = freshEnvironment(home, server.displayName());
+    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus.address());
+    const QString reportFile = QDir(home).filePath(QStringLiteral("report.txt"));
+    QFile::remove(reportFile);
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"), QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    env.insert(QStringLiteral("VELQUOR_PROBE_SECONDS"), QStringLiteral("420"));
+    for (const auto& entry : extra)
+        env.insert(entry.first, entry.second);
+    ProbeRun run;
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(VELQUOR_DISPLAY_E2E_PROBE), QStringList());
+    if (!probe.waitForStarted())
+        return run;
+    run.ended = probe.waitForFinished(560000);
+    if (!run.ended) {
+        probe.kill();
+        probe.waitForFinished();
+    }
+    run.exitCode = probe.exitStatus() == QProcess::NormalExit ? probe.exitCode() : -1;
+    run.report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.all = run.report.join(QLatin1Char('\n')).toStdString();
+    const QString state = QDir(home).filePath(QStringLiteral(".local/state/Tonemill/"));
+    run.displayLog = readFile(state + QStringLiteral("TonemillDisplayLogger.txt"));
+    run.mainLog = readFile(state + QStringLiteral("TonemillLogger.txt"));
+    return run;
+}
+
+// The program's own profiles in the user's ICC folder (not the linear one a run measures through,
+// nor the copy of the display's earlier profile that the Before view loads).
+QStringList madeProfiles(const QString& home)
+{
+    QStringList made;
+    QDirIterator icc(QDir(home).filePath(QStringLiteral(".local/share/icc")), { QStringLiteral("*.icc") }, QDir::Files);
+    while (icc.hasNext()) {
+        const QString path = icc.next();
+        if (!path.endsWith(QLatin1String("LinearProfile.icc")) && !path.endsWith(QLatin1String("/beforeProfile.icc")))
+            made << path;
+    }
+    return made;
+}
+
+// The X server's CRTC of "screen" and the scene's display both hold the profile's 'vcgt'.
+void expectRampsOf(const XvfbServer& server, const QString& home, cmsHPROFILE profile, const char* what)
+{
+    SCOPED_TRACE(what);
+    std::array<std::vector<uint16_t>, 3> crtc;
+    ASSERT_TRUE(server.crtcGamma(QStringLiteral("screen"), crtc));
+    std::array<std::vector<double>, 3> crtcRamp;
+    for (size_t c = 0; c < 3; ++c)
+        crtcRamp[c].assign(crtc[c].begin(), crtc[c].end());
+    EXPECT_LE(farthest(crtcRamp, vcgtAt(profile, crtc[0].size())), 1.0);
+    Instruments::Scene scene;
+    std::string sceneError;
+    ASSERT_TRUE(Instruments::readSceneFile(
+        QDir(home).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
+        << sceneError;
+    ASSERT_TRUE(scene.display(0));
+    std::array<std::vector<double>, 3> sceneRamp;
+    for (size_t c = 0; c < 3; ++c)
+        for (double v : scene.display(0)->ramp[c])
+            sceneRamp[c].push_back(v * 65535.0);
+    EXPECT_LE(farthest(sceneRamp, vcgtAt(profile, scene.display(0)->ramp[0].size())), 1.0);
+}
+
+// What the first run leaves for the later starts: its HOME as it was after quitting, the profile
+// and the saved workflow file.
+struct FirstRun {
+    QTemporaryDir home;
+    QTemporaryDir snapshot;
+    QString profilePath;
+    QByteArray profile;
+    QString workflow;
+    QStringList report;
+    bool ready = false;
+};
+
+FirstRun& firstRun()
+{
+    static FirstRun run;
+    return run;
+}
+
+// The system bus of a later start, its X server and the daemon's stand-in when there is one.
+struct LaterStart {
+    XvfbServer server;
+    PrivateSessionBus systemBus;
+    std::unique_ptr<ColordStandIn> colord;
+    std::string why;
+
+    bool start(bool withColord)
+    {
+        QString reason;
+        if (!server.start(&reason, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1200x24") })
+            || !systemBus.start(&reason)) {
+            why = reason.toStdString();
+            return false;
+        }
+        if (withColord) {
+            colord = std::make_unique<ColordStandIn>();
+            if (!colord->start(systemBus.address(), { { QStringLiteral("screen"), {}, {} } }, &reason)) {
+                why = reason.toStdString();
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+// A start of the program in the first run's HOME (as it was after the first run), opening the
+// saved workflow file and creating the profile again.
+ProbeRun reopen(LaterStart& later)
+{
+    FirstRun& first = firstRun();
+    EXPECT_TRUE(restoreHome(first.snapshot.path(), first.home.path()));
+    return runProbe(first.home.path(), later.server, later.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), first.workflow } });
+}
+
+Profile openProfile(const QByteArray& bytes)
+{
+    return Profile(cmsOpenProfileFromMem(bytes.constData(), cmsUInt32Number(bytes.size())), cmsCloseProfile);
+}
+
+// The boxes of a later start, but the information box the Settings step shows over measured data
+// (each time it is shown) and the question that replaces the earlier run's profile, asked once.
+QStringList otherBoxes(const ProbeRun& run, const QString& profilePath)
+{
+    const QString measured = QStringLiteral(
+        "question=Any changes made to the display settings will result in invalidating the measurements.");
+    const QString overwrite = QStringLiteral("box=Tonemill|<%1> already exists. Overwite?")
+                                  .arg(QFileInfo(profilePath).fileName());
+    QStringList boxes = run.report.filter(QRegularExpression(QStringLiteral("^(box|question|lutserror|dialog)=")));
+    EXPECT_TRUE(boxes.contains(measured)) << run.all;
+    EXPECT_EQ(boxes.count(overwrite), 1) << run.all;
+    boxes.removeAll(measured);
+    boxes.removeOne(overwrite);
+    return boxes;
+}
+
+// The reopened workflow's Settings and Measurement steps as the first run left them, and a
+// profile built without measuring.
+void expectTheWorkflowBack(const ProbeRun& run)
+{
+    const QStringList& first = firstRun().report;
+    EXPECT_TRUE(run.ended) << run.all;
+    EXPECT_EQ(run.exitCode, 0) << run.all;
+    EXPECT_TRUE(run.report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("reopen.step")), QStringLiteral("Display Settings")) << run.all;
+    for (const char* field : { "white", "luminance", "gamma", "contrast" })
+        EXPECT_EQ(value(run.report, QStringLiteral("reopen.") + QLatin1String(field)),
+            value(first, QStringLiteral("settings.") + QLatin1String(field)))
+            << field << "\n"
+            << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("reopen.title")), QStringLiteral("Office Monitor")) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("reopen.measurementTitle")), QStringLiteral("Office Monitor"))
+        << run.all;
+    EXPECT_TRUE(run.report.contains(QStringLiteral("green=19:1"))) << run.all;
+    // Nothing measured again.
+    EXPECT_TRUE(run.report.filter(QRegularExpression(QStringLiteral("^(page|done|calibration)="))).isEmpty())
+        << run.all;
+    EXPECT_TRUE(value(run.report, QStringLiteral("created")).startsWith(QStringLiteral("1:0:"))) << run.all;
+    for (const char* name : { "20-reopened-settings", "21-reopened-measurement", "22-reopened-icc-results" }) {
+        const QString path = QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS))
+                                 .filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
+        EXPECT_TRUE(nonBlank(path)) << name;
+    }
+    for (const char* absent : { "not part of this build", "not available" }) {
+        EXPECT_FALSE(run.displayLog.contains(absent)) << absent;
+        EXPECT_FALSE(run.mainLog.contains(absent)) << absent;
+    }
+}
+
 } // namespace
 
 TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
 {
-    XvfbServer server;
-    QString why;
-    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1200x24") }))
-        GTEST_SKIP() << why.toStdString();
-    // The system bus is one of the test's own, with no colour daemon on it.
-    PrivateSessionBus systemBus;
-    if (!systemBus.start(&why))
-        GTEST_SKIP() << why.toStdString();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcessEnvironment env = freshEnvironment(home, server.displayName());
-    env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus.address());
-    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
-    const QString pictures = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
-    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
-    env.insert(QStringLiteral("VELQUOR_PROBE_PICTURES"), pictures);
-    env.insert(QStringLiteral("VELQUOR_PROBE_SECONDS"), QStringLiteral("420"));
-    QProcess probe;
-    probe.setProcessEnvironment(env);
-    probe.start(QStringLiteral(VELQUOR_DISPLAY_E2E_PROBE), QStringList());
-    ASSERT_TRUE(probe.waitForStarted());
-    if (!probe.waitForFinished(560000)) {
-        probe.kill();
-        probe.waitForFinished();
-        ADD_FAILURE() << "the program did not end";
-    }
-    const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const std::string all = report.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(probe.exitCode(), 0) << all;
-    EXPECT_TRUE(report.filter(QStringLiteral("error=")).isEmpty()) << all;
+    // The system bus is one of the test's own, with the colour daemon's stand-in listing the output.
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    FirstRun& first = firstRun();
+    ASSERT_TRUE(first.home.isValid() && first.snapshot.isValid());
+    const QString homePath = first.home.path();
+    const QString picture = QDir(homePath).filePath(QStringLiteral("Pictures/Garden.tif"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).path()) && writePicture(picture));
+    const ProbeRun run = runProbe(homePath, session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Office Monitor.dwxf") },
+            { QStringLiteral("VELQUOR_PROBE_IMAGE"), picture } });
+    const QStringList& report = run.report;
+    const std::string& all = run.all;
+    EXPECT_TRUE(run.ended) << "the program did not end\n" << all;
+    EXPECT_EQ(run.exitCode, 0) << all;
+    EXPECT_TRUE(report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << all;
+    EXPECT_TRUE(report.contains(QStringLiteral("closed=1"))) << all;
+    const XvfbServer& server = session.server;
 
     // The steps as the user found them.
     EXPECT_EQ(value(report, QStringLiteral("settings.step")), QStringLiteral("Display Settings")) << all;
@@ -238,14 +519,14 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     }
 
     for (const char* name : { "00-landing", "01-settings", "02-profile-settings", "03-patch-set", "04-measurement",
-             "05-instruction", "05-ambient-instruction", "06-patch", "07-icc-profile", "08-icc-results" }) {
-        const QString path = QDir(pictures).filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
+             "05-instruction", "05-ambient-instruction", "06-patch", "07-icc-profile", "08-icc-results", "09-luts",
+             "10-after", "11-before" }) {
+        const QString path = QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
         EXPECT_TRUE(nonBlank(path)) << name;
     }
 
-    const QString state = home.filePath(QStringLiteral(".local/state/Tonemill/"));
-    const QByteArray displayLog = readFile(state + QStringLiteral("TonemillDisplayLogger.txt"));
-    const QByteArray mainLog = readFile(state + QStringLiteral("TonemillLogger.txt"));
+    const QByteArray& displayLog = run.displayLog;
+    const QByteArray& mainLog = run.mainLog;
     for (const char* absent : { "not part of this build", "not available" }) {
         EXPECT_FALSE(displayLog.contains(absent)) << absent;
         EXPECT_FALSE(mainLog.contains(absent)) << absent;
@@ -253,21 +534,23 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
 
     // The profile the run left where the desktop keeps the user's profiles (beside the linear one
     // the run measured through).
-    QStringList made;
-    QDirIterator icc(home.filePath(QStringLiteral(".local/share/icc")), { QStringLiteral("*.icc") }, QDir::Files);
-    while (icc.hasNext()) {
-        const QString path = icc.next();
-        if (!path.endsWith(QLatin1String("LinearProfile.icc")))
-            made << path;
-    }
+    const QStringList made = madeProfiles(homePath);
     ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << all;
     EXPECT_EQ(QFileInfo(made.first()).fileName(), QStringLiteral("Ordvane OA2512.icc"));
     // Quitting loads the new profile's ramps on the display again.
     EXPECT_TRUE(displayLog.contains(
         QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(made.first()).toUtf8()))
         << displayLog.right(2000).toStdString();
-    EXPECT_TRUE(displayLog.contains(
-        QStringLiteral("Installed profile %1 on display 0; colord is not running").arg(made.first()).toUtf8()));
+    // The colour daemon took the profile as the device's default.
+    int imported = -1;
+    const QList<ColordImport> imports = session.colord->service().imports();
+    for (int i = 0; i < imports.size(); ++i)
+        if (imports[i].filename == made.first())
+            imported = i;
+    ASSERT_GE(imported, 0) << "the daemon was not given the profile";
+    EXPECT_EQ(imports[imported].bytesRead, QFileInfo(made.first()).size());
+    EXPECT_EQ(session.colord->service().deviceProfiles(0).value(0), ColordService::importPath(imported));
+    EXPECT_FALSE(displayLog.contains("colord is not running"));
     Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
     ASSERT_TRUE(profile);
     EXPECT_EQ(cmsGetDeviceClass(profile.get()), cmsSigDisplayClass);
@@ -280,11 +563,22 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
 
     const QByteArray bytes = readFile(made.first());
 
+    // The workflow saved under the name the user gave, in the display workflows folder.
+    const QString saved = value(report, QStringLiteral("saved"));
+    EXPECT_TRUE(saved.endsWith(QLatin1String("/Office Monitor.dwxf:1"))) << all;
+    first.workflow = saved.left(saved.lastIndexOf(QLatin1Char(':')));
+    first.profilePath = made.first();
+    first.profile = bytes;
+    first.report = report;
+    // The login session's runtime folder (and the scene in it) ends with the session.
+    first.ready = QFileInfo(first.workflow).isFile() && copyTree(homePath, first.snapshot.path(), QStringLiteral("runtime"));
+
+
     // The make and model as the monitor's EDID gives them.
     Instruments::Scene scene;
     std::string sceneError;
     ASSERT_TRUE(Instruments::readSceneFile(
-        home.filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
+        QDir(homePath).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
         << sceneError;
     const Instruments::SceneDisplay* monitor = scene.display(0);
     ASSERT_TRUE(monitor && monitor->identity);
@@ -346,25 +640,33 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
         EXPECT_EQ(property.size(), bytes.size());
         EXPECT_TRUE(property == bytes) << "the root window holds other bytes";
     }
-    std::array<std::vector<uint16_t>, 3> crtc;
-    ASSERT_TRUE(server.crtcGamma(QStringLiteral("screen"), crtc));
-    std::array<std::vector<double>, 3> crtcRamp;
-    for (size_t c = 0; c < 3; ++c)
-        crtcRamp[c].assign(crtc[c].begin(), crtc[c].end());
-    EXPECT_LE(farthest(crtcRamp, vcgtAt(profile.get(), crtc[0].size())), 1.0);
-    std::array<std::vector<double>, 3> sceneRamp;
-    for (size_t c = 0; c < 3; ++c)
-        for (double v : monitor->ramp[c])
-            sceneRamp[c].push_back(v * 65535.0);
-    EXPECT_LE(farthest(sceneRamp, vcgtAt(profile.get(), monitor->ramp[0].size())), 1.0);
+    // The Before view was left showing: quitting loads the new profile's ramps again.
+    expectRampsOf(server, homePath, profile.get(), "after quitting");
+
+    // The LUT plot shows the 'vcgt' curves (0..255 over 0..255), and Before put other ramps on the
+    // display than After.
+    const std::array<std::vector<double>, 3> vcgt = vcgtAt(profile.get(), 256);
+    const char* channels[] = { "red", "green", "blue" };
+    for (size_t c = 0; c < 3; ++c) {
+        const QStringList plotted = value(report, QStringLiteral("luts.") + QLatin1String(channels[c])).split(' ');
+        ASSERT_EQ(plotted.size(), 2) << all;
+        EXPECT_EQ(plotted[0], QStringLiteral("256")) << channels[c];
+        EXPECT_NEAR(plotted[1].toDouble(), vcgt[c].back() / 257.0, 0.6) << channels[c];
+    }
+    EXPECT_EQ(value(report, QStringLiteral("after.checked")), QStringLiteral("1")) << all;
+    EXPECT_EQ(value(report, QStringLiteral("before.checked")), QStringLiteral("1")) << all;
+    EXPECT_NEAR(value(report, QStringLiteral("after.ramp")).toDouble(), vcgt[1].back() / 65535.0, 1e-4) << all;
+    EXPECT_NE(value(report, QStringLiteral("before.ramp")), value(report, QStringLiteral("after.ramp"))) << all;
 
     // Another profiler's reader takes it without an error.
     const ProgramOutput dump = runProgram(QStringLiteral("iccdump"), { QStringLiteral("-v3"), made.first() });
     if (!dump.started) {
         notChecked << QStringLiteral("iccdump (argyll) is not installed: no other reader read the profile");
     } else if (dump.output.contains(QLatin1String("V4 not supported"))) {
-        // An older reader refuses every version 4 profile by its header alone.
-        notChecked << QStringLiteral("this iccdump reads no version 4 profile: ") + dump.output.trimmed();
+        // An older reader refuses every version 4 profile by its header alone: LittleCMS, above, is
+        // the outside reader then.
+        std::cout << "this iccdump reads no version 4 profile (" << dump.output.trimmed().toStdString()
+                  << "); the profile was read by LittleCMS only" << std::endl;
     } else {
         EXPECT_EQ(dump.exitCode, 0) << dump.output.right(2000).toStdString();
         for (const QString& line : dump.output.split(QLatin1Char('\n')))
@@ -372,4 +674,87 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
     }
     if (!notChecked.isEmpty())
         GTEST_SKIP() << notChecked.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(DisplayCalibrationE2E, TheSavedWorkflowMakesTheSameProfileAfterARestart)
+{
+    FirstRun& first = firstRun();
+    if (!first.ready)
+        GTEST_SKIP() << "the first run left no workflow file";
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    const ProbeRun run = reopen(session);
+    expectTheWorkflowBack(run);
+    EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:1"))) << run.all;
+    EXPECT_EQ(otherBoxes(run, first.profilePath), QStringList());
+    EXPECT_EQ(value(run.report, QStringLiteral("profile.path")), first.profilePath) << run.all;
+
+    // The same calibration and the same description of the display, tag for tag.
+    const Profile before = openProfile(first.profile);
+    Profile again(cmsOpenProfileFromFile(QFile::encodeName(first.profilePath).constData(), "r"), cmsCloseProfile);
+    ASSERT_TRUE(before && again);
+    for (uint32_t tag : { 0x76636774u /* vcgt */, 0x7258595Au, 0x6758595Au, 0x6258595Au, 0x72545243u, 0x67545243u,
+             0x62545243u, 0x77747074u /* wtpt */, 0x6C756D69u /* lumi */ }) {
+        const QByteArray a = rawTag(before.get(), tag);
+        EXPECT_FALSE(a.isEmpty()) << std::hex << tag;
+        EXPECT_TRUE(a == rawTag(again.get(), tag)) << std::hex << tag;
+    }
+    EXPECT_TRUE(run.displayLog.contains(
+        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(first.profilePath).toUtf8()));
+    expectRampsOf(session.server, first.home.path(), again.get(), "after quitting");
+}
+
+TEST(DisplayCalibrationE2E, WhenTheDaemonRefusesTheProfileTheDisplayKeepsItsOwn)
+{
+    FirstRun& first = firstRun();
+    if (!first.ready)
+        GTEST_SKIP() << "the first run left no workflow file";
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    session.colord->service().refuseAddProfile(true);
+    const QStringList datesBefore = createdDates(first.snapshot.path());
+    const ProbeRun run = reopen(session);
+    expectTheWorkflowBack(run);
+
+    // The user is told, the step stays to do, and no creation date is stored.
+    const QString path = value(run.report, QStringLiteral("profile.path"));
+    EXPECT_EQ(path, first.profilePath) << run.all;
+    EXPECT_EQ(otherBoxes(run, first.profilePath),
+        QStringList { QStringLiteral("lutserror=Failed to install profile: %1 on display index: 0. Error Code: 76")
+                          .arg(path) })
+        << run.all;
+    EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:0"))) << run.all;
+    EXPECT_EQ(createdDates(first.home.path()), datesBefore);
+    // Quitting loads the display's profile again; the daemon still refuses it (it has the same file
+    // name as the refused one), and the ramps stay the earlier run's.
+    EXPECT_TRUE(run.displayLog.contains(
+        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [").arg(first.profilePath).toUtf8()))
+        << run.displayLog.right(3000).toStdString();
+    const Profile before = openProfile(first.profile);
+    ASSERT_TRUE(before);
+    expectRampsOf(session.server, first.home.path(), before.get(), "after quitting");
+}
+
+TEST(DisplayCalibrationE2E, WithoutTheDaemonTheProfileIsTheUsersAndLoaded)
+{
+    FirstRun& first = firstRun();
+    if (!first.ready)
+        GTEST_SKIP() << "the first run left no workflow file";
+    LaterStart session;
+    if (!session.start(false))
+        GTEST_SKIP() << session.why;
+    const ProbeRun run = reopen(session);
+    expectTheWorkflowBack(run);
+    EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:1"))) << run.all;
+    EXPECT_EQ(otherBoxes(run, first.profilePath), QStringList());
+    const QStringList made = madeProfiles(first.home.path());
+    ASSERT_EQ(made, QStringList { first.profilePath });
+    EXPECT_TRUE(run.displayLog.contains(
+        QStringLiteral("Installed profile %1 on display 0; colord is not running").arg(first.profilePath).toUtf8()))
+        << run.displayLog.right(3000).toStdString();
+    Profile again(cmsOpenProfileFromFile(QFile::encodeName(first.profilePath).constData(), "r"), cmsCloseProfile);
+    ASSERT_TRUE(again);
+    expectRampsOf(session.server, first.home.path(), again.get(), "after quitting");
 }

@@ -2,19 +2,29 @@
 // Settings, Profile Settings and Patch Set steps, the Measurement step's Start with the full-screen
 // run on the simulated colorimeter, then Create on the ICC Profile step. Only clicks and keys move
 // it along; what the pages hold is read to report it. Writes one "key=value" a line to
-// $VELQUOR_PROBE_REPORT and a picture of each stop into $VELQUOR_PROBE_PICTURES, then quits.
+// $VELQUOR_PROBE_REPORT and a picture of each stop into $VELQUOR_PROBE_PICTURES, then quits by
+// closing the main window. After the run it looks at the LUT plot and the before/after view and
+// saves the workflow as $VELQUOR_PROBE_WORKFLOW in the workflows folder. With
+// VELQUOR_PROBE_MODE=reopen it instead opens that workflow file from the landing page, drops it on
+// the step panel and creates the profile again without measuring.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QMimeData>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+#include <QUrl>
 
 #include "DeviceConstants.h"
 #include "DisplayDeviceFactory.h"
@@ -22,12 +32,15 @@
 #include "DisplayIccProfileView.h"
 #include "DisplayInstructionPageView.h"
 #include "DisplayMeasurementView.h"
+#include "FileChoiceService.h"
 #include "FullScreenStackedWidget.h"
 #include "Instruments/InstrumentClient.h"
 #include "Instruments/MeasurementModels.h"
 #include "Instruments/SimulatedInstrument.h"
 #include "Instruments/VirtualScene.h"
 #include "LM3DeviceController.h"
+#include "LutsErrorView.h"
+#include "LutsPlot.h"
 #include "MainFrame.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "ProgramMain.h"
@@ -35,28 +48,59 @@
 #include "PromptService.h"
 #include "ScreenPatchesPainter.h"
 #include "WorkflowButton.h"
+#include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "WorkflowView.h"
+#include "iPhotoButton.h"
 #include "ui_MainFrameForm.h"
+
+#include <qwt_plot_curve.h>
 
 namespace {
 
 QStringList report;
+QString savedWorkflow;
 
 // Every box is written down and answered with its default, as a user who reads and agrees.
 class RecordingPrompts : public MessageBoxPromptService {
 public:
     QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
-        QMessageBox::StandardButtons, QMessageBox::StandardButton defaultButton) override
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
     {
         report << QStringLiteral("box=") + title + QStringLiteral("|") + QString(text).replace('\n', ' ');
+        // Making the profile again, the user replaces the one of the earlier run.
+        if (text.contains(QLatin1String("already exists")) && buttons.testFlag(QMessageBox::Yes))
+            return QMessageBox::Yes;
         return defaultButton == QMessageBox::NoButton ? QMessageBox::Ok : defaultButton;
     }
     int exec(QDialog& dialog) override
     {
         if (auto* box = qobject_cast<QMessageBox*>(&dialog))
             report << QStringLiteral("question=") + QString(box->text()).replace('\n', ' ');
+        else if (auto* error = qobject_cast<LutsErrorView*>(&dialog))
+            report << QStringLiteral("lutserror=") + QString(error->message()).replace('\n', ' ');
+        else
+            report << QStringLiteral("dialog=") + QLatin1String(dialog.metaObject()->className());
         return int(QMessageBox::Ok);
+    }
+};
+
+// The workflow file the user names when saving, and picks when opening.
+class RecordingFiles : public FileChoiceService {
+public:
+    QString openFileName(QWidget*, const QString& caption, const QString& folder, const QString&) override
+    {
+        report << QStringLiteral("file.open=%1|%2").arg(caption, folder);
+        // The picture of the before/after view, else the workflow file.
+        if (caption == QLatin1String("Select Image"))
+            return qEnvironmentVariable("VELQUOR_PROBE_IMAGE");
+        return qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW");
+    }
+    QString saveFileName(QWidget*, const QString& caption, const QString& folder, const QString&) override
+    {
+        savedWorkflow = QDir(folder).filePath(qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW"));
+        report << QStringLiteral("file.save=%1|%2").arg(caption, savedWorkflow);
+        return savedWorkflow;
     }
 };
 
@@ -258,6 +302,188 @@ void measureAfterInstall()
     patch.hide();
 }
 
+// The top of the virtual display's green ramp as the scene holds it; -1 when unreadable.
+double sceneGreenTop()
+{
+    Instruments::Scene scene;
+    std::string error;
+    if (!Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error) || !scene.display(0)
+        || scene.display(0)->ramp[1].empty())
+        return -1;
+    return scene.display(0)->ramp[1].back();
+}
+
+void clickWidget(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+    QCoreApplication::processEvents();
+}
+
+// The results' other views as a user looks at them: the LUT plot, then the after and before
+// images, leaving "Before" showing.
+void lookAtTheResults(MainFrame& window, DisplayIccProfileView* icc)
+{
+    auto* luts = icc->findChild<QAbstractButton*>(QStringLiteral("lutsButton"));
+    auto* plot = icc->findChild<LutsPlot*>(QStringLiteral("lutsWidget"));
+    auto* beforeAfter = icc->findChild<QAbstractButton*>(QStringLiteral("baButton"));
+    auto* before = icc->findChild<QRadioButton*>(QStringLiteral("beforeButton"));
+    auto* after = icc->findChild<QRadioButton*>(QStringLiteral("afterButton"));
+    if (!luts || !plot || !beforeAfter || !before || !after) {
+        report << QStringLiteral("error=no LUT or before/after controls");
+        return;
+    }
+    click(luts);
+    if (!waitFor([plot] { return plot->isVisible(); }, 10000))
+        report << QStringLiteral("error=the LUT plot is not shown");
+    for (const auto& curve : { std::make_pair("red", plot->redCurve()), std::make_pair("green", plot->greenCurve()),
+             std::make_pair("blue", plot->blueCurve()) }) {
+        const size_t points = curve.second ? curve.second->dataSize() : 0;
+        report << QStringLiteral("luts.%1=%2 %3")
+                      .arg(QLatin1String(curve.first))
+                      .arg(points)
+                      .arg(points ? curve.second->sample(points - 1).y() : -1.0, 0, 'g', 9);
+    }
+    picture(&window, QStringLiteral("09-luts"));
+
+    click(beforeAfter);
+    if (!waitFor([after] { return after->isVisible(); }, 10000))
+        report << QStringLiteral("error=the before/after view is not shown");
+    // A new user has no picture yet: "Custom..." from the list, then one of their own.
+    auto* images = icc->findChild<QComboBox*>(QStringLiteral("cbPreviewImages"));
+    auto* loadImage = icc->findChild<QAbstractButton*>(QStringLiteral("btnLoadImage"));
+    if (images && loadImage && !before->isEnabled()) {
+        clickWidget(images);
+        QAbstractItemView* list = images->view();
+        const QModelIndex custom = images->model()->index(images->count() - 1, 0);
+        if (waitFor([list] { return list->isVisible(); }, 5000)) {
+            list->scrollTo(custom);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(custom).center());
+        }
+        if (waitFor([loadImage] { return loadImage->isVisible(); }, 5000))
+            click(loadImage);
+        waitFor([before] { return before->isEnabled(); }, 10000);
+        report << QStringLiteral("image=%1").arg(images->currentText());
+    }
+    report << QStringLiteral("after.checked=%1").arg(after->isChecked() ? 1 : 0);
+    const double afterTop = sceneGreenTop();
+    report << QStringLiteral("after.ramp=%1").arg(afterTop, 0, 'g', 9);
+    picture(&window, QStringLiteral("10-after"));
+
+    click(before);
+    // The display shows its earlier LUTs once the scene has them.
+    waitFor([afterTop] { return sceneGreenTop() != afterTop; }, 10000);
+    report << QStringLiteral("before.checked=%1").arg(before->isChecked() ? 1 : 0);
+    report << QStringLiteral("before.ramp=%1").arg(sceneGreenTop(), 0, 'g', 9);
+    picture(&window, QStringLiteral("11-before"));
+}
+
+void saveTheWorkflow(MainFrame& window)
+{
+    iPhotoButton* save = window.saveWorkflowButton();
+    if (!save || !save->isEnabled()) {
+        report << QStringLiteral("error=no enabled Save Workflow button");
+        return;
+    }
+    clickWidget(save);
+    const bool saved = waitFor([] { return !savedWorkflow.isEmpty() && QFileInfo(savedWorkflow).size() > 0; }, 10000);
+    report << QStringLiteral("saved=%1:%2").arg(savedWorkflow).arg(saved ? 1 : 0);
+}
+
+// A file dragged from the desktop and let go over a widget.
+void dropFile(QWidget* target, const QString& path)
+{
+    QMimeData mime;
+    mime.setUrls({ QUrl::fromLocalFile(path) });
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents();
+}
+
+// Create on the ICC Profile step, waiting for the build's end.
+bool createProfile(MainFrame& window, DisplayIccProfileView* icc)
+{
+    bool finished = false;
+    QObject::connect(icc->model(), &IccProfileModel::sgProfileCreationFinish,
+        [&finished](bool result, const QString& error, int status) {
+            report << QStringLiteral("created=%1:%2:%3").arg(result ? 1 : 0).arg(status).arg(error);
+            finished = true;
+        });
+    auto* create = icc->findChild<QAbstractButton*>(QStringLiteral("createProfileButton"));
+    if (!create) {
+        report << QStringLiteral("error=no createProfileButton");
+        return false;
+    }
+    click(create);
+    if (!waitFor([&finished] { return finished; }, 120000)) {
+        report << QStringLiteral("error=no end of the profile build");
+        return false;
+    }
+    // The install and the results follow the signal on the same pass.
+    waitFor([] { return false; }, 500);
+    report << QStringLiteral("profile.path=") + icc->model()->getCurrentProfilePath();
+    (void)window;
+    return true;
+}
+
+void reportSettings(QWidget* settings, const QString& prefix)
+{
+    report << prefix + QStringLiteral(".title=") + labelText(settings, "displayProfileOptionsTitleLabel");
+    report << prefix + QStringLiteral(".white=") + text<QComboBox>(settings, "whitePointComboBox");
+    if (auto* white = settings->findChild<QComboBox*>(QStringLiteral("whitePointComboBox"))) {
+        QStringList items;
+        for (int i = 0; i < white->count(); ++i)
+            items << white->itemText(i);
+        report << prefix + QStringLiteral(".whiteChoices=%1:").arg(white->currentIndex()) + items.join('|');
+    }
+    report << prefix + QStringLiteral(".luminance=") + text<QComboBox>(settings, "luminanceComboBox");
+    report << prefix + QStringLiteral(".gamma=") + text<QComboBox>(settings, "gammaComboBox");
+    report << prefix + QStringLiteral(".contrast=") + text<QComboBox>(settings, "cbContrastRatio");
+}
+
+// A second start: the saved workflow opened from the landing page, dropped on the step panel,
+// and its profile made again from the stored measurements.
+void reopenTheWorkflow(MainFrame& window)
+{
+    const QString path = qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW");
+    iPhotoButton* load = window.loadWorkflowButton();
+    if (!load) {
+        report << QStringLiteral("error=no Load Workflow button");
+        return;
+    }
+    clickWidget(load);
+    if (!waitFor([] { return WorkflowModel::getCurrentWorkflowType() == 1; }, 20000)) {
+        report << QStringLiteral("error=the workflow file did not open a display workflow");
+        return;
+    }
+    WorkflowView* bar = window.ui._workflowFrame;
+    // Dropped again on the step panel, as a user who drags it from the file manager.
+    dropFile(bar->getIccDisplayProfileButton(), path);
+    waitFor([] { return false; }, 500);
+    QWidget* settings = goToStep(window, bar->getDisplayProfileOptionsButton(), "DisplayProfileOptionsView");
+    if (!settings)
+        return;
+    report << QStringLiteral("reopen.step=") + window.ui._titleLabel->text();
+    reportSettings(settings, QStringLiteral("reopen"));
+    picture(&window, QStringLiteral("20-reopened-settings"));
+    QWidget* measurement = goToStep(window, bar->getDisplayMeasurementButton(), "DisplayMeasurementView");
+    if (!measurement)
+        return;
+    report << QStringLiteral("reopen.measurementTitle=") + labelText(measurement, "displayMeasurementTitleLabel");
+    if (auto* start = measurement->findChild<QPushButton*>(QStringLiteral("btnStartMeasurement")))
+        report << QStringLiteral("reopen.start=") + start->text();
+    report << QStringLiteral("green=19:%1").arg(bar->getDisplayMeasurementButton()->isGreen() ? 1 : 0);
+    picture(&window, QStringLiteral("21-reopened-measurement"));
+    auto* icc = qobject_cast<DisplayIccProfileView*>(
+        goToStep(window, bar->getIccDisplayProfileButton(), "DisplayIccProfileView"));
+    if (!icc || !createProfile(window, icc))
+        return;
+    picture(&window, QStringLiteral("22-reopened-icc-results"));
+    report << QStringLiteral("green=20:%1").arg(bar->getIccDisplayProfileButton()->isGreen() ? 1 : 0);
+}
+
 void walkTheRoad(MainFrame& window)
 {
     picture(&window, QStringLiteral("00-landing"));
@@ -309,23 +535,8 @@ void walkTheRoad(MainFrame& window)
     if (!icc)
         return;
     picture(&window, QStringLiteral("07-icc-profile"));
-    bool finished = false;
-    QObject::connect(icc->model(), &IccProfileModel::sgProfileCreationFinish,
-        [&finished](bool result, const QString& error, int status) {
-            report << QStringLiteral("created=%1:%2:%3").arg(result ? 1 : 0).arg(status).arg(error);
-            finished = true;
-        });
-    auto* create = icc->findChild<QAbstractButton*>(QStringLiteral("createProfileButton"));
-    if (!create) {
-        report << QStringLiteral("error=no createProfileButton");
+    if (!createProfile(window, icc))
         return;
-    }
-    click(create);
-    if (!waitFor([&finished] { return finished; }, 120000)) {
-        report << QStringLiteral("error=no end of the profile build");
-        return;
-    }
-    waitFor([] { return false; }, 500);
     picture(&window, QStringLiteral("08-icc-results"));
     const std::pair<int, WorkflowButton*> steps[] = { { 16, bar->getDisplayProfileOptionsButton() },
         { 17, bar->getDisplayProfileSettingsButton() }, { 18, bar->getDisplayPatchSetButton() },
@@ -333,6 +544,8 @@ void walkTheRoad(MainFrame& window)
     for (const auto& step : steps)
         report << QStringLiteral("green=%1:%2").arg(step.first).arg(step.second && step.second->isGreen() ? 1 : 0);
     measureAfterInstall();
+    lookAtTheResults(window, icc);
+    saveTheWorkflow(window);
 }
 
 } // namespace
@@ -341,14 +554,30 @@ int main(int argc, char** argv)
 {
     RecordingPrompts prompts;
     PromptService::setInstance(&prompts);
+    RecordingFiles files;
+    FileChoiceService::setInstance(&files);
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [](MainFrame& window) {
-        walkTheRoad(window);
+        if (qEnvironmentVariable("VELQUOR_PROBE_MODE") == QLatin1String("reopen"))
+            reopenTheWorkflow(window);
+        else
+            walkTheRoad(window);
         writeReport();
-        QApplication::quit();
+        // The user quits by closing the main window; the program ends when its last window goes.
+        QTimer::singleShot(0, &window, [&window] {
+            report << QStringLiteral("closed=%1").arg(window.close() ? 1 : 0);
+            writeReport();
+        });
+        // A program that stays after its window closed is a fault the test names.
+        QTimer::singleShot(30000, qApp, [] {
+            report << QStringLiteral("error=the program did not end when its window closed");
+            writeReport();
+            QApplication::quit();
+        });
     };
     const int result = program_main(argc, argv, &hooks);
+    FileChoiceService::setInstance(nullptr);
     PromptService::setInstance(nullptr);
     writeReport();
     return result;
