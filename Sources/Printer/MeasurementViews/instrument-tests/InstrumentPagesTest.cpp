@@ -636,6 +636,11 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
     settle();
     ASSERT_EQ(railvo().currentStep(), 1);
     EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+    // The chart view keeps its size whatever the message line says: a moved view repaints all
+    // of its patches.
+    QWidget* chartView = page.findChild<QWidget*>(QStringLiteral("_colorChartView"));
+    ASSERT_TRUE(chartView);
+    const QSize viewSize = chartView->size();
 
     auto measurePage = [&](int pageNumber, const std::vector<std::pair<double, double>>& corners) {
         Instruments::SensorPlacement onPage;
@@ -646,6 +651,7 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
         settle();
         EXPECT_EQ(railvo().currentStep(), 101) << "page " << pageNumber;
         EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("Set position 1")));
+        EXPECT_EQ(chartView->size(), viewSize) << "page " << pageNumber;
         for (size_t corner = 0; corner < corners.size(); ++corner) {
             // The third corner asked for, its positioning picture on the page.
             if (pageNumber == 1 && corner == 2)
@@ -666,6 +672,7 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
     EXPECT_EQ(page.widgets()._messageLabel->text(),
         QStringLiteral("Please place page 2 on the Railvo table and press \"Measure\" to continue..."));
     EXPECT_EQ(page.currentPage(), 2);
+    EXPECT_EQ(chartView->size(), viewSize);
     int stored = 0;
     for (const ZVCT::Patch& patch : chart.patches())
         stored += patch.measuredColors().isEmpty() ? 0 : 1;
@@ -673,6 +680,7 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
     measurePage(2, kCorners);
     EXPECT_EQ(page.widgets()._messageLabel->text(),
         QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    EXPECT_EQ(chartView->size(), viewSize);
     ASSERT_FALSE(green.isEmpty());
     EXPECT_TRUE(green.last().at(1).toBool());
     stored = 0;
