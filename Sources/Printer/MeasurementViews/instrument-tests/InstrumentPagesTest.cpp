@@ -693,6 +693,87 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
     settle();
 }
 
+class Gen2TablePage : public RailvoGen2MeasurementView {
+public:
+    using RailvoGen2MeasurementView::RailvoGen2MeasurementView;
+    Ui::MeasurementForm& widgets() { return *ui; }
+};
+
+// The second-generation table offers its dual modes and stores M0, M1 and M2 of every patch from
+// one pass over the page. The simulated table answers one row per command, so the pass is the
+// row-by-row one of the dual spot mode.
+TEST_F(InstrumentPagesTest, TheSecondGenerationTableStoresThreeIlluminationsInOnePass)
+{
+    struct Mode {
+        const char* name;
+        QRadioButton* (*button)(Ui::MeasurementForm&);
+        int chartMode;
+    };
+    const Mode modes[] = { { "dual spot", [](Ui::MeasurementForm& f) { return f.dualSpotMode; }, 4 } };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        layOutTableChart(chart, 1);
+        auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(
+            &instrument("Railvo", std::string("/sim/dual/railvo-") + std::to_string(mode.chartMode)));
+        ASSERT_NE(table, nullptr);
+        table->makeSecondGeneration();
+        table->setCalibrationStatus(1);
+        table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+        Gen2TablePage page(model.get());
+        QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+        page.resize(1200, 800);
+        page.show();
+        settle();
+        table->useScene(printedScene(chart, "table"));
+        table->plug();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 1);
+        EXPECT_EQ(page.widgets().dualScan->text(), QStringLiteral("Dual scan (M0,M1,M2 and OBC)"));
+        EXPECT_EQ(page.widgets().dualSpotMode->text(), QStringLiteral("Dual spot (M0,M1,M2 and OBC)"));
+        QRadioButton* choice = mode.button(page.widgets());
+        ASSERT_FALSE(choice->isHidden());
+        choice->click();
+        EXPECT_EQ(chart.measurementMode(), mode.chartMode);
+
+        Instruments::SensorPlacement onPage;
+        onPage.target = Instruments::SensorPlacement::Target::Patch;
+        onPage.page = 1;
+        table->placeSensor(onPage);
+        page.widgets().measureButton->click();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 101);
+        for (const auto& [x, y] : kCorners) {
+            table->setHeadPosition(x, y);
+            table->pressMeasureButton();
+            settle();
+        }
+        pumpUntil([] {
+            QApplication::processEvents();
+            return railvo().currentStep() == 107 || railvo().currentStep() == 106 || railvo().currentStep() == 1;
+        });
+        settle();
+        EXPECT_EQ(page.widgets()._messageLabel->text(),
+            QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."))
+            << "step " << railvo().currentStep() << ", row " << table->nextRow() << ": "
+            << prompts.texts.join('\n').toStdString();
+        ASSERT_FALSE(green.isEmpty());
+        EXPECT_TRUE(green.last().at(1).toBool());
+        int complete = 0;
+        for (const ZVCT::Patch& patch : chart.patches()) {
+            int held = 0;
+            for (eIlluminationMode illumination : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+                ZVCT::MeasuredColorValue* value = nullptr;
+                held += patch.measuredColor(illumination, value) && value ? 1 : 0;
+            }
+            complete += held == 3 ? 1 : 0;
+        }
+        EXPECT_EQ(complete, 240);
+        page.hide();
+        table->unplug();
+        settle();
+    }
+}
+
 // A misplaced corner is refused with the reason; Retry records them again, Cancel goes on anyway.
 TEST_F(InstrumentPagesTest, TheScanningTableRefusesMisplacedCorners)
 {
