@@ -1,10 +1,13 @@
 // The instrument measurement pages on the in-process hub: the hand-held page taking one 24-patch
 // strip (the simulator's reply to the stored row, handed to the page again each time), and the
 // scanning table's whole 2-page, 1,617-patch chart through its page, beside the table's controller
-// alone on the same chart (the ratio says what the page adds).
+// alone on the same chart (the ratio says what the page adds), and how often the page painted its
+// whole chart view.
 #include <poll.h>
 
 #include <QApplication>
+#include <QGraphicsView>
+#include <QPaintEvent>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -206,6 +209,24 @@ void BM_HandHeldStrip(benchmark::State& state)
 }
 BENCHMARK(BM_HandHeldStrip)->Unit(benchmark::kMillisecond);
 
+struct WholeViewPaints : QObject {
+    explicit WholeViewPaints(QGraphicsView* view)
+        : viewport(view ? view->viewport() : nullptr)
+    {
+        if (viewport)
+            viewport->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == viewport && event->type() == QEvent::Paint
+            && static_cast<QPaintEvent*>(event)->region().boundingRect().size() == viewport->size())
+            ++count;
+        return false;
+    }
+    QWidget* viewport;
+    int count = 0;
+};
+
 class TablePage : public RailvoMeasurementView {
 public:
     using RailvoMeasurementView::RailvoMeasurementView;
@@ -240,7 +261,10 @@ void BM_ScanningTablePage(benchmark::State& state)
         return;
     }
     long measured = 0;
+    // Paints of the whole chart view: each one draws every patch of the sheet.
+    WholeViewPaints paints(page.findChild<QGraphicsView*>(QStringLiteral("_colorChartView")));
     for (auto _ : state) {
+        paints.count = 0;
         chart.clearMeasurements();
         // Each run starts again at the first sheet, as the user pages back to it.
         page.setCurrentPage(1);
@@ -277,6 +301,7 @@ void BM_ScanningTablePage(benchmark::State& state)
     if (measured != 1617)
         state.SkipWithError("the page did not measure every patch");
     state.counters["patches"] = double(measured);
+    state.counters["whole_view_paints"] = double(paints.count);
     page.hide();
     table->unplug();
     settle();

@@ -1,11 +1,14 @@
 // The OBC grey values of a 1,617-patch chart measured in M0 and M2, computed on a worker thread as
 // the OBC model does (the page wants them within half a second); and the OBC page while its model
 // generates them: the longest time the GUI thread's event loop does not come round while the
-// worker computes (the page stays responsive when that is under 50 ms), and the pass that ends it.
+// worker computes (the page stays responsive when that is under 50 ms), and the pass that ends it;
+// that pass's layout of the chart beside rendering its page image.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -110,6 +113,41 @@ void BM_PageGapWhileGenerating(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PageGapWhileGenerating)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The end of a generation on the GUI thread: the grey chart laid out in the shared generator for
+// printing and saving, beside rendering the 1800 x 2400 page image that the layout once came with.
+void BM_EndOfGenerationLayout(benchmark::State& state)
+{
+    TestChartInfo chart;
+    measuredChart(chart);
+    OBCInfo obc;
+    TestChartWrapper generator;
+    if (!generator.generateOBCGrayValues(chart, obc)) {
+        state.SkipWithError("the grey values were not computed");
+        return;
+    }
+    OBCParametersModel model(nullptr, &generator, &chart, &obc);
+    double layout = 0, render = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const bool laidOut = model.layOutGrayChart();
+        layout += double(clock.nsecsElapsed()) / 1e6;
+        clock.restart();
+        const QPixmap page = model.generateGrayChartImage(1800, 2400);
+        render += double(clock.nsecsElapsed()) / 1e6;
+        if (!laidOut || page.isNull() || model.chartPageCount() != 1) {
+            state.SkipWithError("the grey chart was not laid out");
+            return;
+        }
+        ++rounds;
+    }
+    state.counters["layout_ms"] = layout / rounds;
+    state.counters["render_ms"] = render / rounds;
+    state.counters["render_over_layout"] = render / std::max(layout, 1e-6);
+}
+BENCHMARK(BM_EndOfGenerationLayout)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

@@ -399,8 +399,9 @@ void OBCParametersView::onOBCGreyChartThreadFinished(bool ok)
         for (int column = 0; column < OBCTestChartScene::kColumns; ++column)
             if (storedIndex(column) >= 0)
                 m_scene->selectLetter(comboOfColumn(column)->currentText(), OBCColumnIndex(column));
-        // Lays the grey chart out in the shared generator, which printing and saving take their page from.
-        m_model->generateGrayChartImage(1800, 2400);
+        // Lays the grey chart out in the shared generator, which printing and saving take their page
+        // from. Rendering the full-page image only to drop it held the GUI thread for a tenth of a second.
+        m_model->layOutGrayChart();
         m_form._reflectionContainerWidget->repaintReflection();
     } else {
         PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical, applicationName(),

@@ -70,6 +70,11 @@ int ScannerReferenceModel::targetTypeFromReferenceCode(int code)
     return code >= 2 && code <= 17 ? code - 2 : -1;
 }
 
+bool ScannerReferenceModel::referenceServesScan(int referenceType, int scanType)
+{
+    return referenceType == scanType || (referenceType == 12 && scanType == 11) || (referenceType == 9 && scanType == 8);
+}
+
 bool ScannerReferenceModel::thirdCropPoint(QPoint& point) const
 {
     return cropPoint(2, point);
@@ -163,7 +168,7 @@ bool ScannerReferenceModel::readReferenceFile(const QString& path, QString& erro
     const int m = targetTypeFromReferenceCode(reader->targetKind());
     const int t = workflow->targetImage ? workflow->targetImage->targetType() : -1;
     // The kind is checked before the patch list is touched: a refused file changes nothing.
-    if (!(m == t || (m == 12 && t == 11) || (m == 9 && t == 8))) {
+    if (!referenceServesScan(m, t)) {
         error = tr("Target type of the reference must agree with the target type that is loaded.\n\nReference "
                    "target type: %1\n   Loaded target type: %2")
                     .arg(m)

@@ -36,6 +36,9 @@ public:
     static QList<ZVCT::Patch> shortIT8Layout(const QList<ZVCT::Patch>& patches);
     // The reference code of the readers minus 2; -1 for any other code.
     static int targetTypeFromReferenceCode(int code);
+    // Whether a reference of one kind serves a scan of another: its own kind, and a maker's 35 mm
+    // film reference for the same maker's 4x5 film.
+    static bool referenceServesScan(int referenceType, int scanType);
 
     int targetType = -1;
     QString filePath;

@@ -239,7 +239,9 @@ inline bool make(const QString& file, const Options& options, Scan& scan)
 
     const std::array<double, 3> background { 30, 30, 30 };
     const std::array<double, 3> paper { 200, 200, 195 };
-    const double rampMargin = options.type == 6 ? 40 : 45;
+    // The makers' film charts lay their ramp wider than the reflective ones.
+    const bool film = options.type == 8 || options.type == 9 || options.type == 11 || options.type == 12;
+    const double rampMargin = options.type == 6 ? 40 : (film ? 50 : 45);
     const double rampHeight = options.type == 6 ? 85 : 120;
     // The content at a point of the ideal frame, in device values 0..255.
     auto content = [&](double X, double Y) -> std::array<double, 3> {
@@ -363,10 +365,15 @@ inline bool make(const QString& file, const Options& options, Scan& scan)
 }
 
 // The header lines by which the IT8 reference reader knows the kind; empty for kinds it names
-// otherwise.
+// otherwise. The two makers' film references are known by their "IT8.7/1" line as 35 mm film (9,
+// 12); no header names a maker's 4x5 film (8, 11), whose scans take the 35 mm reference.
 inline QString referenceHeader(int type)
 {
     switch (type) {
+    case 9:
+        return QStringLiteral("IT8.7/1\nORIGINATOR\t\"Vestrand\"\n");
+    case 12:
+        return QStringLiteral("IT8.7/1\nMANUFACTURER\t\"LaserSoft\"\n");
     case 2:
         return QStringLiteral("IT8.7/2\nDESCRIPTOR\t\"IT8.7/2 target\",\"Q60E3\"\n");
     case 4:

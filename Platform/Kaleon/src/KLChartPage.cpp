@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include <QGuiApplication>
@@ -299,9 +300,28 @@ size_t PageBands::bufferBytes() const
     return m_band.samples.capacity() + (m_mask.isNull() ? 0 : size_t(m_mask.sizeInBytes()));
 }
 
+namespace {
+bool sameSamples(const std::uint8_t* a, const std::uint8_t* b, size_t count)
+{
+    if (count == 4) {
+        std::uint32_t x, y;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        return x == y;
+    }
+    return std::memcmp(a, b, count) == 0;
+}
+} // namespace
+
 QImage previewImage(const _ZVTestChartGenerator& gen, const DeviceRaster& r)
 {
     QImage image(r.width, r.height, QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    // A page is long runs of one patch colour: the ink mix is worked out once per run.
+    const std::uint8_t* previous = nullptr;
+    QRgb previousRgb = 0;
+    const size_t bytes = size_t(r.channels);
     for (int y = 0; y < r.height; ++y) {
         const std::uint8_t* p = r.row(y);
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -310,6 +330,11 @@ QImage previewImage(const _ZVTestChartGenerator& gen, const DeviceRaster& r)
                 line[x] = qRgb(p[0], p[1], p[2]);
                 continue;
             }
+            if (previous && sameSamples(previous, p, bytes)) {
+                line[x] = previousRgb;
+                continue;
+            }
+            previous = p;
             const double k = 1.0 - p[3] / 255.0;
             double rgb[3] = { 255.0 * (1.0 - p[0] / 255.0) * k, 255.0 * (1.0 - p[1] / 255.0) * k,
                 255.0 * (1.0 - p[2] / 255.0) * k };
@@ -321,7 +346,8 @@ QImage previewImage(const _ZVTestChartGenerator& gen, const DeviceRaster& r)
                     rgb[c] *= 1.0 - amount * (1.0 - tint / 255.0);
                 }
             }
-            line[x] = qRgb(int(std::lround(rgb[0])), int(std::lround(rgb[1])), int(std::lround(rgb[2])));
+            previousRgb = qRgb(int(std::lround(rgb[0])), int(std::lround(rgb[1])), int(std::lround(rgb[2])));
+            line[x] = previousRgb;
         }
     }
     return image;

@@ -1,6 +1,8 @@
 #include "RailvoMeasurementView.h"
 
 #include <QApplication>
+#include <QLabel>
+#include <QResizeEvent>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -52,6 +54,72 @@ int askBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const 
     return answer == QDialog::Rejected && box.clickedButton() ? box.standardButton(box.clickedButton()) : answer;
 }
 
+// The three corner instructions, the tallest texts of the message line.
+QString cornerInstruction(int position)
+{
+    switch (position) {
+    case 1:
+        return RailvoMeasurementView::tr("Set position 1: Move the arm of the Railvo and place the crosshair over the "
+                                         "center of the patch located at the TOP LEFT of the test chart. To record the "
+                                         "patch position, click the measurement button on the q5.");
+    case 2:
+        return RailvoMeasurementView::tr("Set position 2: Move the arm of the Railvo and place the crosshair over the "
+                                         "center of the patch located at the BOTTOM LEFT of the test chart. To record the "
+                                         "patch position, click the measurement button on the q5.");
+    default:
+        return RailvoMeasurementView::tr("Set position 3: Move the arm of the Railvo and place the crosshair over the "
+                                         "center of the patch located at the BOTTOM RIGHT of the test chart. To record "
+                                         "the patch position, click the measurement button on the q5.");
+    }
+}
+
+// Keeps the message line as tall as its tallest instruction at its width. Otherwise each change
+// between a one-line and a six-line text moved the chart view and repainted all of it, several
+// times a sheet.
+class MessageHeightKeeper : public QObject {
+public:
+    MessageHeightKeeper(QLabel* label, const QStringList& texts)
+        : QObject(label)
+        , m_label(label)
+        , m_texts(texts)
+        , m_designed(label->minimumHeight())
+    {
+        label->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Resize
+            && static_cast<QResizeEvent*>(event)->size().width() != m_width)
+            reserve(static_cast<QResizeEvent*>(event)->size().width());
+        return false;
+    }
+
+private:
+    void reserve(int width)
+    {
+        m_width = width;
+        QLabel probe;
+        probe.setFont(m_label->font());
+        probe.setWordWrap(true);
+        probe.setMargin(m_label->margin());
+        probe.setIndent(m_label->indent());
+        probe.setContentsMargins(m_label->contentsMargins());
+        int tallest = m_designed;
+        for (const QString& text : qAsConst(m_texts)) {
+            probe.setText(text);
+            tallest = qMax(tallest, probe.heightForWidth(width));
+        }
+        if (tallest != m_label->minimumHeight())
+            m_label->setMinimumHeight(tallest);
+    }
+
+    QLabel* m_label;
+    QStringList m_texts;
+    int m_designed;
+    int m_width = -1;
+};
+
 } // namespace
 
 RailvoMeasurementView::RailvoMeasurementView(MeasurementModel* model, QWidget*)
@@ -59,6 +127,9 @@ RailvoMeasurementView::RailvoMeasurementView(MeasurementModel* model, QWidget*)
 {
     checkedConnect(ui->measureBtn, SIGNAL(clicked()), this, SLOT(onMeasureButtonFromInstructions()));
     initMeasurementControls();
+    new MessageHeightKeeper(ui->_messageLabel,
+        { cornerInstruction(1), cornerInstruction(2), cornerInstruction(3),
+            tr("Please place page %1 on the Railvo table and press \"Measure\" to continue...").arg(99) });
 }
 
 RailvoMeasurementView::~RailvoMeasurementView()
@@ -361,25 +432,19 @@ void RailvoMeasurementView::handleStep(RailvoDeviceController* table, int step)
     case 101:
         if (scene)
             scene->showTopLeftHelper();
-        ui->_messageLabel->setText(tr("Set position 1: Move the arm of the Railvo and place the crosshair over the "
-                                      "center of the patch located at the TOP LEFT of the test chart. To record the "
-                                      "patch position, click the measurement button on the q5."));
+        ui->_messageLabel->setText(cornerInstruction(1));
         doubleClick = false;
         break;
     case 102:
         if (scene)
             scene->showBottomLeftHelper();
-        ui->_messageLabel->setText(tr("Set position 2: Move the arm of the Railvo and place the crosshair over the "
-                                      "center of the patch located at the BOTTOM LEFT of the test chart. To record the "
-                                      "patch position, click the measurement button on the q5."));
+        ui->_messageLabel->setText(cornerInstruction(2));
         doubleClick = false;
         break;
     case 103:
         if (scene)
             scene->showBottomRightHelper();
-        ui->_messageLabel->setText(tr("Set position 3: Move the arm of the Railvo and place the crosshair over the "
-                                      "center of the patch located at the BOTTOM RIGHT of the test chart. To record "
-                                      "the patch position, click the measurement button on the q5."));
+        ui->_messageLabel->setText(cornerInstruction(3));
         doubleClick = false;
         break;
     case 104:

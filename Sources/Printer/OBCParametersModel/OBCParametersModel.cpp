@@ -154,6 +154,22 @@ QPixmap OBCParametersModel::generateGrayChartImage(int width, int height)
     return pixmap;
 }
 
+bool OBCParametersModel::layOutGrayChart()
+{
+    if (!m_obcInfo || !m_generator) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No OBC chart to lay out."));
+        return false;
+    }
+    if (m_chart)
+        m_obcInfo->setTitleString(m_chart->titleString());
+    if (!m_generator->initOBCChart(*m_obcInfo)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error initializing OBC chart"));
+        return false;
+    }
+    mainLog()->info(QStringLiteral("New OBC gray chart generated. Patch Count: %1").arg(m_obcInfo->patches().size()));
+    return true;
+}
+
 QSize OBCParametersModel::chartSceneSize(int width, int height)
 {
     int paperWidth = 0;

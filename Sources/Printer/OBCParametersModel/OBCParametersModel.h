@@ -67,6 +67,9 @@ public:
     void refreshGrayChartState();
     // Page 1 of the grey chart laid out from the OBC chart; null on failure.
     QPixmap generateGrayChartImage(int width, int height);
+    // What the image's rendering leaves behind without the image: the grey chart laid out in the
+    // shared generator, which printing and saving take their page from.
+    bool layOutGrayChart();
     // The largest size within width x height with the grey chart page's aspect ratio.
     QSize chartSceneSize(int width, int height);
     void getPrinterAndPaper(QString& paper, QString& printerName) const;

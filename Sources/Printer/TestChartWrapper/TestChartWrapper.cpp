@@ -51,8 +51,9 @@ QImage imageOfBitmap(ZVTestChartHBITMAPRef bitmap)
     const unsigned char* pixels = ZVTestChartHBITMAPGetPixels(bitmap, &status);
     if (status != KL_SUCCESS || !pixels || width <= 0 || height <= 0)
         return QImage();
-    // The bitmap keeps its pixels; the image gets a copy of its own.
-    return QImage(pixels, width, height, bytesPerLine, QImage::Format_ARGB32).copy();
+    // The bitmap keeps its pixels; the image gets a copy of its own. The page is opaque: read
+    // without alpha, a pixmap takes the copy as it is instead of converting every pixel.
+    return QImage(pixels, width, height, bytesPerLine, QImage::Format_RGB32).copy();
 }
 
 } // namespace

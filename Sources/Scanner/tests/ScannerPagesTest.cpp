@@ -4,6 +4,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QGraphicsView>
+#include <QMouseEvent>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -344,6 +347,169 @@ TEST_F(ScannerPagesTest, ReferenceAndCropPages)
     ASSERT_FALSE(cropSteps.isEmpty());
     EXPECT_TRUE(cropSteps.last().at(1).toBool());
     savePicture(crop, QStringLiteral("scanner-crop-page.png"));
+}
+
+namespace {
+// A user's click on the view at a place of the scene.
+void clickScene(QGraphicsView* view, const QPointF& place)
+{
+    const QPoint at = view->mapFromScene(place);
+    QMouseEvent press(QEvent::MouseButtonPress, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &release);
+}
+
+// The last report of the step in the spy: 1 green, 0 not, -1 none.
+int lastReport(const QSignalSpy& spy, int step)
+{
+    for (int i = spy.count() - 1; i >= 0; --i)
+        if (*static_cast<const int*>(spy.at(i).at(0).constData()) == step)
+            return spy.at(i).at(1).toBool() ? 1 : 0;
+    return -1;
+}
+
+int markCount(const ImageViewerScene& scene)
+{
+    QList<QPoint> points;
+    scene.cropPoints(points);
+    return points.size();
+}
+
+Qt::CursorShape overrideShape()
+{
+    return QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::BitmapCursor;
+}
+
+// The device values of the scanned patches, in order.
+QList<QVector<double>> scannedValues(const QList<ZVCT::Patch>& patches)
+{
+    QList<QVector<double>> out;
+    for (const ZVCT::Patch& patch : patches) {
+        ZVCT::ColorValue* value = nullptr;
+        out << (patch.targetColor(value) && value ? value->coordinates() : QVector<double>());
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(ScannerPagesTest, QuarterTurnsAndMarksSetByHand)
+{
+    PageDialogs dialogs;
+    ScannerLoadTargetView load;
+    ScannerTargetView crop;
+    load.resize(985, 601);
+    crop.resize(985, 601);
+    load.show();
+    QSignalSpy loadSteps(&load, &ScannerLoadTargetView::sgWorkflowStepSetGreen);
+    QSignalSpy cropSteps(&crop, &ScannerTargetView::sgWorkflowStepSetGreen);
+    SyntheticScan::Options options;
+    SyntheticScan::Scan scan;
+    ASSERT_TRUE(SyntheticScan::make(dir.filePath(QStringLiteral("turned.tif")), options, scan));
+    load.loadTargetImage(scan.path);
+    ScannerProfileWorkflow* current = WorkFlow::getScannerProfileWorkflow();
+    ASSERT_TRUE(current && current->targetImage);
+    ASSERT_EQ(lastReport(loadSteps, 53), 1);
+    const QList<QVector<double>> upright = scannedValues(current->patches);
+    ASSERT_EQ(upright.size(), 288);
+    const QImage before = current->targetImage->pixmap->toImage();
+    ImageViewerScene* scene = TargetView::sharedScene();
+
+    // A quarter turn back: the old top-right pixel comes to the top left, the scene shows the turned
+    // scan and the crop is tried on it again.
+    load.form().btnRotateAntiClockwise->click();
+    EXPECT_EQ(scene->imageRect().size(), QSize(before.height(), before.width()));
+    EXPECT_EQ(QFileInfo(current->targetImage->workingPath).fileName(), QStringLiteral("Rotated_turned.tif"));
+    EXPECT_EQ(current->targetImage->filePath, scan.path);
+    const QImage turned = scene->imagePixmap().toImage();
+    EXPECT_EQ(turned.pixel(0, 0), before.pixel(before.width() - 1, 0));
+    EXPECT_EQ(turned.pixel(0, turned.height() - 1), before.pixel(0, 0));
+    EXPECT_EQ(lastReport(loadSteps, 53), 0);
+    EXPECT_FALSE(load.form().messageWidget->isHidden());
+    // And forward again: upright, cropped and the same colours as before.
+    load.form().btnRotateClockwise->click();
+    EXPECT_EQ(scene->imageRect().size(), before.size());
+    EXPECT_EQ(QFileInfo(current->targetImage->workingPath).fileName(), QStringLiteral("Rotated_Rotated_turned.tif"));
+    EXPECT_EQ(scene->imagePixmap().toImage().pixel(17, 23), before.pixel(17, 23));
+    EXPECT_EQ(lastReport(loadSteps, 53), 1);
+    EXPECT_TRUE(load.form().messageWidget->isHidden());
+    EXPECT_EQ(scannedValues(current->patches), upright);
+
+    // Manual Crop toggles the cross cursor and reports step 53 not green each time.
+    loadSteps.clear();
+    load.form().btnManualCrop->click();
+    EXPECT_EQ(overrideShape(), Qt::CrossCursor);
+    EXPECT_EQ(lastReport(loadSteps, 53), 0);
+    load.form().btnManualCrop->click();
+    EXPECT_FALSE(QApplication::overrideCursor());
+    // Erasing leaves the mode off: no cursor of its own stays behind.
+    load.form().btnManualCrop->click();
+    load.form().btnEraseCrop->click();
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_TRUE(current->targetImage->cropPoints.isEmpty());
+    EXPECT_EQ(markCount(*scene), 0);
+    EXPECT_EQ(lastReport(loadSteps, 53), 0);
+
+    // Four clicks on the corners set the marks; the fourth extracts the same patches.
+    loadSteps.clear();
+    load.form().btnManualCrop->click();
+    ASSERT_EQ(overrideShape(), Qt::CrossCursor);
+    for (const QPointF& corner : { scan.cropPoints[3], scan.cropPoints[0], scan.cropPoints[2], scan.cropPoints[1] })
+        clickScene(load.form().imgGraphicsView, corner);
+    EXPECT_EQ(markCount(*scene), 4);
+    EXPECT_FALSE(QApplication::overrideCursor());
+    EXPECT_EQ(lastReport(loadSteps, 53), 1);
+    ASSERT_EQ(current->targetImage->cropPoints.size(), 4);
+    // Sorted into corner order whatever the clicking order.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_LE((QPointF(current->targetImage->cropPoints.at(i)) - scan.cropPoints[size_t(i)]).manhattanLength(), 4) << i;
+    EXPECT_EQ(current->patches.size(), 288);
+
+    // Marks that make no chart: the overlays go and the warning stands.
+    load.form().btnEraseCrop->click();
+    for (const QPointF& place : { QPointF(40, 40), QPointF(60, 40), QPointF(40, 60), QPointF(60, 60) })
+        clickScene(load.form().imgGraphicsView, place);
+    EXPECT_EQ(lastReport(loadSteps, 53), 0);
+    EXPECT_EQ(markCount(*scene), 0);
+    EXPECT_FALSE(load.form().messageWidget->isHidden());
+    EXPECT_EQ(dialogs.texts, QStringList { QStringLiteral("The crop points are not valid. Please try again.") });
+    dialogs.texts.clear();
+    load.form().btnAutoCrop->click();
+    EXPECT_EQ(lastReport(loadSteps, 53), 1);
+
+    // The crop page: Erase and Manual Crop only change its cursor and report nothing; Zoom and Move
+    // do nothing; marks set here reach the load page's handler.
+    load.hide();
+    crop.show();
+    ASSERT_EQ(lastReport(cropSteps, 55), 1);
+    cropSteps.clear();
+    crop.form().eraseButton->click();
+    EXPECT_EQ(crop.cursor().shape(), Qt::CrossCursor);
+    EXPECT_TRUE(current->targetImage->cropPoints.isEmpty());
+    EXPECT_EQ(markCount(*scene), 0);
+    crop.setCursor(Qt::ArrowCursor);
+    crop.form().manualCropButton->click();
+    EXPECT_EQ(crop.cursor().shape(), Qt::CrossCursor);
+    crop.form().zoomButton->click();
+    crop.form().moveButton->click();
+    EXPECT_EQ(crop.cursor().shape(), Qt::CrossCursor);
+    EXPECT_TRUE(cropSteps.isEmpty());
+    loadSteps.clear();
+    for (const QPointF& corner : scan.cropPoints)
+        clickScene(crop.form().imgGraphicsView, corner);
+    EXPECT_EQ(lastReport(loadSteps, 53), 1);
+    EXPECT_TRUE(cropSteps.isEmpty());
+    EXPECT_EQ(current->targetImage->cropPoints.size(), 4);
+    // Its own handler, which the program leaves unconnected, takes the four marks too.
+    crop.onCropPointAdded();
+    EXPECT_EQ(crop.cursor().shape(), Qt::ArrowCursor);
+    EXPECT_EQ(lastReport(cropSteps, 55), 1);
+    EXPECT_EQ(current->patches.size(), 288);
+    EXPECT_TRUE(dialogs.texts.isEmpty()) << dialogs.texts.join(QLatin1Char('|')).toStdString();
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
 }
 
 TEST_F(ScannerPagesTest, ProfileStepControls)

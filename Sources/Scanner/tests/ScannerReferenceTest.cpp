@@ -213,3 +213,54 @@ TEST_F(ScannerReferenceTest, TheBuiltInReferencePairsAMosaixScanAtOnce)
     EXPECT_TRUE(log.contains(QStringLiteral("Error finding reference file: ")));
     EXPECT_TRUE(prompts.texts.isEmpty());
 }
+
+TEST_F(ScannerReferenceTest, AMakersFilmReferenceServesTheSameMakersFourByFiveScan)
+{
+    // From files: the readers know a maker's film reference only as 35 mm film.
+    struct Row {
+        int reference;
+        int scan;
+        bool loads;
+    };
+    const Row rows[] = { { 9, 9, true }, { 9, 8, true }, { 12, 12, true }, { 12, 11, true },
+        // Another maker's film, and the 35 mm reference for the 35 mm scan only of its own maker.
+        { 9, 11, false }, { 12, 8, false }, { 9, 12, false }, { 12, 9, false } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.reference << " for " << row.scan);
+        SyntheticScan::Options options;
+        options.type = row.scan;
+        options.noise = false;
+        SyntheticScan::Scan scan;
+        ASSERT_TRUE(extract(options, scan, QStringLiteral("film%1.tif").arg(row.scan)));
+        ASSERT_EQ(workflow->patches.size(), 288);
+        const QString path = dir.filePath(QStringLiteral("film%1.txt").arg(row.reference));
+        ASSERT_TRUE(SyntheticScan::writeReference(path, row.reference, scan));
+        workflow->referenceModel.clear();
+        QString error;
+        EXPECT_EQ(workflow->referenceModel.loadReferenceFile(path, error), row.loads) << error.toStdString();
+        EXPECT_EQ(workflow->referenceModel.isLoaded, row.loads);
+        if (row.loads) {
+            EXPECT_EQ(workflow->referenceModel.targetType, row.reference);
+            for (int i : { 0, 263, 287 })
+                EXPECT_NEAR(measuredL(workflow->patches.at(i)), scan.referenceLab[size_t(i)][0], 1e-3) << i;
+            EXPECT_TRUE(workflow->isReadyToBuildProfile());
+        } else {
+            EXPECT_EQ(error,
+                QStringLiteral("Target type of the reference must agree with the target type that is loaded.\n\n"
+                               "Reference target type: %1\n   Loaded target type: %2")
+                    .arg(row.reference)
+                    .arg(row.scan));
+            EXPECT_FALSE(workflow->hasReferenceValues());
+        }
+    }
+    // No header names a maker's 4x5 film, so the reverse is the rule's alone: a 4x5 reference serves
+    // its own kind and no 35 mm scan.
+    EXPECT_TRUE(ScannerReferenceModel::referenceServesScan(8, 8));
+    EXPECT_TRUE(ScannerReferenceModel::referenceServesScan(11, 11));
+    EXPECT_FALSE(ScannerReferenceModel::referenceServesScan(8, 9));
+    EXPECT_FALSE(ScannerReferenceModel::referenceServesScan(11, 12));
+    EXPECT_FALSE(ScannerReferenceModel::referenceServesScan(6, 5));
+    SyntheticScan::Scan any;
+    EXPECT_FALSE(SyntheticScan::writeReference(dir.filePath(QStringLiteral("none.txt")), 8, any));
+    EXPECT_FALSE(SyntheticScan::writeReference(dir.filePath(QStringLiteral("none.txt")), 11, any));
+}

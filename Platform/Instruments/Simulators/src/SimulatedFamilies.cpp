@@ -261,6 +261,16 @@ SimulatedRailvo::SimulatedRailvo(std::string devicePath, InstrumentSink* sink)
     r.setAttribute(V::kAttrLowResolutionScan, text(V::kFalse));
 }
 
+void SimulatedRailvo::makeSecondGeneration()
+{
+    SimDeviceRecord& r = mutableRecord();
+    r.modes = { V::kModeScanningReflectance, V::kModeSpotReflectance, V::kModeScanningReflectanceDual,
+        V::kModeSpotReflectanceDual };
+    r.setAttribute(V::kAttrHardwareRevision, text("E"));
+    r.setAttribute(V::kAttrRecognition, text("Basic"));
+    m_secondGeneration = true;
+}
+
 void SimulatedRailvo::setHeadPosition(double x, double y)
 {
     m_x = x;
@@ -316,8 +326,12 @@ void SimulatedRailvo::advancedMeasure(const SimCommand& command)
     SimMeasurementSet set;
     std::string error;
     bool ok = !patches.empty();
-    const std::vector<Illumination> conditions { illuminationOfMode(
-        numberAttribute(record(), V::kAttrIlluminationMode, 0)) };
+    const std::string& mode = record().mode;
+    // A dual pass reads every illumination at once.
+    const std::vector<Illumination> conditions
+        = mode == V::kModeScanningReflectanceDual || mode == V::kModeSpotReflectanceDual
+        ? std::vector<Illumination> { Illumination::M0, Illumination::M1, Illumination::M2 }
+        : std::vector<Illumination> { illuminationOfMode(numberAttribute(record(), V::kAttrIlluminationMode, 0)) };
     // Each reading names its place on the page, as the table reports it.
     for (const ScenePatch* patch : patches)
         ok = ok
@@ -357,7 +371,10 @@ bool SimulatedRailvo::processCommand(const SimCommand& command, SimResponse& res
     if (command.name == V::kSetAttribute) {
         static const std::set<std::string> known = { V::kAttrIlluminationMode, V::kAttrElectrostaticFoil,
             V::kAttrElectrostaticFoilButton, V::kAttrLowResolutionScan };
-        return storeKnownAttribute(mutableRecord(), command, known);
+        // The second generation also takes the patch recognition its dual scan asks for.
+        static const std::set<std::string> second = { V::kAttrIlluminationMode, V::kAttrElectrostaticFoil,
+            V::kAttrElectrostaticFoilButton, V::kAttrLowResolutionScan, V::kAttrRecognition };
+        return storeKnownAttribute(mutableRecord(), command, m_secondGeneration ? second : known);
     }
     return false;
 }

@@ -90,7 +90,8 @@ TEST(ScannerProgram, AScanBecomesAnInstalledInputProfile)
 #endif
     XvfbServer server;
     QString why;
-    if (!server.start(&why))
+    // A desktop-sized screen: the first start's window (1085 x 480) is enlarged below as a user would.
+    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24") }))
         GTEST_SKIP() << why.toStdString();
     const OnXServer onServer(server.displayName());
     FreshHome home;
@@ -129,6 +130,9 @@ TEST(ScannerProgram, AScanBecomesAnInstalledInputProfile)
             QSignalSpy cropSteps(crop, green);
             QSignalSpy profileSteps(profile, green);
 
+            // The pages get the room of the window, not the size of their forms.
+            window.resize(1400, 900);
+            ASSERT_TRUE(waitFor([&] { return window.height() == 900; })) << window.height();
             window.on_btnScannerProfiling_clicked();
             ASSERT_TRUE(waitFor([&] { return window.currentStep() == 53 && load->isVisible(); }))
                 << int(window.currentStep());
@@ -154,6 +158,10 @@ TEST(ScannerProgram, AScanBecomesAnInstalledInputProfile)
             window.onWorkflowButtonPressed(eWorkflowStep(55));
             ASSERT_TRUE(waitFor([&] { return crop->isVisible(); })) << int(window.currentStep());
             EXPECT_TRUE(turnedGreen(cropSteps, 55));
+            auto* cropView = crop->findChild<QWidget*>(QStringLiteral("imgGraphicsView"));
+            ASSERT_TRUE(cropView);
+            EXPECT_GE(crop->width(), 800);
+            EXPECT_GE(cropView->height(), 300);
             savePage(*crop, QStringLiteral("scanner-crop-page.png"));
 
             window.onWorkflowButtonPressed(eWorkflowStep(56));

@@ -636,6 +636,11 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
     settle();
     ASSERT_EQ(railvo().currentStep(), 1);
     EXPECT_TRUE(page.widgets().measureButton->isEnabled());
+    // The chart view keeps its size whatever the message line says: a moved view repaints all
+    // of its patches.
+    QWidget* chartView = page.findChild<QWidget*>(QStringLiteral("_colorChartView"));
+    ASSERT_TRUE(chartView);
+    const QSize viewSize = chartView->size();
 
     auto measurePage = [&](int pageNumber, const std::vector<std::pair<double, double>>& corners) {
         Instruments::SensorPlacement onPage;
@@ -646,6 +651,7 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
         settle();
         EXPECT_EQ(railvo().currentStep(), 101) << "page " << pageNumber;
         EXPECT_TRUE(page.widgets()._messageLabel->text().startsWith(QStringLiteral("Set position 1")));
+        EXPECT_EQ(chartView->size(), viewSize) << "page " << pageNumber;
         for (size_t corner = 0; corner < corners.size(); ++corner) {
             // The third corner asked for, its positioning picture on the page.
             if (pageNumber == 1 && corner == 2)
@@ -666,6 +672,7 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
     EXPECT_EQ(page.widgets()._messageLabel->text(),
         QStringLiteral("Please place page 2 on the Railvo table and press \"Measure\" to continue..."));
     EXPECT_EQ(page.currentPage(), 2);
+    EXPECT_EQ(chartView->size(), viewSize);
     int stored = 0;
     for (const ZVCT::Patch& patch : chart.patches())
         stored += patch.measuredColors().isEmpty() ? 0 : 1;
@@ -673,6 +680,7 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
     measurePage(2, kCorners);
     EXPECT_EQ(page.widgets()._messageLabel->text(),
         QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    EXPECT_EQ(chartView->size(), viewSize);
     ASSERT_FALSE(green.isEmpty());
     EXPECT_TRUE(green.last().at(1).toBool());
     stored = 0;
@@ -683,6 +691,87 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
     picture(page, "measure-railvo-done.png");
     page.hide();
     settle();
+}
+
+class Gen2TablePage : public RailvoGen2MeasurementView {
+public:
+    using RailvoGen2MeasurementView::RailvoGen2MeasurementView;
+    Ui::MeasurementForm& widgets() { return *ui; }
+};
+
+// The second-generation table offers its dual modes and stores M0, M1 and M2 of every patch from
+// one pass over the page. The simulated table answers one row per command, so the pass is the
+// row-by-row one of the dual spot mode.
+TEST_F(InstrumentPagesTest, TheSecondGenerationTableStoresThreeIlluminationsInOnePass)
+{
+    struct Mode {
+        const char* name;
+        QRadioButton* (*button)(Ui::MeasurementForm&);
+        int chartMode;
+    };
+    const Mode modes[] = { { "dual spot", [](Ui::MeasurementForm& f) { return f.dualSpotMode; }, 4 } };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.name);
+        layOutTableChart(chart, 1);
+        auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(
+            &instrument("Railvo", std::string("/sim/dual/railvo-") + std::to_string(mode.chartMode)));
+        ASSERT_NE(table, nullptr);
+        table->makeSecondGeneration();
+        table->setCalibrationStatus(1);
+        table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+        Gen2TablePage page(model.get());
+        QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+        page.resize(1200, 800);
+        page.show();
+        settle();
+        table->useScene(printedScene(chart, "table"));
+        table->plug();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 1);
+        EXPECT_EQ(page.widgets().dualScan->text(), QStringLiteral("Dual scan (M0,M1,M2 and OBC)"));
+        EXPECT_EQ(page.widgets().dualSpotMode->text(), QStringLiteral("Dual spot (M0,M1,M2 and OBC)"));
+        QRadioButton* choice = mode.button(page.widgets());
+        ASSERT_FALSE(choice->isHidden());
+        choice->click();
+        EXPECT_EQ(chart.measurementMode(), mode.chartMode);
+
+        Instruments::SensorPlacement onPage;
+        onPage.target = Instruments::SensorPlacement::Target::Patch;
+        onPage.page = 1;
+        table->placeSensor(onPage);
+        page.widgets().measureButton->click();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 101);
+        for (const auto& [x, y] : kCorners) {
+            table->setHeadPosition(x, y);
+            table->pressMeasureButton();
+            settle();
+        }
+        pumpUntil([] {
+            QApplication::processEvents();
+            return railvo().currentStep() == 107 || railvo().currentStep() == 106 || railvo().currentStep() == 1;
+        });
+        settle();
+        EXPECT_EQ(page.widgets()._messageLabel->text(),
+            QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."))
+            << "step " << railvo().currentStep() << ", row " << table->nextRow() << ": "
+            << prompts.texts.join('\n').toStdString();
+        ASSERT_FALSE(green.isEmpty());
+        EXPECT_TRUE(green.last().at(1).toBool());
+        int complete = 0;
+        for (const ZVCT::Patch& patch : chart.patches()) {
+            int held = 0;
+            for (eIlluminationMode illumination : { eIlluminationM0, eIlluminationM1, eIlluminationM2 }) {
+                ZVCT::MeasuredColorValue* value = nullptr;
+                held += patch.measuredColor(illumination, value) && value ? 1 : 0;
+            }
+            complete += held == 3 ? 1 : 0;
+        }
+        EXPECT_EQ(complete, 240);
+        page.hide();
+        table->unplug();
+        settle();
+    }
 }
 
 // A misplaced corner is refused with the reason; Retry records them again, Cancel goes on anyway.

@@ -41,6 +41,8 @@ public:
     // Where the test puts the measuring head for a button press; also what "SetDevicePosition" moves.
     void setHeadPosition(double x, double y);
     void setFirmwareVersion(std::string text) { m_firmware = std::move(text); }
+    // The second-generation table: revision E with the dual modes, whose rows carry M0, M1 and M2.
+    void makeSecondGeneration();
     int nextRow() const { return m_nextRow; }
 
 protected:
@@ -52,6 +54,7 @@ protected:
 private:
     double m_x = 0, m_y = 0;
     int m_nextRow = 0;
+    bool m_secondGeneration = false;
     std::string m_firmware = "263";
 };
 
