@@ -109,8 +109,8 @@ public:
 };
 
 // The corner cells' centres lie 4/9 of the way (in squared distance) from the screen's centre to its
-// corners: a fall-off of 0.28 gives them 12.4 % less light than the centre cell.
-constexpr double kFalloff = 0.28;
+// corners: a fall-off of 0.29 gives them 12.9 % less light than the centre cell.
+constexpr double kFalloff = 0.29;
 constexpr double kCornerShare = 1 - kFalloff * 4 / 9;
 
 TEST(UniformityProgram, ARunFromStartIsStoredAndJudgedOnTheResultsPage)
