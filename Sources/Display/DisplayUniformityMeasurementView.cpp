@@ -4,11 +4,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 #include "Customization.h"
 #include "DeviceConstants.h"
@@ -25,6 +24,7 @@
 #include "SpectrelDeviceController.h"
 #include "WorkflowModel.h"
 #include "WorkspaceUtilities.h"
+#include "ui_DisplayUniformityMeasurementForm.h"
 
 namespace {
 
@@ -44,10 +44,10 @@ ZevrinDevice::SpectrelGen2DeviceController* secondGenerationSpectrophotometer()
         ZevrinDevice::DeviceController::controllerForDevice(ZevrinDevice::kZVDeviceIdentifierSpectrel));
 }
 
-QWidget* named(QWidget* widget, const char* name)
+void showSectionIcon(QPushButton* button)
 {
-    widget->setObjectName(QLatin1String(name));
-    return widget;
+    button->setIcon(
+        QIcon(button->isChecked() ? QStringLiteral(":/Expert open.png") : QStringLiteral(":/Expert close.png")));
 }
 
 } // namespace
@@ -64,7 +64,8 @@ const UniformityFileHooks& DisplayUniformityMeasurementView::fileHooks()
 
 DisplayUniformityMeasurementView::DisplayUniformityMeasurementView(
     DisplayUniformityMeasurementModel* model, QWidget* fullScreen, int, QWidget* parent)
-    : m_model(model)
+    : m_ui(new Ui::DisplayUniformityMeasurementForm)
+    , m_model(model)
     , m_fullScreen(fullScreen)
 {
     setParent(parent);
@@ -78,93 +79,28 @@ DisplayUniformityMeasurementView::~DisplayUniformityMeasurementView()
 
 void DisplayUniformityMeasurementView::setupPage()
 {
-    auto* columns = new QHBoxLayout(this);
-    columns->setContentsMargins(0, 0, 0, 0);
-    auto* control = named(new QStackedWidget(this), "controlStackedWidget");
-    control->setFixedWidth(450);
-    auto* measurementPage = named(new QWidget, "measurementPage");
-    auto* devicePage = named(new QWidget, "devicePage");
-    static_cast<QStackedWidget*>(control)->addWidget(measurementPage);
-    static_cast<QStackedWidget*>(control)->addWidget(devicePage);
-    auto* left = new QVBoxLayout(measurementPage);
-    auto* titleRow = new QHBoxLayout;
-    auto* icon = static_cast<QLabel*>(named(new QLabel, "lblUniformityMeasurementIcon"));
-    icon->setMaximumSize(25, 25);
-    icon->setScaledContents(true);
-    icon->setPixmap(QPixmap(Customization::getInstance()->getWorkflowButtonResourceRoot()
+    m_ui->setupUi(this);
+    m_colorGridStack = m_ui->colorGridStackWidget;
+    m_colorGridPage = m_ui->ColorGridPage;
+    m_deviceCalibrationPage = m_ui->deviceCalibrationPage;
+    m_measurementGridWidget = m_ui->measurementGridWidget;
+    m_measurementInstrumentWidget = m_ui->measurementInstrumentWidget;
+    m_acceleratedModeWidget = m_ui->acceleratedModeWidget;
+    m_chbAcceleratedMode = m_ui->chbAcceleratedMode;
+    m_cbGreyLevels = m_ui->cbGreyLevels;
+    m_lblBackingStatus = m_ui->lblBackingStatus;
+    m_btnRecalibrate = m_ui->btnRecalibrate;
+    m_btnStartMeasurement = m_ui->btnStartMeasurement;
+    m_ui->lblUniformityMeasurementIcon->setPixmap(QPixmap(Customization::getInstance()->getWorkflowButtonResourceRoot()
         + QStringLiteral("Display-Measurement-75x75.png")));
-    titleRow->addWidget(icon);
-    titleRow->addWidget(named(new QLabel(tr("Default Measurement")), "displayMeasurementTitleLabel"));
-    titleRow->addStretch();
-    left->addLayout(titleRow);
-    auto* instrumentButton = static_cast<QPushButton*>(named(new QPushButton(tr("Measurement Instrument")), "instrumentButton"));
-    instrumentButton->setCheckable(true);
-    instrumentButton->setChecked(true);
-    left->addWidget(instrumentButton);
-    m_measurementInstrumentWidget = named(new QWidget, "measurementInstrumentWidget");
-    auto* instrumentRows = new QVBoxLayout(m_measurementInstrumentWidget);
-    QWidget* status = named(new QWidget, "measurementStatusWidget");
-    status->setFixedWidth(330);
-    status->setMinimumHeight(90);
-    status->setMaximumHeight(120);
-    instrumentRows->addWidget(status);
-    auto* backingRow = new QHBoxLayout;
-    auto* backing = named(new QLabel(tr("Measurement Condition:")), "lblMeasurementBacking");
-    m_lblBackingStatus = static_cast<QLabel*>(named(new QLabel(tr("emissive")), "lblBackingStatus"));
-    backingRow->addWidget(backing);
-    backingRow->addWidget(m_lblBackingStatus);
-    instrumentRows->addLayout(backingRow);
-    QWidget* matrix = named(new QWidget, "selectCalibrationMatrixWidget");
-    auto* matrixRow = new QHBoxLayout(matrix);
-    matrixRow->addWidget(named(new QLabel(tr("Selected calibration matrix:")), "labelCalMatrix"));
-    matrixRow->addWidget(named(new QLabel, "selectedCalibrationMatrix"));
-    instrumentRows->addWidget(matrix);
-    m_acceleratedModeWidget = named(new QWidget, "acceleratedModeWidget");
-    m_acceleratedModeWidget->setMaximumHeight(50);
-    m_acceleratedModeWidget->setWhatsThis(QStringLiteral("acceleratedmeasurementmode"));
-    auto* acceleratedRow = new QHBoxLayout(m_acceleratedModeWidget);
-    acceleratedRow->addWidget(named(new QLabel(tr("Accelerated measurement mode:")), "lblAcceleratedMode"));
-    m_chbAcceleratedMode = static_cast<QCheckBox*>(named(new QCheckBox, "chbAcceleratedMode"));
-    acceleratedRow->addWidget(m_chbAcceleratedMode);
-    instrumentRows->addWidget(m_acceleratedModeWidget);
-    left->addWidget(m_measurementInstrumentWidget);
-    left->addStretch();
-    columns->addWidget(control);
+    showSectionIcon(m_ui->instrumentButton);
 
-    m_colorGridStack = static_cast<QStackedWidget*>(named(new QStackedWidget(this), "colorGridStackWidget"));
-    m_colorGridPage = named(new QWidget, "ColorGridPage");
-    auto* gridColumn = new QVBoxLayout(m_colorGridPage);
-    auto* gridTitle = new QHBoxLayout;
-    m_cbGreyLevels = static_cast<QComboBox*>(named(new QComboBox, "cbGreyLevels"));
-    m_cbGreyLevels->setMinimumSize(200, 22);
-    gridTitle->addStretch();
-    gridTitle->addWidget(m_cbGreyLevels);
-    gridColumn->addLayout(gridTitle);
-    m_measurementGridWidget = named(new QWidget, "measurementGridWidget");
-    m_measurementGridWidget->setMinimumSize(100, 300);
-    m_measurementGridWidget->setStyleSheet(UniformityStyle::transparent());
-    new QVBoxLayout(m_measurementGridWidget);
-    gridColumn->addWidget(m_measurementGridWidget, 1);
-    auto* buttons = new QHBoxLayout;
-    m_btnRecalibrate = static_cast<QPushButton*>(named(new QPushButton(tr("Re-calibrate")), "btnRecalibrate"));
-    m_btnStartMeasurement
-        = static_cast<QPushButton*>(named(new QPushButton(tr("Start Measurement...")), "btnStartMeasurement"));
-    buttons->addStretch();
-    buttons->addWidget(m_btnRecalibrate);
-    buttons->addWidget(m_btnStartMeasurement);
-    gridColumn->addLayout(buttons);
-    m_deviceCalibrationPage = named(new QWidget, "deviceCalibrationPage");
-    new QGridLayout(m_deviceCalibrationPage);
-    m_colorGridStack->addWidget(m_colorGridPage);
-    m_colorGridStack->addWidget(m_deviceCalibrationPage);
-    columns->addWidget(m_colorGridStack, 1);
-    QMetaObject::connectSlotsByName(this);
-
-    setMeasurementContainers(status, m_deviceCalibrationPage, false);
+    setMeasurementContainers(m_ui->measurementStatusWidget, m_deviceCalibrationPage, false);
     m_lblBackingStatus->hide();
-    backing->hide();
-    matrix->hide();
-    static_cast<QStackedWidget*>(control)->setCurrentWidget(measurementPage);
+    m_ui->lblMeasurementBacking->hide();
+    m_ui->selectCalibrationMatrixWidget->hide();
+    m_ui->controlStackedWidget->setCurrentWidget(m_ui->measurementPage);
+    m_colorGridStack->setCurrentWidget(m_colorGridPage);
     fillGreyLevels();
     m_resultKinds = { Luminance, DeltaEab };
 }
@@ -336,6 +272,7 @@ void DisplayUniformityMeasurementView::on_chbAcceleratedMode_stateChanged(int)
 void DisplayUniformityMeasurementView::on_instrumentButton_clicked(bool checked)
 {
     m_measurementInstrumentWidget->setVisible(checked);
+    showSectionIcon(m_ui->instrumentButton);
 }
 
 void DisplayUniformityMeasurementView::on_btnRecalibrate_clicked()

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 #include "BaseDisplayMeasurementView.h"
 #include "UniformityResultKind.h"
@@ -21,6 +22,10 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+
+namespace Ui {
+class DisplayUniformityMeasurementForm;
+}
 
 // The uniformity measurement files live with the asset files above the pages; the program installs
 // their readers and writer at start-up.
@@ -50,6 +55,7 @@ public:
     QPushButton* calibrateButton() override;
     QPushButton* recalibrateButton() const { return m_btnRecalibrate; }
     GridWidget* gridWidget() const { return m_gridWidget; }
+    Ui::DisplayUniformityMeasurementForm* form() const { return m_ui.get(); }
     bool isConnected() const { return m_connected; }
     int greyLevel() const { return m_greyLevel; }
 
@@ -88,6 +94,7 @@ private:
     void saveMeasurements();
     void importMeasurements();
 
+    std::unique_ptr<Ui::DisplayUniformityMeasurementForm> m_ui;
     DisplayUniformityMeasurementModel* m_model = nullptr;
     QWidget* m_fullScreen = nullptr;
     GridWidget* m_gridWidget = nullptr;

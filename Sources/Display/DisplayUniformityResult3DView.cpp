@@ -231,6 +231,8 @@ void DisplayUniformityResult3DView::drawFrame()
     glVertex3d(0, 0, -h);
     glEnd();
     qglColor(axisColor);
+    // Labels are read, not placed in depth: the surface must not hide them as it turns.
+    glDisable(GL_DEPTH_TEST);
     const double a = rotationAngle * 0.5 * 3.14159 / 180;
     renderText(-(s + 5 + std::abs(15 * std::cos(a))), 0.0, 0.0, QObject::tr("Left"));
     renderText(s + 5 + std::abs(15 * std::sin(a)), 0.0, 0.0, QObject::tr("Right"));
@@ -238,6 +240,7 @@ void DisplayUniformityResult3DView::drawFrame()
     renderText(0.0, s + 5 + std::abs(15 * std::sin(a + 0.7853975)), 0.0, QObject::tr("Top"));
     renderText(0.0, 0.0, h, QObject::tr("Front"));
     renderText(0.0, 0.0, -h, QObject::tr("Back"));
+    glEnable(GL_DEPTH_TEST);
     glPopMatrix();
 }
 

@@ -4,13 +4,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -24,7 +23,9 @@
 #include "DisplayUniformityResultsModel.h"
 #include "GridWidget.h"
 #include "PromptService.h"
+#include "ReflectionContainerWidget.h"
 #include "WorkspaceUtilities.h"
+#include "ui_DisplayUniformityResultsForm.h"
 
 namespace {
 
@@ -45,21 +46,11 @@ std::unique_ptr<QSettings> nativeSettings()
     return std::make_unique<QSettings>(edition->organizationName(), edition->applicationName());
 }
 
-BrenloStyleSliderWidget* thresholdRow(QVBoxLayout* rows, const QString& label, const char* name, float upper)
+// The section button's arrow: closed while the section is shown, open while it is folded.
+void showSectionIcon(QPushButton* button)
 {
-    auto* row = new QHBoxLayout;
-    auto* text = new QLabel(label);
-    text->setFixedWidth(180);
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    auto* slider = new BrenloStyleSliderWidget;
-    slider->setObjectName(QLatin1String(name));
-    slider->setFixedWidth(232);
-    slider->setLowerLimit(0);
-    slider->setUpperLimit(upper);
-    row->addWidget(text);
-    row->addWidget(slider);
-    rows->addLayout(row);
-    return slider;
+    button->setIcon(
+        QIcon(button->isChecked() ? QStringLiteral(":/Expert close.png") : QStringLiteral(":/Expert open.png")));
 }
 
 void fillOptions(QComboBox* box, const QMap<int, QString>& options)
@@ -79,70 +70,36 @@ void DisplayUniformityResultsView::setMeasurementModel(DisplayUniformityMeasurem
 
 DisplayUniformityResultsView::DisplayUniformityResultsView(DisplayUniformityResultsModel* model, QWidget* parent)
     : QWidget(parent)
+    , m_ui(new Ui::DisplayUniformityResultsForm)
     , m_model(model)
 {
-    setObjectName(QStringLiteral("_displayUniformityResultsView"));
-    auto* columns = new QHBoxLayout(this);
-    auto* control = new QWidget;
-    control->setFixedWidth(450);
-    auto* left = new QVBoxLayout(control);
-    m_displayNameLabel = new QLabel(tr("Display Name"));
-    m_displayNameLabel->setObjectName(QStringLiteral("_displayNameLabel"));
-    left->addWidget(m_displayNameLabel);
-    auto* tolerance = new QLabel(tr("Tolerance Level     "));
-    left->addWidget(tolerance);
-    m_deltaLSlider = thresholdRow(left, QString::fromUtf8("Luminance % ∆:"), "_deltaLThresholdSlider", 40);
-    m_deltaESlider = thresholdRow(left, QString::fromUtf8("∆E (2000):"), "_deltaEThresholdSlider", 20);
-    m_deltaEabSlider = thresholdRow(left, QString::fromUtf8("∆Eab (2000):"), "_deltaEabThresholdSlider", 20);
-    left->addStretch();
-    columns->addWidget(control);
-
-    auto* right = new QWidget;
-    right->setMinimumWidth(460);
-    auto* rightColumn = new QVBoxLayout(right);
-    rightColumn->setContentsMargins(30, 30, 30, 60);
-    auto* titleBar = new QHBoxLayout;
-    m_cbGreyLevels = new QComboBox;
-    m_cbGreyLevels->setObjectName(QStringLiteral("_cbGreyLevels"));
-    m_cbGreyLevels->setMinimumSize(200, 22);
-    m_cbResultsType = new QComboBox;
-    m_cbResultsType->setObjectName(QStringLiteral("_cbResultsType"));
-    m_cbResultsType->setMinimumSize(200, 22);
-    auto* numeric = new QPushButton;
-    numeric->setObjectName(QStringLiteral("_dataGridButton"));
-    numeric->setToolTip(tr("Numeric Results"));
-    numeric->setCheckable(true);
-    numeric->setChecked(true);
-    numeric->setAutoExclusive(true);
-    numeric->setFlat(true);
-    auto* surface = new QPushButton;
-    surface->setObjectName(QStringLiteral("_dataGrid3DButton"));
-    surface->setToolTip(tr("3D View"));
-    surface->setCheckable(true);
-    surface->setAutoExclusive(true);
-    surface->setFlat(true);
-    // The surface is reached through its slot only; the numeric grid is what users see.
-    surface->hide();
-    titleBar->addWidget(numeric);
-    titleBar->addWidget(surface);
-    titleBar->addStretch();
-    titleBar->addWidget(m_cbGreyLevels);
-    titleBar->addWidget(m_cbResultsType);
-    rightColumn->addLayout(titleBar);
-    m_measurementGridWidget = new QWidget;
-    m_measurementGridWidget->setObjectName(QStringLiteral("_measurementGridWidget"));
-    m_measurementGridWidget->setMinimumSize(100, 300);
-    new QVBoxLayout(m_measurementGridWidget);
-    m_stack = new QStackedWidget;
-    m_stack->setObjectName(QStringLiteral("_stackedWidget"));
-    m_stack->setMinimumSize(400, 300);
-    m_stack->addWidget(m_measurementGridWidget);
-    m_surface = new DisplayUniformityResult3DView;
-    m_surface->setObjectName(QStringLiteral("_dataGrid3DView"));
-    m_stack->addWidget(m_surface);
-    m_stack->setCurrentWidget(m_measurementGridWidget);
-    rightColumn->addWidget(m_stack, 1);
-    columns->addWidget(right, 1);
+    m_ui->setupUi(this);
+    m_ui->lblDataAnalysisIcon->setPixmap(
+        QPixmap(Customization::getInstance()->getWorkflowButtonResourceRoot() + QStringLiteral("IconQAReport.png")));
+    // The file slider and the trend view stay out of sight: the newest file is what the page shows,
+    // and the surface is reached through its slot only.
+    for (QWidget* hidden : { static_cast<QWidget*>(m_ui->_selectMeasurementLine),
+             static_cast<QWidget*>(m_ui->_selectMeasurementWidget), static_cast<QWidget*>(m_ui->_selectMeasurementButton),
+             static_cast<QWidget*>(m_ui->_dateTimeLabel), static_cast<QWidget*>(m_ui->_trendViewButton),
+             static_cast<QWidget*>(m_ui->_dataGrid3DButton) })
+        hidden->hide();
+    m_displayNameLabel = m_ui->_displayNameLabel;
+    m_cbGreyLevels = m_ui->_cbGreyLevels;
+    m_cbResultsType = m_ui->_cbResultsType;
+    m_deltaLSlider = m_ui->_deltaLThresholdSlider;
+    m_deltaESlider = m_ui->_deltaEThresholdSlider;
+    m_deltaEabSlider = m_ui->_deltaEabThresholdSlider;
+    m_measurementGridWidget = m_ui->_measurementGridWidget;
+    m_stack = m_ui->_stackedWidget;
+    m_surface = m_ui->_dataGrid3DView;
+    for (BrenloStyleSliderWidget* slider : { m_deltaLSlider, m_deltaESlider, m_deltaEabSlider })
+        slider->setLowerLimit(0);
+    m_deltaLSlider->setUpperLimit(40);
+    m_deltaESlider->setUpperLimit(20);
+    m_deltaEabSlider->setUpperLimit(20);
+    showSectionIcon(m_ui->_advancedSettingsButton);
+    connect(m_ui->_advancedSettingsButton, &QPushButton::toggled, this,
+        [this] { showSectionIcon(m_ui->_advancedSettingsButton); });
 
     const std::unique_ptr<QSettings> settings = nativeSettings();
     m_deltaL = settings->value(QLatin1String(kDeltaLKey), 10.0).toDouble();
@@ -152,7 +109,10 @@ DisplayUniformityResultsView::DisplayUniformityResultsView(DisplayUniformityResu
     m_deltaESlider->setData(float(m_deltaE));
     m_deltaEabSlider->setData(float(m_deltaEab));
 
-    QMetaObject::connectSlotsByName(this);
+    auto* image = new QLabel(this);
+    image->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    m_ui->_reflectionContainerWidgetImage->setWidget(image);
+    setObjectName(QStringLiteral("_displayUniformityResultsView"));
     if (m_model)
         connect(m_model, &DisplayUniformityResultsModel::sgUpdateView, this, &DisplayUniformityResultsView::onUpdateView);
     connect(m_deltaLSlider, &BrenloStyleSliderWidget::dataChanged, this,
@@ -162,6 +122,7 @@ DisplayUniformityResultsView::DisplayUniformityResultsView(DisplayUniformityResu
     connect(m_deltaEabSlider, &BrenloStyleSliderWidget::dataChanged, this,
         &DisplayUniformityResultsView::onDeltaEabThresholdChanged);
 
+    m_stack->setCurrentWidget(m_ui->_dataGridPage);
     m_surface->setModel(m_model);
     m_surface->luminanceThreshold = &m_deltaL;
     m_surface->deltaEThreshold = &m_deltaE;
@@ -202,10 +163,15 @@ void DisplayUniformityResultsView::onUpdateView()
         const QStringList names = QDir(folder).entryList({ QStringLiteral("*.duxf") }, QDir::Files);
         const QString prefix = hooks.namePrefix(info->displayName);
         const QString newest = DisplayUniformityResultsModel::newestMeasurementFile(folder, names, prefix);
-        if (!newest.isEmpty()) {
+        if (!newest.isEmpty())
             m_fileNames << newest;
-            onLoadFileDataChanged(0);
-        }
+    }
+    BrenloStyleSliderWidget* files = m_ui->_loadFileZid;
+    files->setLowerLimit(m_fileNames.isEmpty() ? 0 : 1);
+    files->setUpperLimit(float(m_fileNames.size()));
+    if (!m_fileNames.isEmpty()) {
+        files->setData(float(m_fileNames.size()));
+        onLoadFileDataChanged(m_fileNames.size() - 1);
     }
     if (info)
         m_surface->setGridSize(info->gridSize);
@@ -216,14 +182,14 @@ void DisplayUniformityResultsView::onUpdateView()
 void DisplayUniformityResultsView::on__dataGridButton_toggled(bool checked)
 {
     m_viewMode = checked ? 0 : 1;
-    m_stack->setCurrentIndex(m_viewMode);
+    showViewMode();
 }
 
 void DisplayUniformityResultsView::on__dataGrid3DButton_toggled(bool checked)
 {
     if (!checked) {
         m_viewMode = 0;
-        m_stack->setCurrentIndex(0);
+        showViewMode();
         return;
     }
     m_viewMode = 1;
@@ -233,7 +199,12 @@ void DisplayUniformityResultsView::on__dataGrid3DButton_toggled(bool checked)
         m_surface->updateSurfaces();
     }
     m_surface->repaint();
-    m_stack->setCurrentIndex(1);
+    showViewMode();
+}
+
+void DisplayUniformityResultsView::showViewMode()
+{
+    m_stack->setCurrentWidget(m_viewMode == 1 ? m_ui->_dataGrid3DPage : m_ui->_dataGridPage);
 }
 
 void DisplayUniformityResultsView::onLoadFileDataChanged(int lastIndex)

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
 #include "UniformityResultKind.h"
 #include "WorkflowTypes.h"
 
@@ -20,6 +22,10 @@ class DisplayUniformityResultsModel;
 class GridWidget;
 class QComboBox;
 class QLabel;
+
+namespace Ui {
+class DisplayUniformityResultsForm;
+}
 
 class DisplayUniformityResultsView : public QWidget {
     Q_OBJECT
@@ -33,6 +39,7 @@ public:
     static void setMeasurementModel(DisplayUniformityMeasurementModel* model);
 
     DisplayUniformityResultsModel* model() const { return m_model; }
+    Ui::DisplayUniformityResultsForm* form() const { return m_ui.get(); }
     GridWidget* gridWidget() const { return m_gridWidget; }
     DisplayUniformityResult3DView* surfaceView() const { return m_surface; }
     int viewMode() const { return m_viewMode; }
@@ -66,7 +73,9 @@ private:
     void rebuildGrid();
     bool loadFile(const QString& path);
     void updateTitle();
+    void showViewMode();
 
+    std::unique_ptr<Ui::DisplayUniformityResultsForm> m_ui;
     DisplayUniformityResultsModel* m_model = nullptr;
     QStringList m_fileNames;
     QString m_loadedFile;

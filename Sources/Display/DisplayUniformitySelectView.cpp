@@ -1,9 +1,7 @@
 #include "DisplayUniformitySelectView.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include "ColorChart.h"
 #include "Customization.h"
@@ -12,6 +10,7 @@
 #include "MultipleDisplaySelectorWidget.h"
 #include "ReflectionContainerWidget.h"
 #include "RgbColorValue.h"
+#include "ui_DisplayUniformitySelectForm.h"
 
 namespace {
 
@@ -24,66 +23,15 @@ const eWorkflowStep kMeasurementStep = eWorkflowStep(30);
 
 DisplayUniformitySelectView::DisplayUniformitySelectView(DisplayUniformitySelectModel* model, QWidget* parent)
     : QWidget(parent)
+    , m_ui(new Ui::DisplayUniformitySelectForm)
     , m_model(model)
 {
-    auto* columns = new QHBoxLayout(this);
-    columns->setSpacing(0);
-    columns->setContentsMargins(0, 0, 0, 0);
-    auto* control = new QWidget;
-    control->setObjectName(QStringLiteral("controlWidget"));
-    control->setFixedWidth(450);
-    auto* left = new QVBoxLayout(control);
-    left->setContentsMargins(10, 10, 5, 0);
-    auto* titleRow = new QHBoxLayout;
-    auto* icon = new QLabel;
-    icon->setObjectName(QStringLiteral("lblDisplaySelectIcon"));
-    icon->setMaximumSize(25, 25);
-    icon->setScaledContents(true);
-    icon->setPixmap(QPixmap(Customization::getInstance()->getWorkflowButtonResourceRoot()
-        + QStringLiteral("PhotoButtonDisplayHover.png")));
-    m_titleLabel = new QLabel(tr("Reference"));
-    m_titleLabel->setObjectName(QStringLiteral("displayNameTitleLabel"));
-    titleRow->addWidget(icon);
-    titleRow->addWidget(m_titleLabel);
-    titleRow->addStretch();
-    left->addLayout(titleRow);
-    m_displays = new MultipleDisplaySelectorWidget;
-    m_displays->setObjectName(QStringLiteral("multipleDisplayWidget"));
-    left->addWidget(m_displays);
-    auto* profileRow = new QHBoxLayout;
-    profileRow->addWidget(new QLabel(tr("Current display profile:")));
-    m_profileLabel = new QLabel(tr("Default profile name"));
-    m_profileLabel->setObjectName(QStringLiteral("displayProfileLabel"));
-    profileRow->addWidget(m_profileLabel);
-    left->addLayout(profileRow);
-    auto* gridRow = new QHBoxLayout;
-    gridRow->addWidget(new QLabel(tr("Grid size:")));
-    m_cbGridType = new QComboBox;
-    m_cbGridType->setObjectName(QStringLiteral("cbGridType"));
-    m_cbGridType->setMinimumSize(170, 22);
-    gridRow->addWidget(m_cbGridType);
-    gridRow->addStretch();
-    left->addLayout(gridRow);
-    left->addStretch();
-    columns->addWidget(control);
-
-    auto* right = new QWidget;
-    right->setObjectName(QStringLiteral("_colorChartWidget"));
-    right->setMinimumWidth(300);
-    auto* rightColumn = new QVBoxLayout(right);
-    rightColumn->setContentsMargins(30, 30, 30, 60);
-    auto* reflection = new ReflectionContainerWidget;
-    m_view = new ColorChartView;
-    m_view->setObjectName(QStringLiteral("_colorChartView"));
-    m_view->setMinimumSize(200, 320);
-    m_view->setFocusPolicy(Qt::NoFocus);
-    m_view->setStyleSheet(QStringLiteral("background-color: transparent;"));
-    m_view->setFrameShape(QFrame::NoFrame);
-    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    reflection->setWidget(m_view);
-    rightColumn->addWidget(reflection);
-    columns->addWidget(right, 1);
+    m_ui->setupUi(this);
+    m_titleLabel = m_ui->displayNameTitleLabel;
+    m_profileLabel = m_ui->displayProfileLabel;
+    m_cbGridType = m_ui->cbGridType;
+    m_displays = m_ui->multipleDisplayWidget;
+    m_view = m_ui->_colorChartView;
 
     m_scene = new ColorChart(this);
     m_view->setInteractive(true);
@@ -91,8 +39,10 @@ DisplayUniformitySelectView::DisplayUniformitySelectView(DisplayUniformitySelect
     m_view->setRenderHint(QPainter::Antialiasing);
     m_scene->setSceneRect(0, 0, kSceneSide, kSceneSide);
     m_view->setScene(m_scene);
+    m_ui->lblDisplaySelectIcon->setPixmap(QPixmap(
+        Customization::getInstance()->getWorkflowButtonResourceRoot() + QStringLiteral("PhotoButtonDisplayHover.png")));
+    m_ui->reflectionContainerWidget->setWidget(m_view);
 
-    QMetaObject::connectSlotsByName(this);
     connect(m_model, &DisplayUniformitySelectModel::sgUpdateView, this, &DisplayUniformitySelectView::onUpdateView);
     connect(m_model, &DisplayUniformitySelectModel::sgWorkflowChanged, this,
         &DisplayUniformitySelectView::onWorkflowChanged);

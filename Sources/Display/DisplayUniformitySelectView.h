@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 #include "DisplayEntry.h"
 #include "WorkflowTypes.h"
 
@@ -16,6 +18,10 @@ class MultipleDisplaySelectorWidget;
 class QComboBox;
 class QLabel;
 
+namespace Ui {
+class DisplayUniformitySelectForm;
+}
+
 class DisplayUniformitySelectView : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +30,7 @@ public:
     ~DisplayUniformitySelectView() override;
 
     DisplayUniformitySelectModel* model() const { return m_model; }
+    Ui::DisplayUniformitySelectForm* form() const { return m_ui.get(); }
     ColorChart* scene() const { return m_scene; }
 
 signals:
@@ -44,6 +51,7 @@ private:
     void drawGridPreview();
     void fitPreview();
 
+    std::unique_ptr<Ui::DisplayUniformitySelectForm> m_ui;
     DisplayUniformitySelectModel* m_model = nullptr;
     ColorChart* m_scene = nullptr;
     QLabel* m_titleLabel = nullptr;

@@ -47,6 +47,16 @@ unsigned long gDeviceRows = 0;
 unsigned long gDeviceColumns = 0;
 
 constexpr float kFullGain = 8191.0f;
+constexpr float kOffsetSteps = 128.0f;
+
+// A gain of 13 bits, or a signed offset in 1/128 steps stored as 16-bit two's complement; both cut
+// toward zero in single precision.
+unsigned short cellValue(float fraction, bool offset)
+{
+    if (offset)
+        return static_cast<unsigned short>(static_cast<short>(-(1.0f - fraction) * kOffsetSteps));
+    return static_cast<unsigned short>(fraction * kFullGain);
+}
 
 UniformityCalibrator* calibrator()
 {
@@ -95,8 +105,7 @@ bool UniformityColorSource::colorForPatch(const QColor& requested, QColor& paint
 {
     static const QColor black(0, 0, 0, 255);
     static const QColor white(255, 255, 255, 255);
-    // Neither edition shows black through the compensation.
-    if (requested == black) {
+    if (requested == black && !Customization::getInstance()->isBlackShownThroughUniformity()) {
         painted = black;
         return sendColor(1.0f, 1.0f, 1.0f);
     }
@@ -125,17 +134,17 @@ bool UniformityColorSource::sendColor(float red, float green, float blue)
                 throw Exception(QStringLiteral("uniformityDeviceGridSize failed."));
         }
         const unsigned long cells = gDeviceRows * gDeviceColumns;
-        const unsigned short gains[3] = { static_cast<unsigned short>(red * kFullGain),
-            static_cast<unsigned short>(green * kFullGain), static_cast<unsigned short>(blue * kFullGain) };
+        const bool offsets = Customization::getInstance()->useUniformityOffsetScaling();
+        const unsigned short values[3] = { cellValue(red, offsets), cellValue(green, offsets), cellValue(blue, offsets) };
         std::vector<unsigned short> table;
         table.reserve(cells * 3);
         for (unsigned long cell = 0; cell < cells; ++cell) {
-            table.insert(table.end(), gains, gains + 3);
-            if (cell == 0)
+            table.insert(table.end(), values, values + 3);
+            if (cell == 0 && !offsets)
                 log->info(QStringLiteral("Uniformity Color Value sent is %0\t%1\t%2\n")
-                              .arg(gains[0])
-                              .arg(gains[1])
-                              .arg(gains[2]));
+                              .arg(values[0])
+                              .arg(values[1])
+                              .arg(values[2]));
         }
         if (!library->uniformitySetScaling(table))
             throw Exception(QStringLiteral("uniformitySetScaling failed."));

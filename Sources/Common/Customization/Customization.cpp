@@ -375,6 +375,16 @@ bool Customization::isUniformityCompensationEnabled() const
     return false;
 }
 
+bool Customization::useUniformityOffsetScaling() const
+{
+    return false;
+}
+
+bool Customization::isBlackShownThroughUniformity() const
+{
+    return false;
+}
+
 bool Customization::showUniformityOptions() const
 {
     return false;

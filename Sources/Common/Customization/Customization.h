@@ -78,6 +78,10 @@ public:
     virtual QString getNoDisplayFoundMessage() const;
     virtual bool showCalibrationPresetOptions() const;
     virtual bool isUniformityCompensationEnabled() const;
+    // Compensation values as signed offsets in 1/128 steps instead of 13-bit gains.
+    virtual bool useUniformityOffsetScaling() const;
+    // Black produced through the compensation like the other colours instead of painted.
+    virtual bool isBlackShownThroughUniformity() const;
     virtual bool showUniformityOptions() const;
     virtual bool showUniformityCorrectionOptions() const;
     virtual bool isSupportedDisplayModel(const QString& displayName);

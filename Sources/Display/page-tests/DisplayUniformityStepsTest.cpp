@@ -12,6 +12,7 @@
 
 #include <cmath>
 
+#include "BrenloStyleSliderWidget.h"
 #include "ColorChart.h"
 #include "Customization.h"
 #include "DisplayUniformityInfo.h"
@@ -31,6 +32,7 @@
 #include "WorkspaceHooksInstall.h"
 #include "WorkspaceUtilities.h"
 #include "XYZColorValue.h"
+#include "ui_DisplayUniformityResultsForm.h"
 
 void installProfileBuild();
 
@@ -178,10 +180,31 @@ TEST(DisplayUniformitySteps, MeasuredGridIsStoredReloadedAndJudgedWithThePersist
         QApplication::processEvents();
         EXPECT_TRUE(view.gridWidget()->isVisible());
         view.grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/uniformity-results-luminance.png"));
+        // The file slider stands at the loaded file; the numeric grid is shown, the surface only
+        // through its slot, and the numeric button brings the grid back.
+        Ui::DisplayUniformityResultsForm* form = view.form();
+        EXPECT_EQ(form->_loadFileZid->lowerLimit(), 1);
+        EXPECT_EQ(form->_loadFileZid->upperLimit(), 1);
+        EXPECT_EQ(form->_loadFileZid->data(), 1);
+        EXPECT_FALSE(form->_selectMeasurementWidget->isVisible());
+        EXPECT_FALSE(form->_dataGrid3DButton->isVisible());
+        EXPECT_EQ(form->_stackedWidget->currentWidget(), form->_dataGridPage);
+        view.on__dataGrid3DButton_toggled(true);
+        EXPECT_EQ(form->_stackedWidget->currentWidget(), form->_dataGrid3DPage);
+        view.on__dataGridButton_toggled(true);
+        EXPECT_EQ(form->_stackedWidget->currentWidget(), form->_dataGridPage);
+        EXPECT_EQ(form->_deltaLThresholdSlider->upperLimit(), 40);
+        EXPECT_EQ(form->_deltaEabThresholdSlider->upperLimit(), 20);
         view.onDeltaLThresholdChanged(15);
     }
     DisplayUniformityResultsView again(&results);
     EXPECT_EQ(again.luminanceThreshold(), 15);
+    // No stored file of another display: the slider has nothing to choose from.
+    info.displayName = QStringLiteral("Studio 2");
+    again.show();
+    EXPECT_TRUE(again.loadedFile().isEmpty());
+    EXPECT_EQ(again.form()->_loadFileZid->lowerLimit(), 0);
+    EXPECT_EQ(again.form()->_loadFileZid->upperLimit(), 0);
     DisplayUniformityResultsView::setMeasurementModel(nullptr);
     delete WorkFlow::getInstance();
     WorkflowModel::setCurrentWorkflowType(0, 0);

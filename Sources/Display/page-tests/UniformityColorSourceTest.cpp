@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "ColorCalibrator.h"
+#include "Customization.h"
 #include "LogFileWatch.h"
 #include "QtTestApplication.h"
 #include "UniformityColorSource.h"
@@ -143,4 +144,55 @@ TEST(UniformityColorSourceLibrary, TheFacadeAnswersWithoutAMonitor)
     EXPECT_EQ(library.lines.filter("Current display is not set.").size(), 1) << library.lines.join('\n').toStdString();
     ColorCalibration::ColorCalibrator::getInstance()->detach(&library);
     UniformityColorSource::setCalibratorSource({});
+}
+
+namespace {
+
+// An edition that sends offsets instead of gains and may show black through the compensation.
+class OffsetEdition : public Customization {
+public:
+    explicit OffsetEdition(bool blackThroughCompensation)
+        : m_black(blackThroughCompensation)
+    {
+    }
+    bool useUniformityOffsetScaling() const override { return true; }
+    bool isBlackShownThroughUniformity() const override { return m_black; }
+
+private:
+    bool m_black;
+};
+
+} // namespace
+
+TEST_F(UniformityColorSourceTest, TheOffsetFormSendsSignedStepsOfOneHundredTwentyEighth)
+{
+    struct EditionBack {
+        ~EditionBack() { Customization::resetForTests(); }
+    } editionBack;
+    struct Case {
+        bool blackThroughCompensation;
+        QColor requested;
+        QColor painted;
+        unsigned short values[3];
+    };
+    // -64 is 65472, -63 is 65473, -128 is 65408 as 16-bit two's complement.
+    const Case cases[] = {
+        { false, QColor(128, 128, 128), Qt::white, { 65473, 65473, 65473 } },
+        { false, QColor(255, 0, 255), Qt::white, { 0, 65408, 0 } },
+        { false, QColor(0, 0, 0), Qt::black, { 0, 0, 0 } },
+        { true, QColor(0, 0, 0), Qt::white, { 65408, 65408, 65408 } },
+    };
+    for (const Case& c : cases) {
+        Customization::setInstanceForTests(new OffsetEdition(c.blackThroughCompensation));
+        QColor painted;
+        ASSERT_TRUE(source.colorForPatch(c.requested, painted));
+        EXPECT_EQ(painted, c.painted) << c.requested.name().toStdString();
+        ASSERT_EQ(library.table.size(), 2u * 3u * 3u);
+        for (size_t i = 0; i < library.table.size(); ++i)
+            EXPECT_EQ(library.table[i], c.values[i % 3]) << c.requested.name().toStdString() << " " << i;
+    }
+    ASSERT_TRUE(source.sendColor(0.5f, 1.0f, 0.0f));
+    EXPECT_EQ(library.table[0], 65472);
+    EXPECT_EQ(library.table[1], 0);
+    EXPECT_EQ(library.table[2], 65408);
 }

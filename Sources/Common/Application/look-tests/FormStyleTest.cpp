@@ -41,6 +41,9 @@
 #include "ui_DisplayQAMeasurementForm.h"
 #include "ui_DisplayQAReferenceForm.h"
 #include "ui_DisplayQATrendsForm.h"
+#include "ui_DisplayUniformityMeasurementForm.h"
+#include "ui_DisplayUniformityResultsForm.h"
+#include "ui_DisplayUniformitySelectForm.h"
 #include "ui_DragIntroForm.h"
 #include "ui_EditProfileListForm.h"
 #include "ui_HelpViewForm.h"
@@ -128,6 +131,9 @@ const struct {
     { "Sources/Display/DisplayMeasurementForm.ui", build<Ui::DisplayMeasurementForm, QWidget> },
     { "Sources/Display/DisplayQAMeasurementForm.ui", build<Ui::DisplayQAMeasurementForm, QWidget> },
     { "Sources/Display/DisplayQAReferenceForm.ui", build<Ui::DisplayQAReferenceForm, QWidget> },
+    { "Sources/Display/DisplayUniformityMeasurementForm.ui", build<Ui::DisplayUniformityMeasurementForm, QWidget> },
+    { "Sources/Display/DisplayUniformityResultsForm.ui", build<Ui::DisplayUniformityResultsForm, QWidget> },
+    { "Sources/Display/DisplayUniformitySelectForm.ui", build<Ui::DisplayUniformitySelectForm, QWidget> },
     { "Sources/Display/DisplayQATrendsForm.ui", build<Ui::DisplayQATrendsForm, QWidget> },
     { "Sources/Display/SpectrelDisplayMeasurementBaseForm.ui", build<Ui::SpectrelDisplayMeasurementBaseForm, QWidget> },
     { "Sources/Display/DisplayNameButtonWidget.ui", build<Ui::DisplayNameButtonWidget, QWidget> },

@@ -1,0 +1,305 @@
+// Display uniformity as a new user runs it in the real program (program_main) on an X server of the
+// test's own at 1366 x 768, with the simulated spectrophotometer and a virtual display whose light
+// falls off toward the corners: the select page, the measuring page, the full-screen run from Start
+// to its stored file, and the results page.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QStackedWidget>
+
+#include <memory>
+
+#include "ColorChart.h"
+#include "Cxf3UniformityFile.h"
+#include "DisplayUniformityInfo.h"
+#include "DisplayUniformityMeasurementModel.h"
+#include "DisplayUniformityMeasurementView.h"
+#include "DisplayUniformityPageView.h"
+#include "DisplayUniformityResultsView.h"
+#include "DisplayUniformitySelectView.h"
+#include "GridWidget.h"
+#include "Host/HostScene.h"
+#include "Instruments/VirtualScene.h"
+#include "LogFileWatch.h"
+#include "MainFrame.h"
+#include "MeasuredColorValue.h"
+#include "MonitorCalibrationIndicatorWindow.h"
+#include "ProgramMain.h"
+#include "ProgramRun.h"
+#include "PromptService.h"
+#include "WorkflowSettings.h"
+#include "WorkflowTypes.h"
+#include "WorkspaceUtilities.h"
+#include "XYZColorValue.h"
+#include "XvfbServer.h"
+
+namespace {
+
+using namespace ProgramRun;
+
+// The last step-green signal of the spy for the step; -1 when there was none.
+int lastGreen(const QSignalSpy& spy, int step)
+{
+    for (int i = spy.count() - 1; i >= 0; --i) {
+        if (*static_cast<const int*>(spy.at(i).at(0).constData()) == step)
+            return spy.at(i).at(1).toBool() ? 1 : 0;
+    }
+    return -1;
+}
+
+QFrame* cellAt(GridWidget& grid, int row, int column)
+{
+    QLayoutItem* item = grid.gridLayout()->itemAtPosition(row, column);
+    return item ? qobject_cast<QFrame*>(item->widget()) : nullptr;
+}
+
+QStringList texts(QWidget* widget)
+{
+    QStringList out;
+    if (widget)
+        for (QLabel* label : widget->findChildren<QLabel*>())
+            out << label->text();
+    return out;
+}
+
+DisplayUniformityPageView* runPage()
+{
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* page = qobject_cast<DisplayUniformityPageView*>(widget); page && page->isVisible())
+            return page;
+    return nullptr;
+}
+
+// The Y of the cell's measured XYZ for the grey level (0: white); -1 when there is none.
+double measuredY(const QMap<int, ZVCT::Patch>& cell, int greyLevel)
+{
+    const auto found = cell.constFind(greyLevel);
+    ZVCT::MeasuredColorValue* color = nullptr;
+    ZVCT::ColorValue* raw = nullptr;
+    ZVCT::XYZColorValue* xyz = nullptr;
+    if (found == cell.constEnd() || !found->measuredColor(eIlluminationEmissive, color) || !color
+        || !color->colorValue(kZVColorSpaceXYZ, raw) || !raw || !raw->toXYZ(xyz) || !xyz)
+        return -1;
+    return xyz->Y();
+}
+
+// The user answers the instrument's placement question with OK; other dialogs are written down.
+class PlacingPrompts : public RecordingPrompts {
+public:
+    int exec(QDialog& dialog) override
+    {
+        if (qobject_cast<QMessageBox*>(&dialog)) {
+            questions << static_cast<QMessageBox&>(dialog).text();
+            return int(QMessageBox::Ok);
+        }
+        return RecordingPrompts::exec(dialog);
+    }
+    QStringList questions;
+};
+
+// The corner cells' centres lie 4/9 of the way (in squared distance) from the screen's centre to its
+// corners: a fall-off of 0.29 gives them 12.9 % less light than the centre cell.
+constexpr double kFalloff = 0.29;
+constexpr double kCornerShare = 1 - kFalloff * 4 / 9;
+
+TEST(UniformityProgram, ARunFromStartIsStoredAndJudgedOnTheResultsPage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1366x768x24") }))
+        GTEST_SKIP() << why.toStdString();
+    const OnXServer onServer(server.displayName());
+    FreshHome home;
+    ASSERT_TRUE(home.isValid());
+    PlacingPrompts prompts;
+    PromptService::setInstance(&prompts);
+    qRegisterMetaType<eWorkflowStep>("eWorkflowStep");
+
+    bool shown = false;
+    ProgramHooks hooks;
+    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.afterShow = [&](MainFrame& window) {
+        shown = true;
+        [&] {
+            auto* select = qobject_cast<DisplayUniformitySelectView*>(
+                window.stepPage(QStringLiteral("DisplayUniformitySelectView")));
+            auto* measure = qobject_cast<DisplayUniformityMeasurementView*>(
+                window.stepPage(QStringLiteral("DisplayUniformityMeasurementView")));
+            auto* results = qobject_cast<DisplayUniformityResultsView*>(
+                window.stepPage(QStringLiteral("DisplayUniformityResultsView")));
+            ASSERT_TRUE(select && measure && results);
+            const char* green = SIGNAL(sgWorkflowStepSetGreen(eWorkflowStep, bool));
+            QSignalSpy selectSteps(select, green);
+            QSignalSpy measureSteps(measure, green);
+
+            // The whole screen, as a user gives the window before a look at the grid.
+            window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+            // The select step: both grid sizes, the white squares of the chosen one, the display.
+            window.on_btnDisplayUniformity_clicked();
+            ASSERT_TRUE(waitFor([&] { return window.currentStep() == 29 && select->isVisible(); }))
+                << int(window.currentStep());
+            ASSERT_TRUE(waitFor([&] { return lastGreen(selectSteps, 29) == 1; }));
+            auto* kinds = select->findChild<QComboBox*>(QStringLiteral("cbGridType"));
+            ASSERT_NE(kinds, nullptr);
+            ASSERT_EQ(kinds->count(), 2);
+            EXPECT_EQ(kinds->itemText(0), QStringLiteral("3x3 Grid"));
+            EXPECT_EQ(kinds->itemText(1), QStringLiteral("5x5 Grid"));
+            // A new user's record names no grid kind yet: the box shows none, the preview 3 x 3.
+            EXPECT_EQ(select->scene()->items().size(), 9);
+            for (const auto& [index, squares] : { std::pair { 1, 25 }, std::pair { 0, 9 } }) {
+                kinds->setCurrentIndex(index);
+                ASSERT_TRUE(QMetaObject::invokeMethod(select, "on_cbGridType_activated", Q_ARG(int, index)));
+                EXPECT_EQ(select->scene()->items().size(), squares);
+            }
+            DisplayUniformityInfo* info = measure->model()->uniformityInfo();
+            ASSERT_NE(info, nullptr);
+            EXPECT_FALSE(info->displayName.isEmpty());
+            EXPECT_EQ(select->findChild<QLabel*>(QStringLiteral("displayNameTitleLabel"))->text(), info->displayName);
+            EXPECT_EQ(select->findChild<QLabel*>(QStringLiteral("displayProfileLabel"))->text(),
+                QFileInfo(info->displayProfilePath).fileName());
+            savePicture(window, artifactPath(QString(), QStringLiteral("uniformity-select.png")));
+
+            // The virtual display's light falls off toward the corners.
+            const QString scenePath = Host::HostScene::sceneFilePath();
+            ASSERT_FALSE(scenePath.isEmpty());
+            ASSERT_TRUE(Instruments::SceneWriter(scenePath.toStdString()).update([&](Instruments::Scene& scene) {
+                scene.displayForUpdate(info->displayIndex).response.falloff = kFalloff;
+            }));
+
+            // The measurement step: the instrument's page until it is calibrated, then the grid.
+            window.onWorkflowButtonPressed(eWorkflowStep(30));
+            ASSERT_TRUE(waitFor([&] { return measure->isVisible(); })) << int(window.currentStep());
+            auto* gridStack = measure->findChild<QStackedWidget*>(QStringLiteral("colorGridStackWidget"));
+            ASSERT_NE(gridStack, nullptr);
+            ASSERT_TRUE(waitFor([&] { return gridStack->currentWidget()->objectName() == QLatin1String("ColorGridPage"); },
+                60000))
+                << gridStack->currentWidget()->objectName().toStdString() << " "
+                << prompts.boxes.join(QLatin1Char('|')).toStdString();
+            savePicture(window, artifactPath(QString(), QStringLiteral("uniformity-measurement.png")));
+
+            // Start: the full-screen run; the user starts each cell with Next.
+            prompts.boxes.clear();
+            LogFileWatch displayLog(QStringLiteral("DisplayLogger.txt"));
+            click(measure->findChild<QPushButton*>(QStringLiteral("btnStartMeasurement")));
+            DisplayUniformityPageView* page = nullptr;
+            ASSERT_TRUE(waitFor([&] { return (page = runPage()) != nullptr; }));
+            EXPECT_EQ(page->geometry().size(), QSize(1366, 768));
+            ASSERT_EQ(page->cells().size(), 9);
+            EXPECT_EQ(page->cells().first().rect.size(), QSize(455, 256));
+            bool waitPicture = false, measurePicture = false;
+            int started = 0;
+            const bool ended = waitFor(
+                [&] {
+                    if (!page->isVisible())
+                        return true;
+                    QPushButton* next = page->indicatorWindow()->nextButton();
+                    if (page->isMeasuring()) {
+                        if (!measurePicture && page->cellIndex() == 5 && page->levelIndex() == 1) {
+                            measurePicture = true;
+                            savePicture(*page, artifactPath(QString(), QStringLiteral("uniformity-run-measure.png")));
+                        }
+                    } else if (next->isVisible() && next->isEnabled() && started == page->cellIndex()) {
+                        if (!waitPicture) {
+                            waitPicture = true;
+                            savePicture(*page, artifactPath(QString(), QStringLiteral("uniformity-run-wait.png")));
+                        }
+                        ++started;
+                        next->click();
+                    }
+                    return false;
+                },
+                180000);
+            ASSERT_TRUE(ended) << page->metaObject()->className() << " next " << page->indicatorWindow()->nextButton()->isVisible()
+                               << page->indicatorWindow()->nextButton()->isEnabled() << " questions "
+                               << prompts.questions.join('|').toStdString() << " cell " << page->cellIndex() << " level " << page->levelIndex() << ": "
+                               << page->instructionLabel()->text().toStdString();
+            EXPECT_EQ(started, 9) << displayLog.added().right(3000).toStdString();
+            EXPECT_TRUE(waitPicture && measurePicture);
+
+            // The stored file, the green step, the measured values as the scene gives them.
+            ASSERT_TRUE(waitFor([&] { return lastGreen(measureSteps, 30) != -1; }));
+            EXPECT_EQ(lastGreen(measureSteps, 30), 1) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+            EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+            ASSERT_TRUE(info->allMeasured());
+            const QDir folder(WorkspaceUtilities::getDisplayUniformityMeasurementsFolder() + QStringLiteral("3_3"));
+            const QStringList stored = folder.entryList({ QStringLiteral("uni_*.duxf") }, QDir::Files);
+            ASSERT_EQ(stored.size(), 1) << folder.path().toStdString();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^uni_.+_\\d{8}_\\d{6}\\.duxf$")).match(stored.first()).hasMatch())
+                << stored.first().toStdString();
+            Instruments::Scene scene;
+            std::string error;
+            ASSERT_TRUE(Instruments::readSceneFile(scenePath.toStdString(), scene, error)) << error;
+            const double white = scene.display(info->displayIndex) ? scene.display(info->displayIndex)->luminance : -1.0;
+            const QList<QMap<int, ZVCT::Patch>> grid = info->grid;
+            ASSERT_EQ(grid.size(), 9);
+            EXPECT_NEAR(measuredY(grid[4], 0), white, 0.01 * white);
+            for (int corner : { 0, 2, 6, 8 })
+                EXPECT_NEAR(measuredY(grid[corner], 0) / measuredY(grid[4], 0), kCornerShare, 0.01) << corner;
+            int version = 0;
+            const QString storedPath = folder.filePath(stored.first());
+            std::unique_ptr<Cxf3UniformityFile1_1> reopened(Cxf3UniformityFile1_1::open(storedPath, version));
+            ASSERT_TRUE(reopened && reopened->readFile(storedPath));
+            for (int testPatch : { 0, 1, 2 }) {
+                QList<ZVCT::Patch> group;
+                ASSERT_TRUE(reopened->getMeasuredColors(testPatch, group)) << testPatch;
+                EXPECT_EQ(group.size(), 9) << testPatch;
+            }
+
+            // Judged against 10 the corners fail, against 15 they pass.
+            for (const auto& [threshold, style] :
+                { std::pair { 10, UniformityStyle::fail() }, std::pair { 15, UniformityStyle::pass() } }) {
+                GridWidget judged(nullptr, &info->grid);
+                judged.setResultKinds({ Luminance, LuminanceDifference });
+                judged.luminanceThreshold = threshold;
+                judged.populate();
+                QFrame* corner = cellAt(judged, 2, 2);
+                ASSERT_NE(corner, nullptr);
+                EXPECT_EQ(corner->styleSheet(), style) << threshold;
+                EXPECT_TRUE(texts(corner).contains(QStringLiteral("12%"))) << texts(corner).join('|').toStdString();
+            }
+
+            // The results step loads that file and shows each result type.
+            window.onWorkflowButtonPressed(eWorkflowStep(31));
+            ASSERT_TRUE(waitFor([&] { return results->isVisible(); })) << int(window.currentStep());
+            EXPECT_EQ(QFileInfo(results->loadedFile()).fileName(), stored.first());
+            ASSERT_NE(results->gridWidget(), nullptr);
+            auto* types = results->findChild<QComboBox*>(QStringLiteral("_cbResultsType"));
+            ASSERT_NE(types, nullptr);
+            ASSERT_EQ(types->count(), 3);
+            for (int index = 0; index < types->count(); ++index) {
+                types->setCurrentIndex(index);
+                ASSERT_TRUE(QMetaObject::invokeMethod(results, "on__cbResultsType_activated", Q_ARG(int, index)));
+                ASSERT_NE(results->gridWidget(), nullptr);
+                QFrame* corner = cellAt(*results->gridWidget(), 0, 0);
+                ASSERT_NE(corner, nullptr);
+                if (index == 0) {
+                    EXPECT_EQ(corner->styleSheet(), UniformityStyle::fail()) << texts(corner).join('|').toStdString();
+                }
+                savePicture(window,
+                    artifactPath(QString(),
+                        QStringLiteral("uniformity-results-%1.png").arg(types->itemData(index).toInt())));
+            }
+            EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('|')).toStdString();
+        }();
+        QApplication::quit();
+    };
+    EXPECT_EQ(runProgram(hooks), 0);
+    EXPECT_TRUE(shown);
+    PromptService::setInstance(nullptr);
+}
+
+} // namespace
