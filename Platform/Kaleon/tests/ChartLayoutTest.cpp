@@ -1,4 +1,6 @@
 #include <cmath>
+#include <set>
+#include <tuple>
 #include <functional>
 #include <limits>
 
@@ -95,17 +97,39 @@ TEST_F(ChartLayoutTest, AgreesWithThePageFormulasOfTheChartModel)
                     EXPECT_LE(l.cellX(l.columns - 1) + l.patchWidth, l.paperWidth - l.right + 1e-9);
                     EXPECT_LE(l.cellY(l.rows - 1) + l.patchHeight, l.paperHeight - l.bottom + 1e-9);
                     int lastRow = 0, lastColumn = 0;
-                    for (long i = (l.pages - 1) * r * k; i < n; ++i) {
+                    long onLastPage = 0;
+                    for (long i = 0; i < n; ++i) {
                         const kaleon::PatchPlace p = l.place(i);
-                        EXPECT_EQ(p.page, l.pages);
+                        if (p.page != l.pages)
+                            continue;
+                        ++onLastPage;
                         lastRow = std::max(lastRow, p.row + 1);
                         lastColumn = std::max(lastColumn, p.column + 1);
                     }
+                    // Columns that run on over the pages leave the last column short on each page;
+                    // the other types fill every page before the last.
+                    const bool acrossPages = type == 3 || type == 4 || type == 6 || type == 7;
+                    if (!acrossPages)
+                        EXPECT_EQ(onLastPage, n - (l.pages - 1) * r * k);
                     const long remaining = n - (l.pages - 1) * r * k;
-                    if (l.fillsColumns)
+                    const bool columnsPerPage = l.fillsColumns || type == 9 || type == 10 || type == 13;
+                    if (columnsPerPage)
                         EXPECT_EQ(lastColumn, k - long(std::floor(double(r * k * l.pages - n) / double(r))));
+                    else if ((type == 6 || type == 7) && l.pages > 1)
+                        // A column runs down every page: the last page has all its rows.
+                        EXPECT_EQ(lastRow, r);
                     else
                         EXPECT_EQ(lastRow, long(std::ceil(double(remaining) / double(k))));
+                    // Every place is taken once, inside its page's grid.
+                    std::set<std::tuple<int, int, int>> places;
+                    for (long i = 0; i < n; ++i) {
+                        const kaleon::PatchPlace p = l.place(i);
+                        EXPECT_TRUE(p.page >= 1 && p.page <= l.pages && p.row >= 0 && p.row < r && p.column >= 0
+                            && p.column < k)
+                            << i;
+                        places.insert({ p.page, p.row, p.column });
+                    }
+                    EXPECT_EQ(long(places.size()), n);
                 }
 }
 

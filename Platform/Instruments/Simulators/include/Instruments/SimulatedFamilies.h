@@ -42,6 +42,8 @@ public:
     void setHeadPosition(double x, double y);
     void setFirmwareVersion(std::string text) { m_firmware = std::move(text); }
     int nextRow() const { return m_nextRow; }
+    // The time the head takes over one row, before the pacing.
+    static constexpr double kRowScanSeconds = 0.5;
 
 protected:
     int measure(const SimCommand& command, SimMeasurementSet& set) override;
