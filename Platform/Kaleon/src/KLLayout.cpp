@@ -161,11 +161,9 @@ Layout computeLayout(const LayoutInput& in)
     if (lim->fillsColumns) {
         out.rows = int(std::min<long>(out.maxRows, n));
         out.columns = int(std::min<long>(out.maxColumns, (n + out.rows - 1) / out.rows));
-        out.strips = int((n + out.rows - 1) / out.rows);
     } else {
         out.columns = int(std::min<long>(out.maxColumns, n));
         out.rows = int(std::min<long>(out.maxRows, (n + out.columns - 1) / out.columns));
-        out.strips = int((n + out.columns - 1) / out.columns);
     }
     const long perPage = long(out.rows) * out.columns;
     out.pages = int((n + perPage - 1) / perPage);

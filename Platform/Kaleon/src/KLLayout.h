@@ -44,7 +44,7 @@ struct Layout {
     double top = 0, bottom = 0, left = 0, right = 0;
     double printableWidth = 0, printableHeight = 0;
     double patchWidth = 0, patchHeight = 0, header = 0, barcodeBand = 0;
-    int rows = 0, columns = 0, maxRows = 0, maxColumns = 0, pages = 0, strips = 0;
+    int rows = 0, columns = 0, maxRows = 0, maxColumns = 0, pages = 0;
     bool fillsColumns = false;
     int type = 0;
     long count = 0;
