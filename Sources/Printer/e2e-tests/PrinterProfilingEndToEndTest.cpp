@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -310,6 +311,12 @@ void measureWithTheTable(RoadRun& run, const QString& title)
     ASSERT_NE(table, nullptr);
     TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
     const int pages = WorkflowPages::instance().testChartModel->pageCount();
+    QStringList completed;
+    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, page,
+        [message, &completed](eWorkflowStep step, bool green) {
+            if (step == eStepMeasurement && green)
+                completed << message->text();
+        });
     const double width = chart->patchSizeWidthValue();
     const double height = chart->patchSizeHeightValue();
     for (int number = 1; number <= pages; ++number) {
@@ -344,16 +351,18 @@ void measureWithTheTable(RoadRun& run, const QString& title)
                 << "corner " << corner << ": " << before.toStdString() << "\nboxes: "
                 << run.prompts->boxes.join(QLatin1Char('\n')).toStdString() << debugTable(*table);
         }
-        // The page turns to the next sheet once this one's rows are in; the last ends the run.
-        const QString done = QStringLiteral("Measurement completed successfully. Double Click to view Patch Data.");
+        // The page turns to the next sheet once this one's rows are in; the last ends the run, the
+        // step turning green with the completion line.
         ASSERT_TRUE(waitFor(
-            [page, message, number, pages, done] {
-                return number < pages ? page->currentPage() == number + 1 : message->text() == done;
+            [page, number, pages, &completed] {
+                return number < pages ? page->currentPage() == number + 1 : !completed.isEmpty();
             },
             120000))
             << message->text().toStdString() << "\nboxes: " << run.prompts->boxes.join('\n').toStdString()
             << debugTable(*table) << " page " << page->currentPage();
     }
+    ASSERT_EQ(completed.size(), 1);
+    EXPECT_EQ(completed.first(), QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
     EXPECT_TRUE(run.prompts->boxes.join('\n').contains(QStringLiteral("The corner patches have been located.")));
     run.prompts->boxes.clear();
     picture(run, QStringLiteral("measurement-done"));
@@ -474,7 +483,13 @@ void createTheProfile(RoadRun& run, QString& written)
     auto* name = page->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
     auto* create = page->findChild<QPushButton*>(QStringLiteral("createProfileButton"));
     ASSERT_TRUE(name && create);
-    ASSERT_TRUE(waitFor([create] { return create->isVisible() && create->isEnabled(); }));
+    // The profile goes into the user's own profile folder.
+    auto* user = page->findChild<QCheckBox*>(QStringLiteral("userLevelCheckBox"));
+    ASSERT_NE(user, nullptr);
+    if (!user->isChecked())
+        click(user);
+    ASSERT_TRUE(waitFor([create] { return create->isVisible() && create->isEnabled(); }))
+        << "data complete " << WorkflowPages::instance().printerIccProfileModel->isDataComplete();
     name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, QStringLiteral("E2E CMYK"));
