@@ -402,7 +402,8 @@ int ZVTestChartGeneratorGetPatch(ZVTestChartGeneratorRef gen, long index, double
 
 int ZVTestChartGeneratorGetStripCount(ZVTestChartGeneratorRef gen, KLStatus* status)
 {
-    return query<int>(__func__, gen, status, [](const kaleon::Layout& l) { return l.strips; });
+    // The program takes the strip count for the chart's page count.
+    return query<int>(__func__, gen, status, [](const kaleon::Layout& l) { return l.pages; });
 }
 
 int ZVTestChartGeneratorGetNumberPatchRows(ZVTestChartGeneratorRef gen, KLStatus* status)

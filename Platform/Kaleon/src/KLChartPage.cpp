@@ -144,11 +144,11 @@ void renderRows(
     const double sx = width / l.paperWidth;
     const double sy = height / l.paperHeight;
     std::vector<std::uint8_t> value(size_t(gen.channels));
-    const long perPage = long(l.rows) * l.columns;
-    const long first = long(page - 1) * perPage;
-    const long last = std::min<long>(long(gen.patches.size()), first + perPage);
-    for (long i = first; i < last; ++i) {
+    // A page's patches need not be one run of indexes: some types run their columns over pages.
+    for (long i = 0; i < long(gen.patches.size()); ++i) {
         const PatchPlace p = l.place(i);
+        if (p.page != page)
+            continue;
         const double x = l.cellX(p.column), y = l.cellY(p.row);
         const int y0 = pixel(y, sy), y1 = pixel(y + l.patchHeight, sy);
         if (y1 <= r.top || y0 >= r.top + r.height)

@@ -84,16 +84,32 @@ bool paperFormatSize(int format, double& width, double& height)
 PatchPlace Layout::place(long index) const
 {
     const long perPage = long(rows) * columns;
-    PatchPlace p { int(index / perPage) + 1, 0, 0 };
-    const long onPage = index % perPage;
-    if (fillsColumns) {
-        p.column = int(onPage / rows);
-        p.row = int(onPage % rows);
-    } else {
-        p.row = int(onPage / columns);
-        p.column = int(onPage % columns);
+    if (rows <= 0 || columns <= 0)
+        return { 1, 0, 0 };
+    switch (type) {
+    case 3:
+    case 4:
+    case 6:
+    case 7: {
+        // The hand-helds have as many rows in all as the patches fill, the tables every page's rows.
+        const long total = type <= 4 ? (count + columns - 1) / columns : long(rows) * std::max(pages, 1);
+        if (total <= 0)
+            return { 1, 0, 0 };
+        const long down = index % total;
+        return { int(down / rows) + 1, int(down % rows), int(index / total) };
     }
-    return p;
+    case 2:
+    case 9:
+    case 10:
+    case 13: {
+        const long onPage = index % perPage;
+        return { int(index / perPage) + 1, int(onPage % rows), int(onPage / rows) };
+    }
+    default: {
+        const long onPage = index % perPage;
+        return { int(index / perPage) + 1, int(onPage / columns), int(onPage % columns) };
+    }
+    }
 }
 
 Layout computeLayout(const LayoutInput& in)
@@ -120,6 +136,8 @@ Layout computeLayout(const LayoutInput& in)
     out.header = between(lim->minHeader, lim->maxHeader, in.headerPercent);
     out.barcodeBand = lim->sheetFed && in.barcode ? kBarcodeBand : 0.0;
     out.fillsColumns = lim->fillsColumns;
+    out.type = in.type;
+    out.count = in.patchCount;
 
     double across = out.printableWidth - out.barcodeBand;
     double down = out.printableHeight - out.header;
@@ -143,11 +161,9 @@ Layout computeLayout(const LayoutInput& in)
     if (lim->fillsColumns) {
         out.rows = int(std::min<long>(out.maxRows, n));
         out.columns = int(std::min<long>(out.maxColumns, (n + out.rows - 1) / out.rows));
-        out.strips = int((n + out.rows - 1) / out.rows);
     } else {
         out.columns = int(std::min<long>(out.maxColumns, n));
         out.rows = int(std::min<long>(out.maxRows, (n + out.columns - 1) / out.columns));
-        out.strips = int((n + out.columns - 1) / out.columns);
     }
     const long perPage = long(out.rows) * out.columns;
     out.pages = int((n + perPage - 1) / perPage);

@@ -44,10 +44,15 @@ struct Layout {
     double top = 0, bottom = 0, left = 0, right = 0;
     double printableWidth = 0, printableHeight = 0;
     double patchWidth = 0, patchHeight = 0, header = 0, barcodeBand = 0;
-    int rows = 0, columns = 0, maxRows = 0, maxColumns = 0, pages = 0, strips = 0;
+    int rows = 0, columns = 0, maxRows = 0, maxColumns = 0, pages = 0;
     bool fillsColumns = false;
+    int type = 0;
+    long count = 0;
 
-    // Where patch index (0-based) goes.
+    // Where patch index (0-based) goes, as the program's measurement model numbers the patches of
+    // the type's instrument: down the columns, a column continuing from page to page, for the
+    // hand-helds and the scanning tables; column by column on each page for the compatibility
+    // table, the chart readers and the meter; row by row on each page otherwise.
     PatchPlace place(long index) const;
     // Top-left corner of a patch cell on its page, cm from the sheet's top-left corner.
     double cellX(int column) const { return left + barcodeBand + column * patchWidth; }

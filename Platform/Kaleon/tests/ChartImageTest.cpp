@@ -45,9 +45,12 @@ TEST_F(ChartImageTest, PagesShowThePatchesInTheirDeviceColours)
         ASSERT_NE(page, nullptr);
         const QImage image = imageOf(page.get());
         ASSERT_EQ(image.size(), QSize(100, 100));
-        // Page 2 holds the tenth patch only; the next cell is paper.
+        // Three rows of three a page, the ten patches numbered down four rows in all: page 2 holds
+        // the fourth row of the first two columns; the rest of it is paper.
         EXPECT_EQ(image.pixel(patchCentre(0, 0)), c.preview);
-        EXPECT_EQ(image.pixel(patchCentre(0, 1)), qRgb(255, 255, 255));
+        EXPECT_EQ(image.pixel(patchCentre(0, 1)), c.preview);
+        EXPECT_EQ(image.pixel(patchCentre(0, 2)), qRgb(255, 255, 255));
+        EXPECT_EQ(image.pixel(patchCentre(1, 0)), qRgb(255, 255, 255));
     }
 }
 

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <set>
+#include <tuple>
 #include <functional>
 #include <limits>
 
@@ -18,7 +20,7 @@ struct Sheet {
     bool tight, barcode;
     double percent; // patch width, height and header edge
     long patches;
-    int rows, columns, pages, strips, maxRows;
+    int rows, columns, pages, maxRows;
 };
 
 // Hand-computed from each type's limits: the patch and header size at the percent, the rows and
@@ -27,21 +29,21 @@ TEST_F(ChartLayoutTest, LaysOutEachTypeAndPaper)
 {
     const Sheet sheets[] = {
         // hand-held, A4 portrait, smallest patches 0.7 cm: 28 across, (27.7 / 0.7) 39 down
-        { 3, 2, 0, false, false, 0, 2000, 39, 28, 2, 72, 39 },
+        { 3, 2, 0, false, false, 0, 2000, 39, 28, 2, 39 },
         // one page: only the rows the patches fill
-        { 3, 2, 0, false, false, 0, 100, 4, 28, 1, 4, 39 },
+        { 3, 2, 0, false, false, 0, 100, 4, 28, 1, 39 },
         // second generation, Letter landscape, 1.55 cm patches, 1.9 cm header: 17 across, 12 down
-        { 4, 16, 1, false, false, 50, 500, 12, 17, 3, 30, 12 },
+        { 4, 16, 1, false, false, 50, 500, 12, 17, 3, 12 },
         // compatibility scanning fills columns: 32 rows of 0.6 cm, only 4 columns for 100 patches
-        { 2, 2, 1, false, false, 0, 100, 32, 4, 1, 4, 32 },
+        { 2, 2, 1, false, false, 0, 100, 32, 4, 1, 32 },
         // strip scanner, A3 landscape: strips of at most 26 cm give 43 patches a row
-        { 6, 3, 1, false, false, 0, 1000, 24, 43, 1, 24, 46 },
+        { 6, 3, 1, false, false, 0, 1000, 24, 43, 1, 46 },
         // sheet-fed reader: margins at least 1 cm unless tight, the bar code takes 0.8 cm
-        { 9, 16, 0, false, false, 0, 2000, 41, 32, 2, 63, 41 },
-        { 9, 16, 0, true, false, 0, 2000, 43, 34, 2, 59, 43 },
-        { 9, 16, 0, true, true, 0, 2000, 43, 32, 2, 63, 43 },
+        { 9, 16, 0, false, false, 0, 2000, 41, 32, 2, 41 },
+        { 9, 16, 0, true, false, 0, 2000, 43, 34, 2, 43 },
+        { 9, 16, 0, true, true, 0, 2000, 43, 32, 2, 43 },
         // grey chart on the custom sheet: 2.5 cm patches under a 3 cm header, two rows of three
-        { 12, 0, 0, false, false, 100, 10, 2, 3, 2, 4, 2 },
+        { 12, 0, 0, false, false, 100, 10, 2, 3, 2, 2 },
     };
     for (const Sheet& s : sheets) {
         SCOPED_TRACE(testing::Message() << "type " << s.type << " paper " << s.paper << " patches " << s.patches);
@@ -66,7 +68,8 @@ TEST_F(ChartLayoutTest, LaysOutEachTypeAndPaper)
         EXPECT_EQ(ZVTestChartGeneratorGetNumberPatchRows(gen.get(), &st), s.rows);
         EXPECT_EQ(ZVTestChartGeneratorGetNumberPatchColumns(gen.get(), &st), s.columns);
         EXPECT_EQ(ZVTestChartGeneratorGetNumberOfPages(gen.get(), &st), s.pages);
-        EXPECT_EQ(ZVTestChartGeneratorGetStripCount(gen.get(), &st), s.strips);
+        // The strip count the program reads is the page count.
+        EXPECT_EQ(ZVTestChartGeneratorGetStripCount(gen.get(), &st), s.pages);
         EXPECT_EQ(ZVTestChartGeneratorGetMaximumNumberPatchRows(gen.get(), &st), s.maxRows);
         EXPECT_EQ(ZVTestChartGeneratorGetPaperOrientation(gen.get(), &st), s.orientation);
         EXPECT_EQ(st, KL_SUCCESS);
@@ -95,17 +98,39 @@ TEST_F(ChartLayoutTest, AgreesWithThePageFormulasOfTheChartModel)
                     EXPECT_LE(l.cellX(l.columns - 1) + l.patchWidth, l.paperWidth - l.right + 1e-9);
                     EXPECT_LE(l.cellY(l.rows - 1) + l.patchHeight, l.paperHeight - l.bottom + 1e-9);
                     int lastRow = 0, lastColumn = 0;
-                    for (long i = (l.pages - 1) * r * k; i < n; ++i) {
+                    long onLastPage = 0;
+                    for (long i = 0; i < n; ++i) {
                         const kaleon::PatchPlace p = l.place(i);
-                        EXPECT_EQ(p.page, l.pages);
+                        if (p.page != l.pages)
+                            continue;
+                        ++onLastPage;
                         lastRow = std::max(lastRow, p.row + 1);
                         lastColumn = std::max(lastColumn, p.column + 1);
                     }
+                    // Columns that run on over the pages leave the last column short on each page;
+                    // the other types fill every page before the last.
+                    const bool acrossPages = type == 3 || type == 4 || type == 6 || type == 7;
+                    if (!acrossPages)
+                        EXPECT_EQ(onLastPage, n - (l.pages - 1) * r * k);
                     const long remaining = n - (l.pages - 1) * r * k;
-                    if (l.fillsColumns)
+                    const bool columnsPerPage = l.fillsColumns || type == 9 || type == 10 || type == 13;
+                    if (columnsPerPage)
                         EXPECT_EQ(lastColumn, k - long(std::floor(double(r * k * l.pages - n) / double(r))));
+                    else if ((type == 6 || type == 7) && l.pages > 1)
+                        // A column runs down every page: the last page has all its rows.
+                        EXPECT_EQ(lastRow, r);
                     else
                         EXPECT_EQ(lastRow, long(std::ceil(double(remaining) / double(k))));
+                    // Every place is taken once, inside its page's grid.
+                    std::set<std::tuple<int, int, int>> places;
+                    for (long i = 0; i < n; ++i) {
+                        const kaleon::PatchPlace p = l.place(i);
+                        EXPECT_TRUE(p.page >= 1 && p.page <= l.pages && p.row >= 0 && p.row < r && p.column >= 0
+                            && p.column < k)
+                            << i;
+                        places.insert({ p.page, p.row, p.column });
+                    }
+                    EXPECT_EQ(long(places.size()), n);
                 }
 }
 

@@ -561,6 +561,7 @@ void MainFrame::onWorkflowButtonPressed(eWorkflowStep step)
     showWorkflowFileButtons(type);
     ui._workflowFrame->selectStep(step);
     updateWizardButtons();
+    applyNextHold();
     ui._backButton->setVisible(showBack);
     ui._backLabel->setVisible(showBack);
     updateHelpForStep();
@@ -703,6 +704,25 @@ void MainFrame::updateWizardButtons()
 HelpView* MainFrame::helpView() const
 {
     return ui._helpDockWidget;
+}
+
+void MainFrame::onEnableGoNextButton(bool enable)
+{
+    // Without a sender (a direct call) the shown page is meant.
+    QObject* page = sender() ? sender() : ui._scrollArea->widget();
+    if (enable) {
+        if (m_nextHeldBy == page)
+            m_nextHeldBy = nullptr;
+    } else {
+        m_nextHeldBy = page;
+    }
+    applyNextHold();
+}
+
+// Only the page that held Next keeps it disabled, and only while it is the shown one.
+void MainFrame::applyNextHold()
+{
+    ui._nextButton->setEnabled(!m_nextHeldBy || m_nextHeldBy != ui._scrollArea->widget());
 }
 
 void MainFrame::updateHelp()

@@ -203,6 +203,8 @@ public slots:
     void onLoadWorkFlowButtonClicked();
     void onSaveWorkFlowButtonClicked();
     void onEnableWorkflowButton(eWorkflowButton button, bool enable);
+    // A step page that cannot go on yet holds the Next button while it is shown.
+    void onEnableGoNextButton(bool enable);
     void onWorkflowLoaded(eWorkflowStep step);
     void onFileSelectedForLoading(const QModelIndex& index);
     void onIccProfileDropped(const QString& path);
@@ -329,6 +331,7 @@ private:
     void resetWorkflowSelector();
     void initLogStreams();
     void updateWizardButtons();
+    void applyNextHold();
     void setupWorkflowType(eWorkflowType type, TestChartColorSpace colorSpace);
     void updateLeftPanelForStep(eWorkflowStep step);
     void showWorkflowFileButtons(int type);
@@ -353,6 +356,7 @@ private:
     QPointer<QWidget> m_hoveredWidget;
     QHash<QString, QWidget*> m_stepPages;
     QPointer<QObject> m_routedPatchSetView;
+    QPointer<QObject> m_nextHeldBy;
 };
 
 // The program's main window, set by program_main right after constructing it; null again once

@@ -185,6 +185,7 @@ const Route kPageRoutes[] = {
     { "CreateProfileWorkflowModel", "sgUpdateView()", "OBCParametersView", "onUpdateView()" },
     { "EasyModePrinterSelectView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
         "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
+    { "EasyModePrinterSelectView", "sgEnableGoNextButton(bool)", "main", "onEnableGoNextButton(bool)" },
     { "ReferenceQASettingsModel", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",
         "onWorkflowStepSetGreen(eWorkflowStep, bool)" },
     { "ReferenceQASettingsView", "sgWorkflowStepSetGreen(eWorkflowStep, bool)", "bar",

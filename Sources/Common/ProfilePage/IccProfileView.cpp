@@ -351,6 +351,9 @@ void IccProfileView::on_systemLevelCheckBox_stateChanged(int checkState)
 void IccProfileView::onReadyToMakeProfile(bool ready)
 {
     createProfileButton->setEnabled(ready);
+    // Hidden when the page opened with nowhere to save; a build under way keeps its Cancel instead.
+    if (ready && !m_creatingProfile)
+        createProfileButton->setVisible(true);
 }
 
 void IccProfileView::on_profileNameLineEdit_editingFinished()

@@ -317,34 +317,54 @@ void SimulatedRailvo::advancedMeasure(const SimCommand& command)
         columns = 0;
     if (!parseInt(command.argument(V::kArgChartNumberOfColumnsInLastRow), lastColumns))
         lastColumns = columns;
-    const int wanted = row == rows - 1 ? lastColumns : columns;
     const SceneChart* chart = nullptr;
     placedPatch(chart);
-    auto patches = rowOf(chart, placement().page, row);
-    if (wanted > 0 && static_cast<int>(patches.size()) > wanted)
-        patches.resize(static_cast<size_t>(wanted));
-    SimMeasurementSet set;
-    std::string error;
-    bool ok = !patches.empty();
     const std::string& mode = record().mode;
     // A dual pass reads every illumination at once.
     const std::vector<Illumination> conditions
         = mode == V::kModeScanningReflectanceDual || mode == V::kModeSpotReflectanceDual
         ? std::vector<Illumination> { Illumination::M0, Illumination::M1, Illumination::M2 }
         : std::vector<Illumination> { illuminationOfMode(numberAttribute(record(), V::kAttrIlluminationMode, 0)) };
-    // Each reading names its place on the page, as the table reports it.
-    for (const ScenePatch* patch : patches)
-        ok = ok
-            && addReflective(set, chart, patch, conditions, error,
-                { { V::kAttrRow, std::to_string(row) }, { V::kAttrColumn, std::to_string(patch->column) } });
-    if (ok) {
-        response.measurements = set;
-    } else {
-        ZVLogError("[%s] row %d: %s", name().c_str(), row, patches.empty() ? "no patches" : error.c_str());
-        response.code = chart ? kMeasurementFailed : kNoChart;
+    // One response per row, the first at once and each further one a row's scan later; false when
+    // the row could not be read.
+    auto scan = [&](int at, double after) {
+        SimResponse answer;
+        answer.command = command;
+        const int wanted = at == rows - 1 ? lastColumns : columns;
+        auto patches = rowOf(chart, placement().page, at);
+        if (wanted > 0 && static_cast<int>(patches.size()) > wanted)
+            patches.resize(static_cast<size_t>(wanted));
+        SimMeasurementSet set;
+        std::string error;
+        bool ok = !patches.empty();
+        // Each reading names its place on the page, as the table reports it.
+        for (const ScenePatch* patch : patches)
+            ok = ok
+                && addReflective(set, chart, patch, conditions, error,
+                    { { V::kAttrRow, std::to_string(at) }, { V::kAttrColumn, std::to_string(patch->column) } });
+        if (ok) {
+            answer.measurements = set;
+        } else {
+            ZVLogError("[%s] row %d: %s", name().c_str(), at, patches.empty() ? "no patches" : error.c_str());
+            answer.code = chart ? kMeasurementFailed : kNoChart;
+        }
+        if (after > 0)
+            respondAfter(answer, after);
+        else
+            respond(answer);
+        return ok;
+    };
+    if (rowGiven) {
+        scan(row, 0);
+        m_nextRow = row + 1;
+        return;
     }
-    m_nextRow = row + 1;
-    respond(response);
+    // Without a row named the table scans the page from where it stands to its last row, at the pace
+    // of its head: the program handles each row before the next arrives.
+    for (int at = row; at < rows; ++at)
+        if (!scan(at, (at - row) * kRowScanSeconds))
+            break;
+    m_nextRow = 0;
 }
 
 bool SimulatedRailvo::processCommand(const SimCommand& command, SimResponse& response)

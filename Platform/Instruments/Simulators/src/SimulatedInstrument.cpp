@@ -336,6 +336,13 @@ void SimulatedInstrument::deliver(const SimResponse& response)
         m_sink->postResponse(response);
 }
 
+void SimulatedInstrument::respondAfter(SimResponse response, double seconds)
+{
+    const auto delay = std::chrono::duration<double>(seconds * pacingFactor());
+    m_late.push_back({ std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::nanoseconds>(delay),
+        std::move(response) });
+}
+
 void SimulatedInstrument::respond(SimResponse response, bool scripted)
 {
     if (!scripted || m_scripts.empty()) {

@@ -2,6 +2,7 @@
 
 #include "Instruments/SpectralModel.h"
 
+#include <chrono>
 #include <cmath>
 
 using namespace Instruments;
@@ -129,18 +130,32 @@ TEST_F(SimulatorTest, RailvoMovesScansRowsAndTellsItsFirmware)
     railvo.pressMeasureButton();
     const SimArguments chart = { { V::kArgChartNumberOfRows, "2" }, { V::kArgChartNumberOfColumns, "5" },
         { V::kArgChartNumberOfColumnsInLastRow, "4" } };
+    // Without a row named the table scans the page to its end, a response per row; the rows after
+    // the first come a row's time apart. Each scan is let finish before the next command.
+    auto answered = [&](size_t count) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (sink.responses().size() < count && std::chrono::steady_clock::now() < until)
+            railvo.tick();
+        return sink.responses().size() == count;
+    };
     railvo.handleCommand(command(V::kMeasure, path, chart));
+    ASSERT_TRUE(answered(5));
     railvo.handleCommand(command(V::kMeasure, path, chart));
+    ASSERT_TRUE(answered(7));
     SimArguments rowZero = chart;
     rowZero.emplace_back(V::kArgChartRowToScan, "0");
     railvo.handleCommand(command(V::kMeasure, path, rowZero));
-    railvo.handleCommand(command(V::kMeasure, path, chart)); // past the last row
+    railvo.handleCommand(command(V::kMeasure, path, chart)); // on from the row named
+    ASSERT_TRUE(answered(9));
+    SimArguments pastTheEnd = chart;
+    pastTheEnd.emplace_back(V::kArgChartRowToScan, "2");
+    railvo.handleCommand(command(V::kMeasure, path, pastTheEnd));
     railvo.handleCommand(command(V::kCancelMeasure, path));
     railvo.handleCommand(command(V::kGetOption, path, { { "key", V::kFirmwareOptionKey } }));
     railvo.setFirmwareVersion("301");
     railvo.handleCommand(command(V::kGetOption, path, { { "key", V::kFirmwareOptionKey } }));
     const auto r = sink.responses();
-    ASSERT_EQ(r.size(), 10u);
+    ASSERT_EQ(r.size(), 13u);
     EXPECT_EQ(r[0].code, 0) << "SetDevicePosition";
     EXPECT_EQ(r[1].command.name, V::kBeginMeasure);
     ZVMeasurementRef spot = measurementAt(r[2], 0);
@@ -151,11 +166,15 @@ TEST_F(SimulatorTest, RailvoMovesScansRowsAndTellsItsFirmware)
     // Each reading names its place.
     EXPECT_EQ(attributeOf(measurementAt(r[4], 3), 0, "Row"), "1");
     EXPECT_EQ(attributeOf(measurementAt(r[4], 3), 0, "Column"), "3");
-    EXPECT_EQ(r[5].measurements->count(), 5) << "row 0 by name";
-    EXPECT_EQ(r[6].measurements->count(), 4) << "then the next row";
-    EXPECT_EQ(r[7].code, 0);
-    EXPECT_EQ(std::string(r[8].data.begin(), r[8].data.end()), "263");
-    EXPECT_EQ(std::string(r[9].data.begin(), r[9].data.end()), "301");
+    EXPECT_EQ(r[5].measurements->count(), 5) << "the next page from its first row";
+    EXPECT_EQ(r[6].measurements->count(), 4);
+    EXPECT_EQ(r[7].measurements->count(), 5) << "row 0 by name";
+    EXPECT_EQ(r[8].measurements->count(), 4) << "then the rest of the page";
+    EXPECT_EQ(attributeOf(measurementAt(r[8], 0), 0, "Row"), "1");
+    EXPECT_EQ(r[9].code, 15) << "a row past the last";
+    EXPECT_EQ(r[10].code, 0);
+    EXPECT_EQ(std::string(r[11].data.begin(), r[11].data.end()), "263");
+    EXPECT_EQ(std::string(r[12].data.begin(), r[12].data.end()), "301");
 }
 
 TEST_F(SimulatorTest, SheetraPrescansAndScansEveryRowInEachPass)

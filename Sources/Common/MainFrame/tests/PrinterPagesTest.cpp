@@ -480,6 +480,39 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
     delete factory.getMeasurementModel();
 }
 
+// The easy printer page holds Next while it cannot go on; the hold ends with the page's own word and
+// never reaches another step's page.
+TEST_F(MainFrameTest, TheEasyPrinterPageHoldsNextOnlyWhileItIsShown)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        ignoreDisplayCheck();
+        WorkFlow::createInstance(eWorkflowType(5));
+        window.onWorkFlowTypeChanged(eWorkflowType(5), TestChartColorSpace(1));
+        auto* easy = page<EasyModePrinterSelectView>(window, "EasyModePrinterSelectView");
+        QPushButton* next = window.ui._nextButton;
+        window.onWorkflowButtonPressed(eWorkflowStep(5));
+        ASSERT_EQ(window.ui._scrollArea->widget(), easy);
+
+        emit easy->sgEnableGoNextButton(false);
+        EXPECT_FALSE(next->isEnabled()) << "no instrument yet";
+        window.onWorkflowButtonPressed(eWorkflowStep(6));
+        EXPECT_TRUE(next->isEnabled()) << "the patch-set page is not held";
+        emit easy->sgEnableGoNextButton(true);
+        window.onWorkflowButtonPressed(eWorkflowStep(5));
+        EXPECT_TRUE(next->isEnabled()) << "released while another page was shown";
+        emit easy->sgEnableGoNextButton(false);
+        window.onWorkflowButtonPressed(eWorkflowStep(6));
+        window.onWorkflowButtonPressed(eWorkflowStep(5));
+        EXPECT_FALSE(next->isEnabled()) << "the hold comes back with its page";
+        emit easy->sgEnableGoNextButton(true);
+        EXPECT_TRUE(next->isEnabled());
+    }
+    delete factory.getMeasurementModel();
+}
+
 // Later issues connect these by signature, as the routing table spells them.
 TEST_F(MainFrameTest, PrinterPagesCarryTheRoutingSignatures)
 {

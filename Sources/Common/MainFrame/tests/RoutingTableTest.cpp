@@ -657,8 +657,6 @@ const Row kRows[] = {
 // The rows an end of which is not built yet, with the end that is missing. A row leaves this list
 // with the change that builds its end and connects it.
 const char* const kAwaited[] = {
-    // The easy printer page's Next.
-    "EasyModePrinterSelectView::sgEnableGoNextButton(bool) -> main::onEnableGoNextButton(bool) (no slot)",
     // The printer-maker edition's selector, which this edition's form does not hold.
     "btnFerrantCalibration::clicked() -> main::onFerrantCalButtonClicked() (no sender)",
     "btnLinkProfile::clicked() -> main::onLinkProfileButtonClicked() (no sender)",

@@ -380,6 +380,8 @@ TEST_F(IccProfileFormTest, UnwritableFoldersAndTheHotFolder)
         model.hotFolder = QDir::tempPath();
         model.updateReadyToMakeProfile();
         EXPECT_TRUE(child(view, "createProfileButton")->isEnabled());
+        // The button hidden while nothing could be built comes back with the first place to save to.
+        EXPECT_TRUE(child(view, "createProfileButton")->isVisible());
         EXPECT_TRUE(view.isHotFolderWritable());
         model.hotFolder = QStringLiteral("None");
         EXPECT_TRUE(view.isHotFolderWritable());

@@ -44,6 +44,8 @@ public:
     // The second-generation table: revision E with the dual modes, whose rows carry M0, M1 and M2.
     void makeSecondGeneration();
     int nextRow() const { return m_nextRow; }
+    // The time the head takes over one row, before the pacing.
+    static constexpr double kRowScanSeconds = 0.5;
 
 protected:
     int measure(const SimCommand& command, SimMeasurementSet& set) override;

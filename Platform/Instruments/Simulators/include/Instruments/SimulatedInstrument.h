@@ -225,6 +225,8 @@ protected:
     void announceChanges(bool statusAsked);
     // Sends an answer through the scripts (fail, empty set, late, none) unless unscripted is set.
     void respond(SimResponse response, bool scripted = true);
+    // Sends an answer after that many seconds (scaled by the pacing), when a tick finds it due.
+    void respondAfter(SimResponse response, double seconds);
     // A command the instrument makes for itself, addressed to its device.
     SimCommand ownCommand(const std::string& name, bool hardware) const;
     // The current scene (the file re-read when it changed).
