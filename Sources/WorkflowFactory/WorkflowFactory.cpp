@@ -11,6 +11,7 @@
 #include "Cxf3DisplayMeasurementFile.h"
 #include "Cxf3MeasurementFile.h"
 #include "Cxf3MeasurementFile1_1.h"
+#include "Cxf3MeasurementOnlyFile1_1.h"
 #include "Cxf3OBCProfileFile.h"
 #include "Cxf3ProfileFile.h"
 #include "DisplayController.h"
@@ -210,9 +211,68 @@ void installPrinterWorkflowFiles()
     });
 }
 
+void installMeasureChartFiles()
+{
+    MeasureChartFiles files;
+    // A file that does not open (or whose probe refuses it, after telling the user) is none.
+    const auto open = [](const QString& path, bool measurementOnly) -> std::unique_ptr<Cxf3MeasurementFile> {
+        try {
+            int version = 0;
+            if (measurementOnly)
+                return std::unique_ptr<Cxf3MeasurementFile>(Cxf3MeasurementOnlyFile1_1::open(path, version));
+            return std::unique_ptr<Cxf3MeasurementFile>(Cxf3MeasurementFile::open(path, version));
+        } catch (const Exception&) {
+            return nullptr;
+        }
+    };
+    files.readAttributes = [open](const QString& path, bool measurementOnly, QMap<QString, QString>& attributes) {
+        std::unique_ptr<Cxf3MeasurementFile> file = open(path, measurementOnly);
+        try {
+            return file && file->readFile() && file->loadCustomAttributes(attributes);
+        } catch (const Exception&) {
+            return false;
+        }
+    };
+    files.readChart = [open](MeasurePrintChartWorkflow& workflow, const QString& path, bool measurementOnly,
+                          bool withMeasurements, TestChartInfo& chart, QMap<QString, QString>& attributes) {
+        std::unique_ptr<Cxf3MeasurementFile> file = open(path, measurementOnly);
+        if (!file)
+            return -1;
+        if (auto* only = dynamic_cast<Cxf3MeasurementOnlyFile1_1*>(file.get()))
+            only->setGridWorkflow(&workflow);
+        try {
+            file->setLoadsMeasurements(withMeasurements);
+            if (!file->load(chart, int(workflow.type())) || !file->loadCustomAttributes(attributes))
+                return 1;
+            return 0;
+        } catch (const Exception& e) {
+            mainLog()->error(VELQUOR_LOCATION, e.text());
+            return 1;
+        }
+    };
+    files.writeChart = [](MeasurePrintChartWorkflow& workflow, const QString& path, bool measurementOnly,
+                           const QMap<QString, QString>& attributes) {
+        try {
+            std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::createForSave(path, !measurementOnly, 3));
+            if (!file)
+                return false;
+            if (auto* only = dynamic_cast<Cxf3MeasurementOnlyFile1_1*>(file.get())) {
+                only->setGridWorkflow(&workflow);
+                return only->saveWorkflow(workflow.getMeasurementModel(), attributes);
+            }
+            return file->saveModel(workflow.getMeasurementModel(), attributes);
+        } catch (const Exception& e) {
+            mainLog()->error(VELQUOR_LOCATION, e.text());
+            return false;
+        }
+    };
+    MeasurePrintChartWorkflow::setFiles(files);
+}
+
 void installEditionHooks()
 {
     installPrinterWorkflowFiles();
+    installMeasureChartFiles();
     installWorkflowFactory();
     installWorkflowFileHandler();
     installWorkspaceHooks();

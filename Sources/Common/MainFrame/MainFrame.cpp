@@ -110,6 +110,7 @@ MainFrame::MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayMo
     Customization* edition = Customization::getInstance();
     ui.setupUi(this);
     WorkflowPages::instance().workflowView = ui._workflowFrame;
+    WorkflowPages::instance().mainWindow = this;
 
     QSettings native(edition->organizationName(), edition->applicationName());
     restoreGeometry(native.value(QStringLiteral("geometry")).toByteArray());
@@ -192,6 +193,8 @@ MainFrame::~MainFrame()
     Cxf3PatchSetFile1_1::setWorkflowModelReceiver({});
     WorkflowPages& pages = WorkflowPages::instance();
     pages.workflowView = nullptr;
+    pages.mainWindow = nullptr;
+    pages.definePatchChartView = nullptr;
     pages.workflowModel = nullptr;
     pages.measurementModel = nullptr;
     pages.measurementChart = nullptr;

@@ -151,7 +151,9 @@ void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
 
 void MainFrame::buildPrinterChartPages(ModelFactory*)
 {
-    setStepPage(QStringLiteral("DefinePatchChartView"), new DefinePatchChartView);
+    auto* definePage = new DefinePatchChartView;
+    setStepPage(QStringLiteral("DefinePatchChartView"), definePage);
+    WorkflowPages::instance().definePatchChartView = definePage;
     if (m_patchSetModel && !stepPage(QStringLiteral("PatchSetView"))) {
         auto* patchSets = new PatchSetView(m_patchSetModel);
         setStepPage(QStringLiteral("PatchSetView"), patchSets);
@@ -246,6 +248,7 @@ void MainFrame::destroyPrinterModels()
     pages.printerProfilePage = nullptr;
     pages.printerMeasurementPage = nullptr;
     pages.obcParametersModel = nullptr;
+    pages.definePatchChartView = nullptr;
     delete m_createProfileWorkflowModel;
     m_createProfileWorkflowModel = nullptr;
     delete m_printerIccProfileModel;
