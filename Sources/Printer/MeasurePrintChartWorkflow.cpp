@@ -345,7 +345,7 @@ bool MeasurePrintChartWorkflow::loadChart(const QString& path)
 
 void MeasurePrintChartWorkflow::updateDeviceChoices()
 {
-    emit sgSetDeviceChoices(measurementDeviceNamesForWorkflow(int(eWorkflowMeasureChart)));
+    emit sgSetDeviceChoices(measurementDeviceNamesForWorkflow(int(m_type)));
 }
 
 void MeasurePrintChartWorkflow::refreshMeasurementModel()

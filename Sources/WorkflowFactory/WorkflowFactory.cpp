@@ -238,8 +238,10 @@ void installMeasureChartFiles()
         std::unique_ptr<Cxf3MeasurementFile> file = open(path, measurementOnly);
         if (!file)
             return -1;
-        if (auto* only = dynamic_cast<Cxf3MeasurementOnlyFile1_1*>(file.get()))
+        if (auto* only = dynamic_cast<Cxf3MeasurementOnlyFile1_1*>(file.get())) {
             only->setGridWorkflow(&workflow);
+            only->acceptWithoutMeasurements();
+        }
         try {
             file->setLoadsMeasurements(withMeasurements);
             if (!file->load(chart, int(workflow.type())) || !file->loadCustomAttributes(attributes))

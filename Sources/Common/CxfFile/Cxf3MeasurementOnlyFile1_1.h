@@ -20,6 +20,8 @@ public:
     // The workflow whose grid the targets are and whose attributes are written; the active one
     // while none is set (a workflow file is read into a workflow that is not active yet).
     void setGridWorkflow(::MeasurePrintChartWorkflow* workflow) { m_gridWorkflow = workflow; }
+    // A workflow file saved before anything was measured holds no measurements: acceptable.
+    void acceptWithoutMeasurements() { lenientRead = true; }
 
     // With a chart-measuring workflow active: its rebuilt grid; true in every case.
     bool loadTargets(TestChartInfo& chart) override;
