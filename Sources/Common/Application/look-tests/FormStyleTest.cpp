@@ -74,6 +74,7 @@
 #include "ui_LightingParametersForm.h"
 #include "ui_LinearizationForm.h"
 #include "ui_OBCParametersForm.h"
+#include "ui_PocketaTestChartForm.h"
 #include "ui_ScannerLoadTargetForm.h"
 #include "ui_ScannerReferenceForm.h"
 #include "ui_ScannerTargetForm.h"
@@ -147,6 +148,7 @@ const struct {
     { "Sources/Printer/LightingParametersForm.ui", build<Ui::LightingParametersForm, QWidget> },
     { "Sources/Printer/LinearizationForm.ui", build<Ui::LinearizationForm, QWidget> },
     { "Sources/Printer/OBCParametersForm.ui", build<Ui::OBCParametersForm, QWidget> },
+    { "Sources/Printer/PocketaTestChartForm.ui", build<Ui::PocketaTestChartForm, QWidget> },
     { "Sources/Scanner/ScannerLoadTargetForm.ui", build<Ui::ScannerLoadTargetForm, QWidget> },
     { "Sources/Scanner/ScannerReferenceForm.ui", build<Ui::ScannerReferenceForm, QWidget> },
     { "Sources/Scanner/ScannerTargetForm.ui", build<Ui::ScannerTargetForm, QWidget> },
