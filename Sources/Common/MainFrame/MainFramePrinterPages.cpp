@@ -214,8 +214,10 @@ void MainFrame::preparePrinterModels(eWorkflowType type, TestChartColorSpace col
     const bool freshPatches = type == 5 || type == 13 || initialize;
     if (m_patchSetModel)
         m_patchSetModel->updateColorSpace(freshPatches);
-    if (type == 13 && m_patchWedgeView)
-        m_patchWedgeView->resetWedges();
+    if (type == 13 && m_patchWedgeView) {
+        m_patchWedgeView->reset();
+        m_patchWedgeView->fillControlWedgeTypes();
+    }
     if (m_testChartModel)
         m_testChartModel->initializeForWorkflow();
     if (m_measurementModel) {
