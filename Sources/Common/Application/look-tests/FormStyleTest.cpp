@@ -74,6 +74,7 @@
 #include "ui_LightingParametersForm.h"
 #include "ui_LinearizationForm.h"
 #include "ui_OBCParametersForm.h"
+#include "ui_PatchWedgeForm.h"
 #include "ui_PocketaTestChartForm.h"
 #include "ui_ScannerLoadTargetForm.h"
 #include "ui_ScannerReferenceForm.h"
@@ -149,6 +150,7 @@ const struct {
     { "Sources/Printer/LinearizationForm.ui", build<Ui::LinearizationForm, QWidget> },
     { "Sources/Printer/OBCParametersForm.ui", build<Ui::OBCParametersForm, QWidget> },
     { "Sources/Printer/PocketaTestChartForm.ui", build<Ui::PocketaTestChartForm, QWidget> },
+    { "Sources/Printer/PrinterQA/PatchWedgeForm.ui", build<Ui::PatchWedgeForm, QWidget> },
     { "Sources/Scanner/ScannerLoadTargetForm.ui", build<Ui::ScannerLoadTargetForm, QWidget> },
     { "Sources/Scanner/ScannerReferenceForm.ui", build<Ui::ScannerReferenceForm, QWidget> },
     { "Sources/Scanner/ScannerTargetForm.ui", build<Ui::ScannerTargetForm, QWidget> },
