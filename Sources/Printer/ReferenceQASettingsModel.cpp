@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "CmykColorValue.h"
+#include "DataAnalysisModel.h"
 #include "ColorValue.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
@@ -525,6 +526,44 @@ void ReferenceQASettingsModel::onControlWedgeMeasurementDropped(ControlWedgeType
     if (!name.isEmpty())
         loadReferenceFile(WorkspaceUtilities::getReferenceMeasurementsFolder(TestChartColorSpace(1))
             + QLatin1Char('/') + name);
+}
+
+namespace {
+
+ReferenceQASettingsModel::ReferenceReader& installedReader()
+{
+    static ReferenceQASettingsModel::ReferenceReader reader;
+    return reader;
+}
+
+} // namespace
+
+void ReferenceQASettingsModel::setReferenceReader(ReferenceReader reader)
+{
+    installedReader() = std::move(reader);
+}
+
+bool ReferenceQASettingsModel::loadReferenceMeasurement(const QString& path)
+{
+    if (!installedReader()) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("No reference measurement reader is installed: %1").arg(path));
+        return false;
+    }
+    return installedReader()(*this, path);
+}
+
+void ReferenceQASettingsModel::setActiveIllumination(eIlluminationMode mode)
+{
+    m_referenceChart->setSelectedMeasurementCondition(mode);
+    if (WorkFlow* workflow = activeWorkflow()) {
+        workflow->removeMeasurementCondition(1);
+        workflow->setMeasurementCondition(1, mode);
+    }
+    if (WorkflowModel::getCurrentWorkflowType() == 13)
+        if (DataAnalysisModel* analysis = WorkflowPages::instance().dataAnalysisModel)
+            analysis->setSelectedMeasurementCondition(2, eIlluminationMode(m_referenceChart->selectedMeasurementCondition()));
+    emit sgUpdateView();
+    emit sgQAReferenceFileSelected(*m_wedgeChart);
 }
 
 void ReferenceQASettingsModel::onPrinterQAInfoChanged()

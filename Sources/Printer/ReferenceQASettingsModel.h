@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 
 #include "MeasurementDeviceNames.h"
@@ -78,6 +79,13 @@ public slots:
     void onPrinterQAInfoChanged();
 
 public:
+    // Reads a CxF3 measurement file into the reference chart; the file classes sit above this
+    // library, so start-up installs the reader (installReferenceMeasurementReader).
+    using ReferenceReader = std::function<bool(ReferenceQASettingsModel& model, const QString& path)>;
+    static void setReferenceReader(ReferenceReader reader);
+    bool loadReferenceMeasurement(const QString& path);
+    // The reference's illumination mode, with the workflow's selection of data set 1.
+    void setActiveIllumination(eIlluminationMode mode);
     // Pairs a copy of the wedge with the loaded reference; false (nothing changed) when the file is
     // missing or a wedge colour is not in the reference.
     bool loadReferenceFile(const QString& path);

@@ -271,8 +271,23 @@ void installMeasureChartFiles()
     MeasurePrintChartWorkflow::setFiles(files);
 }
 
+void installReferenceMeasurementReader()
+{
+    ReferenceQASettingsModel::setReferenceReader([](ReferenceQASettingsModel& model, const QString& path) {
+        try {
+            int version = 0;
+            std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::open(path, version));
+            return file && file->load(&model);
+        } catch (const Exception& e) {
+            mainLog()->error(VELQUOR_LOCATION, e.text());
+            return false;
+        }
+    });
+}
+
 void installEditionHooks()
 {
+    installReferenceMeasurementReader();
     installPrinterWorkflowFiles();
     installMeasureChartFiles();
     installWorkflowFactory();

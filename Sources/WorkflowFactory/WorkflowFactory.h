@@ -19,6 +19,8 @@ void installDisplayQAReferenceWriter();
 void installPrinterWorkflowFiles();
 // The CxF3 files of the measure-chart and measure-reference-chart workflows.
 void installMeasureChartFiles();
+// The reader of the printer-QA reference measurements.
+void installReferenceMeasurementReader();
 // What the installed factory makes: a new workflow of the class with the type.
 WorkFlow* makeWorkflowOfClass(WorkflowClass kind, eWorkflowType type);
 // What the installed controller factory makes.

@@ -281,27 +281,11 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         auto* linearization = page<LinearizationView>(window, "LinearizationView");
         auto* reference = page<ReferenceQASettingsView>(window, "ReferenceQASettingsView");
 
-        struct Case {
-            const char* name;
-            std::function<bool()> op;
-            const char* missing;
-        };
-        const Case cases[] = {
-            { "QA reference", [&] { return reference->onMeasurementDropped(file); }, "Printer QA is" },
-            { "QA reference by name", [&] { return reference->loadReferenceByName(QStringLiteral("ref.txt")); },
-                "Printer QA is" },
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            LogFileWatch log;
-            EXPECT_FALSE(c.op());
-            const QStringList errors = log.errors();
-            ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(errors.first().startsWith(QLatin1String(c.missing))) << errors.first().toStdString();
-            EXPECT_TRUE(errors.first().contains(QLatin1String("not part of this build")));
-        }
-        // The OBC, lighting and linearization pages are built: a missing file is refused as such.
+        // The QA reference, OBC, lighting and linearization pages are built: a missing file is
+        // refused as such.
         const std::pair<const char*, std::function<bool()>> built[] = {
+            { "QA reference", [&] { return reference->onMeasurementDropped(file); } },
+            { "QA reference by name", [&] { return reference->loadReferenceByName(QStringLiteral("ref.txt")); } },
             { "OBC measurement", [&] { return obcPage->onMeasurementDropped(file); } },
             { "OBC from profile", [&] { return obcPage->model()->loadFromProfile(file); } },
             { "lighting from profile", [&] { return lightingPage->model()->loadFromProfile(file); } },
