@@ -16,6 +16,7 @@
 #include "FileChoiceService.h"
 #include "MainLog.h"
 #include "OverrideCursor.h"
+#include "PatchTargetMatch.h"
 #include "PrinterQAInfo.h"
 #include "PrinterTypes.h"
 #include "PromptService.h"
@@ -126,7 +127,9 @@ void ReferenceQASettingsView::drawMeasurementFilePatches()
         ui->_referenceQATitleLabel->setText(m_model->sharedChart()->titleString());
     if (n == 0)
         return;
-    // The wedge's targets bucketed once: a look-up per reference patch stays cheap.
+    // The shared pairing rule with the wedge's targets bucketed once: a look-up per reference
+    // patch stays cheap.
+    const ZVCT::TargetIndex wedgeTargets(wedge);
     int column = 0, row = 0;
     for (int i = 0; i < n; ++i) {
         if (column > side) {
@@ -145,8 +148,7 @@ void ReferenceQASettingsView::drawMeasurementFilePatches()
         auto* sample = new ColorSample(patch, cell);
         sample->colorMode = 1;
         sample->dimmed = true;
-        ZVCT::Patch found;
-        sample->present = ReferenceQASettingsModel::findPatchByTarget(wedge, patch, found);
+        sample->present = wedgeTargets.find(patch) >= 0;
         sample->setPos(column * cell, row * cell);
         m_scene->addItem(sample);
         ++column;
