@@ -100,8 +100,11 @@ bool MeasurePrintChartWorkflow::loadWorkflow(const QString& path, QMap<QString, 
     if (!files().readAttributes || !files().readChart)
         return filesMissing("readChart");
     QMap<QString, QString> stored;
-    if (!files().readAttributes(path, true, stored))
+    if (!files().readAttributes(path, true, stored)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("MeasurePrintChartWorkflow: %1 is no measure-chart workflow file (CxF3 1.1).").arg(path));
         return false;
+    }
     // The measurements go into this workflow's grid, so its size comes first; a file asking for
     // more than the sliders allow allocates nothing.
     if (!checkGridAttributes(stored, path))

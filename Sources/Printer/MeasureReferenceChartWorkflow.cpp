@@ -95,8 +95,11 @@ bool MeasureReferenceChartWorkflow::loadWorkflow(const QString& path, QMap<QStri
     }
     TestChartInfo read(chart());
     QMap<QString, QString> fileAttributes;
-    if (files().readChart(*this, path, false, true, read, fileAttributes) != 0)
+    if (files().readChart(*this, path, false, true, read, fileAttributes) != 0) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("MeasureReferenceChartWorkflow: %1 is no reference-chart workflow file.").arg(path));
         return false;
+    }
     chart() = read;
     for (auto it = fileAttributes.cbegin(); it != fileAttributes.cend(); ++it)
         attributes.insert(it.key(), it.value());
@@ -372,6 +375,14 @@ int MeasureReferenceChartWorkflow::importCGATS(const QString& path, bool fromCop
 
 int MeasureReferenceChartWorkflow::importReferenceFile(const QString& path)
 {
+    // A file refused at any point leaves the chart as it was.
+    const TestChartInfo before(chart());
+    const bool portavelBefore = m_portavelReference;
+    const auto refuse = [&](int result) {
+        chart() = before;
+        m_portavelReference = portavelBefore;
+        return result;
+    };
     try {
         const QString lower = path.toLower();
         if (lower.endsWith(QLatin1String(".txt"))) {
@@ -396,7 +407,7 @@ int MeasureReferenceChartWorkflow::importReferenceFile(const QString& path)
         }
         // A chart whose colour space the workflow refuses is not a finished import.
         if (!checkChart(&chart()))
-            return 2;
+            return refuse(2);
         announceImported();
         return 0;
     } catch (const Exception& error) {
@@ -405,7 +416,7 @@ int MeasureReferenceChartWorkflow::importReferenceFile(const QString& path)
     } catch (...) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("CMD caught unexpected exception; command canceled."));
     }
-    return 2;
+    return refuse(2);
 }
 
 int MeasureReferenceChartWorkflow::importTabDelimitedReference(const QString& path)
@@ -434,10 +445,10 @@ int MeasureReferenceChartWorkflow::importTabDelimitedReference(const QString& pa
             showWarningMessage(tr("Invalid Tab Delimited Text measurement file."));
             return 2;
         }
+        if (!checkChart(&read))
+            return 2;
         chart() = read;
         m_portavelReference = false;
-        if (!checkChart(&chart()))
-            return 2;
         announceImported();
         return 0;
     } catch (const Exception& error) {

@@ -14,6 +14,7 @@
 #include "Cxf3MeasurementOnlyFile1_1.h"
 #include "Cxf3OBCProfileFile.h"
 #include "Cxf3ProfileFile.h"
+#include "CxfIO.h"
 #include "DisplayController.h"
 #include "DisplayControllerThread.h"
 #include "DisplayMeasurementModel.h"
@@ -214,8 +215,13 @@ void installPrinterWorkflowFiles()
 void installMeasureChartFiles()
 {
     MeasureChartFiles files;
-    // A file that does not open (or whose probe refuses it, after telling the user) is none.
+    // A file that does not open or is of another format version is none; the workflows answer
+    // false without a box, so the version is probed quietly first.
     const auto open = [](const QString& path, bool measurementOnly) -> std::unique_ptr<Cxf3MeasurementFile> {
+        QString text;
+        const int quiet = CxfIO::readTextFile(path, text) ? Cxf3PatchSetFile::textVersion(text) : 0;
+        if (quiet != 3 && (measurementOnly || quiet != 2))
+            return nullptr;
         try {
             int version = 0;
             if (measurementOnly)
@@ -274,6 +280,11 @@ void installMeasureChartFiles()
 void installReferenceMeasurementReader()
 {
     ReferenceQASettingsModel::setReferenceReader([](ReferenceQASettingsModel& model, const QString& path) {
+        // The page tells the user itself: the version is probed quietly.
+        QString text;
+        const int version = CxfIO::readTextFile(path, text) ? Cxf3PatchSetFile::textVersion(text) : 0;
+        if (version != 2 && version != 3)
+            return false;
         try {
             int version = 0;
             std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::open(path, version));

@@ -332,6 +332,28 @@ TEST_F(MeasureChartTest, ARefusedReferenceLeavesTheChart)
             << c.name.toStdString() << ": " << prompts.texts().join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(workflow->chart().patchCount(), 9) << c.name.toStdString();
     }
+
+    // An RGB chart in a CMYK workflow: the colour-space refusal is a failed import, and the chart stays.
+    TestChartInfo rgb;
+    cmykChart(rgb, 2, 5);
+    QList<ZVCT::Patch> rgbPatches;
+    for (int i = 0; i < 10; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::RgbColorValue(QVector<double> { 25.0 * i, 255 - 25.0 * i, 128 }));
+        patch.location() = rgb.patches().at(i).location();
+        rgbPatches << patch;
+    }
+    rgb.setColorSpace(0);
+    rgb.setPatches(rgbPatches, QStringLiteral("All"));
+    const QString rgbPath = folder.filePath(QStringLiteral("rgb.txt"));
+    CGATSOptionsInfo options;
+    CGATSVelquorCustomFile writer(options);
+    ASSERT_TRUE(writer.write(rgbPath, rgb));
+    prompts.boxes.clear();
+    EXPECT_EQ(reference()->importReferenceFile(rgbPath), 2);
+    EXPECT_TRUE(prompts.texts().join(QLatin1Char('\n')).contains(QStringLiteral("does not match the current workflow colorspace")))
+        << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(workflow->chart().patchCount(), 9);
 }
 
 } // namespace

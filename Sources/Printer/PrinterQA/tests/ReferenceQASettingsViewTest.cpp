@@ -13,6 +13,7 @@
 #include "ChartWrapperTestSupport.h"
 #include "ColorChart.h"
 #include "Cxf3MeasurementFile.h"
+#include "DataAnalysisModel.h"
 #include "Cxf3MeasurementFile1_1.h"
 #include "FileChoiceService.h"
 #include "LabColorValue.h"
@@ -23,6 +24,7 @@
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
 #include "WorkflowFactory.h"
+#include "WorkflowPages.h"
 #include "WorkspaceUtilities.h"
 #include "ui_ReferenceQASettingsForm.h"
 
@@ -63,12 +65,23 @@ protected:
         folder = WorkspaceUtilities::getReferenceMeasurementsFolder(TestChartColorSpace(1));
         QDir(folder).removeRecursively();
         QDir().mkpath(folder);
-        model.setControlWedgeType(1, false);
+        // The main window's measurement chart and data analysis, which a reference load updates.
+        WorkflowPages::instance().measurementChart = &measured;
+        analysis = std::make_unique<DataAnalysisModel>(nullptr, &analysisChart, nullptr, nullptr);
+        WorkflowPages::instance().dataAnalysisModel = analysis.get();
         handles = KLTestLiveHandleCount();
+        model = std::make_unique<ReferenceQASettingsModel>(&wrapper, &shared, &info);
+        model->setControlWedgeType(1, false);
     }
     void TearDown() override
     {
         page.reset();
+        model.reset();
+        shared.setPatches({}, QStringLiteral("All"));
+        info.reset();
+        WorkflowPages::instance().measurementChart = nullptr;
+        WorkflowPages::instance().dataAnalysisModel = nullptr;
+        analysis.reset();
         FileChoiceService::setInstance(nullptr);
         WorkspaceUtilities::hooks().askQuestion = nullptr;
         ReferenceQASettingsModel::setReferenceReader({});
@@ -99,7 +112,7 @@ protected:
     }
     void makePage()
     {
-        page = std::make_unique<ReferenceQASettingsView>(&model, nullptr);
+        page = std::make_unique<ReferenceQASettingsView>(model.get(), nullptr);
         QObject::connect(page.get(), &ReferenceQASettingsView::sgWorkflowStepSetGreen,
             [this](eWorkflowStep step, bool on) { steps << QStringLiteral("%1:%2").arg(int(step)).arg(on); });
     }
@@ -119,7 +132,10 @@ protected:
     TestChartInfo shared;
     PrinterQAInfo info;
     TestChartWrapper wrapper;
-    ReferenceQASettingsModel model { &wrapper, &shared, &info };
+    TestChartInfo measured;
+    TestChartInfo analysisChart;
+    std::unique_ptr<DataAnalysisModel> analysis;
+    std::unique_ptr<ReferenceQASettingsModel> model;
     std::unique_ptr<ReferenceQASettingsView> page;
     QStringList steps;
 };
@@ -139,7 +155,7 @@ TEST_F(ReferencePageTest, AReferenceOfTheWedgeTurnsTheStepGreen)
     EXPECT_EQ(ui().lblPrinterInformation->text(), QStringLiteral("Proof printer"));
     EXPECT_EQ(ui().lblPaperInformation->text(), QStringLiteral("Proof paper"));
     EXPECT_EQ(info.referenceFileName, QStringLiteral("good.mxf"));
-    EXPECT_EQ(model.referenceChart()->patchCount(), 84);
+    EXPECT_EQ(model->referenceChart()->patchCount(), 84);
     EXPECT_EQ(shared.patchCount(), 84) << "the wedge's own layout, not the reference";
     // 84 reference patches: 9 rows of 10, every one of the wedge.
     const QList<QGraphicsItem*> items = page->scene()->items();
@@ -158,10 +174,10 @@ TEST_F(ReferencePageTest, AReferenceOfTheWedgeTurnsTheStepGreen)
 
     // The method follows the wedge.
     info.controlWedgeType = 0;
-    emit model.sgUpdateView();
+    emit model->sgUpdateView();
     EXPECT_EQ(ui().lblAnalysisCriteria->text(), QStringLiteral("IDEAlliance"));
     info.controlWedgeType = -1;
-    emit model.sgUpdateView();
+    emit model->sgUpdateView();
     EXPECT_EQ(ui().lblAnalysisCriteria->text(), QStringLiteral("ISO 12647-7"));
 }
 
@@ -195,7 +211,7 @@ TEST_F(ReferencePageTest, RefusalsSayWhyAndResetTheStep)
         EXPECT_FALSE(page->onMeasurementDropped(c.path));
         EXPECT_EQ(boxes.texts, QStringList { c.box });
         EXPECT_EQ(steps, QStringList { QStringLiteral("9:0") });
-        EXPECT_EQ(infoLabels(), QStringList(4, QStringLiteral("N/A")));
+        EXPECT_EQ(infoLabels(), (QStringList { "N/A", "N/A", "N/A", "N/A" }));
         EXPECT_TRUE(page->referenceFileName().isEmpty());
     }
     // "Select..." loads nothing.
