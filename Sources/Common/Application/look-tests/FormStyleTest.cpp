@@ -76,6 +76,7 @@
 #include "ui_OBCParametersForm.h"
 #include "ui_PatchWedgeForm.h"
 #include "ui_PocketaTestChartForm.h"
+#include "ui_ReferenceQASettingsForm.h"
 #include "ui_ScannerLoadTargetForm.h"
 #include "ui_ScannerReferenceForm.h"
 #include "ui_ScannerTargetForm.h"
@@ -151,6 +152,7 @@ const struct {
     { "Sources/Printer/OBCParametersForm.ui", build<Ui::OBCParametersForm, QWidget> },
     { "Sources/Printer/PocketaTestChartForm.ui", build<Ui::PocketaTestChartForm, QWidget> },
     { "Sources/Printer/PrinterQA/PatchWedgeForm.ui", build<Ui::PatchWedgeForm, QWidget> },
+    { "Sources/Printer/PrinterQA/ReferenceQASettingsForm.ui", build<Ui::ReferenceQASettingsForm, QWidget> },
     { "Sources/Scanner/ScannerLoadTargetForm.ui", build<Ui::ScannerLoadTargetForm, QWidget> },
     { "Sources/Scanner/ScannerReferenceForm.ui", build<Ui::ScannerReferenceForm, QWidget> },
     { "Sources/Scanner/ScannerTargetForm.ui", build<Ui::ScannerTargetForm, QWidget> },
