@@ -1,5 +1,7 @@
 #include "MainFrame.h"
 
+#include "DefinePatchChartView.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -580,6 +582,9 @@ void MainFrame::setStepPage(const QString& key, QWidget* page)
         m_stepPages.insert(key, page);
     else
         m_stepPages.remove(key);
+    // The chart-measuring workflows reach the Define Chart page; a replaced one is gone.
+    if (key == QLatin1String("DefinePatchChartView"))
+        WorkflowPages::instance().definePatchChartView = qobject_cast<DefinePatchChartView*>(page);
 }
 
 QWidget* MainFrame::selectProfilesView(int which) const

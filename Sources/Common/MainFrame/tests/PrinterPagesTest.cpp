@@ -398,26 +398,22 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             EXPECT_TRUE(log.errors().isEmpty());
         }
 
-        // Load and Save speak only for their own step.
         struct Button {
             QWidget* page;
             int ownStep;
             bool save;
         };
-        // The test chart page's own actions are built; its tests answer their dialogs.
-        const Button buttons[] = { { reference, 9, false } };
-        for (const Button& b : buttons) {
-            SCOPED_TRACE(b.page->metaObject()->className());
-            for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" }) {
-                if (!b.save && QByteArray(slot) == "onSaveButtonPressed")
-                    continue;
-                for (int step : { b.ownStep, 2 }) {
-                    LogFileWatch log;
-                    ASSERT_TRUE(QMetaObject::invokeMethod(
-                        b.page, slot, Qt::DirectConnection, Q_ARG(eWorkflowStep, eWorkflowStep(step))));
-                    EXPECT_EQ(log.errors().size(), step == b.ownStep ? 1 : 0) << slot << " " << step;
-                }
+        // The QA reference page is built: a cancelled choice in its own step does nothing, another
+        // step asks nothing.
+        {
+            CancelledFiles cancelled;
+            for (int step : { 9, 2 }) {
+                LogFileWatch log;
+                ASSERT_TRUE(QMetaObject::invokeMethod(
+                    reference, "onImportButtonPressed", Qt::DirectConnection, Q_ARG(eWorkflowStep, eWorkflowStep(step))));
+                EXPECT_TRUE(log.errors().isEmpty()) << step;
             }
+            EXPECT_EQ(cancelled.asked, 1);
         }
         // The OBC, lighting and linearization pages are built: a cancelled choice in their own step
         // does nothing, another step asks nothing.
