@@ -69,6 +69,7 @@ protected:
         WorkflowPages::instance().measurementChart = &measured;
         analysis = std::make_unique<DataAnalysisModel>(nullptr, &analysisChart, nullptr, nullptr);
         WorkflowPages::instance().dataAnalysisModel = analysis.get();
+        warmProcessCaches();
         handles = KLTestLiveHandleCount();
         model = std::make_unique<ReferenceQASettingsModel>(&wrapper, &shared, &info);
         model->setControlWedgeType(1, false);
@@ -89,6 +90,20 @@ protected:
         AssetFileTestSession::end(log, lines, handles);
     }
 
+    // Writing and reading a reference makes engine objects the first time, kept for the process.
+    void warmProcessCaches()
+    {
+        static bool warm = false;
+        if (warm)
+            return;
+        warm = true;
+        TestChartInfo sharedChart;
+        PrinterQAInfo qa;
+        ReferenceQASettingsModel throwaway(nullptr, &sharedChart, &qa);
+        const QString path = writeReference(QStringLiteral("warm.mxf"));
+        throwaway.loadReferenceMeasurement(path);
+        QFile::remove(path);
+    }
     // A reference of the 2013 wedge's colours, measured (M1 Lab), less the last `missing`.
     QString writeReference(const QString& name, int missing = 0)
     {
