@@ -189,7 +189,7 @@ void ControlWedgeView::updatePreview()
 void ControlWedgeView::onUpdateView()
 {
     TestChartView::onUpdateView();
-    const TestChartInfo* qaChart = m_reference ? m_reference->referenceChart() : nullptr;
+    const TestChartInfo* qaChart = m_reference ? m_reference->sharedChart() : nullptr;
     const bool pages = qaChart && qaChart->computedPageCount() > 1;
     ui->pageBackButton->setVisible(pages);
     ui->pageForwardButton->setVisible(pages);

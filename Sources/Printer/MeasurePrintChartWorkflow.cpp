@@ -1,9 +1,10 @@
 #include "MeasurePrintChartWorkflow.h"
 
-#include <QBrush>
 #include <QGraphicsScene>
-#include <QPen>
+#include <QSet>
 
+#include "ColorChart.h"
+#include "DefinePatchChartView.h"
 #include "Exception.h"
 #include "MainLog.h"
 #include "MeasurementDeviceNames.h"
@@ -11,6 +12,31 @@
 #include "PrinterOptionTables.h"
 #include "RgbColorValue.h"
 #include "WorkflowModel.h"
+#include "WorkflowPages.h"
+
+namespace {
+
+MeasureChartFiles& installedFiles()
+{
+    static MeasureChartFiles files;
+    return files;
+}
+
+const QString kRows = QStringLiteral("NumberPatchRows");
+const QString kColumns = QStringLiteral("NumberPatchColumns");
+const QString kPages = QStringLiteral("NumberPatchPages");
+const QString kDevice = QStringLiteral("MeasurementDevice");
+const QString kSerial = QStringLiteral("MeasurementDeviceSerialNumber");
+const QString kMode = QStringLiteral("MeasurementMode");
+
+bool filesMissing(const char* what)
+{
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("MeasurePrintChartWorkflow: the chart files are not installed (%1).").arg(QLatin1String(what)));
+    return false;
+}
+
+} // namespace
 
 MeasurePrintChartWorkflow::MeasurePrintChartWorkflow(eWorkflowType type)
     : WorkFlow(type)
@@ -18,31 +44,89 @@ MeasurePrintChartWorkflow::MeasurePrintChartWorkflow(eWorkflowType type)
     , m_measurementModel(
           std::make_unique<NoTestChartMeasurementModel>(&m_chart, type == eWorkflowMeasureReferenceChart))
 {
+    // The measurement page offers no printer and paper choice for a chart of the user's own.
+    setPrinterChoiceEnabled(false);
 }
 
 MeasurePrintChartWorkflow::~MeasurePrintChartWorkflow() = default;
+
+void MeasurePrintChartWorkflow::setFiles(const MeasureChartFiles& files)
+{
+    installedFiles() = files;
+}
+
+const MeasureChartFiles& MeasurePrintChartWorkflow::files()
+{
+    return installedFiles();
+}
 
 MeasurementModel* MeasurePrintChartWorkflow::getMeasurementModel()
 {
     return m_measurementModel.get();
 }
 
-bool MeasurePrintChartWorkflow::saveWorkflow(const QString& path, QMap<QString, QString>)
+bool MeasurePrintChartWorkflow::saveWorkflow(const QString& path, QMap<QString, QString> attributes)
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral(
-            "MeasurePrintChartWorkflow::saveWorkflow: writing this workflow's file is not available yet (%1).")
-            .arg(path));
-    return false;
+    if (!addWorkflowAttributes(attributes))
+        return false;
+    if (!files().writeChart)
+        return filesMissing("writeChart");
+    return files().writeChart(*this, path, true, attributes);
 }
 
-bool MeasurePrintChartWorkflow::loadWorkflow(const QString& path, QMap<QString, QString>&)
+bool MeasurePrintChartWorkflow::checkGridAttributes(const QMap<QString, QString>& attributes, const QString& source)
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral(
-            "MeasurePrintChartWorkflow::loadWorkflow: reading this workflow's file is not available yet (%1).")
-            .arg(path));
-    return false;
+    bool rowsOk = true, columnsOk = true;
+    const qint64 rows = attributes.contains(kRows) ? attributes.value(kRows).toLongLong(&rowsOk) : 0;
+    const qint64 columns = attributes.contains(kColumns) ? attributes.value(kColumns).toLongLong(&columnsOk) : 0;
+    // A value that is no number counts as 0, as the restore takes it.
+    const qint64 r = rowsOk ? rows : 0;
+    const qint64 c = columnsOk ? columns : 0;
+    if (r < 0 || c < 0 || r > kMaxGridSide || c > kMaxGridSide) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("MeasurePrintChartWorkflow: %1 asks for a grid of %2 x %3 patches; at most %4 x %4 are "
+                           "possible. Nothing was loaded.")
+                .arg(source)
+                .arg(r)
+                .arg(c)
+                .arg(kMaxGridSide));
+        return false;
+    }
+    return true;
+}
+
+bool MeasurePrintChartWorkflow::loadWorkflow(const QString& path, QMap<QString, QString>& attributes)
+{
+    if (!files().readAttributes || !files().readChart)
+        return filesMissing("readChart");
+    QMap<QString, QString> stored;
+    if (!files().readAttributes(path, true, stored)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("MeasurePrintChartWorkflow: %1 is no measure-chart workflow file (CxF3 1.1).").arg(path));
+        return false;
+    }
+    // The measurements go into this workflow's grid, so its size comes first; a file asking for
+    // more than the sliders allow allocates nothing.
+    if (!checkGridAttributes(stored, path))
+        return false;
+    if (stored.contains(kRows))
+        setNumberOfRows(stored.value(kRows).toInt());
+    if (stored.contains(kColumns))
+        setNumberOfColumns(stored.value(kColumns).toInt());
+    rebuildPatches();
+
+    TestChartInfo read(m_chart);
+    QMap<QString, QString> fileAttributes;
+    if (files().readChart(*this, path, true, true, read, fileAttributes) != 0)
+        return false;
+    m_chart = read;
+    applyWorkflowAttributes(fileAttributes);
+    for (auto it = fileAttributes.cbegin(); it != fileAttributes.cend(); ++it)
+        attributes.insert(it.key(), it.value());
+    if (m_chart.hasAnyMeasurement())
+        emit sgWorkflowStepSetGreen(eWorkflowStep(8), true);
+    updateDeviceChoices();
+    return true;
 }
 
 bool MeasurePrintChartWorkflow::addWorkflowAttributes(QMap<QString, QString>& attributes)
@@ -51,15 +135,56 @@ bool MeasurePrintChartWorkflow::addWorkflowAttributes(QMap<QString, QString>& at
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("saveCustomAttributes() failed."));
         return false;
     }
-    attributes.insert(QStringLiteral("NumberPatchRows"), QString::number(numberOfRows()));
-    attributes.insert(QStringLiteral("NumberPatchColumns"), QString::number(numberOfColumns()));
-    attributes.insert(QStringLiteral("NumberPatchPages"), QString::number(numberOfPages()));
+    attributes.insert(kRows, QString::number(numberOfRows()));
+    attributes.insert(kColumns, QString::number(numberOfColumns()));
+    attributes.insert(kPages, QString::number(numberOfPages()));
     attributes.insert(QStringLiteral("ColorSpace"), colorSpaceNames().value(m_chart.colorSpace()));
-    attributes.insert(
-        QStringLiteral("MeasurementDevice"), allMeasurementDeviceNames().value(m_chart.measurementDevice()));
-    attributes.insert(
-        QStringLiteral("MeasurementDeviceSerialNumber"), QString::number(m_chart.measurementDeviceSerialNumber()));
-    attributes.insert(QStringLiteral("MeasurementMode"), measurementModeNames().value(m_chart.measurementMode()));
+    attributes.insert(kDevice, allMeasurementDeviceNames().value(m_chart.measurementDevice()));
+    attributes.insert(kSerial, QString::number(m_chart.measurementDeviceSerialNumber()));
+    attributes.insert(kMode, measurementModeNames().value(m_chart.measurementMode()));
+    return true;
+}
+
+bool MeasurePrintChartWorkflow::applyWorkflowAttributes(QMap<QString, QString>& attributes)
+{
+    if (!WorkFlow::applyWorkflowAttributes(attributes)) {
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("loadCustomAttributes() failed."));
+        return false;
+    }
+    // The counts are outside input: out of the sliders' range they are not taken.
+    const bool gridOk = checkGridAttributes(attributes, QStringLiteral("The attributes"));
+    QStringList expected { kRows, kColumns, kPages, kDevice, kSerial, kMode };
+    for (auto it = attributes.cbegin(); it != attributes.cend(); ++it) {
+        const QString& key = it.key();
+        const QString& value = it.value();
+        if (key == kRows) {
+            if (gridOk)
+                setNumberOfRows(value.toInt());
+        } else if (key == kColumns) {
+            if (gridOk)
+                setNumberOfColumns(value.toInt());
+        } else if (key == kPages) {
+            setNumberOfPages(value.toInt());
+        } else if (key == kDevice) {
+            m_chart.setMeasurementDevice(measurementDeviceNamesForWorkflow(int(eWorkflowMeasureChart)).key(value, -1));
+        } else if (key == kSerial) {
+            m_chart.setMeasurementDeviceSerialNumber(value.toInt());
+        } else if (key == kMode) {
+            m_chart.setMeasurementMode(measurementModeNames().key(value, 1));
+        } else {
+            continue;
+        }
+        expected.removeAll(key);
+    }
+    if (!expected.isEmpty()) {
+        QString missing;
+        for (const QString& key : expected)
+            missing += key + QLatin1Char(' ');
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("MeasurePrintChartWorkflow: missing attributes { %1 }. Some state will not be restored.")
+                .arg(missing));
+        return false;
+    }
     return true;
 }
 
@@ -77,11 +202,49 @@ void MeasurePrintChartWorkflow::initialize()
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("addTargetColor() failed."));
     setNumberOfRows(18);
     setNumberOfColumns(28);
+    if (DefinePatchChartView* page = WorkflowPages::instance().definePatchChartView) {
+        page->setChartOptionsVisible(false);
+        page->onSetDeviceChoices(measurementDeviceNamesForWorkflow(int(eWorkflowMeasureChart)));
+    }
+}
+
+void MeasurePrintChartWorkflow::connectViews()
+{
+    DefinePatchChartView* page = WorkflowPages::instance().definePatchChartView;
+    if (!page)
+        return;
+    connect(m_measurementModel.get(), &MeasurementModel::sgTestChartInfoUpdated, page,
+        &DefinePatchChartView::onTestChartInfoUpdated);
+    // The page's own signal goes to the step bar.
+    connect(this, &MeasurePrintChartWorkflow::sgWorkflowStepSetGreen, page,
+        &DefinePatchChartView::sgWorkflowStepSetGreen);
+    connect(this, &MeasurePrintChartWorkflow::sgSetDeviceChoices, page, &DefinePatchChartView::onSetDeviceChoices);
+    emit sgWorkflowStepSetGreen(eWorkflowStep(8), false);
+    WorkFlow::connectViews();
+}
+
+void MeasurePrintChartWorkflow::disconnectViews()
+{
+    DefinePatchChartView* page = WorkflowPages::instance().definePatchChartView;
+    if (!page)
+        return;
+    disconnect(m_measurementModel.get(), &MeasurementModel::sgTestChartInfoUpdated, page,
+        &DefinePatchChartView::onTestChartInfoUpdated);
+    disconnect(this, &MeasurePrintChartWorkflow::sgWorkflowStepSetGreen, page,
+        &DefinePatchChartView::sgWorkflowStepSetGreen);
+    disconnect(this, &MeasurePrintChartWorkflow::sgSetDeviceChoices, page, &DefinePatchChartView::onSetDeviceChoices);
+    WorkFlow::disconnectViews();
 }
 
 void MeasurePrintChartWorkflow::clearPatches()
 {
     m_chart.clearPatches();
+}
+
+void MeasurePrintChartWorkflow::clearMeasurements()
+{
+    for (ZVCT::Patch& patch : m_measurementModel->patches())
+        patch.clearMeasurements();
 }
 
 void MeasurePrintChartWorkflow::setNumberOfRows(int rows)
@@ -111,20 +274,21 @@ void MeasurePrintChartWorkflow::setNumberOfPages(int pages)
 
 int MeasurePrintChartWorkflow::numberOfPages() const
 {
-    const int grid = numberOfRows() * numberOfColumns();
-    if (grid <= 0)
+    const qint64 grid = qint64(numberOfRows()) * qint64(numberOfColumns());
+    if (numberOfRows() <= 0 || numberOfColumns() <= 0 || grid <= 0)
         return 1;
-    const int patches = m_chart.patches().size();
-    return (patches + grid - 1) / grid;
+    const qint64 patches = m_chart.patches().size();
+    return int((patches + grid - 1) / grid);
 }
 
 void MeasurePrintChartWorkflow::rebuildPatches()
 {
     m_chart.clearPatches();
-    const int rows = std::max(0, numberOfRows());
-    const int columns = numberOfColumns();
+    // The counts may come from a file: never more than the sliders allow.
+    const int rows = std::min(std::max(0, numberOfRows()), kMaxGridSide);
+    const int columns = std::min(std::max(0, numberOfColumns()), kMaxGridSide);
     QList<ZVCT::Patch>& patches = m_chart.patches();
-    patches.reserve(rows * std::max(0, columns));
+    patches.reserve(rows * columns);
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r) {
             patches.append(m_templatePatch);
@@ -142,27 +306,52 @@ void MeasurePrintChartWorkflow::drawPatchLayout(QGraphicsScene* scene, const QLi
 {
     if (!scene)
         return;
-    const int rows = std::max(0, numberOfRows());
-    const int columns = std::max(0, numberOfColumns());
-    scene->clear();
-    scene->setSceneRect(0, 0, columns * 10, rows * 10);
-    const QPen outline(QColor(90, 90, 90));
-    const QBrush fill(QColor(150, 150, 150));
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < columns; ++column)
-            scene->addRect(column * 10, row * 10, 10, 10, outline, fill);
+    const int rows = std::min(numberOfRows(), kMaxGridSide);
+    const int columns = std::min(std::max(0, numberOfColumns()), kMaxGridSide);
+    scene->setSceneRect(0, 0, columns * 10, std::max(0, rows) * 10);
     bounds.setWidth(columns * 10 + 10);
-    bounds.setHeight(rows * 10 + 10);
+    bounds.setHeight(std::max(0, rows) * 10 + 10);
+    scene->clear();
+    if (rows <= 0)
+        return;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            auto* sample = new ColorSample(m_templatePatch, 10);
+            sample->colorMode = 1;
+            sample->setPenWidth(0);
+            sample->setPenColor(Qt::black);
+            sample->setRounded(false);
+            sample->setPos(column * 10, row * 10);
+            scene->addItem(sample);
+        }
+    }
 }
 
 bool MeasurePrintChartWorkflow::loadChart(const QString& path)
 {
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral("Loading a chart file into the measure-chart workflow is not part of this build: %1").arg(path));
-    return false;
+    if (!files().readChart)
+        return filesMissing("readChart");
+    TestChartInfo read;
+    QMap<QString, QString> attributes;
+    const int result = files().readChart(*this, path, true, false, read, attributes);
+    if (result < 0)
+        return false;
+    if (result != 0) {
+        showCriticalMessage(tr("Error loading chart."));
+        return false;
+    }
+    m_chart = read;
+    applyWorkflowAttributes(attributes);
+    refreshMeasurementModel();
+    return true;
 }
 
 void MeasurePrintChartWorkflow::updateDeviceChoices()
 {
     emit sgSetDeviceChoices(measurementDeviceNamesForWorkflow(int(m_type)));
+}
+
+void MeasurePrintChartWorkflow::refreshMeasurementModel()
+{
+    m_measurementModel->updateView(true);
 }

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 #include "Patch.h"
@@ -16,6 +17,25 @@
 using MeasurementDeviceMap_t = QMap<int, QString>;
 
 class NoTestChartMeasurementModel;
+class MeasurePrintChartWorkflow;
+
+// The CxF3 files of the two chart-measuring workflows. The file classes sit above this library,
+// so start-up installs them (installMeasureChartFiles).
+struct MeasureChartFiles {
+    // The custom attributes of a CxF3 1.1 file (measurement-only or full); false when the file is
+    // none of that kind or its attributes cannot be read.
+    std::function<bool(const QString& path, bool measurementOnly, QMap<QString, QString>& attributes)> readAttributes;
+    // The file into chart with its custom attributes: a measurement-only file into the
+    // workflow's own grid. -1 when the file is none of that kind (nothing was read), 0 read, 1 its
+    // chart or attributes could not be read.
+    std::function<int(MeasurePrintChartWorkflow& workflow, const QString& path, bool measurementOnly,
+        bool withMeasurements, TestChartInfo& chart, QMap<QString, QString>& attributes)>
+        readChart;
+    // The workflow's measurement model into a measurement-only or a full CxF3 1.1 file.
+    std::function<bool(MeasurePrintChartWorkflow& workflow, const QString& path, bool measurementOnly,
+        const QMap<QString, QString>& attributes)>
+        writeChart;
+};
 
 class MeasurePrintChartWorkflow : public WorkFlow {
     Q_OBJECT
@@ -23,15 +43,30 @@ public:
     explicit MeasurePrintChartWorkflow(eWorkflowType type);
     ~MeasurePrintChartWorkflow() override;
 
-    // Reading and writing this workflow's own file is not built yet: false with an error line, so
-    // a file is never reported as loaded or saved when it was not.
+    static void setFiles(const MeasureChartFiles& files);
+    static const MeasureChartFiles& files();
+    // The largest row and column count a chart definition may have (the Define Chart sliders').
+    static constexpr int kMaxGridSide = 100;
+
+    // A measurement-only CxF3 1.1 file of the model's patches and the attributes with this
+    // workflow's keys.
     bool saveWorkflow(const QString& path, QMap<QString, QString> attributes) override;
+    // The file's grid first (refused when it is larger than the sliders allow), then its
+    // measurements into it; step 8 turns green when any patch is measured.
     bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes) override;
     // The base's, then the grid, colour space, instrument and measurement mode keys.
     bool addWorkflowAttributes(QMap<QString, QString>& attributes) override;
+    // Rows, columns, pages, instrument, serial number and measurement mode; false with a line
+    // naming the keys that were missing (the values found stay applied).
+    bool applyWorkflowAttributes(QMap<QString, QString>& attributes) override;
+    // False with an error line when the map's row or column count lies outside 0 to kMaxGridSide.
+    static bool checkGridAttributes(const QMap<QString, QString>& attributes, const QString& source);
     QString helpTopic() override;
     // The chart's colour space, the template's RGB 150 target and the 18 by 28 default grid.
     void initialize() override;
+    // With the Define Chart page: the model's and this workflow's signals to it, then the base's.
+    void connectViews() override;
+    void disconnectViews() override;
 
     TestChartInfo& chart() { return m_chart; }
     // The workflow's own measurement model on its chart (a reference one for type 19).
@@ -52,16 +87,25 @@ public:
     // The plain grid of the definition: one 10 x 10 square per row and column; bounds become the
     // grid and 10 more each way.
     void drawPatchLayout(QGraphicsScene* scene, const QList<ZVCT::Patch>& patches, QRectF& bounds) override;
-    // A measured chart file as the chart definition; false with an error line until it is built.
+    // A measurement-only chart file (dropped on the Define Chart page) as the chart definition;
+    // false without a message for a file that is not CxF3 1.1, "Error loading chart." when its
+    // chart or attributes cannot be read.
     virtual bool loadChart(const QString& path);
+    // Deletes the measured values of the measurement model's patches; the targets stay.
+    virtual void clearMeasurements();
     // Sends the instruments offered for measuring the chart.
-    void updateDeviceChoices();
+    virtual void updateDeviceChoices();
+    // The measurement mode follows the instrument and the pages update.
+    void refreshMeasurementModel();
 
 signals:
+    void sgWorkflowStepSetGreen(eWorkflowStep step, bool green);
     void sgSetDeviceChoices(MeasurementDeviceMap_t devices);
+    void sgUpdateView();
 
 protected:
     MeasurePrintChartWorkflow* asMeasurePrintChartWorkflow() override { return this; }
+    NoTestChartMeasurementModel* noTestChartModel() const { return m_measurementModel.get(); }
 
 private:
     eWorkflowType m_type;

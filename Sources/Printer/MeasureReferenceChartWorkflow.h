@@ -1,4 +1,6 @@
-// The workflow object of measuring a reference chart.
+// The workflow object of measuring a reference chart: the chart's layout and targets come from
+// an imported file (CGATS, reference measurement, Portavel XML or tab-delimited text), then the
+// chart can be measured.
 #ifndef VELQUOR_MEASUREREFERENCECHARTWORKFLOW_H
 #define VELQUOR_MEASUREREFERENCECHARTWORKFLOW_H
 
@@ -9,17 +11,53 @@ class MeasureReferenceChartWorkflow : public MeasurePrintChartWorkflow {
 public:
     explicit MeasureReferenceChartWorkflow(eWorkflowType type);
     ~MeasureReferenceChartWorkflow() override;
+
+    // A full CxF3 1.1 file of the chart with its targets and measurements.
+    bool saveWorkflow(const QString& path, QMap<QString, QString> attributes) override;
+    bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes) override;
     QString helpTopic() override;
     // The chart definition and the measurement take a reference file.
     bool canImportInStep(eWorkflowStep step) override;
+    // The model's own patches by their places, pages stacked or side by side.
+    void drawPatchLayout(QGraphicsScene* scene, const QList<ZVCT::Patch>& patches, QRectF& bounds) override;
+    // Only the colour-space check; no patch-size notice.
+    bool checkChart(TestChartInfo* chart) override;
+    // 0 by 0 grid, reference mode of the Define Chart page, the instruments of type 19.
+    void initialize() override;
+    void connectViews() override;
+    void disconnectViews() override;
+    // A reference measurement file as the chart, without its measurements.
+    bool loadChart(const QString& path) override;
+    // Sheet-fed readers for a sheet-fed chart, else the hand-held instruments.
+    void updateDeviceChoices() override;
+
     // Whether the reference came from a Portavel XML file; false until one is imported.
     bool isPortavelReference() const { return m_portavelReference; }
     void setPortavelReference(bool on) { m_portavelReference = on; }
+    // As loadChart, with the measurements.
+    virtual bool loadReferenceMeasurement(const QString& path);
+    virtual bool loadPortavelReference(const QString& path);
+
+    // 0 done, 1 abandoned, 2 failed, 3 inconsistent patch count; the chart is replaced only on
+    // success.
+    int importReferenceFile(const QString& path);
+    int importTabDelimitedReference(const QString& path);
+    // The filter list of the import dialog in the step, joined by ";;".
+    static QString importFilters(eWorkflowStep step);
+
+public slots:
+    void onImportButtonPressed(eWorkflowStep step);
 
 protected:
     MeasureReferenceChartWorkflow* asMeasureReferenceChartWorkflow() override { return this; }
 
 private:
+    int importCGATS(const QString& path, bool fromCopy);
+    bool readReference(const QString& path, bool withMeasurements);
+    // Makes 1-based places 0-based and counts the pages; false when the patches carry no places.
+    bool updatePageCountFromLayout(TestChartInfo& chart);
+    void announceImported();
+
     bool m_portavelReference = false;
 };
 

@@ -11,8 +11,10 @@
 #include "Cxf3DisplayMeasurementFile.h"
 #include "Cxf3MeasurementFile.h"
 #include "Cxf3MeasurementFile1_1.h"
+#include "Cxf3MeasurementOnlyFile1_1.h"
 #include "Cxf3OBCProfileFile.h"
 #include "Cxf3ProfileFile.h"
+#include "CxfIO.h"
 #include "DisplayController.h"
 #include "DisplayControllerThread.h"
 #include "DisplayMeasurementModel.h"
@@ -210,9 +212,95 @@ void installPrinterWorkflowFiles()
     });
 }
 
+void installMeasureChartFiles()
+{
+    MeasureChartFiles files;
+    // A file that does not open or is of another format version is none; the workflows answer
+    // false without a box, so the version is probed quietly first.
+    const auto open = [](const QString& path, bool measurementOnly) -> std::unique_ptr<Cxf3MeasurementFile> {
+        QString text;
+        const int quiet = CxfIO::readTextFile(path, text) ? Cxf3PatchSetFile::textVersion(text) : 0;
+        if (quiet != 3 && (measurementOnly || quiet != 2))
+            return nullptr;
+        try {
+            int version = 0;
+            if (measurementOnly)
+                return std::unique_ptr<Cxf3MeasurementFile>(Cxf3MeasurementOnlyFile1_1::open(path, version));
+            return std::unique_ptr<Cxf3MeasurementFile>(Cxf3MeasurementFile::open(path, version));
+        } catch (const Exception&) {
+            return nullptr;
+        }
+    };
+    files.readAttributes = [open](const QString& path, bool measurementOnly, QMap<QString, QString>& attributes) {
+        std::unique_ptr<Cxf3MeasurementFile> file = open(path, measurementOnly);
+        try {
+            return file && file->readFile() && file->loadCustomAttributes(attributes);
+        } catch (const Exception&) {
+            return false;
+        }
+    };
+    files.readChart = [open](MeasurePrintChartWorkflow& workflow, const QString& path, bool measurementOnly,
+                          bool withMeasurements, TestChartInfo& chart, QMap<QString, QString>& attributes) {
+        std::unique_ptr<Cxf3MeasurementFile> file = open(path, measurementOnly);
+        if (!file)
+            return -1;
+        if (auto* only = dynamic_cast<Cxf3MeasurementOnlyFile1_1*>(file.get())) {
+            only->setGridWorkflow(&workflow);
+            only->acceptWithoutMeasurements();
+        }
+        try {
+            file->setLoadsMeasurements(withMeasurements);
+            if (!file->load(chart, int(workflow.type())) || !file->loadCustomAttributes(attributes))
+                return 1;
+            return 0;
+        } catch (const Exception& e) {
+            mainLog()->error(VELQUOR_LOCATION, e.text());
+            return 1;
+        }
+    };
+    files.writeChart = [](MeasurePrintChartWorkflow& workflow, const QString& path, bool measurementOnly,
+                           const QMap<QString, QString>& attributes) {
+        try {
+            std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::createForSave(path, !measurementOnly, 3));
+            if (!file)
+                return false;
+            if (auto* only = dynamic_cast<Cxf3MeasurementOnlyFile1_1*>(file.get())) {
+                only->setGridWorkflow(&workflow);
+                return only->saveWorkflow(workflow.getMeasurementModel(), attributes);
+            }
+            return file->saveModel(workflow.getMeasurementModel(), attributes);
+        } catch (const Exception& e) {
+            mainLog()->error(VELQUOR_LOCATION, e.text());
+            return false;
+        }
+    };
+    MeasurePrintChartWorkflow::setFiles(files);
+}
+
+void installReferenceMeasurementReader()
+{
+    ReferenceQASettingsModel::setReferenceReader([](ReferenceQASettingsModel& model, const QString& path) {
+        // The page tells the user itself: the version is probed quietly.
+        QString text;
+        const int version = CxfIO::readTextFile(path, text) ? Cxf3PatchSetFile::textVersion(text) : 0;
+        if (version != 2 && version != 3)
+            return false;
+        try {
+            int version = 0;
+            std::unique_ptr<Cxf3MeasurementFile> file(Cxf3MeasurementFile::open(path, version));
+            return file && file->load(&model);
+        } catch (const Exception& e) {
+            mainLog()->error(VELQUOR_LOCATION, e.text());
+            return false;
+        }
+    });
+}
+
 void installEditionHooks()
 {
+    installReferenceMeasurementReader();
     installPrinterWorkflowFiles();
+    installMeasureChartFiles();
     installWorkflowFactory();
     installWorkflowFileHandler();
     installWorkspaceHooks();

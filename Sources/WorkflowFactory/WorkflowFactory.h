@@ -17,6 +17,10 @@ void installDisplayMeasurementFiles();
 void installDisplayQAReferenceWriter();
 // The printer workflow files of CreateProfileWorkflowModel.
 void installPrinterWorkflowFiles();
+// The CxF3 files of the measure-chart and measure-reference-chart workflows.
+void installMeasureChartFiles();
+// The reader of the printer-QA reference measurements.
+void installReferenceMeasurementReader();
 // What the installed factory makes: a new workflow of the class with the type.
 WorkFlow* makeWorkflowOfClass(WorkflowClass kind, eWorkflowType type);
 // What the installed controller factory makes.

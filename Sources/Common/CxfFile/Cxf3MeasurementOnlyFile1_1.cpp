@@ -36,11 +36,17 @@ Cxf3MeasurementOnlyFile1_1::Cxf3MeasurementOnlyFile1_1(LogStream* logStream)
 {
 }
 
+MeasurePrintChartWorkflow* Cxf3MeasurementOnlyFile1_1::gridWorkflow() const
+{
+    return m_gridWorkflow ? m_gridWorkflow : WorkFlow::getMeasurePrintChartWorkflow();
+}
+
 bool Cxf3MeasurementOnlyFile1_1::loadTargets(TestChartInfo& chart)
 {
-    if (MeasurePrintChartWorkflow* workflow = WorkFlow::getMeasurePrintChartWorkflow()) {
+    if (MeasurePrintChartWorkflow* workflow = gridWorkflow()) {
         workflow->rebuildPatches();
-        chart = workflow->chart();
+        if (&chart != &workflow->chart())
+            chart = workflow->chart();
         // The measurements are read into the grid's patches.
         patchList = chart.patches();
     }
@@ -90,7 +96,8 @@ bool Cxf3MeasurementOnlyFile1_1::saveMeasurementDocument(MeasurementModel* model
         return false;
     addCurrentVersionInfo();
     QMap<QString, QString> own;
-    if (!WorkFlow::getInstance()->addWorkflowAttributes(own))
+    MeasurePrintChartWorkflow* workflow = gridWorkflow();
+    if (!(workflow ? workflow->addWorkflowAttributes(own) : WorkFlow::getInstance()->addWorkflowAttributes(own)))
         return false;
     if (!addCustomAttributes(own))
         return false;

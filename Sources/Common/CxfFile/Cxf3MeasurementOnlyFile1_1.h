@@ -6,6 +6,8 @@
 
 #include "Cxf3MeasurementFile1_1.h"
 
+class MeasurePrintChartWorkflow;
+
 class Cxf3MeasurementOnlyFile1_1 : public Cxf3MeasurementFile1_1 {
 public:
     // Code 3 only, else null; the path is stored.
@@ -14,6 +16,12 @@ public:
     static Cxf3MeasurementOnlyFile1_1* open(const QString& path, int& version);
 
     explicit Cxf3MeasurementOnlyFile1_1(LogStream* logStream);
+
+    // The workflow whose grid the targets are and whose attributes are written; the active one
+    // while none is set (a workflow file is read into a workflow that is not active yet).
+    void setGridWorkflow(::MeasurePrintChartWorkflow* workflow) { m_gridWorkflow = workflow; }
+    // A workflow file saved before anything was measured holds no measurements: acceptable.
+    void acceptWithoutMeasurements() { lenientRead = true; }
 
     // With a chart-measuring workflow active: its rebuilt grid; true in every case.
     bool loadTargets(TestChartInfo& chart) override;
@@ -24,6 +32,11 @@ public:
     // Without measurements and with the lenient flag set: the placeholder measurement.
     bool saveChartMeasurements(TestChartInfo& chart) override;
     virtual bool saveMeasurementDocument(MeasurementModel* model, const QMap<QString, QString>& attributes);
+
+private:
+    ::MeasurePrintChartWorkflow* gridWorkflow() const;
+
+    ::MeasurePrintChartWorkflow* m_gridWorkflow = nullptr;
 };
 
 #endif

@@ -1,5 +1,7 @@
 #include "MainFrame.h"
 
+#include "DefinePatchChartView.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -110,6 +112,7 @@ MainFrame::MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayMo
     Customization* edition = Customization::getInstance();
     ui.setupUi(this);
     WorkflowPages::instance().workflowView = ui._workflowFrame;
+    WorkflowPages::instance().mainWindow = this;
 
     QSettings native(edition->organizationName(), edition->applicationName());
     restoreGeometry(native.value(QStringLiteral("geometry")).toByteArray());
@@ -192,6 +195,8 @@ MainFrame::~MainFrame()
     Cxf3PatchSetFile1_1::setWorkflowModelReceiver({});
     WorkflowPages& pages = WorkflowPages::instance();
     pages.workflowView = nullptr;
+    pages.mainWindow = nullptr;
+    pages.definePatchChartView = nullptr;
     pages.workflowModel = nullptr;
     pages.measurementModel = nullptr;
     pages.measurementChart = nullptr;
@@ -578,6 +583,9 @@ void MainFrame::setStepPage(const QString& key, QWidget* page)
         m_stepPages.insert(key, page);
     else
         m_stepPages.remove(key);
+    // The chart-measuring workflows reach the Define Chart page; a replaced one is gone.
+    if (key == QLatin1String("DefinePatchChartView"))
+        WorkflowPages::instance().definePatchChartView = qobject_cast<DefinePatchChartView*>(page);
 }
 
 QWidget* MainFrame::selectProfilesView(int which) const

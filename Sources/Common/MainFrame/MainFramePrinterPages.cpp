@@ -151,7 +151,9 @@ void MainFrame::buildPrinterWorkflowPages(ModelFactory* printerModels)
 
 void MainFrame::buildPrinterChartPages(ModelFactory*)
 {
-    setStepPage(QStringLiteral("DefinePatchChartView"), new DefinePatchChartView);
+    auto* definePage = new DefinePatchChartView;
+    setStepPage(QStringLiteral("DefinePatchChartView"), definePage);
+    WorkflowPages::instance().definePatchChartView = definePage;
     if (m_patchSetModel && !stepPage(QStringLiteral("PatchSetView"))) {
         auto* patchSets = new PatchSetView(m_patchSetModel);
         setStepPage(QStringLiteral("PatchSetView"), patchSets);
@@ -212,8 +214,10 @@ void MainFrame::preparePrinterModels(eWorkflowType type, TestChartColorSpace col
     const bool freshPatches = type == 5 || type == 13 || initialize;
     if (m_patchSetModel)
         m_patchSetModel->updateColorSpace(freshPatches);
-    if (type == 13 && m_patchWedgeView)
-        m_patchWedgeView->resetWedges();
+    if (type == 13 && m_patchWedgeView) {
+        m_patchWedgeView->reset();
+        m_patchWedgeView->fillControlWedgeTypes();
+    }
     if (m_testChartModel)
         m_testChartModel->initializeForWorkflow();
     if (m_measurementModel) {
@@ -246,6 +250,7 @@ void MainFrame::destroyPrinterModels()
     pages.printerProfilePage = nullptr;
     pages.printerMeasurementPage = nullptr;
     pages.obcParametersModel = nullptr;
+    pages.definePatchChartView = nullptr;
     delete m_createProfileWorkflowModel;
     m_createProfileWorkflowModel = nullptr;
     delete m_printerIccProfileModel;

@@ -6,6 +6,8 @@
 #include <QSet>
 
 class DataAnalysisModel;
+class DefinePatchChartView;
+class QObject;
 class IccProfileModel;
 class LightingParametersModel;
 class MeasurementModel;
@@ -56,6 +58,10 @@ struct WorkflowPages {
     WorkflowProfilePage* printerProfilePage = nullptr;
     // The data-analysis page's model, which the reference loads update.
     DataAnalysisModel* dataAnalysisModel = nullptr;
+    // The chart-measuring workflows' Define Chart page, and the main window whose import button
+    // the reference-chart workflow answers.
+    DefinePatchChartView* definePatchChartView = nullptr;
+    QObject* mainWindow = nullptr;
     // The optical-brightener step's model, which the OBC files and the printer workflow file fill.
     OBCParametersModel* obcParametersModel = nullptr;
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "BrenloStyleSliderWidget.h"
+#include "ColorChart.h"
 #include "Customization.h"
 #include "DefinePatchChartView.h"
 #include "MeasurePrintChartWorkflow.h"
@@ -127,8 +128,12 @@ TEST_F(DefinePatchChartViewTest, SlidersSetTheGeometryAndTheGrid)
     EXPECT_EQ(page.scene()->sceneRect(), QRectF(0, 0, 280, 170));
     const QList<QGraphicsItem*> items = page.scene()->items();
     EXPECT_EQ(items.size(), 17 * 28);
-    for (QGraphicsItem* item : items)
-        ASSERT_EQ(item->boundingRect().size().toSize(), QSize(11, 11)) << "10 x 10 and its outline";
+    for (QGraphicsItem* item : items) {
+        auto* sample = dynamic_cast<ColorSample*>(item);
+        ASSERT_NE(sample, nullptr) << "each grid place is a patch sample";
+        EXPECT_EQ(sample->colorMode, 1) << "the target colour";
+        EXPECT_EQ(int(sample->pos().x()) % 10 + int(sample->pos().y()) % 10, 0) << "on the 10 x 10 grid";
+    }
     EXPECT_EQ(page.fitRect().size(), QSizeF(290, 180));
     EXPECT_EQ(ui()._patchGridCount->text(), QString::number(17 * 28));
     EXPECT_FLOAT_EQ(ui()._zidRowCount->data(), 17.0f);
@@ -230,13 +235,13 @@ TEST_F(DefinePatchChartViewTest, DroppedChartsGoToTheWorkflow)
     WorkspaceUtilities::hooks().askQuestion = nullptr;
 }
 
-TEST(MeasurePrintChartWorkflowLoad, SaysItIsNotBuilt)
+TEST(MeasurePrintChartWorkflowLoad, WithoutTheFileClassesItSaysSo)
 {
+    MeasurePrintChartWorkflow::setFiles({});
     MeasurePrintChartWorkflow workflow(eWorkflowType(18));
     MainLogLines log;
     EXPECT_FALSE(workflow.loadChart(QStringLiteral("/x/chart.cmxf")));
-    EXPECT_TRUE(log.contains(QStringLiteral(
-        "Loading a chart file into the measure-chart workflow is not part of this build: /x/chart.cmxf")));
+    EXPECT_TRUE(log.contains(QStringLiteral("the chart files are not installed")));
 }
 
 } // namespace

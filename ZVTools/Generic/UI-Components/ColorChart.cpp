@@ -36,7 +36,7 @@ void ColorSample::setPenColor(const QColor& color)
 
 void ColorSample::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*)
 {
-    painter->setOpacity(1.0);
+    painter->setOpacity(dimmed && !present ? 0.1 : 1.0);
     QColor a = Qt::white;
     QColor b = Qt::white;
     bool split = false;

@@ -28,6 +28,9 @@ public:
 
     // 0 target and measured split, 1 the target only, 2 the measured colour (else the target).
     int colorMode = 0;
+    // A dimmed sample is painted faint unless it is marked present.
+    bool dimmed = false;
+    bool present = false;
 
 protected:
     void mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event) override;

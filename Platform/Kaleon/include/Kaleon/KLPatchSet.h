@@ -33,6 +33,7 @@
 #ifndef KALEON_KLPATCHSET_H
 #define KALEON_KLPATCHSET_H
 
+#include "KLBlackGeneration.h"
 #include "KLTypes.h"
 
 #ifdef __cplusplus
@@ -80,6 +81,22 @@ KL_API ZVColorRef* ZVLinearizationPatchesCreate(ZVColorSpace space, int steps, i
 // device values are in the printer profile's space (RGB, CMYK, 5 to 8 inks), relative colorimetric.
 KL_API ZVColorRef* ZVSpotClusterCreateSpecifiedCount(ZVUniStringRef printerProfile, ZVUniStringRef labProfile,
     const ZVColorRef* spots, int spotCount, int* count, int option, KLStatus* status);
+
+// The colour-correction values of two-step printer profiling: a fixed list of Lab (D50) colours
+// spread over the inside of a print gamut (neutrals, then rings of rising chroma). A new array of
+// *count colours, released with ZVReleaseChart.
+KL_API ZVColorRef* ZVColorCorrectionValuesLabCreate(unsigned long* count, KLStatus* status);
+
+// The second chart of two-step printer profiling. A forward model (device to Lab D50) is fitted on
+// the first chart: patchCount targets (CMYK for kind 0, RGB for kind 1) and their measurements
+// (reflectance spectra, seen under D50 2 degree, or Lab). Each correction value is then inverted
+// through the model: device values clamped to their range, black for CMYK from the black
+// generation (none: no black), none for RGB. Returns *targetCount device colours (one per
+// correction value, in their order) with their not-yet-laid-out locations; a new array released
+// with ZVReleaseChart and *targetCount.
+KL_API ZVColorRef* ZVOptimizedTargetCreate(int kind, const ZVColorRef* corrections, unsigned long correctionCount,
+    const ZVColorRef* targets, const ZVColorRef* measured, unsigned long patchCount, unsigned long* targetCount,
+    ZVBlackGenerationRef blackGeneration, KLStatus* status);
 
 #ifdef __cplusplus
 }

@@ -77,7 +77,10 @@
 #include "ui_LightingParametersForm.h"
 #include "ui_LinearizationForm.h"
 #include "ui_OBCParametersForm.h"
+#include "ui_PatchWedgeForm.h"
+#include "ui_PocketaTestChartForm.h"
 #include "ui_ProfileSettingsForm.h"
+#include "ui_ReferenceQASettingsForm.h"
 #include "ui_ScannerLoadTargetForm.h"
 #include "ui_ScannerReferenceForm.h"
 #include "ui_ScannerTargetForm.h"
@@ -154,7 +157,10 @@ const struct {
     { "Sources/Printer/LightingParametersForm.ui", build<Ui::LightingParametersForm, QWidget> },
     { "Sources/Printer/LinearizationForm.ui", build<Ui::LinearizationForm, QWidget> },
     { "Sources/Printer/OBCParametersForm.ui", build<Ui::OBCParametersForm, QWidget> },
+    { "Sources/Printer/PocketaTestChartForm.ui", build<Ui::PocketaTestChartForm, QWidget> },
     { "Sources/Printer/ProfileSettingsForm.ui", build<Ui::ProfileSettingsForm, QWidget> },
+    { "Sources/Printer/PrinterQA/PatchWedgeForm.ui", build<Ui::PatchWedgeForm, QWidget> },
+    { "Sources/Printer/PrinterQA/ReferenceQASettingsForm.ui", build<Ui::ReferenceQASettingsForm, QWidget> },
     { "Sources/Scanner/ScannerLoadTargetForm.ui", build<Ui::ScannerLoadTargetForm, QWidget> },
     { "Sources/Scanner/ScannerReferenceForm.ui", build<Ui::ScannerReferenceForm, QWidget> },
     { "Sources/Scanner/ScannerTargetForm.ui", build<Ui::ScannerTargetForm, QWidget> },

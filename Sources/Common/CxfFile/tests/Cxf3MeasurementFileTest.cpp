@@ -1010,9 +1010,10 @@ TEST_F(ReferenceLoadTest, TheReferenceTakesTheFileAndTheMeasurementsItsStandard)
     int version = 0;
     auto reader = openFile(file, version);
     EXPECT_FALSE(reader->load(reference.get()));
-    EXPECT_EQ(referenceChart->titleString(), QString("reference.cxf"));
-    EXPECT_EQ(referenceChart->corePatchCount(), 6);
-    EXPECT_EQ(referenceChart->defaultCalibrationStandard(), eCalibrationStandardKVDI);
+    EXPECT_EQ(reference->referenceChart()->titleString(), QString("reference.cxf"));
+    EXPECT_EQ(reference->referenceChart()->corePatchCount(), 6);
+    EXPECT_EQ(referenceChart->corePatchCount(), 0) << "the printer pages' chart is not the reference";
+    EXPECT_EQ(reference->referenceChart()->defaultCalibrationStandard(), eCalibrationStandardKVDI);
     EXPECT_EQ(measurement->defaultCalibrationStandard(), eCalibrationStandardKVDI);
     EXPECT_TRUE(near(measuredOf(measurement->patches().at(2), eIlluminationM2, kZVColorSpaceSpectral),
         measuredOf(expected.at(2), eIlluminationM2, kZVColorSpaceSpectral), 1e-6));
@@ -1020,7 +1021,7 @@ TEST_F(ReferenceLoadTest, TheReferenceTakesTheFileAndTheMeasurementsItsStandard)
     EXPECT_EQ(
         workflow->getMeasurementConditionList(1), (ZVCT::IlluminationModeList { eIlluminationM0, eIlluminationM2 }));
     EXPECT_EQ(workflow->measurementCondition(1), eIlluminationM0);
-    EXPECT_EQ(referenceChart->selectedMeasurementCondition(), int(eIlluminationM0));
+    EXPECT_EQ(reference->referenceChart()->selectedMeasurementCondition(), int(eIlluminationM0));
 
     // With one, its measurement set is the converted measurement chart.
     TestChartInfo analysisChart;
@@ -1167,20 +1168,20 @@ TEST_F(ReferenceLoadTest, Format10ReferenceLoadFillsTheReferenceAndTheAnalysisSe
     TestChartInfo analysisChart;
     DataAnalysisModel analysis(nullptr, &analysisChart, nullptr, nullptr);
     WorkflowPages::instance().dataAnalysisModel = &analysis;
-    referenceChart->setSelectedMeasurementCondition(eIlluminationM0);
+    reference->referenceChart()->setSelectedMeasurementCondition(eIlluminationM0);
     int version = 0;
     auto reader = openFile(file, version);
     ASSERT_EQ(version, 2);
     ASSERT_TRUE(reader->load(reference.get())) << lines.take().join("\n").toStdString();
-    EXPECT_EQ(referenceChart->titleString(), QString("reference10.cxf"));
-    EXPECT_EQ(referenceChart->corePatchCount(), 6);
-    EXPECT_EQ(referenceChart->defaultCalibrationStandard(), eCalibrationStandardKVDI);
+    EXPECT_EQ(reference->referenceChart()->titleString(), QString("reference10.cxf"));
+    EXPECT_EQ(reference->referenceChart()->corePatchCount(), 6);
+    EXPECT_EQ(reference->referenceChart()->defaultCalibrationStandard(), eCalibrationStandardKVDI);
     EXPECT_EQ(measurement->defaultCalibrationStandard(), eCalibrationStandardKVDI);
     EXPECT_TRUE(near(
-        measuredOf(referenceChart->patches().at(3), eIlluminationM2, kZVColorSpaceSpectral), spectrum(3, 2), 1e-6));
+        measuredOf(reference->referenceChart()->patches().at(3), eIlluminationM2, kZVColorSpaceSpectral), spectrum(3, 2), 1e-6));
     EXPECT_EQ(analysis.getSelectedMeasurementCondition(2), eIlluminationM2);
     EXPECT_EQ(
-        analysis.getSelectedMeasurementCondition(1), eIlluminationMode(referenceChart->selectedMeasurementCondition()));
+        analysis.getSelectedMeasurementCondition(1), eIlluminationMode(reference->referenceChart()->selectedMeasurementCondition()));
 
     // A damaged document changes nothing.
     const QString cut = path("reference10-cut.cxf");
@@ -1191,7 +1192,7 @@ TEST_F(ReferenceLoadTest, Format10ReferenceLoadFillsTheReferenceAndTheAnalysisSe
     damaged->filePath = cut;
     lines.take();
     EXPECT_FALSE(damaged->load(reference.get()));
-    EXPECT_EQ(referenceChart->titleString(), QString("reference10.cxf"));
+    EXPECT_EQ(reference->referenceChart()->titleString(), QString("reference10.cxf"));
 }
 
 TEST_F(ReferenceLoadTest, Format10ReferenceChartLoadSetsTheStandardAndTheWorkflowsChoice)

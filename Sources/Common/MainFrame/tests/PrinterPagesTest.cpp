@@ -281,27 +281,11 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
         auto* linearization = page<LinearizationView>(window, "LinearizationView");
         auto* reference = page<ReferenceQASettingsView>(window, "ReferenceQASettingsView");
 
-        struct Case {
-            const char* name;
-            std::function<bool()> op;
-            const char* missing;
-        };
-        const Case cases[] = {
-            { "QA reference", [&] { return reference->onMeasurementDropped(file); }, "Printer QA is" },
-            { "QA reference by name", [&] { return reference->loadReferenceByName(QStringLiteral("ref.txt")); },
-                "Printer QA is" },
-        };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            LogFileWatch log;
-            EXPECT_FALSE(c.op());
-            const QStringList errors = log.errors();
-            ASSERT_EQ(errors.size(), 1) << errors.join(QLatin1Char('\n')).toStdString();
-            EXPECT_TRUE(errors.first().startsWith(QLatin1String(c.missing))) << errors.first().toStdString();
-            EXPECT_TRUE(errors.first().contains(QLatin1String("not part of this build")));
-        }
-        // The OBC, lighting and linearization pages are built: a missing file is refused as such.
+        // The QA reference, OBC, lighting and linearization pages are built: a missing file is
+        // refused as such.
         const std::pair<const char*, std::function<bool()>> built[] = {
+            { "QA reference", [&] { return reference->onMeasurementDropped(file); } },
+            { "QA reference by name", [&] { return reference->loadReferenceByName(QStringLiteral("ref.txt")); } },
             { "OBC measurement", [&] { return obcPage->onMeasurementDropped(file); } },
             { "OBC from profile", [&] { return obcPage->model()->loadFromProfile(file); } },
             { "lighting from profile", [&] { return lightingPage->model()->loadFromProfile(file); } },
@@ -414,26 +398,22 @@ TEST_F(MainFrameTest, PrinterPagesRefuseWhatTheyCannotDoWithOneLine)
             EXPECT_TRUE(log.errors().isEmpty());
         }
 
-        // Load and Save speak only for their own step.
         struct Button {
             QWidget* page;
             int ownStep;
             bool save;
         };
-        // The test chart page's own actions are built; its tests answer their dialogs.
-        const Button buttons[] = { { reference, 9, false } };
-        for (const Button& b : buttons) {
-            SCOPED_TRACE(b.page->metaObject()->className());
-            for (const char* slot : { "onImportButtonPressed", "onSaveButtonPressed" }) {
-                if (!b.save && QByteArray(slot) == "onSaveButtonPressed")
-                    continue;
-                for (int step : { b.ownStep, 2 }) {
-                    LogFileWatch log;
-                    ASSERT_TRUE(QMetaObject::invokeMethod(
-                        b.page, slot, Qt::DirectConnection, Q_ARG(eWorkflowStep, eWorkflowStep(step))));
-                    EXPECT_EQ(log.errors().size(), step == b.ownStep ? 1 : 0) << slot << " " << step;
-                }
+        // The QA reference page is built: a cancelled choice in its own step does nothing, another
+        // step asks nothing.
+        {
+            CancelledFiles cancelled;
+            for (int step : { 9, 2 }) {
+                LogFileWatch log;
+                ASSERT_TRUE(QMetaObject::invokeMethod(
+                    reference, "onImportButtonPressed", Qt::DirectConnection, Q_ARG(eWorkflowStep, eWorkflowStep(step))));
+                EXPECT_TRUE(log.errors().isEmpty()) << step;
             }
+            EXPECT_EQ(cancelled.asked, 1);
         }
         // The OBC, lighting and linearization pages are built: a cancelled choice in their own step
         // does nothing, another step asks nothing.

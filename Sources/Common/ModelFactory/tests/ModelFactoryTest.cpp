@@ -129,7 +129,10 @@ TEST(ModelFactory, EveryPageModelIsNewAndWorksOnTheSharedRecords)
     EXPECT_FALSE(profile->isDataComplete());
 
     std::unique_ptr<ReferenceQASettingsModel> reference(factory.getReferenceQASettingsModel());
-    EXPECT_EQ(reference->referenceChart(), chart);
+    EXPECT_EQ(reference->sharedChart(), chart);
+    // The model's wedge and reference charts are its own: reference loads never write the pages' chart.
+    EXPECT_NE(reference->referenceChart(), chart);
+    EXPECT_NE(reference->wedgeChart(), chart);
     EXPECT_EQ(reference->qaInfo(), factory.printerQAInfo());
     EXPECT_EQ(reference->parent(), nullptr);
 

@@ -266,10 +266,12 @@ TEST_F(PatchCompareTest, PrinterQAPlacesAtTheReferenceChartUnlessItIsShorter)
 {
     installReferenceQAChartSource();
     WorkflowModel::setCurrentWorkflowType(eWorkflowType(13), 1);
-    TestChartInfo reference;
+    // The reference chart is the QA model's own, not the printer pages' chart.
+    TestChartInfo shared;
+    ReferenceQASettingsModel qa(nullptr, &shared, nullptr);
+    TestChartInfo& reference = *qa.referenceChart();
     reference.patches() = pages({ { 3, 2 } });
     std::reverse(reference.patches().begin(), reference.patches().end());
-    ReferenceQASettingsModel qa(nullptr, &reference, nullptr);
     WorkflowPages::instance().referenceQASettingsModel = &qa;
 
     // The compared patches' pages do not matter: one page, the reference's places.

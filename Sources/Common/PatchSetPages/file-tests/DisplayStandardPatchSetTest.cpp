@@ -282,7 +282,8 @@ TEST_F(DisplayStandardPatchSetTest, TheWedgeMatchFindsPartnersByCmykTargetAndGoe
     wedge[3].addTargetColor(new ZVCT::CmykColorValue(QVector<double> { 1, 2, 3, 4 }));
     LogFileWatch mainLog;
     EXPECT_FALSE(reference.matchWedgeToReference(wedge, measured));
-    EXPECT_TRUE(mainLog.contains(QStringLiteral("3. Control wedge patch not found in reference. Target: 1 2 3 4.")));
+    // The line counts the misses (this is the first), whatever the wedge index.
+    EXPECT_TRUE(mainLog.contains(QStringLiteral(": 1. Control wedge patch not found in reference. Target: 1 2 3 4.")));
     ZVCT::MeasuredColorValue* taken = nullptr;
     EXPECT_FALSE(wedge[3].measuredColor(eIlluminationM2, taken));
     // The walk went on past the missing patch.

@@ -1,3 +1,5 @@
+#include <QTemporaryDir>
+
 #include "WorkFlowTestSupport.h"
 
 #include "AdvancedEditorWorkflow.h"
@@ -213,15 +215,16 @@ TEST_F(ActiveWorkflowTest, BaseBehaviours)
         log.lines().first().contains(QStringLiteral(": Internal error - MeasurementModel not defined in Workflow.")));
 }
 
-TEST_F(ActiveWorkflowTest, FileReadingWorkflowsRefuseUntilTheirReadersExist)
+TEST_F(ActiveWorkflowTest, FileReadingWorkflowsRefuseAFileThatIsNone)
 {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
     for (eWorkflowType type : { eWorkflowMeasureChart, eWorkflowMeasureReferenceChart }) {
         WorkFlow* workflow = WorkFlow::createInstance(type);
         QMap<QString, QString> attributes;
         LogFileWatch log;
-        EXPECT_FALSE(workflow->loadWorkflow(QStringLiteral("a.cwxf"), attributes)) << int(type);
-        EXPECT_FALSE(workflow->saveWorkflow(QStringLiteral("a.cwxf"), attributes)) << int(type);
-        EXPECT_EQ(log.errors().size(), 2);
+        EXPECT_FALSE(workflow->loadWorkflow(folder.filePath(QStringLiteral("a.cwxf")), attributes)) << int(type);
+        EXPECT_EQ(log.errors().size(), 1) << "a missing file is refused with one line";
     }
     EXPECT_EQ(WorkFlow::createInstance(eWorkflowMeasureChart)->helpTopic(), QStringLiteral("DefineChart"));
     EXPECT_EQ(WorkFlow::createInstance(eWorkflowMeasureReferenceChart)->helpTopic(), QStringLiteral("DefineReference"));

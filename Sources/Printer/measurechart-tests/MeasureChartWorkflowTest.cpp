@@ -1,0 +1,359 @@
+// The two chart-measuring workflows on the real CxF3 and CGATS files: the grid of a chart of the
+// user's own, its workflow file, and the reference imports.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QGraphicsScene>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "AssetFileTestSession.h"
+#include "CGATSOptionsInfo.h"
+#include "CGATSVelquorFile.h"
+#include "ChartWrapperTestSupport.h"
+#include "CmykColorValue.h"
+#include "ColorChart.h"
+#include "RgbColorValue.h"
+#include "LabColorValue.h"
+#include "LogLines.h"
+#include "MeasureReferenceChartWorkflow.h"
+#include "NoTestChartMeasurementModel.h"
+#include "PrinterOptionTables.h"
+#include "WorkflowFactory.h"
+#include "WorkflowModel.h"
+#include "WorkflowPages.h"
+
+using namespace ChartWrapperTest;
+
+namespace {
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+// Every box answered OK and kept by its text.
+class Boxes : public PromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        boxes << text;
+        return QMessageBox::Ok;
+    }
+    QStringList texts() const { return boxes; }
+    QStringList boxes;
+};
+
+class ChartEdition : public Customization {
+public:
+    WorkFlow* createWorkflow(eWorkflowType type) override
+    {
+        if (type == eWorkflowMeasureReferenceChart)
+            return new MeasureReferenceChartWorkflow(type);
+        return new MeasurePrintChartWorkflow(type);
+    }
+};
+
+void cmykChart(TestChartInfo& chart, int rows, int columns);
+
+class MeasureChartTest : public ::testing::Test {
+protected:
+    void start(eWorkflowType type)
+    {
+        ASSERT_TRUE(folder.isValid());
+        log = AssetFileTestSession::begin(lines, prompts);
+        Customization::setInstanceForTests(new ChartEdition);
+        installMeasureChartFiles();
+        WorkflowModel::setCurrentWorkflowType(type, 1);
+        ASSERT_TRUE(WorkFlow::createInstance(type));
+        workflow = WorkFlow::getMeasurePrintChartWorkflow();
+        ASSERT_NE(workflow, nullptr);
+        CxfWrapper::setCalibrationDialogStep([](const CxfWrapper::CalibrationDialogRequest&, int&, int&) { return true; });
+        warmProcessCaches();
+        handles = KLTestLiveHandleCount();
+    }
+    void TearDown() override
+    {
+        MeasurePrintChartWorkflow::setFiles({});
+        AssetFileTestSession::end(log, lines, handles);
+    }
+    // The patch previews' display colours make engine objects the first time, kept for the process.
+    static void warmProcessCaches()
+    {
+        static bool warm = false;
+        if (warm)
+            return;
+        warm = true;
+        TestChartInfo chart;
+        cmykChart(chart, 1, 1);
+        QGraphicsScene scene;
+        scene.addItem(new ColorSample(chart.patches().first(), 10));
+        ZVCT::Patch grey;
+        grey.addTargetColor(new ZVCT::RgbColorValue(QVector<double> { 150, 150, 150 }));
+        scene.addItem(new ColorSample(grey, 10));
+    }
+    MeasureReferenceChartWorkflow* reference() { return WorkFlow::getMeasureReferenceChartWorkflow(); }
+
+    LogLines lines;
+    Boxes prompts;
+    LogStream* log = nullptr;
+    long handles = 0;
+    QTemporaryDir folder;
+    MeasurePrintChartWorkflow* workflow = nullptr;
+};
+
+// A CMYK chart of rows x columns with 1-based places, as a CGATS chart file writes them.
+void cmykChart(TestChartInfo& chart, int rows, int columns)
+{
+    QList<ZVCT::Patch> patches;
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) {
+            ZVCT::Patch patch;
+            const double v = 100.0 * (c * rows + r) / (rows * columns);
+            patch.addTargetColor(new ZVCT::CmykColorValue(QVector<double> { v, 100 - v, v / 2, 10 }));
+            patch.location().page = 1;
+            patch.location().row = r;
+            patch.location().column = c;
+            patch.location().sampleId = c * rows + r + 1;
+            patch.setPatchNumber(c * rows + r);
+            patches << patch;
+        }
+    }
+    chart.setColorSpace(TestChartColorSpaceCMYK);
+    chart.setNumberPatchRows(rows);
+    chart.setNumberPatchColumns(columns);
+    chart.setNumberPatchPages(1);
+    chart.setPatches(patches, QStringLiteral("All"));
+}
+
+QString writeCgats(const QString& path, int rows, int columns)
+{
+    TestChartInfo chart;
+    cmykChart(chart, rows, columns);
+    CGATSOptionsInfo options;
+    CGATSVelquorCustomFile file(options);
+    return file.write(path, chart) ? path : QString();
+}
+
+QStringList copyFolders()
+{
+    return QDir(QDir::tempPath()).entryList({ QStringLiteral("cgats-copy-*") }, QDir::Dirs);
+}
+
+TEST_F(MeasureChartTest, TheGridIsNumberedColumnByColumn)
+{
+    start(eWorkflowMeasureChart);
+    EXPECT_EQ(workflow->numberOfRows(), 18);
+    EXPECT_EQ(workflow->numberOfColumns(), 28);
+    EXPECT_EQ(workflow->numberOfPages(), 0) << "no patches before the grid is built";
+    EXPECT_EQ(workflow->helpTopic(), QStringLiteral("DefineChart"));
+    workflow->rebuildPatches();
+    const QList<ZVCT::Patch>& patches = workflow->chart().patches();
+    ASSERT_EQ(patches.size(), 504);
+    EXPECT_EQ(workflow->numberOfPages(), 1);
+    for (int i : { 0, 17, 18, 503 }) {
+        const ZVCT::PatchLocation& place = patches.at(i).location();
+        EXPECT_EQ(place.column * 18 + place.row, i);
+        EXPECT_EQ(place.page, 1);
+    }
+
+    // An empty grid has one page and draws nothing.
+    workflow->setNumberOfRows(0);
+    workflow->rebuildPatches();
+    EXPECT_EQ(workflow->numberOfPages(), 1);
+    QGraphicsScene scene;
+    QRectF fit;
+    workflow->drawPatchLayout(&scene, {}, fit);
+    EXPECT_TRUE(scene.items().isEmpty());
+    workflow->setNumberOfRows(3);
+    workflow->setNumberOfColumns(4);
+    workflow->drawPatchLayout(&scene, {}, fit);
+    EXPECT_EQ(scene.items().size(), 12);
+    EXPECT_EQ(fit.size(), QSizeF(50, 40));
+}
+
+TEST_F(MeasureChartTest, TheWorkflowFileRestoresTheGridAndTheInstrument)
+{
+    start(eWorkflowMeasureChart);
+    workflow->setNumberOfRows(5);
+    workflow->setNumberOfColumns(7);
+    workflow->rebuildPatches();
+    workflow->chart().setMeasurementDevice(2);
+    workflow->chart().setMeasurementDeviceSerialNumber(4711);
+    workflow->chart().setMeasurementMode(3);
+    const QString path = folder.filePath(QStringLiteral("mine.cwxf"));
+    ASSERT_TRUE(workflow->saveWorkflow(path, { { QStringLiteral("WorkflowType"), QStringLiteral("MeasureChart") } }));
+
+    std::unique_ptr<WorkFlow> candidate = WorkFlow::createCandidate(eWorkflowMeasureChart);
+    auto* read = dynamic_cast<MeasurePrintChartWorkflow*>(candidate.get());
+    ASSERT_NE(read, nullptr);
+    QMap<QString, QString> attributes;
+    MainLogLines mainLog;
+    ASSERT_TRUE(read->loadWorkflow(path, attributes))
+        << lines.take().join(QLatin1Char('\n')).toStdString() << mainLog.added().toStdString();
+    EXPECT_EQ(read->numberOfRows(), 5);
+    EXPECT_EQ(read->numberOfColumns(), 7);
+    EXPECT_EQ(read->chart().patchCount(), 35);
+    EXPECT_EQ(read->chart().measurementDevice(), 2);
+    EXPECT_EQ(read->chart().measurementDeviceSerialNumber(), 4711);
+    EXPECT_EQ(read->chart().measurementMode(), 3);
+    EXPECT_EQ(attributes.value(QStringLiteral("NumberPatchPages")), QStringLiteral("1"));
+    EXPECT_EQ(attributes.value(QStringLiteral("WorkflowType")), QStringLiteral("MeasureChart"));
+}
+
+TEST_F(MeasureChartTest, AttributesOutOfRangeOrMissingAreNotTaken)
+{
+    start(eWorkflowMeasureChart);
+    MainLogLines mainLog;
+    // A file asking for 100000 x 100000 patches is refused before anything is allocated.
+    workflow->setNumberOfRows(100000);
+    workflow->setNumberOfColumns(100000);
+    const QString path = folder.filePath(QStringLiteral("huge.cwxf"));
+    ASSERT_TRUE(workflow->saveWorkflow(path, {}));
+    std::unique_ptr<WorkFlow> candidate = WorkFlow::createCandidate(eWorkflowMeasureChart);
+    auto* read = dynamic_cast<MeasurePrintChartWorkflow*>(candidate.get());
+    QMap<QString, QString> attributes;
+    EXPECT_FALSE(read->loadWorkflow(path, attributes));
+    EXPECT_EQ(read->chart().patchCount(), 0);
+    EXPECT_TRUE(mainLog.contains(QStringLiteral("asks for a grid of 100000 x 100000 patches")));
+
+    // Keys missing from a map: named in one line, the others applied.
+    QMap<QString, QString> partial { { QStringLiteral("NumberPatchRows"), QStringLiteral("4") },
+        { QStringLiteral("MeasurementDevice"), QStringLiteral("no such instrument") },
+        { QStringLiteral("MeasurementMode"), QStringLiteral("no such mode") } };
+    EXPECT_FALSE(read->applyWorkflowAttributes(partial));
+    EXPECT_EQ(read->numberOfRows(), 4);
+    EXPECT_EQ(read->chart().measurementDevice(), -1);
+    EXPECT_EQ(read->chart().measurementMode(), 1);
+    EXPECT_TRUE(mainLog.contains(QStringLiteral("MeasurePrintChartWorkflow: missing attributes { NumberPatchColumns "
+                                                "NumberPatchPages MeasurementDeviceSerialNumber  }. Some state will not "
+                                                "be restored.")));
+}
+
+TEST_F(MeasureChartTest, FilesOfAnotherKindAreNoChart)
+{
+    start(eWorkflowMeasureChart);
+    const QString text = folder.filePath(QStringLiteral("chart.cmxf"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a CxF document");
+    file.close();
+    prompts.boxes.clear();
+    EXPECT_FALSE(workflow->loadChart(text));
+    QMap<QString, QString> attributes;
+    EXPECT_FALSE(workflow->loadWorkflow(text, attributes));
+    EXPECT_FALSE(prompts.boxes.contains(QStringLiteral("Error loading chart.")));
+}
+
+TEST_F(MeasureChartTest, AReferenceWorkflowStartsEmpty)
+{
+    start(eWorkflowMeasureReferenceChart);
+    ASSERT_NE(reference(), nullptr);
+    EXPECT_EQ(workflow->numberOfRows(), 0);
+    EXPECT_EQ(workflow->numberOfColumns(), 0);
+    EXPECT_EQ(workflow->chart().patchCount(), 0);
+    EXPECT_EQ(workflow->numberOfPages(), 1);
+    EXPECT_EQ(workflow->helpTopic(), QStringLiteral("DefineReference"));
+    EXPECT_TRUE(workflow->canImportInStep(eWorkflowStep(8)));
+    EXPECT_TRUE(workflow->canImportInStep(eWorkflowStep(57)));
+    EXPECT_FALSE(workflow->canImportInStep(eWorkflowStep(9)));
+    const QStringList measurement
+        = MeasureReferenceChartWorkflow::importFilters(eWorkflowStep(8)).split(QStringLiteral(";;"));
+    const QStringList define = MeasureReferenceChartWorkflow::importFilters(eWorkflowStep(57)).split(QStringLiteral(";;"));
+    EXPECT_EQ(measurement.size(), 3);
+    ASSERT_EQ(define.size(), 4);
+    EXPECT_EQ(define.at(2), QStringLiteral("Portavel XML files (*.xml)"));
+    EXPECT_EQ(define.at(3), QStringLiteral("Tab Delimited Text files (TDT) (*.txt)"));
+}
+
+TEST_F(MeasureChartTest, ACgatsReferenceBecomesTheChart)
+{
+    start(eWorkflowMeasureReferenceChart);
+    const QString path = writeCgats(folder.filePath(QStringLiteral("ref.txt")), 4, 6);
+    ASSERT_FALSE(path.isEmpty());
+    QSignalSpy redraws(workflow, &MeasurePrintChartWorkflow::sgUpdateView);
+    EXPECT_EQ(reference()->importReferenceFile(path), 0) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(workflow->chart().patchCount(), 24);
+    EXPECT_EQ(workflow->numberOfPages(), 1);
+    EXPECT_EQ(redraws.count(), 1);
+    EXPECT_FALSE(reference()->isPortavelReference());
+    QGraphicsScene scene;
+    QRectF fit;
+    workflow->drawPatchLayout(&scene, {}, fit);
+    EXPECT_EQ(scene.items().size(), 24);
+
+    // The same file on one line goes through one temporary copy, which is removed.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    bytes.replace('\n', '\r');
+    const QString oneLine = folder.filePath(QStringLiteral("oneline.txt"));
+    QFile out(oneLine);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    const QStringList before = copyFolders();
+    workflow->chart().clearPatches();
+    EXPECT_EQ(reference()->importReferenceFile(oneLine), 0) << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(workflow->chart().patchCount(), 24);
+    EXPECT_EQ(copyFolders(), before) << "the copy's folder is gone";
+}
+
+TEST_F(MeasureChartTest, ARefusedReferenceLeavesTheChart)
+{
+    start(eWorkflowMeasureReferenceChart);
+    const QString path = writeCgats(folder.filePath(QStringLiteral("ref.txt")), 3, 3);
+    ASSERT_EQ(reference()->importReferenceFile(path), 0);
+    ASSERT_EQ(workflow->chart().patchCount(), 9);
+
+    struct Case {
+        QString name;
+        QByteArray content;
+        int result;
+        QString box;
+    };
+    const QList<Case> cases {
+        { QStringLiteral("chart.tif"), "II*", 2, QStringLiteral("Unrecognized file extension:\n\n") },
+        { QStringLiteral("chart.rmxf"), "<nothing/>", 2, QStringLiteral("Error opening reference measurement file") },
+        { QStringLiteral("chartxml"), "<nothing/>", 2, QStringLiteral("Error opening Portavel XML file") },
+        { QStringLiteral("CHART.TXT"), "no CGATS at all\n", 2, QStringLiteral("CGATS file") },
+    };
+    for (const Case& c : cases) {
+        const QString file = folder.filePath(c.name);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.content);
+        out.close();
+        prompts.boxes.clear();
+        EXPECT_EQ(reference()->importReferenceFile(file), c.result) << c.name.toStdString();
+        EXPECT_TRUE(prompts.texts().join(QLatin1Char('\n')).contains(c.box))
+            << c.name.toStdString() << ": " << prompts.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(workflow->chart().patchCount(), 9) << c.name.toStdString();
+    }
+
+    // An RGB chart in a CMYK workflow: the colour-space refusal is a failed import, and the chart stays.
+    TestChartInfo rgb;
+    cmykChart(rgb, 2, 5);
+    QList<ZVCT::Patch> rgbPatches;
+    for (int i = 0; i < 10; ++i) {
+        ZVCT::Patch patch;
+        patch.addTargetColor(new ZVCT::RgbColorValue(QVector<double> { 25.0 * i, 255 - 25.0 * i, 128 }));
+        patch.location() = rgb.patches().at(i).location();
+        rgbPatches << patch;
+    }
+    rgb.setColorSpace(0);
+    rgb.setPatches(rgbPatches, QStringLiteral("All"));
+    const QString rgbPath = folder.filePath(QStringLiteral("rgb.txt"));
+    CGATSOptionsInfo options;
+    CGATSVelquorCustomFile writer(options);
+    ASSERT_TRUE(writer.write(rgbPath, rgb));
+    prompts.boxes.clear();
+    EXPECT_EQ(reference()->importReferenceFile(rgbPath), 2);
+    EXPECT_TRUE(prompts.texts().join(QLatin1Char('\n')).contains(QStringLiteral("does not match the current workflow colorspace")))
+        << prompts.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(workflow->chart().patchCount(), 9);
+}
+
+} // namespace

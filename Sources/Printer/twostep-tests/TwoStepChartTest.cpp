@@ -1,0 +1,313 @@
+// Two-step printer profiling on the real engine: the first charts, the correction values and the
+// optimised second chart of a first chart measured on the virtual printer, the two models and the
+// chart page with its printers.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+
+#include <memory>
+#include <numeric>
+
+#include "ChartWrapperTestSupport.h"
+#include "CmykColorValue.h"
+#include "Instruments/MeasurementModels.h"
+#include "Instruments/VirtualScene.h"
+#include "Kaleon/KLColor.h"
+#include "Kaleon/KLConvert.h"
+#include "Kaleon/KLPatchSet.h"
+#include "Kaleon/KLTesting.h"
+#include "MeasuredColorValue.h"
+#include "PatchVec.h"
+#include "PocketaChartGenerator.h"
+#include "PocketaMeasurementModel.h"
+#include "PocketaPatchSetModel.h"
+#include "PocketaTestChartView.h"
+#include "PrinterListUtil.h"
+#include "SpectralColorValue.h"
+#include "TestChartInfo.h"
+#include "TestChartModel.h"
+#include "TestChartWrapper.h"
+#include "WorkflowModel.h"
+#include "ui_PocketaTestChartForm.h"
+
+using namespace ChartWrapperTest;
+
+namespace {
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+QString artifactPath(const QString& name)
+{
+    QDir().mkpath(QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts"));
+    return QStringLiteral(VELQUOR_BUILD_DIR "/test-artifacts/") + name;
+}
+
+// The device values of a patch's first target, engine scale.
+QVector<double> deviceOf(const ZVCT::Patch& patch)
+{
+    QVector<ZVColorRef> colors;
+    QList<ZVCT::Patch> one { patch };
+    ZVCT::PatchVec vec(one);
+    if (!vec.zvTargets(colors) || colors.isEmpty())
+        return {};
+    KLStatus status = KL_SUCCESS;
+    const unsigned long n = ZVColorGetNumberOfCoordinates(colors.first(), &status);
+    QVector<double> values(static_cast<int>(n));
+    ZVColorGetCoordinates(colors.first(), values.data(), &status);
+    return values;
+}
+
+// Each patch measured on the virtual printer: its M2 reflectance.
+void measureOnVirtualPrinter(QList<ZVCT::Patch>& patches, const std::string& space)
+{
+    Instruments::VirtualPrinter printer;
+    Instruments::Scene scene;
+    Instruments::SceneChart chart;
+    chart.colorSpace = space;
+    for (ZVCT::Patch& patch : patches) {
+        Instruments::ScenePatch place;
+        const QVector<double> device = deviceOf(patch);
+        for (double v : device)
+            place.values.push_back(space == "RGB" ? v / 2.55 : v);
+        Instruments::PatchReading reading;
+        std::string error;
+        ASSERT_TRUE(printer.measure(scene, chart, place, Instruments::Illumination::M2, reading, error)) << error;
+        QVector<double> samples;
+        for (double r : reading.reflectance)
+            samples << r;
+        auto* measured = new ZVCT::MeasuredColorValue(eIlluminationM2, &patch);
+        measured->addColorValue(new ZVCT::SpectralColorValue(samples, eCalibrationStandardZVGA));
+        patch.addMeasuredColor(measured);
+    }
+}
+
+class TwoStepTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        WorkflowModel::setCurrentWorkflowType(23, 1);
+        warmProcessCaches();
+        handles = KLTestLiveHandleCount();
+    }
+    void TearDown() override
+    {
+        KLTestClearFailures();
+        WorkflowModel::resetForTests();
+    }
+    // The engine's first chart makes objects it keeps for the process.
+    static void warmProcessCaches()
+    {
+        static bool warm = false;
+        if (warm)
+            return;
+        warm = true;
+        QList<ZVCT::Patch> patches;
+        PocketaChartGenerator::generateCmykTestChart(patches);
+        PocketaChartGenerator::generateRgbTestChart(patches);
+    }
+    long handles = 0;
+};
+
+TEST_F(TwoStepTest, FirstChartsAreTheEngineRecipes)
+{
+    struct Case {
+        bool cmyk;
+        double limit;
+    };
+    for (const Case& c : { Case { true, 400 }, Case { false, 300 * 2.55 } }) {
+        QList<ZVCT::Patch> patches { ZVCT::Patch(), ZVCT::Patch() };
+        ASSERT_TRUE(c.cmyk ? PocketaChartGenerator::generateCmykTestChart(patches)
+                           : PocketaChartGenerator::generateRgbTestChart(patches));
+        ASSERT_EQ(patches.size(), 50) << "the earlier patches are replaced";
+        for (const ZVCT::Patch& patch : patches) {
+            const QVector<double> device = deviceOf(patch);
+            ASSERT_EQ(device.size(), c.cmyk ? 4 : 3);
+            if (c.cmyk)
+                EXPECT_LE(std::accumulate(device.begin(), device.end(), 0.0), c.limit + 1e-9);
+        }
+    }
+    EXPECT_EQ(KLTestLiveHandleCount(), handles) << "every engine handle released";
+}
+
+TEST_F(TwoStepTest, AFailedEngineChartIsReportedWithItsCount)
+{
+    MainLogLines log;
+    KLTestFailNextCall("ZVChartCreate", KL_FAILURE);
+    QList<ZVCT::Patch> patches { ZVCT::Patch() };
+    EXPECT_FALSE(PocketaChartGenerator::generateCmykTestChart(patches));
+    EXPECT_TRUE(patches.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to generate pocketa cmyk chart. Num Patches: 0, Error Code: 1")));
+    KLTestFailNextCall("ZVInkLimitCreate", KL_FAILURE);
+    EXPECT_FALSE(PocketaChartGenerator::generateRgbTestChart(patches));
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to generate ink limit ref for pocketa rgb chart. Error Code: 1")));
+    // A first chart without M2 spectra gives no second chart.
+    ASSERT_TRUE(PocketaChartGenerator::generateCmykTestChart(patches));
+    QList<ZVCT::Patch> second;
+    EXPECT_FALSE(PocketaChartGenerator::generateOptimizedCmykTestChart(patches, second));
+    EXPECT_TRUE(second.isEmpty());
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("PocketaChartGenerator::generateOptimizedCmykTestChart(): zvMeasurements() failed.")));
+    patches.clear();
+    EXPECT_EQ(KLTestLiveHandleCount(), handles) << "nothing left but the patches' own colours";
+}
+
+TEST_F(TwoStepTest, TheOptimisedTargetReproducesTheCorrectionValues)
+{
+    struct Case {
+        int kind;
+        ZVColorSpace space;
+        std::string sceneSpace;
+    };
+    for (const Case& c : { Case { 0, kZVColorSpaceCMYK, "CMYK" }, Case { 1, kZVColorSpaceRGB, "RGB" } }) {
+        SCOPED_TRACE(c.sceneSpace);
+        QList<ZVCT::Patch> first;
+        ASSERT_TRUE(c.kind == 0 ? PocketaChartGenerator::generateCmykTestChart(first)
+                                : PocketaChartGenerator::generateRgbTestChart(first));
+        measureOnVirtualPrinter(first, c.sceneSpace);
+        ZVCT::PatchVec vec(first);
+        QVector<ZVColorRef> targets, measured;
+        ASSERT_TRUE(vec.zvTargets(targets));
+        ASSERT_TRUE(vec.zvMeasurements(eIlluminationM2, kZVColorSpaceSpectral, measured));
+        KLStatus status = KL_SUCCESS;
+        unsigned long corrections = 0;
+        ZVColorRef* values = ZVColorCorrectionValuesLabCreate(&corrections, &status);
+        ASSERT_EQ(status, KL_SUCCESS);
+        ASSERT_GT(corrections, 20u);
+        ZVBlackGenerationRef black
+            = c.kind == 0 ? ZVBlackGenerationCreate(false, true, -1.0, nullptr, nullptr, -1, -1, &status) : nullptr;
+        unsigned long count = 0;
+        ZVColorRef* optimized = ZVOptimizedTargetCreate(c.kind, values, corrections, targets.constData(),
+            measured.constData(), (unsigned long)first.size(), &count, black, &status);
+        ASSERT_EQ(status, KL_SUCCESS);
+        ASSERT_EQ(count, corrections);
+
+        // What the virtual printer prints for each device colour, against the value it was made for.
+        Instruments::VirtualPrinter printer;
+        const std::string profile = Instruments::VirtualPrinter::profilePathFor(Instruments::Scene(), c.sceneSpace);
+        double sum = 0;
+        for (unsigned long i = 0; i < count; ++i) {
+            ASSERT_EQ(ZVColorGetColorSpace(optimized[i], &status), c.space);
+            std::vector<double> device(ZVColorGetNumberOfCoordinates(optimized[i], &status));
+            ZVColorGetCoordinates(optimized[i], device.data(), &status);
+            for (double& v : device) {
+                ASSERT_GE(v, 0.0);
+                ASSERT_LE(v, c.kind == 0 ? 100.0 : 255.0);
+                if (c.kind == 1)
+                    v /= 2.55;
+            }
+            if (c.kind == 0 && !black)
+                EXPECT_EQ(device[3], 0.0);
+            Instruments::Vec3 lab;
+            std::string error;
+            ASSERT_TRUE(printer.deviceToLab(profile, device, lab, error)) << error;
+            ZVColorRef printed = ZVColorCreate(lab.data(), 3, kZVColorSpaceLab, nullptr, &status);
+            sum += ZVCalculateDeltaE2000(values[i], printed, 1, 1, 1, &status);
+            ZVColorRelease(printed);
+        }
+        EXPECT_LT(sum / count, 3.0) << "mean Delta E 2000";
+        RecordProperty("meanDeltaE2000_" + c.sceneSpace, std::to_string(sum / count));
+        ZVReleaseChart(optimized, count);
+        ZVReleaseChart(values, corrections);
+        if (black)
+            ZVBlackGenerationRelease(black);
+    }
+
+    // Null arguments answer a status.
+    KLStatus status = KL_SUCCESS;
+    unsigned long count = 7;
+    EXPECT_EQ(ZVOptimizedTargetCreate(0, nullptr, 3, nullptr, nullptr, 50, &count, nullptr, &status), nullptr);
+    EXPECT_EQ(status, KL_INVALID_PTR);
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(ZVColorCorrectionValuesLabCreate(nullptr, &status), nullptr);
+    EXPECT_EQ(status, KL_INVALID_PTR);
+    EXPECT_EQ(KLTestLiveHandleCount(), handles);
+}
+
+TEST_F(TwoStepTest, TheSecondStepKeepsOneListWithItsMeasurements)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(1);
+    TestChartWrapper wrapper;
+    PocketaPatchSetModel patchSets(&wrapper, nullptr, &chart);
+    EXPECT_EQ(patchSets.defaultNumberOfPatches(), 50);
+    patchSets.resetPatchSet();
+    ASSERT_EQ(chart.patchCount(), 50);
+    patchSets.initializePatchSet(7);
+    ASSERT_EQ(chart.patchCount(), 50) << "the count asked for is not used";
+    EXPECT_EQ(chart.measurementDevice(), 10);
+    EXPECT_EQ(chart.testChartType(), 4);
+
+    PocketaMeasurementModel model(&wrapper, &chart);
+    EXPECT_EQ(&model.measurementPatches(), &chart.patches()) << "a new model serves the chart's patches";
+    measureOnVirtualPrinter(chart.patches(), "CMYK");
+    model.finalizeMeasurement(false);
+    ASSERT_FALSE(model.usesChartPatches());
+    QList<ZVCT::Patch>& second = model.measurementPatches();
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(&second, &chart.patches());
+    measureOnVirtualPrinter(second, "CMYK");
+    QList<ZVCT::Patch>& again = model.measurementPatches();
+    EXPECT_EQ(&again, &second) << "the same list object";
+    EXPECT_FALSE(again.first().measuredColors().isEmpty()) << "the second chart's measurements survive";
+
+    // On a chart of another instrument the flag does not change.
+    PocketaMeasurementModel other(&wrapper, &chart);
+    chart.setMeasurementDevice(0);
+    other.finalizeMeasurement(false);
+    EXPECT_TRUE(other.usesChartPatches());
+}
+
+TEST_F(TwoStepTest, ThePrinterDecidesTheChart)
+{
+    PrinterListUtil::setPrintersForTests({ { QStringLiteral("Ferrant 5120 Studio PS"), QString(), true, true },
+        { QStringLiteral("Ferrant 5120 Studio"), QString(), false, true },
+        { QStringLiteral("Photo RGB"), QString(), false, false } });
+    TestChartInfo chart;
+    TestChartWrapper wrapper;
+    PocketaPatchSetModel patchSets(&wrapper, nullptr, &chart);
+    TestChartModel testCharts(&wrapper, nullptr, &chart);
+    PocketaTestChartView page(&patchSets, &testCharts);
+    Ui::PocketaTestChartForm& ui = *page.form();
+    EXPECT_EQ(ui.cbPrinter->count(), 3);
+    EXPECT_EQ(page.colorSpaceState(), -1);
+    EXPECT_TRUE(ui.testChartWidget->isHidden());
+
+    int rebuilt = 0;
+    QObject::connect(&patchSets, &PatchSetModel::sgUpdateColorPatchesView, [&] { ++rebuilt; });
+    page.resize(1130, 835);
+    page.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page.colorSpaceState(), 1);
+    EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 22) << "Ferrant 5120 ... PS";
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
+    EXPECT_EQ(rebuilt, 1);
+    EXPECT_EQ(chart.patchCount(), 50);
+    page.hide();
+    page.show();
+    EXPECT_EQ(rebuilt, 1) << "the same printer keeps the chart";
+    page.on_cbPrinter_activated(QStringLiteral("Ferrant 5120 Studio"));
+    EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 23);
+    EXPECT_EQ(rebuilt, 1);
+    page.onUpdateView();
+    ASSERT_FALSE(page.previewLabel()->pixmap(Qt::ReturnByValue).isNull());
+    const QImage picture = page.grab().toImage();
+    EXPECT_EQ(picture.size(), page.size());
+    picture.save(artifactPath(QStringLiteral("two-step-chart-page.png")));
+
+    page.on_cbPrinter_activated(QStringLiteral("Photo RGB"));
+    EXPECT_EQ(page.colorSpaceState(), 0);
+    EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 23);
+    EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 0);
+    EXPECT_EQ(rebuilt, 2);
+    EXPECT_EQ(chart.testChartType(), 0);
+    PrinterListUtil::resetForTests();
+
+    EXPECT_EQ(PocketaTestChartView::imageNames(QStringLiteral("/private/q5chart_XXXXXX"), 3),
+        (QStringList { QStringLiteral("/private/q5chart_XXXXXX_1_3.tif"), QStringLiteral("/private/q5chart_XXXXXX_2_3.tif"),
+            QStringLiteral("/private/q5chart_XXXXXX_3_3.tif") }));
+    EXPECT_EQ(PocketaTestChartView::imageNames(QStringLiteral("/private/q5chart_XXXXXX"), 1),
+        QStringList { QStringLiteral("/private/q5chart_XXXXXX.tif") });
+}
+
+} // namespace
