@@ -73,7 +73,9 @@
 
 namespace {
 
+using ProgramRun::choose;
 using ProgramRun::click;
+using ProgramRun::typeValue;
 using ProgramRun::waitFor;
 
 // This build's edition with the printer group of the landing page shown.
@@ -151,29 +153,6 @@ void picture(RoadRun& run, const QString& step)
 template <typename Page> Page* shown(RoadRun& run)
 {
     return qobject_cast<Page*>(run.window->ui._scrollArea->widget());
-}
-
-void choose(QComboBox* box, const QString& text)
-{
-    ASSERT_NE(box, nullptr);
-    const int target = box->findText(text, Qt::MatchExactly);
-    ASSERT_GE(target, 0) << text.toStdString() << " is not offered by " << box->objectName().toStdString();
-    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
-    box->setFocus();
-    for (int steps = 0; steps < 2 * box->count() && box->currentIndex() != target; ++steps)
-        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_EQ(box->currentText(), text) << box->objectName().toStdString();
-}
-
-void typeValue(BrenloStyleSliderWidget* slider, double value)
-{
-    ASSERT_NE(slider, nullptr);
-    QLineEdit* field = slider->textField();
-    ASSERT_TRUE(field->isVisible() && field->isEnabled()) << slider->objectName().toStdString();
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, QString::number(value, 'f', slider->numDecimal()));
-    QTest::keyClick(field, Qt::Key_Return);
 }
 
 // Next on the step bar until the page of that class is shown; no box on the way.

@@ -65,7 +65,9 @@
 
 namespace {
 
+using ProgramRun::choose;
 using ProgramRun::click;
+using ProgramRun::typeValue;
 using ProgramRun::waitFor;
 
 // This build's edition, with the printer group and the easy-mode printer button of the landing page.
@@ -140,32 +142,6 @@ void picture(MainFrame& window, const QString& name)
 TestChartView* chartPage(MainFrame& window)
 {
     return qobject_cast<TestChartView*>(window.ui._scrollArea->widget());
-}
-
-// A choice in a box as the keyboard makes it: the arrow keys step to the entry, each step is
-// an activation.
-void choose(QComboBox* box, const QString& text)
-{
-    ASSERT_NE(box, nullptr);
-    const int target = box->findText(text, Qt::MatchExactly);
-    ASSERT_GE(target, 0) << text.toStdString() << " is not offered by " << box->objectName().toStdString();
-    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
-    box->setFocus();
-    for (int steps = 0; steps < 2 * box->count() && box->currentIndex() != target; ++steps)
-        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
-    ASSERT_EQ(box->currentText(), text) << box->objectName().toStdString();
-}
-
-// A value typed into a slider's text field and confirmed with Return.
-void typeValue(BrenloStyleSliderWidget* slider, double value)
-{
-    ASSERT_NE(slider, nullptr);
-    QLineEdit* field = slider->textField();
-    ASSERT_TRUE(field->isVisible() && field->isEnabled()) << slider->objectName().toStdString();
-    field->setFocus();
-    field->selectAll();
-    QTest::keyClicks(field, QString::number(value, 'f', slider->numDecimal()));
-    QTest::keyClick(field, Qt::Key_Return);
 }
 
 QImage previewImage(TestChartView* page)

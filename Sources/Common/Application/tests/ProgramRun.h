@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLineEdit>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -20,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "BrenloStyleSliderWidget.h"
 #include "DeviceProfileRecordManager.h"
 #include "DeviceSettings.h"
 #include "DisplayProfileOptionsInfo.h"
@@ -129,6 +132,32 @@ inline void click(QWidget* button)
     ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
     ASSERT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+}
+
+// A choice in a box as the keyboard makes it: the arrow keys step to the entry, each step is
+// an activation.
+inline void choose(QComboBox* box, const QString& text)
+{
+    ASSERT_NE(box, nullptr);
+    const int target = box->findText(text, Qt::MatchExactly);
+    ASSERT_GE(target, 0) << text.toStdString() << " is not offered by " << box->objectName().toStdString();
+    ASSERT_TRUE(box->isVisible() && box->isEnabled()) << box->objectName().toStdString();
+    box->setFocus();
+    for (int steps = 0; steps < 2 * box->count() && box->currentIndex() != target; ++steps)
+        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_EQ(box->currentText(), text) << box->objectName().toStdString();
+}
+
+// A value typed into a slider's text field and confirmed with Return.
+inline void typeValue(BrenloStyleSliderWidget* slider, double value)
+{
+    ASSERT_NE(slider, nullptr);
+    QLineEdit* field = slider->textField();
+    ASSERT_TRUE(field->isVisible() && field->isEnabled()) << slider->objectName().toStdString();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QString::number(value, 'f', slider->numDecimal()));
+    QTest::keyClick(field, Qt::Key_Return);
 }
 
 // The test's X server as the program's display while the object lives; what the process had comes
