@@ -506,7 +506,9 @@ void DisplayUniformityPageView::drawCellResults(QPainter& painter, int row, int 
             ZVCT::ColorValue* value = nullptr;
             ZVCT::XYZColorValue* xyz = nullptr;
             double kelvin = 0;
-            if (!map[keys[i]].measuredColor(eIlluminationEmissive, measured) || !measured
+            // The values read below belong to the patch: it is kept while they are used.
+            const ZVCT::Patch patch = map.value(keys[i]);
+            if (!patch.measuredColor(eIlluminationEmissive, measured) || !measured
                 || !measured->colorValue(kZVColorSpaceXYZ, value) || !value || !value->toXYZ(xyz)
                 || !measured->colorTemperature(kelvin))
                 break;

@@ -63,7 +63,9 @@ double whiteY(const QMap<int, ZVCT::Patch>& cell)
     ZVCT::MeasuredColorValue* measured = nullptr;
     ZVCT::ColorValue* value = nullptr;
     ZVCT::XYZColorValue* xyz = nullptr;
-    if (!cell.value(0).measuredColor(eIlluminationEmissive, measured) || !measured
+    // The patch is kept: the values read below belong to it.
+    const ZVCT::Patch patch = cell.value(0);
+    if (!patch.measuredColor(eIlluminationEmissive, measured) || !measured
         || !measured->colorValue(kZVColorSpaceXYZ, value) || !value->toXYZ(xyz))
         return -1;
     return xyz->Y();
