@@ -78,11 +78,14 @@ TEST_F(ScannerProfileBuildTest, BuildsAnInputProfileOfTheChosenVersion)
         cmsCloseProfile(profile);
 
         double figure = -1;
+        // Called through a local copy: GCC's vptr check misreads a member-pointer call made
+        // through a member of the fixture and reports a sound call as an invalid object.
+        ScannerProfileWorkflow* const built = workflow;
         for (auto get : { &ScannerProfileWorkflow::averageDeltaEAll, &ScannerProfileWorkflow::averageDeltaECMC,
                  &ScannerProfileWorkflow::averageDeltaEInGamut, &ScannerProfileWorkflow::averageDeltaECMCInGamut,
                  &ScannerProfileWorkflow::percentInGamut }) {
             figure = -1;
-            EXPECT_TRUE((workflow->*get)(figure));
+            EXPECT_TRUE((built->*get)(figure));
             EXPECT_GE(figure, 0);
         }
         EXPECT_LE(figure, 100);

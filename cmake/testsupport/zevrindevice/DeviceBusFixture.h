@@ -98,6 +98,7 @@ protected:
     }
     // The test's plug-in-side clients leave the bus (their departures are pumped afterwards).
     virtual void dropClients() { }
+    bool transportThreadHoldsObjects() const override { return GetParam() != Bus::Hub; }
 
     // Over TCP: waits until the relay knows the program and count further clients.
     void expectClients(size_t count)

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -44,8 +46,18 @@ protected:
     void TearDown() override
     {
         ZVTestResetDistributedCenter();
-        EXPECT_EQ(ZVTestGetLiveObjectCount(), m_live) << "framework objects leaked";
+        if (!transportThreadHoldsObjects()) {
+            EXPECT_EQ(ZVTestGetLiveObjectCount(), m_live) << "framework objects leaked";
+            return;
+        }
+        // A transport thread lets go of what it decoded when its pass ends, so the count taken at
+        // the start may hold a message on its way; the end waits for that thread's last pass.
+        for (int waited = 0; waited < 5000 && ZVTestGetLiveObjectCount() > m_live; waited += 5)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_LE(ZVTestGetLiveObjectCount(), m_live) << "framework objects leaked";
     }
+    // True where a thread of the bus transport decodes messages beside the test's own.
+    virtual bool transportThreadHoldsObjects() const { return false; }
 
 private:
     long m_live = 0;
