@@ -130,6 +130,29 @@ void setSimulationProvider(SimulationProvider p)
     asked = false;
 }
 
+bool setDisplayTransferTable(uint32_t display, const float* red, const float* green, const float* blue, int count)
+{
+    if (installed.setTransfer)
+        return installed.setTransfer(display, red, green, blue, count);
+    askSimulation();
+    if (simulated.setTransfer)
+        return simulated.setTransfer(display, red, green, blue, count);
+    // The program loads the desktop's ramps itself; this library has no window-system access of its own.
+    mdLog(kLogError, "DDC/CI: no transfer table for display %u in this library\n", display);
+    return false;
+}
+
+int getDisplayTransferTable(uint32_t display, float* red, float* green, float* blue, int capacity)
+{
+    if (installed.getTransfer)
+        return installed.getTransfer(display, red, green, blue, capacity);
+    askSimulation();
+    if (simulated.getTransfer)
+        return simulated.getTransfer(display, red, green, blue, capacity);
+    mdLog(kLogError, "DDC/CI: no transfer table for display %u in this library\n", display);
+    return -1;
+}
+
 namespace test {
 void installBackends(const Backends& replacement) { installed = replacement; }
 } // namespace test
