@@ -1,5 +1,6 @@
 #include "ColorMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -127,7 +128,14 @@ constexpr double kIccD50X = 0.964202880859375;
 constexpr double kIccD50Z = 0.82489013671875;
 double mediaWhite[3] = { kIccD50X, 1.0, kIccD50Z };
 
-int32_t toS15Fixed16(double v) { return static_cast<int32_t>(v * 65536.0); }
+// Truncated toward zero; beyond the 32-bit range it saturates, and what is not a number is 0.
+int32_t toS15Fixed16(double v)
+{
+    const double scaled = v * 65536.0;
+    if (!(scaled == scaled))
+        return 0;
+    return static_cast<int32_t>(std::clamp(scaled, -2147483648.0, 2147483647.0));
+}
 
 double labF(double t)
 {
@@ -245,7 +253,7 @@ double Pxy2Kelvin(double x, double y)
         const double f = dn == 0 ? 1 : di / (di - dn);
         const double ti = kRobertson[i].kelvin, tn = kRobertson[i + 1].kelvin;
         const double t = 1 / (1 / ti + f * (1 / tn - 1 / ti));
-        if (!(t < 32768))
+        if (!(t < 32768 && t > -32769))
             return 0;
         const int16_t whole = static_cast<int16_t>(t);
         return static_cast<double>(whole / 5 * 5);

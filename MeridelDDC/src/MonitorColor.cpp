@@ -23,13 +23,17 @@ void identityRamp(CMDGammaRamp& ramp)
         ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * 257);
 }
 
+// A 16-bit entry; what is not a number becomes 0.
+uint16_t toEntry(double v)
+{
+    return v >= 0 ? static_cast<uint16_t>(std::min(v, 65535.0)) : 0;
+}
+
 // entry i = 65280 * (i / 255)^exponent * scale
 void powerChannel(uint16_t* channel, double exponent, double scale)
 {
-    for (int i = 0; i < 256; ++i) {
-        const double v = 65280.0 * std::pow(i / 255.0, exponent) * scale;
-        channel[i] = static_cast<uint16_t>(std::clamp(v, 0.0, 65535.0));
-    }
+    for (int i = 0; i < 256; ++i)
+        channel[i] = toEntry(65280.0 * std::pow(i / 255.0, exponent) * scale);
 }
 
 void blockToRamp(const DisplaySystemDescriptorBlock& block, CMDGammaRamp& ramp)
@@ -198,8 +202,11 @@ bool CVesaMonitorBase::SetColorTempEDIDbased(double kelvin)
     double XYZ[3], drive[3];
     Yxy2XYZ(target, XYZ);
     MatMult(d.xyzToControl, 3, 3, XYZ, 3, 1, drive);
+    for (double v : drive)
+        if (!std::isfinite(v))
+            return false;
     const double largest = std::max({ drive[0], drive[1], drive[2], 0.0 });
-    if (!(largest > 0) || !std::isfinite(largest))
+    if (!(largest > 0))
         return false;
     for (double& v : drive)
         v /= largest;
@@ -321,7 +328,7 @@ bool CVesaMonitorBase::SetDeviceLUTs(CMDGammaRamp&)
     uint16_t points[3][kHardwareLutPoints];
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < kHardwareLutPoints; ++i)
-            points[c][i] = static_cast<uint16_t>(std::clamp(curves[c][i], 0.0, 65535.0));
+            points[c][i] = toEntry(curves[c][i]);
     return context.controller->SetDisplayHardwareLUT(points[0], points[1], points[2], kHardwareLutPoints);
 }
 
@@ -349,7 +356,7 @@ bool CVesaMonitor::GetDeviceLUTs(CMDGammaRamp& ramp)
     uint16_t* channels[3] = { ramp.red, ramp.green, ramp.blue };
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < std::min(count, 256); ++i)
-            channels[c][i] = static_cast<uint16_t>(std::clamp(table[c][i] * 65535.0 + 0.5, 0.0, 65535.0));
+            channels[c][i] = toEntry(table[c][i] * 65535.0 + 0.5);
     return true;
 }
 
