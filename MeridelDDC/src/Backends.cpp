@@ -137,8 +137,12 @@ bool setDisplayTransferTable(uint32_t display, const float* red, const float* gr
     askSimulation();
     if (simulated.setTransfer)
         return simulated.setTransfer(display, red, green, blue, count);
-    // The program loads the desktop's ramps itself; this library has no window-system access of its own.
-    mdLog(kLogError, "DDC/CI: no transfer table for display %u in this library\n", display);
+    const std::vector<DesktopOutput> outputs = desktopOutputs();
+    std::string why = "no such display";
+    if (display < outputs.size()
+        && Host::xrandrSetOutputTransfer(outputs[display].name, red, green, blue, count, &why))
+        return true;
+    mdLog(kLogError, "DDC/CI: no transfer table for display %u (%s)\n", display, why.c_str());
     return false;
 }
 
@@ -149,8 +153,13 @@ int getDisplayTransferTable(uint32_t display, float* red, float* green, float* b
     askSimulation();
     if (simulated.getTransfer)
         return simulated.getTransfer(display, red, green, blue, capacity);
-    mdLog(kLogError, "DDC/CI: no transfer table for display %u in this library\n", display);
-    return -1;
+    const std::vector<DesktopOutput> outputs = desktopOutputs();
+    const int filled = display < outputs.size()
+        ? Host::xrandrOutputTransfer(outputs[display].name, red, green, blue, capacity)
+        : -1;
+    if (filled < 0)
+        mdLog(kLogError, "DDC/CI: no transfer table for display %u\n", display);
+    return filled;
 }
 
 namespace test {

@@ -3,7 +3,10 @@
 #include "Controllers.h"
 #include "DdcTestRig.h"
 #include "Monitor.h"
+#include "ScopedEnv.h"
+#include "XvfbServer.h"
 
+#include <array>
 #include <cmath>
 
 using namespace meridel;
@@ -275,4 +278,41 @@ TEST(MonitorColor, GammaAndColourTemperatureFromTheEdid)
     ASSERT_TRUE(c.monitor.SetColorTempEDIDbased(6500));
     EXPECT_GE(c.rig.monitor->features[0x1A].current, 250) << "the EDID's own white is full drive";
     EXPECT_GE(c.rig.monitor->features[0x16].current, 250);
+}
+
+TEST(MonitorColor, OnAnXServerTheTransferTableIsTheOutputsCrtcRamp)
+{
+    const ScopedEnv noSimulation("VELQUOR_SIMULATION", nullptr);
+    XvfbServer server;
+    QString why;
+    if (!server.start(&why))
+        GTEST_SKIP() << "no Xvfb: " << why.toStdString();
+    const ScopedEnv display("DISPLAY", server.displayName().toLatin1().constData());
+    test::installBackends(Backends {});
+    CVesaMonitor monitor;
+    monitor.displayId = 0;
+    CMDGammaRamp ramp;
+    for (int i = 0; i < 256; ++i) {
+        ramp.red[i] = static_cast<uint16_t>(std::lround(65535 * std::pow(i / 255.0, 1.8)));
+        ramp.green[i] = static_cast<uint16_t>(i * 257);
+        ramp.blue[i] = static_cast<uint16_t>(i * 128);
+    }
+    CMDGammaRamp sent = ramp;
+    ASSERT_TRUE(monitor.SetDeviceLUTs(sent));
+    std::array<std::vector<uint16_t>, 3> crtc;
+    ASSERT_TRUE(server.crtcGamma("screen", crtc));
+    ASSERT_GE(crtc[0].size(), 2u);
+    EXPECT_EQ(crtc[2].back(), 255 * 128);
+    EXPECT_EQ(crtc[0].front(), 0);
+
+    CMDGammaRamp back;
+    ASSERT_TRUE(monitor.GetDeviceLUTs(back));
+    for (int i = 0; i < 256; ++i) {
+        // Within one step of the CRTC's own size.
+        ASSERT_NEAR(back.red[i], ramp.red[i], 65535.0 / 255.0) << i;
+        ASSERT_NEAR(back.green[i], ramp.green[i], 65535.0 / 255.0) << i;
+        ASSERT_NEAR(back.blue[i], ramp.blue[i], 65535.0 / 255.0) << i;
+    }
+    monitor.displayId = 1;
+    EXPECT_FALSE(monitor.SetDeviceLUTs(sent)) << "one output only";
 }
