@@ -98,6 +98,11 @@ public:
     virtual bool SupportsDisplayHardwareLUT();
     virtual bool SetDeviceLUTs(CMDGammaRamp& ramp);
     virtual bool GetDeviceLUTs(CMDGammaRamp& ramp);
+    // The monitor's stored block back onto the monitor: its photometry controls when it runs
+    // digitally, and its device LUT.
+    virtual bool ResetMonitorFromDSDB();
+    virtual bool SetValidityFlags();
+    bool CanSetBias() const;
 
     // Descriptor-block files.
     virtual bool GetFileName(std::string& path, const std::string& name);

@@ -334,6 +334,28 @@ bool CVesaMonitorBase::SetDeviceLUTs(CMDGammaRamp&)
 
 bool CVesaMonitorBase::GetDeviceLUTs(CMDGammaRamp&) { return false; }
 
+bool CVesaMonitorBase::ResetMonitorFromDSDB()
+{
+    std::string key;
+    GetKeyNameFromEDID(key);
+    LoadDSDB(key, dsdb.block);
+    if (RunningDigital())
+        RestorePhotometry();
+    SetLUT();
+    return true;
+}
+
+bool CVesaMonitorBase::SetValidityFlags()
+{
+    edidValid = capabilitiesValid = photometryRead = geometryRead = deviceLutValid = true;
+    return true;
+}
+
+bool CVesaMonitorBase::CanSetBias() const
+{
+    return controls.mccs[67].valid && dsdb.block.colorData().highestBias != 0;
+}
+
 bool CVesaMonitor::SetDeviceLUTs(CMDGammaRamp& ramp)
 {
     if (SupportsDisplayHardwareLUT() && CVesaMonitorBase::SetDeviceLUTs(ramp))

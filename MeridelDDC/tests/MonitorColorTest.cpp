@@ -316,3 +316,32 @@ TEST(MonitorColor, OnAnXServerTheTransferTableIsTheOutputsCrtcRamp)
     monitor.displayId = 1;
     EXPECT_FALSE(monitor.SetDeviceLUTs(sent)) << "one output only";
 }
+
+TEST(MonitorColor, TheStoredBlockGoesBackOntoTheMonitor)
+{
+    ColourRig c;
+    ASSERT_TRUE(c.opened);
+    ASSERT_TRUE(c.monitor.GetPhotometry());
+    EXPECT_FALSE(c.monitor.CanSetBias()) << "no highest bias in the colour data yet";
+    MonitorColorData d = c.monitor.dsdb.block.colorData();
+    d.highestBias = 255;
+    c.monitor.dsdb.block.setColorData(d);
+    EXPECT_TRUE(c.monitor.CanSetBias());
+    ASSERT_TRUE(c.monitor.SetGammaAbsolute(4.4)) << "a LUT in the block";
+    ASSERT_EQ(c.monitor.UpdateDSDB(), 0);
+
+    c.rig.monitor->features[0x10].current = 5;
+    c.rig.monitor->features[0x16].current = 100;
+    for (auto& channel : c.table)
+        channel.assign(256, 0);
+    ASSERT_TRUE(c.monitor.ResetMonitorFromDSDB());
+    EXPECT_EQ(c.rig.monitor->features[0x10].current, 75) << "the stored brightness";
+    EXPECT_EQ(c.rig.monitor->features[0x16].current, 255) << "the stored red gain";
+    EXPECT_TRUE(c.monitor.deviceLutValid);
+    EXPECT_EQ(c.entry(0, 128), static_cast<int>(65280 * std::pow(128 / 255.0, 2.0))) << "the stored LUT";
+
+    CVesaMonitor fresh;
+    EXPECT_TRUE(fresh.SetValidityFlags());
+    EXPECT_TRUE(fresh.edidValid && fresh.capabilitiesValid && fresh.photometryRead && fresh.geometryRead
+        && fresh.deviceLutValid);
+}
