@@ -13,7 +13,10 @@ const char* const toolkit_rev = "Zevrin, Inc. QipCal Library Ver. 7.2.4";
 
 namespace {
 
-bool within(int value, int low, int high) { return value >= low && value <= high; }
+bool within(int value, int low, int high)
+{
+    return value >= low && value <= high;
+}
 
 } // namespace
 
@@ -34,8 +37,8 @@ int firmwareNumberFromVersion(const char* text)
     return (a - '0') * 100 + (b - '0') * 10 + (c - '0');
 }
 
-int identifyCalibratorType(const char* versionText, uint8_t letter, bool eepromWritable, uint32_t& type,
-    uint16_t& firmware)
+int identifyCalibratorType(
+    const char* versionText, uint8_t letter, bool eepromWritable, uint32_t& type, uint16_t& firmware)
 {
     if (!versionText || !versionText[0])
         return kPodNoVersion;
@@ -62,11 +65,21 @@ int identifyCalibratorType(const char* versionText, uint8_t letter, bool eepromW
         type = letter == 'W' ? 7 : letter == 'l' ? 8 : letter == 'L' ? 9 : 4;
     } else if (within(number, 501, 509)) {
         switch (letter) {
-        case 'L': type = 9; break;
-        case 'A': type = 23; break;
-        case '5': type = 24; break;
-        case 'B': type = 26; break;
-        default: type = 4; break;
+        case 'L':
+            type = 9;
+            break;
+        case 'A':
+            type = 23;
+            break;
+        case '5':
+            type = 24;
+            break;
+        case 'B':
+            type = 26;
+            break;
+        default:
+            type = 4;
+            break;
         }
     } else if (within(number, 300, 303)) {
         type = 10;
@@ -74,11 +87,21 @@ int identifyCalibratorType(const char* versionText, uint8_t letter, bool eepromW
         type = 11;
     } else if (within(number, 600, 629)) {
         switch (letter) {
-        case 'L': type = 20; break;
-        case 'U': type = 21; break;
-        case 'T': type = 22; break;
-        case 'E': type = 25; break;
-        default: type = 19; break;
+        case 'L':
+            type = 20;
+            break;
+        case 'U':
+            type = 21;
+            break;
+        case 'T':
+            type = 22;
+            break;
+        case 'E':
+            type = 25;
+            break;
+        default:
+            type = 19;
+            break;
         }
     }
     return kPodOk;

@@ -154,8 +154,8 @@ int firmwareNumberFromVersion(const char* versionText);
 // The calibrator type a pod with this version text and model letter (EEPROM byte 121) is; whether
 // its EEPROM byte 0 takes a write decides within the Gamma family. Sets firmware and type;
 // a number outside every range leaves the type as it was. -112 for an empty text.
-int identifyCalibratorType(const char* versionText, uint8_t modelLetter, bool eepromWritable, uint32_t& type,
-    uint16_t& firmware);
+int identifyCalibratorType(
+    const char* versionText, uint8_t modelLetter, bool eepromWritable, uint32_t& type, uint16_t& firmware);
 
 // Byte-for-byte copies of the header and of the EEPROM image; both 0.
 int ChromaReturnCalHeader_M(const CaldataBlock* block, uint8_t out[kCalHeaderSize]);

@@ -7,17 +7,29 @@ namespace {
 constexpr uint16_t kTimeoutRouteFrom = 0x1004;
 uint16_t versionWord = kTimeoutRouteFrom;
 
-bool timeoutRoute() { return systemVersionWord() >= kTimeoutRouteFrom; }
+bool timeoutRoute()
+{
+    return systemVersionWord() >= kTimeoutRouteFrom;
+}
 
 } // namespace
 
-uint16_t systemVersionWord() { return versionWord; }
+uint16_t systemVersionWord()
+{
+    return versionWord;
+}
 
 namespace test {
-void setSystemVersionWord(uint16_t word) { versionWord = word; }
+void setSystemVersionWord(uint16_t word)
+{
+    versionWord = word;
+}
 } // namespace test
 
-bool isIOUSBDeviceInterface182() { return systemVersionWord() > 0x1003; }
+bool isIOUSBDeviceInterface182()
+{
+    return systemVersionWord() > 0x1003;
+}
 
 int IOInit_M(CaldataBlock* block, int index)
 {
@@ -55,31 +67,70 @@ int IOClose_M(CaldataBlock* block)
     return kPodOk;
 }
 
-int IOInit(int index) { return IOInit_M(&allocatedBlock, index); }
+int IOInit(int index)
+{
+    return IOInit_M(&allocatedBlock, index);
+}
 int IOSendGetData(int ignored, const uint8_t* frame, int length, uint8_t* reply, int* replyLength)
 {
     return IOSendGetData_M(&allocatedBlock, ignored, frame, length, reply, replyLength);
 }
-int IOClose() { return IOClose_M(&allocatedBlock); }
+int IOClose()
+{
+    return IOClose_M(&allocatedBlock);
+}
 
-int IOSendData_M(CaldataBlock*, const uint8_t*, int) { return kPodFailed; }
-int IOClearBuffer_M(CaldataBlock*) { return kPodFailed; }
-int IOInitExisting_M(CaldataBlock*, int) { return kPodFailed; }
-int IOCloseExisting_M(CaldataBlock*) { return kPodFailed; }
+int IOSendData_M(CaldataBlock*, const uint8_t*, int)
+{
+    return kPodFailed;
+}
+int IOClearBuffer_M(CaldataBlock*)
+{
+    return kPodFailed;
+}
+int IOInitExisting_M(CaldataBlock*, int)
+{
+    return kPodFailed;
+}
+int IOCloseExisting_M(CaldataBlock*)
+{
+    return kPodFailed;
+}
 int IOReturnHandle_M(CaldataBlock*, int* handle)
 {
     if (handle)
         *handle = 0;
     return 0;
 }
-void IOSetCommDebug_M(CaldataBlock*, int) {}
-void IOSendSerialHeader_M(CaldataBlock*) {}
-int IOSendData(const uint8_t* bytes, int length) { return IOSendData_M(&allocatedBlock, bytes, length); }
-int IOClearBuffer() { return IOClearBuffer_M(&allocatedBlock); }
-int IOInitExisting(int handle) { return IOInitExisting_M(&allocatedBlock, handle); }
-int IOCloseExisting() { return IOCloseExisting_M(&allocatedBlock); }
-int IOReturnHandle(int* handle) { return IOReturnHandle_M(&allocatedBlock, handle); }
-void IOSetCommDebug(int on) { IOSetCommDebug_M(&allocatedBlock, on); }
-void IOSendSerialHeader() { IOSendSerialHeader_M(&allocatedBlock); }
+void IOSetCommDebug_M(CaldataBlock*, int) { }
+void IOSendSerialHeader_M(CaldataBlock*) { }
+int IOSendData(const uint8_t* bytes, int length)
+{
+    return IOSendData_M(&allocatedBlock, bytes, length);
+}
+int IOClearBuffer()
+{
+    return IOClearBuffer_M(&allocatedBlock);
+}
+int IOInitExisting(int handle)
+{
+    return IOInitExisting_M(&allocatedBlock, handle);
+}
+int IOCloseExisting()
+{
+    return IOCloseExisting_M(&allocatedBlock);
+}
+int IOReturnHandle(int* handle)
+{
+    return IOReturnHandle_M(&allocatedBlock, handle);
+}
+void IOSetCommDebug(int on)
+{
+    IOSetCommDebug_M(&allocatedBlock, on);
+}
+void IOSendSerialHeader()
+{
+    IOSendSerialHeader_M(&allocatedBlock);
+}
 
 } // namespace meridel::pod

@@ -19,7 +19,8 @@ void setSystemVersionWord(uint16_t word);
 
 int IOInit_M(CaldataBlock* block, int index);
 // -509 when the block's interface of the current route is 0; else the exchange's status.
-int IOSendGetData_M(CaldataBlock* block, int ignored, const uint8_t* frame, int length, uint8_t* reply, int* replyLength);
+int IOSendGetData_M(
+    CaldataBlock* block, int ignored, const uint8_t* frame, int length, uint8_t* reply, int* replyLength);
 int IOClose_M(CaldataBlock* block);
 int IOInit(int index);
 int IOSendGetData(int ignored, const uint8_t* frame, int length, uint8_t* reply, int* replyLength);

@@ -63,8 +63,14 @@ int FindUSBPhotometry(VESAMonitorContext context, DigitalMonitorMCCS* out)
     return 1;
 }
 
-int FindUSBGeometry(VESAMonitorContext context, DigitalMonitorMCCS* out) { return readOnce(context, out, kGeometry); }
-int FindUSBImage(VESAMonitorContext context, DigitalMonitorMCCS* out) { return readOnce(context, out, kImage); }
+int FindUSBGeometry(VESAMonitorContext context, DigitalMonitorMCCS* out)
+{
+    return readOnce(context, out, kGeometry);
+}
+int FindUSBImage(VESAMonitorContext context, DigitalMonitorMCCS* out)
+{
+    return readOnce(context, out, kImage);
+}
 
 int SetUsbValue(VESAMonitorContext context, DMC_CONTROL code, int value)
 {
@@ -80,7 +86,10 @@ int GetUsbValue(VESAMonitorContext context, DMC_CONTROL code, int* current)
     return 1;
 }
 
-DMCConnectionTable& dmcConnectionTable() { return table; }
+DMCConnectionTable& dmcConnectionTable()
+{
+    return table;
+}
 
 int DMC_Open()
 {

@@ -54,7 +54,10 @@ void rampToBlock(const CMDGammaRamp& ramp, DisplaySystemDescriptorBlock& block)
     block.storeDeviceLut(lut);
 }
 
-bool missing(const dYxy& c) { return c.x == 0 || c.y == 0; }
+bool missing(const dYxy& c)
+{
+    return c.x == 0 || c.y == 0;
+}
 
 } // namespace
 
@@ -78,8 +81,14 @@ bool CVesaMonitorBase::getPlaceControl(DMC_CONTROL_INDEX place, int* current, in
     return true;
 }
 
-bool CVesaMonitorBase::SetGeometryControl(DMC_CONTROL_INDEX place, int value) { return setPlaceControl(place, value); }
-bool CVesaMonitorBase::SetImageControl(DMC_CONTROL_INDEX place, int value) { return setPlaceControl(place, value); }
+bool CVesaMonitorBase::SetGeometryControl(DMC_CONTROL_INDEX place, int value)
+{
+    return setPlaceControl(place, value);
+}
+bool CVesaMonitorBase::SetImageControl(DMC_CONTROL_INDEX place, int value)
+{
+    return setPlaceControl(place, value);
+}
 bool CVesaMonitorBase::GetGeometryControl(DMC_CONTROL_INDEX place, int* current, int* maximum)
 {
     return getPlaceControl(place, current, maximum);
@@ -175,8 +184,8 @@ MonitorColorData CVesaMonitorBase::GetChromaticities()
     const struct {
         dYxy* color;
         double x, y;
-    } defaults[4] = { { &d.red, 0.64, 0.33 }, { &d.green, 0.30, 0.60 }, { &d.blue, 0.15, 0.06 },
-        { &d.white, 0.3127, 0.329 } };
+    } defaults[4]
+        = { { &d.red, 0.64, 0.33 }, { &d.green, 0.30, 0.60 }, { &d.blue, 0.15, 0.06 }, { &d.white, 0.3127, 0.329 } };
     for (const auto& fallback : defaults)
         if (missing(*fallback.color)) {
             fallback.color->x = fallback.x;
@@ -316,7 +325,8 @@ bool CVesaMonitorBase::SetLinearLUT()
 bool CVesaMonitorBase::SupportsDisplayHardwareLUT()
 {
     CDigitalController* c = context.controller;
-    return c && c->SupportsDisplayHardwareLUT(context) && dsdb.block.s32(DisplaySystemDescriptorBlock::kInternalLutDepth) != 0
+    return c && c->SupportsDisplayHardwareLUT(context)
+        && dsdb.block.s32(DisplaySystemDescriptorBlock::kInternalLutDepth) != 0
         && dsdb.block.s32(DisplaySystemDescriptorBlock::kInternalLutChannels) != 0;
 }
 
@@ -332,7 +342,10 @@ bool CVesaMonitorBase::SetDeviceLUTs(CMDGammaRamp&)
     return context.controller->SetDisplayHardwareLUT(points[0], points[1], points[2], kHardwareLutPoints);
 }
 
-bool CVesaMonitorBase::GetDeviceLUTs(CMDGammaRamp&) { return false; }
+bool CVesaMonitorBase::GetDeviceLUTs(CMDGammaRamp&)
+{
+    return false;
+}
 
 bool CVesaMonitorBase::ResetMonitorFromDSDB()
 {

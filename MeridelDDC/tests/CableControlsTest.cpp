@@ -1,7 +1,7 @@
 // Control records read over the adapter cable from a simulated monitor, and the connection
 // descriptors' selection and scaled writes.
-#include "AdapterCable.h"
 #include "CableControls.h"
+#include "AdapterCable.h"
 #include "DdcTestRig.h"
 #include "SimulatedUsbBackend.h"
 

@@ -173,11 +173,23 @@ TEST(MonitorColor, ALutMustReachAQuarterAndRiseEverySixteenEntries)
     const Case cases[] = {
         { "identity", [](CMDGammaRamp&) {}, true, false },
         { "last red entry 16383", [](CMDGammaRamp& r) { r.red[255] = 16383; }, false, true },
-        { "a dim blue reaching 16575", [](CMDGammaRamp& r) { for (int i = 0; i < 256; ++i) r.blue[i] = uint16_t(i * 65); },
+        { "a dim blue reaching 16575",
+            [](CMDGammaRamp& r) {
+                for (int i = 0; i < 256; ++i)
+                    r.blue[i] = uint16_t(i * 65);
+            },
             true, false },
-        { "a dim blue reaching 16320", [](CMDGammaRamp& r) { for (int i = 0; i < 256; ++i) r.blue[i] = uint16_t(i * 64); },
+        { "a dim blue reaching 16320",
+            [](CMDGammaRamp& r) {
+                for (int i = 0; i < 256; ++i)
+                    r.blue[i] = uint16_t(i * 64);
+            },
             false, true },
-        { "flat over the first 17 entries", [](CMDGammaRamp& r) { for (int i = 0; i <= 16; ++i) r.green[i] = 0; },
+        { "flat over the first 17 entries",
+            [](CMDGammaRamp& r) {
+                for (int i = 0; i <= 16; ++i)
+                    r.green[i] = 0;
+            },
             false, false },
         { "one step down", [](CMDGammaRamp& r) { r.red[100] = r.red[99] - 1; }, false, false },
     };

@@ -60,7 +60,8 @@ RRCrtc crtcOf(Display* x, const std::string& outputName)
     if (!resources)
         return 0;
     for (int i = 0; i < resources->noutput; ++i) {
-        std::unique_ptr<XRROutputInfo, OutputInfoFree> info(XRRGetOutputInfo(x, resources.get(), resources->outputs[i]));
+        std::unique_ptr<XRROutputInfo, OutputInfoFree> info(
+            XRRGetOutputInfo(x, resources.get(), resources->outputs[i]));
         if (info && info->crtc != 0 && outputName == std::string(info->name, static_cast<size_t>(info->nameLen)))
             return info->crtc;
     }
@@ -126,8 +127,8 @@ bool xrandrSetOutputTransfer(const std::string& outputName, const float* red, co
     return true;
 }
 
-int xrandrOutputTransfer(const std::string& outputName, float* red, float* green, float* blue, int capacity,
-    const char* displayName)
+int xrandrOutputTransfer(
+    const std::string& outputName, float* red, float* green, float* blue, int capacity, const char* displayName)
 {
     if (capacity < 2)
         return -1;
