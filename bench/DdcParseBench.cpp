@@ -21,6 +21,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,8 +116,40 @@ void BM_OutsideEdidDecoder(benchmark::State& state)
 }
 BENCHMARK(BM_OutsideEdidDecoder)->Unit(benchmark::kMicrosecond);
 
+// The waits the DDC/CI timing rules impose on one inventory, summed instead of slept.
+class SummingSleeper : public meridel::Sleeper {
+public:
+    void sleepMicroseconds(uint64_t microseconds) override { total += microseconds; }
+    uint64_t total = 0;
+};
+
+void inventory(int* reads)
+{
+    meridel::CMonitorWorld world;
+    world.Init();
+    for (meridel::CVesaMonitor* monitor : *world.GetListOfMonitorsOnDesktop())
+        for (int i = 0; i < 15; ++i) {
+            int current = 0, maximum = 0, result = 0;
+            *reads += monitor->GetVCPFeatureEx(0x10 + 2 * (i % 6), &maximum, &current, &result) == 0;
+        }
+}
+
 void BM_InventoryOfTwoSimulatedMonitors(benchmark::State& state)
 {
+    // The floor under the budget: the fixed waits alone, at the run's pacing.
+    {
+        meridel::sim::SimulatedI2cDev::detachAll();
+        meridel::Backends backends;
+        SummingSleeper summing;
+        if (meridel::sim::fillSceneBackends(backends)) {
+            backends.sleeper = &summing;
+            meridel::test::installBackends(backends);
+            int reads = 0;
+            inventory(&reads);
+            state.counters["waits_ms"] = static_cast<double>(summing.total) * meridel::pacing() / 1000.0;
+        }
+        meridel::test::installBackends(meridel::Backends {});
+    }
     for (auto _ : state) {
         state.PauseTiming();
         meridel::sim::SimulatedI2cDev::detachAll();
@@ -128,14 +161,8 @@ void BM_InventoryOfTwoSimulatedMonitors(benchmark::State& state)
             state.SkipWithError("no simulated scene");
             break;
         }
-        meridel::CMonitorWorld world;
-        world.Init();
         int reads = 0;
-        for (meridel::CVesaMonitor* monitor : *world.GetListOfMonitorsOnDesktop())
-            for (int i = 0; i < 15; ++i) {
-                int current = 0, maximum = 0, result = 0;
-                reads += monitor->GetVCPFeatureEx(0x10 + 2 * (i % 6), &maximum, &current, &result) == 0;
-            }
+        inventory(&reads);
         benchmark::DoNotOptimize(reads);
     }
     state.counters["budget_ms"] = 50;
@@ -154,6 +181,9 @@ double secondsOf(int rounds, bool (*step)(const void*), const void* argument)
 
 int main(int argc, char** argv)
 {
+    // Paced waits are a hundredth of the real ones; the kernel's default 50 us timer slack on each
+    // would otherwise add a tenth to them that the product at full pacing never sees.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     // A private home: the scene, the diagnostics and the data folder stay out of the user's.
     std::string home = "/tmp/ddc-bench-XXXXXX";
     if (const char* tmp = std::getenv("TMPDIR"))

@@ -20,5 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     monitor.GetNameFromEDID(name);
     (void)monitor.GetSerialNumberFromEDID();
     (void)meridel::manufacturerLetters(block);
+    (void)monitor.GetChromaticities();
     return 0;
 }

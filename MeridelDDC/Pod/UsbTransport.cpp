@@ -345,7 +345,6 @@ int IOSendGetDataExTO(UsbDeviceInterface* device, int, const uint8_t* frame, int
 int MacUSBClose(UsbMasterPort masterPort, UsbDeviceInterface* device) { return closeDevice(masterPort, device); }
 int MacUSBCloseTO(UsbMasterPort masterPort, UsbDeviceInterface* device) { return closeDevice(masterPort, device); }
 
-bool isIOUSBDeviceInterface182() { return true; }
 
 int VendorRequest(UsbDeviceInterface* device, uint8_t request, uint16_t value, uint16_t index, uint8_t data[8])
 {

@@ -73,6 +73,7 @@ int IOSendGetDataEx(UsbDeviceInterface* device, int ignored, const uint8_t* fram
 int IOSendGetDataExTO(UsbDeviceInterface* device, int ignored, const uint8_t* frame, int length, uint8_t* reply, int* replyLength);
 int MacUSBClose(UsbMasterPort masterPort, UsbDeviceInterface* device);
 int MacUSBCloseTO(UsbMasterPort masterPort, UsbDeviceInterface* device);
+// True from system version word 0x1004 on (DeviceBlockTransport.h).
 bool isIOUSBDeviceInterface182();
 int VendorRequest(UsbDeviceInterface* device, uint8_t request, uint16_t value, uint16_t index, uint8_t data[8]);
 int VendorRequestTO(UsbDeviceInterface* device, uint8_t request, uint16_t value, uint16_t index, uint8_t data[8]);

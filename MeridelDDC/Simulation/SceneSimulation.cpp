@@ -73,6 +73,47 @@ bool writeSysfs(const std::string& root, const std::string& output, int bus)
     return !error;
 }
 
+// The display's loaded ramp lives in the scene, where the simulated instruments apply it.
+bool setSceneTransfer(uint32_t number, const float* red, const float* green, const float* blue, int count)
+{
+    if (count < 2)
+        return false;
+    Instruments::SceneWriter writer;
+    const bool ok = writer.update([&](Instruments::Scene& scene) {
+        auto& ramp = scene.displayForUpdate(static_cast<int>(number)).ramp;
+        const float* channels[3] = { red, green, blue };
+        for (int c = 0; c < 3; ++c)
+            ramp[c].assign(channels[c], channels[c] + count);
+    });
+    if (!ok)
+        mdLog(kLogError, "Simulated monitors: the scene took no ramp for display %u\n", number);
+    return ok;
+}
+
+int getSceneTransfer(uint32_t number, float* red, float* green, float* blue, int capacity)
+{
+    const std::string path = Instruments::sceneFilePath();
+    Instruments::Scene scene;
+    std::string error;
+    if (path.empty() || !Instruments::readSceneFile(path, scene, error))
+        return -1;
+    const Instruments::SceneDisplay* display = scene.display(static_cast<int>(number));
+    if (!display)
+        return -1;
+    float* channels[3] = { red, green, blue };
+    int filled = capacity;
+    for (int c = 0; c < 3; ++c) {
+        const std::vector<double>& ramp = display->ramp[c];
+        // No ramp loaded: the identity.
+        const int n = ramp.empty() ? capacity : std::min<int>(capacity, static_cast<int>(ramp.size()));
+        for (int i = 0; i < n; ++i)
+            channels[c][i] = ramp.empty() ? static_cast<float>(i / double(std::max(capacity - 1, 1)))
+                                          : static_cast<float>(ramp[static_cast<size_t>(i)]);
+        filled = std::min(filled, n);
+    }
+    return filled;
+}
+
 } // namespace
 
 std::string sceneControlKey(int code)
@@ -136,6 +177,8 @@ bool fillSceneBackends(Backends& out)
     out.sysfsRoot = root;
     out.devRoot = "/dev";
     out.outputs = [outputs]() { return outputs; };
+    out.setTransfer = setSceneTransfer;
+    out.getTransfer = getSceneTransfer;
     return true;
 }
 

@@ -130,6 +130,38 @@ void setSimulationProvider(SimulationProvider p)
     asked = false;
 }
 
+bool setDisplayTransferTable(uint32_t display, const float* red, const float* green, const float* blue, int count)
+{
+    if (installed.setTransfer)
+        return installed.setTransfer(display, red, green, blue, count);
+    askSimulation();
+    if (simulated.setTransfer)
+        return simulated.setTransfer(display, red, green, blue, count);
+    const std::vector<DesktopOutput> outputs = desktopOutputs();
+    std::string why = "no such display";
+    if (display < outputs.size()
+        && Host::xrandrSetOutputTransfer(outputs[display].name, red, green, blue, count, &why))
+        return true;
+    mdLog(kLogError, "DDC/CI: no transfer table for display %u (%s)\n", display, why.c_str());
+    return false;
+}
+
+int getDisplayTransferTable(uint32_t display, float* red, float* green, float* blue, int capacity)
+{
+    if (installed.getTransfer)
+        return installed.getTransfer(display, red, green, blue, capacity);
+    askSimulation();
+    if (simulated.getTransfer)
+        return simulated.getTransfer(display, red, green, blue, capacity);
+    const std::vector<DesktopOutput> outputs = desktopOutputs();
+    const int filled = display < outputs.size()
+        ? Host::xrandrOutputTransfer(outputs[display].name, red, green, blue, capacity)
+        : -1;
+    if (filled < 0)
+        mdLog(kLogError, "DDC/CI: no transfer table for display %u\n", display);
+    return filled;
+}
+
 namespace test {
 void installBackends(const Backends& replacement) { installed = replacement; }
 } // namespace test

@@ -40,6 +40,13 @@ struct DesktopOutput {
 };
 using DesktopOutputsSource = std::function<std::vector<DesktopOutput>()>;
 
+// A display's transfer table (the graphics card's LUT), by the display registry's number: red,
+// green and blue, `count` entries each in 0..1. The reader answers how many entries it filled
+// (at most capacity), or -1.
+using TransferTableWriter = std::function<bool(uint32_t display, const float* red, const float* green,
+    const float* blue, int count)>;
+using TransferTableReader = std::function<int(uint32_t display, float* red, float* green, float* blue, int capacity)>;
+
 struct Backends {
     const I2cDevSyscalls* syscalls = nullptr; // null: the kernel's
     Sleeper* sleeper = nullptr; // null: the real, paced one
@@ -47,6 +54,8 @@ struct Backends {
     std::string devRoot; // empty: "/dev"
     DesktopOutputsSource outputs; // empty: the X server's (or the scene's under simulation)
     int64_t (*clock)() = nullptr; // seconds since 1970; null: the system's
+    TransferTableWriter setTransfer; // empty: the scene's under simulation, else none
+    TransferTableReader getTransfer;
 };
 // What is in use now.
 const Backends& backends();
@@ -54,6 +63,8 @@ std::string sysfsRoot();
 std::string devRoot();
 std::vector<DesktopOutput> desktopOutputs();
 int64_t nowSeconds();
+bool setDisplayTransferTable(uint32_t display, const float* red, const float* green, const float* blue, int count);
+int getDisplayTransferTable(uint32_t display, float* red, float* green, float* blue, int capacity);
 
 // Set by the simulation when it is on; the product's default outputs and buses come from it.
 void setSimulationBackends(const Backends& simulated);

@@ -39,6 +39,8 @@ struct EDIDInfo : ByteRecord<228> {
     int year() const { return s16(10); }
     // red x, red y, green x, green y, blue x, blue y, white x, white y
     double chromaticity(int i) const { return f64(28 + 8 * i); }
+    // The EDID's gamma byte + 100 (220 for 2.2).
+    int gammaTimes100() const { return s16(22); }
     // Descriptors 2, 3, 4 (i = 0..2): tag byte and 14 data bytes.
     uint8_t descriptorTag(int i) const { return u8(135 + 20 * i); }
     std::string descriptorData(int i) const;

@@ -1,5 +1,6 @@
 #include "ColorMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -51,6 +52,90 @@ const Isotemperature kRobertson[31] = {
     { 575, 1739, 0.32931, 0.36038, -40.770 },
     { 600, 1667, 0.33724, 0.36051, -116.45 },
 };
+
+// CIE 1931 2 degree colour-matching functions, 380..780 nm in 5 nm steps, four decimals.
+const double kCmfX[kSpectrumSamples] = {
+    0.0014, 0.0022, 0.0042, 0.0076, 0.0143, 0.0232, 0.0435, 0.0776, 0.1344,
+    0.2148, 0.2839, 0.3285, 0.3483, 0.3481, 0.3362, 0.3187, 0.2908, 0.2511,
+    0.1954, 0.1421, 0.0956, 0.0580, 0.0320, 0.0147, 0.0049, 0.0024, 0.0093,
+    0.0291, 0.0633, 0.1096, 0.1655, 0.2257, 0.2904, 0.3597, 0.4334, 0.5121,
+    0.5945, 0.6784, 0.7621, 0.8425, 0.9163, 0.9786, 1.0263, 1.0567, 1.0622,
+    1.0456, 1.0026, 0.9384, 0.8544, 0.7514, 0.6424, 0.5419, 0.4479, 0.3608,
+    0.2835, 0.2187, 0.1649, 0.1212, 0.0874, 0.0636, 0.0468, 0.0329, 0.0227,
+    0.0158, 0.0114, 0.0081, 0.0058, 0.0041, 0.0029, 0.0020, 0.0014, 0.0010,
+    0.0007, 0.0005, 0.0003, 0.0002, 0.0002, 0.0001, 0.0001, 0.0001, 0.0000,
+};
+const double kCmfY[kSpectrumSamples] = {
+    0.0000, 0.0001, 0.0001, 0.0002, 0.0004, 0.0006, 0.0012, 0.0022, 0.0040,
+    0.0073, 0.0116, 0.0168, 0.0230, 0.0298, 0.0380, 0.0480, 0.0600, 0.0739,
+    0.0910, 0.1126, 0.1390, 0.1693, 0.2080, 0.2586, 0.3230, 0.4073, 0.5030,
+    0.6082, 0.7100, 0.7932, 0.8620, 0.9149, 0.9540, 0.9803, 0.9950, 1.0000,
+    0.9950, 0.9786, 0.9520, 0.9154, 0.8700, 0.8163, 0.7570, 0.6949, 0.6310,
+    0.5668, 0.5030, 0.4412, 0.3810, 0.3210, 0.2650, 0.2170, 0.1750, 0.1382,
+    0.1070, 0.0816, 0.0610, 0.0446, 0.0320, 0.0232, 0.0170, 0.0119, 0.0082,
+    0.0057, 0.0041, 0.0029, 0.0021, 0.0015, 0.0010, 0.0007, 0.0005, 0.0004,
+    0.0002, 0.0002, 0.0001, 0.0001, 0.0001, 0.0000, 0.0000, 0.0000, 0.0000,
+};
+const double kCmfZ[kSpectrumSamples] = {
+    0.0065, 0.0105, 0.0201, 0.0362, 0.0679, 0.1102, 0.2074, 0.3713, 0.6456,
+    1.0391, 1.3856, 1.6230, 1.7471, 1.7826, 1.7721, 1.7441, 1.6692, 1.5281,
+    1.2876, 1.0419, 0.8130, 0.6162, 0.4652, 0.3533, 0.2720, 0.2123, 0.1582,
+    0.1117, 0.0782, 0.0573, 0.0422, 0.0298, 0.0203, 0.0134, 0.0087, 0.0057,
+    0.0039, 0.0027, 0.0021, 0.0018, 0.0017, 0.0014, 0.0011, 0.0010, 0.0008,
+    0.0006, 0.0003, 0.0002, 0.0002, 0.0001, 0.0000, 0.0000, 0.0000, 0.0000,
+    0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000,
+    0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000,
+    0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000, 0.0000,
+};
+
+// The pod's sensor sensitivities on the same grid.
+const double kSensorRed[kSpectrumSamples] = {
+    0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000,
+    0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000,
+    0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000,
+    0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000,
+    0.00000, 0.00000, 2.64474, 6.87185, 15.00950, 27.55882, 42.53598, 55.18918, 60.19399047,
+    59.72556, 58.34202, 56.10697, 53.12101, 49.51423, 45.43681, 41.04874, 36.50950, 31.96879,
+    27.55882, 23.38886, 19.54213, 16.07492, 13.01786, 10.37875, 8.14637, 6.29503, 4.78900,
+    3.58680, 2.64474, 1.91987, 1.37207, 0.96537, 0.66869, 0.45601, 0.30615, 0.20235,
+    0.13167, 0.08435, 0.05320, 0.03303, 0.02019, 0.01215, 0.00720, 0.00420, 0.00241,
+};
+const double kSensorGreen[kSpectrumSamples] = {
+    0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000,
+    0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.56555,
+    1.16044, 2.23680, 4.05032, 6.88982, 11.00990, 16.52782, 23.30796, 30.87804, 38.42834,
+    44.92728, 49.34296, 50.9092741, 50.39243, 48.87318, 46.44219, 43.24060, 39.44641, 35.25820,
+    30.87804, 26.49574, 22.27610, 18.35014, 14.81072, 11.71251, 9.07529, 6.88982, 5.12498,
+    3.73520, 2.66730, 1.86623, 1.27937, 0.85934, 0.56555, 0.36468, 0.23041, 0.14263,
+    0.08651, 0.05141, 0.02993, 0.01708, 0.00955, 0.00523, 0.00281, 0.00148, 0.00076,
+    0.00038, 0.00019, 0.00009, 0.00004, 0.00002, 0.00001, 0.00000, 0.00000, 0.00000,
+    0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000,
+};
+const double kSensorBlue[kSpectrumSamples] = {
+    1.02787, 1.64680, 2.54788, 3.80675, 5.49245, 7.65272, 10.29679, 13.37904, 16.78746,
+    20.34146, 23.80214, 26.89594, 29.34908, 30.92709, 31.47172969, 31.03764, 29.77098, 27.77370,
+    25.20059, 22.23944, 19.08857, 15.93526, 12.93841, 10.21737, 7.84755, 5.86225, 4.25924,
+    3.00978, 2.06859, 1.38277, 0.89901, 0.56847, 0.34962, 0.20913, 0.12167, 0.06884,
+    0.03789, 0.02028, 0.01056, 0.00535, 0.00263, 0.00126, 0.00059, 0.00027, 0.00012,
+    0.00005, 0.00002, 0.00001, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000,
+    0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000,
+    0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000,
+    0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000,
+};
+
+// The D50 white of the ICC connection space (63190/65536, 1, 54060/65536).
+constexpr double kIccD50X = 0.964202880859375;
+constexpr double kIccD50Z = 0.82489013671875;
+double mediaWhite[3] = { kIccD50X, 1.0, kIccD50Z };
+
+// Truncated toward zero; beyond the 32-bit range it saturates, and what is not a number is 0.
+int32_t toS15Fixed16(double v)
+{
+    const double scaled = v * 65536.0;
+    if (!(scaled == scaled))
+        return 0;
+    return static_cast<int32_t>(std::clamp(scaled, -2147483648.0, 2147483647.0));
+}
 
 double labF(double t)
 {
@@ -168,7 +253,7 @@ double Pxy2Kelvin(double x, double y)
         const double f = dn == 0 ? 1 : di / (di - dn);
         const double ti = kRobertson[i].kelvin, tn = kRobertson[i + 1].kelvin;
         const double t = 1 / (1 / ti + f * (1 / tn - 1 / ti));
-        if (!(t < 32768))
+        if (!(t < 32768 && t > -32769))
             return 0;
         const int16_t whole = static_cast<int16_t>(t);
         return static_cast<double>(whole / 5 * 5);
@@ -262,6 +347,152 @@ int A_solve(const double* A, int r, int c, const double* B, int m, int n, double
     if (!Invert(g.data(), m))
         return -1;
     return MatMult(ab.data(), r, m, g.data(), m, m, R);
+}
+
+int Spec5_2XYZ(const double spectrum[kSpectrumSamples], double XYZ[3])
+{
+    XYZ[0] = XYZ[1] = XYZ[2] = 0;
+    for (int i = 0; i < kSpectrumSamples; ++i) {
+        XYZ[0] += spectrum[i] * kCmfX[i];
+        XYZ[1] += spectrum[i] * kCmfY[i];
+        XYZ[2] += spectrum[i] * kCmfZ[i];
+    }
+    return 0;
+}
+
+int Spec5_2ChromaRGB(const double spectrum[kSpectrumSamples], double RGB[3])
+{
+    RGB[0] = RGB[1] = RGB[2] = 0;
+    for (int i = 0; i < kSpectrumSamples; ++i) {
+        RGB[0] += spectrum[i] * kSensorRed[i];
+        RGB[1] += spectrum[i] * kSensorGreen[i];
+        RGB[2] += spectrum[i] * kSensorBlue[i];
+    }
+    return 0;
+}
+
+namespace {
+
+void primaryXYZ(const dYxy& c, double Y, double out[3])
+{
+    out[0] = Y * c.x / c.y;
+    out[1] = Y;
+    out[2] = Y * c.z / c.y;
+}
+
+void sumPrimaries(MonitorColorData& d)
+{
+    for (int k = 0; k < 3; ++k)
+        d.sumXYZ[k] = d.redXYZ[k] + d.greenXYZ[k] + d.blueXYZ[k];
+}
+
+} // namespace
+
+bool FindMonitorXYZFromDefaults(MonitorColorData& d)
+{
+    for (dYxy* c : { &d.red, &d.green, &d.blue, &d.white })
+        c->z = 1 - c->x - c->y;
+    // Columns blue, green, red.
+    const dYxy* columns[3] = { &d.blue, &d.green, &d.red };
+    double P[9];
+    for (int i = 0; i < 3; ++i) {
+        P[0 * 3 + i] = columns[i]->x / columns[i]->y;
+        P[1 * 3 + i] = 1;
+        P[2 * 3 + i] = columns[i]->z / columns[i]->y;
+    }
+    const double W[3] = { d.white.x / d.white.y, 1, d.white.z / d.white.y };
+    double S[3];
+    if (!Invert(P, 3) || MatMult(P, 3, 3, W, 3, 1, S) != 0)
+        return false;
+    d.white.Y = 1;
+    std::memcpy(d.whiteXYZ, W, sizeof W);
+    d.blue.Y = S[0];
+    d.green.Y = S[1];
+    d.red.Y = S[2];
+    primaryXYZ(d.red, S[2], d.redXYZ);
+    primaryXYZ(d.green, S[1], d.greenXYZ);
+    primaryXYZ(d.blue, S[0], d.blueXYZ);
+    sumPrimaries(d);
+    d.whiteKelvin = Pxy2Kelvin(d.white.x, d.white.y);
+    return true;
+}
+
+void CalcMonitorXYZfromYxyDefaults(MonitorColorData& d)
+{
+    for (dYxy* c : { &d.red, &d.green, &d.blue })
+        c->z = 1 - c->x - c->y;
+    primaryXYZ(d.red, d.red.Y, d.redXYZ);
+    primaryXYZ(d.green, d.green.Y, d.greenXYZ);
+    primaryXYZ(d.blue, d.blue.Y, d.blueXYZ);
+    sumPrimaries(d);
+    d.whiteKelvin = Pxy2Kelvin(d.white.x, d.white.y);
+}
+
+bool FindControlXYZ2ControlMatrix(MonitorColorData& d)
+{
+    const double* patches[4] = { d.whiteXYZ, d.redXYZ, d.greenXYZ, d.blueXYZ };
+    double A[12];
+    for (int row = 0; row < 3; ++row)
+        for (int col = 0; col < 4; ++col)
+            A[row * 4 + col] = patches[col][row];
+    const double B[12] = { 1, 1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1 };
+    double M[9];
+    if (A_solve(A, 3, 4, B, 3, 4, M) != 0)
+        return false;
+    double inverse[9];
+    std::memcpy(inverse, M, sizeof M);
+    if (!Invert(inverse, 3))
+        return false;
+    std::memcpy(d.xyzToControl, inverse, sizeof inverse);
+    std::memcpy(d.controlToXYZ, M, sizeof M);
+    return true;
+}
+
+void MakeICCXYZRelativeData(double XYZ[3])
+{
+    XYZ[0] = XYZ[0] * kIccD50X / mediaWhite[0];
+    XYZ[1] = XYZ[1] * 1.0 / mediaWhite[1];
+    XYZ[2] = XYZ[2] * kIccD50Z / mediaWhite[2];
+}
+
+void MakeICCXYZ_PCSRelativeData(double XYZ[3])
+{
+    XYZ[0] /= kIccD50X;
+    XYZ[2] /= kIccD50Z;
+}
+
+void MakeICCXYZFromYxy(int32_t* X, int32_t* Y, int32_t* Z, double Yv, double x, double y)
+{
+    MakeICCXYZRelativeFromYxy(X, Y, Z, Yv, x, y, 0, 1);
+}
+
+void MakeICCXYZRelativeFromYxy(int32_t* X, int32_t* Y, int32_t* Z, double Yv, double x, double y, double,
+    double divisor)
+{
+    const double Yxy[3] = { Yv, x, y };
+    double XYZ[3];
+    Yxy2XYZ(Yxy, XYZ);
+    for (double& v : XYZ)
+        v /= divisor;
+    MakeICCXYZRelativeData(XYZ);
+    *X = toS15Fixed16(XYZ[0]);
+    *Y = toS15Fixed16(XYZ[1]);
+    *Z = toS15Fixed16(XYZ[2]);
+}
+
+void ICCCalcMediaWhiteXYZ(int32_t* X, int32_t* Y, int32_t* Z, const MonitorColorData& d)
+{
+    const double sumX = d.redXYZ[0] + d.greenXYZ[0] + d.blueXYZ[0];
+    const double sumY = d.redXYZ[1] + d.greenXYZ[1] + d.blueXYZ[1];
+    const double sumZ = d.redXYZ[2] + d.greenXYZ[2] + d.blueXYZ[2];
+    if (sumY != 0 && std::isfinite(sumX / sumY) && std::isfinite(sumZ / sumY)) {
+        mediaWhite[0] = sumX / sumY;
+        mediaWhite[1] = 1;
+        mediaWhite[2] = sumZ / sumY;
+    }
+    *X = toS15Fixed16(mediaWhite[0]);
+    *Y = toS15Fixed16(mediaWhite[1]);
+    *Z = toS15Fixed16(mediaWhite[2]);
 }
 
 void SwapLongWords(void* buffer, uint16_t length)

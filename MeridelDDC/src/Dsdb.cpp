@@ -39,6 +39,90 @@ void DisplaySystemDescriptorBlock::loadControls(DigitalMonitorMCCS& controls) co
     }
 }
 
+namespace {
+
+constexpr size_t kColorOffsets[4] = { 4, 36, 68, 100 }; // red, green, blue, white dYxy
+
+} // namespace
+
+MonitorColorData DisplaySystemDescriptorBlock::colorData() const
+{
+    const size_t at = kColorData;
+    MonitorColorData d;
+    d.selected = s32(at);
+    dYxy* colors[4] = { &d.red, &d.green, &d.blue, &d.white };
+    for (int c = 0; c < 4; ++c) {
+        colors[c]->Y = f64(at + kColorOffsets[c]);
+        colors[c]->x = f64(at + kColorOffsets[c] + 8);
+        colors[c]->y = f64(at + kColorOffsets[c] + 16);
+        colors[c]->z = f64(at + kColorOffsets[c] + 24);
+    }
+    d.whiteKelvin = f64(at + 132);
+    d.gamma = f64(at + 140);
+    double* triples[5] = { d.redXYZ, d.greenXYZ, d.blueXYZ, d.whiteXYZ, d.sumXYZ };
+    for (int t = 0; t < 5; ++t)
+        for (int k = 0; k < 3; ++k)
+            triples[t][k] = f64(at + 148 + 24 * t + 8 * k);
+    for (int k = 0; k < 9; ++k) {
+        d.xyzToControl[k] = f64(at + 268 + 8 * k);
+        d.controlToXYZ[k] = f64(at + 340 + 8 * k);
+    }
+    for (int k = 0; k < 3; ++k) {
+        d.gainCeiling[k] = s16(at + 414 + 2 * k);
+        d.biasCeiling[k] = s16(at + 420 + 2 * k);
+    }
+    d.highestGain = s16(at + 426);
+    d.highestBias = s16(at + 428);
+    d.edidKelvin = f64(at + 976);
+    d.edidGamma = f64(at + 984);
+    return d;
+}
+
+void DisplaySystemDescriptorBlock::setColorData(const MonitorColorData& d)
+{
+    const size_t at = kColorData;
+    setS32(at, d.selected);
+    const dYxy* colors[4] = { &d.red, &d.green, &d.blue, &d.white };
+    for (int c = 0; c < 4; ++c) {
+        setF64(at + kColorOffsets[c], colors[c]->Y);
+        setF64(at + kColorOffsets[c] + 8, colors[c]->x);
+        setF64(at + kColorOffsets[c] + 16, colors[c]->y);
+        setF64(at + kColorOffsets[c] + 24, colors[c]->z);
+    }
+    setF64(at + 132, d.whiteKelvin);
+    setF64(at + 140, d.gamma);
+    const double* triples[5] = { d.redXYZ, d.greenXYZ, d.blueXYZ, d.whiteXYZ, d.sumXYZ };
+    for (int t = 0; t < 5; ++t)
+        for (int k = 0; k < 3; ++k)
+            setF64(at + 148 + 24 * t + 8 * k, triples[t][k]);
+    for (int k = 0; k < 9; ++k) {
+        setF64(at + 268 + 8 * k, d.xyzToControl[k]);
+        setF64(at + 340 + 8 * k, d.controlToXYZ[k]);
+    }
+    for (int k = 0; k < 3; ++k) {
+        setS16(at + 414 + 2 * k, d.gainCeiling[k]);
+        setS16(at + 420 + 2 * k, d.biasCeiling[k]);
+    }
+    setS16(at + 426, d.highestGain);
+    setS16(at + 428, d.highestBias);
+    setF64(at + 976, d.edidKelvin);
+    setF64(at + 984, d.edidGamma);
+}
+
+void DisplaySystemDescriptorBlock::loadDeviceLut(uint16_t out[3][256]) const
+{
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+            out[c][i] = u16(kDeviceLut + 2 * (256 * c + i));
+}
+
+void DisplaySystemDescriptorBlock::storeDeviceLut(const uint16_t lut[3][256])
+{
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+            setU16(kDeviceLut + 2 * (256 * c + i), lut[c][i]);
+}
+
 CDSDB::CDSDB()
 {
     block.setS16(DisplaySystemDescriptorBlock::kPreferredPreset, -1);

@@ -4,8 +4,10 @@
 #define MERIDEL_DSDB_H
 
 #include "ByteRecord.h"
+#include "ColorMath.h"
 #include "ControlTable.h"
 
+#include <cstdint>
 #include <string>
 
 namespace meridel {
@@ -26,6 +28,16 @@ struct DisplaySystemDescriptorBlock : ByteRecord<34112> {
     static constexpr size_t kCalibrationPeriod = 33848;
     static constexpr size_t kWarningPeriod = 33852;
     static constexpr size_t kCalibrationTime = kPreset + 1792;
+    static constexpr size_t kDeviceLut = 1808;
+    static constexpr size_t kInternalLutDepth = 33372;
+    static constexpr size_t kInternalLutChannels = 33376;
+
+    // The colour data's fields at their offsets from 7476; the bytes between them stay as they are.
+    MonitorColorData colorData() const;
+    void setColorData(const MonitorColorData& data);
+    // The monitor model's device LUT: red, green, blue, 256 entries each.
+    void loadDeviceLut(uint16_t out[3][256]) const;
+    void storeDeviceLut(const uint16_t lut[3][256]);
 
     // Control records: 28 bytes each; the name pointer's 4 bytes stay zero (names go by code).
     void storeControls(const DigitalMonitorMCCS& controls);

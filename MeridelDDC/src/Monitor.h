@@ -20,6 +20,13 @@ namespace meridel {
 class CDigitalController;
 class CDisplayAdapter;
 
+// A device LUT: red, green, blue, 256 entries each, 0..65535.
+struct CMDGammaRamp {
+    uint16_t red[256] = {};
+    uint16_t green[256] = {};
+    uint16_t blue[256] = {};
+};
+
 class CVesaMonitorBase {
 public:
     static constexpr size_t kRawCapabilitiesSize = 32768;
@@ -66,6 +73,37 @@ public:
     virtual bool DiscoverRGBGains();
     virtual bool DiscoverColorPresetLock();
 
+    // Photometry, geometry and image controls, the on-screen controls' first read.
+    virtual bool GetOSDControls();
+    virtual bool GetPhotometry();
+    virtual bool GetGeometryControls();
+    virtual bool GetImageControls();
+    virtual bool RestoreGeometry();
+    virtual bool RestorePhotometry();
+    virtual bool SetGeometryControl(DMC_CONTROL_INDEX place, int value);
+    virtual bool SetImageControl(DMC_CONTROL_INDEX place, int value);
+    virtual bool GetGeometryControl(DMC_CONTROL_INDEX place, int* current, int* maximum);
+    virtual bool GetImageControl(DMC_CONTROL_INDEX place, int* current, int* maximum);
+
+    // Colour data and LUTs.
+    virtual MonitorColorData GetChromaticities();
+    // False (nothing written) for a temperature off the daylight locus (below 4000 K or from
+    // 25000 K) or colour data without usable primaries.
+    virtual bool SetColorTempEDIDbased(double kelvin);
+    virtual bool SetGammaAbsolute(double gamma);
+    virtual bool GetLUT();
+    virtual bool SetLUT();
+    virtual bool LUTIsValid(const CMDGammaRamp& ramp);
+    virtual bool SetLinearLUT();
+    virtual bool SupportsDisplayHardwareLUT();
+    virtual bool SetDeviceLUTs(CMDGammaRamp& ramp);
+    virtual bool GetDeviceLUTs(CMDGammaRamp& ramp);
+    // The monitor's stored block back onto the monitor: its photometry controls when it runs
+    // digitally, and its device LUT.
+    virtual bool ResetMonitorFromDSDB();
+    virtual bool SetValidityFlags();
+    bool CanSetBias() const;
+
     // Descriptor-block files.
     virtual bool GetFileName(std::string& path, const std::string& name);
     virtual std::string FormatDSDBFileName(const std::string& name, const std::string& serial);
@@ -110,6 +148,9 @@ public:
     bool edidValid = false;
     bool capabilitiesValid = false;
     bool photometryRead = false;
+    bool geometryRead = false;
+    bool imageRead = false;
+    bool deviceLutValid = false;
     bool softDdcAllowed = true;
     bool osdControlsRead = false;
     int32_t prologueType = 0;
@@ -128,6 +169,11 @@ public:
     CDSDB dsdb;
 
 protected:
+    // The chromaticities, gamma and temperature of the EDID into the colour data (and the EDID
+    // copies at 976/984), then the primaries and control matrices; false when the EDID does not parse.
+    bool refreshColorDataFromEdid(MonitorColorData& data);
+    bool setPlaceControl(DMC_CONTROL_INDEX place, int value);
+    bool getPlaceControl(DMC_CONTROL_INDEX place, int* current, int* maximum);
     // The live fields into the block before a save, and back after a load.
     void storeIntoBlock(DisplaySystemDescriptorBlock& block);
     void takeFromBlock(const DisplaySystemDescriptorBlock& block);
@@ -145,6 +191,10 @@ protected:
 
 class CVesaMonitor : public CVesaMonitorBase {
 public:
+    // The display's transfer table (256 entries, value / 65535); a monitor that takes a hardware
+    // LUT corrects itself and the table gets the identity.
+    bool SetDeviceLUTs(CMDGammaRamp& ramp) override;
+    bool GetDeviceLUTs(CMDGammaRamp& ramp) override;
     std::string FormatDSDBFileName(const std::string& name, const std::string& serial) override;
     bool GetKeyNameFromEDID(std::string& out) override;
     uint32_t displayId = 0;

@@ -102,3 +102,37 @@ TEST(SceneSimulation, TheProbeToolListsTheSimulatedMonitors)
     const std::string golden = meridel::testing::readText(std::string(VELQUOR_TEST_DATA) + "/ddc-probe-two-monitors.txt");
     EXPECT_EQ(listing, golden);
 }
+
+TEST(SceneSimulation, TheMonitorsDeviceLutIsTheScenesRamp)
+{
+    SimulationOn on;
+    ASSERT_TRUE(Instruments::writeSceneFile(Instruments::sceneFilePath(), twoMonitors()));
+    Backends b;
+    ASSERT_TRUE(sim::fillSceneBackends(b));
+    meridel::testing::RecordingSleeper sleeper;
+    b.sleeper = &sleeper;
+    test::installBackends(b);
+    CMonitorWorld world;
+    world.Init();
+    CVesaMonitor* second = world.GetMonitorFromPoint(1930, 10);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->displayId, 1u);
+    CMDGammaRamp ramp;
+    ASSERT_TRUE(second->GetDeviceLUTs(ramp)) << "no ramp loaded yet reads as the identity";
+    EXPECT_EQ(ramp.green[128], 128 * 257);
+
+    ASSERT_TRUE(second->SetLinearLUT());
+    for (int i = 0; i < 256; ++i)
+        ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<uint16_t>(i * 128);
+    ASSERT_TRUE(second->SetDeviceLUTs(ramp));
+    Instruments::Scene scene;
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
+    ASSERT_EQ(scene.display(1)->ramp[0].size(), 256u);
+    EXPECT_NEAR(scene.display(1)->ramp[2][255], 255 * 128 / 65535.0, 1e-6);
+    EXPECT_TRUE(scene.display(0)->ramp[0].empty()) << "the other display keeps its ramp";
+    ASSERT_TRUE(second->GetLUT());
+    CMDGammaRamp back;
+    ASSERT_TRUE(second->GetDeviceLUTs(back));
+    EXPECT_EQ(back.red[200], 200 * 128);
+}

@@ -22,6 +22,15 @@ struct XrandrOutput {
 // server or XRandR 1.2.
 std::vector<XrandrOutput> xrandrOutputsRaw(const char* displayName = nullptr);
 
+// The gamma ramp of the CRTC showing the output, as a transfer table of `count` entries per channel
+// in 0..1 (interpolated to the CRTC's size). False, with the reason, without an X server, XRandR
+// 1.2, such an output or a ramp on its CRTC, or when the server refuses it.
+bool xrandrSetOutputTransfer(const std::string& outputName, const float* red, const float* green, const float* blue,
+    int count, std::string* why, const char* displayName = nullptr);
+// The CRTC's ramp sampled at `capacity` even inputs: capacity, or -1 as above.
+int xrandrOutputTransfer(const std::string& outputName, float* red, float* green, float* blue, int capacity,
+    const char* displayName = nullptr);
+
 } // namespace Host
 
 #endif
