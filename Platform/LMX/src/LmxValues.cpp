@@ -520,10 +520,29 @@ std::string replace_whitespace(const std::string& text)
 
 void apply_whitespace(std::string* text, elmx_whitespace mode)
 {
-    if (mode == EXWS_COLLAPSE)
-        *text = collapse_whitespace(*text);
-    else if (mode == EXWS_REPLACE)
-        *text = replace_whitespace(*text);
+    if (mode == EXWS_COLLAPSE) {
+        // In place, as collapse_whitespace does it: the text only ever gets shorter.
+        char* data = &(*text)[0];
+        const size_t size = text->size();
+        size_t out = 0;
+        bool pending = false;
+        for (size_t i = 0; i < size; ++i) {
+            const char c = data[i];
+            if (isXmlSpace(c)) {
+                pending = out != 0;
+                continue;
+            }
+            if (pending)
+                data[out++] = ' ';
+            pending = false;
+            data[out++] = c;
+        }
+        text->resize(out);
+    } else if (mode == EXWS_REPLACE) {
+        for (char& c : *text)
+            if (isXmlSpace(c))
+                c = ' ';
+    }
 }
 
 // --- numbers ---------------------------------------------------------------------------------

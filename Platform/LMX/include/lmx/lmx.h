@@ -294,9 +294,21 @@ public:
     const std::string& get_attribute_prefix() const;
 
     // The name stack of the elements being read.
-    void push_name(const std::string& name) { m_names.push_back(name); }
-    void pop_name() { m_names.pop_back(); }
-    size_t name_depth() const { return m_names.size(); }
+    void push_name(const std::string& name)
+    {
+        // The entries keep their buffers when popped, so the next name at that depth reuses them.
+        if (m_name_depth < m_names.size())
+            m_names[m_name_depth].assign(name);
+        else
+            m_names.push_back(name);
+        ++m_name_depth;
+    }
+    void pop_name()
+    {
+        if (m_name_depth > 0)
+            --m_name_depth;
+    }
+    size_t name_depth() const { return m_name_depth; }
 
     // Error flow: record, then ask the hook; the hook's answer replaces the code.
     void capture_error(int code, const std::string& item, const char* file, int line);
@@ -323,7 +335,9 @@ public:
         bool empty = false;
         int line = 0;
         elmx_error code = ELMX_OK;
+        // The first attribute_count entries are this event's; the others are spare slots.
         std::vector<attribute> attributes;
+        size_t attribute_count = 0;
     };
 
 protected:
@@ -341,22 +355,40 @@ private:
     friend struct parser;
     bool fill();
     void resolveCurrent();
-    int resolve(const std::string& uri) const;
+    int resolve(const std::string& uri);
+    // The last URI resolved against the last map (most elements share one namespace).
+    std::string m_resolved_uri;
+    const s_ns_map* m_resolved_map = nullptr;
+    int m_resolved_id = NS_ID_OTHER;
+    bool m_resolved = false;
 
-    // The current event becomes the reader's: the scope of namespace declarations follows it.
-    void take(event&& e);
     // In-scope declarations (prefix, URI), innermost last, and where each open element's begin.
     std::vector<std::pair<std::string, std::string>> m_ns_scope;
     std::vector<size_t> m_ns_marks;
 
     std::unique_ptr<parser> m_parser;
     const s_ns_map* m_ns_map = nullptr;
-    std::deque<event> m_queue;
+    // The events read ahead, [m_queue_head, m_queue_tail) of a pool whose slots keep their
+    // buffers: in the steady state an event costs no allocation.
+    std::vector<event> m_queue;
+    size_t m_queue_head = 0;
+    size_t m_queue_tail = 0;
+    bool queue_empty() const { return m_queue_head == m_queue_tail; }
+    size_t queue_size() const { return m_queue_tail - m_queue_head; }
+    event& queue_front() { return m_queue[m_queue_head]; }
+    event& queue_back() { return m_queue[m_queue_tail - 1]; }
+    // A slot at the end, cleared but with its buffers.
+    event& queue_push();
+    // Makes the front event the current one and drops it from the queue.
+    void take_front();
+    // Waits for a complete event: a text event is whole only once another event follows it.
+    void await_event();
     event m_current;
     elmx_event m_event = EXE_EOF;
     size_t m_next_attribute = 0;
     int m_line = 0;
     std::vector<std::string> m_names;
+    size_t m_name_depth = 0;
     std::string m_error_item;
     int m_captured_code = 0;
     std::string m_captured_item;
