@@ -222,18 +222,12 @@ std::string write_double_list(const std::vector<double>& values)
 {
     std::string out;
     out.reserve(values.size() * 8);
-    char buffer[64];
+    char buffer[lmx::k_double_chars];
     for (size_t i = 0; i < values.size(); ++i) {
         if (i)
             out += ' ';
-        const double v = values[i];
-        if (!std::isfinite(v)) {
-            out += lmx::double_to_string(v);
-            continue;
-        }
         // The runtime's double form, without a string per value.
-        auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 14);
-        out.append(buffer, r.ptr);
+        out.append(buffer, lmx::format_double(values[i], buffer));
     }
     return out;
 }

@@ -207,6 +207,9 @@ int compare_integer(const std::string& text, const c_big_int& bound);
 
 // "%.14g" without the locale; NaN, INF and -INF for the special values.
 std::string double_to_string(double value);
+// The same text into a buffer of at least k_double_chars characters; returns its end.
+constexpr size_t k_double_chars = 32;
+char* format_double(double value, char* buffer);
 std::string integer_to_string(long long value);
 inline const char* bool_to_string(bool value)
 {
@@ -440,18 +443,29 @@ public:
     void attribute(const char* name, const std::string& escaped_value);
     void end_start_tag()
     {
-        m_os << ">" << m_line_end;
+        put('>');
+        put(m_line_end);
         ++m_depth;
     }
-    void end_start_tag_simple() { m_os << ">"; }
-    void end_empty_tag() { m_os << "/>" << m_line_end; }
+    void end_start_tag_simple() { put('>'); }
+    void end_empty_tag()
+    {
+        put("/>", 2);
+        put(m_line_end);
+    }
     void end_element(const std::string& name);
-    void end_element_simple(const std::string& name) { m_os << "</" << name << ">" << m_line_end; }
+    void end_element_simple(const std::string& name)
+    {
+        put("</", 2);
+        put(name);
+        put('>');
+        put(m_line_end);
+    }
     // One line: indent, start tag, escaped text, end tag.
     void simple_element(const std::string& name, const std::string& escaped_text);
-    void raw(const std::string& text) { m_os << text; }
+    void raw(const std::string& text) { put(text); }
     void indent();
-    void line_end() { m_os << m_line_end; }
+    void line_end() { put(m_line_end); }
     void conditionally_write_ns_attrs();
     int depth() const { return m_depth; }
     std::ostream& stream() { return m_os; }
@@ -463,8 +477,30 @@ public:
     std::string get_error_message() const;
 
 private:
+    // Straight into the stream's buffer: the many short pieces of a document skip the stream's
+    // formatting layer. As with the stream's own output, nothing goes to a stream that has failed,
+    // and a short write sets its badbit.
+    void put(const char* text, size_t size)
+    {
+        if (!m_buffer || !m_os.good())
+            return;
+        if (m_buffer->sputn(text, static_cast<std::streamsize>(size)) != static_cast<std::streamsize>(size))
+            m_os.setstate(std::ios::badbit);
+    }
+    void put(const std::string& text) { put(text.data(), text.size()); }
+    void put(char c)
+    {
+        if (!m_buffer || !m_os.good())
+            return;
+        if (std::char_traits<char>::eq_int_type(m_buffer->sputc(c), std::char_traits<char>::eof()))
+            m_os.setstate(std::ios::badbit);
+    }
+
     std::ostream& m_os;
+    std::streambuf* m_buffer;
     const s_ns_map* m_ns_map = nullptr;
+    // The indent string repeated, as deep as the document has gone so far.
+    std::string m_indents;
     std::string m_indent;
     std::string m_line_end;
     int m_depth = 0;
@@ -513,12 +549,35 @@ template <typename T> elmx_error marshal(const T& object, std::ostream& os)
     return object.marshal(writer, T::k_document_name);
 }
 
+// A stream buffer that appends to a string, so a document written into a string is never copied.
+class c_string_buffer : public std::streambuf {
+public:
+    std::string& text() { return m_text; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            m_text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        m_text.append(s, static_cast<size_t>(n));
+        return n;
+    }
+
+private:
+    std::string m_text;
+};
+
 template <typename T> elmx_error marshal(const T& object, std::string* text)
 {
-    std::ostringstream os;
+    c_string_buffer buffer;
+    std::ostream os(&buffer);
     elmx_error code = marshal(object, os);
     if (code == ELMX_OK)
-        *text = os.str();
+        text->swap(buffer.text());
     return code;
 }
 
