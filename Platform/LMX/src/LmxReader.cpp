@@ -593,6 +593,14 @@ const std::string& c_xml_reader::get_attribute_local_name() const
     return m_current.attributes[m_next_attribute - 1].local;
 }
 
+const std::string& c_xml_reader::get_attribute_name() const
+{
+    static const std::string kNone;
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
+        return kNone;
+    return m_current.attributes[m_next_attribute - 1].qname;
+}
+
 bool c_xml_reader::attribute_has_prefix() const
 {
     if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)

@@ -692,9 +692,8 @@ def source_attributes(c):
 
 ATTRIBUTE_LOOP = """    shape::name_guard guard(reader, name);
     lmx::elmx_error error = lmx::ELMX_OK;
-    std::string attribute;
-    while (reader.get_attribute_event(&attribute) == lmx::c_xml_reader::EXAE_ATTRIBUTE) {
-        if (unmarshal_attributes(reader, attribute, &error)) {
+    while (reader.get_attribute_event(nullptr) == lmx::c_xml_reader::EXAE_ATTRIBUTE) {
+        if (unmarshal_attributes(reader, reader.get_attribute_name(), &error)) {
             if (error != lmx::ELMX_OK)
                 return error;
             continue;

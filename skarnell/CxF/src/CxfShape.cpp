@@ -43,8 +43,14 @@ bool is_attribute(const lmx::c_xml_reader& reader, const std::string& qname, con
     return !reader.attribute_has_prefix() && qname == local;
 }
 
+namespace {
+bool plainNumber(const char* first, const char* last, double* out);
+}
+
 lmx::elmx_error read_double(lmx::c_xml_reader& reader, const std::string& text, const std::string& item, double* out)
 {
+    if (plainNumber(text.data(), text.data() + text.size(), out))
+        return lmx::ELMX_OK;
     *out = lmx::to_double(text);
     if (!lmx::is_valid_double(text))
         return reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
@@ -190,6 +196,12 @@ lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& t
 {
     const char* p = text.data();
     const char* const end = p + text.size();
+    // One allocation for the whole list: a value per run of non-blanks.
+    size_t words = 0;
+    for (const char* q = p; q < end; ++q)
+        if (!isListSpace(*q) && (q == p || isListSpace(q[-1])))
+            ++words;
+    out->reserve(out->size() + words);
     while (p < end) {
         while (p < end && isListSpace(*p))
             ++p;

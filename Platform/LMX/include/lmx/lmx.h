@@ -270,6 +270,8 @@ public:
     // Attributes of the current start tag, in document order.
     elmx_attribute_event get_attribute_event(std::string* name);
     const std::string& get_attribute_local_name() const;
+    // The current attribute's name as written (the name get_attribute_event gives).
+    const std::string& get_attribute_name() const;
     bool attribute_has_prefix() const;
     int get_attribute_ns_id() const;
     bool is_xsi_attribute() const { return get_attribute_ns_id() == NS_ID_XSI; }
