@@ -729,6 +729,8 @@ def source_element(c):
         m = [m for m in c["members"] if m["kind"] in ("text", "valuelist")][0]
         mode = ws(m.get("vtype", "double"))
         if m["kind"] == "valuelist":
+            # The list reader splits on any whitespace itself; collapsing first would only copy.
+            mode = "lmx::EXWS_PRESERVE"
             read = "code = shape::read_double_list(reader, text, name, false, &m_%s);\n" % m["name"]
         else:
             read = read_value(m, "m_" + m["name"], "name")
@@ -834,7 +836,7 @@ def source_body(c):
             else:
                 read = "code = shape::read_double_list(reader, text, child, %s, &m_%s);\n" % (
                     "true" if m["positive"] else "false", mn)
-                mode = "lmx::EXWS_COLLAPSE"
+                mode = "lmx::EXWS_PRESERVE"
             s.append("""    if (reader.is_start(k_core_ns_id, "%(m)s")) {
         std::string child = reader.get_name();
         std::string text;

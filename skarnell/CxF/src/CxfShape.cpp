@@ -149,39 +149,19 @@ namespace {
 // sends the word to the runtime's own checks and conversion.
 bool plainNumber(const char* first, const char* last, double* out)
 {
+    // Beginning with a digit or a point (after a minus), the text from_chars takes whole is
+    // exactly a decimal of the lexical form; its words for infinity and NaN begin otherwise.
     const char* p = first;
     if (p < last && *p == '-')
         ++p;
-    size_t digits = 0;
-    while (p < last && *p >= '0' && *p <= '9') {
-        ++p;
-        ++digits;
-    }
-    if (p < last && *p == '.') {
-        ++p;
-        while (p < last && *p >= '0' && *p <= '9') {
-            ++p;
-            ++digits;
-        }
-    }
-    if (digits == 0)
+    if (p == last || !((*p >= '0' && *p <= '9') || *p == '.'))
         return false;
-    if (p < last && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p < last && (*p == '+' || *p == '-'))
-            ++p;
-        size_t exponent = 0;
-        while (p < last && *p >= '0' && *p <= '9') {
-            ++p;
-            ++exponent;
-        }
-        if (exponent == 0)
-            return false;
-    }
-    if (p != last)
+    double value = 0.0;
+    auto r = std::from_chars(first, last, value, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != last)
         return false;
-    auto r = std::from_chars(first, last, *out, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == last;
+    *out = value;
+    return true;
 }
 
 bool isListSpace(char c)

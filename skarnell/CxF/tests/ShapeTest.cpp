@@ -1,6 +1,7 @@
 // The uniform shape of the classes, one test per rule.
 #include "ModelTestSupport.h"
 
+#include <cmath>
 #include <functional>
 #include <numeric>
 #include <type_traits>
@@ -311,6 +312,39 @@ TEST(CxfShape, AHookThatReturnsZeroLetsReadingGoOn)
     EXPECT_TRUE(device.isset_DevicePolarization());
     EXPECT_FALSE(device.get_DevicePolarization());
     EXPECT_EQ(deviceReader.codes, (std::vector<int> { 35, 10 }));
+}
+
+TEST(CxfShape, NumbersReadAsTheRuntimeConvertsAndChecksThem)
+{
+    // The reading of single doubles and of value lists against the runtime's own lexical test
+    // and conversion, word by word.
+    const char* const words[] = { "1", "-0", ".5", "5.", "-.5", "1.e5", "1E-3", "1e", "1e+", "+1", "inf", "-inf",
+        "INF", "-INF", "NaN", "nan", "infinity", "0x10", "1,5", "1.5.5", "-", ".", "1e400", "-1e400", "1e-400",
+        "00012.50", "12345678901234567890", "0.1234567890123456789" };
+    auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    for (const char* word : words) {
+        SCOPED_TRACE(word);
+        const bool valid = lmx::is_valid_double(word);
+        const double value = lmx::to_double(word);
+        const std::vector<int> expected = valid ? std::vector<int> {} : std::vector<int> { 35 };
+
+        TolerantReader single(std::string("<cc:CustomAttributeValue" CXF_NS " Label=\"l\"> ") + word
+            + " </cc:CustomAttributeValue>");
+        cc::CustomAttributeValue attribute;
+        EXPECT_EQ(attribute.unmarshal(single), 0);
+        EXPECT_EQ(single.codes, expected);
+        EXPECT_TRUE(same(attribute.get_CustomAttributeValue(), value)) << attribute.get_CustomAttributeValue();
+
+        TolerantReader list(std::string("<cc:ReflectanceSpectrum" CXF_NS " ColorSpecification=\"c\">\n\t0.25 ")
+            + word + "\t 0.5\n</cc:ReflectanceSpectrum>");
+        cc::ReflectanceSpectrum spectrum;
+        EXPECT_EQ(spectrum.unmarshal(list), 0);
+        EXPECT_EQ(list.codes, expected);
+        ASSERT_EQ(spectrum.size_ReflectanceSpectrum(), 3u);
+        EXPECT_EQ(spectrum.get_ReflectanceSpectrum(0), 0.25);
+        EXPECT_TRUE(same(spectrum.get_ReflectanceSpectrum(1), value)) << spectrum.get_ReflectanceSpectrum(1);
+        EXPECT_EQ(spectrum.get_ReflectanceSpectrum(2), 0.5);
+    }
 }
 
 // Reads two documents into one object through the tolerant hook; the codes of the second read.
