@@ -31,7 +31,7 @@ const Fixture& fixture()
         char pattern[] = "/tmp/cxf3-document-bench-XXXXXX";
         f.folder = mkdtemp(pattern) ? pattern : "/tmp";
         f.path = f.folder + "/chart6000.cxf";
-        const cc::CxF document = cxftest::gridDocument(8, 750);
+        const cc::CxF document = cxftest::gridDocument(8, 750, cxftest::kFullPrecision);
         document.writeFile(lmx::convert(f.path));
         std::ifstream in(f.path, std::ios::binary);
         f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

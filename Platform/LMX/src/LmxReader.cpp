@@ -150,12 +150,11 @@ struct c_xml_reader::parser {
     {
         if (finished)
             return;
-        event e;
+        event& e = owner->queue_push();
         e.kind = EXE_ERROR;
         e.code = code;
         e.text = item;
         e.line = line;
-        owner->m_queue.push_back(std::move(e));
         finished = true;
     }
 
@@ -168,37 +167,58 @@ struct c_xml_reader::parser {
         if (!p || p->finished)
             return;
         xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(ctx);
-        event e;
+        // Filled in place: the slot's strings keep their buffers from earlier events.
+        event& e = p->owner->queue_push();
         e.kind = EXE_START;
-        e.local = reinterpret_cast<const char*>(local);
-        e.qname = prefix ? std::string(reinterpret_cast<const char*>(prefix)) + ":" + e.local : e.local;
-        e.uri = uri ? reinterpret_cast<const char*>(uri) : "";
+        e.local.assign(reinterpret_cast<const char*>(local));
+        setQualified(&e.qname, prefix, e.local);
+        e.uri.assign(uri ? reinterpret_cast<const char*>(uri) : "");
         e.ns_id = uri ? kUnresolved : NS_ID_NONE;
         // The start tag's "/>" is still ahead of the cursor when this callback runs.
         e.empty = c->input && c->input->cur && c->input->cur[0] == '/';
         e.line = p->line();
+        const size_t count = static_cast<size_t>(nbNamespaces) + static_cast<size_t>(nbAttributes);
+        if (e.attributes.size() < count)
+            e.attributes.resize(count);
+        e.attribute_count = count;
+        size_t k = 0;
         for (int i = 0; i < nbNamespaces; ++i) {
             const xmlChar* nsPrefix = namespaces[2 * i];
             const xmlChar* nsUri = namespaces[2 * i + 1];
-            attribute a;
-            a.qname = nsPrefix ? "xmlns:" + std::string(reinterpret_cast<const char*>(nsPrefix)) : "xmlns";
-            a.value = nsUri ? reinterpret_cast<const char*>(nsUri) : "";
+            attribute& a = e.attributes[k++];
+            a.qname.assign("xmlns");
+            if (nsPrefix) {
+                a.qname += ':';
+                a.qname += reinterpret_cast<const char*>(nsPrefix);
+            }
+            a.prefix.clear();
+            a.local.clear();
+            a.uri.clear();
+            a.value.assign(nsUri ? reinterpret_cast<const char*>(nsUri) : "");
             a.ns_id = -1; // a declaration, not an attribute
-            e.attributes.push_back(std::move(a));
         }
         for (int i = 0; i < nbAttributes; ++i) {
             const xmlChar** at = attributes + 5 * i;
-            attribute a;
-            a.local = reinterpret_cast<const char*>(at[0]);
-            a.prefix = at[1] ? reinterpret_cast<const char*>(at[1]) : "";
-            a.uri = at[2] ? reinterpret_cast<const char*>(at[2]) : "";
-            a.qname = a.prefix.empty() ? a.local : a.prefix + ":" + a.local;
+            attribute& a = e.attributes[k++];
+            a.local.assign(reinterpret_cast<const char*>(at[0]));
+            a.prefix.assign(at[1] ? reinterpret_cast<const char*>(at[1]) : "");
+            a.uri.assign(at[2] ? reinterpret_cast<const char*>(at[2]) : "");
+            setQualified(&a.qname, at[1], a.local);
             a.value.assign(reinterpret_cast<const char*>(at[3]), at[4] - at[3]);
             a.ns_id = at[2] ? kUnresolved : NS_ID_NONE;
-            e.attributes.push_back(std::move(a));
         }
         ++p->depth;
-        p->owner->m_queue.push_back(std::move(e));
+    }
+
+    static void setQualified(std::string* qname, const xmlChar* prefix, const std::string& local)
+    {
+        if (prefix) {
+            qname->assign(reinterpret_cast<const char*>(prefix));
+            *qname += ':';
+            *qname += local;
+        } else {
+            qname->assign(local);
+        }
     }
 
     static void onEnd(void* ctx, const xmlChar* local, const xmlChar* prefix, const xmlChar*)
@@ -206,12 +226,11 @@ struct c_xml_reader::parser {
         parser* p = ownerOf(ctx);
         if (!p || p->finished)
             return;
-        event e;
+        event& e = p->owner->queue_push();
         e.kind = EXE_END;
-        e.local = reinterpret_cast<const char*>(local);
-        e.qname = prefix ? std::string(reinterpret_cast<const char*>(prefix)) + ":" + e.local : e.local;
+        e.local.assign(reinterpret_cast<const char*>(local));
+        setQualified(&e.qname, prefix, e.local);
         e.line = p->line();
-        p->owner->m_queue.push_back(std::move(e));
         if (--p->depth == 0) {
             // Whatever follows the root is never parsed.
             p->rootDone = true;
@@ -225,16 +244,15 @@ struct c_xml_reader::parser {
         parser* p = ownerOf(ctx);
         if (!p || p->finished || p->depth == 0)
             return;
-        auto& queue = p->owner->m_queue;
-        if (!queue.empty() && queue.back().kind == EXE_TEXT) {
-            queue.back().text.append(reinterpret_cast<const char*>(text), length);
+        c_xml_reader* owner = p->owner;
+        if (!owner->queue_empty() && owner->queue_back().kind == EXE_TEXT) {
+            owner->queue_back().text.append(reinterpret_cast<const char*>(text), length);
             return;
         }
-        event e;
+        event& e = owner->queue_push();
         e.kind = EXE_TEXT;
         e.text.assign(reinterpret_cast<const char*>(text), length);
         e.line = p->line();
-        queue.push_back(std::move(e));
     }
 
     static void onIgnored(void*, const xmlChar*) { }
@@ -429,10 +447,41 @@ void c_xml_reader::open(const char* data, size_t size)
         xmlParseChunk(m_parser->ctxt, data + first, static_cast<int>(size - first), 0);
 }
 
+c_xml_reader::event& c_xml_reader::queue_push()
+{
+    if (m_queue_tail == m_queue.size())
+        m_queue.emplace_back();
+    event& e = m_queue[m_queue_tail++];
+    e.kind = EXE_EOF;
+    e.qname.clear();
+    e.local.clear();
+    e.uri.clear();
+    e.text.clear();
+    e.ns_id = NS_ID_NONE;
+    e.empty = false;
+    e.line = 0;
+    e.code = ELMX_OK;
+    e.attribute_count = 0;
+    return e;
+}
+
+void c_xml_reader::await_event()
+{
+    while ((queue_empty() || (queue_size() == 1 && queue_front().kind == EXE_TEXT)) && fill()) { }
+}
+
 bool c_xml_reader::fill()
 {
     if (!m_parser || m_parser->finished)
         return false;
+    // The events still waiting move to the front of the pool; the slots behind them are reused.
+    if (m_queue_head > 0) {
+        const size_t waiting = queue_size();
+        for (size_t i = 0; i < waiting; ++i)
+            std::swap(m_queue[i], m_queue[m_queue_head + i]);
+        m_queue_head = 0;
+        m_queue_tail = waiting;
+    }
     if (m_parser->fedAll) {
         if (!m_parser->rootDone)
             m_parser->queueError(ELMX_BADLY_FORMED, std::string(), m_parser->line());
@@ -447,16 +496,22 @@ bool c_xml_reader::fill()
     return true;
 }
 
-int c_xml_reader::resolve(const std::string& uri) const
+int c_xml_reader::resolve(const std::string& uri)
 {
+    if (m_resolved && m_resolved_map == m_ns_map && uri == m_resolved_uri)
+        return m_resolved_id;
+    m_resolved = true;
+    m_resolved_map = m_ns_map;
+    m_resolved_uri = uri;
+    m_resolved_id = NS_ID_OTHER;
     if (uri == k_xsi_namespace)
-        return NS_ID_XSI;
+        return m_resolved_id = NS_ID_XSI;
     if (uri == k_xml_namespace)
-        return NS_ID_XML;
+        return m_resolved_id = NS_ID_XML;
     for (const s_ns_map* m = m_ns_map; m && m->uri; ++m)
         if (uri == m->uri)
-            return m->id;
-    return NS_ID_OTHER;
+            return m_resolved_id = m->id;
+    return m_resolved_id;
 }
 
 void c_xml_reader::set_ns_map(const s_ns_map* map)
@@ -468,18 +523,17 @@ elmx_error c_xml_reader::get_element_event(std::string* name)
 {
     for (;;) {
         // A text event is whole only once another event follows it.
-        while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) { }
-        if (m_queue.empty()) {
+        await_event();
+        if (queue_empty()) {
             m_current = event();
             m_event = EXE_EOF;
             m_error_item.clear();
             return ELMX_UNEXPECTED_EOM;
         }
-        take(std::move(m_queue.front()));
-        m_queue.pop_front();
+        take_front();
         m_next_attribute = 0;
         // Namespace declarations come first among the attributes; pass them over.
-        while (m_next_attribute < m_current.attributes.size() && m_current.attributes[m_next_attribute].ns_id < 0)
+        while (m_next_attribute < m_current.attribute_count && m_current.attributes[m_next_attribute].ns_id < 0)
             ++m_next_attribute;
         if (m_event == EXE_TEXT && blank(m_current.text))
             continue;
@@ -497,9 +551,11 @@ void c_xml_reader::resolveCurrent()
 {
     if (m_current.ns_id == kUnresolved)
         m_current.ns_id = resolve(m_current.uri);
-    for (attribute& a : m_current.attributes)
+    for (size_t i = 0; i < m_current.attribute_count; ++i) {
+        attribute& a = m_current.attributes[i];
         if (a.ns_id == kUnresolved)
             a.ns_id = resolve(a.uri);
+    }
 }
 
 bool c_xml_reader::is_element(int ns_id, const char* local) const
@@ -521,7 +577,7 @@ c_xml_reader::elmx_attribute_event c_xml_reader::get_attribute_event(std::string
 {
     if (m_event != EXE_START)
         return EXAE_ERROR;
-    if (m_next_attribute >= m_current.attributes.size())
+    if (m_next_attribute >= m_current.attribute_count)
         return m_current.empty ? EXAE_EMPTY_TAG : EXAE_END_OF_START_TAG;
     if (name)
         *name = m_current.attributes[m_next_attribute].qname;
@@ -532,28 +588,36 @@ c_xml_reader::elmx_attribute_event c_xml_reader::get_attribute_event(std::string
 const std::string& c_xml_reader::get_attribute_local_name() const
 {
     static const std::string kNone;
-    if (m_next_attribute == 0 || m_next_attribute > m_current.attributes.size())
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
         return kNone;
     return m_current.attributes[m_next_attribute - 1].local;
 }
 
+const std::string& c_xml_reader::get_attribute_name() const
+{
+    static const std::string kNone;
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
+        return kNone;
+    return m_current.attributes[m_next_attribute - 1].qname;
+}
+
 bool c_xml_reader::attribute_has_prefix() const
 {
-    if (m_next_attribute == 0 || m_next_attribute > m_current.attributes.size())
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
         return false;
     return !m_current.attributes[m_next_attribute - 1].prefix.empty();
 }
 
 int c_xml_reader::get_attribute_ns_id() const
 {
-    if (m_next_attribute == 0 || m_next_attribute > m_current.attributes.size())
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
         return NS_ID_NONE;
     return m_current.attributes[m_next_attribute - 1].ns_id;
 }
 
 bool c_xml_reader::get_attribute_value(std::string* value, elmx_whitespace mode)
 {
-    if (m_next_attribute == 0 || m_next_attribute > m_current.attributes.size())
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
         return false;
     *value = m_current.attributes[m_next_attribute - 1].value;
     apply_whitespace(value, mode);
@@ -565,51 +629,59 @@ elmx_error c_xml_reader::get_element_value(std::string* value, elmx_whitespace m
     value->clear();
     if (m_event != EXE_START)
         return ELMX_UNABLE_TO_READ_ELEMENT_VALUE;
-    std::string element = m_current.qname;
     for (;;) {
-        while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) { }
-        if (m_queue.empty()) {
+        await_event();
+        if (queue_empty()) {
             m_event = EXE_EOF;
             return ELMX_UNEXPECTED_EOM;
         }
-        event e = std::move(m_queue.front());
-        m_queue.pop_front();
+        event& e = queue_front();
         if (e.kind == EXE_TEXT) {
-            value->append(e.text);
+            if (value->empty())
+                value->swap(e.text);
+            else
+                value->append(e.text);
+            ++m_queue_head;
             continue;
         }
-        take(std::move(e));
-        m_next_attribute = m_current.attributes.size();
+        // A child element inside is reported with this element's name.
+        const bool child = e.kind == EXE_START;
+        if (child)
+            m_error_item = m_current.qname;
+        take_front();
+        m_next_attribute = m_current.attribute_count;
         if (m_event == EXE_ERROR) {
             m_error_item = m_current.text;
             return m_current.code;
         }
-        if (m_event == EXE_START) {
-            m_error_item = element;
+        if (child)
             return ELMX_BAD_END_OF_ELEMENT;
-        }
         break;
     }
     apply_whitespace(value, mode);
     return ELMX_OK;
 }
 
-void c_xml_reader::take(event&& e)
+void c_xml_reader::take_front()
 {
     // The end tag of the element being left closes its scope first.
     if (m_event == EXE_END && !m_ns_marks.empty()) {
         m_ns_scope.resize(m_ns_marks.back());
         m_ns_marks.pop_back();
     }
-    m_current = std::move(e);
+    // The slot takes the old current event's buffers for its next use.
+    std::swap(m_current, m_queue[m_queue_head]);
+    ++m_queue_head;
     m_event = m_current.kind;
     m_line = m_current.line;
     resolveCurrent();
     if (m_event == EXE_START) {
         m_ns_marks.push_back(m_ns_scope.size());
-        for (const attribute& a : m_current.attributes)
+        for (size_t i = 0; i < m_current.attribute_count; ++i) {
+            const attribute& a = m_current.attributes[i];
             if (a.ns_id < 0)
                 m_ns_scope.emplace_back(a.qname.size() > 6 ? a.qname.substr(6) : std::string(), a.value);
+        }
     }
 }
 
@@ -627,7 +699,7 @@ bool c_xml_reader::lookup_namespace(const std::string& prefix, std::string* uri)
 const std::string& c_xml_reader::get_attribute_namespace() const
 {
     static const std::string kNone;
-    if (m_next_attribute == 0 || m_next_attribute > m_current.attributes.size())
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
         return kNone;
     return m_current.attributes[m_next_attribute - 1].uri;
 }
@@ -635,7 +707,7 @@ const std::string& c_xml_reader::get_attribute_namespace() const
 const std::string& c_xml_reader::get_attribute_prefix() const
 {
     static const std::string kNone;
-    if (m_next_attribute == 0 || m_next_attribute > m_current.attributes.size())
+    if (m_next_attribute == 0 || m_next_attribute > m_current.attribute_count)
         return kNone;
     return m_current.attributes[m_next_attribute - 1].prefix;
 }
@@ -684,7 +756,8 @@ elmx_error c_xml_reader::get_outer_xml(std::string* text)
             // is read again.
             if (depth == 0)
                 declarationsAt = text->size();
-            for (const attribute& a : m_current.attributes) {
+            for (size_t i = 0; i < m_current.attribute_count; ++i) {
+                const attribute& a = m_current.attributes[i];
                 *text += " " + a.qname + "=\"" + escape(a.value) + "\"";
                 if (a.ns_id >= 0 && !a.prefix.empty())
                     use(a.prefix);
@@ -699,14 +772,13 @@ elmx_error c_xml_reader::get_outer_xml(std::string* text)
             if (--depth == 0)
                 break;
         }
-        while ((m_queue.empty() || (m_queue.size() == 1 && m_queue.front().kind == EXE_TEXT)) && fill()) { }
-        if (m_queue.empty()) {
+        await_event();
+        if (queue_empty()) {
             m_event = EXE_EOF;
             return ELMX_UNEXPECTED_EOM;
         }
-        take(std::move(m_queue.front()));
-        m_queue.pop_front();
-        m_next_attribute = m_current.attributes.size();
+        take_front();
+        m_next_attribute = m_current.attribute_count;
         if (m_event == EXE_ERROR) {
             m_error_item = m_current.text;
             return m_current.code;

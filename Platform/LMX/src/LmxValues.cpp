@@ -2,6 +2,7 @@
 // locale: std::to_chars and std::from_chars do the work.
 #include "lmx/lmx.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -520,10 +521,29 @@ std::string replace_whitespace(const std::string& text)
 
 void apply_whitespace(std::string* text, elmx_whitespace mode)
 {
-    if (mode == EXWS_COLLAPSE)
-        *text = collapse_whitespace(*text);
-    else if (mode == EXWS_REPLACE)
-        *text = replace_whitespace(*text);
+    if (mode == EXWS_COLLAPSE) {
+        // In place, as collapse_whitespace does it: the text only ever gets shorter.
+        char* data = &(*text)[0];
+        const size_t size = text->size();
+        size_t out = 0;
+        bool pending = false;
+        for (size_t i = 0; i < size; ++i) {
+            const char c = data[i];
+            if (isXmlSpace(c)) {
+                pending = out != 0;
+                continue;
+            }
+            if (pending)
+                data[out++] = ' ';
+            pending = false;
+            data[out++] = c;
+        }
+        text->resize(out);
+    } else if (mode == EXWS_REPLACE) {
+        for (char& c : *text)
+            if (isXmlSpace(c))
+                c = ' ';
+    }
 }
 
 // --- numbers ---------------------------------------------------------------------------------
@@ -635,15 +655,67 @@ int compare_integer(const std::string& text, const c_big_int& bound)
     return c_big_int::compare(c_big_int(text), bound);
 }
 
-std::string double_to_string(double value)
+namespace {
+
+// A decimal of at most eight places that reads back as the value, written in fixed notation.
+// When such a decimal has at most fourteen significant digits it is the value rounded to
+// fourteen digits, so "%.14g" (fixed notation from 1e-4 up to 1e14) writes exactly it. False
+// leaves the value to the general conversion.
+bool shortDecimal(double value, char* buffer, char** end)
+{
+    static const double kPowers[] = { 1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8 };
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4 && magnitude < 1e14))
+        return false;
+    for (int places = 0; places <= 8; ++places) {
+        const double scaled = std::nearbyint(magnitude * kPowers[places]);
+        if (scaled >= 1e14)
+            return false;
+        if (scaled / kPowers[places] != magnitude)
+            continue;
+        char digits[16];
+        char* last = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(scaled)).ptr;
+        const int count = static_cast<int>(last - digits);
+        char* out = buffer;
+        if (value < 0)
+            *out++ = '-';
+        if (places == 0) {
+            out = std::copy(digits, last, out);
+        } else if (count > places) {
+            out = std::copy(digits, last - places, out);
+            *out++ = '.';
+            out = std::copy(last - places, last, out);
+        } else {
+            *out++ = '0';
+            *out++ = '.';
+            for (int i = count; i < places; ++i)
+                *out++ = '0';
+            out = std::copy(digits, last, out);
+        }
+        *end = out;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+char* format_double(double value, char* buffer)
 {
     if (std::isnan(value))
-        return "NaN";
+        return std::copy_n("NaN", 3, buffer);
     if (std::isinf(value))
-        return value > 0 ? "INF" : "-INF";
-    char buffer[64];
-    auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 14);
-    return std::string(buffer, r.ptr);
+        return value > 0 ? std::copy_n("INF", 3, buffer) : std::copy_n("-INF", 4, buffer);
+    char* end = nullptr;
+    if (shortDecimal(value, buffer, &end))
+        return end;
+    return std::to_chars(buffer, buffer + k_double_chars, value, std::chars_format::general, 14).ptr;
+}
+
+std::string double_to_string(double value)
+{
+    char buffer[k_double_chars];
+    return std::string(buffer, format_double(value, buffer));
 }
 
 std::string integer_to_string(long long value)

@@ -90,17 +90,25 @@ const char* get_error_description(int code)
 
 c_xml_writer::c_xml_writer(std::ostream& os, int declaration_mode, const char* indent, const char* line_end)
     : m_os(os)
+    , m_buffer(os.rdbuf())
     , m_indent(indent)
     , m_line_end(line_end)
 {
-    if (declaration_mode == 1)
-        m_os << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" << m_line_end;
+    if (declaration_mode == 1) {
+        static const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+        put(kDeclaration, sizeof kDeclaration - 1);
+        put(m_line_end);
+    }
 }
 
 void c_xml_writer::indent()
 {
-    for (int i = 0; i < m_depth; ++i)
-        m_os << m_indent;
+    if (m_depth <= 0)
+        return;
+    const size_t size = m_indent.size() * static_cast<size_t>(m_depth);
+    while (m_indents.size() < size)
+        m_indents += m_indent;
+    put(m_indents.data(), size);
 }
 
 void c_xml_writer::conditionally_write_ns_attrs()
@@ -108,34 +116,51 @@ void c_xml_writer::conditionally_write_ns_attrs()
     if (m_ns_written)
         return;
     m_ns_written = true;
+    std::string declarations;
     for (const s_ns_map* m = m_ns_map; m && m->uri; ++m)
-        m_os << " xmlns:" << m->prefix << "=\"" << escape(std::string(m->uri)) << "\"";
-    m_os << " xmlns:xsi=\"" << k_xsi_namespace << "\"";
+        declarations += std::string(" xmlns:") + m->prefix + "=\"" + escape(std::string(m->uri)) + "\"";
+    declarations += std::string(" xmlns:xsi=\"") + k_xsi_namespace + "\"";
+    put(declarations);
 }
 
 void c_xml_writer::start_element(const std::string& name)
 {
     indent();
-    m_os << "<" << name;
+    put('<');
+    put(name);
     conditionally_write_ns_attrs();
 }
 
 void c_xml_writer::attribute(const char* name, const std::string& escaped_value)
 {
-    m_os << " " << name << "=\"" << escaped_value << "\"";
+    put(' ');
+    put(name, std::strlen(name));
+    put("=\"", 2);
+    put(escaped_value);
+    put('"');
 }
 
 void c_xml_writer::end_element(const std::string& name)
 {
     --m_depth;
     indent();
-    m_os << "</" << name << ">" << m_line_end;
+    put("</", 2);
+    put(name);
+    put('>');
+    put(m_line_end);
 }
 
 void c_xml_writer::simple_element(const std::string& name, const std::string& escaped_text)
 {
     indent();
-    m_os << "<" << name << ">" << escaped_text << "</" << name << ">" << m_line_end;
+    put('<');
+    put(name);
+    put('>');
+    put(escaped_text);
+    put("</", 2);
+    put(name);
+    put('>');
+    put(m_line_end);
 }
 
 void c_xml_writer::capture_error(int code, const std::string& item, const char*, int)

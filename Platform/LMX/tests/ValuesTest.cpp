@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <locale>
+#include <random>
 #include <sstream>
 
 namespace {
@@ -82,6 +86,86 @@ TEST(LmxValues, DoublesConvertInTheClassicFormUnderADecimalCommaLocale)
     EXPECT_EQ(os.str(), "0.25");
     EXPECT_EQ(os.getloc().name(), std::locale(found).name());
     std::setlocale(LC_ALL, saved.c_str());
+}
+
+// The general "%.14g" conversion, the reference of every double the runtime writes.
+std::string general14(double value)
+{
+    char buffer[64];
+    return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 14).ptr);
+}
+
+TEST(LmxValues, ShortDecimalsAreWrittenAsTheGeneralConversionWritesThem)
+{
+    std::vector<double> values = { 0.0001, 0.00009999, 1e-4, 99999999999999.0, 1e14, 123456789012345.0,
+        99999999999999.5, 0.30000000000000004, 0.1 + 0.2, 1.0 / 3.0, 2.0 / 3.0, 0.12345678, 0.123456789,
+        1.23456789012345, 12345678.12345678, 4503599627370496.0, 9007199254740993.0, 1e-5, 5e-324, 1.7976931348623157e308,
+        100000, 1e13, 0.5, 1, 10, 0.0123, -20.125, -0.0001, 7.0000000000001, 0.99999999999999, 0.999999999999999 };
+    // Decimals of up to ten places, as instruments and tables write them, and their neighbours.
+    for (int places = 0; places <= 10; ++places) {
+        const double scale = std::pow(10.0, places);
+        for (long long n : { 1LL, 3LL, 7LL, 9LL, 10LL, 99LL, 101LL, 12345LL, 99999LL, 123456789LL, 999999999999LL,
+                 12345678901234LL, 99999999999999LL }) {
+            const double v = double(n) / scale;
+            values.push_back(v);
+            values.push_back(std::nextafter(v, 0.0));
+            values.push_back(std::nextafter(v, 1e300));
+        }
+    }
+    std::mt19937_64 bits(20260301);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t word = bits();
+        double v;
+        std::memcpy(&v, &word, sizeof v);
+        if (std::isfinite(v))
+            values.push_back(v);
+        // And decimals of a few places over many magnitudes.
+        values.push_back(double(word % 100000000) / std::pow(10.0, double(word % 13)));
+    }
+    for (double v : values) {
+        for (double signed_ : { v, -v }) {
+            char buffer[lmx::k_double_chars];
+            const std::string text(buffer, lmx::format_double(signed_, buffer));
+            ASSERT_EQ(text, general14(signed_)) << std::hexfloat << signed_;
+            ASSERT_EQ(lmx::double_to_string(signed_), text);
+        }
+    }
+}
+
+TEST(LmxWriter, WritesGoStraightToTheStreamAndNotPastItsFailure)
+{
+    std::ostringstream os;
+    lmx::c_xml_writer writer(os);
+    writer.start_element("cc:A");
+    writer.attribute("Id", "1");
+    writer.end_start_tag();
+    writer.simple_element("cc:B", "2");
+    // Nothing waits inside the writer: the stream holds every piece at once.
+    EXPECT_EQ(os.str(),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cc:A xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+        "Id=\"1\">\n\t<cc:B>2</cc:B>\n");
+    writer.end_element("cc:A");
+    EXPECT_EQ(os.str().substr(os.str().size() - 8), "</cc:A>\n");
+
+    std::ostringstream failed;
+    failed.setstate(std::ios::failbit);
+    lmx::c_xml_writer refused(failed);
+    refused.raw("text");
+    EXPECT_EQ(failed.str(), "");
+
+    // A buffer that takes four characters, then refuses.
+    struct Small : std::streambuf {
+        char area[4];
+        Small() { setp(area, area + sizeof area); }
+    } small;
+    std::ostream shortStream(&small);
+    lmx::c_xml_writer shortWriter(shortStream, 0);
+    shortWriter.raw("abcdef");
+    EXPECT_TRUE(shortStream.bad());
+    std::ostream none(nullptr);
+    lmx::c_xml_writer noBuffer(none, 0);
+    noBuffer.raw("abc");
+    EXPECT_FALSE(none.good());
 }
 
 TEST(LmxValues, DateTimesRoundTrip)

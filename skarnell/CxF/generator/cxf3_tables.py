@@ -104,13 +104,17 @@ def Alt(name, kind, cls=None, enum=None, min_length=0, vtype="wstring", rng=None
 
 
 def Class(name, element=None, content="elements", members=(), base=None, alternatives=(), choice_item=None,
-          entry=None, entry_item=None, is_type=False, empty_ok=False, clear_any=False, extra_header=()):
+          entry=None, entry_item=None, is_type=False, empty_ok=False, clear_any=False, extra_header=(),
+          reading_ctors=True):
     """empty_ok: an element without content is complete although a member is required (the colour
     groups). clear_any: an entry's clear_ frees whatever kind it holds. extra_header: declarations of
-    members written by hand (the document accessors)."""
+    members written by hand (the document accessors). reading_ctors: a derived element class has the
+    constructors that read a file, a block or a string (the image and the profile read only through
+    unmarshal)."""
     return dict(name=name, element=element, content=content, members=list(members), base=base,
                 alternatives=list(alternatives), choice_item=choice_item, entry=entry, entry_item=entry_item,
-                is_type=is_type, empty_ok=empty_ok, clear_any=clear_any, extra_header=list(extra_header))
+                is_type=is_type, empty_ok=empty_ok, clear_any=clear_any, extra_header=list(extra_header),
+                reading_ctors=reading_ctors)
 
 
 def value_list_spectrum(name):
@@ -411,7 +415,7 @@ CLASSES += [
         Attr("Label", required=True), Attr("Method"), Text("CustomAttributeString")]),
     Class("ImageType", element="Image", content="simple", is_type=True, members=[
         Attr("Label"), Attr("ImageFileName", required=True), Text("ImageType", "binary")]),
-    Class("Image", element="Image", base="ImageType"),
+    Class("Image", element="Image", base="ImageType", reading_ctors=False),
     Class("PhysicalAttributes", element="PhysicalAttributes",
           members=[Child(n, n) for n in PHYSICAL_SINGLES] + [ChildList(n, cls) for n, cls in PHYSICAL_LISTS]),
     # Objects and colour specifications.
@@ -439,7 +443,7 @@ CLASSES += [
         Attr("Id", required=True), Attr("Direction", required=True, enum=178),
         Child("ProfileChoice", "ProfileChoice", required=True), ChildList("Parameters", "Parameters"),
         ChildValue("Created", "datetime")]),
-    Class("Profile", element="Profile", base="ProfileType"),
+    Class("Profile", element="Profile", base="ProfileType", reading_ctors=False),
     # Collections, resources and the document root.
     Class("ObjectCollection", element="ObjectCollection", members=[
         ChildList("Object", "Object", min_occurs=1, first_item="cc:Object", empty_item="cc:ObjectCollection")]),

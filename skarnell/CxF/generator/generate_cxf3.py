@@ -93,6 +93,14 @@ def read_value(m, target, item):
     raise ValueError(v)
 
 
+def set_flag(m, flag, depth):
+    """The present flag after a value was read into `code`: an enumerated text that ends reading
+    with 38 stays stored, but its flag keeps its earlier state."""
+    if m.get("enum"):
+        return "if (code == lmx::ELMX_OK)\n%s    %s = true;" % (" " * depth, flag)
+    return "%s = true;" % flag
+
+
 def enumerators(name, enum):
     out = []
     for i, lit in enumerate(ENUMS[enum]):
@@ -259,9 +267,10 @@ def header_derived(c):
     h = ["class %s : public %s {\npublic:" % (n, b)]
     h.append("    static constexpr const char* k_document_name = \"cc:%s\";" % c["element"])
     h.append("    %s() = default;" % n)
-    h.append("    %s(const char* file_name, lmx::elmx_error* error);" % n)
-    h.append("    %s(const char* data, unsigned long length, lmx::elmx_error* error);" % n)
-    h.append("    %s(const std::string& text, lmx::elmx_error* error);" % n)
+    if c["reading_ctors"]:
+        h.append("    %s(const char* file_name, lmx::elmx_error* error);" % n)
+        h.append("    %s(const char* data, unsigned long length, lmx::elmx_error* error);" % n)
+        h.append("    %s(const std::string& text, lmx::elmx_error* error);" % n)
     h.append("    %s(const %s& other) = default;" % (n, n))
     h.append("    %s& operator=(const %s& other) = default;" % (n, n))
     h.append("    ~%s() override = default;" % n)
@@ -352,7 +361,7 @@ def use_event_maps(c, text):
 
 def source_class(c):
     if c["base"]:
-        return source_document(c, c["name"]) + source_reading_ctors(c["name"])
+        return source_document(c, c["name"]) + (source_reading_ctors(c["name"]) if c["reading_ctors"] else "")
     if c["content"] == "entries":
         return source_entries(c)
     if c["content"] == "nillable":
@@ -650,9 +659,11 @@ def source_attributes(c):
     for m in attrs:
         mn = m["name"]
         s.append("""    if (shape::is_attribute(reader, name, "%(m)s")) {
+        // A hook that lets reading go on takes the repeated value in place of the first.
         if (m_%(m)s_isset) {
             *error = reader.handle_error(lmx::ELMX_ATTRIBUTE_ALREADY_READ, name);
-            return true;
+            if (*error != lmx::ELMX_OK)
+                return true;
         }
         std::string text;
         if (!reader.get_attribute_value(&text, %(ws)s)) {
@@ -660,10 +671,11 @@ def source_attributes(c):
             return true;
         }
         lmx::elmx_error code = lmx::ELMX_OK;
-%(read)s        m_%(m)s_isset = true;
+%(read)s        %(flag)s
         *error = code;
         return true;
-    }""" % dict(m=mn, ws=ws(m["vtype"]), read=indent(read_value(m, "m_" + mn, "name"), 8)))
+    }""" % dict(m=mn, ws=ws(m["vtype"]), read=indent(read_value(m, "m_" + mn, "name"), 8),
+                flag=set_flag(m, "m_%s_isset" % mn, 8)))
     if not attrs:
         s.append("    (void)reader;\n    (void)name;\n    (void)error;")
     s.append("    return false;\n}\n")
@@ -680,9 +692,8 @@ def source_attributes(c):
 
 ATTRIBUTE_LOOP = """    shape::name_guard guard(reader, name);
     lmx::elmx_error error = lmx::ELMX_OK;
-    std::string attribute;
-    while (reader.get_attribute_event(&attribute) == lmx::c_xml_reader::EXAE_ATTRIBUTE) {
-        if (unmarshal_attributes(reader, attribute, &error)) {
+    while (reader.get_attribute_event(nullptr) == lmx::c_xml_reader::EXAE_ATTRIBUTE) {
+        if (unmarshal_attributes(reader, reader.get_attribute_name(), &error)) {
             if (error != lmx::ELMX_OK)
                 return error;
             continue;
@@ -718,6 +729,8 @@ def source_element(c):
         m = [m for m in c["members"] if m["kind"] in ("text", "valuelist")][0]
         mode = ws(m.get("vtype", "double"))
         if m["kind"] == "valuelist":
+            # The list reader splits on any whitespace itself; collapsing first would only copy.
+            mode = "lmx::EXWS_PRESERVE"
             read = "code = shape::read_double_list(reader, text, name, false, &m_%s);\n" % m["name"]
         else:
             read = read_value(m, "m_" + m["name"], "name")
@@ -725,9 +738,9 @@ def source_element(c):
     lmx::elmx_error code = reader.get_element_value(&text, %(ws)s);
     if (code != lmx::ELMX_OK)
         return code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, name) : reader.handle_reader_error(code, name);
-%(read)s    m_%(m)s_isset = true;
+%(read)s    %(flag)s
     return code;
-""" % dict(ws=mode, read=indent(read, 4), m=m["name"])
+""" % dict(ws=mode, read=indent(read, 4), flag=set_flag(m, "m_%s_isset" % m["name"], 4))
     elif content == "elements":
         body += """    if (!shape::advance(reader, name, &error))
         return error;
@@ -823,7 +836,7 @@ def source_body(c):
             else:
                 read = "code = shape::read_double_list(reader, text, child, %s, &m_%s);\n" % (
                     "true" if m["positive"] else "false", mn)
-                mode = "lmx::EXWS_COLLAPSE"
+                mode = "lmx::EXWS_PRESERVE"
             s.append("""    if (reader.is_start(k_core_ns_id, "%(m)s")) {
         std::string child = reader.get_name();
         std::string text;
@@ -833,7 +846,7 @@ def source_body(c):
             if (*error != lmx::ELMX_OK)
                 return false;
         } else {
-%(read)s            m_%(m)s_isset = true;
+%(read)s            %(flag)s
             if (code != lmx::ELMX_OK) {
                 *error = code;
                 return false;
@@ -841,7 +854,8 @@ def source_body(c):
         }
         if (!shape::advance(reader, name, error))
             return false;
-    }%(missing)s""" % dict(m=mn, ws=mode, read=indent(read, 12), missing=missing))
+    }%(missing)s""" % dict(m=mn, ws=mode, read=indent(read, 12), missing=missing,
+                           flag=set_flag(m, "m_%s_isset" % mn, 12)))
         elif k == "child":
             s.append("""    if (reader.is_start(k_core_ns_id, "%(m)s")) {
         lmx::elmx_error code = m_%(m)s.unmarshal(reader, std::string(reader.get_name()));

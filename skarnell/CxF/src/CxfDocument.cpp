@@ -19,11 +19,15 @@ template <typename T> int64_t firstById(const T& list, size_t size, const std::w
 // The whole document text; an empty text and the code on failure.
 lmx::elmx_error documentText(const CxF& document, std::string* text)
 {
-    std::ostringstream os;
-    lmx::c_xml_writer writer(os, 1, "\t", "\n");
-    lmx::elmx_error code = document.marshal(writer, "cc:CxF");
+    lmx::c_string_buffer buffer;
+    std::ostream os(&buffer);
+    lmx::elmx_error code;
+    {
+        lmx::c_xml_writer writer(os, 1, "\t", "\n");
+        code = document.marshal(writer, "cc:CxF");
+    }
     if (code == lmx::ELMX_OK)
-        *text = os.str();
+        text->swap(buffer.text());
     return code;
 }
 

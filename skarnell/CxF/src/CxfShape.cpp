@@ -43,8 +43,14 @@ bool is_attribute(const lmx::c_xml_reader& reader, const std::string& qname, con
     return !reader.attribute_has_prefix() && qname == local;
 }
 
+namespace {
+bool plainNumber(const char* first, const char* last, double* out);
+}
+
 lmx::elmx_error read_double(lmx::c_xml_reader& reader, const std::string& text, const std::string& item, double* out)
 {
+    if (plainNumber(text.data(), text.data() + text.size(), out))
+        return lmx::ELMX_OK;
     *out = lmx::to_double(text);
     if (!lmx::is_valid_double(text))
         return reader.handle_error(lmx::ELMX_VALUE_BAD_FORMAT, item);
@@ -143,39 +149,19 @@ namespace {
 // sends the word to the runtime's own checks and conversion.
 bool plainNumber(const char* first, const char* last, double* out)
 {
+    // Beginning with a digit or a point (after a minus), the text from_chars takes whole is
+    // exactly a decimal of the lexical form; its words for infinity and NaN begin otherwise.
     const char* p = first;
     if (p < last && *p == '-')
         ++p;
-    size_t digits = 0;
-    while (p < last && *p >= '0' && *p <= '9') {
-        ++p;
-        ++digits;
-    }
-    if (p < last && *p == '.') {
-        ++p;
-        while (p < last && *p >= '0' && *p <= '9') {
-            ++p;
-            ++digits;
-        }
-    }
-    if (digits == 0)
+    if (p == last || !((*p >= '0' && *p <= '9') || *p == '.'))
         return false;
-    if (p < last && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p < last && (*p == '+' || *p == '-'))
-            ++p;
-        size_t exponent = 0;
-        while (p < last && *p >= '0' && *p <= '9') {
-            ++p;
-            ++exponent;
-        }
-        if (exponent == 0)
-            return false;
-    }
-    if (p != last)
+    double value = 0.0;
+    auto r = std::from_chars(first, last, value, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != last)
         return false;
-    auto r = std::from_chars(first, last, *out, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == last;
+    *out = value;
+    return true;
 }
 
 bool isListSpace(char c)
@@ -190,6 +176,12 @@ lmx::elmx_error read_double_list(lmx::c_xml_reader& reader, const std::string& t
 {
     const char* p = text.data();
     const char* const end = p + text.size();
+    // One allocation for the whole list: a value per run of non-blanks.
+    size_t words = 0;
+    for (const char* q = p; q < end; ++q)
+        if (!isListSpace(*q) && (q == p || isListSpace(q[-1])))
+            ++words;
+    out->reserve(out->size() + words);
     while (p < end) {
         while (p < end && isListSpace(*p))
             ++p;
@@ -222,18 +214,12 @@ std::string write_double_list(const std::vector<double>& values)
 {
     std::string out;
     out.reserve(values.size() * 8);
-    char buffer[64];
+    char buffer[lmx::k_double_chars];
     for (size_t i = 0; i < values.size(); ++i) {
         if (i)
             out += ' ';
-        const double v = values[i];
-        if (!std::isfinite(v)) {
-            out += lmx::double_to_string(v);
-            continue;
-        }
         // The runtime's double form, without a string per value.
-        auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::general, 14);
-        out.append(buffer, r.ptr);
+        out.append(buffer, lmx::format_double(values[i], buffer));
     }
     return out;
 }

@@ -19,9 +19,13 @@ struct Patch {
     double spectrum[36];
 };
 
+// How many decimals the spectra keep: six, as instruments report them, or every digit of the fit
+// (the benchmark's document, whose size then matches a chart written at full precision).
+enum SpectrumPrecision { kSixDecimals, kFullPrecision };
+
 // Patch n of a grid of columns × rows: Lab from the position (hue by column, lightness and chroma
 // by row), the spectrum fitted to that Lab by the simulators' spectral model, CMYK from the position.
-inline Patch gridPatch(int n, int columns, int rows)
+inline Patch gridPatch(int n, int columns, int rows, SpectrumPrecision precision = kSixDecimals)
 {
     const int col = n % columns;
     const int row = n / columns;
@@ -40,7 +44,7 @@ inline Patch gridPatch(int n, int columns, int rows)
     // The closest smooth spectrum is kept also where the fit stays a little apart.
     Instruments::fitReflectance({ p.L, p.a, p.b }, fitted);
     for (int i = 0; i < 36; ++i)
-        p.spectrum[i] = std::round(fitted[i] * 1e6) / 1e6;
+        p.spectrum[i] = precision == kFullPrecision ? fitted[i] : std::round(fitted[i] * 1e6) / 1e6;
     return p;
 }
 
@@ -49,7 +53,7 @@ inline std::wstring wide(const std::string& s)
     return std::wstring(s.begin(), s.end());
 }
 
-inline cc::CxF gridDocument(int columns, int rows)
+inline cc::CxF gridDocument(int columns, int rows, SpectrumPrecision precision = kSixDecimals)
 {
     cc::CxF document;
     document.get_FileInformation().set_Creator(L"Velquor tests");
@@ -64,7 +68,7 @@ inline cc::CxF gridDocument(int columns, int rows)
     cc::ObjectCollection& objects = document.get_Resources().get_ObjectCollection();
     lmx::c_datetime date("2026-03-01T10:00:00Z");
     for (int n = 0; n < columns * rows; ++n) {
-        const Patch p = gridPatch(n, columns, rows);
+        const Patch p = gridPatch(n, columns, rows, precision);
         cc::Object& o = objects.get_Object(n);
         o.set_ObjectType(n % 2 ? L"Target" : L"Standard");
         o.set_Name(wide("P" + std::to_string(n + 1)));

@@ -1,7 +1,10 @@
 // The uniform shape of the classes, one test per rule.
 #include "ModelTestSupport.h"
 
+#include <cmath>
+#include <functional>
 #include <numeric>
+#include <type_traits>
 
 using namespace cxftest;
 
@@ -309,6 +312,215 @@ TEST(CxfShape, AHookThatReturnsZeroLetsReadingGoOn)
     EXPECT_TRUE(device.isset_DevicePolarization());
     EXPECT_FALSE(device.get_DevicePolarization());
     EXPECT_EQ(deviceReader.codes, (std::vector<int> { 35, 10 }));
+}
+
+TEST(CxfShape, NumbersReadAsTheRuntimeConvertsAndChecksThem)
+{
+    // The reading of single doubles and of value lists against the runtime's own lexical test
+    // and conversion, word by word.
+    const char* const words[] = { "1", "-0", ".5", "5.", "-.5", "1.e5", "1E-3", "1e", "1e+", "+1", "inf", "-inf",
+        "INF", "-INF", "NaN", "nan", "infinity", "0x10", "1,5", "1.5.5", "-", ".", "1e400", "-1e400", "1e-400",
+        "00012.50", "12345678901234567890", "0.1234567890123456789" };
+    auto same = [](double a, double b) { return (std::isnan(a) && std::isnan(b)) || a == b; };
+    for (const char* word : words) {
+        SCOPED_TRACE(word);
+        const bool valid = lmx::is_valid_double(word);
+        const double value = lmx::to_double(word);
+        const std::vector<int> expected = valid ? std::vector<int> {} : std::vector<int> { 35 };
+
+        TolerantReader single(std::string("<cc:CustomAttributeValue" CXF_NS " Label=\"l\"> ") + word
+            + " </cc:CustomAttributeValue>");
+        cc::CustomAttributeValue attribute;
+        EXPECT_EQ(attribute.unmarshal(single), 0);
+        EXPECT_EQ(single.codes, expected);
+        EXPECT_TRUE(same(attribute.get_CustomAttributeValue(), value)) << attribute.get_CustomAttributeValue();
+
+        TolerantReader list(std::string("<cc:ReflectanceSpectrum" CXF_NS " ColorSpecification=\"c\">\n\t0.25 ")
+            + word + "\t 0.5\n</cc:ReflectanceSpectrum>");
+        cc::ReflectanceSpectrum spectrum;
+        EXPECT_EQ(spectrum.unmarshal(list), 0);
+        EXPECT_EQ(list.codes, expected);
+        ASSERT_EQ(spectrum.size_ReflectanceSpectrum(), 3u);
+        EXPECT_EQ(spectrum.get_ReflectanceSpectrum(0), 0.25);
+        EXPECT_TRUE(same(spectrum.get_ReflectanceSpectrum(1), value)) << spectrum.get_ReflectanceSpectrum(1);
+        EXPECT_EQ(spectrum.get_ReflectanceSpectrum(2), 0.5);
+    }
+}
+
+// Reads two documents into one object through the tolerant hook; the codes of the second read.
+template <typename T> std::vector<int> readTwice(T* object, const std::string& first, const std::string& second)
+{
+    TolerantReader once(first);
+    EXPECT_EQ(object->unmarshal(once), 0);
+    EXPECT_TRUE(once.codes.empty()) << first;
+    TolerantReader again(second);
+    EXPECT_EQ(object->unmarshal(again), 0);
+    return again.codes;
+}
+
+TEST(CxfShape, ARepeatedAttributeReplacesTheFirstWhenReadingGoesOn)
+{
+    cc::Tag tag;
+    EXPECT_EQ(readTwice(&tag, "<cc:Tag" CXF_NS " Name=\"a\" Value=\"1\"/>", "<cc:Tag" CXF_NS " Value=\"2\" Name=\"b\"/>"),
+        (std::vector<int> { 3, 3 }));
+    EXPECT_EQ(tag.get_Name(), L"b");
+    EXPECT_EQ(tag.get_Value(), L"2");
+
+    cc::WavelengthRange range;
+    EXPECT_EQ(readTwice(&range, "<cc:WavelengthRange" CXF_NS " StartWL=\"380\" Increment=\"10\"/>",
+                  "<cc:WavelengthRange" CXF_NS " StartWL=\"400\" Increment=\"5\"/>"),
+        (std::vector<int> { 3, 3 }));
+    EXPECT_EQ(range.get_StartWL(), 400);
+    EXPECT_EQ(range.get_Increment(), 5);
+
+    // The checks of the new value still run: 3, then its own range error.
+    cc::WavelengthRange low;
+    EXPECT_EQ(readTwice(&low, "<cc:WavelengthRange" CXF_NS " StartWL=\"380\" Increment=\"10\"/>",
+                  "<cc:WavelengthRange" CXF_NS " StartWL=\"359\"/>"),
+        (std::vector<int> { 3, 37 }));
+    EXPECT_EQ(low.get_StartWL(), 359);
+
+    cc::ColorCIELab lab;
+    EXPECT_EQ(readTwice(&lab,
+                  "<cc:ColorCIELab" CXF_NS " ColorSpecification=\"a\"><cc:L>1</cc:L><cc:A>2</cc:A><cc:B>3</cc:B>"
+                  "</cc:ColorCIELab>",
+                  "<cc:ColorCIELab" CXF_NS " ColorSpecification=\"b\"><cc:L>4</cc:L><cc:A>5</cc:A><cc:B>6</cc:B>"
+                  "</cc:ColorCIELab>"),
+        (std::vector<int> { 3 }));
+    EXPECT_EQ(lab.get_ColorSpecification(), L"b");
+    EXPECT_EQ(lab.get_L(), 4);
+
+    const std::string profile = "<cc:Profile" CXF_NS " Id=\"p\" Direction=\"Profile_Input\"><cc:ProfileChoice>"
+                                "<cc:ProfileURI>u</cc:ProfileURI></cc:ProfileChoice></cc:Profile>";
+    cc::Profile both;
+    EXPECT_EQ(readTwice(&both, profile,
+                  "<cc:Profile" CXF_NS " Direction=\"Profile_Both\" Id=\"q\"><cc:ProfileChoice>"
+                  "<cc:ProfileURI>v</cc:ProfileURI></cc:ProfileChoice></cc:Profile>"),
+        (std::vector<int> { 3, 3 }));
+    EXPECT_EQ(both.get_Id(), L"q");
+    EXPECT_EQ(both.getenum_Direction(), 3);
+    EXPECT_EQ(both.get_ProfileChoice().get_ProfileURI(), L"v");
+    cc::Profile unknown;
+    EXPECT_EQ(readTwice(&unknown, profile,
+                  "<cc:Profile" CXF_NS " Id=\"p\" Direction=\"Both\"><cc:ProfileChoice><cc:ProfileURI>u"
+                  "</cc:ProfileURI></cc:ProfileChoice></cc:Profile>"),
+        (std::vector<int> { 3, 3, 38 }));
+    EXPECT_EQ(unknown.get_Direction(), L"Both");
+    EXPECT_EQ(unknown.getenum_Direction(), 0);
+
+    // With the default hook reading stops at the repetition and the first value stays.
+    const std::string second = "<cc:Tag" CXF_NS " Name=\"b\" Value=\"2\"/>";
+    cc::Tag stopped;
+    const std::string first = "<cc:Tag" CXF_NS " Name=\"a\" Value=\"1\"/>";
+    ASSERT_EQ(stopped.unmarshal(first.data(), first.size()), 0);
+    EXPECT_EQ(stopped.unmarshal(second.data(), second.size()), 3);
+    EXPECT_EQ(stopped.get_Name(), L"a");
+}
+
+TEST(CxfShape, AnUnknownEnumeratorThatEndsReadingLeavesItsMemberAbsent)
+{
+    // Each row reads its document and tells whether the enumerated member is present and what
+    // text it holds.
+    struct Case {
+        const char* what;
+        std::string doc;
+        std::wstring text;
+        std::function<int(lmx::c_xml_reader&, bool*, std::wstring*)> read;
+    };
+    const Case cases[] = {
+        { "element text", "<cc:Illuminant" CXF_NS ">D51</cc:Illuminant>", L"D51",
+            [](lmx::c_xml_reader& reader, bool* present, std::wstring* text) {
+                cc::Illuminant illuminant;
+                int code = illuminant.unmarshal(reader);
+                *present = illuminant.is_occurs_ok();
+                *text = illuminant.get_Illuminant();
+                return code;
+            } },
+        { "text of a derived element", "<cc:DeviceFilter" CXF_NS ">Filter_Blue</cc:DeviceFilter>", L"Filter_Blue",
+            [](lmx::c_xml_reader& reader, bool* present, std::wstring* text) {
+                cc::DeviceFilter filter;
+                int code = filter.unmarshal(reader);
+                *present = filter.is_occurs_ok();
+                *text = filter.get_DeviceFilterType();
+                return code;
+            } },
+        { "optional child value", "<cc:Device" CXF_NS "><cc:DeviceClass>x</cc:DeviceClass></cc:Device>", L"x",
+            [](lmx::c_xml_reader& reader, bool* present, std::wstring* text) {
+                cc::Device device;
+                int code = device.unmarshal(reader);
+                *present = device.isset_DeviceClass();
+                *text = device.get_DeviceClass();
+                return code;
+            } },
+        { "required attribute",
+            "<cc:Profile" CXF_NS " Id=\"p\" Direction=\"Both\"><cc:ProfileChoice><cc:ProfileURI>u</cc:ProfileURI>"
+            "</cc:ProfileChoice></cc:Profile>",
+            L"Both",
+            [](lmx::c_xml_reader& reader, bool* present, std::wstring* text) {
+                cc::Profile profile;
+                int code = profile.unmarshal(reader);
+                // Everything else the profile needs, so that only the direction decides.
+                profile.get_ProfileChoice().set_ProfileURI(L"u");
+                *present = profile.is_occurs_ok();
+                *text = profile.get_Direction();
+                return code;
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool present = true;
+        std::wstring text;
+        lmx::c_xml_reader_memory stopping(c.doc.data(), c.doc.size());
+        EXPECT_EQ(c.read(stopping, &present, &text), 38);
+        EXPECT_FALSE(present);
+        EXPECT_EQ(text, c.text);
+        // A hook that lets reading go on gets the member present with the same text.
+        TolerantReader going(c.doc);
+        present = false;
+        EXPECT_EQ(c.read(going, &present, &text), 0);
+        EXPECT_EQ(going.codes, (std::vector<int> { 38 }));
+        EXPECT_TRUE(present);
+        EXPECT_EQ(text, c.text);
+    }
+}
+
+TEST(CxfShape, TheImageAndTheProfileReadOnlyThroughUnmarshal)
+{
+    static_assert(!std::is_constructible<cc::Image, const char*, lmx::elmx_error*>::value, "");
+    static_assert(!std::is_constructible<cc::Image, const char*, unsigned long, lmx::elmx_error*>::value, "");
+    static_assert(!std::is_constructible<cc::Image, const std::string&, lmx::elmx_error*>::value, "");
+    static_assert(!std::is_constructible<cc::Profile, const char*, lmx::elmx_error*>::value, "");
+    static_assert(!std::is_constructible<cc::Profile, const char*, unsigned long, lmx::elmx_error*>::value, "");
+    static_assert(!std::is_constructible<cc::Profile, const std::string&, lmx::elmx_error*>::value, "");
+    // The other derived element classes keep theirs.
+    static_assert(std::is_constructible<cc::DeviceFilter, const std::string&, lmx::elmx_error*>::value, "");
+    static_assert(std::is_constructible<cc::GeometryChoice, const std::string&, lmx::elmx_error*>::value, "");
+
+    const std::string image = "<cc:Image" CXF_NS " ImageFileName=\"f\">AAEC</cc:Image>";
+    const std::string profile = "<cc:Profile" CXF_NS " Id=\"p\" Direction=\"Profile_Output\"><cc:ProfileChoice>"
+                                "<cc:ProfileURI>u</cc:ProfileURI></cc:ProfileChoice></cc:Profile>";
+    struct Case {
+        const std::string* doc;
+        int asImage;
+        int asProfile;
+    } cases[] = { { &image, 0, 16 }, { &profile, 16, 0 } };
+    for (const Case& c : cases) {
+        cc::Image i;
+        EXPECT_EQ(i.unmarshal(c.doc->data(), c.doc->size()), c.asImage) << *c.doc;
+        cc::Profile p;
+        EXPECT_EQ(lmx::unmarshal(&p, c.doc->data(), c.doc->size()), c.asProfile) << *c.doc;
+        std::string path = tempFolder() + "/derived.cxf";
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << *c.doc;
+        }
+        cc::Image fromFile;
+        EXPECT_EQ(fromFile.unmarshal(path.c_str()), c.asImage) << *c.doc;
+        if (c.asImage == 0) {
+            EXPECT_EQ(fromFile.get_ImageType().size(), 3u);
+        }
+        std::remove(path.c_str());
+    }
 }
 
 } // namespace

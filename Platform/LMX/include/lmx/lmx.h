@@ -207,6 +207,9 @@ int compare_integer(const std::string& text, const c_big_int& bound);
 
 // "%.14g" without the locale; NaN, INF and -INF for the special values.
 std::string double_to_string(double value);
+// The same text into a buffer of at least k_double_chars characters; returns its end.
+constexpr size_t k_double_chars = 32;
+char* format_double(double value, char* buffer);
 std::string integer_to_string(long long value);
 inline const char* bool_to_string(bool value)
 {
@@ -267,6 +270,8 @@ public:
     // Attributes of the current start tag, in document order.
     elmx_attribute_event get_attribute_event(std::string* name);
     const std::string& get_attribute_local_name() const;
+    // The current attribute's name as written (the name get_attribute_event gives).
+    const std::string& get_attribute_name() const;
     bool attribute_has_prefix() const;
     int get_attribute_ns_id() const;
     bool is_xsi_attribute() const { return get_attribute_ns_id() == NS_ID_XSI; }
@@ -294,9 +299,21 @@ public:
     const std::string& get_attribute_prefix() const;
 
     // The name stack of the elements being read.
-    void push_name(const std::string& name) { m_names.push_back(name); }
-    void pop_name() { m_names.pop_back(); }
-    size_t name_depth() const { return m_names.size(); }
+    void push_name(const std::string& name)
+    {
+        // The entries keep their buffers when popped, so the next name at that depth reuses them.
+        if (m_name_depth < m_names.size())
+            m_names[m_name_depth].assign(name);
+        else
+            m_names.push_back(name);
+        ++m_name_depth;
+    }
+    void pop_name()
+    {
+        if (m_name_depth > 0)
+            --m_name_depth;
+    }
+    size_t name_depth() const { return m_name_depth; }
 
     // Error flow: record, then ask the hook; the hook's answer replaces the code.
     void capture_error(int code, const std::string& item, const char* file, int line);
@@ -323,7 +340,9 @@ public:
         bool empty = false;
         int line = 0;
         elmx_error code = ELMX_OK;
+        // The first attribute_count entries are this event's; the others are spare slots.
         std::vector<attribute> attributes;
+        size_t attribute_count = 0;
     };
 
 protected:
@@ -341,22 +360,40 @@ private:
     friend struct parser;
     bool fill();
     void resolveCurrent();
-    int resolve(const std::string& uri) const;
+    int resolve(const std::string& uri);
+    // The last URI resolved against the last map (most elements share one namespace).
+    std::string m_resolved_uri;
+    const s_ns_map* m_resolved_map = nullptr;
+    int m_resolved_id = NS_ID_OTHER;
+    bool m_resolved = false;
 
-    // The current event becomes the reader's: the scope of namespace declarations follows it.
-    void take(event&& e);
     // In-scope declarations (prefix, URI), innermost last, and where each open element's begin.
     std::vector<std::pair<std::string, std::string>> m_ns_scope;
     std::vector<size_t> m_ns_marks;
 
     std::unique_ptr<parser> m_parser;
     const s_ns_map* m_ns_map = nullptr;
-    std::deque<event> m_queue;
+    // The events read ahead, [m_queue_head, m_queue_tail) of a pool whose slots keep their
+    // buffers: in the steady state an event costs no allocation.
+    std::vector<event> m_queue;
+    size_t m_queue_head = 0;
+    size_t m_queue_tail = 0;
+    bool queue_empty() const { return m_queue_head == m_queue_tail; }
+    size_t queue_size() const { return m_queue_tail - m_queue_head; }
+    event& queue_front() { return m_queue[m_queue_head]; }
+    event& queue_back() { return m_queue[m_queue_tail - 1]; }
+    // A slot at the end, cleared but with its buffers.
+    event& queue_push();
+    // Makes the front event the current one and drops it from the queue.
+    void take_front();
+    // Waits for a complete event: a text event is whole only once another event follows it.
+    void await_event();
     event m_current;
     elmx_event m_event = EXE_EOF;
     size_t m_next_attribute = 0;
     int m_line = 0;
     std::vector<std::string> m_names;
+    size_t m_name_depth = 0;
     std::string m_error_item;
     int m_captured_code = 0;
     std::string m_captured_item;
@@ -408,18 +445,29 @@ public:
     void attribute(const char* name, const std::string& escaped_value);
     void end_start_tag()
     {
-        m_os << ">" << m_line_end;
+        put('>');
+        put(m_line_end);
         ++m_depth;
     }
-    void end_start_tag_simple() { m_os << ">"; }
-    void end_empty_tag() { m_os << "/>" << m_line_end; }
+    void end_start_tag_simple() { put('>'); }
+    void end_empty_tag()
+    {
+        put("/>", 2);
+        put(m_line_end);
+    }
     void end_element(const std::string& name);
-    void end_element_simple(const std::string& name) { m_os << "</" << name << ">" << m_line_end; }
+    void end_element_simple(const std::string& name)
+    {
+        put("</", 2);
+        put(name);
+        put('>');
+        put(m_line_end);
+    }
     // One line: indent, start tag, escaped text, end tag.
     void simple_element(const std::string& name, const std::string& escaped_text);
-    void raw(const std::string& text) { m_os << text; }
+    void raw(const std::string& text) { put(text); }
     void indent();
-    void line_end() { m_os << m_line_end; }
+    void line_end() { put(m_line_end); }
     void conditionally_write_ns_attrs();
     int depth() const { return m_depth; }
     std::ostream& stream() { return m_os; }
@@ -431,8 +479,30 @@ public:
     std::string get_error_message() const;
 
 private:
+    // Straight into the stream's buffer: the many short pieces of a document skip the stream's
+    // formatting layer. As with the stream's own output, nothing goes to a stream that has failed,
+    // and a short write sets its badbit.
+    void put(const char* text, size_t size)
+    {
+        if (!m_buffer || !m_os.good())
+            return;
+        if (m_buffer->sputn(text, static_cast<std::streamsize>(size)) != static_cast<std::streamsize>(size))
+            m_os.setstate(std::ios::badbit);
+    }
+    void put(const std::string& text) { put(text.data(), text.size()); }
+    void put(char c)
+    {
+        if (!m_buffer || !m_os.good())
+            return;
+        if (std::char_traits<char>::eq_int_type(m_buffer->sputc(c), std::char_traits<char>::eof()))
+            m_os.setstate(std::ios::badbit);
+    }
+
     std::ostream& m_os;
+    std::streambuf* m_buffer;
     const s_ns_map* m_ns_map = nullptr;
+    // The indent string repeated, as deep as the document has gone so far.
+    std::string m_indents;
     std::string m_indent;
     std::string m_line_end;
     int m_depth = 0;
@@ -481,12 +551,35 @@ template <typename T> elmx_error marshal(const T& object, std::ostream& os)
     return object.marshal(writer, T::k_document_name);
 }
 
+// A stream buffer that appends to a string, so a document written into a string is never copied.
+class c_string_buffer : public std::streambuf {
+public:
+    std::string& text() { return m_text; }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!traits_type::eq_int_type(c, traits_type::eof()))
+            m_text.push_back(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override
+    {
+        m_text.append(s, static_cast<size_t>(n));
+        return n;
+    }
+
+private:
+    std::string m_text;
+};
+
 template <typename T> elmx_error marshal(const T& object, std::string* text)
 {
-    std::ostringstream os;
+    c_string_buffer buffer;
+    std::ostream os(&buffer);
     elmx_error code = marshal(object, os);
     if (code == ELMX_OK)
-        *text = os.str();
+        text->swap(buffer.text());
     return code;
 }
 
