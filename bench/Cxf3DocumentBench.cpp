@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/wait.h>
@@ -29,7 +31,15 @@ const Fixture& fixture()
     static const Fixture f = [] {
         Fixture f;
         char pattern[] = "/tmp/cxf3-document-bench-XXXXXX";
-        f.folder = mkdtemp(pattern) ? pattern : "/tmp";
+        if (!mkdtemp(pattern)) {
+            std::perror("cxf3_document_bench: mkdtemp");
+            std::exit(1);
+        }
+        f.folder = pattern;
+        // The 8 MB document and cxf2ti3's output go when the run ends.
+        static std::string made;
+        made = f.folder;
+        std::atexit([] { std::filesystem::remove_all(made); });
         f.path = f.folder + "/chart6000.cxf";
         const cc::CxF document = cxftest::gridDocument(8, 750, cxftest::kFullPrecision);
         document.writeFile(lmx::convert(f.path));
