@@ -7,25 +7,16 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
+#include "XrandrHandles.h"
+
 namespace Host {
 
 namespace {
 
+using namespace xrandr;
+
 // The EDID property holds base block and extensions: 256 blocks of 128 bytes at most.
 constexpr long kMaxEdidBytes = 256 * 128;
-
-struct DisplayClose {
-    void operator()(Display* display) const { XCloseDisplay(display); }
-};
-struct ResourcesFree {
-    void operator()(XRRScreenResources* resources) const { XRRFreeScreenResources(resources); }
-};
-struct OutputInfoFree {
-    void operator()(XRROutputInfo* info) const { XRRFreeOutputInfo(info); }
-};
-struct CrtcInfoFree {
-    void operator()(XRRCrtcInfo* info) const { XRRFreeCrtcInfo(info); }
-};
 
 // An output can vanish between listing and asking (hot plug); Xlib's default handler would end
 // the program for that.
