@@ -302,12 +302,7 @@ bool CVesaMonitorBase::SaveCurrentSettings()
 
 bool CVesaMonitorBase::SetPhotometryControl(DMC_CONTROL_INDEX place, int value)
 {
-    if (place < 0 || place >= kControlPlaces)
-        return false;
-    if (!SetControlVal(GetVCPToControlMapValue(place), value))
-        return false;
-    controls.mccs[place].sControlValue = static_cast<int16_t>(value);
-    return true;
+    return setPlaceControl(place, value);
 }
 
 bool CVesaMonitorBase::GetPhotometryControl(DMC_CONTROL_INDEX place, int* current, int* maximum)
