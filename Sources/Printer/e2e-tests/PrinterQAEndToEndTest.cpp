@@ -1,7 +1,7 @@
 // A new user judges a proof in the real program (program_main) on the test's X server with the
 // simulation on: the landing page, the control wedge, its layout for the hand-held instrument, the
-// proof's measurement on the virtual printer dropped on the Measurement step, a reference from the
-// reference folder and the QA page's verdict. The program's singletons live for the process,
+// printed proof in the virtual scene measured strip by strip with the program's simulated hand-held,
+// a reference from the reference folder and the QA page's verdict. The program's singletons live for the process,
 // so the program is started once.
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <lcms2.h>
 
@@ -30,7 +30,11 @@
 #include "Cxf3MeasurementFile.h"
 #include "Cxf3MeasurementFile1_1.h"
 #include "DataAnalysisView.h"
+#include "DeviceController.h"
 #include "FileChoiceService.h"
+#include "Host/HostScene.h"
+#include "Instruments/InstrumentClient.h"
+#include "Instruments/SimulatedInstrument.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "MainFrame.h"
@@ -44,6 +48,7 @@
 #include "PatchWedgeView.h"
 #include "PrinterOptionTables.h"
 #include "PrinterQAInfo.h"
+#include "ProgramSimulation.h"
 #include "ProgramRun.h"
 #include "ReferenceQASettingsModel.h"
 #include "ReferenceQASettingsView.h"
@@ -243,30 +248,121 @@ bool writeMeasurementFile(const QString& path, TestChartInfo& chart)
     return writer && writer->saveChartAndWrite(chart, {});
 }
 
-// The printed wedge measured on the virtual printer, as a measurement file the user drops on the
-// Measurement step.
-void dropTheProofsMeasurement(QARun& run, const QTemporaryDir& folder)
+// The proof, printed: the wedge lies in the virtual scene with its patches where the layout puts them.
+void printTheProof(const QString& title)
+{
+    TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+    QVector<Host::ScenePatchPlace> places;
+    for (const ZVCT::Patch& patch : chart->patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        ASSERT_TRUE(patch.targetColor(target) && target);
+        Host::ScenePatchPlace place;
+        place.page = std::max(1, patch.location().page);
+        place.row = patch.location().row;
+        place.column = patch.location().column;
+        place.values = target->coordinates();
+        places << place;
+    }
+    ASSERT_TRUE(Host::HostScene::placeChart(title, QStringLiteral("CMYK"), places));
+}
+
+bool waitUntilIdle()
+{
+    auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Spectrel");
+    if (!controller)
+        return false;
+    int quiet = 0;
+    return waitFor([controller, &quiet] {
+        quiet = controller->isCommandPending() ? 0 : quiet + 1;
+        return quiet >= 5;
+    });
+}
+
+// The program's simulated hand-held, calibrated on its white tile, scans the proof's strips: each
+// row forward and, in dual scan, back again, as the page asks.
+void measureWithTheHandHeld(QARun& run)
 {
     MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
     ASSERT_NE(step, nullptr) << "no Measurement step";
     ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
-    windowPicture(run, QStringLiteral("measurement-empty"));
-    TestChartInfo measured;
-    measured = *WorkflowPages::instance().testChartModel->testChartInfo();
-    ASSERT_EQ(measured.patchCount(), 72);
-    QList<ZVCT::Patch> patches = measured.patches();
-    addPrintersColours(patches, 0, 0);
+    MeasurementViewBase* page = step->hostedPage();
+    auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
+    auto* calibrate = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
+    ASSERT_TRUE(message && calibrate) << page->metaObject()->className();
+    Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
+    ASSERT_NE(handHeld, nullptr) << "no simulated hand-held in the program";
+    const QString title = QStringLiteral("Proof with wedge");
+    printTheProof(title);
     if (::testing::Test::HasFatalFailure())
         return;
-    measured.setPatches(patches, QStringLiteral("All"));
-    measured.setSelectedMeasurementCondition(eIlluminationM0);
-    const QString path = folder.filePath(QStringLiteral("Proof measurement.mxf"));
-    ASSERT_TRUE(writeMeasurementFile(path, measured));
-    step->hostedPage()->onMeasurementDropped(path);
-    ASSERT_TRUE(waitFor([&run] { return stepBar(run)->getMeasurementButton()->isGreen(); }))
-        << boxesOf(run).toStdString();
+    windowPicture(run, QStringLiteral("measurement-empty"));
+    ASSERT_TRUE(waitFor([calibrate] { return calibrate->isVisible() && calibrate->isEnabled(); }))
+        << message->text().toStdString();
+    ASSERT_TRUE(waitUntilIdle());
+    click(calibrate);
+    ASSERT_TRUE(waitFor([message] { return message->text().startsWith(QStringLiteral("Measuring row 1")); }))
+        << message->text().toStdString() << "\n" << boxesOf(run).toStdString();
+
+    TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+    QStringList completed;
+    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, page,
+        [message, &completed](eWorkflowStep s, bool green) {
+            if (s == eStepMeasurement && green)
+                completed << message->text();
+        });
+    const QRegularExpression asked(QStringLiteral("row (\\d+) on page (\\d+)"));
+    int row = 1;
+    int pageNumber = 1;
+    const int rows = chart->numberPatchRows();
+    ASSERT_GT(rows, 0);
+    for (int press = 0; press < 4 * rows && completed.isEmpty(); ++press) {
+        const QRegularExpressionMatch match = asked.match(message->text());
+        if (match.hasMatch()) {
+            row = match.captured(1).toInt();
+            pageNumber = match.captured(2).toInt();
+        }
+        SCOPED_TRACE(message->text().toStdString());
+        Instruments::SensorPlacement strip;
+        strip.target = Instruments::SensorPlacement::Target::Patch;
+        strip.page = pageNumber;
+        strip.row = (row - 1) % rows;
+        strip.chart = title.toStdString();
+        handHeld->instrument().placeSensor(strip);
+        // A press while the instrument still works on a command is dropped: the user waits for it.
+        ASSERT_TRUE(waitUntilIdle());
+        const QString before = message->text();
+        handHeld->instrument().pressMeasureButton();
+        ASSERT_TRUE(waitFor([&] { return !completed.isEmpty() || message->text() != before; }, 20000))
+            << before.toStdString() << "\n" << boxesOf(run).toStdString();
+    }
+    ASSERT_FALSE(completed.isEmpty()) << message->text().toStdString();
+    // The step turns green with the last strip; the page then says so.
+    const QString done = QStringLiteral("Measurement completed successfully. Double Click to view Patch Data.");
+    EXPECT_TRUE(waitFor([message, &done] { return message->text() == done; })) << message->text().toStdString();
+    // Every patch holds the virtual printer's colour of its CMYK values.
+    QList<ZVCT::Patch> expected = chart->patches();
+    for (ZVCT::Patch& patch : expected)
+        patch.clearMeasurements();
+    addPrintersColours(expected, 0, 0);
+    ASSERT_EQ(expected.size(), 72);
+    double worst = 0;
+    int measured = 0;
+    for (int i = 0; i < expected.size(); ++i) {
+        ZVCT::MeasuredColorValue* got = nullptr;
+        ZVCT::MeasuredColorValue* want = nullptr;
+        ZVCT::LabColorValue gotLab;
+        ZVCT::LabColorValue wantLab;
+        if (!chart->patches()[i].measuredColor(eIlluminationM2, got) || !got || !got->convertToDefaultLab(gotLab))
+            continue;
+        ASSERT_TRUE(expected[i].measuredColor(eIlluminationM2, want) && want && want->convertToDefaultLab(wantLab));
+        worst = std::max(worst, gotLab.deltaE(DeltaE2000, &wantLab));
+        ++measured;
+    }
+    EXPECT_EQ(measured, 72) << "patches with an M2 measurement";
+    EXPECT_LT(worst, 0.05) << "worst dE00 against the virtual printer";
+    EXPECT_TRUE(waitFor([&run] { return stepBar(run)->getMeasurementButton()->isGreen(); }));
+    EXPECT_TRUE(run.prompts->boxes.isEmpty()) << boxesOf(run).toStdString();
     run.prompts->boxes.clear();
-    EXPECT_TRUE(WorkflowPages::instance().testChartModel->testChartInfo()->hasAnyMeasurement());
     windowPicture(run, QStringLiteral("measurement-done"));
 }
 
@@ -329,7 +425,7 @@ void readTheVerdict(QARun& run)
 
 } // namespace
 
-TEST(PrinterQAEndToEnd, ANewUserJudgesAProofAgainstAReference)
+TEST(PrinterQAEndToEnd, ANewUserMeasuresAProofWithTheHandHeldAndJudgesIt)
 {
     ProgramRun::FreshHome home;
     ASSERT_TRUE(home.isValid());
@@ -347,13 +443,11 @@ TEST(PrinterQAEndToEnd, ANewUserJudgesAProofAgainstAReference)
         run.window = &window;
         const LogFileWatch log;
         const LogFileWatch measurementLog(QStringLiteral("MeasurementLogger.txt"));
-        QTemporaryDir folder;
         const std::function<void()> steps[] = {
-            [&] { ASSERT_TRUE(folder.isValid()); },
             [&] { startPrinterQA(run); },
             [&] { chooseTheWedge(run); },
             [&] { layOutTheWedge(run); },
-            [&] { dropTheProofsMeasurement(run, folder); },
+            [&] { measureWithTheHandHeld(run); },
             [&] { pickTheReference(run); },
             [&] { readTheVerdict(run); },
         };
