@@ -67,8 +67,7 @@ protected:
     void SetUp() override
     {
         ensureApplication();
-        WorkflowSettings::resetForTests();
-        VelquorSettings::resetForTests();
+        clearStoredChoices();
         Customization::hooks().makeWorkflow = [](WorkflowClass, eWorkflowType type) { return new WorkFlow(type); };
         ASSERT_TRUE(WorkFlow::createInstance(eWorkflowType(13)));
         WorkflowModel::setCurrentWorkflowType(13, 1);
@@ -79,8 +78,19 @@ protected:
         WorkflowPages::setPatchIndexMaskSource(nullptr);
         delete WorkFlow::getInstance();
         Customization::hooks().makeWorkflow = nullptr;
-        WorkflowSettings::resetForTests();
-        VelquorSettings::resetForTests();
+        clearStoredChoices();
+    }
+    // The stores outlive their instances in the process's home: every test starts without lists and
+    // without an export folder.
+    static void clearStoredChoices()
+    {
+        WorkflowSettings* lists = WorkflowSettings::instance();
+        for (void (WorkflowSettings::*write)(const QStringList&) :
+            { &WorkflowSettings::setCompanyNames, &WorkflowSettings::setLocationNames, &WorkflowSettings::setClientNames,
+                &WorkflowSettings::setBrandNames, &WorkflowSettings::setJobIDNames,
+                &WorkflowSettings::setSubstrateNames })
+            (lists->*write)({});
+        VelquorSettings::instance()->remove(QStringLiteral("IDEAllianceXMLPath"));
     }
     QString path(const QString& name) const { return folder.filePath(name); }
     static QString storedFolder()

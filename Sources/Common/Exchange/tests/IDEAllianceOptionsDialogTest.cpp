@@ -86,9 +86,16 @@ protected:
     {
         ExchangeTest::ensureApplication();
         ensureVelquorImages();
-        WorkflowSettings::resetForTests();
+        clearLists();
     }
-    void TearDown() override { WorkflowSettings::resetForTests(); }
+    void TearDown() override { clearLists(); }
+
+    // The store outlives its instance in the process's home: every test starts from empty lists.
+    static void clearLists()
+    {
+        for (const ListRow& row : kRows)
+            (WorkflowSettings::instance()->*row.write)({});
+    }
 
     static QComboBox* box(QDialog& dialog, const ListRow& row) { return dialog.findChild<QComboBox*>(row.box); }
     static QPushButton* button(QDialog& dialog, const char* name) { return dialog.findChild<QPushButton*>(name); }
@@ -139,7 +146,7 @@ TEST_F(IDEAllianceOptionsDialogTest, EachRowAddsAndRemovesNamesAsStoredLists)
 {
     for (const ListRow& row : kRows) {
         SCOPED_TRACE(row.box);
-        WorkflowSettings::resetForTests();
+        clearLists();
         typed.titles.clear();
         IDEAllianceOptionsDialog dialog { IDEAllianceOptionsInfo() };
         dialog.show();
@@ -208,7 +215,7 @@ TEST_F(IDEAllianceOptionsDialogTest, ListEditsSurviveCancelAndTheNextDialogStart
 {
     for (const ListRow& row : kRows) {
         SCOPED_TRACE(row.box);
-        WorkflowSettings::resetForTests();
+        clearLists();
         {
             IDEAllianceOptionsDialog dialog { IDEAllianceOptionsInfo() };
             dialog.show();
