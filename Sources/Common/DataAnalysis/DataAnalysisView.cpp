@@ -1,6 +1,7 @@
 #include "DataAnalysisView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QHeaderView>
@@ -19,7 +20,10 @@
 #include "DetailDataMapper.h"
 #include "DisplayQAReferenceInfo.h"
 #include "Exception.h"
+#include "FileChoiceService.h"
 #include "FirstMeasuredValue.h"
+#include "IDEAllianceOptionsDialog.h"
+#include "IDEAllianceOptionsInfo.h"
 #include "LabColorValue.h"
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
@@ -777,8 +781,28 @@ void DataAnalysisView::on_btnSaveReport_clicked()
 
 void DataAnalysisView::on_btnIDEAlliance_clicked()
 {
-    // The job information dialog of the IDEAlliance export belongs to the printer QA pages.
-    mainLog()->error(VELQUOR_LOCATION,
-        QStringLiteral(
-            "DataAnalysisView::on_btnIDEAlliance_clicked(): the IDEAlliance export dialog is not installed."));
+    if (!ui->_measurementDetailControl->detailModel()) {
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("DataAnalysisView::on_btnIDEAlliance_clicked(): getSourceModel() failed."));
+        return;
+    }
+    IDEAllianceOptionsInfo options;
+    {
+        IDEAllianceOptionsDialog dialog(options, QApplication::activeWindow());
+        if (PromptService::run(dialog) != QDialog::Accepted)
+            return;
+        options = dialog.info();
+    }
+    QSettings* settings = VelquorSettings::instance();
+    QString folder = settings->value(QStringLiteral("IDEAllianceXMLPath"), QString()).toString();
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    const QString fileName = FileChoiceService::getSaveFileName(nullptr, tr("Export IDEAlliance Report as"),
+        folder + QDir::separator() + tr("NewIDEALLianceReport.xml"), QStringLiteral("*.xml"));
+    if (fileName.isEmpty())
+        return;
+    if (!_model || !_model->saveIDEAllianceReport(fileName, options))
+        return;
+    settings->setValue(QStringLiteral("IDEAllianceXMLPath"), QFileInfo(fileName).absolutePath());
+    settings->sync();
 }

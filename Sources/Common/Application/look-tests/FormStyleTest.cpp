@@ -47,6 +47,7 @@
 #include "ui_DragIntroForm.h"
 #include "ui_EditProfileListForm.h"
 #include "ui_HelpViewForm.h"
+#include "ui_IDEAllianceOptionsForm.h"
 #include "ui_IccProfileForm.h"
 #include "ui_IlluminationConditionWidget.h"
 #include "ui_ImagePatchSetForm.h"
@@ -114,6 +115,7 @@ const struct {
     { "Sources/Common/DataAnalysis/IlluminationConditionWidget.ui", build<Ui::IlluminationConditionWidget, QWidget> },
     { "Sources/Common/DataAnalysis/MeasurementConditionWidget.ui", build<Ui::MeasurementConditionWidget, QWidget> },
     { "Sources/Common/Devices/DeviceStatusBaseWidget.ui", build<Ui::DeviceStatusBaseWidget, QWidget> },
+    { "Sources/Common/Exchange/IDEAllianceOptionsForm.ui", build<Ui::IDEAllianceOptionsForm, QDialog> },
     { "Sources/Common/Exchange/SelectMeasurementConditionDialog.ui",
         build<Ui::SelectMeasurementConditionDialog, QDialog> },
     { "Sources/Common/Exchange/TabDelimitedFileForm.ui", build<Ui::TabDelimitedFileForm, QDialog> },
