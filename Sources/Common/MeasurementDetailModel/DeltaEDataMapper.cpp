@@ -226,7 +226,10 @@ double DeltaHDataMapper::result(int row, QAbstractItemModel* model)
     const double chromaA = lchA.value(1, &patchA);
     const double dL = lightnessB - lightnessA;
     const double dC = chromaB - chromaA;
-    const double total = dE * dE - dL * dL - dC * dC;
+    double total = dE * dE - dL * dL - dC * dC;
+    // A hue term of zero comes out a rounding step below it; only a clearly negative one is wrong.
+    if (total < 0 && total > -1e-9 * std::max(1.0, dE * dE))
+        total = 0;
     double hue = 0.0;
     if (total >= 0) {
         hue = std::sqrt(total);

@@ -123,8 +123,9 @@ TEST_F(TwoStepTest, FirstChartsAreTheEngineRecipes)
         for (const ZVCT::Patch& patch : patches) {
             const QVector<double> device = deviceOf(patch);
             ASSERT_EQ(device.size(), c.cmyk ? 4 : 3);
-            if (c.cmyk)
+            if (c.cmyk) {
                 EXPECT_LE(std::accumulate(device.begin(), device.end(), 0.0), c.limit + 1e-9);
+            }
         }
     }
     EXPECT_EQ(KLTestLiveHandleCount(), handles) << "every engine handle released";
@@ -196,8 +197,9 @@ TEST_F(TwoStepTest, TheOptimisedTargetReproducesTheCorrectionValues)
                 if (c.kind == 1)
                     v /= 2.55;
             }
-            if (c.kind == 0 && !black)
+            if (c.kind == 0 && !black) {
                 EXPECT_EQ(device[3], 0.0);
+            }
             Instruments::Vec3 lab;
             std::string error;
             ASSERT_TRUE(printer.deviceToLab(profile, device, lab, error)) << error;

@@ -140,12 +140,11 @@ TEST_F(ColourDifferenceTest, HueDifferenceFromTheCie76DifferenceLightnessAndChro
     EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("DeltaH"));
     EXPECT_NEAR(model->data(model->index(0, 2)).toDouble(), 0.608, 0.005);
     EXPECT_DOUBLE_EQ(model->data(model->index(1, 2)).toDouble(), 0.0);
-    // The same hue, twice the chroma: rounding may push the total below zero, which shows as 0.
+    // The same hue, twice the chroma: rounding may push the total a step below zero, which is
+    // a hue difference of 0 and no error.
     const double chromaOnly = model->data(model->index(2, 2)).toDouble();
     EXPECT_LT(chromaOnly, 1e-3);
-    for (const QString& line : log.errors())
-        EXPECT_TRUE(line.startsWith(QStringLiteral("DeltaH calculation not valid: row = 2, DeltaE(76)=50,")))
-            << line.toStdString();
+    EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ColourDifferenceTest, FailuresAnswerZeroAndAreTriedAgain)
