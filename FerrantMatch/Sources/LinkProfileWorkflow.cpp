@@ -17,6 +17,7 @@
 #include "MainLog.h"
 #include "PatchVec.h"
 #include "PathUtilities.h"
+#include "ProfileBuildThread.h"
 #include "ProfileSettingsInfo.h"
 #include "WorkflowModel.h"
 
@@ -36,6 +37,11 @@ LinkProfileWorkflow::LinkProfileWorkflow(eWorkflowType type)
 
 LinkProfileWorkflow::~LinkProfileWorkflow()
 {
+    // A build of the profile model reaches this workflow's progress control till it ends.
+    if (ProfileBuildThread* build = m_profileModel.profilingThread())
+        build->wait();
+    if (LinkProfileModelPage* page = profilePage())
+        page->returnModel(&m_profileModel);
     emit sgGamutsReleased();
     delete sourceGamut;
     delete destinationGamut;
@@ -47,6 +53,12 @@ LinkWorkflowFiles& LinkProfileWorkflow::files()
     return installed;
 }
 
+LinkProfileModelPage*& LinkProfileWorkflow::profilePage()
+{
+    static LinkProfileModelPage* page = nullptr;
+    return page;
+}
+
 QString LinkProfileWorkflow::lastSettingsPath()
 {
     return QDir(PathUtilities::localApplicationSupportFolder()).filePath(QStringLiteral("lastSettings.lsxf"));
@@ -56,6 +68,8 @@ void LinkProfileWorkflow::connectViews()
 {
     WorkFlow::connectViews();
     // The profile pages name the two sides with these (the calibration mismatch note among them).
+    if (LinkProfileModelPage* page = profilePage())
+        page->lendModel(&m_profileModel);
     labelA = tr("Source");
     labelB = tr("Destination");
     // A missing or unreadable file leaves the defaults.
@@ -76,6 +90,8 @@ void LinkProfileWorkflow::disconnectViews()
         && !files().saveSettings(*this, last, false))
         logLinkError(VELQUOR_LOCATION, QStringLiteral("The link settings could not be kept in %1").arg(last));
     emit sgGamutsReleased();
+    if (LinkProfileModelPage* page = profilePage())
+        page->returnModel(&m_profileModel);
     WorkFlow::disconnectViews();
 }
 

@@ -375,6 +375,44 @@ TEST_F(ProfilePageTest, HotFoldersAddSelectAndRemove)
     EXPECT_FALSE(minus->isEnabled());
 }
 
+// The page works on the active workflow's own model: a workflow that starts lends it, one that is
+// left or deleted takes it back, so the page never keeps a model that is gone.
+TEST_F(ProfilePageTest, TheActiveWorkflowLendsThePageItsModel)
+{
+    LinkProfileModel own;
+    LinkProfileView page(&own);
+    LinkProfileWorkflow::profilePage() = &page;
+    struct Unpublish {
+        ~Unpublish() { LinkProfileWorkflow::profilePage() = nullptr; }
+    } unpublish;
+    EXPECT_EQ(page.linkModel(), &own) << "the fixture's workflow started before the page was published";
+
+    workflow = static_cast<LinkProfileWorkflow*>(WorkFlow::createInstance(eWorkflowDeviceLinkProfile));
+    ASSERT_TRUE(workflow);
+    ASSERT_EQ(page.linkModel(), workflow->profileModel());
+    auto* minus = child<QPushButton>(page, "btnHotFolferMinus");
+    page.onUpdateView();
+    EXPECT_FALSE(minus->isEnabled());
+    workflow->profileModel()->addHotFolder(folder.path());
+    EXPECT_TRUE(minus->isEnabled()) << "the page follows the lent model's updates";
+    workflow->profileModel()->removeHotFolder(folder.path());
+
+    // Left: the workflow gives its model back; the next one lends its own.
+    workflow->disconnectViews();
+    EXPECT_EQ(page.linkModel(), &own);
+    workflow = static_cast<LinkProfileWorkflow*>(WorkFlow::createInstance(eWorkflowDeviceLinkProfile));
+    ASSERT_TRUE(workflow);
+    EXPECT_EQ(page.linkModel(), workflow->profileModel());
+
+    page.returnModel(&own);
+    EXPECT_EQ(page.linkModel(), workflow->profileModel()) << "only the lent model is given back";
+    // Deleted without being left (as at program end): the page is back on its own model.
+    delete workflow;
+    workflow = nullptr;
+    EXPECT_EQ(page.linkModel(), &own);
+    ASSERT_TRUE(WorkFlow::createInstance(eWorkflowDeviceLinkProfile)) << "for the fixture's end";
+}
+
 TEST_F(ProfilePageTest, AStoppedBuildShowsTheNotGeneratedPageAndNoMessage)
 {
     LinkProfileModel model;
