@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QTimer>
 
 #include <exception>
@@ -253,7 +252,7 @@ bool LinkProfileWorkflow::createDeviceLinkProfile(int& status, LinkProfileWorkfl
     bool result = false;
     try {
         {
-            QMutexLocker lock(&m_progressMutex);
+            std::lock_guard<std::mutex> lock(m_progressMutex);
             if (m_progress) {
                 KLStatus st = KL_SUCCESS;
                 ZVProgressControlStopProcess(m_progress, &st);
@@ -283,14 +282,14 @@ bool LinkProfileWorkflow::createDeviceLinkProfile(int& status, LinkProfileWorkfl
             // it until it is released below.
             ZVProgressControlRef progress = nullptr;
             {
-                QMutexLocker lock(&m_progressMutex);
+                std::lock_guard<std::mutex> lock(m_progressMutex);
                 progress = m_progress;
             }
             result = files().buildLink(inputs, output, sourceMode, destinationMode, st, progress);
         }
         status = st;
         {
-            QMutexLocker lock(&m_progressMutex);
+            std::lock_guard<std::mutex> lock(m_progressMutex);
             ZVProgressControlObjectRelease(m_progress);
             m_progress = nullptr;
         }
@@ -310,7 +309,7 @@ bool LinkProfileWorkflow::createDeviceLinkProfile(int& status, LinkProfileWorkfl
         result = false;
     }
     {
-        QMutexLocker lock(&m_progressMutex);
+        std::lock_guard<std::mutex> lock(m_progressMutex);
         if (m_progress) {
             ZVProgressControlObjectRelease(m_progress);
             m_progress = nullptr;
@@ -322,7 +321,7 @@ bool LinkProfileWorkflow::createDeviceLinkProfile(int& status, LinkProfileWorkfl
 
 bool LinkProfileWorkflow::cancelProfileCreation()
 {
-    QMutexLocker lock(&m_progressMutex);
+    std::lock_guard<std::mutex> lock(m_progressMutex);
     return KaleonSDKWrapper::instance()->cancelProfileBuild(m_progress);
 }
 
@@ -330,7 +329,7 @@ void LinkProfileWorkflow::onProfileTimeout()
 {
     int value = -1;
     {
-        QMutexLocker lock(&m_progressMutex);
+        std::lock_guard<std::mutex> lock(m_progressMutex);
         value = KaleonSDKWrapper::instance()->progressValue(m_progress, 0);
     }
     if (value < 0)

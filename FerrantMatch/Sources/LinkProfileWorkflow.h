@@ -4,10 +4,9 @@
 #ifndef VELQUOR_LINKPROFILEWORKFLOW_H
 #define VELQUOR_LINKPROFILEWORKFLOW_H
 
-#include <QMutex>
-
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "Kaleon/KLProgress.h"
 #include "LinkProfileInfo.h"
@@ -176,8 +175,9 @@ private:
     void logLinkError(const QString& location, const QString& text) const;
 
     // The running build's control; the build thread sets and takes it, the poll and the cancel use
-    // it, all under the mutex.
-    mutable QMutex m_progressMutex;
+    // it, all under the mutex (a standard one, whose locking thread checkers see, unlike QMutex's
+    // inside Qt).
+    mutable std::mutex m_progressMutex;
     ZVProgressControlRef m_progress = nullptr;
     QString m_temporaryProfilePath;
 

@@ -149,6 +149,10 @@ TEST_F(SourcePageTest, SmoothingChoicesStoreTheirValuesForTheirSide)
     auto* slider = child<BrenloStyleSliderWidget>(destination, "sliderSmoothing");
     auto* custom = child<QWidget>(destination, "customSmoothingWidget");
     ASSERT_EQ(choice->count(), 4);
+    QStringList items;
+    for (int i = 0; i < choice->count(); ++i)
+        items << choice->itemText(i);
+    EXPECT_EQ(items, (QStringList { "Default (50)", "None (0)", "Newspaper (100)", "Custom..." }));
     const double sourceBefore = workflow->smoothing(0);
     const struct {
         int index;
