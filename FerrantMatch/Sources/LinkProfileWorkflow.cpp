@@ -66,9 +66,9 @@ QString LinkProfileWorkflow::lastSettingsPath()
 void LinkProfileWorkflow::connectViews()
 {
     WorkFlow::connectViews();
-    // The profile pages name the two sides with these (the calibration mismatch note among them).
     if (LinkProfileModelPage* page = profilePage())
         page->lendModel(&m_profileModel);
+    // The profile pages name the two sides with these (the calibration mismatch note among them).
     labelA = tr("Source");
     labelB = tr("Destination");
     // A missing or unreadable file leaves the defaults.

@@ -145,7 +145,6 @@ public:
 
     // The two sides' gamuts, owned here (the profile pages' gamut view replaces them) and whether
     // each is drawn.
-
     GamutDescription* sourceGamut = nullptr;
     GamutDescription* destinationGamut = nullptr;
     bool showSourceGamut = true;

@@ -95,8 +95,8 @@ TEST_F(CalibrationChartPageTest, TheChosenNameSetsItsKind)
     const struct {
         const char* name;
         int kind;
-    } cases[] = { { "FerrantMeter", 10 }, { "Sheetra 2 XL", 8 }, { "Railvo (Compatibility Mode)", 4 },
-        { "Spectrel 2", 1 } };
+    } cases[]
+        = { { "FerrantMeter", 10 }, { "Sheetra 2 XL", 8 }, { "Railvo (Compatibility Mode)", 4 }, { "Spectrel 2", 1 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const int index = devices(page)->findText(QString::fromUtf8(c.name));

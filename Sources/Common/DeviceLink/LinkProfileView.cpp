@@ -67,8 +67,8 @@ void LinkProfileView::setModel(IccProfileModel* model)
     // The base page connected its first model itself; a later one gets the same connections.
     const auto unique = Qt::UniqueConnection;
     connect(link, &IccProfileModel::sgResetView, this, &LinkProfileView::onResetView, unique);
-    connect(link, &IccProfileModel::sgProfileCreationFinish, this, &LinkProfileView::onLinkProfileCreationFinish,
-        unique);
+    connect(
+        link, &IccProfileModel::sgProfileCreationFinish, this, &LinkProfileView::onLinkProfileCreationFinish, unique);
     connect(link, &IccProfileModel::sgProfileLoaded, this, &LinkProfileView::onProfileLoaded, unique);
     connect(link, &IccProfileModel::sgReadyToMakeProfile, this, &IccProfileView::onReadyToMakeProfile, unique);
     connect(link, &IccProfileModel::sgUpdateGamutView, this, &IccProfileView::onUpdateGamutGraph, unique);

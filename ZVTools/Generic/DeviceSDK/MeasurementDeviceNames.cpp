@@ -9,7 +9,16 @@ namespace {
 
 using CachedTable = std::optional<QMap<int, QString>>;
 
-enum TableId { AllNames, EditionNames, FerrantCalibrationNames, DisplayNames, ChartReaders, SpectrophotometersAndTables, ModeNames, TableCount };
+enum TableId {
+    AllNames,
+    EditionNames,
+    FerrantCalibrationNames,
+    DisplayNames,
+    ChartReaders,
+    SpectrophotometersAndTables,
+    ModeNames,
+    TableCount
+};
 
 CachedTable& cachedTable(TableId id)
 {

@@ -21,6 +21,7 @@
 #include "Customization.h"
 #include "CxfWrapper.h"
 #include "Kaleon/KLDeviceLink.h"
+#include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLTesting.h"
 #include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
@@ -652,8 +653,8 @@ TEST_F(LinkFileTest, LoadProfileTakesOnlyPrinterProfilesWithOurMeasurements)
 }
 
 // A printer profile whose embedded data has no chart, no colour space or no measurements is
-// refused with its message, and the side keeps what it had.
-TEST_F(LinkFileTest, APrinterProfileWithoutUsableDataIsRefusedWithItsMessage)
+// refused with its message, and the side keeps what it had; one without its parameters loads.
+TEST_F(LinkFileTest, APrinterProfileWithoutUsableDataGivesItsMessage)
 {
     RecordedPrompts prompts;
     PromptService::setInstance(&prompts);
@@ -685,6 +686,26 @@ TEST_F(LinkFileTest, APrinterProfileWithoutUsableDataIsRefusedWithItsMessage)
         EXPECT_TRUE(workflow->profilePath(0).isEmpty());
         EXPECT_TRUE(workflow->isSourceColorSpaceUnset());
     }
+
+    // The program's own data without printer-profile parameters: said, and the profile loads.
+    const QString noParameters = path("no-parameters.icc");
+    cmsHPROFILE profile = cmsOpenProfileFromFile(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc", "r");
+    ASSERT_NE(profile, nullptr);
+    const QByteArray tag = QByteArray("text", 4) + QByteArray(4, '\0') + QByteArray("<cc:CxF/>") + QByteArray(1, '\0');
+    cmsWriteRawTag(profile, cmsTagSignature(KL_CXF_TAG_SIGNATURE), tag.constData(), cmsUInt32Number(tag.size()));
+    ASSERT_TRUE(cmsSaveProfileToFile(profile, QFile::encodeName(noParameters).constData()));
+    cmsCloseProfile(profile);
+    LinkProfileWorkflow::files().readProfileData
+        = [](const QString&, int, TestChartInfo& chart, int& space, bool& own) {
+              chart = printedChart(20);
+              space = 9;
+              own = true;
+              return int(kProfileDataRead);
+          };
+    prompts.texts.clear();
+    EXPECT_TRUE(workflow->loadProfile(0, noParameters));
+    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Cannot read printer profile parameters") });
+    EXPECT_EQ(workflow->profilePath(0), noParameters);
     PromptService::setInstance(nullptr);
     LinkProfileWorkflow::files() = LinkWorkflowFiles();
 }
