@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QTimer>
 
 #include <exception>
@@ -17,6 +16,7 @@
 #include "MainLog.h"
 #include "PatchVec.h"
 #include "PathUtilities.h"
+#include "ProfileBuildThread.h"
 #include "ProfileSettingsInfo.h"
 #include "WorkflowModel.h"
 
@@ -36,6 +36,11 @@ LinkProfileWorkflow::LinkProfileWorkflow(eWorkflowType type)
 
 LinkProfileWorkflow::~LinkProfileWorkflow()
 {
+    // A build of the profile model reaches this workflow's progress control till it ends.
+    if (ProfileBuildThread* build = m_profileModel.profilingThread())
+        build->wait();
+    if (LinkProfileModelPage* page = profilePage())
+        page->returnModel(&m_profileModel);
     emit sgGamutsReleased();
     delete sourceGamut;
     delete destinationGamut;
@@ -47,6 +52,12 @@ LinkWorkflowFiles& LinkProfileWorkflow::files()
     return installed;
 }
 
+LinkProfileModelPage*& LinkProfileWorkflow::profilePage()
+{
+    static LinkProfileModelPage* page = nullptr;
+    return page;
+}
+
 QString LinkProfileWorkflow::lastSettingsPath()
 {
     return QDir(PathUtilities::localApplicationSupportFolder()).filePath(QStringLiteral("lastSettings.lsxf"));
@@ -55,6 +66,8 @@ QString LinkProfileWorkflow::lastSettingsPath()
 void LinkProfileWorkflow::connectViews()
 {
     WorkFlow::connectViews();
+    if (LinkProfileModelPage* page = profilePage())
+        page->lendModel(&m_profileModel);
     // The profile pages name the two sides with these (the calibration mismatch note among them).
     labelA = tr("Source");
     labelB = tr("Destination");
@@ -76,6 +89,8 @@ void LinkProfileWorkflow::disconnectViews()
         && !files().saveSettings(*this, last, false))
         logLinkError(VELQUOR_LOCATION, QStringLiteral("The link settings could not be kept in %1").arg(last));
     emit sgGamutsReleased();
+    if (LinkProfileModelPage* page = profilePage())
+        page->returnModel(&m_profileModel);
     WorkFlow::disconnectViews();
 }
 
@@ -237,7 +252,7 @@ bool LinkProfileWorkflow::createDeviceLinkProfile(int& status, LinkProfileWorkfl
     bool result = false;
     try {
         {
-            QMutexLocker lock(&m_progressMutex);
+            std::lock_guard<std::mutex> lock(m_progressMutex);
             if (m_progress) {
                 KLStatus st = KL_SUCCESS;
                 ZVProgressControlStopProcess(m_progress, &st);
@@ -267,14 +282,14 @@ bool LinkProfileWorkflow::createDeviceLinkProfile(int& status, LinkProfileWorkfl
             // it until it is released below.
             ZVProgressControlRef progress = nullptr;
             {
-                QMutexLocker lock(&m_progressMutex);
+                std::lock_guard<std::mutex> lock(m_progressMutex);
                 progress = m_progress;
             }
             result = files().buildLink(inputs, output, sourceMode, destinationMode, st, progress);
         }
         status = st;
         {
-            QMutexLocker lock(&m_progressMutex);
+            std::lock_guard<std::mutex> lock(m_progressMutex);
             ZVProgressControlObjectRelease(m_progress);
             m_progress = nullptr;
         }
@@ -294,7 +309,7 @@ bool LinkProfileWorkflow::createDeviceLinkProfile(int& status, LinkProfileWorkfl
         result = false;
     }
     {
-        QMutexLocker lock(&m_progressMutex);
+        std::lock_guard<std::mutex> lock(m_progressMutex);
         if (m_progress) {
             ZVProgressControlObjectRelease(m_progress);
             m_progress = nullptr;
@@ -306,7 +321,7 @@ bool LinkProfileWorkflow::createDeviceLinkProfile(int& status, LinkProfileWorkfl
 
 bool LinkProfileWorkflow::cancelProfileCreation()
 {
-    QMutexLocker lock(&m_progressMutex);
+    std::lock_guard<std::mutex> lock(m_progressMutex);
     return KaleonSDKWrapper::instance()->cancelProfileBuild(m_progress);
 }
 
@@ -314,7 +329,7 @@ void LinkProfileWorkflow::onProfileTimeout()
 {
     int value = -1;
     {
-        QMutexLocker lock(&m_progressMutex);
+        std::lock_guard<std::mutex> lock(m_progressMutex);
         value = KaleonSDKWrapper::instance()->progressValue(m_progress, 0);
     }
     if (value < 0)

@@ -4,13 +4,13 @@
 #ifndef VELQUOR_LINKPROFILEWORKFLOW_H
 #define VELQUOR_LINKPROFILEWORKFLOW_H
 
-#include <QMutex>
-
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "Kaleon/KLProgress.h"
 #include "LinkProfileInfo.h"
+#include "LinkProfileModel.h"
 #include "LinkProfileSettingsModel.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
@@ -34,6 +34,16 @@ struct LinkWorkflowFiles {
         readProfileData;
 };
 
+// The device-link profile page as its workflow sees it: the active workflow lends the page its own
+// profile model and takes it back before it goes.
+class LinkProfileModelPage {
+public:
+    virtual ~LinkProfileModelPage() = default;
+    virtual void lendModel(LinkProfileModel* model) = 0;
+    // Back to the page's own model; a model that is not the lent one changes nothing.
+    virtual void returnModel(LinkProfileModel* model) = 0;
+};
+
 enum { kProfileDataRead = 0, kProfileDataMissing = 1, kProfileDataNoChart = 2, kProfileDataNoColorSpace = 3 };
 
 class LinkProfileWorkflow : public WorkFlow {
@@ -43,6 +53,8 @@ public:
     ~LinkProfileWorkflow() override;
 
     static LinkWorkflowFiles& files();
+    // The main window's device-link profile page; null while there is none.
+    static LinkProfileModelPage*& profilePage();
 
     // The ".lwxf" workflow file: the workflow part and every link parameter. The load answers
     // false when a profile it names is missing, and says so a second later (onProfileMissing).
@@ -126,11 +138,13 @@ public:
     // The upper bound offered for TotalInkCoverage.
     int maximumInkCoverage() const;
 
-    // The two sides' gamuts, owned here (the profile pages' gamut view replaces them) and whether
-    // each is drawn.
     // The settings page's model: the black curve of this workflow's record.
     LinkProfileSettingsModel* settingsModel() { return &m_settingsModel; }
+    // The profile page's model while this workflow is active; its builds write where it says.
+    LinkProfileModel* profileModel() { return &m_profileModel; }
 
+    // The two sides' gamuts, owned here (the profile pages' gamut view replaces them) and whether
+    // each is drawn.
     GamutDescription* sourceGamut = nullptr;
     GamutDescription* destinationGamut = nullptr;
     bool showSourceGamut = true;
@@ -160,13 +174,15 @@ private:
     void logLinkError(const QString& location, const QString& text) const;
 
     // The running build's control; the build thread sets and takes it, the poll and the cancel use
-    // it, all under the mutex.
-    mutable QMutex m_progressMutex;
+    // it, all under the mutex (a standard one, whose locking thread checkers see, unlike QMutex's
+    // inside Qt).
+    mutable std::mutex m_progressMutex;
     ZVProgressControlRef m_progress = nullptr;
     QString m_temporaryProfilePath;
 
     LinkProfileInfo m_info;
     LinkProfileSettingsModel m_settingsModel;
+    LinkProfileModel m_profileModel;
     TestChartInfo m_sourceChart;
     TestChartInfo m_destinationChart;
     bool m_sourceHasPrinterParams = false;

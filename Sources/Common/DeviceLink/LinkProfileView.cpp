@@ -38,6 +38,7 @@ struct WaitCursor {
 
 LinkProfileView::LinkProfileView(LinkProfileModel* model, QWidget* parent)
     : IccProfileView(model, parent)
+    , m_ownModel(model)
 {
     for (QWidget* hidden : std::initializer_list<QWidget*> { profileVersionButton, versionLine, profileVersionWidget })
         hidden->setVisible(false);
@@ -63,11 +64,30 @@ void LinkProfileView::setModel(IccProfileModel* model)
         disconnect(m_linkModel, nullptr, this, nullptr);
     IccProfileView::setModel(link);
     m_linkModel = link;
-    connect(link, &IccProfileModel::sgResetView, this, &LinkProfileView::onResetView);
-    connect(link, &IccProfileModel::sgProfileCreationFinish, this, &LinkProfileView::onLinkProfileCreationFinish);
-    connect(link, &IccProfileModel::sgProfileLoaded, this, &LinkProfileView::onProfileLoaded);
-    connect(link, &IccProfileModel::sgReadyToMakeProfile, this, &IccProfileView::onReadyToMakeProfile);
-    connect(link, &LinkProfileModel::sgUpdateView, this, &LinkProfileView::onUpdateView);
+    // The base page connected its first model itself; a later one gets the same connections.
+    const auto unique = Qt::UniqueConnection;
+    connect(link, &IccProfileModel::sgResetView, this, &LinkProfileView::onResetView, unique);
+    connect(
+        link, &IccProfileModel::sgProfileCreationFinish, this, &LinkProfileView::onLinkProfileCreationFinish, unique);
+    connect(link, &IccProfileModel::sgProfileLoaded, this, &LinkProfileView::onProfileLoaded, unique);
+    connect(link, &IccProfileModel::sgReadyToMakeProfile, this, &IccProfileView::onReadyToMakeProfile, unique);
+    connect(link, &IccProfileModel::sgUpdateGamutView, this, &IccProfileView::onUpdateGamutGraph, unique);
+    connect(link, &IccProfileModel::sgWorkFlowTypeChanged, this, &IccProfileView::onWorkFlowTypeChanged, unique);
+    connect(link, &LinkProfileModel::sgUpdateView, this, &LinkProfileView::onUpdateView, unique);
+}
+
+void LinkProfileView::lendModel(LinkProfileModel* model)
+{
+    if (model)
+        setModel(model);
+}
+
+void LinkProfileView::returnModel(LinkProfileModel* model)
+{
+    if (model && model == m_linkModel && m_ownModel && model != m_ownModel) {
+        onRunProgressTimer(false);
+        setModel(m_ownModel);
+    }
 }
 
 LinkProfileWorkflow* LinkProfileView::linkWorkflow()

@@ -8,21 +8,23 @@
 
 #include "IccProfileView.h"
 #include "LinkProfileInfo.h"
+#include "LinkProfileWorkflow.h"
 #include "WorkflowTypes.h"
 
-class LinkProfileModel;
-class LinkProfileWorkflow;
 class QPushButton;
 class QTimer;
 
-class LinkProfileView : public IccProfileView {
+class LinkProfileView : public IccProfileView, public LinkProfileModelPage {
     Q_OBJECT
 public:
-    // The model is not owned; it must be a LinkProfileModel (else the view throws Exception).
+    // The model is not owned; it must be a LinkProfileModel (else the view throws Exception). The
+    // page works on it while no device-link workflow lends it its own.
     explicit LinkProfileView(LinkProfileModel* model, QWidget* parent = nullptr);
 
     LinkProfileModel* linkModel() const { return m_linkModel; }
     void setModel(IccProfileModel* model) override;
+    void lendModel(LinkProfileModel* model) override;
+    void returnModel(LinkProfileModel* model) override;
     // The name rule of link names, with its message on a refusal.
     bool checkProfileName();
     QPushButton* installButton() const { return m_installButton; }
@@ -67,6 +69,7 @@ private:
     LinkProfileWorkflow* linkWorkflow();
 
     LinkProfileModel* m_linkModel = nullptr;
+    LinkProfileModel* m_ownModel = nullptr;
     QTimer* m_timer = nullptr;
     QPushButton* m_installButton = nullptr;
     QPointer<LinkProfileWorkflow> m_connected;

@@ -49,8 +49,11 @@ class DataAnalysisModel;
 class DataAnalysisView;
 class DataSetView;
 class DisplayQAReferenceInfo;
+class FerrantCalTestChartView;
 class LinkProfileModel;
 class PatchViewerWidget;
+class PocketaPatchSetModel;
+class PocketaTestChartView;
 class ScannerIccProfileModel;
 
 // The printer, printer QA and chart pages' models (MainFramePrinterPages.cpp).
@@ -298,6 +301,11 @@ private:
     DataAnalysisModel* m_qaReportModel = nullptr;
     DataAnalysisModel* m_dataCompareModel = nullptr;
     LinkProfileModel* m_linkProfileModel = nullptr;
+    // The chart pages of the entry instrument's profiling and of the printer maker's calibration:
+    // built only in the edition that has the calibration, null in this one.
+    PocketaPatchSetModel* m_pocketaPatchSetModel = nullptr;
+    PocketaTestChartView* m_pocketaTestChartView = nullptr;
+    FerrantCalTestChartView* m_ferrantCalTestChartView = nullptr;
     ScannerIccProfileModel* m_scannerIccProfileModel = nullptr;
     // Pages the type change prepares; a test may replace a page under its key.
     QPointer<DataAnalysisView> m_qaReportView;

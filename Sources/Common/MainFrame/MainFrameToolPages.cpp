@@ -7,22 +7,28 @@
 #include "AssetView.h"
 #include "AssetsModel.h"
 #include "CriteriaWidgets.h"
+#include "Customization.h"
 #include "DataAnalysisModel.h"
 #include "DataAnalysisView.h"
 #include "DataSetView.h"
 #include "DisplayQAMeasurementModel.h"
+#include "FerrantCalTestChartView.h"
 #include "InfoView.h"
 #include "LinkProfileModel.h"
 #include "LinkProfileSettingsView.h"
 #include "LinkProfileView.h"
+#include "LinkProfileWorkflow.h"
 #include "MeasurementModel.h"
 #include "ModelFactory.h"
 #include "PatchGridScene.h"
 #include "PatchViewerWidget.h"
+#include "PocketaPatchSetModel.h"
+#include "PocketaTestChartView.h"
 #include "ScannerIccProfileModel.h"
 #include "ScannerIccProfileView.h"
 #include "ScannerTargetPages.h"
 #include "SelectProfilesView.h"
+#include "TestChartModel.h"
 #include "WorkflowAssetView.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
@@ -93,7 +99,7 @@ void MainFrame::buildAnalysisPages(ModelFactory* printerModels)
     ui.patchViewerLayout->addWidget(m_patchViewerWidget);
 }
 
-void MainFrame::buildDeviceLinkPages(ModelFactory*)
+void MainFrame::buildDeviceLinkPages(ModelFactory* printerModels)
 {
     auto* source = new SelectProfilesView(true);
     auto* destination = new SelectProfilesView(false);
@@ -104,7 +110,27 @@ void MainFrame::buildDeviceLinkPages(ModelFactory*)
     setStepPage(QStringLiteral("DestinationProfilesView"), destination);
     setStepPage(QStringLiteral("LinkProfileSettingsView"), new LinkProfileSettingsView);
     m_linkProfileModel = new LinkProfileModel;
-    setStepPage(QStringLiteral("LinkProfileView"), new LinkProfileView(m_linkProfileModel));
+    auto* linkPage = new LinkProfileView(m_linkProfileModel);
+    setStepPage(QStringLiteral("LinkProfileView"), linkPage);
+    // The active device-link workflow lends the page its own model; one active already does so now.
+    LinkProfileModelPage* face = linkPage;
+    LinkProfileWorkflow::profilePage() = face;
+    connect(linkPage, &QObject::destroyed, [face] {
+        if (LinkProfileWorkflow::profilePage() == face)
+            LinkProfileWorkflow::profilePage() = nullptr;
+    });
+    if (LinkProfileWorkflow* workflow = WorkFlow::getLinkProfileWorkflow())
+        linkPage->lendModel(workflow->profileModel());
+
+    // Both chart pages share the patch set and the printer pages' test-chart model.
+    if (Customization::isTintaraEdition() && printerModels && m_testChartModel) {
+        m_pocketaPatchSetModel = new PocketaPatchSetModel(
+            printerModels->testChartWrapper(), printerModels->cxfWrapper(), printerModels->testChartInfo());
+        m_pocketaTestChartView = new PocketaTestChartView(m_pocketaPatchSetModel, m_testChartModel);
+        setStepPage(QStringLiteral("PocketaTestChartView"), m_pocketaTestChartView);
+        m_ferrantCalTestChartView = new FerrantCalTestChartView(m_pocketaPatchSetModel, m_testChartModel);
+        setStepPage(QStringLiteral("FerrantCalTestChartView"), m_ferrantCalTestChartView);
+    }
 }
 
 void MainFrame::buildScannerPages()
@@ -177,6 +203,11 @@ void MainFrame::destroyToolModels()
     m_dataCompareModel = nullptr;
     delete m_linkProfileModel;
     m_linkProfileModel = nullptr;
+    // Its pages went with the other step pages.
+    m_pocketaTestChartView = nullptr;
+    m_ferrantCalTestChartView = nullptr;
+    delete m_pocketaPatchSetModel;
+    m_pocketaPatchSetModel = nullptr;
     delete m_scannerIccProfileModel;
     m_scannerIccProfileModel = nullptr;
 }

@@ -68,9 +68,10 @@ void CreateProfileThread::startLinkProfileCreation(const QString& outputPath)
     // Taken here, on the starting thread: the worker builds from this copy, never from the live
     // workflow the pages keep changing.
     m_linkInputs.reset();
-    if (LinkProfileWorkflow* link = WorkFlow::getLinkProfileWorkflow()) {
-        link->setTemporaryProfilePath(outputPath);
-        m_linkInputs = link->buildInputs();
+    m_link = WorkFlow::getLinkProfileWorkflow();
+    if (m_link) {
+        m_link->setTemporaryProfilePath(outputPath);
+        m_linkInputs = m_link->buildInputs();
     }
     start(QThread::InheritPriority);
 }
@@ -138,9 +139,8 @@ void CreateProfileThread::run()
         break;
     }
     case 20: {
-        LinkProfileWorkflow* link = WorkFlow::getLinkProfileWorkflow();
         int linkStatus = KL_SUCCESS;
-        result = link && m_linkInputs && link->createDeviceLinkProfile(linkStatus, *m_linkInputs, m_outputPath);
+        result = m_link && m_linkInputs && m_link->createDeviceLinkProfile(linkStatus, *m_linkInputs, m_outputPath);
         status = linkStatus;
         break;
     }

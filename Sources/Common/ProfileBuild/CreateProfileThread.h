@@ -49,6 +49,8 @@ private:
     QString m_outputPath;
     // The device-link build's own copy of its workflow's inputs.
     std::unique_ptr<LinkProfileWorkflow> m_linkInputs;
+    // The workflow whose progress control the build reports through; it waits for the build.
+    LinkProfileWorkflow* m_link = nullptr;
     ScannerProfileWorkflow* m_scanner = nullptr;
     QString m_optimizeProfilePath;
     const int m_kind;

@@ -1,4 +1,5 @@
 #include "MeasurementDeviceNames.h"
+#include "FerrantCalibrationDevices.h"
 
 #include <QObject>
 
@@ -8,7 +9,16 @@ namespace {
 
 using CachedTable = std::optional<QMap<int, QString>>;
 
-enum TableId { AllNames, EditionNames, DisplayNames, ChartReaders, SpectrophotometersAndTables, ModeNames, TableCount };
+enum TableId {
+    AllNames,
+    EditionNames,
+    FerrantCalibrationNames,
+    DisplayNames,
+    ChartReaders,
+    SpectrophotometersAndTables,
+    ModeNames,
+    TableCount
+};
 
 CachedTable& cachedTable(TableId id)
 {
@@ -84,6 +94,15 @@ QMap<int, QString> measurementDeviceNamesForWorkflow(int workflowType)
 QMap<int, QString> editionMeasurementDeviceNames()
 {
     return cached(EditionNames, [] {
+        QMap<int, QString> names = namesOf({ 0, 1, 2, 3, 4, 5, 6, 7, 8 });
+        names.insert(MeasurementDeviceFerrantMeter, QStringLiteral("FerrantMeter"));
+        return names;
+    });
+}
+
+QMap<int, QString> ferrantCalibrationDeviceNames()
+{
+    return cached(FerrantCalibrationNames, [] {
         QMap<int, QString> names = namesOf({ 0, 1, 2, 3, 4, 5, 6, 7, 8 });
         names.insert(MeasurementDeviceFerrantMeter, QStringLiteral("FerrantMeter"));
         return names;

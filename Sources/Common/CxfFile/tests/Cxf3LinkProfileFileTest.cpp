@@ -21,6 +21,7 @@
 #include "Customization.h"
 #include "CxfWrapper.h"
 #include "Kaleon/KLDeviceLink.h"
+#include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLTesting.h"
 #include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
@@ -560,6 +561,7 @@ TEST_F(LinkFileTest, TheWorkflowBuildsItsLinkAndAStopCancelsIt)
     // A large table, stopped once the poll sees it under way; the test waits for the result.
     setInfo([](LinkProfileInfo& i) { i.linkTableSize = 4; });
     workflow->setTemporaryProfilePath(path("stopped.icc"));
+    LogFileWatch linkLog(QStringLiteral("LinkLogger.txt"));
     std::atomic<bool> done { false };
     bool result = false;
     std::thread build([&] {
@@ -575,6 +577,9 @@ TEST_F(LinkFileTest, TheWorkflowBuildsItsLinkAndAStopCancelsIt)
     EXPECT_TRUE(result) << "a stop is no failure";
     EXPECT_EQ(status, KL_STOPPED);
     EXPECT_FALSE(QFileInfo::exists(path("stopped.icc")));
+    for (const char* line : { "START profile creation in createDeviceLinkProfile()",
+             "Device link profile build canceled.", "Done with LinkProfileWorkflow::createProfile()" })
+        EXPECT_TRUE(linkLog.contains(QString::fromUtf8(line))) << line;
     LinkProfileWorkflow::files() = LinkWorkflowFiles();
 }
 
@@ -643,6 +648,64 @@ TEST_F(LinkFileTest, LoadProfileTakesOnlyPrinterProfilesWithOurMeasurements)
     EXPECT_TRUE(workflow->printerParametersFound(1));
     EXPECT_FALSE(workflow->testChartInfo(1)->patches().isEmpty());
     EXPECT_EQ(updates, 1);
+    PromptService::setInstance(nullptr);
+    LinkProfileWorkflow::files() = LinkWorkflowFiles();
+}
+
+// A printer profile whose embedded data has no chart, no colour space or no measurements is
+// refused with its message, and the side keeps what it had; one without its parameters loads.
+TEST_F(LinkFileTest, APrinterProfileWithoutUsableDataGivesItsMessage)
+{
+    RecordedPrompts prompts;
+    PromptService::setInstance(&prompts);
+    makePrinterProfile(path("printer.icc"));
+    const QString file = path("printer.icc");
+    TestChartInfo unmeasured;
+    unmeasured.setPatches(QList<ZVCT::Patch> { ZVCT::Patch() }, QStringLiteral("All"));
+    const struct {
+        int answer;
+        bool measured;
+        QString message;
+    } cases[] = {
+        { kProfileDataNoChart, true, QStringLiteral("Error loading data from profile.\n\n%1").arg(file) },
+        { kProfileDataNoColorSpace, true, QStringLiteral("Error reading colorspace.\n\n%1").arg(file) },
+        { kProfileDataRead, false, QStringLiteral("Cannot load this profile. No measurements found.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        LinkProfileWorkflow::files().readProfileData
+            = [&](const QString&, int, TestChartInfo& chart, int& space, bool& own) {
+                  chart = c.measured ? printedChart(20) : unmeasured;
+                  space = 9;
+                  own = false;
+                  return c.answer;
+              };
+        prompts.texts.clear();
+        EXPECT_FALSE(workflow->loadProfile(0, file));
+        EXPECT_EQ(prompts.texts, QStringList { c.message });
+        EXPECT_TRUE(workflow->profilePath(0).isEmpty());
+        EXPECT_TRUE(workflow->isSourceColorSpaceUnset());
+    }
+
+    // The program's own data without printer-profile parameters: said, and the profile loads.
+    const QString noParameters = path("no-parameters.icc");
+    cmsHPROFILE profile = cmsOpenProfileFromFile(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc", "r");
+    ASSERT_NE(profile, nullptr);
+    const QByteArray tag = QByteArray("text", 4) + QByteArray(4, '\0') + QByteArray("<cc:CxF/>") + QByteArray(1, '\0');
+    cmsWriteRawTag(profile, cmsTagSignature(KL_CXF_TAG_SIGNATURE), tag.constData(), cmsUInt32Number(tag.size()));
+    ASSERT_TRUE(cmsSaveProfileToFile(profile, QFile::encodeName(noParameters).constData()));
+    cmsCloseProfile(profile);
+    LinkProfileWorkflow::files().readProfileData
+        = [](const QString&, int, TestChartInfo& chart, int& space, bool& own) {
+              chart = printedChart(20);
+              space = 9;
+              own = true;
+              return int(kProfileDataRead);
+          };
+    prompts.texts.clear();
+    EXPECT_TRUE(workflow->loadProfile(0, noParameters));
+    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Cannot read printer profile parameters") });
+    EXPECT_EQ(workflow->profilePath(0), noParameters);
     PromptService::setInstance(nullptr);
     LinkProfileWorkflow::files() = LinkWorkflowFiles();
 }

@@ -149,6 +149,10 @@ TEST_F(SourcePageTest, SmoothingChoicesStoreTheirValuesForTheirSide)
     auto* slider = child<BrenloStyleSliderWidget>(destination, "sliderSmoothing");
     auto* custom = child<QWidget>(destination, "customSmoothingWidget");
     ASSERT_EQ(choice->count(), 4);
+    QStringList items;
+    for (int i = 0; i < choice->count(); ++i)
+        items << choice->itemText(i);
+    EXPECT_EQ(items, (QStringList { "Default (50)", "None (0)", "Newspaper (100)", "Custom..." }));
     const double sourceBefore = workflow->smoothing(0);
     const struct {
         int index;
@@ -373,6 +377,44 @@ TEST_F(ProfilePageTest, HotFoldersAddSelectAndRemove)
     model.removeHotFolder(folder.path());
     EXPECT_FALSE(model.isHotFolderSelected());
     EXPECT_FALSE(minus->isEnabled());
+}
+
+// The page works on the active workflow's own model: a workflow that starts lends it, one that is
+// left or deleted takes it back, so the page never keeps a model that is gone.
+TEST_F(ProfilePageTest, TheActiveWorkflowLendsThePageItsModel)
+{
+    LinkProfileModel own;
+    LinkProfileView page(&own);
+    LinkProfileWorkflow::profilePage() = &page;
+    struct Unpublish {
+        ~Unpublish() { LinkProfileWorkflow::profilePage() = nullptr; }
+    } unpublish;
+    EXPECT_EQ(page.linkModel(), &own) << "the fixture's workflow started before the page was published";
+
+    workflow = static_cast<LinkProfileWorkflow*>(WorkFlow::createInstance(eWorkflowDeviceLinkProfile));
+    ASSERT_TRUE(workflow);
+    ASSERT_EQ(page.linkModel(), workflow->profileModel());
+    auto* minus = child<QPushButton>(page, "btnHotFolferMinus");
+    page.onUpdateView();
+    EXPECT_FALSE(minus->isEnabled());
+    workflow->profileModel()->addHotFolder(folder.path());
+    EXPECT_TRUE(minus->isEnabled()) << "the page follows the lent model's updates";
+    workflow->profileModel()->removeHotFolder(folder.path());
+
+    // Left: the workflow gives its model back; the next one lends its own.
+    workflow->disconnectViews();
+    EXPECT_EQ(page.linkModel(), &own);
+    workflow = static_cast<LinkProfileWorkflow*>(WorkFlow::createInstance(eWorkflowDeviceLinkProfile));
+    ASSERT_TRUE(workflow);
+    EXPECT_EQ(page.linkModel(), workflow->profileModel());
+
+    page.returnModel(&own);
+    EXPECT_EQ(page.linkModel(), workflow->profileModel()) << "only the lent model is given back";
+    // Deleted without being left (as at program end): the page is back on its own model.
+    delete workflow;
+    workflow = nullptr;
+    EXPECT_EQ(page.linkModel(), &own);
+    ASSERT_TRUE(WorkFlow::createInstance(eWorkflowDeviceLinkProfile)) << "for the fixture's end";
 }
 
 TEST_F(ProfilePageTest, AStoppedBuildShowsTheNotGeneratedPageAndNoMessage)

@@ -187,6 +187,7 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     window.onWorkflowButtonPressed(eWorkflowStep(42));
     auto* page = window.findChild<LinkProfileView*>();
     ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->linkModel(), workflow->profileModel()) << "the page builds with the workflow's own model";
     page->linkModel()->setSaveToUserFolder(true);
     page->linkModel()->addHotFolder(hotFolder.path());
     auto* name = page->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTranslator>
 
+#include "FerrantCalibrationDevices.h"
 #include "MeasurementDeviceNames.h"
 
 namespace {
@@ -92,6 +93,7 @@ TEST(MeasurementDeviceNamesTest, EachInstrumentTableOffersItsKinds)
     QMap<int, QString> edition = namesOf({ 0, 1, 2, 3, 4, 5, 6, 7, 8 });
     edition.insert(10, "FerrantMeter");
     EXPECT_EQ(editionMeasurementDeviceNames(), edition);
+    EXPECT_EQ(ferrantCalibrationDeviceNames(), edition) << "the calibration has no kind 9";
     EXPECT_EQ(displayMeasurementDeviceNames(), namesOf({ 0, 1, 9 }));
     EXPECT_EQ(chartReaderNames(), namesOf({ 5, 6, 7, 8 }));
     EXPECT_EQ(spectrophotometerAndTableNames(), namesOf({ 0, 1, 2, 3 }));
