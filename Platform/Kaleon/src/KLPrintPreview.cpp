@@ -373,7 +373,9 @@ void buildTable(_ZVPrintPreviewTransform& t, const PreviewSettings& s)
     const double chromaFactor = 0.5 + s.saturation / 100.0;
     const double contrastFactor = 0.5 + s.contrast / 100.0;
     const int channels = t.channels();
-    const CoarseCmy coarse(t, s.inkLimit);
+    // The grey component is read from three inks without their limit, which would cap it.
+    constexpr double kThreeInks = 300.0;
+    const CoarseCmy coarse(t, kThreeInks);
     t.table.assign(std::size_t(kGrid) * kGrid * kGrid * std::size_t(channels), 0.0f);
     // One lightness plane per task; each plane starts its solver from the node before.
     auto plane = [&](int i) {
@@ -398,7 +400,7 @@ void buildTable(_ZVPrintPreviewTransform& t, const PreviewSettings& s)
                 // Black replaces the grey component of the colour printed without black: a
                 // saturated colour has little of it however dark it is.
                 cmyOnly[3] = 0;
-                solveFromBest(t, target, cmyOnly, coarse.nearest(target), s.inkLimit);
+                solveFromBest(t, target, cmyOnly, coarse.nearest(target), kThreeInks);
                 const double greyLevel = std::min({ cmyOnly[0], cmyOnly[1], cmyOnly[2] });
                 double K = black[std::size_t(std::lround(std::clamp(greyLevel, 0.0, 100.0)))];
                 switch (s.blackType) {
@@ -411,12 +413,8 @@ void buildTable(_ZVPrintPreviewTransform& t, const PreviewSettings& s)
                     K *= std::clamp(1.0 - C / (5.0 + s.width / 2.0), 0.0, 1.0);
                     break;
                 }
-                if (K > 0) {
-                    cmyk[3] = K;
-                    solveFromBest(t, target, cmyk, cmyOnly, s.inkLimit);
-                } else {
-                    std::memcpy(cmyk, cmyOnly, sizeof(cmyk));
-                }
+                cmyk[3] = K;
+                solveFromBest(t, target, cmyk, cmyOnly, s.inkLimit);
                 float* node = t.table.data()
                     + ((std::size_t(i) * kGrid + std::size_t(j)) * kGrid + std::size_t(k)) * std::size_t(channels);
                 if (t.cmykOutput) {
