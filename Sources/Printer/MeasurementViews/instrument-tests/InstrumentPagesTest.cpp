@@ -700,8 +700,8 @@ public:
 };
 
 // The second-generation table offers its dual modes and stores M0, M1 and M2 of every patch from
-// one pass over the page. The simulated table answers one row per command, so the pass is the
-// row-by-row one of the dual spot mode.
+// one pass over the page: dual spot asks for the page row by row, dual scan lets the table stream
+// the page's rows one after another.
 TEST_F(InstrumentPagesTest, TheSecondGenerationTableStoresThreeIlluminationsInOnePass)
 {
     struct Mode {
@@ -709,7 +709,8 @@ TEST_F(InstrumentPagesTest, TheSecondGenerationTableStoresThreeIlluminationsInOn
         QRadioButton* (*button)(Ui::MeasurementForm&);
         int chartMode;
     };
-    const Mode modes[] = { { "dual spot", [](Ui::MeasurementForm& f) { return f.dualSpotMode; }, 4 } };
+    const Mode modes[] = { { "dual spot", [](Ui::MeasurementForm& f) { return f.dualSpotMode; }, 4 },
+        { "dual scan", [](Ui::MeasurementForm& f) { return f.dualScan; }, 2 } };
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.name);
         layOutTableChart(chart, 1);
@@ -747,8 +748,10 @@ TEST_F(InstrumentPagesTest, TheSecondGenerationTableStoresThreeIlluminationsInOn
             table->pressMeasureButton();
             settle();
         }
-        pumpUntil([] {
+        // The rows a scan streams leave the table when it is ticked, as its plug-in does.
+        pumpUntil([&] {
             QApplication::processEvents();
+            table->tick();
             return railvo().currentStep() == 107 || railvo().currentStep() == 106 || railvo().currentStep() == 1;
         });
         settle();
