@@ -342,8 +342,14 @@ void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, con
         if (result == 0) {
             bool ok = false;
             const int serial = QString::fromStdString(table->serialNumber()).toInt(&ok, 10);
-            _model->testChartInfo()->setMeasurementDeviceSerialNumber(ok ? serial : 0);
-            _model->setSelectedIlluminationMode(table->illuminationMode());
+            TestChartInfo* chart = _model->testChartInfo();
+            chart->setMeasurementDeviceSerialNumber(ok ? serial : 0);
+            const int mode = table->illuminationMode();
+            // Under the condition already shown only the stored row changed, and advanceHighlight
+            // below paints it: the rest of the page is not compared again.
+            _updateForStoredRow = chart->selectedMeasurementCondition() == mode;
+            _model->setSelectedIlluminationMode(mode);
+            _updateForStoredRow = false;
         } else if (result == 2) {
             if (!confirmColorDifference())
                 stopRequested = true;

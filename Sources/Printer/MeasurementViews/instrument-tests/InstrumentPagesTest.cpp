@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include "MeasurementModel.h"
 #include "MeasurementViews.h"
 #include "Patch.h"
+#include "PatchControlItem.h"
 #include "PatchGridScene.h"
 #include "QtTestApplication.h"
 #include "RailvoMeasurementView.h"
@@ -688,6 +690,18 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
         stored += patch.measuredColors().isEmpty() ? 0 : 1;
     EXPECT_EQ(stored, 480);
     EXPECT_FALSE(prompts.shown(QStringLiteral("differ significantly")));
+    // The rows were painted as they were stored: no patch on the page still shows its former look.
+    QApplication::processEvents();
+    auto* view = page.findChild<QGraphicsView*>(QStringLiteral("_colorChartView"));
+    ASSERT_TRUE(view && view->scene());
+    int stale = 0, items = 0;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* patchItem = dynamic_cast<PatchControlItem*>(item)) {
+            ++items;
+            stale += patchItem->looksChanged(ZVCT::ColorValue::currentDisplay()) ? 1 : 0;
+        }
+    EXPECT_EQ(items, 240);
+    EXPECT_EQ(stale, 0);
     picture(page, "measure-railvo-done.png");
     page.hide();
     settle();
