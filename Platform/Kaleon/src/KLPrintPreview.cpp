@@ -355,7 +355,9 @@ void solveFromBest(const _ZVPrintPreviewTransform& t, const double* target, doub
     const double both[8] = { a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3] };
     t.printLab(both, labs, 2);
     const HueWeighted metric(target);
-    std::memcpy(cmyk, metric.distance(labs, target) <= metric.distance(labs + 3, target) ? a : b, sizeof(a));
+    // The start from the neighbouring node wins unless the other is clearly nearer, so that
+    // neighbouring nodes keep to one solution and smooth gradients stay smooth.
+    std::memcpy(cmyk, metric.distance(labs, target) <= metric.distance(labs + 3, target) + 1.0 ? a : b, sizeof(a));
 }
 
 void buildTable(_ZVPrintPreviewTransform& t, const PreviewSettings& s)
@@ -377,11 +379,13 @@ void buildTable(_ZVPrintPreviewTransform& t, const PreviewSettings& s)
     constexpr double kThreeInks = 300.0;
     const CoarseCmy coarse(t, kThreeInks);
     t.table.assign(std::size_t(kGrid) * kGrid * kGrid * std::size_t(channels), 0.0f);
-    // One lightness plane per task; each plane starts its solver from the node before.
+    // One lightness plane per task; each plane starts its solver from the node before, walking the
+    // plane to and fro so that node is always a neighbour.
     auto plane = [&](int i) {
         double cmyOnly[4] = { 0, 0, 0, 0 }, cmyk[4] = { 0, 0, 0, 0 };
         for (int j = 0; j < kGrid; ++j) {
-            for (int k = 0; k < kGrid; ++k) {
+            for (int step = 0; step < kGrid; ++step) {
+                const int k = j % 2 == 0 ? step : kGrid - 1 - step;
                 double L = 100.0 * i / (kGrid - 1);
                 double a = -128.0 + 255.0 * j / (kGrid - 1);
                 double b = -128.0 + 255.0 * k / (kGrid - 1);
