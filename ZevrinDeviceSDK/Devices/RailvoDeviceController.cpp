@@ -266,6 +266,10 @@ void RailvoDeviceController::didMeasure(const Command&, const std::vector<Measur
     if (step == 4) {
         ++m_rowsMeasured;
         announceMeasurements(measurements);
+        // A listener that passes the device loop can take the scan's later rows inside that call;
+        // the last of them has then moved the sequence on already.
+        if (currentStep() != 4)
+            return;
         if (m_stopRequested) {
             setCurrentStep(5, true);
             sendCommand(Command::withName(kZVDeviceCommandCancelMeasure));

@@ -188,9 +188,41 @@ void limitInks(double* cmyk, double limit)
     }
 }
 
+// The distance the separation minimises: a colour outside the printer's gamut is brought in
+// keeping its hue rather than at the nearest colour, which for a saturated blue lies towards
+// purple. Errors across the target's hue count three times; a near-neutral target has no hue.
+struct HueWeighted {
+    double cosH = 1, sinH = 0, weight = 1;
+
+    explicit HueWeighted(const double* target)
+    {
+        const double C = std::hypot(target[1], target[2]);
+        if (C > 0) {
+            cosH = target[1] / C;
+            sinH = target[2] / C;
+        }
+        weight = 1.0 + 2.0 * std::min(1.0, C / 10.0);
+    }
+    // A Lab difference in place as (lightness, along the hue, across it weighted).
+    void apply(double* d) const
+    {
+        const double along = cosH * d[1] + sinH * d[2];
+        const double across = -sinH * d[1] + cosH * d[2];
+        d[1] = along;
+        d[2] = weight * across;
+    }
+    double distance(const double* lab, const double* target) const
+    {
+        double d[3] = { lab[0] - target[0], lab[1] - target[1], lab[2] - target[2] };
+        apply(d);
+        return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    }
+};
+
 // CMY for a Lab target with black fixed: damped Gauss-Newton on the printer, from the start values.
 void solveCmy(const _ZVPrintPreviewTransform& t, const double* target, double* cmyk, double limit)
 {
+    const HueWeighted metric(target);
     for (int iteration = 0; iteration < 12; ++iteration) {
         double probe[16], lab[12];
         for (int p = 0; p < 4; ++p)
@@ -205,10 +237,15 @@ void solveCmy(const _ZVPrintPreviewTransform& t, const double* target, double* c
         double J[3][3];
         for (int p = 0; p < 3; ++p) {
             const double step = probe[4 * (p + 1) + p] - cmyk[p];
+            double column[3];
             for (int k = 0; k < 3; ++k)
-                J[k][p] = (lab[3 * (p + 1) + k] - lab[k]) / step;
+                column[k] = (lab[3 * (p + 1) + k] - lab[k]) / step;
+            metric.apply(column);
+            for (int k = 0; k < 3; ++k)
+                J[k][p] = column[k];
         }
         double r[3] = { target[0] - lab[0], target[1] - lab[1], target[2] - lab[2] };
+        metric.apply(r);
         // Solve (J^T J + lambda I) d = J^T r.
         double A[3][3], g[3];
         for (int i = 0; i < 3; ++i) {
@@ -237,16 +274,90 @@ void solveCmy(const _ZVPrintPreviewTransform& t, const double* target, double* c
                       + M[0][2] * (M[1][0] * M[2][1] - M[1][1] * M[2][0]))
                 / det;
         }
+        // A step is taken only when it prints nearer: far outside the gamut the full step can
+        // overshoot to a worse colour, so it is halved until it helps.
+        const double current = metric.distance(lab, target);
+        bool improved = false;
         double moved = 0;
-        for (int c = 0; c < 3; ++c) {
-            const double step = std::clamp(d[c], -40.0, 40.0);
-            cmyk[c] += step;
-            moved += std::fabs(step);
+        for (double scale = 1.0; scale > 0.05 && !improved; scale *= 0.5) {
+            double trial[4];
+            std::memcpy(trial, cmyk, sizeof(trial));
+            moved = 0;
+            for (int c = 0; c < 3; ++c) {
+                const double step = std::clamp(d[c], -40.0, 40.0) * scale;
+                trial[c] += step;
+                moved += std::fabs(step);
+            }
+            limitInks(trial, limit);
+            double trialLab[3];
+            t.printLab(trial, trialLab, 1);
+            if (metric.distance(trialLab, target) < current) {
+                std::memcpy(cmyk, trial, sizeof(trial));
+                improved = true;
+            }
         }
-        limitInks(cmyk, limit);
-        if (moved < 0.05)
+        if (!improved || moved < 0.05)
             return;
     }
+}
+
+// CMY on a coarse grid with no black, and their colours: the solver's starting points.
+struct CoarseCmy {
+    static constexpr int kSteps = 9;
+    std::vector<double> cmyk, lab;
+
+    CoarseCmy(const _ZVPrintPreviewTransform& t, double limit)
+    {
+        const int n = kSteps * kSteps * kSteps;
+        cmyk.resize(std::size_t(n) * 4);
+        lab.resize(std::size_t(n) * 3);
+        for (int i = 0; i < n; ++i) {
+            double* v = cmyk.data() + 4 * i;
+            v[0] = 100.0 * (i / (kSteps * kSteps)) / (kSteps - 1);
+            v[1] = 100.0 * (i / kSteps % kSteps) / (kSteps - 1);
+            v[2] = 100.0 * (i % kSteps) / (kSteps - 1);
+            v[3] = 0;
+            limitInks(v, limit);
+        }
+        t.printLab(cmyk.data(), lab.data(), n);
+    }
+
+    // The grid point printing nearest the target.
+    const double* nearest(const double* target) const
+    {
+        const HueWeighted metric(target);
+        std::size_t best = 0;
+        double bestDistance = std::numeric_limits<double>::max();
+        for (std::size_t i = 0; i < lab.size() / 3; ++i) {
+            const double d = metric.distance(lab.data() + 3 * i, target);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        return cmyk.data() + 4 * best;
+    }
+};
+
+// CMY for the target with black fixed at cmyk[3], from whichever start prints nearer.
+void solveFromBest(const _ZVPrintPreviewTransform& t, const double* target, double* cmyk, const double* other,
+    double limit)
+{
+    double a[4], b[4];
+    std::memcpy(a, cmyk, sizeof(a));
+    std::memcpy(b, other, 3 * sizeof(double));
+    b[3] = cmyk[3];
+    limitInks(a, limit);
+    limitInks(b, limit);
+    solveCmy(t, target, a, limit);
+    solveCmy(t, target, b, limit);
+    double labs[6];
+    const double both[8] = { a[0], a[1], a[2], a[3], b[0], b[1], b[2], b[3] };
+    t.printLab(both, labs, 2);
+    const HueWeighted metric(target);
+    // The start from the neighbouring node wins unless the other is clearly nearer, so that
+    // neighbouring nodes keep to one solution and smooth gradients stay smooth.
+    std::memcpy(cmyk, metric.distance(labs, target) <= metric.distance(labs + 3, target) + 1.0 ? a : b, sizeof(a));
 }
 
 void buildTable(_ZVPrintPreviewTransform& t, const PreviewSettings& s)
@@ -264,12 +375,17 @@ void buildTable(_ZVPrintPreviewTransform& t, const PreviewSettings& s)
     const double chromaFactor = 0.5 + s.saturation / 100.0;
     const double contrastFactor = 0.5 + s.contrast / 100.0;
     const int channels = t.channels();
+    // The grey component is read from three inks without their limit, which would cap it.
+    constexpr double kThreeInks = 300.0;
+    const CoarseCmy coarse(t, kThreeInks);
     t.table.assign(std::size_t(kGrid) * kGrid * kGrid * std::size_t(channels), 0.0f);
-    // One lightness plane per task; each plane starts its solver from the node before.
+    // One lightness plane per task; each plane starts its solver from the node before, walking the
+    // plane to and fro so that node is always a neighbour.
     auto plane = [&](int i) {
-        double cmyk[4] = { 0, 0, 0, 0 };
+        double cmyOnly[4] = { 0, 0, 0, 0 }, cmyk[4] = { 0, 0, 0, 0 };
         for (int j = 0; j < kGrid; ++j) {
-            for (int k = 0; k < kGrid; ++k) {
+            for (int step = 0; step < kGrid; ++step) {
+                const int k = j % 2 == 0 ? step : kGrid - 1 - step;
                 double L = 100.0 * i / (kGrid - 1);
                 double a = -128.0 + 255.0 * j / (kGrid - 1);
                 double b = -128.0 + 255.0 * k / (kGrid - 1);
@@ -285,7 +401,11 @@ void buildTable(_ZVPrintPreviewTransform& t, const PreviewSettings& s)
                 }
                 // Perceptual lightness: the image's range onto the paper-to-black range.
                 const double target[3] = { blackL + L * (whiteL - blackL) / 100.0, a, b };
-                const double greyLevel = 100.0 - L;
+                // Black replaces the grey component of the colour printed without black: a
+                // saturated colour has little of it however dark it is.
+                cmyOnly[3] = 0;
+                solveFromBest(t, target, cmyOnly, coarse.nearest(target), kThreeInks);
+                const double greyLevel = std::min({ cmyOnly[0], cmyOnly[1], cmyOnly[2] });
                 double K = black[std::size_t(std::lround(std::clamp(greyLevel, 0.0, 100.0)))];
                 switch (s.blackType) {
                 case kZVPreviewBlackMaximum:
@@ -298,8 +418,7 @@ void buildTable(_ZVPrintPreviewTransform& t, const PreviewSettings& s)
                     break;
                 }
                 cmyk[3] = K;
-                limitInks(cmyk, s.inkLimit);
-                solveCmy(t, target, cmyk, s.inkLimit);
+                solveFromBest(t, target, cmyk, cmyOnly, s.inkLimit);
                 float* node = t.table.data()
                     + ((std::size_t(i) * kGrid + std::size_t(j)) * kGrid + std::size_t(k)) * std::size_t(channels);
                 if (t.cmykOutput) {

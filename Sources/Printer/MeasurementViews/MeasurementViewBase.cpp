@@ -174,7 +174,8 @@ void MeasurementViewBase::drawCurrentPage()
     if (_scene->sceneRect() == rect && _scene->showsPage(_model, _currentPage)) {
         // The model announces every stored row: the page is not made again, only the patches
         // that look other than before are painted.
-        _scene->refreshChangedPatches();
+        if (!_updateForStoredRow)
+            _scene->refreshChangedPatches();
         fitPage(rect);
     } else {
         _scene->clearPatches();

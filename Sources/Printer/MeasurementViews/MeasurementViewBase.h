@@ -138,6 +138,9 @@ protected:
     bool _deviceReady = false;
     PatchGridScene* _scene = nullptr;
     bool _modelSignalsConnected = false;
+    // Set while the view is updated for one stored row under the condition already shown: only
+    // that row's patches look different, and the page repaints them itself.
+    bool _updateForStoredRow = false;
 
 private:
     TestChartInfo* chart() const;

@@ -156,7 +156,26 @@ void RailvoMeasurementView::unregisterDeviceListener()
         table->removeListener(this);
 }
 
+// The page passes the device loop inside a callback (the highlight's move does), so the next row
+// of a streamed scan can arrive while the last one is still being stored: it waits until that one
+// has returned, and rows and steps are handled in the order the table sent them.
 template <typename Body> void RailvoMeasurementView::guarded(const char* where, Body body)
+{
+    if (inCallback) {
+        deferredCallbacks.emplace_back([this, where, body] { runGuarded(where, body); });
+        return;
+    }
+    inCallback = true;
+    runGuarded(where, body);
+    while (!deferredCallbacks.empty()) {
+        const std::function<void()> next = std::move(deferredCallbacks.front());
+        deferredCallbacks.pop_front();
+        next();
+    }
+    inCallback = false;
+}
+
+template <typename Body> void RailvoMeasurementView::runGuarded(const char* where, const Body& body)
 {
     const QString failure = instrumentCallbackFailure("RailvoMeasurementView", where, body);
     if (failure.isEmpty())
@@ -306,7 +325,7 @@ void RailvoMeasurementView::restoreControls()
 
 void RailvoMeasurementView::stepDidChange(DeviceController* device, int step)
 {
-    guarded("stepDidChange", [&] {
+    guarded("stepDidChange", [this, device, step] {
         if (auto* table = dynamic_cast<RailvoDeviceController*>(device))
             handleStep(table, step);
     });
@@ -314,7 +333,7 @@ void RailvoMeasurementView::stepDidChange(DeviceController* device, int step)
 
 void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, const std::vector<Measurement>& row)
 {
-    guarded("didReceiveMeasurements", [&] {
+    guarded("didReceiveMeasurements", [this, device, row] {
         auto* table = dynamic_cast<RailvoDeviceController*>(device);
         if (!table || !_model)
             return;
@@ -323,8 +342,14 @@ void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, con
         if (result == 0) {
             bool ok = false;
             const int serial = QString::fromStdString(table->serialNumber()).toInt(&ok, 10);
-            _model->testChartInfo()->setMeasurementDeviceSerialNumber(ok ? serial : 0);
-            _model->setSelectedIlluminationMode(table->illuminationMode());
+            TestChartInfo* chart = _model->testChartInfo();
+            chart->setMeasurementDeviceSerialNumber(ok ? serial : 0);
+            const int mode = table->illuminationMode();
+            // Under the condition already shown only the stored row changed, and advanceHighlight
+            // below paints it: the rest of the page is not compared again.
+            _updateForStoredRow = chart->selectedMeasurementCondition() == mode;
+            _model->setSelectedIlluminationMode(mode);
+            _updateForStoredRow = false;
         } else if (result == 2) {
             if (!confirmColorDifference())
                 stopRequested = true;
@@ -353,7 +378,7 @@ void RailvoMeasurementView::stopRun(RailvoDeviceController* table)
 
 void RailvoMeasurementView::calibrationDidBegin(DeviceController* device)
 {
-    guarded("calibrationDidBegin", [&] {
+    guarded("calibrationDidBegin", [this, device] {
         if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
             if (device)
                 status->calibrationStarted();
@@ -362,7 +387,7 @@ void RailvoMeasurementView::calibrationDidBegin(DeviceController* device)
 
 void RailvoMeasurementView::calibrationDidFinish(DeviceController* device, int, int code)
 {
-    guarded("calibrationDidFinish", [&] {
+    guarded("calibrationDidFinish", [this, device, code] {
         if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
             if (device)
                 status->calibrationFinished(device, code);
@@ -371,7 +396,7 @@ void RailvoMeasurementView::calibrationDidFinish(DeviceController* device, int, 
 
 void RailvoMeasurementView::didFail(DeviceController* device, int code)
 {
-    guarded("didFail", [&] {
+    guarded("didFail", [this, device, code] {
         if (!device || device->currentStep() != 2)
             return;
         if (auto* status = dynamic_cast<DeviceStatusControlBase*>(_deviceStatusControl))
@@ -387,7 +412,7 @@ void RailvoMeasurementView::didFail(DeviceController* device, int code)
 
 void RailvoMeasurementView::attributesDidChange(DeviceController* device, const std::map<std::string, std::string>&)
 {
-    guarded("attributesDidChange", [&] {
+    guarded("attributesDidChange", [this, device] {
         if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
             status->updateDeviceState(device);
     });

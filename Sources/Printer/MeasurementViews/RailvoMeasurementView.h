@@ -4,6 +4,8 @@
 #ifndef VELQUOR_RAILVOMEASUREMENTVIEW_H
 #define VELQUOR_RAILVOMEASUREMENTVIEW_H
 
+#include <deque>
+#include <functional>
 #include <vector>
 
 #include "IDeviceControllerListener.h"
@@ -62,6 +64,7 @@ protected:
     virtual void setMeasurementMode(int mode);
     virtual void chooseScanningMode(ZevrinDevice::RailvoDeviceController* controller);
     template <typename Body> void guarded(const char* where, Body body);
+    template <typename Body> void runGuarded(const char* where, const Body& body);
 
     void deviceBecameOffline();
     void deviceBecameOnline(ZevrinDevice::RailvoDeviceController* controller);
@@ -78,6 +81,9 @@ protected:
     bool colorWarningAsked = false;
     // The places (column, row) of the patches the last reading stored on the current page.
     QVector<QPoint> storedPlaces;
+    // Callbacks that arrived while one was running, in arrival order.
+    bool inCallback = false;
+    std::deque<std::function<void()>> deferredCallbacks;
 };
 
 class RailvoGen2MeasurementView : public RailvoMeasurementView {

@@ -32,6 +32,8 @@
 #include "PrinterProfileSettingsView.h"
 #include "SpectralColorValue.h"
 #include "WorkflowModel.h"
+#include "WorkflowSettings.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -620,6 +622,51 @@ TEST_F(ProfileSettingsPageTest, ASavedMeasurementGivesItsPaperWhite)
         EXPECT_EQ(child<QLabel>(*page, "_Llabel")->text(), QStringLiteral("%1").arg(white.L(), 8, 'f', 2));
     }
     MeasurementModel::setServices(MeasurementModelServices());
+}
+
+// The images drawn beside the program are the standard choices: listed in their order, a
+// separator and "Custom..."; the first renders at the page's start, each other one when chosen,
+// and the choice is remembered by its full path.
+TEST_F(ProfileSettingsPageTest, TheShippedPreviewImagesAreOfferedAndRender)
+{
+    const QStringList shipped = WorkspaceUtilities::getPreviewImageFiles();
+    ASSERT_EQ(shipped, QStringList({ "Gradients.tif", "Hue Wheel.tif", "Patches.tif" }))
+        << "drawn at build time beside the program";
+    const QString folder = WorkspaceUtilities::getPreviewImagesFolder();
+    PrinterProfileSettingsModel model(CxfWrapper::getInstance(), &settings, &chart, &obc, nullptr);
+    std::unique_ptr<PrinterProfileSettingsView> page = shownPage(model, 1);
+    auto* images = child<QComboBox>(*page, "_cbPreviewImages");
+    ASSERT_EQ(images->count(), 5) << "the images, a separator and Custom...";
+    for (int i = 0; i < shipped.size(); ++i)
+        EXPECT_EQ(images->itemText(i), shipped[i]);
+    EXPECT_TRUE(images->itemText(3).isEmpty()) << "the separator";
+    EXPECT_EQ(images->itemText(4), QStringLiteral("Custom..."));
+    EXPECT_EQ(images->currentIndex(), 0);
+    QStackedWidget* stack = child<QStackedWidget>(*page, "_imageStackedWidget");
+    EXPECT_EQ(stack->currentWidget()->objectName(), QStringLiteral("_standardImagePage"));
+    EXPECT_FALSE(WorkflowSettings::instance()->lastPrintPreviewImageTypeCustom());
+    EXPECT_EQ(WorkflowSettings::instance()->lastPrintPreviewStandardImageName(), folder + "/Gradients.tif");
+
+    for (const QString& name : shipped) {
+        SCOPED_TRACE(name.toStdString());
+        choose(images, name);
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('|').toStdString();
+        EXPECT_EQ(WorkflowSettings::instance()->lastPrintPreviewStandardImageName(), folder + "/" + name);
+        ASSERT_TRUE(page->previewPixmap());
+        const QImage shown = page->previewPixmap()->toImage();
+        EXPECT_EQ(shown.size(), QImage(folder + "/" + name).size());
+        // A rendered proof: opaque, with colour in it, not the empty image of a failed render.
+        int coloured = 0;
+        for (int y = 0; y < shown.height(); y += 8)
+            for (int x = 0; x < shown.width(); x += 8) {
+                const QColor c = shown.pixelColor(x, y);
+                EXPECT_EQ(c.alpha(), 255);
+                coloured += c.hsvSaturation() > 60 ? 1 : 0;
+            }
+        EXPECT_GT(coloured, 0);
+    }
+    choose(images, QStringLiteral("Hue Wheel.tif"));
+    save(*page, "profile-settings-standard-preview.png");
 }
 
 TEST_F(ProfileSettingsPageTest, OnlyADroppedTiffBecomesThePreview)

@@ -3,6 +3,8 @@
 
 #include <QSettings>
 
+#include <poll.h>
+
 #include <cmath>
 
 #include "Customization.h"
@@ -290,6 +292,47 @@ TEST_F(RailvoControllerTest, ScanEndsStopsAndFails)
     EXPECT_TRUE(listener.has("didFail:47"));
     EXPECT_TRUE(listener.steps.empty());
     EXPECT_EQ(railvo().currentStep(), 2);
+}
+
+// A listener that passes the device loop while it takes a row, as the measurement page's highlight
+// does, receives a streamed scan's later rows inside that call: the sequence still ends once, at
+// 107, with every row announced.
+class PassingListener : public PlainListener {
+public:
+    SimulatedRailvo* table = nullptr;
+    void didReceiveMeasurements(
+        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& row) override
+    {
+        PlainListener::didReceiveMeasurements(controller, row);
+        ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+        for (int pass = 0; pass < 100 && railvo().currentStep() == 4; ++pass) {
+            table->tick();
+            if (ZVDeviceCenterRunLoopOnce(center) == 0) {
+                pollfd p { ZVDeviceCenterGetWakeUpFileDescriptor(center), POLLIN, 0 };
+                poll(&p, 1, 1);
+            }
+        }
+    }
+};
+
+TEST_F(RailvoControllerTest, AStreamedScanEndsOnceWhenTheListenerPassesTheLoop)
+{
+    PassingListener listener;
+    SimulatedRailvo& sim = atStepFour(listener);
+    listener.table = &sim;
+    railvo().setChartLayout(10, 12, false, 0, 0);
+    pump();
+    railvo().setCurrentStep(4, false);
+    listener.clear();
+    railvo().measure();
+    ASSERT_TRUE(pumpUntil([&] {
+        sim.tick();
+        return railvo().currentStep() != 4;
+    }));
+    pump();
+    EXPECT_EQ(listener.measurements.size(), 10u);
+    EXPECT_EQ(listener.steps, std::vector<int>({ 107 }));
+    EXPECT_EQ(railvo().currentStep(), 107);
 }
 
 TEST_F(RailvoControllerTest, CornerCheck)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGraphicsView>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -35,6 +36,7 @@
 #include "MeasurementModel.h"
 #include "MeasurementViews.h"
 #include "Patch.h"
+#include "PatchControlItem.h"
 #include "PatchGridScene.h"
 #include "QtTestApplication.h"
 #include "RailvoMeasurementView.h"
@@ -688,6 +690,18 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
         stored += patch.measuredColors().isEmpty() ? 0 : 1;
     EXPECT_EQ(stored, 480);
     EXPECT_FALSE(prompts.shown(QStringLiteral("differ significantly")));
+    // The rows were painted as they were stored: no patch on the page still shows its former look.
+    QApplication::processEvents();
+    auto* view = page.findChild<QGraphicsView*>(QStringLiteral("_colorChartView"));
+    ASSERT_TRUE(view && view->scene());
+    int stale = 0, items = 0;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (auto* patchItem = dynamic_cast<PatchControlItem*>(item)) {
+            ++items;
+            stale += patchItem->looksChanged(ZVCT::ColorValue::currentDisplay()) ? 1 : 0;
+        }
+    EXPECT_EQ(items, 240);
+    EXPECT_EQ(stale, 0);
     picture(page, "measure-railvo-done.png");
     page.hide();
     settle();
@@ -700,8 +714,8 @@ public:
 };
 
 // The second-generation table offers its dual modes and stores M0, M1 and M2 of every patch from
-// one pass over the page. The simulated table answers one row per command, so the pass is the
-// row-by-row one of the dual spot mode.
+// one pass over the page: dual spot asks for the page row by row, dual scan lets the table stream
+// the page's rows one after another.
 TEST_F(InstrumentPagesTest, TheSecondGenerationTableStoresThreeIlluminationsInOnePass)
 {
     struct Mode {
@@ -709,7 +723,8 @@ TEST_F(InstrumentPagesTest, TheSecondGenerationTableStoresThreeIlluminationsInOn
         QRadioButton* (*button)(Ui::MeasurementForm&);
         int chartMode;
     };
-    const Mode modes[] = { { "dual spot", [](Ui::MeasurementForm& f) { return f.dualSpotMode; }, 4 } };
+    const Mode modes[] = { { "dual spot", [](Ui::MeasurementForm& f) { return f.dualSpotMode; }, 4 },
+        { "dual scan", [](Ui::MeasurementForm& f) { return f.dualScan; }, 2 } };
     for (const Mode& mode : modes) {
         SCOPED_TRACE(mode.name);
         layOutTableChart(chart, 1);
@@ -747,8 +762,10 @@ TEST_F(InstrumentPagesTest, TheSecondGenerationTableStoresThreeIlluminationsInOn
             table->pressMeasureButton();
             settle();
         }
-        pumpUntil([] {
+        // The rows a scan streams leave the table when it is ticked, as its plug-in does.
+        pumpUntil([&] {
             QApplication::processEvents();
+            table->tick();
             return railvo().currentStep() == 107 || railvo().currentStep() == 106 || railvo().currentStep() == 1;
         });
         settle();

@@ -2,6 +2,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
+
+#include <lcms2.h>
+
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "KaleonSDKWrapper.h"
 #include "ProfileSettingsInfo.h"
@@ -199,6 +207,110 @@ TEST_F(PrintPreviewTest, InkLimitOfTheSettingsReachesThePreview)
     ASSERT_GT(settings.inkLimit(), 400.0);
     EXPECT_GE(totalInk(), full);
     EXPECT_TRUE(logLines().isEmpty()) << logLines().join('\n').toStdString();
+}
+
+// Pure blue, red, green, a mid grey and white through the preview, beside LittleCMS's proof of the
+// same colours through the same printer profile. The separation (channels 1 to 4, towards the
+// program's preview printer profile) must print near what LittleCMS's separation prints, and the
+// combined view must keep each colour's hue; a solver that lands on the wrong local answer turns
+// blue dark maroon.
+TEST_F(PrintPreviewTest, KnownColoursPrintAsLittleCmsProofsThem)
+{
+    struct Colour {
+        const char* name;
+        unsigned char rgb[3];
+    } colours[] = { { "blue", { 0, 0, 255 } }, { "red", { 255, 0, 0 } }, { "green", { 0, 255, 0 } },
+        { "grey", { 128, 128, 128 } }, { "white", { 255, 255, 255 } } };
+    const int n = int(std::size(colours)), side = 8;
+    const QString source = tiff(QStringLiteral("colours.tif"), n * side, side, 3, srgbIcc(),
+        [&](int x, int, int s) -> unsigned char { return colours[x / side].rgb[s]; });
+    KaleonSDKWrapper* wrapper = KaleonSDKWrapper::instance();
+    ASSERT_TRUE(wrapper->loadPreviewImage(source));
+    QImage composite(n * side, side, QImage::Format_ARGB32);
+    wrapper->updateProfileSettingsPreview(&settings, &composite, 0);
+    ASSERT_EQ(composite.size(), QSize(n * side, side));
+    std::vector<std::array<double, 4>> separation(static_cast<std::size_t>(n));
+    for (int channel = 1; channel <= 4; ++channel) {
+        QImage ink(n * side, side, QImage::Format_ARGB32);
+        wrapper->updateProfileSettingsPreview(&settings, &ink, channel);
+        for (int i = 0; i < n; ++i)
+            separation[std::size_t(i)][std::size_t(channel - 1)]
+                = (255 - ink.pixelColor(i * side + side / 2, side / 2).alpha()) / 2.55;
+    }
+    EXPECT_TRUE(logLines().isEmpty()) << logLines().join('\n').toStdString();
+
+    const QByteArray printerPath = QFile::encodeName(ProfilesDirectory::instance()->cmykPreviewProfilePath());
+    cmsHPROFILE printer = cmsOpenProfileFromFile(printerPath.constData(), "r");
+    ASSERT_TRUE(printer) << printerPath.constData();
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    // LittleCMS's own separation of each colour, and its proof for the screen.
+    cmsHTRANSFORM separate = cmsCreateTransform(
+        srgb, TYPE_RGB_8, printer, TYPE_CMYK_DBL, INTENT_PERCEPTUAL, cmsFLAGS_BLACKPOINTCOMPENSATION);
+    cmsHTRANSFORM printed
+        = cmsCreateTransform(printer, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM toScreen
+        = cmsCreateTransform(printer, TYPE_CMYK_DBL, srgb, TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, 0);
+    cmsHTRANSFORM screenLab = cmsCreateTransform(srgb, TYPE_RGB_8, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, 0);
+    ASSERT_TRUE(separate && printed && toScreen && screenLab);
+
+    // Rows: the source, LittleCMS's proof, the preview's separation printed, the combined view.
+    QImage picture(n * 60, 4 * 60, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    for (int i = 0; i < n; ++i) {
+        const Colour& c = colours[i];
+        double theirs[4], ours[4], theirLab[3], ourLab[3];
+        cmsDoTransform(separate, c.rgb, theirs, 1);
+        for (int k = 0; k < 4; ++k)
+            ours[k] = separation[std::size_t(i)][std::size_t(k)];
+        cmsDoTransform(printed, theirs, theirLab, 1);
+        cmsDoTransform(printed, ours, ourLab, 1);
+        const cmsCIELab a = { theirLab[0], theirLab[1], theirLab[2] }, b = { ourLab[0], ourLab[1], ourLab[2] };
+        EXPECT_LT(cmsCIE2000DeltaE(&a, &b, 1, 1, 1), 4.0)
+            << c.name << ": LittleCMS prints " << theirLab[0] << " " << theirLab[1] << " " << theirLab[2]
+            << " from " << theirs[0] << " " << theirs[1] << " " << theirs[2] << " " << theirs[3] << ", the preview "
+            << ourLab[0] << " " << ourLab[1] << " " << ourLab[2] << " from " << ours[0] << " " << ours[1] << " "
+            << ours[2] << " " << ours[3];
+
+        // The combined view simulates the engine's own press: its hue and lightness stay the proof's.
+        unsigned char theirScreen[3], ourScreen[3];
+        cmsDoTransform(toScreen, theirs, theirScreen, 1);
+        const QColor shown = composite.pixelColor(i * side + side / 2, side / 2);
+        ourScreen[0] = (unsigned char)shown.red();
+        ourScreen[1] = (unsigned char)shown.green();
+        ourScreen[2] = (unsigned char)shown.blue();
+        double proofLab[3], shownLab[3];
+        cmsDoTransform(screenLab, theirScreen, proofLab, 1);
+        cmsDoTransform(screenLab, ourScreen, shownLab, 1);
+        const double proofChroma = std::hypot(proofLab[1], proofLab[2]);
+        if (proofChroma > 20) {
+            const double hue = std::atan2(shownLab[2], shownLab[1]) - std::atan2(proofLab[2], proofLab[1]);
+            EXPECT_LT(std::fabs(std::remainder(hue, 2 * M_PI)) * 180 / M_PI, 20.0)
+                << c.name << " shows as " << shown.name().toStdString();
+            EXPECT_GT(std::hypot(shownLab[1], shownLab[2]), proofChroma / 2) << c.name;
+        } else {
+            EXPECT_LT(std::hypot(shownLab[1], shownLab[2]), 6.0) << c.name << " stays neutral";
+        }
+        EXPECT_NEAR(shownLab[0], proofLab[0], 12.0) << c.name;
+
+        const QColor row[4] = { QColor(c.rgb[0], c.rgb[1], c.rgb[2]),
+            QColor(theirScreen[0], theirScreen[1], theirScreen[2]), QColor(), shown };
+        unsigned char separatedScreen[3];
+        cmsDoTransform(toScreen, ours, separatedScreen, 1);
+        const QColor separated(separatedScreen[0], separatedScreen[1], separatedScreen[2]);
+        for (int r = 0; r < 4; ++r)
+            painter.fillRect(i * 60, r * 60, 60, 60, r == 2 ? separated : row[r]);
+    }
+    painter.end();
+    cmsDeleteTransform(separate);
+    cmsDeleteTransform(printed);
+    cmsDeleteTransform(toScreen);
+    cmsDeleteTransform(screenLab);
+    cmsCloseProfile(printer);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(lab);
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    EXPECT_TRUE(picture.save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/print-preview-colours.png")));
 }
 
 } // namespace
