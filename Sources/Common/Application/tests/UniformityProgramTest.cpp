@@ -137,6 +137,8 @@ struct Instrument {
     const char* pictures;
     // The spectrophotometer is calibrated on its page of the measurement step first.
     bool calibratesOnThePage;
+    // The cell whose first reading fails (the sensor off the screen); -1: none.
+    int failingCell = -1;
 };
 
 void runFromStart(const Instrument& instrument)
@@ -240,11 +242,26 @@ void runFromStart(const Instrument& instrument)
             EXPECT_EQ(page->cells().first().rect.size(), QSize(455, 256));
             bool waitPicture = false, measurePicture = false;
             int started = 0;
+            Instruments::SimulatedInstrument* simulated = nullptr;
+            if (Instruments::InstrumentClient* client = simulatedInstrument(instrument.identifier))
+                simulated = &client->instrument();
+            ASSERT_NE(simulated, nullptr);
+            const Instruments::SensorPlacement onScreen = simulated->placement();
+            bool failing = false;
+            QString failure;
             const bool ended = waitFor(
                 [&] {
                     if (!page->isVisible())
                         return true;
                     QPushButton* next = page->indicatorWindow()->nextButton();
+                    if (failing && !page->isMeasuring() && next->isEnabled() && page->cellIndex() == started - 1) {
+                        // The failed cell waits for Next again; the sensor is back on the screen.
+                        failing = false;
+                        failure = page->instructionLabel()->text();
+                        simulated->placeSensor(onScreen);
+                        --started;
+                        return false;
+                    }
                     if (page->isMeasuring()) {
                         if (!measurePicture && page->cellIndex() == 5 && page->levelIndex() == 1) {
                             measurePicture = true;
@@ -254,6 +271,12 @@ void runFromStart(const Instrument& instrument)
                         if (!waitPicture) {
                             waitPicture = true;
                             savePicture(*page, artifactPath(pictures, QStringLiteral("uniformity-run-wait.png")));
+                        }
+                        if (started == instrument.failingCell && failure.isEmpty()) {
+                            Instruments::SensorPlacement elsewhere = onScreen;
+                            elsewhere.display = 7;
+                            simulated->placeSensor(elsewhere);
+                            failing = true;
                         }
                         ++started;
                         next->click();
@@ -267,6 +290,10 @@ void runFromStart(const Instrument& instrument)
                                << page->instructionLabel()->text().toStdString();
             EXPECT_EQ(started, 9) << displayLog.added().right(3000).toStdString() << commandsOf(instrument.identifier);
             EXPECT_TRUE(waitPicture && measurePicture);
+            if (instrument.failingCell >= 0) {
+                EXPECT_TRUE(failure.contains(QStringLiteral("The instrument reported an error")))
+                    << failure.toStdString();
+            }
 
             // The stored file, the green step, the measured values as the scene gives them.
             ASSERT_TRUE(waitFor([&] { return lastGreen(measureSteps, 30) != -1; }));
@@ -356,6 +383,24 @@ TEST(UniformityProgram, ARunWithTheSpectrophotometerIsStoredAndJudgedOnTheResult
     GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
 #endif
     runFromStart({ "Spectrel", "uniformity-spectrophotometer", true });
+}
+
+// A reading the instrument cannot take leaves the run waiting at that cell; Next measures it again
+// and the run goes on to its end.
+TEST(UniformityProgram, AnInstrumentErrorLeavesTheSpectrophotometerRunWaitingAtTheCell)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    runFromStart({ "Spectrel", "uniformity-instrument-error", true, 3 });
+}
+
+TEST(UniformityProgram, AnInstrumentErrorLeavesTheColorimeterRunWaitingAtTheCell)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    runFromStart({ "lm3", "uniformity-instrument-error", false, 3 });
 }
 
 } // namespace
