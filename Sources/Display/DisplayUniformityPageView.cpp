@@ -243,6 +243,7 @@ void DisplayUniformityPageView::onNextPageClicked()
 {
     if (m_measuring)
         return;
+    m_restartAfterError = false;
     m_levelIndex = 0;
     m_cellIndex += 1;
     showNextPatch();
