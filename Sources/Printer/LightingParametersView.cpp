@@ -274,6 +274,9 @@ void LightingParametersView::on_cbIlluminantType_activated(int index)
             m_measurement.start();
         emit sgMeasurementInProgress(true);
     } else {
+        // A measurement left unfinished leaves the instrument too.
+        if (m_measurement.stop)
+            m_measurement.stop();
         emit sgMeasurementInProgress(false);
         if (key == DaylightSource) {
             m_model->setColorTemperature(m_form.colorTempZid->data());
