@@ -68,6 +68,9 @@ void BM_GrayValuesOnTheWorker(benchmark::State& state)
         }
         greys = obc.patches().size();
     }
+    // Four columns N8, N6.5, N5 and N3.5 of rows "A" to "S".
+    if (greys != 76)
+        state.SkipWithError("the grey chart does not hold 4 columns of 19 patches");
     state.counters["greys"] = greys;
 }
 BENCHMARK(BM_GrayValuesOnTheWorker)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

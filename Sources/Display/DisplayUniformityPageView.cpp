@@ -149,6 +149,7 @@ void DisplayUniformityPageView::showPage(ePageAction action)
     m_indicator->activateWindow();
     m_indicator->raise();
     m_measuring = false;
+    m_restartAfterError = false;
     m_levelIndex = 0;
     m_cellIndex = 0;
     layoutCells();
@@ -242,6 +243,7 @@ void DisplayUniformityPageView::onNextPageClicked()
 {
     if (m_measuring)
         return;
+    m_restartAfterError = false;
     m_levelIndex = 0;
     m_cellIndex += 1;
     showNextPatch();
@@ -379,18 +381,28 @@ void DisplayUniformityPageView::onMeasureError(ZevrinDevice::DeviceController*, 
         return;
     resumeAfterFailure(tr("The instrument reported an error (code %1). Please press Next to measure this cell again.")
                            .arg(code));
+    // The controller reports the error as step 6 next: the cell waits, the instrument gets ready again.
+    m_restartAfterError = true;
 }
 
 void DisplayUniformityPageView::deviceControllerDidChangeStep(ZevrinDevice::DeviceController* controller, int step)
 {
     if (!controller)
         return;
-    if (step == 0)
+    if (step == 0) {
         abandonRun();
-    else if (step == 1)
-        controller->beginSequence();
-    else if (step == 6)
-        onPreviousPageClicked();
+    } else if (step == 1) {
+        // Another listener may have moved the sequence on already.
+        if (controller->currentStep() == 1)
+            controller->beginSequence();
+    } else if (step == 6) {
+        if (m_restartAfterError) {
+            m_restartAfterError = false;
+            controller->beginSequence();
+        } else {
+            onPreviousPageClicked();
+        }
+    }
 }
 
 void DisplayUniformityPageView::onDeviceModeChanged(ZevrinDevice::DeviceController*, const std::string&) { }

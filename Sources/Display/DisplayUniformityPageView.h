@@ -111,6 +111,7 @@ private:
     int m_levelIndex = 0;
     int m_displayIndex = 0;
     bool m_measuring = false;
+    bool m_restartAfterError = false;
 };
 
 // The colorimeter: its own placement picture, the diffuser gate and measuring with the display's

@@ -66,7 +66,9 @@ void LM3DisplayMeasurementBase::stepDidChange(ZevrinDevice::DeviceController* c,
         break;
     case 1:
         deviceReady(c);
-        c->beginSequence();
+        // Another listener may have moved the sequence on already.
+        if (c->currentStep() == 1)
+            c->beginSequence();
         break;
     case 3:
         if (deviceStatusControl())

@@ -121,7 +121,9 @@ void SpectrelDisplayMeasurementBase::stepDidChange(ZevrinDevice::DeviceControlle
         break;
     case 1:
         deviceReady(c);
-        c->beginSequence();
+        // Another listener may have moved the sequence on already.
+        if (c->currentStep() == 1)
+            c->beginSequence();
         break;
     case 2:
         if (!rightMode) {

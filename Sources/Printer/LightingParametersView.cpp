@@ -40,6 +40,12 @@ enum SourceKey {
 };
 
 
+LightingParametersView::IlluminantMeasurementMaker& illuminantMeasurementMaker()
+{
+    static LightingParametersView::IlluminantMeasurementMaker maker;
+    return maker;
+}
+
 eWorkflowType currentType()
 {
     return eWorkflowType(WorkflowModel::getCurrentWorkflowType());
@@ -89,19 +95,63 @@ LightingParametersView::LightingParametersView(LightingParametersModel* model, Q
         item->setData(key, kSourceRole);
         m_sourceTypes->setItem(key, item);
     }
-    // The instrument's illuminant measurement page is not part of this build: measuring is not
-    // offered, and the device status says why.
-    m_sourceTypes->item(MeasureSource)->setEnabled(false);
-    auto* status = new QLabel(tr("Device not connected"), m_form.deviceStatusWidget);
-    status->setObjectName(QStringLiteral("deviceStatusLabel"));
-    m_form.deviceStatusWidget->layout()->addWidget(status);
     m_form.cbIlluminantType->setModel(m_sourceTypes);
 
     m_form._reflectionContainerWidget->setWidget(m_plot);
+    embedMeasurementPage();
     m_form.illuminantStackedWidget->setCurrentWidget(m_form.illuminantCurvePage);
 }
 
-LightingParametersView::~LightingParametersView() = default;
+LightingParametersView::~LightingParametersView()
+{
+    unlinkMeasurementPage();
+}
+
+void LightingParametersView::setIlluminantMeasurementMaker(IlluminantMeasurementMaker maker)
+{
+    illuminantMeasurementMaker() = std::move(maker);
+}
+
+void LightingParametersView::embedMeasurementPage()
+{
+    if (const IlluminantMeasurementMaker& maker = illuminantMeasurementMaker())
+        m_measurement = maker();
+    if (!m_measurement.page) {
+        // Without the instrument's page measuring is not offered, and the device status says why.
+        m_measurement = IlluminantMeasurementPage();
+        m_sourceTypes->item(MeasureSource)->setEnabled(false);
+        auto* status = new QLabel(tr("Device not connected"), m_form.deviceStatusWidget);
+        status->setObjectName(QStringLiteral("deviceStatusLabel"));
+        m_form.deviceStatusWidget->layout()->addWidget(status);
+        return;
+    }
+    if (m_measurement.status)
+        m_form.deviceStatusWidget->layout()->addWidget(m_measurement.status);
+    m_form.devicePage->layout()->addWidget(m_measurement.page);
+}
+
+void LightingParametersView::linkMeasurementPage()
+{
+    QWidget* page = m_measurement.page;
+    if (!page || !m_measurementLinks.isEmpty())
+        return;
+    m_measurementLinks << connect(page, SIGNAL(sgSavedMeasurements(QString, bool)), this,
+                              SLOT(onSavedMeasurements(QString, bool)))
+                       << connect(page, SIGNAL(sgMeasurementKept(ZVCT::MeasuredColorValue, bool)), this,
+                              SLOT(onDone(ZVCT::MeasuredColorValue, bool)))
+                       << connect(page, SIGNAL(sgCancelled(bool)), this, SLOT(onDone(bool)));
+    for (const QMetaObject::Connection& link : qAsConst(m_measurementLinks))
+        if (!link)
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("LightingParametersView: the illuminant measurement page lacks a signal."));
+}
+
+void LightingParametersView::unlinkMeasurementPage()
+{
+    for (const QMetaObject::Connection& link : qAsConst(m_measurementLinks))
+        disconnect(link);
+    m_measurementLinks.clear();
+}
 
 void LightingParametersView::showEvent(QShowEvent* event)
 {
@@ -111,6 +161,7 @@ void LightingParametersView::showEvent(QShowEvent* event)
     adjustReflectionWidth();
     if (!m_connected && m_model) {
         connect(m_model, &LightingParametersModel::sgUpdateView, this, &LightingParametersView::onUpdateView);
+        linkMeasurementPage();
         m_connected = true;
     }
 }
@@ -118,8 +169,12 @@ void LightingParametersView::showEvent(QShowEvent* event)
 void LightingParametersView::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (m_connected && m_model)
+    if (m_connected && m_model) {
         disconnect(m_model, &LightingParametersModel::sgUpdateView, this, &LightingParametersView::onUpdateView);
+        unlinkMeasurementPage();
+        if (m_measurement.stop)
+            m_measurement.stop();
+    }
     m_connected = false;
 }
 
@@ -213,11 +268,15 @@ void LightingParametersView::on_cbIlluminantType_activated(int index)
     QStandardItem* item = m_sourceTypes->item(index);
     const int key = item ? item->data(kSourceRole).toInt() : StandardSource;
     if (key == MeasureSource) {
-        // Reached only once the instrument's measurement page is part of the build.
         showSourcePage(m_form.deviceStatusPage);
         m_form.illuminantStackedWidget->setCurrentWidget(m_form.devicePage);
+        if (m_measurement.start)
+            m_measurement.start();
         emit sgMeasurementInProgress(true);
     } else {
+        // A measurement left unfinished leaves the instrument too.
+        if (m_measurement.stop)
+            m_measurement.stop();
         emit sgMeasurementInProgress(false);
         if (key == DaylightSource) {
             m_model->setColorTemperature(m_form.colorTempZid->data());
@@ -275,6 +334,8 @@ void LightingParametersView::onSetLightingParametersTitleString(const QString& t
 void LightingParametersView::endMeasurement()
 {
     m_form.illuminantStackedWidget->setCurrentWidget(m_form.illuminantCurvePage);
+    if (m_measurement.stop)
+        m_measurement.stop();
     emit sgMeasurementInProgress(false);
 }
 

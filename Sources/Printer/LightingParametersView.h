@@ -3,10 +3,13 @@
 #ifndef VELQUOR_LIGHTINGPARAMETERSVIEW_H
 #define VELQUOR_LIGHTINGPARAMETERSVIEW_H
 
+#include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 #include "SpectralColorValue.h"
@@ -23,12 +26,29 @@ namespace ZVCT {
 class MeasuredColorValue;
 }
 
+// The spectrophotometer's illuminant measurement page, which lives with the display pages: start-up
+// installs its maker. The page emits sgSavedMeasurements(QString,bool),
+// sgMeasurementKept(ZVCT::MeasuredColorValue,bool) and sgCancelled(bool); the lighting page owns
+// the page and its status widget once it has them.
+struct IlluminantMeasurementPage {
+    QWidget* page = nullptr;
+    QWidget* status = nullptr;
+    std::function<void()> start;
+    std::function<void()> stop;
+};
+
 class LightingParametersView : public QWidget {
     Q_OBJECT
 public:
     // The main window's page is of plot kind 2.
     LightingParametersView(LightingParametersModel* model, QWidget* parent, int kind);
     ~LightingParametersView() override;
+
+    // Pages built afterwards embed what the maker gives; without a maker "Measure..." stays
+    // disabled with "Device not connected".
+    using IlluminantMeasurementMaker = std::function<IlluminantMeasurementPage()>;
+    static void setIlluminantMeasurementMaker(IlluminantMeasurementMaker maker);
+    QWidget* measurementPage() const { return m_measurement.page; }
 
     LightingParametersModel* model() const { return m_model; }
     int kind() const { return m_kind; }
@@ -76,6 +96,9 @@ private:
     void showLoadResult(bool loaded, const QString& path);
     void showSourcePage(QWidget* page);
     void endMeasurement();
+    void embedMeasurementPage();
+    void linkMeasurementPage();
+    void unlinkMeasurementPage();
 
     SpectralCurvePlot* m_plot = nullptr;
     std::unique_ptr<Ui::LightingParametersForm> m_ui;
@@ -87,6 +110,8 @@ private:
     QString m_title;
     QStandardItemModel* m_sourceTypes = nullptr;
     int m_kind = 0;
+    IlluminantMeasurementPage m_measurement;
+    QList<QMetaObject::Connection> m_measurementLinks;
 };
 
 #endif

@@ -1,8 +1,11 @@
 #include "WorkflowFactory.h"
 
+#include <QPointer>
+
 #include <memory>
 
 #include "AdvancedEditorWorkflow.h"
+#include "AmbientMeasurement.h"
 #include "AppleDisplayController.h"
 #include "ColorToolsLogger.h"
 #include "CreateProfileWorkflowModel.h"
@@ -24,6 +27,7 @@
 #include "DisplaySelector.h"
 #include "DisplayWorkflow.h"
 #include "Exception.h"
+#include "LightingParametersView.h"
 #include "LinkProfileWorkflow.h"
 #include "LoadCalibrationWorkflow.h"
 #include "MainLog.h"
@@ -296,9 +300,31 @@ void installReferenceMeasurementReader()
     });
 }
 
+void installIlluminantMeasurementPage()
+{
+    LightingParametersView::setIlluminantMeasurementMaker([] {
+        auto* page = new SpectrelIlluminant(false, false, nullptr);
+        IlluminantMeasurementPage made;
+        made.page = page;
+        made.status = page->deviceStatusControl();
+        // The lighting page owns the page; the calls go nowhere once it is gone.
+        const QPointer<SpectrelIlluminant> held(page);
+        made.start = [held] {
+            if (held)
+                held->initializePage();
+        };
+        made.stop = [held] {
+            if (held)
+                held->disconnectDevice();
+        };
+        return made;
+    });
+}
+
 void installEditionHooks()
 {
     installReferenceMeasurementReader();
+    installIlluminantMeasurementPage();
     installPrinterWorkflowFiles();
     installMeasureChartFiles();
     installWorkflowFactory();

@@ -21,6 +21,8 @@ void installPrinterWorkflowFiles();
 void installMeasureChartFiles();
 // The reader of the printer-QA reference measurements.
 void installReferenceMeasurementReader();
+// The spectrophotometer's illuminant measurement page of the printer Lighting step.
+void installIlluminantMeasurementPage();
 // What the installed factory makes: a new workflow of the class with the type.
 WorkFlow* makeWorkflowOfClass(WorkflowClass kind, eWorkflowType type);
 // What the installed controller factory makes.

@@ -17,6 +17,12 @@ constexpr size_t kSamples = 36;
 constexpr size_t kNeighbours = 8;
 // Keeps an exact hit from dividing by zero while it still outweighs every other patch.
 constexpr double kDistanceFloor = 1e-6;
+// Each reference grey gets a column of candidates "A" to "S", from bluer to yellower in M2 by this
+// step of b*; the middle one aims at the reference itself. Under the viewing light the
+// brighteners shift the printed greys, and the row that matches the physical standard tells how far.
+constexpr int kRowsPerGrey = 19;
+constexpr int kMiddleRow = kRowsPerGrey / 2;
+constexpr double kRowStepB = 1.0;
 
 bool isSpectral36(ZVColorRef colour)
 {
@@ -109,7 +115,11 @@ ZVColorRef* ZVOpticalBrightenerValuesCreate(const ZVColorRef* m0, const ZVColorR
         std::vector<std::vector<double>> devices;
         Arrays made;
         std::vector<size_t> order(static_cast<size_t>(chartCount));
-        for (const kaleon::Vec3& aim : aims) {
+        std::vector<kaleon::Vec3> rowAims;
+        for (const kaleon::Vec3& reference : aims)
+            for (int row = 0; row < kRowsPerGrey; ++row)
+                rowAims.push_back({ reference[0], reference[1], reference[2] + (row - kMiddleRow) * kRowStepB });
+        for (const kaleon::Vec3& aim : rowAims) {
             std::iota(order.begin(), order.end(), size_t(0));
             const size_t k = std::min(kNeighbours, order.size());
             std::partial_sort(order.begin(), order.begin() + long(k), order.end(), [&](size_t a, size_t b) {

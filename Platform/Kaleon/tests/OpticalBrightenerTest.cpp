@@ -59,20 +59,22 @@ TEST_F(OpticalBrightenerTest, GreysComeFromTheMatchingChartPatches)
     ZVColorRef* values = ZVOpticalBrightenerValuesCreate(
         chart.m0.data(), chart.m2.data(), chart.size(), chart.targets.data(), 2, greys, &count, &combined, &st);
     ASSERT_EQ(st, KL_SUCCESS);
-    ASSERT_EQ(count, 2);
+    // A column of rows "A" to "S" per reference; its middle row "J" aims at the reference itself.
+    ASSERT_EQ(count, 2 * 19);
     ASSERT_NE(combined, nullptr);
-    EXPECT_NEAR(coordsOf(values[0])[3], 30.0, 0.01);
-    EXPECT_NEAR(coordsOf(values[1])[3], 70.0, 0.01);
-    EXPECT_EQ(ZVColorGetColorSpace(values[0], &st), kZVColorSpaceCMYK);
+    EXPECT_NEAR(coordsOf(values[9])[3], 30.0, 0.01);
+    EXPECT_NEAR(coordsOf(values[19 + 9])[3], 70.0, 0.01);
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(ZVColorGetColorSpace(values[i], &st), kZVColorSpaceCMYK) << i;
 
     // The predicted M2 spectrum, then the M0 one with the brightener's bump.
-    const std::vector<double> both = coordsOf(combined[0]);
+    const std::vector<double> both = coordsOf(combined[9]);
     ASSERT_EQ(both.size(), 72u);
     EXPECT_NEAR(both[20], 0.9 - 0.08 * 3, 1e-4);
     EXPECT_GT(both[36 + 5], both[5]);
     EXPECT_NEAR(both[36 + 20], both[20], 1e-9);
-    ZVReleaseChart(values, 2);
-    ZVReleaseChart(combined, 2);
+    ZVReleaseChart(values, (unsigned long)count);
+    ZVReleaseChart(combined, (unsigned long)count);
 }
 
 TEST_F(OpticalBrightenerTest, WithoutReferencesTheStandardGreysAreAimedAt)
@@ -84,10 +86,47 @@ TEST_F(OpticalBrightenerTest, WithoutReferencesTheStandardGreysAreAimedAt)
     ZVColorRef* values = ZVOpticalBrightenerValuesCreate(
         chart.m0.data(), chart.m2.data(), chart.size(), chart.targets.data(), 0, nullptr, &count, &combined, &st);
     ASSERT_EQ(st, KL_SUCCESS);
-    ASSERT_EQ(count, 4);
-    // Lighter greys need less black.
-    for (int i = 1; i < count; ++i)
-        EXPECT_GT(coordsOf(values[i])[3], coordsOf(values[i - 1])[3]);
+    ASSERT_EQ(count, 4 * 19);
+    // Column by column; lighter greys need less black.
+    for (int column = 1; column < 4; ++column)
+        EXPECT_GT(coordsOf(values[column * 19 + 9])[3], coordsOf(values[(column - 1) * 19 + 9])[3]) << column;
+    ZVReleaseChart(values, (unsigned long)count);
+    ZVReleaseChart(combined, (unsigned long)count);
+}
+
+// A chart of greys tinted from blue to yellow (more yellow ink, more long-wave light): a column's
+// rows run from its bluest candidate to its yellowest, the middle one at the reference.
+TEST_F(OpticalBrightenerTest, ARowRunsFromBluerToYellowerGreys)
+{
+    std::vector<Color> owned;
+    std::vector<ZVColorRef> m0, m2, targets;
+    for (int k = 0; k <= 10; ++k) {
+        for (int tint = -4; tint <= 4; ++tint) {
+            std::vector<double> s = flat(0.9 - 0.08 * k);
+            for (int i = 0; i < kSamples; ++i)
+                s[size_t(i)] *= 1 + 0.03 * tint * (i - 17.5) / 17.5;
+            owned.push_back(makeColor(s, kZVColorSpaceSpectral));
+            m2.push_back(owned.back().get());
+            owned.push_back(makeColor(s, kZVColorSpaceSpectral));
+            m0.push_back(owned.back().get());
+            owned.push_back(makeColor({ 0, 0, 10.0 * (tint + 4), 10.0 * k }, kZVColorSpaceCMYK));
+            targets.push_back(owned.back().get());
+        }
+    }
+    Color grey = makeColor(flat(0.9 - 0.08 * 5), kZVColorSpaceSpectral);
+    const ZVColorRef greys[] = { grey.get() };
+    int count = 0;
+    ZVColorRef* combined = nullptr;
+    KLStatus st = -1;
+    ZVColorRef* values = ZVOpticalBrightenerValuesCreate(
+        m0.data(), m2.data(), int(targets.size()), targets.data(), 1, greys, &count, &combined, &st);
+    ASSERT_EQ(st, KL_SUCCESS);
+    ASSERT_EQ(count, 19);
+    const double first = coordsOf(values[0])[2], middle = coordsOf(values[9])[2], last = coordsOf(values[18])[2];
+    EXPECT_LT(first, middle);
+    EXPECT_LT(middle, last);
+    EXPECT_NEAR(middle, 40.0, 1.0) << "the untinted grey";
+    EXPECT_NEAR(coordsOf(values[9])[3], 50.0, 1.0);
     ZVReleaseChart(values, (unsigned long)count);
     ZVReleaseChart(combined, (unsigned long)count);
 }

@@ -149,20 +149,18 @@ TEST_F(SingleMeasurementPagesTest, AmbientLightOfTheSceneOnBothInstruments)
     room.target = Instruments::SensorPlacement::Target::Ambient;
     SimulatedInstrument& colorimeter = onBus("lm3", "/sim/pages-ambient-lm3", room);
     colorimeter.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
-    SimulatedInstrument& spectrelSim = onBus("Spectrel", "/sim/pages-ambient-spectrel", room);
-    // The simulated instrument measures only when fully calibrated.
-    spectrelSim.setCalibrationStatus(1);
+    // The room's light needs only the spectrophotometer's dark calibration, made on the page.
+    onBus("Spectrel", "/sim/pages-ambient-spectrel", room);
     AnyReadingDelegate delegate;
     for (int kind : { 11, 0 }) {
         std::unique_ptr<DeviceDisplayMeasurementBase> page(DeviceDisplayMeasurementBase::create(&delegate, kind, 0));
         SCOPED_TRACE(page->metaObject()->className());
         if (kind == 0) {
-            // Calibrated on the way when the instrument asks for it.
             page->initializePage();
             page->show();
-            pumpUntil([&page] { return currentPageName(*page, "deviceStackedWidget") != "connectionPage"; });
-            if (currentPageName(*page, "deviceStackedWidget") == "calibrationPage")
-                child<QPushButton>(*page, "calibrateButton")->click();
+            ASSERT_TRUE(pumpUntil([&page] { return currentPageName(*page, "deviceStackedWidget") == "calibrationPage"; }))
+                << currentPageName(*page, "deviceStackedWidget").toStdString();
+            child<QPushButton>(*page, "calibrateButton")->click();
         }
         ASSERT_TRUE(ready(*page));
         ASSERT_TRUE(measure(*page));

@@ -88,7 +88,8 @@ TEST_F(LightingPageTest, AFreshPageShowsD50)
     QStandardItemModel* sources = page->sourceTypes();
     ASSERT_EQ(sources->rowCount(), 4);
     EXPECT_FALSE(sources->item(2)->isEnabled()) << "no saved measurement";
-    // Measuring needs the instrument's page, which this build has not: the entry says so.
+    // Measuring needs the instrument's page, which start-up installs and this test does not: the entry
+    // says so.
     EXPECT_FALSE(sources->item(3)->isEnabled());
     auto* status = ui().deviceStatusWidget->findChild<QLabel*>("deviceStatusLabel");
     ASSERT_TRUE(status);

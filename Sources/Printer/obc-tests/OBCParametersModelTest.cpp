@@ -72,7 +72,7 @@ TEST_F(OBCModelTest, GenerationRunsOnTheWorkerAndEndsOnTheGuiThread)
     const QPixmap image = model->generateGrayChartImage(900, 1200);
     EXPECT_FALSE(image.isNull());
     EXPECT_EQ(obc.titleString(), QString("Matte rag"));
-    EXPECT_TRUE(logFile.contains(QString("New OBC gray chart generated. Patch Count: %1").arg(obc.patches().size())));
+    EXPECT_TRUE(logFile.contains(QString("New OBC gray chart generated. Patch Count: 76")));
     EXPECT_EQ(model->chartPageCount(), 1);
     // The page's printable size in whole units, portrait.
     const int paperWidth = int(generator.getPrintablePaperWidth());
@@ -125,8 +125,8 @@ TEST_F(OBCModelTest, FailedGenerationsLeaveNoGreyChart)
 TEST_F(OBCModelTest, FilesAndProfilesBringTheOBCDataBack)
 {
     ASSERT_TRUE(generate()) << logged().toStdString();
-    // One grey row per column on this small chart; N3.5 found no match.
-    ASSERT_EQ(obc.patches().size(), 4);
+    // Four columns of rows "A" to "S"; N3.5 found no match.
+    ASSERT_EQ(obc.patches().size(), 76);
     obc.setN8Index(0);
     obc.setN65Index(0);
     obc.setN5Index(0);

@@ -148,6 +148,17 @@ void SimulatedSpectrel::clearCalibration()
         mutableRecord().setAttribute(V::kAttrIsBlackCalibrated, text(V::kFalse));
 }
 
+bool SimulatedSpectrel::isCalibratedForMeasuring() const
+{
+    if (record().calibrationStatus == 1)
+        return true;
+    const std::string& mode = record().mode;
+    if (!m_extras || (mode != V::kModeSpotEmission && mode != V::kModeSpotAmbientLight))
+        return false;
+    const SimValue* black = record().attribute(V::kAttrIsBlackCalibrated);
+    return black && black->kind == SimValue::Kind::Text && black->text == V::kTrue;
+}
+
 std::vector<Illumination> SimulatedSpectrel::conditions() const
 {
     const std::string& mode = record().mode;

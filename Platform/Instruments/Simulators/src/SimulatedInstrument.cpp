@@ -492,7 +492,7 @@ void SimulatedInstrument::dispatch(const SimCommand& command, SimResponse& respo
                 announce(kChangeCalibration);
         }
     } else if (name == V::kMeasure) {
-        if (m_record.calibrationStatus != 1 && !canMeasureIfNotCalibrated()) {
+        if (!isCalibratedForMeasuring() && !canMeasureIfNotCalibrated()) {
             response.code = m_autoCalibrates ? 11 : 47;
         } else if (!fromButton && !m_record.softwareMeasureAvailable) {
             response.code = 13;

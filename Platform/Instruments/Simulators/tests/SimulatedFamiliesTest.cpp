@@ -118,6 +118,33 @@ TEST_F(SimulatorTest, SpectrelExtras)
     EXPECT_EQ(spectrel.record().attribute(V::kAttrIlluminationMode)->number, 0);
 }
 
+// Light (a screen, the room) needs only the dark calibration, a print the white tile as well; a
+// cleared calibration measures nothing.
+TEST_F(SimulatorTest, SpectrelMeasuresLightAfterItsDarkCalibration)
+{
+    auto& spectrel = make<SimulatedSpectrel>("/sim/spectrel/1");
+    spectrel.plug();
+    spectrel.placeSensor(onPatch(1, 0));
+    const std::string path = "/sim/spectrel/1";
+    const auto measureIn = [&](const char* mode) {
+        spectrel.setMode(mode);
+        sink.clear();
+        spectrel.handleCommand(command(V::kMeasure, path));
+        const auto r = sink.responses();
+        return r.empty() ? -1 : r.back().code;
+    };
+    EXPECT_EQ(measureIn(V::kModeSpotEmission), 11);
+    spectrel.handleCommand(command(V::kCalibrateBlack, path));
+    EXPECT_EQ(measureIn(V::kModeSpotEmission), 0);
+    EXPECT_EQ(measureIn(V::kModeSpotAmbientLight), 0);
+    EXPECT_EQ(measureIn(V::kModeSpotReflectance), 11);
+    spectrel.handleCommand(command(V::kClearCalibration, path));
+    EXPECT_EQ(measureIn(V::kModeSpotEmission), 11);
+    spectrel.setCalibrationStatus(1);
+    EXPECT_EQ(measureIn(V::kModeSpotReflectance), 0);
+    EXPECT_EQ(measureIn(V::kModeSpotEmission), 0);
+}
+
 TEST_F(SimulatorTest, RailvoMovesScansRowsAndTellsItsFirmware)
 {
     auto& railvo = make<SimulatedRailvo>("/sim/railvo/1");

@@ -13,9 +13,12 @@ extern "C" {
 // chart: m0, m2 and targets hold chartCount colours each, patch by patch (spectral measurements of
 // 36 samples, 380..730 nm; device targets of one space: RGB, CMYK or 5 to 8 inks). greys holds
 // greyCount spectral M2 curves of the reference greys; with none the greys of L* 80, 65, 50 and 35
-// are aimed at. Each grey is the inverse-distance mix, in Lab D50 of the M2 measurements, of the
-// chart's nearest patches.
-// Returns the greys' device values, with their not-yet-laid-out locations; *combined receives as
+// are aimed at. Each reference grey gets a column of 19 candidates, rows "A" to "S", whose aims run
+// from 9 below to 9 above the reference's b* in steps of 1 (the middle row aims at the reference).
+// Each candidate is the inverse-distance mix, in Lab D50 of the M2 measurements, of the chart's
+// nearest patches.
+// Returns the candidates' device values column by column, with their not-yet-laid-out locations;
+// *count receives 19 times the number of reference greys; *combined receives as
 // many colours of 72 coordinates, the predicted M2 then M0 spectrum of each grey. Both arrays are
 // new, owned by the caller and released with ZVReleaseChart and the count.
 KL_API ZVColorRef* ZVOpticalBrightenerValuesCreate(const ZVColorRef* m0, const ZVColorRef* m2, int chartCount,

@@ -1,7 +1,7 @@
 // Display uniformity as a new user runs it in the real program (program_main) on an X server of the
-// test's own at 1366 x 768, with the simulated spectrophotometer and a virtual display whose light
-// falls off toward the corners: the select page, the measuring page, the full-screen run from Start
-// to its stored file, and the results page.
+// test's own at 1366 x 768, with the simulated colorimeter or the simulated spectrophotometer and a
+// virtual display whose light falls off toward the corners: the select page, the measuring page,
+// the full-screen run from Start to its stored file, and the results page.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "ColorChart.h"
+#include "DeviceSettings.h"
 #include "Cxf3UniformityFile.h"
 #include "DisplayUniformityInfo.h"
 #include "DisplayUniformityMeasurementModel.h"
@@ -36,6 +37,8 @@
 #include "MeasuredColorValue.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "ProgramMain.h"
+#include "ProgramSimulation.h"
+#include "Instruments/InstrumentClient.h"
 #include "ProgramRun.h"
 #include "PromptService.h"
 #include "WorkflowSettings.h"
@@ -94,6 +97,20 @@ double measuredY(const QMap<int, ZVCT::Patch>& cell, int greyLevel)
     return xyz->Y();
 }
 
+// The commands the simulated instrument received, one a line, for a failure's message.
+std::string commandsOf(const char* identifier)
+{
+    std::string out;
+    if (Instruments::InstrumentClient* simulated = simulatedInstrument(identifier))
+        for (const Instruments::SimCommand& command : simulated->instrument().receivedCommands()) {
+            out += command.name;
+            for (const auto& [key, value] : command.arguments)
+                out += " " + key + "=" + value;
+            out += "\n";
+        }
+    return out;
+}
+
 // The user answers the instrument's placement question with OK; other dialogs are written down.
 class PlacingPrompts : public RecordingPrompts {
 public:
@@ -113,11 +130,19 @@ public:
 constexpr double kFalloff = 0.29;
 constexpr double kCornerShare = 1 - kFalloff * 4 / 9;
 
-TEST(UniformityProgram, ARunFromStartIsStoredAndJudgedOnTheResultsPage)
+// The default display instrument of the run, and where its pictures go (test-artifacts itself for
+// the colorimeter).
+struct Instrument {
+    const char* identifier;
+    const char* pictures;
+    // The spectrophotometer is calibrated on its page of the measurement step first.
+    bool calibratesOnThePage;
+    // The cell whose first reading fails (the sensor off the screen); -1: none.
+    int failingCell = -1;
+};
+
+void runFromStart(const Instrument& instrument)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
-#endif
     XvfbServer server;
     QString why;
     if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1366x768x24") }))
@@ -131,7 +156,11 @@ TEST(UniformityProgram, ARunFromStartIsStoredAndJudgedOnTheResultsPage)
 
     bool shown = false;
     ProgramHooks hooks;
-    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.beforeWindow = [&] {
+        WorkflowSettings::instance()->setCheckUpdatesAtStartup(false);
+        DeviceSettings::instance()->setDefaultDisplayDeviceByIdentifier(QString::fromLatin1(instrument.identifier));
+    };
+    const QString pictures = QString::fromLatin1(instrument.pictures);
     hooks.afterShow = [&](MainFrame& window) {
         shown = true;
         [&] {
@@ -171,7 +200,7 @@ TEST(UniformityProgram, ARunFromStartIsStoredAndJudgedOnTheResultsPage)
             EXPECT_EQ(select->findChild<QLabel*>(QStringLiteral("displayNameTitleLabel"))->text(), info->displayName);
             EXPECT_EQ(select->findChild<QLabel*>(QStringLiteral("displayProfileLabel"))->text(),
                 QFileInfo(info->displayProfilePath).fileName());
-            savePicture(window, artifactPath(QString(), QStringLiteral("uniformity-select.png")));
+            savePicture(window, artifactPath(pictures, QStringLiteral("uniformity-select.png")));
 
             // The virtual display's light falls off toward the corners.
             const QString scenePath = Host::HostScene::sceneFilePath();
@@ -185,11 +214,22 @@ TEST(UniformityProgram, ARunFromStartIsStoredAndJudgedOnTheResultsPage)
             ASSERT_TRUE(waitFor([&] { return measure->isVisible(); })) << int(window.currentStep());
             auto* gridStack = measure->findChild<QStackedWidget*>(QStringLiteral("colorGridStackWidget"));
             ASSERT_NE(gridStack, nullptr);
+            if (instrument.calibratesOnThePage) {
+                // Until the instrument is calibrated the step shows its page; the user calibrates it.
+                QPushButton* calibrate = nullptr;
+                ASSERT_TRUE(waitFor([&] {
+                    calibrate = measure->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
+                    return calibrate && calibrate->isVisible() && calibrate->isEnabled();
+                }, 60000)) << gridStack->currentWidget()->objectName().toStdString();
+                EXPECT_EQ(gridStack->currentWidget()->objectName(), QStringLiteral("deviceCalibrationPage"));
+                savePicture(window, artifactPath(pictures, QStringLiteral("uniformity-calibration.png")));
+                click(calibrate);
+            }
             ASSERT_TRUE(waitFor([&] { return gridStack->currentWidget()->objectName() == QLatin1String("ColorGridPage"); },
                 60000))
                 << gridStack->currentWidget()->objectName().toStdString() << " "
                 << prompts.boxes.join(QLatin1Char('|')).toStdString();
-            savePicture(window, artifactPath(QString(), QStringLiteral("uniformity-measurement.png")));
+            savePicture(window, artifactPath(pictures, QStringLiteral("uniformity-measurement.png")));
 
             // Start: the full-screen run; the user starts each cell with Next.
             prompts.boxes.clear();
@@ -202,20 +242,41 @@ TEST(UniformityProgram, ARunFromStartIsStoredAndJudgedOnTheResultsPage)
             EXPECT_EQ(page->cells().first().rect.size(), QSize(455, 256));
             bool waitPicture = false, measurePicture = false;
             int started = 0;
+            Instruments::SimulatedInstrument* simulated = nullptr;
+            if (Instruments::InstrumentClient* client = simulatedInstrument(instrument.identifier))
+                simulated = &client->instrument();
+            ASSERT_NE(simulated, nullptr);
+            const Instruments::SensorPlacement onScreen = simulated->placement();
+            bool failing = false;
+            QString failure;
             const bool ended = waitFor(
                 [&] {
                     if (!page->isVisible())
                         return true;
                     QPushButton* next = page->indicatorWindow()->nextButton();
+                    if (failing && !page->isMeasuring() && next->isEnabled() && page->cellIndex() == started - 1) {
+                        // The failed cell waits for Next again; the sensor is back on the screen.
+                        failing = false;
+                        failure = page->instructionLabel()->text();
+                        simulated->placeSensor(onScreen);
+                        --started;
+                        return false;
+                    }
                     if (page->isMeasuring()) {
                         if (!measurePicture && page->cellIndex() == 5 && page->levelIndex() == 1) {
                             measurePicture = true;
-                            savePicture(*page, artifactPath(QString(), QStringLiteral("uniformity-run-measure.png")));
+                            savePicture(*page, artifactPath(pictures, QStringLiteral("uniformity-run-measure.png")));
                         }
                     } else if (next->isVisible() && next->isEnabled() && started == page->cellIndex()) {
                         if (!waitPicture) {
                             waitPicture = true;
-                            savePicture(*page, artifactPath(QString(), QStringLiteral("uniformity-run-wait.png")));
+                            savePicture(*page, artifactPath(pictures, QStringLiteral("uniformity-run-wait.png")));
+                        }
+                        if (started == instrument.failingCell && failure.isEmpty()) {
+                            Instruments::SensorPlacement elsewhere = onScreen;
+                            elsewhere.display = 7;
+                            simulated->placeSensor(elsewhere);
+                            failing = true;
                         }
                         ++started;
                         next->click();
@@ -227,8 +288,12 @@ TEST(UniformityProgram, ARunFromStartIsStoredAndJudgedOnTheResultsPage)
                                << page->indicatorWindow()->nextButton()->isEnabled() << " questions "
                                << prompts.questions.join('|').toStdString() << " cell " << page->cellIndex() << " level " << page->levelIndex() << ": "
                                << page->instructionLabel()->text().toStdString();
-            EXPECT_EQ(started, 9) << displayLog.added().right(3000).toStdString();
+            EXPECT_EQ(started, 9) << displayLog.added().right(3000).toStdString() << commandsOf(instrument.identifier);
             EXPECT_TRUE(waitPicture && measurePicture);
+            if (instrument.failingCell >= 0) {
+                EXPECT_TRUE(failure.contains(QStringLiteral("The instrument reported an error")))
+                    << failure.toStdString();
+            }
 
             // The stored file, the green step, the measured values as the scene gives them.
             ASSERT_TRUE(waitFor([&] { return lastGreen(measureSteps, 30) != -1; }));
@@ -290,7 +355,7 @@ TEST(UniformityProgram, ARunFromStartIsStoredAndJudgedOnTheResultsPage)
                     EXPECT_EQ(corner->styleSheet(), UniformityStyle::fail()) << texts(corner).join('|').toStdString();
                 }
                 savePicture(window,
-                    artifactPath(QString(),
+                    artifactPath(pictures,
                         QStringLiteral("uniformity-results-%1.png").arg(types->itemData(index).toInt())));
             }
             EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join(QLatin1Char('|')).toStdString();
@@ -300,6 +365,42 @@ TEST(UniformityProgram, ARunFromStartIsStoredAndJudgedOnTheResultsPage)
     EXPECT_EQ(runProgram(hooks), 0);
     EXPECT_TRUE(shown);
     PromptService::setInstance(nullptr);
+}
+
+TEST(UniformityProgram, ARunFromStartIsStoredAndJudgedOnTheResultsPage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    runFromStart({ "lm3", "", false });
+}
+
+// The spectrophotometer keeps the calibration it was given on the measurement step through the
+// whole run: every cell is measured.
+TEST(UniformityProgram, ARunWithTheSpectrophotometerIsStoredAndJudgedOnTheResultsPage)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    runFromStart({ "Spectrel", "uniformity-spectrophotometer", true });
+}
+
+// A reading the instrument cannot take leaves the run waiting at that cell; Next measures it again
+// and the run goes on to its end.
+TEST(UniformityProgram, AnInstrumentErrorLeavesTheSpectrophotometerRunWaitingAtTheCell)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    runFromStart({ "Spectrel", "uniformity-instrument-error", true, 3 });
+}
+
+TEST(UniformityProgram, AnInstrumentErrorLeavesTheColorimeterRunWaitingAtTheCell)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the X platform's OpenGL driver under the leak checker";
+#endif
+    runFromStart({ "lm3", "uniformity-instrument-error", false, 3 });
 }
 
 } // namespace

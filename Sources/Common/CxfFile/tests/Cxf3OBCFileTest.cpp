@@ -100,8 +100,8 @@ protected:
         WorkflowPages::instance().obcParametersModel = obcModel.get();
         makeMeasuredChart(chart, 100, { eIlluminationM0, eIlluminationM2 });
         ASSERT_TRUE(generator.generateOBCGrayValues(chart, obc)) << logged().toStdString();
-        ASSERT_EQ(obc.patches().size(), 4);
-        // One row per grey column: each grey matches in row 0, but N3.5, which found none.
+        // Four grey columns of rows "A" to "S": each grey matches in row "A", but N3.5, which found none.
+        ASSERT_EQ(obc.patches().size(), 76);
         obc.setN8Index(0);
         obc.setN65Index(0);
         obc.setN5Index(0);
@@ -186,8 +186,8 @@ TEST_F(OBCFileTest, ParametersRoundTripInFormat11)
         for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM2 })
             EXPECT_TRUE(near(measuredOf(chart.patches().at(i), mode), measuredOf(original.at(i), mode), 1e-6)) << i;
     }
-    ASSERT_EQ(obc.patches().size(), 4);
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(obc.patches().size(), 76);
+    for (int i = 0; i < obc.patches().size(); ++i) {
         EXPECT_TRUE(near(targetOf(obc.patches().at(i)), targetOf(greys.at(i)), 1e-6)) << i;
         for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM2 })
             EXPECT_TRUE(near(measuredOf(obc.patches().at(i), mode), measuredOf(greys.at(i), mode), 1e-6)) << i;
@@ -213,8 +213,8 @@ TEST_F(OBCFileTest, ParametersRoundTripInFormat11)
     for (int i = 0; i < 100; i += 11)
         for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM2 })
             EXPECT_TRUE(near(measuredOf(chart.patches().at(i), mode), measuredOf(original.at(i), mode), 1e-6)) << i;
-    ASSERT_EQ(obc.patches().size(), 4);
-    for (int i = 0; i < 4; ++i)
+    ASSERT_EQ(obc.patches().size(), 76);
+    for (int i = 0; i < obc.patches().size(); ++i)
         for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM2 })
             EXPECT_TRUE(near(measuredOf(obc.patches().at(i), mode), measuredOf(greys.at(i), mode), 1e-6)) << i;
     EXPECT_EQ(obc.grayPatchIndexes(), (QVector<int> { 0, 0, 0, -1 }));
@@ -361,7 +361,7 @@ TEST_F(PrinterWorkflowFileTest, WorkflowRoundTripInFormat11)
     for (int i = 0; i < 100; i += 13)
         for (eIlluminationMode mode : { eIlluminationM0, eIlluminationM2 })
             EXPECT_TRUE(near(measuredOf(chart.patches().at(i), mode), measuredOf(original.at(i), mode), 1e-6)) << i;
-    ASSERT_EQ(obc.patches().size(), 4);
+    ASSERT_EQ(obc.patches().size(), 76);
     EXPECT_FALSE(measuredOf(obc.patches().at(0), eIlluminationM0).isEmpty());
     EXPECT_FALSE(measuredOf(obc.patches().at(0), eIlluminationM2).isEmpty());
     EXPECT_EQ(obc.grayPatchIndexes(), (QVector<int> { 0, 0, 0, -1 }));
@@ -412,7 +412,7 @@ TEST_F(PrinterWorkflowFileTest, Format10WorkflowsAndTheirSafeWriter)
         << logged().toStdString();
     EXPECT_EQ(back.patches().size(), 100);
     EXPECT_EQ(back.titleString(), QString("workflow10"));
-    EXPECT_EQ(backObc.patches().size(), 4);
+    EXPECT_EQ(backObc.patches().size(), 76);
     EXPECT_EQ(readSettings.inkLimit(), 320.0);
 
     // A failed write keeps the earlier file byte for byte.

@@ -115,7 +115,8 @@ TEST_F(GrayChartTest, GreyPatchesReplaceTheChartsWithTargetsAndBothMeasurements)
         MainLogLines log;
         ASSERT_TRUE(wrapper.generateOBCGrayValues(chart, obc));
         EXPECT_TRUE(log.contains(QStringLiteral("Back from calling ZVOpticalBrightenerValuesCreate()")));
-        ASSERT_EQ(obc.patches().size(), 4);
+        // Four columns N8, N6.5, N5, N3.5 of rows "A" to "S".
+        ASSERT_EQ(obc.patches().size(), 76);
         for (const ZVCT::Patch& grey : obc.patches()) {
             ZVCT::ColorValue* target = nullptr;
             ZVCT::MeasuredColorValue* measured = nullptr;

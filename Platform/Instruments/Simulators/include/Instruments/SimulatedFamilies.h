@@ -22,6 +22,8 @@ protected:
     int measure(const SimCommand& command, SimMeasurementSet& set) override;
     bool processCommand(const SimCommand& command, SimResponse& response) override;
     void clearCalibration() override;
+    // Emission and ambient light need only the dark calibration.
+    bool isCalibratedForMeasuring() const override;
     // The conditions of one reading in the current mode.
     std::vector<Illumination> conditions() const;
     void resetAttributes();

@@ -207,6 +207,8 @@ public:
 protected:
     // What a family supplies; the base versions are a plug-in base's.
     virtual bool canMeasureIfNotCalibrated() const { return false; }
+    // Whether the calibration the instrument holds lets it measure in its current mode.
+    virtual bool isCalibratedForMeasuring() const { return m_record.calibrationStatus == 1; }
     virtual int calibrate(const SimCommand& command);
     // 0 with measurements in set, or an error code.
     virtual int measure(const SimCommand& command, SimMeasurementSet& set);
