@@ -753,10 +753,11 @@ TEST(DisplayCalibrationE2E, WhenTheDaemonRefusesTheProfileTheDisplayKeepsItsOwn)
         << run.all;
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:0"))) << run.all;
     EXPECT_EQ(createdDates(first.home.path()), datesBefore);
-    // Quitting loads the display's profile again; the daemon still refuses it (it has the same file
-    // name as the refused one), and the ramps stay the earlier run's.
+    // Quitting loads the display's profile from before the build again (the file the new one was
+    // saved over: the same name); this daemon refuses every profile added to the device, that one
+    // too, and the line says so with result 0. The ramps stay the earlier run's.
     EXPECT_TRUE(run.displayLog.contains(
-        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [").arg(first.profilePath).toUtf8()))
+        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [0]").arg(first.profilePath).toUtf8()))
         << run.displayLog.right(3000).toStdString();
     const Profile before = openProfile(first.profile);
     ASSERT_TRUE(before);
