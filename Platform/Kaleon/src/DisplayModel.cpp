@@ -143,16 +143,6 @@ Vec3 Model::predict(const Vec3& rgb) const
     return { black[0] + lit[0], black[1] + lit[1], black[2] + lit[2] };
 }
 
-Vec3 Model::predictCorrected(const Vec3& rgb) const
-{
-    Vec3 xyz = predict(rgb);
-    const Vec3 extra
-        = correction.at({ channel[0].at(rgb[0]), channel[1].at(rgb[1]), channel[2].at(rgb[2]) });
-    for (size_t q = 0; q < 3; ++q)
-        xyz[q] += extra[q];
-    return xyz;
-}
-
 namespace {
 
 // Normal equations of a weighted least-squares problem over n unknowns.

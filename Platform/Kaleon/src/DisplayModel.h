@@ -39,14 +39,12 @@ struct Model {
     Vec3 black { 0, 0, 0 };
     Mat3 primaries {}; // columns: each primary at full drive less black
     Curve channel[3]; // share of the primary, 0..1, by drive
-    Correction correction;
+    Correction correction; // in a table's model only
     // What a table profile describes where the channels act on each other: its own additive part
     // beside a correction. Null where a correction earns nothing; the table then describes this.
     std::shared_ptr<const Model> table;
     // The additive model alone: black + primaries x shares.
     Vec3 predict(const Vec3& rgb) const;
-    // With the correction added.
-    Vec3 predictCorrected(const Vec3& rgb) const;
 };
 
 // What the calibration aims at. Types as in KLDisplayProfile.h.
@@ -83,7 +81,7 @@ struct Calibration {
     double exponentFactor = 1; // what CIECAM02 did to the tone curve's exponent
     // What a table profile adds to the colorants: the model's correction, reached from a tone
     // value t as the share drive (t (1 + k) - k) of the primary.
-    Correction correction;
+    Correction correction; // in a table's model only
     Vec3 drive { 1, 1, 1 };
     Vec3 k { 0, 0, 0 };
     // The correction in the profile's PCS (white Y = 1) at these tone values; zero without one.

@@ -402,10 +402,10 @@ cmsPipeline* tablePipeline(const std::vector<double>* before, int gridPoints, cm
     return pipeline;
 }
 
-// Version 4 tables keep the colorants as the tag's own matrix after the same tone curves, so the
-// grid between them carries only the correction, on shares: exactly the identity without one (the
-// matrix profile, step for step), else shares with room below 0 and above 1, (s + below) / span.
-// 65535 / 17 is whole, so the grid's nodes are exact in 16 bits.
+// Version 4 tables keep the colorants as the tag's own matrix after the same tone curves: without
+// a correction the matrix profile step for step; with one, a grid between them carries it, on
+// shares with room below 0 and above 1, (s + below) / span. 65535 / 17 is whole, so the grid's
+// nodes are exact in 16 bits.
 constexpr int kEncodedGridPoints = 18;
 constexpr double kShareBelow = 0.05;
 constexpr double kShareAbove = 0.1;
@@ -440,32 +440,29 @@ int sampleCorrectedShares(const cmsUInt16Number in[], cmsUInt16Number out[], voi
 // matrix.
 cmsPipeline* matrixTablePipeline(const kaleon::display::Calibration& cal, TableModel& model)
 {
-    const ShareEncoding encoding = shareEncodingOf(cal);
-    // LittleCMS type 3: (aX + b)^g + c.
-    const double decode[4] = { 1.0, encoding.span, 0.0, -encoding.below };
-    cmsToneCurve* decoding = cmsBuildParametricToneCurve(nullptr, 3, decode);
-    cmsToneCurve* decodings[3] = { decoding, decoding, decoding };
     double matrix[9];
     for (size_t r = 0; r < 3; ++r)
         for (size_t c = 0; c < 3; ++c)
             matrix[3 * r + c] = cal.colorants[r][c] * kXyzTableScale;
-    cmsStage* grid = cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(kEncodedGridPoints), 3, 3, nullptr);
-    const bool sampled = grid && cmsStageSampleCLut16bit(grid, sampleCorrectedShares, &model, 0);
-    // Without a correction the grid would only add its rounding: curves, matrix, curves.
-    std::vector<cmsStage*> stages;
-    if (cal.correction.empty()) {
-        if (grid)
-            cmsStageFree(grid);
-        stages = { curveStage(cal.toneCurves), cmsStageAllocMatrix(nullptr, 3, 3, matrix, nullptr),
-            curveStage(nullptr) };
-    } else {
-        stages = { curveStage(cal.toneCurves), grid, decoding ? cmsStageAllocToneCurves(nullptr, 3, decodings) : nullptr,
-            cmsStageAllocMatrix(nullptr, 3, 3, matrix, nullptr), curveStage(nullptr) };
+    std::vector<cmsStage*> stages { curveStage(cal.toneCurves) };
+    bool ok = true;
+    if (!cal.correction.empty()) {
+        const ShareEncoding encoding = shareEncodingOf(cal);
+        cmsStage* grid = cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(kEncodedGridPoints), 3, 3, nullptr);
+        ok = grid && cmsStageSampleCLut16bit(grid, sampleCorrectedShares, &model, 0);
+        // LittleCMS type 3: (aX + b)^g + c.
+        const double decode[4] = { 1.0, encoding.span, 0.0, -encoding.below };
+        cmsToneCurve* decoding = cmsBuildParametricToneCurve(nullptr, 3, decode);
+        cmsToneCurve* decodings[3] = { decoding, decoding, decoding };
+        stages.push_back(grid);
+        stages.push_back(decoding ? cmsStageAllocToneCurves(nullptr, 3, decodings) : nullptr);
+        if (decoding)
+            cmsFreeToneCurve(decoding);
     }
-    if (decoding)
-        cmsFreeToneCurve(decoding);
+    stages.push_back(cmsStageAllocMatrix(nullptr, 3, 3, matrix, nullptr));
+    stages.push_back(curveStage(nullptr));
     cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 3, 3);
-    bool ok = pipeline && (sampled || cal.correction.empty());
+    ok = ok && pipeline;
     for (cmsStage* stage : stages) {
         if (ok && stage && cmsPipelineInsertStage(pipeline, cmsAT_END, stage))
             continue;
