@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <memory>
 
 #include <lcms2.h>
 
@@ -141,9 +143,414 @@ Vec3 Model::predict(const Vec3& rgb) const
     return { black[0] + lit[0], black[1] + lit[1], black[2] + lit[2] };
 }
 
-KLStatus fitModel(const std::vector<Reading>& readings, Model& out)
+namespace {
+
+// Normal equations of a weighted least-squares problem over n unknowns.
+struct LeastSquares {
+    explicit LeastSquares(size_t unknowns)
+        : n(unknowns)
+        , ata(unknowns * unknowns, 0.0)
+        , atb(unknowns, 0.0)
+    {
+    }
+    // One equation sum(coefficient x) = rhs, of weight w (on the residual, not its square).
+    void add(const std::vector<std::pair<size_t, double>>& row, double rhs, double w)
+    {
+        const double w2 = w * w;
+        for (const auto& [i, a] : row) {
+            atb[i] += w2 * a * rhs;
+            for (const auto& [j, b] : row)
+                ata[i * n + j] += w2 * a * b;
+        }
+    }
+    double meanDiagonal() const
+    {
+        double sum = 0;
+        for (size_t i = 0; i < n; ++i)
+            sum += ata[i * n + i];
+        return n ? sum / double(n) : 0.0;
+    }
+    // Cholesky; false when the system is not positive definite.
+    bool solve(std::vector<double>& x) const
+    {
+        std::vector<double> l = ata;
+        x = atb;
+        for (size_t j = 0; j < n; ++j) {
+            double d = l[j * n + j];
+            for (size_t k = 0; k < j; ++k)
+                d -= l[j * n + k] * l[j * n + k];
+            if (!(d > 0))
+                return false;
+            d = std::sqrt(d);
+            l[j * n + j] = d;
+            for (size_t i = j + 1; i < n; ++i) {
+                double v = l[i * n + j];
+                for (size_t k = 0; k < j; ++k)
+                    v -= l[i * n + k] * l[j * n + k];
+                l[i * n + j] = v / d;
+            }
+        }
+        for (size_t i = 0; i < n; ++i) {
+            double v = x[i];
+            for (size_t k = 0; k < i; ++k)
+                v -= l[i * n + k] * x[k];
+            x[i] = v / l[i * n + i];
+        }
+        for (size_t i = n; i-- > 0;) {
+            double v = x[i];
+            for (size_t k = i + 1; k < n; ++k)
+                v -= l[k * n + i] * x[k];
+            x[i] = v / l[i * n + i];
+        }
+        return true;
+    }
+    size_t n;
+    std::vector<double> ata, atb;
+};
+
+// How much an error in a tristimulus value t (relative to the white's) moves L*, a* and b*.
+double lightnessWeight(double t)
 {
-    const auto patches = averaged(readings);
+    return std::pow(std::max(t, 216.0 / 24389.0), -2.0 / 3.0);
+}
+
+// Hat functions on knots: the two knots around v and their weights.
+struct Hat {
+    size_t below;
+    double upper; // weight of knot below + 1
+};
+Hat hatAt(const std::vector<double>& knots, double v)
+{
+    v = std::clamp(v, 0.0, 1.0);
+    const auto it = std::upper_bound(knots.begin(), knots.end(), v);
+    size_t i = it == knots.begin() ? 0 : size_t(it - knots.begin()) - 1;
+    i = std::min(i, knots.size() - 2);
+    return { i, (v - knots[i]) / (knots[i + 1] - knots[i]) };
+}
+
+// Isotonic regression (pool adjacent violators), equal weights.
+void makeMonotone(std::vector<double>& y)
+{
+    std::vector<double> mean;
+    std::vector<size_t> size;
+    for (double v : y) {
+        mean.push_back(v);
+        size.push_back(1);
+        while (mean.size() > 1 && mean[mean.size() - 2] > mean.back()) {
+            const size_t n = size.back() + size[size.size() - 2];
+            const double m = (mean.back() * double(size.back()) + mean[mean.size() - 2] * double(size[size.size() - 2]))
+                / double(n);
+            mean.pop_back();
+            size.pop_back();
+            mean.back() = m;
+            size.back() = n;
+        }
+    }
+    size_t at = 0;
+    for (size_t b = 0; b < mean.size(); ++b)
+        for (size_t i = 0; i < size[b]; ++i)
+            y[at++] = mean[b];
+}
+
+// Second differences along knots (values at 0 and last fixed elsewhere), scaled as curvature times
+// the spacing so the penalty does not depend on how the knots are spread.
+void addSmoothness(LeastSquares& ls, const std::vector<double>& knots, const std::function<long(size_t)>& unknown,
+    double weight)
+{
+    for (size_t k = 1; k + 1 < knots.size(); ++k) {
+        const double h0 = knots[k] - knots[k - 1];
+        const double h1 = knots[k + 1] - knots[k];
+        const double scale = 0.5 * (h0 + h1);
+        std::vector<std::pair<size_t, double>> row;
+        const double coefficient[3] = { scale / h0, -scale / h0 - scale / h1, scale / h1 };
+        for (int j = 0; j < 3; ++j) {
+            const long u = unknown(k - 1 + size_t(j));
+            if (u >= 0)
+                row.emplace_back(size_t(u), coefficient[j]);
+        }
+        if (!row.empty())
+            ls.add(row, 0.0, weight);
+    }
+}
+
+struct Patch {
+    Vec3 rgb;
+    Vec3 xyz;
+    double count;
+};
+
+// Weights of the three tristimulus residuals of a patch.
+Vec3 residualWeights(const Patch& p, const Vec3& white)
+{
+    Vec3 w;
+    for (size_t q = 0; q < 3; ++q)
+        w[q] = std::sqrt(p.count) * lightnessWeight(p.xyz[q] / white[q]) / white[q];
+    return w;
+}
+
+// The primaries by least squares for fixed curves, keeping the white: each row's three values sum
+// to what the white shows above black.
+void fitPrimaries(const std::vector<Patch>& patches, const Vec3& white, Model& model)
+{
+    for (size_t q = 0; q < 3; ++q) {
+        const double sum = white[q] - model.black[q];
+        LeastSquares ls(2);
+        for (const Patch& p : patches) {
+            const Vec3 f { model.channel[0].at(p.rgb[0]), model.channel[1].at(p.rgb[1]),
+                model.channel[2].at(p.rgb[2]) };
+            const double rhs = p.xyz[q] - model.black[q] - sum * f[2];
+            ls.add({ { 0, f[0] - f[2] }, { 1, f[1] - f[2] } }, rhs, residualWeights(p, white)[q]);
+        }
+        std::vector<double> m;
+        if (!ls.solve(m))
+            return;
+        model.primaries[q] = { m[0], m[1], sum - m[0] - m[1] };
+    }
+}
+
+constexpr int kCurveKnots = 20;
+// Smoothness against the data's mean weight.
+constexpr double kCurveSmoothness = 0.02;
+
+// The curves for fixed primaries: each the power law through its ramp plus a smooth departure on
+// knots (none at 0 and 1), then made monotone.
+void fitCurves(const std::vector<Patch>& patches, const Vec3& white, const Curve (&base)[3], Model& model)
+{
+    std::vector<double> knots(kCurveKnots + 1);
+    for (int k = 0; k <= kCurveKnots; ++k)
+        knots[size_t(k)] = std::pow(double(k) / kCurveKnots, 1.5);
+    const size_t inner = kCurveKnots - 1;
+    auto unknown = [&](int c, size_t k) -> long {
+        return k == 0 || k == size_t(kCurveKnots) ? -1 : long(size_t(c) * inner + k - 1);
+    };
+    LeastSquares ls(3 * inner);
+    for (const Patch& p : patches) {
+        const Vec3 w = residualWeights(p, white);
+        Hat hats[3];
+        Vec3 fixed = model.black;
+        for (int c = 0; c < 3; ++c) {
+            hats[c] = hatAt(knots, p.rgb[size_t(c)]);
+            const double b = base[c].at(p.rgb[size_t(c)]);
+            for (size_t q = 0; q < 3; ++q)
+                fixed[q] += model.primaries[q][size_t(c)] * b;
+        }
+        for (size_t q = 0; q < 3; ++q) {
+            std::vector<std::pair<size_t, double>> row;
+            for (int c = 0; c < 3; ++c) {
+                const double m = model.primaries[q][size_t(c)];
+                const long lo = unknown(c, hats[c].below);
+                const long hi = unknown(c, hats[c].below + 1);
+                if (lo >= 0)
+                    row.emplace_back(size_t(lo), m * (1.0 - hats[c].upper));
+                if (hi >= 0)
+                    row.emplace_back(size_t(hi), m * hats[c].upper);
+            }
+            if (!row.empty())
+                ls.add(row, p.xyz[q] - fixed[q], w[q]);
+        }
+    }
+    const double weight = std::sqrt(kCurveSmoothness * std::max(ls.meanDiagonal(), 1e-12));
+    for (int c = 0; c < 3; ++c)
+        addSmoothness(ls, knots, [&](size_t k) { return unknown(c, k); }, weight);
+    std::vector<double> departure;
+    if (!ls.solve(departure))
+        return;
+    for (int c = 0; c < 3; ++c) {
+        Curve curve;
+        curve.samples.resize(kCurveSamples);
+        for (int i = 0; i < kCurveSamples; ++i) {
+            const double v = double(i) / (kCurveSamples - 1);
+            const Hat h = hatAt(knots, v);
+            const long lo = unknown(c, h.below);
+            const long hi = unknown(c, h.below + 1);
+            const double d = (lo >= 0 ? departure[size_t(lo)] * (1.0 - h.upper) : 0.0)
+                + (hi >= 0 ? departure[size_t(hi)] * h.upper : 0.0);
+            curve.samples[size_t(i)] = base[c].samples[size_t(i)] + d;
+        }
+        makeMonotone(curve.samples);
+        for (double& v : curve.samples)
+            v = std::clamp(v, 0.0, 1.0);
+        curve.samples.front() = 0.0;
+        curve.samples.back() = 1.0;
+        model.channel[c] = curve;
+    }
+}
+
+// The correction's grid: nodes closer at low shares, where most drives land.
+constexpr int kCorrectionNodes = 5;
+constexpr double kCorrectionRidge = 1e-6;
+const double kCorrectionSmoothness[] = { 0.003, 0.03, 0.3 };
+constexpr int kCorrectionFolds = 5;
+
+struct Corner {
+    size_t node;
+    double weight;
+};
+// The eight nodes around shares and their trilinear weights.
+std::array<Corner, 8> cornersOf(const std::vector<double>& nodes, const Vec3& shares)
+{
+    Hat h[3];
+    for (size_t c = 0; c < 3; ++c)
+        h[c] = hatAt(nodes, shares[c]);
+    const size_t n = nodes.size();
+    std::array<Corner, 8> out {};
+    for (size_t corner = 0; corner < 8; ++corner) {
+        size_t node = 0;
+        double weight = 1;
+        for (size_t c = 0; c < 3; ++c) {
+            const bool up = (corner >> (2 - c)) & 1;
+            node = node * n + h[c].below + (up ? 1 : 0);
+            weight *= up ? h[c].upper : 1.0 - h[c].upper;
+        }
+        out[corner] = { node, weight };
+    }
+    return out;
+}
+
+struct Residual {
+    Vec3 shares;
+    Vec3 value;
+    Vec3 weight;
+};
+
+// One tristimulus component of the correction from the residuals whose index is not in the left-out
+// fold; false when it cannot be solved.
+bool fitCorrectionComponent(const std::vector<Residual>& residuals, const std::vector<double>& nodes, size_t q,
+    double smoothness, int leftOut, std::vector<double>& values)
+{
+    const size_t n = nodes.size();
+    const size_t white = n * n * n - 1;
+    LeastSquares ls(white); // every node but the white, which stays 0
+    for (size_t i = 0; i < residuals.size(); ++i) {
+        if (leftOut >= 0 && int(i % kCorrectionFolds) == leftOut)
+            continue;
+        const Residual& r = residuals[i];
+        std::vector<std::pair<size_t, double>> row;
+        for (const Corner& corner : cornersOf(nodes, r.shares))
+            if (corner.node != white && corner.weight > 0)
+                row.emplace_back(corner.node, corner.weight);
+        ls.add(row, r.value[q], r.weight[q]);
+    }
+    const double scale = std::max(ls.meanDiagonal(), 1e-12);
+    const double weight = std::sqrt(smoothness * scale);
+    for (size_t axis = 0; axis < 3; ++axis)
+        for (size_t a = 0; a < n; ++a)
+            for (size_t b = 0; b < n; ++b) {
+                auto unknown = [&](size_t k) -> long {
+                    size_t index[3];
+                    index[axis] = k;
+                    index[(axis + 1) % 3] = a;
+                    index[(axis + 2) % 3] = b;
+                    const size_t node = (index[0] * n + index[1]) * n + index[2];
+                    return node == white ? -1 : long(node);
+                };
+                addSmoothness(ls, nodes, unknown, weight);
+            }
+    const double ridge = std::sqrt(kCorrectionRidge * scale);
+    for (size_t i = 0; i < white; ++i)
+        ls.add({ { i, 1.0 } }, 0.0, ridge);
+    if (!ls.solve(values))
+        return false;
+    values.push_back(0.0);
+    return true;
+}
+
+std::vector<double> correctionNodes()
+{
+    std::vector<double> nodes(kCorrectionNodes);
+    for (int j = 0; j < kCorrectionNodes; ++j)
+        nodes[size_t(j)] = std::pow(double(j) / (kCorrectionNodes - 1), 2.0);
+    return nodes;
+}
+
+// What the additive model misses of each patch, at the model's shares.
+std::vector<Residual> residualsOf(const std::vector<Patch>& patches, const Vec3& white, const Model& model)
+{
+    std::vector<Residual> residuals;
+    for (const Patch& p : patches) {
+        const Vec3 predicted = model.predict(p.rgb);
+        residuals.push_back({ { model.channel[0].at(p.rgb[0]), model.channel[1].at(p.rgb[1]),
+                                  model.channel[2].at(p.rgb[2]) },
+            sub(p.xyz, predicted), residualWeights(p, white) });
+    }
+    return residuals;
+}
+
+// The smoothness at which a correction predicts the patches of each fold, left out of its fit,
+// better than the additive model alone; negative where none does so by enough.
+double correctionSmoothness(const std::vector<Residual>& residuals)
+{
+    if (residuals.size() < size_t(2 * kCorrectionFolds))
+        return -1;
+    const std::vector<double> nodes = correctionNodes();
+    double plain = 0;
+    for (const Residual& r : residuals)
+        for (size_t q = 0; q < 3; ++q)
+            plain += std::pow(r.weight[q] * r.value[q], 2);
+    double best = plain;
+    double chosen = -1;
+    for (double smoothness : kCorrectionSmoothness) {
+        double error = 0;
+        for (int fold = 0; fold < kCorrectionFolds; ++fold) {
+            for (size_t q = 0; q < 3; ++q) {
+                std::vector<double> values;
+                if (!fitCorrectionComponent(residuals, nodes, q, smoothness, fold, values))
+                    return -1;
+                for (size_t i = size_t(fold); i < residuals.size(); i += kCorrectionFolds) {
+                    double predicted = 0;
+                    for (const Corner& corner : cornersOf(nodes, residuals[i].shares))
+                        predicted += corner.weight * values[corner.node];
+                    error += std::pow(residuals[i].weight[q] * (residuals[i].value[q] - predicted), 2);
+                }
+            }
+        }
+        if (error < best) {
+            best = error;
+            chosen = smoothness;
+        }
+    }
+    // Noise alone would also win by a little; the correction has to earn its place.
+    return best > 0.9 * plain ? -1 : chosen;
+}
+
+Correction fitCorrection(const std::vector<Residual>& residuals, double smoothness)
+{
+    Correction out;
+    out.nodes = correctionNodes();
+    std::vector<double> values[3];
+    for (size_t q = 0; q < 3; ++q)
+        if (!fitCorrectionComponent(residuals, out.nodes, q, smoothness, -1, values[q]))
+            return {};
+    out.values.resize(values[0].size());
+    for (size_t i = 0; i < out.values.size(); ++i)
+        out.values[i] = { values[0][i], values[1][i], values[2][i] };
+    return out;
+}
+
+constexpr int kRounds = 6;
+
+// Primaries and curves in turns, on the patches less what a correction gives them.
+void fitAdditive(const std::vector<Patch>& patches, const Vec3& white, const Curve (&base)[3], Model& model)
+{
+    std::vector<Patch> additive = patches;
+    for (int round = 0; round < kRounds; ++round) {
+        if (!model.correction.empty()) {
+            for (size_t i = 0; i < patches.size(); ++i) {
+                const Vec3 extra = model.correction.at({ model.channel[0].at(patches[i].rgb[0]),
+                    model.channel[1].at(patches[i].rgb[1]), model.channel[2].at(patches[i].rgb[2]) });
+                additive[i].xyz = sub(patches[i].xyz, extra);
+            }
+        }
+        fitPrimaries(additive, white, model);
+        fitCurves(additive, white, base, model);
+    }
+    fitPrimaries(additive, white, model);
+}
+
+// The additive model from black, the full-drive primaries and power laws through the ramps: where
+// the least-squares fit starts, and what its curves depart from.
+KLStatus firstFit(const std::map<std::array<long, 3>, Reading>& patches, Model& out)
+{
     const Reading* black = nullptr;
     const Reading* full[3] = { nullptr, nullptr, nullptr };
     for (const auto& [key, r] : patches) {
@@ -196,6 +603,77 @@ KLStatus fitModel(const std::vector<Reading>& readings, Model& out)
     }
     out = model;
     return KL_SUCCESS;
+}
+
+
+} // namespace
+
+KLStatus fitModel(const std::vector<Reading>& readings, Model& out)
+{
+    const auto averagedPatches = averaged(readings);
+    Model model;
+    const KLStatus first = firstFit(averagedPatches, model);
+    if (first != KL_SUCCESS)
+        return first;
+    std::vector<Patch> patches;
+    std::map<std::array<long, 3>, int> counts;
+    for (const Reading& r : readings)
+        ++counts[{ std::lround(r.rgb[0] * 65535.0), std::lround(r.rgb[1] * 65535.0), std::lround(r.rgb[2] * 65535.0) }];
+    Vec3 white = model.predict({ 1, 1, 1 });
+    for (const auto& [key, r] : averagedPatches) {
+        patches.push_back({ r.rgb, r.xyz, double(counts[key]) });
+        if (isFull(r.rgb[0]) && isFull(r.rgb[1]) && isFull(r.rgb[2]))
+            white = r.xyz;
+    }
+    for (size_t q = 0; q < 3; ++q)
+        if (!(white[q] > model.black[q]))
+            return KL_MATH_ERROR;
+    const Curve base[3] = { model.channel[0], model.channel[1], model.channel[2] };
+    fitAdditive(patches, white, base, model);
+    Mat3 inverse;
+    if (!invert(model.primaries, inverse))
+        return KL_MATH_ERROR;
+    // Where the channels act on each other, the table's model: the correction and the additive part
+    // fitted in turns, so the additive part no longer bends to make up for what the correction holds.
+    const double smoothness = correctionSmoothness(residualsOf(patches, white, model));
+    if (smoothness >= 0) {
+        auto table = std::make_shared<Model>(model);
+        for (int round = 0; round < 3; ++round) {
+            table->correction = fitCorrection(residualsOf(patches, white, *table), smoothness);
+            if (table->correction.empty())
+                break;
+            fitAdditive(patches, white, base, *table);
+        }
+        table->correction = fitCorrection(residualsOf(patches, white, *table), smoothness);
+        if (!table->correction.empty() && invert(table->primaries, inverse))
+            model.table = table;
+    }
+    out = model;
+    return KL_SUCCESS;
+}
+
+Vec3 Correction::at(const Vec3& shares) const
+{
+    Vec3 out { 0, 0, 0 };
+    if (empty() || nodes.size() < 2 || values.size() != nodes.size() * nodes.size() * nodes.size())
+        return out;
+    for (const Corner& corner : cornersOf(nodes, shares))
+        for (size_t q = 0; q < 3; ++q)
+            out[q] += corner.weight * values[corner.node][q];
+    return out;
+}
+
+Vec3 Calibration::correctionAt(const Vec3& tone) const
+{
+    if (correction.empty() || !(white[1] > 0))
+        return { 0, 0, 0 };
+    Vec3 shares;
+    for (size_t c = 0; c < 3; ++c)
+        shares[c] = std::clamp(drive[c] * (tone[c] * (1.0 + k[c]) - k[c]), 0.0, 1.0);
+    Vec3 pcs = mul(adaptation, correction.at(shares));
+    for (double& v : pcs)
+        v /= white[1];
+    return pcs;
 }
 
 double surroundExponentFactor(const Vec3& white, double lux)
@@ -305,6 +783,8 @@ KLStatus calibrate(const Model& model, const Target& target, Calibration& out)
 
     Calibration cal;
     cal.exponentFactor = factor;
+    cal.correction = model.correction;
+    cal.drive = drive;
     auto wantedAt = [&](int c, double v) {
         switch (target.gammaType) {
         case kZVDisplayGammaSRGB:
@@ -338,6 +818,7 @@ KLStatus calibrate(const Model& model, const Target& target, Calibration& out)
     if (!invert(lit, litInverse))
         return KL_MATH_ERROR;
     const Vec3 k = mul(litInverse, model.black);
+    cal.k = k;
     Curve videoCurve[3];
     for (int c = 0; c < 3; ++c)
         videoCurve[c].samples = cal.videoCurves[c];

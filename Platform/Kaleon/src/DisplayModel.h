@@ -1,8 +1,10 @@
 // The display model behind display profiles: an additive three-primary display with a black
-// offset and one transfer curve per channel, and the calibration curves that bring it to a target.
+// offset and one transfer curve per channel, a smooth correction for what the channels do to each
+// other, and the calibration curves that bring it to a target.
 #ifndef KALEON_DISPLAYMODEL_H
 #define KALEON_DISPLAYMODEL_H
 
+#include <memory>
 #include <vector>
 
 #include "Colorimetry.h"
@@ -24,10 +26,24 @@ struct Curve {
     double inverse(double t) const;
 };
 
+// Absolute XYZ the additive model misses, on a grid over the channels' shares (0..1 each);
+// trilinear between nodes, zero at the white. Empty where the measurements show nothing to add.
+struct Correction {
+    std::vector<double> nodes; // share of each node along an axis
+    std::vector<Vec3> values; // nodes^3, red slowest
+    bool empty() const { return values.empty(); }
+    Vec3 at(const Vec3& shares) const;
+};
+
 struct Model {
     Vec3 black { 0, 0, 0 };
     Mat3 primaries {}; // columns: each primary at full drive less black
     Curve channel[3]; // share of the primary, 0..1, by drive
+    Correction correction; // in a table's model only
+    // What a table profile describes where the channels act on each other: its own additive part
+    // beside a correction. Null where a correction earns nothing; the table then describes this.
+    std::shared_ptr<const Model> table;
+    // The additive model alone: black + primaries x shares.
     Vec3 predict(const Vec3& rgb) const;
 };
 
@@ -63,13 +79,24 @@ struct Calibration {
     bool parametric = false;
     std::array<double, 7> curveParams[3] {};
     double exponentFactor = 1; // what CIECAM02 did to the tone curve's exponent
+    // What a table profile adds to the colorants: the model's correction, reached from a tone
+    // value t as the share drive (t (1 + k) - k) of the primary.
+    Correction correction; // in a table's model only
+    Vec3 drive { 1, 1, 1 };
+    Vec3 k { 0, 0, 0 };
+    // The correction in the profile's PCS (white Y = 1) at these tone values; zero without one.
+    Vec3 correctionAt(const Vec3& tone) const;
 };
 
 constexpr int kVideoCurveEntries = 256;
 constexpr int kToneCurveEntries = 1024;
 
-// KL_NOT_PRESENT without black, the primaries at full drive or an inner point of each channel's
-// curve; KL_MATH_ERROR when the primaries are not independent.
+// Least squares over every patch, weighted as lightness and hue see errors: the primaries (keeping
+// the measured white) and each channel's curve as a smooth monotone departure from a power law
+// through its ramp; and the table's model where a correction predicts patches left out of its own
+// fit better than none.
+// Deterministic. KL_NOT_PRESENT without black, the primaries at full drive or an inner point of
+// each channel's curve; KL_MATH_ERROR when the primaries are not independent.
 KLStatus fitModel(const std::vector<Reading>& readings, Model& out);
 // KL_WHITEPOINT_ERROR when the target white lies outside what the primaries can mix.
 // KL_BAD_PARAMETER for a black target at or above the white, or a custom curve that does not end

@@ -325,12 +325,16 @@ struct TableModel {
     Mat3 inverse;
 };
 
-// Linear shares to PCS XYZ; the tone curves sit before the grid, so it interpolates a plane.
+// Linear shares to PCS XYZ; the tone curves sit before the grid, so it interpolates a plane and
+// the model's correction for what the channels do to each other.
 int sampleForward(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo)
 {
     const auto* model = static_cast<const TableModel*>(cargo);
     const Vec3 shares { in[0] / 65535.0, in[1] / 65535.0, in[2] / 65535.0 };
-    const Vec3 xyz = kaleon::mul(model->cal->colorants, shares);
+    Vec3 xyz = kaleon::mul(model->cal->colorants, shares);
+    const Vec3 extra = model->cal->correctionAt(shares);
+    for (size_t i = 0; i < 3; ++i)
+        xyz[i] += extra[i];
     for (int i = 0; i < 3; ++i)
         out[i] = cmsUInt16Number(std::lround(std::clamp(xyz[size_t(i)] * kXyzTableScale, 0.0, 1.0) * 65535.0));
     return 1;
@@ -346,7 +350,15 @@ int sampleInverse(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo
     const auto* model = static_cast<const TableModel*>(cargo);
     const Vec3 xyz { in[0] / 65535.0 / kXyzTableScale, in[1] / 65535.0 / kXyzTableScale,
         in[2] / 65535.0 / kXyzTableScale };
-    const Vec3 shares = kaleon::mul(model->inverse, xyz);
+    Vec3 shares = kaleon::mul(model->inverse, xyz);
+    // The correction is small against the colorants: a few fixed-point steps invert it.
+    if (!model->cal->correction.empty()) {
+        constexpr int kSteps = 6;
+        for (int step = 0; step < kSteps; ++step) {
+            const Vec3 extra = model->cal->correctionAt(shares);
+            shares = kaleon::mul(model->inverse, Vec3 { xyz[0] - extra[0], xyz[1] - extra[1], xyz[2] - extra[2] });
+        }
+    }
     for (int i = 0; i < 3; ++i) {
         const double encoded = (shares[size_t(i)] + kShareOffset) / kShareSpan;
         out[i] = cmsUInt16Number(std::lround(std::clamp(encoded, 0.0, 1.0) * 65535.0));
@@ -390,8 +402,83 @@ cmsPipeline* tablePipeline(const std::vector<double>* before, int gridPoints, cm
     return pipeline;
 }
 
+// Version 4 tables keep the colorants as the tag's own matrix after the same tone curves: without
+// a correction the matrix profile step for step; with one, a grid between them carries it, on
+// shares with room below 0 and above 1, (s + below) / span. 65535 / 17 is whole, so the grid's
+// nodes are exact in 16 bits.
+constexpr int kEncodedGridPoints = 18;
+constexpr double kShareBelow = 0.05;
+constexpr double kShareAbove = 0.1;
+
+struct ShareEncoding {
+    double below = 0;
+    double span = 1;
+    double encode(double s) const { return std::clamp((s + below) / span, 0.0, 1.0); }
+    double decode(double e) const { return e * span - below; }
+};
+
+ShareEncoding shareEncodingOf(const kaleon::display::Calibration& cal)
+{
+    if (cal.correction.empty())
+        return {};
+    return { kShareBelow, 1.0 + kShareBelow + kShareAbove };
+}
+
+// Shares to encoded corrected shares.
+int sampleCorrectedShares(const cmsUInt16Number in[], cmsUInt16Number out[], void* cargo)
+{
+    const auto* model = static_cast<const TableModel*>(cargo);
+    const ShareEncoding encoding = shareEncodingOf(*model->cal);
+    const Vec3 shares { in[0] / 65535.0, in[1] / 65535.0, in[2] / 65535.0 };
+    const Vec3 extra = kaleon::mul(model->inverse, model->cal->correctionAt(shares));
+    for (size_t i = 0; i < 3; ++i)
+        out[i] = cmsUInt16Number(std::lround(encoding.encode(shares[i] + extra[i]) * 65535.0));
+    return 1;
+}
+
+// Tone curves, grid, decoding curves, the colorants, identity curves: the lutAtoBType layout with a
+// matrix.
+cmsPipeline* matrixTablePipeline(const kaleon::display::Calibration& cal, TableModel& model)
+{
+    double matrix[9];
+    for (size_t r = 0; r < 3; ++r)
+        for (size_t c = 0; c < 3; ++c)
+            matrix[3 * r + c] = cal.colorants[r][c] * kXyzTableScale;
+    std::vector<cmsStage*> stages { curveStage(cal.toneCurves) };
+    bool ok = true;
+    if (!cal.correction.empty()) {
+        const ShareEncoding encoding = shareEncodingOf(cal);
+        cmsStage* grid = cmsStageAllocCLut16bit(nullptr, cmsUInt32Number(kEncodedGridPoints), 3, 3, nullptr);
+        ok = grid && cmsStageSampleCLut16bit(grid, sampleCorrectedShares, &model, 0);
+        // LittleCMS type 3: (aX + b)^g + c.
+        const double decode[4] = { 1.0, encoding.span, 0.0, -encoding.below };
+        cmsToneCurve* decoding = cmsBuildParametricToneCurve(nullptr, 3, decode);
+        cmsToneCurve* decodings[3] = { decoding, decoding, decoding };
+        stages.push_back(grid);
+        stages.push_back(decoding ? cmsStageAllocToneCurves(nullptr, 3, decodings) : nullptr);
+        if (decoding)
+            cmsFreeToneCurve(decoding);
+    }
+    stages.push_back(cmsStageAllocMatrix(nullptr, 3, 3, matrix, nullptr));
+    stages.push_back(curveStage(nullptr));
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 3, 3);
+    ok = ok && pipeline;
+    for (cmsStage* stage : stages) {
+        if (ok && stage && cmsPipelineInsertStage(pipeline, cmsAT_END, stage))
+            continue;
+        ok = false;
+        if (stage)
+            cmsStageFree(stage);
+    }
+    if (!ok && pipeline) {
+        cmsPipelineFree(pipeline);
+        return nullptr;
+    }
+    return pipeline;
+}
+
 // A2B0 and B2A0 tables of the display model, beside the matrix and curves.
-bool writeTables(cmsHPROFILE h, const kaleon::display::Calibration& cal)
+bool writeTables(cmsHPROFILE h, const kaleon::display::Calibration& cal, bool v4)
 {
     TableModel model { &cal, {} };
     if (!kaleon::invert(cal.colorants, model.inverse))
@@ -405,7 +492,8 @@ bool writeTables(cmsHPROFILE h, const kaleon::display::Calibration& cal)
             inverseTone[c][i] = tone.inverse(std::clamp(encoded * kShareSpan - kShareOffset, 0.0, 1.0));
         }
     }
-    cmsPipeline* forward = tablePipeline(cal.toneCurves, kForwardGridPoints, sampleForward, model, nullptr);
+    cmsPipeline* forward = v4 ? matrixTablePipeline(cal, model)
+                              : tablePipeline(cal.toneCurves, kForwardGridPoints, sampleForward, model, nullptr);
     bool ok = forward && cmsWriteTag(h, cmsSigAToB0Tag, forward);
     if (forward)
         cmsPipelineFree(forward);
@@ -524,7 +612,7 @@ KLStatus writeDisplayProfile(
             chad[3 * r + c] = cal.adaptation[r][c];
     ok = ok && cmsWriteTag(h, cmsSigChromaticAdaptationTag, chad);
     if (params.profileType == kZVDisplayProfileTable)
-        ok = ok && writeTables(h, cal);
+        ok = ok && writeTables(h, cal, v4);
     const cmsCIEXYZ lumi = toCms(cal.white);
     ok = ok && cmsWriteTag(h, cmsSigLuminanceTag, &lumi);
     ok = ok && writeText(h, cmsSigCopyrightTag, "No copyright, use freely");
@@ -596,7 +684,9 @@ KLStatus renderProfile(
 {
     const _ZVProfileDisplayParams& p = *object.params;
     kaleon::display::Calibration cal;
-    const KLStatus calibrated = kaleon::display::calibrate(model, targetOf(p, object.ambient), cal);
+    const kaleon::display::Model& described
+        = p.profileType == kZVDisplayProfileTable && model.table ? *model.table : model;
+    const KLStatus calibrated = kaleon::display::calibrate(described, targetOf(p, object.ambient), cal);
     if (calibrated != KL_SUCCESS)
         return calibrated;
     return writeDisplayProfile(p, cal, out);

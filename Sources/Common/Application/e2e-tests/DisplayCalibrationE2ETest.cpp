@@ -25,6 +25,7 @@
 #include <cwchar>
 #include <iostream>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "ColordStandIn.h"
@@ -434,36 +435,66 @@ QStringList otherBoxes(const ProbeRun& run, const QString& profilePath)
     return boxes;
 }
 
+// What a road's reopened workflow shows: the Settings step's title, the workflow's title and the
+// pictures of the later start.
+struct Reopened {
+    QString settingsStep;
+    QString title;
+    std::vector<QString> pictures;
+};
+
+const Reopened& displayRoad()
+{
+    static const Reopened road { QStringLiteral("Display Settings"), QStringLiteral("Office Monitor"),
+        { QStringLiteral("20-reopened-settings"), QStringLiteral("21-reopened-measurement"),
+            QStringLiteral("22-reopened-icc-results") } };
+    return road;
+}
+
 // The reopened workflow's Settings and Measurement steps as the first run left them, and a
 // profile built without measuring.
-void expectTheWorkflowBack(const ProbeRun& run)
+void expectTheWorkflowBack(const ProbeRun& run, const QStringList& first, const Reopened& road)
 {
-    const QStringList& first = firstRun().report;
     EXPECT_TRUE(run.ended) << run.all;
     EXPECT_EQ(run.exitCode, 0) << run.all;
     EXPECT_TRUE(run.report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << run.all;
-    EXPECT_EQ(value(run.report, QStringLiteral("reopen.step")), QStringLiteral("Display Settings")) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("reopen.step")), road.settingsStep) << run.all;
     for (const char* field : { "white", "luminance", "gamma", "contrast" })
         EXPECT_EQ(value(run.report, QStringLiteral("reopen.") + QLatin1String(field)),
             value(first, QStringLiteral("settings.") + QLatin1String(field)))
             << field << "\n"
             << run.all;
-    EXPECT_EQ(value(run.report, QStringLiteral("reopen.title")), QStringLiteral("Office Monitor")) << run.all;
-    EXPECT_EQ(value(run.report, QStringLiteral("reopen.measurementTitle")), QStringLiteral("Office Monitor"))
-        << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("reopen.title")), road.title) << run.all;
+    EXPECT_EQ(value(run.report, QStringLiteral("reopen.measurementTitle")), road.title) << run.all;
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=19:1"))) << run.all;
     // Nothing measured again.
     EXPECT_TRUE(run.report.filter(QRegularExpression(QStringLiteral("^(page|done|calibration)="))).isEmpty())
         << run.all;
     EXPECT_TRUE(value(run.report, QStringLiteral("created")).startsWith(QStringLiteral("1:0:"))) << run.all;
-    for (const char* name : { "20-reopened-settings", "21-reopened-measurement", "22-reopened-icc-results" }) {
-        const QString path = QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS))
-                                 .filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
-        EXPECT_TRUE(nonBlank(path)) << name;
+    for (const QString& name : road.pictures) {
+        const QString path
+            = QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QStringLiteral("display-e2e-%1.png").arg(name));
+        EXPECT_TRUE(nonBlank(path)) << name.toStdString();
     }
     for (const char* absent : { "not part of this build", "not available" }) {
         EXPECT_FALSE(run.displayLog.contains(absent)) << absent;
         EXPECT_FALSE(run.mainLog.contains(absent)) << absent;
+    }
+}
+
+void expectTheWorkflowBack(const ProbeRun& run)
+{
+    expectTheWorkflowBack(run, firstRun().report, displayRoad());
+}
+
+// The calibration and the description of the display of two profiles, tag for tag.
+void expectTheSameDisplay(cmsHPROFILE before, cmsHPROFILE again)
+{
+    for (uint32_t tag : { 0x76636774u /* vcgt */, 0x7258595Au, 0x6758595Au, 0x6258595Au, 0x72545243u, 0x67545243u,
+             0x62545243u, 0x77747074u /* wtpt */, 0x6C756D69u /* lumi */ }) {
+        const QByteArray a = rawTag(before, tag);
+        EXPECT_FALSE(a.isEmpty()) << std::hex << tag;
+        EXPECT_TRUE(a == rawTag(again, tag)) << std::hex << tag;
     }
 }
 
@@ -694,12 +725,7 @@ TEST(DisplayCalibrationE2E, TheSavedWorkflowMakesTheSameProfileAfterARestart)
     const Profile before = openProfile(first.profile);
     Profile again(cmsOpenProfileFromFile(QFile::encodeName(first.profilePath).constData(), "r"), cmsCloseProfile);
     ASSERT_TRUE(before && again);
-    for (uint32_t tag : { 0x76636774u /* vcgt */, 0x7258595Au, 0x6758595Au, 0x6258595Au, 0x72545243u, 0x67545243u,
-             0x62545243u, 0x77747074u /* wtpt */, 0x6C756D69u /* lumi */ }) {
-        const QByteArray a = rawTag(before.get(), tag);
-        EXPECT_FALSE(a.isEmpty()) << std::hex << tag;
-        EXPECT_TRUE(a == rawTag(again.get(), tag)) << std::hex << tag;
-    }
+    expectTheSameDisplay(before.get(), again.get());
     EXPECT_TRUE(run.displayLog.contains(
         QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(first.profilePath).toUtf8()));
     expectRampsOf(session.server, first.home.path(), again.get(), "after quitting");
@@ -727,10 +753,11 @@ TEST(DisplayCalibrationE2E, WhenTheDaemonRefusesTheProfileTheDisplayKeepsItsOwn)
         << run.all;
     EXPECT_TRUE(run.report.contains(QStringLiteral("green=20:0"))) << run.all;
     EXPECT_EQ(createdDates(first.home.path()), datesBefore);
-    // Quitting loads the display's profile again; the daemon still refuses it (it has the same file
-    // name as the refused one), and the ramps stay the earlier run's.
+    // Quitting loads the display's profile from before the build again (the file the new one was
+    // saved over: the same name); this daemon refuses every profile added to the device, that one
+    // too, and the line says so with result 0. The ramps stay the earlier run's.
     EXPECT_TRUE(run.displayLog.contains(
-        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [").arg(first.profilePath).toUtf8()))
+        QStringLiteral("Installing and Loading profile with name [ %1 ] with result [0]").arg(first.profilePath).toUtf8()))
         << run.displayLog.right(3000).toStdString();
     const Profile before = openProfile(first.profile);
     ASSERT_TRUE(before);
@@ -757,4 +784,112 @@ TEST(DisplayCalibrationE2E, WithoutTheDaemonTheProfileIsTheUsersAndLoaded)
     Profile again(cmsOpenProfileFromFile(QFile::encodeName(first.profilePath).constData(), "r"), cmsCloseProfile);
     ASSERT_TRUE(again);
     expectRampsOf(session.server, first.home.path(), again.get(), "after quitting");
+}
+
+// A projector profiled as a new user does it: Projector Profiling on the landing page, the same
+// steps with the Settings and Profile Settings files saved, the run past the angle finder, Create;
+// then the saved ".pjxf" opened in a later start makes the same profile without measuring.
+TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ProbeRun run;
+    {
+        LaterStart session;
+        if (!session.start(true))
+            GTEST_SKIP() << session.why;
+        run = runProbe(home.path(), session.server, session.systemBus,
+            { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("projector") },
+                { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Office Projector.pjxf") } });
+        const QStringList& report = run.report;
+        const std::string& all = run.all;
+        EXPECT_TRUE(run.ended) << "the program did not end\n" << all;
+        EXPECT_EQ(run.exitCode, 0) << all;
+        EXPECT_TRUE(report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << all;
+        EXPECT_TRUE(report.contains(QStringLiteral("closed=1"))) << all;
+        EXPECT_EQ(value(report, QStringLiteral("workflow.type")), QStringLiteral("2")) << all;
+        EXPECT_EQ(value(report, QStringLiteral("settings.step")), QStringLiteral("Projector Settings")) << all;
+        EXPECT_EQ(value(report, QStringLiteral("patchset.count")), QStringLiteral("75")) << all;
+        // The run: the instruction page, the angle finder the user goes past, the patches.
+        EXPECT_EQ(report.filter(QRegularExpression(QStringLiteral("^page="))),
+            QStringList({ QStringLiteral("page=LM3DisplayInstructionPageView"),
+                QStringLiteral("page=LM3DisplayProjectorAngleFinderPageView"),
+                QStringLiteral("page=LM3DisplayMeasureTestPatchesView") }))
+            << all;
+        EXPECT_TRUE(report.contains(QStringLiteral("done=1"))) << all;
+        EXPECT_TRUE(value(report, QStringLiteral("created")).startsWith(QStringLiteral("1:0:"))) << all;
+        for (int step = 16; step <= 20; ++step)
+            EXPECT_TRUE(report.contains(QStringLiteral("green=%1:1").arg(step))) << step << "\n" << all;
+        // No box on this road.
+        EXPECT_TRUE(report.filter(QRegularExpression(QStringLiteral("^(box|question|lutserror|dialog)="))).isEmpty())
+            << all;
+        for (const char* name : { "40-projector-landing", "41-projector-settings", "42-projector-profile-settings",
+                 "43-projector-patch-set", "44-projector-measurement", "45-projector-instruction",
+                 "45-projector-angle-finder", "46-projector-patch", "47-projector-icc-profile",
+                 "48-projector-icc-results" }) {
+            const QString path = QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS))
+                                     .filePath(QStringLiteral("display-e2e-%1.png").arg(QLatin1String(name)));
+            EXPECT_TRUE(nonBlank(path)) << name;
+        }
+        for (const char* absent : { "not part of this build", "not available" }) {
+            EXPECT_FALSE(run.displayLog.contains(absent)) << absent;
+            EXPECT_FALSE(run.mainLog.contains(absent)) << absent;
+        }
+        // The two steps' files, each in its own folder.
+        for (const auto& [key, folder, extension] :
+            { std::make_tuple("saved.options", "ProjectorProfileOptions", ".ppxf"),
+                std::make_tuple("saved.profileSettings", "ProjectorProfileSettings", ".ppsf") }) {
+            const QString saved = value(report, QLatin1String(key));
+            EXPECT_TRUE(saved.endsWith(QLatin1String(extension) + QStringLiteral(":1"))) << key << "\n" << all;
+            const QFileInfo file(saved.left(saved.lastIndexOf(QLatin1Char(':'))));
+            EXPECT_EQ(file.dir().dirName(), QLatin1String(folder)) << key;
+            EXPECT_TRUE(file.isFile() && file.size() > 0) << key;
+        }
+
+        // The installed profile says it describes a projector.
+        const QStringList made = madeProfiles(home.path());
+        ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << all;
+        EXPECT_EQ(value(report, QStringLiteral("profile.path")), made.first()) << all;
+        Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
+        ASSERT_TRUE(profile);
+        EXPECT_EQ(cmsGetDeviceClass(profile.get()), cmsSigDisplayClass);
+        EXPECT_TRUE(cmsIsTag(profile.get(), cmsSigVcgtTag));
+        EXPECT_EQ(metaValue(profile.get(), L"ProjectorProfile"), QStringLiteral("True"));
+        EXPECT_EQ(metaValue(profile.get(), L"CreatorApp"), QStringLiteral("Velquor"));
+        const QList<ColordImport> imports = session.colord->service().imports();
+        ASSERT_FALSE(imports.isEmpty());
+        EXPECT_EQ(imports.last().filename, made.first());
+        EXPECT_EQ(session.colord->service().deviceProfiles(0).value(0), ColordService::importPath(imports.size() - 1));
+        EXPECT_TRUE(run.displayLog.contains(
+            QStringLiteral("Installing and Loading profile with name [ %1 ] with result [1]").arg(made.first()).toUtf8()))
+            << run.displayLog.right(2000).toStdString();
+        expectRampsOf(session.server, home.path(), profile.get(), "after quitting");
+        const QString saved = value(report, QStringLiteral("saved"));
+        EXPECT_TRUE(saved.endsWith(QLatin1String("/Office Projector.pjxf:1"))) << all;
+    }
+    const QString workflow = value(run.report, QStringLiteral("saved")).section(QLatin1Char(':'), 0, -2);
+    const QString profilePath = value(run.report, QStringLiteral("profile.path"));
+    const QByteArray bytes = readFile(profilePath);
+    ASSERT_TRUE(QFileInfo(workflow).isFile() && !bytes.isEmpty()) << run.all;
+
+    // A later start: the login session's runtime folder (and the scene in it) went with the first.
+    ASSERT_TRUE(QDir(QDir(home.path()).filePath(QStringLiteral("runtime"))).removeRecursively());
+    LaterStart later;
+    if (!later.start(true))
+        GTEST_SKIP() << later.why;
+    const ProbeRun again = runProbe(home.path(), later.server, later.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), workflow } });
+    expectTheWorkflowBack(again, run.report,
+        { QStringLiteral("Projector Settings"), QStringLiteral("Office Projector"),
+            { QStringLiteral("60-projector-reopened-settings"), QStringLiteral("61-projector-reopened-measurement"),
+                QStringLiteral("62-projector-reopened-icc-results") } });
+    EXPECT_TRUE(again.report.contains(QStringLiteral("green=20:1"))) << again.all;
+    EXPECT_EQ(otherBoxes(again, profilePath), QStringList());
+    EXPECT_EQ(value(again.report, QStringLiteral("profile.path")), profilePath) << again.all;
+    const Profile before = openProfile(bytes);
+    Profile remade(cmsOpenProfileFromFile(QFile::encodeName(profilePath).constData(), "r"), cmsCloseProfile);
+    ASSERT_TRUE(before && remade);
+    expectTheSameDisplay(before.get(), remade.get());
+    EXPECT_EQ(metaValue(remade.get(), L"ProjectorProfile"), QStringLiteral("True"));
 }

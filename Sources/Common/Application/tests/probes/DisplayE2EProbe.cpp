@@ -5,6 +5,8 @@
 // $VELQUOR_PROBE_REPORT and a picture of each stop into $VELQUOR_PROBE_PICTURES, then quits by
 // closing the main window. After the run it looks at the LUT plot and the before/after view and
 // saves the workflow as $VELQUOR_PROBE_WORKFLOW in the workflows folder. With
+// VELQUOR_PROBE_MODE=projector it walks the same road from Projector Profiling, past the angle
+// finder, saving the Settings and Profile Settings steps' files on the way. With
 // VELQUOR_PROBE_MODE=reopen it instead opens that workflow file from the landing page, drops it on
 // the step panel and creates the profile again without measuring.
 #include <QAbstractButton>
@@ -32,6 +34,7 @@
 #include "DisplayIccProfileView.h"
 #include "DisplayInstructionPageView.h"
 #include "DisplayMeasurementView.h"
+#include "DisplayProjectorAngleFinderPageView.h"
 #include "FileChoiceService.h"
 #include "FullScreenStackedWidget.h"
 #include "Instruments/InstrumentClient.h"
@@ -60,6 +63,16 @@ namespace {
 
 QStringList report;
 QString savedWorkflow;
+// The projector road: its pictures are numbered from 40.
+bool projectorRoad = false;
+
+// The picture name of a stop on the road.
+QString stop(int number, const char* page)
+{
+    if (projectorRoad)
+        return QStringLiteral("%1-projector-%2").arg(number + 40, 2, 10, QLatin1Char('0')).arg(QLatin1String(page));
+    return QStringLiteral("%1-%2").arg(number, 2, 10, QLatin1Char('0')).arg(QLatin1String(page));
+}
 
 // Every box is written down and answered with its default, as a user who reads and agrees.
 class RecordingPrompts : public MessageBoxPromptService {
@@ -98,6 +111,13 @@ public:
     }
     QString saveFileName(QWidget*, const QString& caption, const QString& folder, const QString&) override
     {
+        // A step's own settings file: the user keeps the name and folder the program offers.
+        for (const char* extension : { ".ppxf", ".ppsf", ".dpxf", ".dpsf" }) {
+            if (folder.endsWith(QLatin1String(extension))) {
+                report << QStringLiteral("file.save=%1|%2").arg(caption, folder);
+                return folder;
+            }
+        }
         savedWorkflow = QDir(folder).filePath(qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW"));
         report << QStringLiteral("file.save=%1|%2").arg(caption, savedWorkflow);
         return savedWorkflow;
@@ -208,6 +228,7 @@ bool runMeasurement(QWidget* step)
     click(startButton);
     QString lastPage;
     QObject* answered = nullptr;
+    QObject* aimed = nullptr;
     bool patchPictured = false;
     bool diffuserTurned = false;
     waitFor(
@@ -233,19 +254,30 @@ bool runMeasurement(QWidget* step)
             if (instruction && instruction != answered && instruction->isVisible()
                 && instruction->indicatorWindow()->nextButton()->isEnabled()) {
                 answered = instruction;
-                picture(instruction->window(),
-                    diffuserTurned ? QStringLiteral("05-ambient-instruction") : QStringLiteral("05-instruction"));
+                picture(instruction->window(), diffuserTurned ? stop(5, "ambient-instruction") : stop(5, "instruction"));
                 click(instruction->indicatorWindow()->nextButton());
+            }
+            // The projector's aim: the half images need a screen the scene does not model, so the
+            // user goes on without adjusting when the page offers it.
+            auto* angle = qobject_cast<DisplayProjectorAngleFinderPageView*>(page);
+            if (angle && angle != aimed && angle->isVisible() && angle->buttonPanel()->isVisible()
+                && angle->continueButton()->isVisible()) {
+                aimed = angle;
+                report << QStringLiteral("angle.message=") + QString(angle->messageLabel()->text()).replace('\n', ' ');
+                picture(angle, stop(5, "angle-finder"));
+                click(angle->continueButton());
             }
             if (!patchPictured && name.endsWith(QLatin1String("MeasureTestPatchesView"))) {
                 patchPictured = true;
                 // The patch as the user sees it, once the first ones are up.
                 QTimer::singleShot(1500, sequencer, [] {
                     const QString folder = qEnvironmentVariable("VELQUOR_PROBE_PICTURES");
+                    const QString name = stop(6, "patch");
                     if (QScreen* screen = QGuiApplication::primaryScreen())
-                        report << QStringLiteral("picture=06-patch:%1")
+                        report << QStringLiteral("picture=%1:%2")
+                                      .arg(name)
                                       .arg(screen->grabWindow(0).save(
-                                               QDir(folder).filePath(QStringLiteral("display-e2e-06-patch.png")))
+                                               QDir(folder).filePath(QStringLiteral("display-e2e-%1.png").arg(name)))
                                               ? 1
                                               : 0);
                 });
@@ -454,8 +486,9 @@ void reopenTheWorkflow(MainFrame& window)
         return;
     }
     clickWidget(load);
-    if (!waitFor([] { return WorkflowModel::getCurrentWorkflowType() == 1; }, 20000)) {
-        report << QStringLiteral("error=the workflow file did not open a display workflow");
+    const int type = projectorRoad ? 2 : 1;
+    if (!waitFor([type] { return WorkflowModel::getCurrentWorkflowType() == type; }, 20000)) {
+        report << QStringLiteral("error=the workflow file did not open a workflow of type %1").arg(type);
         return;
     }
     WorkflowView* bar = window.ui._workflowFrame;
@@ -467,7 +500,7 @@ void reopenTheWorkflow(MainFrame& window)
         return;
     report << QStringLiteral("reopen.step=") + window.ui._titleLabel->text();
     reportSettings(settings, QStringLiteral("reopen"));
-    picture(&window, QStringLiteral("20-reopened-settings"));
+    picture(&window, stop(20, "reopened-settings"));
     QWidget* measurement = goToStep(window, bar->getDisplayMeasurementButton(), "DisplayMeasurementView");
     if (!measurement)
         return;
@@ -475,22 +508,45 @@ void reopenTheWorkflow(MainFrame& window)
     if (auto* start = measurement->findChild<QPushButton*>(QStringLiteral("btnStartMeasurement")))
         report << QStringLiteral("reopen.start=") + start->text();
     report << QStringLiteral("green=19:%1").arg(bar->getDisplayMeasurementButton()->isGreen() ? 1 : 0);
-    picture(&window, QStringLiteral("21-reopened-measurement"));
+    picture(&window, stop(21, "reopened-measurement"));
     auto* icc = qobject_cast<DisplayIccProfileView*>(
         goToStep(window, bar->getIccDisplayProfileButton(), "DisplayIccProfileView"));
     if (!icc || !createProfile(window, icc))
         return;
-    picture(&window, QStringLiteral("22-reopened-icc-results"));
+    picture(&window, stop(22, "reopened-icc-results"));
     report << QStringLiteral("green=20:%1").arg(bar->getIccDisplayProfileButton()->isGreen() ? 1 : 0);
+}
+
+// The main window's Save on the current step; the file the step wrote, reported under key.
+void saveTheStep(MainFrame& window, const QString& key)
+{
+    QAbstractButton* save = window.ui._saveButton;
+    if (!save || !save->isVisible() || !save->isEnabled()) {
+        report << QStringLiteral("error=no enabled Save button for %1").arg(key);
+        return;
+    }
+    const int before = report.filter(QStringLiteral("file.save=")).size();
+    click(save);
+    const bool asked = waitFor([before] { return report.filter(QStringLiteral("file.save=")).size() > before; }, 10000);
+    const QString path = asked ? report.filter(QStringLiteral("file.save=")).last().section(QLatin1Char('|'), 1) : QString();
+    const bool written = waitFor([path] { return !path.isEmpty() && QFileInfo(path).size() > 0; }, 10000);
+    report << QStringLiteral("%1=%2:%3").arg(key, path).arg(written ? 1 : 0);
 }
 
 void walkTheRoad(MainFrame& window)
 {
-    picture(&window, QStringLiteral("00-landing"));
-    auto* landing = window.findChild<QAbstractButton*>(QStringLiteral("btnDisplayProfiling"));
+    picture(&window, stop(0, "landing"));
+    auto* landing = window.findChild<QAbstractButton*>(
+        projectorRoad ? QStringLiteral("btnProjectorProfiling") : QStringLiteral("btnDisplayProfiling"));
     if (!landing) {
-        report << QStringLiteral("error=no btnDisplayProfiling");
+        report << QStringLiteral("error=no %1").arg(projectorRoad ? "btnProjectorProfiling" : "btnDisplayProfiling");
         return;
+    }
+    // A section the edition keeps closed is opened by its header first.
+    if (!landing->isVisible()) {
+        if (auto* section = window.findChild<QAbstractButton*>(QStringLiteral("projectorWidgetButton")))
+            click(section);
+        waitFor([landing] { return landing->isVisible(); }, 5000);
     }
     click(landing);
     WorkflowView* bar = window.ui._workflowFrame;
@@ -500,13 +556,12 @@ void walkTheRoad(MainFrame& window)
         report << QStringLiteral("error=Settings step not shown");
         return;
     }
+    report << QStringLiteral("workflow.type=%1").arg(WorkflowModel::getCurrentWorkflowType());
     report << QStringLiteral("settings.step=") + window.ui._titleLabel->text();
-    report << QStringLiteral("settings.title=") + labelText(settings, "displayProfileOptionsTitleLabel");
-    report << QStringLiteral("settings.white=") + text<QComboBox>(settings, "whitePointComboBox");
-    report << QStringLiteral("settings.luminance=") + text<QComboBox>(settings, "luminanceComboBox");
-    report << QStringLiteral("settings.gamma=") + text<QComboBox>(settings, "gammaComboBox");
-    report << QStringLiteral("settings.contrast=") + text<QComboBox>(settings, "cbContrastRatio");
-    picture(&window, QStringLiteral("01-settings"));
+    reportSettings(settings, QStringLiteral("settings"));
+    picture(&window, stop(1, "settings"));
+    if (projectorRoad)
+        saveTheStep(window, QStringLiteral("saved.options"));
 
     QWidget* profileSettings = goToStep(window, bar->getDisplayProfileSettingsButton(), "DisplayProfileSettingsView");
     if (!profileSettings)
@@ -514,19 +569,21 @@ void walkTheRoad(MainFrame& window)
     report << QStringLiteral("profile.adaptation=") + text<QComboBox>(profileSettings, "chadComboBox");
     report << QStringLiteral("profile.version=") + text<QComboBox>(profileSettings, "versionComboBox");
     report << QStringLiteral("profile.type=") + text<QComboBox>(profileSettings, "profileTypeComboBox");
-    picture(&window, QStringLiteral("02-profile-settings"));
+    picture(&window, stop(2, "profile-settings"));
+    if (projectorRoad)
+        saveTheStep(window, QStringLiteral("saved.profileSettings"));
 
     QWidget* patchSet = goToStep(window, bar->getDisplayPatchSetButton(), "DisplayPatchSetView");
     if (!patchSet)
         return;
     report << QStringLiteral("patchset.size=") + text<QComboBox>(patchSet, "_defaultOptimizationPatchesComboBox");
     report << QStringLiteral("patchset.count=") + labelText(patchSet, "_defaultOptimizationPatchesLabel");
-    picture(&window, QStringLiteral("03-patch-set"));
+    picture(&window, stop(3, "patch-set"));
 
     QWidget* measurement = goToStep(window, bar->getDisplayMeasurementButton(), "DisplayMeasurementView");
     if (!measurement)
         return;
-    picture(&window, QStringLiteral("04-measurement"));
+    picture(&window, stop(4, "measurement"));
     if (!runMeasurement(measurement))
         return;
 
@@ -534,17 +591,20 @@ void walkTheRoad(MainFrame& window)
         goToStep(window, bar->getIccDisplayProfileButton(), "DisplayIccProfileView"));
     if (!icc)
         return;
-    picture(&window, QStringLiteral("07-icc-profile"));
+    picture(&window, stop(7, "icc-profile"));
     if (!createProfile(window, icc))
         return;
-    picture(&window, QStringLiteral("08-icc-results"));
+    picture(&window, stop(8, "icc-results"));
     const std::pair<int, WorkflowButton*> steps[] = { { 16, bar->getDisplayProfileOptionsButton() },
         { 17, bar->getDisplayProfileSettingsButton() }, { 18, bar->getDisplayPatchSetButton() },
         { 19, bar->getDisplayMeasurementButton() }, { 20, bar->getIccDisplayProfileButton() } };
     for (const auto& step : steps)
         report << QStringLiteral("green=%1:%2").arg(step.first).arg(step.second && step.second->isGreen() ? 1 : 0);
-    measureAfterInstall();
-    lookAtTheResults(window, icc);
+    // The display's own checks of the loaded ramps and the results' views once, on the display road.
+    if (!projectorRoad) {
+        measureAfterInstall();
+        lookAtTheResults(window, icc);
+    }
     saveTheWorkflow(window);
 }
 
@@ -556,6 +616,9 @@ int main(int argc, char** argv)
     PromptService::setInstance(&prompts);
     RecordingFiles files;
     FileChoiceService::setInstance(&files);
+    const QString mode = qEnvironmentVariable("VELQUOR_PROBE_MODE");
+    projectorRoad = mode == QLatin1String("projector")
+        || (mode == QLatin1String("reopen") && qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW").endsWith(QLatin1String(".pjxf")));
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [](MainFrame& window) {
