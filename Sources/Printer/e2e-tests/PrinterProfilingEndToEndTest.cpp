@@ -305,12 +305,13 @@ void measureWithTheTable(RoadRun& run, const QString& title)
         onPage.page = number;
         onPage.chart = title.toStdString();
         table->placeSensor(onPage);
-        ASSERT_TRUE(waitUntilIdle());
-        // On a turned page the table already waits for its first corner.
-        if (!message->text().startsWith(QStringLiteral("Set position 1"))) {
-            ASSERT_TRUE(waitFor([measure] { return measure->isEnabled(); })) << message->text().toStdString();
-            click(measure);
-        }
+        // A turned page waits for the next sheet: the user lays it down and presses Measure at once.
+        if (number > 1)
+            EXPECT_EQ(message->text(),
+                QStringLiteral("Please place page %1 on the Railvo table and press \"Measure\" to continue...")
+                    .arg(number));
+        ASSERT_TRUE(waitFor([measure] { return measure->isEnabled(); })) << message->text().toStdString();
+        click(measure);
         ASSERT_TRUE(waitFor([message] { return message->text().startsWith(QStringLiteral("Set position 1")); }))
             << message->text().toStdString();
         // Top left, bottom left and bottom right corner patches, as the table's user points at them.
@@ -521,10 +522,7 @@ void expectTheEnginesProfile(const QString& written)
 
 } // namespace
 
-// Disabled: the turn to the second sheet races the table's next sequence on a loaded machine (the
-// second page sometimes ends at once, sometimes skips a corner); it runs with
-// --gtest_also_run_disabled_tests until the page turn waits for the table.
-TEST(PrinterProfilingEndToEnd, DISABLED_ANewUserProfilesACmykPrinterWithTheScanningTable)
+TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
 {
     ProgramRun::FreshHome home;
     ASSERT_TRUE(home.isValid());
