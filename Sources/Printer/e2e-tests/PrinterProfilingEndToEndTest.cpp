@@ -52,6 +52,7 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
             [&] { layOutAndSaveTheChart(run, files, title); },
             [&] { measureWithTheTable(run, title); },
             [&] { expectTheVirtualPrintersColours(); },
+            [&] { saveTheMeasurements(run, files); },
             [&] { lightingAndSettings(run); },
             [&] { createTheProfile(run, written); },
             [&] { expectTheEnginesProfile(written); },

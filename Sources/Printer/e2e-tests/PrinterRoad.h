@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSet>
 #include <QSignalSpy>
@@ -93,6 +94,8 @@ public:
     QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override
     {
         asked << caption;
+        if (caption == QStringLiteral("Select measurement"))
+            return measurementToOpen;
         return caption == QStringLiteral("Load Workflow File") ? workflow : QString();
     }
     QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override
@@ -102,8 +105,25 @@ public:
             return workflow;
         return folder.filePath(QStringLiteral("E2E chart.tif"));
     }
+    QString saveFileNameWithFilter(
+        QWidget* parent, const QString& caption, const QString& folder, const QString& filter, QString* selected) override
+    {
+        if (caption != QStringLiteral("Save measurement"))
+            return saveFileName(parent, caption, folder, filter);
+        asked << caption;
+        offered = filter.split(QStringLiteral(";;"));
+        if (selected)
+            *selected = measurementFilter;
+        return measurementFile;
+    }
     // Where "Save Workflow" writes and "Load Workflow" reads.
     QString workflow;
+    // Where the measurement page's Save writes, the filter the user picks, and what "Load" of the
+    // page opens.
+    QString measurementFile;
+    QString measurementFilter;
+    QStringList offered;
+    QString measurementToOpen;
     QTemporaryDir folder;
     QStringList asked;
 };
@@ -132,6 +152,9 @@ public:
         return box->button(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
     }
 };
+
+// The CGATS file the measurement page exported last.
+QString cgatsExport;
 
 struct RoadRun {
     MainFrame* window = nullptr;
@@ -301,7 +324,9 @@ void measureWithTheTable(RoadRun& run, const QString& title)
     TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
     const int pages = WorkflowPages::instance().testChartModel->pageCount();
     QStringList completed;
-    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, page,
+    // Gone with this step: the page turns the step green again when measurements are loaded later.
+    QObject listening;
+    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, &listening,
         [message, &completed](eWorkflowStep step, bool green) {
             if (step == eStepMeasurement && green)
                 completed << message->text();
@@ -356,6 +381,66 @@ void measureWithTheTable(RoadRun& run, const QString& title)
     EXPECT_TRUE(run.prompts->boxes.join('\n').contains(QStringLiteral("The corner patches have been located.")));
     run.prompts->boxes.clear();
     picture(run, QStringLiteral("measurement-done"));
+}
+
+// The chart's patches' M2 Lab values, in patch order.
+std::vector<cmsCIELab> measuredLab()
+{
+    std::vector<cmsCIELab> values;
+    TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+    for (const ZVCT::Patch& patch : chart->patches()) {
+        ZVCT::MeasuredColorValue* m2 = nullptr;
+        ZVCT::LabColorValue read;
+        if (!patch.measuredColor(eIlluminationM2, m2) || !m2 || !m2->convertToDefaultLab(read))
+            continue;
+        const QVector<double> lab = read.coordinates();
+        values.push_back({ lab[0], lab[1], lab[2] });
+    }
+    return values;
+}
+
+// The measurement page's Save writes the measurements as a measurement file, which its Load reads
+// back to the same colours, and as CGATS.
+void saveTheMeasurements(RoadRun& run, ChartFiles& files)
+{
+    ASSERT_NE(shown<MeasurementWidgetForm>(run), nullptr) << "not on the Measurement step";
+    const std::vector<cmsCIELab> before = measuredLab();
+    ASSERT_FALSE(before.empty());
+    files.measurementFile = files.folder.filePath(QStringLiteral("E2E measurements.mxf"));
+    files.measurementFilter = QStringLiteral("Measurement Files (*.mxf)");
+    click(run.window->ui._saveButton);
+    ASSERT_TRUE(QFileInfo(files.measurementFile).size() > 0) << files.asked.join('\n').toStdString();
+    EXPECT_TRUE(files.offered.contains(files.measurementFilter)) << files.offered.join('\n').toStdString();
+
+    files.measurementToOpen = files.measurementFile;
+    click(run.window->ui._importButton);
+    const std::vector<cmsCIELab> after = measuredLab();
+    ASSERT_EQ(after.size(), before.size());
+    double worst = 0;
+    for (size_t i = 0; i < before.size(); ++i)
+        worst = std::max(worst, cmsCIE2000DeltaE(&before[i], &after[i], 1, 1, 1));
+    EXPECT_LT(worst, 1e-3) << "the measurement file read back";
+    // A file from outside the assets is offered to them.
+    EXPECT_EQ(run.prompts->boxes.size(), 1) << run.prompts->boxes.join('\n').toStdString();
+    run.prompts->boxes.clear();
+
+    // One CGATS file per measuring condition, its name telling the condition.
+    files.measurementFile = files.folder.filePath(QStringLiteral("E2E measurements.txt"));
+    files.measurementFilter = QStringLiteral("Velquor CGATS CIELab (*.txt)");
+    click(run.window->ui._saveButton);
+    const QStringList written = QDir(files.folder.path())
+                                    .entryList({ QStringLiteral("E2E measurements*.txt") }, QDir::Files);
+    ASSERT_FALSE(written.isEmpty()) << QDir(files.folder.path()).entryList().join('\n').toStdString();
+    QFile cgats(files.folder.filePath(written.first()));
+    ASSERT_TRUE(cgats.open(QIODevice::ReadOnly)) << written.first().toStdString();
+    const QString text = QString::fromUtf8(cgats.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("CGATS"))) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("LAB_L"))) << text.left(600).toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("NUMBER_OF_SETS\\s+\"?%1\\b").arg(before.size())).match(text).hasMatch())
+        << text.left(600).toStdString();
+    cgatsExport = cgats.fileName();
+    EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+    run.prompts->boxes.clear();
 }
 
 // Every patch's M2 Lab is the virtual printer's Lab of its device values.
