@@ -56,6 +56,7 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
             [&] { lightingAndSettings(run); },
             [&] { createTheProfile(run, written); },
             [&] { expectTheEnginesProfile(written); },
+            [&] { checkWithOutsideTools(written); },
             [&] { saveTheWorkflow(run, files); },
         };
         for (const auto& step : steps) {

@@ -16,7 +16,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QScrollArea>
 #include <QSet>
 #include <QSignalSpy>
@@ -613,6 +615,178 @@ void expectTheEnginesProfile(const QString& written)
     for (size_t i = 0; i < devices.size(); ++i)
         worst = std::max(worst, cmsCIE2000DeltaE(&fromPage.lab[i], &fromEngine.lab[i], 1, 1, 1));
     EXPECT_LT(worst, 0.001);
+}
+
+// An outside program's run: its exit code (-1 when it did not run or end) and what it wrote.
+struct ToolRun {
+    int code = -1;
+    QString output;
+};
+
+ToolRun runTool(const QString& program, const QStringList& arguments, const QString& folder = QString())
+{
+    ToolRun run;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    if (!folder.isEmpty())
+        process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (process.waitForFinished(180000) && process.exitStatus() == QProcess::NormalExit)
+        run.code = process.exitCode();
+    run.output = QString::fromLocal8Bit(process.readAll());
+    return run;
+}
+
+// The measured patches as the Argyll tools read them: device values and M2 Lab.
+bool writeTi3(const QString& path)
+{
+    TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+    QStringList rows;
+    for (const ZVCT::Patch& patch : chart->patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        ZVCT::MeasuredColorValue* m2 = nullptr;
+        ZVCT::LabColorValue lab;
+        if (!patch.targetColor(target) || !target || !patch.measuredColor(eIlluminationM2, m2) || !m2
+            || !m2->convertToDefaultLab(lab))
+            return false;
+        const QVector<double> device = target->coordinates();
+        const QVector<double> l = lab.coordinates();
+        rows << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                    .arg(rows.size() + 1)
+                    .arg(device[0], 0, 'f', 4)
+                    .arg(device[1], 0, 'f', 4)
+                    .arg(device[2], 0, 'f', 4)
+                    .arg(device[3], 0, 'f', 4)
+                    .arg(l[0], 0, 'f', 5)
+                    .arg(l[1], 0, 'f', 5)
+                    .arg(l[2], 0, 'f', 5);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QString text = QStringLiteral("CTI3\n\nDESCRIPTOR \"E2E measurements\"\nORIGINATOR \"Velquor\"\n"
+                                        "DEVICE_CLASS \"OUTPUT\"\nCOLOR_REP \"CMYK_LAB\"\n\n"
+                                        "NUMBER_OF_FIELDS 8\nBEGIN_DATA_FORMAT\n"
+                                        "SAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\n\n"
+                                        "NUMBER_OF_SETS %1\nBEGIN_DATA\n%2\nEND_DATA\n")
+                             .arg(rows.size())
+                             .arg(rows.join('\n'));
+    return file.write(text.toLatin1()) > 0;
+}
+
+// Device to Lab D50, absolute colorimetric, of each value through the profile.
+std::vector<cmsCIELab> absoluteLab(const QString& path, const std::vector<std::array<double, 4>>& devices)
+{
+    std::vector<cmsCIELab> out;
+    cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(path).constData(), "r");
+    if (!profile)
+        return out;
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab = cmsCreateTransform(
+        profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    if (toLab) {
+        for (const auto& device : devices) {
+            cmsCIELab l;
+            cmsDoTransform(toLab, device.data(), &l, 1);
+            out.push_back(l);
+        }
+        cmsDeleteTransform(toLab);
+    }
+    cmsCloseProfile(lab);
+    cmsCloseProfile(profile);
+    return out;
+}
+
+struct Spread {
+    double mean = 0, p95 = 0, max = 0;
+};
+
+Spread spreadOf(std::vector<double> errors)
+{
+    Spread s;
+    if (errors.empty())
+        return s;
+    std::sort(errors.begin(), errors.end());
+    for (double e : errors)
+        s.mean += e;
+    s.mean /= double(errors.size());
+    s.p95 = errors[std::min(errors.size() - 1, size_t(std::ceil(0.95 * double(errors.size()))) - 1)];
+    s.max = errors.back();
+    return s;
+}
+
+// The written profile read by the Argyll tools, and held out against colprof's profile of the
+// same measurements: 400 random device values the profile was not built from, their colours the
+// virtual printer's (the table reads those within 0.05, checked above).
+void checkWithOutsideTools(const QString& written)
+{
+    const QString iccdump = QStandardPaths::findExecutable(QStringLiteral("iccdump"));
+    const QString profcheck = QStandardPaths::findExecutable(QStringLiteral("profcheck"));
+    const QString colprof = QStandardPaths::findExecutable(QStringLiteral("colprof"));
+    if (iccdump.isEmpty() || profcheck.isEmpty() || colprof.isEmpty()) {
+        std::cout << "[ SKIPPED  ] the Argyll tools (iccdump, profcheck, colprof) are not installed" << std::endl;
+        return;
+    }
+    // Argyll builds whose ICC library stops at version 2 refuse a version 4 profile by name.
+    const auto readsNoVersion4 = [](const ToolRun& run) {
+        if (!run.output.contains(QStringLiteral("ICC V4 not supported")))
+            return false;
+        std::cout << "[ SKIPPED  ] this Argyll build reads no ICC version 4 profile: " << run.output.trimmed().toStdString()
+                  << std::endl;
+        return true;
+    };
+    const ToolRun dump = runTool(iccdump, { QStringLiteral("-v"), QStringLiteral("1"), written });
+    if (!readsNoVersion4(dump)) {
+        EXPECT_EQ(dump.code, 0) << dump.output.toStdString();
+        for (const char* tag : { "wtpt", "A2B0", "A2B1", "A2B2", "B2A0", "B2A1", "B2A2" })
+            EXPECT_TRUE(dump.output.contains(QLatin1String(tag))) << tag << "\n" << dump.output.toStdString();
+    }
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString base = folder.filePath(QStringLiteral("E2E"));
+    ASSERT_TRUE(writeTi3(base + QStringLiteral(".ti3")));
+    const ToolRun check = runTool(profcheck, { QStringLiteral("-v"), base + QStringLiteral(".ti3"), written });
+    if (!readsNoVersion4(check)) {
+        EXPECT_EQ(check.code, 0) << check.output.toStdString();
+        EXPECT_TRUE(check.output.contains(QStringLiteral("Profile check complete"))) << check.output.toStdString();
+    }
+
+    const ToolRun made = runTool(colprof, { QStringLiteral("-v"), QStringLiteral("-qm"),
+                                              QStringLiteral("-DE2E colprof"), QStringLiteral("E2E") },
+        folder.path());
+    ASSERT_EQ(made.code, 0) << made.output.toStdString();
+    const QString theirs = base + QStringLiteral(".icc");
+    ASSERT_TRUE(QFileInfo::exists(theirs));
+
+    std::vector<std::array<double, 4>> heldOut;
+    unsigned seed = 400;
+    for (int i = 0; i < 400; ++i) {
+        std::array<double, 4> v {};
+        for (double& c : v) {
+            seed = seed * 1103515245u + 12345u;
+            c = double((seed >> 8) % 10001) / 100.0;
+        }
+        heldOut.push_back(v);
+    }
+    const QString printer = QStringLiteral(VELQUOR_PROGRAM_FOLDER) + QStringLiteral("/Profiles/CMYK-Profile.icc");
+    const std::vector<cmsCIELab> truth = absoluteLab(printer, heldOut);
+    const std::vector<cmsCIELab> ours = absoluteLab(written, heldOut);
+    const std::vector<cmsCIELab> colprofs = absoluteLab(theirs, heldOut);
+    ASSERT_EQ(truth.size(), heldOut.size());
+    ASSERT_EQ(ours.size(), heldOut.size());
+    ASSERT_EQ(colprofs.size(), heldOut.size());
+    std::vector<double> ourErrors, theirErrors;
+    for (size_t i = 0; i < heldOut.size(); ++i) {
+        ourErrors.push_back(cmsCIE2000DeltaE(&truth[i], &ours[i], 1, 1, 1));
+        theirErrors.push_back(cmsCIE2000DeltaE(&truth[i], &colprofs[i], 1, 1, 1));
+    }
+    const Spread a = spreadOf(ourErrors);
+    const Spread b = spreadOf(theirErrors);
+    std::cout << "held out, 400 patches, dE00 mean / 95th / max: program " << a.mean << " / " << a.p95 << " / "
+              << a.max << ", colprof -qm " << b.mean << " / " << b.p95 << " / " << b.max << std::endl;
+    EXPECT_LE(a.mean, b.mean);
+    EXPECT_LE(a.p95, b.p95);
 }
 
 // The status bar's button of that caption.
