@@ -363,6 +363,12 @@ void DeviceController::notifyDeviceStateChanged()
         listener->deviceStateDidChange(this);
 }
 
+bool DeviceController::answersLastCommand(const Command& command) const
+{
+    return ZVDeviceCommandGetReceipt(detail::as<ZVDeviceCommandRef>(command.typeRef()))
+        && command.receipt().isEqualTo(m_lastReceipt);
+}
+
 void DeviceController::commandDidRespond(const CommandResponse& response)
 {
     // One copy of the command serves the path test and the dispatch.
@@ -373,8 +379,7 @@ void DeviceController::commandDidRespond(const CommandResponse& response)
     const int code = response.errorCode();
     if (m_commandPending && name != kZVDeviceCommandBeginCalibrate) {
         // A sent command carries a receipt; one without cannot be the pending one.
-        if (!ZVDeviceCommandGetReceipt(detail::as<ZVDeviceCommandRef>(command.typeRef()))
-            || !command.receipt().isEqualTo(m_lastReceipt))
+        if (!answersLastCommand(command))
             return;
     }
     m_commandPending = false;

@@ -100,6 +100,9 @@ protected:
     virtual void notifyStep() = 0;
     virtual bool handleDeviceResponse(const CommandResponse& response);
 
+    // The response answers the command this controller sent last (not an earlier one, nor one the
+    // instrument made for itself).
+    bool answersLastCommand(const Command& command) const;
     const std::vector<IDeviceControllerListener*>& listeners() const { return m_listeners; }
     // Calls fn for every listener over a copy of the list: a listener may remove itself meanwhile.
     template <typename Fn> void forEachListener(Fn fn) const

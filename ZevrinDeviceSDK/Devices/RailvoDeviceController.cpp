@@ -255,8 +255,13 @@ void RailvoDeviceController::didCalibrate(const Command&, int code)
     });
 }
 
-void RailvoDeviceController::didMeasure(const Command&, const std::vector<Measurement>& measurements, int code)
+void RailvoDeviceController::didMeasure(const Command& command, const std::vector<Measurement>& measurements, int code)
 {
+    // A scan's rows answer the command that asked for them; once another command went out (the
+    // sheet was cancelled or done), what that scan still says is over.
+    const bool scanRow = !command.argumentForKey(kZVDeviceRailvoCmdArgChartNumberOfRows).empty();
+    if (scanRow && !answersLastCommand(command))
+        return;
     if (code != 0 || measurements.empty()) {
         forEachListener([&](IDeviceControllerListener* listener) { listener->didFail(this, code); });
         setCurrentStep(6, true);
@@ -264,23 +269,28 @@ void RailvoDeviceController::didMeasure(const Command&, const std::vector<Measur
     }
     const int step = currentStep();
     if (step == 4) {
-        ++m_rowsMeasured;
+        // A button pressed on the table meanwhile reads no row.
+        if (!answersLastCommand(command))
+            return;
+        const int measured = ++m_rowsMeasured;
         announceMeasurements(measurements);
-        // A listener that passes the device loop can take the scan's later rows inside that call;
-        // the last of them has then moved the sequence on already.
+        // A listener may run a device pass meanwhile (the page's highlight does), in which the
+        // following rows arrive and the last of them moves the sequence on; this row then has
+        // nothing more to do.
         if (currentStep() != 4)
             return;
         if (m_stopRequested) {
             setCurrentStep(5, true);
             sendCommand(Command::withName(kZVDeviceCommandCancelMeasure));
-        } else if (m_rows == m_rowsMeasured) {
+        } else if (measured == m_rows) {
             beginSequence();
         } else if (m_measurementsPerSpot > 0) {
             measure();
         }
         return;
     }
-    if (step < 101 || step > 103)
+    // A corner is a position reading; a row of a scan is none.
+    if (step < 101 || step > 103 || scanRow)
         return;
     // "Out of bounds" from a position reading without colours reaches the callback bridge.
     const Measurement position = measurements.front();

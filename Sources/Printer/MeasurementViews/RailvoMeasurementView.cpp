@@ -358,9 +358,13 @@ void RailvoMeasurementView::didReceiveMeasurements(DeviceController* device, con
             stopRequested = true;
         }
         if (!stopRequested) {
-            // Only the row just stored changed: the rest of the page is not painted again.
-            advanceHighlight(storedPlaces);
-            showMeasuringRow();
+            // Only the row just stored changed: the rest of the page is not painted again. The
+            // highlight's move runs a device pass, in which the next rows may arrive and the last
+            // one end the sheet: the row line then no longer applies.
+            const QVector<QPoint> stored = storedPlaces;
+            advanceHighlight(stored);
+            if (table->currentStep() == 4)
+                showMeasuringRow();
             return;
         }
         stopRun(table);

@@ -3,528 +3,13 @@
 // the chart saved as pages (which places it in the virtual scene), the simulated table measuring it
 // page by page, the lighting and profile settings, and the ICC Profile step writing the profile. The
 // written profile is read back with LittleCMS and compared with a direct engine build from the same
-// measurements. The program's singletons live for the process, so the program is started once.
-#include <gtest/gtest.h>
+// measurements; the saved workflow file is opened in a new start of the program (a process of its
+// own, as the program's singletons live for the process) and creates the same profile.
+#include <QProcess>
 
-#include <QAbstractButton>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDir>
-#include <QFileInfo>
-#include <QImage>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QScrollArea>
-#include <QSet>
-#include <QSignalSpy>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTimer>
+#include "PrinterRoad.h"
 
-#include <lcms2.h>
-
-#include <algorithm>
-#include <array>
-#include <cmath>
-#include <iostream>
-#include <memory>
-#include <vector>
-
-#include "BrenloStyleSliderWidget.h"
-#include "DeviceController.h"
-#include "FileChoiceService.h"
-#include "IccProfileModel.h"
-#include "Instruments/InstrumentClient.h"
-#include "Instruments/SimulatedFamilies.h"
-#include "Instruments/VirtualScene.h"
-#include "KaleonSDKWrapper.h"
-#include "LabColorValue.h"
-#include "LightingParametersView.h"
-#include "MainFrame.h"
-#include "MeasuredColorValue.h"
-#include "MeasurementDeviceNames.h"
-#include "MeasurementViewBase.h"
-#include "MeasurementWidgetForm.h"
-#include "OrdvaneCustomization.h"
-#include "PaperFormats.h"
-#include "Patch.h"
-#include "PatchSetModel.h"
-#include "PatchSetView.h"
-#include "PrinterIccProfileModel.h"
-#include "PrinterIccProfileView.h"
-#include "PrinterOptionTables.h"
-#include "DeviceConstants.h"
-#include "PrinterProfileSettingsView.h"
-#include "ProgramRun.h"
-#include "RailvoMeasurementView.h"
-#include "SlidingStackedWidget.h"
-#include "TestChartInfo.h"
-#include "TestChartModel.h"
-#include "TestChartView.h"
-#include "TestChartWrapper.h"
-#include "WorkflowModel.h"
-#include "WorkflowPages.h"
-#include "WorkflowSettings.h"
-#include "WorkspaceUtilities.h"
-#include "ui_MainFrameForm.h"
-#include "ui_TestChartForm.h"
-
-namespace {
-
-using ProgramRun::choose;
-using ProgramRun::click;
-using ProgramRun::typeValue;
-using ProgramRun::waitFor;
-
-// This build's edition with the printer group of the landing page shown.
-class PrinterGroupEdition : public OrdvaneCustomization {
-public:
-    bool showPrinterProfilingMenu() const override { return true; }
-    bool showPrinterProfilingIcon() const override { return true; }
-};
-
-// The chart pages go into a folder of the test's own.
-class ChartFiles : public FileChoiceService {
-public:
-    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
-    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override
-    {
-        asked << caption;
-        return folder.filePath(QStringLiteral("E2E chart.tif"));
-    }
-    QTemporaryDir folder;
-    QStringList asked;
-};
-
-// Boxes are written down with their texts and answered with their OK; a box without one is
-// cancelled and any other dialog refused, so what the road does not expect shows as a failure.
-class RoadPrompts : public ProgramRun::RecordingPrompts {
-public:
-    // The user reads each box and goes on with its OK where it has one.
-    QMessageBox::StandardButton prompt(QWidget* parent, QMessageBox::Icon icon, const QString& title,
-        const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) override
-    {
-        const QMessageBox::StandardButton answer
-            = RecordingPrompts::prompt(parent, icon, title, text, buttons, defaultButton);
-        return buttons.testFlag(QMessageBox::Ok) ? QMessageBox::Ok : answer;
-    }
-    int exec(QDialog& dialog) override
-    {
-        auto* box = qobject_cast<QMessageBox*>(&dialog);
-        if (!box) {
-            boxes << QStringLiteral("dialog: ") + dialog.windowTitle();
-            return QDialog::Rejected;
-        }
-        boxes << QStringLiteral("box: ") + box->windowTitle() + QStringLiteral(": ") + box->text()
-                + QStringLiteral(" / ") + box->informativeText();
-        return box->button(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
-    }
-};
-
-struct RoadRun {
-    MainFrame* window = nullptr;
-    ProgramRun::RecordingPrompts* prompts = nullptr;
-    std::unique_ptr<Instruments::InstrumentClient> table;
-    int picture = 0;
-};
-
-// The window as the user sees it, numbered in the order of the road.
-void picture(RoadRun& run, const QString& step)
-{
-    SlidingStackedWidget* panel = run.window->ui.leftAssetStackWidget;
-    EXPECT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
-    for (QPushButton* close : run.window->findChildren<QPushButton*>(QStringLiteral("_closeButton")))
-        if (close->isVisible())
-            click(close);
-    QApplication::processEvents();
-    const QString name = QStringLiteral("printer-e2e-%1-%2.png").arg(++run.picture, 2, 10, QLatin1Char('0')).arg(step);
-    const QImage image = run.window->grab().toImage();
-    EXPECT_EQ(image.size(), run.window->size()) << name.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 1) << name.toStdString() << " is one flat colour";
-    EXPECT_TRUE(image.save(ProgramRun::artifactPath(QString(), name))) << name.toStdString();
-}
-
-template <typename Page> Page* shown(RoadRun& run)
-{
-    return qobject_cast<Page*>(run.window->ui._scrollArea->widget());
-}
-
-// Next on the step bar until the page of that class is shown; no box on the way.
-template <typename Page> Page* nextUntil(RoadRun& run, int most = 6)
-{
-    for (int steps = 0; steps < most && !shown<Page>(run); ++steps) {
-        const eWorkflowStep before = run.window->currentStep();
-        click(run.window->ui._nextButton);
-        if (::testing::Test::HasFatalFailure())
-            return nullptr;
-        EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
-        run.prompts->boxes.clear();
-        if (run.window->currentStep() == before) {
-            ADD_FAILURE() << "step " << int(before) << " refused to go on";
-            return nullptr;
-        }
-    }
-    return shown<Page>(run);
-}
-
-void startPrinterProfiling(RoadRun& run)
-{
-    MainFrame& window = *run.window;
-    ASSERT_EQ(window.currentStep(), eStepLandingsPage);
-    picture(run, QStringLiteral("landing"));
-    SlidingStackedWidget* panel = window.ui.leftAssetStackWidget;
-    click(window.findChild<QAbstractButton*>(QStringLiteral("_proModeButton")));
-    auto* section = window.findChild<QAbstractButton*>(QStringLiteral("printerWidgetButton"));
-    auto* profiling = window.findChild<QAbstractButton*>(QStringLiteral("btnPrinterProfiling"));
-    ASSERT_TRUE(section && profiling);
-    ASSERT_TRUE(waitFor([section] { return section->isVisible(); }));
-    if (!profiling->isVisible())
-        click(section);
-    ASSERT_TRUE(waitFor([profiling, panel] { return profiling->isVisible() && !panel->isSliding(); }));
-    choose(window.ui.cbColorSpace, printerTypeNames().value(1));
-    ASSERT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
-    // The simulated edition monitor of the scene lets the workflow start without a box.
-    click(profiling);
-    ASSERT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
-    ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 6);
-}
-
-void choosePatchSet(RoadRun& run)
-{
-    PatchSetView* page = nextUntil<PatchSetView>(run);
-    ASSERT_NE(page, nullptr) << "no patch-set page";
-    auto* count = page->findChild<BrenloStyleSliderWidget*>(QStringLiteral("_numberPatchesZid"));
-    ASSERT_NE(count, nullptr);
-    if (!count->isVisible())
-        click(page->findChild<QAbstractButton*>(QStringLiteral("_numberOfPatchesButton")));
-    ASSERT_TRUE(waitFor([count] { return count->isVisible(); }));
-    typeValue(count, 1617);
-    TestChartInfo* chart = WorkflowPages::instance().patchSetModel->testChartInfo();
-    ASSERT_TRUE(waitFor([chart] { return chart->corePatchCount() == 1617; }))
-        << "the patch set holds " << chart->corePatchCount();
-    picture(run, QStringLiteral("patch-set"));
-}
-
-// The scanning table's chart on A4, saved as page images: that places it in the virtual scene.
-// title: the scene chart's name.
-void layOutAndSaveTheChart(RoadRun& run, ChartFiles& files, QString& title)
-{
-    TestChartView* page = nextUntil<TestChartView>(run);
-    ASSERT_NE(page, nullptr) << "no test-chart page";
-    Ui::TestChartForm* form = page->form();
-    TestChartModel* model = page->model();
-    choose(form->deviceTypeComboBox, allMeasurementDeviceNames().value(MeasurementDeviceRailvo));
-    ASSERT_EQ(model->measurementDevice(), MeasurementDeviceRailvo);
-    choose(form->paperFormatComboBox, paperFormatNames(model->dimensionUnit() != 0).value(2));
-    ASSERT_EQ(model->paperFormat(), 2);
-    const int pages = model->testChartWrapper()->getNumberOfPages();
-    ASSERT_GE(pages, 1);
-    EXPECT_EQ(form->_pageLabel->text(), QStringLiteral("Page %1 of %2").arg(model->currentPage()).arg(pages));
-    ASSERT_FALSE(model->titleString().isEmpty());
-    picture(run, QStringLiteral("test-chart"));
-
-    click(form->_btnSaveAs);
-    ASSERT_EQ(files.asked.size(), 1);
-    for (int i = 1; i <= pages; ++i)
-        EXPECT_TRUE(QFileInfo::exists(files.folder.filePath(QStringLiteral("E2E chart_%1_%2.tif").arg(i).arg(pages))))
-            << "page " << i;
-    Instruments::Scene scene;
-    std::string error;
-    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
-    // A saved chart lies in the scene under the name the user saved it as.
-    title = QStringLiteral("E2E chart");
-    const Instruments::SceneChart* placed = scene.chart(title.toStdString());
-    ASSERT_NE(placed, nullptr) << "no chart \"" << title.toStdString() << "\" in the scene";
-    EXPECT_EQ(int(placed->patches.size()), model->testChartInfo()->patches().size());
-    picture(run, QStringLiteral("print"));
-}
-
-std::string debugTable(Instruments::SimulatedInstrument& table)
-{
-    std::string out = "\ncommands:";
-    const auto& received = table.receivedCommands();
-    for (size_t i = received.size() > 12 ? received.size() - 12 : 0; i < received.size(); ++i) {
-        out += " " + received[i].name;
-        if (const std::string* row = received[i].argument("ChartNumberOfRows"))
-            out += "(rows " + *row + ")";
-    }
-    auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Railvo");
-    out += "\nstep " + std::to_string(controller ? int(controller->currentStep()) : -99);
-    return out;
-}
-
-// The table's controller has no command waiting, over a few passes of the event loop.
-bool waitUntilIdle()
-{
-    auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Railvo");
-    if (!controller)
-        return false;
-    int quiet = 0;
-    return waitFor([controller, &quiet] {
-        quiet = controller->isCommandPending() ? 0 : quiet + 1;
-        return quiet >= 5;
-    });
-}
-
-void measureWithTheTable(RoadRun& run, const QString& title)
-{
-    MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
-    ASSERT_NE(step, nullptr) << "no Measurement step";
-    ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
-    auto* page = dynamic_cast<RailvoMeasurementView*>(step->hostedPage());
-    ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
-    auto* measure = page->findChild<QPushButton*>(QStringLiteral("measureButton"));
-    auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
-    ASSERT_TRUE(measure && message);
-    ASSERT_TRUE(waitFor([measure] { return measure->isVisible() && measure->isEnabled(); }))
-        << message->text().toStdString();
-    picture(run, QStringLiteral("measurement-empty"));
-
-    auto* table = run.table->as<Instruments::SimulatedRailvo>();
-    ASSERT_NE(table, nullptr);
-    TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
-    const int pages = WorkflowPages::instance().testChartModel->pageCount();
-    QStringList completed;
-    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, page,
-        [message, &completed](eWorkflowStep step, bool green) {
-            if (step == eStepMeasurement && green)
-                completed << message->text();
-        });
-    const double width = chart->patchSizeWidthValue();
-    const double height = chart->patchSizeHeightValue();
-    for (int number = 1; number <= pages; ++number) {
-        SCOPED_TRACE(number);
-        Instruments::SensorPlacement onPage;
-        onPage.target = Instruments::SensorPlacement::Target::Patch;
-        onPage.page = number;
-        onPage.chart = title.toStdString();
-        table->placeSensor(onPage);
-        ASSERT_TRUE(waitUntilIdle());
-        // On a turned page the table already waits for its first corner.
-        if (!message->text().startsWith(QStringLiteral("Set position 1"))) {
-            ASSERT_TRUE(waitFor([measure] { return measure->isEnabled(); })) << message->text().toStdString();
-            click(measure);
-        }
-        ASSERT_TRUE(waitFor([message] { return message->text().startsWith(QStringLiteral("Set position 1")); }))
-            << message->text().toStdString();
-        // Top left, bottom left and bottom right corner patches, as the table's user points at them.
-        const int rows = chart->rowsOnPage(number);
-        const int columns = chart->columnsOnPage(number);
-        ASSERT_GT(rows * columns, 0);
-        const double left = 20, bottom = 20;
-        const std::array<std::pair<double, double>, 3> corners { { { left, bottom + rows * height },
-            { left, bottom }, { left + columns * (width + 1), bottom } } };
-        for (size_t corner = 0; corner < corners.size(); ++corner) {
-            const QString before = message->text();
-            table->setHeadPosition(corners[corner].first, corners[corner].second);
-            // The user presses once the table has taken the page's last command.
-            ASSERT_TRUE(waitUntilIdle()) << "corner " << corner << debugTable(*table);
-            table->pressMeasureButton();
-            ASSERT_TRUE(waitFor([message, before] { return message->text() != before; }, 20000))
-                << "corner " << corner << ": " << before.toStdString() << "\nboxes: "
-                << run.prompts->boxes.join(QLatin1Char('\n')).toStdString() << debugTable(*table);
-        }
-        // The page turns to the next sheet once this one's rows are in; the last ends the run, the
-        // step turning green with the completion line.
-        ASSERT_TRUE(waitFor(
-            [page, number, pages, &completed] {
-                return number < pages ? page->currentPage() == number + 1 : !completed.isEmpty();
-            },
-            120000))
-            << message->text().toStdString() << "\nboxes: " << run.prompts->boxes.join('\n').toStdString()
-            << debugTable(*table) << " page " << page->currentPage();
-    }
-    ASSERT_EQ(completed.size(), 1);
-    EXPECT_EQ(completed.first(), QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
-    EXPECT_TRUE(run.prompts->boxes.join('\n').contains(QStringLiteral("The corner patches have been located.")));
-    run.prompts->boxes.clear();
-    picture(run, QStringLiteral("measurement-done"));
-}
-
-// Every patch's M2 Lab is the virtual printer's Lab of its device values.
-void expectTheVirtualPrintersColours()
-{
-    TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
-    const QByteArray profile = QByteArray(VELQUOR_PROGRAM_FOLDER) + "/Profiles/CMYK-Profile.icc";
-    cmsHPROFILE printer = cmsOpenProfileFromFile(profile.constData(), "r");
-    ASSERT_TRUE(printer) << profile.constData();
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM toLab
-        = cmsCreateTransform(printer, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_ABSOLUTE_COLORIMETRIC, 0);
-    cmsCloseProfile(lab);
-    cmsCloseProfile(printer);
-    ASSERT_TRUE(toLab);
-    int measured = 0;
-    double worst = 0;
-    for (const ZVCT::Patch& patch : chart->patches()) {
-        ZVCT::ColorValue* target = nullptr;
-        ZVCT::MeasuredColorValue* m2 = nullptr;
-        if (!patch.targetColor(target) || !patch.measuredColor(eIlluminationM2, m2))
-            continue;
-        ZVCT::LabColorValue read;
-        ASSERT_TRUE(m2->convertToDefaultLab(read));
-        const QVector<double> device = target->coordinates();
-        const QVector<double> got = read.coordinates();
-        ASSERT_EQ(device.size(), 4);
-        double in[4] = { device[0], device[1], device[2], device[3] };
-        cmsCIELab expected;
-        cmsDoTransform(toLab, in, &expected, 1);
-        const cmsCIELab actual { got[0], got[1], got[2] };
-        worst = std::max(worst, cmsCIE2000DeltaE(&expected, &actual, 1, 1, 1));
-        ++measured;
-    }
-    cmsDeleteTransform(toLab);
-    EXPECT_EQ(measured, chart->patches().size()) << "patches with an M2 measurement";
-    EXPECT_LE(worst, 0.05) << "worst dE00 against the virtual printer";
-}
-
-void lightingAndSettings(RoadRun& run)
-{
-    LightingParametersView* lighting = nextUntil<LightingParametersView>(run);
-    ASSERT_NE(lighting, nullptr) << "no lighting page";
-    QComboBox* illuminants = nullptr;
-    for (QComboBox* box : lighting->findChildren<QComboBox*>())
-        if (box->isVisible() && box->findText(QStringLiteral("CIE Illuminant D50")) >= 0)
-            illuminants = box;
-    ASSERT_NE(illuminants, nullptr) << "no box offers CIE Illuminant D50";
-    choose(illuminants, QStringLiteral("CIE Illuminant D50"));
-    picture(run, QStringLiteral("lighting"));
-
-    PrinterProfileSettingsView* settings = nextUntil<PrinterProfileSettingsView>(run);
-    ASSERT_NE(settings, nullptr) << "no profile settings page";
-    for (QAbstractButton* button : settings->findChildren<QAbstractButton*>())
-        if (button->isVisible() && button->isEnabled() && button->text() == QStringLiteral("Use Default"))
-            click(button);
-    picture(run, QStringLiteral("profile-settings"));
-}
-
-struct Conversions {
-    std::vector<cmsCIELab> lab;
-    std::vector<std::array<double, 4>> cmyk;
-};
-
-// A2B1 on device values and B2A1 on their Lab values, through LittleCMS.
-Conversions convert(const QString& path, const std::vector<std::array<double, 4>>& devices)
-{
-    Conversions out;
-    cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(path).constData(), "r");
-    if (!profile)
-        return out;
-    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
-    cmsHTRANSFORM forward = cmsCreateTransform(
-        profile, TYPE_CMYK_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    cmsHTRANSFORM backward = cmsCreateTransform(
-        lab, TYPE_Lab_DBL, profile, TYPE_CMYK_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
-    if (forward && backward)
-        for (const auto& device : devices) {
-            cmsCIELab l;
-            cmsDoTransform(forward, device.data(), &l, 1);
-            std::array<double, 4> back {};
-            cmsDoTransform(backward, &l, back.data(), 1);
-            out.lab.push_back(l);
-            out.cmyk.push_back(back);
-        }
-    if (forward)
-        cmsDeleteTransform(forward);
-    if (backward)
-        cmsDeleteTransform(backward);
-    cmsCloseProfile(lab);
-    cmsCloseProfile(profile);
-    return out;
-}
-
-// 1,000 device values spread over the cube, the same each run.
-std::vector<std::array<double, 4>> deviceValues()
-{
-    std::vector<std::array<double, 4>> values;
-    unsigned seed = 62;
-    for (int i = 0; i < 1000; ++i) {
-        std::array<double, 4> v {};
-        for (double& c : v) {
-            seed = seed * 1103515245u + 12345u;
-            c = double((seed >> 8) % 10001) / 100.0;
-        }
-        values.push_back(v);
-    }
-    return values;
-}
-
-void createTheProfile(RoadRun& run, QString& written)
-{
-    PrinterIccProfileView* page = nextUntil<PrinterIccProfileView>(run);
-    ASSERT_NE(page, nullptr) << "no ICC Profile page";
-    auto* name = page->findChild<QLineEdit*>(QStringLiteral("profileNameLineEdit"));
-    auto* create = page->findChild<QPushButton*>(QStringLiteral("createProfileButton"));
-    ASSERT_TRUE(name && create);
-    // The profile goes into the user's own profile folder.
-    auto* user = page->findChild<QCheckBox*>(QStringLiteral("userLevelCheckBox"));
-    ASSERT_NE(user, nullptr);
-    if (!user->isChecked())
-        click(user);
-    ASSERT_TRUE(waitFor([create] { return create->isVisible() && create->isEnabled(); }))
-        << "data complete " << WorkflowPages::instance().printerIccProfileModel->isDataComplete();
-    name->setFocus();
-    name->selectAll();
-    QTest::keyClicks(name, QStringLiteral("E2E CMYK"));
-    QTest::keyClick(name, Qt::Key_Return);
-    IccProfileModel* model = WorkflowPages::instance().printerIccProfileModel;
-    ASSERT_NE(model, nullptr);
-    QSignalSpy finished(model, &IccProfileModel::sgProfileCreationFinish);
-    click(create);
-    ASSERT_TRUE(waitFor([&finished] { return !finished.isEmpty(); }, 300000)) << "the build did not end";
-    ASSERT_TRUE(finished.at(0).at(0).toBool()) << finished.at(0).at(1).toString().toStdString();
-    EXPECT_EQ(finished.at(0).at(2).toInt(), 0);
-    written = QDir(WorkspaceUtilities::getUserProfilesFolder()).filePath(QStringLiteral("E2E CMYK.icc"));
-    ASSERT_TRUE(QFileInfo::exists(written)) << written.toStdString();
-    EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
-    picture(run, QStringLiteral("icc-profile-done"));
-}
-
-void expectTheEnginesProfile(const QString& written)
-{
-    cmsHPROFILE icc = cmsOpenProfileFromFile(QFile::encodeName(written).constData(), "r");
-    ASSERT_TRUE(icc);
-    EXPECT_EQ(cmsGetDeviceClass(icc), cmsSigOutputClass);
-    EXPECT_EQ(cmsGetColorSpace(icc), cmsSigCmykData);
-    EXPECT_EQ(cmsGetPCS(icc), cmsSigLabData);
-    for (cmsTagSignature tag : { cmsSigAToB0Tag, cmsSigAToB1Tag, cmsSigAToB2Tag, cmsSigBToA0Tag, cmsSigBToA1Tag,
-             cmsSigBToA2Tag, cmsSigMediaWhitePointTag })
-        EXPECT_TRUE(cmsIsTag(icc, tag)) << std::hex << unsigned(tag);
-    cmsCloseProfile(icc);
-
-    // The same measured patches and settings straight to the engine: the page path loses nothing.
-    auto* model = static_cast<PrinterIccProfileModel*>(WorkflowPages::instance().printerIccProfileModel);
-    TestChartInfo* chart = model->testChartInfo();
-    ASSERT_TRUE(chart && model->profileSettingsInfo() && model->lightingInfo());
-    QTemporaryDir folder;
-    const QString direct = folder.filePath(QStringLiteral("direct.icc"));
-    KLStatus status = -1;
-    ASSERT_TRUE(KaleonSDKWrapper::instance()->createPrinterProfile(
-        direct, *model->profileSettingsInfo(), *model->lightingInfo(), *chart, chart->patches(), status))
-        << status;
-    const std::vector<std::array<double, 4>> devices = deviceValues();
-    const Conversions fromPage = convert(written, devices);
-    const Conversions fromEngine = convert(direct, devices);
-    ASSERT_EQ(fromPage.lab.size(), devices.size());
-    ASSERT_EQ(fromEngine.lab.size(), devices.size());
-    double worst = 0;
-    for (size_t i = 0; i < devices.size(); ++i)
-        worst = std::max(worst, cmsCIE2000DeltaE(&fromPage.lab[i], &fromEngine.lab[i], 1, 1, 1));
-    EXPECT_LT(worst, 0.001);
-}
-
-} // namespace
-
-// Disabled: the turn to the second sheet races the table's next sequence on a loaded machine (the
-// second page sometimes ends at once, sometimes skips a corner); it runs with
-// --gtest_also_run_disabled_tests until the page turn waits for the table.
-TEST(PrinterProfilingEndToEnd, DISABLED_ANewUserProfilesACmykPrinterWithTheScanningTable)
+TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
 {
     ProgramRun::FreshHome home;
     ASSERT_TRUE(home.isValid());
@@ -533,6 +18,7 @@ TEST(PrinterProfilingEndToEnd, DISABLED_ANewUserProfilesACmykPrinterWithTheScann
     PromptService::setInstance(&prompts);
     ChartFiles files;
     ASSERT_TRUE(files.folder.isValid());
+    files.workflow = files.folder.filePath(QStringLiteral("E2E.pwxf"));
     FileChoiceService::setInstance(&files);
 
     RoadRun run;
@@ -566,9 +52,12 @@ TEST(PrinterProfilingEndToEnd, DISABLED_ANewUserProfilesACmykPrinterWithTheScann
             [&] { layOutAndSaveTheChart(run, files, title); },
             [&] { measureWithTheTable(run, title); },
             [&] { expectTheVirtualPrintersColours(); },
+            [&] { saveTheMeasurements(run, files); },
             [&] { lightingAndSettings(run); },
             [&] { createTheProfile(run, written); },
             [&] { expectTheEnginesProfile(written); },
+            [&] { checkWithOutsideTools(written); },
+            [&] { saveTheWorkflow(run, files); },
         };
         for (const auto& step : steps) {
             step();
@@ -582,4 +71,23 @@ TEST(PrinterProfilingEndToEnd, DISABLED_ANewUserProfilesACmykPrinterWithTheScann
     EXPECT_TRUE(shown);
     FileChoiceService::setInstance(nullptr);
     PromptService::setInstance(nullptr);
+    if (::testing::Test::HasFailure())
+        return;
+
+    // A new start of the program with the same home opens the saved workflow and creates the
+    // profile again: the one the first run wrote.
+    QProcess reopen;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VELQUOR_E2E_WORKFLOW"), files.workflow);
+    environment.insert(QStringLiteral("VELQUOR_E2E_PROFILE_NAME"), QStringLiteral("E2E CMYK reopened"));
+    reopen.setProcessEnvironment(environment);
+    reopen.setProcessChannelMode(QProcess::MergedChannels);
+    reopen.start(QStringLiteral(VELQUOR_REOPEN_PROGRAM), QStringList());
+    ASSERT_TRUE(reopen.waitForFinished(180000)) << "the new start did not end";
+    EXPECT_TRUE(reopen.exitStatus() == QProcess::NormalExit && reopen.exitCode() == 0)
+        << reopen.readAll().toStdString();
+    const QDir profiles(WorkspaceUtilities::getUserProfilesFolder());
+    const QString again = profiles.filePath(QStringLiteral("E2E CMYK reopened.icc"));
+    ASSERT_TRUE(QFileInfo::exists(again)) << again.toStdString();
+    EXPECT_LT(worstDifference(profiles.filePath(QStringLiteral("E2E CMYK.icc")), again), 0.001);
 }

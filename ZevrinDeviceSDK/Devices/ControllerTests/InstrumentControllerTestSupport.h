@@ -139,6 +139,31 @@ public:
 
 using PlainListener = Recording<ZevrinDevice::IDeviceControllerListener>;
 
+// While it lives the simulated instruments' late answers (a scan's further rows) are due at once:
+// they stay with the instrument until its next tick or command, and then leave together.
+class AnswersDueAtOnce {
+public:
+    AnswersDueAtOnce()
+        : m_pacing(qgetenv("VELQUOR_PACING"))
+        , m_had(qEnvironmentVariableIsSet("VELQUOR_PACING"))
+    {
+        qputenv("VELQUOR_PACING", "0");
+    }
+    ~AnswersDueAtOnce()
+    {
+        if (m_had)
+            qputenv("VELQUOR_PACING", m_pacing);
+        else
+            qunsetenv("VELQUOR_PACING");
+    }
+    AnswersDueAtOnce(const AnswersDueAtOnce&) = delete;
+    AnswersDueAtOnce& operator=(const AnswersDueAtOnce&) = delete;
+
+private:
+    QByteArray m_pacing;
+    bool m_had;
+};
+
 class SpectrelListener : public Recording<ZevrinDevice::SpectrelDeviceControllerListener> {
 public:
     void measurementDidBegin(ZevrinDevice::DeviceController*, bool byHardware) override

@@ -297,7 +297,7 @@ TEST_F(RailvoControllerTest, ScanEndsStopsAndFails)
 // A listener that passes the device loop while it takes a row, as the measurement page's highlight
 // does, receives a streamed scan's later rows inside that call: the sequence still ends once, at
 // 107, with every row announced.
-class PassingListener : public PlainListener {
+class TickingListener : public PlainListener {
 public:
     SimulatedRailvo* table = nullptr;
     void didReceiveMeasurements(
@@ -317,7 +317,7 @@ public:
 
 TEST_F(RailvoControllerTest, AStreamedScanEndsOnceWhenTheListenerPassesTheLoop)
 {
-    PassingListener listener;
+    TickingListener listener;
     SimulatedRailvo& sim = atStepFour(listener);
     listener.table = &sim;
     railvo().setChartLayout(10, 12, false, 0, 0);
@@ -333,6 +333,71 @@ TEST_F(RailvoControllerTest, AStreamedScanEndsOnceWhenTheListenerPassesTheLoop)
     EXPECT_EQ(listener.measurements.size(), 10u);
     EXPECT_EQ(listener.steps, std::vector<int>({ 107 }));
     EXPECT_EQ(railvo().currentStep(), 107);
+}
+
+// Runs a device pass with each row, as the measuring page's highlight does.
+class PassingListener : public PlainListener {
+public:
+    void didReceiveMeasurements(
+        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& row) override
+    {
+        PlainListener::didReceiveMeasurements(controller, row);
+        ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
+    }
+};
+
+// The rows of a whole-sheet scan that arrive together land in one another's listener passes:
+// each is stored once and the sheet ends once, at its last row.
+TEST_F(RailvoControllerTest, RowsArrivingInsideAListenersPassEndTheSheetOnce)
+{
+    PassingListener listener;
+    atStepFour(listener);
+    railvo().setChartLayout(10, 12, false, 0, 0);
+    pump();
+    railvo().setCurrentStep(105, false);
+    railvo().beginSequence();
+    ASSERT_EQ(railvo().currentStep(), 4);
+    AnswersDueAtOnce together;
+    listener.clear();
+    railvo().measure();
+    pump();
+    ASSERT_EQ(railvo().rowsMeasured(), 1) << "the first row comes at once, the table holds the others";
+    m_clients.back()->tick();
+    pump();
+    EXPECT_EQ(listener.measurements.size(), 10u);
+    EXPECT_EQ(railvo().rowsMeasured(), 10);
+    EXPECT_EQ(listener.steps, std::vector<int>({ 107 })) << "the sheet ends once and waits for the next";
+    EXPECT_EQ(railvo().currentStep(), 107);
+}
+
+// The rows of a scan still on their way when the next sheet's corners are asked for record no
+// corner: the user's three presses are the three corners.
+TEST_F(RailvoControllerTest, AnEarlierScansRowsRecordNoCorner)
+{
+    PlainListener listener;
+    SimulatedRailvo& sim = atStepFour(listener);
+    railvo().setChartLayout(10, 12, false, 0, 0);
+    pump();
+    railvo().setCurrentStep(105, false);
+    railvo().beginSequence();
+    AnswersDueAtOnce together;
+    railvo().measure();
+    pump();
+    ASSERT_EQ(railvo().rowsMeasured(), 1);
+    // The next sheet's first corner is asked for (its foil already on, nothing pending); the table
+    // hands over the held rows before it answers the first press.
+    railvo().setCurrentStep(101, false);
+    ASSERT_FALSE(railvo().isCommandPending());
+    listener.clear();
+    const std::vector<std::pair<double, double>> corners { { 0, 100 }, { 0, 0 }, { 150, 0 } };
+    const int expected[] = { 102, 103, 105 };
+    for (size_t i = 0; i < corners.size(); ++i) {
+        pressCorners(sim, { corners[i] });
+        EXPECT_EQ(railvo().currentStep(), expected[i]) << "press " << i + 1;
+    }
+    EXPECT_TRUE(listener.measurements.empty());
+    int failure = -1;
+    EXPECT_TRUE(railvo().checkCornerPositions(11.5, 10, eWorkflowType(1), failure)) << failure;
 }
 
 TEST_F(RailvoControllerTest, CornerCheck)

@@ -707,6 +707,65 @@ TEST_F(InstrumentPagesTest, TheScanningTableMeasuresTheChartPageByPage)
     settle();
 }
 
+// In single scan the table reads a whole sheet for one command; its rows that arrive together
+// reach the page inside the device pass its highlight runs with each row. The sheet still turns
+// once, to the next sheet's prompt, and waits there for Measure.
+TEST_F(InstrumentPagesTest, TheScanningTableTurnsOnceWhenASheetsRowsArriveTogether)
+{
+    layOutTableChart(chart, 2);
+    chart.setMeasurementPerPatch(0);
+    auto* table = dynamic_cast<Instruments::SimulatedRailvo*>(&instrument("Railvo", "/sim/together/railvo"));
+    ASSERT_NE(table, nullptr);
+    InstrumentClient& client = *m_clients.back();
+    table->setCalibrationStatus(1);
+    table->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+    TablePage page(model.get());
+    QSignalSpy green(&page, &MeasurementViewBase::sgWorkflowStepSetGreen);
+    page.resize(1200, 800);
+    page.show();
+    settle();
+    table->useScene(printedScene(chart, "together"));
+    table->plug();
+    settle();
+    AnswersDueAtOnce together;
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        SCOPED_TRACE(sheet);
+        Instruments::SensorPlacement onPage;
+        onPage.target = Instruments::SensorPlacement::Target::Patch;
+        onPage.page = sheet;
+        table->placeSensor(onPage);
+        page.widgets().measureButton->click();
+        settle();
+        ASSERT_EQ(railvo().currentStep(), 101);
+        for (const auto& [x, y] : kCorners) {
+            table->setHeadPosition(x, y);
+            table->pressMeasureButton();
+            settle();
+        }
+        ASSERT_EQ(railvo().rowsMeasured(), 1) << "the first row comes at once, the table holds the others";
+        client.tick();
+        settle();
+        EXPECT_EQ(railvo().rowsMeasured(), 12);
+        EXPECT_EQ(railvo().currentStep(), 107);
+        int stored = 0;
+        for (const ZVCT::Patch& patch : chart.patches())
+            stored += patch.measuredColors().isEmpty() ? 0 : 1;
+        EXPECT_EQ(stored, 240 * sheet);
+        if (sheet == 1) {
+            EXPECT_EQ(page.widgets()._messageLabel->text(),
+                QStringLiteral("Please place page 2 on the Railvo table and press \"Measure\" to continue..."));
+            EXPECT_EQ(page.currentPage(), 2);
+            EXPECT_TRUE(green.isEmpty());
+        }
+    }
+    EXPECT_EQ(page.widgets()._messageLabel->text(),
+        QStringLiteral("Measurement completed successfully. Double Click to view Patch Data."));
+    ASSERT_EQ(green.size(), 1);
+    EXPECT_TRUE(green.last().at(1).toBool());
+    page.hide();
+    settle();
+}
+
 class Gen2TablePage : public RailvoGen2MeasurementView {
 public:
     using RailvoGen2MeasurementView::RailvoGen2MeasurementView;
