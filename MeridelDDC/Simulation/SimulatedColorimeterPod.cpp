@@ -1,0 +1,179 @@
+#include "SimulatedColorimeterPod.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace meridel::sim {
+
+namespace {
+
+void appendLong(std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<uint8_t>(v >> shift));
+}
+
+uint32_t longAt(const std::vector<uint8_t>& frame, size_t i)
+{
+    uint32_t v = 0;
+    for (size_t k = 0; k < 4; ++k)
+        v = (v << 8) | (i + k < frame.size() ? frame[i + k] : 0);
+    return v;
+}
+
+uint16_t wordAt(const std::vector<uint8_t>& frame, size_t i)
+{
+    const uint16_t high = i < frame.size() ? frame[i] : 0;
+    const uint16_t low = i + 1 < frame.size() ? frame[i + 1] : 0;
+    return static_cast<uint16_t>((high << 8) | low);
+}
+
+} // namespace
+
+SimulatedColorimeterPod::SimulatedColorimeterPod(std::string version, unsigned eepromSize)
+    : eeprom(eepromSize == 128 ? 128 : 256, 0xFF)
+    , extendedEeprom(65536, 0xFF)
+    , m_versionText(std::move(version))
+{
+}
+
+void SimulatedColorimeterPod::putLong(unsigned address, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at(address + i) = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+void SimulatedColorimeterPod::putWord(unsigned address, uint16_t value)
+{
+    at(address) = static_cast<uint8_t>(value >> 8);
+    at(address + 1) = static_cast<uint8_t>(value);
+}
+
+void SimulatedColorimeterPod::putFloat(unsigned address, float value)
+{
+    uint32_t pattern = 0;
+    std::memcpy(&pattern, &value, 4);
+    putLong(address, pattern);
+}
+
+void SimulatedColorimeterPod::putExtendedLong(unsigned address, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        extendedEeprom[(address + i) & 0xFFFF] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+void SimulatedColorimeterPod::putExtendedFloat(unsigned address, float value)
+{
+    uint32_t pattern = 0;
+    std::memcpy(&pattern, &value, 4);
+    putExtendedLong(address, pattern);
+}
+
+int SimulatedColorimeterPod::framesWithCode(uint8_t code) const
+{
+    return static_cast<int>(std::count_if(
+        frames.begin(), frames.end(), [code](const std::vector<uint8_t>& f) { return f.size() >= 2 && f[1] == code; }));
+}
+
+std::vector<uint8_t> SimulatedColorimeterPod::answer(const std::vector<uint8_t>& frame)
+{
+    frames.push_back(frame);
+    if (frame.size() < 2)
+        return {};
+    const uint8_t code = frame[1];
+    std::vector<uint8_t> out { code };
+    if (shortReplies)
+        return out;
+    const auto param = [&](size_t i) -> uint8_t { return i < frame.size() ? frame[i] : 0; };
+    switch (code) {
+    case 0:
+        for (size_t i = 0; i < m_versionText.size() && out.size() < 6; ++i)
+            out.push_back(static_cast<uint8_t>(m_versionText[i]));
+        break;
+    case 1:
+    case 2:
+    case 3:
+        appendLong(out, channelCounts[code - 1]);
+        break;
+    case 5:
+        integrationTicks = longAt(frame, 2);
+        break;
+    case 6:
+        appendLong(out, integrationTicks);
+        break;
+    case 7:
+        if (!readOnlyEeprom)
+            at(param(2)) = param(3);
+        break;
+    case 8:
+        if (echoMismatch)
+            out[0] = 0xEE;
+        out.push_back(param(2));
+        out.push_back(at(param(2)));
+        break;
+    case 17:
+        pllPeriod = longAt(frame, 2);
+        break;
+    case 18:
+        appendLong(out, pllPeriod);
+        break;
+    case 19:
+        extendedEeprom[wordAt(frame, 2)] = param(4);
+        break;
+    case 20:
+        out.push_back(param(2));
+        out.push_back(param(3));
+        out.push_back(extendedEeprom[wordAt(frame, 2)]);
+        break;
+    case 21:
+    case 22:
+    case 23:
+        darkRegister[code - 21] = longAt(frame, 2);
+        break;
+    case 24:
+        leds[0] = param(2);
+        leds[1] = param(3);
+        out.push_back(0);
+        break;
+    case 26:
+        measDataFormat = param(2);
+        break;
+    case 27:
+        out.push_back(measDataFormat);
+        break;
+    case 28:
+        triggerMode = param(2);
+        break;
+    case 29:
+        out.push_back(triggerMode);
+        break;
+    case 30:
+        pllC = param(2);
+        break;
+    case 31:
+        out.push_back(pllC);
+        break;
+    case 32:
+        pllN = wordAt(frame, 2);
+        break;
+    case 33:
+        out.push_back(static_cast<uint8_t>(pllN >> 8));
+        out.push_back(static_cast<uint8_t>(pllN));
+        break;
+    case 34:
+        pllR = wordAt(frame, 2);
+        break;
+    case 35:
+        out.push_back(static_cast<uint8_t>(pllR >> 8));
+        out.push_back(static_cast<uint8_t>(pllR));
+        break;
+    case 36:
+        out.push_back(lockLevel);
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+} // namespace meridel::sim
