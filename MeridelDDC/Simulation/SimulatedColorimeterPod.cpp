@@ -69,6 +69,29 @@ void SimulatedColorimeterPod::putExtendedFloat(unsigned address, float value)
     putExtendedLong(address, pattern);
 }
 
+void SimulatedColorimeterPod::program(uint32_t serial, char modelLetter, uint16_t structureVersion, const float* matrix)
+{
+    static const float identity[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
+    const float* m = matrix ? matrix : identity;
+    putLong(0, serial);
+    for (unsigned i = 0; i < 9; ++i) {
+        putFloat(4 + 4 * i, m[i]);
+        putFloat(54 + 4 * i, m[i]);
+    }
+    putWord(40, kClockPeriodNs);
+    putWord(42, kRefDivisor);
+    for (unsigned c = 0; c < 3; ++c)
+        putWord(44 + 2 * c, kRefCount);
+    putLong(50, 1700000000);
+    putLong(90, 1700000000);
+    for (unsigned c = 0; c < 3; ++c)
+        putFloat(103 + 4 * c, 0.0f);
+    at(121) = static_cast<uint8_t>(modelLetter);
+    putWord(126, structureVersion);
+    if (integrationTicks == 0)
+        integrationTicks = 1000000;
+}
+
 int SimulatedColorimeterPod::framesWithCode(uint8_t code) const
 {
     return static_cast<int>(std::count_if(

@@ -31,6 +31,14 @@ public:
     void putExtendedFloat(unsigned address, float value);
     void putExtendedLong(unsigned address, uint32_t value);
 
+    // A programmed EEPROM of the common layout: serial number, the matrix (identity when none is
+    // given) as both calibrations, the 3 MHz clock with reference divisor and counts, zero dark
+    // values, the model letter and the structure version.
+    void program(uint32_t serial, char modelLetter, uint16_t structureVersion = 13, const float* matrix = nullptr);
+    static constexpr uint16_t kClockPeriodNs = 333;
+    static constexpr uint16_t kRefDivisor = 1000;
+    static constexpr uint16_t kRefCount = 3000;
+
     // Registers.
     uint32_t integrationTicks = 0;
     uint32_t pllPeriod = 0;
