@@ -1,6 +1,9 @@
 #include "SimulatedColorimeterPod.h"
 
+#include "ColorMath.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace meridel::sim {
@@ -92,6 +95,41 @@ void SimulatedColorimeterPod::program(uint32_t serial, char modelLetter, uint16_
         integrationTicks = 1000000;
 }
 
+uint32_t SimulatedColorimeterPod::countFor(int channel)
+{
+    std::array<double, 3> xyz {};
+    if (!light(xyz))
+        return 0;
+    const auto word = [&](unsigned a) { return static_cast<double>((at(a) << 8) | at(a + 1)); };
+    const auto floatAt = [&](unsigned a) {
+        const uint32_t pattern = (uint32_t(at(a)) << 24) | (uint32_t(at(a + 1)) << 16) | (uint32_t(at(a + 2)) << 8) | at(a + 3);
+        float f;
+        std::memcpy(&f, &pattern, 4);
+        return static_cast<double>(f);
+    };
+    double inverse[9];
+    for (unsigned i = 0; i < 9; ++i)
+        inverse[i] = floatAt(4 + 4 * i);
+    if (!meridel::Invert(inverse, 3))
+        return 0;
+    // The pod reports in foot-lamberts.
+    constexpr double kCandelaPerFootLambert = 3.425014379251237;
+    double signal = 0;
+    for (int k = 0; k < 3; ++k)
+        signal += inverse[3 * channel + k] * xyz[k] / kCandelaPerFootLambert;
+    double count = signal;
+    if (countModel != CountModel::Raw) {
+        const double k = 1e11 / (word(42) * word(40));
+        const double refTicks = std::trunc(word(44 + 2 * channel) * k + 0.5);
+        count = signal * integrationTicks / refTicks;
+        if (countModel == CountModel::IntegratedDoubled)
+            count *= 2.0;
+    }
+    if (!(count > 0))
+        return 0;
+    return count >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(std::lround(count));
+}
+
 int SimulatedColorimeterPod::framesWithCode(uint8_t code) const
 {
     return static_cast<int>(std::count_if(
@@ -116,7 +154,11 @@ std::vector<uint8_t> SimulatedColorimeterPod::answer(const std::vector<uint8_t>&
     case 1:
     case 2:
     case 3:
-        appendLong(out, channelCounts[code - 1]);
+        appendLong(out, light ? countFor(code - 1) : channelCounts[code - 1]);
+        break;
+    case 4:
+    case 9:
+        appendLong(out, refreshHz > 0 ? static_cast<uint32_t>(std::lround(1.0 / (refreshHz * periodTickSeconds))) : 0u);
         break;
     case 5:
         integrationTicks = longAt(frame, 2);

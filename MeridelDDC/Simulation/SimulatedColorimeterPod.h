@@ -8,6 +8,7 @@
 #include "SimulatedUsbBackend.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -51,6 +52,15 @@ public:
     uint8_t leds[2] = {};
     std::array<uint32_t, 3> channelCounts {};
 
+    // The light the pod sees, as XYZ in cd/m2 (a scene display's colour); the channels answer
+    // with the counts that the pod's own matrix and reference ticks turn back into it.
+    std::function<bool(std::array<double, 3>& xyz)> light;
+    enum class CountModel { Integrated, IntegratedDoubled, Raw };
+    CountModel countModel = CountModel::Integrated;
+    // The refresh the period commands count (0: no refresh signal), in ticks of periodTickSeconds.
+    double refreshHz = 60.0;
+    double periodTickSeconds = 1.0 / 3e6;
+
     // Fault switches.
     bool echoMismatch = false; // reads of the base EEPROM echo a wrong code
     bool shortReplies = false; // every reply carries the code only
@@ -63,6 +73,7 @@ protected:
     std::vector<uint8_t> answer(const std::vector<uint8_t>& frame) override;
 
 private:
+    uint32_t countFor(int channel);
     uint8_t& at(unsigned address) { return eeprom[address % eeprom.size()]; }
     std::string m_versionText;
 };
