@@ -1,6 +1,8 @@
 #include "PodMeasure.h"
 
+#include "ChromaDevice.h"
 #include "PodEeprom.h"
+#include "SigmaRegisters.h"
 
 #include <cmath>
 #include <cstring>
@@ -162,9 +164,109 @@ int ChromaResetCalHeaderMeasData_M(CaldataBlock* block)
         h.signal[c] = h.periodSignal[c] = h.seqPeriodSignal[c] = 0;
         h.seqEdges[c] = h.rgbEdges[c] = 0;
     }
-    h.edgeLoopCount = 0;
+    for (int c = 0; c < 3; ++c) {
+        h.progressiveStep[c] = 0;
+        h.lcdSeqEdges[c] = h.lcdSimEdges[c] = 0;
+        h.simTimeoutFlags[c] = 0;
+    }
+    h.simTimeoutFlags[3] = 255;
+    for (uint16_t& v : h.w4Count)
+        v = 0;
+    for (uint32_t& v : h.w4Ticks)
+        v = 0;
     h.overrangeFlags = 0;
     h.timeoutWarning = 0;
+    return kPodOk;
+}
+
+namespace {
+
+bool oneOf(uint32_t type, std::initializer_list<uint32_t> types)
+{
+    for (uint32_t t : types)
+        if (t == type)
+            return true;
+    return false;
+}
+
+int writeZeros(CaldataBlock* block, uint8_t first, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int status = ChromaWriteEEPROMByte_M(block, static_cast<uint8_t>(first + i), 0);
+        if (status != 0)
+            return status;
+    }
+    return kPodOk;
+}
+
+int writeFloat(CaldataBlock* block, uint8_t address, float value)
+{
+    uint8_t bytes[4];
+    MDConvertFromFloat(value, bytes);
+    for (int i = 0; i < 4; ++i) {
+        const int status = ChromaWriteEEPROMByte_M(block, static_cast<uint8_t>(address + i), bytes[i]);
+        if (status != 0)
+            return status;
+    }
+    return kPodOk;
+}
+
+constexpr std::initializer_list<uint32_t> kThreeDarkTypes = { 4, 9, 19, 20, 22, 23, 24, 25, 26 };
+
+} // namespace
+
+int ChromaResetDarkCurrent_M(CaldataBlock* block)
+{
+    CalHeaderFields& h = block->header;
+    const uint32_t t = h.calibratorType;
+    if (t == 14) {
+        h.darkSignal[0] = 0;
+        return writeZeros(block, 44, 4);
+    }
+    if (oneOf(t, { 6, 13, 21 })) {
+        h.darkSignal[0] = 0;
+        return writeZeros(block, eeprom::kDark, 4);
+    }
+    if (oneOf(t, kThreeDarkTypes)) {
+        h.darkSignal[0] = h.darkSignal[1] = h.darkSignal[2] = 0;
+        return writeZeros(block, eeprom::kDark, 12);
+    }
+    if (t >= 10 && t <= 12) {
+        h.darkSignal[0] = h.darkSignal[1] = h.darkSignal[2] = 0;
+        return SigmaSetDarkCurrent_M(block, 0, 0, 0);
+    }
+    return kPodNotSupported;
+}
+
+int ChromaStoreDarkCurrent_M(CaldataBlock* block, const double values[3])
+{
+    CalHeaderFields& h = block->header;
+    if (h.isOpen != 1)
+        return kPodNotOpen;
+    const uint32_t t = h.calibratorType;
+    int channels = 0;
+    uint8_t address = eeprom::kDark;
+    if (oneOf(t, kThreeDarkTypes))
+        channels = 3;
+    else if (oneOf(t, { 5, 6, 13 }))
+        channels = 1;
+    else if (t == 14) {
+        channels = 1;
+        address = 44;
+    } else
+        return kPodNotSupported;
+    for (int c = 0; c < channels; ++c) {
+        const float narrowed = static_cast<float>(values[c]);
+        if (address == eeprom::kDark) {
+            uint32_t pattern;
+            std::memcpy(&pattern, &narrowed, 4);
+            setImageLong(block, image::kDark + 4 * c, pattern);
+        }
+        const int status = writeFloat(block, static_cast<uint8_t>(address + 4 * c), narrowed);
+        if (status != 0)
+            return status;
+        h.darkSignal[c] = narrowed;
+    }
     return kPodOk;
 }
 
@@ -183,5 +285,7 @@ int ChromaMeasureRGBScaled(double rgb[3]) { return ChromaMeasureRGBScaled_M(&all
 int ChromaMeasureRGBScaledEx(double rgb[3]) { return ChromaMeasureRGBScaledEx_M(&allocatedBlock, rgb); }
 int ChromaMeasureXYZ(double xyz[3]) { return ChromaMeasureXYZ_M(&allocatedBlock, xyz); }
 int ChromaResetCalHeaderMeasData() { return ChromaResetCalHeaderMeasData_M(&allocatedBlock); }
+int ChromaResetDarkCurrent() { return ChromaResetDarkCurrent_M(&allocatedBlock); }
+int ChromaStoreDarkCurrent(const double values[3]) { return ChromaStoreDarkCurrent_M(&allocatedBlock, values); }
 
 } // namespace meridel::pod

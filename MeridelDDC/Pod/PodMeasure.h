@@ -22,6 +22,8 @@ int ChromaMeasureRGBScaled_M(CaldataBlock* block, double rgb[3]);
 int ChromaMeasureRGBScaledEx_M(CaldataBlock* block, double rgb[3]);
 int ChromaMeasureXYZ_M(CaldataBlock* block, double xyz[3]);
 int ChromaResetCalHeaderMeasData_M(CaldataBlock* block);
+int ChromaResetDarkCurrent_M(CaldataBlock* block);
+int ChromaStoreDarkCurrent_M(CaldataBlock* block, const double values[3]);
 // XYZ = the block's matrix x rgb; -500 when the product is not finite.
 int podMatrixTimes(const double matrix[9], const double rgb[3], double xyz[3]);
 
@@ -37,6 +39,8 @@ int ChromaMeasureRGBScaled(double rgb[3]);
 int ChromaMeasureRGBScaledEx(double rgb[3]);
 int ChromaMeasureXYZ(double xyz[3]);
 int ChromaResetCalHeaderMeasData();
+int ChromaResetDarkCurrent();
+int ChromaStoreDarkCurrent(const double values[3]);
 
 } // namespace meridel::pod
 

@@ -198,3 +198,30 @@ TEST(PodMeasure, OverRangeOfAFrequencyLockedPod)
     EXPECT_GT(Yxy[0], 0) << "the colour is written before the over-range is reported";
     pod::qipCloseCalibrator_M(&block);
 }
+
+TEST(PodMeasure, DarkCurrentIsStoredBigEndianAndResetWritesOnlyWhatDiffers)
+{
+    PodRig rig;
+    auto chip = rig.attach("5.02");
+    chip->program(4, 'L');
+    pod::CaldataBlock block {};
+    rig.openRaw(block, 9);
+    const double values[3] = { 1.5, 2.5, 3.5 };
+    ASSERT_EQ(pod::ChromaStoreDarkCurrent_M(&block, values), 0);
+    const std::vector<uint8_t> stored(chip->eeprom.begin() + 103, chip->eeprom.begin() + 115);
+    EXPECT_EQ(stored, (std::vector<uint8_t> { 0x3F, 0xC0, 0, 0, 0x40, 0x20, 0, 0, 0x40, 0x60, 0, 0 }));
+    EXPECT_EQ(block.header.darkSignal[2], 3.5);
+
+    ASSERT_EQ(pod::ChromaResetDarkCurrent_M(&block), 0);
+    EXPECT_EQ(block.header.darkSignal[0], 0);
+    chip->frames.clear();
+    ASSERT_EQ(pod::ChromaResetDarkCurrent_M(&block), 0);
+    EXPECT_EQ(chip->framesWithCode(7), 0) << "zeros already there: only reads";
+    EXPECT_EQ(chip->framesWithCode(8), 12);
+
+    block.header.calibratorType = 7;
+    EXPECT_EQ(pod::ChromaStoreDarkCurrent_M(&block, values), pod::kPodNotSupported);
+    block.header.isOpen = 0;
+    EXPECT_EQ(pod::ChromaStoreDarkCurrent_M(&block, values), pod::kPodNotOpen);
+    pod::IOClose_M(&block);
+}
