@@ -1,12 +1,12 @@
 #include "ChromaDevice.h"
 
 #include "DeviceBlockTransport.h"
+#include "GammaDevice.h"
 #include "PodEeprom.h"
 #include "SigmaRegisters.h"
 #include "UsbTransport.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace meridel::pod {
@@ -305,10 +305,8 @@ int ChromaDetermineCalibratorType_M(CaldataBlock* block, const char* versionText
             return status;
         return MDParseExtendedEEPROM_M(block);
     }
-    if (h.calibratorType == 16) {
-        std::fprintf(stderr, "Meridel: the PS/2 EEPROM layout of Gamma pods is not part of this build\n");
-        return kPodNotSupported;
-    }
+    if (h.calibratorType == 16)
+        return GammaParsePS2EEPROM_M(block);
     if ((status = MDParseChromaEEPROM_M(block)) != 0)
         return status;
     if (block->eeprom.eepromSize < 256)
