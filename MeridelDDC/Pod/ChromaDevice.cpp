@@ -355,6 +355,9 @@ int MDParseChromaEEPROM_M(CaldataBlock* block)
 
 int MDParseEEPROMpage2_M(CaldataBlock* block)
 {
+    // A 128-byte part has no page 2: its addresses would alias the first page.
+    if (block->eeprom.eepromSize < 256)
+        return kPodEepromSizeTest;
     const bool sigma = isType(block->header.calibratorType, { 10, 11, 12 });
     const int status = readLongs(block, eeprom::kPage2, 3, sigma ? image::kSigmaFloats : image::kTimeoutReadings);
     if (status != 0)

@@ -258,3 +258,23 @@ TEST(PodIdentification, EachBlockActsOnItsOwnPod)
     pod::qipCloseCalibrator_M(&blockB);
     EXPECT_EQ(rig.backend->openHandles(), 0);
 }
+
+TEST(PodIdentification, ASmallEepromHasNoSecondPage)
+{
+    PodRig rig;
+    auto chip = rig.attach("6.10", 128);
+    chip->program(0x01020304, 'U');
+    pod::CaldataBlock block {};
+    char text[16] = {};
+    ASSERT_EQ(pod::qipOpenUSBCalibrator_M(&block, text, 1), 0);
+    EXPECT_EQ(block.eeprom.eepromSize, 128);
+    EXPECT_EQ(block.header.calibratorType, 21u);
+    EXPECT_EQ(chip->eeprom[0], 0x01) << "the size test leaves byte 0 as it was";
+    for (const std::vector<uint8_t>& frame : chip->frames) {
+        if (frame.size() >= 3 && frame[1] == 8) {
+            EXPECT_LE(frame[2], 128) << "no read beyond the first page but the size test's";
+        }
+    }
+    EXPECT_EQ(pod::MDParseEEPROMpage2_M(&block), pod::kPodEepromSizeTest);
+    pod::qipCloseCalibrator_M(&block);
+}
