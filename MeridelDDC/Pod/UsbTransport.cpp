@@ -280,6 +280,11 @@ void setPodSleeper(std::function<void(unsigned)> sleeper)
     };
 }
 
+void podSleepMs(unsigned milliseconds)
+{
+    podSleeper()(milliseconds);
+}
+
 int MacUSBOpen(UsbIterator* iterator, UsbMasterPort* masterPort, uint32_t)
 {
     if (!masterPort || !iterator)

@@ -53,6 +53,8 @@ void installUsbBackend(std::shared_ptr<UsbBackend> backend);
 void setSimulatedUsbBackendFactory(std::shared_ptr<UsbBackend> (*factory)());
 // The waits between busy attempts; tests record them instead.
 void setPodSleeper(std::function<void(unsigned milliseconds)> sleeper);
+// A fixed wait of the pod layers through the sleeper above.
+void podSleepMs(unsigned milliseconds);
 
 // An open device: what the plain form hands back as its device interface.
 struct UsbDeviceInterface {

@@ -1,0 +1,47 @@
+// The pod's measurement primitives: one call per pod command that takes a raw reading, and the
+// conversions of raw readings into scaled signals and XYZ with the constants initialisation left
+// in the block. The calls without _M act on the default block.
+#ifndef MERIDEL_POD_PODMEASURE_H
+#define MERIDEL_POD_PODMEASURE_H
+
+#include "CaldataBlock.h"
+
+#include <cstdint>
+
+namespace meridel::pod {
+
+int ChromaMeasureRedChannel_M(CaldataBlock* block, uint32_t* count);
+int ChromaMeasureGreenChannel_M(CaldataBlock* block, uint32_t* count);
+int ChromaMeasureBlueChannel_M(CaldataBlock* block, uint32_t* count);
+int ChromaMeasurePeriod_M(CaldataBlock* block, uint32_t* count);
+int ChromaMeasurePeriodHighRes_M(CaldataBlock* block, uint32_t* count);
+int ChromaGetIntegrationTime_M(CaldataBlock* block, uint32_t* ticks);
+int ChromaSetIntegrationTime_M(CaldataBlock* block, uint32_t ticks);
+int ChromaLEDControl_M(CaldataBlock* block, uint8_t first, uint8_t second, uint8_t* status);
+int ChromaMeasureRGBScaled_M(CaldataBlock* block, double rgb[3]);
+int ChromaMeasureRGBScaledEx_M(CaldataBlock* block, double rgb[3]);
+int ChromaMeasureXYZ_M(CaldataBlock* block, double xyz[3]);
+int ChromaResetCalHeaderMeasData_M(CaldataBlock* block);
+int ChromaResetDarkCurrent_M(CaldataBlock* block);
+int ChromaStoreDarkCurrent_M(CaldataBlock* block, const double values[3]);
+// XYZ = the block's matrix x rgb; -500 when the product is not finite.
+int podMatrixTimes(const double matrix[9], const double rgb[3], double xyz[3]);
+
+int ChromaMeasureRedChannel(uint32_t* count);
+int ChromaMeasureGreenChannel(uint32_t* count);
+int ChromaMeasureBlueChannel(uint32_t* count);
+int ChromaMeasurePeriod(uint32_t* count);
+int ChromaMeasurePeriodHighRes(uint32_t* count);
+int ChromaGetIntegrationTime(uint32_t* ticks);
+int ChromaSetIntegrationTime(uint32_t ticks);
+int ChromaLEDControl(uint8_t first, uint8_t second, uint8_t* status);
+int ChromaMeasureRGBScaled(double rgb[3]);
+int ChromaMeasureRGBScaledEx(double rgb[3]);
+int ChromaMeasureXYZ(double xyz[3]);
+int ChromaResetCalHeaderMeasData();
+int ChromaResetDarkCurrent();
+int ChromaStoreDarkCurrent(const double values[3]);
+
+} // namespace meridel::pod
+
+#endif
