@@ -180,13 +180,15 @@ bool ColorCalibrator::detach(IMeasureObserver* observer)
 bool ColorCalibrator::attachLoopback(IMessageObserver* observer)
 {
     GUARD(false);
-    return _currentController->attachLoopback(observer);
+    _currentController->attachLoopback(observer);
+    return true;
 }
 
 bool ColorCalibrator::detachLoopback(IMessageObserver* observer)
 {
     GUARD(false);
-    return _currentController->detachLoopback(observer);
+    _currentController->detachLoopback(observer);
+    return true;
 }
 
 bool ColorCalibrator::setColorSpace(eDisplayColorSpace space)

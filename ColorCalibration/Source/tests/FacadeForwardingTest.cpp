@@ -92,6 +92,7 @@ TEST_F(FacadeForwardingTest, GuardedWithoutDisplayAndForwardedWithOne)
             [](C* c) { return c->testSendColorMatrix(1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 11, 12, 13, 14, 15); },
             "matrix" },
         { "testGetColorMatrix", [](C* c) { return c->testGetColorMatrix(); }, "receiveColorMatrix(9)" },
+        { "testSendUniformity", [](C* c) { return c->testSendUniformity(); }, "sendUniformity()" },
         { "testInitUniformity", [](C* c) { return c->testInitUniformity(); }, "initializeUniformity()" },
         { "testGetByteDelay", [&](C* c) { return c->testGetByteDelay(number); }, "byteDelay()" },
         { "testSetByteDelay", [](C* c) { return c->testSetByteDelay(120); }, "setByteDelay(120)" },
@@ -200,6 +201,19 @@ TEST_F(FacadeForwardingTest, SwitchesAndMatrixLimitsReachTheController)
     EXPECT_FALSE(c->useCoefficientScaling());
     EXPECT_FALSE(c->checkHybridModeOn());
     EXPECT_FALSE(c->uniformitySetFormat(ColorCalibrator::eUniformityDataFormat(0)));
+
+    // The loopback hooks answer true whatever the controller did with them.
+    RecordingMessageObserver echo;
+    controller->refuse = { "attachLoopback", "detachLoopback" };
+    controller->sent.clear();
+    EXPECT_TRUE(c->attachLoopback(&echo));
+    EXPECT_TRUE(c->detachLoopback(&echo));
+    EXPECT_EQ(controller->sent, QStringList({ "attachLoopback()", "detachLoopback()" }));
+    c->testSetCurrentController(nullptr);
+    messages.lines.clear();
+    EXPECT_FALSE(c->attachLoopback(&echo));
+    EXPECT_FALSE(c->detachLoopback(&echo));
+    EXPECT_EQ(messages.count("Current display is not set."), 2);
 }
 
 TEST_F(FacadeForwardingTest, GeneratedTables)

@@ -365,6 +365,9 @@ public:
     {
         return called("receiveColorMatrix", QString::number(values.size()));
     }
+    bool attachLoopback(ColorCalibration::IMessageObserver*) override { return called("attachLoopback"); }
+    bool detachLoopback(ColorCalibration::IMessageObserver*) override { return called("detachLoopback"); }
+    bool sendUniformity() override { return called("sendUniformity"); }
     bool initializeUniformity() override { return called("initializeUniformity"); }
     bool byteDelay(int& us) override
     {
