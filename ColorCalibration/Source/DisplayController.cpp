@@ -479,7 +479,8 @@ bool DisplayController::sendLiteral(const std::vector<unsigned char>&)
 {
     return notApplicable(CC_LOCATION);
 }
-bool DisplayController::testCompression(const std::vector<unsigned short>&, std::vector<unsigned char>&, std::vector<unsigned char>&)
+bool DisplayController::testCompression(
+    const std::vector<unsigned short>&, std::vector<unsigned char>&, std::vector<unsigned char>&)
 {
     return notApplicable(CC_LOCATION);
 }

@@ -244,7 +244,8 @@ public:
     virtual bool isSaveCalibrationSupported();
     virtual bool sendLiteral(const std::vector<unsigned char>& bytes);
     virtual bool testCompression(
-        const std::vector<unsigned short>& values, std::vector<unsigned char>& first, std::vector<unsigned char>& second);
+        const std::vector<unsigned short>& values, std::vector<unsigned char>& first,
+        std::vector<unsigned char>& second);
     virtual bool isReadyToReceive();
     virtual bool encodeMatrix(double value, unsigned short& encoded);
     virtual bool sendBadLengthCommand();

@@ -211,7 +211,8 @@ public:
     bool testMatrixEncode(double value, unsigned short& encoded);
     bool sendLiteral(const std::vector<unsigned char>& bytes);
     bool testCompression(
-        const std::vector<unsigned short>& values, std::vector<unsigned char>& first, std::vector<unsigned char>& second);
+        const std::vector<unsigned short>& values, std::vector<unsigned char>& first,
+        std::vector<unsigned char>& second);
     bool testInitColorSpace();
     bool testCloseColorSpace();
     bool testReadyToReceive();

@@ -70,8 +70,15 @@ TEST_F(FacadeForwardingTest, GuardedWithoutDisplayAndForwardedWithOne)
         { "setCalibrationFlag", [](C* c) { return c->setCalibrationFlag(true); }, "setCalibrationFlag(1)" },
         { "isSaveCalibrationSupported", [](C* c) { return c->isSaveCalibrationSupported(); },
             "isSaveCalibrationSupported()" },
-        { "sendLiteral", [](C* c) { return c->sendLiteral({ 0x51, 0x84, 0x0a }); }, "sendLiteral(51 84 a)" },
-        { "testCompression", [&](C* c) { return c->testCompression({ 1, 2, 3 }, first, second); },
+        { "sendLiteral",
+            [](C* c) {
+                return c->sendLiteral({ 0x51, 0x84, 0x0a });
+            },
+            "sendLiteral(51 84 a)" },
+        { "testCompression",
+            [&](C* c) {
+                return c->testCompression({ 1, 2, 3 }, first, second);
+            },
             "testCompression(3)" },
         { "testInitColorSpace", [](C* c) { return c->testInitColorSpace(); }, "initialize" },
         { "testCloseColorSpace", [](C* c) { return c->testCloseColorSpace(); }, "close" },
@@ -85,19 +92,21 @@ TEST_F(FacadeForwardingTest, GuardedWithoutDisplayAndForwardedWithOne)
         { "testSetEncodingTwosComplement", [](C* c) { return c->testSetEncodingTwosComplement(); },
             "testSetEncoding(2)" },
         { "testReset", [](C* c) { return c->testReset(); }, "testReset()" },
-        { "testSendGreenPostLUT", [](C* c) { return c->testSendGreenPostLUT({ 0, 65535 }); }, "postG" },
+        { "testSendGreenPostLUT",
+            [](C* c) {
+                return c->testSendGreenPostLUT({ 0, 65535 });
+            },
+            "postG" },
         { "testSetPreLUT", [](C* c) { return c->testSetPreLUT(); }, "preR preG preB" },
         { "testSetPostLUT", [](C* c) { return c->testSetPostLUT(0); }, "postR postG postB" },
         { "testSendColorMatrix",
-            [](C* c) { return c->testSendColorMatrix(1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 11, 12, 13, 14, 15); },
-            "matrix" },
+            [](C* c) { return c->testSendColorMatrix(1, 0, 0, 0, 1, 0, 0, 0, 1, 10, 11, 12, 13, 14, 15); }, "matrix" },
         { "testGetColorMatrix", [](C* c) { return c->testGetColorMatrix(); }, "receiveColorMatrix(9)" },
         { "testSendUniformity", [](C* c) { return c->testSendUniformity(); }, "sendUniformity()" },
         { "testInitUniformity", [](C* c) { return c->testInitUniformity(); }, "initializeUniformity()" },
         { "testGetByteDelay", [&](C* c) { return c->testGetByteDelay(number); }, "byteDelay()" },
         { "testSetByteDelay", [](C* c) { return c->testSetByteDelay(120); }, "setByteDelay(120)" },
-        { "testSetClockSpeed", [](C* c) { return c->testSetClockSpeed(100); }, "sendClockSpeedI2C(100)", false,
-            true },
+        { "testSetClockSpeed", [](C* c) { return c->testSetClockSpeed(100); }, "sendClockSpeedI2C(100)", false, true },
         { "testFactoryReset", [](C* c) { return c->testFactoryReset(); }, "sendFactoryReset()", false },
         { "shutDown", [](C* c) { return c->shutDown(); }, "shutDown()", false },
     };
@@ -235,7 +244,8 @@ TEST_F(FacadeForwardingTest, GeneratedTables)
         EXPECT_EQ(controller->luts[2].back(), p.lastBlue);
         EXPECT_EQ(controller->luts[0].front(), 0);
         // 0.45 power: the middle entry is well above half the scale.
-        EXPECT_EQ(controller->luts[0][512], (unsigned short)((p.mask & 1 ? 32767.5 : 65535.0) * std::pow(512.0 / 1023, 0.45)));
+        EXPECT_EQ(controller->luts[0][512],
+            (unsigned short)((p.mask & 1 ? 32767.5 : 65535.0) * std::pow(512.0 / 1023, 0.45)));
     }
     EXPECT_TRUE(messages.contains("Red PostLUT ========================"));
 
