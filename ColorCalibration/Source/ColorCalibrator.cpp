@@ -6,6 +6,8 @@
 #include "Logger.h"
 #include "MacOSVersion.h"
 
+#include <cmath>
+
 namespace ColorCalibration {
 
 ColorCalibrator* ColorCalibrator::_instance = nullptr;
@@ -178,13 +180,15 @@ bool ColorCalibrator::detach(IMeasureObserver* observer)
 bool ColorCalibrator::attachLoopback(IMessageObserver* observer)
 {
     GUARD(false);
-    return _currentController->attachLoopback(observer);
+    _currentController->attachLoopback(observer);
+    return true;
 }
 
 bool ColorCalibrator::detachLoopback(IMessageObserver* observer)
 {
     GUARD(false);
-    return _currentController->detachLoopback(observer);
+    _currentController->detachLoopback(observer);
+    return true;
 }
 
 bool ColorCalibrator::setColorSpace(eDisplayColorSpace space)
@@ -544,6 +548,108 @@ bool ColorCalibrator::setContrast(double contrast)
     return _currentController->sendContrastAndVerify(contrast);
 }
 
+bool ColorCalibrator::getBacklight(double& brightness)
+{
+    GUARD(false);
+    return _currentController->receiveBrightnessAndRetry(brightness);
+}
+
+bool ColorCalibrator::contrast(double& contrast)
+{
+    GUARD(false);
+    return _currentController->receiveContrastAndRetry(contrast);
+}
+
+bool ColorCalibrator::getSerialNumber(QString& serial)
+{
+    GUARD(false);
+    serial.clear();
+    return _currentController->getSerialNumber(serial);
+}
+
+bool ColorCalibrator::getHueSaturation(std::vector<unsigned char>& values)
+{
+    GUARD(false);
+    return _currentController->getHueSaturation(values);
+}
+
+bool ColorCalibrator::setHue(eAxisColor axis, unsigned char value)
+{
+    GUARD(false);
+    return _currentController->sendHue(axis, value);
+}
+
+bool ColorCalibrator::setSaturation(eAxisColor axis, unsigned char value)
+{
+    GUARD(false);
+    return _currentController->sendSaturation(axis, value);
+}
+
+bool ColorCalibrator::firmwareVersion(unsigned char& major, unsigned char& minor)
+{
+    GUARD(false);
+    return _currentController->firmwareVersion(major, minor);
+}
+
+bool ColorCalibrator::isFirmwareVersionSupported()
+{
+    GUARD(false);
+    return _currentController->isFirmwareVersionSupported();
+}
+
+bool ColorCalibrator::checkHybridModeOn()
+{
+    GUARD(false);
+    return _currentController->isHybridMode();
+}
+
+bool ColorCalibrator::sendFactoryScreen()
+{
+    GUARD(false);
+    return _currentController->sendFactoryScreen();
+}
+
+bool ColorCalibrator::getCalibrationTime(QDateTime* when, eDisplayPreset preset)
+{
+    GUARD(false);
+    return _currentController->getCalibrationDateAndTime(when, preset);
+}
+
+bool ColorCalibrator::setCalTimeForCurrentPreset()
+{
+    GUARD(false);
+    return _currentController->setCalibrationDateAndTime();
+}
+
+bool ColorCalibrator::setDestination(eScalarSelect destination)
+{
+    GUARD(true);
+    return _currentController->setDestination(destination);
+}
+
+bool ColorCalibrator::lutProgress(float& progress)
+{
+    GUARD(true);
+    return _currentController->lutProgress(progress);
+}
+
+bool ColorCalibrator::setCalibrationFlag(bool on)
+{
+    GUARD(false);
+    return _currentController->setCalibrationFlag(on);
+}
+
+bool ColorCalibrator::isSaveCalibrationSupported()
+{
+    GUARD(false);
+    return _currentController->isSaveCalibrationSupported();
+}
+
+bool ColorCalibrator::uniformitySetFormat(eUniformityDataFormat)
+{
+    return false;
+}
+
 bool ColorCalibrator::stateSetColorMatrix(std::vector<double>& matrix)
 {
     return _currentController && _currentController->stateSetColorMatrix(matrix);
@@ -628,6 +734,287 @@ bool ColorCalibrator::setUsingContrastAdjustment(bool on)
 bool ColorCalibrator::standardLuminance(eDisplayColorSpace space, double& luminance)
 {
     return DisplayController::standardLuminance(space, luminance);
+}
+
+bool ColorCalibrator::useCoefficientScaling()
+{
+    return _currentController && _currentController->useCoefficientScaling();
+}
+
+void ColorCalibrator::setMinMatrixCoefficient(double value)
+{
+    if (_currentController)
+        _currentController->setMinMatrixCoefficient(value);
+}
+
+void ColorCalibrator::setMaxMatrixCoefficient(double value)
+{
+    if (_currentController)
+        _currentController->setMaxMatrixCoefficient(value);
+}
+
+double ColorCalibrator::minMatrixCoefficient()
+{
+    return _currentController ? _currentController->minMatrixCoefficient() : 0;
+}
+
+double ColorCalibrator::maxMatrixCoefficient()
+{
+    return _currentController ? _currentController->maxMatrixCoefficient() : 0;
+}
+
+bool ColorCalibrator::shutDown()
+{
+    return _currentController && _currentController->shutDown();
+}
+
+void ColorCalibrator::enableReadCommands(bool on)
+{
+    if (_currentController)
+        _currentController->enableReadCommands(on);
+}
+
+bool ColorCalibrator::readCommandsEnabled(bool& on)
+{
+    if (!_currentController)
+        return false;
+    on = _currentController->readCommandsEnabled();
+    return true;
+}
+
+bool ColorCalibrator::testFactoryReset()
+{
+    return _currentController && _currentController->sendFactoryReset();
+}
+
+bool ColorCalibrator::sendLiteral(const std::vector<unsigned char>& bytes)
+{
+    GUARD(false);
+    return _currentController->sendLiteral(bytes);
+}
+
+bool ColorCalibrator::testCompression(
+    const std::vector<unsigned short>& values, std::vector<unsigned char>& first, std::vector<unsigned char>& second)
+{
+    GUARD(false);
+    return _currentController->testCompression(values, first, second);
+}
+
+bool ColorCalibrator::testInitColorSpace()
+{
+    GUARD(false);
+    return _currentController->sendInitializeColorState();
+}
+
+bool ColorCalibrator::testCloseColorSpace()
+{
+    GUARD(false);
+    return _currentController->sendCloseColorState();
+}
+
+bool ColorCalibrator::testReadyToReceive()
+{
+    GUARD(false);
+    return _currentController->isReadyToReceive();
+}
+
+bool ColorCalibrator::test_sendBackLight(double value)
+{
+    GUARD(false);
+    return _currentController->sendBrightness((unsigned short)value);
+}
+
+bool ColorCalibrator::test_sendContrast(double value)
+{
+    GUARD(false);
+    return _currentController->sendContrast((unsigned short)value);
+}
+
+bool ColorCalibrator::encode(double value, unsigned short& encoded)
+{
+    GUARD(false);
+    return _currentController->encodeMatrix(value, encoded);
+}
+
+bool ColorCalibrator::testBadLengthCommand()
+{
+    GUARD(false);
+    return _currentController->sendBadLengthCommand();
+}
+
+bool ColorCalibrator::testSetEncodingSignMagnitude()
+{
+    GUARD(false);
+    return _currentController->testSetEncoding(1);
+}
+
+bool ColorCalibrator::testSetEncodingTwosComplement()
+{
+    GUARD(false);
+    return _currentController->testSetEncoding(2);
+}
+
+bool ColorCalibrator::testReset()
+{
+    GUARD(false);
+    return _currentController->testReset();
+}
+
+namespace {
+// Sends one table as it is given, then puts the controller's encoding back as it was.
+bool sendUnencoded(DisplayController* controller,
+    bool (DisplayController::*send)(const std::vector<unsigned short>&), const std::vector<unsigned short>& lut)
+{
+    const bool previous = controller->enableEncoding(false);
+    const bool sent = (controller->*send)(lut);
+    controller->enableEncoding(previous);
+    return sent;
+}
+
+// Entry i of n: scale × (i / (n − 1))^power; a single entry is the scale.
+std::vector<unsigned short> powerTable(unsigned long n, double scale, double power)
+{
+    std::vector<unsigned short> table(n);
+    for (unsigned long i = 0; i < n; ++i) {
+        const double t = n > 1 ? double(i) / double(n - 1) : 1.0;
+        table[i] = (unsigned short)(scale * std::pow(t, power));
+    }
+    return table;
+}
+} // namespace
+
+bool ColorCalibrator::testSendRedPreLUT(const std::vector<unsigned short>& lut)
+{
+    GUARD(false);
+    return sendUnencoded(_currentController, &DisplayController::sendRedPreLUT, lut);
+}
+
+bool ColorCalibrator::testSendGreenPreLUT(const std::vector<unsigned short>& lut)
+{
+    GUARD(false);
+    return sendUnencoded(_currentController, &DisplayController::sendGreenPreLUT, lut);
+}
+
+bool ColorCalibrator::testSendBluePreLUT(const std::vector<unsigned short>& lut)
+{
+    GUARD(false);
+    return sendUnencoded(_currentController, &DisplayController::sendBluePreLUT, lut);
+}
+
+bool ColorCalibrator::testSendRedPostLUT(const std::vector<unsigned short>& lut)
+{
+    GUARD(false);
+    return sendUnencoded(_currentController, &DisplayController::sendRedPostLUT, lut);
+}
+
+bool ColorCalibrator::testSendGreenPostLUT(const std::vector<unsigned short>& lut)
+{
+    GUARD(false);
+    return sendUnencoded(_currentController, &DisplayController::sendGreenPostLUT, lut);
+}
+
+bool ColorCalibrator::testSendBluePostLUT(const std::vector<unsigned short>& lut)
+{
+    GUARD(false);
+    return sendUnencoded(_currentController, &DisplayController::sendBluePostLUT, lut);
+}
+
+bool ColorCalibrator::testSetPreLUT()
+{
+    GUARD(false);
+    const std::vector<unsigned short> table
+        = powerTable(_currentController->lutCount(DisplayController::PRE_LUT), 65535, 2.2);
+    _logger->message(QStringLiteral("\nRed PreLUT ========================\n"));
+    if (!_currentController->sendRedPreLUT(table))
+        return false;
+    _logger->message(QStringLiteral("\nGreen PreLUT ========================\n"));
+    if (!_currentController->sendGreenPreLUT(table))
+        return false;
+    _logger->message(QStringLiteral("\nBlue PreLUT ========================\n"));
+    return _currentController->sendBluePreLUT(table);
+}
+
+bool ColorCalibrator::testSetPostLUT(unsigned mask)
+{
+    GUARD(false);
+    const unsigned long n = _currentController->lutCount(DisplayController::POST_LUT);
+    auto scale = [mask](unsigned bit) { return (mask & (1u << bit)) ? 32767.5 : 65535.0; };
+    _logger->message(QStringLiteral("Red PostLUT ========================"));
+    if (!_currentController->sendRedPostLUT(powerTable(n, scale(0), 0.45)))
+        return false;
+    _logger->message(QStringLiteral("Green PostLUT ========================"));
+    if (!_currentController->sendGreenPostLUT(powerTable(n, scale(1), 0.45)))
+        return false;
+    _logger->message(QStringLiteral("Blue PostLUT ========================"));
+    return _currentController->sendBluePostLUT(powerTable(n, scale(2), 0.45));
+}
+
+bool ColorCalibrator::testSendColorMatrix(double m00, double m01, double m02, double m10, double m11, double m12,
+    double m20, double m21, double m22, double pre0, double pre1, double pre2, double post0, double post1, double post2)
+{
+    GUARD(false);
+    return _currentController->sendColorMatrix(
+        { m00, m01, m02, m10, m11, m12, m20, m21, m22 }, { pre0, pre1, pre2 }, { post0, post1, post2 });
+}
+
+bool ColorCalibrator::testGetColorMatrix()
+{
+    GUARD(false);
+    std::vector<double> scratch(9, 0.0);
+    return _currentController->receiveColorMatrix(scratch);
+}
+
+bool ColorCalibrator::testSendUniformity()
+{
+    GUARD(false);
+    return _currentController->sendUniformity();
+}
+
+bool ColorCalibrator::testInitUniformity()
+{
+    GUARD(false);
+    return _currentController->initializeUniformity();
+}
+
+bool ColorCalibrator::testGetByteDelay(int& us)
+{
+    GUARD(false);
+    return _currentController->byteDelay(us);
+}
+
+bool ColorCalibrator::testSetByteDelay(int us)
+{
+    GUARD(false);
+    return _currentController->setByteDelay(us);
+}
+
+bool ColorCalibrator::testGetClockSpeed(int& kHz)
+{
+    kHz = DisplayController::_currentClockSpeedKHz;
+    if (_currentController) {
+        int speed = kHz;
+        if (_currentController->clockSpeedI2C(speed))
+            kHz = speed;
+    }
+    return true;
+}
+
+bool ColorCalibrator::testSetClockSpeed(int kHz)
+{
+    DisplayController::_currentClockSpeedKHz = kHz;
+    return !_currentController || _currentController->sendClockSpeedI2C(kHz);
+}
+
+bool ColorCalibrator::testGetLatencyTimer(int& value)
+{
+    value = DisplayController::_currentLatencyTimer;
+    return true;
+}
+
+bool ColorCalibrator::testSetLatencyTimer(int value)
+{
+    DisplayController::_currentLatencyTimer = value;
+    return true;
 }
 
 bool ColorCalibrator::setCommandDelay(eDelayTime kind, int ms)

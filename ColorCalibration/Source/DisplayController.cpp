@@ -411,6 +411,124 @@ bool DisplayController::commandDelay(ColorCalibrator::eDelayTime, int&)
     return notApplicable(CC_LOCATION);
 }
 
+bool DisplayController::getSerialNumber(QString&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::getHueSaturation(std::vector<unsigned char>&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::sendHue(ColorCalibrator::eAxisColor, unsigned char)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::sendSaturation(ColorCalibrator::eAxisColor, unsigned char)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::firmwareVersion(unsigned char&, unsigned char&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::isFirmwareVersionSupported()
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::receiveBrightnessAndRetry(double&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::receiveContrastAndRetry(double&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::sendFactoryScreen()
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::sendFactoryReset()
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::getCalibrationDateAndTime(QDateTime*, ColorCalibrator::eDisplayPreset)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::setCalibrationDateAndTime()
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::setDestination(ColorCalibrator::eScalarSelect)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::lutProgress(float&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::setCalibrationFlag(bool)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::isSaveCalibrationSupported()
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::sendLiteral(const std::vector<unsigned char>&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::testCompression(
+    const std::vector<unsigned short>&, std::vector<unsigned char>&, std::vector<unsigned char>&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::isReadyToReceive()
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::encodeMatrix(double, unsigned short&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::sendBadLengthCommand()
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::testSetEncoding(int)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::testReset()
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::receiveColorMatrix(std::vector<double>&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::initializeUniformity()
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::byteDelay(int&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::setByteDelay(int)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::clockSpeedI2C(int&)
+{
+    return notApplicable(CC_LOCATION);
+}
+bool DisplayController::sendClockSpeedI2C(int)
+{
+    return notApplicable(CC_LOCATION);
+}
+
 bool DisplayController::notApplicable(const char* location) const
 {
     logError(location, QStringLiteral("This operation does not apply to the selected display."));

@@ -2,6 +2,7 @@
 // calibration thread and the measurement watchdog. The monitor commands are the makers'.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -224,6 +225,49 @@ public:
     virtual bool uniformityComputeScaling(std::vector<unsigned short>& values);
     virtual bool uniformityQuickScaling(std::vector<unsigned short>& values);
 
+    // Monitor queries and controls, and the service commands; the makers' controllers answer them.
+    virtual bool getSerialNumber(QString& serial);
+    virtual bool getHueSaturation(std::vector<unsigned char>& values);
+    virtual bool sendHue(ColorCalibrator::eAxisColor axis, unsigned char value);
+    virtual bool sendSaturation(ColorCalibrator::eAxisColor axis, unsigned char value);
+    virtual bool firmwareVersion(unsigned char& major, unsigned char& minor);
+    virtual bool isFirmwareVersionSupported();
+    virtual bool receiveBrightnessAndRetry(double& value);
+    virtual bool receiveContrastAndRetry(double& value);
+    virtual bool sendFactoryScreen();
+    virtual bool sendFactoryReset();
+    virtual bool getCalibrationDateAndTime(QDateTime* when, ColorCalibrator::eDisplayPreset preset);
+    virtual bool setCalibrationDateAndTime();
+    virtual bool setDestination(ColorCalibrator::eScalarSelect destination);
+    virtual bool lutProgress(float& progress);
+    virtual bool setCalibrationFlag(bool on);
+    virtual bool isSaveCalibrationSupported();
+    virtual bool sendLiteral(const std::vector<unsigned char>& bytes);
+    virtual bool testCompression(
+        const std::vector<unsigned short>& values, std::vector<unsigned char>& first,
+        std::vector<unsigned char>& second);
+    virtual bool isReadyToReceive();
+    virtual bool encodeMatrix(double value, unsigned short& encoded);
+    virtual bool sendBadLengthCommand();
+    virtual bool testSetEncoding(int encoding);
+    virtual bool testReset();
+    virtual bool receiveColorMatrix(std::vector<double>& matrix);
+    virtual bool initializeUniformity();
+    virtual bool byteDelay(int& us);
+    virtual bool setByteDelay(int us);
+    virtual bool clockSpeedI2C(int& kHz);
+    virtual bool sendClockSpeedI2C(int kHz);
+    void enableReadCommands(bool on) { _readCommands = on; }
+    bool readCommandsEnabled() const { return _readCommands; }
+    // Switches the value encoding of LUT transfers; answers the previous setting.
+    bool enableEncoding(bool on)
+    {
+        const bool previous = _encoding;
+        _encoding = on;
+        return previous;
+    }
+    bool isEncodingEnabled() const { return _encoding; }
+
     static QString f4arg(double value);
     static QString i4arg(int value);
     static QString hex2arg(unsigned int value);
@@ -263,6 +307,8 @@ private:
     bool _targetBrightnessBeforeCal = false;
     bool _colorStateOpen = false;
     bool _watchdogArmed = false;
+    bool _readCommands = false;
+    bool _encoding = true;
     unsigned _retryCount = 7;
     double _contrastRatio = -1;
     double _matrixLimits[4] { 0, 0, 0, 0 };

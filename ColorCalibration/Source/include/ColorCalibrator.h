@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QList>
+#include <QDateTime>
 #include <QString>
 #include <QVector>
 
@@ -42,6 +43,7 @@ public:
     enum eAxisColor { AXIS_0 = 0, AXIS_1, AXIS_2, AXIS_3, AXIS_4, AXIS_5 };
     enum eDelayTime { DELAY_0 = 0, DELAY_1 = 1, DELAY_2 = 2, DELAY_3 = 3 };
     enum eScalarSelect { SCALAR_0 = 0 };
+    enum eUniformityDataFormat { UNIFORMITY_FORMAT_0 = 0 };
     // Completion codes of a run (the argument of IMeasureObserver::complete).
     enum eCompletion {
         COMPLETE_GENERAL_FAILURE = 0,
@@ -157,7 +159,24 @@ public:
     bool sendDisableOsdControls();
     bool sendEnableOsdControls();
     bool setBacklight(double brightness);
+    bool getBacklight(double& brightness);
     bool setContrast(double contrast);
+    bool contrast(double& contrast);
+    bool getSerialNumber(QString& serial);
+    bool getHueSaturation(std::vector<unsigned char>& values);
+    bool setHue(eAxisColor axis, unsigned char value);
+    bool setSaturation(eAxisColor axis, unsigned char value);
+    bool firmwareVersion(unsigned char& major, unsigned char& minor);
+    bool isFirmwareVersionSupported();
+    bool checkHybridModeOn();
+    bool sendFactoryScreen();
+    bool getCalibrationTime(QDateTime* when, eDisplayPreset preset);
+    bool setCalTimeForCurrentPreset();
+    bool setDestination(eScalarSelect destination);
+    bool lutProgress(float& progress);
+    bool setCalibrationFlag(bool on);
+    bool isSaveCalibrationSupported();
+    bool uniformitySetFormat(eUniformityDataFormat format);
 
     bool stateSetColorMatrix(std::vector<double>& matrix);
     bool stateColorMatrix(std::vector<double>& matrix);
@@ -174,6 +193,15 @@ public:
     bool isUsingContrastAdjustment();
     bool setUsingContrastAdjustment(bool on);
     bool standardLuminance(eDisplayColorSpace space, double& luminance);
+    bool useCoefficientScaling();
+    void setMinMatrixCoefficient(double value);
+    void setMaxMatrixCoefficient(double value);
+    double minMatrixCoefficient();
+    double maxMatrixCoefficient();
+    bool shutDown();
+    void enableReadCommands(bool on);
+    bool readCommandsEnabled(bool& on);
+    bool testFactoryReset();
 
     // Test and service hooks.
     bool setCommandDelay(eDelayTime kind, int ms);
@@ -181,6 +209,41 @@ public:
     bool testPreEncode(double value, unsigned short& encoded);
     bool testPostEncode(double value, unsigned short& encoded);
     bool testMatrixEncode(double value, unsigned short& encoded);
+    bool sendLiteral(const std::vector<unsigned char>& bytes);
+    bool testCompression(
+        const std::vector<unsigned short>& values, std::vector<unsigned char>& first,
+        std::vector<unsigned char>& second);
+    bool testInitColorSpace();
+    bool testCloseColorSpace();
+    bool testReadyToReceive();
+    bool test_sendBackLight(double value);
+    bool test_sendContrast(double value);
+    bool encode(double value, unsigned short& encoded);
+    bool testBadLengthCommand();
+    bool testSetEncodingSignMagnitude();
+    bool testSetEncodingTwosComplement();
+    bool testReset();
+    // One table as given, without the value encoding.
+    bool testSendRedPreLUT(const std::vector<unsigned short>& lut);
+    bool testSendGreenPreLUT(const std::vector<unsigned short>& lut);
+    bool testSendBluePreLUT(const std::vector<unsigned short>& lut);
+    bool testSendRedPostLUT(const std::vector<unsigned short>& lut);
+    bool testSendGreenPostLUT(const std::vector<unsigned short>& lut);
+    bool testSendBluePostLUT(const std::vector<unsigned short>& lut);
+    // Generated tables: a 2.2 power pre-LUT; a 0.45 power post-LUT, halved on the channels of the mask.
+    bool testSetPreLUT();
+    bool testSetPostLUT(unsigned mask);
+    bool testSendColorMatrix(double m00, double m01, double m02, double m10, double m11, double m12, double m20,
+        double m21, double m22, double pre0, double pre1, double pre2, double post0, double post1, double post2);
+    bool testGetColorMatrix();
+    bool testSendUniformity();
+    bool testInitUniformity();
+    bool testGetByteDelay(int& us);
+    bool testSetByteDelay(int us);
+    bool testGetClockSpeed(int& kHz);
+    bool testSetClockSpeed(int kHz);
+    bool testGetLatencyTimer(int& value);
+    bool testSetLatencyTimer(int value);
     bool testSetFakeOpen(bool on);
     bool setDemoData(const QList<CVAL::CalibrationPatch>& patches);
     // Makes a controller of the caller's (owned by the facade from now on) the current one, so

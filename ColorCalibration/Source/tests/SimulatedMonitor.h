@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -163,9 +164,13 @@ public:
     int contrastReadBack = -1; // a monitor that reads back this value, whatever it was sent
     std::vector<std::vector<unsigned short>> luts;
     std::vector<double> matrix;
+    std::vector<double> matrixPre;
+    std::vector<double> matrixPost;
+    std::vector<bool> encodedSends; // the encoding switch at each LUT send
 
     bool isOpen() override { return true; }
-    unsigned long lutCount(eLut lut) const override { return lut == PRE_LUT ? 256 : 1024; }
+    unsigned long preLutCount = 256;
+    unsigned long lutCount(eLut lut) const override { return lut == PRE_LUT ? preLutCount : 1024; }
 
     bool sendInitializeColorState() override
     {
@@ -251,12 +256,14 @@ public:
     {
         return sendLut("postB", m_monitor.post[2], lut);
     }
-    bool sendColorMatrix(const std::vector<double>& values, const std::vector<double>&,
-        const std::vector<double>&) override
+    bool sendColorMatrix(const std::vector<double>& values, const std::vector<double>& pre,
+        const std::vector<double>& post) override
     {
         if (!command("matrix") || values.size() != 9)
             return false;
         matrix = values;
+        matrixPre = pre;
+        matrixPost = post;
         m_monitor.matrix = values;
         return true;
     }
@@ -273,7 +280,115 @@ public:
         return true;
     }
 
+    // The monitor queries and service commands: each is recorded as "name(arguments)" and answers
+    // fixed values, or fails when its name is refused.
+    bool getSerialNumber(QString& serial) override
+    {
+        serial += QStringLiteral("SN0042");
+        return called("getSerialNumber");
+    }
+    bool getHueSaturation(std::vector<unsigned char>& values) override
+    {
+        values.assign({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 });
+        return called("getHueSaturation");
+    }
+    bool sendHue(ColorCalibration::ColorCalibrator::eAxisColor axis, unsigned char value) override
+    {
+        return called("sendHue", QStringLiteral("%1,%2").arg(int(axis)).arg(value));
+    }
+    bool sendSaturation(ColorCalibration::ColorCalibrator::eAxisColor axis, unsigned char value) override
+    {
+        return called("sendSaturation", QStringLiteral("%1,%2").arg(int(axis)).arg(value));
+    }
+    bool firmwareVersion(unsigned char& major, unsigned char& minor) override
+    {
+        major = 2;
+        minor = 7;
+        return called("firmwareVersion");
+    }
+    bool isFirmwareVersionSupported() override { return called("isFirmwareVersionSupported"); }
+    bool receiveBrightnessAndRetry(double& value) override
+    {
+        value = 61;
+        return called("receiveBrightnessAndRetry");
+    }
+    bool receiveContrastAndRetry(double& value) override
+    {
+        value = 48;
+        return called("receiveContrastAndRetry");
+    }
+    bool sendFactoryScreen() override { return called("sendFactoryScreen"); }
+    bool sendFactoryReset() override { return called("sendFactoryReset"); }
+    bool getCalibrationDateAndTime(QDateTime* when, ColorCalibration::ColorCalibrator::eDisplayPreset preset) override
+    {
+        if (when)
+            *when = QDateTime(QDate(2026, 3, 14), QTime(9, 26, 53), Qt::UTC);
+        return called("getCalibrationDateAndTime", QString::number(int(preset)));
+    }
+    bool setCalibrationDateAndTime() override { return called("setCalibrationDateAndTime"); }
+    bool setDestination(ColorCalibration::ColorCalibrator::eScalarSelect destination) override
+    {
+        return called("setDestination", QString::number(int(destination)));
+    }
+    bool lutProgress(float& progress) override
+    {
+        progress = 0.25f;
+        return called("lutProgress");
+    }
+    bool setCalibrationFlag(bool on) override { return called("setCalibrationFlag", QString::number(on)); }
+    bool isSaveCalibrationSupported() override { return called("isSaveCalibrationSupported"); }
+    bool shutDown() override { return called("shutDown"); }
+    bool sendLiteral(const std::vector<unsigned char>& bytes) override
+    {
+        QStringList hex;
+        for (unsigned char b : bytes)
+            hex << QString::number(b, 16);
+        return called("sendLiteral", hex.join(QLatin1Char(' ')));
+    }
+    bool testCompression(const std::vector<unsigned short>& values, std::vector<unsigned char>& first,
+        std::vector<unsigned char>& second) override
+    {
+        first.assign(values.size(), 0xaa);
+        second.assign(1, 0xbb);
+        return called("testCompression", QString::number(values.size()));
+    }
+    bool isReadyToReceive() override { return called("isReadyToReceive"); }
+    bool encodeMatrix(double value, unsigned short& encoded) override
+    {
+        encoded = 0x1234;
+        return called("encodeMatrix", QString::number(value));
+    }
+    bool sendBadLengthCommand() override { return called("sendBadLengthCommand"); }
+    bool testSetEncoding(int encoding) override { return called("testSetEncoding", QString::number(encoding)); }
+    bool testReset() override { return called("testReset"); }
+    bool receiveColorMatrix(std::vector<double>& values) override
+    {
+        return called("receiveColorMatrix", QString::number(values.size()));
+    }
+    bool attachLoopback(ColorCalibration::IMessageObserver*) override { return called("attachLoopback"); }
+    bool detachLoopback(ColorCalibration::IMessageObserver*) override { return called("detachLoopback"); }
+    bool sendUniformity() override { return called("sendUniformity"); }
+    bool initializeUniformity() override { return called("initializeUniformity"); }
+    bool byteDelay(int& us) override
+    {
+        us = 35;
+        return called("byteDelay");
+    }
+    bool setByteDelay(int us) override { return called("setByteDelay", QString::number(us)); }
+    int clockSpeed = 400;
+    bool clockSpeedI2C(int& kHz) override
+    {
+        kHz = clockSpeed;
+        return called("clockSpeedI2C");
+    }
+    bool sendClockSpeedI2C(int kHz) override { return called("sendClockSpeedI2C", QString::number(kHz)); }
+
 private:
+    bool called(const char* name, const QString& arguments = QString())
+    {
+        sent << QStringLiteral("%1(%2)").arg(QLatin1String(name), arguments);
+        return !refuse.contains(QLatin1String(name));
+    }
     bool command(const char* name)
     {
         sent << QLatin1String(name);
@@ -284,6 +399,7 @@ private:
         if (!command(name))
             return false;
         luts.push_back(lut);
+        encodedSends.push_back(isEncodingEnabled());
         into = lut;
         return true;
     }
