@@ -1,0 +1,121 @@
+// A new user's easy printer profiling in the real program on the test's X server, with a print
+// scheduler of the test's own listing its queues: the easy printer page holds Next while no
+// instrument is there, whatever printer and chart size are chosen, and lets it go when the
+// simulated hand-held comes (and holds it again when it goes).
+#include "PrinterRoad.h"
+
+#include "EasyModePrinterSelectView.h"
+#include "Instruments/SimulatedInstrument.h"
+#include "PrinterListUtil.h"
+#include "PrivateCups.h"
+#include "ProgramSimulation.h"
+
+namespace {
+
+void startEasyPrinterProfiling(RoadRun& run)
+{
+    MainFrame& window = *run.window;
+    ASSERT_EQ(window.currentStep(), eStepLandingsPage);
+    auto* easy = window.findChild<QAbstractButton*>(QStringLiteral("_easyModeButton"));
+    ASSERT_NE(easy, nullptr);
+    click(easy);
+    auto* profiling = window.findChild<QAbstractButton*>(QStringLiteral("_printerProfilingButton"));
+    ASSERT_NE(profiling, nullptr);
+    SlidingStackedWidget* panel = window.ui.leftAssetStackWidget;
+    ASSERT_TRUE(waitFor([profiling, panel] { return profiling->isVisible() && !panel->isSliding(); }));
+    picture(run, QStringLiteral("easy-landing"));
+    click(profiling);
+    ASSERT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+    ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 5);
+}
+
+} // namespace
+
+TEST(EasyPrinterEndToEnd, NextWaitsForTheInstrumentAfterThePrinterAndTheChartSize)
+{
+    PrivateCups cups;
+    QString why;
+    if (!(cups.start(&why) && cups.addChartQueues(&why)
+            && cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why)))
+        GTEST_SKIP() << "no private print scheduler: " << why.toStdString();
+
+    ProgramRun::FreshHome home;
+    ASSERT_TRUE(home.isValid());
+    Customization::setInstanceForTests(new PrinterGroupEdition);
+    RoadPrompts prompts;
+    PromptService::setInstance(&prompts);
+
+    RoadRun run;
+    run.prompts = &prompts;
+    bool started = false;
+    ProgramHooks hooks;
+    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.afterShow = [&](MainFrame& window) {
+        started = true;
+        run.window = &window;
+        QPushButton* next = window.ui._nextButton;
+        Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
+        EasyModePrinterSelectView* page = nullptr;
+        QLabel* device = nullptr;
+        const std::function<void()> steps[] = {
+            [&] { ASSERT_NE(handHeld, nullptr) << "no simulated hand-held in the program"; },
+            // The hand-held is away when the page opens.
+            [&] {
+                handHeld->instrument().unplug();
+                ASSERT_TRUE(waitFor([] {
+                    auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Spectrel");
+                    return !controller || !controller->isAttached();
+                })) << "the hand-held stayed attached";
+            },
+            [&] { startEasyPrinterProfiling(run); },
+            [&] {
+                ASSERT_TRUE(waitFor([&] { return (page = shown<EasyModePrinterSelectView>(run)) != nullptr; }))
+                    << "no easy printer page";
+                device = page->findChild<QLabel*>(QStringLiteral("_deviceLabel"));
+                ASSERT_NE(device, nullptr);
+                ASSERT_TRUE(waitFor([&] { return !next->isEnabled(); })) << "Next is not held without an instrument";
+                EXPECT_EQ(device->text(), QStringLiteral("No instrument detected"));
+            },
+            // The printer of the scheduler and a chart size: Next still waits for the instrument.
+            [&] {
+                auto* printers = page->findChild<QComboBox*>(QStringLiteral("_printerComboBox"));
+                auto* sizes = page->findChild<QComboBox*>(QStringLiteral("_testChartSizeComboBox"));
+                ASSERT_TRUE(printers && sizes);
+                QStringList listed;
+                for (int i = 0; i < printers->count(); ++i)
+                    listed << printers->itemText(i);
+                const int cmyk = printers->findText(QLatin1String(PrivateCups::kCmykQueue));
+                ASSERT_GE(cmyk, 0) << listed.join(", ").toStdString();
+                choose(printers, QLatin1String(PrivateCups::kCmykQueue));
+                ASSERT_TRUE(PrinterListUtil::instance()->isCmykPrinter(printers->currentText()));
+                EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1) << "the CMYK queue makes the chart CMYK";
+                choose(sizes, sizes->itemText(2));
+                ASSERT_EQ(sizes->currentIndex(), 2);
+                EXPECT_EQ(WorkflowPages::instance().patchSetModel->numberOfPatches(), 1600);
+                QApplication::processEvents();
+                EXPECT_FALSE(next->isEnabled()) << "Next without an instrument";
+                picture(run, QStringLiteral("easy-no-instrument"));
+            },
+            // The hand-held comes: Next goes on; it goes away: Next is held again.
+            [&] {
+                handHeld->instrument().plug();
+                ASSERT_TRUE(waitFor([&] { return next->isEnabled(); })) << device->text().toStdString();
+                EXPECT_EQ(device->text(), allMeasurementDeviceNames().value(MeasurementDeviceSpectrel2));
+                picture(run, QStringLiteral("easy-ready"));
+                handHeld->instrument().unplug();
+                ASSERT_TRUE(waitFor([&] { return !next->isEnabled(); })) << device->text().toStdString();
+                handHeld->instrument().plug();
+                ASSERT_TRUE(waitFor([&] { return next->isEnabled(); }));
+            },
+        };
+        for (const auto& step : steps) {
+            step();
+            if (::testing::Test::HasFatalFailure())
+                break;
+        }
+        QApplication::quit();
+    };
+    EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
+    EXPECT_TRUE(started);
+    PromptService::setInstance(nullptr);
+}
