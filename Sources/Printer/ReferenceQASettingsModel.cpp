@@ -30,6 +30,8 @@ namespace {
 
 // A wedge of fewer patches does not tell a print's quality.
 constexpr int kMinimumWedgePatches = 46;
+// Misses logged one by one before a single summary line.
+constexpr int kLoggedMisses = 10;
 
 using Table = QVector<QVector<double>>;
 
@@ -450,7 +452,10 @@ bool ReferenceQASettingsModel::matchWedgeToReference(
         }
         const int partner = index.find(wedge[i]);
         if (partner < 0) {
-            ++misses;
+            // A foreign chart of a proof chart's size would miss every patch: the first few say
+            // which, a summary the rest.
+            if (++misses > kLoggedMisses)
+                continue;
             mainLog()->info(QStringLiteral("%1: %2. Control wedge patch not found in reference. Target: %3.")
                                 .arg(QStringLiteral("ReferenceQASettingsModel::matchWedgeToReference"))
                                 .arg(misses)
@@ -464,6 +469,10 @@ bool ReferenceQASettingsModel::matchWedgeToReference(
                 wedge[i].setMeasuredColor(new ZVCT::MeasuredColorValue(*measured));
         }
     }
+    if (misses > kLoggedMisses)
+        mainLog()->info(QStringLiteral("%1: %2 control wedge patches not found in reference.")
+                            .arg(QStringLiteral("ReferenceQASettingsModel::matchWedgeToReference"))
+                            .arg(misses));
     return misses == 0;
 }
 

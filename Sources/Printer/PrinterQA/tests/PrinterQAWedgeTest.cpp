@@ -102,6 +102,17 @@ TEST_F(PrinterQAWedgeTest, RecognitionTable)
     EXPECT_EQ(wedge2013.size(), 84);
 }
 
+TEST_F(PrinterQAWedgeTest, AForeignChartOfAProofChartsSizeLogsASummary)
+{
+    MainLogLines log;
+    EXPECT_EQ(model.identifyControlWedge(cmykPatches(QVector<QVector<double>>(1617, { 1, 2, 3, 4 }).toList()),
+                  MeasurementDevice(5)),
+        -1);
+    EXPECT_TRUE(log.contains(QStringLiteral(": 10. Control wedge patch not found in reference.")));
+    EXPECT_FALSE(log.contains(QStringLiteral(": 11. Control wedge patch not found in reference.")));
+    EXPECT_TRUE(log.contains(QStringLiteral(": 1617 control wedge patches not found in reference.")));
+}
+
 TEST_F(PrinterQAWedgeTest, MasksOfTheJapanProofCharts)
 {
     EXPECT_EQ(ReferenceQASettingsModel::patchIndexMask(13, 4), (QSet<int> { 647, 755, 863 }));
