@@ -69,6 +69,19 @@ void BM_RecognizeWedge2013(benchmark::State& state)
 }
 BENCHMARK(BM_RecognizeWedge2013)->Unit(benchmark::kMillisecond);
 
+// Recognising the chart-reader Japan Color proof chart from its own table, fillers skipped.
+void BM_RecognizeJapanProof1680(benchmark::State& state)
+{
+    application();
+    const QList<ZVCT::Patch> chart = ReferenceQASettingsModel::wedgePatches(14);
+    TestChartInfo shared;
+    PrinterQAInfo info;
+    ReferenceQASettingsModel model(nullptr, &shared, &info);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(model.identifyControlWedge(chart, MeasurementDevice(5)));
+}
+BENCHMARK(BM_RecognizeJapanProof1680)->Unit(benchmark::kMillisecond);
+
 void BM_ReferenceMosaic1680(benchmark::State& state)
 {
     application();

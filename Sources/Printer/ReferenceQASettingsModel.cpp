@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 #include <QVector>
@@ -29,6 +30,8 @@ namespace {
 
 // A wedge of fewer patches does not tell a print's quality.
 constexpr int kMinimumWedgePatches = 46;
+// Misses logged one by one before a single summary line.
+constexpr int kLoggedMisses = 10;
 
 using Table = QVector<QVector<double>>;
 
@@ -85,8 +88,56 @@ const QMap<QString, Table>& targetTables()
     return tables;
 }
 
-// The table of a wedge type; empty for a type whose table is not here (the TC2011, IT8.7/4 and
-// P2P25Xa charts and the two Japan Color proof charts need their published tables).
+struct ReferenceTables {
+    QMap<int, Table> tables;
+    ChartGeometry p2pGeometry;
+};
+
+// The CGATS tables of the sheet-fed charts (3, 4, 5) and the Japan Color proof charts (13, 14),
+// read once; a table that does not read or holds another count is missing, with one line.
+const ReferenceTables& referenceTables()
+{
+    static const ReferenceTables read = [] {
+        ReferenceTables out;
+        ensureWedgeResources();
+        const struct {
+            int type;
+            const char* file;
+            int count;
+        } sources[] = {
+            { 3, "IDEAlliance tc2011_R_Sheetra.txt", 1650 },
+            { 4, "IT874R.txt", 1617 },
+            { 5, "P2P25X_2009.txt", 300 },
+            { 13, "JapanColorProofRailvo.txt", 1674 },
+            { 14, "JapanColorProofSheetra.txt", 1680 },
+        };
+        for (const auto& source : sources) {
+            const QString path = QStringLiteral(":/q5g2style/printerqa/") + QLatin1String(source.file);
+            ChartGeometry geometry;
+            const QList<QVector<double>> table = ReferenceQASettingsModel::loadReferenceTable(path, geometry);
+            if (table.size() != source.count) {
+                mainLog()->error(VELQUOR_LOCATION,
+                    QStringLiteral("The control wedge table %1 holds %2 patches, not %3; its wedges are unavailable.")
+                        .arg(path)
+                        .arg(table.size())
+                        .arg(source.count));
+                continue;
+            }
+            out.tables.insert(source.type, table.toVector());
+            if (source.type == 5)
+                out.p2pGeometry = geometry;
+        }
+        return out;
+    }();
+    return read;
+}
+
+bool isReferenceTableType(int type)
+{
+    return type == 3 || type == 4 || type == 5 || type == 13 || type == 14;
+}
+
+// The compiled table of a wedge type; empty for the types of the CGATS tables.
 QString tableName(int type)
 {
     switch (type) {
@@ -192,6 +243,144 @@ ReferenceQASettingsModel::ReferenceQASettingsModel(
     m_wedgeChart->setDefaults();
     m_wedgeChart->setColorSpace(1);
     targetTables();
+    referenceTables();
+}
+
+QList<QVector<double>> ReferenceQASettingsModel::loadReferenceTable(const QString& path, ChartGeometry& geometry)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream in(&file);
+    QStringList fields;
+    QList<QVector<double>> table;
+    bool inFormat = false;
+    bool inData = false;
+    int columns[4] = { -1, -1, -1, -1 };
+    static const char* const kChannels[4] = { "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K" };
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty())
+            continue;
+        if (line == QLatin1String("BEGIN_DATA_FORMAT")) {
+            inFormat = true;
+        } else if (line == QLatin1String("END_DATA_FORMAT")) {
+            inFormat = false;
+            if (!fields.contains(QLatin1String("SampleID")) && !fields.contains(QLatin1String("SAMPLE_ID")))
+                return {};
+            for (int c = 0; c < 4; ++c) {
+                columns[c] = fields.indexOf(QLatin1String(kChannels[c]));
+                if (columns[c] < 0)
+                    return {};
+            }
+        } else if (line == QLatin1String("BEGIN_DATA")) {
+            if (columns[0] < 0)
+                return {};
+            inData = true;
+        } else if (line == QLatin1String("END_DATA")) {
+            return table;
+        } else if (inFormat) {
+            fields << line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        } else if (inData) {
+            const QStringList values = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+            if (values.size() != fields.size())
+                return {};
+            QVector<double> cmyk(4);
+            for (int c = 0; c < 4; ++c) {
+                bool ok = false;
+                cmyk[c] = values[columns[c]].toDouble(&ok);
+                if (!ok || !std::isfinite(cmyk[c]))
+                    return {};
+            }
+            table << cmyk;
+        } else if (line.startsWith(QLatin1String("NumberOfRows="))) {
+            // The chart reader's geometry line: Key=value pairs.
+            ChartGeometry read;
+            for (const QString& pair : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                const QString key = pair.section(QLatin1Char('='), 0, 0);
+                const double value = pair.section(QLatin1Char('='), 1).toDouble();
+                if (key == QLatin1String("NumberOfRows"))
+                    read.numberOfRows = int(value);
+                else if (key == QLatin1String("NumberOfColumns"))
+                    read.numberOfColumns = int(value);
+                else if (key == QLatin1String("ChartSizeX"))
+                    read.chartSizeX = float(value);
+                else if (key == QLatin1String("BarSizeX"))
+                    read.barSizeX = float(value);
+                else if (key == QLatin1String("BarSizeY"))
+                    read.barSizeY = float(value);
+                else if (key == QLatin1String("DistancePaperEdgeToBar"))
+                    read.distancePaperEdgeToBar = float(value);
+                else if (key == QLatin1String("DistBarToFirstLine"))
+                    read.distBarToFirstLine = float(value);
+                else if (key == QLatin1String("MarkersDistance"))
+                    read.markersDistance = float(value);
+                else if (key == QLatin1String("PatchSizeX"))
+                    read.patchSizeX = float(value);
+                else if (key == QLatin1String("PatchSizeY"))
+                    read.patchSizeY = float(value);
+                else if (key == QLatin1String("MarkerPatchDistance"))
+                    read.markerPatchDistance = float(value);
+            }
+            geometry = read;
+        }
+    }
+    // No END_DATA: a cut file.
+    return {};
+}
+
+ChartGeometry ReferenceQASettingsModel::wedgeGeometry(int type)
+{
+    ChartGeometry geometry;
+    switch (type) {
+    case 2:
+        geometry.numberOfRows = 3;
+        geometry.numberOfColumns = 28;
+        geometry.chartSizeX = 191;
+        geometry.barSizeX = 168;
+        geometry.barSizeY = 6;
+        geometry.distancePaperEdgeToBar = 35;
+        geometry.distBarToFirstLine = 12;
+        geometry.markersDistance = 179;
+        geometry.patchSizeX = 6;
+        geometry.patchSizeY = 6;
+        geometry.markerPatchDistance = 8.5f;
+        break;
+    case 3:
+    case 4:
+        // The sheet-fed geometry; TC2011 has 50 rows, IT8.7/4 49.
+        geometry.numberOfRows = type == 3 ? 50 : 49;
+        geometry.numberOfColumns = 33;
+        geometry.chartSizeX = 221;
+        geometry.barSizeX = 198;
+        geometry.barSizeY = 6;
+        geometry.distancePaperEdgeToBar = 35;
+        geometry.distBarToFirstLine = 12;
+        geometry.markersDistance = 209;
+        geometry.patchSizeX = 6;
+        geometry.patchSizeY = 6;
+        geometry.markerPatchDistance = 8.5f;
+        break;
+    case 5:
+        geometry = referenceTables().p2pGeometry;
+        break;
+    case 14:
+        geometry.numberOfRows = 35;
+        geometry.numberOfColumns = 24;
+        geometry.chartSizeX = 168;
+        geometry.barSizeX = 144;
+        geometry.barSizeY = 8;
+        geometry.distancePaperEdgeToBar = 34;
+        geometry.distBarToFirstLine = 13;
+        geometry.markersDistance = 155;
+        geometry.patchSizeX = 6;
+        geometry.patchSizeY = 6;
+        geometry.markerPatchDistance = 8.5f;
+        break;
+    default:
+        break;
+    }
+    return geometry;
 }
 
 ReferenceQASettingsModel::~ReferenceQASettingsModel() = default;
@@ -203,6 +392,8 @@ int ReferenceQASettingsModel::controlWedgeType() const
 
 QList<ZVCT::Patch> ReferenceQASettingsModel::wedgePatches(int type)
 {
+    if (isReferenceTableType(type))
+        return buildWedgePatchList(referenceTables().tables.value(type));
     const QString name = tableName(type);
     return name.isEmpty() ? QList<ZVCT::Patch>() : buildWedgePatchList(targetTables().value(name));
 }
@@ -261,7 +452,10 @@ bool ReferenceQASettingsModel::matchWedgeToReference(
         }
         const int partner = index.find(wedge[i]);
         if (partner < 0) {
-            ++misses;
+            // A foreign chart of a proof chart's size would miss every patch: the first few say
+            // which, a summary the rest.
+            if (++misses > kLoggedMisses)
+                continue;
             mainLog()->info(QStringLiteral("%1: %2. Control wedge patch not found in reference. Target: %3.")
                                 .arg(QStringLiteral("ReferenceQASettingsModel::matchWedgeToReference"))
                                 .arg(misses)
@@ -275,6 +469,10 @@ bool ReferenceQASettingsModel::matchWedgeToReference(
                 wedge[i].setMeasuredColor(new ZVCT::MeasuredColorValue(*measured));
         }
     }
+    if (misses > kLoggedMisses)
+        mainLog()->info(QStringLiteral("%1: %2 control wedge patches not found in reference.")
+                            .arg(QStringLiteral("ReferenceQASettingsModel::matchWedgeToReference"))
+                            .arg(misses));
     return misses == 0;
 }
 
@@ -319,15 +517,19 @@ int ReferenceQASettingsModel::identifyControlWedge(const QList<ZVCT::Patch>& pat
             return 2;
         return -1;
     case 300:
+        return matches(5) ? 5 : -1;
     case 1617:
+        return matches(4) ? 4 : -1;
     case 1650:
+        return matches(3) ? 3 : -1;
     case 1674:
-    case 1680:
-        // The published tables of these charts are not part of this build.
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("The control wedge of %1 patches cannot be recognised: its target table is not available.")
-                .arg(patches.size()));
-        return -1;
+    case 1680: {
+        const int type = patches.size() == 1674 ? 13 : 14;
+        QHash<int, int> skip;
+        for (int index : patchIndexMask(type, 0))
+            skip.insert(index, index);
+        return matches(type, skip) ? type : -1;
+    }
     default:
         return -1;
     }
@@ -359,12 +561,19 @@ void ReferenceQASettingsModel::setControlWedgeType(int type, bool keepDevice)
     const QList<ZVCT::Patch> patches = wedgePatches(type);
     if (patches.isEmpty() && type != 6) {
         mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("The control wedge %1 is not available: its target table is not part of this build.").arg(type));
+            QStringLiteral("The control wedge %1 is not available: its target table could not be read.").arg(type));
         return;
     }
-    m_wedgeChart->setNumberPatchPages(1);
+    const int pages = type == 13 || type == 14 ? 2 : 1;
+    m_wedgeChart->setNumberPatchPages(pages);
     if (m_sharedChart)
-        m_sharedChart->setNumberPatchPages(1);
+        m_sharedChart->setNumberPatchPages(pages);
+
+    const auto storeGeometry = [&](const ChartGeometry& geometry) {
+        if (WorkFlow* workflow = activeWorkflow())
+            if (MeasurementModel* model = workflow->getMeasurementModel())
+                model->storeChartGeometry(geometry);
+    };
 
     const auto setDevice = [&](int kind) {
         if (keepDevice)
@@ -404,6 +613,62 @@ void ReferenceQASettingsModel::setControlWedgeType(int type, bool keepDevice)
         shareLayout(m_wedgeChart->patches(), 3, 28);
     };
 
+    // The two proof charts: a page of rows x columns, the lines running on over the pages.
+    struct ProofLayout {
+        int orientation = -1; // -1 leaves it
+        int measurementMode = 0;
+        bool sharedMeasurementMode = false;
+        double pageWidth = 0, pageHeight = 0;
+        int rows = 0, columns = 0;
+        struct {
+            double left, right, top, bottom;
+        } margins {};
+        double patchWidthPercent = 0, patchWidth = 0, patchHeightPercent = 0, patchHeight = 0;
+    };
+    const auto proofLayout = [&](const ProofLayout& proof) {
+        const auto page = [&](TestChartInfo* chart) {
+            if (proof.orientation >= 0)
+                chart->setPaperOrientation(proof.orientation);
+            chart->setPaperFormat(0);
+            chart->setUsePaperFormat(false);
+            chart->setPageWidthCm(proof.pageWidth / 10.0);
+            chart->setPageHeightCm(proof.pageHeight / 10.0);
+            chart->setNumberPatchRows(proof.rows);
+            chart->setNumberPatchColumns(proof.columns);
+            // Margins are set in the chart's unit: millimetres or inches.
+            const double unit = chart->dimensionUnit() == 2 ? 1.0 : 1.0 / 25.4;
+            chart->setPrintMarginLeft(proof.margins.left * unit);
+            chart->setPrintMarginRight(proof.margins.right * unit);
+            chart->setPrintMarginTop(proof.margins.top * unit);
+            chart->setPrintMarginBottom(proof.margins.bottom * unit);
+        };
+        const auto patchSize = [&](TestChartInfo* chart) {
+            chart->setPatchSizeWidthPercent(proof.patchWidthPercent);
+            chart->setPatchSizeWidthValueCm(proof.patchWidth / 10.0);
+            chart->setPatchSizeHeightPercent(proof.patchHeightPercent);
+            chart->setPatchSizeHeightValueCm(proof.patchHeight / 10.0);
+            chart->setUsePatchSettingDefaults(false);
+        };
+        page(m_wedgeChart.get());
+        m_wedgeChart->setMeasurementMode(proof.measurementMode);
+        patchSize(m_wedgeChart.get());
+        m_wedgeChart->setPatches(patches, QStringLiteral("Core"));
+        if (m_wrapper)
+            m_wrapper->createGenerator(*m_wedgeChart);
+        if (m_sharedChart)
+            patchSize(m_sharedChart);
+        const int lines = int(std::ceil(patches.size() / double(proof.columns)));
+        layoutChartPatches(m_wedgeChart.get(), 2, lines, m_wedgeChart->numberPatchColumns());
+        if (!m_sharedChart)
+            return;
+        page(m_sharedChart);
+        if (proof.sharedMeasurementMode)
+            m_sharedChart->setMeasurementMode(proof.measurementMode);
+        m_sharedChart->setPatches(m_wedgeChart->patches(), QStringLiteral("Core"));
+        if (m_wrapper)
+            m_wrapper->createGenerator(*m_sharedChart);
+    };
+
     switch (type) {
     case 0:
     case 11:
@@ -418,24 +683,60 @@ void ReferenceQASettingsModel::setControlWedgeType(int type, bool keepDevice)
         setDevice(0);
         rowLayout();
         break;
-    case 2: {
-        ChartGeometry geometry;
-        geometry.numberOfRows = 3;
-        geometry.numberOfColumns = 28;
-        geometry.chartSizeX = 191;
-        geometry.barSizeX = 168;
-        geometry.barSizeY = 6;
-        geometry.distancePaperEdgeToBar = 35;
-        geometry.distBarToFirstLine = 12;
-        geometry.markersDistance = 179;
-        geometry.patchSizeX = 6;
-        geometry.patchSizeY = 6;
-        geometry.markerPatchDistance = 8.5f;
-        if (WorkFlow* workflow = activeWorkflow())
-            if (MeasurementModel* model = workflow->getMeasurementModel())
-                model->storeChartGeometry(geometry);
+    case 2:
+        storeGeometry(wedgeGeometry(2));
         setDevice(5);
         rowLayout();
+        break;
+    case 3:
+        setDevice(5);
+        storeGeometry(wedgeGeometry(3));
+        columnLayout(50, 33);
+        break;
+    case 4:
+        setDevice(5);
+        storeGeometry(wedgeGeometry(4));
+        columnLayout(49, 33);
+        break;
+    case 5:
+        setDevice(5);
+        storeGeometry(wedgeGeometry(5));
+        columnLayout(25, 12);
+        break;
+    case 13: {
+        setDevice(2);
+        ProofLayout proof;
+        proof.orientation = -1;
+        proof.measurementMode = 1;
+        proof.pageWidth = 290;
+        proof.pageHeight = 215;
+        proof.rows = 27;
+        proof.columns = 31;
+        proof.margins = { 5, 5, 5, 5 };
+        proof.patchWidthPercent = 12.875;
+        proof.patchWidth = 7.8;
+        proof.patchHeightPercent = 0.2;
+        proof.patchHeight = 7.0;
+        proofLayout(proof);
+        break;
+    }
+    case 14: {
+        storeGeometry(wedgeGeometry(14));
+        setDevice(5);
+        ProofLayout proof;
+        proof.orientation = 0;
+        proof.measurementMode = 2;
+        proof.sharedMeasurementMode = true;
+        proof.pageWidth = 188;
+        proof.pageHeight = 326;
+        proof.rows = 35;
+        proof.columns = 24;
+        proof.margins = { 5, 5, 4.9, 5 };
+        proof.patchWidthPercent = 0;
+        proof.patchWidth = 6;
+        proof.patchHeightPercent = 0;
+        proof.patchHeight = 6;
+        proofLayout(proof);
         break;
     }
     case 6:

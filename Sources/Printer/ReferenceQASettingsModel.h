@@ -16,6 +16,7 @@
 #include "PatchList.h"
 #include "WorkflowTypes.h"
 
+struct ChartGeometry;
 class PrinterQAInfo;
 class TestChartInfo;
 class TestChartWrapper;
@@ -46,6 +47,12 @@ public:
     // The built-in targets of a wedge type as a patch list (CMYK targets only); empty when the
     // type has no table here.
     static QList<ZVCT::Patch> wedgePatches(int type);
+    // Reads a CGATS target table (SampleID or SAMPLE_ID, CMYK_C…CMYK_K) in chart order and the
+    // chart reader's geometry of its header line, if it has one; empty when the file does not
+    // read or a patch lacks its four CMYK values.
+    static QList<QVector<double>> loadReferenceTable(const QString& path, ChartGeometry& geometry);
+    // The chart reader's geometry of a wedge type (2, 3, 4, 5, 14); absent for the others.
+    static ChartGeometry wedgeGeometry(int type);
     // The 0-based patch indexes of a mask kind (0 fillers, 1 paper, 2 the 100/100/100/0 patch,
     // 3 the patches beyond ISO 12642-2, 4 the primaries) of a Japan Color proof chart (13, 14);
     // empty for every other type or kind.

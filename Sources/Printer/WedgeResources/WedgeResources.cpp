@@ -5,6 +5,7 @@
 static void registerWedgeResources()
 {
     Q_INIT_RESOURCE(WedgeResources);
+    Q_INIT_RESOURCE(ReferenceTables);
 }
 
 void ensureWedgeResources()

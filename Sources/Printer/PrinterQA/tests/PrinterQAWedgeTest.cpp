@@ -4,6 +4,8 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGraphicsItem>
 #include <QLabel>
 
@@ -14,6 +16,7 @@
 #include "CmykColorValue.h"
 #include "ColorChart.h"
 #include "LabColorValue.h"
+#include "MeasurementModel.h"
 #include "MeasuredColorValue.h"
 #include "OptionTables.h"
 #include "PatchWedgeView.h"
@@ -86,11 +89,28 @@ TEST_F(PrinterQAWedgeTest, RecognitionTable)
         { "2013 wedge, compatibility table", wedge2013, 4, -1 },
         { "2013 wedge, chart reader", wedge2013, 7, 2 },
         { "nothing known", cmykPatches({ { 1, 2, 3, 4 } }), 0, -1 },
+        { "P2P25Xa", ReferenceQASettingsModel::wedgePatches(5), 5, 5 },
+        { "IT8.7/4", ReferenceQASettingsModel::wedgePatches(4), 5, 4 },
+        { "TC2011", ReferenceQASettingsModel::wedgePatches(3), 5, 3 },
+        { "Japan proof, scanning table", ReferenceQASettingsModel::wedgePatches(13), 2, 13 },
+        { "Japan proof, chart reader", ReferenceQASettingsModel::wedgePatches(14), 5, 14 },
+        { "300 patches of another chart", cmykPatches(QVector<QVector<double>>(300, { 1, 2, 3, 4 }).toList()), 5, -1 },
     };
     for (const Case& c : cases)
         EXPECT_EQ(model.identifyControlWedge(c.patches, MeasurementDevice(c.device)), c.type) << c.what;
     EXPECT_EQ(ReferenceQASettingsModel::wedgePatches(8).size(), 72);
     EXPECT_EQ(wedge2013.size(), 84);
+}
+
+TEST_F(PrinterQAWedgeTest, AForeignChartOfAProofChartsSizeLogsASummary)
+{
+    MainLogLines log;
+    EXPECT_EQ(model.identifyControlWedge(cmykPatches(QVector<QVector<double>>(1617, { 1, 2, 3, 4 }).toList()),
+                  MeasurementDevice(5)),
+        -1);
+    EXPECT_TRUE(log.contains(QStringLiteral(": 10. Control wedge patch not found in reference.")));
+    EXPECT_FALSE(log.contains(QStringLiteral(": 11. Control wedge patch not found in reference.")));
+    EXPECT_TRUE(log.contains(QStringLiteral(": 1617 control wedge patches not found in reference.")));
 }
 
 TEST_F(PrinterQAWedgeTest, MasksOfTheJapanProofCharts)
@@ -175,8 +195,146 @@ TEST_F(PrinterQAWedgeTest, ChoosingAWedgeLaysOutBothChartsAndEmptiesTheReference
     EXPECT_EQ(resets, 3) << "no wedge: nothing emitted";
     MainLogLines log;
     model.setControlWedgeType(4, false);
-    EXPECT_EQ(resets, 3);
-    EXPECT_TRUE(log.contains(QStringLiteral("The control wedge 4 is not available")));
+    EXPECT_EQ(resets, 4);
+    EXPECT_FALSE(log.contains(QStringLiteral("is not available"))) << log.added().toStdString();
+}
+
+// The sheet-fed charts and the Japan Color proof charts: their tables and layouts.
+TEST_F(PrinterQAWedgeTest, SheetFedAndProofChartsLayOutFromTheirTables)
+{
+    struct Case {
+        int type;
+        int patches;
+        QVector<double> first;
+        QVector<double> last;
+        int rows;
+        int columns;
+        int pages;
+        int device;
+    };
+    const QList<Case> cases {
+        { 3, 1650, { 0, 0, 0, 0 }, { 100, 80, 80, 0 }, 50, 33, 1, 5 },
+        { 4, 1617, { 0, 0, 0, 0 }, { 100, 100, 0, 10 }, 49, 33, 1, 5 },
+        { 5, 300, { 4, 0, 0, 0 }, { 100, 100, 100, 100 }, 25, 12, 1, 5 },
+        { 13, 1674, { 30, 55, 85, 0 }, { 0, 0, 0, 0 }, 27, 31, 2, 2 },
+        { 14, 1680, { 0, 40, 70, 10 }, { 0, 0, 0, 0 }, 35, 24, 2, 5 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        MainLogLines log;
+        model.setControlWedgeType(c.type, false);
+        EXPECT_FALSE(log.contains(QStringLiteral("is not available"))) << log.added().toStdString();
+        const QList<ZVCT::Patch>& patches = model.wedgeChart()->patches();
+        ASSERT_EQ(patches.size(), c.patches);
+        EXPECT_EQ(cmykOf(patches.first()), c.first);
+        EXPECT_EQ(cmykOf(patches.last()), c.last);
+        EXPECT_EQ(shared.patchCount(), c.patches);
+        EXPECT_EQ(shared.numberPatchRows(), c.rows);
+        EXPECT_EQ(shared.numberPatchColumns(), c.columns);
+        EXPECT_EQ(shared.numberPatchPages(), c.pages);
+        EXPECT_EQ(shared.measurementDevice(), c.device);
+        // Down the columns; the proof charts' lines run on to the second page.
+        const int lines = c.pages == 1 ? c.rows : c.patches / c.columns;
+        const ZVCT::Patch& probe = patches.at(lines + 1);
+        EXPECT_EQ(probe.location().column, 1);
+        EXPECT_EQ(probe.location().row, 1);
+        EXPECT_EQ(probe.location().page, 1);
+        if (c.pages == 2) {
+            EXPECT_EQ(patches.at(c.rows).location().page, 2);
+            EXPECT_EQ(patches.at(c.rows).location().row, 0);
+        }
+    }
+}
+
+TEST_F(PrinterQAWedgeTest, ThePrintersGeometriesOfTheSheetFedCharts)
+{
+    const ChartGeometry p2p = ReferenceQASettingsModel::wedgeGeometry(5);
+    EXPECT_EQ(p2p.numberOfRows, 25);
+    EXPECT_EQ(p2p.numberOfColumns, 12);
+    EXPECT_FLOAT_EQ(p2p.patchSizeX, 7.5f);
+    EXPECT_FLOAT_EQ(p2p.patchSizeY, 9.f);
+    EXPECT_FLOAT_EQ(p2p.chartSizeX, 132.6f);
+    EXPECT_FLOAT_EQ(p2p.distancePaperEdgeToBar, 34.8f);
+    EXPECT_FLOAT_EQ(p2p.markerPatchDistance, 18.5f);
+    EXPECT_EQ(ReferenceQASettingsModel::wedgeGeometry(3).numberOfRows, 50);
+    EXPECT_EQ(ReferenceQASettingsModel::wedgeGeometry(4).numberOfRows, 49);
+    EXPECT_FLOAT_EQ(ReferenceQASettingsModel::wedgeGeometry(4).markersDistance, 209.f);
+    // The TC2011 and IT8.7/4 files carry no geometry line.
+    ChartGeometry none;
+    EXPECT_EQ(ReferenceQASettingsModel::loadReferenceTable(
+                  QStringLiteral(":/q5g2style/printerqa/IT874R.txt"), none).size(), 1617);
+    EXPECT_FALSE(none.isPresent());
+}
+
+TEST_F(PrinterQAWedgeTest, TheJapanProofTablesHoldTheirInvariants)
+{
+    const QVector<double> white { 0, 0, 0, 0 };
+    for (int type : { 13, 14 }) {
+        SCOPED_TRACE(type);
+        const QList<ZVCT::Patch> table = ReferenceQASettingsModel::wedgePatches(type);
+        ASSERT_FALSE(table.isEmpty());
+        for (int kind : { 0, 1 })
+            for (int index : ReferenceQASettingsModel::patchIndexMask(type, kind))
+                EXPECT_EQ(cmykOf(table.at(index)), white) << index;
+        for (int index : ReferenceQASettingsModel::patchIndexMask(type, 2))
+            EXPECT_EQ(cmykOf(table.at(index)), (QVector<double> { 100, 100, 100, 0 }));
+        const QList<int> primaries = type == 13 ? QList<int> { 863, 755, 647 } : QList<int> { 1663, 1665, 1667 };
+        EXPECT_EQ(cmykOf(table.at(primaries[0])), (QVector<double> { 100, 0, 0, 0 }));
+        EXPECT_EQ(cmykOf(table.at(primaries[1])), (QVector<double> { 0, 100, 0, 0 }));
+        EXPECT_EQ(cmykOf(table.at(primaries[2])), (QVector<double> { 0, 0, 100, 0 }));
+        QSet<QString> distinct;
+        for (const ZVCT::Patch& patch : table) {
+            QStringList parts;
+            for (double v : cmykOf(patch))
+                parts << QString::number(v);
+            distinct << parts.join(QLatin1Char('/'));
+        }
+        EXPECT_EQ(distinct.size(), 1593);
+    }
+    // The fillers are left out of the match: a proof chart whose fillers were measured as anything
+    // is still recognised.
+    QList<ZVCT::Patch> measured = ReferenceQASettingsModel::wedgePatches(14);
+    for (int index : ReferenceQASettingsModel::patchIndexMask(14, 0))
+        measured[index] = cmykPatches({ { 1, 2, 3, 4 } }).first();
+    EXPECT_EQ(model.identifyControlWedge(measured, MeasurementDevice(5)), 14);
+    measured[0] = cmykPatches({ { 1, 2, 3, 4 } }).first();
+    EXPECT_EQ(model.identifyControlWedge(measured, MeasurementDevice(5)), -1);
+}
+
+TEST(ReferenceTableFiles, BrokenFilesReadAsNoTable)
+{
+    const char* const header = "CGATS.17\nBEGIN_DATA_FORMAT\nSampleID SAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K\n"
+                               "END_DATA_FORMAT\nBEGIN_DATA\n";
+    const struct {
+        const char* what;
+        QByteArray text;
+        int patches;
+    } cases[] = {
+        { "whole", QByteArray(header) + "1 A1 10 20 30 40\n2 A2 0 0 0 0\nEND_DATA\n", 2 },
+        { "cut before END_DATA", QByteArray(header) + "1 A1 10 20 30 40\n", 0 },
+        { "a value missing", QByteArray(header) + "1 A1 10 20 30\nEND_DATA\n", 0 },
+        { "not a number", QByteArray(header) + "1 A1 10 x 30 40\nEND_DATA\n", 0 },
+        { "no sample id",
+            "BEGIN_DATA_FORMAT\nSAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nBEGIN_DATA\nA1 1 2 3 4\n"
+            "END_DATA\n",
+            0 },
+        { "no CMYK", "BEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L\nEND_DATA_FORMAT\nBEGIN_DATA\n1 50\nEND_DATA\n", 0 },
+        { "empty", "", 0 },
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("table.txt"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+        ChartGeometry geometry;
+        EXPECT_EQ(ReferenceQASettingsModel::loadReferenceTable(path, geometry).size(), c.patches) << c.what;
+    }
+    ChartGeometry geometry;
+    EXPECT_TRUE(ReferenceQASettingsModel::loadReferenceTable(dir.filePath(QStringLiteral("missing.txt")), geometry)
+                    .isEmpty());
 }
 
 TEST_F(PrinterQAWedgeTest, TheWedgePageShowsTheChosenWedge)
