@@ -126,7 +126,7 @@ int qipMeasureLCDYxySim_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
         return status;
     CalHeaderFields& h = block->header;
     if (h.firmwareVersion >= 441 && h.firmwareVersion <= 449)
-        return notBuilt("the time-out edge measurement");
+        return qipMeasureLCDYxySimTO_M(block, unit, Yxy);
     ChromaResetCalHeaderMeasData_M(block);
     h.rgbEdges[0] = h.rgbEdges[1] = h.rgbEdges[2] = 1;
     if ((status = simultaneous(block, h.rgbEdges, h.periodCount)) != 0)
@@ -148,6 +148,96 @@ int qipMeasureLCDYxySim_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
     const double counts[3] = { double(h.periodCount[0]), double(h.periodCount[1]), double(h.periodCount[2]) };
     const double edges[3] = { double(h.rgbEdges[0]), double(h.rgbEdges[1]), double(h.rgbEdges[2]) };
     return finishEdges(block, counts, edges, unit, Yxy);
+}
+
+namespace {
+
+int edgeTO(CaldataBlock* block, const uint8_t edges[3], uint8_t timeout)
+{
+    CalHeaderFields& h = block->header;
+    int status = ChromaMeasureRGBEdgeTO_M(
+        block, &h.periodCount[0], &h.simTimeoutFlags[0], edges[0], edges[1], edges[2], timeout);
+    if (status == 0)
+        status = ChromaGetGreenDataTO_M(block, &h.periodCount[1], &h.simTimeoutFlags[1]);
+    if (status == 0)
+        status = ChromaGetBlueDataTO_M(block, &h.periodCount[2], &h.simTimeoutFlags[2]);
+    return status;
+}
+
+} // namespace
+
+int qipMeasureLCDYxySimTO_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
+{
+    int status = check(block, kOlderLcdTypes);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    h.rgbEdges[0] = h.rgbEdges[1] = h.rgbEdges[2] = 1;
+    if ((status = edgeTO(block, h.rgbEdges, 255)) != 0)
+        return status;
+    bool again = false;
+    for (int c = 0; c < 3; ++c) {
+        if (!(h.periodCount[c] < h.lcdTargetTicks))
+            continue;
+        double n = edgesToTarget(h.lcdTargetTicks, h.periodCount[c]);
+        if (n < 1 || n > 255)
+            n = 255;
+        if (n != 1) {
+            h.rgbEdges[c] = static_cast<uint8_t>(n);
+            again = true;
+        }
+    }
+    if (again) {
+        // Long enough for the slowest channel's edges.
+        double slowest = 0;
+        for (int c = 0; c < 3; ++c) {
+            const double f = h.refIntegrationSeconds[c] / (2.0 * h.periodCount[c] * h.tickSeconds);
+            if (c == 0 || f < slowest)
+                slowest = f;
+        }
+        const double units = std::trunc((1.0 / slowest) * 2.5 / 4.19 + 0.5);
+        const uint8_t timeout = !(units < 255) ? 255 : units < 1 ? 1 : static_cast<uint8_t>(units);
+        h.simTimeoutFlags[3] = timeout;
+        if ((status = edgeTO(block, h.rgbEdges, timeout)) != 0)
+            return status;
+    }
+    double counts[3], edges[3];
+    bool missed = false;
+    for (int c = 0; c < 3; ++c) {
+        counts[c] = h.periodCount[c];
+        edges[c] = double(h.rgbEdges[c]) - h.simTimeoutFlags[c];
+        missed |= h.simTimeoutFlags[c] != 0;
+    }
+    status = finishEdges(block, counts, edges, unit, Yxy);
+    if (status == 0 && h.timeoutWarningEnabled && missed)
+        return kPodMeasurementTimeout;
+    return status;
+}
+
+int qipMeasureYxyProgressive_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
+{
+    int status = check(block, kOlderLcdTypes);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    const uint8_t one[3] = { 1, 1, 1 };
+    double sums[3] = {};
+    // The step counters bound the loop, so a pod that never counts cannot hold it forever.
+    while (sums[0] < h.lcdTargetTicks && sums[1] < h.lcdTargetTicks && sums[2] < h.lcdTargetTicks
+        && h.progressiveStep[0] < 65535) {
+        uint32_t counts[3] = {};
+        if ((status = simultaneous(block, one, counts)) != 0)
+            return status;
+        for (int c = 0; c < 3; ++c) {
+            sums[c] += counts[c];
+            h.progressiveCount[c] = sums[c] >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(sums[c]);
+            ++h.progressiveStep[c];
+        }
+    }
+    const double edges[3] = { double(h.progressiveStep[0]), double(h.progressiveStep[1]), double(h.progressiveStep[2]) };
+    return finishEdges(block, sums, edges, unit, Yxy);
 }
 
 int qipMeasureLCDYxySimW_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
@@ -358,6 +448,11 @@ int qipSetLCDDarkCurrent_M(CaldataBlock* block) { return qipSetLCDDarkCurrentSim
 int qipSetChromaDarkCurrent_M(CaldataBlock* block) { return qipSetLCDDarkCurrentSim_M(block); }
 
 int qipMeasureLCDYxySim(uint16_t unit, double Yxy[4]) { return qipMeasureLCDYxySim_M(&allocatedBlock, unit, Yxy); }
+int qipMeasureLCDYxySimTO(uint16_t unit, double Yxy[4]) { return qipMeasureLCDYxySimTO_M(&allocatedBlock, unit, Yxy); }
+int qipMeasureYxyProgressive(uint16_t unit, double Yxy[4])
+{
+    return qipMeasureYxyProgressive_M(&allocatedBlock, unit, Yxy);
+}
 int qipMeasureLCDYxySimW(uint16_t unit, double Yxy[4]) { return qipMeasureLCDYxySimW_M(&allocatedBlock, unit, Yxy); }
 int qipMeasureLCDYxySimW4(uint16_t unit, double Yxy[4]) { return qipMeasureLCDYxySimW4_M(&allocatedBlock, unit, Yxy); }
 int qipMeasureLCDYxy(uint16_t unit, double Yxy[4]) { return qipMeasureLCDYxy_M(&allocatedBlock, unit, Yxy); }

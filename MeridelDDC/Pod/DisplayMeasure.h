@@ -15,11 +15,14 @@ constexpr uint32_t kLcdSimTypes[] = { 4, 9, 19, 20, 22, 23, 24, 25, 26 };
 constexpr uint32_t kLcdYxyTypes[] = { 4, 9, 19, 20, 22, 25 };
 constexpr uint32_t kEdgeWTypes[] = { 19, 20, 22, 23, 24, 25, 26 };
 constexpr uint32_t kG5W4Types[] = { 23, 24, 26 };
+constexpr uint32_t kOlderLcdTypes[] = { 4, 9 };
 // Above this a dark signal means light reached the sensor.
 constexpr double kDarkSignalLimit = 2.0;
 
 int qipMeasureLCDYxySim_M(CaldataBlock* block, uint16_t unit, double Yxy[4]);
 int qipMeasureLCDYxySimW_M(CaldataBlock* block, uint16_t unit, double Yxy[4]);
+int qipMeasureLCDYxySimTO_M(CaldataBlock* block, uint16_t unit, double Yxy[4]);
+int qipMeasureYxyProgressive_M(CaldataBlock* block, uint16_t unit, double Yxy[4]);
 int qipMeasureLCDYxySimW4_M(CaldataBlock* block, uint16_t unit, double Yxy[4]);
 int qipMeasureLCDYxy_M(CaldataBlock* block, uint16_t unit, double Yxy[4]);
 int qipG5Measure_M(CaldataBlock* block, uint16_t unit, int32_t mode, double Yxy[4]);
@@ -29,6 +32,8 @@ int qipSetChromaDarkCurrent_M(CaldataBlock* block);
 
 int qipMeasureLCDYxySim(uint16_t unit, double Yxy[4]);
 int qipMeasureLCDYxySimW(uint16_t unit, double Yxy[4]);
+int qipMeasureLCDYxySimTO(uint16_t unit, double Yxy[4]);
+int qipMeasureYxyProgressive(uint16_t unit, double Yxy[4]);
 int qipMeasureLCDYxySimW4(uint16_t unit, double Yxy[4]);
 int qipMeasureLCDYxy(uint16_t unit, double Yxy[4]);
 int qipG5Measure(uint16_t unit, int32_t mode, double Yxy[4]);

@@ -177,6 +177,38 @@ int ChromaMeasureRGBScaledW_M(CaldataBlock* block, double rgb[3])
     return kPodOk;
 }
 
+namespace {
+
+// The time-out codes fill their outputs from the reply whatever its length.
+int readCountAndMissed(CaldataBlock* block, std::initializer_list<uint8_t> frame, uint32_t* count, uint8_t* missed)
+{
+    PodReply reply;
+    const int status = podCommand(block, frame, reply);
+    if (status != 0)
+        return status;
+    if (count)
+        *count = replyCount(reply);
+    if (missed)
+        *missed = reply.bytes[5];
+    return kPodOk;
+}
+
+} // namespace
+
+int ChromaMeasureRGBEdgeTO_M(
+    CaldataBlock* block, uint32_t* count, uint8_t* missed, uint8_t red, uint8_t green, uint8_t blue, uint8_t timeout)
+{
+    return readCountAndMissed(block, { 16, red, green, blue, timeout }, count, missed);
+}
+int ChromaGetGreenDataTO_M(CaldataBlock* block, uint32_t* count, uint8_t* missed)
+{
+    return readCountAndMissed(block, { 17 }, count, missed);
+}
+int ChromaGetBlueDataTO_M(CaldataBlock* block, uint32_t* count, uint8_t* missed)
+{
+    return readCountAndMissed(block, { 18 }, count, missed);
+}
+
 int ChromaMeasureRGBScaledEx_M(CaldataBlock* block, double rgb[3])
 {
     return ChromaMeasureRGBScaled_M(block, rgb);
@@ -339,6 +371,12 @@ int ChromaSetNumEdgesForMeasW(uint8_t channel, uint16_t edges)
 }
 int ChromaMeasureRGBEdgeW(uint32_t* count) { return ChromaMeasureRGBEdgeW_M(&allocatedBlock, count); }
 int ChromaMeasureRGBScaledW(double rgb[3]) { return ChromaMeasureRGBScaledW_M(&allocatedBlock, rgb); }
+int ChromaMeasureRGBEdgeTO(uint32_t* count, uint8_t* missed, uint8_t red, uint8_t green, uint8_t blue, uint8_t timeout)
+{
+    return ChromaMeasureRGBEdgeTO_M(&allocatedBlock, count, missed, red, green, blue, timeout);
+}
+int ChromaGetGreenDataTO(uint32_t* count, uint8_t* missed) { return ChromaGetGreenDataTO_M(&allocatedBlock, count, missed); }
+int ChromaGetBlueDataTO(uint32_t* count, uint8_t* missed) { return ChromaGetBlueDataTO_M(&allocatedBlock, count, missed); }
 int ChromaMeasureRGBScaledEx(double rgb[3]) { return ChromaMeasureRGBScaledEx_M(&allocatedBlock, rgb); }
 int ChromaMeasureXYZ(double xyz[3]) { return ChromaMeasureXYZ_M(&allocatedBlock, xyz); }
 int ChromaResetCalHeaderMeasData() { return ChromaResetCalHeaderMeasData_M(&allocatedBlock); }

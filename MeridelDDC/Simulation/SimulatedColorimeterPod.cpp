@@ -236,11 +236,31 @@ std::vector<uint8_t> SimulatedColorimeterPod::answer(const std::vector<uint8_t>&
         out.push_back(param(2));
         out.push_back(at(param(2)));
         break;
-    case 17:
-        pllPeriod = longAt(frame, 2);
+    case 16:
+        if (displayCommands) {
+            for (int c = 0; c < 3; ++c) {
+                const unsigned edges = param(2 + c) ? param(2 + c) : 1;
+                m_missedEdges[c] = static_cast<uint8_t>(edgeTimeout[c] ? edges / 2 : 0);
+                const bool saved = edgeTimeout[c];
+                edgeTimeout[c] = false;
+                m_edgeCounts[c] = edgeTicks(c, edges - m_missedEdges[c]);
+                edgeTimeout[c] = saved;
+            }
+            appendLong(out, m_edgeCounts[0]);
+            out.push_back(m_missedEdges[0]);
+        }
         break;
+    case 17:
     case 18:
-        appendLong(out, pllPeriod);
+        if (displayCommands) {
+            appendLong(out, m_edgeCounts[code - 16]);
+            out.push_back(m_missedEdges[code - 16]);
+            break;
+        }
+        if (code == 17)
+            pllPeriod = longAt(frame, 2);
+        else
+            appendLong(out, pllPeriod);
         break;
     case 19:
         if (displayCommands) {

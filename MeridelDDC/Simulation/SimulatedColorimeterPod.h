@@ -61,15 +61,17 @@ public:
     double refreshHz = 60.0;
     double periodTickSeconds = 1.0 / 3e6;
 
-    // The display-mode command set of the flat-panel pods: codes 19, 20 and 22 then mean the
-    // synchronised red count, the per-channel edge setting and the edge measurement instead of
-    // the extended EEPROM and dark registers. Code 13 counts edges on every pod.
+    // The display-mode command set of the flat-panel pods: codes 16 to 20 and 22 then mean the
+    // edge measurement with time-out and its green and blue data, the synchronised red count, the
+    // per-channel edge setting and the edge measurement instead of the PLL, extended EEPROM and
+    // dark registers. Code 13 counts edges on every pod.
     bool displayCommands = false;
     std::array<uint16_t, 3> edgeSetting { { 1, 1, 1 } };
 
     // Fault switches.
     bool echoMismatch = false; // reads of the base EEPROM echo a wrong code
-    // A channel whose edge reading runs out answers its time-out reading (EEPROM 128 + 4 c).
+    // A channel whose edge reading runs out answers its time-out reading (EEPROM 128 + 4 c); in
+    // the time-out measurement it misses half of its edges instead.
     std::array<bool, 3> edgeTimeout {};
     bool shortReplies = false; // every reply carries the code only
 
@@ -87,6 +89,7 @@ private:
     uint32_t edgeTicks(int channel, unsigned edges);
     void measureEdges(const unsigned edges[3]);
     std::array<uint32_t, 3> m_edgeCounts {};
+    std::array<uint8_t, 3> m_missedEdges {};
     bool m_edgesPending = false;
     uint8_t& at(unsigned address) { return eeprom[address % eeprom.size()]; }
     std::string m_versionText;

@@ -433,3 +433,51 @@ TEST(PodMeasure, SimultaneousEdgeCountsAndDarkCurrent)
         EXPECT_NEAR(block.header.periodSignal[c], 0.0001, 1e-3) << c;
     pod::qipCloseCalibrator_M(&block);
 }
+
+// Types 4 and 9: firmware 4.41 to 4.49 measures with a time-out, and the progressive form adds
+// single readings up to the target; both land on the display's colour.
+TEST(PodMeasure, TimeOutAndProgressiveFormsOfTheOlderFlatPanelPods)
+{
+    Instruments::SceneDisplay display;
+    display.profilePath = displayProfile();
+    display.luminance = 120;
+    const DisplayPod timeoutPod = { "4.45", 'L', 9 };
+    for (const std::array<double, 3>& shown : { std::array<double, 3> { 1, 1, 1 }, std::array<double, 3> { 0.2, 0.2, 0.2 } }) {
+        SCOPED_TRACE(shown[0]);
+        display.shown = shown;
+        {
+            PodRig rig;
+            ScenePod scene(rig, timeoutPod, display);
+            scene.chip->displayCommands = true;
+            pod::CaldataBlock block {};
+            char text[16] = {};
+            ASSERT_EQ(pod::qipOpenUSBChroma_M(&block, text, 1), 0);
+            ASSERT_EQ(block.header.firmwareVersion, 445);
+            double Yxy[4] = {};
+            ASSERT_EQ(pod::qipMeasureLCDYxySim_M(&block, pod::kUnitCandela, Yxy), 0);
+            EXPECT_GT(scene.chip->framesWithCode(16), 0) << "the time-out form answers for this firmware";
+            expectYxy(Yxy, scene.expected());
+
+            // Edges missed on green: counted out of the result, and -601 once warnings are on.
+            scene.chip->edgeTimeout[1] = true;
+            pod::qipEnableTimeoutWarning_M(&block, 1);
+            EXPECT_EQ(pod::qipMeasureLCDYxySimTO_M(&block, pod::kUnitCandela, Yxy), pod::kPodMeasurementTimeout);
+            EXPECT_NE(block.header.simTimeoutFlags[1], 0);
+            EXPECT_EQ(block.header.simTimeoutFlags[0], 0);
+            expectYxy(Yxy, scene.expected());
+            pod::qipCloseCalibrator_M(&block);
+        }
+        {
+            PodRig rig;
+            ScenePod scene(rig, kDisplayPods[0], display);
+            pod::CaldataBlock block {};
+            char text[16] = {};
+            ASSERT_EQ(pod::qipOpenUSBChroma_M(&block, text, 1), 0);
+            double Yxy[4] = {};
+            ASSERT_EQ(pod::qipMeasureYxyProgressive_M(&block, pod::kUnitCandela, Yxy), 0);
+            expectYxy(Yxy, scene.expected());
+            EXPECT_GT(block.header.progressiveStep[0], 1);
+            pod::qipCloseCalibrator_M(&block);
+        }
+    }
+}
