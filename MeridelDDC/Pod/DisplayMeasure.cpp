@@ -215,6 +215,34 @@ int qipMeasureLCDYxySimTO_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
     return status;
 }
 
+int qipMeasureLCDYxySeq_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
+{
+    int status = check(block, kLcdSimTypes);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    using Period = int (*)(CaldataBlock*, uint32_t*, uint8_t);
+    const Period periods[3] = { ChromaMeasureRedPeriod_M, ChromaMeasureGreenPeriod_M, ChromaMeasureBluePeriod_M };
+    const bool doubled = h.calibratorType == 19 || h.calibratorType == 20;
+    for (int c = 0; c < 3; ++c) {
+        h.seqEdges[c] = 1;
+        if ((status = periods[c](block, &h.seqPeriodCount[c], 1)) != 0)
+            return status;
+        if (h.seqPeriodCount[c] < h.lcdTargetTicks) {
+            double n = edgesToTarget(h.lcdTargetTicks, h.seqPeriodCount[c]);
+            if (n < 1 || n > 255)
+                n = 255;
+            h.seqEdges[c] = static_cast<uint8_t>(n);
+            if ((status = periods[c](block, &h.seqPeriodCount[c], h.seqEdges[c])) != 0)
+                return status;
+        }
+        const double ticks = doubled ? 2.0 * h.seqPeriodCount[c] : h.seqPeriodCount[c];
+        h.seqPeriodSignal[c] = edgeFrequency(h, c, ticks, h.seqEdges[c]);
+    }
+    return finish(block, h.seqPeriodSignal, unit, Yxy);
+}
+
 int qipMeasureYxyProgressive_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
 {
     int status = check(block, kOlderLcdTypes);
@@ -387,7 +415,7 @@ int qipG5Measure_M(CaldataBlock* block, uint16_t unit, int32_t mode, double Yxy[
         return inSet(h.calibratorType, kG5W4Types) ? qipMeasureLCDYxySimW4_M(block, unit, Yxy)
                                                    : qipMeasureLCDYxySimW_M(block, unit, Yxy);
     case 2:
-        return notBuilt("the sequential measurement");
+        return qipMeasureLCDYxySeq_M(block, unit, Yxy);
     case 6:
         return qipMeasureLCDYxySimW_M(block, unit, Yxy);
     case 3: {
@@ -448,6 +476,7 @@ int qipSetLCDDarkCurrent_M(CaldataBlock* block) { return qipSetLCDDarkCurrentSim
 int qipSetChromaDarkCurrent_M(CaldataBlock* block) { return qipSetLCDDarkCurrentSim_M(block); }
 
 int qipMeasureLCDYxySim(uint16_t unit, double Yxy[4]) { return qipMeasureLCDYxySim_M(&allocatedBlock, unit, Yxy); }
+int qipMeasureLCDYxySeq(uint16_t unit, double Yxy[4]) { return qipMeasureLCDYxySeq_M(&allocatedBlock, unit, Yxy); }
 int qipMeasureLCDYxySimTO(uint16_t unit, double Yxy[4]) { return qipMeasureLCDYxySimTO_M(&allocatedBlock, unit, Yxy); }
 int qipMeasureYxyProgressive(uint16_t unit, double Yxy[4])
 {

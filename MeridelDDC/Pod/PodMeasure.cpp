@@ -131,6 +131,19 @@ int ChromaMeasureRGBScaled_M(CaldataBlock* block, double rgb[3])
     return kPodOk;
 }
 
+int ChromaMeasureRedPeriod_M(CaldataBlock* block, uint32_t* count, uint8_t periods)
+{
+    return readCount(block, { 10, periods }, count);
+}
+int ChromaMeasureGreenPeriod_M(CaldataBlock* block, uint32_t* count, uint8_t periods)
+{
+    return readCount(block, { 11, periods }, count);
+}
+int ChromaMeasureBluePeriod_M(CaldataBlock* block, uint32_t* count, uint8_t periods)
+{
+    return readCount(block, { 12, periods }, count);
+}
+
 int ChromaMeasureRGBPeriod_M(CaldataBlock* block, uint32_t* count, uint8_t red, uint8_t green, uint8_t blue)
 {
     return readCount(block, { 13, red, green, blue }, count);

@@ -21,6 +21,9 @@ int ChromaLEDControl_M(CaldataBlock* block, uint8_t first, uint8_t second, uint8
 int ChromaMeasureRGBScaled_M(CaldataBlock* block, double rgb[3]);
 // Edge and synchronised readings of the flat-panel types: the red count of a simultaneous
 // measurement; green and blue follow with ChromaMeasureGreenChannel_M and ChromaMeasureBlueChannel_M.
+int ChromaMeasureRedPeriod_M(CaldataBlock* block, uint32_t* count, uint8_t periods);
+int ChromaMeasureGreenPeriod_M(CaldataBlock* block, uint32_t* count, uint8_t periods);
+int ChromaMeasureBluePeriod_M(CaldataBlock* block, uint32_t* count, uint8_t periods);
 int ChromaMeasureRGBPeriod_M(CaldataBlock* block, uint32_t* count, uint8_t red, uint8_t green, uint8_t blue);
 int ChromaMeasureRedChannelW_M(CaldataBlock* block, uint8_t mode, uint32_t* count);
 int ChromaSetNumEdgesForMeasW_M(CaldataBlock* block, uint8_t channel, uint16_t edges);

@@ -104,7 +104,7 @@ int qipG4CLMeasure_M(CaldataBlock* block, uint16_t unit, int32_t mode, double Yx
     case 1:
         return qipMeasureLCDYxySim_M(block, unit, Yxy);
     case 2:
-        return notBuilt("the sequential display-mode measurement");
+        return qipMeasureLCDYxySeq_M(block, unit, Yxy);
     case 3:
         return measureXyzYxy(block, unit, Yxy);
     case 4:

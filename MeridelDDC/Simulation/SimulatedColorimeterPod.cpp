@@ -210,6 +210,14 @@ std::vector<uint8_t> SimulatedColorimeterPod::answer(const std::vector<uint8_t>&
             appendLong(out, light ? countFor(code - 1) : channelCounts[code - 1]);
         }
         break;
+    case 10:
+    case 11:
+    case 12: {
+        // n periods are 2 n edges; half periods count as edges.
+        const unsigned periods = param(2) ? param(2) : 1;
+        appendLong(out, edgeTicks(code - 10, halfPeriods ? periods : 2 * periods));
+        break;
+    }
     case 13: {
         const unsigned edges[3] = { param(2), param(3), param(4) };
         measureEdges(edges);

@@ -67,6 +67,8 @@ public:
     // dark registers. Code 13 counts edges on every pod.
     bool displayCommands = false;
     std::array<uint16_t, 3> edgeSetting { { 1, 1, 1 } };
+    // The period codes 10 to 12 count half periods (the pods whose driver doubles them).
+    bool halfPeriods = false;
 
     // Fault switches.
     bool echoMismatch = false; // reads of the base EEPROM echo a wrong code

@@ -250,6 +250,7 @@ struct ScenePod {
         chip->putFloat(94, 3.3333333e-7f);
         chip->integrationTicks = 300000000;
         chip->displayCommands = kind.type >= 19;
+        chip->halfPeriods = kind.type == 19 || kind.type == 20;
         chip->countModel = kind.type == 20 ? sim::SimulatedColorimeterPod::CountModel::IntegratedDoubled
                                            : sim::SimulatedColorimeterPod::CountModel::Integrated;
         chip->light = [this](std::array<double, 3>& xyz) {
@@ -311,6 +312,9 @@ TEST(PodMeasure, YxyOfTheSceneDisplayOnTheDisplayModeTypes)
             double simultaneous[4] = {};
             ASSERT_EQ(pod::qipG4CLMeasure_M(&block, pod::kUnitCandela, 1, simultaneous), 0);
             expectYxy(simultaneous, expected);
+            double sequential[4] = {};
+            ASSERT_EQ(pod::qipG4CLMeasure_M(&block, pod::kUnitCandela, 2, sequential), 0);
+            expectYxy(sequential, expected);
         }
         pod::qipCloseCalibrator_M(&block);
     }
