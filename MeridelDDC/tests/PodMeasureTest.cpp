@@ -315,6 +315,11 @@ TEST(PodMeasure, YxyOfTheSceneDisplayOnTheDisplayModeTypes)
             double sequential[4] = {};
             ASSERT_EQ(pod::qipG4CLMeasure_M(&block, pod::kUnitCandela, 2, sequential), 0);
             expectYxy(sequential, expected);
+            if (kind.type != 23) {
+                double luminance = 0;
+                ASSERT_EQ(pod::qipMeasureLuminance_M(&block, 0, &luminance), 0);
+                EXPECT_NEAR(luminance * pod::kCandelaPerFootLambert, expected[0], expected[0] * 0.005);
+            }
         }
         pod::qipCloseCalibrator_M(&block);
     }
