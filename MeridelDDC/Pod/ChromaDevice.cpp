@@ -457,7 +457,8 @@ int ChromaInitialize_M(CaldataBlock* block)
             for (int c = 0; c < 3; ++c) {
                 const double ticks = std::trunc(counts[c] * k + 0.5);
                 h.refIntegrationTicks[c] = ticks <= 0 ? 0u : ticks >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(ticks);
-                h.refIntegrationSeconds[c] = h.refIntegrationTicks[c] * period * 1e-9;
+                // In doubles: ticks times the period overflows 32 bits.
+                h.refIntegrationSeconds[c] = static_cast<double>(h.refIntegrationTicks[c]) * period * 1e-9;
             }
             h.integrationTickSeconds = period * 1e-9;
             for (int i = 0; i < 9; ++i)

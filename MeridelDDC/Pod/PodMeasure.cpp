@@ -131,6 +131,97 @@ int ChromaMeasureRGBScaled_M(CaldataBlock* block, double rgb[3])
     return kPodOk;
 }
 
+int ChromaMeasureRedPeriod_M(CaldataBlock* block, uint32_t* count, uint8_t periods)
+{
+    return readCount(block, { 10, periods }, count);
+}
+int ChromaMeasureGreenPeriod_M(CaldataBlock* block, uint32_t* count, uint8_t periods)
+{
+    return readCount(block, { 11, periods }, count);
+}
+int ChromaMeasureBluePeriod_M(CaldataBlock* block, uint32_t* count, uint8_t periods)
+{
+    return readCount(block, { 12, periods }, count);
+}
+
+int ChromaMeasureRGBPeriod_M(CaldataBlock* block, uint32_t* count, uint8_t red, uint8_t green, uint8_t blue)
+{
+    return readCount(block, { 13, red, green, blue }, count);
+}
+
+int ChromaMeasureRedChannelW_M(CaldataBlock* block, uint8_t mode, uint32_t* count)
+{
+    return readCount(block, { 19, mode }, count);
+}
+
+int ChromaSetNumEdgesForMeasW_M(CaldataBlock* block, uint8_t channel, uint16_t edges)
+{
+    PodReply reply;
+    return podCommand(block, { 20, static_cast<uint8_t>(edges >> 8), static_cast<uint8_t>(edges), channel }, reply);
+}
+
+int ChromaMeasureRGBEdgeW_M(CaldataBlock* block, uint32_t* count)
+{
+    return readCount(block, { 22 }, count);
+}
+
+int ChromaMeasureRGBScaledW_M(CaldataBlock* block, double rgb[3])
+{
+    CalHeaderFields& h = block->header;
+    const uint32_t t = h.calibratorType;
+    if (t != 19 && t != 20 && (t < 22 || t > 26))
+        return kPodNotSupported;
+    if (h.integrationTicks == 0) {
+        rgb[0] = rgb[1] = rgb[2] = 0;
+        return kPodZeroIntegrationTime;
+    }
+    int status = ChromaMeasureRedChannelW_M(block, 1, &h.channelCount[0]);
+    if (status == 0)
+        status = ChromaMeasureGreenChannel_M(block, &h.channelCount[1]);
+    if (status == 0)
+        status = ChromaMeasureBlueChannel_M(block, &h.channelCount[2]);
+    if (status != 0)
+        return status;
+    const bool half = t == 19 || t == 20 || t == 22 || t == 25;
+    for (int c = 0; c < 3; ++c) {
+        const double count = half ? h.channelCount[c] / 2.0 : h.channelCount[c];
+        rgb[c] = h.signal[c] = count * h.refIntegrationTicks[c] / h.integrationTicks;
+    }
+    return kPodOk;
+}
+
+namespace {
+
+// The time-out codes fill their outputs from the reply whatever its length.
+int readCountAndMissed(CaldataBlock* block, std::initializer_list<uint8_t> frame, uint32_t* count, uint8_t* missed)
+{
+    PodReply reply;
+    const int status = podCommand(block, frame, reply);
+    if (status != 0)
+        return status;
+    if (count)
+        *count = replyCount(reply);
+    if (missed)
+        *missed = reply.bytes[5];
+    return kPodOk;
+}
+
+} // namespace
+
+int ChromaMeasureRGBEdgeTO_M(
+    CaldataBlock* block, uint32_t* count, uint8_t* missed, uint8_t red, uint8_t green, uint8_t blue, uint8_t timeout)
+{
+    return readCountAndMissed(block, { 16, red, green, blue, timeout }, count, missed);
+}
+int ChromaGetGreenDataTO_M(CaldataBlock* block, uint32_t* count, uint8_t* missed)
+{
+    return readCountAndMissed(block, { 17 }, count, missed);
+}
+int ChromaGetBlueDataTO_M(CaldataBlock* block, uint32_t* count, uint8_t* missed)
+{
+    return readCountAndMissed(block, { 18 }, count, missed);
+}
+
 int ChromaMeasureRGBScaledEx_M(CaldataBlock* block, double rgb[3])
 {
     return ChromaMeasureRGBScaled_M(block, rgb);
@@ -282,6 +373,23 @@ int ChromaLEDControl(uint8_t first, uint8_t second, uint8_t* status)
     return ChromaLEDControl_M(&allocatedBlock, first, second, status);
 }
 int ChromaMeasureRGBScaled(double rgb[3]) { return ChromaMeasureRGBScaled_M(&allocatedBlock, rgb); }
+int ChromaMeasureRGBPeriod(uint32_t* count, uint8_t red, uint8_t green, uint8_t blue)
+{
+    return ChromaMeasureRGBPeriod_M(&allocatedBlock, count, red, green, blue);
+}
+int ChromaMeasureRedChannelW(uint8_t mode, uint32_t* count) { return ChromaMeasureRedChannelW_M(&allocatedBlock, mode, count); }
+int ChromaSetNumEdgesForMeasW(uint8_t channel, uint16_t edges)
+{
+    return ChromaSetNumEdgesForMeasW_M(&allocatedBlock, channel, edges);
+}
+int ChromaMeasureRGBEdgeW(uint32_t* count) { return ChromaMeasureRGBEdgeW_M(&allocatedBlock, count); }
+int ChromaMeasureRGBScaledW(double rgb[3]) { return ChromaMeasureRGBScaledW_M(&allocatedBlock, rgb); }
+int ChromaMeasureRGBEdgeTO(uint32_t* count, uint8_t* missed, uint8_t red, uint8_t green, uint8_t blue, uint8_t timeout)
+{
+    return ChromaMeasureRGBEdgeTO_M(&allocatedBlock, count, missed, red, green, blue, timeout);
+}
+int ChromaGetGreenDataTO(uint32_t* count, uint8_t* missed) { return ChromaGetGreenDataTO_M(&allocatedBlock, count, missed); }
+int ChromaGetBlueDataTO(uint32_t* count, uint8_t* missed) { return ChromaGetBlueDataTO_M(&allocatedBlock, count, missed); }
 int ChromaMeasureRGBScaledEx(double rgb[3]) { return ChromaMeasureRGBScaledEx_M(&allocatedBlock, rgb); }
 int ChromaMeasureXYZ(double xyz[3]) { return ChromaMeasureXYZ_M(&allocatedBlock, xyz); }
 int ChromaResetCalHeaderMeasData() { return ChromaResetCalHeaderMeasData_M(&allocatedBlock); }

@@ -19,6 +19,21 @@ int ChromaGetIntegrationTime_M(CaldataBlock* block, uint32_t* ticks);
 int ChromaSetIntegrationTime_M(CaldataBlock* block, uint32_t ticks);
 int ChromaLEDControl_M(CaldataBlock* block, uint8_t first, uint8_t second, uint8_t* status);
 int ChromaMeasureRGBScaled_M(CaldataBlock* block, double rgb[3]);
+// Edge and synchronised readings of the flat-panel types: the red count of a simultaneous
+// measurement; green and blue follow with ChromaMeasureGreenChannel_M and ChromaMeasureBlueChannel_M.
+int ChromaMeasureRedPeriod_M(CaldataBlock* block, uint32_t* count, uint8_t periods);
+int ChromaMeasureGreenPeriod_M(CaldataBlock* block, uint32_t* count, uint8_t periods);
+int ChromaMeasureBluePeriod_M(CaldataBlock* block, uint32_t* count, uint8_t periods);
+int ChromaMeasureRGBPeriod_M(CaldataBlock* block, uint32_t* count, uint8_t red, uint8_t green, uint8_t blue);
+int ChromaMeasureRedChannelW_M(CaldataBlock* block, uint8_t mode, uint32_t* count);
+int ChromaSetNumEdgesForMeasW_M(CaldataBlock* block, uint8_t channel, uint16_t edges);
+int ChromaMeasureRGBEdgeW_M(CaldataBlock* block, uint32_t* count);
+int ChromaMeasureRGBScaledW_M(CaldataBlock* block, double rgb[3]);
+// The edge measurement that gives up after `timeout`; each channel's count and missed edges.
+int ChromaMeasureRGBEdgeTO_M(
+    CaldataBlock* block, uint32_t* count, uint8_t* missed, uint8_t red, uint8_t green, uint8_t blue, uint8_t timeout);
+int ChromaGetGreenDataTO_M(CaldataBlock* block, uint32_t* count, uint8_t* missed);
+int ChromaGetBlueDataTO_M(CaldataBlock* block, uint32_t* count, uint8_t* missed);
 int ChromaMeasureRGBScaledEx_M(CaldataBlock* block, double rgb[3]);
 int ChromaMeasureXYZ_M(CaldataBlock* block, double xyz[3]);
 int ChromaResetCalHeaderMeasData_M(CaldataBlock* block);
@@ -36,6 +51,14 @@ int ChromaGetIntegrationTime(uint32_t* ticks);
 int ChromaSetIntegrationTime(uint32_t ticks);
 int ChromaLEDControl(uint8_t first, uint8_t second, uint8_t* status);
 int ChromaMeasureRGBScaled(double rgb[3]);
+int ChromaMeasureRGBPeriod(uint32_t* count, uint8_t red, uint8_t green, uint8_t blue);
+int ChromaMeasureRedChannelW(uint8_t mode, uint32_t* count);
+int ChromaSetNumEdgesForMeasW(uint8_t channel, uint16_t edges);
+int ChromaMeasureRGBEdgeW(uint32_t* count);
+int ChromaMeasureRGBScaledW(double rgb[3]);
+int ChromaMeasureRGBEdgeTO(uint32_t* count, uint8_t* missed, uint8_t red, uint8_t green, uint8_t blue, uint8_t timeout);
+int ChromaGetGreenDataTO(uint32_t* count, uint8_t* missed);
+int ChromaGetBlueDataTO(uint32_t* count, uint8_t* missed);
 int ChromaMeasureRGBScaledEx(double rgb[3]);
 int ChromaMeasureXYZ(double xyz[3]);
 int ChromaResetCalHeaderMeasData();

@@ -1,5 +1,6 @@
 #include "QipMeasure.h"
 
+#include "DisplayMeasure.h"
 #include "PodMeasure.h"
 #include "SigmaRegisters.h"
 
@@ -79,8 +80,14 @@ int qipMeasureYxy_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
     if (block->header.isOpen != 1)
         return kPodNotOpen;
     const uint32_t type = block->header.calibratorType;
-    if (inSet(type, kG4Types))
-        return notBuilt("the display-mode measurement");
+    if (type == 9)
+        return qipMeasureLCDYxy_M(block, unit, Yxy);
+    if (type == 24)
+        return qipG5Measure_M(block, unit, 1, Yxy);
+    if (type == 23)
+        return qipG5Measure_M(block, unit, 3, Yxy);
+    if (type == 20 || type == 22 || type == 25 || type == 26)
+        return qipG5Measure_M(block, unit, block->header.activeCalibration ? 1 : 3, Yxy);
     if (!inSet(type, kXyzMeasureTypes))
         return kPodNotSupported;
     ChromaResetCalHeaderMeasData_M(block);
@@ -95,8 +102,9 @@ int qipG4CLMeasure_M(CaldataBlock* block, uint16_t unit, int32_t mode, double Yx
     ChromaResetCalHeaderMeasData_M(block);
     switch (mode) {
     case 1:
+        return qipMeasureLCDYxySim_M(block, unit, Yxy);
     case 2:
-        return notBuilt("the display-mode measurement");
+        return qipMeasureLCDYxySeq_M(block, unit, Yxy);
     case 3:
         return measureXyzYxy(block, unit, Yxy);
     case 4:
@@ -115,6 +123,12 @@ int qipMeasureLuminance_M(CaldataBlock* block, uint16_t unit, double* luminance)
     if (block->header.isOpen != 1)
         return kPodNotOpen;
     const uint32_t type = block->header.calibratorType;
+    if (type == 9 || type == 20 || type == 22 || type == 24 || (type == 26 && block->header.activeCalibration)) {
+        double Yxy[4] = {};
+        const int status = type == 24 || type == 26 ? qipG5Measure_M(block, unit, 1, Yxy) : qipMeasureLCDYxy_M(block, unit, Yxy);
+        *luminance = Yxy[0];
+        return status;
+    }
     if (!inSet(type, kXyzMeasureTypes) && type != 23)
         return inSet(type, kG4Types) || type == 7 || type == 16 || type == 6 || type == 13 || type == 14 || type == 21
             ? notBuilt("this pod family's luminance measurement")

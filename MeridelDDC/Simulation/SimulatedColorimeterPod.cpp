@@ -95,12 +95,11 @@ void SimulatedColorimeterPod::program(uint32_t serial, char modelLetter, uint16_
         integrationTicks = 1000000;
 }
 
-uint32_t SimulatedColorimeterPod::countFor(int channel)
+bool SimulatedColorimeterPod::channelSignal(int channel, double& signal)
 {
     std::array<double, 3> xyz {};
-    if (!light(xyz))
-        return 0;
-    const auto word = [&](unsigned a) { return static_cast<double>((at(a) << 8) | at(a + 1)); };
+    if (!light || !light(xyz))
+        return false;
     const auto floatAt = [&](unsigned a) {
         const uint32_t pattern = (uint32_t(at(a)) << 24) | (uint32_t(at(a + 1)) << 16) | (uint32_t(at(a + 2)) << 8) | at(a + 3);
         float f;
@@ -111,12 +110,21 @@ uint32_t SimulatedColorimeterPod::countFor(int channel)
     for (unsigned i = 0; i < 9; ++i)
         inverse[i] = floatAt(4 + 4 * i);
     if (!meridel::Invert(inverse, 3))
-        return 0;
+        return false;
     // The pod reports in foot-lamberts.
     constexpr double kCandelaPerFootLambert = 3.425014379251237;
-    double signal = 0;
+    signal = 0;
     for (int k = 0; k < 3; ++k)
         signal += inverse[3 * channel + k] * xyz[k] / kCandelaPerFootLambert;
+    return true;
+}
+
+uint32_t SimulatedColorimeterPod::countFor(int channel)
+{
+    double signal = 0;
+    if (!channelSignal(channel, signal))
+        return 0;
+    const auto word = [&](unsigned a) { return static_cast<double>((at(a) << 8) | at(a + 1)); };
     double count = signal;
     if (countModel != CountModel::Raw) {
         const double k = 1e11 / (word(42) * word(40));
@@ -128,6 +136,42 @@ uint32_t SimulatedColorimeterPod::countFor(int channel)
     if (!(count > 0))
         return 0;
     return count >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(std::lround(count));
+}
+
+uint32_t SimulatedColorimeterPod::edgeTicks(int channel, unsigned edges)
+{
+    if (edgeTimeout[channel]) {
+        uint32_t reading = 0;
+        for (unsigned i = 0; i < 4; ++i)
+            reading = (reading << 8) | at(128 + 4 * channel + i);
+        return reading;
+    }
+    double signal = 0;
+    if (!channelSignal(channel, signal))
+        return 0;
+    const auto word = [&](unsigned a) { return static_cast<double>((at(a) << 8) | at(a + 1)); };
+    const double k = 1e11 / (word(42) * word(40));
+    const double refSeconds = std::trunc(word(44 + 2 * channel) * k + 0.5) * word(40) * 1e-9;
+    double tick = periodTickSeconds;
+    const uint32_t tickPattern = (uint32_t(at(94)) << 24) | (uint32_t(at(95)) << 16) | (uint32_t(at(96)) << 8) | at(97);
+    if (tickPattern != 0xFFFFFFFFu) {
+        float f;
+        std::memcpy(&f, &tickPattern, 4);
+        tick = f;
+    }
+    // The sensor's output runs at signal / refSeconds periods a second; an edge is half a period.
+    const double ticks = edges * refSeconds / (2.0 * signal * tick);
+    // A dark channel saturates the counter rather than reading 0.
+    if (!(signal > 0) || !(ticks < 4294967295.0))
+        return 4294967295u;
+    return ticks < 1 ? 1u : static_cast<uint32_t>(std::lround(ticks));
+}
+
+void SimulatedColorimeterPod::measureEdges(const unsigned edges[3])
+{
+    for (int c = 0; c < 3; ++c)
+        m_edgeCounts[c] = edgeTicks(c, edges[c] ? edges[c] : 1);
+    m_edgesPending = true;
 }
 
 int SimulatedColorimeterPod::framesWithCode(uint8_t code) const
@@ -152,10 +196,34 @@ std::vector<uint8_t> SimulatedColorimeterPod::answer(const std::vector<uint8_t>&
             out.push_back(static_cast<uint8_t>(m_versionText[i]));
         break;
     case 1:
+        m_edgesPending = false;
+        appendLong(out, light ? countFor(0) : channelCounts[0]);
+        break;
     case 2:
     case 3:
-        appendLong(out, light ? countFor(code - 1) : channelCounts[code - 1]);
+        if (m_edgesPending) {
+            appendLong(out, m_edgeCounts[code - 1]);
+            out.push_back(0); // no missed edges
+            if (code == 3)
+                m_edgesPending = false;
+        } else {
+            appendLong(out, light ? countFor(code - 1) : channelCounts[code - 1]);
+        }
         break;
+    case 10:
+    case 11:
+    case 12: {
+        // n periods are 2 n edges; half periods count as edges.
+        const unsigned periods = param(2) ? param(2) : 1;
+        appendLong(out, edgeTicks(code - 10, halfPeriods ? periods : 2 * periods));
+        break;
+    }
+    case 13: {
+        const unsigned edges[3] = { param(2), param(3), param(4) };
+        measureEdges(edges);
+        appendLong(out, m_edgeCounts[0]);
+        break;
+    }
     case 4:
     case 9:
         appendLong(out, refreshHz > 0 ? static_cast<uint32_t>(std::lround(1.0 / (refreshHz * periodTickSeconds))) : 0u);
@@ -176,22 +244,59 @@ std::vector<uint8_t> SimulatedColorimeterPod::answer(const std::vector<uint8_t>&
         out.push_back(param(2));
         out.push_back(at(param(2)));
         break;
-    case 17:
-        pllPeriod = longAt(frame, 2);
+    case 16:
+        if (displayCommands) {
+            for (int c = 0; c < 3; ++c) {
+                const unsigned edges = param(2 + c) ? param(2 + c) : 1;
+                m_missedEdges[c] = static_cast<uint8_t>(edgeTimeout[c] ? edges / 2 : 0);
+                const bool saved = edgeTimeout[c];
+                edgeTimeout[c] = false;
+                m_edgeCounts[c] = edgeTicks(c, edges - m_missedEdges[c]);
+                edgeTimeout[c] = saved;
+            }
+            appendLong(out, m_edgeCounts[0]);
+            out.push_back(m_missedEdges[0]);
+        }
         break;
+    case 17:
     case 18:
-        appendLong(out, pllPeriod);
+        if (displayCommands) {
+            appendLong(out, m_edgeCounts[code - 16]);
+            out.push_back(m_missedEdges[code - 16]);
+            break;
+        }
+        if (code == 17)
+            pllPeriod = longAt(frame, 2);
+        else
+            appendLong(out, pllPeriod);
         break;
     case 19:
+        if (displayCommands) {
+            m_edgesPending = false;
+            appendLong(out, light ? countFor(0) : channelCounts[0]);
+            break;
+        }
         extendedEeprom[wordAt(frame, 2)] = param(4);
         break;
     case 20:
+        if (displayCommands) {
+            if (param(4) < 3)
+                edgeSetting[param(4)] = wordAt(frame, 2);
+            break;
+        }
         out.push_back(param(2));
         out.push_back(param(3));
         out.push_back(extendedEeprom[wordAt(frame, 2)]);
         break;
-    case 21:
     case 22:
+        if (displayCommands) {
+            const unsigned edges[3] = { edgeSetting[0], edgeSetting[1], edgeSetting[2] };
+            measureEdges(edges);
+            appendLong(out, m_edgeCounts[0]);
+            break;
+        }
+        [[fallthrough]];
+    case 21:
     case 23:
         darkRegister[code - 21] = longAt(frame, 2);
         break;

@@ -61,8 +61,20 @@ public:
     double refreshHz = 60.0;
     double periodTickSeconds = 1.0 / 3e6;
 
+    // The display-mode command set of the flat-panel pods: codes 16 to 20 and 22 then mean the
+    // edge measurement with time-out and its green and blue data, the synchronised red count, the
+    // per-channel edge setting and the edge measurement instead of the PLL, extended EEPROM and
+    // dark registers. Code 13 counts edges on every pod.
+    bool displayCommands = false;
+    std::array<uint16_t, 3> edgeSetting { { 1, 1, 1 } };
+    // The period codes 10 to 12 count half periods (the pods whose driver doubles them).
+    bool halfPeriods = false;
+
     // Fault switches.
     bool echoMismatch = false; // reads of the base EEPROM echo a wrong code
+    // A channel whose edge reading runs out answers its time-out reading (EEPROM 128 + 4 c); in
+    // the time-out measurement it misses half of its edges instead.
+    std::array<bool, 3> edgeTimeout {};
     bool shortReplies = false; // every reply carries the code only
 
     // Every whole frame the pod was sent, in order.
@@ -74,6 +86,13 @@ protected:
 
 private:
     uint32_t countFor(int channel);
+    bool channelSignal(int channel, double& signal);
+    // Ticks of the pod's clock over `edges` half periods of a channel's sensor output.
+    uint32_t edgeTicks(int channel, unsigned edges);
+    void measureEdges(const unsigned edges[3]);
+    std::array<uint32_t, 3> m_edgeCounts {};
+    std::array<uint8_t, 3> m_missedEdges {};
+    bool m_edgesPending = false;
     uint8_t& at(unsigned address) { return eeprom[address % eeprom.size()]; }
     std::string m_versionText;
 };
