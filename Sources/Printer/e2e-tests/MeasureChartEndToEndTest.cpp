@@ -56,11 +56,7 @@ using ProgramRun::waitFor;
 constexpr int kRows = 6;
 constexpr int kColumns = 8;
 
-class PrinterGroupEdition : public OrdvaneCustomization {
-public:
-    bool showPrinterProfilingMenu() const override { return true; }
-    bool showPrinterProfilingIcon() const override { return true; }
-};
+using ProgramRun::PrinterGroupEdition;
 
 // Boxes are written down and answered with their OK; any other dialog is refused.
 class RoadPrompts : public ProgramRun::RecordingPrompts {

@@ -74,11 +74,7 @@ using ProgramRun::waitFor;
 
 const QString kWedgeName = QStringLiteral("Ugra/Fogra Media Wedge CMYK V3 AED");
 
-class PrinterGroupEdition : public OrdvaneCustomization {
-public:
-    bool showPrinterProfilingMenu() const override { return true; }
-    bool showPrinterProfilingIcon() const override { return true; }
-};
+using ProgramRun::PrinterGroupEdition;
 
 // Boxes are written down and answered with their OK; dialogs are refused.
 class RoadPrompts : public ProgramRun::RecordingPrompts {

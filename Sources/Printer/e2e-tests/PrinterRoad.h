@@ -83,12 +83,7 @@ using ProgramRun::click;
 using ProgramRun::typeValue;
 using ProgramRun::waitFor;
 
-// This build's edition with the printer group of the landing page shown.
-class PrinterGroupEdition : public OrdvaneCustomization {
-public:
-    bool showPrinterProfilingMenu() const override { return true; }
-    bool showPrinterProfilingIcon() const override { return true; }
-};
+using ProgramRun::PrinterGroupEdition;
 
 // The chart pages go into a folder of the test's own.
 class ChartFiles : public FileChoiceService {

@@ -70,12 +70,7 @@ using ProgramRun::click;
 using ProgramRun::typeValue;
 using ProgramRun::waitFor;
 
-// This build's edition, with the printer group and the easy-mode printer button of the landing page.
-class PrinterGroupEdition : public OrdvaneCustomization {
-public:
-    bool showPrinterProfilingMenu() const override { return true; }
-    bool showPrinterProfilingIcon() const override { return true; }
-};
+using ProgramRun::PrinterGroupEdition;
 
 QString artifact(const QString& name)
 {

@@ -29,12 +29,20 @@
 #include "DisplaySelector.h"
 #include "Logger.h"
 #include "MatrixXMLParser.h"
+#include "OrdvaneCustomization.h"
 #include "ProgramMain.h"
 #include "PromptService.h"
 #include "VelquorSettings.h"
 #include "WorkflowSettings.h"
 
 namespace ProgramRun {
+
+// The edition with the printer group on the landing page, as the printer roads start from it.
+class PrinterGroupEdition : public OrdvaneCustomization {
+public:
+    bool showPrinterProfilingMenu() const override { return true; }
+    bool showPrinterProfilingIcon() const override { return true; }
+};
 
 // A new user's folders and the simulation on. The home stays the process's afterwards: the
 // program's singletons keep what they made in it (logs, settings) for the rest of the process.
