@@ -135,7 +135,9 @@ DevicePlugin::DevicePlugin(ZVStringRef devicePath, ZVStringRef bundlePath, ZVStr
     if (!mDeviceInfo) {
         // A vanished device or a broken bundle: the daemon only starts plug-ins for matched hardware.
         ZVLogError("[DevicePlugin::DevicePlugin] - no plugin info matches the hardware %s\n", stringText(mDevicePath));
-        _exit(kRestartErrorCode & 0xff);
+        mExitCode = kRestartErrorCode;
+        mUnusable = true;
+        return;
     }
     if (ZVNumberRef handles = numberFor(mDeviceInfo, "ZVDevicePluginHandlesDisconnection"))
         mHandlesDisconnection = ZVNumberGetInteger(handles) == 1;
@@ -465,6 +467,8 @@ void DevicePlugin::announceStatusNoRunLoop()
 
 int __InternalDevicePluginRunWithInstance(DevicePlugin* plugin, int count, const char** args)
 {
+    if (plugin->mUnusable)
+        return plugin->exitCode();
     if (count == 3 && args[2] && strcasecmp(args[2], "-norunloop") == 0) {
         plugin->startWithoutRunLoop();
         return plugin->exitCode();

@@ -148,8 +148,11 @@ private:
     pid_t mParent = 0;
     int mSignalFd = -1;
     bool mSourcesInstalled = false;
+    // No bundle entry matched the hardware at construction: the process ends with -1020.
+    bool mUnusable = false;
 
     friend ZVDictionaryRef copyDeviceInfoOf(DevicePlugin* plugin);
+    friend int __InternalDevicePluginRunWithInstance(DevicePlugin* plugin, int count, const char** args);
 };
 
 // For the bundles' exported functions.

@@ -88,6 +88,27 @@ public:
         return 0;
     }
     Error setMode(const string& mode) override { return mode == "SingleEmission" ? 0 : 7; }
+    double timeoutForLockInSeconds() override
+    {
+        const char* seconds = std::getenv("VELQUOR_TEST_LOCK_SECONDS");
+        return seconds ? std::atof(seconds) : DevicePlugin::timeoutForLockInSeconds();
+    }
+    // Test switches for the record's states: "SoftwareMeasurement" and "CalibrationStatus".
+    bool processCommand(const ZevrinDevice::Command& command, ZevrinDevice::MutableResponse& response) override
+    {
+        const std::string key = command.argumentForKey("key");
+        const std::string value = command.argumentForKey("value");
+        if (std::string(command.name()) != "SetAttribute")
+            return false;
+        if (key == "SoftwareMeasurement")
+            device()->setSoftwareMeasurementAvailable(value == "1");
+        else if (key == "CalibrationStatus")
+            device()->setCalibrationStatus(std::atoi(value.c_str()));
+        else
+            return false;
+        response.setCode(0);
+        return true;
+    }
     const char* sdkGetLastError() override { return "scripted failure"; }
 
 private:
