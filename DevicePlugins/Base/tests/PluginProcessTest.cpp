@@ -191,6 +191,44 @@ protected:
     Client m_b;
 };
 
+// Each "[Scripted] connect begin|end <pid> <ns>" line of the log, in order.
+struct ConnectLine {
+    bool begin;
+    int pid;
+    long long at;
+};
+std::vector<ConnectLine> connectLines(const std::string& log)
+{
+    std::vector<ConnectLine> out;
+    const std::string key = "[Scripted] connect ";
+    for (size_t at = log.find(key); at != std::string::npos; at = log.find(key, at + 1)) {
+        ConnectLine line {};
+        char word[8] = {};
+        if (std::sscanf(log.c_str() + at + key.size(), "%7s %d %lld", word, &line.pid, &line.at) == 3) {
+            line.begin = std::string(word) == "begin";
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+struct AttachCase {
+    const char* script;
+    bool attaches;
+    size_t tries;
+};
+
+class ScriptedAttachTest : public ScriptedPluginTest, public ::testing::WithParamInterface<AttachCase> {
+    std::vector<std::string> extraEnvironment() const override
+    {
+        return { std::string("VELQUOR_TEST_CONNECT=") + GetParam().script };
+    }
+};
+
+class ScriptedFamilyTest : public ScriptedPluginTest {
+    std::vector<std::string> extraEnvironment() const override { return { "VELQUOR_TEST_CONNECT_HOLD_MS=400" }; }
+};
+
 class ScriptedLockTest : public ScriptedPluginTest {
     std::vector<std::string> extraEnvironment() const override { return { "VELQUOR_TEST_LOCK_SECONDS=1" }; }
 };
@@ -356,4 +394,85 @@ TEST_F(ScriptedPluginTest, KillingTheDaemonEndsThePlugin)
     m_daemon.signal(SIGKILL);
     EXPECT_TRUE(daemontest::waitUntil([&] { return processGone(pid); }, 20000));
     EXPECT_NE(pluginLog().find("[DevicePlugin::die_a_QuickDeath] - OUT"), std::string::npos) << pluginLog();
+}
+
+TEST_P(ScriptedAttachTest, ConnectAnswersDecideAttachmentAndTheRetry)
+{
+    const AttachCase c = GetParam();
+    ZVHardwareDescriptor d {};
+    d.vendor = 0x9E10;
+    d.product = 0x7F00;
+    std::strcpy(d.name, kName);
+    std::strcpy(d.path, kPath);
+    ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "scripted-1"));
+    ASSERT_TRUE(pumpUntil([&] { return m_a.record() != nullptr; })) << m_daemon.log();
+    auto unproxy = own(ZVDeviceCommandCreate(str("__Unproxy__").get()));
+    ZVDeviceSendCommand(m_a.record(), unproxy.get());
+    if (c.attaches) {
+        ASSERT_TRUE(pumpUntil([&] { return m_a.attribute("DeviceProcessPID") != "<null>"; }, 40000)) << pluginLog();
+    } else {
+        ASSERT_TRUE(pumpUntil(
+            [&] {
+                auto code = static_cast<ZVNumberRef>(
+                    ZVDeviceGetAttributeForKey(m_a.record(), str("LastLaunchErrorCode").get()));
+                return code && ZVNumberGetInteger(code) == -1020;
+            },
+            40000))
+            << m_daemon.log() << pluginLog();
+        EXPECT_NE(pluginLog().find("[DevicePlugin::exitDeviceService] - error code: -1020"), std::string::npos);
+    }
+    std::vector<ConnectLine> begins;
+    for (const ConnectLine& line : connectLines(pluginLog()))
+        if (line.begin)
+            begins.push_back(line);
+    ASSERT_EQ(begins.size(), c.tries) << pluginLog();
+    if (c.tries == 2)
+        EXPECT_GE(begins[1].at - begins[0].at, 5000000000LL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, ScriptedAttachTest,
+    ::testing::Values(AttachCase { "3,0", true, 2 }, AttachCase { "3,3", false, 2 }, AttachCase { "throw,0", false, 1 },
+        AttachCase { "2", false, 1 }),
+    [](const auto& info) {
+        std::string name = info.param.script;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return "Answers_" + name;
+    });
+
+TEST_F(ScriptedFamilyTest, TwoProcessesOfOneFamilyNeverConnectAtOnce)
+{
+    for (int n : { 1, 2 }) {
+        ZVHardwareDescriptor d {};
+        d.vendor = 0x9E10;
+        d.product = 0x7F00;
+        std::strcpy(d.name, kName);
+        std::snprintf(d.path, sizeof d.path, "/sim/scripted/%d", n);
+        ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, ("scripted-" + std::to_string(n)).c_str()));
+    }
+    std::vector<ZVDeviceRef> records;
+    ASSERT_TRUE(pumpUntil([&] {
+        Owned<ZVArrayRef> all = own(ZVDeviceCenterCopyDevicesWithName(m_a.center, str(kName).get()));
+        return ZVArrayGetCount(all.get()) == 2;
+    })) << m_daemon.log();
+    Owned<ZVArrayRef> all = own(ZVDeviceCenterCopyDevicesWithName(m_a.center, str(kName).get()));
+    for (ZVIndex i = 0; i < 2; ++i) {
+        auto unproxy = own(ZVDeviceCommandCreate(str("__Unproxy__").get()));
+        ZVDeviceSendCommand((ZVDeviceRef)ZVArrayGetValueAtIndex(all.get(), i), unproxy.get());
+    }
+    ASSERT_TRUE(pumpUntil([&] { return connectLines(pluginLog()).size() >= 4; }, 40000)) << pluginLog();
+    ZVHardwareDescriptorRemove("scripted-2");
+    const std::vector<ConnectLine> lines = connectLines(pluginLog());
+    std::set<int> pids;
+    for (const ConnectLine& line : lines)
+        pids.insert(line.pid);
+    EXPECT_EQ(pids.size(), 2u);
+    // Sorted by time, the lines alternate begin, end, begin, end, each end of the same process.
+    std::vector<ConnectLine> sorted = lines;
+    std::sort(sorted.begin(), sorted.end(), [](const ConnectLine& a, const ConnectLine& b) { return a.at < b.at; });
+    for (size_t i = 0; i + 1 < sorted.size(); i += 2) {
+        EXPECT_TRUE(sorted[i].begin && !sorted[i + 1].begin) << i;
+        EXPECT_EQ(sorted[i].pid, sorted[i + 1].pid) << i;
+    }
 }

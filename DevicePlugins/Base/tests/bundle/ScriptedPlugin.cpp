@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <time.h>
+#include <unistd.h>
 
 #include "DevicePlugins/Base/DevicePlugin.h"
 #include "ZevrinDevice/ZVLog.h"
@@ -49,12 +50,12 @@ public:
         const std::vector<std::string> answers = script();
         const std::string answer = answers[std::min(mTries, answers.size() - 1)];
         ++mTries;
-        ZVLogInfo("[Scripted] connect begin %lld", nowNanoseconds());
+        ZVLogInfo("[Scripted] connect begin %d %lld", int(getpid()), nowNanoseconds());
         if (const char* hold = std::getenv("VELQUOR_TEST_CONNECT_HOLD_MS")) {
             timespec t { 0, std::atol(hold) * 1000000L };
             nanosleep(&t, nullptr);
         }
-        ZVLogInfo("[Scripted] connect end %lld", nowNanoseconds());
+        ZVLogInfo("[Scripted] connect end %d %lld", int(getpid()), nowNanoseconds());
         if (answer == "throw")
             throw std::runtime_error("scripted");
         if (answer == "0") {
