@@ -219,6 +219,12 @@ void DevicePlugin::serviceVersion(string& out)
     ZVRelease(value);
 }
 
+int DevicePlugin::productID() const
+{
+    ZVNumberRef product = numberFor(mDeviceInfo, "ZVDevicePluginProductID");
+    return product ? int(ZVNumberGetInteger(product)) : -1;
+}
+
 bool DevicePlugin::runningAs64Bit()
 {
     return sizeof(void*) == 8;

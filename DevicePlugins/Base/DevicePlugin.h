@@ -83,6 +83,8 @@ public:
     bool deviceExistsAndIsStillPluggedIn();
     bool isAttached() const { return mAttached; }
     ZVStringRef devicePath() const { return mDevicePath; }
+    // The matched bundle entry's product id; -1 without one.
+    int productID() const;
 
     // Commands.
     void registerDefaultCommands();
