@@ -95,7 +95,9 @@ DevicePluginConnectResult lm2::connect()
     ZVLogInfo("%s\n", "virtual DevicePluginConnectResult lm2::connect()");
     qipCloseCalibrator();
     char identification[256] = {};
-    if (qipOpenUSBChroma(identification) != 0) {
+    const int opened = qipOpenUSBChroma(identification);
+    if (opened != 0) {
+        ZVLogError("[lm2::connect] - qipOpenUSBChroma failed: %d\n", opened);
         qipCloseCalibrator();
         return 2;
     }

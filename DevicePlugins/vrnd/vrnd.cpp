@@ -44,8 +44,11 @@ public:
     {
         qipCloseCalibrator();
         char identification[256] = {};
-        if (qipOpenUSBChroma(identification) != 0)
+        const int opened = qipOpenUSBChroma(identification);
+        if (opened != 0) {
+            ZVLogError("[vrnd::connect] - qipOpenUSBChroma failed: %d\n", opened);
             return 2;
+        }
         char found[4096] = {};
         qipGetDevicePath(found, sizeof found);
         if (strcasecmp(found, stringText(devicePath())) != 0) {
