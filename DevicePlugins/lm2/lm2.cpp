@@ -248,7 +248,7 @@ bool lm2::processCommand(const Command& command, MutableResponse& response)
     }
     if (ZVEqual(key, kZVDeviceAttributeActiveCalibration)) {
         int index = 99999;
-        if (ZVGetTypeID(object) == ZVNumberGetTypeID())
+        if (ZVGetTypeID(object) == ZVNumberGetTypeID() && !ZVNumberIsBooleanType(static_cast<ZVNumberRef>(object)))
             index = int(ZVNumberGetInteger(static_cast<ZVNumberRef>(object)));
         else if (ZVGetTypeID(object) == ZVStringGetTypeID())
             index = ZVStringGetIntValue(static_cast<ZVStringRef>(object));
