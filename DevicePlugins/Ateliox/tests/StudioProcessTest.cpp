@@ -2,6 +2,8 @@
 // SDK stand-ins scripted by the tests.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -34,6 +36,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_daemon.startServer({ "VELQUOR_SIMULATION=1" }));
+        // The daemon makes its hardware folder as its own user; one this process made first would be
+        // closed to it.
+        ASSERT_TRUE(daemontest::waitUntil([&] {
+            return access((m_daemon.runtimeFolder() + "/Velquor/Hardware").c_str(), F_OK) == 0;
+        })) << m_daemon.log();
         m_oldRuntime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
         setenv("XDG_RUNTIME_DIR", m_daemon.runtimeFolder().c_str(), 1);
         setenv("ZV_DEVICE_TEST_PORT", std::to_string(m_daemon.port()).c_str(), 1);
@@ -251,8 +258,9 @@ TEST_F(StudioProcessTest, TheButtonCalibratesAtTheTileAndMeasuresElsewhere)
     ASSERT_TRUE(daemontest::waitUntil(
         [&] { return pluginLog(kAteliox).find("[DevicePlugin::didReceiveCommand] Measure") != std::string::npos; }))
         << pluginLog(kAteliox);
-    // Calibrated by the button, the button's measurement was served.
-    EXPECT_NE(pluginLog(kAteliox).find("posting response for cmd Measure"), std::string::npos);
+    // Calibrated by the button, the button's measurement is answered.
+    EXPECT_TRUE(daemontest::waitUntil(
+        [&] { return pluginLog(kAteliox).find("posting response for cmd Measure") != std::string::npos; }));
 }
 
 TEST_F(StudioProcessTest, AnotherInstrumentOnTheBusEndsThePluginWithTheRestartCode)

@@ -88,6 +88,11 @@ protected:
         for (const std::string& e : extraEnvironment())
             environment.push_back(e);
         ASSERT_TRUE(m_daemon.startServer(environment));
+        // The daemon makes its hardware folder as its own user; one this process made first would be
+        // closed to it.
+        ASSERT_TRUE(daemontest::waitUntil([&] {
+            return access((m_daemon.runtimeFolder() + "/Velquor/Hardware").c_str(), F_OK) == 0;
+        })) << m_daemon.log();
         m_oldRuntime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
         setenv("XDG_RUNTIME_DIR", m_daemon.runtimeFolder().c_str(), 1);
         setenv("ZV_DEVICE_TEST_PORT", std::to_string(m_daemon.port()).c_str(), 1);
@@ -144,10 +149,11 @@ protected:
     }
     pid_t pluginPid() const { return pid_t(std::atoi(m_a.attribute("DeviceProcessPID").c_str())); }
 
-    // Sends from the client and waits for the response to that very command; null when it does
-    // not come before a later "GetCommands" of the same client is answered (commands run in order).
+    // Sends from the client and waits for the response to that very command. A command expected to
+    // get none is followed by a "GetCommands" of the same client: once that is answered, the plug-in
+    // (which serves commands in order) has passed the first without a response; null then.
     ZVDeviceCommandResponseRef send(Client& client, const char* name,
-        std::vector<std::pair<std::string, std::string>> arguments = {})
+        std::vector<std::pair<std::string, std::string>> arguments = {}, bool answered = true)
     {
         auto command = own(ZVDeviceCommandCreate(str(name).get()));
         for (const auto& [key, value] : arguments)
@@ -155,10 +161,12 @@ protected:
         ZVDeviceRef record = client.record();
         if (!record)
             return nullptr;
-        ZVReceiptRef receipt = ZVDeviceSendCommand(record, command.get());
-        const std::string ticket = text(ZVReceiptGetTicket(receipt));
-        auto marker = own(ZVDeviceCommandCreate(str("GetCommands").get()));
-        const std::string markerTicket = text(ZVReceiptGetTicket(ZVDeviceSendCommand(record, marker.get())));
+        const std::string ticket = text(ZVReceiptGetTicket(ZVDeviceSendCommand(record, command.get())));
+        std::string markerTicket;
+        if (!answered) {
+            auto marker = own(ZVDeviceCommandCreate(str("GetCommands").get()));
+            markerTicket = text(ZVReceiptGetTicket(ZVDeviceSendCommand(record, marker.get())));
+        }
         ZVDeviceCommandResponseRef found = nullptr;
         pumpUntil([&] {
             ZVDeviceCenterRunLoopOnce(client.center);
@@ -167,16 +175,10 @@ protected:
                 const std::string t = ticketOf(r.get());
                 if (t == ticket && nameOf(r.get()) == name)
                     found = r.get();
-                markerSeen |= t == markerTicket;
+                markerSeen |= !answered && t == markerTicket;
             }
             return found != nullptr || markerSeen;
         });
-        if (!found) {
-            // The marker may have come first only if the command gets no response at all.
-            for (const auto& r : client.responses)
-                if (ticketOf(r.get()) == ticket && nameOf(r.get()) == name)
-                    found = r.get();
-        }
         return found;
     }
     int codeOf(Client& client, const char* name, std::vector<std::pair<std::string, std::string>> arguments = {})
@@ -308,7 +310,7 @@ TEST_F(ScriptedPluginTest, TheCommandStateMachineAnswersEachCaseWithItsCode)
         begin |= nameOf(r.get()) == "BeginCalibrate" && ZVDeviceCommandResponseGetCode(r.get()) == 0;
     EXPECT_TRUE(begin);
     for (const char* silent : { "Poll", "Status", "__Unproxy__", "_KillInstanceNow" })
-        EXPECT_EQ(send(m_a, silent), nullptr) << silent;
+        EXPECT_EQ(send(m_a, silent, {}, false), nullptr) << silent;
 }
 
 TEST_F(ScriptedPluginTest, GetCommandsListsTheElevenDefaults)

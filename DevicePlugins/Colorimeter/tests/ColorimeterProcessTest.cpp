@@ -2,6 +2,8 @@
 // hardware folder.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <functional>
 
 #include <sys/stat.h>
@@ -32,6 +34,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_daemon.startServer({ "VELQUOR_SIMULATION=1" }));
+        // The daemon makes its hardware folder as its own user; one this process made first would be
+        // closed to it.
+        ASSERT_TRUE(daemontest::waitUntil([&] {
+            return access((m_daemon.runtimeFolder() + "/Velquor/Hardware").c_str(), F_OK) == 0;
+        })) << m_daemon.log();
         m_oldRuntime = getenv("XDG_RUNTIME_DIR") ? getenv("XDG_RUNTIME_DIR") : "";
         setenv("XDG_RUNTIME_DIR", m_daemon.runtimeFolder().c_str(), 1);
         setenv("VELQUOR_SIMULATION", "1", 1);
