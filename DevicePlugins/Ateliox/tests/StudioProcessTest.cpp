@@ -162,6 +162,11 @@ struct NameCase {
     const char* display;
 };
 
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << c.build.family << " IsPhoto \"" << c.isPhoto << "\"";
+}
+
 class StudioNameTest : public StudioProcessTest, public ::testing::WithParamInterface<NameCase> {};
 
 } // namespace

@@ -220,6 +220,11 @@ struct AttachCase {
     size_t tries;
 };
 
+void PrintTo(const AttachCase& c, std::ostream* out)
+{
+    *out << c.script;
+}
+
 class ScriptedAttachTest : public ScriptedPluginTest, public ::testing::WithParamInterface<AttachCase> {
     std::vector<std::string> extraEnvironment() const override
     {
