@@ -290,3 +290,15 @@ TEST_F(StudioProcessTest, AnotherInstrumentOnTheBusEndsThePluginWithTheRestartCo
         << pluginLog(kPocketa);
     EXPECT_NE(pluginLog(kPocketa).find("Wrong pocketa on bus, quitting"), std::string::npos);
 }
+
+// The daemon reads every bundle of the build's plug-in folder without an error line.
+TEST_F(StudioProcessTest, EveryBundleIsLoadedWithoutAnError)
+{
+    const std::string log = m_daemon.log();
+    for (const char* bundle : { "Ateliox", "Pocketa", "lm2", "vrnd", "SimulatedInstruments" })
+        EXPECT_NE(log.find(std::string("Found plugin ") + ZVDD_BUILD_PLUGINS + "/" + bundle + ".zvdevice"),
+            std::string::npos)
+            << bundle;
+    EXPECT_EQ(log.find("ERROR: [ZVLibrary"), std::string::npos) << log;
+    EXPECT_EQ(log.find("ERROR: [DeviceServiceManager"), std::string::npos) << log;
+}
