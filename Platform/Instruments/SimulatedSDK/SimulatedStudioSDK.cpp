@@ -280,9 +280,11 @@ __attribute__((visibility("default"))) int STUDIO_SDK(TriggerMeasurement)(void)
     std::vector<Reading> readings;
     for (int i = 0; i < samples; ++i) {
         const Instruments::ScenePatch* patch = nullptr;
-        for (const Instruments::ScenePatch& p : chart ? chart->patches : std::vector<Instruments::ScenePatch>())
-            if (p.page == page && p.row == row && p.column == column + i)
-                patch = &p;
+        if (chart) {
+            for (const Instruments::ScenePatch& p : chart->patches)
+                if (p.page == page && p.row == row && p.column == column + i)
+                    patch = &p;
+        }
         Instruments::PatchReading reading;
         if (!printer.measure(scene, patch ? *chart : paperChart, patch ? *patch : paper, Instruments::Illumination::M0,
                 reading, why)) {
