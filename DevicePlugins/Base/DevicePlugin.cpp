@@ -544,7 +544,9 @@ void DevicePlugin::exitDeviceService(int code)
 {
     ZVLogDebug("[DevicePlugin::exitDeviceService] - error code: %d\n", code);
     mExitCode = code;
-    runLoopOnce();
+    // The parent-death thread ends the process too; only the main thread may run the loop's pass.
+    if (&RunLoop::current() == &RunLoop::main())
+        runLoopOnce();
     ZVLogDebug("[DevicePlugin::exitDeviceService] - finished running the run loop one last time\n");
     RunLoop::main().stop();
     if (!mLockFilePath.empty())
