@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 
 #include "DaemonProcess.h"
+#include "Instruments/MeasurementModels.h"
 #include "Instruments/VirtualScene.h"
 #include "FrameworkTestSupport.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
@@ -271,4 +272,48 @@ TEST_F(ColorimeterProcessTest, BothPluginsMeasureEmissionAsYxyThenXyz)
         ASSERT_TRUE(pumpUntil([&] { return record(pod) == nullptr || !ZVDeviceGetAvailable(record(pod)); }));
     }
     EXPECT_NE(pluginLog("Pocketa Sorel").find("Measuring with units: 1 and type: 1"), std::string::npos);
+}
+
+// Twenty patches the virtual display shows, each measured through daemon → lm2 process → driver →
+// simulated pod, against the display model the landed virtual-display check holds to ArgyllCMS's
+// fakeread: XYZ within 0.1 cd/m2.
+TEST_F(ColorimeterProcessTest, Lm2ReadsTwentyDisplayPatchesAsTheDisplayModelDoes)
+{
+    const Pod standard { "Lumivar", 0x3001, "100-9", "Lumivar" };
+    ASSERT_TRUE(plugIn(standard)) << m_daemon.log() << pluginLog(standard.name);
+    if (driverMissing(standard))
+        GTEST_SKIP() << "the pod driver of this build cannot serve a simulated pod";
+    std::string why;
+    Instruments::Scene scene;
+    ASSERT_TRUE(Instruments::readSceneFile(m_daemon.runtimeFolder() + "/Velquor/VirtualScene", scene, why)) << why;
+    Instruments::DisplayColorimeter model;
+    for (int i = 0; i < 20; ++i) {
+        const std::array<double, 3> rgb { (i % 5) / 4.0, ((i / 5) % 4) / 3.0, (i * 7 % 11) / 10.0 };
+        scene.displayForUpdate(0).shown = rgb;
+        // The scene is the daemon's user's file, as the program writes it.
+        const pid_t writer = fork();
+        if (writer == 0) {
+            struct stat folder {};
+            if (geteuid() == 0 && stat(m_daemon.runtimeFolder().c_str(), &folder) == 0
+                && (setgid(folder.st_gid) != 0 || setuid(folder.st_uid) != 0))
+                _exit(2);
+            _exit(Instruments::writeSceneFile(Instruments::sceneFilePath(), scene) ? 0 : 1);
+        }
+        int status = -1;
+        waitpid(writer, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        ZVDeviceCommandResponseRef r = send(standard, "Measure");
+        ASSERT_TRUE(r) << i;
+        if (driverMissing(standard))
+            GTEST_SKIP() << "the pod driver of this build has no measuring call";
+        ASSERT_EQ(ZVDeviceCommandResponseGetCode(r), 0) << i;
+        Owned<ZVMeasurementSetRef> set = own(ZVDeviceCommandResponseCopyMeasurementSet(r));
+        ZVMeasurementRef m = ZVMeasurementSetGetMeasurementAtIndex(set.get(), 0);
+        double XYZ[3] = {};
+        ASSERT_TRUE(ZVMeasurementColorGetDoubleValues(ZVMeasurementGetColorForColorSpace(m, str("XYZ").get()), XYZ, 3));
+        Instruments::Vec3 expected {};
+        ASSERT_TRUE(model.measureShown(*scene.display(0), expected, why)) << why;
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(XYZ[c], expected[c], 0.1) << "patch " << i << " channel " << c;
+    }
 }
