@@ -21,7 +21,7 @@ namespace meridel::testing {
 class RecordingPainter : public CCalTargetDisplayBase {
 public:
     explicit RecordingPainter(int sceneDisplay)
-        : m_display(sceneDisplay)
+        : display(sceneDisplay)
     {
     }
 
@@ -30,7 +30,7 @@ public:
         patches.push_back({ red, green, blue });
         Instruments::SceneWriter writer;
         writer.update([&](Instruments::Scene& scene) {
-            scene.displayForUpdate(m_display).shown = { red / 255.0, green / 255.0, blue / 255.0 };
+            scene.displayForUpdate(display).shown = { red / 255.0, green / 255.0, blue / 255.0 };
         });
         settle();
     }
@@ -38,6 +38,9 @@ public:
     void HideTarget() override {}
 
     std::vector<std::array<int16_t, 3>> patches;
+
+    // The scene display it paints on.
+    int display;
 
 private:
     static void settle()
@@ -51,7 +54,6 @@ private:
         timespec wait { static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<time_t>(seconds)) * 1e9) };
         ::nanosleep(&wait, nullptr);
     }
-    int m_display;
 };
 
 } // namespace meridel::testing

@@ -22,7 +22,7 @@ public:
     enum class Reading { Scene, Zero, NotANumber };
 
     explicit SceneCalibrator(int sceneDisplay)
-        : m_display(sceneDisplay)
+        : display(sceneDisplay)
     {
     }
 
@@ -48,13 +48,13 @@ public:
         }
         Instruments::Scene scene;
         std::string error;
-        const Instruments::SceneDisplay* display = nullptr;
+        const Instruments::SceneDisplay* shown = nullptr;
         if (Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error))
-            display = scene.display(m_display);
+            shown = scene.display(this->display);
         Instruments::Vec3 xyz {};
-        if (!display || !m_meter.measureShown(*display, xyz, error))
+        if (!shown || !m_meter.measureShown(*shown, xyz, error))
             return false; // the record stays as it was
-        controlsAtReading.push_back(display->controls);
+        controlsAtReading.push_back(shown->controls);
         const double sum = xyz[0] + xyz[1] + xyz[2];
         out->Y = xyz[1];
         out->x = sum > 0 ? xyz[0] / sum : 0;
@@ -68,6 +68,8 @@ public:
     bool GetRGB2XYZmatrix(double*) override { return false; }
     int GetCalibratorType() override { return 9999; }
 
+    // The scene display it measures.
+    int display;
     Reading reading = Reading::Scene;
     int initialized = 0;
     int measurements = 0;
@@ -75,7 +77,6 @@ public:
     std::vector<std::vector<std::pair<std::string, std::string>>> controlsAtReading;
 
 private:
-    int m_display;
     Instruments::DisplayColorimeter m_meter;
 };
 
