@@ -132,6 +132,9 @@ public:
     };
     virtual bool BuildMDFFileNameFromEDID(std::string* out);
     virtual bool ProcessMonitorProfileFile();
+    // Prepares the monitor for calibration with the list's default preset: its stored block or a
+    // new one, its preset in the list, its definition file, its preset choice. False without EDID.
+    virtual bool SelectMonitor(CPresetList& presets);
     virtual int SelectBestPreset(PresetProbe* chosen);
     virtual bool GetGainAndBiasValues(MAX_GAIN_BIAS_DATA* data);
     virtual bool GetMaximumGains();
@@ -142,6 +145,7 @@ public:
     void setPreferredPreset(int value) { dsdb.block.setS16(DisplaySystemDescriptorBlock::kPreferredPreset, value); }
 
     bool mdfProcessed = false;
+    bool newlySelected = false, dsdbMismatch = false, presetCreated = false, presetChanged = false;
     CMDFParser::VCPExInfoStruct extraControls[kMaxExtraControls];
     int extraControlCount = 0;
     MAX_GAIN_BIAS_DATA presetLimits[kMaxPresetLimits];
