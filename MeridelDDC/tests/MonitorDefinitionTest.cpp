@@ -268,3 +268,15 @@ TEST(MonitorDefinition, SelectingTheMonitorForCalibration)
         EXPECT_FALSE(d.monitor.RunningDigital());
     }
 }
+
+TEST(MonitorDefinition, AReportedLutSizeIsNoHardwareLut)
+{
+    DefinedMonitor d;
+    d.rig.monitor->features[0x73] = { 0, 0xFFFF, 0x0A03, false, 1 };
+    d.define(replaced(fixture(), "<SoftDDCSupport>", "<InternalLUTDepth>10</InternalLUTDepth>\n"
+        "  <InternalLUTChannels>3</InternalLUTChannels>\n  <SoftDDCSupport>"));
+    ASSERT_TRUE(d.monitor.ProcessMonitorProfileFile());
+    EXPECT_EQ(d.monitor.dsdb.block.s32(DisplaySystemDescriptorBlock::kInternalLutDepth), 10);
+    EXPECT_EQ(d.monitor.GetController()->GetInternalLUTChannels(), 3);
+    EXPECT_FALSE(d.monitor.SupportsDisplayHardwareLUT()) << "no controller here takes a monitor-side LUT";
+}
