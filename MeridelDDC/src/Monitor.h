@@ -132,6 +132,8 @@ public:
     };
     virtual bool BuildMDFFileNameFromEDID(std::string* out);
     virtual bool ProcessMonitorProfileFile();
+    // The settings of a loaded definition (file: its name, for the diagnostics lines).
+    bool ApplyMonitorDefinition(const CMDFParser& parser, const std::string& file);
     // Prepares the monitor for calibration with the list's default preset: its stored block or a
     // new one, its preset in the list, its definition file, its preset choice. False without EDID.
     virtual bool SelectMonitor(CPresetList& presets);

@@ -70,6 +70,11 @@ bool CVesaMonitorBase::ProcessMonitorProfileFile()
     const std::string path = pathInsideFolder(folder, safeFileName(file));
     if (path.empty() || !parser.LoadFromFile(path))
         return false;
+    return ApplyMonitorDefinition(parser, file);
+}
+
+bool CVesaMonitorBase::ApplyMonitorDefinition(const CMDFParser& parser, const std::string& file)
+{
     DisplaySystemDescriptorBlock& block = dsdb.block;
     MonitorColorData color = block.colorData();
     int16_t overridden[3];
