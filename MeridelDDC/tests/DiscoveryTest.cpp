@@ -174,6 +174,10 @@ TEST(Discovery, SweepsBrightnessAndContrastOnTheVirtualClock)
     expected.insert(expected.end(), 8, 4000000);
     EXPECT_EQ(road.longWaits(), expected) << "5 s per brightness step and after the restore, 4 s per contrast step";
     EXPECT_TRUE(road.writesOf(0x14).empty()) << "no reset without a white point";
+    // Puck checks (2 patches each) before the brightness sweep (2 per step), the contrast steps
+    // (one white, then readings only) and the colours and greys.
+    EXPECT_EQ(road.painter.shown, (2 + 5 * 2) + (2 + 1) + (2 + 7 + 18));
+    EXPECT_EQ(road.instrument.readings, (2 + 5 * 2) + (2 + 8) + (2 + 7 + 18));
 
     EXPECT_TRUE(r.flag(DisplayDDCDescriptor::USERPreset1Present));
     EXPECT_EQ(r.presetCount(), 1);
