@@ -66,8 +66,6 @@ void DisplayDDCDescriptor::setDefaults()
     setS16(SaturationControl, -1);
     setS16(SaturationControlValue, -1);
     setS16(BlackLevelControl, -1);
-    // The capabilities' MCCS version reads as missing until a monitor's record is copied in.
-    setF32(Capabilities + 4656, -1.0f);
     for (int i = 0; i < 6; ++i)
         setS16(SavedControls + 2 * size_t(i), 50);
 }

@@ -5,6 +5,8 @@
 #include "DdcDescriptor.h"
 #include "DdcTestRig.h"
 #include "Folders.h"
+#include "LibraryState.h"
+#include "MeridelDDC/MeridelDDC.h"
 #include "Monitor.h"
 #include "PreCalibration.h"
 
@@ -133,7 +135,7 @@ TEST(DescriptorRecord, ANewRecordHoldsTheDefaultsAtTheirOffsets)
     EXPECT_EQ(record.s32(DisplayDDCDescriptor::Version), 2);
     EXPECT_EQ(record.s16(DisplayDDCDescriptor::LuminanceControl), -1);
     EXPECT_EQ(record.savedControl(5), 50);
-    EXPECT_EQ(record.capabilities().mccsVersion(), -1.0f);
+    EXPECT_EQ(record.capabilities().presetCount(), 0) << "no capabilities until a monitor's are copied in";
 }
 
 TEST(DescriptorRecord, OnlyAWholeRecordOfVersionTwoIsTaken)
@@ -325,4 +327,25 @@ TEST(PreCalibration, ThePresetTableAndTheReadingsDecide)
     run.targetX = run.targetY = 0;
     road.instrument.blind = false;
     EXPECT_EQ(run.SetAbsoluteLuminance(), kDDCStatusNoLuminanceControl);
+}
+
+TEST(DescriptorRecord, InitialisationReadsBackWhatADiscoveryStored)
+{
+    Road road;
+    ASSERT_EQ(road.descriptor.DiscoverAll(0, 0), kDDCStatusDone);
+    const DisplayDDCDescriptor& discovered = road.descriptor.record;
+    const std::string path = pocketaFilePath("ddc_descriptor.dat");
+    ASSERT_TRUE(writeFileAtomically(path, discovered.bytes.data(), DisplayDDCDescriptor::kSize));
+    ASSERT_EQ(MeridelDDCInit(nullptr, nullptr), 1);
+    EXPECT_TRUE(libraryState().descriptor.record == discovered) << "byte for byte";
+
+    // A file of another size leaves the record and says so on the standard error stream.
+    const std::string shorter(discovered.bytes.begin(), discovered.bytes.end() - 1);
+    ASSERT_TRUE(writeFileAtomically(path, shorter.data(), shorter.size()));
+    libraryState().descriptor.record = DisplayDDCDescriptor();
+    ::testing::internal::CaptureStderr();
+    MeridelDDCInit(nullptr, nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Can't read ddc_descriptor.dat\n");
+    EXPECT_TRUE(libraryState().descriptor.record == DisplayDDCDescriptor());
+    std::remove(path.c_str());
 }
