@@ -437,6 +437,10 @@ int ChromaInitialize_M(CaldataBlock* block)
             h.tickSeconds = 2.5e-7;
         else if (type == 11)
             h.tickSeconds = 3.3333333e-7;
+        // A type with no tick length of its own keeps the field's value; a fresh block has none, and
+        // a zero tick would make every period target infinite: take the pod's own clock then.
+        if (!(h.tickSeconds > 0) && imageWord(block, image::kClockPeriod) != 0)
+            h.tickSeconds = imageWord(block, image::kClockPeriod) * 1e-9;
         const bool darkProgrammed = structure >= 13 && imageProgrammed(block, image::kDark);
         for (int c = 0; c < 3; ++c)
             h.darkSignal[c] = darkProgrammed ? dark(c) : 0.0;

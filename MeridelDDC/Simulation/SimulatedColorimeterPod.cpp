@@ -245,6 +245,17 @@ std::vector<uint8_t> SimulatedColorimeterPod::answer(const std::vector<uint8_t>&
         out.push_back(at(param(2)));
         break;
     case 16:
+    case 17:
+    case 18:
+        if (displayCommands && frame[0] == 3) {
+            // One channel's periods with a 16-bit count: whole periods, two edges each.
+            const unsigned periods = wordAt(frame, 2) ? wordAt(frame, 2) : 1;
+            appendLong(out, edgeTicks(code - 16, 2 * periods));
+            out.push_back(0);
+            break;
+        }
+        if (code != 16)
+            goto timeOutData;
         if (displayCommands) {
             for (int c = 0; c < 3; ++c) {
                 const unsigned edges = param(2 + c) ? param(2 + c) : 1;
@@ -258,8 +269,7 @@ std::vector<uint8_t> SimulatedColorimeterPod::answer(const std::vector<uint8_t>&
             out.push_back(m_missedEdges[0]);
         }
         break;
-    case 17:
-    case 18:
+    timeOutData:
         if (displayCommands) {
             appendLong(out, m_edgeCounts[code - 16]);
             out.push_back(m_missedEdges[code - 16]);
@@ -298,6 +308,14 @@ std::vector<uint8_t> SimulatedColorimeterPod::answer(const std::vector<uint8_t>&
         [[fallthrough]];
     case 21:
     case 23:
+        if (displayCommands && code == 23) {
+            // A single channel's frequency count; channel 3 is the ambient sensor, which sees the
+            // green channel's light here.
+            const int channel = param(2) < 3 ? param(2) : 1;
+            appendLong(out, light ? countFor(channel) : channelCounts[channel]);
+            out.push_back(0);
+            break;
+        }
         darkRegister[code - 21] = longAt(frame, 2);
         break;
     case 24:
