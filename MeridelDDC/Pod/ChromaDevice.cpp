@@ -498,9 +498,11 @@ int ChromaInitialize_M(CaldataBlock* block)
             h.numMeasToAvg = 1;
             h.numDarkMeas = 50;
             h.sensorConfig = imageBytes(block)[image::kSensorConfig];
+            // Type 10's over-range counts are never read (it has no extended parse): zero there
+            // would flag every reading, so it counts as blank.
             bool anyBlank = false;
             for (int c = 0; c < 3; ++c)
-                anyBlank |= !imageProgrammed(block, image::kOverrange + 4 * c);
+                anyBlank |= !imageProgrammed(block, image::kOverrange + 4 * c) || imageLong(block, image::kOverrange + 4 * c) == 0;
             for (int c = 0; c < 3; ++c)
                 h.overrangeThreshold[c] = anyBlank ? static_cast<int32_t>(kDefaultOverrangeThreshold)
                                                    : static_cast<int32_t>(imageLong(block, image::kOverrange + 4 * c));
