@@ -2,6 +2,9 @@
 
 #include "ColorMath.h"
 
+#include <Instruments/MeasurementModels.h>
+#include <Instruments/VirtualScene.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -93,6 +96,38 @@ void SimulatedColorimeterPod::program(uint32_t serial, char modelLetter, uint16_
     putWord(126, structureVersion);
     if (integrationTicks == 0)
         integrationTicks = 1000000;
+}
+
+std::shared_ptr<SimulatedColorimeterPod> SimulatedColorimeterPod::onSceneDisplay(uint32_t serial, int displayNumber)
+{
+    auto pod = std::make_shared<SimulatedColorimeterPod>("5.05", 256);
+    // XYZ of the sRGB primaries, scaled so that a display's white keeps the counts in range.
+    const double srgb[9] = { 0.4124, 0.3576, 0.1805, 0.2126, 0.7152, 0.0722, 0.0193, 0.1192, 0.9505 };
+    float m[9];
+    for (int i = 0; i < 9; ++i)
+        m[i] = static_cast<float>(srgb[i] * 1e-5);
+    pod->program(serial, 'A', 13, m);
+    pod->putFloat(94, 3.3333333e-7f);
+    pod->integrationTicks = 300000000;
+    pod->displayCommands = true;
+    struct View {
+        Instruments::SceneReader reader;
+        Instruments::DisplayColorimeter colorimeter;
+    };
+    auto view = std::make_shared<View>();
+    pod->light = [view, displayNumber](std::array<double, 3>& xyz) {
+        view->reader.refresh();
+        const Instruments::SceneDisplay* display = view->reader.scene().display(displayNumber);
+        if (!display)
+            return false;
+        Instruments::Vec3 v;
+        std::string error;
+        if (!view->colorimeter.measureShown(*display, v, error))
+            return false;
+        xyz = { v[0], v[1], v[2] };
+        return true;
+    };
+    return pod;
 }
 
 bool SimulatedColorimeterPod::channelSignal(int channel, double& signal)
