@@ -872,3 +872,64 @@ TEST(PodMeasure, LuminanceOfTheLuminancePods)
     EXPECT_EQ(counts[2], 100u);
     pod::qipCloseCalibrator_M(&block);
 }
+
+// The dark-current calls of each family: the value measured in the dark goes to the block and,
+// most significant byte first, to the EEPROM bytes of that family (none for type 5).
+TEST(PodMeasure, DarkCurrentCallsStoreWhereTheirFamilyKeepsIt)
+{
+    using Call = int (*)(pod::CaldataBlock*);
+    struct Case {
+        const char* name;
+        const char* version;
+        char letter;
+        bool readOnly;
+        uint32_t type;
+        Call call;
+        int channels;
+        int address; // -1: nothing written
+    } cases[] = {
+        { "periods one channel at a time", "5.01", 'L', false, 9, pod::qipSetLCDDarkCurrentSeq_M, 3, 103 },
+        { "luminance period", "4.60", 'l', false, 8, pod::qipSetLCDLumDarkCurrent_M, 1, 103 },
+        { "gamma period", "1.41", 'x', true, 5, pod::qipSetLCDGammaDarkCurrent_M, 1, -1 },
+        { "gamma-plus periods", "1.41", 'D', false, 14, pod::qipSetGammaPlusDarkCurrentPeriod_M, 1, 44 },
+        { "gamma-plus edges", "1.41", 'F', false, 13, pod::qipSetGammaPlusDarkCurrentEdge_M, 1, 103 },
+        { "gamma-plus by type", "1.41", 'x', false, 6, pod::qipSetGammaPlusDarkCurrent_M, 1, 103 },
+        { "single channel", "6.10", 'U', false, 21, pod::qipChannel1SetDarkCurrent_M, 1, 103 },
+        { "by type, with the extended call", "6.10", 'U', false, 21, pod::qipSetDarkCurrentEx_M, 1, 103 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PodRig rig;
+        auto chip = rig.attach(c.version);
+        chip->program(0x600 + c.type, c.letter);
+        chip->putFloat(94, 3.3333333e-7f);
+        chip->displayCommands = c.type == 21;
+        chip->light = [](std::array<double, 3>& xyz) {
+            xyz = { 0.02, 0.03, 0.04 }; // a little light through the dark cap
+            return true;
+        };
+        chip->readOnlyEeprom = c.readOnly;
+        pod::CaldataBlock block {};
+        char text[16] = {};
+        ASSERT_EQ(pod::qipOpenUSBCalibrator_M(&block, text, 1), 0);
+        ASSERT_EQ(block.header.calibratorType, c.type);
+        const std::vector<uint8_t> before = chip->eeprom;
+        ASSERT_EQ(c.call(&block), 0);
+        for (int ch = 0; ch < c.channels; ++ch) {
+            const double dark = block.header.darkSignal[ch];
+            EXPECT_GT(dark, 0) << ch;
+            EXPECT_TRUE(std::isfinite(dark)) << ch;
+            if (c.address < 0)
+                continue;
+            uint32_t pattern = 0;
+            for (int i = 0; i < 4; ++i)
+                pattern = (pattern << 8) | chip->eeprom[c.address + 4 * ch + i];
+            float stored;
+            std::memcpy(&stored, &pattern, 4);
+            EXPECT_EQ(stored, static_cast<float>(dark)) << ch;
+        }
+        if (c.address < 0)
+            EXPECT_EQ(chip->eeprom, before);
+        pod::qipCloseCalibrator_M(&block);
+    }
+}
