@@ -5,6 +5,7 @@
 // measurement call of the pod interface then runs on whatever the pod says.
 #include "DisplayMeasure.h"
 #include "PodEeprom.h"
+#include "PodMeasure.h"
 #include "QipFrame.h"
 #include "QipMeasure.h"
 #include "SimulatedColorimeterPod.h"
@@ -124,6 +125,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)pod::qipMeasMonFreqAndSetIntTime_M(&block, 0, &value);
         (void)pod::qipSetDarkCurrentEx_M(&block);
         (void)pod::qipGetDarkCurrentEx_M(&block, signals);
+        (void)pod::ChromaMeasureLCDRed_M(&block, &value);
+        (void)pod::ChromaMeasureLCDLumPeriod_M(&block, &value);
+        (void)pod::ChromaMeasureXYZbyPeriod_M(&block, signals, 2, 2, 2);
+        (void)pod::ChromaMeasureRGBAvg_M(&block, signals);
         pod::qipCloseCalibrator_M(&block);
     }
     pod::installUsbBackend(nullptr);
