@@ -571,4 +571,10 @@ int ChromaSetMeasurementTimeOut(int32_t value) { return ChromaSetMeasurementTime
 void ChromaSetCommDebugging(int on) { ChromaSetCommDebugging_M(&allocatedBlock, on); }
 void ChromaSendSerialHeader() { ChromaSendSerialHeader_M(&allocatedBlock); }
 
+int ChromaGetTimeOut(uint8_t* byte, int32_t* value) { return ChromaGetTimeOut_M(&allocatedBlock, byte, value); }
+int ChromaSendGetData(int ignored, const uint8_t* frame, int length, uint8_t* reply, int* replyLength)
+{
+    return ChromaSendGetData_M(&allocatedBlock, ignored, frame, length, reply, replyLength);
+}
+
 } // namespace meridel::pod

@@ -94,6 +94,9 @@ int MDParseEEPROMpage2();
 int MDParseExtendedEEPROM();
 int ChromaInitialize();
 
+int ChromaGetTimeOut(uint8_t* byte, int32_t* value);
+int ChromaSendGetData(int ignored, const uint8_t* frame, int length, uint8_t* reply, int* replyLength);
+
 } // namespace meridel::pod
 
 #endif

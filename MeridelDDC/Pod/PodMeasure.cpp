@@ -791,4 +791,11 @@ int ChromaConvertRGBToYxyThroughMatrix(const double rgb[3], double Yxyz[4])
     return ChromaConvertRGBToYxyThroughMatrix_M(&allocatedBlock, rgb, Yxyz);
 }
 
+int ChromaMeasureRedPeriod(uint32_t* count, uint8_t periods) { return ChromaMeasureRedPeriod_M(&allocatedBlock, count, periods); }
+int ChromaMeasureGreenPeriod(uint32_t* count, uint8_t periods)
+{
+    return ChromaMeasureGreenPeriod_M(&allocatedBlock, count, periods);
+}
+int ChromaMeasureBluePeriod(uint32_t* count, uint8_t periods) { return ChromaMeasureBluePeriod_M(&allocatedBlock, count, periods); }
+
 } // namespace meridel::pod

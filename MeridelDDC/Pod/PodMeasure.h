@@ -120,6 +120,10 @@ int ChromaResetCalHeaderMeasData();
 int ChromaResetDarkCurrent();
 int ChromaStoreDarkCurrent(const double values[3]);
 
+int ChromaMeasureRedPeriod(uint32_t* count, uint8_t periods);
+int ChromaMeasureGreenPeriod(uint32_t* count, uint8_t periods);
+int ChromaMeasureBluePeriod(uint32_t* count, uint8_t periods);
+
 } // namespace meridel::pod
 
 #endif

@@ -1,6 +1,7 @@
 // Opening simulated pods: the calibrator type from version text and model letter, the EEPROM
 // image and initialisation, the open and close statuses, and the _M twins acting on their own
 // blocks.
+#include "CalibrationSlots.h"
 #include "ChromaDevice.h"
 #include "DisplayMeasure.h"
 #include "PodRig.h"
@@ -265,6 +266,16 @@ TEST(PodIdentification, EachBlockActsOnItsOwnPod)
     for (const Call& c : calls)
         EXPECT_EQ(c.call(&pod::allocatedBlock), c.onA) << c.name;
     EXPECT_EQ(pod::qipGetCalibratorType(), 23u);
+    uint8_t image[pod::kEepromImageSize] = {};
+    ASSERT_EQ(pod::ChromaReturnEEPROMStructure(image), 0);
+    uint32_t serial = 0;
+    std::memcpy(&serial, image + 4, 4);
+    EXPECT_EQ(serial, 0x1111u) << "the plain copy is the default block's";
+    double dark[3] = { 9, 9, 9 };
+    ASSERT_EQ(pod::qipGetDarkCurrentEx(dark), 0);
+    EXPECT_EQ(dark[0], 0.0) << "pod A's dark signal, not pod B's";
+    uint8_t podId = 0;
+    EXPECT_EQ(pod::ChromaGetPodID(&podId), pod::ChromaGetPodID_M(&blockA, &podId));
     EXPECT_EQ(pod::qipCloseCalibrator(), 0);
     pod::qipCloseCalibrator_M(&blockA);
     pod::qipCloseCalibrator_M(&blockB);
