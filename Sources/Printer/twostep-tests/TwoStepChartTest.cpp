@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <numeric>
@@ -24,6 +29,7 @@
 #include "PocketaPatchSetModel.h"
 #include "PocketaTestChartView.h"
 #include "PrinterListUtil.h"
+#include "PromptService.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
@@ -248,6 +254,14 @@ TEST_F(TwoStepTest, TheSecondStepKeepsOneListWithItsMeasurements)
     QList<ZVCT::Patch>& second = model.measurementPatches();
     ASSERT_FALSE(second.isEmpty());
     EXPECT_NE(&second, &chart.patches());
+    // The second CMYK chart has the fixed black generation: its dark neutrals take black.
+    double black = 0;
+    for (const ZVCT::Patch& patch : second) {
+        const QVector<double> device = deviceOf(patch);
+        ASSERT_EQ(device.size(), 4);
+        black += device[3];
+    }
+    EXPECT_GT(black, 0.0);
     measureOnVirtualPrinter(second, "CMYK");
     QList<ZVCT::Patch>& again = model.measurementPatches();
     EXPECT_EQ(&again, &second) << "the same list object";
@@ -310,6 +324,142 @@ TEST_F(TwoStepTest, ThePrinterDecidesTheChart)
             QStringLiteral("/private/q5chart_XXXXXX_3_3.tif") }));
     EXPECT_EQ(PocketaTestChartView::imageNames(QStringLiteral("/private/q5chart_XXXXXX"), 1),
         QStringList { QStringLiteral("/private/q5chart_XXXXXX.tif") });
+}
+
+// Boxes recorded as "title: text"; the print dialog shown to a hook, then cancelled.
+class PrintPrompts : public PromptService {
+public:
+    PrintPrompts() { PromptService::setInstance(this); }
+    ~PrintPrompts() override { PromptService::setInstance(nullptr); }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        boxes << title + QStringLiteral(": ") + text;
+        return QMessageBox::Ok;
+    }
+    int exec(QDialog& dialog) override
+    {
+        if (qobject_cast<QPrintDialog*>(&dialog)) {
+            ++printDialogs;
+            if (onPrintDialog)
+                onPrintDialog();
+        }
+        return QDialog::Rejected;
+    }
+    QStringList boxes;
+    int printDialogs = 0;
+    std::function<void()> onPrintDialog;
+};
+
+// The two-step page on a CMYK printer, in a temporary folder of the test's own.
+class TwoStepPrintTest : public TwoStepTest {
+protected:
+    void SetUp() override
+    {
+        TwoStepTest::SetUp();
+        ASSERT_TRUE(temporary.isValid());
+        m_savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toUtf8());
+        PrinterListUtil::setPrintersForTests({ { QStringLiteral("Proof CMYK"), QString(), true, true },
+            { QStringLiteral("Photo RGB"), QString(), false, false } });
+        page = std::make_unique<PocketaTestChartView>(&patchSets, &testCharts);
+        page->on_cbPrinter_activated(QStringLiteral("Proof CMYK"));
+        ASSERT_EQ(chart.patchCount(), 50);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PrinterListUtil::resetForTests();
+        if (m_savedTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTemp);
+        TwoStepTest::TearDown();
+    }
+    // The chart laid out again on pages of this height (centimetres, A4 wide); their count.
+    int layOutOnPages(double heightCm)
+    {
+        chart.setUsePaperFormat(false);
+        chart.setPageWidthCm(21.0);
+        chart.setPageHeightCm(heightCm);
+        wrapper.createGenerator(chart);
+        return wrapper.getNumberOfPages();
+    }
+    // Pages as short as three of them need.
+    int layOutOnThreePages()
+    {
+        double height = 29.7;
+        while (layOutOnPages(height) < 3 && height > 3)
+            height -= 0.5;
+        return wrapper.getNumberOfPages();
+    }
+    QStringList folderEntries() const { return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+
+    QTemporaryDir temporary;
+    TestChartInfo chart;
+    TestChartWrapper wrapper;
+    PocketaPatchSetModel patchSets { &wrapper, nullptr, &chart };
+    TestChartModel testCharts { &wrapper, nullptr, &chart };
+    std::unique_ptr<PocketaTestChartView> page;
+    PrintPrompts prompts;
+
+private:
+    QByteArray m_savedTemp;
+};
+
+TEST_F(TwoStepPrintTest, EveryPageIsWrittenInAPrivateFolderThatGoesAfterThePrint)
+{
+    ASSERT_EQ(layOutOnThreePages(), 3);
+    QStringList seen;
+    prompts.onPrintDialog = [&] {
+        for (const QString& image : page->lastPrintImages()) {
+            if (QFileInfo::exists(image) && !QImage(image).isNull())
+                seen << image;
+        }
+    };
+    page->on__btnPrint_clicked();
+    EXPECT_EQ(prompts.printDialogs, 1);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('|').toStdString();
+    const QStringList images = page->lastPrintImages();
+    ASSERT_EQ(images.size(), 3);
+    EXPECT_EQ(seen, images) << "each page written before the print";
+    const QFileInfo first(images.first());
+    EXPECT_EQ(images, PocketaTestChartView::imageNames(first.absolutePath() + QStringLiteral("/q5chart_XXXXXX"), 3));
+    EXPECT_EQ(QFileInfo(first.absolutePath()).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath())
+        << "a folder of its own inside the temporary folder, not fixed names in it";
+    for (const QString& image : images)
+        EXPECT_FALSE(QFileInfo::exists(image)) << image.toStdString();
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join('|').toStdString();
+}
+
+TEST_F(TwoStepPrintTest, AChartWithoutPatchesIsNotPrinted)
+{
+    chart.clearPatches();
+    page->on__btnPrint_clicked();
+    EXPECT_EQ(prompts.printDialogs, 0);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_TRUE(prompts.boxes.first().startsWith(QStringLiteral("Error: Unable to save images to ")));
+    EXPECT_TRUE(prompts.boxes.first().endsWith(QStringLiteral("/q5chart_XXXXXX.tif.")));
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join('|').toStdString();
+}
+
+TEST_F(TwoStepPrintTest, APreviewBeyondTheShrunkChartShowsPageOne)
+{
+    page->resize(1130, 835);
+    page->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(layOutOnThreePages(), 3);
+    // The preview writes the layout back into the chart.
+    page->onUpdateView();
+    ASSERT_EQ(testCharts.pageCount(), 3);
+    testCharts.setCurrentPage(3);
+    page->onUpdateView();
+    ASSERT_EQ(testCharts.currentPage(), 3);
+    // Another printer makes the chart anew, on one page, and the page shows it.
+    page->on_cbPrinter_activated(QStringLiteral("Photo RGB"));
+    ASSERT_EQ(wrapper.getNumberOfPages(), 1);
+    EXPECT_EQ(testCharts.currentPage(), 1);
+    EXPECT_FALSE(page->previewLabel()->pixmap(Qt::ReturnByValue).isNull());
 }
 
 } // namespace
