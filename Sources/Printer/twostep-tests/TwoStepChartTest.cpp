@@ -121,7 +121,7 @@ TEST_F(TwoStepTest, FirstChartsAreTheEngineRecipes)
         bool cmyk;
         double limit;
     };
-    for (const Case& c : { Case { true, 400 }, Case { false, 300 * 2.55 } }) {
+    for (const Case& c : { Case { true, 400 }, Case { false, 300 } }) {
         QList<ZVCT::Patch> patches { ZVCT::Patch(), ZVCT::Patch() };
         ASSERT_TRUE(c.cmyk ? PocketaChartGenerator::generateCmykTestChart(patches)
                            : PocketaChartGenerator::generateRgbTestChart(patches));
@@ -129,9 +129,11 @@ TEST_F(TwoStepTest, FirstChartsAreTheEngineRecipes)
         for (const ZVCT::Patch& patch : patches) {
             const QVector<double> device = deviceOf(patch);
             ASSERT_EQ(device.size(), c.cmyk ? 4 : 3);
-            if (c.cmyk) {
-                EXPECT_LE(std::accumulate(device.begin(), device.end(), 0.0), c.limit + 1e-9);
-            }
+            // RGB ink amounts are what the values leave out.
+            double ink = 0;
+            for (double v : device)
+                ink += c.cmyk ? v : 100 - v / 2.55;
+            EXPECT_LE(ink, c.limit + 1e-9);
         }
     }
     EXPECT_EQ(KLTestLiveHandleCount(), handles) << "every engine handle released";
@@ -272,6 +274,94 @@ TEST_F(TwoStepTest, TheSecondStepKeepsOneListWithItsMeasurements)
     chart.setMeasurementDevice(0);
     other.finalizeMeasurement(false);
     EXPECT_TRUE(other.usesChartPatches());
+}
+
+TEST_F(TwoStepTest, TheColourSpaceGivesTheChartTypeAndInkLimit)
+{
+    struct Case {
+        int colorSpace;
+        int chartType;
+        int inkLimit;
+        bool logged;
+    };
+    for (const Case& c : { Case { 0, 0, 300, false }, Case { 1, 4, 400, false }, Case { 2, -1, 140, true } }) {
+        SCOPED_TRACE(c.colorSpace);
+        WorkflowModel::setCurrentWorkflowType(23, c.colorSpace);
+        TestChartInfo chart;
+        TestChartWrapper wrapper;
+        PocketaPatchSetModel patchSets(&wrapper, nullptr, &chart);
+        int announced = 0;
+        QObject::connect(&patchSets, &PatchSetModel::sgWorkFlowTypeChanged, [&] { ++announced; });
+        MainLogLines log;
+        patchSets.applyColorSpaceDefaults();
+        EXPECT_EQ(chart.testChartType(), c.chartType);
+        EXPECT_EQ(chart.inkLimit(), c.inkLimit);
+        EXPECT_EQ(log.contains(QStringLiteral("Unhandled colorspace for pocketa test chart")), c.logged);
+        patchSets.updateColorSpace(true);
+        EXPECT_EQ(chart.colorSpace(), c.colorSpace);
+        EXPECT_EQ(chart.testChartType(), c.chartType) << "kept by the reset";
+        EXPECT_EQ(announced, 0) << "no workflow-type announcement";
+        // Every colour space but RGB gets the CMYK first chart.
+        ASSERT_EQ(chart.patchCount(), 50);
+        EXPECT_EQ(deviceOf(chart.patches().first()).size(), c.colorSpace == 0 ? 3 : 4);
+    }
+    // The first chart is fixed whatever the workflow type.
+    TestChartInfo chart;
+    PocketaPatchSetModel patchSets(nullptr, nullptr, &chart);
+    for (int type : { 8, 9, 22, 23 }) {
+        WorkflowModel::setCurrentWorkflowType(type, 1);
+        EXPECT_EQ(patchSets.defaultNumberOfPatches(), 50) << type;
+    }
+}
+
+TEST_F(TwoStepTest, FinalizingTheSecondStepGoesBackToTheChartAndAFreshSecondList)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(1);
+    TestChartWrapper wrapper;
+    PocketaPatchSetModel patchSets(&wrapper, nullptr, &chart);
+    patchSets.resetPatchSet();
+    ASSERT_EQ(chart.measurementDevice(), 10);
+    measureOnVirtualPrinter(chart.patches(), "CMYK");
+    PocketaMeasurementModel model(&wrapper, &chart);
+    model.finalizeMeasurement(false);
+    QList<ZVCT::Patch>& second = model.measurementPatches();
+    ASSERT_FALSE(second.isEmpty());
+    measureOnVirtualPrinter(second, "CMYK");
+    model.finalizeMeasurement(true);
+    EXPECT_EQ(&model.measurementPatches(), &chart.patches()) << "the chart's own patches again";
+    model.finalizeMeasurement(false);
+    QList<ZVCT::Patch>& fresh = model.measurementPatches();
+    ASSERT_FALSE(fresh.isEmpty());
+    EXPECT_TRUE(fresh.first().measuredColors().isEmpty()) << "a new second step starts unmeasured";
+
+    // A first chart that was never measured gives an empty second list, with the reason logged.
+    PocketaMeasurementModel unmeasured(&wrapper, &chart);
+    chart.clearPatches();
+    patchSets.resetPatchSet();
+    MainLogLines log;
+    unmeasured.finalizeMeasurement(false);
+    EXPECT_TRUE(unmeasured.measurementPatches().isEmpty());
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("PocketaChartGenerator::generateOptimizedCmykTestChart(): zvMeasurements() failed.")));
+}
+
+TEST_F(TwoStepTest, AnEngineChartWithoutColoursFailsAlsoWithoutAStatus)
+{
+    MainLogLines log;
+    // The engine answers success but makes nothing.
+    KLTestFailNextCall("ZVChartCreate", KL_SUCCESS);
+    QList<ZVCT::Patch> patches { ZVCT::Patch() };
+    EXPECT_FALSE(PocketaChartGenerator::generateRgbTestChart(patches));
+    EXPECT_TRUE(patches.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to generate pocketa rgb chart. Num Patches: 0, Error Code: 0")));
+    KLTestFailNextCall("ZVColorCorrectionValuesLabCreate", KL_SUCCESS);
+    ASSERT_TRUE(PocketaChartGenerator::generateCmykTestChart(patches));
+    QList<ZVCT::Patch> second;
+    EXPECT_FALSE(PocketaChartGenerator::generateOptimizedCmykTestChart(patches, second));
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to generate pocketa correction values. Num Values: 0, Error Code: 0")));
+    patches.clear();
+    EXPECT_EQ(KLTestLiveHandleCount(), handles);
 }
 
 TEST_F(TwoStepTest, ThePrinterDecidesTheChart)
