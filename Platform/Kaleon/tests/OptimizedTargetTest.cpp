@@ -232,16 +232,16 @@ TEST_F(OptimizedTargetTest, BadArgumentsAnswerAStatusAndMakeNothing)
         SCOPED_TRACE(c.what);
         unsigned long count = 99;
         st = -1;
-        EXPECT_EQ(ZVOptimizedTargetCreate(c.kind, c.corrections, c.correctionCount, c.targets, c.measured,
-                      c.patchCount, c.countOut ? &count : nullptr, nullptr, &st),
+        EXPECT_EQ(ZVOptimizedTargetCreate(c.kind, c.corrections, c.correctionCount, c.targets, c.measured, c.patchCount,
+                      c.countOut ? &count : nullptr, nullptr, &st),
             nullptr);
         EXPECT_EQ(st, c.expected);
         if (c.countOut) {
             EXPECT_EQ(count, 0u);
         }
         // Without a status to write the call still returns.
-        EXPECT_EQ(ZVOptimizedTargetCreate(c.kind, c.corrections, c.correctionCount, c.targets, c.measured,
-                      c.patchCount, c.countOut ? &count : nullptr, nullptr, nullptr),
+        EXPECT_EQ(ZVOptimizedTargetCreate(c.kind, c.corrections, c.correctionCount, c.targets, c.measured, c.patchCount,
+                      c.countOut ? &count : nullptr, nullptr, nullptr),
             nullptr);
         EXPECT_EQ(KLTestLiveHandleCount(), handles);
     }

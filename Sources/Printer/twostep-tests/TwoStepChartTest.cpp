@@ -359,7 +359,8 @@ TEST_F(TwoStepTest, AnEngineChartWithoutColoursFailsAlsoWithoutAStatus)
     ASSERT_TRUE(PocketaChartGenerator::generateCmykTestChart(patches));
     QList<ZVCT::Patch> second;
     EXPECT_FALSE(PocketaChartGenerator::generateOptimizedCmykTestChart(patches, second));
-    EXPECT_TRUE(log.contains(QStringLiteral("Failed to generate pocketa correction values. Num Values: 0, Error Code: 0")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Failed to generate pocketa correction values. Num Values: 0, Error Code: 0")));
     patches.clear();
     EXPECT_EQ(KLTestLiveHandleCount(), handles);
 }
@@ -483,7 +484,10 @@ protected:
             height -= 0.5;
         return wrapper.getNumberOfPages();
     }
-    QStringList folderEntries() const { return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot); }
+    QStringList folderEntries() const
+    {
+        return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
 
     QTemporaryDir temporary;
     TestChartInfo chart;

@@ -326,11 +326,13 @@ TEST(ReferenceTableFiles, BrokenFilesReadAsNoTable)
             "BEGIN_DATA_FORMAT\nSAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\n"
             "BEGIN_DATA\nA1 1 2 3 4\nEND_DATA\n",
             1 },
-        { "no CMYK", "BEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n"
-                     "1 50 0 0\nEND_DATA\n",
+        { "no CMYK",
+            "BEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n"
+            "1 50 0 0\nEND_DATA\n",
             0 },
-        { "RGB targets", "BEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n"
-                         "1 10 20 30\nEND_DATA\n",
+        { "RGB targets",
+            "BEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n"
+            "1 10 20 30\nEND_DATA\n",
             0 },
         { "lone carriage returns", table(1, "1 A1 10 20 30 40\n").replace('\n', '\r'), 0 },
         { "no data format", "CGATS.17\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 A1 10 20 30 40\nEND_DATA\n", 0 },
