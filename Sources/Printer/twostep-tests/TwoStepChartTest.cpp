@@ -386,6 +386,11 @@ TEST_F(TwoStepTest, ThePrinterDecidesTheChart)
     page.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(page.colorSpaceState(), 1);
+    const auto shows = [&](const char* picture) {
+        const QImage expected = QPixmap(QString::fromLatin1(picture)).toImage();
+        return !expected.isNull() && ui.lblColorSpace->pixmap(Qt::ReturnByValue).toImage() == expected;
+    };
+    EXPECT_TRUE(shows(":/CMYK.png"));
     EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 22) << "Ferrant 5120 ... PS";
     EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
     EXPECT_EQ(rebuilt, 1);
@@ -404,6 +409,7 @@ TEST_F(TwoStepTest, ThePrinterDecidesTheChart)
 
     page.on_cbPrinter_activated(QStringLiteral("Photo RGB"));
     EXPECT_EQ(page.colorSpaceState(), 0);
+    EXPECT_TRUE(shows(":/RGB.png"));
     EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 23);
     EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 0);
     EXPECT_EQ(rebuilt, 2);
