@@ -44,10 +44,13 @@ public:
         }
         const double brightness = value(0x10) / 100.0;
         const double contrast = std::min(value(0x12), 75) / 75.0;
-        const double drive = m_painter.red / 255.0;
-        out->Y = (160 * contrast * std::pow(drive, 2.2) + 0.2) * brightness;
-        out->x = 0.3127;
-        out->y = 0.329;
+        const double r = std::pow(m_painter.red / 255.0, 2.2), g = std::pow(m_painter.green / 255.0, 2.2),
+                     b = std::pow(m_painter.blue / 255.0, 2.2);
+        out->Y = (160 * contrast * (0.2126 * r + 0.7152 * g + 0.0722 * b) + 0.2) * brightness;
+        // The sRGB primaries alone, the D65 white for everything else.
+        const bool red = r > 0 && g == 0 && b == 0, green = g > 0 && r == 0 && b == 0, blue = b > 0 && r == 0 && g == 0;
+        out->x = red ? 0.64 : green ? 0.30 : blue ? 0.15 : 0.3127;
+        out->y = red ? 0.33 : green ? 0.60 : blue ? 0.06 : 0.329;
         out->z = 1 - out->x - out->y;
         return true;
     }
@@ -311,6 +314,20 @@ TEST(PreCalibration, ThePresetTableAndTheReadingsDecide)
     run.SetWhitePointNearestPreset();
     ASSERT_FALSE(road.writesOf(0x14).empty());
     EXPECT_EQ(road.writesOf(0x14).front(), 6);
+
+    // The nearest preset keeps its native white: the target moves by the ratio and is reached.
+    road.rig.monitor->writes.clear();
+    run.targetLuminance = 100;
+    EXPECT_EQ(run.SetWhitePointNearestPreset(), kDDCStatusDone);
+    EXPECT_NEAR(run.targetLuminance, 100, 1) << "a D65 white needs no channel lowered";
+    EXPECT_NEAR(paintAndMeasure(&road.painter, &road.instrument, 255, 255, 255).Y, run.targetLuminance, 5);
+    // Gains without a positive one (a target below black) stop the step before any write.
+    road.rig.monitor->writes.clear();
+    run.targetLuminance = -100;
+    EXPECT_EQ(run.SetWhitePointNearestPreset(), kDDCStatusNoScreen);
+    EXPECT_EQ(run.targetLuminance, -100);
+    EXPECT_TRUE(road.writesOf(0x10).empty());
+    run.targetLuminance = 100;
 
     // A reading of no number is no screen, never success.
     road.instrument.blind = true;
