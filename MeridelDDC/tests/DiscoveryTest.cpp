@@ -22,8 +22,8 @@ using meridel::testing::readText;
 
 namespace {
 
-// White of 160 cd/m2 at full brightness, a 2.2 gamma, a black floor that brightness scales as
-// well, contrast clipping white above 75 %.
+// White of 160 cd/m2 at full brightness and gains, a 2.2 gamma, a black floor that brightness
+// scales as well, contrast clipping white above 75 %.
 class LitInstrument : public CGenericCalibrator {
 public:
     LitInstrument(sim::SimulatedDdcMonitor& monitor, CCalTargetDisplayBase& painter)
@@ -44,13 +44,21 @@ public:
         }
         const double brightness = value(0x10) / 100.0;
         const double contrast = std::min(value(0x12), 75) / 75.0;
-        const double r = std::pow(m_painter.red / 255.0, 2.2), g = std::pow(m_painter.green / 255.0, 2.2),
-                     b = std::pow(m_painter.blue / 255.0, 2.2);
-        out->Y = (160 * contrast * (0.2126 * r + 0.7152 * g + 0.0722 * b) + 0.2) * brightness;
-        // The sRGB primaries alone, the D65 white for everything else.
-        const bool red = r > 0 && g == 0 && b == 0, green = g > 0 && r == 0 && b == 0, blue = b > 0 && r == 0 && g == 0;
-        out->x = red ? 0.64 : green ? 0.30 : blue ? 0.15 : 0.3127;
-        out->y = red ? 0.33 : green ? 0.60 : blue ? 0.06 : 0.329;
+        // Additive sRGB primaries under the gains, over a D65 black floor.
+        static const double kPrimaries[3][2] = { { 0.64, 0.33 }, { 0.30, 0.60 }, { 0.15, 0.06 } };
+        static const double kWeights[3] = { 0.2126, 0.7152, 0.0722 };
+        static const int kGains[3] = { 0x16, 0x18, 0x1A };
+        const int16_t drive[3] = { m_painter.red, m_painter.green, m_painter.blue };
+        double X = 0.2 * 0.3127 / 0.329, Y = 0.2, Z = 0.2 * (1 - 0.3127 - 0.329) / 0.329;
+        for (int c = 0; c < 3; ++c) {
+            const double Yc = 160 * contrast * kWeights[c] * std::pow(drive[c] / 255.0, 2.2) * value(kGains[c]) / 255.0;
+            X += Yc * kPrimaries[c][0] / kPrimaries[c][1];
+            Y += Yc;
+            Z += Yc * (1 - kPrimaries[c][0] - kPrimaries[c][1]) / kPrimaries[c][1];
+        }
+        out->Y = Y * brightness;
+        out->x = X / (X + Y + Z);
+        out->y = Y / (X + Y + Z);
         out->z = 1 - out->x - out->y;
         return true;
     }
@@ -365,4 +373,32 @@ TEST(DescriptorRecord, InitialisationReadsBackWhatADiscoveryStored)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Can't read ddc_descriptor.dat\n");
     EXPECT_TRUE(libraryState().descriptor.record == DisplayDDCDescriptor());
     std::remove(path.c_str());
+}
+
+TEST(PreCalibration, TheGainsConvergeOnTheWhitesChromaticity)
+{
+    Road road;
+    ASSERT_EQ(road.descriptor.DiscoverAll(0, 0), kDDCStatusDone);
+    CDDC_CalMethods run;
+    run.record = &road.descriptor.record;
+    run.painter = &road.painter;
+    run.instrument = &road.instrument;
+    run.monitor = &road.monitor;
+    run.bypassRGBGains = false;
+    run.targetLuminance = 100;
+    run.targetX = 0.30;
+    run.targetY = 0.31;
+    road.rig.sleeper.waits.clear();
+    EXPECT_EQ(run.SetWhitePointRGBGains(), kDDCStatusGainsConverged);
+    const dYxy white = paintAndMeasure(&road.painter, &road.instrument, 255, 255, 255);
+    EXPECT_NEAR(white.x, 0.30, 0.002);
+    EXPECT_NEAR(white.y, 0.31, 0.002);
+    const std::vector<int> red = road.writesOf(0x16), blue = road.writesOf(0x1A);
+    ASSERT_FALSE(red.empty());
+    EXPECT_LE(red.size(), 24u) << "at most 23 passes after the first setting";
+    EXPECT_LT(red.back(), blue.back()) << "a bluer white: red lowered more than blue";
+    EXPECT_GE(std::count(road.rig.sleeper.waits.begin(), road.rig.sleeper.waits.end(), 200000u),
+        static_cast<long>(6 + 3 * red.size())) << "200 ms after every gain read and write";
+    EXPECT_NE(readText(pocketaFilePath("WhitePoint Convergence.txt")).find("index,   Y  ,  x  ,   y  , gain[0]"),
+        std::string::npos);
 }
