@@ -11,9 +11,8 @@
 
 namespace meridel {
 
-struct dRGB {
-    double R = 0, G = 0, B = 0;
-};
+// R, G, B: the public interface's record.
+using ::dRGB;
 
 constexpr int kStatsCapacity = 128;
 
