@@ -382,6 +382,7 @@ void* SetAbsouteDarkLuminanceThreadProc(void* process);
 void* mdcmDoCalibrationThreadProc(void* process);
 void* mdcmDoVerifyThreadProc(void* process);
 void* mdcmDoAmbientThreadProc(void* process);
+// 1 done, 0 failed, -1 ended the process itself (its completion sent).
 int mdcmCalibrationPrologue(CmdcmProcesses* process);
 int mdcmCalibrationEpilogue(CmdcmProcesses* process);
 int mdcmDoNonDigitalCalibration(CmdcmProcesses* process);
@@ -390,6 +391,12 @@ void GenerateCalibrationReportPrologue(CmdcmProcesses* process);
 void GenerateCalibrationReport(CmdcmProcesses* process);
 void SavePerformanceData(CmdcmProcesses* process);
 bool SetXYFromWSD(CmdcmProcesses* process, dYxy* reading);
+// What the processes need of the monitor model beyond its class: its colour-preset reset before a
+// calibration (the preferred preset written back when it runs digitally), the colour-curve
+// control's discovery and its dark grey point (60 unless the definition gives one).
+bool monitorPreCalibrationSetup(CVesaMonitorBase* monitor);
+void monitorDiscoverDigitalColorTemp(CVesaMonitorBase* monitor);
+int16_t monitorDarkGreyPoint(CVesaMonitorBase* monitor);
 bool LostI2CFailureCheck(CmdcmProcesses*);
 
 } // namespace meridel
