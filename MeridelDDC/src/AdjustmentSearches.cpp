@@ -125,13 +125,18 @@ bool CmdcmProcesses::mdcmCalibrationWhitePointMeasureAndAdjust()
         ratio.B);
     mdcmRootScaleRatio(&ratio);
     colorDebug("+++ %s R:%f G:%f B:%f\n", "whitePointAdjust", ratio.R, ratio.G, ratio.B);
+    // A reading of 0 or NaN gives no ratio to move by.
+    for (double* c : { &ratio.R, &ratio.G, &ratio.B })
+        if (!std::isfinite(*c) || *c <= 0)
+            *c = 1.0;
     short r = 0, g = 0, b = 0;
     mdcmGetDisplayRGBgains(&r, &g, &b);
-    int nr = int16_t(r * ratio.R), ng = int16_t(g * ratio.G), nb = int16_t(b * ratio.B);
+    // Rounded, not truncated: truncation stops a gain one step short of a white that lies within
+    // the tolerance, since a step that rounds down changes nothing and ends the white loop.
+    int nr = int16_t(std::lround(r * ratio.R)), ng = int16_t(std::lround(g * ratio.G)), nb = int16_t(std::lround(b * ratio.B));
     const int highest = m_pWSD && m_pWSD->s16(kHighestGain) != 0 ? m_pWSD->s16(kHighestGain) : 255;
     if (scaleIntoRange(nr, ng, nb, highest))
         colorDebug("mdcmCalibrationWhitePointMeasureAndAdjust Overflow! RGB %d, %d, %d, \n", nr, ng, nb);
-    // A non-finite ratio (a reading of 0 or NaN) gives no gain to set.
     nr = std::max(nr, 0);
     ng = std::max(ng, 0);
     nb = std::max(nb, 0);

@@ -308,7 +308,11 @@ int mdcmCalibrationPrologue(CmdcmProcesses* p)
     if (p->GainEnabled() && p->m_pWSD) {
         short r = p->m_pWSD->s16(kDefaultGain), g = p->m_pWSD->s16(kDefaultGain + 2),
               b = p->m_pWSD->s16(kDefaultGain + 4);
-        p->mdcmSetDisplayRGBgains(&r, &g, &b);
+        // A descriptor that never learnt its default gains would blank the screen.
+        if (r > 0 || g > 0 || b > 0)
+            p->mdcmSetDisplayRGBgains(&r, &g, &b);
+        else
+            mdLog(kLogWarn, "Calibration: the descriptor has no default gains; the monitor's gains are kept\n");
     }
     if (p->DigitalColorTempEnabled() && !p->GainEnabled())
         p->mdcmSetPhotometryValue(kColorCurve, p->controlMaximum(kColorCurve));

@@ -215,6 +215,9 @@ bool CmdcmProcesses::mdcmInit()
         m_instrument->SetLumOnlyGreenMonitorYxy(&colour.green);
         m_instrument->SetLumOnlyBlueMonitorYxy(&colour.blue);
     }
+    // The control-table copy of the working descriptor follows the monitor's live controls.
+    if (m_monitor && m_pWSD)
+        m_pWSD->storeControls(m_monitor->controls);
     if (m_monitor)
         ecSetBiasReversed(m_monitor->dsdb.block.u8(DisplaySystemDescriptorBlock::kBiasesReversed) != 0);
     m_descriptorCopyValid = false;
