@@ -437,6 +437,10 @@ int ChromaInitialize_M(CaldataBlock* block)
             h.tickSeconds = 2.5e-7;
         else if (type == 11)
             h.tickSeconds = 3.3333333e-7;
+        // A type with no tick length of its own keeps the field's value; a fresh block has none, and
+        // a zero tick would make every period target infinite: take the pod's own clock then.
+        if (!(h.tickSeconds > 0) && imageWord(block, image::kClockPeriod) != 0)
+            h.tickSeconds = imageWord(block, image::kClockPeriod) * 1e-9;
         const bool darkProgrammed = structure >= 13 && imageProgrammed(block, image::kDark);
         for (int c = 0; c < 3; ++c)
             h.darkSignal[c] = darkProgrammed ? dark(c) : 0.0;
@@ -494,9 +498,11 @@ int ChromaInitialize_M(CaldataBlock* block)
             h.numMeasToAvg = 1;
             h.numDarkMeas = 50;
             h.sensorConfig = imageBytes(block)[image::kSensorConfig];
+            // Type 10's over-range counts are never read (it has no extended parse): zero there
+            // would flag every reading, so it counts as blank.
             bool anyBlank = false;
             for (int c = 0; c < 3; ++c)
-                anyBlank |= !imageProgrammed(block, image::kOverrange + 4 * c);
+                anyBlank |= !imageProgrammed(block, image::kOverrange + 4 * c) || imageLong(block, image::kOverrange + 4 * c) == 0;
             for (int c = 0; c < 3; ++c)
                 h.overrangeThreshold[c] = anyBlank ? static_cast<int32_t>(kDefaultOverrangeThreshold)
                                                    : static_cast<int32_t>(imageLong(block, image::kOverrange + 4 * c));

@@ -36,6 +36,20 @@ int ChromaGetGreenDataTO_M(CaldataBlock* block, uint32_t* count, uint8_t* missed
 int ChromaGetBlueDataTO_M(CaldataBlock* block, uint32_t* count, uint8_t* missed);
 int ChromaMeasureRGBScaledEx_M(CaldataBlock* block, double rgb[3]);
 int ChromaMeasureXYZ_M(CaldataBlock* block, double xyz[3]);
+// n readings of the scaled channels averaged into the signal, then through the matrix.
+int ChromaMeasureXYZAvg_M(CaldataBlock* block, double xyz[3], double rgb[3], int n);
+// One channel's periods with a 16-bit count (types 19 to 26).
+int ChromaMeasureRedPeriodW_M(CaldataBlock* block, uint32_t* count, uint16_t periods);
+int ChromaMeasureGreenPeriodW_M(CaldataBlock* block, uint32_t* count, uint16_t periods);
+int ChromaMeasureBluePeriodW_M(CaldataBlock* block, uint32_t* count, uint16_t periods);
+int ChromaTakeSingleChannelFreqMeas_M(
+    CaldataBlock* block, uint8_t channel, uint8_t argument, uint32_t* count, uint8_t* status);
+int ChromaMeasureLumEdge_M(CaldataBlock* block, uint32_t* count, uint8_t edges);
+// The luminance channel's frequency by periods or by edges; also kept in the block.
+int ChromaMeasureLCDLumPeriod_M(CaldataBlock* block, double* frequency);
+int ChromaMeasureLCDLumEdge_M(CaldataBlock* block, double* value);
+int ChromaMeasureLCDLumEdgeEx_M(CaldataBlock* block, double* value);
+int ChromaMeasureRawData_M(CaldataBlock* block, uint32_t counts[3]);
 int ChromaResetCalHeaderMeasData_M(CaldataBlock* block);
 int ChromaResetDarkCurrent_M(CaldataBlock* block);
 int ChromaStoreDarkCurrent_M(CaldataBlock* block, const double values[3]);
@@ -61,6 +75,16 @@ int ChromaGetGreenDataTO(uint32_t* count, uint8_t* missed);
 int ChromaGetBlueDataTO(uint32_t* count, uint8_t* missed);
 int ChromaMeasureRGBScaledEx(double rgb[3]);
 int ChromaMeasureXYZ(double xyz[3]);
+int ChromaMeasureXYZAvg(double xyz[3], double rgb[3], int n);
+int ChromaMeasureRedPeriodW(uint32_t* count, uint16_t periods);
+int ChromaMeasureGreenPeriodW(uint32_t* count, uint16_t periods);
+int ChromaMeasureBluePeriodW(uint32_t* count, uint16_t periods);
+int ChromaTakeSingleChannelFreqMeas(uint8_t channel, uint8_t argument, uint32_t* count, uint8_t* status);
+int ChromaMeasureLumEdge(uint32_t* count, uint8_t edges);
+int ChromaMeasureLCDLumPeriod(double* frequency);
+int ChromaMeasureLCDLumEdge(double* value);
+int ChromaMeasureLCDLumEdgeEx(double* value);
+int ChromaMeasureRawData(uint32_t counts[3]);
 int ChromaResetCalHeaderMeasData();
 int ChromaResetDarkCurrent();
 int ChromaStoreDarkCurrent(const double values[3]);

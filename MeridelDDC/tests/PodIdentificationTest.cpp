@@ -4,10 +4,13 @@
 #include "ChromaDevice.h"
 #include "PodRig.h"
 #include "QipFrame.h"
+#include "QipMeasure.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -212,6 +215,7 @@ TEST(PodIdentification, EachBlockActsOnItsOwnPod)
     a->eeprom[142] = 1;
     auto b = rig.attach("6.05", 256, "1-2");
     b->program(0x2222, 'x', 13);
+    b->putFloat(103, 0.25f);
     b->eeprom[142] = 7;
     pod::CaldataBlock blockA {}, blockB {};
     char text[16] = {};
@@ -242,6 +246,13 @@ TEST(PodIdentification, EachBlockActsOnItsOwnPod)
         { "sync mode supported", [](pod::CaldataBlock* k) { return long(pod::qipSupportsFunction_M(k, 5)); }, 0, 1 },
         { "extended calibrations", [](pod::CaldataBlock* k) { return long(pod::qipSupportsFunction_M(k, 8)); }, 0, 0 },
         { "time-out tick", [](pod::CaldataBlock* k) { return long(k->header.timeoutTickSeconds * 1e6); }, 21845, 1024 },
+        { "dark current",
+            [](pod::CaldataBlock* k) {
+                double dark[3] = {};
+                pod::qipGetDarkCurrentEx_M(k, dark);
+                return long(dark[0] * 1000);
+            },
+            0, 250 },
     };
     for (const Call& c : calls) {
         SCOPED_TRACE(c.name);
@@ -277,4 +288,37 @@ TEST(PodIdentification, ASmallEepromHasNoSecondPage)
     }
     EXPECT_EQ(pod::MDParseEEPROMpage2_M(&block), pod::kPodEepromSizeTest);
     pod::qipCloseCalibrator_M(&block);
+}
+
+// Calibration 1's date in the 24-character local form with its newline; the block must be open.
+TEST(PodIdentification, CalibrationDateInTheLocalForm)
+{
+    const char* const savedZone = std::getenv("TZ");
+    const std::string saved = savedZone ? savedZone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const std::pair<uint32_t, const char*> cases[] = {
+        { 0, "Thu Jan  1 00:00:00 1970\n" },
+        { 1700000000, "Tue Nov 14 22:13:20 2023\n" },
+        { 0xFFFFFFFFu, "Sun Feb  7 06:28:15 2106\n" }, // a blank date is a date too
+    };
+    for (const auto& c : cases) {
+        PodRig rig;
+        auto chip = rig.attach("5.05");
+        chip->program(1, 'A');
+        chip->putLong(50, c.first);
+        pod::CaldataBlock block {};
+        char text[32];
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(pod::qipGetCalibrationDate_M(&block, text), pod::kPodNotOpen);
+        ASSERT_EQ(pod::qipOpenUSBChroma_M(&block, text, 1), 0);
+        ASSERT_EQ(pod::qipGetCalibrationDate_M(&block, text), 0);
+        EXPECT_STREQ(text, c.second);
+        pod::qipCloseCalibrator_M(&block);
+    }
+    if (savedZone)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
 }
