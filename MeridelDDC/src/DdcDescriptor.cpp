@@ -108,18 +108,23 @@ void DisplayDDCDescriptor::setCapabilities(const MonitorCapabilities& caps)
     std::memcpy(bytes.data() + Capabilities, caps.bytes.data(), MonitorCapabilities::kSize);
 }
 
-bool readDescriptorFile(const std::string& path, DisplayDDCDescriptor& record)
+bool takeDescriptorBytes(const void* bytes, size_t size, DisplayDDCDescriptor& record)
 {
-    std::string bytes;
-    if (path.empty() || !readFileUpTo(path, DisplayDDCDescriptor::kSize + 1, bytes)
-        || bytes.size() != DisplayDDCDescriptor::kSize)
+    if (!bytes || size != DisplayDDCDescriptor::kSize)
         return false;
     DisplayDDCDescriptor scratch;
-    std::memcpy(scratch.bytes.data(), bytes.data(), DisplayDDCDescriptor::kSize);
+    std::memcpy(scratch.bytes.data(), bytes, DisplayDDCDescriptor::kSize);
     if (scratch.s32(DisplayDDCDescriptor::Version) != DisplayDDCDescriptor::kVersion)
         return false;
     record = scratch;
     return true;
+}
+
+bool readDescriptorFile(const std::string& path, DisplayDDCDescriptor& record)
+{
+    std::string bytes;
+    return !path.empty() && readFileUpTo(path, DisplayDDCDescriptor::kSize + 1, bytes)
+        && takeDescriptorBytes(bytes.data(), bytes.size(), record);
 }
 
 dYxy paintAndMeasure(CCalTargetDisplayBase* painter, CGenericCalibrator* instrument, int r, int g, int b)

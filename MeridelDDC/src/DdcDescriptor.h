@@ -136,6 +136,8 @@ private:
 // Reads "ddc_descriptor.dat" into record: only a file of exactly 5,988 bytes with version 2 is
 // taken; anything else leaves record as it was and answers false.
 bool readDescriptorFile(const std::string& path, DisplayDDCDescriptor& record);
+// The same rule on bytes already read.
+bool takeDescriptorBytes(const void* bytes, size_t size, DisplayDDCDescriptor& record);
 
 } // namespace meridel
 
