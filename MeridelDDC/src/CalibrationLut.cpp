@@ -76,15 +76,16 @@ void* VerboseMeasurementThreadProc(void* argument)
     if (!p->m_set.usableCount()) {
         mdLog(kLogError, "Measurement set of %d patches refused: %d to %d are measured\n", total,
             _mdcmMeasurementSet::kMinUsablePatches, _mdcmMeasurementSet::kMaxUsablePatches);
-        p->setBusy(p->m_greyBusy, false);
         p->mdcmCancelCurrentProcess(true, true);
+        p->setBusy(p->m_greyBusy, false);
         return reinterpret_cast<void*>(intptr_t(0));
     }
     for (int k = 0; k < total; ++k) {
         dYxy reading;
         if (!p->mdcmTakeVerboseYxyMeasurement(&reading, p->m_set.patch(k))) {
-            p->setBusy(p->m_greyBusy, false);
+            // The cancel first: the waiting thread looks at it as soon as the flag clears.
             p->mdcmCancelCurrentProcess(true, true);
+            p->setBusy(p->m_greyBusy, false);
             return reinterpret_cast<void*>(intptr_t(0));
         }
         p->m_set.setReading(k, reading);
