@@ -112,6 +112,11 @@ constexpr int kEndedInStep = -1;
 
 } // namespace
 
+mdcmThreadCompletionMsg verificationCompletion(double averageDeltaE)
+{
+    return averageDeltaE < 2.0 ? MDCM_COMPLETE_VERIFY_PASSED : MDCM_COMPLETE_VERIFY_FAILED;
+}
+
 int CmdcmProcesses::mdcmDoCalibration()
 {
     m_previousBlack[0] = m_previousBlack[1] = 9999.0;
@@ -459,8 +464,7 @@ void* mdcmDoVerifyThreadProc(void* argument)
         p->waitUntil([p] { return !p->m_greyBusy; });
         if (p->mdcmCheckCancelState() != 2 && !p->IsCancelling() && gradeGreys(p, false)) {
             SavePerformanceData(p);
-            p->mdcmSendThreadCompleteMessage(p->m_stats.averageDeltaE >= 2.0 ? MDCM_COMPLETE_VERIFY_FAILED
-                                                                             : MDCM_COMPLETE_VERIFY_PASSED);
+            p->mdcmSendThreadCompleteMessage(verificationCompletion(p->m_stats.averageDeltaE));
             return threadResult(0);
         }
     }

@@ -398,6 +398,9 @@ bool monitorPreCalibrationSetup(CVesaMonitorBase* monitor);
 void monitorDiscoverDigitalColorTemp(CVesaMonitorBase* monitor);
 int16_t monitorDarkGreyPoint(CVesaMonitorBase* monitor);
 bool LostI2CFailureCheck(CmdcmProcesses*);
+// The verification's verdict: passed below an average colour difference of 2.0; an average that
+// is not a number (nothing measurable) fails.
+mdcmThreadCompletionMsg verificationCompletion(double averageDeltaE);
 
 } // namespace meridel
 

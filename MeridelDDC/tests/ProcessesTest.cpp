@@ -5,7 +5,9 @@
 #include "Diagnostics.h"
 #include "Folders.h"
 #include "Monitor.h"
+#include "MeridelCalibrator.h"
 #include "MonitorWorld.h"
+#include "PodRig.h"
 #include "Processes.h"
 #include "SceneSimulation.h"
 
@@ -17,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -126,6 +131,35 @@ void* onComplete(void* argument)
         g_host->completions.push_back(int(reinterpret_cast<intptr_t>(argument)));
     }
     g_host->changed.notify_all();
+    return nullptr;
+}
+
+struct Prompts {
+    std::vector<std::string> shown;
+    std::vector<std::array<double, 3>> manualRatios;
+    int moreReadings = 0;
+} g_prompts;
+
+void* onShowAndWait(void* argument)
+{
+    auto* record = static_cast<MdcmCallbackRecord*>(argument);
+    g_prompts.shown.emplace_back(record->text);
+    record->reply = 1;
+    return nullptr;
+}
+
+void* onManualWhite(void* argument)
+{
+    auto* record = static_cast<MdcmCallbackRecord*>(argument);
+    g_prompts.manualRatios.push_back({ record->ratios[0], record->ratios[1], record->ratios[2] });
+    record->reply = g_prompts.moreReadings-- > 0 ? 3 : 1;
+    return nullptr;
+}
+
+void* onLoadString(void* argument)
+{
+    auto* record = static_cast<MdcmCallbackRecord*>(argument);
+    std::snprintf(record->buffer, 256, "host text %d", record->number);
     return nullptr;
 }
 
@@ -395,6 +429,128 @@ TEST_F(ProcessRig, NativeGammaVerificationHasNoLuminanceError)
     ASSERT_TRUE(process.QualityReport(full));
     const std::string text(full);
     EXPECT_EQ(text.substr(text.size() - 15), "Gamma: Native\n\n");
+}
+
+TEST(VerificationVerdict, AverageOfTwoFails)
+{
+    struct Case {
+        double average;
+        int completion;
+    };
+    const Case cases[] = { { 1.999, MDCM_COMPLETE_VERIFY_PASSED }, { 0, MDCM_COMPLETE_VERIFY_PASSED },
+        { 2.0, MDCM_COMPLETE_VERIFY_FAILED }, { 7.5, MDCM_COMPLETE_VERIFY_FAILED },
+        { std::nan(""), MDCM_COMPLETE_VERIFY_FAILED } };
+    for (const auto& c : cases)
+        EXPECT_EQ(verificationCompletion(c.average), c.completion) << c.average;
+}
+
+TEST_F(ProcessRig, AmbientSearchWhenTheBlackIsAlreadyBrighter)
+{
+    monitor->dsdb.block.setS16(1780, 60);
+    process.m_darkTarget = 0.01;
+    process.mdcmDoAmbientMeasurement();
+    ASSERT_TRUE(host.waitForCompletion());
+    EXPECT_EQ(host.completions, std::vector<int> { MDCM_COMPLETE_AMBIENT });
+    EXPECT_EQ(control(0x10), 60) << "the stored brightness, untouched by the search";
+    EXPECT_NE(std::find(host.messages.begin(), host.messages.end(), "Ambient Correction Process Complete! "),
+        host.messages.end());
+}
+
+TEST_F(ProcessRig, AmbientSearchRaisesTheBlack)
+{
+    monitor->dsdb.block.setS16(1780, 30);
+    process.m_darkTarget = 0.5;
+    process.mdcmDoAmbientMeasurement();
+    ASSERT_TRUE(host.waitForCompletion());
+    EXPECT_EQ(host.completions, std::vector<int> { MDCM_COMPLETE_AMBIENT });
+    EXPECT_GT(control(0x10), 30);
+    EXPECT_LE(control(0x10), 100);
+}
+
+TEST_F(ProcessRig, ScreenCheckAndGamma)
+{
+    EXPECT_TRUE(process.puckOnScreen());
+    ASSERT_TRUE(process.mdcmSetDisplayBrightness(5)); // white 8 cd/m2
+    EXPECT_FALSE(process.puckOnScreen());
+
+    process.m_set.setValid(true);
+    process.m_set.setReading(13, { 30, 0.3127, 0.329, 0 });
+    process.m_set.setReading(21, { 120, 0.3127, 0.329, 0 });
+    const double expected = (std::log10(120.0) - std::log10(30.0)) / (std::log10(1.0) - std::log10(135 / 255.0));
+    EXPECT_NEAR(process.GetGamma(), expected, 1e-9);
+    process.m_set.setPatch(13, process.m_set.patch(21));
+    EXPECT_DOUBLE_EQ(process.GetGamma(), -1.0);
+    process.m_set.setValid(false);
+    double white = 0;
+    EXPECT_FALSE(process.mdcmGetMeasuredWhiteLuminance(&white));
+    EXPECT_DOUBLE_EQ(white, -1.0);
+}
+
+TEST_F(ProcessRig, DescriptorCopiesAndSelf)
+{
+    const DisplaySystemDescriptorBlock before = monitor->dsdb.block;
+    const size_t reads = instrument.counts.size();
+    EXPECT_TRUE(process.mdcmSetDSDB(process.workingDescriptor()));
+    EXPECT_TRUE(monitor->dsdb.block == before);
+    EXPECT_EQ(instrument.counts.size(), reads);
+    ASSERT_TRUE(process.SaveDSDBCopy());
+    process.workingDescriptor()->setU32(0, 7);
+    ASSERT_TRUE(process.RestoreDSDBCopy());
+    EXPECT_EQ(process.workingDescriptor()->u32(0), 34112u);
+}
+
+TEST_F(ProcessRig, MessagesFromTheHostOrBuiltIn)
+{
+    char text[256];
+    ASSERT_TRUE(process.LoadStringFromID(text, 27));
+    EXPECT_STREQ(text, "Cancelling calibration, please wait...");
+    process.mdcmSetCallback(MDCM_CB_LOAD_STRING, onLoadString);
+    ASSERT_TRUE(process.LoadStringFromID(text, 27));
+    EXPECT_STREQ(text, "host text 27");
+    EXPECT_FALSE(process.ShowWarning(1)) << "no warning callback";
+    EXPECT_FALSE(process.ShowStringAndWait(2)) << "no show-and-wait callback";
+}
+
+TEST_F(ProcessRig, ManualPrompts)
+{
+    g_prompts = {};
+    g_prompts.moreReadings = 1;
+    DisplaySystemDescriptorBlock& block = monitor->dsdb.block;
+    block.setU8(1592, 0);
+    block.setF64(1584, 6500);
+    for (size_t flag : { 8751, 8752, 8753 })
+        block.setU8(flag, 1);
+    process.mdcmSetCallback(MDCM_CB_SHOW_AND_WAIT, onShowAndWait);
+    process.mdcmSetCallback(MDCM_CB_MANUAL_WHITE, onManualWhite);
+    ASSERT_TRUE(process.DoPreCalSteps());
+    const std::vector<std::string> expected = { "Please adjust Contrast to the highest setting and press Next.",
+        "Please set color temperature on display to setting closest to 6500 and press Next." };
+    EXPECT_EQ(g_prompts.shown, expected);
+    ASSERT_EQ(g_prompts.manualRatios.size(), 2u) << "one more reading asked for";
+    const auto& r = g_prompts.manualRatios[0];
+    EXPECT_DOUBLE_EQ(std::max({ r[0], r[1], r[2] }), 1.0);
+}
+
+TEST_F(ProcessRig, CalibrationWithTheLibrarysPod)
+{
+    podtest::PodRig pods;
+    pods.backend->attach(podtest::podAt("1-1"), sim::SimulatedColorimeterPod::onSceneDisplay(4711, kSceneDisplay));
+    CMeridelCalibrator pod;
+    ASSERT_TRUE(pod.AutoAttach());
+    ASSERT_TRUE(pod.SetDisplayTechnologyType(CAL_DISPLAY_LCD));
+    context.instrument = &pod;
+    ASSERT_TRUE(process.mdcmInit());
+    process.mdcmDoCalibration();
+    ASSERT_TRUE(host.waitForCompletion());
+    EXPECT_EQ(host.completions, std::vector<int> { MDCM_COMPLETE_CALIBRATED });
+    dYxy target { 100.0, 0.3127, 0.329, 1 - 0.3127 - 0.329 };
+    process.mdcmCalibrationWhitePointCalculate(&target, true);
+    EXPECT_TRUE(process.mdcmCheckRGBRatioTolerance(&process.m_whiteRatio, whiteTolerance))
+        << process.m_whiteRatio.R << " " << process.m_whiteRatio.G << " " << process.m_whiteRatio.B;
+    CloseColorDebugFiles();
+    const std::string report = meridel::testing::readText(pocketaFilePath("Calibration Report.txt"));
+    EXPECT_NE(report.find("Calibrator Serial # 4711\n"), std::string::npos);
+    pod.CloseCalibrator();
 }
 
 struct CancelCase {
