@@ -47,8 +47,11 @@ void matrixTimes(const double m[9], const double v[3], double out[3])
 
 bool CmdcmProcesses::mdcmGetGrayScaleData()
 {
-    if (CanContinueRunning())
-        BeginThread(VerboseMeasurementThreadProc, this);
+    // A pass that cannot start must not leave its waiter on the busy flag.
+    if (CanContinueRunning() && BeginThread(VerboseMeasurementThreadProc, this) == 0) {
+        mdcmCancelCurrentProcess(true, true);
+        setBusy(m_greyBusy, false);
+    }
     return true;
 }
 

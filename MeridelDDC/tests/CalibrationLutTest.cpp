@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -131,6 +132,25 @@ TEST_F(LutFixture, SmoothingTheIdentityKeepsIt)
     std::string first;
     std::getline(file, first);
     EXPECT_EQ(first, "LUT Before smoothing:");
+}
+
+TEST_F(LutFixture, TrimmingToARequestedBlackLiftsTheFoot)
+{
+    CMDGammaRamp ramp;
+    for (int j = 0; j < 256; ++j)
+        ramp.red[j] = ramp.green[j] = ramp.blue[j] = static_cast<uint16_t>(257 * j);
+    dYxy readings[3] = { { 0.2, 0.3127, 0.329, 0 }, { 30, 0.3127, 0.329, 0 }, { 120, 0.3127, 0.329, 0 } };
+    double levels[3] = { 0, 0.5, 1 };
+    CMDGammaRamp untouched = ramp;
+    p.TrimLUTToDesiredLuminance(readings, levels, 3, &ramp);
+    EXPECT_EQ(std::memcmp(&ramp, &untouched, sizeof ramp), 0) << "neither luminance asked for: unchanged";
+
+    store.block.setU8(1613, 1);
+    store.block.setF64(1624, 15.1); // half-way up the first segment
+    p.TrimLUTToDesiredLuminance(readings, levels, 3, &ramp);
+    EXPECT_NEAR(ramp.green[0], 0.25 * 65535, 0.01 * 65535);
+    EXPECT_NEAR(ramp.green[255], 65535, 1);
+    EXPECT_LT(ramp.green[100], ramp.green[101]);
 }
 
 TEST(LutToolsTest, SearchesAndWeightedAverage)
