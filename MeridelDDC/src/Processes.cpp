@@ -169,6 +169,11 @@ CmdcmProcesses::CmdcmProcesses()
 CmdcmProcesses::~CmdcmProcesses()
 {
     // The threads are detached; the object stays until the last of them has returned.
+    waitForThreadsToEnd();
+}
+
+void CmdcmProcesses::waitForThreadsToEnd()
+{
     std::unique_lock<std::mutex> lock(m_waitLock);
     m_waitChanged.wait(lock, [this] { return m_threads == 0; });
 }

@@ -254,6 +254,9 @@ public:
         std::unique_lock<std::mutex> lock(m_waitLock);
         m_waitChanged.wait(lock, done);
     }
+    // How a host learns that every thread of the object has returned (callback 2 comes just
+    // before a process thread's end).
+    void waitForThreadsToEnd();
     void setBusy(std::atomic<bool>& flag, bool value);
     void setCancelState(int32_t state);
 

@@ -553,6 +553,51 @@ TEST_F(ProcessRig, CalibrationWithTheLibrarysPod)
     pod.CloseCalibrator();
 }
 
+// A monitor that takes a hardware LUT, and answers the LUT load as told.
+class HardwareLutMonitor : public CVesaMonitorBase {
+public:
+    bool SupportsDisplayHardwareLUT() override { return true; }
+    bool SetLUT() override
+    {
+        ++loads;
+        return loadSucceeds;
+    }
+    bool SetLinearLUT() override { return true; }
+    bool loadSucceeds = true;
+    int loads = 0;
+};
+
+TEST_F(ProcessRig, HardwareLutStepMeasuresTheGreysAndLoads)
+{
+    struct Case {
+        bool loads;
+        int completion;
+    };
+    for (const Case c : { Case { true, MDCM_COMPLETE_CALIBRATED }, Case { false, MDCM_COMPLETE_LUT_NOT_LOADED } }) {
+        HardwareLutMonitor lutMonitor;
+        lutMonitor.loadSucceeds = c.loads;
+        lutMonitor.dsdb.block = monitor->dsdb.block;
+        context.monitor = &lutMonitor;
+        context.dsdb = &lutMonitor.dsdb;
+        host.completions.clear();
+        host.patches.clear();
+        ASSERT_TRUE(process.mdcmInit());
+        process.mdcmDoCalibration();
+        ASSERT_TRUE(host.waitForCompletion());
+        EXPECT_EQ(host.completions, std::vector<int> { c.completion });
+        EXPECT_EQ(lutMonitor.loads, 1);
+        EXPECT_EQ(host.patches.size(), 22u) << "one measuring pass of the default set";
+        uint16_t lut[3][256];
+        lutMonitor.dsdb.block.loadDeviceLut(lut);
+        EXPECT_EQ(lut[1][128], 128 * 257) << "identity: the correction is in the curves";
+        double curves[3][18];
+        EXPECT_TRUE(lutMonitor.dsdb.GetLutDoubleVals(curves[0], curves[1], curves[2]));
+        process.waitForThreadsToEnd(); // before the monitor goes
+    }
+    context.monitor = monitor;
+    context.dsdb = &monitor->dsdb;
+}
+
 struct CancelCase {
     const char* name;
     int cancelAtPatch;
