@@ -89,8 +89,7 @@ bool CmdcmProcesses::mdcmCheckRGBRatioTolerance(const dRGB* r, double tolerance)
 
 bool CmdcmProcesses::mdcmCalibrationWhitePointCalculate(dYxy* target, bool relative)
 {
-    if (!gColorDebugFP)
-        InitColorDebugFile();
+    ensureColorDebugFile();
     colorDebug("\n<<-->> mdcmCalibrationWhitePointCalculate (Begin) {\n");
     colorDebug("\nmdcmCalibrationWhitePointCalculate::: (Yxy) %f, %f, %f\n", target->Y, target->x, target->y);
     setBusy(m_whiteBusy, true);

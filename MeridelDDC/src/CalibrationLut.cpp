@@ -92,8 +92,7 @@ void* VerboseMeasurementThreadProc(void* argument)
             return reinterpret_cast<void*>(intptr_t(0));
         }
         p->m_set.setReading(k, reading);
-        if (!gColorDebugFP)
-            InitColorDebugFile();
+        ensureColorDebugFile();
         colorDebug("VerboseMeasurementThreadProc mdcmTakeVerboseYxyMeasurement Yxy = (%f, %f, %f)\n", reading.Y,
             reading.x, reading.y);
         if (p->mdcmCheckCancelState() == 0) {

@@ -95,13 +95,27 @@ std::string mdcmReportPath(const char* name)
     return pocketaFilePath(name);
 }
 
-void InitColorDebugFile()
+namespace {
+void openColorDebugLocked()
 {
-    std::lock_guard<std::mutex> lock(colorDebugLock());
     if (gColorDebugFP)
         std::fclose(gColorDebugFP);
     const std::string path = mdcmReportPath("Color Debug.txt");
     gColorDebugFP = path.empty() ? nullptr : fopenForDataLogging(path.c_str(), "w");
+}
+} // namespace
+
+void InitColorDebugFile()
+{
+    std::lock_guard<std::mutex> lock(colorDebugLock());
+    openColorDebugLocked();
+}
+
+void ensureColorDebugFile()
+{
+    std::lock_guard<std::mutex> lock(colorDebugLock());
+    if (!gColorDebugFP)
+        openColorDebugLocked();
 }
 
 void CloseColorDebugFiles()

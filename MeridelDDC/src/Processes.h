@@ -130,6 +130,8 @@ const char* mdcmBuiltInMessage(int number);
 // Where the reports go: the library's private data folder.
 std::string mdcmReportPath(const char* name);
 void InitColorDebugFile();
+// Opens "Color Debug.txt" for writing when it is closed (a trace that finds it closed starts it anew).
+void ensureColorDebugFile();
 void CloseColorDebugFiles();
 // One trace line to "Color Debug.txt" while it is open.
 void colorDebug(const char* format, ...) __attribute__((format(printf, 1, 2)));

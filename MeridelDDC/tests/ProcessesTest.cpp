@@ -369,6 +369,7 @@ TEST_F(ProcessRig, CalibrationBringsTheWhiteToTheTarget)
     process.mdcmDoCalibration();
     ASSERT_TRUE(host.waitForCompletion());
     EXPECT_EQ(host.completions, std::vector<int> { MDCM_COMPLETE_CALIBRATED });
+    process.waitForThreadsToEnd();
     EXPECT_EQ(gColorDebugFP, nullptr) << "closed at the end";
     const std::string debug = meridel::testing::readText(pocketaFilePath("Color Debug.txt"));
     EXPECT_NE(debug.find("Display does not support hardware LUTs, skipping non-digital step"), std::string::npos);
@@ -543,6 +544,7 @@ TEST_F(ProcessRig, CalibrationWithTheLibrarysPod)
     process.mdcmDoCalibration();
     ASSERT_TRUE(host.waitForCompletion());
     EXPECT_EQ(host.completions, std::vector<int> { MDCM_COMPLETE_CALIBRATED });
+    process.waitForThreadsToEnd();
     dYxy target { 100.0, 0.3127, 0.329, 1 - 0.3127 - 0.329 };
     process.mdcmCalibrationWhitePointCalculate(&target, true);
     EXPECT_TRUE(process.mdcmCheckRGBRatioTolerance(&process.m_whiteRatio, whiteTolerance))
