@@ -5,6 +5,7 @@
 #include "DdcTestRig.h"
 #include "Folders.h"
 #include "RecordingPainter.h"
+#include "SceneSimulation.h"
 
 #include <MeridelDDC/MeridelDDC.h>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,6 +49,14 @@ void inChild(void (*body)())
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
+        // Folders of the child's own: what its discovery stores must not meet another test's.
+        std::string root = std::string(std::getenv("HOME")) + "/pod-road-XXXXXX";
+        if (!::mkdtemp(root.data()))
+            std::_Exit(2);
+        for (const char* sub : { "/data", "/state" })
+            ::mkdir((root + sub).c_str(), 0700);
+        ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
         body();
         std::fflush(nullptr);
         std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
@@ -61,6 +71,10 @@ TEST(PodRoad, DiscoveryMeasuredByTheLibrarysPod)
     inChild([] {
         ::setenv("VELQUOR_SIMULATION", "1", 1);
         writeScene();
+        // This scene's monitors, whatever an earlier test of the process left installed.
+        Backends backends;
+        ASSERT_TRUE(sim::fillSceneBackends(backends));
+        test::installBackends(backends);
         podtest::PodRig pods;
         pods.backend->attach(podtest::podAt("1-1"), sim::SimulatedColorimeterPod::onSceneDisplay(4711, 0));
         CMeridelCalibrator pod;
