@@ -229,6 +229,7 @@ struct ProcessRig : ::testing::Test {
     }
     ~ProcessRig() override
     {
+        process.waitForThreadsToEnd(); // their last callbacks use the host
         test::installBackends(Backends {});
         sim::SimulatedI2cDev::detachAll();
         g_host = nullptr;
