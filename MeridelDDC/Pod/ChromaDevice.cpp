@@ -547,4 +547,34 @@ int MDParseEEPROMpage2() { return MDParseEEPROMpage2_M(&allocatedBlock); }
 int MDParseExtendedEEPROM() { return MDParseExtendedEEPROM_M(&allocatedBlock); }
 int ChromaInitialize() { return ChromaInitialize_M(&allocatedBlock); }
 
+int ChromaSendDataOnly_M(CaldataBlock* block, const uint8_t* bytes, int length)
+{
+    return IOSendData_M(block, bytes, length);
+}
+int ChromaClearBuffer_M(CaldataBlock* block) { return IOClearBuffer_M(block); }
+int ChromaExistingClose_M(CaldataBlock* block) { return IOCloseExisting_M(block); }
+int ChromaGetPortHandle_M(CaldataBlock*, int* handle)
+{
+    *handle = 0;
+    return kPodOk;
+}
+int ChromaSetTimeOut_M(CaldataBlock*, uint8_t, int32_t) { return kPodOk; }
+int ChromaSetMeasurementTimeOut_M(CaldataBlock*, int32_t) { return kPodOk; }
+void ChromaSetCommDebugging_M(CaldataBlock*, int) {}
+void ChromaSendSerialHeader_M(CaldataBlock*) {}
+int ChromaSendDataOnly(const uint8_t* bytes, int length) { return ChromaSendDataOnly_M(&allocatedBlock, bytes, length); }
+int ChromaClearBuffer() { return ChromaClearBuffer_M(&allocatedBlock); }
+int ChromaExistingClose() { return ChromaExistingClose_M(&allocatedBlock); }
+int ChromaGetPortHandle(int* handle) { return ChromaGetPortHandle_M(&allocatedBlock, handle); }
+int ChromaSetTimeOut(uint8_t byte, int32_t value) { return ChromaSetTimeOut_M(&allocatedBlock, byte, value); }
+int ChromaSetMeasurementTimeOut(int32_t value) { return ChromaSetMeasurementTimeOut_M(&allocatedBlock, value); }
+void ChromaSetCommDebugging(int on) { ChromaSetCommDebugging_M(&allocatedBlock, on); }
+void ChromaSendSerialHeader() { ChromaSendSerialHeader_M(&allocatedBlock); }
+
+int ChromaGetTimeOut(uint8_t* byte, int32_t* value) { return ChromaGetTimeOut_M(&allocatedBlock, byte, value); }
+int ChromaSendGetData(int ignored, const uint8_t* frame, int length, uint8_t* reply, int* replyLength)
+{
+    return ChromaSendGetData_M(&allocatedBlock, ignored, frame, length, reply, replyLength);
+}
+
 } // namespace meridel::pod

@@ -50,6 +50,23 @@ int ChromaMeasureLCDLumPeriod_M(CaldataBlock* block, double* frequency);
 int ChromaMeasureLCDLumEdge_M(CaldataBlock* block, double* value);
 int ChromaMeasureLCDLumEdgeEx_M(CaldataBlock* block, double* value);
 int ChromaMeasureRawData_M(CaldataBlock* block, uint32_t counts[3]);
+// A channel's frequency by periods, as many as fill the target (at most 255), less its dark signal.
+int ChromaMeasureLCDRed_M(CaldataBlock* block, double* frequency);
+int ChromaMeasureLCDGreen_M(CaldataBlock* block, double* frequency);
+int ChromaMeasureLCDBlue_M(CaldataBlock* block, double* frequency);
+int ChromaMeasureLCDLum_M(CaldataBlock* block, double* value);
+int ChromaMeasurePeriod25uSecRes_M(CaldataBlock* block, uint32_t* count);
+int ChromaGetNumEdgesForMeasW_M(CaldataBlock* block, uint8_t channel, uint16_t* edges);
+int ChromaMeasureRGBEdgeWC5_M(CaldataBlock* block, uint32_t* count, uint8_t* byte);
+int ChromaMeasureRGBAvg_M(CaldataBlock* block, double rgb[3]);
+int ChromaMeasureXYZW_M(CaldataBlock* block, double xyz[3]);
+int ChromaMeasureRGBbyPeriodScaled_M(CaldataBlock* block, double rgb[3], uint8_t red, uint8_t green, uint8_t blue);
+int ChromaMeasureXYZbyPeriod_M(CaldataBlock* block, double xyz[3], uint8_t red, uint8_t green, uint8_t blue);
+// rgb = the inverse of the block's matrix x XYZ; -500 when the matrix has no inverse.
+int ChromaDetermineEquivalentRGBValues_M(CaldataBlock* block, double X, double Y, double Z, double rgb[3]);
+int ChromaDetermineEquivalentRGBValuesEx_M(CaldataBlock* block, const double xyz[3], double rgb[3]);
+// Y, x, y, z of matrix x rgb; -501 (x, y, z 0) when X + Y + Z is 0.
+int ChromaConvertRGBToYxyThroughMatrix_M(CaldataBlock* block, const double rgb[3], double Yxyz[4]);
 int ChromaResetCalHeaderMeasData_M(CaldataBlock* block);
 int ChromaResetDarkCurrent_M(CaldataBlock* block);
 int ChromaStoreDarkCurrent_M(CaldataBlock* block, const double values[3]);
@@ -85,9 +102,27 @@ int ChromaMeasureLCDLumPeriod(double* frequency);
 int ChromaMeasureLCDLumEdge(double* value);
 int ChromaMeasureLCDLumEdgeEx(double* value);
 int ChromaMeasureRawData(uint32_t counts[3]);
+int ChromaMeasureLCDRed(double* frequency);
+int ChromaMeasureLCDGreen(double* frequency);
+int ChromaMeasureLCDBlue(double* frequency);
+int ChromaMeasureLCDLum(double* value);
+int ChromaMeasurePeriod25uSecRes(uint32_t* count);
+int ChromaGetNumEdgesForMeasW(uint8_t channel, uint16_t* edges);
+int ChromaMeasureRGBEdgeWC5(uint32_t* count, uint8_t* byte);
+int ChromaMeasureRGBAvg(double rgb[3]);
+int ChromaMeasureXYZW(double xyz[3]);
+int ChromaMeasureRGBbyPeriodScaled(double rgb[3], uint8_t red, uint8_t green, uint8_t blue);
+int ChromaMeasureXYZbyPeriod(double xyz[3], uint8_t red, uint8_t green, uint8_t blue);
+int ChromaDetermineEquivalentRGBValues(double X, double Y, double Z, double rgb[3]);
+int ChromaDetermineEquivalentRGBValuesEx(const double xyz[3], double rgb[3]);
+int ChromaConvertRGBToYxyThroughMatrix(const double rgb[3], double Yxyz[4]);
 int ChromaResetCalHeaderMeasData();
 int ChromaResetDarkCurrent();
 int ChromaStoreDarkCurrent(const double values[3]);
+
+int ChromaMeasureRedPeriod(uint32_t* count, uint8_t periods);
+int ChromaMeasureGreenPeriod(uint32_t* count, uint8_t periods);
+int ChromaMeasureBluePeriod(uint32_t* count, uint8_t periods);
 
 } // namespace meridel::pod
 

@@ -66,8 +66,6 @@ void DisplayDDCDescriptor::setDefaults()
     setS16(SaturationControl, -1);
     setS16(SaturationControlValue, -1);
     setS16(BlackLevelControl, -1);
-    // The capabilities' MCCS version reads as missing until a monitor's record is copied in.
-    setF32(Capabilities + 4656, -1.0f);
     for (int i = 0; i < 6; ++i)
         setS16(SavedControls + 2 * size_t(i), 50);
 }
@@ -374,16 +372,20 @@ unsigned CDisplayDDCDescriptor::DiscoverSaturationValue()
         painter->DisplayColor(0);
     }
     double Y[8] = {};
+    // The screen stays white: every step is a reading only.
+    const auto reading = [this]() {
+        dYxy r;
+        if (instrument)
+            instrument->MeasureYxy(&r, 1);
+        return r.Y;
+    };
     write(0x12, maximum);
     sleepMs(4000);
-    Y[0] = measure(255, 255, 255).Y;
+    Y[0] = reading();
     for (int k = 1; k <= 7; ++k) {
         write(0x12, maximum - maximum * k / 8);
         sleepMs(4000);
-        dYxy reading;
-        if (instrument)
-            instrument->MeasureYxy(&reading, 1);
-        Y[k] = reading.Y;
+        Y[k] = reading();
         trace(file, "%8.4f\n", Y[k]);
     }
     write(0x12, current);

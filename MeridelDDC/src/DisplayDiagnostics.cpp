@@ -3,6 +3,8 @@
 #include "Diagnostics.h"
 #include "MonitorWorld.h"
 
+#include <cstring>
+
 namespace meridel {
 
 int CMonitorWorldBase::GenerateDisplayDiagnostics(char*)
@@ -97,9 +99,12 @@ int CMonitorWorldBase::GenerateDisplayDiagnostics(char*)
         }
         const uint8_t* caps = monitor->GetCapabilitiesStringBuffer();
         const int length = monitor->GetCapabilitiesStringLength();
-        if (monitor->capabilitiesValid || (monitor->forcedNonDigital() && caps && length > 0 && caps[0] != 0)) {
+        if (monitor->capabilitiesValid || (monitor->forcedNonDigital() && caps && caps[0] != 0)) {
             LogMessage(file, "\n   Capabilities Dump:\n");
-            LogMsgMemDump(file, caps, length > 0 ? static_cast<size_t>(length) : 0);
+            // A text that did not parse has no recorded length: dump what was read.
+            const size_t n = length > 0 ? static_cast<size_t>(length)
+                                        : strnlen(reinterpret_cast<const char*>(caps), CVesaMonitorBase::kRawCapabilitiesSize);
+            LogMsgMemDump(file, caps, n);
         } else {
             LogMessage(file, "\n   Warning: No valid Monitor Capability information\n");
         }

@@ -108,11 +108,12 @@ int MeridelDDCGetMonitorName(int x, int y, char* name)
     if (!monitor || !name)
         return 0;
     std::string text;
-    const bool named = monitor->GetNameFromEDID(text);
+    if (!monitor->GetNameFromEDID(text) || text.empty())
+        return 0;
     const size_t n = std::min(text.size(), kMonitorNameCapacity - 1);
     std::memcpy(name, text.data(), n);
     name[n] = '\0';
-    return named && !text.empty() ? 1 : 0;
+    return 1;
 }
 
 int MeridelDDCGetMonitorDirectDeviceID(int x, int y, unsigned int* id)

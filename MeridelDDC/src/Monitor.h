@@ -132,6 +132,11 @@ public:
     };
     virtual bool BuildMDFFileNameFromEDID(std::string* out);
     virtual bool ProcessMonitorProfileFile();
+    // The settings of a loaded definition (file: its name, for the diagnostics lines).
+    bool ApplyMonitorDefinition(const CMDFParser& parser, const std::string& file);
+    // Prepares the monitor for calibration with the list's default preset: its stored block or a
+    // new one, its preset in the list, its definition file, its preset choice. False without EDID.
+    virtual bool SelectMonitor(CPresetList& presets);
     virtual int SelectBestPreset(PresetProbe* chosen);
     virtual bool GetGainAndBiasValues(MAX_GAIN_BIAS_DATA* data);
     virtual bool GetMaximumGains();
@@ -142,6 +147,7 @@ public:
     void setPreferredPreset(int value) { dsdb.block.setS16(DisplaySystemDescriptorBlock::kPreferredPreset, value); }
 
     bool mdfProcessed = false;
+    bool newlySelected = false, dsdbMismatch = false, presetCreated = false, presetChanged = false;
     CMDFParser::VCPExInfoStruct extraControls[kMaxExtraControls];
     int extraControlCount = 0;
     MAX_GAIN_BIAS_DATA presetLimits[kMaxPresetLimits];

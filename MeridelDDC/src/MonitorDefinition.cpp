@@ -70,6 +70,11 @@ bool CVesaMonitorBase::ProcessMonitorProfileFile()
     const std::string path = pathInsideFolder(folder, safeFileName(file));
     if (path.empty() || !parser.LoadFromFile(path))
         return false;
+    return ApplyMonitorDefinition(parser, file);
+}
+
+bool CVesaMonitorBase::ApplyMonitorDefinition(const CMDFParser& parser, const std::string& file)
+{
     DisplaySystemDescriptorBlock& block = dsdb.block;
     MonitorColorData color = block.colorData();
     int16_t overridden[3];
@@ -245,6 +250,113 @@ bool CVesaMonitorBase::ProcessMonitorProfileFile()
             ceiling = 0;
     block.setColorData(color);
     mdfProcessed = true;
+    return true;
+}
+
+bool CVesaMonitorBase::SelectMonitor(CPresetList& presets)
+{
+    constexpr size_t kPresetRecord = DisplaySystemDescriptorBlock::kPreset;
+    const auto takePreset = [this](const WorkSpaceDescriptorEx& record) {
+        std::memcpy(dsdb.block.bytes.data() + kPresetRecord, record.bytes.data(), WorkSpaceDescriptorEx::kSize);
+    };
+    const auto blockPreset = [this]() {
+        WorkSpaceDescriptorEx record;
+        std::memcpy(record.bytes.data(), dsdb.block.bytes.data() + kPresetRecord, WorkSpaceDescriptorEx::kSize);
+        return record;
+    };
+    if (edidValid)
+        ParseEDIDV13(m_rawEdid.data(), edidInfo);
+    std::string key;
+    GetKeyNameFromEDID(key);
+    CPreset* chosen = presets.GetDefaultPreset();
+    if (chosen)
+        takePreset(chosen->record);
+    newlySelected = false;
+
+    // LoadDSDB takes the file into the monitor's block: put ours back when it is not this monitor's.
+    const DisplaySystemDescriptorBlock before = dsdb.block;
+    DisplaySystemDescriptorBlock scratch;
+    bool matched = false;
+    if (LoadDSDB(key, scratch) == 0) {
+        matched = (scratch.u8(DisplaySystemDescriptorBlock::kRunsDigitally) != 0) == DigitallyEnabled();
+        if (matched) {
+            SetValidityFlags();
+        } else {
+            dsdb.block = before;
+            dsdbMismatch = true;
+        }
+    }
+    GetChromaticities();
+    if (!matched || blockPreset().bytes[1620] == 0) {
+        newlySelected = true;
+        if (!edidValid && !GetEDIDString())
+            return false;
+        SetWhichPlatform(static_cast<uint16_t>(GetManufacturerID()));
+        MonitorColorData colour = dsdb.block.colorData();
+        colour.highestGain = 255;
+        colour.highestBias = 255;
+        dsdb.block.setColorData(colour);
+        if (deviceLutValid)
+            GetLUT();
+        DisplaySystemDescriptorBlock& block = dsdb.block;
+        block.setU32(0, DisplaySystemDescriptorBlock::kSize);
+        block.setS32(4, 0);
+        block.setS32(DisplaySystemDescriptorBlock::kColorData, 0);
+        block.setS16(kPresetRecord + 1768, controls.mccs[12].sControlValue);
+        block.setU8(8728, 0);
+        block.setS32(8732, 0);
+        block.setU8(DisplaySystemDescriptorBlock::kRunsDigitally, DigitallyEnabled() ? 1 : 0);
+        if (chosen)
+            takePreset(chosen->record);
+        SaveDSDB(key, dsdb.block, false);
+    }
+
+    CPreset preset;
+    preset.record = blockPreset();
+    const std::string name = preset.GetName();
+    CPreset* listed = presets.GetFromName(name.c_str());
+    if (!listed) {
+        auto* created = new CPreset;
+        created->record = preset.record;
+        presets.Add(created);
+        presets.Save();
+        presetCreated = true;
+    } else if (!listed->IsEqual(preset.record)) {
+        takePreset(listed->record);
+        dsdb.block.setU8(DisplaySystemDescriptorBlock::kRunsDigitally, DigitallyEnabled() ? 1 : 0);
+        SaveDSDB(key, dsdb.block, false);
+        presetChanged = true;
+    }
+    presets.SetDefaultPreset(name);
+
+    mdfProcessed = false;
+    if (ProcessMonitorProfileFile())
+        SaveDSDB(key, dsdb.block, false);
+    if (context.controller->IsSoftwareDDC() && !softDdcAllowed) {
+        SetForcedNonDigitalReason("No MDF Entry for SupportSoftDDC");
+        // The monitor owns its controller: the replaced one is closed and released, not leaked.
+        CDigitalController* replaced = context.controller;
+        replaced->CloseDevice(&context, 0);
+        SetController(new CNullController);
+        if (replaced != &nullController)
+            delete replaced;
+    }
+    if (RunningDigital() && preferredPreset() == -1) {
+        setPreferredPreset(SelectBestPreset(nullptr));
+        GetMaximumGains();
+        UpdateDSDB();
+    }
+    GetOSDControls();
+    brightnessAvailable = controls.mccs[12].valid != 0;
+    contrastAvailable = controls.mccs[14].valid != 0;
+    redGainAvailable = controls.mccs[17].valid != 0;
+    greenGainAvailable = controls.mccs[19].valid != 0;
+    blueGainAvailable = controls.mccs[20].valid != 0;
+    dsdb.block.setU8(kGainsAdjustable, controls.mccs[17].valid != 0);
+    dsdb.block.setU8(kDigitalColorTemperature, controls.mccs[52].valid != 0);
+    // One model keeps its preset in a register of its own.
+    if (RunningDigital() && m_rawEdid[8] == 0x38 && m_rawEdid[9] == 0xA3 && edidInfo.productCode() == 0x61BE)
+        SetControlVal(0xD8, preferredPreset());
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include "DdcDescriptor.h"
 #include "DdcTestRig.h"
 #include "Folders.h"
+#include "LibraryState.h"
+#include "MeridelDDC/MeridelDDC.h"
 #include "Monitor.h"
 #include "PreCalibration.h"
 
@@ -20,8 +22,8 @@ using meridel::testing::readText;
 
 namespace {
 
-// White of 160 cd/m2 at full brightness, a 2.2 gamma, a black floor that brightness scales as
-// well, contrast clipping white above 75 %.
+// White of 160 cd/m2 at full brightness and gains, a 2.2 gamma, a black floor that brightness
+// scales as well, contrast clipping white above 75 %.
 class LitInstrument : public CGenericCalibrator {
 public:
     LitInstrument(sim::SimulatedDdcMonitor& monitor, CCalTargetDisplayBase& painter)
@@ -42,10 +44,21 @@ public:
         }
         const double brightness = value(0x10) / 100.0;
         const double contrast = std::min(value(0x12), 75) / 75.0;
-        const double drive = m_painter.red / 255.0;
-        out->Y = (160 * contrast * std::pow(drive, 2.2) + 0.2) * brightness;
-        out->x = 0.3127;
-        out->y = 0.329;
+        // Additive sRGB primaries under the gains, over a D65 black floor.
+        static const double kPrimaries[3][2] = { { 0.64, 0.33 }, { 0.30, 0.60 }, { 0.15, 0.06 } };
+        static const double kWeights[3] = { 0.2126, 0.7152, 0.0722 };
+        static const int kGains[3] = { 0x16, 0x18, 0x1A };
+        const int16_t drive[3] = { m_painter.red, m_painter.green, m_painter.blue };
+        double X = 0.2 * 0.3127 / 0.329, Y = 0.2, Z = 0.2 * (1 - 0.3127 - 0.329) / 0.329;
+        for (int c = 0; c < 3; ++c) {
+            const double Yc = 160 * contrast * kWeights[c] * std::pow(drive[c] / 255.0, 2.2) * value(kGains[c]) / 255.0;
+            X += Yc * kPrimaries[c][0] / kPrimaries[c][1];
+            Y += Yc;
+            Z += Yc * (1 - kPrimaries[c][0] - kPrimaries[c][1]) / kPrimaries[c][1];
+        }
+        out->Y = Y * brightness;
+        out->x = X / (X + Y + Z);
+        out->y = Y / (X + Y + Z);
         out->z = 1 - out->x - out->y;
         return true;
     }
@@ -133,7 +146,7 @@ TEST(DescriptorRecord, ANewRecordHoldsTheDefaultsAtTheirOffsets)
     EXPECT_EQ(record.s32(DisplayDDCDescriptor::Version), 2);
     EXPECT_EQ(record.s16(DisplayDDCDescriptor::LuminanceControl), -1);
     EXPECT_EQ(record.savedControl(5), 50);
-    EXPECT_EQ(record.capabilities().mccsVersion(), -1.0f);
+    EXPECT_EQ(record.capabilities().presetCount(), 0) << "no capabilities until a monitor's are copied in";
 }
 
 TEST(DescriptorRecord, OnlyAWholeRecordOfVersionTwoIsTaken)
@@ -174,6 +187,10 @@ TEST(Discovery, SweepsBrightnessAndContrastOnTheVirtualClock)
     expected.insert(expected.end(), 8, 4000000);
     EXPECT_EQ(road.longWaits(), expected) << "5 s per brightness step and after the restore, 4 s per contrast step";
     EXPECT_TRUE(road.writesOf(0x14).empty()) << "no reset without a white point";
+    // Puck checks (2 patches each) before the brightness sweep (2 per step), the contrast steps
+    // (one white, then readings only) and the colours and greys.
+    EXPECT_EQ(road.painter.shown, (2 + 5 * 2) + (2 + 1) + (2 + 7 + 18));
+    EXPECT_EQ(road.instrument.readings, (2 + 5 * 2) + (2 + 8) + (2 + 7 + 18));
 
     EXPECT_TRUE(r.flag(DisplayDDCDescriptor::USERPreset1Present));
     EXPECT_EQ(r.presetCount(), 1);
@@ -306,6 +323,20 @@ TEST(PreCalibration, ThePresetTableAndTheReadingsDecide)
     ASSERT_FALSE(road.writesOf(0x14).empty());
     EXPECT_EQ(road.writesOf(0x14).front(), 6);
 
+    // The nearest preset keeps its native white: the target moves by the ratio and is reached.
+    road.rig.monitor->writes.clear();
+    run.targetLuminance = 100;
+    EXPECT_EQ(run.SetWhitePointNearestPreset(), kDDCStatusDone);
+    EXPECT_NEAR(run.targetLuminance, 100, 1) << "a D65 white needs no channel lowered";
+    EXPECT_NEAR(paintAndMeasure(&road.painter, &road.instrument, 255, 255, 255).Y, run.targetLuminance, 5);
+    // Gains without a positive one (a target below black) stop the step before any write.
+    road.rig.monitor->writes.clear();
+    run.targetLuminance = -100;
+    EXPECT_EQ(run.SetWhitePointNearestPreset(), kDDCStatusNoScreen);
+    EXPECT_EQ(run.targetLuminance, -100);
+    EXPECT_TRUE(road.writesOf(0x10).empty());
+    run.targetLuminance = 100;
+
     // A reading of no number is no screen, never success.
     road.instrument.blind = true;
     road.rig.monitor->writes.clear();
@@ -321,4 +352,53 @@ TEST(PreCalibration, ThePresetTableAndTheReadingsDecide)
     run.targetX = run.targetY = 0;
     road.instrument.blind = false;
     EXPECT_EQ(run.SetAbsoluteLuminance(), kDDCStatusNoLuminanceControl);
+}
+
+TEST(DescriptorRecord, InitialisationReadsBackWhatADiscoveryStored)
+{
+    Road road;
+    ASSERT_EQ(road.descriptor.DiscoverAll(0, 0), kDDCStatusDone);
+    const DisplayDDCDescriptor& discovered = road.descriptor.record;
+    const std::string path = pocketaFilePath("ddc_descriptor.dat");
+    ASSERT_TRUE(writeFileAtomically(path, discovered.bytes.data(), DisplayDDCDescriptor::kSize));
+    ASSERT_EQ(MeridelDDCInit(nullptr, nullptr), 1);
+    EXPECT_TRUE(libraryState().descriptor.record == discovered) << "byte for byte";
+
+    // A file of another size leaves the record and says so on the standard error stream.
+    const std::string shorter(discovered.bytes.begin(), discovered.bytes.end() - 1);
+    ASSERT_TRUE(writeFileAtomically(path, shorter.data(), shorter.size()));
+    libraryState().descriptor.record = DisplayDDCDescriptor();
+    ::testing::internal::CaptureStderr();
+    MeridelDDCInit(nullptr, nullptr);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Can't read ddc_descriptor.dat\n");
+    EXPECT_TRUE(libraryState().descriptor.record == DisplayDDCDescriptor());
+    std::remove(path.c_str());
+}
+
+TEST(PreCalibration, TheGainsConvergeOnTheWhitesChromaticity)
+{
+    Road road;
+    ASSERT_EQ(road.descriptor.DiscoverAll(0, 0), kDDCStatusDone);
+    CDDC_CalMethods run;
+    run.record = &road.descriptor.record;
+    run.painter = &road.painter;
+    run.instrument = &road.instrument;
+    run.monitor = &road.monitor;
+    run.bypassRGBGains = false;
+    run.targetLuminance = 100;
+    run.targetX = 0.30;
+    run.targetY = 0.31;
+    road.rig.sleeper.waits.clear();
+    EXPECT_EQ(run.SetWhitePointRGBGains(), kDDCStatusGainsConverged);
+    const dYxy white = paintAndMeasure(&road.painter, &road.instrument, 255, 255, 255);
+    EXPECT_NEAR(white.x, 0.30, 0.002);
+    EXPECT_NEAR(white.y, 0.31, 0.002);
+    const std::vector<int> red = road.writesOf(0x16), blue = road.writesOf(0x1A);
+    ASSERT_FALSE(red.empty());
+    EXPECT_LE(red.size(), 24u) << "at most 23 passes after the first setting";
+    EXPECT_LT(red.back(), blue.back()) << "a bluer white: red lowered more than blue";
+    EXPECT_GE(std::count(road.rig.sleeper.waits.begin(), road.rig.sleeper.waits.end(), 200000u),
+        static_cast<long>(6 + 3 * red.size())) << "200 ms after every gain read and write";
+    EXPECT_NE(readText(pocketaFilePath("WhitePoint Convergence.txt")).find("index,   Y  ,  x  ,   y  , gain[0]"),
+        std::string::npos);
 }

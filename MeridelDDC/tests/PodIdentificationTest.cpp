@@ -1,7 +1,9 @@
 // Opening simulated pods: the calibrator type from version text and model letter, the EEPROM
 // image and initialisation, the open and close statuses, and the _M twins acting on their own
 // blocks.
+#include "CalibrationSlots.h"
 #include "ChromaDevice.h"
+#include "DisplayMeasure.h"
 #include "PodRig.h"
 #include "QipFrame.h"
 #include "QipMeasure.h"
@@ -264,6 +266,16 @@ TEST(PodIdentification, EachBlockActsOnItsOwnPod)
     for (const Call& c : calls)
         EXPECT_EQ(c.call(&pod::allocatedBlock), c.onA) << c.name;
     EXPECT_EQ(pod::qipGetCalibratorType(), 23u);
+    uint8_t image[pod::kEepromImageSize] = {};
+    ASSERT_EQ(pod::ChromaReturnEEPROMStructure(image), 0);
+    uint32_t serial = 0;
+    std::memcpy(&serial, image + 4, 4);
+    EXPECT_EQ(serial, 0x1111u) << "the plain copy is the default block's";
+    double dark[3] = { 9, 9, 9 };
+    ASSERT_EQ(pod::qipGetDarkCurrentEx(dark), 0);
+    EXPECT_EQ(dark[0], 0.0) << "pod A's dark signal, not pod B's";
+    uint8_t podId = 0;
+    EXPECT_EQ(pod::ChromaGetPodID(&podId), pod::ChromaGetPodID_M(&blockA, &podId));
     EXPECT_EQ(pod::qipCloseCalibrator(), 0);
     pod::qipCloseCalibrator_M(&blockA);
     pod::qipCloseCalibrator_M(&blockB);
@@ -321,4 +333,46 @@ TEST(PodIdentification, CalibrationDateInTheLocalForm)
     else
         ::unsetenv("TZ");
     ::tzset();
+}
+
+// The opens of the flat-panel types take only their own type and close any other pod again.
+TEST(PodIdentification, TheFlatPanelOpensTakeOnlyTheirType)
+{
+    using Open = int (*)(pod::CaldataBlock*, int, char*);
+    const Open usbChroma = [](pod::CaldataBlock* b, int i, char* t) { return pod::qipOpenUSBLCDChroma_M(b, int16_t(i), t); };
+    const Open usbLum = [](pod::CaldataBlock* b, int i, char* t) { return pod::qipOpenUSBLCDChromaLum_M(b, int16_t(i), t); };
+    const Open serialChroma
+        = [](pod::CaldataBlock* b, int i, char* t) { return pod::qipOpenSerialLCDChroma_M(b, uint16_t(i), t); };
+    const Open serialLum
+        = [](pod::CaldataBlock* b, int i, char* t) { return pod::qipOpenSerialLCDChromaLum_M(b, uint16_t(i), t); };
+    struct Case {
+        const char* name;
+        Open open;
+        const char* version;
+        char letter;
+        int status;
+    } cases[] = {
+        { "colour pod, USB", usbChroma, "5.01", 'L', 0 },
+        { "colour pod, port 0", serialChroma, "5.01", 'L', 0 },
+        { "luminance pod, USB", usbLum, "4.60", 'l', 0 },
+        { "luminance pod, port 0", serialLum, "4.60", 'l', 0 },
+        { "another type for the colour open", usbChroma, "5.01", 'x', pod::kPodWrongType },
+        { "another type for the luminance open", usbLum, "5.01", 'L', pod::kPodWrongType },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PodRig rig;
+        auto chip = rig.attach(c.version);
+        chip->program(9, c.letter);
+        pod::CaldataBlock block {};
+        char text[16] = {};
+        ASSERT_EQ(c.open(&block, 0, text), c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(c.open(&block, 0, text), pod::kPodAlreadyOpen);
+            EXPECT_GT(block.header.lcdTargetTicks, 0) << "initialised";
+            pod::qipCloseCalibrator_M(&block);
+        }
+        EXPECT_EQ(block.header.isOpen, 0u);
+        EXPECT_EQ(rig.backend->openHandles(), 0);
+    }
 }

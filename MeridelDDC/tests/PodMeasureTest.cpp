@@ -872,3 +872,133 @@ TEST(PodMeasure, LuminanceOfTheLuminancePods)
     EXPECT_EQ(counts[2], 100u);
     pod::qipCloseCalibrator_M(&block);
 }
+
+// The dark-current calls of each family: the value measured in the dark goes to the block and,
+// most significant byte first, to the EEPROM bytes of that family (none for type 5).
+TEST(PodMeasure, DarkCurrentCallsStoreWhereTheirFamilyKeepsIt)
+{
+    using Call = int (*)(pod::CaldataBlock*);
+    struct Case {
+        const char* name;
+        const char* version;
+        char letter;
+        bool readOnly;
+        uint32_t type;
+        Call call;
+        int channels;
+        int address; // -1: nothing written
+    } cases[] = {
+        { "periods one channel at a time", "5.01", 'L', false, 9, pod::qipSetLCDDarkCurrentSeq_M, 3, 103 },
+        { "luminance period", "4.60", 'l', false, 8, pod::qipSetLCDLumDarkCurrent_M, 1, 103 },
+        { "gamma period", "1.41", 'x', true, 5, pod::qipSetLCDGammaDarkCurrent_M, 1, -1 },
+        { "gamma-plus periods", "1.41", 'D', false, 14, pod::qipSetGammaPlusDarkCurrentPeriod_M, 1, 44 },
+        { "gamma-plus edges", "1.41", 'F', false, 13, pod::qipSetGammaPlusDarkCurrentEdge_M, 1, 103 },
+        { "gamma-plus by type", "1.41", 'x', false, 6, pod::qipSetGammaPlusDarkCurrent_M, 1, 103 },
+        { "single channel", "6.10", 'U', false, 21, pod::qipChannel1SetDarkCurrent_M, 1, 103 },
+        { "by type, with the extended call", "6.10", 'U', false, 21, pod::qipSetDarkCurrentEx_M, 1, 103 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PodRig rig;
+        auto chip = rig.attach(c.version);
+        chip->program(0x600 + c.type, c.letter);
+        chip->putFloat(94, 3.3333333e-7f);
+        chip->displayCommands = c.type == 21;
+        chip->light = [](std::array<double, 3>& xyz) {
+            xyz = { 0.02, 0.03, 0.04 }; // a little light through the dark cap
+            return true;
+        };
+        chip->readOnlyEeprom = c.readOnly;
+        pod::CaldataBlock block {};
+        char text[16] = {};
+        ASSERT_EQ(pod::qipOpenUSBCalibrator_M(&block, text, 1), 0);
+        ASSERT_EQ(block.header.calibratorType, c.type);
+        const std::vector<uint8_t> before = chip->eeprom;
+        ASSERT_EQ(c.call(&block), 0);
+        for (int ch = 0; ch < c.channels; ++ch) {
+            const double dark = block.header.darkSignal[ch];
+            EXPECT_GT(dark, 0) << ch;
+            EXPECT_TRUE(std::isfinite(dark)) << ch;
+            if (c.address < 0)
+                continue;
+            uint32_t pattern = 0;
+            for (int i = 0; i < 4; ++i)
+                pattern = (pattern << 8) | chip->eeprom[c.address + 4 * ch + i];
+            float stored;
+            std::memcpy(&stored, &pattern, 4);
+            EXPECT_EQ(stored, static_cast<float>(dark)) << ch;
+        }
+        if (c.address < 0) {
+            EXPECT_EQ(chip->eeprom, before);
+        }
+        pod::qipCloseCalibrator_M(&block);
+    }
+}
+
+// The primitives without a caller in the library, on a type-9 pod that sees a known light: each
+// one's conversion lands on the pod's own signal.
+TEST(PodMeasure, PrimitivesConvertToThePodsSignals)
+{
+    PodRig rig;
+    auto chip = rig.attach("5.01");
+    chip->program(0x209, 'L');
+    chip->putFloat(94, 3.3333333e-7f);
+    // Bright enough that one sensor period is shorter than the target: the red and green
+    // channels then need several periods, blue two.
+    std::array<double, 3> fl { 2000, 800, 600 };
+    chip->light = [&](std::array<double, 3>& xyz) {
+        for (int c = 0; c < 3; ++c)
+            xyz[c] = fl[c] * pod::kCandelaPerFootLambert;
+        return true;
+    };
+    pod::CaldataBlock block {};
+    char text[16] = {};
+    ASSERT_EQ(pod::qipOpenUSBChroma_M(&block, text, 1), 0);
+    const pod::CalHeaderFields& h = block.header;
+    // Through the identity matrix a channel's signal is its light in foot-lamberts; the period
+    // commands count that signal's sensor periods over the reference time.
+    using Frequency = int (*)(pod::CaldataBlock*, double*);
+    const Frequency lcd[3] = { pod::ChromaMeasureLCDRed_M, pod::ChromaMeasureLCDGreen_M, pod::ChromaMeasureLCDBlue_M };
+    for (int c = 0; c < 3; ++c) {
+        double f = 0;
+        ASSERT_EQ(lcd[c](&block, &f), 0) << c;
+        EXPECT_NEAR(f * h.refIntegrationSeconds[c], fl[c], fl[c] * 0.005) << c;
+        EXPECT_EQ(h.seqEdges[c], (std::array<int, 3> { 7, 3, 2 })[c]) << "periods to fill the target";
+    }
+    double rgb[3] = {}, xyz[3] = {};
+    ASSERT_EQ(pod::ChromaMeasureRGBbyPeriodScaled_M(&block, rgb, 20, 20, 20), 0);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(rgb[c], fl[c], fl[c] * 0.005) << c;
+    ASSERT_EQ(pod::ChromaMeasureXYZbyPeriod_M(&block, xyz, 20, 20, 20), 0);
+    EXPECT_NEAR(xyz[1], fl[1], fl[1] * 0.005);
+
+    block.header.numMeasToAvg = 3;
+    ASSERT_EQ(pod::ChromaMeasureRGBAvg_M(&block, rgb), 0);
+    EXPECT_EQ(chip->framesWithCode(1), 3);
+    EXPECT_DOUBLE_EQ(rgb[0], double(h.channelCount[0])) << "a steady light averages to one reading";
+
+    const double in[3] = { 1, 2, 3 };
+    double back[3] = {}, Yxyz[4] = {};
+    ASSERT_EQ(pod::ChromaDetermineEquivalentRGBValues_M(&block, 1, 2, 3, back), 0);
+    EXPECT_DOUBLE_EQ(back[2], 3.0);
+    ASSERT_EQ(pod::ChromaConvertRGBToYxyThroughMatrix_M(&block, in, Yxyz), 0);
+    EXPECT_DOUBLE_EQ(Yxyz[0], 2.0);
+    EXPECT_DOUBLE_EQ(Yxyz[1], 1.0 / 6);
+    EXPECT_DOUBLE_EQ(Yxyz[3], 0.5);
+    const double none[3] = { 0, 0, 0 };
+    EXPECT_EQ(pod::ChromaConvertRGBToYxyThroughMatrix_M(&block, none, Yxyz), pod::kPodZeroSum);
+
+    // A channel that counts nothing: the first period reads 0 ticks, the second measurement takes
+    // 255 periods.
+    chip->light = nullptr;
+    double f = 7;
+    ASSERT_EQ(pod::ChromaMeasureLCDBlue_M(&block, &f), 0);
+    EXPECT_EQ(h.seqEdges[2], 255);
+    for (double& m : block.header.matrix)
+        m = 0;
+    EXPECT_EQ(pod::ChromaDetermineEquivalentRGBValuesEx_M(&block, in, back), pod::kPodNoMatrixProduct);
+    block.header.integrationTicks = 0;
+    EXPECT_EQ(pod::ChromaMeasureRGBAvg_M(&block, rgb), pod::kPodZeroIntegrationTime);
+    EXPECT_EQ(pod::ChromaMeasureRGBbyPeriodScaled_M(&block, rgb, 1, 1, 1), pod::kPodZeroIntegrationTime);
+    pod::qipCloseCalibrator_M(&block);
+}

@@ -37,14 +37,15 @@ public:
     bool MeasureYxy(dYxy* out, short) override
     {
         ++measurements;
+        // As the program's instrument, it always answers true: the library uses what the record holds.
         if (reading == Reading::Zero) {
             *out = dYxy {};
-            return false;
+            return true;
         }
         if (reading == Reading::NotANumber) {
             const double nan = std::numeric_limits<double>::quiet_NaN();
             *out = dYxy { nan, nan, nan, nan };
-            return false;
+            return true;
         }
         Instruments::Scene scene;
         std::string error;
@@ -53,7 +54,7 @@ public:
             shown = scene.display(this->display);
         Instruments::Vec3 xyz {};
         if (!shown || !m_meter.measureShown(*shown, xyz, error))
-            return false; // the record stays as it was
+            return true; // the record stays as it was
         controlsAtReading.push_back(shown->controls);
         const double sum = xyz[0] + xyz[1] + xyz[2];
         out->Y = xyz[1];

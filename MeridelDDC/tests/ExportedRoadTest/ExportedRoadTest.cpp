@@ -176,6 +176,10 @@ TEST(ExportedRoad, InitReportsTheMonitorsAndTheChecksFindThemByPoint)
         writeScene({ capabilities(kFirstName, kRoadPresets) }, { capabilities("Ordvane OB27", kRoadPresets, "lcd", false) });
         RecordingPainter painter(0);
         SceneCalibrator instrument(0);
+        unsigned before = 77;
+        EXPECT_EQ(MeridelDDCCheckMonitor(10, 10), 12) << "no monitor is known before the initialisation";
+        EXPECT_EQ(MeridelDDCGetMonitorDirectDeviceID(10, 10, &before), 0);
+        EXPECT_EQ(MeridelDoPrecalibration(10, 10, 120, 0, 0), 12);
         EXPECT_EQ(MeridelDDCInit(&painter, &instrument), 1);
         EXPECT_EQ(instrument.initialized, 1);
         EXPECT_TRUE(fs::exists(logFolder() + "MDDiagnostics.txt"));
