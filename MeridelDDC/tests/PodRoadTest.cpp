@@ -1,6 +1,7 @@
 // The program's road through the seven functions with the library's own pod as the instrument: a
 // simulated pod placed on the scene display that carries a simulated DDC/CI monitor.
 #include "MeridelCalibrator.h"
+#include "OutsideTool.h"
 #include "PodRig.h"
 #include "DdcTestRig.h"
 #include "Folders.h"
@@ -17,7 +18,6 @@
 #include <string>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -42,33 +42,39 @@ void writeScene()
     ASSERT_TRUE(Instruments::writeSceneFile(Instruments::sceneFilePath(), scene));
 }
 
-// The library's state is the process's: the road runs in a child of its own.
-void inChild(void (*body)())
+// The library's state is the process's, and an earlier test of this process may have filled it:
+// the road runs in a fresh run of this program that does only the road.
+constexpr const char* kChildVariable = "MERIDEL_POD_ROAD_CHILD";
+
+void inFreshProcess(const char* testName, void (*body)())
 {
-    std::fflush(nullptr);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        // Folders of the child's own: what its discovery stores must not meet another test's.
-        std::string root = std::string(std::getenv("HOME")) + "/pod-road-XXXXXX";
-        if (!::mkdtemp(root.data()))
-            std::_Exit(2);
-        for (const char* sub : { "/data", "/state" })
-            ::mkdir((root + sub).c_str(), 0700);
-        ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-        ::setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
+    if (std::getenv(kChildVariable)) {
         body();
-        std::fflush(nullptr);
-        std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        return;
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed (above)";
+    std::string root = std::string(std::getenv("HOME")) + "/pod-road-XXXXXX";
+    ASSERT_NE(::mkdtemp(root.data()), nullptr);
+    for (const char* sub : { "/data", "/state" })
+        ::mkdir((root + sub).c_str(), 0700);
+    // Folders of the run's own: what its discovery stores must not meet another test's.
+    const std::string data = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    const std::string state = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+    ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    ::setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
+    ::setenv(kChildVariable, "1", 1);
+    int exitCode = -1;
+    const std::string output = meridel::testing::runTool(
+        { "/proc/self/exe", std::string("--gtest_filter=PodRoad.") + testName }, exitCode);
+    ::unsetenv(kChildVariable);
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    EXPECT_EQ(exitCode, 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
 
 TEST(PodRoad, DiscoveryMeasuredByTheLibrarysPod)
 {
-    inChild([] {
+    inFreshProcess("DiscoveryMeasuredByTheLibrarysPod", [] {
         ::setenv("VELQUOR_SIMULATION", "1", 1);
         writeScene();
         // This scene's monitors, whatever an earlier test of the process left installed.
