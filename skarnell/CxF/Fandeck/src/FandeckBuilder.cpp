@@ -140,7 +140,7 @@ private:
     cc::Object* objectOf(const Sample& sample);
     std::string displayNameOf(const std::string& colourId) const;
     Formula* formulaOf(const std::string& colourId);
-    const Notes_Color* notesColourOf(uint16_t language, const std::string& colourId);
+    Notes_Color* notesColourOf(uint16_t language, const std::string& colourId);
     void fillSlots(cc::Object* object, Slots& slots);
     void writePatchRecord(const Patch& patch, sectionHelper& records, std::vector<std::string>& names,
         uint32_t& plain, uint32_t& excluded);
@@ -189,7 +189,7 @@ Formula* Builder::formulaOf(const std::string& colourId)
     return position ? &m_doc.get_ColorFormulas().get_Formula(*position) : nullptr;
 }
 
-const Notes_Color* Builder::notesColourOf(uint16_t language, const std::string& colourId)
+Notes_Color* Builder::notesColourOf(uint16_t language, const std::string& colourId)
 {
     auto table = m_noteColour.find(language);
     if (table == m_noteColour.end())
@@ -418,10 +418,10 @@ void Builder::columnPass()
         if (m_harmonyColour.count(colourId))
             m_columns.add(kHarmonies, 1);
         for (uint16_t language : m_noteLanguages) {
-            const Notes_Color* colour = notesColourOf(language, colourId);
+            Notes_Color* colour = notesColourOf(language, colourId);
             if (!colour)
                 continue;
-            Notes_Color_inner_Color group(const_cast<Notes_Color*>(colour)->get_inner_Color(0));
+            Notes_Color_inner_Color group(colour->get_inner_Color(0));
             for (size_t n = 0; n < 4; ++n)
                 if (!group.get_Note(n).get_Note().empty())
                     m_columns.add(kNoteTypes[n], language);
@@ -609,8 +609,8 @@ void Builder::writePatchRecord(
         case kNote4: {
             const size_t n = type == kNote1 ? 0 : type == kNote2 ? 1 : type == kNote3 ? 2 : 3;
             std::string text;
-            if (const Notes_Color* colour = notesColourOf(column.second, colourId)) {
-                Notes_Color_inner_Color group(const_cast<Notes_Color*>(colour)->get_inner_Color(0));
+            if (Notes_Color* colour = notesColourOf(column.second, colourId)) {
+                Notes_Color_inner_Color group(colour->get_inner_Color(0));
                 text = utf8(group.get_Note(n).get_Note());
             }
             record.addUtf16LineP(text);

@@ -411,3 +411,61 @@ TEST(FandeckBuilder, FailuresGiveAnEmptyImageAndTheReason)
     EXPECT_TRUE(lastFandeckBuildError().empty());
     EXPECT_THROW(DororedOvurera(good, "S\xFF"), utf8_error);
 }
+
+TEST(FandeckBuilder, DeviceValuesAndByteValues)
+{
+    const std::string file = colourFile(
+        1,
+        [](cc::Object& o, int) {
+            addInstrumentLab(o, 50, 0, 0);
+            cc::ColorValues& values = o.get_ColorValues();
+            cc::ColorAdobeRGB& adobe = values.get_inner_ColorValues(values.size_inner_ColorValues()).get_ColorAdobeRGB();
+            adobe.set_ColorSpecification(L"CS-REF.D50-2");
+            adobe.set_MaxRange(100);
+            adobe.set_R(99);
+            adobe.set_G(50);
+            adobe.set_B(1);
+            cc::inner_ColorValues& customEntry = values.get_inner_ColorValues(values.size_inner_ColorValues());
+            cc::CustomColorSpace& custom = customEntry.get_CustomColorSpace(0);
+            custom.set_Name(L"Chart index");
+            custom.set_ColorSpecification(L"CS-REF.D65-2");
+            custom.get_Value(0).set_Label(L"index");
+            custom.get_Value(0).set_CustomDataType(300.7); // truncated, then its low 8 bits: 44
+            cc::DeviceColorValues& devices = o.get_DeviceColorValues();
+            cc::inner_DeviceColorValues& cmykEntry = devices.get_inner_DeviceColorValues(0);
+            cc::ColorCMYK& standard = cmykEntry.get_ColorCMYK(0);
+            standard.set_Name(L"Standard");
+            standard.set_ColorSpecification(L"CS-REF.D65-2");
+            standard.set_Cyan(10.9);
+            standard.set_Magenta(20);
+            standard.set_Yellow(30);
+            standard.set_Black(40);
+            cc::ColorCMYK& euro = cmykEntry.get_ColorCMYK(1);
+            euro.set_Name(L"Euro");
+            euro.set_ColorSpecification(L"CS-REF.D50-2"); // not viewing 5: its column stays zero
+            euro.set_Cyan(1);
+            euro.set_Magenta(2);
+            euro.set_Yellow(3);
+            euro.set_Black(4);
+            cc::ColorChromavelSextavia& six
+                = devices.get_inner_DeviceColorValues(1).get_ColorChromavelSextavia(0);
+            six.set_ColorSpecification(L"CS-REF.D65-2");
+            six.set_Cyan(1);
+            six.set_Magenta(2);
+            six.set_Yellow(3);
+            six.set_Black(4);
+            six.set_Orange(5);
+            six.set_Green(6);
+        },
+        colouredFandeck(1));
+    const Image image = readImage(DororedOvurera(file, "S"));
+    ASSERT_TRUE(lastFandeckBuildError().empty()) << lastFandeckBuildError();
+    const std::vector<std::pair<uint16_t, uint16_t>> table
+        = { { 1, 1 }, { 1, 2 }, { 0, 0 }, { 100, 0 }, { 11, 4 }, { 8, 5 }, { 3, 1 }, { 3, 2 }, { 4, 0 } };
+    EXPECT_EQ(image.table, table);
+    ASSERT_EQ(image.records.size(), 1u);
+    Cursor record { image.records[0], 25 };
+    EXPECT_EQ(record.line(), "Colour 1");
+    const std::vector<uint8_t> rest(record.bytes.begin() + long(record.at), record.bytes.end());
+    EXPECT_EQ(rest, bytes({ 99, 50, 1, 44, 10, 20, 30, 40, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6 }));
+}
