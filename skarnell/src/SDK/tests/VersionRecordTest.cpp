@@ -303,4 +303,24 @@ TEST_F(VersionDevice, FandeckBuiltAndWrittenIsListed)
     EXPECT_EQ(ascii(texts[6]), "SKU-40");
     const std::uint32_t length = std::uint32_t(cursor[0]) << 24 | cursor[1] << 16 | cursor[2] << 8 | cursor[3];
     EXPECT_EQ(length, image.size());
+
+    // The instrument matches a measurement against the patches it read from the image.
+    LowLevel::Lab3 a {}, d65 {};
+    LowLevel::SK_ApertureType aperture = 0;
+    ASSERT_EQ(device->GetLab(a, d65, aperture), 0);
+    LowLevel::ByteVector matches(32768, 0);
+    ASSERT_EQ(device->GetMultiColor(matches), 0);
+    ASSERT_EQ(matches[0] << 8 | matches[1], 3);
+    cursor = matches.data() + 2;
+    end = matches.data() + matches.size();
+    for (int i = 0; i < 3; ++i) {
+        cursor += 6; // the colour difference and the rank
+        getUtf16Line(cursor, end, units);
+        EXPECT_EQ(ascii(units), "Blue.fdk");
+        getUtf16Line(cursor, end, units);
+        EXPECT_EQ(ascii(units).rfind("Blue ", 0), 0u) << ascii(units);
+        for (int t = 0; t < 3; ++t)
+            getUtf16Line(cursor, end, units);
+        ++cursor;
+    }
 }
