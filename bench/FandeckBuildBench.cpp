@@ -29,8 +29,9 @@ std::string fandeckText()
                 + "\" MethodId=\"M1\" Primary=\"true\"/><Harmony ColorId=\"C" + std::to_string(i - 2)
                 + "\" MethodId=\"M2\"/></Color>";
         if (i % 2 == 0)
-            formulas += "<Formula ColorId=\"" + id + "\"><Amount IngredientId=\"I1\">0.5</Amount>"
-                "<Amount IngredientId=\"I2\">1.25</Amount></Formula>";
+            formulas += "<Formula ColorId=\"" + id
+                + "\"><Amount IngredientId=\"I1\">0.5</Amount>"
+                  "<Amount IngredientId=\"I2\">1.25</Amount></Formula>";
         if (i % 10 == 0)
             notes += "<Color ColorId=\"" + id + "\"><Note Kind=\"Usage\">Indoor</Note></Color>";
     }
@@ -41,7 +42,8 @@ std::string fandeckText()
           "</ColumnOrder></Relations>"
         + pages
         + "</Pages><ColorHarmonies><Methods><Method Id=\"M1\">Near</Method><Method Id=\"M2\">Far</Method></Methods>"
-        + harmonies + "</ColorHarmonies><ColorFormulas><Ingredients><Ingredient Id=\"I1\">Base</Ingredient>"
+        + harmonies
+        + "</ColorHarmonies><ColorFormulas><Ingredients><Ingredient Id=\"I1\">Base</Ingredient>"
           "<Ingredient Id=\"I2\">Tint</Ingredient></Ingredients>"
         + formulas + "</ColorFormulas><Supplements><CustomColorNotes><Notes xml:lang=\"en\">" + notes
         + "</Notes></CustomColorNotes></Supplements>");

@@ -101,7 +101,8 @@ int VersionHelper::getVersion(VersionHelper& target)
 int getString(const std::uint8_t*& cursor, const std::uint8_t* end, std::string& text)
 {
     text.clear();
-    const std::uint8_t* zero = cursor < end ? static_cast<const std::uint8_t*>(std::memchr(cursor, 0, end - cursor)) : nullptr;
+    const std::uint8_t* zero
+        = cursor < end ? static_cast<const std::uint8_t*>(std::memchr(cursor, 0, end - cursor)) : nullptr;
     if (!zero) {
         if (cursor < end)
             text.assign(reinterpret_cast<const char*>(cursor), static_cast<std::size_t>(end - cursor));

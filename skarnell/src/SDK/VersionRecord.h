@@ -66,8 +66,8 @@ SK_ResultType getResult(std::uint16_t status);
 unsigned long writeBlockSize(LowLevel::LowLevelInterface& device, std::uint16_t& status);
 // Opens name for writing, writes the bytes in blocks of the instrument's write block, closes.
 // Status words in eResult; the first failure is the result.
-SK_ResultType writeDeviceFile(LowLevel::LowLevelInterface& device, const std::string& name,
-    const std::vector<std::uint8_t>& bytes);
+SK_ResultType writeDeviceFile(
+    LowLevel::LowLevelInterface& device, const std::string& name, const std::vector<std::uint8_t>& bytes);
 
 // Fills Versions from the instrument's "Versions.dat" (34 when it has none).
 SK_ResultType readVersionFromDevice(LowLevel::LowLevelInterface& device);
@@ -96,16 +96,16 @@ template <typename Device> SK_ResultType readVersionFrom(Device& device)
 }
 
 template <typename Device>
-SK_ResultType writeFileIn(Device& device, const std::string& name, const std::vector<std::uint8_t>& bytes,
-    unsigned long block)
+SK_ResultType writeFileIn(
+    Device& device, const std::string& name, const std::vector<std::uint8_t>& bytes, unsigned long block)
 {
     SK_ResultType result = getResult(eResult = device.FileOpen(name, 2));
     if (result != SK_SUCCESS)
         return result;
     for (std::size_t at = 0; at < bytes.size(); at += block) {
         const std::size_t n = std::min<std::size_t>(block, bytes.size() - at);
-        const LowLevel::ByteVector piece(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-            bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
+        const LowLevel::ByteVector piece(
+            bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(at + n));
         result = getResult(eResult = device.FileWrite(static_cast<unsigned long>(n), piece));
         if (result != SK_SUCCESS)
             return result;

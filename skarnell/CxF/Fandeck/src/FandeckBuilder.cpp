@@ -142,8 +142,8 @@ private:
     Formula* formulaOf(const std::string& colourId);
     Notes_Color* notesColourOf(uint16_t language, const std::string& colourId);
     void fillSlots(cc::Object* object, Slots& slots);
-    void writePatchRecord(const Patch& patch, sectionHelper& records, std::vector<std::string>& names,
-        uint32_t& plain, uint32_t& excluded);
+    void writePatchRecord(const Patch& patch, sectionHelper& records, std::vector<std::string>& names, uint32_t& plain,
+        uint32_t& excluded);
     void writeIngredientRecord(Ingredient& ingredient, sectionHelper& records);
     Page& pageOf(const Patch& patch) { return m_doc.get_Pages().get_Page(static_cast<size_t>(patch.pageIndex)); }
     Sample& sampleOf(const Patch& patch) { return pageOf(patch).get_Sample(static_cast<size_t>(patch.sampleIndex)); }
@@ -375,8 +375,8 @@ void Builder::columnPass()
                     break;
                 }
                 case cc::inner_ColorValues::EColorCIELab: {
-                    const auto v = static_cast<uint16_t>(
-                        getViewingId(utf8(entry.get_ColorCIELab().get_ColorSpecification())));
+                    const auto v
+                        = static_cast<uint16_t>(getViewingId(utf8(entry.get_ColorCIELab().get_ColorSpecification())));
                     if (v < 8)
                         m_columns.add(kLab, v);
                     else
@@ -389,8 +389,9 @@ void Builder::columnPass()
                     break;
                 case cc::inner_ColorValues::ECustomColorSpace:
                     for (size_t k = 0; k < entry.size_CustomColorSpace(); ++k)
-                        m_columns.add(kCustom, static_cast<uint16_t>(getViewingId(
-                                                   utf8(entry.get_CustomColorSpace(k).get_ColorSpecification()))));
+                        m_columns.add(kCustom,
+                            static_cast<uint16_t>(
+                                getViewingId(utf8(entry.get_CustomColorSpace(k).get_ColorSpecification()))));
                     break;
                 default:
                     break;
@@ -486,9 +487,8 @@ void Builder::fillSlots(cc::Object* object, Slots& slots)
             for (size_t k = 0; k < entry.size_ColorCMYK(); ++k) {
                 const cc::ColorCMYK& cmyk = entry.get_ColorCMYK(k);
                 const int v = viewing(cmyk.get_ColorSpecification());
-                const std::array<uint8_t, 4> inks
-                    = { byteOf(cmyk.get_Cyan()), byteOf(cmyk.get_Magenta()), byteOf(cmyk.get_Yellow()),
-                          byteOf(cmyk.get_Black()) };
+                const std::array<uint8_t, 4> inks = { byteOf(cmyk.get_Cyan()), byteOf(cmyk.get_Magenta()),
+                    byteOf(cmyk.get_Yellow()), byteOf(cmyk.get_Black()) };
                 if (cmyk.get_Name() == L"Standard")
                     slots.cmykStandard[v] = inks;
                 else if (cmyk.get_Name() == L"Euro")
@@ -573,8 +573,8 @@ void Builder::writePatchRecord(
             record.addLab(slots.lab[v].data());
             break;
         case kCmyk:
-            record.addCMYK(column.second == 1 ? slots.cmykStandard[kCmykViewing].data()
-                                              : slots.cmykEuro[kCmykViewing].data());
+            record.addCMYK(
+                column.second == 1 ? slots.cmykStandard[kCmykViewing].data() : slots.cmykEuro[kCmykViewing].data());
             break;
         case kSixColour:
             record.addHexa(slots.six[kCmykViewing].data());
@@ -723,7 +723,8 @@ std::vector<uint8_t> Builder::build()
     image.data = { 'f', 'n', 'd', 'k', 0, 0, 2, 0 };
     image.addSized(identification.data);
     image.addSized(methods.data);
-    m_excluded = parse(utf8(m_doc.get_Supplements().get_SpecialColors().get_ExcludeFromMatching().get_ExcludeFromMatching()));
+    m_excluded
+        = parse(utf8(m_doc.get_Supplements().get_SpecialColors().get_ExcludeFromMatching().get_ExcludeFromMatching()));
     columnPass();
     image.addSized(colourSection().data);
     return std::move(image.data);
@@ -748,8 +749,8 @@ bool Patch::operator<(const Patch& other) const
 
 uint16_t getLangId(const std::string& code)
 {
-    static const char* const codes[] = { "en", "de", "fr", "it", "es", "ar", "sv", "zh-Hans", "ja", "ko",
-        "zh-cmn-Hans", "tr", "da", "no", "nl", "fr-CA", "el", "pt", "ru", "th", "hi", "pa" };
+    static const char* const codes[] = { "en", "de", "fr", "it", "es", "ar", "sv", "zh-Hans", "ja", "ko", "zh-cmn-Hans",
+        "tr", "da", "no", "nl", "fr-CA", "el", "pt", "ru", "th", "hi", "pa" };
     for (size_t i = 0; i < sizeof codes / sizeof codes[0]; ++i)
         if (code == codes[i])
             return static_cast<uint16_t>(i + 1);

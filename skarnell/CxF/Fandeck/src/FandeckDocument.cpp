@@ -18,8 +18,8 @@ using cc::shape::is_end;
 using cc::shape::name_guard;
 
 // The order values of Relations, built once with the library.
-const std::wstring k_order_values[] = { lmx::inittowstring("ElementOrder"), lmx::inittowstring("Alphabetic"),
-    lmx::inittowstring("Numeric") };
+const std::wstring k_order_values[]
+    = { lmx::inittowstring("ElementOrder"), lmx::inittowstring("Alphabetic"), lmx::inittowstring("Numeric") };
 
 bool isStart(const Reader& r, const char* local)
 {
@@ -47,8 +47,8 @@ bool attributeText(Reader& r, const std::string& item, lmx::elmx_whitespace mode
 }
 
 // The attribute step of one text attribute: true when the attribute was this one.
-bool textAttribute(Reader& r, const std::string& item, const char* local, std::wstring& value, bool& isset,
-    lmx::elmx_error* error)
+bool textAttribute(
+    Reader& r, const std::string& item, const char* local, std::wstring& value, bool& isset, lmx::elmx_error* error)
 {
     if (!isAttribute(r, lmx::NS_ID_NONE, local))
         return false;
@@ -197,7 +197,8 @@ bool readAll(Reader& r, const std::string& name, order_record<N>& order, const c
     return true;
 }
 
-template <size_t N> bool mandatory(Reader& r, const order_record<N>& order, int count, const char* item, lmx::elmx_error* error)
+template <size_t N>
+bool mandatory(Reader& r, const order_record<N>& order, int count, const char* item, lmx::elmx_error* error)
 {
     for (int member = 0; member < count; ++member)
         if (!order.contains(member)) {
@@ -326,8 +327,7 @@ lmx::elmx_error HarmonyMethod::unmarshal(lmx::c_xml_reader& reader, const std::s
     return readPlainText(
         reader, name,
         [&](lmx::elmx_error* e) { return textAttribute(reader, name, "MethodId", m_MethodId, m_MethodId_isset, e); },
-        [&] { return required(reader, m_MethodId_isset, "HarmonyMethod"); }, m_HarmonyMethod,
-        m_HarmonyMethod_isset);
+        [&] { return required(reader, m_MethodId_isset, "HarmonyMethod"); }, m_HarmonyMethod, m_HarmonyMethod_isset);
 }
 
 lmx::elmx_error inner_ShortNames_Color::unmarshal(lmx::c_xml_reader& reader, const std::string& name)
@@ -516,7 +516,8 @@ lmx::elmx_error Identification::unmarshal(lmx::c_xml_reader& reader, const std::
         reader, name, noAttributes, noCheck,
         [&](lmx::elmx_error* e) {
             return readAll(
-                       reader, name, m_order, members, [&](int member) { return readSimple(reader, values[member]); }, e)
+                       reader, name, m_order, members, [&](int member) { return readSimple(reader, values[member]); },
+                       e)
                 && mandatory(reader, m_order, 1, "Identification", e);
         },
         true);
@@ -665,8 +666,8 @@ inner_ShortNames& ShortNames::get_inner_ShortNames(size_t index)
 
 lmx::elmx_error ShortNames::unmarshal(lmx::c_xml_reader& reader, const std::string& name)
 {
-    return readComplex(reader, name, noAttributes, noCheck,
-        [&](lmx::elmx_error* e) { return readChoices(reader, name, m_inner, e); });
+    return readComplex(
+        reader, name, noAttributes, noCheck, [&](lmx::elmx_error* e) { return readChoices(reader, name, m_inner, e); });
 }
 
 // ---- relations, samples, pages, colours, layout --------------------------------------------------

@@ -22,8 +22,8 @@ inline std::wstring wide(const std::string& s)
 
 // Objects O1..On, each given its values by decorate (object, index from 0); the fandeck text as
 // the first custom resource (none when empty).
-inline std::string colourFile(int objects, const std::function<void(cc::Object&, int)>& decorate,
-    const std::string& fandeckText)
+inline std::string colourFile(
+    int objects, const std::function<void(cc::Object&, int)>& decorate, const std::string& fandeckText)
 {
     cc::CxF document;
     document.get_FileInformation().set_Creator(L"Velquor tests");

@@ -92,7 +92,8 @@ TEST(FandeckBuilder, TheSameFromTheUploadBuffer)
 TEST(FandeckBuilder, FandeckNamespaceDeclaredOnTheColourFileRoot)
 {
     // Declared once on the CxF3 root, as real files do; the kept element carries the declaration.
-    std::string file = colourFile(0, nullptr, "<fd:Fandeck xmlns:fd=\"" + ns()
+    std::string file = colourFile(0, nullptr,
+        "<fd:Fandeck xmlns:fd=\"" + ns()
             + "\"><fd:Identification><fd:Name>Root</fd:Name></fd:Identification></fd:Fandeck>");
     const std::string declaration = " xmlns:fd=\"" + ns() + "\"";
     const size_t at = file.find(declaration);
@@ -149,7 +150,8 @@ TEST(FandeckBuilder, ColumnTableAndRecords)
 
 TEST(FandeckBuilder, ExcludedPatch)
 {
-    const std::string file = colourFile(2, [](cc::Object& o, int n) { addInstrumentLab(o, 50 + n, 1, 2); },
+    const std::string file = colourFile(
+        2, [](cc::Object& o, int n) { addInstrumentLab(o, 50 + n, 1, 2); },
         colouredFandeck(2, "",
             "<Supplements><SpecialColors><ExcludeFromMatching Device=\"TK40\">C0 C2</ExcludeFromMatching>"
             "</SpecialColors></Supplements>"));
@@ -174,11 +176,11 @@ TEST(FandeckBuilder, PageOrders)
     };
     for (const Case& c : std::vector<Case> { { "Numeric", { "9", "9a", "10" } }, { "Alphabetic", { "10", "9", "9a" } },
              { "ElementOrder", { "10", "9", "9a" } } }) {
-        const std::string fandeck = fandeckElement(
-            "<Identification><Name>Deck</Name></Identification><Colors/><Pages><Relations><PageOrder>"
-            + std::string(c.order)
-            + "</PageOrder></Relations><Page Name=\"10\"><Sample ColorId=\"a\"/></Page><Page Name=\"9\">"
-              "<Sample ColorId=\"b\"/></Page><Page Name=\"9a\"><Sample ColorId=\"c\"/></Page></Pages>");
+        const std::string fandeck
+            = fandeckElement("<Identification><Name>Deck</Name></Identification><Colors/><Pages><Relations><PageOrder>"
+                + std::string(c.order)
+                + "</PageOrder></Relations><Page Name=\"10\"><Sample ColorId=\"a\"/></Page><Page Name=\"9\">"
+                  "<Sample ColorId=\"b\"/></Page><Page Name=\"9a\"><Sample ColorId=\"c\"/></Page></Pages>");
         const Image image = readImage(DororedOvurera(colourFile(0, nullptr, fandeck), "S"), 5);
         ASSERT_EQ(image.records.size(), 3u) << c.order;
         std::vector<std::string> pages;
@@ -252,9 +254,8 @@ TEST(FandeckBuilder, RgbRangesAndMissingValues)
     const std::vector<std::pair<uint16_t, uint16_t>> table = { { 1, 1 }, { 1, 2 }, { 0, 0 }, { 100, 0 }, { 5, 5 } };
     EXPECT_EQ(image.table, table);
     ASSERT_EQ(image.records.size(), 3u);
-    auto rgbOf = [](const std::vector<uint8_t>& record) {
-        return std::vector<uint8_t>(record.end() - 3, record.end());
-    };
+    auto rgbOf
+        = [](const std::vector<uint8_t>& record) { return std::vector<uint8_t>(record.end() - 3, record.end()); };
     EXPECT_EQ(rgbOf(image.records[0]), bytes({ 0, 0, 0 }));
     EXPECT_EQ(rgbOf(image.records[1]), bytes({ 200, 100, 50 }));
     // No object: zero values, not the patch before's; no display name: the empty name.
@@ -283,8 +284,8 @@ TEST(FandeckBuilder, FormulasHarmoniesNotesAndRegions)
           "<Note Kind=\"k\">third</Note></Color></Notes>"
           "<Notes xml:lang=\"en\"><Color ColorId=\"C1\"><Note Kind=\"k\">later</Note></Color>"
           "<Color ColorId=\"C2\"><Note Kind=\"k\">wrong</Note></Color></Notes></CustomColorNotes></Supplements>";
-    const std::string file
-        = colourFile(2, [](cc::Object& o, int n) { addInstrumentLab(o, 30 + n, 0, 0); }, colouredFandeck(2, "", more));
+    const std::string file = colourFile(
+        2, [](cc::Object& o, int n) { addInstrumentLab(o, 30 + n, 0, 0); }, colouredFandeck(2, "", more));
     const std::vector<uint8_t> bytesOut = DororedOvurera(file, "SKU-9");
     const Image image = readImage(bytesOut);
     EXPECT_EQ(image.identification[5], "SKU-9");
@@ -362,9 +363,9 @@ TEST(FandeckBuilder, ColourUsedTwiceIsHarmonisedAtItsFirstPatch)
 
 TEST(FandeckBuilder, DocumentWithoutPages)
 {
-    const std::string fandeck = fandeckElement(
-        "<Identification><Name>Deck</Name></Identification><ColorFormulas><Ingredients>"
-        "<Ingredient Id=\"I\">Base</Ingredient></Ingredients></ColorFormulas>");
+    const std::string fandeck
+        = fandeckElement("<Identification><Name>Deck</Name></Identification><ColorFormulas><Ingredients>"
+                         "<Ingredient Id=\"I\">Base</Ingredient></Ingredients></ColorFormulas>");
     const Image image = readImage(DororedOvurera(colourFile(0, nullptr, fandeck), "S"), 4);
     EXPECT_EQ(image.c, 1u);
     EXPECT_EQ(image.patches, 0u);
@@ -404,8 +405,8 @@ TEST(FandeckBuilder, FailuresGiveAnEmptyImageAndTheReason)
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(DororedOvurera(c.file, "S").empty()) << c.what;
-        EXPECT_EQ(lastFandeckBuildError().substr(0, c.reason.size()), c.reason) << c.what << ": "
-                                                                                 << lastFandeckBuildError();
+        EXPECT_EQ(lastFandeckBuildError().substr(0, c.reason.size()), c.reason)
+            << c.what << ": " << lastFandeckBuildError();
     }
     EXPECT_EQ(DororedOvurera(good, "S").size(), 82u);
     EXPECT_TRUE(lastFandeckBuildError().empty());
@@ -419,7 +420,8 @@ TEST(FandeckBuilder, DeviceValuesAndByteValues)
         [](cc::Object& o, int) {
             addInstrumentLab(o, 50, 0, 0);
             cc::ColorValues& values = o.get_ColorValues();
-            cc::ColorAdobeRGB& adobe = values.get_inner_ColorValues(values.size_inner_ColorValues()).get_ColorAdobeRGB();
+            cc::ColorAdobeRGB& adobe
+                = values.get_inner_ColorValues(values.size_inner_ColorValues()).get_ColorAdobeRGB();
             adobe.set_ColorSpecification(L"CS-REF.D50-2");
             adobe.set_MaxRange(100);
             adobe.set_R(99);
@@ -447,8 +449,7 @@ TEST(FandeckBuilder, DeviceValuesAndByteValues)
             euro.set_Magenta(2);
             euro.set_Yellow(3);
             euro.set_Black(4);
-            cc::ColorChromavelSextavia& six
-                = devices.get_inner_DeviceColorValues(1).get_ColorChromavelSextavia(0);
+            cc::ColorChromavelSextavia& six = devices.get_inner_DeviceColorValues(1).get_ColorChromavelSextavia(0);
             six.set_ColorSpecification(L"CS-REF.D65-2");
             six.set_Cyan(1);
             six.set_Magenta(2);

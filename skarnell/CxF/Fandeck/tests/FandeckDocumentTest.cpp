@@ -161,7 +161,8 @@ TEST(FandeckDocument, ErrorCodesOfTheRules)
         { "unknown child of the root", withChild("<Swatches/>"), lmx::ELMX_UNKNOWN_ELEMENT_IN_ALL, nullptr },
         { "empty-element root", "<Fandeck xmlns=\"" + ns() + "\"/>", lmx::ELMX_UNEXPECTED_EMPTY_ELEMENT, nullptr },
         { "root without children", document(""), lmx::ELMX_UNEXPECTED_EMPTY_ELEMENT, nullptr },
-        { "root in another namespace", "<Fandeck xmlns=\"http://example.org/other\">" + minimalChildren() + "</Fandeck>",
+        { "root in another namespace",
+            "<Fandeck xmlns=\"http://example.org/other\">" + minimalChildren() + "</Fandeck>",
             lmx::ELMX_ELEMENT_NOT_FOUND, nullptr },
         { "unqualified root", "<Fandeck>" + minimalChildren() + "</Fandeck>", lmx::ELMX_ELEMENT_NOT_FOUND, nullptr },
         { "schema location on the root",
@@ -201,8 +202,7 @@ TEST(FandeckDocument, ErrorCodesOfTheRules)
         { "page order with a trailing blank", pages("<Relations><PageOrder>Numeric </PageOrder></Relations>"),
             lmx::ELMX_VALUE_NOT_ENUMERATED, nullptr },
         { "empty page order", pages("<Relations><PageOrder/></Relations>"), lmx::ELMX_VALUE_NOT_ENUMERATED, nullptr },
-        { "second row order",
-            pages("<Relations><RowOrder>Numeric</RowOrder><RowOrder>Numeric</RowOrder></Relations>"),
+        { "second row order", pages("<Relations><RowOrder>Numeric</RowOrder><RowOrder>Numeric</RowOrder></Relations>"),
             lmx::ELMX_ALL_CARDINALITY, nullptr },
         { "unknown child of Relations", pages("<Relations><SampleOrder>Numeric</SampleOrder></Relations>"),
             lmx::ELMX_UNKNOWN_ELEMENT_IN_ALL, nullptr },
@@ -232,8 +232,7 @@ TEST(FandeckDocument, ErrorCodesOfTheRules)
         { "other child in a harmony colour",
             withChild("<ColorHarmonies><Color ColorId=\"a\"><Method Id=\"m\"/></Color></ColorHarmonies>"),
             lmx::ELMX_BAD_END_OF_ELEMENT, nullptr },
-        { "Methods after a Color",
-            withChild("<ColorHarmonies><Color ColorId=\"a\"/><Methods/></ColorHarmonies>"),
+        { "Methods after a Color", withChild("<ColorHarmonies><Color ColorId=\"a\"/><Methods/></ColorHarmonies>"),
             lmx::ELMX_BAD_END_OF_ELEMENT, nullptr },
         { "two Methods", withChild("<ColorHarmonies><Methods/><Methods/></ColorHarmonies>"),
             lmx::ELMX_BAD_END_OF_ELEMENT, nullptr },
@@ -295,8 +294,9 @@ TEST(FandeckDocument, ErrorCodesOfTheRules)
             supplements("<SpecialColors><ExcludeFromMatching Device=\"d\"/><ExcludeFromMatching Device=\"d\"/>"
                         "</SpecialColors>"),
             lmx::ELMX_ALL_CARDINALITY, nullptr },
-        { "exclusion without Device", supplements("<SpecialColors><ExcludeFromMatching>a</ExcludeFromMatching>"
-                                                  "</SpecialColors>"),
+        { "exclusion without Device",
+            supplements("<SpecialColors><ExcludeFromMatching>a</ExcludeFromMatching>"
+                        "</SpecialColors>"),
             lmx::ELMX_REQUIRED_ATTRIBUTES_MISSING, "'ExcludeFromMatching'" },
         { "Layout after Notes",
             supplements("<CustomColorNotes><Notes xml:lang=\"en\"/><Layout Device=\"d\"/></CustomColorNotes>"),
@@ -356,8 +356,9 @@ TEST(FandeckDocument, ValuesOfTheKinds)
         EXPECT_DOUBLE_EQ(read.root->get_ColorFormulas().get_Formula(0).get_Amount(0).get_Amount().as_double(), 2.5);
     }
     // Text keeps its blanks; an empty-element text is present and empty.
-    Read read(supplements("<SalesRegions><Region Company=\"c\"><Name xml:lang=\"en\"/><Name xml:lang=\" x \"> a b </Name>"
-                          "</Region></SalesRegions>"));
+    Read read(
+        supplements("<SalesRegions><Region Company=\"c\"><Name xml:lang=\"en\"/><Name xml:lang=\" x \"> a b </Name>"
+                    "</Region></SalesRegions>"));
     ASSERT_EQ(read.code, lmx::ELMX_OK);
     Region& region = read.root->get_Supplements().get_SalesRegions().get_Region(0);
     EXPECT_TRUE(region.get_Name(0).isset_Name());
@@ -368,10 +369,11 @@ TEST(FandeckDocument, ValuesOfTheKinds)
 
 TEST(FandeckDocument, GrowingGettersAndChoices)
 {
-    Read read(withChild("<Supplements><ShortNames><FandeckName>F</FandeckName><Color ColorId=\"c\">S</Color>"
-                        "<FandeckName>G</FandeckName></ShortNames><CustomColorNotes><Notes xml:lang=\"en\">"
-                        "<Color ColorId=\"a\"><Note Kind=\"k\">1</Note><Note Kind=\"k\">2</Note><Note Kind=\"k\">3</Note>"
-                        "</Color><Color ColorId=\"b\"/></Notes></CustomColorNotes></Supplements>"));
+    Read read(
+        withChild("<Supplements><ShortNames><FandeckName>F</FandeckName><Color ColorId=\"c\">S</Color>"
+                  "<FandeckName>G</FandeckName></ShortNames><CustomColorNotes><Notes xml:lang=\"en\">"
+                  "<Color ColorId=\"a\"><Note Kind=\"k\">1</Note><Note Kind=\"k\">2</Note><Note Kind=\"k\">3</Note>"
+                  "</Color><Color ColorId=\"b\"/></Notes></CustomColorNotes></Supplements>"));
     ASSERT_EQ(read.code, lmx::ELMX_OK) << read.root->error_message();
     ShortNames& shortNames = read.root->get_Supplements().get_ShortNames();
     ASSERT_EQ(shortNames.size_inner_ShortNames(), 3u);

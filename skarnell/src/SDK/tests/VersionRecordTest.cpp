@@ -205,8 +205,8 @@ TEST_F(VersionDevice, WrittenRecordIsTheEntryFramedByItsCount)
     VersionHelper record;
     record.addVersion(entry(7, "F", "S", "D", "V"));
     ASSERT_EQ(writeVersionToDevice(*device, record), 0);
-    const std::vector<std::uint8_t> expected = octets({ 22, 0, 0, 0, 7, 0, 1, 0, 'F', 0, 0, 1, 0, 'S', 1, 0, 'D', 1, 0,
-        'V', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0 });
+    const std::vector<std::uint8_t> expected
+        = octets({ 22, 0, 0, 0, 7, 0, 1, 0, 'F', 0, 0, 1, 0, 'S', 1, 0, 'D', 1, 0, 'V', 0xFF, 0xFF, 0xFF, 0xFF, 0, 0 });
     EXPECT_EQ(fileBytes(stored("Versions.dat")), expected);
     EXPECT_EQ(22u, 2u + (2 + 1) + 2 + (2 + 1) + (2 + 1) + (2 + 1) + 4 + 2);
     Versions.bytes.clear();
@@ -260,8 +260,8 @@ TEST_F(VersionDevice, FandeckBuiltAndWrittenIsListed)
             + " of the harbour at dawn, seen from the north pier</Color>";
         samples += "<Sample ColorId=\"C" + std::to_string(i) + "\" ObjectId=\"O" + std::to_string(i) + "\"/>";
     }
-    const std::string file = FandeckTest::colourFile(40,
-        [](cc::Object& o, int n) { FandeckTest::addInstrumentLab(o, 20 + n, -5, -30 + n); },
+    const std::string file = FandeckTest::colourFile(
+        40, [](cc::Object& o, int n) { FandeckTest::addInstrumentLab(o, 20 + n, -5, -30 + n); },
         FandeckTest::fandeckElement("<Identification><Name>Blue</Name><Version>2.1</Version></Identification><Colors>"
             + colours + "</Colors><Pages><Page Name=\"1\">" + samples + "</Page></Pages>"));
     const std::vector<std::uint8_t> image = fandeck::DororedOvurera(file, "SKU-40");
