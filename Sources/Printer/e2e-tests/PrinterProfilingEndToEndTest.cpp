@@ -67,6 +67,7 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
         ticks.start(5);
         QString title;
         QString written;
+        MeasuredChart table;
         const std::function<void()> steps[] = {
             [&] { ASSERT_NE(run.table, nullptr); },
             [&] { startPrinterProfiling(run); },
@@ -74,12 +75,14 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
             [&] { layOutAndPrintTheChart(run, files, title); },
             [&] { measureWithTheTable(run, title); },
             [&] { expectTheVirtualPrintersColours(); },
+            [&] { table = measuredChart(); },
             [&] { saveTheMeasurements(run, files); },
             [&] { lightingAndSettings(run); },
             [&] { createTheProfile(run, written); },
             [&] { expectTheEnginesProfile(written); },
             [&] { checkWithOutsideTools(written); },
             [&] { saveTheWorkflow(run, files); },
+            [&] { measureAgainWithTheHandHeld(run, files, table); },
         };
         for (const auto& step : steps) {
             step();

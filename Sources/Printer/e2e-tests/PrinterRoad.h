@@ -48,6 +48,7 @@
 #include "IccProfileModel.h"
 #include "Instruments/InstrumentClient.h"
 #include "Instruments/SimulatedFamilies.h"
+#include "Instruments/SimulatedInstrument.h"
 #include "Instruments/VirtualScene.h"
 #include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
@@ -69,8 +70,10 @@
 #include "PrinterProfileSettingsView.h"
 #include "PrivateCups.h"
 #include "ProgramRun.h"
+#include "ProgramSimulation.h"
 #include "RailvoMeasurementView.h"
 #include "SlidingStackedWidget.h"
+#include "SpectrelMeasurementViews.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
 #include "TestChartView.h"
@@ -481,6 +484,33 @@ void printTheChart(RoadRun& run, QString& title)
     picture(run, QStringLiteral("print"));
 }
 
+// The chart on the test chart page printed through the print scheduler of the test's own or,
+// without one, saved as page images; either places it in the virtual scene. title: the scene
+// chart's name.
+void printOrSaveTheChart(RoadRun& run, ChartFiles& files, QString& title)
+{
+    if (run.cups) {
+        printTheChart(run, title);
+        return;
+    }
+    std::cout << "[ SKIPPED  ] printing: no print scheduler could start; the chart is saved instead" << std::endl;
+    TestChartView* page = shown<TestChartView>(run);
+    ASSERT_NE(page, nullptr);
+    TestChartModel* model = page->model();
+    const int pages = model->pageCount();
+    const int asked = files.asked.size();
+    click(page->form()->_btnSaveAs);
+    ASSERT_EQ(files.asked.size(), asked + 1);
+    for (int i = 1; i <= pages; ++i)
+        EXPECT_TRUE(QFileInfo::exists(files.folder.filePath(QStringLiteral("E2E chart_%1_%2.tif").arg(i).arg(pages))))
+            << "page " << i;
+    // A saved chart lies in the scene under the name the user saved it as.
+    title = QStringLiteral("E2E chart");
+    Instruments::Scene scene;
+    expectTheChartInTheScene(title, *model->testChartInfo(), scene);
+    picture(run, QStringLiteral("print"));
+}
+
 // The scanning table's chart on A4, printed through the print scheduler of the test's own (or,
 // without one, saved as page images): either places it in the virtual scene. title: the scene
 // chart's name.
@@ -499,26 +529,7 @@ void layOutAndPrintTheChart(RoadRun& run, ChartFiles& files, QString& title)
     EXPECT_EQ(form->_pageLabel->text(), QStringLiteral("Page %1 of %2").arg(model->currentPage()).arg(pages));
     ASSERT_FALSE(model->titleString().isEmpty());
     picture(run, QStringLiteral("test-chart"));
-    if (run.cups) {
-        printTheChart(run, title);
-        return;
-    }
-    std::cout << "[ SKIPPED  ] printing: no print scheduler could start; the chart is saved instead" << std::endl;
-
-    click(form->_btnSaveAs);
-    ASSERT_EQ(files.asked.size(), 1);
-    for (int i = 1; i <= pages; ++i)
-        EXPECT_TRUE(QFileInfo::exists(files.folder.filePath(QStringLiteral("E2E chart_%1_%2.tif").arg(i).arg(pages))))
-            << "page " << i;
-    Instruments::Scene scene;
-    std::string error;
-    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
-    // A saved chart lies in the scene under the name the user saved it as.
-    title = QStringLiteral("E2E chart");
-    const Instruments::SceneChart* placed = scene.chart(title.toStdString());
-    ASSERT_NE(placed, nullptr) << "no chart \"" << title.toStdString() << "\" in the scene";
-    EXPECT_EQ(int(placed->patches.size()), model->testChartInfo()->patches().size());
-    picture(run, QStringLiteral("print"));
+    printOrSaveTheChart(run, files, title);
 }
 
 std::string debugTable(Instruments::SimulatedInstrument& table)
@@ -624,6 +635,92 @@ void measureWithTheTable(RoadRun& run, const QString& title)
     EXPECT_TRUE(run.prompts->boxes.join('\n').contains(QStringLiteral("The corner patches have been located.")));
     run.prompts->boxes.clear();
     picture(run, QStringLiteral("measurement-done"));
+}
+
+// The program's simulated hand-held has no command waiting, over a few passes of the event loop.
+bool waitUntilTheHandHeldIsIdle()
+{
+    auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Spectrel");
+    if (!controller)
+        return false;
+    int quiet = 0;
+    return waitFor([controller, &quiet] {
+        quiet = controller->isCommandPending() ? 0 : quiet + 1;
+        return quiet >= 5;
+    });
+}
+
+// The Measurement step with the program's simulated second-generation hand-held: calibrated on its
+// white tile, in single scan, it scans the chart of that title in the scene row by row as the page
+// asks, to the completion line and the step turning green.
+void measureWithTheHandHeld(RoadRun& run, const QString& title)
+{
+    MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
+    ASSERT_NE(step, nullptr) << "no Measurement step";
+    ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
+    auto* page = dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage());
+    ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
+    auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
+    auto* calibrate = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
+    auto* single = page->findChild<QAbstractButton*>(QStringLiteral("singleScan"));
+    ASSERT_TRUE(message && calibrate && single);
+    Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
+    ASSERT_NE(handHeld, nullptr) << "no simulated hand-held in the program";
+    ASSERT_TRUE(waitFor([single] { return single->isVisible(); })) << message->text().toStdString();
+    if (!single->isChecked())
+        click(single);
+    ASSERT_TRUE(single->isChecked());
+    ASSERT_TRUE(waitFor([calibrate] { return calibrate->isVisible() && calibrate->isEnabled(); }))
+        << message->text().toStdString();
+    picture(run, QStringLiteral("hand-held-measurement-empty"));
+    ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
+    click(calibrate);
+    ASSERT_TRUE(waitFor([message] { return message->text().startsWith(QStringLiteral("Measuring row 1 ")); }))
+        << message->text().toStdString() << "\n" << run.prompts->boxes.join('\n').toStdString();
+
+    TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+    QStringList completed;
+    QObject listening;
+    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, &listening,
+        [message, &completed](eWorkflowStep s, bool green) {
+            if (s == eStepMeasurement && green)
+                completed << message->text();
+        });
+    const QRegularExpression asked(QStringLiteral("^Measuring row (\\d+) on page (\\d+)"));
+    const QRegularExpression nextSheet(QStringLiteral("Continue with test chart page (\\d+)$"));
+    const int perPage = chart->numberPatchRows();
+    ASSERT_GT(perPage, 0);
+    const int pages = WorkflowPages::instance().testChartModel->pageCount();
+    int scans = 0;
+    for (int press = 0; press < 2 * perPage * pages && completed.isEmpty(); ++press) {
+        // The page asks for a row, or for the first row of the next sheet when one is done.
+        const QRegularExpressionMatch match = asked.match(message->text());
+        const QRegularExpressionMatch turned = nextSheet.match(message->text());
+        ASSERT_TRUE(match.hasMatch() || turned.hasMatch()) << message->text().toStdString();
+        Instruments::SensorPlacement strip;
+        strip.target = Instruments::SensorPlacement::Target::Patch;
+        strip.page = match.hasMatch() ? match.captured(2).toInt() : turned.captured(1).toInt();
+        strip.row = match.hasMatch() ? (match.captured(1).toInt() - 1) % perPage : 0;
+        strip.chart = title.toStdString();
+        handHeld->instrument().placeSensor(strip);
+        // A press while the instrument still works on a command is dropped: the user waits for it.
+        ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
+        const QString before = message->text();
+        handHeld->instrument().pressMeasureButton();
+        ++scans;
+        ASSERT_TRUE(waitFor([&] { return !completed.isEmpty() || message->text() != before; }, 20000))
+            << before.toStdString() << "\n" << run.prompts->boxes.join('\n').toStdString();
+    }
+    ASSERT_FALSE(completed.isEmpty()) << message->text().toStdString();
+    int rows = 0;
+    for (int number = 1; number <= pages; ++number)
+        rows += chart->rowsOnPage(number);
+    EXPECT_EQ(scans, rows) << "one scan per row";
+    const QString done = QStringLiteral("Measurement completed successfully. Double Click to view Patch Data.");
+    EXPECT_TRUE(waitFor([message, &done] { return message->text() == done; })) << message->text().toStdString();
+    EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+    run.prompts->boxes.clear();
+    picture(run, QStringLiteral("hand-held-measurement-done"));
 }
 
 // The chart's patches' M2 Lab values, in patch order.
@@ -1092,6 +1189,61 @@ void loadTheWorkflow(RoadRun& run, ChartFiles& files)
     EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
     run.prompts->boxes.clear();
     picture(run, QStringLiteral("reopened-workflow"));
+}
+
+// The chart's patches: their device values and M2 Lab, in patch order.
+struct MeasuredChart {
+    std::vector<QVector<double>> devices;
+    std::vector<cmsCIELab> lab;
+};
+
+MeasuredChart measuredChart()
+{
+    MeasuredChart out;
+    for (const ZVCT::Patch& patch : WorkflowPages::instance().testChartModel->testChartInfo()->patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        out.devices.push_back(patch.targetColor(target) && target ? target->coordinates() : QVector<double>());
+    }
+    out.lab = measuredLab();
+    return out;
+}
+
+// A second run of the same chart with the hand-held: back on the Test Chart step the chart is laid
+// out for the second-generation hand-held, printed (or saved) again and measured row by row in
+// single scan; every patch comes within ΔE00 0.05 of the table's reading.
+void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const MeasuredChart& table)
+{
+    ASSERT_FALSE(table.lab.empty());
+    ASSERT_EQ(table.lab.size(), table.devices.size());
+    auto* testChart = run.window->findChild<QAbstractButton*>(QStringLiteral("_testChartButton"));
+    ASSERT_NE(testChart, nullptr);
+    click(testChart);
+    ASSERT_TRUE(waitFor([&run] { return shown<TestChartView>(run) != nullptr; })) << int(run.window->currentStep());
+    TestChartView* page = shown<TestChartView>(run);
+    TestChartModel* model = page->model();
+    choose(page->form()->deviceTypeComboBox, allMeasurementDeviceNames().value(MeasurementDeviceSpectrel2));
+    ASSERT_EQ(model->measurementDevice(), MeasurementDeviceSpectrel2);
+    EXPECT_EQ(model->paperFormat(), 2) << "the paper stays A4";
+    std::cout << "boxes on the hand-held's layout: " << run.prompts->boxes.join(" | ").toStdString() << std::endl;
+    run.prompts->boxes.clear();
+    picture(run, QStringLiteral("hand-held-test-chart"));
+    QString title;
+    printOrSaveTheChart(run, files, title);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    std::cout << "measured patches before the hand-held's run: " << measuredLab().size() << std::endl;
+    measureWithTheHandHeld(run, title);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    const MeasuredChart handHeld = measuredChart();
+    ASSERT_EQ(handHeld.lab.size(), table.lab.size()) << "patches with an M2 measurement";
+    ASSERT_EQ(handHeld.devices, table.devices) << "the same chart";
+    double worst = 0;
+    for (size_t i = 0; i < table.lab.size(); ++i)
+        worst = std::max(worst, cmsCIE2000DeltaE(&table.lab[i], &handHeld.lab[i], 1, 1, 1));
+    EXPECT_LE(worst, 0.05) << "worst dE00 of the hand-held against the table";
+    std::cout << "hand-held against the table, " << table.lab.size() << " patches: worst dE00 " << worst << std::endl;
 }
 
 // A2B1 of both profiles on the same device values, through LittleCMS: the worst ΔE00.
