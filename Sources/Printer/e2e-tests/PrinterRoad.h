@@ -167,7 +167,7 @@ public:
     {
         ++printDialogs;
         printQueue = dialog.printer()->printerName();
-        dialog.printer()->setPageSize(QPageSize(paper));
+        dialog.printer()->setPageSize(paper);
         printedPages.clear();
         const QDir temporary(QDir::tempPath());
         for (const QString& sub : temporary.entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs)) {
@@ -180,7 +180,7 @@ public:
         }
         return QDialog::Accepted;
     }
-    QPageSize::PageSizeId paper = QPageSize::A4;
+    QPageSize paper { QPageSize::A4 };
     QTemporaryDir printCopies;
     // The copies of the last print's page files, in page order.
     QStringList printedPages;
@@ -198,6 +198,8 @@ struct RoadRun {
     // The print scheduler of the test's own; null when none could start (the chart is saved then).
     PrivateCups* cups = nullptr;
     int picture = 0;
+    // Put before the step names of the pictures, so roads do not share pictures.
+    QString pictureSteps;
 };
 
 // The window as the user sees it, numbered in the order of the road.
@@ -209,7 +211,8 @@ void picture(RoadRun& run, const QString& step)
         if (close->isVisible())
             click(close);
     QApplication::processEvents();
-    const QString name = QStringLiteral("printer-e2e-%1-%2.png").arg(++run.picture, 2, 10, QLatin1Char('0')).arg(step);
+    const QString named = step.startsWith(run.pictureSteps) ? step : run.pictureSteps + step;
+    const QString name = QStringLiteral("printer-e2e-%1-%2.png").arg(++run.picture, 2, 10, QLatin1Char('0')).arg(named);
     const QImage image = run.window->grab().toImage();
     EXPECT_EQ(image.size(), run.window->size()) << name.toStdString();
     QSet<QRgb> colours;
@@ -400,6 +403,10 @@ void printTheChart(RoadRun& run, QString& title)
     const double paperHeight = wrapper->getAbsolutePaperHeight();
     const PageGeometry geometry = pageGeometry(*wrapper);
     RoadPrompts& prompts = *run.prompts;
+    // The paper the user picks in the print dialog: the chart's.
+    prompts.paper = QPageSize(QPageSize::id(QSizeF(std::min(paperWidth, paperHeight) * 10,
+                                                std::max(paperWidth, paperHeight) * 10),
+        QPageSize::Millimeter, QPageSize::FuzzyMatch));
     const int dialogs = prompts.printDialogs;
     QString why;
     const int before = run.cups->endedJobs(&why).size();
@@ -661,19 +668,27 @@ void measureWithTheHandHeld(RoadRun& run, const QString& title)
     auto* page = dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage());
     ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
     auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
-    auto* calibrate = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
+    // The full page's Calibrate, or the one under the calibration instructions of the easy page.
+    auto* full = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
+    auto* instructed = page->findChild<QPushButton*>(QStringLiteral("calibrateBtn"));
     auto* single = page->findChild<QAbstractButton*>(QStringLiteral("singleScan"));
-    ASSERT_TRUE(message && calibrate && single);
+    ASSERT_TRUE(message && full && instructed && single);
     Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
     ASSERT_NE(handHeld, nullptr) << "no simulated hand-held in the program";
     ASSERT_TRUE(waitFor([single] { return single->isVisible(); })) << message->text().toStdString();
     if (!single->isChecked())
         click(single);
     ASSERT_TRUE(single->isChecked());
-    ASSERT_TRUE(waitFor([calibrate] { return calibrate->isVisible() && calibrate->isEnabled(); }))
-        << message->text().toStdString();
     picture(run, QStringLiteral("hand-held-measurement-empty"));
     ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
+    QPushButton* calibrate = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        calibrate = nullptr;
+        for (QPushButton* button : { full, instructed })
+            if (button->isVisible() && button->isEnabled())
+                calibrate = button;
+        return calibrate != nullptr;
+    })) << message->text().toStdString();
     click(calibrate);
     ASSERT_TRUE(waitFor([message] { return message->text().startsWith(QStringLiteral("Measuring row 1 ")); }))
         << message->text().toStdString() << "\n" << run.prompts->boxes.join('\n').toStdString();
@@ -1231,7 +1246,6 @@ void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const Measured
     printOrSaveTheChart(run, files, title);
     if (::testing::Test::HasFatalFailure())
         return;
-    std::cout << "measured patches before the hand-held's run: " << measuredLab().size() << std::endl;
     measureWithTheHandHeld(run, title);
     if (::testing::Test::HasFatalFailure())
         return;
