@@ -404,9 +404,9 @@ void printTheChart(RoadRun& run, QString& title)
     const PageGeometry geometry = pageGeometry(*wrapper);
     RoadPrompts& prompts = *run.prompts;
     // The paper the user picks in the print dialog: the chart's.
-    prompts.paper = QPageSize(QPageSize::id(QSizeF(std::min(paperWidth, paperHeight) * 10,
-                                                std::max(paperWidth, paperHeight) * 10),
-        QPageSize::Millimeter, QPageSize::FuzzyMatch));
+    prompts.paper = QPageSize(
+        QPageSize::id(QSizeF(std::min(paperWidth, paperHeight) * 10, std::max(paperWidth, paperHeight) * 10),
+            QPageSize::Millimeter, QPageSize::FuzzyMatch));
     const int dialogs = prompts.printDialogs;
     QString why;
     const int before = run.cups->endedJobs(&why).size();
@@ -486,7 +486,8 @@ void printTheChart(RoadRun& run, QString& title)
             }
         }
         EXPECT_GT(patches, 0);
-        EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " samples off, first: " << wrong.mid(0, 5).join('\n').toStdString();
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.size()
+                                     << " samples off, first: " << wrong.mid(0, 5).join('\n').toStdString();
     }
     picture(run, QStringLiteral("print"));
 }
@@ -691,7 +692,8 @@ void measureWithTheHandHeld(RoadRun& run, const QString& title)
     })) << message->text().toStdString();
     click(calibrate);
     ASSERT_TRUE(waitFor([message] { return message->text().startsWith(QStringLiteral("Measuring row 1 ")); }))
-        << message->text().toStdString() << "\n" << run.prompts->boxes.join('\n').toStdString();
+        << message->text().toStdString() << "\n"
+        << run.prompts->boxes.join('\n').toStdString();
 
     TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
     QStringList completed;
@@ -724,7 +726,8 @@ void measureWithTheHandHeld(RoadRun& run, const QString& title)
         handHeld->instrument().pressMeasureButton();
         ++scans;
         ASSERT_TRUE(waitFor([&] { return !completed.isEmpty() || message->text() != before; }, 20000))
-            << before.toStdString() << "\n" << run.prompts->boxes.join('\n').toStdString();
+            << before.toStdString() << "\n"
+            << run.prompts->boxes.join('\n').toStdString();
     }
     ASSERT_FALSE(completed.isEmpty()) << message->text().toStdString();
     int rows = 0;
