@@ -736,6 +736,9 @@ void measureWithTheHandHeld(RoadRun& run, const QString& title)
     EXPECT_EQ(scans, rows) << "one scan per row";
     const QString done = QStringLiteral("Measurement completed successfully. Double Click to view Patch Data.");
     EXPECT_TRUE(waitFor([message, &done] { return message->text() == done; })) << message->text().toStdString();
+    auto* measurement = run.window->findChild<ZVGlossyButton*>(QStringLiteral("_measurementButton"));
+    ASSERT_NE(measurement, nullptr);
+    EXPECT_TRUE(waitFor([measurement] { return measurement->isGreen(); })) << "the Measurement step is not green";
     EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
     run.prompts->boxes.clear();
     picture(run, QStringLiteral("hand-held-measurement-done"));
