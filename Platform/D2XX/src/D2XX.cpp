@@ -176,6 +176,30 @@ FT_STATUS ftdiStatus(int result)
     return result < 0 ? FT_IO_ERROR : FT_OK;
 }
 
+// The device list as the bus shows it now; FT_Open numbers devices the same way.
+FT_STATUS buildList()
+{
+    releaseList();
+    if (!simulated())
+        return listHardware();
+    if (g_forced != 1)
+        addSceneBridges();
+    if (g_vid != kBridgeVendor || g_pid != kBridgeProduct)
+        return FT_OK;
+    for (std::size_t i = 0; i < g_bridges.size(); ++i) {
+        ListEntry e;
+        e.bridge = g_bridges[i];
+        e.node.Flags = e.bridge->heldElsewhere() ? FT_FLAGS_OPENED : 0;
+        e.node.Type = FT_DEVICE_2232H;
+        e.node.ID = (ULONG(kBridgeVendor) << 16) | kBridgeProduct;
+        e.node.LocId = DWORD(0x100 + i);
+        std::snprintf(e.node.SerialNumber, sizeof e.node.SerialNumber, "%s", e.bridge->usbSerial().c_str());
+        std::snprintf(e.node.Description, sizeof e.node.Description, "Ordvane Monitor Bridge");
+        g_list.push_back(e);
+    }
+    return FT_OK;
+}
+
 } // namespace
 
 void setSimulation(bool on)
@@ -258,27 +282,7 @@ FT_STATUS FT_CreateDeviceInfoList(LPDWORD lpdwNumDevs)
     if (!lpdwNumDevs)
         return FT_INVALID_PARAMETER;
     std::lock_guard<std::mutex> lock(g_mutex);
-    releaseList();
-    if (simulated()) {
-        if (g_forced != 1)
-            addSceneBridges();
-        if (g_vid == kBridgeVendor && g_pid == kBridgeProduct) {
-            for (std::size_t i = 0; i < g_bridges.size(); ++i) {
-                ListEntry e;
-                e.bridge = g_bridges[i];
-                e.node.Flags = e.bridge->heldElsewhere() ? FT_FLAGS_OPENED : 0;
-                e.node.Type = FT_DEVICE_2232H;
-                e.node.ID = (ULONG(kBridgeVendor) << 16) | kBridgeProduct;
-                e.node.LocId = DWORD(0x100 + i);
-                std::snprintf(e.node.SerialNumber, sizeof e.node.SerialNumber, "%s", e.bridge->usbSerial().c_str());
-                std::snprintf(e.node.Description, sizeof e.node.Description, "Ordvane Monitor Bridge");
-                g_list.push_back(e);
-            }
-        }
-        *lpdwNumDevs = DWORD(g_list.size());
-        return FT_OK;
-    }
-    const FT_STATUS status = listHardware();
+    const FT_STATUS status = buildList();
     *lpdwNumDevs = DWORD(g_list.size());
     return status;
 }
@@ -300,6 +304,9 @@ FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* pHandle)
         return FT_INVALID_PARAMETER;
     *pHandle = nullptr;
     std::lock_guard<std::mutex> lock(g_mutex);
+    const FT_STATUS listed = buildList();
+    if (listed != FT_OK)
+        return listed;
     if (deviceNumber < 0 || std::size_t(deviceNumber) >= g_list.size())
         return FT_DEVICE_NOT_FOUND;
     const ListEntry& e = g_list[std::size_t(deviceNumber)];
@@ -308,6 +315,7 @@ FT_STATUS FT_Open(int deviceNumber, FT_HANDLE* pHandle)
         if (e.bridge->heldElsewhere())
             return FT_DEVICE_NOT_OPENED;
         handle->bridge = e.bridge;
+        e.bridge->noteHandle(1);
         *pHandle = handle.release();
         return FT_OK;
     }
@@ -333,6 +341,8 @@ FT_STATUS FT_Close(FT_HANDLE ftHandle)
     auto* handle = static_cast<Handle*>(ftHandle);
     if (!handle)
         return FT_INVALID_HANDLE;
+    if (handle->bridge)
+        handle->bridge->noteHandle(-1);
     if (handle->hw) {
         handle->hw->stop = true;
         if (handle->hw->reader.joinable())

@@ -558,6 +558,24 @@ BridgeFaults SimulatedBridge::faults() const
     return m_faults;
 }
 
+void SimulatedBridge::setReply(std::vector<uint8_t> frame)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_reply = std::move(frame);
+}
+
+int SimulatedBridge::openHandles() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_handles;
+}
+
+void SimulatedBridge::noteHandle(int delta)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_handles += delta;
+}
+
 void SimulatedBridge::setOnChange(std::function<void(const MonitorState&)> onChange)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -90,6 +90,11 @@ public:
     void changeMonitor(const std::function<void(MonitorState&)>& change);
     void setFaults(const BridgeFaults& faults);
     BridgeFaults faults() const;
+    // The next read transaction serves exactly these bytes (a frame as the monitor would send it).
+    void setReply(std::vector<uint8_t> frame);
+    // Handles open on this bridge.
+    int openHandles() const;
+    void noteHandle(int delta);
     // Called (outside the lock) after each command that changed what the monitor shows.
     void setOnChange(std::function<void(const MonitorState&)> onChange);
 
@@ -131,6 +136,7 @@ private:
     MonitorState m_monitor;
     BridgeFaults m_faults;
     bool m_changed = false;
+    int m_handles = 0;
     std::function<void(const MonitorState&)> m_onChange;
 };
 
