@@ -334,9 +334,10 @@ uint8_t SimulatedBridge::clockByteIn()
 
 void SimulatedBridge::reply(std::vector<uint8_t> payload)
 {
-    if (m_faults.shortReplies > 0 && !payload.empty()) {
+    if (m_faults.shortReplies > 0) {
         --m_faults.shortReplies;
-        payload.pop_back();
+        for (int i = 0; i < m_faults.shortBy && !payload.empty(); ++i)
+            payload.pop_back();
     }
     m_reply.clear();
     m_reply.push_back(kSlaveWrite);

@@ -57,7 +57,8 @@ struct BridgeFaults {
     int corruptReplies = 0; // replies whose checksum is wrong
     int notReadyQueries = 0; // ready queries answered "not ready"
     int badChunkChecksums = 0; // ready replies with a wrong data checksum
-    int shortReplies = 0; // replies that lose their last payload byte
+    int shortReplies = 0; // replies that lose their last shortBy payload bytes
+    int shortBy = 1;
 };
 
 class SimulatedBridge {
