@@ -665,7 +665,9 @@ bool DisplayController::stateView(const QString& fileName, QString& text)
 
 QString DisplayController::calibrationFile(const QString& profile) const
 {
-    return _state->calibrationPath() + QFileInfo(profile).completeBaseName() + QStringLiteral(".xml");
+    // "Office.icc" keeps its suffix: "Office.icc.xml".
+    return _state->calibrationPath() + QFileInfo(profile + QStringLiteral(".xml")).completeBaseName()
+        + QStringLiteral(".xml");
 }
 
 bool DisplayController::readCalibrationHeader(
