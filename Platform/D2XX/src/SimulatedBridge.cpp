@@ -492,6 +492,52 @@ void SimulatedBridge::process(const std::vector<uint8_t>& m)
     }
 }
 
+bool SimulatedBridge::i2cWrite(uint8_t address, const uint8_t* data, std::size_t n)
+{
+    std::function<void(const MonitorState&)> notify;
+    MonitorState snapshot;
+    bool acked = true;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        onStart();
+        m_lowDir = 3;
+        clockByteOut(uint8_t(address & 0xFE));
+        acked = m_slaveAck == 0;
+        for (std::size_t i = 0; i < n && acked; ++i) {
+            clockByteOut(data[i]);
+            acked = m_slaveAck == 0;
+        }
+        m_slaveAck = -1;
+        onStop();
+        if (m_changed && m_onChange) {
+            m_changed = false;
+            notify = m_onChange;
+            snapshot = m_monitor;
+        }
+    }
+    if (notify)
+        notify(snapshot);
+    return acked;
+}
+
+bool SimulatedBridge::i2cRead(uint8_t address, uint8_t* out, std::size_t n)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    onStart();
+    m_lowDir = 3;
+    clockByteOut(uint8_t(address | 1));
+    const bool acked = m_slaveAck == 0;
+    m_slaveAck = -1;
+    m_lowDir = 1; // SDA released while the slave sends
+    for (std::size_t i = 0; i < n; ++i) {
+        out[i] = acked ? clockByteIn() : 0xFF;
+        m_masterAckDue = false;
+    }
+    m_phase = Phase::Idle;
+    onStop();
+    return acked;
+}
+
 void SimulatedBridge::recordWire(bool on)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

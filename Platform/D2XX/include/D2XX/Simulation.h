@@ -78,6 +78,11 @@ public:
     bool heldElsewhere() const;
     void setHeldElsewhere(bool held);
 
+    // Whole I2C transactions for adapters that do START, STOP and acknowledges themselves: false
+    // when the slave does not acknowledge a byte.
+    bool i2cWrite(uint8_t address, const uint8_t* data, std::size_t n);
+    bool i2cRead(uint8_t address, uint8_t* out, std::size_t n);
+
     // Tests: the byte stream written to the bridge while recording, the I2C write transactions the
     // slave saw, the clock divisors set, the monitor's state and the faults.
     void recordWire(bool on);
