@@ -334,6 +334,10 @@ uint8_t SimulatedBridge::clockByteIn()
 
 void SimulatedBridge::reply(std::vector<uint8_t> payload)
 {
+    if (!m_forcedReply.empty()) {
+        m_reply = m_forcedReply;
+        return;
+    }
     if (m_faults.shortReplies > 0) {
         --m_faults.shortReplies;
         for (int i = 0; i < m_faults.shortBy && !payload.empty(); ++i)
@@ -609,6 +613,13 @@ void SimulatedBridge::setReply(std::vector<uint8_t> frame)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_reply = std::move(frame);
+}
+
+void SimulatedBridge::setForcedReply(std::vector<uint8_t> frame)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_forcedReply = std::move(frame);
+    m_reply = m_forcedReply;
 }
 
 int SimulatedBridge::openHandles() const

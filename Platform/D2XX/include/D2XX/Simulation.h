@@ -98,6 +98,8 @@ public:
     BridgeFaults faults() const;
     // The next read transaction serves exactly these bytes (a frame as the monitor would send it).
     void setReply(std::vector<uint8_t> frame);
+    // Every later reply is exactly these bytes, whatever was asked (empty: the monitor answers).
+    void setForcedReply(std::vector<uint8_t> frame);
     // Handles open on this bridge.
     int openHandles() const;
     void noteHandle(int delta);
@@ -143,6 +145,7 @@ private:
     BridgeFaults m_faults;
     bool m_changed = false;
     int m_handles = 0;
+    std::vector<uint8_t> m_forcedReply;
     std::function<void(const MonitorState&)> m_onChange;
 };
 
