@@ -2,6 +2,9 @@
 
 #include <QMutex>
 
+#include <algorithm>
+#include <cstring>
+
 namespace ColorCalibration {
 
 QMap<unsigned, QString> FTStatus::_map;
@@ -24,11 +27,20 @@ bool FTDIBuffer::repeat(unsigned long count, unsigned char a, unsigned char b, u
 {
     if (count > (size() - _fill) / 3)
         return false;
-    for (unsigned long i = 0; i < count; ++i) {
-        _bytes[_fill++] = a;
-        _bytes[_fill++] = b;
-        _bytes[_fill++] = c;
+    if (count == 0)
+        return true;
+    // The hold runs are thousands of states: copy what is written, doubling each time.
+    unsigned char* start = _bytes.data() + _fill;
+    start[0] = a;
+    start[1] = b;
+    start[2] = c;
+    const size_t total = size_t(count) * 3;
+    for (size_t done = 3; done < total;) {
+        const size_t n = std::min(done, total - done);
+        std::memcpy(start + done, start, n);
+        done += n;
     }
+    _fill += (unsigned long)total;
     return true;
 }
 

@@ -394,8 +394,11 @@ bool OrdvaneDisplayConnection::delay(unsigned long states)
     if (states > kMaxDelayStates)
         states = kMaxDelayStates;
     FTDIBuffer& buffer = delayBuffer();
-    buffer.clear();
-    buffer.addBusDelay(states);
+    // Only delay() fills the shared buffer: the same count needs no rebuilding.
+    if (buffer.fill() != states * 3) {
+        buffer.clear();
+        buffer.addBusDelay(states);
+    }
     return ftWriteFast(buffer, QStringLiteral("delay"));
 }
 

@@ -95,7 +95,7 @@ void SimulatedBridge::setHeldElsewhere(bool held)
 void SimulatedBridge::write(const uint8_t* bytes, std::size_t n)
 {
     std::function<void(const MonitorState&)> notify;
-    MonitorState snapshot;
+    std::unique_ptr<MonitorState> snapshot;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_written += n;
@@ -103,16 +103,23 @@ void SimulatedBridge::write(const uint8_t* bytes, std::size_t n)
             m_wire.insert(m_wire.end(), bytes, bytes + n);
         if (!m_mpsse)
             return;
-        m_input.insert(m_input.end(), bytes, bytes + n);
-        runCommands();
-        if (m_changed && m_onChange) {
-            m_changed = false;
-            notify = m_onChange;
-            snapshot = m_monitor;
+        if (m_input.empty()) {
+            // Most writes hold whole commands: run them from the caller's bytes.
+            const std::size_t used = runCommands(bytes, n);
+            m_input.assign(bytes + used, bytes + n);
+        } else {
+            m_input.insert(m_input.end(), bytes, bytes + n);
+            const std::size_t used = runCommands(m_input.data(), m_input.size());
+            m_input.erase(m_input.begin(), m_input.begin() + long(used));
         }
+        if (m_changed && m_onChange) {
+            notify = m_onChange;
+            snapshot = std::make_unique<MonitorState>(m_monitor);
+        }
+        m_changed = false;
     }
     if (notify)
-        notify(snapshot);
+        notify(*snapshot);
 }
 
 std::size_t SimulatedBridge::queued() const
@@ -145,10 +152,8 @@ void SimulatedBridge::setBitMode(uint8_t mode)
     m_input.clear();
 }
 
-void SimulatedBridge::runCommands()
+std::size_t SimulatedBridge::runCommands(const uint8_t* p, std::size_t n)
 {
-    const uint8_t* p = m_input.data();
-    const std::size_t n = m_input.size();
     std::size_t i = 0;
     while (i < n) {
         const long length = commandLength(p + i, n - i);
@@ -170,6 +175,12 @@ void SimulatedBridge::runCommands()
             const uint8_t value = c[1], direction = c[2];
             setLowByte(value, direction);
             i += 3;
+            const uint8_t state[3] = { 0x80, value, direction };
+            uint8_t block[3 * 64];
+            for (std::size_t k = 0; k < sizeof block; k += 3)
+                std::memcpy(block + k, state, 3);
+            while (i + sizeof block <= n && std::memcmp(p + i, block, sizeof block) == 0)
+                i += sizeof block;
             while (i + 3 <= n && p[i] == 0x80 && p[i + 1] == value && p[i + 2] == direction)
                 i += 3;
             continue;
@@ -214,7 +225,7 @@ void SimulatedBridge::runCommands()
         }
         i += std::size_t(length);
     }
-    m_input.erase(m_input.begin(), m_input.begin() + long(i));
+    return i;
 }
 
 void SimulatedBridge::setLowByte(uint8_t value, uint8_t direction)
@@ -499,7 +510,7 @@ void SimulatedBridge::process(const std::vector<uint8_t>& m)
 bool SimulatedBridge::i2cWrite(uint8_t address, const uint8_t* data, std::size_t n)
 {
     std::function<void(const MonitorState&)> notify;
-    MonitorState snapshot;
+    std::unique_ptr<MonitorState> snapshot;
     bool acked = true;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -514,13 +525,13 @@ bool SimulatedBridge::i2cWrite(uint8_t address, const uint8_t* data, std::size_t
         m_slaveAck = -1;
         onStop();
         if (m_changed && m_onChange) {
-            m_changed = false;
             notify = m_onChange;
-            snapshot = m_monitor;
+            snapshot = std::make_unique<MonitorState>(m_monitor);
         }
+        m_changed = false;
     }
     if (notify)
-        notify(snapshot);
+        notify(*snapshot);
     return acked;
 }
 

@@ -107,7 +107,8 @@ public:
     void setOnChange(std::function<void(const MonitorState&)> onChange);
 
 private:
-    void runCommands();
+    // Runs the complete commands; answers how many bytes they took.
+    std::size_t runCommands(const uint8_t* bytes, std::size_t n);
     void setLowByte(uint8_t value, uint8_t direction);
     void clockByteOut(uint8_t byte);
     int clockBitIn();
