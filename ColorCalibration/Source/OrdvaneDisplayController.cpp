@@ -174,6 +174,22 @@ void OrdvaneDisplayController::closeInhibited()
     _active->closeInhibited();
 }
 
+bool OrdvaneDisplayController::attachLoopback(IMessageObserver* observer)
+{
+    _loopbackConnection->attach(observer);
+    _active = _loopbackConnection.get();
+    setConnection(_active);
+    return true;
+}
+
+bool OrdvaneDisplayController::detachLoopback(IMessageObserver* observer)
+{
+    _loopbackConnection->detach(observer);
+    _active = _displayConnection.get();
+    setConnection(_active);
+    return true;
+}
+
 bool OrdvaneDisplayController::isReadyToTransmit(unsigned long& count)
 {
     return _active->isReadyToTransmit(count);

@@ -40,6 +40,8 @@ public:
     bool scan(std::vector<unsigned short>& indexes) override;
     void inhibitClose(bool inhibit) override;
     void closeInhibited() override;
+    bool attachLoopback(IMessageObserver* observer) override;
+    bool detachLoopback(IMessageObserver* observer) override;
     bool isMultipleConnectionSupported() override { return false; }
     unsigned long lutCount(eLut lut) const override { return lut == PRE_LUT ? 256 : 1024; }
 

@@ -4,6 +4,7 @@
 #include "EditionBridge.h"
 
 #include "OrdvaneDisplayController.h"
+#include "SimulatedMonitor.h"
 
 using namespace ColorCalibration;
 using calibtest::PacedConnection;
@@ -371,6 +372,21 @@ TEST_F(OrdvaneControllerTest, BrightnessContrastAndUniformity)
     int kHz = 0;
     EXPECT_TRUE(controller->clockSpeedI2C(kHz));
     EXPECT_EQ(kHz, 60);
+}
+
+TEST_F(OrdvaneControllerTest, TheLoopbackTakesTheCommandsWhileAttached)
+{
+    openFirst();
+    calibtest::RecordingMessageObserver echo;
+    ASSERT_TRUE(controller->attachLoopback(&echo));
+    EXPECT_TRUE(controller->sendDisableControls());
+    EXPECT_TRUE(bridge->writes().empty());
+    EXPECT_TRUE(echo.lines.contains("0x6e 0x51 0x82 0xf0 0x55 <cksum>")) << echo.lines.join('\n').toStdString();
+    EXPECT_FALSE(controller->setByteDelay(100));
+    ASSERT_TRUE(controller->detachLoopback(&echo));
+    EXPECT_TRUE(controller->setByteDelay(100));
+    EXPECT_TRUE(controller->sendEnableControls());
+    EXPECT_EQ(bridge->writes().size(), 1u);
 }
 
 TEST(OrdvaneFactories, TheEditionGetsItsControllerAndConnection)
