@@ -1,6 +1,6 @@
 // A whole hardware calibration of the edition monitor through the real protocol: the controller
-// sends its commands, LUTs and matrix as MPSSE byte streams to the simulated bridge, and the panel
-// that is measured shows what the simulated monitor decoded from them.
+// sends its commands, LUTs and matrix as MPSSE byte streams to the simulated bridge, the simulated
+// monitor writes what it decoded into its scene display, and the light model shows it.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,6 +10,9 @@
 
 #include <cmath>
 #include <mutex>
+
+#include <Instruments/MeasurementModels.h>
+#include <Instruments/VirtualScene.h>
 
 #include "ColorCalibrator.h"
 #include "EditionBridge.h"
@@ -25,38 +28,47 @@ namespace {
 
 const auto* const app = addQtApplication<QCoreApplication>("OrdvaneColorCalibration_tests");
 
-// What the monitor shows, back in the 16-bit and floating-point terms of the panel model.
-void showPipeline(const D2XX::MonitorState& state, calibtest::VirtualMonitor& panel)
-{
-    const D2XX::MonitorPipeline& p = state.active();
-    for (size_t c = 0; c < 3; ++c) {
-        panel.pre[c].resize(p.preLut[c].size());
-        for (size_t i = 0; i < p.preLut[c].size(); ++i)
-            panel.pre[c][i] = (unsigned short)std::lround(std::min(4094, int(p.preLut[c][i])) * 65535.0 / 4094.0);
-        panel.post[c].resize(p.postLut[c].size());
-        for (size_t i = 0; i < p.postLut[c].size(); ++i)
-            panel.post[c][i] = (unsigned short)std::lround(p.postLut[c][i] * 65535.0 / 16383.0);
+// A colorimeter on the scene display the monitor drives: its profile, brightness, contrast and the
+// pipeline the simulated monitor wrote into the scene.
+class SceneMeter {
+public:
+    Vec3 xyz(const Vec3& rgb)
+    {
+        Instruments::Scene scene;
+        std::string error;
+        Instruments::Vec3 out {};
+        if (!Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error) || !scene.display(0)
+            || !m_meter.measure(*scene.display(0), { rgb[0] / 255, rgb[1] / 255, rgb[2] / 255 }, out, error)) {
+            ADD_FAILURE() << "no reading: " << error;
+            return { 0, 0, 0 };
+        }
+        return { out[0], out[1], out[2] };
     }
-    panel.matrix.resize(9);
-    for (size_t i = 0; i < 9; ++i) {
-        const int v = p.matrix[i] & 0x1FFF;
-        panel.matrix[i] = (v & 0x1000 ? v - 0x2000 : v) / 1024.0;
+    Vec3 yxy(const Vec3& rgb)
+    {
+        const Vec3 v = xyz(rgb);
+        const double s = v[0] + v[1] + v[2];
+        return { v[1], v[0] / s, v[1] / s };
     }
-    panel.brightness = state.brightness;
-    panel.contrast = state.contrast;
-}
+
+private:
+    Instruments::DisplayColorimeter m_meter;
+};
 
 class EditionClosedLoopTest : public calibtest::EditionBridgeFixture {
 protected:
     void SetUp() override
     {
         EditionBridgeFixture::SetUp();
-        bridge->changeMonitor([](D2XX::MonitorState& s) {
-            s.brightness = 100;
-            s.contrast = 100;
-        });
-        showPipeline(bridge->monitor(), panel);
-        bridge->setOnChange([this](const D2XX::MonitorState& state) { showPipeline(state, panel); });
+        std::string error;
+        ASSERT_TRUE(Instruments::ensureDefaultScene(error)) << error;
+        // A panel of the edition's brightness: 250 cd/m2 at full backlight.
+        ASSERT_TRUE(Instruments::SceneWriter().update([](Instruments::Scene& scene) { scene.displayForUpdate(0).luminance = 250; }));
+        // The simulated monitor "Ordvane OA2512" of the scene, behind its bridge.
+        D2XX::removeSimulatedBridges();
+        bridge = D2XX::addSimulatedBridge("SIM2512001", 0);
+        bridge->setOnChange([](const D2XX::MonitorState& state) { D2XX::writeMonitorToScene(0, state); });
+        ASSERT_TRUE(D2XX::writeMonitorToScene(0, bridge->monitor()));
         controller = new OrdvaneDisplayController(std::make_unique<calibtest::PacedConnection>());
         ASSERT_TRUE(controller->open((unsigned short)0));
         calibrator()->testSetCurrentController(controller);
@@ -72,14 +84,17 @@ protected:
     static ColorCalibrator* calibrator() { return ColorCalibrator::getInstance(); }
 
     ScopedEnv pacing { "VELQUOR_PACING", "0" };
-    calibtest::VirtualMonitor panel;
+    ScopedEnv simulation { "VELQUOR_SIMULATION", "1" };
+    calibtest::VirtualMonitor unused;
+    SceneMeter panel;
     OrdvaneDisplayController* controller = nullptr;
     calibtest::RecordingMessageObserver messages;
 };
 
 TEST_F(EditionClosedLoopTest, TheMonitorReachesSrgbAt120ThroughTheBridge)
 {
-    calibtest::ScriptedMeasureObserver observer(panel);
+    calibtest::ScriptedMeasureObserver observer(unused);
+    observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
     ASSERT_TRUE(calibrator()->attach(&observer));
     ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
     ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
@@ -95,6 +110,11 @@ TEST_F(EditionClosedLoopTest, TheMonitorReachesSrgbAt120ThroughTheBridge)
     // The tables went over the wire and were taken on apply.
     const D2XX::MonitorState state = bridge->monitor();
     EXPECT_FALSE(state.colorStateOpen);
+    Instruments::Scene scene;
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
+    ASSERT_TRUE(scene.display(0)->pipeline.has_value());
+    EXPECT_EQ(scene.display(0)->pipeline->postLut[0].size(), 1024u);
     int chunks = 0;
     for (const auto& m : state.commands)
         chunks += m.size() > 5 && m[3] == 0xF0 && (m[4] == 0x34 || m[4] == 0x30);

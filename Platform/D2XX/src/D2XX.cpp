@@ -8,6 +8,7 @@
 #include <libftdi1/ftdi.h>
 #include <libusb-1.0/libusb.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -259,6 +260,26 @@ bool writeMonitorToScene(int sceneDisplay, const MonitorState& state)
         };
         setControl("vcp:10", std::to_string(state.brightness));
         setControl("vcp:12", std::to_string(state.contrast));
+        // What the active preset's tables do, on the light model's 0..1 scale. The panel's
+        // contrast is a gain on the signal after the post-LUT: above 75 the brightest levels clip.
+        const MonitorPipeline& active = state.active();
+        const double contrastGain = state.contrast / 75.0;
+        Instruments::ScenePipeline pipeline;
+        for (size_t c = 0; c < 3; ++c) {
+            for (uint16_t v : active.preLut[c])
+                pipeline.preLut[c].push_back(std::min(1.0, v / 4094.0));
+            for (uint16_t v : active.postLut[c])
+                pipeline.postLut[c].push_back(std::min(1.0, v / 16383.0 * contrastGain));
+        }
+        for (size_t i = 0; i < 9; ++i) {
+            const int v = active.matrix[i] & 0x1FFF;
+            pipeline.matrix[i] = std::clamp((v & 0x1000 ? v - 0x2000 : v) / 1024.0, -4.0, 4.0);
+        }
+        pipeline.uniformity = state.uniformity;
+        if (!d.pipeline || !(*d.pipeline == pipeline)) {
+            d.pipeline = pipeline;
+            changed = true;
+        }
         return changed;
     });
 }
