@@ -40,6 +40,13 @@ TEST_F(OrdvaneConnectionTest, OpenBringsTheBridgeUpAtTheStoredClock)
     EXPECT_EQ(indexes, (std::vector<unsigned short> { 5, 0 }));
     EXPECT_TRUE(log.has("Found display at index 0 { available=yes, flags=0x00, type=0x06, locID=0x100, "
                         "id=0x4037a58, sn='ODVSIM2512001', desc='Ordvane Monitor Bridge' }."));
+
+    // A bridge another process holds is listed all the same, as not available.
+    D2XX::addSimulatedBridge("SIM2512002")->setHeldElsewhere(true);
+    indexes.clear();
+    EXPECT_TRUE(connection.scan(indexes));
+    EXPECT_EQ(indexes, (std::vector<unsigned short> { 0, 1 }));
+    EXPECT_TRUE(log.has("Found display at index 1 { available=no, flags=0x01"));
 }
 
 TEST_F(OrdvaneConnectionTest, ABridgeThatNeverEchoesFailsSevenBringUps)
