@@ -61,27 +61,33 @@ void releaseList()
     g_list.clear();
 }
 
-// Bridges for the scene's edition displays, made once per display.
+// Bridges for the scene's edition displays: one per display, kept (with its monitor's state) while
+// the display stays in the scene.
 void addSceneBridges()
 {
     std::string error;
     Instruments::Scene scene;
     const std::string path = Instruments::sceneFilePath();
-    if (path.empty() || !Instruments::readSceneFile(path, scene, error))
+    if (path.empty() || !Instruments::readSceneFile(path, scene, error)) {
+        g_bridges.clear();
         return;
+    }
+    std::vector<std::shared_ptr<SimulatedBridge>> kept;
     for (const Instruments::SceneDisplay& d : scene.displays) {
         if (!d.identity || d.identity->manufacturer != "ODV")
             continue;
-        bool known = false;
+        std::shared_ptr<SimulatedBridge> bridge;
         for (const auto& b : g_bridges)
-            known = known || b->sceneDisplay() == d.number;
-        if (known)
-            continue;
-        auto bridge = std::make_shared<SimulatedBridge>(d.identity->serialText, d.number);
-        const int number = d.number;
-        bridge->setOnChange([number](const MonitorState& state) { writeMonitorToScene(number, state); });
-        g_bridges.push_back(bridge);
+            if (b->sceneDisplay() == d.number)
+                bridge = b;
+        if (!bridge) {
+            bridge = std::make_shared<SimulatedBridge>(d.identity->serialText, d.number);
+            const int number = d.number;
+            bridge->setOnChange([number](const MonitorState& state) { writeMonitorToScene(number, state); });
+        }
+        kept.push_back(bridge);
     }
+    g_bridges = kept;
 }
 
 bool simulated()

@@ -375,6 +375,9 @@ void SimulatedBridge::process(const std::vector<uint8_t>& m)
     const uint8_t* b = m.data() + 3;
     const std::size_t n = m.size() - 4;
     MonitorState& s = m_monitor;
+    // The record of what the monitor took stays bounded on a long run.
+    if (s.commands.size() >= 8192)
+        s.commands.erase(s.commands.begin(), s.commands.begin() + 4096);
     s.commands.push_back(m);
     auto lutEntries = [&](std::vector<uint16_t>& table) {
         const std::size_t bytes = b[3];

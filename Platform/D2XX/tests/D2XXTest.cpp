@@ -112,4 +112,17 @@ TEST_F(SimulatedBridges, SceneEditionDisplaysGetBridges)
     ASSERT_EQ(D2XX::simulatedBridges().size(), 1u);
     EXPECT_EQ(D2XX::simulatedBridges()[0]->sceneDisplay(), 0);
     EXPECT_EQ(D2XX::simulatedBridges()[0]->monitor().serial, "SIM2512001 ");
+    const auto first = D2XX::simulatedBridges()[0];
+
+    // Listed again: the same bridge; gone from the scene: gone from the list.
+    ::setenv("VELQUOR_SIMULATION", "1", 1);
+    ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_STATUS(FT_OK));
+    ASSERT_EQ(D2XX::simulatedBridges().size(), 1u);
+    EXPECT_EQ(D2XX::simulatedBridges()[0], first);
+    ASSERT_TRUE(Instruments::SceneWriter().update([](Instruments::Scene& scene) {
+        scene.displayForUpdate(0).identity->manufacturer = "VLQ";
+    }));
+    ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_STATUS(FT_OK));
+    ::unsetenv("VELQUOR_SIMULATION");
+    EXPECT_EQ(count, 0u);
 }
