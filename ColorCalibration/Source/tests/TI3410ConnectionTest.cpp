@@ -132,6 +132,15 @@ TEST_F(TI3410Test, CommandsReachTheSimulatedMonitor)
     EXPECT_EQ(reply[8] * 256 + reply[9], 70);
     EXPECT_TRUE(log.has("TI3410DisplayConnection::read reply returned status: 1"));
 
+    // The library's length is one byte: 300 bytes asked are 44 read, the rest left as it was.
+    std::vector<unsigned char> big(300, 0xAB);
+    ASSERT_TRUE(connection.writeLiteral({ 0x6E, 0x51, 0x82, 0x01, 0x10, 0xAC }, "receiveBrightness WRITE", false));
+    ASSERT_TRUE(connection.read(0x6F, big, "long read", false));
+    EXPECT_EQ(big.size(), 300u);
+    EXPECT_EQ(big[0], 0x6E);
+    EXPECT_EQ(big[43], 0xFF); // past the reply: the bus reads high
+    EXPECT_EQ(big[44], 0xAB);
+
     // A message the monitor ignores still goes out; a short delay takes no pause.
     connection.pauses.clear();
     EXPECT_TRUE(connection.writeLiteralWithDelay({ 0x6E }, "address only", 800, false));
