@@ -1,8 +1,10 @@
-// A monitor calibration file: its plain header, then the whole text with the body unscrambled.
+// A monitor calibration file: its plain header, then the whole text with the body unscrambled,
+// then the edition's dialect reading the body into a calibration state.
 #include <cstddef>
 #include <cstdint>
 
 #include "CalibrationFile.h"
+#include "OrdvaneCalibrationFile.h"
 #include "FuzzSupport.h"
 
 namespace {
@@ -35,5 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reader.read(&state);
     QString text;
     reader.readText(text);
+    ColorCalibration::CalibrationState dialectState;
+    ColorCalibration::OrdvaneCalibrationReader dialect(path);
+    dialect.read(&dialectState);
     return 0;
 }

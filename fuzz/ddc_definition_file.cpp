@@ -1,5 +1,7 @@
-// A monitor definition file: every element reader and the plain value readers over the input.
+// A monitor definition file: every element reader and the plain value readers over the input,
+// then the monitor model's use of it (its limits, presets and tables).
 #include "DefinitionFile.h"
+#include "Monitor.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,5 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cursor = 0;
     float f = 0;
     parser.GetFloatValue(cursor, "x", &f);
+    meridel::CVesaMonitor monitor;
+    monitor.ApplyMonitorDefinition(parser, "fuzz.xml");
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "CalException.h"
 #include "Logger.h"
+#include "OrdvaneCalibrationFile.h"
 
 namespace ColorCalibration {
 
@@ -90,7 +91,8 @@ bool isValidDisplayIdentifier(const QString& identifier)
     for (QChar c : identifier)
         if (c.unicode() < 0x20 || c.unicode() > 0x7e || c == QLatin1Char('"') || c == QLatin1Char('='))
             return false;
-    return !identifier.contains(QStringLiteral("?>"));
+    // The reader finds the body at the first "Calibration" of the text.
+    return !identifier.contains(QStringLiteral("?>")) && !identifier.contains(CAL_ELEM_CALIBRATION);
 }
 
 CalibrationReader::CalibrationReader(const QString& fileName)
@@ -164,7 +166,7 @@ CalibrationReader* CalibrationReader::factory(const QString& path, const QString
         || variant != CAL_PI_ORDVANE_VARIANT || schema != CAL_VAL_SCHEMA_10)
         throw CalException(QStringLiteral("No reader selected: variant='%1' schema='%2', identifier='%3'.")
                                .arg(variant, schema, identifier));
-    throw CalException(QStringLiteral("The edition calibration file is not part of this build."));
+    return new OrdvaneCalibrationReader(path);
 }
 
 void CalibrationReader::xmlFormat(QString& text)
@@ -226,11 +228,11 @@ CalibrationWriter::CalibrationWriter(CalibrationState* state)
 
 CalibrationWriter::~CalibrationWriter() = default;
 
-CalibrationWriter* CalibrationWriter::factory(CalibrationState*, const QString& version)
+CalibrationWriter* CalibrationWriter::factory(CalibrationState* state, const QString& version)
 {
     if (version != CAL_VAL_SCHEMA_10)
         throw CalException(QStringLiteral("CalibrationWriter::factory() failed."));
-    throw CalException(QStringLiteral("The edition calibration file is not part of this build."));
+    return new OrdvaneCalibrationWriter(state);
 }
 
 void CalibrationWriter::xmlFormat(QString& text)

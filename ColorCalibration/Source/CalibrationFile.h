@@ -22,7 +22,8 @@ inline const QString CAL_ATTR_ID = QStringLiteral("id");
 // read in a text editor; it protects nothing.
 void encrypt(QString& text);
 void decrypt(QString& text);
-// An identifier that can stand in the header: printable ASCII without '"', '=' or "?>".
+// An identifier that can stand in the header: printable ASCII without '"', '=', "?>" or
+// "Calibration".
 bool isValidDisplayIdentifier(const QString& identifier);
 
 class CalibrationReader : public QObject {

@@ -6,6 +6,7 @@
 #include "CalException.h"
 #include "IMessageObserver.h"
 #include "Logger.h"
+#include "OrdvaneDisplayConnection.h"
 #include "Pacing.h"
 
 namespace ColorCalibration {
@@ -25,10 +26,8 @@ DisplayConnection* DisplayConnection::factory(const QString& manufacturerId, con
 {
     try {
         const QString upper = manufacturerId.toUpper();
-        if (upper.contains(EDID_MANUFACTURER_ID_ORDVANE)) {
-            logError(CC_LOCATION, QStringLiteral("The edition monitor connection is not part of this build."));
-            return nullptr;
-        }
+        if (upper.contains(EDID_MANUFACTURER_ID_ORDVANE))
+            return new OrdvaneDisplayConnection();
         if (upper.contains(EDID_MANUFACTURER_ID_QUARRIN) || upper.contains(EDID_MANUFACTURER_ID_TESSALY)
             || upper.contains(EDID_MANUFACTURER_ID_GLIMROW))
             return nullptr;
@@ -68,7 +67,7 @@ bool DisplayConnection::reset()
     return false;
 }
 
-bool DisplayConnection::isReadyToTransmit(unsigned long)
+bool DisplayConnection::isReadyToTransmit(unsigned long&)
 {
     logError(CC_LOCATION, QStringLiteral("Not Yet Implemented."));
     return false;

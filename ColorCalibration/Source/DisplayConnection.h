@@ -31,7 +31,7 @@ public:
     virtual void inhibitClose(bool) { }
     virtual void closeInhibited() { }
     virtual bool reset();
-    virtual bool isReadyToTransmit(unsigned long value);
+    virtual bool isReadyToTransmit(unsigned long& value);
     virtual bool read(unsigned char command, std::vector<unsigned char>& reply, const QString& name, bool flag) = 0;
     virtual bool writeLiteral(const std::vector<unsigned char>& bytes, const QString& name, bool flag) = 0;
     virtual bool writeLiteralWithDelay(const std::vector<unsigned char>&, const QString&, int, bool) { return true; }

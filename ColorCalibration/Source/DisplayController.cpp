@@ -15,6 +15,7 @@
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLDisplayUniformity.h"
 #include "Logger.h"
+#include "OrdvaneDisplayController.h"
 #include "Pacing.h"
 #include "UniformityGrid.h"
 
@@ -59,10 +60,8 @@ DisplayController::~DisplayController()
 
 DisplayController* DisplayController::createController(const QString& manufacturerId)
 {
-    if (manufacturerId.toUpper().contains(EDID_MANUFACTURER_ID_ORDVANE)) {
-        logError(CC_LOCATION, QStringLiteral("The edition monitor connection is not part of this build."));
-        return nullptr;
-    }
+    if (manufacturerId.toUpper().contains(EDID_MANUFACTURER_ID_ORDVANE))
+        return new OrdvaneDisplayController();
     logError(CC_LOCATION, QStringLiteral("Unknown display manufacturer '%1'.").arg(manufacturerId));
     return nullptr;
 }
@@ -666,7 +665,9 @@ bool DisplayController::stateView(const QString& fileName, QString& text)
 
 QString DisplayController::calibrationFile(const QString& profile) const
 {
-    return _state->calibrationPath() + QFileInfo(profile).completeBaseName() + QStringLiteral(".xml");
+    // "Office.icc" keeps its suffix: "Office.icc.xml".
+    return _state->calibrationPath() + QFileInfo(profile + QStringLiteral(".xml")).completeBaseName()
+        + QStringLiteral(".xml");
 }
 
 bool DisplayController::readCalibrationHeader(

@@ -123,4 +123,10 @@ int ChromaReturnEEPROMStructure_M(const CaldataBlock* block, uint8_t out[kEeprom
     return kPodOk;
 }
 
+int ChromaReturnCalHeader(uint8_t out[kCalHeaderSize]) { return ChromaReturnCalHeader_M(&allocatedBlock, out); }
+int ChromaReturnEEPROMStructure(uint8_t out[kEepromImageSize])
+{
+    return ChromaReturnEEPROMStructure_M(&allocatedBlock, out);
+}
+
 } // namespace meridel::pod

@@ -161,6 +161,9 @@ int identifyCalibratorType(
 int ChromaReturnCalHeader_M(const CaldataBlock* block, uint8_t out[kCalHeaderSize]);
 int ChromaReturnEEPROMStructure_M(const CaldataBlock* block, uint8_t out[kEepromImageSize]);
 
+int ChromaReturnCalHeader(uint8_t out[kCalHeaderSize]);
+int ChromaReturnEEPROMStructure(uint8_t out[kEepromImageSize]);
+
 } // namespace meridel::pod
 
 #endif

@@ -452,4 +452,25 @@ int qipGetAvailableCalibrations(CalibrationData records[4]) { return qipGetAvail
 int qipSelectCalibration(int32_t index) { return qipSelectCalibration_M(&allocatedBlock, index); }
 int qipRestoreFactoryCalibration() { return qipRestoreFactoryCalibration_M(&allocatedBlock); }
 
+int ChromaStoreCalData_1_ToEEPROM(const CalibrationData* record)
+{
+    return ChromaStoreCalData_1_ToEEPROM_M(&allocatedBlock, record);
+}
+int ChromaStoreCalData_2_ToEEPROM(const CalibrationData* record)
+{
+    return ChromaStoreCalData_2_ToEEPROM_M(&allocatedBlock, record);
+}
+int ChromaCopyCalData_1_To_2() { return ChromaCopyCalData_1_To_2_M(&allocatedBlock); }
+int ChromaRestoreCalData_2_To_1() { return ChromaRestoreCalData_2_To_1_M(&allocatedBlock); }
+int ChromaInitCalData_2() { return ChromaInitCalData_2_M(&allocatedBlock); }
+int ChromaResetCalData_2() { return ChromaResetCalData_2_M(&allocatedBlock); }
+int ChromaStoreCalDataToEEPROM(const CalibrationData* record, uint32_t slot)
+{
+    return ChromaStoreCalDataToEEPROM_M(&allocatedBlock, record, slot);
+}
+int ChromaGetPodID(uint8_t* id) { return ChromaGetPodID_M(&allocatedBlock, id); }
+int ChromaSetPodID(uint8_t id) { return ChromaSetPodID_M(&allocatedBlock, id); }
+int ChromaReadEntireEEPROM(uint8_t* buffer) { return ChromaReadEntireEEPROM_M(&allocatedBlock, buffer); }
+int ChromaWriteEntireEEPROM(const uint8_t* buffer) { return ChromaWriteEntireEEPROM_M(&allocatedBlock, buffer); }
+
 } // namespace meridel::pod

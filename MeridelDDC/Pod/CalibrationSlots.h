@@ -64,6 +64,18 @@ int qipGetAvailableCalibrations(CalibrationData records[4]);
 int qipSelectCalibration(int32_t index);
 int qipRestoreFactoryCalibration();
 
+int ChromaStoreCalData_1_ToEEPROM(const CalibrationData* record);
+int ChromaStoreCalData_2_ToEEPROM(const CalibrationData* record);
+int ChromaCopyCalData_1_To_2();
+int ChromaRestoreCalData_2_To_1();
+int ChromaInitCalData_2();
+int ChromaResetCalData_2();
+int ChromaStoreCalDataToEEPROM(const CalibrationData* record, uint32_t slot);
+int ChromaGetPodID(uint8_t* id);
+int ChromaSetPodID(uint8_t id);
+int ChromaReadEntireEEPROM(uint8_t* buffer);
+int ChromaWriteEntireEEPROM(const uint8_t* buffer);
+
 } // namespace meridel::pod
 
 #endif

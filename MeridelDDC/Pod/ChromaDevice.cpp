@@ -437,6 +437,10 @@ int ChromaInitialize_M(CaldataBlock* block)
             h.tickSeconds = 2.5e-7;
         else if (type == 11)
             h.tickSeconds = 3.3333333e-7;
+        // A type with no tick length of its own keeps the field's value; a fresh block has none, and
+        // a zero tick would make every period target infinite: take the pod's own clock then.
+        if (!(h.tickSeconds > 0) && imageWord(block, image::kClockPeriod) != 0)
+            h.tickSeconds = imageWord(block, image::kClockPeriod) * 1e-9;
         const bool darkProgrammed = structure >= 13 && imageProgrammed(block, image::kDark);
         for (int c = 0; c < 3; ++c)
             h.darkSignal[c] = darkProgrammed ? dark(c) : 0.0;
@@ -494,9 +498,11 @@ int ChromaInitialize_M(CaldataBlock* block)
             h.numMeasToAvg = 1;
             h.numDarkMeas = 50;
             h.sensorConfig = imageBytes(block)[image::kSensorConfig];
+            // Type 10's over-range counts are never read (it has no extended parse): zero there
+            // would flag every reading, so it counts as blank.
             bool anyBlank = false;
             for (int c = 0; c < 3; ++c)
-                anyBlank |= !imageProgrammed(block, image::kOverrange + 4 * c);
+                anyBlank |= !imageProgrammed(block, image::kOverrange + 4 * c) || imageLong(block, image::kOverrange + 4 * c) == 0;
             for (int c = 0; c < 3; ++c)
                 h.overrangeThreshold[c] = anyBlank ? static_cast<int32_t>(kDefaultOverrangeThreshold)
                                                    : static_cast<int32_t>(imageLong(block, image::kOverrange + 4 * c));
@@ -540,5 +546,35 @@ int MDParseChromaEEPROM() { return MDParseChromaEEPROM_M(&allocatedBlock); }
 int MDParseEEPROMpage2() { return MDParseEEPROMpage2_M(&allocatedBlock); }
 int MDParseExtendedEEPROM() { return MDParseExtendedEEPROM_M(&allocatedBlock); }
 int ChromaInitialize() { return ChromaInitialize_M(&allocatedBlock); }
+
+int ChromaSendDataOnly_M(CaldataBlock* block, const uint8_t* bytes, int length)
+{
+    return IOSendData_M(block, bytes, length);
+}
+int ChromaClearBuffer_M(CaldataBlock* block) { return IOClearBuffer_M(block); }
+int ChromaExistingClose_M(CaldataBlock* block) { return IOCloseExisting_M(block); }
+int ChromaGetPortHandle_M(CaldataBlock*, int* handle)
+{
+    *handle = 0;
+    return kPodOk;
+}
+int ChromaSetTimeOut_M(CaldataBlock*, uint8_t, int32_t) { return kPodOk; }
+int ChromaSetMeasurementTimeOut_M(CaldataBlock*, int32_t) { return kPodOk; }
+void ChromaSetCommDebugging_M(CaldataBlock*, int) {}
+void ChromaSendSerialHeader_M(CaldataBlock*) {}
+int ChromaSendDataOnly(const uint8_t* bytes, int length) { return ChromaSendDataOnly_M(&allocatedBlock, bytes, length); }
+int ChromaClearBuffer() { return ChromaClearBuffer_M(&allocatedBlock); }
+int ChromaExistingClose() { return ChromaExistingClose_M(&allocatedBlock); }
+int ChromaGetPortHandle(int* handle) { return ChromaGetPortHandle_M(&allocatedBlock, handle); }
+int ChromaSetTimeOut(uint8_t byte, int32_t value) { return ChromaSetTimeOut_M(&allocatedBlock, byte, value); }
+int ChromaSetMeasurementTimeOut(int32_t value) { return ChromaSetMeasurementTimeOut_M(&allocatedBlock, value); }
+void ChromaSetCommDebugging(int on) { ChromaSetCommDebugging_M(&allocatedBlock, on); }
+void ChromaSendSerialHeader() { ChromaSendSerialHeader_M(&allocatedBlock); }
+
+int ChromaGetTimeOut(uint8_t* byte, int32_t* value) { return ChromaGetTimeOut_M(&allocatedBlock, byte, value); }
+int ChromaSendGetData(int ignored, const uint8_t* frame, int length, uint8_t* reply, int* replyLength)
+{
+    return ChromaSendGetData_M(&allocatedBlock, ignored, frame, length, reply, replyLength);
+}
 
 } // namespace meridel::pod

@@ -54,6 +54,23 @@ int ChromaGetTimeOut_M(CaldataBlock* block, uint8_t* byte, int32_t* value);
 int ChromaSendGetData_M(CaldataBlock* block, int ignored, const uint8_t* frame, int length, uint8_t* reply, int* replyLength);
 const char* ChromaGetToolkitRev();
 int IsBigEndian();
+// The serial-port calls of other builds: what the transport's stubs answer, or nothing.
+int ChromaSendDataOnly_M(CaldataBlock* block, const uint8_t* bytes, int length);
+int ChromaClearBuffer_M(CaldataBlock* block);
+int ChromaExistingClose_M(CaldataBlock* block);
+int ChromaGetPortHandle_M(CaldataBlock* block, int* handle);
+int ChromaSetTimeOut_M(CaldataBlock* block, uint8_t byte, int32_t value);
+int ChromaSetMeasurementTimeOut_M(CaldataBlock* block, int32_t value);
+void ChromaSetCommDebugging_M(CaldataBlock* block, int on);
+void ChromaSendSerialHeader_M(CaldataBlock* block);
+int ChromaSendDataOnly(const uint8_t* bytes, int length);
+int ChromaClearBuffer();
+int ChromaExistingClose();
+int ChromaGetPortHandle(int* handle);
+int ChromaSetTimeOut(uint8_t byte, int32_t value);
+int ChromaSetMeasurementTimeOut(int32_t value);
+void ChromaSetCommDebugging(int on);
+void ChromaSendSerialHeader();
 
 int ChromaDetermineCalibratorType_M(CaldataBlock* block, const char* versionText);
 int MDParseChromaEEPROM_M(CaldataBlock* block);
@@ -76,6 +93,9 @@ int MDParseChromaEEPROM();
 int MDParseEEPROMpage2();
 int MDParseExtendedEEPROM();
 int ChromaInitialize();
+
+int ChromaGetTimeOut(uint8_t* byte, int32_t* value);
+int ChromaSendGetData(int ignored, const uint8_t* frame, int length, uint8_t* reply, int* replyLength);
 
 } // namespace meridel::pod
 

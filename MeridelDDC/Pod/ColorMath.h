@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
+#include "MeridelDDC/MeridelDDC.h"
+
 namespace meridel {
 
-// Y, x, y and z = 1 - x - y.
-struct dYxy {
-    double Y = 0, x = 0, y = 0, z = 0;
-};
+// Y, x, y and z = 1 - x - y: the reading of the public instrument interface.
+using ::dYxy;
 
 // The photometry of one monitor as the descriptor block keeps it (at 7476; see
 // DisplaySystemDescriptorBlock::colorData for the offsets).

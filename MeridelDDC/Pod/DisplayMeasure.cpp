@@ -1,6 +1,7 @@
 #include "DisplayMeasure.h"
 
 #include "ChromaDevice.h"
+#include "PodEeprom.h"
 #include "PodMeasure.h"
 #include "QipMeasure.h"
 
@@ -29,12 +30,6 @@ int check(const CaldataBlock* block, const uint32_t (&types)[N])
     if (block->header.isOpen != 1)
         return kPodNotOpen;
     return inSet(block->header.calibratorType, types) ? kPodOk : kPodNotSupported;
-}
-
-int notBuilt(const char* what)
-{
-    std::fprintf(stderr, "Meridel: %s is not part of this build\n", what);
-    return kPodNotSupported;
 }
 
 // Edges for a channel whose count fell short of the target, before each call's own limit.
@@ -395,12 +390,90 @@ int qipMeasureLCDYxy_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
     if (block->header.isOpen != 1)
         return kPodNotOpen;
     const uint32_t t = block->header.calibratorType;
-    if (t >= 10 && t <= 12)
-        return notBuilt("the averaged measurement");
+    if (t >= 10 && t <= 12) {
+        double work[3] = {};
+        return qipMeasureYxyAvg_M(block, unit, Yxy, work, static_cast<int16_t>(block->header.numMeasToAvg));
+    }
     if (!inSet(t, kLcdYxyTypes))
         return kPodNotSupported;
     return qipMeasureLCDYxySim_M(block, unit, Yxy);
 }
+
+namespace {
+
+uint32_t roundedTicks(double ticks)
+{
+    const double t = std::trunc(ticks + 0.5);
+    return !(t > 0) ? 0u : t >= 4294967295.0 ? 4294967295u : static_cast<uint32_t>(t);
+}
+
+// Mode 4's integration time: fitted to the known refresh, else measured with it.
+int prepareIntegration(CaldataBlock* block)
+{
+    CalHeaderFields& h = block->header;
+    if (h.frequencyFlags & 2) {
+        if (!(h.frequencyFlags & 1)) {
+            const uint32_t ticks
+                = roundedTicks((1.0 / h.refreshFrequency) / h.integrationTickSeconds * h.numPeriodsToMeasure);
+            const int status = ChromaSetIntegrationTime_M(block, ticks);
+            if (status != 0)
+                return status;
+            h.frequencyFlags |= 1;
+        }
+        return kPodOk;
+    }
+    double frequency = 0;
+    const int status = qipMeasMonFreqAndSetIntTime_M(block, h.numPeriodsToMeasure, &frequency);
+    if (status == kPodNotSupported)
+        return qipSetIntegrationTime_M(block, 1.0);
+    return status == 0 || status == kPodNoRefreshSignal ? kPodOk : status;
+}
+
+// Mode 5: integrated counts, and edges for the channels too dim to count.
+int countAndEdges(CaldataBlock* block)
+{
+    CalHeaderFields& h = block->header;
+    if (h.integrationTicks == 0)
+        return kPodZeroIntegrationTime;
+    int status = ChromaMeasureRedChannelW_M(block, static_cast<uint8_t>(h.syncMode), &h.channelCount[0]);
+    if (status == 0)
+        status = ChromaMeasureGreenChannel_M(block, &h.channelCount[1]);
+    if (status == 0)
+        status = ChromaMeasureBlueChannel_M(block, &h.channelCount[2]);
+    if (status != 0)
+        return status;
+    bool dim[3] = {};
+    bool anyDim = false;
+    for (int c = 0; c < 3; ++c)
+        anyDim |= dim[c] = h.channelCount[c] <= 0.75 * h.numPeriodsToMeasure;
+    if (anyDim) {
+        for (int c = 0; c < 3; ++c) {
+            h.lcdSimEdges[c] = 1;
+            if (!dim[c])
+                continue;
+            const uint32_t n = roundedTicks(2.0 * h.channelCount[c] / (h.integrationTicks * h.integrationTickSeconds)
+                * (h.lcdTargetTicks * h.tickSeconds));
+            h.lcdSimEdges[c] = n == 0 ? 1 : static_cast<uint16_t>(n & 0xFFFF);
+            if (h.lcdSimEdges[c] == 0)
+                h.lcdSimEdges[c] = 1; // a count of 65536 edges does not fit the pod's register
+        }
+        if ((status = edgeW(block, h.lcdSimEdges, h.periodCount)) != 0)
+            return status;
+        timedOut(block, h.periodCount);
+    }
+    const bool half = h.calibratorType == 19 || h.calibratorType == 20 || h.calibratorType == 22 || h.calibratorType == 25;
+    for (int c = 0; c < 3; ++c) {
+        if (dim[c]) {
+            h.signal[c] = h.refIntegrationSeconds[c] / (2.0 * h.periodCount[c] / h.lcdSimEdges[c] * h.tickSeconds);
+        } else {
+            const double v = static_cast<double>(h.channelCount[c]) * h.refIntegrationTicks[c] / h.integrationTicks;
+            h.signal[c] = half ? v / 2.0 : v;
+        }
+    }
+    return kPodOk;
+}
+
+} // namespace
 
 int qipG5Measure_M(CaldataBlock* block, uint16_t unit, int32_t mode, double Yxy[4])
 {
@@ -408,8 +481,9 @@ int qipG5Measure_M(CaldataBlock* block, uint16_t unit, int32_t mode, double Yxy[
         return kPodNotOpen;
     CalHeaderFields& h = block->header;
     if (!inSet(h.calibratorType, kEdgeWTypes))
-        return notBuilt("the automatic measurement");
+        return qipAutoMeasureYxy_M(block, unit, Yxy);
     ChromaResetCalHeaderMeasData_M(block);
+    int status = kPodOk;
     switch (mode) {
     case 1:
         return inSet(h.calibratorType, kG5W4Types) ? qipMeasureLCDYxySimW4_M(block, unit, Yxy)
@@ -420,14 +494,18 @@ int qipG5Measure_M(CaldataBlock* block, uint16_t unit, int32_t mode, double Yxy[
         return qipMeasureLCDYxySimW_M(block, unit, Yxy);
     case 3: {
         double rgb[3] = {};
-        const int status = ChromaMeasureRGBScaledW_M(block, rgb);
-        if (status != 0)
+        if ((status = ChromaMeasureRGBScaledW_M(block, rgb)) != 0)
             return status;
         break;
     }
     case 4:
+        if ((status = prepareIntegration(block)) != 0)
+            return status;
+        [[fallthrough]];
     case 5:
-        return notBuilt("the count and edge measurement");
+        if ((status = countAndEdges(block)) != 0)
+            return status;
+        break;
     default:
         break; // nothing measured: the signals were just cleared
     }
@@ -475,6 +553,442 @@ int qipSetLCDDarkCurrentSim_M(CaldataBlock* block)
 int qipSetLCDDarkCurrent_M(CaldataBlock* block) { return qipSetLCDDarkCurrentSim_M(block); }
 int qipSetChromaDarkCurrent_M(CaldataBlock* block) { return qipSetLCDDarkCurrentSim_M(block); }
 
+int qipMeasureLCDYxySeqW_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
+{
+    int status = check(block, kEdgeWTypes);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    using Period = int (*)(CaldataBlock*, uint32_t*, uint16_t);
+    const Period periods[3] = { ChromaMeasureRedPeriodW_M, ChromaMeasureGreenPeriodW_M, ChromaMeasureBluePeriodW_M };
+    const auto measureAll = [&] {
+        for (int c = 0; c < 3; ++c) {
+            const int s = periods[c](block, &h.seqPeriodCount[c], h.lcdSeqEdges[c]);
+            if (s != 0)
+                return s;
+        }
+        return int(kPodOk);
+    };
+    h.lcdSeqEdges[0] = h.lcdSeqEdges[1] = h.lcdSeqEdges[2] = 1;
+    if ((status = measureAll()) != 0)
+        return status;
+    bool again = false;
+    for (int c = 0; c < 3; ++c) {
+        if (!(h.seqPeriodCount[c] < h.lcdTargetTicks))
+            continue;
+        const double n = edgesToTarget(h.lcdTargetTicks, h.seqPeriodCount[c]);
+        h.lcdSeqEdges[c] = n < 1 || n > 65535 ? 2000 : static_cast<uint16_t>(n);
+        again |= h.lcdSeqEdges[c] != 1;
+    }
+    if (again && (status = measureAll()) != 0)
+        return status;
+    for (int c = 0; c < 3; ++c)
+        h.seqPeriodSignal[c] = edgeFrequency(h, c, h.seqPeriodCount[c], h.lcdSeqEdges[c]);
+    return finish(block, h.seqPeriodSignal, unit, Yxy);
+}
+
+int qipMeasureLCDYxyFixedSimW_M(
+    CaldataBlock* block, uint16_t unit, uint16_t red, uint16_t green, uint16_t blue, double Yxy[4])
+{
+    int status = check(block, kEdgeWTypes);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    h.lcdSimEdges[0] = red;
+    h.lcdSimEdges[1] = green;
+    h.lcdSimEdges[2] = blue;
+    if ((status = edgeW(block, h.lcdSimEdges, h.periodCount)) != 0)
+        return status;
+    const double counts[3] = { double(h.periodCount[0]), double(h.periodCount[1]), double(h.periodCount[2]) };
+    double edges[3];
+    for (int c = 0; c < 3; ++c)
+        edges[c] = h.lcdSimEdges[c] ? h.lcdSimEdges[c] : 1;
+    return finishEdges(block, counts, edges, unit, Yxy);
+}
+
+int qipMeasureAmbient_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
+{
+    constexpr uint32_t types[] = { 20 };
+    int status = check(block, types);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    h.lcdSimEdges[0] = h.lcdSimEdges[1] = h.lcdSimEdges[2] = 1;
+    if ((status = edgeW(block, h.lcdSimEdges, h.periodCount)) != 0)
+        return status;
+    bool again = false;
+    for (int c = 0; c < 3; ++c) {
+        if (!(h.periodCount[c] < h.lcdTargetTicks))
+            continue;
+        const double n = edgesToTarget(h.lcdTargetTicks, h.periodCount[c]);
+        h.lcdSimEdges[c] = n < 1 || n > 65535 ? 2000 : static_cast<uint16_t>(n);
+        again |= h.lcdSimEdges[c] != 1;
+    }
+    if (again && (status = edgeW(block, h.lcdSimEdges, h.periodCount)) != 0)
+        return status;
+    for (int c = 0; c < 3; ++c)
+        h.periodSignal[c] = edgeFrequency(h, c, 2.0 * h.periodCount[c], h.lcdSimEdges[c]);
+    double xyz[3] = {};
+    if ((status = podMatrixTimes(h.ambientMatrix, h.periodSignal, xyz)) != 0)
+        return status;
+    const double sum = xyz[0] + xyz[1] + xyz[2];
+    Yxy[0] = xyz[1] * (unit == kUnitCandela ? kLuxPerFootCandle : 1.0);
+    if (sum == 0.0 || !std::isfinite(sum)) {
+        Yxy[1] = Yxy[2] = Yxy[3] = 0;
+        return kPodZeroSum;
+    }
+    Yxy[1] = xyz[0] / sum;
+    Yxy[2] = xyz[1] / sum;
+    Yxy[3] = xyz[2] / sum;
+    return kPodOk;
+}
+
+int qipMeasureAmbientLuminance_M(CaldataBlock* block, uint16_t unit, double* luminance)
+{
+    constexpr uint32_t types[] = { 25 };
+    int status = check(block, types);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    uint8_t unused = 0;
+    if ((status = ChromaTakeSingleChannelFreqMeas_M(block, 3, 0, &h.channelCount[1], &unused)) != 0)
+        return status;
+    *luminance = h.channelCount[1] * h.ambientFactor[1] * (unit == kUnitCandela ? kLuxPerFootCandle : 1.0);
+    return kPodOk;
+}
+
+namespace {
+
+// The single-channel pod's green period over as many periods as fill the target (at most 2000).
+int channel1Period(CaldataBlock* block, bool halfTicks, double& value)
+{
+    CalHeaderFields& h = block->header;
+    h.lcdSimEdges[0] = 1;
+    uint32_t ticks = 0;
+    int status = ChromaMeasureGreenPeriodW_M(block, &ticks, 1);
+    if (status != 0)
+        return status;
+    const double compared = halfTicks ? ticks * 0.5 : ticks;
+    if (h.lcdTargetTicks > compared) {
+        const double n = std::trunc(h.lcdTargetTicks / compared + 0.5);
+        h.lcdSimEdges[0] = !(n <= 2000) || n == 0 ? 2000 : static_cast<uint16_t>(n);
+        if (h.lcdSimEdges[0] != 1 && (status = ChromaMeasureGreenPeriodW_M(block, &ticks, h.lcdSimEdges[0])) != 0)
+            return status;
+    }
+    const double v = 1.0 / (0.5 * ticks / h.lcdSimEdges[0] * h.tickSeconds) - h.darkSignal[0];
+    value = v < kMinimumSignal ? kMinimumSignal : v;
+    return kPodOk;
+}
+
+} // namespace
+
+int qipChannel1Measure_M(CaldataBlock* block, uint16_t unit, int32_t mode, uint16_t factorIndex, double* value)
+{
+    constexpr uint32_t types[] = { 21 };
+    int status = check(block, types);
+    if (status != 0)
+        return status;
+    if (mode != 1 && mode != 2 && mode != 3 && mode != 5)
+        return kPodNotSupported;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    double v = 0;
+    if (mode == 1 || mode == 2) {
+        if ((status = channel1Period(block, true, v)) != 0)
+            return status;
+    } else {
+        uint32_t unused = 0;
+        if ((status = ChromaMeasureRedChannelW_M(block, 0, &unused)) != 0)
+            return status;
+        if ((status = ChromaMeasureGreenChannel_M(block, &h.channelCount[1])) != 0)
+            return status;
+        const double k = h.channelCount[1];
+        const double counted = k / (h.integrationTicks * 1e-6);
+        if (mode == 5 && k > std::trunc(0.75 * h.numPeriodsToMeasure)) {
+            v = counted;
+        } else if (mode == 5) {
+            if ((status = channel1Period(block, false, v)) != 0)
+                return status;
+        } else {
+            v = counted - h.darkSignal[0];
+            if (v < kMinimumSignal)
+                v = kMinimumSignal;
+        }
+    }
+    // Coefficients 0..3 are the factory's, 4..7 the active calibration's.
+    const unsigned index = (factorIndex & 3u) + (h.activeCalibration ? 4u : 0u);
+    *value = v * h.channel1Coeff[index] * (unit == kUnitCandela ? kCandelaPerFootLambert : 1.0);
+    return kPodOk;
+}
+
+namespace {
+
+constexpr uint32_t kGammaPlusTypes[] = { 6, 13, 14 };
+
+double lessDark(double v, double dark) { return v - dark < 0 ? 0 : v - dark; }
+
+int luminanceOf(CaldataBlock* block, uint16_t unit, double* luminance, int (*measure)(CaldataBlock*, double*))
+{
+    CalHeaderFields& h = block->header;
+    double v = 0;
+    const int status = measure(block, &v);
+    if (status != 0)
+        return status;
+    *luminance = lessDark(v, h.darkSignal[0]) * h.lumCalFactor * (unit == kUnitCandela ? kCandelaPerFootLambert : 1.0);
+    return kPodOk;
+}
+
+int edgeLuminance(CaldataBlock* block, uint16_t unit, double* luminance, int (*measure)(CaldataBlock*, double*))
+{
+    if (block->header.isOpen != 1)
+        return kPodNotOpen;
+    ChromaResetCalHeaderMeasData_M(block);
+    const uint32_t t = block->header.calibratorType;
+    if (inSet(t, kGammaPlusTypes))
+        return luminanceOf(block, unit, luminance, measure);
+    if (t == 21)
+        return qipChannel1Measure_M(block, unit, 1, 3, luminance);
+    if (inSet(t, kG5W4Types)) {
+        double Yxy[4] = {};
+        const int status = qipG5Measure_M(block, unit, 1, Yxy);
+        *luminance = Yxy[0];
+        return status;
+    }
+    return kPodNotSupported;
+}
+
+// The dark values as floats into the EEPROM image and the pod (from `address`, most significant
+// byte first), then into the block.
+int storeDark(CaldataBlock* block, const double* values, int channels, uint8_t address)
+{
+    for (int c = 0; c < channels; ++c) {
+        const float narrowed = static_cast<float>(values[c]);
+        uint8_t bytes[4];
+        MDConvertFromFloat(narrowed, bytes);
+        if (address == eeprom::kDark)
+            setImageLong(block, image::kDark + 4 * c,
+                (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3]);
+        for (int i = 0; i < 4; ++i) {
+            const int status = ChromaWriteEEPROMByte_M(block, static_cast<uint8_t>(address + 4 * c + i), bytes[i]);
+            if (status != 0)
+                return status;
+        }
+        block->header.darkSignal[c] = narrowed;
+    }
+    return kPodOk;
+}
+
+int storeLuminanceDark(CaldataBlock* block, double value)
+{
+    return storeDark(block, &value, 1, block->header.calibratorType == 14 ? 44 : eeprom::kDark);
+}
+
+} // namespace
+
+int qipMeasureLCDLuminancePeriod_M(CaldataBlock* block, uint16_t unit, double* luminance)
+{
+    const int status = check(block, kGammaPlusTypes);
+    if (status != 0)
+        return status;
+    ChromaResetCalHeaderMeasData_M(block);
+    return luminanceOf(block, unit, luminance, ChromaMeasureLCDLumPeriod_M);
+}
+
+int qipMeasureLCDLuminanceEdge_M(CaldataBlock* block, uint16_t unit, double* luminance)
+{
+    return edgeLuminance(block, unit, luminance, ChromaMeasureLCDLumEdge_M);
+}
+int qipMeasureLCDLuminance_M(CaldataBlock* block, uint16_t unit, double* luminance)
+{
+    return qipMeasureLCDLuminanceEdge_M(block, unit, luminance);
+}
+int qipMeasureLCDLuminanceEdgeEx_M(CaldataBlock* block, uint16_t unit, double* luminance)
+{
+    return edgeLuminance(block, unit, luminance, ChromaMeasureLCDLumEdgeEx_M);
+}
+
+int qipMeasureLCDRawDataScaled_M(CaldataBlock* block, double* value)
+{
+    constexpr uint32_t types[] = { 5, 6, 8, 13, 14 };
+    int status = check(block, types);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    double v = 0;
+    if ((status = ChromaMeasureLCDLumEdgeEx_M(block, &v)) != 0)
+        return status;
+    *value = h.periodSignal[0] = v - h.darkSignal[0];
+    return kPodOk;
+}
+
+int qipSetLCDDarkCurrentSeq_M(CaldataBlock* block)
+{
+    int status = check(block, kLcdYxyTypes);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    using Period = int (*)(CaldataBlock*, uint32_t*, uint8_t);
+    const Period periods[3] = { ChromaMeasureRedPeriod_M, ChromaMeasureGreenPeriod_M, ChromaMeasureBluePeriod_M };
+    const int repeats = h.numDarkMeas ? h.numDarkMeas : 1;
+    for (int i = 0; i < repeats; ++i)
+        for (int c = 0; c < 3; ++c) {
+            if ((status = periods[c](block, &h.seqPeriodCount[c], 1)) != 0)
+                return status;
+            if (h.seqPeriodCount[c] != 0)
+                h.seqPeriodSignal[c] += h.refIntegrationSeconds[c] / (h.seqPeriodCount[c] * h.tickSeconds);
+        }
+    for (int c = 0; c < 3; ++c)
+        h.seqPeriodSignal[c] /= repeats;
+    return ChromaStoreDarkCurrent_M(block, h.seqPeriodSignal);
+}
+
+namespace {
+
+// One green period's frequency.
+int greenPeriodFrequency(CaldataBlock* block, double& value)
+{
+    uint32_t ticks = 0;
+    const int status = ChromaMeasureGreenPeriod_M(block, &ticks, 1);
+    if (status != 0)
+        return status;
+    value = ticks ? 1.0 / (ticks * block->header.tickSeconds) : 0.0;
+    return kPodOk;
+}
+
+template <typename Measure>
+int meanOf(CaldataBlock* block, Measure measure, double& mean)
+{
+    const int repeats = block->header.numDarkMeas ? block->header.numDarkMeas : 1;
+    double sum = 0;
+    for (int i = 0; i < repeats; ++i) {
+        double v = 0;
+        const int status = measure(block, &v);
+        if (status != 0)
+            return status;
+        sum += v;
+    }
+    mean = sum / repeats;
+    return kPodOk;
+}
+
+} // namespace
+
+int qipSetLCDLumDarkCurrent_M(CaldataBlock* block)
+{
+    constexpr uint32_t types[] = { 8 };
+    int status = check(block, types);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    if ((status = greenPeriodFrequency(block, h.seqPeriodSignal[0])) != 0)
+        return status;
+    return storeLuminanceDark(block, h.seqPeriodSignal[0]);
+}
+
+int qipSetLCDGammaDarkCurrent_M(CaldataBlock* block)
+{
+    constexpr uint32_t types[] = { 5 };
+    int status = check(block, types);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    if ((status = greenPeriodFrequency(block, h.seqPeriodSignal[0])) != 0)
+        return status;
+    h.darkSignal[0] = h.seqPeriodSignal[0];
+    return kPodOk;
+}
+
+int qipSetGammaPlusDarkCurrentPeriod_M(CaldataBlock* block)
+{
+    int status = check(block, kGammaPlusTypes);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    double mean = 0;
+    if ((status = meanOf(block, ChromaMeasureLCDLumPeriod_M, mean)) != 0)
+        return status;
+    h.seqPeriodSignal[0] = mean;
+    return storeLuminanceDark(block, mean);
+}
+
+int qipSetGammaPlusDarkCurrentEdge_M(CaldataBlock* block)
+{
+    constexpr uint32_t types[] = { 6, 13, 14, 21 };
+    int status = check(block, types);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    double mean = 0;
+    if ((status = meanOf(block, ChromaMeasureLCDLumEdge_M, mean)) != 0)
+        return status;
+    h.periodSignal[0] = mean;
+    return storeLuminanceDark(block, mean);
+}
+int qipSetGammaPlusDarkCurrent_M(CaldataBlock* block) { return qipSetGammaPlusDarkCurrentEdge_M(block); }
+
+int qipChannel1SetDarkCurrent_M(CaldataBlock* block)
+{
+    constexpr uint32_t types[] = { 21 };
+    int status = check(block, types);
+    if (status != 0)
+        return status;
+    CalHeaderFields& h = block->header;
+    ChromaResetCalHeaderMeasData_M(block);
+    h.lcdSimEdges[0] = 1;
+    uint32_t ticks = 0;
+    if ((status = ChromaMeasureGreenPeriodW_M(block, &ticks, 1)) != 0)
+        return status;
+    const double value = ticks ? 1.0 / (ticks * h.tickSeconds) : 0.0;
+    h.periodSignal[0] = h.signal[0] = value;
+    return storeLuminanceDark(block, value);
+}
+
+namespace {
+
+int openLcd(CaldataBlock* block, bool usbForm, int portOrIndex, char* versionText, uint32_t type)
+{
+    if (block->header.isOpen == 1)
+        return kPodAlreadyOpen;
+    int status = usbForm ? ChromaOpenUSBCalibratorEx_M(block, portOrIndex, versionText)
+                         : ChromaOpen_M(block, portOrIndex, versionText);
+    if (status == 0 && block->header.calibratorType != type)
+        status = kPodWrongType;
+    if (status == 0)
+        status = ChromaInitialize_M(block);
+    if (status != 0)
+        ChromaClose_M(block);
+    return status;
+}
+
+} // namespace
+
+int qipOpenSerialLCDChromaLum_M(CaldataBlock* block, uint16_t port, char* versionText)
+{
+    return openLcd(block, false, port, versionText, 8);
+}
+int qipOpenUSBLCDChromaLum_M(CaldataBlock* block, int16_t index, char* versionText)
+{
+    return openLcd(block, true, index, versionText, 8);
+}
+int qipOpenSerialLCDChroma_M(CaldataBlock* block, uint16_t port, char* versionText)
+{
+    return openLcd(block, false, port, versionText, 9);
+}
+int qipOpenUSBLCDChroma_M(CaldataBlock* block, int16_t index, char* versionText)
+{
+    return openLcd(block, true, index, versionText, 9);
+}
+
 int qipMeasureLCDYxySim(uint16_t unit, double Yxy[4]) { return qipMeasureLCDYxySim_M(&allocatedBlock, unit, Yxy); }
 int qipMeasureLCDYxySeq(uint16_t unit, double Yxy[4]) { return qipMeasureLCDYxySeq_M(&allocatedBlock, unit, Yxy); }
 int qipMeasureLCDYxySimTO(uint16_t unit, double Yxy[4]) { return qipMeasureLCDYxySimTO_M(&allocatedBlock, unit, Yxy); }
@@ -489,5 +1003,48 @@ int qipG5Measure(uint16_t unit, int32_t mode, double Yxy[4]) { return qipG5Measu
 int qipSetLCDDarkCurrentSim() { return qipSetLCDDarkCurrentSim_M(&allocatedBlock); }
 int qipSetLCDDarkCurrent() { return qipSetLCDDarkCurrent_M(&allocatedBlock); }
 int qipSetChromaDarkCurrent() { return qipSetChromaDarkCurrent_M(&allocatedBlock); }
+
+int qipMeasureLCDYxySeqW(uint16_t unit, double Yxy[4]) { return qipMeasureLCDYxySeqW_M(&allocatedBlock, unit, Yxy); }
+int qipMeasureLCDYxyFixedSimW(uint16_t unit, uint16_t red, uint16_t green, uint16_t blue, double Yxy[4])
+{
+    return qipMeasureLCDYxyFixedSimW_M(&allocatedBlock, unit, red, green, blue, Yxy);
+}
+int qipMeasureAmbient(uint16_t unit, double Yxy[4]) { return qipMeasureAmbient_M(&allocatedBlock, unit, Yxy); }
+int qipMeasureAmbientLuminance(uint16_t unit, double* luminance)
+{
+    return qipMeasureAmbientLuminance_M(&allocatedBlock, unit, luminance);
+}
+int qipChannel1Measure(uint16_t unit, int32_t mode, uint16_t factorIndex, double* value)
+{
+    return qipChannel1Measure_M(&allocatedBlock, unit, mode, factorIndex, value);
+}
+int qipMeasureLCDLuminancePeriod(uint16_t unit, double* luminance)
+{
+    return qipMeasureLCDLuminancePeriod_M(&allocatedBlock, unit, luminance);
+}
+int qipMeasureLCDLuminanceEdge(uint16_t unit, double* luminance)
+{
+    return qipMeasureLCDLuminanceEdge_M(&allocatedBlock, unit, luminance);
+}
+int qipMeasureLCDLuminance(uint16_t unit, double* luminance) { return qipMeasureLCDLuminance_M(&allocatedBlock, unit, luminance); }
+int qipMeasureLCDLuminanceEdgeEx(uint16_t unit, double* luminance)
+{
+    return qipMeasureLCDLuminanceEdgeEx_M(&allocatedBlock, unit, luminance);
+}
+int qipMeasureLCDRawDataScaled(double* value) { return qipMeasureLCDRawDataScaled_M(&allocatedBlock, value); }
+int qipSetLCDDarkCurrentSeq() { return qipSetLCDDarkCurrentSeq_M(&allocatedBlock); }
+int qipSetLCDLumDarkCurrent() { return qipSetLCDLumDarkCurrent_M(&allocatedBlock); }
+int qipSetLCDGammaDarkCurrent() { return qipSetLCDGammaDarkCurrent_M(&allocatedBlock); }
+int qipSetGammaPlusDarkCurrentPeriod() { return qipSetGammaPlusDarkCurrentPeriod_M(&allocatedBlock); }
+int qipSetGammaPlusDarkCurrentEdge() { return qipSetGammaPlusDarkCurrentEdge_M(&allocatedBlock); }
+int qipSetGammaPlusDarkCurrent() { return qipSetGammaPlusDarkCurrent_M(&allocatedBlock); }
+int qipChannel1SetDarkCurrent() { return qipChannel1SetDarkCurrent_M(&allocatedBlock); }
+int qipOpenSerialLCDChromaLum(uint16_t port, char* versionText)
+{
+    return qipOpenSerialLCDChromaLum_M(&allocatedBlock, port, versionText);
+}
+int qipOpenUSBLCDChromaLum(int16_t index, char* versionText) { return qipOpenUSBLCDChromaLum_M(&allocatedBlock, index, versionText); }
+int qipOpenSerialLCDChroma(uint16_t port, char* versionText) { return qipOpenSerialLCDChroma_M(&allocatedBlock, port, versionText); }
+int qipOpenUSBLCDChroma(int16_t index, char* versionText) { return qipOpenUSBLCDChroma_M(&allocatedBlock, index, versionText); }
 
 } // namespace meridel::pod

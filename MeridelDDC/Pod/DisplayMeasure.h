@@ -16,6 +16,7 @@ constexpr uint32_t kLcdYxyTypes[] = { 4, 9, 19, 20, 22, 25 };
 constexpr uint32_t kEdgeWTypes[] = { 19, 20, 22, 23, 24, 25, 26 };
 constexpr uint32_t kG5W4Types[] = { 23, 24, 26 };
 constexpr uint32_t kOlderLcdTypes[] = { 4, 9 };
+constexpr double kLuxPerFootCandle = 10.76;
 // Above this a dark signal means light reached the sensor.
 constexpr double kDarkSignalLimit = 2.0;
 
@@ -27,7 +28,31 @@ int qipMeasureYxyProgressive_M(CaldataBlock* block, uint16_t unit, double Yxy[4]
 int qipMeasureLCDYxySimW4_M(CaldataBlock* block, uint16_t unit, double Yxy[4]);
 int qipMeasureLCDYxy_M(CaldataBlock* block, uint16_t unit, double Yxy[4]);
 int qipG5Measure_M(CaldataBlock* block, uint16_t unit, int32_t mode, double Yxy[4]);
+int qipMeasureLCDYxySeqW_M(CaldataBlock* block, uint16_t unit, double Yxy[4]);
+int qipMeasureLCDYxyFixedSimW_M(
+    CaldataBlock* block, uint16_t unit, uint16_t red, uint16_t green, uint16_t blue, double Yxy[4]);
+// Ambient light in foot-candles (lux with unit 1).
+int qipMeasureAmbient_M(CaldataBlock* block, uint16_t unit, double Yxy[4]);
+int qipMeasureAmbientLuminance_M(CaldataBlock* block, uint16_t unit, double* luminance);
+int qipChannel1Measure_M(CaldataBlock* block, uint16_t unit, int32_t mode, uint16_t factorIndex, double* value);
+int qipMeasureLCDLuminancePeriod_M(CaldataBlock* block, uint16_t unit, double* luminance);
+int qipMeasureLCDLuminanceEdge_M(CaldataBlock* block, uint16_t unit, double* luminance);
+int qipMeasureLCDLuminance_M(CaldataBlock* block, uint16_t unit, double* luminance);
+int qipMeasureLCDLuminanceEdgeEx_M(CaldataBlock* block, uint16_t unit, double* luminance);
+int qipMeasureLCDRawDataScaled_M(CaldataBlock* block, double* value);
 int qipSetLCDDarkCurrentSim_M(CaldataBlock* block);
+int qipSetLCDDarkCurrentSeq_M(CaldataBlock* block);
+int qipSetLCDLumDarkCurrent_M(CaldataBlock* block);
+int qipSetLCDGammaDarkCurrent_M(CaldataBlock* block);
+int qipSetGammaPlusDarkCurrentPeriod_M(CaldataBlock* block);
+int qipSetGammaPlusDarkCurrentEdge_M(CaldataBlock* block);
+int qipSetGammaPlusDarkCurrent_M(CaldataBlock* block);
+int qipChannel1SetDarkCurrent_M(CaldataBlock* block);
+// The opens of the luminance-only (type 8) and the colour (type 9) flat-panel pods.
+int qipOpenSerialLCDChromaLum_M(CaldataBlock* block, uint16_t port, char* versionText);
+int qipOpenUSBLCDChromaLum_M(CaldataBlock* block, int16_t index, char* versionText);
+int qipOpenSerialLCDChroma_M(CaldataBlock* block, uint16_t port, char* versionText);
+int qipOpenUSBLCDChroma_M(CaldataBlock* block, int16_t index, char* versionText);
 int qipSetLCDDarkCurrent_M(CaldataBlock* block);
 int qipSetChromaDarkCurrent_M(CaldataBlock* block);
 
@@ -39,7 +64,28 @@ int qipMeasureYxyProgressive(uint16_t unit, double Yxy[4]);
 int qipMeasureLCDYxySimW4(uint16_t unit, double Yxy[4]);
 int qipMeasureLCDYxy(uint16_t unit, double Yxy[4]);
 int qipG5Measure(uint16_t unit, int32_t mode, double Yxy[4]);
+int qipMeasureLCDYxySeqW(uint16_t unit, double Yxy[4]);
+int qipMeasureLCDYxyFixedSimW(uint16_t unit, uint16_t red, uint16_t green, uint16_t blue, double Yxy[4]);
+int qipMeasureAmbient(uint16_t unit, double Yxy[4]);
+int qipMeasureAmbientLuminance(uint16_t unit, double* luminance);
+int qipChannel1Measure(uint16_t unit, int32_t mode, uint16_t factorIndex, double* value);
+int qipMeasureLCDLuminancePeriod(uint16_t unit, double* luminance);
+int qipMeasureLCDLuminanceEdge(uint16_t unit, double* luminance);
+int qipMeasureLCDLuminance(uint16_t unit, double* luminance);
+int qipMeasureLCDLuminanceEdgeEx(uint16_t unit, double* luminance);
+int qipMeasureLCDRawDataScaled(double* value);
 int qipSetLCDDarkCurrentSim();
+int qipSetLCDDarkCurrentSeq();
+int qipSetLCDLumDarkCurrent();
+int qipSetLCDGammaDarkCurrent();
+int qipSetGammaPlusDarkCurrentPeriod();
+int qipSetGammaPlusDarkCurrentEdge();
+int qipSetGammaPlusDarkCurrent();
+int qipChannel1SetDarkCurrent();
+int qipOpenSerialLCDChromaLum(uint16_t port, char* versionText);
+int qipOpenUSBLCDChromaLum(int16_t index, char* versionText);
+int qipOpenSerialLCDChroma(uint16_t port, char* versionText);
+int qipOpenUSBLCDChroma(int16_t index, char* versionText);
 int qipSetLCDDarkCurrent();
 int qipSetChromaDarkCurrent();
 

@@ -3,6 +3,7 @@
 #include "ChromaDevice.h"
 #include "PodEeprom.h"
 #include "SigmaRegisters.h"
+#include "ColorMath.h"
 
 #include <cmath>
 #include <cstring>
@@ -247,6 +248,350 @@ int ChromaMeasureXYZ_M(CaldataBlock* block, double xyz[3])
     return podMatrixTimes(block->header.matrix, rgb, xyz);
 }
 
+int ChromaMeasureXYZAvg_M(CaldataBlock* block, double xyz[3], double rgb[3], int n)
+{
+    CalHeaderFields& h = block->header;
+    const int readings = n < 1 ? 1 : n;
+    double sums[3] = {};
+    for (int i = 0; i < readings; ++i) {
+        double one[3] = {};
+        const int status = ChromaMeasureRGBScaledEx_M(block, one);
+        if (status != 0)
+            return status;
+        for (int c = 0; c < 3; ++c)
+            sums[c] += one[c];
+    }
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = h.signal[c] = sums[c] / readings;
+    return podMatrixTimes(h.matrix, h.signal, xyz);
+}
+
+namespace {
+
+int periodW(CaldataBlock* block, uint8_t code, uint32_t* count, uint16_t periods)
+{
+    return readCountAndMissed(
+        block, { code, static_cast<uint8_t>(periods >> 8), static_cast<uint8_t>(periods) }, count, nullptr);
+}
+
+bool gammaOnUsb(const CalHeaderFields& h)
+{
+    return (h.calibratorType == 5 || h.calibratorType == 6) && h.connectionKind == 1;
+}
+
+} // namespace
+
+int ChromaMeasureRedPeriodW_M(CaldataBlock* block, uint32_t* count, uint16_t periods)
+{
+    return periodW(block, 16, count, periods);
+}
+int ChromaMeasureGreenPeriodW_M(CaldataBlock* block, uint32_t* count, uint16_t periods)
+{
+    return periodW(block, 17, count, periods);
+}
+int ChromaMeasureBluePeriodW_M(CaldataBlock* block, uint32_t* count, uint16_t periods)
+{
+    return periodW(block, 18, count, periods);
+}
+
+int ChromaTakeSingleChannelFreqMeas_M(
+    CaldataBlock* block, uint8_t channel, uint8_t argument, uint32_t* count, uint8_t* status)
+{
+    return readCountAndMissed(block, { 23, channel, argument }, count, status);
+}
+
+int ChromaMeasureLumEdge_M(CaldataBlock* block, uint32_t* count, uint8_t edges)
+{
+    return readCount(block, { 13, edges, edges, edges }, count);
+}
+
+int ChromaMeasureLCDLumPeriod_M(CaldataBlock* block, double* frequency)
+{
+    CalHeaderFields& h = block->header;
+    const bool red = h.calibratorType == 13 || h.calibratorType == 14;
+    const auto measure = [&](uint32_t* t, uint8_t n) {
+        return red ? ChromaMeasureRedPeriod_M(block, t, n) : ChromaMeasureGreenPeriod_M(block, t, n);
+    };
+    uint32_t ticks = 0;
+    h.seqEdges[0] = 1;
+    int status = measure(&ticks, 1);
+    if (status != 0)
+        return status;
+    if (ticks == 0) {
+        h.seqEdges[0] = 255;
+        if ((status = measure(&ticks, 255)) != 0)
+            return status;
+    } else if (h.lcdTargetTicks > ticks) {
+        const double k = h.lcdTargetTicks / ticks + 0.5;
+        if (k > 1) {
+            h.seqEdges[0] = static_cast<uint8_t>(k > 255 ? 255 : k);
+            if ((status = measure(&ticks, h.seqEdges[0])) != 0)
+                return status;
+        }
+    }
+    double t = ticks;
+    if (gammaOnUsb(h))
+        t /= 2.0;
+    *frequency = h.seqPeriodSignal[0] = 1.0 / (t / h.seqEdges[0] * h.tickSeconds);
+    return kPodOk;
+}
+
+int ChromaMeasureLCDLumEdge_M(CaldataBlock* block, double* value)
+{
+    CalHeaderFields& h = block->header;
+    h.rgbEdges[0] = 1;
+    int status = ChromaMeasureLumEdge_M(block, &h.periodCount[0], 1);
+    if (status != 0)
+        return status;
+    const uint32_t first = h.periodCount[0];
+    uint8_t edges = 1;
+    if (first == 0)
+        edges = 255;
+    else if (h.lcdTargetTicks > first && h.lcdTargetTicks / first + 0.5 > 1) {
+        const double k = h.lcdTargetTicks / first + 0.5;
+        edges = static_cast<uint8_t>(k > 255 ? 255 : k);
+    }
+    if (edges != 1 && (status = ChromaMeasureLumEdge_M(block, &h.periodCount[0], edges)) != 0)
+        return status;
+    h.rgbEdges[0] = edges;
+    const double k = gammaOnUsb(h) ? h.periodCount[0] : 2.0 * h.periodCount[0];
+    *value = h.periodSignal[0] = 1.0 / (k / edges * h.tickSeconds);
+    return kPodOk;
+}
+
+int ChromaMeasureLCDLumEdgeEx_M(CaldataBlock* block, double* value)
+{
+    CalHeaderFields& h = block->header;
+    h.rgbEdges[0] = 1;
+    h.edgeLoopCount = 0;
+    uint32_t first = 0;
+    int status = ChromaMeasureLumEdge_M(block, &first, 1);
+    if (status != 0)
+        return status;
+    double sum = first;
+    double edgeTotal = 1;
+    if (!(first >= h.lcdTargetTicks) && !(first != 0 && h.lcdTargetTicks / first + 0.5 <= 1)) {
+        const double k = first == 0 ? 255 : h.lcdTargetTicks / first + 0.5;
+        const uint8_t edges = static_cast<uint8_t>(k > 255 ? 255 : k);
+        h.rgbEdges[0] = edges;
+        sum = 0;
+        edgeTotal = 0;
+        // Bounded, so that a pod that never counts cannot hold the caller forever.
+        while (sum < 0.9 * h.lcdTargetTicks && h.edgeLoopCount < 65535) {
+            uint32_t count = 0;
+            if ((status = ChromaMeasureLumEdge_M(block, &count, edges)) != 0)
+                return status;
+            sum += count;
+            edgeTotal += edges;
+            ++h.edgeLoopCount;
+        }
+    }
+    const double s = gammaOnUsb(h) ? sum : 2.0 * sum;
+    *value = h.periodSignal[0] = 1.0 / (s / edgeTotal * h.tickSeconds);
+    return kPodOk;
+}
+
+int ChromaMeasureRawData_M(CaldataBlock* block, uint32_t counts[3])
+{
+    const uint32_t t = block->header.calibratorType;
+    int status = kPodOk;
+    if (t == 5 || t == 6)
+        return ChromaMeasureGreenChannel_M(block, &counts[0]);
+    if (t == 21) {
+        uint32_t unused = 0;
+        if ((status = ChromaMeasureRedChannel_M(block, &unused)) != 0)
+            return status;
+        return ChromaMeasureGreenChannel_M(block, &counts[0]);
+    }
+    if (t == 16) {
+        for (uint8_t code = 1; code <= 3; ++code) {
+            PodReply reply;
+            for (int send = 0; send < 5; ++send) {
+                if ((status = podCommand(block, { code }, reply)) != 0)
+                    return status;
+                if (reply.length > 0 && reply.bytes[0] == code)
+                    break;
+            }
+            if (reply.length < kCountReplyLength)
+                return kPodShortReply;
+            counts[code - 1] = replyCount(reply);
+        }
+        return kPodOk;
+    }
+    if (t == 2 || t == 3 || t == 4 || t == 7 || t == 19 || t == 20 || t == 22 || t == 25) {
+        status = ChromaMeasureRedChannel_M(block, &counts[0]);
+        if (status == 0)
+            status = ChromaMeasureGreenChannel_M(block, &counts[1]);
+        if (status == 0)
+            status = ChromaMeasureBlueChannel_M(block, &counts[2]);
+        return status;
+    }
+    return kPodOk;
+}
+
+namespace {
+
+using PeriodCommand = int (*)(CaldataBlock*, uint32_t*, uint8_t);
+
+int lcdChannel(CaldataBlock* block, int c, PeriodCommand measure, double* frequency)
+{
+    CalHeaderFields& h = block->header;
+    h.seqEdges[c] = 1;
+    uint32_t ticks = 0;
+    int status = measure(block, &ticks, 1);
+    if (status != 0)
+        return status;
+    if (h.lcdTargetTicks > ticks) {
+        const double k = ticks ? h.lcdTargetTicks / ticks + 0.5 : 255.0;
+        if (k > 1) {
+            h.seqEdges[c] = static_cast<uint8_t>(k > 255 ? 255 : k);
+            if ((status = measure(block, &ticks, h.seqEdges[c])) != 0)
+                return status;
+        }
+    }
+    double t = ticks;
+    if (c == 0 && gammaOnUsb(h))
+        t /= 2.0;
+    const double f = 1.0 / (t / h.seqEdges[c] * h.tickSeconds) - h.darkSignal[c];
+    *frequency = f > 0 ? f : 0;
+    return kPodOk;
+}
+
+} // namespace
+
+int ChromaMeasureLCDRed_M(CaldataBlock* block, double* frequency)
+{
+    return lcdChannel(block, 0, ChromaMeasureRedPeriod_M, frequency);
+}
+int ChromaMeasureLCDGreen_M(CaldataBlock* block, double* frequency)
+{
+    return lcdChannel(block, 1, ChromaMeasureGreenPeriod_M, frequency);
+}
+int ChromaMeasureLCDBlue_M(CaldataBlock* block, double* frequency)
+{
+    return lcdChannel(block, 2, ChromaMeasureBluePeriod_M, frequency);
+}
+int ChromaMeasureLCDLum_M(CaldataBlock* block, double* value) { return ChromaMeasureLCDLumEdge_M(block, value); }
+
+int ChromaMeasurePeriod25uSecRes_M(CaldataBlock* block, uint32_t* count) { return readCount(block, { 9 }, count); }
+
+int ChromaGetNumEdgesForMeasW_M(CaldataBlock* block, uint8_t channel, uint16_t* edges)
+{
+    PodReply reply;
+    const int status = podCommand(block, { 21, channel }, reply);
+    if (status == 0 && edges)
+        *edges = static_cast<uint16_t>(reply.bytes[2] * 256 + reply.bytes[3]);
+    return status;
+}
+
+int ChromaMeasureRGBEdgeWC5_M(CaldataBlock* block, uint32_t* count, uint8_t* byte)
+{
+    PodReply reply;
+    const int status = podCommand(block, { 22 }, reply);
+    if (status != 0)
+        return status;
+    if (reply.length < kCountReplyLength)
+        return kPodShortReply;
+    if (count)
+        *count = replyCount(reply);
+    if (byte)
+        *byte = reply.bytes[5];
+    return kPodOk;
+}
+
+int ChromaMeasureRGBAvg_M(CaldataBlock* block, double rgb[3])
+{
+    CalHeaderFields& h = block->header;
+    if (h.integrationTicks == 0) {
+        rgb[0] = rgb[1] = rgb[2] = 0;
+        return kPodZeroIntegrationTime;
+    }
+    for (double& v : h.signal)
+        v = 0;
+    const int n = h.numMeasToAvg ? h.numMeasToAvg : 1;
+    for (int i = 0; i < n; ++i) {
+        int status = ChromaMeasureRedChannel_M(block, &h.channelCount[0]);
+        if (status == 0)
+            status = ChromaMeasureGreenChannel_M(block, &h.channelCount[1]);
+        if (status == 0)
+            status = ChromaMeasureBlueChannel_M(block, &h.channelCount[2]);
+        if (status != 0)
+            return status;
+        for (int c = 0; c < 3; ++c)
+            h.signal[c] += h.channelCount[c];
+    }
+    for (int c = 0; c < 3; ++c)
+        rgb[c] = h.signal[c] /= n;
+    return kPodOk;
+}
+
+int ChromaMeasureXYZW_M(CaldataBlock* block, double xyz[3])
+{
+    double rgb[3] = {};
+    const int status = ChromaMeasureRGBScaledW_M(block, rgb);
+    return status != 0 ? status : podMatrixTimes(block->header.matrix, rgb, xyz);
+}
+
+int ChromaMeasureRGBbyPeriodScaled_M(CaldataBlock* block, double rgb[3], uint8_t red, uint8_t green, uint8_t blue)
+{
+    CalHeaderFields& h = block->header;
+    if (h.integrationTicks == 0)
+        return kPodZeroIntegrationTime;
+    const uint8_t periods[3] = { red, green, blue };
+    const PeriodCommand measure[3] = { ChromaMeasureRedPeriod_M, ChromaMeasureGreenPeriod_M, ChromaMeasureBluePeriod_M };
+    for (int c = 0; c < 3; ++c) {
+        h.seqEdges[c] = periods[c];
+        const int status = measure[c](block, &h.seqPeriodCount[c], periods[c]);
+        if (status != 0)
+            return status;
+    }
+    for (int c = 0; c < 3; ++c) {
+        const double n = h.seqEdges[c] ? h.seqEdges[c] : 1;
+        rgb[c] = h.seqPeriodSignal[c] = h.refIntegrationSeconds[c] / (h.seqPeriodCount[c] / n * h.tickSeconds);
+    }
+    return kPodOk;
+}
+
+int ChromaMeasureXYZbyPeriod_M(CaldataBlock* block, double xyz[3], uint8_t red, uint8_t green, uint8_t blue)
+{
+    double rgb[3] = {};
+    const int status = ChromaMeasureRGBbyPeriodScaled_M(block, rgb, red, green, blue);
+    return status != 0 ? status : podMatrixTimes(block->header.matrix, rgb, xyz);
+}
+
+int ChromaDetermineEquivalentRGBValuesEx_M(CaldataBlock* block, const double xyz[3], double rgb[3])
+{
+    double inverse[9];
+    std::memcpy(inverse, block->header.matrix, sizeof inverse);
+    if (!meridel::Invert(inverse, 3))
+        return kPodNoMatrixProduct;
+    return podMatrixTimes(inverse, xyz, rgb);
+}
+
+int ChromaDetermineEquivalentRGBValues_M(CaldataBlock* block, double X, double Y, double Z, double rgb[3])
+{
+    const double xyz[3] = { X, Y, Z };
+    return ChromaDetermineEquivalentRGBValuesEx_M(block, xyz, rgb);
+}
+
+int ChromaConvertRGBToYxyThroughMatrix_M(CaldataBlock* block, const double rgb[3], double Yxyz[4])
+{
+    double xyz[3] = {};
+    const int status = podMatrixTimes(block->header.matrix, rgb, xyz);
+    if (status != 0)
+        return status;
+    const double sum = xyz[0] + xyz[1] + xyz[2];
+    Yxyz[0] = xyz[1];
+    if (sum == 0.0 || !std::isfinite(sum)) {
+        Yxyz[1] = Yxyz[2] = Yxyz[3] = 0;
+        return kPodZeroSum;
+    }
+    Yxyz[1] = xyz[0] / sum;
+    Yxyz[2] = xyz[1] / sum;
+    Yxyz[3] = 1.0 - Yxyz[1] - Yxyz[2];
+    return kPodOk;
+}
+
 int ChromaResetCalHeaderMeasData_M(CaldataBlock* block)
 {
     CalHeaderFields& h = block->header;
@@ -395,5 +740,62 @@ int ChromaMeasureXYZ(double xyz[3]) { return ChromaMeasureXYZ_M(&allocatedBlock,
 int ChromaResetCalHeaderMeasData() { return ChromaResetCalHeaderMeasData_M(&allocatedBlock); }
 int ChromaResetDarkCurrent() { return ChromaResetDarkCurrent_M(&allocatedBlock); }
 int ChromaStoreDarkCurrent(const double values[3]) { return ChromaStoreDarkCurrent_M(&allocatedBlock, values); }
+
+int ChromaMeasureXYZAvg(double xyz[3], double rgb[3], int n) { return ChromaMeasureXYZAvg_M(&allocatedBlock, xyz, rgb, n); }
+int ChromaMeasureRedPeriodW(uint32_t* count, uint16_t periods) { return ChromaMeasureRedPeriodW_M(&allocatedBlock, count, periods); }
+int ChromaMeasureGreenPeriodW(uint32_t* count, uint16_t periods)
+{
+    return ChromaMeasureGreenPeriodW_M(&allocatedBlock, count, periods);
+}
+int ChromaMeasureBluePeriodW(uint32_t* count, uint16_t periods) { return ChromaMeasureBluePeriodW_M(&allocatedBlock, count, periods); }
+int ChromaTakeSingleChannelFreqMeas(uint8_t channel, uint8_t argument, uint32_t* count, uint8_t* status)
+{
+    return ChromaTakeSingleChannelFreqMeas_M(&allocatedBlock, channel, argument, count, status);
+}
+int ChromaMeasureLumEdge(uint32_t* count, uint8_t edges) { return ChromaMeasureLumEdge_M(&allocatedBlock, count, edges); }
+int ChromaMeasureLCDLumPeriod(double* frequency) { return ChromaMeasureLCDLumPeriod_M(&allocatedBlock, frequency); }
+int ChromaMeasureLCDLumEdge(double* value) { return ChromaMeasureLCDLumEdge_M(&allocatedBlock, value); }
+int ChromaMeasureLCDLumEdgeEx(double* value) { return ChromaMeasureLCDLumEdgeEx_M(&allocatedBlock, value); }
+int ChromaMeasureRawData(uint32_t counts[3]) { return ChromaMeasureRawData_M(&allocatedBlock, counts); }
+
+int ChromaMeasureLCDRed(double* frequency) { return ChromaMeasureLCDRed_M(&allocatedBlock, frequency); }
+int ChromaMeasureLCDGreen(double* frequency) { return ChromaMeasureLCDGreen_M(&allocatedBlock, frequency); }
+int ChromaMeasureLCDBlue(double* frequency) { return ChromaMeasureLCDBlue_M(&allocatedBlock, frequency); }
+int ChromaMeasureLCDLum(double* value) { return ChromaMeasureLCDLum_M(&allocatedBlock, value); }
+int ChromaMeasurePeriod25uSecRes(uint32_t* count) { return ChromaMeasurePeriod25uSecRes_M(&allocatedBlock, count); }
+int ChromaGetNumEdgesForMeasW(uint8_t channel, uint16_t* edges)
+{
+    return ChromaGetNumEdgesForMeasW_M(&allocatedBlock, channel, edges);
+}
+int ChromaMeasureRGBEdgeWC5(uint32_t* count, uint8_t* byte) { return ChromaMeasureRGBEdgeWC5_M(&allocatedBlock, count, byte); }
+int ChromaMeasureRGBAvg(double rgb[3]) { return ChromaMeasureRGBAvg_M(&allocatedBlock, rgb); }
+int ChromaMeasureXYZW(double xyz[3]) { return ChromaMeasureXYZW_M(&allocatedBlock, xyz); }
+int ChromaMeasureRGBbyPeriodScaled(double rgb[3], uint8_t red, uint8_t green, uint8_t blue)
+{
+    return ChromaMeasureRGBbyPeriodScaled_M(&allocatedBlock, rgb, red, green, blue);
+}
+int ChromaMeasureXYZbyPeriod(double xyz[3], uint8_t red, uint8_t green, uint8_t blue)
+{
+    return ChromaMeasureXYZbyPeriod_M(&allocatedBlock, xyz, red, green, blue);
+}
+int ChromaDetermineEquivalentRGBValues(double X, double Y, double Z, double rgb[3])
+{
+    return ChromaDetermineEquivalentRGBValues_M(&allocatedBlock, X, Y, Z, rgb);
+}
+int ChromaDetermineEquivalentRGBValuesEx(const double xyz[3], double rgb[3])
+{
+    return ChromaDetermineEquivalentRGBValuesEx_M(&allocatedBlock, xyz, rgb);
+}
+int ChromaConvertRGBToYxyThroughMatrix(const double rgb[3], double Yxyz[4])
+{
+    return ChromaConvertRGBToYxyThroughMatrix_M(&allocatedBlock, rgb, Yxyz);
+}
+
+int ChromaMeasureRedPeriod(uint32_t* count, uint8_t periods) { return ChromaMeasureRedPeriod_M(&allocatedBlock, count, periods); }
+int ChromaMeasureGreenPeriod(uint32_t* count, uint8_t periods)
+{
+    return ChromaMeasureGreenPeriod_M(&allocatedBlock, count, periods);
+}
+int ChromaMeasureBluePeriod(uint32_t* count, uint8_t periods) { return ChromaMeasureBluePeriod_M(&allocatedBlock, count, periods); }
 
 } // namespace meridel::pod

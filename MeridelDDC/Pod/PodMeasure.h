@@ -36,6 +36,37 @@ int ChromaGetGreenDataTO_M(CaldataBlock* block, uint32_t* count, uint8_t* missed
 int ChromaGetBlueDataTO_M(CaldataBlock* block, uint32_t* count, uint8_t* missed);
 int ChromaMeasureRGBScaledEx_M(CaldataBlock* block, double rgb[3]);
 int ChromaMeasureXYZ_M(CaldataBlock* block, double xyz[3]);
+// n readings of the scaled channels averaged into the signal, then through the matrix.
+int ChromaMeasureXYZAvg_M(CaldataBlock* block, double xyz[3], double rgb[3], int n);
+// One channel's periods with a 16-bit count (types 19 to 26).
+int ChromaMeasureRedPeriodW_M(CaldataBlock* block, uint32_t* count, uint16_t periods);
+int ChromaMeasureGreenPeriodW_M(CaldataBlock* block, uint32_t* count, uint16_t periods);
+int ChromaMeasureBluePeriodW_M(CaldataBlock* block, uint32_t* count, uint16_t periods);
+int ChromaTakeSingleChannelFreqMeas_M(
+    CaldataBlock* block, uint8_t channel, uint8_t argument, uint32_t* count, uint8_t* status);
+int ChromaMeasureLumEdge_M(CaldataBlock* block, uint32_t* count, uint8_t edges);
+// The luminance channel's frequency by periods or by edges; also kept in the block.
+int ChromaMeasureLCDLumPeriod_M(CaldataBlock* block, double* frequency);
+int ChromaMeasureLCDLumEdge_M(CaldataBlock* block, double* value);
+int ChromaMeasureLCDLumEdgeEx_M(CaldataBlock* block, double* value);
+int ChromaMeasureRawData_M(CaldataBlock* block, uint32_t counts[3]);
+// A channel's frequency by periods, as many as fill the target (at most 255), less its dark signal.
+int ChromaMeasureLCDRed_M(CaldataBlock* block, double* frequency);
+int ChromaMeasureLCDGreen_M(CaldataBlock* block, double* frequency);
+int ChromaMeasureLCDBlue_M(CaldataBlock* block, double* frequency);
+int ChromaMeasureLCDLum_M(CaldataBlock* block, double* value);
+int ChromaMeasurePeriod25uSecRes_M(CaldataBlock* block, uint32_t* count);
+int ChromaGetNumEdgesForMeasW_M(CaldataBlock* block, uint8_t channel, uint16_t* edges);
+int ChromaMeasureRGBEdgeWC5_M(CaldataBlock* block, uint32_t* count, uint8_t* byte);
+int ChromaMeasureRGBAvg_M(CaldataBlock* block, double rgb[3]);
+int ChromaMeasureXYZW_M(CaldataBlock* block, double xyz[3]);
+int ChromaMeasureRGBbyPeriodScaled_M(CaldataBlock* block, double rgb[3], uint8_t red, uint8_t green, uint8_t blue);
+int ChromaMeasureXYZbyPeriod_M(CaldataBlock* block, double xyz[3], uint8_t red, uint8_t green, uint8_t blue);
+// rgb = the inverse of the block's matrix x XYZ; -500 when the matrix has no inverse.
+int ChromaDetermineEquivalentRGBValues_M(CaldataBlock* block, double X, double Y, double Z, double rgb[3]);
+int ChromaDetermineEquivalentRGBValuesEx_M(CaldataBlock* block, const double xyz[3], double rgb[3]);
+// Y, x, y, z of matrix x rgb; -501 (x, y, z 0) when X + Y + Z is 0.
+int ChromaConvertRGBToYxyThroughMatrix_M(CaldataBlock* block, const double rgb[3], double Yxyz[4]);
 int ChromaResetCalHeaderMeasData_M(CaldataBlock* block);
 int ChromaResetDarkCurrent_M(CaldataBlock* block);
 int ChromaStoreDarkCurrent_M(CaldataBlock* block, const double values[3]);
@@ -61,9 +92,37 @@ int ChromaGetGreenDataTO(uint32_t* count, uint8_t* missed);
 int ChromaGetBlueDataTO(uint32_t* count, uint8_t* missed);
 int ChromaMeasureRGBScaledEx(double rgb[3]);
 int ChromaMeasureXYZ(double xyz[3]);
+int ChromaMeasureXYZAvg(double xyz[3], double rgb[3], int n);
+int ChromaMeasureRedPeriodW(uint32_t* count, uint16_t periods);
+int ChromaMeasureGreenPeriodW(uint32_t* count, uint16_t periods);
+int ChromaMeasureBluePeriodW(uint32_t* count, uint16_t periods);
+int ChromaTakeSingleChannelFreqMeas(uint8_t channel, uint8_t argument, uint32_t* count, uint8_t* status);
+int ChromaMeasureLumEdge(uint32_t* count, uint8_t edges);
+int ChromaMeasureLCDLumPeriod(double* frequency);
+int ChromaMeasureLCDLumEdge(double* value);
+int ChromaMeasureLCDLumEdgeEx(double* value);
+int ChromaMeasureRawData(uint32_t counts[3]);
+int ChromaMeasureLCDRed(double* frequency);
+int ChromaMeasureLCDGreen(double* frequency);
+int ChromaMeasureLCDBlue(double* frequency);
+int ChromaMeasureLCDLum(double* value);
+int ChromaMeasurePeriod25uSecRes(uint32_t* count);
+int ChromaGetNumEdgesForMeasW(uint8_t channel, uint16_t* edges);
+int ChromaMeasureRGBEdgeWC5(uint32_t* count, uint8_t* byte);
+int ChromaMeasureRGBAvg(double rgb[3]);
+int ChromaMeasureXYZW(double xyz[3]);
+int ChromaMeasureRGBbyPeriodScaled(double rgb[3], uint8_t red, uint8_t green, uint8_t blue);
+int ChromaMeasureXYZbyPeriod(double xyz[3], uint8_t red, uint8_t green, uint8_t blue);
+int ChromaDetermineEquivalentRGBValues(double X, double Y, double Z, double rgb[3]);
+int ChromaDetermineEquivalentRGBValuesEx(const double xyz[3], double rgb[3]);
+int ChromaConvertRGBToYxyThroughMatrix(const double rgb[3], double Yxyz[4]);
 int ChromaResetCalHeaderMeasData();
 int ChromaResetDarkCurrent();
 int ChromaStoreDarkCurrent(const double values[3]);
+
+int ChromaMeasureRedPeriod(uint32_t* count, uint8_t periods);
+int ChromaMeasureGreenPeriod(uint32_t* count, uint8_t periods);
+int ChromaMeasureBluePeriod(uint32_t* count, uint8_t periods);
 
 } // namespace meridel::pod
 

@@ -6,7 +6,9 @@
 #include "UsbTransport.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace meridel::pod {
 
@@ -246,6 +248,27 @@ uint32_t qipGetCalibratorType_M(CaldataBlock* block)
 {
     return block->header.calibratorType;
 }
+int qipGetCalibrationDate_M(CaldataBlock* block, char* text)
+{
+    if (block->header.isOpen != 1)
+        return kPodNotOpen;
+    static const char* const days[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
+    static const char* const months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov",
+        "Dec" };
+    const std::time_t seconds = static_cast<std::time_t>(imageLong(block, image::kDate1));
+    std::tm local {};
+    text[0] = 0;
+    // Written out rather than through the locale, so the form is the same everywhere.
+    char form[64] = {};
+    if (::localtime_r(&seconds, &local) && local.tm_wday >= 0 && local.tm_wday < 7 && local.tm_mon >= 0
+        && local.tm_mon < 12)
+        std::snprintf(form, sizeof form, "%.3s %.3s%3d %.2d:%.2d:%.2d %d\n", days[local.tm_wday], months[local.tm_mon],
+            local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
+    if (std::strlen(form) == 25)
+        std::memcpy(text, form, 26);
+    return kPodOk;
+}
+
 uint32_t qipGetCalibratorSerialNumber_M(CaldataBlock* block)
 {
     return block->eeprom.serialNumber;
@@ -400,6 +423,7 @@ int qipFindUSBDevice(uint16_t deviceIndex, uint32_t* type) { return qipFindUSBDe
 int qipSupportsFunction(uint32_t query) { return qipSupportsFunction_M(&allocatedBlock, query); }
 uint32_t qipGetCalibratorType() { return qipGetCalibratorType_M(&allocatedBlock); }
 uint32_t qipGetCalibratorSerialNumber() { return qipGetCalibratorSerialNumber_M(&allocatedBlock); }
+int qipGetCalibrationDate(char* text) { return qipGetCalibrationDate_M(&allocatedBlock, text); }
 int qipGetToolkitRev(char* text) { return qipGetToolkitRev_M(text); }
 int qipReturnActiveCalibration(uint32_t* index) { return qipReturnActiveCalibration_M(&allocatedBlock, index); }
 int qipSetSyncMode(uint32_t mode) { return qipSetSyncMode_M(&allocatedBlock, mode); }

@@ -47,6 +47,9 @@ void qipSetVendorProduct(uint32_t vendor, uint32_t product);
 int qipSupportsFunction_M(CaldataBlock* block, uint32_t query);
 uint32_t qipGetCalibratorType_M(CaldataBlock* block);
 uint32_t qipGetCalibratorSerialNumber_M(CaldataBlock* block);
+// Calibration 1's date as local time in the 24-character form and a newline ("Wed Jun 30 21:49:08
+// 1993\n"); the text needs 26 bytes.
+int qipGetCalibrationDate_M(CaldataBlock* block, char* text);
 int qipGetToolkitRev_M(char* text);
 int qipGetCaldataBlockAddress(CaldataBlock** address);
 int qipReturnActiveCalibration_M(CaldataBlock* block, uint32_t* index);
@@ -81,6 +84,7 @@ int qipFindUSBDevice(uint16_t deviceIndex, uint32_t* type);
 int qipSupportsFunction(uint32_t query);
 uint32_t qipGetCalibratorType();
 uint32_t qipGetCalibratorSerialNumber();
+int qipGetCalibrationDate(char* text);
 int qipGetToolkitRev(char* text);
 int qipReturnActiveCalibration(uint32_t* index);
 int qipSetSyncMode(uint32_t mode);

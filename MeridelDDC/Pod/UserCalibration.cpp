@@ -207,23 +207,37 @@ int qipStoreUserCalibrationNColors_M(
     return status != 0 ? status : fromSignals(block, targets, signals, count, "rgbmatN.txt");
 }
 
-int qipStoreCalibrationData_M(
-    CaldataBlock* block, const double targets[][4], const double signals[][3], int16_t count, int32_t slot)
+namespace {
+
+struct SlotCall {
+    const double* weights; // null: unweighted
+    int maxCount;
+    const char* name; // the V2 call's four characters; null: none
+};
+
+// The slot calls: checks, solve (weighted where asked), dump, store in the slot.
+int storeInSlot(CaldataBlock* block, const double targets[][4], const double signals[][3], int count, int32_t slot,
+    const SlotCall& call)
 {
     int status = check(block);
     if (status != 0)
         return status;
+    if (call.name) {
+        constexpr uint32_t v2Types[] = { 4, 9, 11, 12, 19, 20, 22, 23, 24, 25, 26 };
+        if (!inSet(block->header.calibratorType, v2Types) || imageWord(block, image::kStructureVersion) < 32)
+            return kPodNotSupported;
+    }
     if (slot < 0 || slot > 3)
         return kPodArgumentOutOfRange;
     const uint8_t* image = reinterpret_cast<const uint8_t*>(&block->eeprom);
     if (slot >= 2 && qipSupportsFunction_M(block, kCapabilityMoreSlots) != 1)
         return kPodNotSupported;
     const bool unidentified = image[image::kModelLetter] == 255;
-    if (slot == 0 && unidentified)
+    if (!call.name && slot == 0 && unidentified)
         return kPodSlotZeroLocked;
     if (oldStructure(block))
         return kPodNoCalibrationSlots;
-    if (count < 4 || count > 256)
+    if (count < 4 || count > call.maxCount)
         return kPodArgumentOutOfRange;
     for (int i = 0; i < count; ++i)
         if (!targetUsable(targets[i]))
@@ -231,17 +245,46 @@ int qipStoreCalibrationData_M(
     std::vector<double> a, b;
     targetColumns(targets, count, a);
     signalColumns(signals, count, b);
+    if (call.weights)
+        for (int r = 0; r < 3; ++r)
+            for (int i = 0; i < count; ++i) {
+                a[r * count + i] *= call.weights[i];
+                b[r * count + i] *= call.weights[i];
+            }
     double m[9];
     if ((status = solve(a, b, count, m)) != 0)
         return status;
-    if (unidentified && (status = podFactoryBackup_M(block)) != 0)
+    if (!call.name && unidentified && (status = podFactoryBackup_M(block)) != 0)
         return status;
     writeDump("caldataN.txt", a, b, m, targets, signals, count);
-    const CalibrationData r = record(m);
+    CalibrationData r = record(m);
+    if (call.name)
+        for (int i = 0; i < 4; ++i)
+            r.slotName[i] = call.name[i];
     if ((status = ChromaStoreCalDataToEEPROM_M(block, &r, static_cast<uint32_t>(slot))) != 0)
         return status;
     useStored(block, m, static_cast<uint32_t>(slot));
     return kPodOk;
+}
+
+} // namespace
+
+int qipStoreCalibrationData_M(
+    CaldataBlock* block, const double targets[][4], const double signals[][3], int16_t count, int32_t slot)
+{
+    return storeInSlot(block, targets, signals, count, slot, { nullptr, 256, nullptr });
+}
+
+int qipStoreWeightedCalibrationData_M(CaldataBlock* block, const double targets[][4], const double signals[][3],
+    const double* weights, int16_t count, int32_t slot)
+{
+    return storeInSlot(block, targets, signals, count, slot, { weights, 32, nullptr });
+}
+
+int qipStoreWeightedCalibrationDataV2_M(CaldataBlock* block, const double targets[][4], const double signals[][3],
+    const double* weights, uint16_t count, int32_t slot, const char name[4])
+{
+    return storeInSlot(block, targets, signals, count, slot, { weights, 32, name });
 }
 
 int qipStoreUserCalibration(const double targets[][4], const double readings[][4])
@@ -263,6 +306,17 @@ int qipStoreUserCalibrationNColors(const double targets[][4], const double signa
 int qipStoreCalibrationData(const double targets[][4], const double signals[][3], int16_t count, int32_t slot)
 {
     return qipStoreCalibrationData_M(&allocatedBlock, targets, signals, count, slot);
+}
+
+int qipStoreWeightedCalibrationData(
+    const double targets[][4], const double signals[][3], const double* weights, int16_t count, int32_t slot)
+{
+    return qipStoreWeightedCalibrationData_M(&allocatedBlock, targets, signals, weights, count, slot);
+}
+int qipStoreWeightedCalibrationDataV2(const double targets[][4], const double signals[][3], const double* weights,
+    uint16_t count, int32_t slot, const char name[4])
+{
+    return qipStoreWeightedCalibrationDataV2_M(&allocatedBlock, targets, signals, weights, count, slot, name);
 }
 
 } // namespace meridel::pod

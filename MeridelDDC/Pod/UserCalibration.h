@@ -20,12 +20,22 @@ int qipStoreUserCalibrationNColors_M(
     CaldataBlock* block, const double targets[][4], const double signals[][3], int16_t count);
 int qipStoreCalibrationData_M(
     CaldataBlock* block, const double targets[][4], const double signals[][3], int16_t count, int32_t slot);
+// Colour i counts with weights[i] in the fit; the V2 form also names the slot.
+int qipStoreWeightedCalibrationData_M(CaldataBlock* block, const double targets[][4], const double signals[][3],
+    const double* weights, int16_t count, int32_t slot);
+int qipStoreWeightedCalibrationDataV2_M(CaldataBlock* block, const double targets[][4], const double signals[][3],
+    const double* weights, uint16_t count, int32_t slot, const char name[4]);
 
 int qipStoreUserCalibration(const double targets[][4], const double readings[][4]);
 int qipStoreUserCalibrationEx(const double targets[][4], const double signals[][3]);
 int qipStoreUserCalibrationRGB(const double targets[][4], const double signals[][3]);
 int qipStoreUserCalibrationNColors(const double targets[][4], const double signals[][3], int16_t count);
 int qipStoreCalibrationData(const double targets[][4], const double signals[][3], int16_t count, int32_t slot);
+
+int qipStoreWeightedCalibrationData(
+    const double targets[][4], const double signals[][3], const double* weights, int16_t count, int32_t slot);
+int qipStoreWeightedCalibrationDataV2(const double targets[][4], const double signals[][3], const double* weights,
+    uint16_t count, int32_t slot, const char name[4]);
 
 } // namespace meridel::pod
 

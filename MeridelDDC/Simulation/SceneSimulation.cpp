@@ -7,8 +7,10 @@
 #include <Instruments/VirtualScene.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include <unistd.h>
@@ -164,6 +166,13 @@ bool fillSceneBackends(Backends& out)
             }
             monitor->capabilities = "(prot(monitor)type(lcd)model(" + display->identity->name + ")"
                 + monitor->typicalCapabilities().substr(std::string("(prot(monitor)type(lcd)model(Simulated)").size());
+            // A scene may shape its monitor: its own capabilities string, and features it lacks.
+            const std::string capabilities = controlValue(*display, "ddc:caps");
+            if (!capabilities.empty())
+                monitor->capabilities = capabilities;
+            std::istringstream lacking(controlValue(*display, "ddc:drop"));
+            for (std::string code; lacking >> code;)
+                monitor->features.erase(static_cast<int>(std::strtol(code.c_str(), nullptr, 16)));
             monitor->onStored = [number](int code, int value) { storeInScene(number, code, value); };
             auto i2c = std::make_shared<SimulatedI2CBus>("Simulated DDC/CI bus");
             i2c->attach(0x37, monitor);

@@ -2,6 +2,9 @@
 
 #include "ColorMath.h"
 
+#include <Instruments/MeasurementModels.h>
+#include <Instruments/VirtualScene.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -93,6 +96,38 @@ void SimulatedColorimeterPod::program(uint32_t serial, char modelLetter, uint16_
     putWord(126, structureVersion);
     if (integrationTicks == 0)
         integrationTicks = 1000000;
+}
+
+std::shared_ptr<SimulatedColorimeterPod> SimulatedColorimeterPod::onSceneDisplay(uint32_t serial, int displayNumber)
+{
+    auto pod = std::make_shared<SimulatedColorimeterPod>("5.05", 256);
+    // XYZ of the sRGB primaries, scaled so that a display's white keeps the counts in range.
+    const double srgb[9] = { 0.4124, 0.3576, 0.1805, 0.2126, 0.7152, 0.0722, 0.0193, 0.1192, 0.9505 };
+    float m[9];
+    for (int i = 0; i < 9; ++i)
+        m[i] = static_cast<float>(srgb[i] * 1e-5);
+    pod->program(serial, 'A', 13, m);
+    pod->putFloat(94, 3.3333333e-7f);
+    pod->integrationTicks = 300000000;
+    pod->displayCommands = true;
+    struct View {
+        Instruments::SceneReader reader;
+        Instruments::DisplayColorimeter colorimeter;
+    };
+    auto view = std::make_shared<View>();
+    pod->light = [view, displayNumber](std::array<double, 3>& xyz) {
+        view->reader.refresh();
+        const Instruments::SceneDisplay* display = view->reader.scene().display(displayNumber);
+        if (!display)
+            return false;
+        Instruments::Vec3 v;
+        std::string error;
+        if (!view->colorimeter.measureShown(*display, v, error))
+            return false;
+        xyz = { v[0], v[1], v[2] };
+        return true;
+    };
+    return pod;
 }
 
 bool SimulatedColorimeterPod::channelSignal(int channel, double& signal)
@@ -245,6 +280,17 @@ std::vector<uint8_t> SimulatedColorimeterPod::answer(const std::vector<uint8_t>&
         out.push_back(at(param(2)));
         break;
     case 16:
+    case 17:
+    case 18:
+        if (displayCommands && frame[0] == 3) {
+            // One channel's periods with a 16-bit count: whole periods, two edges each.
+            const unsigned periods = wordAt(frame, 2) ? wordAt(frame, 2) : 1;
+            appendLong(out, edgeTicks(code - 16, 2 * periods));
+            out.push_back(0);
+            break;
+        }
+        if (code != 16)
+            goto timeOutData;
         if (displayCommands) {
             for (int c = 0; c < 3; ++c) {
                 const unsigned edges = param(2 + c) ? param(2 + c) : 1;
@@ -258,8 +304,7 @@ std::vector<uint8_t> SimulatedColorimeterPod::answer(const std::vector<uint8_t>&
             out.push_back(m_missedEdges[0]);
         }
         break;
-    case 17:
-    case 18:
+    timeOutData:
         if (displayCommands) {
             appendLong(out, m_edgeCounts[code - 16]);
             out.push_back(m_missedEdges[code - 16]);
@@ -298,6 +343,14 @@ std::vector<uint8_t> SimulatedColorimeterPod::answer(const std::vector<uint8_t>&
         [[fallthrough]];
     case 21:
     case 23:
+        if (displayCommands && code == 23) {
+            // A single channel's frequency count; channel 3 is the ambient sensor, which sees the
+            // green channel's light here.
+            const int channel = param(2) < 3 ? param(2) : 1;
+            appendLong(out, light ? countFor(channel) : channelCounts[channel]);
+            out.push_back(0);
+            break;
+        }
         darkRegister[code - 21] = longAt(frame, 2);
         break;
     case 24:

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,6 +40,11 @@ public:
     static constexpr uint16_t kClockPeriodNs = 333;
     static constexpr uint16_t kRefDivisor = 1000;
     static constexpr uint16_t kRefCount = 3000;
+
+    // The pod the simulated hardware folder attaches: a flat-panel pod (version 5.05, model "A")
+    // with a programmed 256-byte EEPROM (a sensor matched to sRGB primaries, the 3 MHz clock),
+    // lit by the scene display `displayNumber` as the scene file shows it now.
+    static std::shared_ptr<SimulatedColorimeterPod> onSceneDisplay(uint32_t serial, int displayNumber);
 
     // Registers.
     uint32_t integrationTicks = 0;

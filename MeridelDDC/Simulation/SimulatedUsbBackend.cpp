@@ -1,11 +1,14 @@
 #include "SimulatedUsbBackend.h"
 
+#include "SimulatedColorimeterPod.h"
+
 #include <Instruments/VirtualScene.h>
 #include <ZevrinDevice/ZVHardware.h>
 
 #include <algorithm>
 
 #include <linux/i2c.h>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
@@ -160,12 +163,46 @@ std::shared_ptr<SimulatedPod> SimulatedUsbBackend::pod(const std::string& sysfsN
     return found == m_devices.end() ? nullptr : found->second.second;
 }
 
+namespace {
+
+// The descriptor's serial when it is a number that fits the pod's 32 bits, else a number made
+// from the sysfs name, so that each simulated pod keeps one serial number.
+uint32_t serialNumberFor(const std::string& serial, const std::string& sysfsName)
+{
+    uint64_t value = 0;
+    bool digits = !serial.empty() && serial.size() <= 10;
+    for (char c : serial) {
+        digits &= c >= '0' && c <= '9';
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (digits && value <= 0xFFFFFFFFu)
+        return static_cast<uint32_t>(value);
+    uint32_t hash = 2166136261u;
+    for (char c : sysfsName)
+        hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
+    return hash;
+}
+
+// The scene display the simulated pods are placed on: VELQUOR_SIMULATED_POD_DISPLAY, display 0 by
+// default.
+int scenePodDisplay()
+{
+    const char* value = std::getenv("VELQUOR_SIMULATED_POD_DISPLAY");
+    if (!value || !*value)
+        return 0;
+    char* end = nullptr;
+    const long n = std::strtol(value, &end, 10);
+    return *end == 0 && n >= 0 && n < 64 ? static_cast<int>(n) : 0;
+}
+
+} // namespace
+
 void SimulatedUsbBackend::refreshFromFolder()
 {
     const char* folder = ZVHardwareSimulatedFolder();
     if (!folder || !*folder)
         return;
-    std::map<std::string, pod::UsbDeviceInfo> present;
+    std::map<std::string, std::pair<pod::UsbDeviceInfo, std::string>> present;
     if (DIR* dir = ::opendir(folder)) {
         while (dirent* entry = ::readdir(dir)) {
             if (entry->d_type != DT_REG)
@@ -184,7 +221,7 @@ void SimulatedUsbBackend::refreshFromFolder()
                 continue;
             info.vendor = static_cast<uint16_t>(descriptor.vendor);
             info.product = static_cast<uint16_t>(descriptor.product);
-            present[info.sysfsName] = info;
+            present[info.sysfsName] = { info, descriptor.serial };
         }
         ::closedir(dir);
     }
@@ -192,7 +229,10 @@ void SimulatedUsbBackend::refreshFromFolder()
         it = present.count(it->first) ? std::next(it) : m_devices.erase(it);
     for (const auto& entry : present)
         if (!m_devices.count(entry.first))
-            m_devices[entry.first] = { entry.second, std::make_shared<SimulatedPod>() };
+            m_devices[entry.first]
+                = { entry.second.first,
+                      SimulatedColorimeterPod::onSceneDisplay(
+                          serialNumberFor(entry.second.second, entry.first), scenePodDisplay()) };
 }
 
 std::vector<pod::UsbDeviceInfo> SimulatedUsbBackend::devices()

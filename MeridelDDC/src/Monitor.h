@@ -6,6 +6,7 @@
 #include "Capabilities.h"
 #include "ControlTable.h"
 #include "DdcMessages.h"
+#include "DefinitionFile.h"
 #include "Dsdb.h"
 #include "Presets.h"
 
@@ -118,6 +119,44 @@ public:
     virtual bool IsCalibrationExpirationWarningPending();
     virtual bool SyncWithPreset(const CPresetBase& preset);
     const std::string& currentDescriptorPath() const { return m_descriptorPath; }
+
+    // The monitor definition file of the model and the choice of preset and gain limits.
+    static constexpr int kMaxExtraControls = 20;
+    static constexpr int kMaxPresetLimits = 10;
+    static constexpr int kProbeEntries = 14;
+    struct PresetProbe {
+        int16_t value = 0;
+        bool tried = false;
+        int16_t gain[3] = {};
+        bool canChange[5] = {}; // 0x10, 0x12, 0x16, 0x6C, 0x54
+    };
+    virtual bool BuildMDFFileNameFromEDID(std::string* out);
+    virtual bool ProcessMonitorProfileFile();
+    // The settings of a loaded definition (file: its name, for the diagnostics lines).
+    bool ApplyMonitorDefinition(const CMDFParser& parser, const std::string& file);
+    // Prepares the monitor for calibration with the list's default preset: its stored block or a
+    // new one, its preset in the list, its definition file, its preset choice. False without EDID.
+    virtual bool SelectMonitor(CPresetList& presets);
+    virtual int SelectBestPreset(PresetProbe* chosen);
+    virtual bool GetGainAndBiasValues(MAX_GAIN_BIAS_DATA* data);
+    virtual bool GetMaximumGains();
+    bool MDFValid() const { return mdfProcessed; }
+    // The block's displayable name, filled from the EDID's name when empty.
+    std::string GetDisplayableName();
+    int16_t preferredPreset() const { return dsdb.block.s16(DisplaySystemDescriptorBlock::kPreferredPreset); }
+    void setPreferredPreset(int value) { dsdb.block.setS16(DisplaySystemDescriptorBlock::kPreferredPreset, value); }
+
+    bool mdfProcessed = false;
+    bool newlySelected = false, dsdbMismatch = false, presetCreated = false, presetChanged = false;
+    CMDFParser::VCPExInfoStruct extraControls[kMaxExtraControls];
+    int extraControlCount = 0;
+    MAX_GAIN_BIAS_DATA presetLimits[kMaxPresetLimits];
+    int presetLimitCount = 0;
+    float defaultBlackPoint = 0, defaultWhitePoint = 0;
+    int32_t darkGreyPoint = 0;
+    bool desaturationEnabled = false;
+    int32_t epilogueType = 0;
+    PresetProbe presetProbes[kProbeEntries];
 
     bool MonitorPrologue();
     bool MonitorEpilogue() { return true; }

@@ -52,6 +52,11 @@ public:
     virtual std::list<CVesaMonitor*>* GetListOfMonitorsOnDesktop() { return &m_monitors; }
     virtual int GetMonitorsOfSpecificModel(char*, std::list<CVesaMonitor*>*) { return 0; }
     CVesaMonitor* GetMonitorFromPoint(long x, long y);
+    // The report of every monitor in "MonDiagnostics.txt"; also loads each monitor's definition file
+    // and reads the capabilities of those that run digitally. 0 when a monitor without controller or
+    // adapter ended it early.
+    int GenerateDisplayDiagnostics(char* unused);
+    size_t adapterCount() const { return m_adapters.size(); }
 
 protected:
     std::list<CDisplayAdapter*> m_adapters; // owned

@@ -1,5 +1,6 @@
-# What libMeridelDDC exports: its C functions (Meridel*) and nothing else: no Qt symbol, none of
-# the library's classes, none of the standard library's template copies.
+# What libMeridelDDC exports: its C functions (Meridel*) and the caller-implemented instrument's
+# table and default bodies (CGenericCalibrator), nothing else: no Qt symbol, none of the library's
+# own classes, none of the standard library's template copies.
 # cmake -DNM=<nm> -DLIBRARY=<libMeridelDDC.so> -P CheckExports.cmake
 execute_process(COMMAND ${NM} -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -10,7 +11,7 @@ string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
   if(line MATCHES "^[0-9a-f]* +[A-Za-z] (.*)$")
     set(name "${CMAKE_MATCH_1}")
-    if(NOT name MATCHES "^Meridel[A-Za-z0-9_]*$")
+    if(NOT name MATCHES "^Meridel[A-Za-z0-9_]*$" AND NOT name MATCHES "^(vtable for |typeinfo for |typeinfo name for )?CGenericCalibrator(::|$)")
       message(SEND_ERROR "exported but not part of the interface: ${name}")
       set(failed TRUE)
     endif()
@@ -23,4 +24,16 @@ if(all MATCHES "Q[A-Z][A-Za-z]+::|qt_version_tag")
 endif()
 if(failed)
   message(FATAL_ERROR "libMeridelDDC exports the wrong set of names")
+endif()
+# The seven functions of the interface, each once.
+foreach(function MeridelDDCInit MeridelDDCCheckMonitor MeridelDDCIsMonitorSupported MeridelDDCGetMonitorName
+    MeridelDDCGetMonitorDirectDeviceID MeridelDiscoverMonitor MeridelDoPrecalibration)
+  if(NOT listing MATCHES " T ${function}\n")
+    message(FATAL_ERROR "libMeridelDDC does not export ${function}")
+  endif()
+endforeach()
+string(REGEX MATCHALL " T Meridel[A-Za-z0-9_]*\n" functions "${listing}")
+list(LENGTH functions count)
+if(NOT count EQUAL 7)
+  message(FATAL_ERROR "libMeridelDDC exports ${count} Meridel functions, not 7")
 endif()

@@ -1,9 +1,11 @@
 // The diagnostics files, the library's folders and its colour and matrix math.
 #include "ColorMath.h"
+#include "MeridelDDC/MeridelDDC.h"
 #include "DdcTestRig.h"
 #include "Folders.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -205,8 +207,26 @@ TEST(ColorMath, MatricesInvertMultiplyAndRefuseSingularOnes)
 
 TEST(LibraryFile, LoadsAndUnloadsCleanly)
 {
+    // No displays: the library's own inventory finds none, and its unload still cleans up.
+    ::setenv("VELQUOR_SIMULATION", "0", 1);
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    ::unsetenv("DISPLAY");
+    const std::string log = mdDiagnosticsFile();
+    std::remove(log.c_str());
     void* handle = ::dlopen(MERIDEL_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << ::dlerror();
     EXPECT_EQ(::dlsym(handle, "_ZN7meridel14nullControllerE"), nullptr) << "internal objects stay hidden";
+    using Init = int (*)(CCalTargetDisplayBase*, CGenericCalibrator*);
+    const auto init = reinterpret_cast<Init>(::dlsym(handle, "MeridelDDCInit"));
+    ASSERT_NE(init, nullptr);
+    EXPECT_EQ(init(nullptr, nullptr), 1);
     EXPECT_EQ(::dlclose(handle), 0);
+    ::unsetenv("VELQUOR_SIMULATION");
+    if (!savedDisplay.empty())
+        ::setenv("DISPLAY", savedDisplay.c_str(), 1);
+    const std::string text = readText(log);
+    EXPECT_NE(text.find("\nMeridelDDCInit\n"), std::string::npos);
+    EXPECT_NE(text.find("Cleaning up Monitors and Display Adapters\n"), std::string::npos)
+        << "the library state's destructor ran at unload";
 }

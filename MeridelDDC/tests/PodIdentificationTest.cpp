@@ -1,13 +1,18 @@
 // Opening simulated pods: the calibrator type from version text and model letter, the EEPROM
 // image and initialisation, the open and close statuses, and the _M twins acting on their own
 // blocks.
+#include "CalibrationSlots.h"
 #include "ChromaDevice.h"
+#include "DisplayMeasure.h"
 #include "PodRig.h"
 #include "QipFrame.h"
+#include "QipMeasure.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -212,6 +217,7 @@ TEST(PodIdentification, EachBlockActsOnItsOwnPod)
     a->eeprom[142] = 1;
     auto b = rig.attach("6.05", 256, "1-2");
     b->program(0x2222, 'x', 13);
+    b->putFloat(103, 0.25f);
     b->eeprom[142] = 7;
     pod::CaldataBlock blockA {}, blockB {};
     char text[16] = {};
@@ -242,6 +248,13 @@ TEST(PodIdentification, EachBlockActsOnItsOwnPod)
         { "sync mode supported", [](pod::CaldataBlock* k) { return long(pod::qipSupportsFunction_M(k, 5)); }, 0, 1 },
         { "extended calibrations", [](pod::CaldataBlock* k) { return long(pod::qipSupportsFunction_M(k, 8)); }, 0, 0 },
         { "time-out tick", [](pod::CaldataBlock* k) { return long(k->header.timeoutTickSeconds * 1e6); }, 21845, 1024 },
+        { "dark current",
+            [](pod::CaldataBlock* k) {
+                double dark[3] = {};
+                pod::qipGetDarkCurrentEx_M(k, dark);
+                return long(dark[0] * 1000);
+            },
+            0, 250 },
     };
     for (const Call& c : calls) {
         SCOPED_TRACE(c.name);
@@ -253,6 +266,16 @@ TEST(PodIdentification, EachBlockActsOnItsOwnPod)
     for (const Call& c : calls)
         EXPECT_EQ(c.call(&pod::allocatedBlock), c.onA) << c.name;
     EXPECT_EQ(pod::qipGetCalibratorType(), 23u);
+    uint8_t image[pod::kEepromImageSize] = {};
+    ASSERT_EQ(pod::ChromaReturnEEPROMStructure(image), 0);
+    uint32_t serial = 0;
+    std::memcpy(&serial, image + 4, 4);
+    EXPECT_EQ(serial, 0x1111u) << "the plain copy is the default block's";
+    double dark[3] = { 9, 9, 9 };
+    ASSERT_EQ(pod::qipGetDarkCurrentEx(dark), 0);
+    EXPECT_EQ(dark[0], 0.0) << "pod A's dark signal, not pod B's";
+    uint8_t podId = 0;
+    EXPECT_EQ(pod::ChromaGetPodID(&podId), pod::ChromaGetPodID_M(&blockA, &podId));
     EXPECT_EQ(pod::qipCloseCalibrator(), 0);
     pod::qipCloseCalibrator_M(&blockA);
     pod::qipCloseCalibrator_M(&blockB);
@@ -277,4 +300,79 @@ TEST(PodIdentification, ASmallEepromHasNoSecondPage)
     }
     EXPECT_EQ(pod::MDParseEEPROMpage2_M(&block), pod::kPodEepromSizeTest);
     pod::qipCloseCalibrator_M(&block);
+}
+
+// Calibration 1's date in the 24-character local form with its newline; the block must be open.
+TEST(PodIdentification, CalibrationDateInTheLocalForm)
+{
+    const char* const savedZone = std::getenv("TZ");
+    const std::string saved = savedZone ? savedZone : "";
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    const std::pair<uint32_t, const char*> cases[] = {
+        { 0, "Thu Jan  1 00:00:00 1970\n" },
+        { 1700000000, "Tue Nov 14 22:13:20 2023\n" },
+        { 0xFFFFFFFFu, "Sun Feb  7 06:28:15 2106\n" }, // a blank date is a date too
+    };
+    for (const auto& c : cases) {
+        PodRig rig;
+        auto chip = rig.attach("5.05");
+        chip->program(1, 'A');
+        chip->putLong(50, c.first);
+        pod::CaldataBlock block {};
+        char text[32];
+        std::memset(text, 'x', sizeof text);
+        EXPECT_EQ(pod::qipGetCalibrationDate_M(&block, text), pod::kPodNotOpen);
+        ASSERT_EQ(pod::qipOpenUSBChroma_M(&block, text, 1), 0);
+        ASSERT_EQ(pod::qipGetCalibrationDate_M(&block, text), 0);
+        EXPECT_STREQ(text, c.second);
+        pod::qipCloseCalibrator_M(&block);
+    }
+    if (savedZone)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+// The opens of the flat-panel types take only their own type and close any other pod again.
+TEST(PodIdentification, TheFlatPanelOpensTakeOnlyTheirType)
+{
+    using Open = int (*)(pod::CaldataBlock*, int, char*);
+    const Open usbChroma = [](pod::CaldataBlock* b, int i, char* t) { return pod::qipOpenUSBLCDChroma_M(b, int16_t(i), t); };
+    const Open usbLum = [](pod::CaldataBlock* b, int i, char* t) { return pod::qipOpenUSBLCDChromaLum_M(b, int16_t(i), t); };
+    const Open serialChroma
+        = [](pod::CaldataBlock* b, int i, char* t) { return pod::qipOpenSerialLCDChroma_M(b, uint16_t(i), t); };
+    const Open serialLum
+        = [](pod::CaldataBlock* b, int i, char* t) { return pod::qipOpenSerialLCDChromaLum_M(b, uint16_t(i), t); };
+    struct Case {
+        const char* name;
+        Open open;
+        const char* version;
+        char letter;
+        int status;
+    } cases[] = {
+        { "colour pod, USB", usbChroma, "5.01", 'L', 0 },
+        { "colour pod, port 0", serialChroma, "5.01", 'L', 0 },
+        { "luminance pod, USB", usbLum, "4.60", 'l', 0 },
+        { "luminance pod, port 0", serialLum, "4.60", 'l', 0 },
+        { "another type for the colour open", usbChroma, "5.01", 'x', pod::kPodWrongType },
+        { "another type for the luminance open", usbLum, "5.01", 'L', pod::kPodWrongType },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PodRig rig;
+        auto chip = rig.attach(c.version);
+        chip->program(9, c.letter);
+        pod::CaldataBlock block {};
+        char text[16] = {};
+        ASSERT_EQ(c.open(&block, 0, text), c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(c.open(&block, 0, text), pod::kPodAlreadyOpen);
+            EXPECT_GT(block.header.lcdTargetTicks, 0) << "initialised";
+            pod::qipCloseCalibrator_M(&block);
+        }
+        EXPECT_EQ(block.header.isOpen, 0u);
+        EXPECT_EQ(rig.backend->openHandles(), 0);
+    }
 }

@@ -1,12 +1,16 @@
 // The pods' USB transport on its backend seam: frames as control requests, the busy retries, no
 // device, device paths, and the simulated pods of the daemon's hardware folder.
+#include "QipFrame.h"
+#include "QipMeasure.h"
 #include "SimulatedUsbBackend.h"
 #include "UsbTransport.h"
 
+#include <Instruments/VirtualScene.h>
 #include <ZevrinDevice/ZVHardware.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -182,6 +186,56 @@ TEST(PodTransport, UnderSimulationPodsComeAndGoWithTheDaemonsDescriptors)
 
     ASSERT_TRUE(ZVHardwareDescriptorRemove("pocketa-1"));
     EXPECT_EQ(pod::IOInitEx(0, &master, &iterator, &interface, kPodProduct), -1) << "detached with its descriptor";
+    pod::installUsbBackend(nullptr);
+    pod::mdSetProductInfo(0, 0);
+    ::unsetenv("VELQUOR_SIMULATION");
+}
+
+// A pod the daemon's folder attaches is a programmed pod on scene display 0: it identifies, gives
+// the descriptor's serial number and measures what the display shows.
+TEST(PodTransport, AFolderPodIsProgrammedAndSeesTheSceneDisplay)
+{
+    ::setenv("VELQUOR_SIMULATION", "1", 1);
+    Instruments::Scene scene;
+    Instruments::SceneDisplay& display = scene.displayForUpdate(0);
+    std::string error;
+    display.profilePath = Instruments::sceneFolder() + "/pod-display.icc";
+    ASSERT_TRUE(Instruments::writeTruthProfile(display.profilePath, "Pod display", 2.2, error)) << error;
+    display.luminance = 120;
+    display.shown = { 1, 1, 1 };
+    ASSERT_TRUE(Instruments::writeSceneFile(Instruments::sceneFilePath(), scene));
+
+    pod::mdSetProductInfo(kVendor, kPodProduct);
+    pod::installUsbBackend(sim::simulatedUsbBackendWhenOn());
+    ZVHardwareDescriptor descriptor {};
+    descriptor.vendor = static_cast<int>(kVendor);
+    descriptor.product = static_cast<int>(kPodProduct);
+    std::strcpy(descriptor.deviceClass, "USB");
+    std::strcpy(descriptor.name, "Pocketa");
+    std::strcpy(descriptor.serial, "4711");
+    std::strcpy(descriptor.path, "/sys/bus/usb/devices/100-1");
+    ASSERT_TRUE(ZVHardwareDescriptorWrite(&descriptor, "pocketa-1"));
+
+    pod::CaldataBlock block {};
+    char text[16] = {};
+    ASSERT_EQ(pod::qipOpenUSBChroma_M(&block, text, 1), 0);
+    EXPECT_STREQ(text, "5.05");
+    EXPECT_EQ(pod::qipGetCalibratorType_M(&block), 23u);
+    EXPECT_EQ(pod::qipGetCalibratorSerialNumber_M(&block), 4711u);
+    double Yxy[4] = {};
+    ASSERT_EQ(pod::qipMeasureYxy_M(&block, pod::kUnitCandela, Yxy), 0);
+    EXPECT_NEAR(Yxy[0], 120.0, 0.6);
+    EXPECT_NEAR(Yxy[1], 0.3127, 0.002);
+    EXPECT_NEAR(Yxy[2], 0.3290, 0.002);
+
+    // The pod follows the scene as it changes.
+    scene.displayForUpdate(0).shown = { 0.5, 0.5, 0.5 };
+    ASSERT_TRUE(Instruments::writeSceneFile(Instruments::sceneFilePath(), scene));
+    ASSERT_EQ(pod::qipMeasureYxy_M(&block, pod::kUnitCandela, Yxy), 0);
+    EXPECT_NEAR(Yxy[0], 120.0 * std::pow(0.5, 2.2), 0.5);
+    pod::qipCloseCalibrator_M(&block);
+
+    ASSERT_TRUE(ZVHardwareDescriptorRemove("pocketa-1"));
     pod::installUsbBackend(nullptr);
     pod::mdSetProductInfo(0, 0);
     ::unsetenv("VELQUOR_SIMULATION");

@@ -9,6 +9,7 @@
 #include <Instruments/MeasurementModels.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 using namespace meridel;
@@ -101,6 +102,33 @@ TEST(SceneSimulation, TheProbeToolListsTheSimulatedMonitors)
     EXPECT_EQ(exitCode, 0);
     const std::string golden = meridel::testing::readText(std::string(VELQUOR_TEST_DATA) + "/ddc-probe-two-monitors.txt");
     EXPECT_EQ(listing, golden);
+}
+
+TEST(SceneSimulation, TheProbeToolPrecalibratesTheSimulatedMonitor)
+{
+    SimulationOn on;
+    ASSERT_TRUE(Instruments::writeSceneFile(Instruments::sceneFilePath(), twoMonitors()));
+    const char* pacing = std::getenv("VELQUOR_PACING");
+    const std::string saved = pacing ? pacing : "";
+    ::setenv("VELQUOR_PACING", "0", 1);
+    int exitCode = -1;
+    const std::string output = meridel::testing::runTool(
+        { MERIDEL_PROBE_PATH, "--precalibrate", "120", "0.3127", "0.329", "--at", "10,10" }, exitCode);
+    ::setenv("VELQUOR_PACING", saved.c_str(), 1);
+    EXPECT_EQ(exitCode, 0) << output;
+    EXPECT_NE(output.find("check 1\ndiscovery 1\nresult 1\n"), std::string::npos) << output;
+    double Y = 0, x = 0, y = 0;
+    const size_t at = output.find("white Y ");
+    ASSERT_NE(at, std::string::npos) << output;
+    ASSERT_EQ(std::sscanf(output.c_str() + at, "white Y %lf x %lf y %lf", &Y, &x, &y), 3);
+    EXPECT_NEAR(Y, 120, 120 * 0.06);
+    EXPECT_NEAR(x, 0.3127, 0.005);
+    EXPECT_NEAR(y, 0.329, 0.005);
+
+    ::unsetenv("VELQUOR_SIMULATION");
+    const std::string refused = meridel::testing::runTool(
+        { MERIDEL_PROBE_PATH, "--precalibrate", "120", "0", "0", "--at", "10,10" }, exitCode);
+    EXPECT_EQ(exitCode, 2) << "the scene's painter and instrument need the simulation";
 }
 
 TEST(SceneSimulation, TheMonitorsDeviceLutIsTheScenesRamp)

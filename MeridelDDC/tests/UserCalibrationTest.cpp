@@ -1,5 +1,6 @@
 // User calibration on a simulated pod: the least-squares matrix from colour pairs, what it
 // refuses, and where its text dumps go.
+#include "CalibrationSlots.h"
 #include "ChromaDevice.h"
 #include "ColorMath.h"
 #include "Folders.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -187,4 +189,82 @@ TEST(UserCalibration, DumpsGoToThePrivateDataFolder)
         ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else
         ::unsetenv("XDG_DATA_HOME");
+}
+
+// Weights: all ones give the unweighted matrix; a colour weighted away no longer pulls the fit.
+// The V2 form names its slot and needs the extended layout.
+TEST(UserCalibration, WeightedColoursAndTheNamedSlot)
+{
+    const double known[9] = { 0.9, 0.2, 0.1, 0.3, 1.1, 0.05, 0.02, 0.1, 1.3 };
+    std::vector<std::array<double, 3>> signals
+        = { { 1, 0.1, 0.1 }, { 0.1, 1, 0.1 }, { 0.1, 0.1, 1 }, { 0.5, 0.5, 0.5 }, { 0.8, 0.3, 0.2 } };
+    std::vector<std::array<double, 4>> targets = targetsFor(known, signals);
+    targets[4][0] *= 1.5; // one colour measured wrong
+    const std::vector<double> ones(5, 1.0);
+    const std::vector<double> outlierAway = { 1, 1, 1, 1, 1e-9 };
+
+    OpenPod plain;
+    ASSERT_EQ(pod::qipStoreCalibrationData_M(&plain.block, records4(targets), records3(signals), 5, 1), 0);
+    OpenPod weighted;
+    ASSERT_EQ(pod::qipStoreWeightedCalibrationData_M(
+                  &weighted.block, records4(targets), records3(signals), ones.data(), 5, 1),
+        0);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(weighted.block.header.matrix[i], plain.block.header.matrix[i], 1e-6) << i;
+    ASSERT_EQ(pod::qipStoreWeightedCalibrationData_M(
+                  &weighted.block, records4(targets), records3(signals), outlierAway.data(), 5, 1),
+        0);
+    double worstPlain = 0;
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_NEAR(weighted.block.header.matrix[i], known[i], 1e-4) << i;
+        worstPlain = std::max(worstPlain, std::fabs(plain.block.header.matrix[i] - known[i]));
+    }
+    EXPECT_GT(worstPlain, 1e-2) << "the unweighted fit follows the wrong colour";
+
+    struct Refusal {
+        const char* name;
+        uint16_t structure;
+        uint16_t count;
+        int32_t slot;
+        int status;
+    } refusals[] = {
+        { "the common layout", 13, 5, 2, pod::kPodNotSupported },
+        { "too many colours", 32, 33, 2, pod::kPodArgumentOutOfRange },
+        { "too few colours", 32, 3, 2, pod::kPodArgumentOutOfRange },
+        { "no such slot", 32, 5, 4, pod::kPodArgumentOutOfRange },
+    };
+    std::vector<std::array<double, 3>> many(33, { 0.5, 0.4, 0.3 });
+    std::vector<std::array<double, 4>> manyTargets = targetsFor(known, many);
+    const std::vector<double> manyWeights(33, 1.0);
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.name);
+        PodRig rig;
+        auto chip = rig.attach("5.05");
+        chip->program(0x523, 'A', r.structure);
+        pod::CaldataBlock block {};
+        char text[16] = {};
+        ASSERT_EQ(pod::qipOpenUSBChroma_M(&block, text, 1), 0);
+        const std::vector<uint8_t> before = chip->eeprom;
+        EXPECT_EQ(pod::qipStoreWeightedCalibrationDataV2_M(
+                      &block, records4(manyTargets), records3(many), manyWeights.data(), r.count, r.slot, "Mine"),
+            r.status);
+        EXPECT_EQ(chip->eeprom, before) << "nothing stored";
+        pod::qipCloseCalibrator_M(&block);
+    }
+
+    PodRig rig;
+    auto chip = rig.attach("5.05");
+    chip->program(0x523, 'A', 32);
+    pod::CaldataBlock block {};
+    char text[16] = {};
+    ASSERT_EQ(pod::qipOpenUSBChroma_M(&block, text, 1), 0);
+    ASSERT_EQ(pod::qipStoreWeightedCalibrationDataV2_M(
+                  &block, records4(targets), records3(signals), outlierAway.data(), 5, 2, "Mine"),
+        0);
+    EXPECT_EQ(block.header.activeCalibration, 2u);
+    pod::CalibrationData records[4] = {};
+    ASSERT_EQ(pod::qipGetAvailableCalibrations_M(&block, records), 0);
+    EXPECT_EQ(std::string(records[2].slotName, 4), "Mine");
+    EXPECT_NEAR(records[2].slotMatrix[4], known[4], 1e-4);
+    pod::qipCloseCalibrator_M(&block);
 }

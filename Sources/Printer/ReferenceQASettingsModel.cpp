@@ -3,13 +3,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 #include <QVector>
 
 #include <cmath>
 
+#include "CGATSFile.h"
+#include "CGATSHeaderInfo.h"
+#include "CGATSOptionsInfo.h"
 #include "CmykColorValue.h"
 #include "DataAnalysisModel.h"
 #include "ColorValue.h"
@@ -248,85 +250,41 @@ ReferenceQASettingsModel::ReferenceQASettingsModel(
 
 QList<QVector<double>> ReferenceQASettingsModel::loadReferenceTable(const QString& path, ChartGeometry& geometry)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    CGATSOptionsInfo options;
+    const std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(path, options));
+    if (!reader)
         return {};
-    QTextStream in(&file);
-    QStringList fields;
-    QList<QVector<double>> table;
-    bool inFormat = false;
-    bool inData = false;
-    int columns[4] = { -1, -1, -1, -1 };
-    static const char* const kChannels[4] = { "CMYK_C", "CMYK_M", "CMYK_Y", "CMYK_K" };
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty())
-            continue;
-        if (line == QLatin1String("BEGIN_DATA_FORMAT")) {
-            inFormat = true;
-        } else if (line == QLatin1String("END_DATA_FORMAT")) {
-            inFormat = false;
-            if (!fields.contains(QLatin1String("SampleID")) && !fields.contains(QLatin1String("SAMPLE_ID")))
-                return {};
-            for (int c = 0; c < 4; ++c) {
-                columns[c] = fields.indexOf(QLatin1String(kChannels[c]));
-                if (columns[c] < 0)
-                    return {};
-            }
-        } else if (line == QLatin1String("BEGIN_DATA")) {
-            if (columns[0] < 0)
-                return {};
-            inData = true;
-        } else if (line == QLatin1String("END_DATA")) {
-            return table;
-        } else if (inFormat) {
-            fields << line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        } else if (inData) {
-            const QStringList values = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-            if (values.size() != fields.size())
-                return {};
-            QVector<double> cmyk(4);
-            for (int c = 0; c < 4; ++c) {
-                bool ok = false;
-                cmyk[c] = values[columns[c]].toDouble(&ok);
-                if (!ok || !std::isfinite(cmyk[c]))
-                    return {};
-            }
-            table << cmyk;
-        } else if (line.startsWith(QLatin1String("NumberOfRows="))) {
-            // The chart reader's geometry line: Key=value pairs.
-            ChartGeometry read;
-            for (const QString& pair : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-                const QString key = pair.section(QLatin1Char('='), 0, 0);
-                const double value = pair.section(QLatin1Char('='), 1).toDouble();
-                if (key == QLatin1String("NumberOfRows"))
-                    read.numberOfRows = int(value);
-                else if (key == QLatin1String("NumberOfColumns"))
-                    read.numberOfColumns = int(value);
-                else if (key == QLatin1String("ChartSizeX"))
-                    read.chartSizeX = float(value);
-                else if (key == QLatin1String("BarSizeX"))
-                    read.barSizeX = float(value);
-                else if (key == QLatin1String("BarSizeY"))
-                    read.barSizeY = float(value);
-                else if (key == QLatin1String("DistancePaperEdgeToBar"))
-                    read.distancePaperEdgeToBar = float(value);
-                else if (key == QLatin1String("DistBarToFirstLine"))
-                    read.distBarToFirstLine = float(value);
-                else if (key == QLatin1String("MarkersDistance"))
-                    read.markersDistance = float(value);
-                else if (key == QLatin1String("PatchSizeX"))
-                    read.patchSizeX = float(value);
-                else if (key == QLatin1String("PatchSizeY"))
-                    read.patchSizeY = float(value);
-                else if (key == QLatin1String("MarkerPatchDistance"))
-                    read.markerPatchDistance = float(value);
-            }
-            geometry = read;
-        }
+    TestChartInfo chart;
+    CGATSHeaderInfo header;
+    if (reader->read(path, chart, &header) != CGATSFile::ReadOk)
+        return {};
+    if (header.hasInfoLine) {
+        ChartGeometry read;
+        read.numberOfRows = header.numberOfRows;
+        read.numberOfColumns = header.numberOfColumns;
+        read.chartSizeX = header.chartSizeX;
+        read.barSizeX = header.barSizeX;
+        read.barSizeY = header.barSizeY;
+        read.distancePaperEdgeToBar = header.distancePaperEdgeToBar;
+        read.distBarToFirstLine = header.distBarToFirstLine;
+        read.markersDistance = header.markersDistance;
+        read.patchSizeX = header.patchSizeX;
+        read.patchSizeY = header.patchSizeY;
+        read.markerPatchDistance = header.markerPatchDistance;
+        geometry = read;
     }
-    // No END_DATA: a cut file.
-    return {};
+    QList<QVector<double>> table;
+    table.reserve(chart.patches().size());
+    for (const ZVCT::Patch& patch : chart.patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        if (!patch.targetColorByIndex(0, target) || !target)
+            return {};
+        const QVector<double> cmyk = target->coordinates();
+        if (cmyk.size() != 4)
+            return {};
+        table << cmyk;
+    }
+    return table;
 }
 
 ChartGeometry ReferenceQASettingsModel::wedgeGeometry(int type)

@@ -47,9 +47,9 @@ public:
     // The built-in targets of a wedge type as a patch list (CMYK targets only); empty when the
     // type has no table here.
     static QList<ZVCT::Patch> wedgePatches(int type);
-    // Reads a CGATS target table (SampleID or SAMPLE_ID, CMYK_C…CMYK_K) in chart order and the
-    // chart reader's geometry of its header line, if it has one; empty when the file does not
-    // read or a patch lacks its four CMYK values.
+    // Reads a CGATS target table (SampleID or SAMPLE_ID, CMYK_C…CMYK_K) through the CGATS reader,
+    // in chart order, and the chart reader's geometry of its info line, if it has one; empty when
+    // the file does not read or a patch lacks its four CMYK values.
     static QList<QVector<double>> loadReferenceTable(const QString& path, ChartGeometry& geometry);
     // The chart reader's geometry of a wedge type (2, 3, 4, 5, 14); absent for the others.
     static ChartGeometry wedgeGeometry(int type);

@@ -230,11 +230,12 @@ TEST_F(StateSaveTest, TheControllerRefusesWhatCannotBeStored)
     EXPECT_FALSE(controller->stateSave("profile.icc", "SN\"1"));
     EXPECT_TRUE(messages.contains("Display identifier 'SN\"1' cannot be stored."));
     EXPECT_FALSE(controller->stateLoad("", "SN1"));
-    // The edition's dialect comes with its monitor protocol.
+    // Without a target colour space there is nothing the dialect can store.
     controller->state().setCalibrationPath(folder.path());
+    controller->state().setColorSpace(ColorCalibrator::CS_UNKNOWN);
     EXPECT_FALSE(controller->stateSave("profile.icc", "SN1"));
-    EXPECT_TRUE(messages.contains("The edition calibration file is not part of this build."));
-    EXPECT_FALSE(QFile::exists(folder.filePath("profile.xml")));
+    EXPECT_TRUE(messages.contains("Colorspace has not been set."));
+    EXPECT_FALSE(QFile::exists(folder.filePath("profile.icc.xml")));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The target colour space, the facade's guard and hooks, the transport base and the loopback.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "DisplayColorSpace.h"
 #include "DisplayConnection.h"
 #include "Kaleon/KLColor.h"
@@ -182,10 +184,10 @@ TEST_F(FacadeTest, SelectionScanAndTestSwitches)
     EXPECT_TRUE(messages.contains("DisplayController::factory() failed."));
     EXPECT_FALSE(c->displayIsSet());
 
-    // The edition maker's monitor connection comes with its own protocol.
+    // The edition maker's monitors are looked for behind their bridges: none is attached here.
     messages.lines.clear();
     EXPECT_FALSE(c->setCurrentDisplay("odv", "123"));
-    EXPECT_TRUE(messages.contains("The edition monitor connection is not part of this build."));
+    EXPECT_TRUE(messages.contains("No Ordvane displays available."));
 
     messages.lines.clear();
     std::vector<unsigned short> indexes { 7 };
@@ -248,14 +250,14 @@ TEST(MonitorTransport, DelaysFactoryAndLoopback)
     struct FactoryCase {
         const char* id;
         bool logsUnknown;
-        bool logsEdition;
+        bool makesConnection;
     };
     for (const FactoryCase& f : { FactoryCase { "odv", false, true }, FactoryCase { "xODVy", false, true },
              FactoryCase { "qrn", false, false }, FactoryCase { "ABC", true, false } }) {
         log.lines.clear();
-        EXPECT_EQ(DisplayConnection::factory(f.id), nullptr) << f.id;
+        std::unique_ptr<DisplayConnection> made(DisplayConnection::factory(f.id));
+        EXPECT_EQ(made != nullptr, f.makesConnection) << f.id;
         EXPECT_EQ(log.contains(QStringLiteral("Unknown display manufacturer '%1'.").arg(f.id)), f.logsUnknown) << f.id;
-        EXPECT_EQ(log.contains("The edition monitor connection is not part of this build."), f.logsEdition) << f.id;
     }
 
     // The loopback reports to its own observer.

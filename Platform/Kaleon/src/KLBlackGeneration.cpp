@@ -174,6 +174,10 @@ KL_API ZVBlackGenerationRef ZVBlackGenerationCreate(bool useMaximumBlack, bool u
         setStatus(status, KL_INVALID_PTR);
         return nullptr;
     }
+    // Without a curve there is nothing for the width to shape: -1 leaves it unset (0).
+    const bool noCurve = count <= 0 && type == -1;
+    if (noCurve && width == -1.0)
+        width = 0.0;
     if (!(width >= 0.0 && width <= 100.0)
         || (count > 0 && (!within(x, count, 0.0, 100.0) || !within(y, count, 0.0, 100.0)))) {
         setStatus(status, KL_OUT_OF_RANGE);

@@ -199,6 +199,11 @@ TEST_F(BlackGenerationTest, BlackGenerationKeepsWhatItWasMadeWith)
     EXPECT_EQ(ZVBlackGenerationGetCurveType(none.get(), &st), -1);
     ZVBlackGenerationGetCurvePoints(none.get(), nullptr, nullptr, 0, &st);
     EXPECT_EQ(st, KL_SUCCESS);
+    // Nor a width: the two-step chart's black generation.
+    BlackGeneration unset(ZVBlackGenerationCreate(false, true, -1.0, nullptr, nullptr, -1, -1, &st));
+    ASSERT_EQ(st, KL_SUCCESS);
+    EXPECT_EQ(ZVBlackGenerationGetBlackWidth(unset.get(), &st), 0.0);
+    EXPECT_TRUE(ZVBlackGenerationGetIsIntelligentBlackEnabled(unset.get(), &st));
 }
 
 TEST_F(BlackGenerationTest, BadBlackGenerationsAreRefused)
@@ -220,6 +225,9 @@ TEST_F(BlackGenerationTest, BadBlackGenerationsAreRefused)
         { x, y, -2, 4, 0, KL_BAD_PARAMETER },
         { nullptr, y, 3, 4, 0, KL_INVALID_PTR },
         { x, y, 3, 4, -1, KL_OUT_OF_RANGE },
+        { nullptr, nullptr, -1, 4, -1, KL_OUT_OF_RANGE },
+        { nullptr, nullptr, -1, -1, -2, KL_OUT_OF_RANGE },
+        { nullptr, nullptr, -1, -1, NAN, KL_OUT_OF_RANGE },
         { x, over, 3, 4, 0, KL_OUT_OF_RANGE },
         { falling, y, 3, 4, 0, KL_BAD_VALUE },
     };

@@ -666,6 +666,17 @@ int SpectrelBaseMeasurementView::emptyPlacesOfLastRow(int rowNumber) const
     return chart->numberPatchColumns() * lastRow - int(chart->patches().size());
 }
 
+int SpectrelBaseMeasurementView::patchesPlacedInRow(int rowOnPage) const
+{
+    if (!_model)
+        return 0;
+    int placed = 0;
+    for (const ZVCT::Patch& patch : _model->measurementPatches())
+        if (patch.location().page == _currentPage && patch.location().row == rowOnPage)
+            ++placed;
+    return placed;
+}
+
 bool SpectrelBaseMeasurementView::checkPatchCountOfRow(const std::vector<Measurement>& readings)
 {
     const TestChartInfo* chart = _model ? _model->testChartInfo() : nullptr;
@@ -674,7 +685,10 @@ bool SpectrelBaseMeasurementView::checkPatchCountOfRow(const std::vector<Measure
     const int count = int(readings.size());
     const int columns = chart->numberPatchColumns();
     const int row = currentRowNumber();
-    const int expected = columns - emptyPlacesOfLastRow(row);
+    // Charts filled down the columns leave a place empty on every row after the last column's
+    // end, not only on the last row: the row holds the patches placed in it.
+    const int placed = _scene ? patchesPlacedInRow(_scene->selectedRowIndex() - 1) : 0;
+    const int expected = placed > 0 ? placed : columns - emptyPlacesOfLastRow(row);
     if (count == expected)
         return true;
     ui->_messageLabel->setText(count < columns

@@ -115,6 +115,8 @@ protected:
     void advanceAfterReading(ZevrinDevice::DeviceController* controller, bool brightenerNotice);
     // The rows of the chart's last page's last row it leaves empty, on that row; else 0.
     int emptyPlacesOfLastRow(int rowNumber) const;
+    // The chart's patches placed on row rowOnPage (from 0) of the current page.
+    int patchesPlacedInRow(int rowOnPage) const;
     void easyModeCorrection();
     bool modeMatches(ZevrinDevice::DeviceController* controller) const;
 

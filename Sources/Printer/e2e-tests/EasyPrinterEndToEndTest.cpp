@@ -1,7 +1,11 @@
 // A new user's easy printer profiling in the real program on the test's X server, with a print
 // scheduler of the test's own listing its queues: the easy printer page holds Next while no
 // instrument is there, whatever printer and chart size are chosen, and lets it go when the
-// simulated hand-held comes (and holds it again when it goes).
+// simulated hand-held comes (and holds it again when it goes). Then the easy road to its end: the
+// chart printed to the CMYK queue, measured with the simulated hand-held, the lighting and the
+// profile written, the same profile as the engine builds from the measured patches.
+#include <QScopeGuard>
+
 #include "PrinterRoad.h"
 
 #include "EasyModePrinterSelectView.h"
@@ -29,10 +33,35 @@ void startEasyPrinterProfiling(RoadRun& run)
     ASSERT_EQ(WorkflowModel::getCurrentWorkflowType(), 5);
 }
 
+// The easy road's lighting: "CIE Illuminant D50".
+void easyLighting(RoadRun& run)
+{
+    LightingParametersView* lighting = nextUntil<LightingParametersView>(run);
+    ASSERT_NE(lighting, nullptr) << "no lighting page";
+    QComboBox* illuminants = nullptr;
+    for (QComboBox* box : lighting->findChildren<QComboBox*>())
+        if (box->isVisible() && box->findText(QStringLiteral("CIE Illuminant D50")) >= 0)
+            illuminants = box;
+    ASSERT_NE(illuminants, nullptr) << "no box offers CIE Illuminant D50";
+    choose(illuminants, QStringLiteral("CIE Illuminant D50"));
+    picture(run, QStringLiteral("easy-lighting"));
+}
+
 } // namespace
 
 TEST(EasyPrinterEndToEnd, NextWaitsForTheInstrumentAfterThePrinterAndTheChartSize)
 {
+    // The print's page files are looked for in a temporary folder of this test's own.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toUtf8());
+    const auto restoreTemporary = qScopeGuard([&savedTemporary] {
+        if (savedTemporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemporary);
+    });
     PrivateCups cups;
     QString why;
     if (!(cups.start(&why) && cups.addChartQueues(&why)
@@ -45,8 +74,14 @@ TEST(EasyPrinterEndToEnd, NextWaitsForTheInstrumentAfterThePrinterAndTheChartSiz
     RoadPrompts prompts;
     PromptService::setInstance(&prompts);
 
+    ChartFiles files;
+    ASSERT_TRUE(files.folder.isValid());
+    FileChoiceService::setInstance(&files);
+
     RoadRun run;
     run.prompts = &prompts;
+    run.cups = &cups;
+    run.pictureSteps = QStringLiteral("easy-");
     bool started = false;
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
@@ -57,6 +92,8 @@ TEST(EasyPrinterEndToEnd, NextWaitsForTheInstrumentAfterThePrinterAndTheChartSiz
         Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
         EasyModePrinterSelectView* page = nullptr;
         QLabel* device = nullptr;
+        QString title;
+        QString written;
         const std::function<void()> steps[] = {
             [&] { ASSERT_NE(handHeld, nullptr) << "no simulated hand-held in the program"; },
             // The hand-held is away when the page opens.
@@ -107,6 +144,14 @@ TEST(EasyPrinterEndToEnd, NextWaitsForTheInstrumentAfterThePrinterAndTheChartSiz
                 handHeld->instrument().plug();
                 ASSERT_TRUE(waitFor([&] { return next->isEnabled(); }));
             },
+            // On to the profile: the chart printed, measured with the hand-held, the lighting and
+            // the ICC Profile step.
+            [&] { printOrSaveTheChart(run, files, title); },
+            [&] { measureWithTheHandHeld(run, title); },
+            [&] { expectTheVirtualPrintersColours(); },
+            [&] { easyLighting(run); },
+            [&] { createTheProfile(run, written, QStringLiteral("E2E easy CMYK")); },
+            [&] { expectTheEnginesProfile(written); },
         };
         for (const auto& step : steps) {
             step();
@@ -117,5 +162,6 @@ TEST(EasyPrinterEndToEnd, NextWaitsForTheInstrumentAfterThePrinterAndTheChartSiz
     };
     EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
     EXPECT_TRUE(started);
+    FileChoiceService::setInstance(nullptr);
     PromptService::setInstance(nullptr);
 }

@@ -6,11 +6,32 @@
 // measurements; the saved workflow file is opened in a new start of the program (a process of its
 // own, as the program's singletons live for the process) and creates the same profile.
 #include <QProcess>
+#include <QScopeGuard>
 
 #include "PrinterRoad.h"
 
 TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
 {
+    // The print's page files are looked for in a temporary folder of this test's own.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray savedTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temporary.path().toUtf8());
+    const auto restoreTemporary = qScopeGuard([&savedTemporary] {
+        if (savedTemporary.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", savedTemporary);
+    });
+    // A print service of the test's own, its CMYK PostScript queue the default; without one the
+    // chart is saved as page images instead.
+    PrivateCups cups;
+    QString why;
+    const bool scheduler = cups.start(&why) && cups.addChartQueues(&why)
+        && cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why);
+    if (!scheduler)
+        std::cout << "no print scheduler: " << why.toStdString() << std::endl;
+
     ProgramRun::FreshHome home;
     ASSERT_TRUE(home.isValid());
     Customization::setInstanceForTests(new PrinterGroupEdition);
@@ -23,6 +44,7 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
 
     RoadRun run;
     run.prompts = &prompts;
+    run.cups = scheduler ? &cups : nullptr;
     bool shown = false;
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
@@ -45,19 +67,22 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
         ticks.start(5);
         QString title;
         QString written;
+        MeasuredChart table;
         const std::function<void()> steps[] = {
             [&] { ASSERT_NE(run.table, nullptr); },
             [&] { startPrinterProfiling(run); },
             [&] { choosePatchSet(run); },
-            [&] { layOutAndSaveTheChart(run, files, title); },
+            [&] { layOutAndPrintTheChart(run, files, title); },
             [&] { measureWithTheTable(run, title); },
             [&] { expectTheVirtualPrintersColours(); },
+            [&] { table = measuredChart(); },
             [&] { saveTheMeasurements(run, files); },
             [&] { lightingAndSettings(run); },
             [&] { createTheProfile(run, written); },
             [&] { expectTheEnginesProfile(written); },
             [&] { checkWithOutsideTools(written); },
             [&] { saveTheWorkflow(run, files); },
+            [&] { measureAgainWithTheHandHeld(run, files, table); },
         };
         for (const auto& step : steps) {
             step();

@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QProcess>
 #include <QRegularExpression>
@@ -27,12 +30,14 @@
 #include <QTimer>
 
 #include <lcms2.h>
+#include <tiffio.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <iostream>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "BrenloStyleSliderWidget.h"
@@ -43,6 +48,7 @@
 #include "IccProfileModel.h"
 #include "Instruments/InstrumentClient.h"
 #include "Instruments/SimulatedFamilies.h"
+#include "Instruments/SimulatedInstrument.h"
 #include "Instruments/VirtualScene.h"
 #include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
@@ -62,9 +68,12 @@
 #include "PrinterOptionTables.h"
 #include "DeviceConstants.h"
 #include "PrinterProfileSettingsView.h"
+#include "PrivateCups.h"
 #include "ProgramRun.h"
+#include "ProgramSimulation.h"
 #include "RailvoMeasurementView.h"
 #include "SlidingStackedWidget.h"
+#include "SpectrelMeasurementViews.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
 #include "TestChartView.h"
@@ -139,6 +148,8 @@ public:
     }
     int exec(QDialog& dialog) override
     {
+        if (auto* print = qobject_cast<QPrintDialog*>(&dialog))
+            return printDialog(*print);
         auto* box = qobject_cast<QMessageBox*>(&dialog);
         if (!box) {
             boxes << QStringLiteral("dialog: ") + dialog.windowTitle();
@@ -148,6 +159,33 @@ public:
                 + QStringLiteral(" / ") + box->informativeText();
         return box->button(QMessageBox::Ok) ? QMessageBox::Ok : QMessageBox::Cancel;
     }
+
+    // The print dialog opens on the print service's default paper: the user picks the chart's and
+    // prints. The page files the print converts are copied aside first, as their folder goes with
+    // the print.
+    int printDialog(QPrintDialog& dialog)
+    {
+        ++printDialogs;
+        printQueue = dialog.printer()->printerName();
+        dialog.printer()->setPageSize(paper);
+        printedPages.clear();
+        const QDir temporary(QDir::tempPath());
+        for (const QString& sub : temporary.entryList({ QStringLiteral("velquor-print-*") }, QDir::Dirs)) {
+            const QDir folder(temporary.filePath(sub));
+            for (const QString& name : folder.entryList({ QStringLiteral("*.tif") }, QDir::Files, QDir::Name)) {
+                const QString copy = printCopies.filePath(QStringLiteral("%1-%2").arg(printDialogs).arg(name));
+                if (QFile::copy(folder.filePath(name), copy))
+                    printedPages << copy;
+            }
+        }
+        return QDialog::Accepted;
+    }
+    QPageSize paper { QPageSize::A4 };
+    QTemporaryDir printCopies;
+    // The copies of the last print's page files, in page order.
+    QStringList printedPages;
+    QString printQueue;
+    int printDialogs = 0;
 };
 
 // The CGATS file the measurement page exported last.
@@ -155,9 +193,13 @@ QString cgatsExport;
 
 struct RoadRun {
     MainFrame* window = nullptr;
-    ProgramRun::RecordingPrompts* prompts = nullptr;
+    RoadPrompts* prompts = nullptr;
     std::unique_ptr<Instruments::InstrumentClient> table;
+    // The print scheduler of the test's own; null when none could start (the chart is saved then).
+    PrivateCups* cups = nullptr;
     int picture = 0;
+    // Put before the step names of the pictures, so roads do not share pictures.
+    QString pictureSteps;
 };
 
 // The window as the user sees it, numbered in the order of the road.
@@ -169,7 +211,8 @@ void picture(RoadRun& run, const QString& step)
         if (close->isVisible())
             click(close);
     QApplication::processEvents();
-    const QString name = QStringLiteral("printer-e2e-%1-%2.png").arg(++run.picture, 2, 10, QLatin1Char('0')).arg(step);
+    const QString named = step.startsWith(run.pictureSteps) ? step : run.pictureSteps + step;
+    const QString name = QStringLiteral("printer-e2e-%1-%2.png").arg(++run.picture, 2, 10, QLatin1Char('0')).arg(named);
     const QImage image = run.window->grab().toImage();
     EXPECT_EQ(image.size(), run.window->size()) << name.toStdString();
     QSet<QRgb> colours;
@@ -241,9 +284,245 @@ void choosePatchSet(RoadRun& run)
     picture(run, QStringLiteral("patch-set"));
 }
 
-// The scanning table's chart on A4, saved as page images: that places it in the virtual scene.
-// title: the scene chart's name.
-void layOutAndSaveTheChart(RoadRun& run, ChartFiles& files, QString& title)
+// 8-bit samples of a TIFF as the chart pages and Ghostscript's renderings hold them.
+struct Samples {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint16_t channels = 0;
+    float resolution = 0;
+    std::vector<uint8_t> data;
+    // Channel c at the pixel nearest to (x, y) cm from the top left corner; -1 outside.
+    int at(double x, double y, int c) const
+    {
+        const long px = std::lround(x / 2.54 * resolution - 0.5);
+        const long py = std::lround(y / 2.54 * resolution - 0.5);
+        if (px < 0 || py < 0 || px >= long(width) || py >= long(height) || c >= channels)
+            return -1;
+        return data[(size_t(py) * width + size_t(px)) * channels + size_t(c)];
+    }
+};
+
+Samples readTiff(const QString& path)
+{
+    Samples out;
+    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
+    if (!tif)
+        return out;
+    uint16_t bits = 0;
+    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &out.width);
+    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &out.height);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &out.channels);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetField(tif, TIFFTAG_XRESOLUTION, &out.resolution);
+    const tmsize_t row = TIFFScanlineSize(tif);
+    if (bits == 8 && row == tmsize_t(out.width) * out.channels) {
+        out.data.resize(size_t(row) * out.height);
+        for (uint32_t y = 0; y < out.height; ++y)
+            if (TIFFReadScanline(tif, &out.data[size_t(row) * y], y, 0) < 0) {
+                out.data.clear();
+                break;
+            }
+    }
+    TIFFClose(tif);
+    return out;
+}
+
+// Where the patches of a chart page stand on the sheet, cm from its top left corner.
+struct PageGeometry {
+    double left = 0, top = 0, patchWidth = 0, patchHeight = 0;
+    double centreX(int column) const { return left + (column + 0.5) * patchWidth; }
+    double centreY(int row) const { return top + (row + 0.5) * patchHeight; }
+};
+
+PageGeometry pageGeometry(TestChartWrapper& wrapper)
+{
+    PageGeometry g;
+    g.left = wrapper.getLeftMargin();
+    g.top = wrapper.getTopMargin() + wrapper.getHeaderEdgeAbsolute();
+    g.patchWidth = wrapper.getPatchWidthAbsolute();
+    g.patchHeight = wrapper.getPatchHeightAbsolute();
+    return g;
+}
+
+// The printed chart as it lies in the scene: under the chart's title, its patches the chart's
+// device values in the chart's order.
+void expectTheChartInTheScene(const QString& title, TestChartInfo& chart, Instruments::Scene& scene)
+{
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
+    const Instruments::SceneChart* placed = scene.chart(title.toStdString());
+    ASSERT_NE(placed, nullptr) << "no chart \"" << title.toStdString() << "\" in the scene";
+    EXPECT_EQ(placed->colorSpace, "CMYK");
+    const QList<ZVCT::Patch>& patches = chart.patches();
+    ASSERT_EQ(int(placed->patches.size()), patches.size());
+    QStringList differing;
+    for (int i = 0; i < patches.size(); ++i) {
+        ZVCT::ColorValue* target = nullptr;
+        ASSERT_TRUE(patches[i].targetColor(target) && target);
+        const QVector<double> want = target->coordinates();
+        const std::vector<double>& got = placed->patches[size_t(i)].values;
+        bool same = want.size() == int(got.size());
+        for (int c = 0; same && c < want.size(); ++c)
+            same = std::abs(want[c] - got[size_t(c)]) < 1e-3;
+        if (!same)
+            differing << QString::number(i);
+    }
+    EXPECT_TRUE(differing.isEmpty()) << differing.size() << " scene patches unlike the chart's, first "
+                                     << differing.mid(0, 5).join(", ").toStdString();
+}
+
+// What a run of an outside program wrote on its standard output; null when it failed.
+QByteArray runForOutput(const QString& program, const QStringList& arguments, QString* error)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *error = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ")
+            + QString::fromUtf8(process.readAllStandardError());
+        return QByteArray();
+    }
+    const QByteArray out = process.readAllStandardOutput();
+    return out.isNull() ? QByteArray("") : out;
+}
+
+// "Print" on the test chart page: one PostScript job per chart page on the CMYK queue, each
+// rendering in Ghostscript at the chart's paper size with the scene's device values at every patch
+// centre, which the page files the print converted hold too; the printed chart in the scene under
+// the chart's title. title: that title.
+void printTheChart(RoadRun& run, QString& title)
+{
+    TestChartView* page = shown<TestChartView>(run);
+    ASSERT_NE(page, nullptr);
+    TestChartModel* model = page->model();
+    TestChartInfo* chart = model->testChartInfo();
+    TestChartWrapper* wrapper = model->testChartWrapper();
+    ASSERT_TRUE(chart && wrapper);
+    const int pages = model->pageCount();
+    title = model->titleString();
+    const double paperWidth = wrapper->getAbsolutePaperWidth();
+    const double paperHeight = wrapper->getAbsolutePaperHeight();
+    const PageGeometry geometry = pageGeometry(*wrapper);
+    RoadPrompts& prompts = *run.prompts;
+    // The paper the user picks in the print dialog: the chart's.
+    prompts.paper = QPageSize(
+        QPageSize::id(QSizeF(std::min(paperWidth, paperHeight) * 10, std::max(paperWidth, paperHeight) * 10),
+            QPageSize::Millimeter, QPageSize::FuzzyMatch));
+    const int dialogs = prompts.printDialogs;
+    QString why;
+    const int before = run.cups->endedJobs(&why).size();
+    click(page->form()->_btnPrint);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
+    prompts.boxes.clear();
+    ASSERT_EQ(prompts.printDialogs, dialogs + 1);
+    EXPECT_EQ(prompts.printQueue, QLatin1String(PrivateCups::kCmykQueue)) << "the service's default printer";
+    ASSERT_EQ(prompts.printedPages.size(), pages) << "page files the print converted";
+
+    QList<PrivateCups::Job> jobs;
+    ASSERT_TRUE(run.cups->waitForEndedJobs(before + pages, 120000, &jobs, &why)) << why.toStdString();
+    jobs = jobs.mid(before);
+    ASSERT_EQ(jobs.size(), pages);
+    for (const PrivateCups::Job& job : jobs) {
+        EXPECT_EQ(job.state, QStringLiteral("completed"));
+        EXPECT_EQ(job.attributes.value(QStringLiteral("job-name")), title);
+        EXPECT_EQ(job.attributes.value(QStringLiteral("document-format")), QStringLiteral("application/postscript"));
+    }
+    QFile device(run.cups->deviceFile(QLatin1String(PrivateCups::kCmykQueue)));
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(device.readAll() == run.cups->jobDocument(jobs.last().id)) << "the device file is the last job";
+
+    Instruments::Scene scene;
+    expectTheChartInTheScene(title, *chart, scene);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    const Instruments::SceneChart* placed = scene.chart(title.toStdString());
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    ASSERT_FALSE(gs.isEmpty()) << "Ghostscript (gs) is not installed";
+    QTemporaryDir renders;
+    for (int number = 1; number <= pages; ++number) {
+        SCOPED_TRACE(number);
+        const Samples tiff = readTiff(prompts.printedPages.at(number - 1));
+        ASSERT_EQ(tiff.channels, 4) << "the page file is no 8-bit CMYK TIFF";
+        ASSERT_FALSE(tiff.data.empty());
+        ASSERT_GT(tiff.resolution, 0);
+        const QString ps = renders.filePath(QStringLiteral("job%1.ps").arg(number));
+        QFile out(ps);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(run.cups->jobDocument(jobs.at(number - 1).id));
+        out.close();
+        const QString rendered = renders.filePath(QStringLiteral("job%1.tif").arg(number));
+        ASSERT_FALSE(runForOutput(gs,
+            { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+                QStringLiteral("-sDEVICE=tiff32nc"), QStringLiteral("-r%1").arg(double(tiff.resolution)),
+                QStringLiteral("-sOutputFile=") + rendered, ps },
+            &why)
+                         .isNull())
+            << why.toStdString();
+        const Samples print = readTiff(rendered);
+        ASSERT_EQ(print.channels, 4);
+        // The page at the chart's paper size, within a pixel.
+        const double pixel = 2.54 / tiff.resolution;
+        EXPECT_NEAR(print.width * pixel, paperWidth, 1.5 * pixel);
+        EXPECT_NEAR(print.height * pixel, paperHeight, 1.5 * pixel);
+        int patches = 0;
+        QStringList wrong;
+        for (const Instruments::ScenePatch& patch : placed->patches) {
+            if (patch.page != number)
+                continue;
+            ++patches;
+            const double x = geometry.centreX(patch.column);
+            const double y = geometry.centreY(patch.row);
+            for (int c = 0; c < 4; ++c) {
+                const int inFile = tiff.at(x, y, c);
+                const int printed = print.at(x, y, c);
+                if (std::abs(inFile / 2.55 - patch.values[size_t(c)]) > 0.5
+                    || std::abs(printed / 2.55 - patch.values[size_t(c)]) > 0.5)
+                    wrong << QStringLiteral("row %1 column %2 ink %3: scene %4, page file %5, printed %6")
+                                 .arg(patch.row)
+                                 .arg(patch.column)
+                                 .arg(c)
+                                 .arg(patch.values[size_t(c)])
+                                 .arg(inFile / 2.55)
+                                 .arg(printed / 2.55);
+            }
+        }
+        EXPECT_GT(patches, 0);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.size()
+                                     << " samples off, first: " << wrong.mid(0, 5).join('\n').toStdString();
+    }
+    picture(run, QStringLiteral("print"));
+}
+
+// The chart on the test chart page printed through the print scheduler of the test's own or,
+// without one, saved as page images; either places it in the virtual scene. title: the scene
+// chart's name.
+void printOrSaveTheChart(RoadRun& run, ChartFiles& files, QString& title)
+{
+    if (run.cups) {
+        printTheChart(run, title);
+        return;
+    }
+    std::cout << "[ SKIPPED  ] printing: no print scheduler could start; the chart is saved instead" << std::endl;
+    TestChartView* page = shown<TestChartView>(run);
+    ASSERT_NE(page, nullptr);
+    TestChartModel* model = page->model();
+    const int pages = model->pageCount();
+    const int asked = files.asked.size();
+    click(page->form()->_btnSaveAs);
+    ASSERT_EQ(files.asked.size(), asked + 1);
+    for (int i = 1; i <= pages; ++i)
+        EXPECT_TRUE(QFileInfo::exists(files.folder.filePath(QStringLiteral("E2E chart_%1_%2.tif").arg(i).arg(pages))))
+            << "page " << i;
+    // A saved chart lies in the scene under the name the user saved it as.
+    title = QStringLiteral("E2E chart");
+    Instruments::Scene scene;
+    expectTheChartInTheScene(title, *model->testChartInfo(), scene);
+    picture(run, QStringLiteral("print"));
+}
+
+// The scanning table's chart on A4, printed through the print scheduler of the test's own (or,
+// without one, saved as page images): either places it in the virtual scene. title: the scene
+// chart's name.
+void layOutAndPrintTheChart(RoadRun& run, ChartFiles& files, QString& title)
 {
     TestChartView* page = nextUntil<TestChartView>(run);
     ASSERT_NE(page, nullptr) << "no test-chart page";
@@ -258,21 +537,7 @@ void layOutAndSaveTheChart(RoadRun& run, ChartFiles& files, QString& title)
     EXPECT_EQ(form->_pageLabel->text(), QStringLiteral("Page %1 of %2").arg(model->currentPage()).arg(pages));
     ASSERT_FALSE(model->titleString().isEmpty());
     picture(run, QStringLiteral("test-chart"));
-
-    click(form->_btnSaveAs);
-    ASSERT_EQ(files.asked.size(), 1);
-    for (int i = 1; i <= pages; ++i)
-        EXPECT_TRUE(QFileInfo::exists(files.folder.filePath(QStringLiteral("E2E chart_%1_%2.tif").arg(i).arg(pages))))
-            << "page " << i;
-    Instruments::Scene scene;
-    std::string error;
-    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
-    // A saved chart lies in the scene under the name the user saved it as.
-    title = QStringLiteral("E2E chart");
-    const Instruments::SceneChart* placed = scene.chart(title.toStdString());
-    ASSERT_NE(placed, nullptr) << "no chart \"" << title.toStdString() << "\" in the scene";
-    EXPECT_EQ(int(placed->patches.size()), model->testChartInfo()->patches().size());
-    picture(run, QStringLiteral("print"));
+    printOrSaveTheChart(run, files, title);
 }
 
 std::string debugTable(Instruments::SimulatedInstrument& table)
@@ -378,6 +643,105 @@ void measureWithTheTable(RoadRun& run, const QString& title)
     EXPECT_TRUE(run.prompts->boxes.join('\n').contains(QStringLiteral("The corner patches have been located.")));
     run.prompts->boxes.clear();
     picture(run, QStringLiteral("measurement-done"));
+}
+
+// The program's simulated hand-held has no command waiting, over a few passes of the event loop.
+bool waitUntilTheHandHeldIsIdle()
+{
+    auto* controller = ZevrinDevice::DeviceController::controllerForDevice("Spectrel");
+    if (!controller)
+        return false;
+    int quiet = 0;
+    return waitFor([controller, &quiet] {
+        quiet = controller->isCommandPending() ? 0 : quiet + 1;
+        return quiet >= 5;
+    });
+}
+
+// The Measurement step with the program's simulated second-generation hand-held: calibrated on its
+// white tile, in single scan, it scans the chart of that title in the scene row by row as the page
+// asks, to the completion line and the step turning green.
+void measureWithTheHandHeld(RoadRun& run, const QString& title)
+{
+    MeasurementWidgetForm* step = nextUntil<MeasurementWidgetForm>(run);
+    ASSERT_NE(step, nullptr) << "no Measurement step";
+    ASSERT_TRUE(waitFor([step] { return step->hostedPage() && step->hostedPage()->isVisible(); }));
+    auto* page = dynamic_cast<SpectrelGen2MeasurementView*>(step->hostedPage());
+    ASSERT_NE(page, nullptr) << step->hostedPage()->metaObject()->className();
+    auto* message = page->findChild<QLabel*>(QStringLiteral("_messageLabel"));
+    // The full page's Calibrate, or the one under the calibration instructions of the easy page.
+    auto* full = page->findChild<QPushButton*>(QStringLiteral("calibrateButton"));
+    auto* instructed = page->findChild<QPushButton*>(QStringLiteral("calibrateBtn"));
+    auto* single = page->findChild<QAbstractButton*>(QStringLiteral("singleScan"));
+    ASSERT_TRUE(message && full && instructed && single);
+    Instruments::InstrumentClient* handHeld = simulatedInstrument("Spectrel");
+    ASSERT_NE(handHeld, nullptr) << "no simulated hand-held in the program";
+    ASSERT_TRUE(waitFor([single] { return single->isVisible(); })) << message->text().toStdString();
+    if (!single->isChecked())
+        click(single);
+    ASSERT_TRUE(single->isChecked());
+    picture(run, QStringLiteral("hand-held-measurement-empty"));
+    ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
+    QPushButton* calibrate = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        calibrate = nullptr;
+        for (QPushButton* button : { full, instructed })
+            if (button->isVisible() && button->isEnabled())
+                calibrate = button;
+        return calibrate != nullptr;
+    })) << message->text().toStdString();
+    click(calibrate);
+    ASSERT_TRUE(waitFor([message] { return message->text().startsWith(QStringLiteral("Measuring row 1 ")); }))
+        << message->text().toStdString() << "\n"
+        << run.prompts->boxes.join('\n').toStdString();
+
+    TestChartInfo* chart = WorkflowPages::instance().testChartModel->testChartInfo();
+    QStringList completed;
+    QObject listening;
+    QObject::connect(page, &MeasurementViewBase::sgWorkflowStepSetGreen, &listening,
+        [message, &completed](eWorkflowStep s, bool green) {
+            if (s == eStepMeasurement && green)
+                completed << message->text();
+        });
+    const QRegularExpression asked(QStringLiteral("^Measuring row (\\d+) on page (\\d+)"));
+    const QRegularExpression nextSheet(QStringLiteral("Continue with test chart page (\\d+)$"));
+    const int perPage = chart->numberPatchRows();
+    ASSERT_GT(perPage, 0);
+    const int pages = WorkflowPages::instance().testChartModel->pageCount();
+    int scans = 0;
+    for (int press = 0; press < 2 * perPage * pages && completed.isEmpty(); ++press) {
+        // The page asks for a row, or for the first row of the next sheet when one is done.
+        const QRegularExpressionMatch match = asked.match(message->text());
+        const QRegularExpressionMatch turned = nextSheet.match(message->text());
+        ASSERT_TRUE(match.hasMatch() || turned.hasMatch()) << message->text().toStdString();
+        Instruments::SensorPlacement strip;
+        strip.target = Instruments::SensorPlacement::Target::Patch;
+        strip.page = match.hasMatch() ? match.captured(2).toInt() : turned.captured(1).toInt();
+        strip.row = match.hasMatch() ? (match.captured(1).toInt() - 1) % perPage : 0;
+        strip.chart = title.toStdString();
+        handHeld->instrument().placeSensor(strip);
+        // A press while the instrument still works on a command is dropped: the user waits for it.
+        ASSERT_TRUE(waitUntilTheHandHeldIsIdle());
+        const QString before = message->text();
+        handHeld->instrument().pressMeasureButton();
+        ++scans;
+        ASSERT_TRUE(waitFor([&] { return !completed.isEmpty() || message->text() != before; }, 20000))
+            << before.toStdString() << "\n"
+            << run.prompts->boxes.join('\n').toStdString();
+    }
+    ASSERT_FALSE(completed.isEmpty()) << message->text().toStdString();
+    int rows = 0;
+    for (int number = 1; number <= pages; ++number)
+        rows += chart->rowsOnPage(number);
+    EXPECT_EQ(scans, rows) << "one scan per row";
+    const QString done = QStringLiteral("Measurement completed successfully. Double Click to view Patch Data.");
+    EXPECT_TRUE(waitFor([message, &done] { return message->text() == done; })) << message->text().toStdString();
+    auto* measurement = run.window->findChild<ZVGlossyButton*>(QStringLiteral("_measurementButton"));
+    ASSERT_NE(measurement, nullptr);
+    EXPECT_TRUE(waitFor([measurement] { return measurement->isGreen(); })) << "the Measurement step is not green";
+    EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+    run.prompts->boxes.clear();
+    picture(run, QStringLiteral("hand-held-measurement-done"));
 }
 
 // The chart's patches' M2 Lab values, in patch order.
@@ -846,6 +1210,60 @@ void loadTheWorkflow(RoadRun& run, ChartFiles& files)
     EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
     run.prompts->boxes.clear();
     picture(run, QStringLiteral("reopened-workflow"));
+}
+
+// The chart's patches: their device values and M2 Lab, in patch order.
+struct MeasuredChart {
+    std::vector<QVector<double>> devices;
+    std::vector<cmsCIELab> lab;
+};
+
+MeasuredChart measuredChart()
+{
+    MeasuredChart out;
+    for (const ZVCT::Patch& patch : WorkflowPages::instance().testChartModel->testChartInfo()->patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        out.devices.push_back(patch.targetColor(target) && target ? target->coordinates() : QVector<double>());
+    }
+    out.lab = measuredLab();
+    return out;
+}
+
+// A second run of the same chart with the hand-held: back on the Test Chart step the chart is laid
+// out for the second-generation hand-held, printed (or saved) again and measured row by row in
+// single scan; every patch comes within ΔE00 0.05 of the table's reading.
+void measureAgainWithTheHandHeld(RoadRun& run, ChartFiles& files, const MeasuredChart& table)
+{
+    ASSERT_FALSE(table.lab.empty());
+    ASSERT_EQ(table.lab.size(), table.devices.size());
+    auto* testChart = run.window->findChild<QAbstractButton*>(QStringLiteral("_testChartButton"));
+    ASSERT_NE(testChart, nullptr);
+    click(testChart);
+    ASSERT_TRUE(waitFor([&run] { return shown<TestChartView>(run) != nullptr; })) << int(run.window->currentStep());
+    TestChartView* page = shown<TestChartView>(run);
+    TestChartModel* model = page->model();
+    choose(page->form()->deviceTypeComboBox, allMeasurementDeviceNames().value(MeasurementDeviceSpectrel2));
+    ASSERT_EQ(model->measurementDevice(), MeasurementDeviceSpectrel2);
+    EXPECT_EQ(model->paperFormat(), 2) << "the paper stays A4";
+    std::cout << "boxes on the hand-held's layout: " << run.prompts->boxes.join(" | ").toStdString() << std::endl;
+    run.prompts->boxes.clear();
+    picture(run, QStringLiteral("hand-held-test-chart"));
+    QString title;
+    printOrSaveTheChart(run, files, title);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    measureWithTheHandHeld(run, title);
+    if (::testing::Test::HasFatalFailure())
+        return;
+
+    const MeasuredChart handHeld = measuredChart();
+    ASSERT_EQ(handHeld.lab.size(), table.lab.size()) << "patches with an M2 measurement";
+    ASSERT_EQ(handHeld.devices, table.devices) << "the same chart";
+    double worst = 0;
+    for (size_t i = 0; i < table.lab.size(); ++i)
+        worst = std::max(worst, cmsCIE2000DeltaE(&table.lab[i], &handHeld.lab[i], 1, 1, 1));
+    EXPECT_LE(worst, 0.05) << "worst dE00 of the hand-held against the table";
+    std::cout << "hand-held against the table, " << table.lab.size() << " patches: worst dE00 " << worst << std::endl;
 }
 
 // A2B1 of both profiles on the same device values, through LittleCMS: the worst ΔE00.

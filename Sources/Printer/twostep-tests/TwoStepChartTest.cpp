@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <numeric>
@@ -24,6 +29,7 @@
 #include "PocketaPatchSetModel.h"
 #include "PocketaTestChartView.h"
 #include "PrinterListUtil.h"
+#include "PromptService.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
@@ -115,7 +121,7 @@ TEST_F(TwoStepTest, FirstChartsAreTheEngineRecipes)
         bool cmyk;
         double limit;
     };
-    for (const Case& c : { Case { true, 400 }, Case { false, 300 * 2.55 } }) {
+    for (const Case& c : { Case { true, 400 }, Case { false, 300 } }) {
         QList<ZVCT::Patch> patches { ZVCT::Patch(), ZVCT::Patch() };
         ASSERT_TRUE(c.cmyk ? PocketaChartGenerator::generateCmykTestChart(patches)
                            : PocketaChartGenerator::generateRgbTestChart(patches));
@@ -123,9 +129,11 @@ TEST_F(TwoStepTest, FirstChartsAreTheEngineRecipes)
         for (const ZVCT::Patch& patch : patches) {
             const QVector<double> device = deviceOf(patch);
             ASSERT_EQ(device.size(), c.cmyk ? 4 : 3);
-            if (c.cmyk) {
-                EXPECT_LE(std::accumulate(device.begin(), device.end(), 0.0), c.limit + 1e-9);
-            }
+            // RGB ink amounts are what the values leave out.
+            double ink = 0;
+            for (double v : device)
+                ink += c.cmyk ? v : 100 - v / 2.55;
+            EXPECT_LE(ink, c.limit + 1e-9);
         }
     }
     EXPECT_EQ(KLTestLiveHandleCount(), handles) << "every engine handle released";
@@ -248,6 +256,14 @@ TEST_F(TwoStepTest, TheSecondStepKeepsOneListWithItsMeasurements)
     QList<ZVCT::Patch>& second = model.measurementPatches();
     ASSERT_FALSE(second.isEmpty());
     EXPECT_NE(&second, &chart.patches());
+    // The second CMYK chart has the fixed black generation: its dark neutrals take black.
+    double black = 0;
+    for (const ZVCT::Patch& patch : second) {
+        const QVector<double> device = deviceOf(patch);
+        ASSERT_EQ(device.size(), 4);
+        black += device[3];
+    }
+    EXPECT_GT(black, 0.0);
     measureOnVirtualPrinter(second, "CMYK");
     QList<ZVCT::Patch>& again = model.measurementPatches();
     EXPECT_EQ(&again, &second) << "the same list object";
@@ -258,6 +274,95 @@ TEST_F(TwoStepTest, TheSecondStepKeepsOneListWithItsMeasurements)
     chart.setMeasurementDevice(0);
     other.finalizeMeasurement(false);
     EXPECT_TRUE(other.usesChartPatches());
+}
+
+TEST_F(TwoStepTest, TheColourSpaceGivesTheChartTypeAndInkLimit)
+{
+    struct Case {
+        int colorSpace;
+        int chartType;
+        int inkLimit;
+        bool logged;
+    };
+    for (const Case& c : { Case { 0, 0, 300, false }, Case { 1, 4, 400, false }, Case { 2, -1, 140, true } }) {
+        SCOPED_TRACE(c.colorSpace);
+        WorkflowModel::setCurrentWorkflowType(23, c.colorSpace);
+        TestChartInfo chart;
+        TestChartWrapper wrapper;
+        PocketaPatchSetModel patchSets(&wrapper, nullptr, &chart);
+        int announced = 0;
+        QObject::connect(&patchSets, &PatchSetModel::sgWorkFlowTypeChanged, [&] { ++announced; });
+        MainLogLines log;
+        patchSets.applyColorSpaceDefaults();
+        EXPECT_EQ(chart.testChartType(), c.chartType);
+        EXPECT_EQ(chart.inkLimit(), c.inkLimit);
+        EXPECT_EQ(log.contains(QStringLiteral("Unhandled colorspace for pocketa test chart")), c.logged);
+        patchSets.updateColorSpace(true);
+        EXPECT_EQ(chart.colorSpace(), c.colorSpace);
+        EXPECT_EQ(chart.testChartType(), c.chartType) << "kept by the reset";
+        EXPECT_EQ(announced, 0) << "no workflow-type announcement";
+        // Every colour space but RGB gets the CMYK first chart.
+        ASSERT_EQ(chart.patchCount(), 50);
+        EXPECT_EQ(deviceOf(chart.patches().first()).size(), c.colorSpace == 0 ? 3 : 4);
+    }
+    // The first chart is fixed whatever the workflow type.
+    TestChartInfo chart;
+    PocketaPatchSetModel patchSets(nullptr, nullptr, &chart);
+    for (int type : { 8, 9, 22, 23 }) {
+        WorkflowModel::setCurrentWorkflowType(type, 1);
+        EXPECT_EQ(patchSets.defaultNumberOfPatches(), 50) << type;
+    }
+}
+
+TEST_F(TwoStepTest, FinalizingTheSecondStepGoesBackToTheChartAndAFreshSecondList)
+{
+    TestChartInfo chart;
+    chart.setColorSpace(1);
+    TestChartWrapper wrapper;
+    PocketaPatchSetModel patchSets(&wrapper, nullptr, &chart);
+    patchSets.resetPatchSet();
+    ASSERT_EQ(chart.measurementDevice(), 10);
+    measureOnVirtualPrinter(chart.patches(), "CMYK");
+    PocketaMeasurementModel model(&wrapper, &chart);
+    model.finalizeMeasurement(false);
+    QList<ZVCT::Patch>& second = model.measurementPatches();
+    ASSERT_FALSE(second.isEmpty());
+    measureOnVirtualPrinter(second, "CMYK");
+    model.finalizeMeasurement(true);
+    EXPECT_EQ(&model.measurementPatches(), &chart.patches()) << "the chart's own patches again";
+    model.finalizeMeasurement(false);
+    QList<ZVCT::Patch>& fresh = model.measurementPatches();
+    ASSERT_FALSE(fresh.isEmpty());
+    EXPECT_TRUE(fresh.first().measuredColors().isEmpty()) << "a new second step starts unmeasured";
+
+    // A first chart that was never measured gives an empty second list, with the reason logged.
+    PocketaMeasurementModel unmeasured(&wrapper, &chart);
+    chart.clearPatches();
+    patchSets.resetPatchSet();
+    MainLogLines log;
+    unmeasured.finalizeMeasurement(false);
+    EXPECT_TRUE(unmeasured.measurementPatches().isEmpty());
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("PocketaChartGenerator::generateOptimizedCmykTestChart(): zvMeasurements() failed.")));
+}
+
+TEST_F(TwoStepTest, AnEngineChartWithoutColoursFailsAlsoWithoutAStatus)
+{
+    MainLogLines log;
+    // The engine answers success but makes nothing.
+    KLTestFailNextCall("ZVChartCreate", KL_SUCCESS);
+    QList<ZVCT::Patch> patches { ZVCT::Patch() };
+    EXPECT_FALSE(PocketaChartGenerator::generateRgbTestChart(patches));
+    EXPECT_TRUE(patches.isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("Failed to generate pocketa rgb chart. Num Patches: 0, Error Code: 0")));
+    KLTestFailNextCall("ZVColorCorrectionValuesLabCreate", KL_SUCCESS);
+    ASSERT_TRUE(PocketaChartGenerator::generateCmykTestChart(patches));
+    QList<ZVCT::Patch> second;
+    EXPECT_FALSE(PocketaChartGenerator::generateOptimizedCmykTestChart(patches, second));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("Failed to generate pocketa correction values. Num Values: 0, Error Code: 0")));
+    patches.clear();
+    EXPECT_EQ(KLTestLiveHandleCount(), handles);
 }
 
 TEST_F(TwoStepTest, ThePrinterDecidesTheChart)
@@ -281,6 +386,11 @@ TEST_F(TwoStepTest, ThePrinterDecidesTheChart)
     page.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(page.colorSpaceState(), 1);
+    const auto shows = [&](const char* picture) {
+        const QImage expected = QPixmap(QString::fromLatin1(picture)).toImage();
+        return !expected.isNull() && ui.lblColorSpace->pixmap(Qt::ReturnByValue).toImage() == expected;
+    };
+    EXPECT_TRUE(shows(":/CMYK.png"));
     EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 22) << "Ferrant 5120 ... PS";
     EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 1);
     EXPECT_EQ(rebuilt, 1);
@@ -299,6 +409,7 @@ TEST_F(TwoStepTest, ThePrinterDecidesTheChart)
 
     page.on_cbPrinter_activated(QStringLiteral("Photo RGB"));
     EXPECT_EQ(page.colorSpaceState(), 0);
+    EXPECT_TRUE(shows(":/RGB.png"));
     EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 23);
     EXPECT_EQ(WorkflowModel::getCurrentColorSpace(), 0);
     EXPECT_EQ(rebuilt, 2);
@@ -310,6 +421,145 @@ TEST_F(TwoStepTest, ThePrinterDecidesTheChart)
             QStringLiteral("/private/q5chart_XXXXXX_3_3.tif") }));
     EXPECT_EQ(PocketaTestChartView::imageNames(QStringLiteral("/private/q5chart_XXXXXX"), 1),
         QStringList { QStringLiteral("/private/q5chart_XXXXXX.tif") });
+}
+
+// Boxes recorded as "title: text"; the print dialog shown to a hook, then cancelled.
+class PrintPrompts : public PromptService {
+public:
+    PrintPrompts() { PromptService::setInstance(this); }
+    ~PrintPrompts() override { PromptService::setInstance(nullptr); }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        boxes << title + QStringLiteral(": ") + text;
+        return QMessageBox::Ok;
+    }
+    int exec(QDialog& dialog) override
+    {
+        if (qobject_cast<QPrintDialog*>(&dialog)) {
+            ++printDialogs;
+            if (onPrintDialog)
+                onPrintDialog();
+        }
+        return QDialog::Rejected;
+    }
+    QStringList boxes;
+    int printDialogs = 0;
+    std::function<void()> onPrintDialog;
+};
+
+// The two-step page on a CMYK printer, in a temporary folder of the test's own.
+class TwoStepPrintTest : public TwoStepTest {
+protected:
+    void SetUp() override
+    {
+        TwoStepTest::SetUp();
+        ASSERT_TRUE(temporary.isValid());
+        m_savedTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temporary.path().toUtf8());
+        PrinterListUtil::setPrintersForTests({ { QStringLiteral("Proof CMYK"), QString(), true, true },
+            { QStringLiteral("Photo RGB"), QString(), false, false } });
+        page = std::make_unique<PocketaTestChartView>(&patchSets, &testCharts);
+        page->on_cbPrinter_activated(QStringLiteral("Proof CMYK"));
+        ASSERT_EQ(chart.patchCount(), 50);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PrinterListUtil::resetForTests();
+        if (m_savedTemp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTemp);
+        TwoStepTest::TearDown();
+    }
+    // The chart laid out again on pages of this height (centimetres, A4 wide); their count.
+    int layOutOnPages(double heightCm)
+    {
+        chart.setUsePaperFormat(false);
+        chart.setPageWidthCm(21.0);
+        chart.setPageHeightCm(heightCm);
+        wrapper.createGenerator(chart);
+        return wrapper.getNumberOfPages();
+    }
+    // Pages as short as three of them need.
+    int layOutOnThreePages()
+    {
+        double height = 29.7;
+        while (layOutOnPages(height) < 3 && height > 3)
+            height -= 0.5;
+        return wrapper.getNumberOfPages();
+    }
+    QStringList folderEntries() const
+    {
+        return QDir(temporary.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir temporary;
+    TestChartInfo chart;
+    TestChartWrapper wrapper;
+    PocketaPatchSetModel patchSets { &wrapper, nullptr, &chart };
+    TestChartModel testCharts { &wrapper, nullptr, &chart };
+    std::unique_ptr<PocketaTestChartView> page;
+    PrintPrompts prompts;
+
+private:
+    QByteArray m_savedTemp;
+};
+
+TEST_F(TwoStepPrintTest, EveryPageIsWrittenInAPrivateFolderThatGoesAfterThePrint)
+{
+    ASSERT_EQ(layOutOnThreePages(), 3);
+    QStringList seen;
+    prompts.onPrintDialog = [&] {
+        for (const QString& image : page->lastPrintImages()) {
+            if (QFileInfo::exists(image) && !QImage(image).isNull())
+                seen << image;
+        }
+    };
+    page->on__btnPrint_clicked();
+    EXPECT_EQ(prompts.printDialogs, 1);
+    EXPECT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('|').toStdString();
+    const QStringList images = page->lastPrintImages();
+    ASSERT_EQ(images.size(), 3);
+    EXPECT_EQ(seen, images) << "each page written before the print";
+    const QFileInfo first(images.first());
+    EXPECT_EQ(images, PocketaTestChartView::imageNames(first.absolutePath() + QStringLiteral("/q5chart_XXXXXX"), 3));
+    EXPECT_EQ(QFileInfo(first.absolutePath()).absolutePath(), QFileInfo(temporary.path()).absoluteFilePath())
+        << "a folder of its own inside the temporary folder, not fixed names in it";
+    for (const QString& image : images)
+        EXPECT_FALSE(QFileInfo::exists(image)) << image.toStdString();
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join('|').toStdString();
+}
+
+TEST_F(TwoStepPrintTest, AChartWithoutPatchesIsNotPrinted)
+{
+    chart.clearPatches();
+    page->on__btnPrint_clicked();
+    EXPECT_EQ(prompts.printDialogs, 0);
+    ASSERT_EQ(prompts.boxes.size(), 1);
+    EXPECT_TRUE(prompts.boxes.first().startsWith(QStringLiteral("Error: Unable to save images to ")));
+    EXPECT_TRUE(prompts.boxes.first().endsWith(QStringLiteral("/q5chart_XXXXXX.tif.")));
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join('|').toStdString();
+}
+
+TEST_F(TwoStepPrintTest, APreviewBeyondTheShrunkChartShowsPageOne)
+{
+    page->resize(1130, 835);
+    page->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(layOutOnThreePages(), 3);
+    // The preview writes the layout back into the chart.
+    page->onUpdateView();
+    ASSERT_EQ(testCharts.pageCount(), 3);
+    testCharts.setCurrentPage(3);
+    page->onUpdateView();
+    ASSERT_EQ(testCharts.currentPage(), 3);
+    // Another printer makes the chart anew, on one page, and the page shows it.
+    page->on_cbPrinter_activated(QStringLiteral("Photo RGB"));
+    ASSERT_EQ(wrapper.getNumberOfPages(), 1);
+    EXPECT_EQ(testCharts.currentPage(), 1);
+    EXPECT_FALSE(page->previewLabel()->pixmap(Qt::ReturnByValue).isNull());
 }
 
 } // namespace

@@ -55,13 +55,13 @@ TEST(Namesakes, TheProgramsClassesAndTheLibrarysLiveSideBySide)
     Lines lines;
     calibrator->attach(&lines);
     Observer observer;
-    // The edition maker's monitor connection is not in this build: the library says so and the
-    // calibration is refused by the guard.
+    // No edition monitor is attached: the library says so and the calibration is refused by the
+    // guard.
     EXPECT_FALSE(calibrator->setCurrentDisplayDirect(QStringLiteral("ODV"), 0));
     EXPECT_FALSE(calibrator->attach(&observer));
     EXPECT_FALSE(calibrator->start());
     EXPECT_TRUE(lines.lines.filter("Current display is not set.").size() >= 2);
-    EXPECT_FALSE(lines.lines.filter("The edition monitor connection is not part of this build.").isEmpty());
+    EXPECT_FALSE(lines.lines.filter("Open(0) failed.").isEmpty());
     double luminance = 0;
     EXPECT_TRUE(calibrator->standardLuminance(ColorCalibration::ColorCalibrator::CS_SRGB, luminance));
     EXPECT_EQ(luminance, 120);

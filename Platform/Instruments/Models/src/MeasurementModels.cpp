@@ -146,8 +146,14 @@ bool DisplayColorimeter::measure(
     // The monitor's own controls, when the monitor libraries set any.
     const MonitorLight light = monitorLight(display);
     double in[3];
+    std::array<double, 3> drive {};
+    for (size_t c = 0; c < 3; ++c)
+        drive[c] = applyRamp(display.ramp[c], rgb[c]);
+    // A monitor that calibrates in itself runs the signal through its own tables first.
+    if (display.pipeline)
+        drive = applyPipeline(*display.pipeline, drive);
     for (size_t c = 0; c < 3; ++c) {
-        in[c] = applyRamp(display.ramp[c], rgb[c]);
+        in[c] = drive[c];
         if (light.active)
             in[c] = monitorDrive(light, static_cast<int>(c), in[c]);
     }

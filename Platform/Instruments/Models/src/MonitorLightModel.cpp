@@ -102,6 +102,29 @@ MonitorLight monitorLight(const SceneDisplay& display)
     return light;
 }
 
+std::array<double, 3> applyPipeline(const ScenePipeline& pipeline, const std::array<double, 3>& rgb)
+{
+    auto sample = [](const std::vector<double>& table, double v) {
+        if (table.size() < 2)
+            return std::clamp(v, 0.0, 1.0);
+        const double at = std::clamp(v, 0.0, 1.0) * double(table.size() - 1);
+        const size_t i = std::min(static_cast<size_t>(at), table.size() - 2);
+        const double t = at - double(i);
+        return table[i] * (1 - t) + table[i + 1] * t;
+    };
+    std::array<double, 3> pre {};
+    for (size_t c = 0; c < 3; ++c)
+        pre[c] = sample(pipeline.preLut[c], rgb[c]);
+    std::array<double, 3> out {};
+    for (size_t r = 0; r < 3; ++r) {
+        double mixed = 0;
+        for (size_t c = 0; c < 3; ++c)
+            mixed += pipeline.matrix[r * 3 + c] * pre[c];
+        out[r] = sample(pipeline.postLut[r], std::clamp(mixed, 0.0, 1.0));
+    }
+    return out;
+}
+
 double monitorDrive(const MonitorLight& light, int channel, double value)
 {
     const double offset = light.blackLevel[channel];

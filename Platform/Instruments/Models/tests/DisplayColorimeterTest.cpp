@@ -301,3 +301,54 @@ TEST(MonitorLightModel, TheMonitorsOwnControlsChangeTheLight)
     EXPECT_NEAR(x, 0.2831, 0.001);
     EXPECT_NEAR(y, 0.2971, 0.001);
 }
+
+TEST(MonitorLightModel, TheMonitorsOwnPipelineRunsBeforeThePanel)
+{
+    const std::string folder = scratchFolder("monitor-pipeline");
+    SceneDisplay display;
+    display.profilePath = makeDisplayProfile(folder + "/display.icc");
+    display.luminance = 160;
+    DisplayColorimeter meter;
+    std::string error;
+    Vec3 half {}, red {};
+    ASSERT_TRUE(meter.measure(display, { 0.5, 0.5, 0.5 }, half, error)) << error;
+    ASSERT_TRUE(meter.measure(display, { 1, 0, 0 }, red, error)) << error;
+
+    // Identity tables and matrix change nothing.
+    SceneDisplay identity = display;
+    identity.pipeline = ScenePipeline {};
+    identity.pipeline->preLut[0] = { 0, 1 };
+    identity.pipeline->postLut[1] = { 0, 0.5, 1 };
+    Vec3 same {};
+    ASSERT_TRUE(meter.measure(identity, { 0.5, 0.5, 0.5 }, same, error));
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(same[i], half[i], 1e-9);
+
+    struct Case {
+        const char* what;
+        ScenePipeline pipeline;
+        std::array<double, 3> rgb;
+        std::array<double, 3> equivalent; // what the panel shows without the pipeline
+    };
+    ScenePipeline darker;
+    for (auto& table : darker.preLut)
+        table = { 0, 0.5 };
+    ScenePipeline swap;
+    swap.matrix = { 0, 1, 0, 1, 0, 0, 0, 0, 1 };
+    ScenePipeline post;
+    post.postLut[2] = { 0, 0.25, 1 };
+    const Case cases[] = {
+        { "pre-LUTs halve", darker, { 1, 1, 1 }, { 0.5, 0.5, 0.5 } },
+        { "matrix swaps red and green", swap, { 1, 0, 0 }, { 0, 1, 0 } },
+        { "post-LUT bends blue", post, { 0, 0, 0.5 }, { 0, 0, 0.25 } },
+    };
+    for (const Case& c : cases) {
+        SceneDisplay changed = display;
+        changed.pipeline = c.pipeline;
+        Vec3 got {}, want {};
+        ASSERT_TRUE(meter.measure(changed, c.rgb, got, error)) << c.what;
+        ASSERT_TRUE(meter.measure(display, c.equivalent, want, error)) << c.what;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], want[i], 1e-9) << c.what;
+    }
+}

@@ -38,6 +38,8 @@ constexpr int kMaxRowOrColumn = 100000;
 constexpr double kMaxLuminance = 10000;
 constexpr double kMaxIlluminance = 200000;
 constexpr size_t kMaxIdentityText = 64;
+constexpr int kMaxPipelineEntries = 4096;
+constexpr double kMaxMatrixCoefficient = 4;
 
 constexpr std::string_view kHeader = "VelquorScene 1";
 
@@ -291,6 +293,40 @@ bool parseLine(Parser& p, Scene& scene, ReadState& state)
             d.ramp[static_cast<size_t>(channel)] = std::move(values);
             return true;
         }
+        if (field == "pipeline") {
+            // "pipeline pre|post <channel> <count> <values>", "pipeline matrix <9>", "pipeline uniformity 0|1".
+            std::string_view part;
+            if (!p.token(part))
+                return false;
+            ScenePipeline& pipe = d.pipeline ? *d.pipeline : d.pipeline.emplace();
+            if (part == "pre" || part == "post") {
+                int channel = 0, count = 0;
+                if (!p.integer(channel, 0, 2) || !p.integer(count, static_cast<int>(kMinRampEntries), kMaxPipelineEntries))
+                    return false;
+                std::vector<double> values(static_cast<size_t>(count));
+                for (double& v : values)
+                    if (!p.number(v, 0, 1))
+                        return false;
+                if (!p.end())
+                    return false;
+                (part == "pre" ? pipe.preLut : pipe.postLut)[static_cast<size_t>(channel)] = std::move(values);
+                return true;
+            }
+            if (part == "matrix") {
+                for (double& v : pipe.matrix)
+                    if (!p.number(v, -kMaxMatrixCoefficient, kMaxMatrixCoefficient))
+                        return false;
+                return p.end();
+            }
+            if (part == "uniformity") {
+                int on = 0;
+                if (!p.integer(on, 0, 1) || !p.end())
+                    return false;
+                pipe.uniformity = on == 1;
+                return true;
+            }
+            return p.fail("unknown pipeline field");
+        }
         if (field == "control") {
             std::string_view key;
             std::string value;
@@ -518,6 +554,23 @@ std::string encodeScene(const Scene& scene)
             for (double v : d.ramp[c])
                 appendNumber(out, v);
             out += '\n';
+        }
+        if (d.pipeline) {
+            const ScenePipeline& pipe = *d.pipeline;
+            for (const char* part : { "pre", "post" })
+                for (size_t c = 0; c < 3; ++c) {
+                    const std::vector<double>& table = (part[1] == 'r' ? pipe.preLut : pipe.postLut)[c];
+                    if (table.empty())
+                        continue;
+                    out += prefix + "pipeline " + part + ' ' + std::to_string(c) + ' ' + std::to_string(table.size());
+                    for (double v : table)
+                        appendNumber(out, v);
+                    out += '\n';
+                }
+            out += prefix + "pipeline matrix";
+            for (double v : pipe.matrix)
+                appendNumber(out, v);
+            out += '\n' + prefix + "pipeline uniformity " + (pipe.uniformity ? "1" : "0") + '\n';
         }
         for (const auto& [key, value] : d.controls)
             out += prefix + "control " + key + ' ' + value + '\n';

@@ -28,6 +28,12 @@ Scene sampleScene()
     d.blackLuminance = 0.25;
     d.shownArea = { 0.25, 0.5, 0.25, 0.5 };
     d.response = SpatialResponse { 0.12, 0.002, -0.004 };
+    ScenePipeline pipeline;
+    pipeline.preLut[0] = { 0, 0.25, 1 };
+    pipeline.postLut[2] = { 0, 0.0001220703125, 1 };
+    pipeline.matrix = { 0.9, 0.1, 0, -0.05, 1.05, 0, 0, 0, 1 };
+    pipeline.uniformity = true;
+    d.pipeline = pipeline;
     d.identity = SceneIdentity { "A 100% - Monitor", "ODV", 0x2512, 4294967295u, "-", 54, 2245, "Generic Type 18",
         SceneIdentity::kPrimaryOutput };
     scene.displayForUpdate(1).identity = SceneIdentity { "-", "VLQ", 0, 0, "", 0, 1990, "", "DP-1" };
@@ -98,6 +104,9 @@ TEST(SceneFile, EncodesAndDecodesEveryPart)
     EXPECT_EQ(back.display(0)->shownArea, (std::array<double, 4> { 0.25, 0.5, 0.25, 0.5 }));
     EXPECT_EQ(back.display(0)->response.falloff, 0.12);
     EXPECT_EQ(back.display(0)->response.driftY, -0.004);
+    ASSERT_TRUE(back.display(0)->pipeline.has_value());
+    EXPECT_TRUE(*back.display(0)->pipeline == *scene.display(0)->pipeline);
+    EXPECT_FALSE(back.display(1)->pipeline.has_value());
     EXPECT_EQ(back.display(1)->shownArea, (std::array<double, 4> { 0, 0, 1, 1 }));
     EXPECT_TRUE(back.display(1)->response.isNeutral());
     EXPECT_EQ(back.booth.spectrum.size(), 3u);
@@ -154,6 +163,17 @@ TEST(SceneFile, RefusesMalformedScenes)
         { "VelquorScene 1\ndisplay 0 profile " + std::string((1u << 20) + 1, 'a') + "\nend\n",
             "line 2: line too long" },
         { std::string((32u << 20) + 1, 'a'), "scene larger than 33554432 bytes" },
+        // The monitor's own pipeline.
+        { "VelquorScene 1\ndisplay 0 pipeline pre 0 4097 0\nend\n", "line 2: integer out of range: 4097" },
+        { "VelquorScene 1\ndisplay 0 pipeline pre 0 1 0\nend\n", "line 2: integer out of range: 1" },
+        { "VelquorScene 1\ndisplay 0 pipeline post 3 2 0 1\nend\n", "line 2: integer out of range: 3" },
+        { "VelquorScene 1\ndisplay 0 pipeline post 0 3 0 1\nend\n", "line 2: missing field" },
+        { "VelquorScene 1\ndisplay 0 pipeline pre 0 2 0 1.01\nend\n", "line 2: number out of range: 1.01" },
+        { "VelquorScene 1\ndisplay 0 pipeline matrix 1 0 0 0 1 0 0 0\nend\n", "line 2: missing field" },
+        { "VelquorScene 1\ndisplay 0 pipeline matrix 1 0 0 0 1 0 0 0 4.5\nend\n", "line 2: number out of range: 4.5" },
+        { "VelquorScene 1\ndisplay 0 pipeline uniformity 2\nend\n", "line 2: integer out of range: 2" },
+        { "VelquorScene 1\ndisplay 0 pipeline gains 1\nend\n", "line 2: unknown pipeline field" },
+        { "VelquorScene 1\ndisplay 0 pipeline\nend\n", "line 2: missing field" },
         // The black level and the identity.
         { "VelquorScene 1\ndisplay 0 black -0.1\nend\n", "line 2: number out of range: -0.1" },
         { "VelquorScene 1\ndisplay 0 black 130\nend\n", "display 0: black not below white" },

@@ -34,7 +34,8 @@ KL_API KLStatus ZVBlackGenerationGetPresetBlackCurve(
 KL_API KLStatus ZVBlackGenerationGetCurveInterpolation(
     const double* x, const double* y, long count, const double* query, double* result, long queryCount);
 
-// count -1 (or 0) means no curve points; type -1 (none) or 0..8; width in [0, 100].
+// count -1 (or 0) means no curve points; type -1 (none) or 0..8; width in [0, 100], or -1 (read
+// back as 0) when there is neither curve point nor curve type.
 KL_API ZVBlackGenerationRef ZVBlackGenerationCreate(bool useMaximumBlack, bool useIntelligentBlack, double width,
     const double* x, const double* y, long count, int type, KLStatus* status);
 KL_API void ZVBlackGenerationRelease(ZVBlackGenerationRef generation);

@@ -514,8 +514,10 @@ TEST_F(InstrumentPagesTest, TheHandHeldMeasuresThePrintedChartStripByStrip)
     settle();
 }
 
-// A strip must hold the row's patches: twelve on a full row, four on the chart's last row of a
-// 280-patch chart of pages of 10, 10 and 4 rows; the refusal names the row and changes nothing.
+// A strip must hold the row's patches. The program places a hand-held's 280 patches down the
+// columns of pages of 10, 10 and 4 rows: twelve on the rows down to the 16th, where the last
+// column ends, eleven on every row after it, the chart's last row too. The refusal names the row
+// and changes nothing.
 TEST_F(InstrumentPagesTest, TheHandHeldChecksEachStripAgainstItsRow)
 {
     layOutHandHeldChart(chart, 280);
@@ -551,11 +553,14 @@ TEST_F(InstrumentPagesTest, TheHandHeldChecksEachStripAgainstItsRow)
         { 1, 1, 13, "Error: Expected to find 12 patches but got 13. Please try scanning row number 1 again." },
         { 1, 1, 9,
             "Error: Expected to find 12 patches but got 9. Please try scanning row number 1 at a slower speed." },
-        { 3, 4, 12, "Error: Expected to find 4 patches but got 12. Please try scanning row number 24 again." },
-        { 3, 4, 3,
-            "Error: Expected to find 4 patches but got 3. Please try scanning row number 24 at a slower speed." },
-        { 3, 4, 4, "" },
+        { 3, 4, 12, "Error: Expected to find 11 patches but got 12. Please try scanning row number 24 again." },
+        { 3, 4, 4,
+            "Error: Expected to find 11 patches but got 4. Please try scanning row number 24 at a slower speed." },
+        { 3, 4, 11, "" },
         { 2, 3, 12, "" },
+        { 2, 6, 12, "" },
+        { 2, 7, 12, "Error: Expected to find 11 patches but got 12. Please try scanning row number 17 again." },
+        { 2, 7, 11, "" },
     };
     for (const Case& c : cases) {
         page.setCurrentPage(c.page);

@@ -303,22 +303,39 @@ TEST_F(PrinterQAWedgeTest, TheJapanProofTablesHoldTheirInvariants)
 
 TEST(ReferenceTableFiles, BrokenFilesReadAsNoTable)
 {
-    const char* const header = "CGATS.17\nBEGIN_DATA_FORMAT\nSampleID SAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K\n"
-                               "END_DATA_FORMAT\nBEGIN_DATA\n";
+    // The tables are read by the program's CGATS reader: NUMBER_OF_SETS rows are read, each with the
+    // fields of the format line.
+    const auto table = [](int sets, const char* rows) {
+        return QByteArray("CGATS.17\nNUMBER_OF_FIELDS 6\nBEGIN_DATA_FORMAT\nSampleID SAMPLE_NAME CMYK_C CMYK_M CMYK_Y "
+                          "CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS ")
+            + QByteArray::number(sets) + "\nBEGIN_DATA\n" + rows + "END_DATA\n";
+    };
     const struct {
         const char* what;
         QByteArray text;
         int patches;
     } cases[] = {
-        { "whole", QByteArray(header) + "1 A1 10 20 30 40\n2 A2 0 0 0 0\nEND_DATA\n", 2 },
-        { "cut before END_DATA", QByteArray(header) + "1 A1 10 20 30 40\n", 0 },
-        { "a value missing", QByteArray(header) + "1 A1 10 20 30\nEND_DATA\n", 0 },
-        { "not a number", QByteArray(header) + "1 A1 10 x 30 40\nEND_DATA\n", 0 },
+        { "whole", table(2, "1 A1 10 20 30 40\n2 A2 0 0 0 0\n"), 2 },
+        { "fewer rows than announced", table(3, "1 A1 10 20 30 40\n2 A2 0 0 0 0\n"), 0 },
+        { "cut before END_DATA", table(2, "1 A1 10 20 30 40\n").replace("END_DATA\n", ""), 0 },
+        { "a value missing", table(2, "1 A1 10 20 30\n2 A2 0 0 0 0\n"), 0 },
+        { "not a number", table(1, "1 A1 10 x 30 40\n"), 0 },
+        { "not finite", table(1, "1 A1 10 nan 30 40\n"), 0 },
+        // The reader numbers rows without an id field itself; the values are what the table needs.
         { "no sample id",
-            "BEGIN_DATA_FORMAT\nSAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nBEGIN_DATA\nA1 1 2 3 4\n"
-            "END_DATA\n",
+            "BEGIN_DATA_FORMAT\nSAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\n"
+            "BEGIN_DATA\nA1 1 2 3 4\nEND_DATA\n",
+            1 },
+        { "no CMYK",
+            "BEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L LAB_A LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n"
+            "1 50 0 0\nEND_DATA\n",
             0 },
-        { "no CMYK", "BEGIN_DATA_FORMAT\nSAMPLE_ID LAB_L\nEND_DATA_FORMAT\nBEGIN_DATA\n1 50\nEND_DATA\n", 0 },
+        { "RGB targets",
+            "BEGIN_DATA_FORMAT\nSAMPLE_ID RGB_R RGB_G RGB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS 1\nBEGIN_DATA\n"
+            "1 10 20 30\nEND_DATA\n",
+            0 },
+        { "lone carriage returns", table(1, "1 A1 10 20 30 40\n").replace('\n', '\r'), 0 },
+        { "no data format", "CGATS.17\nNUMBER_OF_SETS 1\nBEGIN_DATA\n1 A1 10 20 30 40\nEND_DATA\n", 0 },
         { "empty", "", 0 },
     };
     QTemporaryDir dir;
@@ -331,10 +348,33 @@ TEST(ReferenceTableFiles, BrokenFilesReadAsNoTable)
         file.close();
         ChartGeometry geometry;
         EXPECT_EQ(ReferenceQASettingsModel::loadReferenceTable(path, geometry).size(), c.patches) << c.what;
+        EXPECT_FALSE(geometry.isPresent()) << c.what;
     }
     ChartGeometry geometry;
     EXPECT_TRUE(ReferenceQASettingsModel::loadReferenceTable(dir.filePath(QStringLiteral("missing.txt")), geometry)
                     .isEmpty());
+}
+
+TEST(ReferenceTableFiles, TheValuesAndTheInfoLineComeInFileOrder)
+{
+    const QByteArray text = "CGATS.17\nSheetra_INFO NumberOfRows=1 NumberOfColumns=3 PatchSizeX=7.5 ChartSizeX=132.6\n"
+                            "NUMBER_OF_FIELDS 6\nBEGIN_DATA_FORMAT\nSAMPLE_ID SAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K\n"
+                            "END_DATA_FORMAT\nNUMBER_OF_SETS 3\nBEGIN_DATA\n3 A3 0 0 0 100\n1 A1 66.12 0 0 0\n"
+                            "2 A2 0 50 0 0\nEND_DATA\n";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("table.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    ChartGeometry geometry;
+    const QList<QVector<double>> table = ReferenceQASettingsModel::loadReferenceTable(path, geometry);
+    EXPECT_EQ(table, (QList<QVector<double>> { { 0, 0, 0, 100 }, { 66.12, 0, 0, 0 }, { 0, 50, 0, 0 } }));
+    EXPECT_EQ(geometry.numberOfRows, 1);
+    EXPECT_EQ(geometry.numberOfColumns, 3);
+    EXPECT_FLOAT_EQ(geometry.patchSizeX, 7.5f);
+    EXPECT_FLOAT_EQ(geometry.chartSizeX, 132.6f);
 }
 
 TEST_F(PrinterQAWedgeTest, TheWedgePageShowsTheChosenWedge)

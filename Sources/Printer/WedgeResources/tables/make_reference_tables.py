@@ -138,7 +138,7 @@ def main():
         "IDEAlliance tc2011_R_Sheetra.txt": ("TC2011", tc2011(iso), "SampleID", None),
         "IT874R.txt": ("IT8.7/4", iso, "SAMPLE_ID", None),
         "P2P25X_2009.txt": ("P2P25Xa", p2p25xa(), "SampleID",
-                            "NumberOfRows=25 NumberOfColumns=12 PatchSizeX=7.5 PatchSizeY=9 BarSizeX=90 "
+                            "Sheetra_INFO NumberOfRows=25 NumberOfColumns=12 PatchSizeX=7.5 PatchSizeY=9 BarSizeX=90 "
                             "BarSizeY=6 DistBarToFirstLine=17.5 MarkersDistance=120 MarkerPatchDistance=18.5 "
                             "DistancePaperEdgeToBar=34.8 ChartSizeX=132.6"),
         "JapanColorProofRailvo.txt": ("Japan Color proof, scanning table",

@@ -29,6 +29,8 @@ constexpr std::uint16_t kRefused = 0x3302;
 constexpr std::uint16_t kUnknownCommand = 0x3303;
 constexpr std::uint16_t kNotFound = 0x3304;
 constexpr std::uint16_t kFileState = 0x3305;
+// What the instrument answers when a file opened for reading does not exist.
+constexpr std::uint16_t kNoSuchFile = 0x330B;
 constexpr std::uint16_t kMeasurementFailed = 0x3306;
 constexpr std::size_t kFileChunk = 0x1000;
 constexpr std::size_t kRecordDataBytes = 20000;
@@ -676,7 +678,7 @@ SimulatedTk40::Answer SimulatedTk40::fileCommand(std::uint16_t code, const ByteV
         if (mode == 1) {
             ByteVector probe;
             if (!readFile(storeFile(name), probe))
-                return { kNotFound, data };
+                return { kNoSuchFile, data };
         }
         mOpenFile = name;
         mOpenMode = mode;

@@ -28,6 +28,10 @@ MonitorLight monitorLight(const SceneDisplay& display);
 // The drive of one channel through gain and black level, 0..1.
 double monitorDrive(const MonitorLight& light, int channel, double value);
 
+// A drive triple through a monitor's own colour pipeline: pre-LUT, matrix (clamped to 0..1),
+// post-LUT.
+std::array<double, 3> applyPipeline(const ScenePipeline& pipeline, const std::array<double, 3>& rgb);
+
 // Bradford adaptation of xyz from the white `from` (XYZ) to the daylight white of kelvin at the
 // same luminance.
 std::array<double, 3> adaptToPresetWhite(const std::array<double, 3>& xyz, const std::array<double, 3>& from, double kelvin);

@@ -50,6 +50,21 @@ struct SpatialResponse {
     bool isNeutral() const { return falloff == 0 && driftX == 0 && driftY == 0; }
 };
 
+// The colour pipeline of a monitor that calibrates in itself (the edition monitor): per channel a
+// pre-LUT, then a 3x3 matrix mixing the channels, then a post-LUT, values 0..1 at evenly spaced
+// inputs (an empty table passes the value through), and its uniformity switch. Brightness and
+// contrast stay in the display's "vcp:10" and "vcp:12" controls.
+struct ScenePipeline {
+    std::array<std::vector<double>, 3> preLut;
+    std::array<double, 9> matrix { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
+    std::array<std::vector<double>, 3> postLut;
+    bool uniformity = false;
+    bool operator==(const ScenePipeline& o) const
+    {
+        return preLut == o.preLut && matrix == o.matrix && postLut == o.postLut && uniformity == o.uniformity;
+    }
+};
+
 struct SceneDisplay {
     int number = 0;
     std::string profilePath;
@@ -67,6 +82,8 @@ struct SceneDisplay {
     // Where that colour is shown: left, top, width and height as fractions of the screen.
     std::array<double, 4> shownArea { 0, 0, 1, 1 };
     SpatialResponse response;
+    // Absent for a display that is no such monitor.
+    std::optional<ScenePipeline> pipeline;
 };
 
 struct SceneLight {

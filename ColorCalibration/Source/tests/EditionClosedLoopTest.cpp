@@ -1,0 +1,168 @@
+// A whole hardware calibration of the edition monitor through the real protocol: the controller
+// sends its commands, LUTs and matrix as MPSSE byte streams to the simulated bridge, the simulated
+// monitor writes what it decoded into its scene display, and the light model shows it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+
+#include <cmath>
+#include <mutex>
+
+#include <Instruments/MeasurementModels.h>
+#include <Instruments/VirtualScene.h>
+
+#include "ColorCalibrator.h"
+#include "EditionBridge.h"
+#include "OrdvaneDisplayController.h"
+#include "QtTestApplication.h"
+#include "ScopedEnv.h"
+#include "SimulatedMonitor.h"
+
+using namespace ColorCalibration;
+using calibtest::Vec3;
+
+namespace {
+
+const auto* const app = addQtApplication<QCoreApplication>("OrdvaneColorCalibration_tests");
+
+// A colorimeter on the scene display the monitor drives: its profile, brightness, contrast and the
+// pipeline the simulated monitor wrote into the scene.
+class SceneMeter {
+public:
+    Vec3 xyz(const Vec3& rgb)
+    {
+        Instruments::Scene scene;
+        std::string error;
+        Instruments::Vec3 out {};
+        if (!Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error) || !scene.display(0)
+            || !m_meter.measure(*scene.display(0), { rgb[0] / 255, rgb[1] / 255, rgb[2] / 255 }, out, error)) {
+            ADD_FAILURE() << "no reading: " << error;
+            return { 0, 0, 0 };
+        }
+        return { out[0], out[1], out[2] };
+    }
+    Vec3 yxy(const Vec3& rgb)
+    {
+        const Vec3 v = xyz(rgb);
+        const double s = v[0] + v[1] + v[2];
+        return { v[1], v[0] / s, v[1] / s };
+    }
+
+private:
+    Instruments::DisplayColorimeter m_meter;
+};
+
+class EditionClosedLoopTest : public calibtest::EditionBridgeFixture {
+protected:
+    void SetUp() override
+    {
+        EditionBridgeFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(Instruments::ensureDefaultScene(error)) << error;
+        // A panel of the edition's brightness: 250 cd/m2 at full backlight.
+        ASSERT_TRUE(Instruments::SceneWriter().update([](Instruments::Scene& scene) { scene.displayForUpdate(0).luminance = 250; }));
+        // The simulated monitor "Ordvane OA2512" of the scene, behind its bridge.
+        D2XX::removeSimulatedBridges();
+        bridge = D2XX::addSimulatedBridge("SIM2512001", 0);
+        bridge->setOnChange([](const D2XX::MonitorState& state) { D2XX::writeMonitorToScene(0, state); });
+        ASSERT_TRUE(D2XX::writeMonitorToScene(0, bridge->monitor()));
+        controller = new OrdvaneDisplayController(std::make_unique<calibtest::PacedConnection>());
+        ASSERT_TRUE(controller->open((unsigned short)0));
+        calibrator()->testSetCurrentController(controller);
+        calibrator()->attach(&messages);
+    }
+    void TearDown() override
+    {
+        calibrator()->detach(&messages);
+        calibrator()->testSetCurrentController(nullptr);
+        bridge->setOnChange(nullptr);
+        EditionBridgeFixture::TearDown();
+    }
+    static ColorCalibrator* calibrator() { return ColorCalibrator::getInstance(); }
+
+    ScopedEnv pacing { "VELQUOR_PACING", "0" };
+    ScopedEnv simulation { "VELQUOR_SIMULATION", "1" };
+    calibtest::VirtualMonitor unused;
+    SceneMeter panel;
+    OrdvaneDisplayController* controller = nullptr;
+    calibtest::RecordingMessageObserver messages;
+};
+
+TEST_F(EditionClosedLoopTest, TheMonitorReachesSrgbAt120ThroughTheBridge)
+{
+    calibtest::ScriptedMeasureObserver observer(unused);
+    observer.reading = [this](const Vec3& rgb) { return panel.yxy(rgb); };
+    ASSERT_TRUE(calibrator()->attach(&observer));
+    ASSERT_TRUE(calibrator()->setColorSpace(ColorCalibrator::CS_SRGB));
+    ASSERT_TRUE(calibrator()->setWhitePointIlluminant(ColorCalibrator::CIE_D65));
+    ASSERT_TRUE(calibrator()->setGamma(2.2));
+    ASSERT_TRUE(calibrator()->setLuminance(120));
+    ASSERT_TRUE(calibrator()->setContrastRatioNative());
+    ASSERT_TRUE(calibrator()->start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller->calibrateThread().isRunning(); }, 120000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !observer.completions.isEmpty(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(observer.completions, QList<int>({ 1 })) << messages.lines.join('\n').toStdString();
+
+    // The tables went over the wire and were taken on apply.
+    const D2XX::MonitorState state = bridge->monitor();
+    EXPECT_FALSE(state.colorStateOpen);
+    Instruments::Scene scene;
+    std::string error;
+    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
+    ASSERT_TRUE(scene.display(0)->pipeline.has_value());
+    EXPECT_EQ(scene.display(0)->pipeline->postLut[0].size(), 1024u);
+    int chunks = 0;
+    for (const auto& m : state.commands)
+        chunks += m.size() > 5 && m[3] == 0xF0 && (m[4] == 0x34 || m[4] == 0x30);
+    EXPECT_GE(chunks, 3 * 16 + 3 * 64);
+
+    const Vec3 white = panel.yxy({ 255, 255, 255 });
+    EXPECT_NEAR(white[1], 0.3127, 0.003);
+    EXPECT_NEAR(white[2], 0.3290, 0.003);
+    EXPECT_NEAR(white[0], 120.0, 3.6);
+    const Vec3 grey = panel.yxy({ 128, 128, 128 });
+    EXPECT_NEAR(std::log(grey[0] / white[0]) / std::log(128.0 / 255.0), 2.2, 0.05);
+
+    // The measured tone curves of the three channels and the grey against the target.
+    QImage plot(520, 520, QImage::Format_RGB32);
+    plot.fill(Qt::white);
+    {
+        QPainter painter(&plot);
+        painter.setRenderHint(QPainter::Antialiasing);
+        auto at = [](double v, double y) { return QPointF(10 + 500 * v, 510 - 500 * y); };
+        painter.setPen(QPen(Qt::lightGray, 1));
+        painter.drawRect(QRectF(at(0, 1), at(1, 0)));
+        const Vec3 black = panel.xyz({ 0, 0, 0 });
+        const QColor colours[5] = { Qt::black, Qt::red, QColor(0, 160, 0), Qt::blue, Qt::darkGray };
+        for (int c = -1; c < 4; ++c) {
+            QPolygonF line;
+            for (int level = 0; level <= 255; level += 5) {
+                const double v = level / 255.0;
+                double y = std::pow(v, 2.2);
+                if (c >= 0) {
+                    Vec3 rgb { 0, 0, 0 }, full { 0, 0, 0 };
+                    for (size_t k = 0; k < 3; ++k)
+                        if (c == 3 || size_t(c) == k) {
+                            rgb[k] = level;
+                            full[k] = 255;
+                        }
+                    y = (panel.xyz(rgb)[1] - black[1]) / (panel.xyz(full)[1] - black[1]);
+                }
+                line << at(v, y);
+            }
+            painter.setPen(QPen(colours[c + 1], c < 0 ? 3 : 1.5, c < 0 ? Qt::DashLine : Qt::SolidLine));
+            painter.drawPolyline(line);
+        }
+    }
+    const QString folder = QStringLiteral(VELQUOR_ARTIFACT_DIR);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(plot.save(folder + QStringLiteral("/edition-monitor-calibration.png")));
+    calibrator()->detach(&observer);
+    controller->calibrateThread().releaseMatchingObjects();
+}
+
+} // namespace

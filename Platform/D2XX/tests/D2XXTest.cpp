@@ -1,0 +1,128 @@
+#include "D2XX/Simulation.h"
+#include "D2XX/ftd2xx.h"
+
+#include <Instruments/VirtualScene.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct SimulatedBridges : ::testing::Test {
+    void SetUp() override
+    {
+        D2XX::setSimulation(true);
+        D2XX::removeSimulatedBridges();
+        FT_SetVIDPID(0x0403, 0x7A58);
+    }
+    void TearDown() override { D2XX::removeSimulatedBridges(); }
+
+    FT_HANDLE openFirst()
+    {
+        DWORD count = 0;
+        EXPECT_EQ(FT_CreateDeviceInfoList(&count), FT_STATUS(FT_OK));
+        FT_HANDLE handle = nullptr;
+        EXPECT_EQ(FT_Open(0, &handle), FT_STATUS(FT_OK));
+        EXPECT_EQ(FT_SetBitMode(handle, 0, 2), FT_STATUS(FT_OK));
+        return handle;
+    }
+    static std::vector<uint8_t> drain(FT_HANDLE handle)
+    {
+        DWORD waiting = 0;
+        EXPECT_EQ(FT_GetQueueStatus(handle, &waiting), FT_STATUS(FT_OK));
+        std::vector<uint8_t> bytes(waiting);
+        DWORD got = 0;
+        EXPECT_EQ(FT_Read(handle, bytes.data(), waiting, &got), FT_STATUS(FT_OK));
+        bytes.resize(got);
+        return bytes;
+    }
+    static void write(FT_HANDLE handle, std::vector<uint8_t> bytes)
+    {
+        DWORD written = 0;
+        ASSERT_EQ(FT_Write(handle, bytes.data(), DWORD(bytes.size()), &written), FT_STATUS(FT_OK));
+        ASSERT_EQ(written, bytes.size());
+    }
+};
+
+} // namespace
+
+TEST(D2XXHardware, WithNoBridgeAttachedTheListIsEmptyAndOpenFails)
+{
+    D2XX::setSimulation(false);
+    FT_SetVIDPID(0x0403, 0x7A58);
+    DWORD count = 99;
+    ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_STATUS(FT_OK));
+    if (count != 0)
+        GTEST_SKIP() << "a bridge is attached";
+    FT_HANDLE handle = reinterpret_cast<FT_HANDLE>(1);
+    EXPECT_EQ(FT_Open(0, &handle), FT_STATUS(FT_DEVICE_NOT_FOUND));
+    EXPECT_EQ(handle, nullptr);
+}
+
+TEST_F(SimulatedBridges, BadCommandsEchoUnlessSwitchedOff)
+{
+    auto bridge = D2XX::addSimulatedBridge("SIM2512001");
+    FT_HANDLE handle = openFirst();
+    write(handle, { 0xAA });
+    EXPECT_EQ(drain(handle), (std::vector<uint8_t> { 0xFA, 0xAA }));
+    write(handle, { 0xAB, 0x87 });
+    EXPECT_EQ(drain(handle), (std::vector<uint8_t> { 0xFA, 0xAB }));
+    bridge->setFaults([] {
+        D2XX::BridgeFaults f;
+        f.noEcho = true;
+        return f;
+    }());
+    write(handle, { 0xAA });
+    EXPECT_TRUE(drain(handle).empty());
+    EXPECT_EQ(FT_Close(handle), FT_STATUS(FT_OK));
+}
+
+TEST_F(SimulatedBridges, ListsEveryBridgeWithItsFlagsOnlyForTheBridgeProduct)
+{
+    D2XX::addSimulatedBridge("SIM2512001");
+    D2XX::addSimulatedBridge("SIM2512002")->setHeldElsewhere(true);
+    DWORD count = 0;
+    ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_STATUS(FT_OK));
+    ASSERT_EQ(count, 2u);
+    FT_DEVICE_LIST_INFO_NODE nodes[2];
+    ASSERT_EQ(FT_GetDeviceInfoList(nodes, &count), FT_STATUS(FT_OK));
+    EXPECT_EQ(nodes[0].Flags & FT_FLAGS_OPENED, 0u);
+    EXPECT_EQ(nodes[1].Flags & FT_FLAGS_OPENED, 1u);
+    EXPECT_EQ(nodes[0].ID, 0x04037A58u);
+    FT_HANDLE handle = nullptr;
+    EXPECT_EQ(FT_Open(1, &handle), FT_STATUS(FT_DEVICE_NOT_OPENED));
+    EXPECT_EQ(FT_Open(2, &handle), FT_STATUS(FT_DEVICE_NOT_FOUND));
+
+    FT_SetVIDPID(0x0403, 0x6001);
+    ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_STATUS(FT_OK));
+    EXPECT_EQ(count, 0u);
+}
+
+TEST_F(SimulatedBridges, SceneEditionDisplaysGetBridges)
+{
+    D2XX::followEnvironment();
+    ::setenv("VELQUOR_SIMULATION", "1", 1);
+    std::string error;
+    ASSERT_TRUE(Instruments::ensureDefaultScene(error)) << error;
+    DWORD count = 0;
+    ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_STATUS(FT_OK));
+    ::unsetenv("VELQUOR_SIMULATION");
+    ASSERT_EQ(count, 1u);
+    ASSERT_EQ(D2XX::simulatedBridges().size(), 1u);
+    EXPECT_EQ(D2XX::simulatedBridges()[0]->sceneDisplay(), 0);
+    EXPECT_EQ(D2XX::simulatedBridges()[0]->monitor().serial, "SIM2512001 ");
+    const auto first = D2XX::simulatedBridges()[0];
+
+    // Listed again: the same bridge; gone from the scene: gone from the list.
+    ::setenv("VELQUOR_SIMULATION", "1", 1);
+    ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_STATUS(FT_OK));
+    ASSERT_EQ(D2XX::simulatedBridges().size(), 1u);
+    EXPECT_EQ(D2XX::simulatedBridges()[0], first);
+    ASSERT_TRUE(Instruments::SceneWriter().update([](Instruments::Scene& scene) {
+        scene.displayForUpdate(0).identity->manufacturer = "VLQ";
+    }));
+    ASSERT_EQ(FT_CreateDeviceInfoList(&count), FT_STATUS(FT_OK));
+    ::unsetenv("VELQUOR_SIMULATION");
+    EXPECT_EQ(count, 0u);
+}

@@ -1,0 +1,18 @@
+# The adapter library exports its five functions and nothing else.
+# cmake -DNM=<nm> -DLIBRARY=<libTUSB3x10_I2C_API.so> -P CheckExports.cmake
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY} OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${NM} failed on ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[0-9a-f]+ [A-Za-z] [^\n]+" symbols "${listing}")
+set(names "")
+foreach(line IN LISTS symbols)
+  string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" name "${line}")
+  if(NOT name MATCHES "^(_edata|_end|__bss_start|TUSB3x10_I2C_API)$")
+    list(APPEND names ${name})
+  endif()
+endforeach()
+list(SORT names)
+if(NOT "${names}" STREQUAL "AvailableDevices;CloseDevice;OpenDevice;ReadI2C;WriteI2C")
+  message(FATAL_ERROR "the adapter library exports: ${names}")
+endif()
