@@ -115,4 +115,10 @@ bool ZVNumberIsFloatType(ZVNumberRef number)
     return n && n->kind == Kind::Double;
 }
 
+bool ZVNumberIsBooleanType(ZVNumberRef number)
+{
+    const ZVNumberObject* n = asNumber(number);
+    return n && n->kind == Kind::Boolean;
+}
+
 } // extern "C"

@@ -85,6 +85,10 @@ TEST_F(CoderTest, EveryValueKindRoundTripsByteIdentically)
     EXPECT_TRUE(ZVNumberIsFloatType(real));
     EXPECT_EQ(ZVNumberGetDouble(real), 0.1);
     EXPECT_TRUE(ZVNumberGetBoolean(boolean));
+    // A plug-in that wants a number can tell the boolean apart after the trip.
+    EXPECT_TRUE(ZVNumberIsBooleanType(boolean));
+    EXPECT_FALSE(ZVNumberIsBooleanType(integer));
+    EXPECT_FALSE(ZVNumberIsBooleanType(real));
     const Bytes booleanBytes = bytesOf(own(ZVCoderCopyEncodedDataWithRootObject(boolean)).get());
     const Bytes integerOne
         = bytesOf(own(ZVCoderCopyEncodedDataWithRootObject(own(ZVNumberCreateWithInteger(1)).get())).get());

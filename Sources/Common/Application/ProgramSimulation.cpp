@@ -32,7 +32,7 @@ std::vector<std::unique_ptr<Instruments::InstrumentClient>>* s_clients = nullptr
 // Through the device daemon: the hardware descriptors this run wrote, removed at the end.
 std::vector<std::string>* s_descriptors = nullptr;
 
-// The simulated families the daemon's simulated-instrument bundle serves, as their USB ids say.
+// The simulated families the daemon's bundles serve, as their USB ids say.
 struct SimulatedHardware {
     const char* family;
     int product;
@@ -45,6 +45,15 @@ const SimulatedHardware kSimulatedHardware[] = {
     { V::kRailvo, 0x2004, "/sim/railvo/1", "SIM-RAILVO-1" },
     { V::kPocketa, 0x2010, "/sim/pocketa/1", "SIM-POCKETA-1" },
     { V::kSheetra, 0x2020, "/sim/sheetra/1", "SIM-SHEETRA-1" },
+    // The instruments of the device plug-in bundles, under the daemon's sysfs path form.
+    { "Ateliox", 0x3020, "100-20", "SIM-ATELIOX-1" },
+    { "PocketaStudio", 0x3021, "100-21", "SIM-POCKETA-2" },
+    { "Lumivar", 0x3001, "100-11", "1101" },
+    { "LumivarLT", 0x3002, "100-12", "1102" },
+    { "LumivarPro", 0x3003, "100-13", "1103" },
+    { "Vividra", 0x3004, "100-14", "1104" },
+    { "PocketaCalibrator", 0x3005, "100-15", "1105" },
+    { "Sorel", 0x3010, "100-16", "1116" },
 };
 constexpr int kSimulatedVendor = 0x9E10;
 

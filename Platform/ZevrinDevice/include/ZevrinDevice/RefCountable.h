@@ -21,7 +21,7 @@ public:
         const int32_t count = mRefCount.fetch_sub(1) - 1;
         if (count < 0) {
             // A release too many is a programming error; going on would free memory twice.
-            std::fprintf(stderr, "Assertion failed: mRefCount > 0: Attempting to release a dead object!\n");
+            std::fprintf(stderr, "Assertion failed: mRefCount > 0 && \"Attempting to release a dead object!\"\n");
             std::abort();
         }
         if (count == 0)

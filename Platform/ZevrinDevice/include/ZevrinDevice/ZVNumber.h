@@ -24,6 +24,8 @@ ZV_API float ZVNumberGetFloat(ZVNumberRef number);
 ZV_API bool ZVNumberGetBoolean(ZVNumberRef number);
 // True for a number made from a double.
 ZV_API bool ZVNumberIsFloatType(ZVNumberRef number);
+// True for a boolean (booleans are numbers here; a plug-in may refuse them where it wants a number).
+ZV_API bool ZVNumberIsBooleanType(ZVNumberRef number);
 
 #ifdef __cplusplus
 }
