@@ -4,6 +4,7 @@
 #include "OutsideTool.h"
 #include "PodRig.h"
 #include "DdcTestRig.h"
+#include "DdcDescriptor.h"
 #include "Folders.h"
 #include "RecordingPainter.h"
 #include "SceneSimulation.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <sys/stat.h>
@@ -72,35 +74,97 @@ void inFreshProcess(const char* testName, void (*body)())
     EXPECT_NE(output.find("[  PASSED  ] 1 test."), std::string::npos) << output;
 }
 
-TEST(PodRoad, DiscoveryMeasuredByTheLibrarysPod)
-{
-    inFreshProcess("DiscoveryMeasuredByTheLibrarysPod", [] {
+// The scene with a simulated DDC/CI monitor and the pod on display 0, the pod attached as an LCD
+// instrument and the library initialised with it.
+struct PodOnMonitor {
+    PodOnMonitor()
+    {
         ::setenv("VELQUOR_SIMULATION", "1", 1);
         writeScene();
         // This scene's monitors, whatever an earlier test of the process left installed.
         Backends backends;
-        ASSERT_TRUE(sim::fillSceneBackends(backends));
+        EXPECT_TRUE(sim::fillSceneBackends(backends));
         test::installBackends(backends);
-        podtest::PodRig pods;
         pods.backend->attach(podtest::podAt("1-1"), sim::SimulatedColorimeterPod::onSceneDisplay(4711, 0));
-        CMeridelCalibrator pod;
-        ASSERT_TRUE(pod.AutoAttach());
-        ASSERT_TRUE(pod.SetDisplayTechnologyType(CAL_DISPLAY_LCD));
-        meridel::testing::RecordingPainter painter(0);
-        ASSERT_EQ(MeridelDDCInit(&painter, &pod), 1);
+        attached = pod.AutoAttach() && pod.SetDisplayTechnologyType(CAL_DISPLAY_LCD);
+        EXPECT_TRUE(attached);
+        EXPECT_EQ(MeridelDDCInit(&painter, &pod), 1);
+    }
+    ~PodOnMonitor() { pod.CloseCalibrator(); }
+    dYxy white()
+    {
+        painter.red = painter.green = painter.blue = 255;
+        painter.DisplayColor(0);
+        dYxy reading;
+        EXPECT_TRUE(pod.MeasureYxy(&reading, 1));
+        return reading;
+    }
+    int16_t storedS16(size_t offset)
+    {
+        std::string stored;
+        EXPECT_TRUE(readFileUpTo(pocketaFilePath("ddc_descriptor.dat"), 8192, stored));
+        int16_t value = 0;
+        if (stored.size() >= offset + 2)
+            std::memcpy(&value, stored.data() + offset, 2);
+        return value;
+    }
+
+    podtest::PodRig pods;
+    CMeridelCalibrator pod;
+    meridel::testing::RecordingPainter painter { 0 };
+    bool attached = false;
+};
+
+TEST(PodRoad, DiscoveryMeasuredByTheLibrarysPod)
+{
+    inFreshProcess("DiscoveryMeasuredByTheLibrarysPod", [] {
+        PodOnMonitor road;
+        ASSERT_TRUE(road.attached);
         dYxy probe;
-        EXPECT_TRUE(pod.MeasureYxy(&probe, 1)) << "the pod still measures after the library's initialisation";
-        const size_t painted = painter.patches.size();
+        EXPECT_TRUE(road.pod.MeasureYxy(&probe, 1)) << "the pod still measures after the library's initialisation";
+        const size_t painted = road.painter.patches.size();
         ASSERT_EQ(MeridelDiscoverMonitor(10, 10, 0, 0), 1);
-        EXPECT_GT(painter.patches.size(), painted + 18) << "the discovery painted and the pod measured its patches";
+        EXPECT_GT(road.painter.patches.size(), painted + 18) << "the discovery painted and the pod measured its patches";
         std::string stored;
         ASSERT_TRUE(readFileUpTo(pocketaFilePath("ddc_descriptor.dat"), 8192, stored));
         EXPECT_EQ(stored.size(), 5988u);
-        // The pre-calibration is not asked here: at brightness 0 the pod reads the dark screen's
-        // noise as a contrast ratio of about 1, and the discovery then takes brightness for a
-        // black-level control, leaving no luminance control (the scene's own instrument reads
-        // 0 / 0 there, which the discovery skips).
-        pod.CloseCalibrator();
+        // At brightness 0 the screen is dark and the pod reads its floor for white and grey alike:
+        // that step says nothing, and brightness stays the luminance control.
+        EXPECT_EQ(road.storedS16(DisplayDDCDescriptor::LuminanceControl), 0x10);
+        EXPECT_EQ(road.storedS16(DisplayDDCDescriptor::BlackLevelControl), -1);
+    });
+}
+
+TEST(PodRoad, LuminancePrecalibrationMeasuredByTheLibrarysPod)
+{
+    inFreshProcess("LuminancePrecalibrationMeasuredByTheLibrarysPod", [] {
+        PodOnMonitor road;
+        ASSERT_TRUE(road.attached);
+        ASSERT_EQ(MeridelDiscoverMonitor(10, 10, 0, 0), 1);
+        EXPECT_EQ(MeridelDoPrecalibration(10, 10, 120, 0, 0), 1);
+        const dYxy white = road.white();
+        EXPECT_GE(white.Y, 120 * 0.985);
+        EXPECT_LE(white.Y, 120 * 1.05);
+    });
+}
+
+TEST(PodRoad, WhitePointPrecalibrationMeasuredByTheLibrarysPod)
+{
+    inFreshProcess("WhitePointPrecalibrationMeasuredByTheLibrarysPod", [] {
+        PodOnMonitor road;
+        ASSERT_TRUE(road.attached);
+        ASSERT_EQ(MeridelDiscoverMonitor(10, 10, 0.3127f, 0.329f), 1);
+        EXPECT_EQ(MeridelDoPrecalibration(10, 10, 120, 0.3127f, 0.329f), 1);
+        std::string trace;
+        ASSERT_TRUE(readFileUpTo(pocketaFilePath("WhitePoint Convergence using bypass.txt"), 1 << 20, trace));
+        EXPECT_NE(trace.find("matching ColorTemp [6500.000000]"), std::string::npos) << trace;
+        const size_t at = trace.find("new Luminance[");
+        ASSERT_NE(at, std::string::npos) << trace;
+        const double raised = std::atof(trace.c_str() + at + std::strlen("new Luminance["));
+        const dYxy white = road.white();
+        EXPECT_NEAR(white.Y, raised, raised * 0.05);
+        EXPECT_NEAR(white.x, 0.3127, 0.005);
+        EXPECT_NEAR(white.y, 0.329, 0.005);
     });
 }
 
