@@ -15,8 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <sys/stat.h>
@@ -26,7 +30,8 @@ namespace {
 
 using namespace meridel;
 
-void writeScene()
+// The monitor lists presets `presets` and, unless `brightness` is false, a brightness control.
+void writeScene(const std::string& presets = "01 05 08 0B 0C", bool brightness = true)
 {
     Instruments::Scene scene;
     Instruments::SceneDisplay& d = scene.displayForUpdate(0);
@@ -34,8 +39,11 @@ void writeScene()
     d.identity->output = Instruments::SceneIdentity::kPrimaryOutput;
     d.controls = { { "ddc", "1" },
         { "ddc:caps",
-            "(prot(monitor)type(lcd)model(Ordvane OA2512)cmds(01 02 03 07 0C E3 F3)vcp(02 04 05 08 10 12 14(01 05 "
-            "08 0B 0C) 16 18 1A 60(0F 11 12) 62 6C 6E 70 B6 DF)mccs_ver(2.1))" } };
+            "(prot(monitor)type(lcd)model(Ordvane OA2512)cmds(01 02 03 07 0C E3 F3)vcp(02 04 05 08 "
+                + std::string(brightness ? "10 " : "") + "12 14(" + presets
+                + ") 16 18 1A 60(0F 11 12) 62 6C 6E 70 B6 DF)mccs_ver(2.1))" } };
+    if (!brightness)
+        d.controls.emplace_back("ddc:drop", "10");
     d.luminance = 160;
     d.blackLuminance = 0.16;
     std::string error;
@@ -48,7 +56,7 @@ void writeScene()
 // the road runs in a fresh run of this program that does only the road.
 constexpr const char* kChildVariable = "MERIDEL_POD_ROAD_CHILD";
 
-void inFreshProcess(const char* testName, void (*body)())
+void inFreshProcess(const std::function<void()>& body)
 {
     if (std::getenv(kChildVariable)) {
         body();
@@ -64,9 +72,10 @@ void inFreshProcess(const char* testName, void (*body)())
     ::setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
     ::setenv("XDG_STATE_HOME", (root + "/state").c_str(), 1);
     ::setenv(kChildVariable, "1", 1);
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     int exitCode = -1;
     const std::string output = meridel::testing::runTool(
-        { "/proc/self/exe", std::string("--gtest_filter=PodRoad.") + testName }, exitCode);
+        { "/proc/self/exe", std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name() }, exitCode);
     ::unsetenv(kChildVariable);
     ::setenv("XDG_DATA_HOME", data.c_str(), 1);
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
@@ -77,15 +86,15 @@ void inFreshProcess(const char* testName, void (*body)())
 // The scene with a simulated DDC/CI monitor and the pod on display 0, the pod attached as an LCD
 // instrument and the library initialised with it.
 struct PodOnMonitor {
-    PodOnMonitor()
+    explicit PodOnMonitor(const std::string& presets = "01 05 08 0B 0C", bool brightness = true)
     {
         ::setenv("VELQUOR_SIMULATION", "1", 1);
-        writeScene();
+        writeScene(presets, brightness);
         // This scene's monitors, whatever an earlier test of the process left installed.
         Backends backends;
         EXPECT_TRUE(sim::fillSceneBackends(backends));
         test::installBackends(backends);
-        pods.backend->attach(podtest::podAt("1-1"), sim::SimulatedColorimeterPod::onSceneDisplay(4711, 0));
+        pods.backend->attach(podtest::podAt("1-1"), simulatedPod);
         attached = pod.AutoAttach() && pod.SetDisplayTechnologyType(CAL_DISPLAY_LCD);
         EXPECT_TRUE(attached);
         EXPECT_EQ(MeridelDDCInit(&painter, &pod), 1);
@@ -110,6 +119,7 @@ struct PodOnMonitor {
     }
 
     podtest::PodRig pods;
+    std::shared_ptr<sim::SimulatedColorimeterPod> simulatedPod = sim::SimulatedColorimeterPod::onSceneDisplay(4711, 0);
     CMeridelCalibrator pod;
     meridel::testing::RecordingPainter painter { 0 };
     bool attached = false;
@@ -117,7 +127,7 @@ struct PodOnMonitor {
 
 TEST(PodRoad, DiscoveryMeasuredByTheLibrarysPod)
 {
-    inFreshProcess("DiscoveryMeasuredByTheLibrarysPod", [] {
+    inFreshProcess([] {
         PodOnMonitor road;
         ASSERT_TRUE(road.attached);
         dYxy probe;
@@ -137,7 +147,7 @@ TEST(PodRoad, DiscoveryMeasuredByTheLibrarysPod)
 
 TEST(PodRoad, LuminancePrecalibrationMeasuredByTheLibrarysPod)
 {
-    inFreshProcess("LuminancePrecalibrationMeasuredByTheLibrarysPod", [] {
+    inFreshProcess([] {
         PodOnMonitor road;
         ASSERT_TRUE(road.attached);
         ASSERT_EQ(MeridelDiscoverMonitor(10, 10, 0, 0), 1);
@@ -150,7 +160,7 @@ TEST(PodRoad, LuminancePrecalibrationMeasuredByTheLibrarysPod)
 
 TEST(PodRoad, WhitePointPrecalibrationMeasuredByTheLibrarysPod)
 {
-    inFreshProcess("WhitePointPrecalibrationMeasuredByTheLibrarysPod", [] {
+    inFreshProcess([] {
         PodOnMonitor road;
         ASSERT_TRUE(road.attached);
         ASSERT_EQ(MeridelDiscoverMonitor(10, 10, 0.3127f, 0.329f), 1);
@@ -165,6 +175,73 @@ TEST(PodRoad, WhitePointPrecalibrationMeasuredByTheLibrarysPod)
         EXPECT_NEAR(white.Y, raised, raised * 0.05);
         EXPECT_NEAR(white.x, 0.3127, 0.005);
         EXPECT_NEAR(white.y, 0.329, 0.005);
+    });
+}
+
+} // namespace
+
+namespace {
+
+// What the pre-calibration refuses, measured by the pod.
+struct Refusal {
+    const char* what;
+    std::string presets;
+    bool brightness;
+    float luminance, x, y;
+    bool liftedAfterDiscovery; // the pod no longer sees the screen when the pre-calibration starts
+    int expected;
+    bool paintsNothing;
+};
+
+class PodRoadRefusals : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(PodRoadRefusals, EndWithTheirCode)
+{
+    inFreshProcess([] {
+        const Refusal& c = GetParam();
+        PodOnMonitor road(c.presets, c.brightness);
+        ASSERT_TRUE(road.attached);
+        const int discovered = MeridelDiscoverMonitor(10, 10, c.x, c.y);
+        EXPECT_TRUE(discovered == 1 || discovered == 5) << discovered;
+        if (c.liftedAfterDiscovery)
+            road.simulatedPod->light = [](std::array<double, 3>& xyz) {
+                xyz = { 0, 0, 0 };
+                return true;
+            };
+        const size_t painted = road.painter.patches.size();
+        EXPECT_EQ(MeridelDoPrecalibration(10, 10, c.luminance, c.x, c.y), c.expected);
+        if (c.paintsNothing)
+            EXPECT_EQ(road.painter.patches.size(), painted);
+    });
+}
+
+const std::string kPresets = "01 05 08 0B 0C";
+
+INSTANTIATE_TEST_SUITE_P(Cases, PodRoadRefusals,
+    ::testing::Values(Refusal { "no User 1 and a white point", "05 08", true, 120, 0.3127f, 0.329f, false, 5, true },
+        Refusal { "too dim", kPresets, true, 200, 0, 0, false, 10, false },
+        Refusal { "too bright", kPresets, true, 1, 0, 0, false, 9, false },
+        Refusal { "no luminance control", kPresets, false, 120, 0, 0, false, 11, false },
+        Refusal { "the pod lifted off the screen", kPresets, true, 120, 0, 0, true, 8, false },
+        Refusal { "the pod lifted off the screen, a white point", kPresets, true, 120, 0.3127f, 0.329f, true, 8, false }),
+    [](const ::testing::TestParamInfo<Refusal>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p)))
+                name += *p;
+        return name;
+    });
+
+TEST(PodRoad, APodThatDoesNotSeeTheScreenStopsTheDiscovery)
+{
+    inFreshProcess([] {
+        PodOnMonitor road;
+        ASSERT_TRUE(road.attached);
+        road.simulatedPod->light = [](std::array<double, 3>& xyz) {
+            xyz = { 0, 0, 0 };
+            return true;
+        };
+        EXPECT_EQ(MeridelDiscoverMonitor(10, 10, 0, 0), 8);
     });
 }
 
