@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include <sys/stat.h>
@@ -192,6 +193,8 @@ struct Refusal {
     int expected;
     bool paintsNothing;
 };
+
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.what; }
 
 class PodRoadRefusals : public ::testing::TestWithParam<Refusal> {};
 
