@@ -342,6 +342,10 @@ unsigned CDisplayDDCDescriptor::DiscoverLuminanceControl()
     sleepMs(5000);
     double lo = 1e8, hi = 0.0;
     for (int i = 0; i < steps; ++i) {
+        // A step where white is not brighter than the grey saw no light (a screen dark at that
+        // brightness, read as 0 / 0 or as the instrument's noise floor): it has no contrast to compare.
+        if (!(contrastRatios[i] > 1.0))
+            continue;
         if (contrastRatios[i] < lo)
             lo = contrastRatios[i];
         if (contrastRatios[i] > hi)

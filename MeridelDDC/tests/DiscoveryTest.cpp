@@ -239,6 +239,89 @@ TEST(Discovery, StopsWhereTheMonitorOrTheInstrumentCannotGoOn)
     }
 }
 
+// A grey-only instrument whose white (255) and grey (31) readings follow the monitor's brightness
+// as a rule of the case says.
+class BrightnessInstrument : public CGenericCalibrator {
+public:
+    using Rule = double (*)(int brightness, int drive);
+    BrightnessInstrument(sim::SimulatedDdcMonitor& monitor, CCalTargetDisplayBase& painter, Rule rule)
+        : m_monitor(monitor)
+        , m_painter(painter)
+        , m_rule(rule)
+    {
+    }
+    bool InitializeCalibrator(void*) override { return true; }
+    bool CloseCalibrator() override { return true; }
+    bool AutoAttach() override { return true; }
+    bool AddExisting(void*) override { return true; }
+    bool MeasureYxy(dYxy* out, short) override
+    {
+        *out = dYxy { m_rule(m_monitor.features.at(0x10).current, m_painter.red), 0.3127, 0.329, 0.3583 };
+        return true;
+    }
+    bool SupportsTechnology(CAL_DISPLAY_TECHNOLOGY) override { return true; }
+    bool SetDisplayTechnologyType(CAL_DISPLAY_TECHNOLOGY) override { return true; }
+    bool GetRGBfromYxy(dYxy*, dRGB*) override { return false; }
+    bool GetRGB2XYZmatrix(double*) override { return false; }
+    int GetCalibratorType() override { return 9999; }
+
+private:
+    sim::SimulatedDdcMonitor& m_monitor;
+    CCalTargetDisplayBase& m_painter;
+    Rule m_rule;
+};
+
+// 160 cd/m2 and a 2.2 gamma at full brightness, with a black floor of 0.2 both scale.
+double backlight(int brightness, int drive)
+{
+    return brightness / 100.0 * (160 * std::pow(drive / 255.0, 2.2) + 0.2);
+}
+// The pod's noise floor where no light reaches it.
+constexpr double kPodFloor = 0.0012;
+
+TEST(Discovery, ADarkBrightnessStepHasNoContrastToCompare)
+{
+    const struct {
+        const char* what;
+        BrightnessInstrument::Rule rule;
+        bool brightnessIsLuminance;
+    } cases[] = {
+        { "backlight, the dark step read as 0 / 0", [](int b, int d) { return backlight(b, d); }, true },
+        { "backlight, the dark step read as the floor for both patches",
+            [](int b, int d) { return std::max(backlight(b, d), kPodFloor); }, true },
+        { "backlight, the dark step's white read below its grey by noise",
+            [](int b, int d) { return b == 0 ? (d == 255 ? 0.9 : 1.0) * kPodFloor : backlight(b, d); }, true },
+        { "backlight with a lit floor at brightness 0",
+            [](int b, int d) { return (0.2 + 0.8 * b / 100.0) * (160 * std::pow(d / 255.0, 2.2) + 0.2); }, true },
+        // Brightness lifts the black: the grey gains light while white stays.
+        { "black level", [](int b, int d) { return 160 * std::pow(d / 255.0, 2.2) + 0.1 * b; }, false },
+        { "black level, the dark step's grey crushed to the floor",
+            [](int b, int d) { return d == 255 ? 160.0 : (b == 0 ? kPodFloor : 1.5 + 0.1 * b); }, false },
+        { "black level, the dark step's grey crushed to 0",
+            [](int b, int d) { return d == 255 ? 160.0 : (b == 0 ? 0.0 : 1.5 + 0.1 * b); }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Road road;
+        BrightnessInstrument instrument(*road.rig.monitor, road.painter, c.rule);
+        road.descriptor.instrument = &instrument;
+        ASSERT_EQ(road.descriptor.DiscoverLuminanceControl(), kDDCStatusDone);
+        EXPECT_EQ(road.writesOf(0x10), (std::vector<int> { 0, 5, 10, 15, 21, 75 }));
+        const DisplayDDCDescriptor& r = road.descriptor.record;
+        if (c.brightnessIsLuminance) {
+            EXPECT_EQ(r.s32(DisplayDDCDescriptor::ContrastControl), 0);
+            EXPECT_EQ(r.s16(DisplayDDCDescriptor::LuminanceControl), 0x10);
+            EXPECT_EQ(r.s32(DisplayDDCDescriptor::BlackLevelControlKind), -1);
+            EXPECT_EQ(r.s16(DisplayDDCDescriptor::BlackLevelControl), -1);
+        } else {
+            EXPECT_EQ(r.s32(DisplayDDCDescriptor::ContrastControl), -1);
+            EXPECT_EQ(r.s16(DisplayDDCDescriptor::LuminanceControl), -1);
+            EXPECT_EQ(r.s32(DisplayDDCDescriptor::BlackLevelControlKind), 0);
+            EXPECT_EQ(r.s16(DisplayDDCDescriptor::BlackLevelControl), 0x10);
+        }
+    }
+}
+
 TEST(Discovery, TheReportHasOneLinePerFact)
 {
     Road road;

@@ -7,10 +7,12 @@
 #include "SceneSimulation.h"
 
 #include <Instruments/MeasurementModels.h>
+#include <ZevrinDevice/ZVHardware.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 using namespace meridel;
 
@@ -104,6 +106,22 @@ TEST(SceneSimulation, TheProbeToolListsTheSimulatedMonitors)
     EXPECT_EQ(listing, golden);
 }
 
+// A simulated pod in the device daemon's folder: it sits on scene display 0.
+struct PodInTheDaemonsFolder {
+    PodInTheDaemonsFolder()
+    {
+        ZVHardwareDescriptor descriptor {};
+        descriptor.vendor = 0x9E10;
+        descriptor.product = 0x2010;
+        std::strcpy(descriptor.deviceClass, "USB");
+        std::strcpy(descriptor.name, "Pocketa");
+        std::strcpy(descriptor.serial, "4711");
+        std::strcpy(descriptor.path, "/sys/bus/usb/devices/100-1");
+        EXPECT_TRUE(ZVHardwareDescriptorWrite(&descriptor, "pocketa-probe"));
+    }
+    ~PodInTheDaemonsFolder() { ZVHardwareDescriptorRemove("pocketa-probe"); }
+};
+
 TEST(SceneSimulation, TheProbeToolPrecalibratesTheSimulatedMonitor)
 {
     SimulationOn on;
@@ -112,23 +130,32 @@ TEST(SceneSimulation, TheProbeToolPrecalibratesTheSimulatedMonitor)
     const std::string saved = pacing ? pacing : "";
     ::setenv("VELQUOR_PACING", "0", 1);
     int exitCode = -1;
-    const std::string output = meridel::testing::runTool(
-        { MERIDEL_PROBE_PATH, "--precalibrate", "120", "0.3127", "0.329", "--at", "10,10" }, exitCode);
+    {
+        PodInTheDaemonsFolder pod;
+        const std::string output = meridel::testing::runTool(
+            { MERIDEL_PROBE_PATH, "--precalibrate", "120", "0.3127", "0.329", "--at", "10,10" }, exitCode);
+        EXPECT_EQ(exitCode, 0) << output;
+        EXPECT_NE(output.find("Instrument:  pod type 23, serial 4711\n"), std::string::npos)
+            << "the library's own pod measures\n" << output;
+        EXPECT_NE(output.find("check 1\ndiscovery 1\nresult 1\n"), std::string::npos) << output;
+        double Y = 0, x = 0, y = 0;
+        const size_t at = output.find("white Y ");
+        ASSERT_NE(at, std::string::npos) << output;
+        ASSERT_EQ(std::sscanf(output.c_str() + at, "white Y %lf x %lf y %lf", &Y, &x, &y), 3);
+        EXPECT_NEAR(Y, 120, 120 * 0.06);
+        EXPECT_NEAR(x, 0.3127, 0.005);
+        EXPECT_NEAR(y, 0.329, 0.005);
+    }
+    const std::string withoutPod = meridel::testing::runTool(
+        { MERIDEL_PROBE_PATH, "--precalibrate", "120", "0", "0", "--at", "10,10" }, exitCode);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_EQ(withoutPod, "No colorimeter pod found.\n");
     ::setenv("VELQUOR_PACING", saved.c_str(), 1);
-    EXPECT_EQ(exitCode, 0) << output;
-    EXPECT_NE(output.find("check 1\ndiscovery 1\nresult 1\n"), std::string::npos) << output;
-    double Y = 0, x = 0, y = 0;
-    const size_t at = output.find("white Y ");
-    ASSERT_NE(at, std::string::npos) << output;
-    ASSERT_EQ(std::sscanf(output.c_str() + at, "white Y %lf x %lf y %lf", &Y, &x, &y), 3);
-    EXPECT_NEAR(Y, 120, 120 * 0.06);
-    EXPECT_NEAR(x, 0.3127, 0.005);
-    EXPECT_NEAR(y, 0.329, 0.005);
 
     ::unsetenv("VELQUOR_SIMULATION");
     const std::string refused = meridel::testing::runTool(
         { MERIDEL_PROBE_PATH, "--precalibrate", "120", "0", "0", "--at", "10,10" }, exitCode);
-    EXPECT_EQ(exitCode, 2) << "the scene's painter and instrument need the simulation";
+    EXPECT_EQ(exitCode, 2) << "the scene's painter needs the simulation";
 }
 
 TEST(SceneSimulation, TheMonitorsDeviceLutIsTheScenesRamp)

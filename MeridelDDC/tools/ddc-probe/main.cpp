@@ -2,17 +2,22 @@
 // With VELQUOR_SIMULATION on it probes the simulated monitors of the virtual scene.
 //
 // ddc-probe --precalibrate LUMINANCE X Y --at PX,PY runs the program's road through the exported
-// functions (check, discovery, pre-calibration) on the monitor under the desktop point and prints
-// the exported codes and the white measured at the end. Its painter and instrument are the virtual
-// scene's, so it runs under VELQUOR_SIMULATION only.
+// functions (check, discovery, pre-calibration) on the monitor under the desktop point, measured by
+// the library's own colorimeter pod, and prints the exported codes and the white the pod measures at
+// the end. Its painter shows the patches on the virtual scene, so it runs under VELQUOR_SIMULATION
+// only; the pod is a simulated one of the device daemon's folder, placed on the scene display
+// VELQUOR_SIMULATED_POD_DISPLAY (0 unless set).
 #include "Backends.h"
 #include "Capabilities.h"
 #include "Controllers.h"
+#include "MeridelCalibrator.h"
 #include "MonitorWorld.h"
 #include "MeridelDDC/MeridelDDC.h"
+#include "QipFrame.h"
 #include "RecordingPainter.h"
-#include "SceneCalibrator.h"
 #include "SceneSimulation.h"
+#include "SimulatedUsbBackend.h"
+#include "UsbTransport.h"
 
 #include <Instruments/VirtualScene.h>
 
@@ -31,22 +36,20 @@ int usage()
     return 2;
 }
 
-int precalibrate(float luminance, float x, float y, int px, int py)
+// The pods' USB identity as the device daemon lists them.
+constexpr uint32_t kPodVendor = 0x9E10;
+constexpr uint32_t kPodProduct = 0x2010;
+
+int road(CMeridelCalibrator& pod, float luminance, float x, float y, int px, int py)
 {
-    if (!Instruments::simulationEnabled()) {
-        std::fprintf(stderr, "ddc-probe: --precalibrate measures the virtual scene; set VELQUOR_SIMULATION=1\n");
-        return 2;
-    }
-    setSimulationProvider(&sim::fillSceneBackends);
     testing::RecordingPainter painter(0);
-    testing::SceneCalibrator instrument(0);
-    MeridelDDCInit(&painter, &instrument);
+    MeridelDDCInit(&painter, &pod);
     unsigned display = 0;
     if (MeridelDDCGetMonitorDirectDeviceID(px, py, &display) != 1) {
         std::printf("no monitor at %d,%d\nresult 12\n", px, py);
         return 1;
     }
-    painter.display = instrument.display = static_cast<int>(display);
+    painter.display = static_cast<int>(display);
     char name[256] = "";
     MeridelDDCGetMonitorName(px, py, name);
     std::printf("Monitor:     %s (display %u)\n", name, display);
@@ -63,9 +66,40 @@ int precalibrate(float luminance, float x, float y, int px, int py)
     painter.red = painter.green = painter.blue = 255;
     painter.DisplayColor(0);
     dYxy white;
-    instrument.MeasureYxy(&white, 1);
+    if (!pod.MeasureYxy(&white, 1)) {
+        std::printf("white not measured\n");
+        return 1;
+    }
     std::printf("white Y %.2f x %.4f y %.4f\n", white.Y, white.x, white.y);
     return result == 1 ? 0 : 1;
+}
+
+int precalibrate(float luminance, float x, float y, int px, int py)
+{
+    if (!Instruments::simulationEnabled()) {
+        std::fprintf(stderr, "ddc-probe: --precalibrate paints on the virtual scene; set VELQUOR_SIMULATION=1\n");
+        return 2;
+    }
+    setSimulationProvider(&sim::fillSceneBackends);
+    pod::installUsbBackend(sim::simulatedUsbBackendWhenOn());
+    pod::qipSetVendorProduct(kPodVendor, kPodProduct);
+    CMeridelCalibrator pod;
+    if (!pod.AutoAttach()) {
+        std::printf("No colorimeter pod found.\n");
+        pod::installUsbBackend(nullptr);
+        return 1;
+    }
+    std::printf("Instrument:  pod type %d, serial %ld\n", pod.GetCalibratorType(), pod.GetSerialNumber());
+    if (!pod.SetDisplayTechnologyType(CAL_DISPLAY_LCD)) {
+        std::printf("The pod has no LCD calibration.\n");
+        pod.CloseCalibrator();
+        pod::installUsbBackend(nullptr);
+        return 1;
+    }
+    const int status = road(pod, luminance, x, y, px, py);
+    pod.CloseCalibrator();
+    pod::installUsbBackend(nullptr);
+    return status;
 }
 
 } // namespace
