@@ -5,6 +5,7 @@
 #include "Diagnostics.h"
 #include "Folders.h"
 #include "Monitor.h"
+#include "TraceFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,42 +15,6 @@
 #include <memory>
 
 namespace meridel {
-
-namespace {
-
-struct FileCloser {
-    void operator()(FILE* f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
-// A trace file of the discovery; null (and the writes skipped) when it cannot be opened.
-File openTrace(const std::string& path, const char* mode)
-{
-    return File(path.empty() ? nullptr : std::fopen(path.c_str(), mode));
-}
-
-void trace(const File& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void trace(const File& file, const char* format, ...)
-{
-    if (!file)
-        return;
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(file.get(), format, arguments);
-    va_end(arguments);
-}
-
-void toXYZ(const dYxy& reading, double xyz[3])
-{
-    const double Yxy[3] = { reading.Y, reading.x, reading.y };
-    Yxy2XYZ(Yxy, xyz);
-}
-
-} // namespace
 
 // ---- record ----
 
@@ -330,7 +295,7 @@ unsigned CDisplayDDCDescriptor::DiscoverLuminanceControl()
     int current = 0, maximum = 0;
     if (!read(0x10, &current, &maximum))
         return kDDCStatusDone;
-    const File file = openTrace(traceFile("_ContrastRatio.txt"), "w");
+    const File file = openTraceFile(traceFile("_ContrastRatio.txt"), "w");
     const int steps = std::min(maximum / 19, 256);
     for (int i = 0; i < steps; ++i) {
         write(0x10, static_cast<int16_t>(maximum * i / 19));
@@ -366,7 +331,7 @@ unsigned CDisplayDDCDescriptor::DiscoverLuminanceControl()
 
 unsigned CDisplayDDCDescriptor::DiscoverSaturationValue()
 {
-    const File file = openTrace(traceFile("_Saturation.txt"), "w");
+    const File file = openTraceFile(traceFile("_Saturation.txt"), "w");
     int current = 0, maximum = 0;
     read(0x12, &current, &maximum);
     if (!PuckOnScreen())
@@ -447,7 +412,7 @@ void CDisplayDDCDescriptor::MeasurePhotometry()
 
 void CDisplayDDCDescriptor::TestAdditivity()
 {
-    const File file = openTrace(traceFile("_ColorAdd.txt"), "w");
+    const File file = openTraceFile(traceFile("_ColorAdd.txt"), "w");
     double R[3], G[3], B[3], W[3], C[3], M[3], Y[3];
     toXYZ(record.reading(DisplayDDCDescriptor::MeasuredRed), R);
     toXYZ(record.reading(DisplayDDCDescriptor::MeasuredGreen), G);
@@ -512,7 +477,7 @@ bool CDisplayDDCDescriptor::isChangeVisible(double reference, double value)
 void CDisplayDDCDescriptor::PrintDescriptorReport()
 {
     const std::string path = traceFile("_ddcDesc.txt");
-    const File file = openTrace(path, "w");
+    const File file = openTraceFile(path, "w");
     if (!file) {
         std::fprintf(stderr, "can't open %s\n", path.empty() ? (name + "_ddcDesc.txt").c_str() : path.c_str());
         return;

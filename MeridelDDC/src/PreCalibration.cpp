@@ -4,6 +4,7 @@
 #include "ColorMath.h"
 #include "Folders.h"
 #include "Monitor.h"
+#include "TraceFile.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -14,36 +15,9 @@ namespace meridel {
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
-
 File openTrace(const char* name, const char* mode)
 {
-    const std::string path = pocketaFilePath(name);
-    return File(path.empty() ? nullptr : std::fopen(path.c_str(), mode));
-}
-
-void trace(const File& file, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void trace(const File& file, const char* format, ...)
-{
-    if (!file)
-        return;
-    va_list arguments;
-    va_start(arguments, format);
-    std::vfprintf(file.get(), format, arguments);
-    va_end(arguments);
-}
-
-void toXYZ(const dYxy& reading, double xyz[3])
-{
-    const double Yxy[3] = { reading.Y, reading.x, reading.y };
-    Yxy2XYZ(Yxy, xyz);
+    return openTraceFile(pocketaFilePath(name), mode);
 }
 
 // A white the instrument really saw: positive and finite, with a finite chromaticity.
