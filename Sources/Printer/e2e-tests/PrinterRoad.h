@@ -1140,16 +1140,21 @@ MeasuredChart measuredChart()
 
 // The held-out chart: 400 random device values, the same each run, as a CGATS patch set the user
 // brings along.
-bool writeHeldOutPatchSet(const QString& path)
+// values: the device values written.
+bool writeHeldOutPatchSet(const QString& path, std::vector<QVector<double>>& values)
 {
     QStringList rows;
+    values.clear();
     unsigned seed = 400;
     for (int i = 0; i < 400; ++i) {
         QStringList row { QString::number(i + 1) };
+        QVector<double> value;
         for (int c = 0; c < 4; ++c) {
             seed = seed * 1103515245u + 12345u;
-            row << QString::number(double((seed >> 8) % 10001) / 100.0, 'f', 2);
+            value << double((seed >> 8) % 10001) / 100.0;
+            row << QString::number(value.last(), 'f', 2);
         }
+        values.push_back(value);
         rows << row.join(QLatin1Char('\t'));
     }
     QFile file(path);
@@ -1184,7 +1189,8 @@ void measureTheHeldOutChart(RoadRun& run, ChartFiles& files, MeasuredChart& held
     EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
     run.prompts->boxes.clear();
     files.patchSetToOpen = files.folder.filePath(QStringLiteral("E2E held out.txt"));
-    ASSERT_TRUE(writeHeldOutPatchSet(files.patchSetToOpen));
+    std::vector<QVector<double>> values;
+    ASSERT_TRUE(writeHeldOutPatchSet(files.patchSetToOpen, values));
     click(run.window->ui._importButton);
     TestChartInfo* chart = WorkflowPages::instance().patchSetModel->testChartInfo();
     ASSERT_TRUE(waitFor([chart] { return chart->patches().size() == 400; }))
@@ -1206,6 +1212,18 @@ void measureTheHeldOutChart(RoadRun& run, ChartFiles& files, MeasuredChart& held
     held = measuredChart();
     ASSERT_EQ(held.lab.size(), 400u) << "held-out patches with an M2 measurement";
     ASSERT_EQ(held.devices.size(), 400u);
+    // The chart printed and measured holds the file's values, whatever order its layout gave them.
+    std::vector<QVector<double>> measured = held.devices;
+    std::sort(measured.begin(), measured.end());
+    std::sort(values.begin(), values.end());
+    int differing = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        bool same = measured[i].size() == 4;
+        for (int c = 0; same && c < 4; ++c)
+            same = std::abs(measured[i][c] - values[i][c]) < 1e-6;
+        differing += same ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0) << "held-out patches unlike the patch set file's values";
 }
 
 // Both profiles on the measured held-out patches (device to Lab D50, absolute colorimetric): the
