@@ -1197,6 +1197,10 @@ void measureTheHeldOutChart(RoadRun& run, ChartFiles& files, MeasuredChart& held
         << "the patch set holds " << chart->patches().size() << "\n"
         << run.prompts->boxes.join('\n').toStdString();
     EXPECT_EQ(chart->titleString(), QStringLiteral("E2E held out"));
+    // The measurements of the training chart went with it.
+    auto* measurement = run.window->findChild<ZVGlossyButton*>(QStringLiteral("_measurementButton"));
+    ASSERT_NE(measurement, nullptr);
+    EXPECT_TRUE(waitFor([measurement] { return !measurement->isGreen(); })) << "the Measurement step stays green";
     EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
     run.prompts->boxes.clear();
     const QString before = run.pictureSteps;
@@ -1209,6 +1213,7 @@ void measureTheHeldOutChart(RoadRun& run, ChartFiles& files, MeasuredChart& held
     run.pictureSteps = before;
     if (::testing::Test::HasFatalFailure())
         return;
+    EXPECT_TRUE(waitFor([measurement] { return measurement->isGreen(); })) << "the Measurement step is not green";
     held = measuredChart();
     ASSERT_EQ(held.lab.size(), 400u) << "held-out patches with an M2 measurement";
     ASSERT_EQ(held.devices.size(), 400u);
