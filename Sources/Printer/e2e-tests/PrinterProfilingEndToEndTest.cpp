@@ -3,8 +3,10 @@
 // the chart saved as pages (which places it in the virtual scene), the simulated table measuring it
 // page by page, the lighting and profile settings, and the ICC Profile step writing the profile. The
 // written profile is read back with LittleCMS and compared with a direct engine build from the same
-// measurements; the saved workflow file is opened in a new start of the program (a process of its
-// own, as the program's singletons live for the process) and creates the same profile.
+// measurements. A second chart of 400 random values, loaded on the patch-set page, printed and
+// measured the same way, holds the profile out against colprof's of the same measurements. The
+// saved workflow file is opened in a new start of the program (a process of its own, as the
+// program's singletons live for the process) and creates the same profile.
 #include <QProcess>
 #include <QScopeGuard>
 
@@ -68,6 +70,9 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
         QString title;
         QString written;
         MeasuredChart table;
+        // colprof's profile of the training measurements, and the held-out chart as measured.
+        QString theirs;
+        MeasuredChart heldOut;
         const std::function<void()> steps[] = {
             [&] { ASSERT_NE(run.table, nullptr); },
             [&] { startPrinterProfiling(run); },
@@ -80,9 +85,12 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
             [&] { lightingAndSettings(run); },
             [&] { createTheProfile(run, written); },
             [&] { expectTheEnginesProfile(written); },
-            [&] { checkWithOutsideTools(written); },
+            [&] { checkWithOutsideTools(written, files.folder.path(), theirs); },
             [&] { saveTheWorkflow(run, files); },
             [&] { measureAgainWithTheHandHeld(run, files, table); },
+            [&] { measureTheHeldOutChart(run, files, heldOut); },
+            [&] { expectTheVirtualPrintersColours(); },
+            [&] { heldOutAgainstColprof(written, theirs, heldOut); },
         };
         for (const auto& step : steps) {
             step();

@@ -102,6 +102,8 @@ public:
         asked << caption;
         if (caption == QStringLiteral("Select measurement"))
             return measurementToOpen;
+        if (caption == QStringLiteral("Select patch set"))
+            return patchSetToOpen;
         return caption == QStringLiteral("Load Workflow File") ? workflow : QString();
     }
     QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override
@@ -130,6 +132,8 @@ public:
     QString measurementFilter;
     QStringList offered;
     QString measurementToOpen;
+    // What "Load" of the patch-set page opens.
+    QString patchSetToOpen;
     QTemporaryDir folder;
     QStringList asked;
 };
@@ -1074,11 +1078,11 @@ Spread spreadOf(std::vector<double> errors)
     return s;
 }
 
-// The written profile read by the Argyll tools, and held out against colprof's profile of the
-// same measurements: 400 random device values the profile was not built from, their colours the
-// virtual printer's (the table reads those within 0.05, checked above).
-void checkWithOutsideTools(const QString& written)
+// The written profile read by the Argyll tools, and colprof's profile of the same training
+// measurements built into folder (theirs: its path; empty when the tools are missing).
+void checkWithOutsideTools(const QString& written, const QString& folder, QString& theirs)
 {
+    theirs.clear();
     const QString iccdump = QStandardPaths::findExecutable(QStringLiteral("iccdump"));
     const QString profcheck = QStandardPaths::findExecutable(QStringLiteral("profcheck"));
     const QString colprof = QStandardPaths::findExecutable(QStringLiteral("colprof"));
@@ -1101,9 +1105,7 @@ void checkWithOutsideTools(const QString& written)
             EXPECT_TRUE(dump.output.contains(QLatin1String(tag))) << tag << "\n" << dump.output.toStdString();
     }
 
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString base = folder.filePath(QStringLiteral("E2E"));
+    const QString base = QDir(folder).filePath(QStringLiteral("E2E"));
     ASSERT_TRUE(writeTi3(base + QStringLiteral(".ti3")));
     const ToolRun check = runTool(profcheck, { QStringLiteral("-v"), base + QStringLiteral(".ti3"), written });
     if (!readsNoVersion4(check)) {
@@ -1113,37 +1115,148 @@ void checkWithOutsideTools(const QString& written)
 
     const ToolRun made = runTool(colprof, { QStringLiteral("-v"), QStringLiteral("-qm"),
                                               QStringLiteral("-DE2E colprof"), QStringLiteral("E2E") },
-        folder.path());
+        folder);
     ASSERT_EQ(made.code, 0) << made.output.toStdString();
-    const QString theirs = base + QStringLiteral(".icc");
-    ASSERT_TRUE(QFileInfo::exists(theirs));
+    ASSERT_TRUE(QFileInfo::exists(base + QStringLiteral(".icc")));
+    theirs = base + QStringLiteral(".icc");
+}
 
-    std::vector<std::array<double, 4>> heldOut;
+// The chart's patches: their device values and M2 Lab, in patch order.
+struct MeasuredChart {
+    std::vector<QVector<double>> devices;
+    std::vector<cmsCIELab> lab;
+};
+
+MeasuredChart measuredChart()
+{
+    MeasuredChart out;
+    for (const ZVCT::Patch& patch : WorkflowPages::instance().testChartModel->testChartInfo()->patches()) {
+        ZVCT::ColorValue* target = nullptr;
+        out.devices.push_back(patch.targetColor(target) && target ? target->coordinates() : QVector<double>());
+    }
+    out.lab = measuredLab();
+    return out;
+}
+
+// The held-out chart: 400 random device values, the same each run, as a CGATS patch set the user
+// brings along.
+// values: the device values written.
+bool writeHeldOutPatchSet(const QString& path, std::vector<QVector<double>>& values)
+{
+    QStringList rows;
+    values.clear();
     unsigned seed = 400;
     for (int i = 0; i < 400; ++i) {
-        std::array<double, 4> v {};
-        for (double& c : v) {
+        QStringList row { QString::number(i + 1) };
+        QVector<double> value;
+        for (int c = 0; c < 4; ++c) {
             seed = seed * 1103515245u + 12345u;
-            c = double((seed >> 8) % 10001) / 100.0;
+            value << double((seed >> 8) % 10001) / 100.0;
+            row << QString::number(value.last(), 'f', 2);
         }
-        heldOut.push_back(v);
+        values.push_back(value);
+        rows << row.join(QLatin1Char('\t'));
     }
-    const QString printer = QStringLiteral(VELQUOR_PROGRAM_FOLDER) + QStringLiteral("/Profiles/CMYK-Profile.icc");
-    const std::vector<cmsCIELab> truth = absoluteLab(printer, heldOut);
-    const std::vector<cmsCIELab> ours = absoluteLab(written, heldOut);
-    const std::vector<cmsCIELab> colprofs = absoluteLab(theirs, heldOut);
-    ASSERT_EQ(truth.size(), heldOut.size());
-    ASSERT_EQ(ours.size(), heldOut.size());
-    ASSERT_EQ(colprofs.size(), heldOut.size());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    const QString text = QStringLiteral("CGATS.17\nORIGINATOR\t\"E2E\"\nDESCRIPTOR\t\"Held out\"\n"
+                                        "NUMBER_OF_FIELDS\t5\nBEGIN_DATA_FORMAT\n"
+                                        "SAMPLE_ID\tCMYK_C\tCMYK_M\tCMYK_Y\tCMYK_K\nEND_DATA_FORMAT\n"
+                                        "NUMBER_OF_SETS\t%1\nBEGIN_DATA\n%2\nEND_DATA\n")
+                             .arg(rows.size())
+                             .arg(rows.join(QLatin1Char('\n')));
+    return file.write(text.toLatin1()) > 0;
+}
+
+// The held-out chart through the pages: "Load" of the patch-set page opens the 400 values, the
+// test chart page lays them out for the scanning table on A4, the chart is printed (or saved) into
+// the scene and the table measures it. held: its device values and M2 Lab.
+void measureTheHeldOutChart(RoadRun& run, ChartFiles& files, MeasuredChart& held)
+{
+    auto* patchSet = run.window->findChild<QAbstractButton*>(QStringLiteral("_patchSetButton"));
+    ASSERT_NE(patchSet, nullptr);
+    click(patchSet);
+    ASSERT_TRUE(waitFor([&run] { return shown<PatchSetView>(run) != nullptr; })) << int(run.window->currentStep());
+    // Back on the measured workflow's patch set the user is warned first that a new one drops the
+    // measurements.
+    const QString warning = QStringLiteral("box: %1: The workflow contains measured data. / Any changes made to the "
+                                           "number of patches will result in your measurements being deleted.")
+                                .arg(Customization::getInstance()->applicationName());
+    EXPECT_TRUE(waitFor([&run, &warning] { return run.prompts->boxes.contains(warning); }))
+        << run.prompts->boxes.join('\n').toStdString();
+    run.prompts->boxes.removeAll(warning);
+    EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+    run.prompts->boxes.clear();
+    files.patchSetToOpen = files.folder.filePath(QStringLiteral("E2E held out.txt"));
+    std::vector<QVector<double>> values;
+    ASSERT_TRUE(writeHeldOutPatchSet(files.patchSetToOpen, values));
+    click(run.window->ui._importButton);
+    TestChartInfo* chart = WorkflowPages::instance().patchSetModel->testChartInfo();
+    ASSERT_TRUE(waitFor([chart] { return chart->patches().size() == 400; }))
+        << "the patch set holds " << chart->patches().size() << "\n"
+        << run.prompts->boxes.join('\n').toStdString();
+    EXPECT_EQ(chart->titleString(), QStringLiteral("E2E held out"));
+    // The measurements of the training chart went with it.
+    auto* measurement = run.window->findChild<ZVGlossyButton*>(QStringLiteral("_measurementButton"));
+    ASSERT_NE(measurement, nullptr);
+    EXPECT_TRUE(waitFor([measurement] { return !measurement->isGreen(); })) << "the Measurement step stays green";
+    EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
+    run.prompts->boxes.clear();
+    const QString before = run.pictureSteps;
+    run.pictureSteps = QStringLiteral("held-out-");
+    picture(run, QStringLiteral("patch-set"));
+    QString title;
+    layOutAndPrintTheChart(run, files, title);
+    if (!::testing::Test::HasFatalFailure())
+        measureWithTheTable(run, title);
+    run.pictureSteps = before;
+    if (::testing::Test::HasFatalFailure())
+        return;
+    EXPECT_TRUE(waitFor([measurement] { return measurement->isGreen(); })) << "the Measurement step is not green";
+    held = measuredChart();
+    ASSERT_EQ(held.lab.size(), 400u) << "held-out patches with an M2 measurement";
+    ASSERT_EQ(held.devices.size(), 400u);
+    // The chart printed and measured holds the file's values, whatever order its layout gave them.
+    std::vector<QVector<double>> measured = held.devices;
+    std::sort(measured.begin(), measured.end());
+    std::sort(values.begin(), values.end());
+    int differing = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        bool same = measured[i].size() == 4;
+        for (int c = 0; same && c < 4; ++c)
+            same = std::abs(measured[i][c] - values[i][c]) < 1e-6;
+        differing += same ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0) << "held-out patches unlike the patch set file's values";
+}
+
+// Both profiles on the measured held-out patches (device to Lab D50, absolute colorimetric): the
+// program's mean and 95th percentile ΔE00 no worse than colprof's.
+void heldOutAgainstColprof(const QString& written, const QString& theirs, const MeasuredChart& held)
+{
+    if (theirs.isEmpty())
+        return;
+    ASSERT_FALSE(held.lab.empty());
+    std::vector<std::array<double, 4>> devices;
+    for (const QVector<double>& d : held.devices) {
+        ASSERT_EQ(d.size(), 4);
+        devices.push_back({ d[0], d[1], d[2], d[3] });
+    }
+    const std::vector<cmsCIELab> ours = absoluteLab(written, devices);
+    const std::vector<cmsCIELab> colprofs = absoluteLab(theirs, devices);
+    ASSERT_EQ(ours.size(), devices.size());
+    ASSERT_EQ(colprofs.size(), devices.size());
     std::vector<double> ourErrors, theirErrors;
-    for (size_t i = 0; i < heldOut.size(); ++i) {
-        ourErrors.push_back(cmsCIE2000DeltaE(&truth[i], &ours[i], 1, 1, 1));
-        theirErrors.push_back(cmsCIE2000DeltaE(&truth[i], &colprofs[i], 1, 1, 1));
+    for (size_t i = 0; i < devices.size(); ++i) {
+        ourErrors.push_back(cmsCIE2000DeltaE(&held.lab[i], &ours[i], 1, 1, 1));
+        theirErrors.push_back(cmsCIE2000DeltaE(&held.lab[i], &colprofs[i], 1, 1, 1));
     }
     const Spread a = spreadOf(ourErrors);
     const Spread b = spreadOf(theirErrors);
-    std::cout << "held out, 400 patches, dE00 mean / 95th / max: program " << a.mean << " / " << a.p95 << " / "
-              << a.max << ", colprof -qm " << b.mean << " / " << b.p95 << " / " << b.max << std::endl;
+    std::cout << "held out, " << devices.size() << " measured patches, dE00 mean / 95th / max: program " << a.mean
+              << " / " << a.p95 << " / " << a.max << ", colprof -qm " << b.mean << " / " << b.p95 << " / " << b.max
+              << std::endl;
     EXPECT_LE(a.mean, b.mean);
     EXPECT_LE(a.p95, b.p95);
 }
@@ -1210,23 +1323,6 @@ void loadTheWorkflow(RoadRun& run, ChartFiles& files)
     EXPECT_TRUE(run.prompts->boxes.isEmpty()) << run.prompts->boxes.join('\n').toStdString();
     run.prompts->boxes.clear();
     picture(run, QStringLiteral("reopened-workflow"));
-}
-
-// The chart's patches: their device values and M2 Lab, in patch order.
-struct MeasuredChart {
-    std::vector<QVector<double>> devices;
-    std::vector<cmsCIELab> lab;
-};
-
-MeasuredChart measuredChart()
-{
-    MeasuredChart out;
-    for (const ZVCT::Patch& patch : WorkflowPages::instance().testChartModel->testChartInfo()->patches()) {
-        ZVCT::ColorValue* target = nullptr;
-        out.devices.push_back(patch.targetColor(target) && target ? target->coordinates() : QVector<double>());
-    }
-    out.lab = measuredLab();
-    return out;
 }
 
 // A second run of the same chart with the hand-held: back on the Test Chart step the chart is laid
