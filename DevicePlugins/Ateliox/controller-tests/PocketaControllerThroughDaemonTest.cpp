@@ -10,6 +10,7 @@
 
 #include <functional>
 
+#include "ControllerTestApplication.h"
 #include "DaemonProcess.h"
 #include "DeviceCenter.h"
 #include "IDeviceControllerListener.h"
@@ -81,11 +82,7 @@ Instruments::Scene chartScene()
 
 TEST(PocketaControllerThroughDaemon, CalibratesOnTheWhiteTileAndMeasuresAChartPatch)
 {
-    static int argc = 1;
-    static char name[] = "PluginControllers_tests";
-    static char* argv[] = { name, nullptr };
-    static QApplication* application = new QApplication(argc, argv);
-    (void)application;
+    ensureControllerTestApplication();
     daemontest::DaemonProcess daemon;
     ASSERT_TRUE(daemon.startServer({ "VELQUOR_SIMULATION=1" }));
     ASSERT_TRUE(daemontest::waitUntil(
