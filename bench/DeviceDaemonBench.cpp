@@ -162,7 +162,9 @@ void BM_DaemonMeasureRoundTrips(benchmark::State& state)
     // Woken by the center's descriptor, not by a polling interval.
     auto measure = [&](int milliseconds) {
         const int before = seen.responses;
-        ZVRelease(ZVDeviceSendMeasureCommand(seen.device));
+        // The receipt is borrowed: not ours to release.
+        if (!ZVDeviceSendMeasureCommand(seen.device))
+            return false;
         const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
         const int fd = ZVDeviceCenterGetWakeUpFileDescriptor(center);
         while (seen.responses == before && Clock::now() < end) {

@@ -10,8 +10,10 @@
 
 #include <functional>
 
+#include "ControllerTestApplication.h"
 #include "DaemonProcess.h"
 #include "DeviceCenter.h"
+#include "DeviceErrorMessage.h"
 #include "IDeviceControllerListener.h"
 #include "Instruments/MeasurementModels.h"
 #include "Instruments/SpectralModel.h"
@@ -77,15 +79,18 @@ Instruments::Scene chartScene()
     return scene;
 }
 
+// Controllers live for the run: one for every test of the program.
+ZevrinDevice::PocketaDeviceController& pocketaController()
+{
+    static auto* controller = new ZevrinDevice::PocketaDeviceController;
+    return *controller;
+}
+
 } // namespace
 
 TEST(PocketaControllerThroughDaemon, CalibratesOnTheWhiteTileAndMeasuresAChartPatch)
 {
-    static int argc = 1;
-    static char name[] = "PluginControllers_tests";
-    static char* argv[] = { name, nullptr };
-    static QApplication* application = new QApplication(argc, argv);
-    (void)application;
+    ensureControllerTestApplication();
     daemontest::DaemonProcess daemon;
     ASSERT_TRUE(daemon.startServer({ "VELQUOR_SIMULATION=1" }));
     ASSERT_TRUE(daemontest::waitUntil(
@@ -108,7 +113,7 @@ TEST(PocketaControllerThroughDaemon, CalibratesOnTheWhiteTileAndMeasuresAChartPa
     ZVTestSelectTransport(kZVTestTransportTCP);
     ZVTestResetDistributedCenter();
     ZevrinDevice::DeviceCenter::defaultCenter();
-    static auto* controller = new ZevrinDevice::PocketaDeviceController;
+    ZevrinDevice::PocketaDeviceController* controller = &pocketaController();
     Listener listener;
     controller->addListener(&listener);
     auto pump = [] {
@@ -163,4 +168,54 @@ TEST(PocketaControllerThroughDaemon, CalibratesOnTheWhiteTileAndMeasuresAChartPa
     ZVTestSelectTransport(kZVTestTransportHub);
     unsetenv("ZV_DEVICE_TEST_PORT");
     ZVHardwareDescriptorRemove("studio-1");
+}
+
+// The Pocketa build ends itself when the instrument on the bus is another one; the daemon records the
+// launch error and the program's controller reports it when a page starts the sequence, with the text
+// the device panel shows.
+TEST(PocketaControllerThroughDaemon, AFailedLaunchReachesThePageAsTheHardwareNotFoundError)
+{
+    ensureControllerTestApplication();
+    daemontest::DaemonProcess daemon;
+    ASSERT_TRUE(daemon.startServer({ "VELQUOR_SIMULATION=1" }));
+    setenv("XDG_RUNTIME_DIR", daemon.runtimeFolder().c_str(), 1);
+    setenv("ZV_DEVICE_TEST_PORT", std::to_string(daemon.port()).c_str(), 1);
+    setenv("VELQUOR_SIMULATION", "1", 1);
+    // "100-2" is the start of the path "100-21" but names another port.
+    ASSERT_TRUE(Instruments::writeSimulatedSDKScript("Pocketa", "identifier=100-2\n"));
+    ZVTestSelectTransport(kZVTestTransportTCP);
+    ZVTestResetDistributedCenter();
+    ZevrinDevice::DeviceCenter::defaultCenter();
+    ZevrinDevice::PocketaDeviceController& controller = pocketaController();
+    Listener listener;
+    controller.addListener(&listener);
+    auto pumpUntil = [&](const std::function<bool()>& done, int milliseconds) {
+        return daemontest::waitUntil(
+            [&] {
+                ZVDeviceCenterRunLoopOnce(ZVDeviceCenterGetDistributedCenter());
+                QCoreApplication::processEvents();
+                return done();
+            },
+            milliseconds);
+    };
+    ZVHardwareDescriptor d {};
+    d.vendor = 0x9E10;
+    d.product = 0x3021;
+    std::strcpy(d.name, "Pocketa");
+    std::strcpy(d.path, kPath);
+    ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "studio-1"));
+    ASSERT_TRUE(pumpUntil([&] { return controller.lastLaunchErrorCode() == -1020; }, 40000)) << daemon.log();
+    EXPECT_FALSE(listener.has("didFail:-1020")) << "reported on connection";
+    // The chart page starts the sequence.
+    controller.clearCalibration(false);
+    EXPECT_TRUE(listener.has("didFail:-1020"));
+    EXPECT_EQ(deviceErrorMessage(-1020).toStdString(),
+        "Device is not available. Failure to find hardware in device instance");
+
+    controller.removeListener(&listener);
+    ZVTestResetDistributedCenter();
+    ZVTestSelectTransport(kZVTestTransportHub);
+    unsetenv("ZV_DEVICE_TEST_PORT");
+    ZVHardwareDescriptorRemove("studio-1");
+    Instruments::writeSimulatedSDKScript("Pocketa", "");
 }

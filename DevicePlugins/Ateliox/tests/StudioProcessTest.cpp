@@ -36,8 +36,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_daemon.startServer({ "VELQUOR_SIMULATION=1" }));
-        // The daemon makes its hardware folder as its own user; one this process made first would be
-        // closed to it.
+        // The daemon has its hardware folder before anything is plugged in.
         ASSERT_TRUE(daemontest::waitUntil([&] {
             return access((m_daemon.runtimeFolder() + "/Velquor/Hardware").c_str(), F_OK) == 0;
         })) << m_daemon.log();

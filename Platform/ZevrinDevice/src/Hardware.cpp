@@ -408,6 +408,27 @@ bool ZVHardwareDescriptorParse(const char* text, size_t length, ZVHardwareDescri
     return true;
 }
 
+namespace {
+
+// Private to the runtime folder's owner, whoever makes it first: a root test that writes a descriptor
+// before the daemon (running as another user) has made the folder must not close it to the daemon.
+void makeRuntimeOwnedFolder(const std::string& path, const struct stat& owner)
+{
+    mkdir(path.c_str(), 0700);
+    if (geteuid() != 0)
+        return;
+    const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st { };
+    // Only a folder root made is handed over; another user's folder is left as it is.
+    if (fstat(fd, &st) == 0 && st.st_uid == 0 && owner.st_uid != 0)
+        (void)!fchown(fd, owner.st_uid, owner.st_gid);
+    close(fd);
+}
+
+} // namespace
+
 const char* ZVHardwareSimulatedFolder(void)
 {
     static thread_local std::string folder;
@@ -415,9 +436,12 @@ const char* ZVHardwareSimulatedFolder(void)
     if (!runtime || runtime[0] != '/')
         return "";
     const std::string base = std::string(runtime) + "/Velquor";
-    mkdir(base.c_str(), 0700);
     folder = base + "/Hardware";
-    mkdir(folder.c_str(), 0700);
+    struct stat owner { };
+    if (stat(runtime, &owner) != 0)
+        return folder.c_str();
+    makeRuntimeOwnedFolder(base, owner);
+    makeRuntimeOwnedFolder(folder, owner);
     return folder.c_str();
 }
 

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -84,4 +86,80 @@ TEST(HardwareDescriptor, WriteThenReadThroughTheFolder)
     else
         setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// Runs what in a child of the given user and gives its exit status (0 when it returned true).
+template <typename F> int asUser(uid_t uid, F what)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (setgid(uid) != 0 || setuid(uid) != 0)
+            _exit(126);
+        _exit(what() ? 0 : 1);
+    }
+    int status = -1;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// As root the tests run the daemon as nobody in a runtime folder of nobody's; whichever side makes the
+// hardware folder first, the daemon reads what the test writes.
+TEST(HardwareDescriptor, FolderStaysReadableToTheRuntimeFoldersOwner)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as two users";
+    const uid_t nobody = 65534;
+    const char* old = getenv("XDG_RUNTIME_DIR");
+    const std::string saved = old ? old : "";
+    struct Case {
+        const char* what;
+        bool daemonFirst;
+    };
+    for (const Case& c : { Case { "the writer makes it", false }, Case { "the daemon makes it", true } }) {
+        char root[] = "/tmp/zv-hardware-XXXXXX";
+        ASSERT_TRUE(mkdtemp(root));
+        ASSERT_EQ(chown(root, nobody, nobody), 0);
+        const std::string runtime = std::string(root) + "/run";
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        ASSERT_EQ(chown(runtime.c_str(), nobody, nobody), 0);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        if (c.daemonFirst)
+            ASSERT_EQ(asUser(nobody, [] { return *ZVHardwareSimulatedFolder() != 0; }), 0) << c.what;
+        ZVHardwareDescriptor d {};
+        d.vendor = 0x9E10;
+        d.product = 0x2030;
+        std::snprintf(d.path, sizeof d.path, "100-1");
+        ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1")) << c.what;
+        const std::string folder = runtime + "/Velquor/Hardware";
+        for (const std::string& f : { runtime + "/Velquor", folder }) {
+            struct stat st { };
+            ASSERT_EQ(stat(f.c_str(), &st), 0) << c.what << " " << f;
+            EXPECT_EQ(st.st_uid, nobody) << c.what << " " << f;
+            EXPECT_EQ(st.st_mode & 077, 0u) << c.what << ": still private, " << f;
+        }
+        const int read = asUser(nobody, [&] {
+            DIR* dir = opendir(folder.c_str());
+            if (!dir)
+                return false;
+            closedir(dir);
+            char text[512];
+            FILE* file = std::fopen((folder + "/lm3-1").c_str(), "r");
+            if (!file)
+                return false;
+            const size_t n = std::fread(text, 1, sizeof text, file);
+            std::fclose(file);
+            ZVHardwareDescriptor back {};
+            return ZVHardwareDescriptorParse(text, n, &back) && back.product == 0x2030;
+        });
+        EXPECT_EQ(read, 0) << c.what << ": the daemon's user reads the descriptor";
+        std::filesystem::remove_all(root);
+    }
+    if (saved.empty())
+        unsetenv("XDG_RUNTIME_DIR");
+    else
+        setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
 }

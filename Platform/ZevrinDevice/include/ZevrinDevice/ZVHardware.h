@@ -41,7 +41,8 @@ ZV_API bool ZVHardwareDescriptorParse(const char* text, size_t length, ZVHardwar
 // Writes the descriptor as file name in the folder (temp file + rename); false on failure.
 ZV_API bool ZVHardwareDescriptorWrite(const ZVHardwareDescriptor* descriptor, const char* fileName);
 ZV_API bool ZVHardwareDescriptorRemove(const char* fileName);
-// "$XDG_RUNTIME_DIR/Velquor/Hardware" (made private when missing); empty when XDG_RUNTIME_DIR is unset.
+// "$XDG_RUNTIME_DIR/Velquor/Hardware" (made private to the runtime folder's owner when missing); empty when
+// XDG_RUNTIME_DIR is unset.
 ZV_API const char* ZVHardwareSimulatedFolder(void);
 
 ZV_API ZVTypeID ZVHardwareDeviceGetTypeID(void);
