@@ -3,7 +3,10 @@
 #include <QAbstractItemModel>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsSceneMouseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPropertyAnimation>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,29 @@ PatchGridScene::PatchGridScene(QObject* parent)
     : QGraphicsScene(parent)
 {
     ensureVelquorImages();
+    // The patches show the colours of the display the focused window is on and keep their last
+    // paint: when that display changes, those that look otherwise there are painted again.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        m_display = ZVCT::ColorValue::currentDisplay();
+        connect(application, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            disconnect(m_focusScreen);
+            if (window)
+                m_focusScreen = connect(window, &QWindow::screenChanged, this, &PatchGridScene::followDisplay);
+            followDisplay();
+        });
+        for (auto changed : { &QGuiApplication::screenAdded, &QGuiApplication::screenRemoved,
+                 &QGuiApplication::primaryScreenChanged })
+            connect(application, changed, this, &PatchGridScene::followDisplay);
+    }
+}
+
+void PatchGridScene::followDisplay()
+{
+    const int display = ZVCT::ColorValue::currentDisplay();
+    if (display == m_display)
+        return;
+    m_display = display;
+    refreshChangedPatches();
 }
 
 void PatchGridScene::forgetHighlights()

@@ -230,7 +230,8 @@ void MeasurementViewBase::advanceHighlight()
 {
     if (!_scene)
         return;
-    _scene->invalidate(pageRect(), QGraphicsScene::ItemLayer);
+    // The patch items keep their last paint: those whose measurements changed are painted again.
+    _scene->refreshChangedPatches();
     _scene->selectNext();
 }
 
