@@ -161,6 +161,8 @@ private:
     // The page drawn last, while the row highlight made with it lives.
     PageDrawing m_drawing;
     QPointer<PixmapItem> m_drawingOwner;
+    // The highlight pictures at the sizes drawn so far, by picture and size.
+    QHash<QString, QPixmap> m_scaledHighlights;
     int m_display = 0;
     QMetaObject::Connection m_focusScreen;
     int m_highlightMode = 0;

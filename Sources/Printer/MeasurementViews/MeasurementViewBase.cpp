@@ -307,7 +307,8 @@ bool MeasurementViewBase::verifyMeasurementData(eIlluminationMode mode)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ui->_messageLabel->setText(tr("Verifying data please wait..."));
-    repaint();
+    // Only the line changed: the chart view is not painted again for it.
+    ui->_messageLabel->repaint();
     const int verdict = _model ? _model->checkMeasurementOrder(mode) : 0;
     QApplication::restoreOverrideCursor();
     if (verdict != 4)
