@@ -29,6 +29,9 @@ PatchControlItem::PatchControlItem(ZVCT::Patch* patch, int width, int height)
     , m_width(width)
     , m_height(height)
 {
+    // Highlight frames and row updates repaint patches that did not change: a patch is drawn once
+    // per look and scale, so every change of look goes through update() (see the scene).
+    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     const qreal w = width, h = height;
     m_upperLeft << QPointF(0, 0) << QPointF(0, h) << QPointF(w, 0);
     m_lowerRight << QPointF(0, h) << QPointF(w, 0) << QPointF(w, h);

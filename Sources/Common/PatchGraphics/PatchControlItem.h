@@ -21,7 +21,8 @@ public:
 
     ZVCT::Patch* patch() const { return m_patch; }
 
-    // A measured patch shows its measured colour whole.
+    // A measured patch shows its measured colour whole. The item keeps its last paint: change
+    // this before the first paint, or call update() after.
     bool showMeasured = false;
 
     // Whether the item would now paint other than it did last on that screen (true before its

@@ -3,7 +3,10 @@
 #include <QAbstractItemModel>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsSceneMouseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPropertyAnimation>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +29,29 @@ PatchGridScene::PatchGridScene(QObject* parent)
     : QGraphicsScene(parent)
 {
     ensureVelquorImages();
+    // The patches show the colours of the display the focused window is on and keep their last
+    // paint: when that display changes, those that look otherwise there are painted again.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        m_display = ZVCT::ColorValue::currentDisplay();
+        connect(application, &QGuiApplication::focusWindowChanged, this, [this](QWindow* window) {
+            disconnect(m_focusScreen);
+            if (window)
+                m_focusScreen = connect(window, &QWindow::screenChanged, this, &PatchGridScene::followDisplay);
+            followDisplay();
+        });
+        for (auto changed : { &QGuiApplication::screenAdded, &QGuiApplication::screenRemoved,
+                 &QGuiApplication::primaryScreenChanged })
+            connect(application, changed, this, &PatchGridScene::followDisplay);
+    }
+}
+
+void PatchGridScene::followDisplay()
+{
+    const int display = ZVCT::ColorValue::currentDisplay();
+    if (display == m_display)
+        return;
+    m_display = display;
+    refreshChangedPatches();
 }
 
 void PatchGridScene::forgetHighlights()
@@ -167,12 +193,7 @@ PatchControlItem* PatchGridScene::walkFor(int row, int column) const
 
 void PatchGridScene::clearPatches()
 {
-    const QList<QGraphicsItem*> all = items();
-    for (QGraphicsItem* item : all)
-        if (dynamic_cast<PatchControlItem*>(item)) {
-            removeItem(item);
-            delete item;
-        }
+    // Everything goes: clear() drops the item index once instead of once an item.
     clear();
     forgetHighlights();
 }
@@ -191,10 +212,18 @@ PixmapItem* PatchGridScene::addHighlightItem(const QPixmap& picture)
 
 void PatchGridScene::createHighlightItems(int columns, int rows)
 {
-    const QPixmap picture(m_highlightMode == 2 ? QStringLiteral(":/q5g2style/Vertical-slider-1000-80.png")
-                                               : QStringLiteral(":/q5g2style/Monster-slider-1000-80.png"));
-    auto scaled
-        = [&picture](int w, int h) { return picture.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation); };
+    const QString name = m_highlightMode == 2 ? QStringLiteral(":/q5g2style/Vertical-slider-1000-80.png")
+                                              : QStringLiteral(":/q5g2style/Monster-slider-1000-80.png");
+    // Every page turn makes the same few sizes again: each is scaled once.
+    auto scaled = [this, &name](int w, int h) {
+        const QString key = QStringLiteral("%1 %2x%3").arg(name).arg(w).arg(h);
+        auto known = m_scaledHighlights.constFind(key);
+        if (known != m_scaledHighlights.constEnd())
+            return *known;
+        const QPixmap picture = QPixmap(name).scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        m_scaledHighlights.insert(key, picture);
+        return picture;
+    };
     const int stripWidth = 100 * columns + 200;
 
     m_rowHighlight = addHighlightItem(scaled(stripWidth, 105));

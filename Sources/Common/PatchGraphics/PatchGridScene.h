@@ -48,7 +48,8 @@ public:
     // Whether drawing that page again would make the very items the scene holds: the same patches
     // at the same places, the same highlight pictures, nothing shown that a new drawing hides.
     virtual bool showsPage(MeasurementModel* model, int page) const;
-    // Paints again the patch items that would now look other than they did.
+    // Paints again the patch items that would now look other than they did. The items keep their
+    // last paint, so every change of a patch's look on a drawn page ends here or in refreshPatchAt.
     void refreshChangedPatches();
 
     void setHighlightMode(const int& mode);
@@ -146,6 +147,7 @@ private:
     };
     PageDrawing drawingOf(MeasurementModel* model, int page) const;
     bool selectItemAt(const QPointF& scenePos);
+    void followDisplay();
 
     // Null again once the scene's items are cleared.
     QPointer<PixmapItem> m_rowHighlight;
@@ -159,6 +161,10 @@ private:
     // The page drawn last, while the row highlight made with it lives.
     PageDrawing m_drawing;
     QPointer<PixmapItem> m_drawingOwner;
+    // The highlight pictures at the sizes drawn so far, by picture and size.
+    QHash<QString, QPixmap> m_scaledHighlights;
+    int m_display = 0;
+    QMetaObject::Connection m_focusScreen;
     int m_highlightMode = 0;
     bool m_selectOnRelease = false;
     int m_selectedColumn = -1;

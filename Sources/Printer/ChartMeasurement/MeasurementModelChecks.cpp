@@ -5,6 +5,10 @@
 #include <QColor>
 #include <QDir>
 
+#include <map>
+
+#include "CmykColorValue.h"
+#include "ColorEngineHandles.h"
 #include "ColorValue.h"
 #include "Customization.h"
 #include "LabColorValue.h"
@@ -12,6 +16,7 @@
 #include "MeasuredColorValue.h"
 #include "MeasurementOrder.h"
 #include "Patch.h"
+#include "ProfilesDirectory.h"
 #include "RgbColorValue.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
@@ -67,6 +72,22 @@ int MeasurementModel::checkMeasurementOrder(eIlluminationMode mode)
 {
     QList<QColor> targets;
     QList<QColor> measured;
+    // Ink targets share a few profiles: one transform each for the whole chart, not one a patch.
+    std::map<QString, ZVCT::EngineHandles::Transform> inkTransforms;
+    const auto inkToSrgb = [&inkTransforms](ZVCT::CmykColorValue& ink, ZVCT::RgbColorValue& out) {
+        const QString profile = ink.inputProfile();
+        auto known = inkTransforms.find(profile);
+        if (known == inkTransforms.end()) {
+            KLStatus status = KL_SUCCESS;
+            ZVCT::EngineHandles::Transform transform(ZVCT::ColorValue::createHandleFromTwoProfiles(
+                profile, ProfilesDirectory::instance()->srgbProfilePath(), status));
+            if (status != KL_SUCCESS)
+                transform.reset();
+            known = inkTransforms.emplace(profile, std::move(transform)).first;
+        }
+        // Without a transform the value's own conversion says why.
+        return known->second ? ink.setDisplayRGB(known->second.get(), out) : ink.convertToSrgb(out);
+    };
     for (const ZVCT::Patch& patch : measurementPatches()) {
         ZVCT::MeasuredColorValue* value = nullptr;
         if (!patch.measuredColor(mode, value) || !value) {
@@ -80,7 +101,12 @@ int MeasurementModel::checkMeasurementOrder(eIlluminationMode mode)
         }
         ZVCT::ColorValue* target = nullptr;
         ZVCT::RgbColorValue targetRgb;
-        if (!patch.targetColor(target) || !target || !target->convertToSrgb(targetRgb)) {
+        bool converted = patch.targetColor(target) && target;
+        if (converted) {
+            auto* ink = dynamic_cast<ZVCT::CmykColorValue*>(target);
+            converted = ink ? inkToSrgb(*ink, targetRgb) : target->convertToSrgb(targetRgb);
+        }
+        if (!converted) {
             log()->error(VELQUOR_LOCATION, QStringLiteral("Could not convert target color to sRGB"));
             return 4;
         }

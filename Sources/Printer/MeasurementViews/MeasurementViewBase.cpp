@@ -230,7 +230,8 @@ void MeasurementViewBase::advanceHighlight()
 {
     if (!_scene)
         return;
-    _scene->invalidate(pageRect(), QGraphicsScene::ItemLayer);
+    // The patch items keep their last paint: those whose measurements changed are painted again.
+    _scene->refreshChangedPatches();
     _scene->selectNext();
 }
 
@@ -306,7 +307,8 @@ bool MeasurementViewBase::verifyMeasurementData(eIlluminationMode mode)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     ui->_messageLabel->setText(tr("Verifying data please wait..."));
-    repaint();
+    // Only the line changed: the chart view is not painted again for it.
+    ui->_messageLabel->repaint();
     const int verdict = _model ? _model->checkMeasurementOrder(mode) : 0;
     QApplication::restoreOverrideCursor();
     if (verdict != 4)

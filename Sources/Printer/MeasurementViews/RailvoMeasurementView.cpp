@@ -618,6 +618,7 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
     QList<ZVCT::Patch>& patches = _model->measurementPatches();
     const bool rate = WorkflowModel::getCurrentWorkflowType() != eWorkflowMeasureChart;
     double sum = 0;
+    QVector<const ZVCT::Patch*> rated;
     for (const Measurement& reading : row) {
         const ZevrinDevice::MeasurementRep spectral = reading.representationForColorspace("Spectral");
         const int r = spectral.intAttributeForKey("Row");
@@ -646,16 +647,17 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
             return 1;
         }
         storedPlaces.append(QPoint(c, r));
-        if (!rate)
-            continue;
-        const double d = getTarget2MeasurementDeltaE(*patch);
-        if (d < 0) {
+        if (rate)
+            rated.append(patch);
+    }
+    if (!rated.isEmpty()) {
+        sum = sumOfTarget2MeasurementDeltaE(rated);
+        if (sum < 0) {
             instrumentMeasurementLog()->error(VELQUOR_LOCATION,
                 QStringLiteral(
                     "RailvoMeasurementView::processMeasurementsReceived. Error calling getTarget2MeasurementDeltaE()"));
             return 1;
         }
-        sum += d;
     }
     const double average = row.empty() ? 0 : sum / double(row.size());
     ZVCT::ColorValue* target = nullptr;
@@ -688,6 +690,54 @@ double RailvoMeasurementView::getTarget2MeasurementDeltaE(const ZVCT::Patch& pat
         return -1;
     }
     return estimated.deltaE(eDeltaEType(1), &lab);
+}
+
+double RailvoMeasurementView::sumOfTarget2MeasurementDeltaE(const QVector<const ZVCT::Patch*>& patches)
+{
+    // A row's targets share their inks: one transform for all of them, instead of one a patch.
+    QVector<QVector<double>> targets;
+    QVector<const ZVCT::Patch*> estimated;
+    for (const ZVCT::Patch* patch : patches) {
+        ZVCT::ColorValue* target = nullptr;
+        if (!patch->targetColor(target) || !target || target->coordinates().size() <= 2)
+            return getTarget2MeasurementDeltaE(*patch);
+        if (target->coordinates().size() > 4)
+            continue;
+        if (!targets.isEmpty() && targets.first().size() != target->coordinates().size()) {
+            double sum = 0;
+            for (const ZVCT::Patch* each : patches) {
+                const double d = getTarget2MeasurementDeltaE(*each);
+                if (d < 0)
+                    return -1;
+                sum += d;
+            }
+            return sum;
+        }
+        targets.append(target->coordinates());
+        estimated.append(patch);
+    }
+    if (targets.isEmpty())
+        return 0;
+    QVector<QVector<double>> labs;
+    if (!KaleonSDKWrapper::instance()->convertTargetColorsToEstimatedLab(targets, labs)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("RailvoMeasurementView::convertTargetColorToEstimatedLab(): Couldn't get estimated Lab"));
+        return -1;
+    }
+    double sum = 0;
+    for (int i = 0; i < estimated.size(); ++i) {
+        ZVCT::LabColorValue target;
+        ZVCT::MeasuredColorValue* measured = nullptr;
+        ZVCT::LabColorValue lab;
+        if (!target.setCoordinates(labs[i]) || !estimated[i]->measuredColorByIndex(0, measured) || !measured
+            || !measured->convertToDefaultLab(lab)) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("RailvoMeasurementView::getTarget2MeasurementDeltaE(): Couldn't get Lab values."));
+            return -1;
+        }
+        sum += target.deltaE(eDeltaEType(1), &lab);
+    }
+    return sum;
 }
 
 void RailvoMeasurementView::finishPage(RailvoDeviceController* table)

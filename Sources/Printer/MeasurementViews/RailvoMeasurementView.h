@@ -29,6 +29,9 @@ public:
     // ΔE 1976 of the patch's estimated target against its first measured value; 0 for targets of
     // more than four inks, -1 when either is missing.
     static double getTarget2MeasurementDeltaE(const ZVCT::Patch& patch);
+    // The sum of the same over the patches of a stored row, their targets through one transform;
+    // -1 when any of them has none.
+    static double sumOfTarget2MeasurementDeltaE(const QVector<const ZVCT::Patch*>& patches);
     bool isStopRequested() const { return stopRequested; }
 
     void stepDidChange(ZevrinDevice::DeviceController* controller, int step) override;

@@ -141,6 +141,9 @@ public:
     QColor labToSrgbColor(double L, double a, double b);
     // Lab of 3 to 8 device coordinates through the program's profile of that many channels.
     bool convertTargetColorToEstimatedLab(const QVector<double>& target, ZVCT::LabColorValue& lab);
+    // The same for targets of one channel count through one transform, Lab coordinates in their
+    // order; false, and nothing written, when any of them is refused.
+    bool convertTargetColorsToEstimatedLab(const QVector<QVector<double>>& targets, QVector<QVector<double>>& labs);
     // Appends count patches where the profile's round trip errs most.
     bool generateOptimizationPatchesFromProfile(KaleonString& profilePath, int count, QList<ZVCT::Patch>& patches);
     // Owned by the caller; null with status 47 for a black type other than 0 to 2.

@@ -66,12 +66,25 @@ QColor KaleonSDKWrapper::labToSrgbColor(double L, double a, double b)
 
 bool KaleonSDKWrapper::convertTargetColorToEstimatedLab(const QVector<double>& target, ZVCT::LabColorValue& lab)
 {
-    if (target.size() < 3 || target.size() > 8)
+    QVector<QVector<double>> labs;
+    return convertTargetColorsToEstimatedLab({ target }, labs) && lab.setCoordinates(labs.first());
+}
+
+bool KaleonSDKWrapper::convertTargetColorsToEstimatedLab(
+    const QVector<QVector<double>>& targets, QVector<QVector<double>>& labs)
+{
+    if (targets.isEmpty())
         return false;
+    const int channels = targets.first().size();
+    if (channels < 3 || channels > 8)
+        return false;
+    for (const QVector<double>& target : targets)
+        if (target.size() != channels)
+            return false;
     const ProfilesDirectory* profiles = ProfilesDirectory::instance();
     QString devicePath;
     ZVColorSpace space = kZVColorSpaceUnset;
-    switch (target.size()) {
+    switch (channels) {
     case 3:
         devicePath = profiles->srgbProfilePath();
         space = kZVColorSpaceRGB;
@@ -97,16 +110,8 @@ bool KaleonSDKWrapper::convertTargetColorToEstimatedLab(const QVector<double>& t
         space = kZVColorSpace8Color;
         break;
     }
-    KLStatus status = KL_FAILURE;
-    ColorHandle colour(
-        ZVColorCreate(target.constData(), static_cast<unsigned long>(target.size()), space, nullptr, &status));
-    if (!colour || status != KL_SUCCESS) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("Error calling ZVColorCreate() in KaleonSDKWrapper::convertTargetColorToEstimatedLab()"));
-        return false;
-    }
     const QString labPath = profiles->labProfilePath();
-    status = KL_FAILURE;
+    KLStatus status = KL_FAILURE;
     TransformHandle transform(ZVCT::ColorValue::createHandleFromTwoProfiles(devicePath, labPath, status));
     if (!transform || status != KL_SUCCESS) {
         mainLog()->error(VELQUOR_LOCATION,
@@ -114,38 +119,49 @@ bool KaleonSDKWrapper::convertTargetColorToEstimatedLab(const QVector<double>& t
                 .arg(devicePath, labPath));
         return false;
     }
-    status = KL_FAILURE;
-    ColorHandle result(ZVTransformDoTransform(transform.get(), colour.get(), &status));
-    colour.reset();
-    transform.reset();
-    if (!result || status != KL_SUCCESS) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral(
-                "KaleonSDKWrapper::convertTargetColorToEstimatedLab(): Error calling ZVTransformDoTransform() : %1")
-                .arg(status));
-        return false;
+    QVector<QVector<double>> converted;
+    converted.reserve(targets.size());
+    for (const QVector<double>& target : targets) {
+        status = KL_FAILURE;
+        ColorHandle colour(
+            ZVColorCreate(target.constData(), static_cast<unsigned long>(target.size()), space, nullptr, &status));
+        if (!colour || status != KL_SUCCESS) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("Error calling ZVColorCreate() in KaleonSDKWrapper::convertTargetColorToEstimatedLab()"));
+            return false;
+        }
+        status = KL_FAILURE;
+        ColorHandle result(ZVTransformDoTransform(transform.get(), colour.get(), &status));
+        if (!result || status != KL_SUCCESS) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral(
+                    "KaleonSDKWrapper::convertTargetColorToEstimatedLab(): Error calling ZVTransformDoTransform() : %1")
+                    .arg(status));
+            return false;
+        }
+        status = KL_FAILURE;
+        const unsigned long count = ZVColorGetNumberOfCoordinates(result.get(), &status);
+        if (status != KL_SUCCESS || count != 3) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral("KaleonSDKWrapper::convertTargetColorToEstimatedLab(): Error calling "
+                               "ZVColorGetNumberOfCoordinates() : %1")
+                    .arg(status));
+            return false;
+        }
+        QVector<double> coordinates(3);
+        status = KL_FAILURE;
+        ZVColorGetCoordinatesChecked(result.get(), coordinates.data(), 3, &status);
+        if (status != KL_SUCCESS) {
+            mainLog()->error(VELQUOR_LOCATION,
+                QStringLiteral(
+                    "KaleonSDKWrapper::convertTargetColorToEstimatedLab(): ZVColorGetCoordinates() failed. Error=%1.")
+                    .arg(status));
+            return false;
+        }
+        converted.append(coordinates);
     }
-    status = KL_FAILURE;
-    const unsigned long count = ZVColorGetNumberOfCoordinates(result.get(), &status);
-    if (status != KL_SUCCESS || count != 3) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("KaleonSDKWrapper::convertTargetColorToEstimatedLab(): Error calling "
-                           "ZVColorGetNumberOfCoordinates() : %1")
-                .arg(status));
-        return false;
-    }
-    QVector<double> coordinates(3);
-    status = KL_FAILURE;
-    ZVColorGetCoordinatesChecked(result.get(), coordinates.data(), 3, &status);
-    result.reset();
-    if (status != KL_SUCCESS) {
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral(
-                "KaleonSDKWrapper::convertTargetColorToEstimatedLab(): ZVColorGetCoordinates() failed. Error=%1.")
-                .arg(status));
-        return false;
-    }
-    return lab.setCoordinates(coordinates);
+    labs = converted;
+    return true;
 }
 
 bool KaleonSDKWrapper::generateOptimizationPatchesFromProfile(

@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "FirstMeasuredValue.h"
@@ -415,4 +417,72 @@ TEST_F(PatchGridSceneTest, APageDrawnAgainKeepsItsItemsAndPaintsOnlyPatchesThatC
     EXPECT_FALSE(scene.showsPage(&m_model, 1));
     scene.clear();
     EXPECT_FALSE(scene.showsPage(&m_model, 1));
+}
+
+// The patch items keep their last paint in the view: each way the page tells a patch its look
+// changed shows the new look in the next picture of the view.
+TEST_F(PatchGridSceneTest, EveryLookChangeOfAKeptPaintReachesTheView)
+{
+    Patch& patch = m_chart.patches()[5]; // page 1, row 1, column 2
+    ASSERT_EQ(patch.location().row, 1);
+    ASSERT_EQ(patch.location().column, 1);
+    ColorValue* target = nullptr;
+    ASSERT_TRUE(patch.targetColor(target));
+    const int screen = ColorValue::currentDisplay();
+    const QColor targetShown = target->displayRGB(screen);
+    auto measure = [&patch] {
+        patch.addMeasuredColor(eIlluminationM1, new LabColorValue(60, -30, 40, kZVIlluminantD50, kZVObserver2Degree));
+    };
+    auto measuredShown = [&patch, screen] {
+        MeasuredColorValue* measured = nullptr;
+        ColorValue* value = nullptr;
+        return patch.measuredColor(eIlluminationM1, measured) && measured->colorValueByIndex(0, value) && value
+            ? value->displayRGB(screen)
+            : QColor();
+    };
+    struct Case {
+        const char* what;
+        bool measuredBefore;
+        std::function<void(PatchGridScene&)> change;
+        bool measuredAfter;
+    };
+    const Case cases[] = {
+        { "a stored reading, its place repainted", false,
+            [](PatchGridScene& scene) { scene.refreshPatchAt(1, 1); }, true },
+        { "a stored reading, the changed patches repainted", false,
+            [](PatchGridScene& scene) { scene.refreshChangedPatches(); }, true },
+        { "cleared readings, the changed patches repainted", true,
+            [](PatchGridScene& scene) { scene.refreshChangedPatches(); }, false },
+    };
+    for (const Case& c : cases) {
+        patch.clearMeasurements();
+        if (c.measuredBefore)
+            measure();
+        PatchGridScene scene;
+        QGraphicsView view(&scene);
+        view.resize(500, 500);
+        draw(scene, 1);
+        view.fitInView(scene.sceneRect(), Qt::KeepAspectRatio);
+        view.show();
+        QApplication::processEvents();
+        PatchControlItem* item = nullptr;
+        for (QGraphicsItem* candidate : scene.items())
+            if (auto* patchItem = dynamic_cast<PatchControlItem*>(candidate))
+                if (patchItem->patch() == &patch)
+                    item = patchItem;
+        ASSERT_TRUE(item);
+        // The lower right triangle shows the measurement, else the target.
+        const QPoint inLowerRight = view.mapFromScene(item->mapToScene(75, 75));
+        auto shown = [&view, inLowerRight] { return view.viewport()->grab().toImage().pixelColor(inLowerRight); };
+        ASSERT_EQ(shown(), c.measuredBefore ? measuredShown() : targetShown) << c.what;
+
+        if (c.measuredAfter)
+            measure();
+        else
+            patch.clearMeasurements();
+        c.change(scene);
+        QApplication::processEvents();
+        EXPECT_EQ(shown(), c.measuredAfter ? measuredShown() : targetShown) << c.what;
+    }
+    patch.clearMeasurements();
 }

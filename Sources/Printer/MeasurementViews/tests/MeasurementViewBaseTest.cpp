@@ -19,6 +19,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -45,6 +46,8 @@
 #include "PatchGridScene.h"
 #include "PrinterOptionTables.h"
 #include "PrinterProfileFiles.h"
+#include "RailvoMeasurementView.h"
+#include "RgbColorValue.h"
 #include "ProfileBuildThread.h"
 #include "ProfileSettingsInfo.h"
 #include "QtTestApplication.h"
@@ -616,3 +619,107 @@ TEST_F(MeasurementViewBaseTest, TheHostRelaysOnlyTheHostedPage)
 }
 
 } // namespace
+
+// The scanning table rates a stored row against its targets at once: the same sum as patch by
+// patch, whatever the row holds.
+TEST_F(MeasurementViewBaseTest, ARowIsRatedAsItsPatchesOneByOne)
+{
+    auto measuredPatch = [](ZVCT::ColorValue* target, int i) {
+        ZVCT::Patch patch;
+        if (target)
+            patch.addTargetColor(target);
+        addSpectrum(patch, eIlluminationM1, samplesOf(i, 1));
+        return patch;
+    };
+    struct Case {
+        const char* what;
+        QList<ZVCT::Patch> row;
+        bool refused;
+    };
+    QList<ZVCT::Patch> cmyk;
+    for (int i = 0; i < 24; ++i)
+        cmyk.append(measuredPatch(new ZVCT::CmykColorValue(chartCmyk(i * 3)), i));
+    QList<ZVCT::Patch> mixed = cmyk.mid(0, 3);
+    mixed.append(measuredPatch(new ZVCT::RgbColorValue(200, 20, 90), 7));
+    QList<ZVCT::Patch> sixInks = cmyk.mid(0, 2);
+    sixInks.append(measuredPatch(new ZVCT::CmykColorValue(QVector<double>(6, 20.0)), 9));
+    QList<ZVCT::Patch> noTarget = cmyk.mid(0, 2);
+    noTarget.append(measuredPatch(nullptr, 4));
+    const Case cases[] = {
+        { "a row of CMYK targets", cmyk, false },
+        { "CMYK and RGB targets", mixed, false },
+        { "a target of six inks counts 0", sixInks, false },
+        { "a patch without a target", noTarget, true },
+    };
+    for (const Case& c : cases) {
+        QVector<const ZVCT::Patch*> row;
+        double alone = 0;
+        for (const ZVCT::Patch& patch : c.row) {
+            row.append(&patch);
+            alone += RailvoMeasurementView::getTarget2MeasurementDeltaE(patch);
+        }
+        const double together = RailvoMeasurementView::sumOfTarget2MeasurementDeltaE(row);
+        if (c.refused) {
+            EXPECT_EQ(together, -1) << c.what;
+            continue;
+        }
+        EXPECT_GT(together, 0) << c.what;
+        EXPECT_NEAR(together, alone, 1e-9) << c.what;
+    }
+}
+
+// The order check holds one transform a profile for the whole chart: its verdict is the one of
+// the targets and readings converted one by one, whatever inks the targets have.
+TEST_F(MeasurementViewBaseTest, TheOrderCheckSeesEachTargetAsItsOwnConversionDoes)
+{
+    using Targets = std::function<ZVCT::ColorValue*(int)>;
+    struct Case {
+        const char* what;
+        Targets target;
+        bool swapped;
+    };
+    const Targets cmyk = [](int i) {
+        return new ZVCT::CmykColorValue(QVector<double> { double(i * 11 % 101), double(i * 29 % 101), 0, 10 });
+    };
+    const Targets mixed = [&cmyk](int i) -> ZVCT::ColorValue* {
+        if (i % 3 == 1)
+            return new ZVCT::FiveColorValue(QVector<double> { double(i * 7 % 101), 0, 20, 0, 50 });
+        if (i % 3 == 2)
+            return new ZVCT::RgbColorValue(250 - 9 * i, 40 + 5 * i, 120);
+        return cmyk(i);
+    };
+    const Case cases[] = {
+        { "CMYK read in order", cmyk, false },
+        { "CMYK read with two patches swapped", cmyk, true },
+        { "CMYK, five inks and RGB", mixed, false },
+        { "CMYK, five inks and RGB swapped", mixed, true },
+    };
+    for (const Case& c : cases) {
+        TestChartInfo sheet;
+        QList<ZVCT::Patch> patches;
+        for (int i = 0; i < 12; ++i) {
+            ZVCT::Patch patch;
+            patch.addTargetColor(c.target(i));
+            const int read = c.swapped && i < 2 ? 1 - i : i;
+            patch.addMeasuredColor(eIlluminationM0, new ZVCT::LabColorValue(QVector<double> { 90.0 - 6 * read, 3.0 * read - 15, 20.0 - 2 * read }, kZVIlluminantD50, kZVObserver2Degree));
+            patches.append(patch);
+        }
+        sheet.setPatches(patches, QStringLiteral("All"));
+        MeasurementModel checked(nullptr, &sheet);
+        QList<QColor> targets;
+        QList<QColor> measured;
+        for (const ZVCT::Patch& patch : sheet.patches()) {
+            ZVCT::ColorValue* target = nullptr;
+            ZVCT::MeasuredColorValue* value = nullptr;
+            ZVCT::RgbColorValue targetRgb;
+            ZVCT::RgbColorValue measuredRgb;
+            ASSERT_TRUE(patch.targetColor(target) && target->convertToSrgb(targetRgb)) << c.what;
+            ASSERT_TRUE(patch.measuredColor(eIlluminationM0, value) && value->convertToSrgb(measuredRgb)) << c.what;
+            targets.append(QColor(targetRgb));
+            measured.append(QColor(measuredRgb));
+        }
+        EXPECT_EQ(checked.checkMeasurementOrder(eIlluminationM0), checked.compareMeasurementOrder(targets, measured))
+            << c.what;
+        sheet.clearPatches();
+    }
+}

@@ -129,6 +129,38 @@ TEST_F(ColorWrappersTest, DeviceTargetsGiveEstimatedLabThroughTheProgramsProfile
     EXPECT_TRUE(logLines().last().contains(QStringLiteral("Error calling ZVColorCreate()")));
 }
 
+// A row of targets through one transform gives what each gives alone; a list the profiles cannot
+// take as one is refused and leaves the answer as it was.
+TEST_F(ColorWrappersTest, ARowOfTargetsGivesTheLabOfEachAlone)
+{
+    KaleonSDKWrapper* wrapper = KaleonSDKWrapper::instance();
+    const QVector<QVector<double>> row { { 0, 0, 0, 0 }, { 100, 0, 0, 0 }, { 20, 40, 60, 10 }, { 0, 0, 0, 100 } };
+    QVector<QVector<double>> labs;
+    ASSERT_TRUE(wrapper->convertTargetColorsToEstimatedLab(row, labs));
+    ASSERT_EQ(labs.size(), row.size());
+    for (int i = 0; i < row.size(); ++i) {
+        ZVCT::LabColorValue alone;
+        ASSERT_TRUE(wrapper->convertTargetColorToEstimatedLab(row[i], alone)) << i;
+        ASSERT_EQ(labs[i].size(), 3);
+        EXPECT_DOUBLE_EQ(labs[i][0], alone.L()) << i;
+        EXPECT_DOUBLE_EQ(labs[i][1], alone.a()) << i;
+        EXPECT_DOUBLE_EQ(labs[i][2], alone.b()) << i;
+    }
+    EXPECT_GT(labs[0][0], labs[3][0]) << "paper is lighter than black";
+
+    const QVector<QVector<double>> refused[] = { {}, { { 0, 0, 0, 0 }, { 10, 20, 30 } }, { { 1, 2 } } };
+    for (const QVector<QVector<double>>& targets : refused) {
+        QVector<QVector<double>> kept = labs;
+        EXPECT_FALSE(wrapper->convertTargetColorsToEstimatedLab(targets, kept)) << targets.size();
+        EXPECT_EQ(kept, labs);
+    }
+    KLTestFailNextCall("ZVColorCreate", KL_BAD_PARAMETER);
+    QVector<QVector<double>> kept = labs;
+    EXPECT_FALSE(wrapper->convertTargetColorsToEstimatedLab(row, kept));
+    EXPECT_EQ(kept, labs);
+    EXPECT_TRUE(logLines().last().contains(QStringLiteral("Error calling ZVColorCreate()")));
+}
+
 TEST_F(ColorWrappersTest, OptimisationPatchesComeFromTheProfile)
 {
     KaleonSDKWrapper* wrapper = KaleonSDKWrapper::instance();
