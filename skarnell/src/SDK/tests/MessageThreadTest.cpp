@@ -172,6 +172,7 @@ TEST_F(MessageThreadTest, ACallbackMayResetTheManager)
     auto instrument = attach("1-1");
     ASSERT_EQ(SK_IsConnected(), SK_SUCCESS);
     MessageLog log;
+    gResetsFromCallback = 0;
     std::weak_ptr<SkarnellDeviceManager> old = SkarnellDeviceManager::Instance();
     ASSERT_EQ(SK_AddDeviceMessageHandler(&resetFromCallback, &log), SK_SUCCESS);
     instrument->SendEvent(0x2201);
