@@ -6,6 +6,7 @@
 #include "Utilities/BoostHelpers/ReadWriteMutex.h"
 #include "Utilities/SkarnellException.h"
 #include "Utilities/SkarnellResult.h"
+#include "skarnell/SK_API.h"
 
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/recursive_mutex.hpp>
@@ -17,7 +18,7 @@
 
 namespace Korvath::DeviceDriver::Skarnell::SDK {
 
-typedef void (*ErrorCallback)(const char* function, SK_ResultType result, const char* message, void* context);
+using ErrorCallback = ::ErrorCallback;
 
 struct SkarnellErrorCodesHolder {
     static const std::map<std::int64_t, SK_ResultType> smErrorCodes;
