@@ -17,7 +17,7 @@
 
 namespace Korvath::DeviceDriver::Skarnell::SDK {
 
-typedef void (*ErrorCallback)(const char* function, SK_ResultType result, const char* message, void* context);
+using ErrorCallback = ::ErrorCallback;
 
 struct SkarnellErrorCodesHolder {
     static const std::map<std::int64_t, SK_ResultType> smErrorCodes;
