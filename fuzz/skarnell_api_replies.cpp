@@ -16,37 +16,9 @@ using namespace Korvath::DeviceDriver::Skarnell::SDK;
 
 namespace {
 
-#pragma pack(push, 1)
-struct MultiColour {
-    unsigned char RawBytes[6];
-    char DeviceFileID[260];
-    char ColorId[260];
-    unsigned char Flag;
-};
-#pragma pack(pop)
-
-struct Record {
-    std::uint16_t RecordNumber;
-    double JulianDate;
-    unsigned char RawBytes[6];
-    char DeviceFileID[260];
-    char ColorId[260];
-    char TenthText[260];
-    char SoundFile[260];
-    unsigned char Flag;
-    unsigned char Data[20000];
-};
-
-struct MetaData {
-    std::int32_t FileType;
-    char FileID[260];
-    char DeviceFileID[260];
-    char SKU[260];
-    char Description[260];
-    char VersionString[260];
-    std::int64_t ByteLength;
-    char FileURL[260];
-};
+using MultiColour = sMultiColorData;
+using Record = sRecordData;
+using MetaData = sFileMetaData;
 
 } // namespace
 

@@ -8,6 +8,10 @@
 #include <limits>
 #include <map>
 #include <set>
+#include <sstream>
+#include <thread>
+#include <chrono>
+#include <cerrno>
 
 namespace Korvath::DeviceDriver::Skarnell::SDK {
 
@@ -21,17 +25,17 @@ std::string utf16ToUtf8(const std::vector<std::uint16_t>& units)
     return out;
 }
 
-void copyField(char* field, std::size_t capacity, const std::string& text)
+void pacedSleep(int milliseconds)
 {
-    if (capacity == 0)
-        return;
-    std::size_t n = std::min(text.size(), capacity - 1);
-    // Back off to the start of a sequence so that a cut leaves valid UTF-8.
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
-    std::memcpy(field, text.data(), n);
-    field[n] = 0;
+    double factor = 1.0;
+    if (const char* text = std::getenv("VELQUOR_PACING")) {
+        std::istringstream in(text);
+        in.imbue(std::locale::classic());
+        double value = 1.0;
+        if (in >> value && value >= 0 && value <= 100)
+            factor = value;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(milliseconds * 1000.0 * factor)));
 }
 
 double calcJulianDate(int year, int month, int day, int hour, int minute, int second)
@@ -272,7 +276,7 @@ VersionHelper versionEntry(std::uint16_t type, const std::string& fileId, const 
     // Texts are kept to 259 bytes so that each fits its field when read back.
     const auto cut = [](const std::string& text) {
         char field[kTextField];
-        copyField(field, sizeof field, text);
+        Api::copyText(field, text, sizeof field);
         return std::string(field);
     };
     VersionHelper entry;

@@ -5,6 +5,7 @@
 #ifndef SKARNELL_SDK_APIREPLIES_H
 #define SKARNELL_SDK_APIREPLIES_H
 
+#include "SDK/ApiFrame.h"
 #include "SDK/VersionRecord.h"
 #include "Utilities/SkarnellResult.h"
 
@@ -24,16 +25,12 @@ constexpr std::size_t kHostText = 4096;
 // UTF-16 units up to the first zero unit as UTF-8; an unpaired surrogate throws
 // utf8::invalid_utf16 ("Invalid UTF-16").
 std::string utf16ToUtf8(const std::vector<std::uint16_t>& units);
-// text into a field of capacity bytes: at most capacity - 1 bytes, cut before a UTF-8 sequence
-// that would not fit whole, always terminated.
-void copyField(char* field, std::size_t capacity, const std::string& text);
-inline void copyField(unsigned char* field, std::size_t capacity, const std::string& text)
-{
-    copyField(reinterpret_cast<char*>(field), capacity, text);
-}
+// A fixed wait of the file and reboot sequences, scaled by VELQUOR_PACING (tests run it fast).
+void pacedSleep(int milliseconds);
 
 // The Gregorian date and time as a Julian date (days from noon, 1 January 4713 BC).
 double calcJulianDate(int year, int month, int day, int hour, int minute, int second);
+double calcJulianDate(sDateTime date);
 
 // A bounded reader over one reply.
 class ReplyCursor {
@@ -85,9 +82,9 @@ SK_ResultType fillMultiColour(const std::uint8_t* data, std::size_t size, unsign
             if (!cursor.utf16(texts[t]))
                 return SK_RESULT_UNKNOWN;
             if (t == 0)
-                copyField(entry.DeviceFileID, sizeof entry.DeviceFileID, texts[0]);
+                Api::copyText(entry.DeviceFileID, texts[0], sizeof entry.DeviceFileID);
             else if (t == 1)
-                copyField(entry.ColorId, sizeof entry.ColorId, texts[1]);
+                Api::copyText(entry.ColorId, texts[1], sizeof entry.ColorId);
         }
         std::uint8_t flag = 0;
         if (!cursor.byte(flag))
@@ -128,18 +125,18 @@ template <typename Record> SK_ResultType fillRecord(const std::uint8_t* data, st
             } while (unit[0] != 0 || unit[1] != 0);
         }
         if (t == 0)
-            copyField(record.DeviceFileID, sizeof record.DeviceFileID, text);
+            Api::copyText(record.DeviceFileID, text, sizeof record.DeviceFileID);
         else if (t == 1)
-            copyField(record.ColorId, sizeof record.ColorId, text);
+            Api::copyText(record.ColorId, text, sizeof record.ColorId);
         else if (t == 9)
-            copyField(record.TenthText, sizeof record.TenthText, text);
+            Api::copyText(record.TenthText, text, sizeof record.TenthText);
     }
     std::string sound;
     if (!cursor.text8(sound))
         return SK_RESULT_UNKNOWN;
     // The name is cut before the extension is added, so that ".wav" always ends it.
     if (!sound.empty()) {
-        copyField(record.SoundFile, sizeof record.SoundFile - 4, sound);
+        Api::copyText(record.SoundFile, sound, sizeof record.SoundFile - 4);
         std::strcat(reinterpret_cast<char*>(record.SoundFile), ".wav");
     } else {
         record.SoundFile[0] = 0;

@@ -10,41 +10,9 @@ using namespace Korvath::DeviceDriver::Skarnell::SDK;
 
 namespace {
 
-// Records of the host's layout, as the decoders fill them.
-#pragma pack(push, 1)
-struct MultiColour {
-    unsigned char RawBytes[6];
-    char DeviceFileID[260];
-    char ColorId[260];
-    unsigned char Flag;
-};
-#pragma pack(pop)
-static_assert(sizeof(MultiColour) == 527);
-
-struct alignas(8) Record {
-    std::uint16_t RecordNumber;
-    double JulianDate;
-    unsigned char RawBytes[6];
-    char DeviceFileID[260];
-    char ColorId[260];
-    char TenthText[260];
-    char SoundFile[260];
-    unsigned char Flag;
-    unsigned char Data[20000];
-};
-static_assert(sizeof(Record) == 21064);
-
-struct MetaData {
-    std::int32_t FileType;
-    char FileID[260];
-    char DeviceFileID[260];
-    char SKU[260];
-    char Description[260];
-    char VersionString[260];
-    std::int64_t ByteLength;
-    char FileURL[260];
-};
-static_assert(sizeof(MetaData) == 1576);
+using MultiColour = sMultiColorData;
+using Record = sRecordData;
+using MetaData = sFileMetaData;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -356,9 +324,9 @@ TEST(ApiRepliesTest, BlockSizesFromTheBufferSize)
 TEST(ApiRepliesTest, FieldsAreCutWholeCharacters)
 {
     char field[6];
-    copyField(field, sizeof field, "abcd\xC3\xA9"); // é would need bytes 5 and 6
+    Api::copyText(field, "abcd\xC3\xA9", sizeof field); // é would need bytes 5 and 6
     EXPECT_STREQ(field, "abcd");
-    copyField(field, sizeof field, "ab");
+    Api::copyText(field, "ab", sizeof field);
     EXPECT_STREQ(field, "ab");
 }
 
