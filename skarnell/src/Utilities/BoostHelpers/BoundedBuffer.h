@@ -21,8 +21,10 @@ public:
     void Push(T item)
     {
         boost::unique_lock<boost::mutex> lock(mMutex);
+        ++mWaitingProducers;
         while (mCount == mSlots.size())
             mNotFull.wait(lock);
+        --mWaitingProducers;
         mSlots[mTail] = std::move(item);
         mTail = (mTail + 1) % mSlots.size();
         ++mCount;
@@ -48,14 +50,23 @@ public:
         mTail = (mHead + 1) % mSlots.size();
         mCount = 1;
         mNotEmpty.notify_one();
+        // Producers waiting on a full queue go on: there is room again.
+        mNotFull.notify_all();
     }
 
     unsigned Capacity() const { return static_cast<unsigned>(mSlots.size()); }
+    // Producers inside Push (for tests that wait until one blocks).
+    unsigned WaitingProducers()
+    {
+        boost::unique_lock<boost::mutex> lock(mMutex);
+        return mWaitingProducers;
+    }
 
 private:
     std::size_t mHead = 0;
     std::size_t mTail = 0;
     std::size_t mCount = 0;
+    unsigned mWaitingProducers = 0;
     std::vector<T> mSlots;
     boost::condition_variable mNotFull;
     boost::condition_variable mNotEmpty;

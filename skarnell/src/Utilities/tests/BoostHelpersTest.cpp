@@ -79,3 +79,18 @@ TEST(BoundedBuffer, ResetTokenOnFullQueueReturnsAtOnce)
     consumer.join();
     EXPECT_TRUE(popped.load());
 }
+
+// A producer blocked on a full queue must not wait forever once the queue is reset.
+TEST(BoundedBuffer, ResetTokenReleasesABlockedProducer)
+{
+    BoundedBuffer<int> queue(2);
+    queue.Push(1);
+    queue.Push(2);
+    std::thread producer([&] { queue.Push(3); });
+    while (queue.WaitingProducers() == 0)
+        std::this_thread::yield();
+    queue.PushResetToken(-1);
+    producer.join();
+    EXPECT_EQ(queue.Pop(), -1);
+    EXPECT_EQ(queue.Pop(), 3);
+}
