@@ -300,7 +300,8 @@ SK_ResultType SK_FileClose(sFileDescriptor* descriptor)
                     if (!sUploadFile.empty())
                         device->FileDelete(sUploadFile);
                 }
-                throw std::runtime_error("The fandeck could not be built: " + fandeck::lastFandeckBuildError());
+                // Carries no number of its own: 16.
+                SKARNELL_THROW(-1, "The fandeck could not be built: " + fandeck::lastFandeckBuildError());
             }
             const std::size_t block = static_cast<std::size_t>(descriptor->BlockSize);
             for (std::size_t at = 0; at < built.size(); at += block) {
