@@ -547,3 +547,16 @@ TEST(ApiJulianDateTest, DateRecords)
     EXPECT_NEAR(calcJulianDate(sDateTime { 2013, 6, 15, 18, 30, 45 }), 2456459.271354167, 1e-9);
     EXPECT_DOUBLE_EQ(calcJulianDate(sDateTime { 2024, 2, 29, 6, 0, 0 }), 2460369.75);
 }
+
+TEST_F(ApiFunctionsTest, VersionRecordThatNeverEndsIsRefused)
+{
+    writeVersions({ { 7, "A" } });
+    // Every read answers a full block: the record never ends.
+    ByteVector data = { 0, 0, 0x10, 0 };
+    data.resize(4 + 0x1000, 0x11);
+    answer(Command::FileRead, data);
+    int count = 0;
+    EXPECT_EQ(SK_GetVersionInfo(handle, &count, nullptr), SK_RESULT_UNKNOWN);
+    instrument->ClearFaults();
+    EXPECT_EQ(versionEntries(), (std::vector<std::pair<int, std::string>> { { 7, "A" } }));
+}
