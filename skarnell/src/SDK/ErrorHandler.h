@@ -6,6 +6,7 @@
 #include "Utilities/BoostHelpers/ReadWriteMutex.h"
 #include "Utilities/SkarnellException.h"
 #include "Utilities/SkarnellResult.h"
+#include "skarnell/SK_API.h"
 
 #include <boost/thread/lock_guard.hpp>
 #include <boost/thread/recursive_mutex.hpp>

@@ -73,6 +73,17 @@ constexpr std::array<EventMapping, 27> kEventTable { {
 
 std::shared_ptr<SkarnellDeviceManager> SkarnellDeviceManager::mDeviceManager;
 
+namespace {
+
+// Set just before the static above is destroyed at exit, so that the library's termination
+// function, which may run after it, never releases the manager a second time.
+bool gManagerStaticGone = false;
+struct ManagerStaticWatch {
+    ~ManagerStaticWatch() { gManagerStaticGone = true; }
+} gManagerStaticWatch;
+
+} // namespace
+
 SkarnellDeviceManager::SkarnellDeviceManager()
     : mUsbNotification(LowLevel::USBNotification::Instance())
 {
@@ -103,6 +114,8 @@ SkarnellDeviceManager::~SkarnellDeviceManager()
 std::shared_ptr<SkarnellDeviceManager> SkarnellDeviceManager::Instance()
 {
     std::lock_guard<std::mutex> lock(managerMutex());
+    if (gManagerStaticGone)
+        SKARNELL_THROW(0x3081, "No device connected");
     if (!mDeviceManager) {
         std::shared_ptr<SkarnellDeviceManager> manager(new SkarnellDeviceManager());
         InitGlobalProperties();
@@ -116,6 +129,8 @@ int SkarnellDeviceManager::Destroy()
     std::shared_ptr<SkarnellDeviceManager> released;
     {
         std::lock_guard<std::mutex> lock(managerMutex());
+        if (gManagerStaticGone)
+            return 0;
         released.swap(mDeviceManager);
     }
     // The manager goes here when this was its last holder, outside the lock: its destructor waits

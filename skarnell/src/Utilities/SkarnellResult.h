@@ -3,6 +3,6 @@
 #ifndef SKARNELL_UTILITIES_SKARNELLRESULT_H
 #define SKARNELL_UTILITIES_SKARNELLRESULT_H
 
-#include "skarnell/SK_API.h"
+#include "skarnell/SK_Result.h"
 
 #endif

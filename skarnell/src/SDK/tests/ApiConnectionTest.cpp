@@ -132,12 +132,15 @@ TEST(ConnectionWithoutInstrument, NothingWaitsAndNothingOpens)
 
 TEST_F(ConnectionTest, AnInstrumentUnpluggedUnderAnOpenHandle)
 {
-    attach("1-1");
+    auto instrument = attach("1-1");
     SK_deviceHandleType handle = 0;
     ASSERT_EQ(SK_OpenDevice(0, &handle), SK_SUCCESS);
     MessageLog log;
     ASSERT_EQ(SK_AddDeviceMessageHandler(&ApiFixture::collect, &log), SK_SUCCESS);
     const std::string serial = option("SerialNumber");
+    // The removal is seen by a pending event read.
+    while (!instrument->HasPendingEventRead())
+        std::this_thread::yield();
     backend->Detach("1-1");
     const auto messages = log.waitFor(1);
     ASSERT_EQ(messages.size(), 1u);
