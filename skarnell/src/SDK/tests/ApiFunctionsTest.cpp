@@ -19,6 +19,9 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <condition_variable>
+#include <mutex>
+#include <chrono>
 
 using namespace Korvath::DeviceDriver::Skarnell;
 using namespace Korvath::DeviceDriver::Skarnell::SDK;
@@ -559,4 +562,74 @@ TEST_F(ApiFunctionsTest, VersionRecordThatNeverEndsIsRefused)
     EXPECT_EQ(SK_GetVersionInfo(handle, &count, nullptr), SK_RESULT_UNKNOWN);
     instrument->ClearFaults();
     EXPECT_EQ(versionEntries(), (std::vector<std::pair<int, std::string>> { { 7, "A" } }));
+}
+
+namespace {
+
+// The device messages the host's callback received, waited for by condition.
+struct Messages {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<SK_DeviceMessage, std::string>> received;
+
+    static void callback(SK_DeviceMessage message, const char* text, uint32_t, void* context)
+    {
+        auto* self = static_cast<Messages*>(context);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->received.push_back({ message, text ? text : "" });
+        self->changed.notify_all();
+    }
+    bool waitFor(SK_DeviceMessage message)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(60), [&] {
+            for (const auto& m : received)
+                if (m.first == message)
+                    return true;
+            return false;
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(ApiFunctionsTest, FirmwareThroughTheBootLoaderAndBack)
+{
+    Messages messages;
+    ASSERT_EQ(SK_AddDeviceMessageHandler(&Messages::callback, &messages), SK_SUCCESS);
+    writeVersions({ { 2, "old" }, { 12, "w" } });
+    instrument->ClearRecorded();
+    sFileDescriptor descriptor {};
+    std::strcpy(descriptor.MetaData.FileID, "fw2");
+    unsigned int block = 0;
+    unsigned char name[] = "Firmware.bin";
+    ASSERT_EQ(SK_FileOpen(handle, name, eFileModeWrite, &block, &descriptor), SK_SUCCESS) << lastErrorText();
+    EXPECT_EQ(requestsOf(Command::EnterBootLoader).size(), 1u);
+    EXPECT_EQ(instrument->DeviceMode(), 8);
+    // The entry is written before the switch, replacing the old firmware entry.
+    EXPECT_EQ(versionEntries(), (std::vector<std::pair<int, std::string>> { { 12, "w" }, { 2, "fw2" } }));
+    EXPECT_TRUE(messages.waitFor(eEnterBootLoader));
+
+    unsigned char bytes[64] = {};
+    unsigned int n = sizeof bytes;
+    ASSERT_EQ(SK_FileWrite(&descriptor, bytes, &n), SK_SUCCESS);
+    ASSERT_EQ(SK_FileClose(&descriptor), SK_SUCCESS);
+    EXPECT_EQ(requestsOf(Command::DownloadData).size(), 1u);
+    EXPECT_EQ(requestsOf(Command::FlashData).size(), 1u);
+
+    ASSERT_EQ(SK_Reboot(handle), SK_SUCCESS) << lastErrorText();
+    EXPECT_TRUE(messages.waitFor(eLeaveBootLoader));
+    EXPECT_EQ(requestsOf(Command::RebootDevice).size(), 1u);
+    EXPECT_EQ(instrument->DeviceMode(), 1);
+    unsigned char serial[4096] = {};
+    ASSERT_EQ(SK_GetOption("SerialNumber", serial), SK_SUCCESS);
+    {
+        std::lock_guard<std::mutex> lock(messages.mutex);
+        for (const auto& m : messages.received) {
+            if (m.first == eLeaveBootLoader || m.first == eEnterBootLoader) {
+                EXPECT_EQ(m.second, reinterpret_cast<const char*>(serial));
+            }
+        }
+    }
+    SK_RemoveDeviceMessageHandler(nullptr);
 }
