@@ -633,3 +633,60 @@ TEST_F(ApiFunctionsTest, FirmwareThroughTheBootLoaderAndBack)
     }
     SK_RemoveDeviceMessageHandler(nullptr);
 }
+
+TEST_F(ApiFunctionsTest, FailedFandeckBlockStopsTheClose)
+{
+    writeVersions({ { 7, "B" } });
+    sFileDescriptor descriptor {};
+    std::strcpy(descriptor.MetaData.FileID, "A");
+    unsigned int block = 0;
+    unsigned char name[] = "Colours.cxf";
+    ASSERT_EQ(SK_FileOpen(handle, name, eFileModeWrite, &block, &descriptor), SK_SUCCESS);
+    const std::string text = fandeckColourFile(40);
+    unsigned int n = static_cast<unsigned int>(text.size());
+    ASSERT_EQ(SK_FileWrite(&descriptor, reinterpret_cast<unsigned char*>(const_cast<char*>(text.data())), &n),
+        SK_SUCCESS);
+    // The instrument refuses the first block of the built fandeck (0x3303: 22).
+    instrument->InjectFault(Command::FileWrite, { SimulatedTk40::Fault::Status, 0x3303, {} });
+    instrument->ClearRecorded();
+    EXPECT_EQ(SK_FileClose(&descriptor), 22);
+    EXPECT_EQ(requestsOf(Command::FileWrite).size(), 1u);
+    instrument->ClearFaults();
+    EXPECT_EQ(versionEntries(), (std::vector<std::pair<int, std::string>> { { 7, "B" } }));
+}
+
+TEST_F(ApiFunctionsTest, PreferredFandeckIsTheLastInStateTwo)
+{
+    const auto list = [](const std::vector<std::pair<std::u16string, int>>& entries) {
+        ByteVector data = { 0, 0, 0, static_cast<std::uint8_t>(entries.size()) };
+        for (const auto& [name, state] : entries) {
+            putUtf16(data, name);
+            data.push_back(static_cast<std::uint8_t>(state));
+            for (int t = 0; t < 7; ++t)
+                putUtf16(data, u"");
+            data.insert(data.end(), { 0, 1, 0, 0 });
+        }
+        return data;
+    };
+    struct Case {
+        std::vector<std::pair<std::u16string, int>> entries;
+        const char* preferred;
+    };
+    const Case cases[] = {
+        { { { u"One", 1 }, { u"Two", 2 }, { u"Three", 2 } }, "Three" },
+        { { { u"One", 1 }, { u"Two", 0 } }, "unchanged" },
+    };
+    for (const Case& c : cases) {
+        answer(Command::GetFandecks, list(c.entries));
+        char name[1024] = "unchanged";
+        EXPECT_EQ(SK_GetPreferredFandeck(handle, name), SK_SUCCESS);
+        EXPECT_STREQ(name, c.preferred);
+        // The selection reports state 2 as enabled, 0 as not.
+        unsigned int count = 3;
+        sFandeckSelection selection[3] {};
+        ASSERT_EQ(SK_GetSelectedFandeck(handle, &count, selection), SK_SUCCESS);
+        ASSERT_EQ(count, c.entries.size());
+        for (std::size_t i = 0; i < count; ++i)
+            EXPECT_EQ(selection[i].enabled, c.entries[i].second != 0);
+    }
+}
