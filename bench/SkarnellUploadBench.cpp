@@ -28,13 +28,14 @@ const std::string& colourFile()
             const std::string id = "C" + std::to_string(i);
             colours += "<Color Id=\"" + id + "\">Velquor colour " + std::to_string(i) + "</Color>";
             if ((i - 1) % 40 == 0)
-                pages += std::string(i > 1 ? "</Page>" : "") + "<Page Name=\"" + std::to_string((i - 1) / 40 + 1)
-                    + "\">";
+                pages
+                    += std::string(i > 1 ? "</Page>" : "") + "<Page Name=\"" + std::to_string((i - 1) / 40 + 1) + "\">";
             pages += "<Sample ColorId=\"" + id + "\" ObjectId=\"O" + std::to_string(i) + "\"/>";
         }
         pages += "</Page>";
         return FandeckTest::colourFile(
-            kColours, [](cc::Object& o, int n) { FandeckTest::addInstrumentLab(o, 20 + n % 70, n % 50 - 25, n % 60 - 30); },
+            kColours,
+            [](cc::Object& o, int n) { FandeckTest::addInstrumentLab(o, 20 + n % 70, n % 50 - 25, n % 60 - 30); },
             FandeckTest::fandeckElement("<Identification><Name>Velquor Bench</Name><Version>1</Version>"
                                         "</Identification><Colors>"
                 + colours + "</Colors><Pages>" + pages + "</Pages>"));

@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size)
         return 0;
     Instrument& i = instrument();
     static const std::uint16_t kCommands[] = { Command::GetMultiColor, Command::GetRecordData, Command::GetFandecks,
-        Command::GetLanguages, Command::InfoStrings, Command::GetDateTime, Command::GetDeltaE,
-        Command::GetBatteryState, Command::FileRead, Command::GetAperture, Command::GetLab };
+        Command::GetLanguages, Command::InfoStrings, Command::GetDateTime, Command::GetDeltaE, Command::GetBatteryState,
+        Command::FileRead, Command::GetAperture, Command::GetLab };
     const std::uint16_t code = kCommands[bytes[0] % (sizeof kCommands / sizeof kCommands[0])];
     // A whole reply: two bytes, the success word, then the fuzzed data.
     LowLevel::ByteVector reply { 0, 0, 0x33, 0x01 };

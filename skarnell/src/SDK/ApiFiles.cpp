@@ -54,9 +54,8 @@ SK_ResultType recordFile(int kind, const sFileMetaData& meta)
     if (read != SK_SUCCESS && read != 34)
         return read;
     const std::string fileId = fieldText(meta.FileID);
-    VersionHelper record = keepEntries(Versions, [&](std::uint16_t type, const std::string& id) {
-        return type == kind && (kind != 7 || id == fileId);
-    });
+    VersionHelper record = keepEntries(Versions,
+        [&](std::uint16_t type, const std::string& id) { return type == kind && (kind != 7 || id == fileId); });
     record.addVersion(entryOf(kind, meta));
     return writeVersionToDevice(record);
 }
@@ -288,7 +287,8 @@ SK_ResultType SK_FileClose(sFileDescriptor* descriptor)
         } else if (kind == 7) {
             if (descriptor->BlockSize <= 0)
                 throwBadArgument("The block size must be positive");
-            const std::vector<std::uint8_t> built = fandeck::DororedOvurera(fieldText(descriptor->MetaData.SKU).c_str());
+            const std::vector<std::uint8_t> built
+                = fandeck::DororedOvurera(fieldText(descriptor->MetaData.SKU).c_str());
             fandeck::cxfData.clear();
             if (built.empty()) {
                 // Nothing of a fandeck that did not build stays on the instrument: the opened

@@ -83,7 +83,8 @@ SK_ResultType SK_GetMultiColorData(SK_deviceHandleType handle, unsigned int* cou
 SK_ResultType SK_GetRecordData(SK_deviceHandleType handle, unsigned int index, sRecordData* record)
 {
     return frame<SK_ResultType>(
-        "SK_GetRecordData", [&](InterfaceLogger& logger) { addParameter(logger, "xIndex", index, InterfaceLogger::In); },
+        "SK_GetRecordData",
+        [&](InterfaceLogger& logger) { addParameter(logger, "xIndex", index, InterfaceLogger::In); },
         [&]() -> SK_ResultType {
             LowLevel::ByteVector bytes(kReplyBuffer, 0);
             if (!handleInRange(handle))

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <limits>
 #include <map>
 #include <set>
 #include <sstream>
 #include <thread>
-#include <chrono>
-#include <cerrno>
 
 namespace Korvath::DeviceDriver::Skarnell::SDK {
 
@@ -237,10 +237,10 @@ Battery parseBattery(const std::uint8_t* data, std::size_t size)
 
 int fileKind(const std::string& name)
 {
-    static const std::map<std::string, int> kFixed = { { "Bootloader.bin", 1 }, { "Firmware.bin", 2 },
-        { "Welcome.bmp", 6 }, { "Wallpaper.bmp", 12 }, { "StartSound.wav", 13 }, { "EndSound.wav", 14 },
-        { "Multicolor.wav", 15 }, { "SyncMode.bmp", 18 }, { "DeviceConfig.dat", 19 },
-        { "InvMatrix_complete.dat", 20 } };
+    static const std::map<std::string, int> kFixed
+        = { { "Bootloader.bin", 1 }, { "Firmware.bin", 2 }, { "Welcome.bmp", 6 }, { "Wallpaper.bmp", 12 },
+              { "StartSound.wav", 13 }, { "EndSound.wav", 14 }, { "Multicolor.wav", 15 }, { "SyncMode.bmp", 18 },
+              { "DeviceConfig.dat", 19 }, { "InvMatrix_complete.dat", 20 } };
     if (name.size() < 3)
         return 0;
     const auto fixed = kFixed.find(name);
@@ -270,8 +270,8 @@ bool parseBufferSize(const std::string& text, unsigned int& readBlock, unsigned 
 }
 
 VersionHelper versionEntry(std::uint16_t type, const std::string& fileId, const std::string& deviceFileId,
-    const std::string& sku, const std::string& description, const std::string& versionString,
-    std::uint32_t byteLength, const std::string& fileUrl)
+    const std::string& sku, const std::string& description, const std::string& versionString, std::uint32_t byteLength,
+    const std::string& fileUrl)
 {
     // Texts are kept to 259 bytes so that each fits its field when read back.
     const auto cut = [](const std::string& text) {
@@ -379,8 +379,8 @@ const KnownFile* knownFile(std::uint16_t type)
 
 } // namespace
 
-VersionHelper rebuildVersionRecord(VersionHelper old,
-    const std::function<bool(const char*, std::string&)>& info, const std::vector<FandeckListEntry>* fandecks)
+VersionHelper rebuildVersionRecord(VersionHelper old, const std::function<bool(const char*, std::string&)>& info,
+    const std::vector<FandeckListEntry>* fandecks)
 {
     VersionHelper out;
     std::set<std::uint16_t> seen;
@@ -420,7 +420,8 @@ VersionHelper rebuildVersionRecord(VersionHelper old,
         std::string version;
         if (known.versionKey && !info(known.versionKey, version))
             continue;
-        out.addVersion(versionEntry(known.type, "", known.file, "", known.description, version, 0xFFFFFFFFu, known.file));
+        out.addVersion(
+            versionEntry(known.type, "", known.file, "", known.description, version, 0xFFFFFFFFu, known.file));
     }
     if (fandecks) {
         for (const FandeckListEntry& fandeck : *fandecks) {

@@ -209,8 +209,8 @@ bool parseBufferSize(const std::string& text, unsigned int& readBlock, unsigned 
 // One version entry as the file operations write it (empty device file id and URL when given
 // so).
 VersionHelper versionEntry(std::uint16_t type, const std::string& fileId, const std::string& deviceFileId,
-    const std::string& sku, const std::string& description, const std::string& versionString,
-    std::uint32_t byteLength, const std::string& fileUrl);
+    const std::string& sku, const std::string& description, const std::string& versionString, std::uint32_t byteLength,
+    const std::string& fileUrl);
 // The entry's type and FileID (the first text), false for an entry too short for a type.
 bool entryTypeAndId(const VersionHelper& entry, std::uint16_t& type, std::string& fileId);
 // The record without the entries drop() picks, others unchanged and in order.
@@ -218,8 +218,8 @@ VersionHelper keepEntries(VersionHelper record, const std::function<bool(std::ui
 
 // Update mode of the version information: info(key, text) asks the instrument for "BootloaderVersion"
 // or "FirmwareVersion" (false when it cannot); fandecks null when the list could not be read.
-VersionHelper rebuildVersionRecord(VersionHelper old,
-    const std::function<bool(const char*, std::string&)>& info, const std::vector<FandeckListEntry>* fandecks);
+VersionHelper rebuildVersionRecord(VersionHelper old, const std::function<bool(const char*, std::string&)>& info,
+    const std::vector<FandeckListEntry>* fandecks);
 // Clean-up mode: keeps boot loader and firmware entries whose version the instrument still
 // reports, drops fandecks, keeps the rest.
 VersionHelper cleanVersionRecord(VersionHelper old, const std::function<bool(const char*, std::string&)>& info);

@@ -125,7 +125,8 @@ SK_ResultType SK_SetClock(SK_deviceHandleType handle, sDeviceClock clock)
 SK_ResultType SK_DeleteRecordData(SK_deviceHandleType handle, unsigned int index, bool all, unsigned short* remaining)
 {
     return frame<SK_ResultType>(
-        "SK_DeleteRecordData", [&](InterfaceLogger& logger) { addParameter(logger, "Index", index, InterfaceLogger::In); },
+        "SK_DeleteRecordData",
+        [&](InterfaceLogger& logger) { addParameter(logger, "Index", index, InterfaceLogger::In); },
         [&]() -> SK_ResultType {
             if (!handleInRange(handle))
                 return SK_RESULT_BAD_HANDLE;
@@ -145,7 +146,8 @@ SK_ResultType SK_DeleteRecordData(SK_deviceHandleType handle, unsigned int index
 SK_ResultType SK_EnablePreview(SK_deviceHandleType handle, bool status)
 {
     return frame<SK_ResultType>(
-        "SK_EnablePreview", [&](InterfaceLogger& logger) { addParameter(logger, "Status", status, InterfaceLogger::In); },
+        "SK_EnablePreview",
+        [&](InterfaceLogger& logger) { addParameter(logger, "Status", status, InterfaceLogger::In); },
         [&]() { return selected(handle, [&](SkarnellDevice& device) { return device.Preview(status); }); });
 }
 
@@ -159,7 +161,8 @@ SK_ResultType SK_TriggerMeasurement(SK_deviceHandleType handle, SK_ApertureType 
 SK_ResultType SK_EnableRefresh(SK_deviceHandleType handle, bool status)
 {
     return frame<SK_ResultType>(
-        "SK_EnableRefresh", [&](InterfaceLogger& logger) { addParameter(logger, "Status", status, InterfaceLogger::In); },
+        "SK_EnableRefresh",
+        [&](InterfaceLogger& logger) { addParameter(logger, "Status", status, InterfaceLogger::In); },
         [&]() {
             return selected(handle, [&](SkarnellDevice& device) { return device.EnableTestFunction(4096, status); });
         });

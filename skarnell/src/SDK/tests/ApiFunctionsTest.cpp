@@ -14,14 +14,14 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <condition_variable>
 #include <mutex>
-#include <chrono>
 
 using namespace Korvath::DeviceDriver::Skarnell;
 using namespace Korvath::DeviceDriver::Skarnell::SDK;
@@ -83,7 +83,7 @@ protected:
     std::string stored(const std::string& name) const { return store + "/1-1/" + name; }
     bool exists(const std::string& name) const
     {
-        struct stat info {};
+        struct stat info { };
         return ::stat(stored(name).c_str(), &info) == 0;
     }
     ByteVector fileBytes(const std::string& name) const
@@ -130,7 +130,8 @@ protected:
             return result;
         for (std::size_t at = 0; at < text.size(); at += block) {
             unsigned int n = static_cast<unsigned int>(std::min<std::size_t>(block, text.size() - at));
-            result = SK_FileWrite(&descriptor, reinterpret_cast<unsigned char*>(const_cast<char*>(text.data() + at)), &n);
+            result
+                = SK_FileWrite(&descriptor, reinterpret_cast<unsigned char*>(const_cast<char*>(text.data() + at)), &n);
             if (result != SK_SUCCESS)
                 return result;
         }
@@ -272,8 +273,9 @@ TEST_F(ApiFunctionsTest, MeasurementResults)
 
 TEST_F(ApiFunctionsTest, SettingsTable)
 {
-    answer(Command::GetLanguages, SkarnellTest::bytes({ 0x00, 0x02, 0x00, 0x01, 0x45, 0x00, 0x4E, 0x00, 0x00, 0x00,
-                                      0x00, 0x07, 0x44, 0x00, 0x45, 0x00, 0x00, 0x00 }));
+    answer(Command::GetLanguages,
+        SkarnellTest::bytes({ 0x00, 0x02, 0x00, 0x01, 0x45, 0x00, 0x4E, 0x00, 0x00, 0x00, 0x00, 0x07, 0x44, 0x00, 0x45,
+            0x00, 0x00, 0x00 }));
     unsigned short count = 0;
     ASSERT_EQ(SK_GetLanguages(handle, &count, nullptr), SK_SUCCESS);
     ASSERT_EQ(count, 2);
@@ -392,8 +394,8 @@ TEST_F(ApiFunctionsTest, FileKindsAndModes)
         sFileDescriptor descriptor {};
         descriptor.Kind = -5;
         unsigned int block = 0;
-        EXPECT_EQ(SK_FileOpen(handle, reinterpret_cast<unsigned char*>(const_cast<char*>(c.name)), c.mode, &block,
-                      &descriptor),
+        EXPECT_EQ(SK_FileOpen(
+                      handle, reinterpret_cast<unsigned char*>(const_cast<char*>(c.name)), c.mode, &block, &descriptor),
             c.result)
             << c.name;
         EXPECT_EQ(descriptor.Kind, c.filled ? c.kind : -5) << c.name;
@@ -644,8 +646,8 @@ TEST_F(ApiFunctionsTest, FailedFandeckBlockStopsTheClose)
     ASSERT_EQ(SK_FileOpen(handle, name, eFileModeWrite, &block, &descriptor), SK_SUCCESS);
     const std::string text = fandeckColourFile(40);
     unsigned int n = static_cast<unsigned int>(text.size());
-    ASSERT_EQ(SK_FileWrite(&descriptor, reinterpret_cast<unsigned char*>(const_cast<char*>(text.data())), &n),
-        SK_SUCCESS);
+    ASSERT_EQ(
+        SK_FileWrite(&descriptor, reinterpret_cast<unsigned char*>(const_cast<char*>(text.data())), &n), SK_SUCCESS);
     // The instrument refuses the first block of the built fandeck (0x3303: 22).
     instrument->InjectFault(Command::FileWrite, { SimulatedTk40::Fault::Status, 0x3303, {} });
     instrument->ClearRecorded();
@@ -689,4 +691,39 @@ TEST_F(ApiFunctionsTest, PreferredFandeckIsTheLastInStateTwo)
         for (std::size_t i = 0; i < count; ++i)
             EXPECT_EQ(selection[i].enabled, c.entries[i].second != 0);
     }
+}
+
+TEST_F(ApiFunctionsTest, ThinCallsSendWhatTheyAreGiven)
+{
+    struct Case {
+        const char* call;
+        std::function<SK_ResultType()> run;
+        std::uint16_t command;
+        ByteVector parameters;
+    };
+    const Case cases[] = {
+        { "EnableRefresh on", [&] { return SK_EnableRefresh(handle, true); }, Command::TestFunctionOn,
+            SkarnellTest::bytes({ 0, 0, 0x10, 0 }) },
+        { "EnableRefresh off", [&] { return SK_EnableRefresh(handle, false); }, Command::TestFunctionOff,
+            SkarnellTest::bytes({ 0, 0, 0x10, 0 }) },
+        { "SetAperture", [&] { return SK_SetAperture(handle, 2); }, Command::SetAperture, SkarnellTest::bytes({ 2 }) },
+        { "SetDeviceMode", [&] { return SK_SetDeviceMode(handle, 3); }, Command::SetDeviceMode,
+            SkarnellTest::bytes({ 3 }) },
+    };
+    for (const Case& c : cases) {
+        instrument->ClearRecorded();
+        EXPECT_EQ(c.run(), SK_SUCCESS) << c.call;
+        const auto sent = requestsOf(c.command);
+        ASSERT_EQ(sent.size(), 1u) << c.call;
+        EXPECT_EQ(
+            ByteVector(sent[0].begin() + 2, sent[0].begin() + 2 + static_cast<std::ptrdiff_t>(c.parameters.size())),
+            c.parameters)
+            << c.call;
+    }
+
+    // Any non-zero status byte counts as calibrated.
+    answer(Command::GetCalibrationStatus, SkarnellTest::bytes({ 0x80 }));
+    bool calibrated = false;
+    ASSERT_EQ(SK_GetCalibrationStatus(handle, &calibrated), SK_SUCCESS);
+    EXPECT_TRUE(calibrated);
 }

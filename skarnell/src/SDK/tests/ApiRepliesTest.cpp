@@ -184,8 +184,8 @@ TEST(ApiRepliesTest, RecordCutShortIsRefused)
 {
     const Bytes reply = recordReply(2010, { 1, 1, 12, 0, 0 }, "beep");
     auto record = std::make_unique<Record>();
-    for (std::size_t size : { std::size_t(0), std::size_t(14), std::size_t(40), reply.size() - kRecordBlock,
-             reply.size() - 1 })
+    for (std::size_t size :
+        { std::size_t(0), std::size_t(14), std::size_t(40), reply.size() - kRecordBlock, reply.size() - 1 })
         EXPECT_EQ(fillRecord(reply.data(), size, *record), SK_RESULT_UNKNOWN) << size;
 }
 
@@ -220,8 +220,8 @@ TEST(ApiRepliesTest, FandeckNamesEncodeOrRefuse)
     const unsigned char invalid[] = { 'A', 0xC3, 0x28, 0 };
     EXPECT_EQ(encodeFandeckName(invalid, encoded), 4002);
     // 129 units and the terminator fit 260 bytes, one more does not.
-    EXPECT_EQ(encodeFandeckName(reinterpret_cast<const unsigned char*>(std::string(129, 'n').c_str()), encoded),
-        SK_SUCCESS);
+    EXPECT_EQ(
+        encodeFandeckName(reinterpret_cast<const unsigned char*>(std::string(129, 'n').c_str()), encoded), SK_SUCCESS);
     EXPECT_EQ(encoded.size(), 260u);
     EXPECT_EQ(encodeFandeckName(reinterpret_cast<const unsigned char*>(std::string(130, 'n').c_str()), encoded), 4002);
     EXPECT_EQ(encodeFandeckName(nullptr, encoded), 4002);
@@ -364,8 +364,7 @@ TEST(ApiRepliesTest, KeepEntriesDropsOnlyWhatIsPicked)
         versionEntry(7, "A", "", "", "", "", 1, ""), versionEntry(30, "odd", "", "", "", "", 1, "") });
     const VersionHelper kept
         = keepEntries(old, [](std::uint16_t type, const std::string& id) { return type == 7 && id == "A"; });
-    EXPECT_EQ(typesAndIds(kept),
-        (std::vector<std::pair<int, std::string>> { { 2, "fw" }, { 7, "B" }, { 30, "odd" } }));
+    EXPECT_EQ(typesAndIds(kept), (std::vector<std::pair<int, std::string>> { { 2, "fw" }, { 7, "B" }, { 30, "odd" } }));
 }
 
 TEST(ApiRepliesTest, VersionRecordUpdateAndCleanUp)
