@@ -1,6 +1,7 @@
 #include "ApiFixture.h"
 
 #include "LowLevel/LibusbBackend.h"
+#include "LowLevel/ProtocolTable.h"
 #include "SDK/ApiFrame.h"
 
 #include <gtest/gtest.h>
@@ -322,6 +323,31 @@ TEST(ApiText, CopiesAreCutAtACharacterBoundary)
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(out.data())), c.expected);
         EXPECT_EQ(out[c.capacity], 0xEE) << "written past the capacity";
     }
+}
+
+} // namespace
+
+namespace {
+
+using ChipIdTest = ApiFixture;
+
+// An instrument that refuses its ChipId: opened but not identified (40) once, then in use with an
+// empty serial number; the information call passes the refusal on and writes no text.
+TEST_F(ChipIdTest, ARefusedChipIdOpensWithoutASerialNumber)
+{
+    auto instrument = attach("1-1");
+    instrument->InjectFault(LowLevel::Command::ChipId, { LowLevel::SimulatedTk40::Fault::Status, 0x3302, {} });
+    const auto manager = SkarnellDeviceManager::Instance();
+    EXPECT_EQ(manager->IsActiveDeviceConnected(false), SK_RESULT_NOT_IDENTIFIED);
+    EXPECT_EQ(manager->IsActiveDeviceConnected(false), SK_SUCCESS);
+    EXPECT_EQ(manager->OpenDeviceCount(), 1u);
+    EXPECT_EQ(option("SerialNumber"), "");
+
+    SK_deviceHandleType handle = 0;
+    ASSERT_EQ(SK_OpenDevice(0, &handle), SK_SUCCESS);
+    unsigned char text[4096] = { 'x', 0 };
+    EXPECT_EQ(SK_GetInfo(handle, "ChipId", text), SDK::getResult(0x3302));
+    EXPECT_EQ(text[0], 'x');
 }
 
 } // namespace
