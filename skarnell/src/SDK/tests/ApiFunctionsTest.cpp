@@ -22,6 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace Korvath::DeviceDriver::Skarnell;
 using namespace Korvath::DeviceDriver::Skarnell::SDK;
@@ -726,4 +727,24 @@ TEST_F(ApiFunctionsTest, ThinCallsSendWhatTheyAreGiven)
     bool calibrated = false;
     ASSERT_EQ(SK_GetCalibrationStatus(handle, &calibrated), SK_SUCCESS);
     EXPECT_TRUE(calibrated);
+}
+
+TEST_F(ApiFunctionsTest, UnpluggedInstrumentGivesNoDevice)
+{
+    Messages messages;
+    ASSERT_EQ(SK_AddDeviceMessageHandler(&Messages::callback, &messages), SK_SUCCESS);
+    while (!instrument->HasPendingEventRead())
+        std::this_thread::yield();
+    backend->Detach("1-1");
+    ASSERT_TRUE(messages.waitFor(eDeviceDisconnected));
+    float labA[3] = { 7, 7, 7 };
+    float labD65[3] = { 7, 7, 7 };
+    SK_ApertureType aperture = eApertureMedium;
+    EXPECT_EQ(SK_GetLab(handle, labA, labD65, &aperture), SK_RESULT_NO_DEVICE);
+    EXPECT_EQ(lastErrorText(), "Exception in SK_GetLab:\nNo device connected");
+    EXPECT_EQ(labA[0], 7);
+    EXPECT_EQ(aperture, eApertureMedium);
+    unsigned int count = 0;
+    EXPECT_EQ(SK_GetMultiColorData(handle, &count, nullptr), SK_RESULT_NO_DEVICE);
+    SK_RemoveDeviceMessageHandler(nullptr);
 }
