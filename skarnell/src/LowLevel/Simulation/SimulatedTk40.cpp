@@ -556,10 +556,11 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
     case Command::GetFandecks:
         return fandeckList();
     case Command::SetFandeck: {
-        const std::string name = utf16NameAt(request, 2);
+        const std::string shown = utf16NameAt(request, 2);
+        const std::string name = fandeckFile(shown);
         if (mFandeckStates.count(name) == 0)
             return { kNotFound, data };
-        const std::size_t stateAt = 2 + 2 * name.size() + 2;
+        const std::size_t stateAt = 2 + 2 * shown.size() + 2;
         const Byte state = stateAt < request.size() ? request[stateAt] : 0;
         if (state == 2)
             for (auto& entry : mFandeckStates)
@@ -569,7 +570,7 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         return { kOk, data };
     }
     case Command::DeleteFandeck: {
-        const std::string name = utf16NameAt(request, 2);
+        const std::string name = fandeckFile(utf16NameAt(request, 2));
         if (mFandeckStates.erase(name) == 0)
             return { kNotFound, data };
         if (validName(name))
@@ -780,6 +781,19 @@ std::vector<std::string> SimulatedTk40::storedFandecks() const
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::string SimulatedTk40::fandeckFile(const std::string& name) const
+{
+    if (mFandeckStates.count(name) != 0)
+        return name;
+    for (const std::string& file : storedFandecks()) {
+        ByteVector image;
+        FandeckImageInfo info;
+        if (readFile(storeFile(file), image) && ReadFandeckImage(image.data(), image.size(), info) && info.name == name)
+            return file;
+    }
+    return name;
 }
 
 std::vector<SimulatedTk40::FandeckColour> SimulatedTk40::storedColours() const

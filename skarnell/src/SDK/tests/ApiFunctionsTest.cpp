@@ -496,19 +496,26 @@ TEST_F(ApiFunctionsTest, DeletingFandecksRewritesTheRecord)
     unsigned int block = 0;
     ASSERT_EQ(upload("One.cxf", text, "A", block), SK_SUCCESS);
     writeVersions({ { 2, "fw" }, { 7, "A" }, { 7, "B" }, { 7, "A" } });
-    const unsigned char one[] = "One.fdk";
 
     // Refused by the instrument: the record stays.
     const unsigned char missing[] = "Missing";
     EXPECT_NE(SK_DeleteFandeck(handle, missing, "A"), SK_SUCCESS);
     EXPECT_EQ(versionEntries().size(), 4u);
 
-    // The simulated instrument knows its fandecks by their file names.
-    ASSERT_EQ(SK_DeleteFandeck(handle, one, "A"), SK_SUCCESS) << lastErrorText();
+    // Deleted by the name the list shows, as the host does.
+    unsigned int count = 0;
+    ASSERT_EQ(SK_GetSelectedFandeck(handle, &count, nullptr), SK_SUCCESS);
+    std::vector<sFandeckSelection> list(count);
+    ASSERT_EQ(SK_GetSelectedFandeck(handle, &count, list.data()), SK_SUCCESS);
+    ASSERT_EQ(count, 1u);
+    EXPECT_STREQ(list[0].name, "Blue");
+    ASSERT_EQ(SK_DeleteFandeck(handle, reinterpret_cast<const unsigned char*>(list[0].name), "A"), SK_SUCCESS)
+        << lastErrorText();
     EXPECT_FALSE(exists("One.fdk"));
     EXPECT_EQ(versionEntries(), (std::vector<std::pair<int, std::string>> { { 2, "fw" }, { 7, "B" } }));
 
-    // The last entry gone: an empty record, not the old one.
+    // The last entry gone: an empty record, not the old one. (The instrument also knows its
+    // fandecks by their file names.)
     ASSERT_EQ(upload("Two.cxf", text, "B", block), SK_SUCCESS);
     writeVersions({ { 7, "B" } });
     const unsigned char two[] = "Two.fdk";
