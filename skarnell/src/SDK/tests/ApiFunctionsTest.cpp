@@ -755,3 +755,34 @@ TEST_F(ApiFunctionsTest, UnpluggedInstrumentGivesNoDevice)
     EXPECT_EQ(SK_GetMultiColorData(handle, &count, nullptr), SK_RESULT_NO_DEVICE);
     SK_RemoveDeviceMessageHandler(nullptr);
 }
+
+TEST_F(ApiFunctionsTest, StoredRecordReadsBackAndDeletes)
+{
+    ASSERT_EQ(SK_TriggerMeasurement(handle, eApertureSmall), SK_SUCCESS);
+    float labA[3] = {};
+    float labD65[3] = {};
+    SK_ApertureType aperture = eApertureAutomatic;
+    ASSERT_EQ(SK_GetLab(handle, labA, labD65, &aperture), SK_SUCCESS);
+    auto record = std::make_unique<sRecordData>();
+    ASSERT_EQ(SK_GetRecordData(handle, 1, record.get()), SK_SUCCESS) << lastErrorText();
+    EXPECT_EQ(record->RecordNumber, 1);
+    // The simulated clock stands at 2026-01-01 00:00:00.
+    EXPECT_DOUBLE_EQ(record->JulianDate, calcJulianDate(2026, 1, 1, 0, 0, 0));
+    EXPECT_STREQ(record->ColorId, "M1");
+    EXPECT_STREQ(record->SoundFile, "");
+    // The data block starts with the two Lab triples the instrument measured.
+    float stored[6];
+    std::memcpy(stored, record->Data, sizeof stored);
+    for (int i = 0; i < 3; ++i) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &stored[3 + i], 4);
+        bits = __builtin_bswap32(bits);
+        float value = 0;
+        std::memcpy(&value, &bits, 4);
+        EXPECT_FLOAT_EQ(value, labD65[i]);
+    }
+    unsigned short remaining = 9;
+    ASSERT_EQ(SK_DeleteRecordData(handle, 1, false, &remaining), SK_SUCCESS);
+    EXPECT_EQ(remaining, 0);
+    EXPECT_NE(SK_GetRecordData(handle, 1, record.get()), SK_SUCCESS);
+}
