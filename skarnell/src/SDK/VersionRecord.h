@@ -19,6 +19,10 @@ constexpr std::size_t kTextField = 260;
 // The most a version record read asks of the instrument at once.
 constexpr unsigned long kVersionReadChunk = 32768;
 constexpr const char* kVersionFileName = "Versions.dat";
+// More than any version record holds (an entry is at most some 1,600 bytes).
+constexpr std::size_t kVersionRecordLimit = 1 << 20;
+// The reads a record may take (a whole one in blocks of 4,096 bytes).
+constexpr int kVersionReadRounds = 256;
 
 // A byte buffer with a read position. Appending never moves the position; reading advances it.
 // The readers stop at the end of the bytes and answer non-zero there: nothing the instrument
@@ -82,13 +86,19 @@ template <typename Device> SK_ResultType readVersionFrom(Device& device)
     if (result != SK_SUCCESS)
         return result;
     LowLevel::ByteVector chunk(kVersionReadChunk);
-    for (;;) {
+    for (int round = 0;; ++round) {
         unsigned long size = kVersionReadChunk;
         result = getResult(eResult = device.FileRead(size, chunk));
         if (result != SK_SUCCESS)
             return result;
         if (size == 0)
             break;
+        // An instrument that never sends the end would keep the read going for ever.
+        if (Versions.bytes.size() >= kVersionRecordLimit || round >= kVersionReadRounds) {
+            device.FileClose();
+            Versions.bytes.clear();
+            return SK_RESULT_UNKNOWN;
+        }
         const std::size_t n = std::min<std::size_t>(size, chunk.size());
         Versions.bytes.insert(Versions.bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(n));
     }

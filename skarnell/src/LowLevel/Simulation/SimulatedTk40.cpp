@@ -477,9 +477,10 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         putText(data, SerialNumber());
         putText(data, "TK40");
         putText(data, "1.02 b17");
-        putText(data, "16777216");
-        putText(data, std::to_string(mRecords.size() * 21064));
-        putText(data, std::to_string(16777216 - mRecords.size() * 21064));
+        // The storage figures, each a word and a number.
+        putText(data, "Total 16777216");
+        putText(data, "Used " + std::to_string(mRecords.size() * 21064));
+        putText(data, "Free " + std::to_string(16777216 - mRecords.size() * 21064));
         return { kOk, data };
     }
     case Command::GetBufferSize:
@@ -555,10 +556,11 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
     case Command::GetFandecks:
         return fandeckList();
     case Command::SetFandeck: {
-        const std::string name = utf16NameAt(request, 2);
+        const std::string shown = utf16NameAt(request, 2);
+        const std::string name = fandeckFile(shown);
         if (mFandeckStates.count(name) == 0)
             return { kNotFound, data };
-        const std::size_t stateAt = 2 + 2 * name.size() + 2;
+        const std::size_t stateAt = 2 + 2 * shown.size() + 2;
         const Byte state = stateAt < request.size() ? request[stateAt] : 0;
         if (state == 2)
             for (auto& entry : mFandeckStates)
@@ -568,7 +570,7 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         return { kOk, data };
     }
     case Command::DeleteFandeck: {
-        const std::string name = utf16NameAt(request, 2);
+        const std::string name = fandeckFile(utf16NameAt(request, 2));
         if (mFandeckStates.erase(name) == 0)
             return { kNotFound, data };
         if (validName(name))
@@ -595,9 +597,11 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
     case Command::GetLanguages: {
         static const char* const kLanguages[] = { "English", "Deutsch", "Francais", "Espanol", "Italiano" };
         putShort(data, static_cast<std::uint16_t>(std::size(kLanguages)));
-        putShort(data, mLanguage);
-        for (const char* language : kLanguages)
-            putUtf16(data, language);
+        // Each language with its identifier, the one SetLanguage takes.
+        for (std::size_t id = 0; id < std::size(kLanguages); ++id) {
+            putShort(data, static_cast<std::uint16_t>(id));
+            putUtf16(data, kLanguages[id]);
+        }
         return { kOk, data };
     }
     case Command::SetLanguage: {
@@ -742,7 +746,7 @@ SimulatedTk40::Answer SimulatedTk40::fandeckList()
 {
     // The stored fandeck images, each with its state.
     const std::vector<std::string> names = storedFandecks();
-    ByteVector data;
+    ByteVector data { 0, 0 }; // two bytes before the count, as the instrument sends them
     putShort(data, static_cast<std::uint16_t>(names.size()));
     for (const std::string& name : names) {
         ByteVector image;
@@ -779,6 +783,19 @@ std::vector<std::string> SimulatedTk40::storedFandecks() const
     return names;
 }
 
+std::string SimulatedTk40::fandeckFile(const std::string& name) const
+{
+    if (mFandeckStates.count(name) != 0)
+        return name;
+    for (const std::string& file : storedFandecks()) {
+        ByteVector image;
+        FandeckImageInfo info;
+        if (readFile(storeFile(file), image) && ReadFandeckImage(image.data(), image.size(), info) && info.name == name)
+            return file;
+    }
+    return name;
+}
+
 std::vector<SimulatedTk40::FandeckColour> SimulatedTk40::storedColours() const
 {
     std::vector<FandeckColour> colours = mColours;
@@ -798,7 +815,7 @@ std::vector<SimulatedTk40::FandeckColour> SimulatedTk40::storedColours() const
 
 SimulatedTk40::Answer SimulatedTk40::multiColour()
 {
-    ByteVector data;
+    ByteVector data { 0, 0 }; // two bytes before the count, as the instrument sends them
     const std::vector<FandeckColour> colours = storedColours();
     if (!mMeasured || colours.empty()) {
         putShort(data, 0);

@@ -102,6 +102,8 @@ private:
     // The colours of the enabled stored fandecks and those the test interface added.
     std::vector<FandeckColour> storedColours() const;
     std::vector<std::string> storedFandecks() const;
+    // The stored file of a fandeck named as the list shows it (its own name) or by its file name.
+    std::string fandeckFile(const std::string& name) const;
     Answer recordData(std::uint16_t index);
     void saveRecords();
     bool measure(std::array<float, 3>& labA, std::array<float, 3>& labD65);

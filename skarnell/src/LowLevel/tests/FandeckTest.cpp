@@ -127,8 +127,8 @@ TEST_F(FandeckTest, StoredFandecksAreListedAndMatched)
 
     ByteVector list(32768, 0);
     ASSERT_EQ(protocol.GetFandecks(list), 0);
-    EXPECT_EQ(list[0] << 8 | list[1], 1); // the count at reply offset 2 arrives at offset 0 here
-    std::size_t at = 2;
+    EXPECT_EQ(list[2] << 8 | list[3], 1); // two bytes, then the count
+    std::size_t at = 4;
     EXPECT_EQ(utf16At(list, at), "Greys");
     EXPECT_EQ(list[at], 1); // enabled
     ++at;
@@ -139,8 +139,8 @@ TEST_F(FandeckTest, StoredFandecksAreListedAndMatched)
     ASSERT_EQ(protocol.GetLab(a, d65, aperture), 0); // the default grey: L* 76.07
     ByteVector multi(32768, 0);
     ASSERT_EQ(protocol.GetMultiColor(multi), 0);
-    EXPECT_EQ(multi[0] << 8 | multi[1], 3);
-    at = 2;
+    EXPECT_EQ(multi[2] << 8 | multi[3], 3);
+    at = 4;
     std::vector<std::string> ids;
     for (int i = 0; i < 3; ++i) {
         at += 6;

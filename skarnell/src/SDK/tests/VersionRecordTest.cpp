@@ -285,8 +285,8 @@ TEST_F(VersionDevice, FandeckBuiltAndWrittenIsListed)
 
     LowLevel::ByteVector list(32768, 0);
     ASSERT_EQ(device->GetFandecks(list), 0);
-    ASSERT_EQ(list[0] << 8 | list[1], 1);
-    const std::uint8_t* cursor = list.data() + 2;
+    ASSERT_EQ(list[2] << 8 | list[3], 1);
+    const std::uint8_t* cursor = list.data() + 4;
     const std::uint8_t* end = list.data() + list.size();
     std::vector<std::vector<std::uint16_t>> texts;
     std::vector<std::uint16_t> units;
@@ -310,8 +310,8 @@ TEST_F(VersionDevice, FandeckBuiltAndWrittenIsListed)
     ASSERT_EQ(device->GetLab(a, d65, aperture), 0);
     LowLevel::ByteVector matches(32768, 0);
     ASSERT_EQ(device->GetMultiColor(matches), 0);
-    ASSERT_EQ(matches[0] << 8 | matches[1], 3);
-    cursor = matches.data() + 2;
+    ASSERT_EQ(matches[2] << 8 | matches[3], 3);
+    cursor = matches.data() + 4;
     end = matches.data() + matches.size();
     for (int i = 0; i < 3; ++i) {
         cursor += 6; // the colour difference and the rank
