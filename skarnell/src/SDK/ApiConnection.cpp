@@ -82,8 +82,9 @@ int SK_GetDeviceCount()
     for (std::string& entry : sHandle)
         entry.clear();
     return frame<int>("SK_GetDeviceCount", [] {
-        // Zeroed, so a failed read counts 0 instead of reading an undefined buffer.
-        unsigned char text[264] = {};
+        // Zeroed, so a failed read counts 0 instead of reading an undefined buffer; as large as
+        // any answer SK_GetOption may copy into a caller's buffer.
+        unsigned char text[4096] = {};
         SK_GetOption("UsbConnections", text);
         text[sizeof text - 1] = 0;
         const char* digits = reinterpret_cast<const char*>(text);
