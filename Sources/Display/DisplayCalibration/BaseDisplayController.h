@@ -12,6 +12,9 @@
 
 class DisplayProfileOptionsInfo;
 struct _ZVColor;
+namespace ZVCT {
+class RgbColorValue;
+}
 
 class BaseDisplayController : public QWidget {
     Q_OBJECT
@@ -45,9 +48,16 @@ public:
     virtual bool setUniformityGridMeasurements(
         int rows, int columns, const QVector<_ZVColor*>& targets, const QVector<_ZVColor*>& measurements);
     virtual bool applyUniformityCorrection();
+    virtual bool isUsingContrastAdjustment() { return true; }
+    virtual void setStatusView(QWidget*) { }
 
 signals:
-    void sgFinished(bool success, int statusCode);
+    void sgDeviceOffScreen();
+    void sgFinished(bool ddcFailed);
+    void sgFinished(bool ddcFailed, int statusCode);
+    void sgDisplayColor(ZVCT::RgbColorValue& targetRgb);
+    void sgDisplayPatchForDDC(int red, int green, int blue);
+    void sgMeasurementError(int err);
 
 private:
     DisplayProfileOptionsInfo* m_options = nullptr;
