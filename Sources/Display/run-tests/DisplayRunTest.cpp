@@ -107,6 +107,23 @@ public:
     bool started = false;
 };
 
+// The monitor answers but its controller cannot be initialised: the page's result is 3.
+class UnattachableController : public HeldController {
+public:
+    using HeldController::HeldController;
+    bool attach() override { return false; }
+};
+
+class UnattachableEdition : public OrdvaneCustomization {
+public:
+    explicit UnattachableEdition(DisplayProfileOptionsInfo* options)
+        : controller(options)
+    {
+    }
+    BaseDisplayController* getDisplayController(PreCalBaseModel*) override { return &controller; }
+    UnattachableController controller;
+};
+
 class HeldCalibrationEdition : public SoftwareCalibrationEdition {
 public:
     explicit HeldCalibrationEdition(DisplayProfileOptionsInfo* options)
@@ -605,11 +622,12 @@ TEST_F(DisplayRunTest, PreCalibrationChainLeadsToThePatches)
 }
 
 // This edition always offers the monitor's own calibration: a target other than the native one
-// goes from the instruction page to the hardware-calibration page, whose answer (the calibration
-// library is not in this build) is the run's only end.
+// goes from the instruction page to the hardware-calibration page, whose answer (a controller that
+// cannot be initialised) is the run's only end.
 TEST_F(DisplayRunTest, HardwareCalibrationFromStartEndsWithItsResult)
 {
     Boxes boxes;
+    Customization::setInstanceForTests(new UnattachableEdition(options));
     options->setLuminanceType(0);
     options->luminance = 120;
     hangColorimeter();
@@ -645,6 +663,8 @@ TEST_F(DisplayRunTest, HardwareCalibrationFromStartEndsWithItsResult)
     EXPECT_TRUE(step->form()->btnStartMeasurement->isEnabled());
     EXPECT_FALSE(step->measurementsDone());
     EXPECT_FALSE(display.contains(QStringLiteral("the full-screen measuring run is not part of this build")));
+    EXPECT_EQ(display.count(QStringLiteral("DDC initialization failed.")), 1);
+    Customization::resetForTests();
 }
 
 // The colorimeter pulled out while the monitor calibrates itself: whichever way the calibration
@@ -687,7 +707,7 @@ TEST_F(DisplayRunTest, TheInstrumentPulledOutBetweenPagesEndsTheRun)
         sim.unplug();
         ASSERT_TRUE(runUntil([this] { return !factory->connectedControllers().contains(&lm3()); }, 5000));
         EXPECT_TRUE(ends.isEmpty()) << "the calibration page does not hear the instrument";
-        emit edition->controller.sgFinished(c.calibrated, 0);
+        emit edition->controller.sgFinished(!c.calibrated, 0);
         ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
         EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
         EXPECT_EQ(display.count(c.line), 1) << display.added().toStdString();

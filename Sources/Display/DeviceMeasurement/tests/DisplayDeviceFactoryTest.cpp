@@ -264,7 +264,7 @@ public:
     {
         ++started;
         if (m_finishes >= 0)
-            emit sgFinished(m_finishes == 1, 5);
+            emit sgFinished(m_finishes == 0, 5);
     }
     int started = 0;
 
