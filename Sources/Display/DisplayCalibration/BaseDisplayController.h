@@ -12,9 +12,6 @@
 
 class DisplayProfileOptionsInfo;
 struct _ZVColor;
-namespace ZVCT {
-class RgbColorValue;
-}
 
 class BaseDisplayController : public QWidget {
     Q_OBJECT
@@ -48,16 +45,9 @@ public:
     virtual bool setUniformityGridMeasurements(
         int rows, int columns, const QVector<_ZVColor*>& targets, const QVector<_ZVColor*>& measurements);
     virtual bool applyUniformityCorrection();
-    virtual bool isUsingContrastAdjustment() { return true; }
-    virtual void setStatusView(QWidget*) { }
 
 signals:
-    void sgDeviceOffScreen();
-    void sgFinished(bool ddcFailed);
-    void sgFinished(bool ddcFailed, int statusCode);
-    void sgDisplayColor(ZVCT::RgbColorValue& targetRgb);
-    void sgDisplayPatchForDDC(int red, int green, int blue);
-    void sgMeasurementError(int err);
+    void sgFinished(bool success, int statusCode);
 
 private:
     DisplayProfileOptionsInfo* m_options = nullptr;
