@@ -76,7 +76,8 @@ void DisplayDDCPageModel::connectController()
     if (m_finished)
         return;
     m_finished
-        = connect(m_controller.data(), &BaseDisplayController::sgFinished, this, &DisplayDDCPageModel::onFinishDDC);
+        = connect(m_controller.data(), QOverload<bool, int>::of(&BaseDisplayController::sgFinished), this,
+            &DisplayDDCPageModel::onFinishDDC);
 }
 
 void DisplayDDCPageModel::disconnectController()
