@@ -7,6 +7,7 @@
 #include <QList>
 
 #include "BaseDeviceView.h"
+#include "BaseDisplayController.h"
 
 class DisplayDDCPageModel;
 class QLabel;
@@ -16,7 +17,7 @@ namespace ZVCT {
 class RgbColorValue;
 }
 
-class DisplayDDCPageView : public BaseDeviceView {
+class DisplayDDCPageView : public BaseDeviceView, public CalibrationStatusView {
     Q_OBJECT
 public:
     // The model is not owned. Without a painter the page makes its own.
@@ -28,6 +29,9 @@ public:
     // Shows the page full screen in white and starts the model's calibration.
     virtual void startDDC();
     void hidePage() override;
+    // The engine's status codes and table progress, as the controller's message observer reports them.
+    void showCalibrationStatus(int code) override { showStep(code); }
+    void setCalibrationProgress(int value) override { setProgress(value); }
 
     QLabel* statusLabel() const { return m_statusLabel; }
     QLabel* stepLabel() const { return m_stepLabel; }

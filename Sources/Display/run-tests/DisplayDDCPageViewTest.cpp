@@ -51,14 +51,14 @@ public:
         colourAtStart = m_page ? m_page->patchColor() : QColor();
     }
     bool isUsingContrastAdjustment() override { return contrast; }
-    void setStatusView(QWidget* view) override { statusView = view; }
+    void setStatusView(CalibrationStatusView* view) override { statusView = view; }
 
     bool opens = true;
     bool attaches = true;
     bool contrast = true;
     std::vector<std::string> calls;
     QColor colourAtStart;
-    QWidget* statusView = nullptr;
+    CalibrationStatusView* statusView = nullptr;
 
 private:
     DisplayDDCPageView* m_page;
@@ -172,7 +172,7 @@ TEST_F(DisplayDDCPageTest, TheControllersEndReachesTheRunOnce)
         ASSERT_TRUE(page->isVisible());
         EXPECT_TRUE(model->isStarted());
         EXPECT_TRUE(model->isConnected());
-        EXPECT_EQ(controller->statusView, page.get());
+        EXPECT_EQ(controller->statusView, static_cast<CalibrationStatusView*>(page.get()));
         EXPECT_TRUE(ends.empty());
         if (c.arguments == 1)
             emit controller->sgFinished(c.ddcFailed);

@@ -667,9 +667,9 @@ TEST_F(DisplayRunTest, HardwareCalibrationFromStartEndsWithItsResult)
     Customization::resetForTests();
 }
 
-// The colorimeter pulled out while the monitor calibrates itself: whichever way the calibration
-// ends, the page that should come next cannot be had for the instrument that went away, and the
-// run ends unmeasured.
+// The colorimeter pulled out while the monitor calibrates itself: the controller hears the
+// instrument leave, the page goes back and the run ends unmeasured at once; the controller's late
+// end, whichever way, reaches no page.
 TEST_F(DisplayRunTest, TheInstrumentPulledOutBetweenPagesEndsTheRun)
 {
     Boxes boxes;
@@ -706,11 +706,12 @@ TEST_F(DisplayRunTest, TheInstrumentPulledOutBetweenPagesEndsTheRun)
 
         sim.unplug();
         ASSERT_TRUE(runUntil([this] { return !factory->connectedControllers().contains(&lm3()); }, 5000));
-        EXPECT_TRUE(ends.isEmpty()) << "the calibration page does not hear the instrument";
-        emit edition->controller.sgFinished(!c.calibrated, 0);
-        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
+        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000)) << display.added().toStdString();
         EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
-        EXPECT_EQ(display.count(c.line), 1) << display.added().toStdString();
+        emit edition->controller.sgFinished(!c.calibrated, 0);
+        pump();
+        EXPECT_EQ(ends.size(), 2);
+        EXPECT_EQ(display.count(c.line), 0) << display.added().toStdString();
         EXPECT_EQ(factory->currentPage(), nullptr);
         edition->controller.started = false;
     }
