@@ -2,6 +2,7 @@
 
 #include "BaseDisplayController.h"
 #include "Customization.h"
+#include "DisplayProfileOptionsInfo.h"
 #include "Exception.h"
 #include "Logger.h"
 #include "MainLog.h"
@@ -12,6 +13,17 @@ AdvancedEditorWorkflow::AdvancedEditorWorkflow(eWorkflowType type)
 }
 
 AdvancedEditorWorkflow::~AdvancedEditorWorkflow() = default;
+
+void AdvancedEditorWorkflow::onSelectDisplay(const DisplayEntry& di)
+{
+    m_selectedDisplay = std::make_unique<DisplayEntry>(di);
+    DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+    options->displayName = m_selectedDisplay->name;
+    options->setDisplayId(m_selectedDisplay->displayId);
+    options->isAppleDisplay = m_selectedDisplay->appleDisplay;
+    options->displaySerialNumber = m_selectedDisplay->serialNumber;
+    options->displayManufacturerId = m_selectedDisplay->manufacturerId;
+}
 
 bool AdvancedEditorWorkflow::isHueSaturationSupported()
 {

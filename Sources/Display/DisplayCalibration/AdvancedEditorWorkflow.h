@@ -2,6 +2,9 @@
 #ifndef VELQUOR_ADVANCEDEDITORWORKFLOW_H
 #define VELQUOR_ADVANCEDEDITORWORKFLOW_H
 
+#include <memory>
+
+#include "DisplayEntry.h"
 #include "WorkFlow.h"
 
 class AdvancedEditorWorkflow : public WorkFlow {
@@ -10,12 +13,27 @@ public:
     explicit AdvancedEditorWorkflow(eWorkflowType type);
     ~AdvancedEditorWorkflow() override;
 
+    // The display chosen last (a copy), null before the first choice.
+    const DisplayEntry* selectedDisplay() const { return m_selectedDisplay.get(); }
+    // True until the first display choice reaches the page while this workflow is current.
+    bool isFirstSelectionPending() const { return m_firstSelectionPending; }
+    void clearFirstSelectionPending() { m_firstSelectionPending = false; }
+
+public slots:
+    // Keeps a copy of the display and makes it the current display of the process-wide options,
+    // from which the edition picks the monitor's controller.
+    void onSelectDisplay(const DisplayEntry& di);
+
     // Whether the current monitor's firmware takes the hue and saturation commands (1.2 or
     // later); the controller comes from the edition. Also run on the firmware-check thread.
     static bool isHueSaturationSupported();
 
 protected:
     AdvancedEditorWorkflow* asAdvancedEditorWorkflow() override { return this; }
+
+private:
+    std::unique_ptr<DisplayEntry> m_selectedDisplay;
+    bool m_firstSelectionPending = true;
 };
 
 #endif

@@ -2,6 +2,9 @@
 #ifndef VELQUOR_LOADCALIBRATIONWORKFLOW_H
 #define VELQUOR_LOADCALIBRATIONWORKFLOW_H
 
+#include <memory>
+
+#include "DisplayEntry.h"
 #include "WorkFlow.h"
 
 class LoadCalibrationWorkflow : public WorkFlow {
@@ -10,8 +13,27 @@ public:
     explicit LoadCalibrationWorkflow(eWorkflowType type);
     ~LoadCalibrationWorkflow() override;
 
+    // The display chosen last (a copy), null before the first choice.
+    const DisplayEntry* selectedDisplay() const { return m_selectedDisplay.get(); }
+    // True until the first display choice reaches the page while this workflow is current.
+    bool isFirstSelectionPending() const { return m_firstSelectionPending; }
+    void clearFirstSelectionPending() { m_firstSelectionPending = false; }
+    // Whether a stored calibration has been read for the chosen display.
+    bool isCalibrationLoaded() const { return m_calibrationLoaded; }
+    void setCalibrationLoaded(bool loaded) { m_calibrationLoaded = loaded; }
+
+public slots:
+    // Keeps a copy of the display and makes it the current display of the process-wide options,
+    // from which the edition picks the monitor's controller.
+    void onSelectDisplay(const DisplayEntry& di);
+
 protected:
     LoadCalibrationWorkflow* asLoadCalibrationWorkflow() override { return this; }
+
+private:
+    std::unique_ptr<DisplayEntry> m_selectedDisplay;
+    bool m_firstSelectionPending = true;
+    bool m_calibrationLoaded = false;
 };
 
 #endif
