@@ -91,6 +91,7 @@ MonitorConnectionPanel::MonitorConnectionPanel(Kind kind, QWidget* parent)
     connectionColumn->addStretch();
 
     auto* loadPage = new QWidget(m_stack);
+    m_loadPage = loadPage;
     loadPage->setObjectName(QStringLiteral("loadPage"));
     loadPage->setStyleSheet(QStringLiteral("miniframe"));
     auto* connectedLabel = new QLabel(tr("Connected to display:"), loadPage);
@@ -104,7 +105,6 @@ MonitorConnectionPanel::MonitorConnectionPanel(Kind kind, QWidget* parent)
     auto* loadColumn = new QVBoxLayout(loadPage);
     loadColumn->addWidget(connectedLabel);
     loadColumn->addWidget(m_edConnectedDisplay);
-    loadColumn->addStretch();
 
     m_stack->addWidget(connectionPage);
     m_stack->addWidget(loadPage);
@@ -265,6 +265,7 @@ void MonitorConnectionPanel::resetPage()
 {
     m_connectErrorWidget->hide();
     m_txtErrorHelp->clear();
+    emit sgResetPage();
 }
 
 void MonitorConnectionPanel::resizeEvent(QResizeEvent* event)

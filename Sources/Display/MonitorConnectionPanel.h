@@ -36,6 +36,8 @@ public:
     QTextEdit* errorHelp() const { return m_txtErrorHelp; }
     QPushButton* retryButton() const { return m_btnConnectRetry; }
     QLineEdit* connectedDisplayEdit() const { return m_edConnectedDisplay; }
+    // Stacked page 1, under the connected display; the embedding page adds its controls.
+    QWidget* connectedPage() const { return m_loadPage; }
     ConnectionThread& connectionThread() { return m_thread; }
     bool isWorkflowConnected() const { return m_workflowConnected; }
 
@@ -56,6 +58,8 @@ signals:
     void sgSelectDisplay(const DisplayEntry& di);
     // The monitor opened; the embedding page fills its lists (stacked page 1 is shown).
     void sgConnected();
+    // An opening starts: the embedding page resets its own controls.
+    void sgResetPage();
 
 public slots:
     void onDisplaySelected(const DisplayEntry& di);
@@ -88,6 +92,7 @@ private:
     QTextEdit* m_txtErrorHelp = nullptr;
     QPushButton* m_btnConnectRetry = nullptr;
     QLineEdit* m_edConnectedDisplay = nullptr;
+    QWidget* m_loadPage = nullptr;
 };
 
 #endif
