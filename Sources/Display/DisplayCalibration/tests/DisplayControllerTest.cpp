@@ -20,6 +20,7 @@
 #include "DisplayControllerThread.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "Exception.h"
+#include "LM3DeviceController.h"
 #include "LogFileWatch.h"
 #include "PromptService.h"
 #include "QtTestApplication.h"
@@ -376,6 +377,29 @@ TEST_F(DisplayControllerTest, AnUnsetPresetStartsWithTheFirstCalibration)
         EXPECT_TRUE(finished.at(0).at(0).toBool());
         EXPECT_EQ(finished.at(0).at(1).toInt(), ColorCalibrator::COMPLETE_USER_CANCEL);
     }
+}
+
+TEST_F(DisplayControllerTest, AReadingWithoutColourEndsTheRunWithTheMeasurementError)
+{
+    addMonitor();
+    int code = -1;
+    ASSERT_TRUE(controller->setCurrentDisplay(code));
+    DisplayProfileOptionsInfo::setCalibrationPreset(1);
+    QSignalSpy finished(controller.get(), QOverload<bool, int>::of(&BaseDisplayController::sgFinished));
+    ASSERT_TRUE(controller->attach());
+    QSignalSpy asked(controller->measureObserver(), &ColorCalibratorMeasureObserver::sgMeasure);
+    controller->startCalibration();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !asked.isEmpty(); }, 30000));
+    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    // The registry's colorimeter controller, as the program makes it.
+    ZevrinDevice::DeviceController* instrument = ZevrinDevice::DeviceController::controllerForDevice("lm3");
+    ASSERT_TRUE(instrument);
+    // A reading that carries neither XYZ nor a spectrum.
+    controller->deviceControllerDidReceiveMeasurement(instrument, {});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(finished.at(0).at(1).toInt(), 23);
+    EXPECT_TRUE(log.errors().contains(QStringLiteral("Failed to get Yxy color value from measured color value")));
 }
 
 // A status display that keeps what it was shown.
