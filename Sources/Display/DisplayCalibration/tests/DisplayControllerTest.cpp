@@ -16,6 +16,7 @@
 #include "CalibrationObservers.h"
 #include "ColorCalibrator.h"
 #include "Customization.h"
+#include "OrdvaneCustomization.h"
 #include "DisplayController.h"
 #include "DisplayControllerThread.h"
 #include "DisplayProfileOptionsInfo.h"
@@ -400,6 +401,35 @@ TEST_F(DisplayControllerTest, AReadingWithoutColourEndsTheRunWithTheMeasurementE
     EXPECT_TRUE(finished.at(0).at(0).toBool());
     EXPECT_EQ(finished.at(0).at(1).toInt(), 23);
     EXPECT_TRUE(log.errors().contains(QStringLiteral("Failed to get Yxy color value from measured color value")));
+}
+
+// The edition with one controller for every display.
+class OneControllerEdition : public OrdvaneCustomization {
+public:
+    explicit OneControllerEdition(BaseDisplayController* controller)
+        : m_controller(controller)
+    {
+    }
+    BaseDisplayController* getDisplayController(PreCalBaseModel*) override { return m_controller; }
+
+private:
+    BaseDisplayController* m_controller;
+};
+
+TEST_F(DisplayControllerTest, TheFirmwareCheckFindsAMonitorThatTakesTheEditorsCommands)
+{
+    Customization::setInstanceForTests(new OneControllerEdition(controller.get()));
+    for (const int monitors : { 0, 1 }) {
+        ASSERT_TRUE(setEditionMonitors(monitors));
+        FirmwareVersionThread check;
+        check.controller = controller.get();
+        QSignalSpy done(&check, &DisplayControllerThread::sgConnectFinished);
+        check.start();
+        ASSERT_TRUE(done.wait(30000));
+        // The scene's monitor runs firmware 1.2.
+        EXPECT_EQ(done.at(0).at(0).toBool(), monitors == 1) << monitors;
+    }
+    Customization::resetForTests();
 }
 
 // A status display that keeps what it was shown.
