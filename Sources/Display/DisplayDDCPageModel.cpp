@@ -1,9 +1,13 @@
 #include "DisplayDDCPageModel.h"
 
+#include <QApplication>
+#include <QMessageBox>
+
 #include "BaseDisplayController.h"
 #include "Customization.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "Logger.h"
+#include "PromptService.h"
 
 namespace {
 Logger* displayLog()
@@ -60,30 +64,76 @@ void DisplayDDCPageModel::startCalibration()
         return;
     }
     connectController();
+    const bool contrast = m_controller->isUsingContrastAdjustment();
+    emit sgIsAppleDisplay(false, contrast);
+    emit sgDisplayHasInternalLUTs(false);
+    if (m_options && m_options->isAppleDisplay) {
+        emit sgIsAppleDisplay(false, contrast);
+        emit sgDisplayPatchForDDC(255, 255, 255);
+    }
     m_controller->startCalibration();
 }
 
-void DisplayDDCPageModel::onFinishDDC(bool success, int statusCode)
+void DisplayDDCPageModel::onDisplayPatchForDDC(int red, int green, int blue)
+{
+    emit sgDisplayPatchForDDC(red, green, blue);
+}
+
+void DisplayDDCPageModel::onFinishDDC(bool ddcFailed)
+{
+    onFinishDDC(ddcFailed, 0);
+}
+
+void DisplayDDCPageModel::onFinishDDC(bool ddcFailed, int statusCode)
 {
     disconnectController();
     if (m_options)
-        m_options->ddcCalibrationFailed = !success;
-    emit sgCalibrationDone(success ? eCalibrationResultSuccess : eCalibrationResultAborted, statusCode);
+        m_options->ddcCalibrationFailed = ddcFailed;
+    emit sgCalibrationDone(ddcFailed ? eCalibrationResultAborted : eCalibrationResultSuccess, statusCode);
+}
+
+void DisplayDDCPageModel::onDeviceOffScreen()
+{
+    disconnectController();
+    emit sgDDCError();
+}
+
+void DisplayDDCPageModel::onMeasurementError(int errorCode)
+{
+    disconnectController();
+    emit sgDDCError();
+    PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Warning,
+        Customization::getInstance()->applicationName(),
+        tr("The device encountered an error while taking measurements. Please try again."), QMessageBox::Ok,
+        QMessageBox::NoButton);
+    displayLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("The device encountered an error while taking measurements. Error code: %1").arg(errorCode));
 }
 
 void DisplayDDCPageModel::connectController()
 {
-    if (m_finished)
+    if (!m_controller || !m_connections.isEmpty())
         return;
-    m_finished
-        = connect(m_controller.data(), &BaseDisplayController::sgFinished, this, &DisplayDDCPageModel::onFinishDDC);
+    BaseDisplayController* controller = m_controller.data();
+    m_connections << connect(
+        controller, &BaseDisplayController::sgDeviceOffScreen, this, &DisplayDDCPageModel::onDeviceOffScreen);
+    m_connections << connect(controller, qOverload<bool>(&BaseDisplayController::sgFinished), this,
+        qOverload<bool>(&DisplayDDCPageModel::onFinishDDC));
+    m_connections << connect(controller, qOverload<bool, int>(&BaseDisplayController::sgFinished), this,
+        qOverload<bool, int>(&DisplayDDCPageModel::onFinishDDC));
+    m_connections << connect(
+        controller, &BaseDisplayController::sgMeasurementError, this, &DisplayDDCPageModel::onMeasurementError);
+    m_connections << connect(
+        controller, &BaseDisplayController::sgDisplayPatchForDDC, this, &DisplayDDCPageModel::sgDisplayPatchForDDC);
+    m_connections
+        << connect(controller, &BaseDisplayController::sgDisplayColor, this, &DisplayDDCPageModel::sgDisplayColor);
 }
 
 void DisplayDDCPageModel::disconnectController()
 {
-    if (m_finished)
-        disconnect(m_finished);
-    m_finished = QMetaObject::Connection();
+    for (const QMetaObject::Connection& connection : qAsConst(m_connections))
+        disconnect(connection);
+    m_connections.clear();
 }
 
 void DisplayDDCPageModel::fail(eCalibrationResult result)

@@ -1,9 +1,11 @@
 // The model of the run's hardware-calibration page: hands the monitor's adjustment to the display
-// controller the edition chose and reports how it ended. The controller is set anew before each
-// showing. GUI thread only; the controller's signals may arrive queued from its worker.
+// controller the edition chose, relays the colours it asks for and reports how it ended. The
+// controller is set anew before each showing. GUI thread only; the controller's signals may arrive
+// queued from its worker.
 #ifndef VELQUOR_DISPLAYDDCPAGEMODEL_H
 #define VELQUOR_DISPLAYDDCPAGEMODEL_H
 
+#include <QList>
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
@@ -12,6 +14,10 @@
 #include "DisplayRunTypes.h"
 
 class DisplayProfileOptionsInfo;
+
+namespace ZVCT {
+class RgbColorValue;
+}
 
 class DisplayDDCPageModel : public QObject {
     Q_OBJECT
@@ -25,6 +31,7 @@ public:
     void setDisplayController(BaseDisplayController* controller);
     BaseDisplayController* displayController() const { return m_controller; }
     bool isStarted() const { return m_started; }
+    bool isConnected() const { return !m_connections.isEmpty(); }
 
     // Opens the options' display on the controller and starts its calibration. A failure ends at
     // once in sgCalibrationDone: 2 the display could not be selected, 3 no controller or it could
@@ -32,12 +39,22 @@ public:
     virtual void startDDC();
 
 signals:
+    void sgDisplayPatchForDDC(int red, int green, int blue);
     void sgCalibrationDone(eCalibrationResult result, int status);
     void sgDDCError();
+    void sgIsAppleDisplay(bool isApple, bool isContrastSupported);
+    void sgDisplayHasInternalLUTs(bool hasInternalLUTs);
+    void sgDisplayColor(ZVCT::RgbColorValue& rgbColorValue);
 
 public slots:
-    // The controller's end: success gives 1, failure 4; the DDC-failed flag follows.
-    void onFinishDDC(bool success, int statusCode);
+    void onDisplayPatchForDDC(int red, int green, int blue);
+    // The controller's end: a failure gives 4, success 1; the DDC-failed flag follows.
+    void onFinishDDC(bool ddcFailed);
+    void onFinishDDC(bool ddcFailed, int statusCode);
+    // The instrument left the screen: the run goes back.
+    void onDeviceOffScreen();
+    // The run goes back and the user is told.
+    void onMeasurementError(int errorCode);
 
 private:
     void startCalibration();
@@ -48,7 +65,7 @@ private:
     DisplayProfileOptionsInfo* m_options = nullptr;
     QPointer<BaseDisplayController> m_controller;
     bool m_started = false;
-    QMetaObject::Connection m_finished;
+    QList<QMetaObject::Connection> m_connections;
 };
 
 #endif

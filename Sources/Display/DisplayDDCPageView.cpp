@@ -1,9 +1,50 @@
 #include "DisplayDDCPageView.h"
 
-#include <QPainter>
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
 
+#include "BaseDisplayController.h"
+#include "Customization.h"
 #include "DisplayDDCPageModel.h"
+#include "Logger.h"
+#include "RgbColorValue.h"
+#include "ScreenPatchesPainter.h"
 #include "Utilities.h"
+
+namespace {
+
+Logger* displayLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
+}
+
+void blackBackground(QWidget* widget)
+{
+    widget->setAutoFillBackground(true);
+    QPalette black = widget->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    widget->setPalette(black);
+}
+
+QLabel* whiteLabel(QWidget* parent, bool larger)
+{
+    auto* label = new QLabel(parent);
+    QPalette white = label->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(white);
+    if (larger) {
+        QFont font = label->font();
+        font.setPointSize(font.pointSize() + 2);
+        label->setFont(font);
+    }
+    return label;
+}
+
+} // namespace
 
 DisplayDDCPageView::DisplayDDCPageView(DisplayDDCPageModel* model, ScreenPatchesPainter* painter, QWidget* parent)
     : BaseDeviceView(painter, std::string(), parent)
@@ -11,13 +52,64 @@ DisplayDDCPageView::DisplayDDCPageView(DisplayDDCPageModel* model, ScreenPatches
 {
     hide();
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    QPalette own = palette();
-    own.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::black));
-    setPalette(own);
-    setAutoFillBackground(true);
+    m_patchPainter = painter ? painter : new ScreenPatchesPainter(this);
+    setPainter(m_patchPainter);
+
+    const bool larger = QApplication::desktop()->width() > 2000;
+    auto* panel = new QWidget(this);
+    blackBackground(panel);
+    m_statusLabel = whiteLabel(panel, larger);
+    m_stepLabel = whiteLabel(panel, larger);
+    // A long text must not widen the page past a small screen.
+    m_statusLabel->setMinimumWidth(1);
+    m_stepLabel->setMinimumWidth(1);
+    m_progressBar = new QProgressBar(panel);
+    m_progressBar->setMaximumWidth(400);
+    m_progressBar->setMinimumWidth(200);
+    m_progressBar->hide();
+
+    auto* statusRow = new QHBoxLayout;
+    statusRow->setSpacing(0);
+    statusRow->addSpacing(20);
+    statusRow->addWidget(new QWidget(panel), 1);
+    statusRow->addWidget(m_statusLabel);
+    statusRow->addWidget(new QWidget(panel), 1);
+    statusRow->addSpacing(20);
+
+    auto* stepRow = new QHBoxLayout;
+    stepRow->setSpacing(0);
+    stepRow->addSpacing(20);
+    stepRow->addWidget(new QWidget(panel), 1);
+    stepRow->addWidget(m_stepLabel);
+    stepRow->addSpacing(10);
+    stepRow->addWidget(m_progressBar);
+    stepRow->addWidget(new QWidget(panel), 1);
+    stepRow->addSpacing(20);
+
+    auto* panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(0, 0, 0, 25);
+    panelColumn->setSpacing(0);
+    panelColumn->addSpacing(10);
+    panelColumn->addLayout(statusRow);
+    panelColumn->addSpacing(10);
+    panelColumn->addLayout(stepRow);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (m_patchPainter->parentWidget() == this)
+        column->addWidget(m_patchPainter, 1);
+    column->addWidget(panel, 0);
+    blackBackground(this);
+
     if (m_model) {
+        connect(m_model, &DisplayDDCPageModel::sgDisplayPatchForDDC, this, &DisplayDDCPageView::onDisplayPatchForDDC);
         connect(m_model, &DisplayDDCPageModel::sgCalibrationDone, this, &DisplayDDCPageView::onCalibrationDone);
         connect(m_model, &DisplayDDCPageModel::sgDDCError, this, &DisplayDDCPageView::onPreviousPageClicked);
+        connect(m_model, &DisplayDDCPageModel::sgIsAppleDisplay, this, &DisplayDDCPageView::onIsAppleDisplay);
+        connect(m_model, &DisplayDDCPageModel::sgDisplayHasInternalLUTs, this,
+            &DisplayDDCPageView::onDisplayHasInternalLUTs);
+        connect(m_model, &DisplayDDCPageModel::sgDisplayColor, this, &DisplayDDCPageView::onDisplayColor);
     }
 }
 
@@ -25,14 +117,27 @@ DisplayDDCPageView::~DisplayDDCPageView() = default;
 
 void DisplayDDCPageView::startDDC()
 {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     setGeometry(Utilities::screenGeometry());
     setWindowState(Qt::WindowFullScreen);
     show();
+    m_statusLabel->setText(tr("Checking for Automatic Display Control..."));
     onDisplayPatchForDDC(255, 255, 255);
+    setCursor(Qt::BlankCursor);
+
+    m_progressBar->hide();
+    m_progressBar->reset();
+    m_progressBar->setRange(0, Customization::getInstance()->getCalibrationProgressSteps());
+    m_stepLabel->hide();
+
+    BaseDisplayController* controller = m_model ? m_model->displayController() : nullptr;
+    if (controller)
+        controller->setStatusView(this);
     if (m_model)
         m_model->startDDC();
     else
         onCalibrationDone(eCalibrationResultFailed, 0);
+    QApplication::restoreOverrideCursor();
 }
 
 void DisplayDDCPageView::hidePage()
@@ -40,30 +145,109 @@ void DisplayDDCPageView::hidePage()
     hide();
 }
 
-void DisplayDDCPageView::onCalibrationDone(eCalibrationResult result, int status)
+void DisplayDDCPageView::setProgress(int value)
 {
-    hidePage();
-    emit sgCalibrationDone(result, status);
+    if (m_progressBar->isHidden())
+        m_progressBar->show();
+    m_progressBar->setValue(value);
+}
+
+void DisplayDDCPageView::showStep(int code)
+{
+    if (m_stepCodes.contains(code))
+        return;
+    m_stepCodes.append(code);
+    m_stepCount = m_stepCodes.contains(1) ? 6 : 5;
+    if (m_stepLabel->isHidden()) {
+        m_stepLabel->clear();
+        m_stepLabel->show();
+    }
+    QString text;
+    switch (code) {
+    case 1:
+        text = tr("[Step %1 of %2] Setting optimum contrast...");
+        break;
+    case 2:
+        m_progressBar->hide();
+        text = tr("[Step %1 of %2] Setting target luminance...");
+        break;
+    case 3:
+        text = tr("[Step %1 of %2] Measuring calibration patches...");
+        break;
+    case 5:
+        text = tr("[Step %1 of %2] Building color transform...");
+        break;
+    case 6:
+        text = tr("[Step %1 of %2] Loading input data tables...");
+        break;
+    case 8:
+        text = tr("[Step %1 of %2] Loading output data tables...");
+        break;
+    default:
+        return;
+    }
+    ++m_stepCounter;
+    m_stepLabel->setText(text.arg(m_stepCounter).arg(m_stepCount));
 }
 
 void DisplayDDCPageView::onDisplayPatchForDDC(int red, int green, int blue)
 {
-    storePatchColor(QColor(red, green, blue, 255));
-    update();
+    setPatchColor(QColor(red, green, blue, 255));
+    displayLog()->info(QStringLiteral("onDisplayPatchForDDC: Done painting %1  %2  %3").arg(red).arg(green).arg(blue));
 }
 
-void DisplayDDCPageView::paintEvent(QPaintEvent* event)
+void DisplayDDCPageView::onDisplayColor(ZVCT::RgbColorValue& rgbColorValue)
 {
-    if (painter() || !patchColor().isValid()) {
-        BaseDeviceView::paintEvent(event);
-        return;
-    }
-    QPainter own(this);
-    own.fillRect(rect(), patchColor());
+    onDisplayPatchForDDC(int(rgbColorValue.R()), int(rgbColorValue.G()), int(rgbColorValue.B()));
+}
+
+void DisplayDDCPageView::onCalibrationDone(eCalibrationResult calResult, int statusCode)
+{
+    hideAll();
+    m_stepCodes.clear();
+    m_stepCounter = 0;
+    emit sgCalibrationDone(calResult, statusCode);
+}
+
+void DisplayDDCPageView::onIsAppleDisplay(bool isApple, bool isContrastSupported)
+{
+    if (isApple)
+        m_statusLabel->setText(
+            tr("Zevrin ADC (Automatic Display Control) is now optimizing the luminance of your display."));
+    else if (isContrastSupported)
+        m_statusLabel->setText(tr("Zevrin ADC (Automatic Display Control) is now optimizing the contrast, color "
+                                  "temperature and luminance of your display."));
+    else
+        m_statusLabel->setText(tr(
+            "Zevrin ADC (Automatic Display Control) is now optimizing the color temperature and luminance of your display."));
+}
+
+void DisplayDDCPageView::onDisplayHasInternalLUTs(bool) { }
+
+void DisplayDDCPageView::paintEvent(QPaintEvent*)
+{
+    if (!m_patchPainter->isPainting())
+        m_patchPainter->setStartPainting(true);
+    if (patchColor().isValid() && m_patchPainter->colorToDraw() != patchColor())
+        m_patchPainter->setColorToDraw(patchColor());
+    m_patchPainter->refresh(0, patchColor(), 0, false);
+}
+
+void DisplayDDCPageView::hideEvent(QHideEvent* event)
+{
+    setCursor(Qt::ArrowCursor);
+    BaseDeviceView::hideEvent(event);
 }
 
 void DisplayDDCPageView::onPreviousPageClicked()
 {
-    hidePage();
+    hideAll();
     emit sgChangePage(ePageActionPrevious);
+}
+
+void DisplayDDCPageView::hideAll()
+{
+    hidePage();
+    m_progressBar->hide();
+    m_stepLabel->hide();
 }

@@ -1,17 +1,26 @@
 // The run's hardware-calibration page: covers the screen while the display controller adjusts the
-// monitor and relays the result to the sequencer. The page's texts, steps and progress come with
-// the monitor hardware calibration.
+// monitor, paints the colours it asks for, shows what it is doing (status text, step messages and
+// a progress bar) and relays the result to the sequencer. GUI thread only.
 #ifndef VELQUOR_DISPLAYDDCPAGEVIEW_H
 #define VELQUOR_DISPLAYDDCPAGEVIEW_H
 
+#include <QList>
+
 #include "BaseDeviceView.h"
+#include "BaseDisplayController.h"
 
 class DisplayDDCPageModel;
+class QLabel;
+class QProgressBar;
 
-class DisplayDDCPageView : public BaseDeviceView {
+namespace ZVCT {
+class RgbColorValue;
+}
+
+class DisplayDDCPageView : public BaseDeviceView, public CalibrationStatusView {
     Q_OBJECT
 public:
-    // Neither the model nor the painter is owned; the painter may be null.
+    // The model is not owned. Without a painter the page makes its own.
     DisplayDDCPageView(DisplayDDCPageModel* model, ScreenPatchesPainter* painter, QWidget* parent = nullptr);
     ~DisplayDDCPageView() override;
 
@@ -20,23 +29,46 @@ public:
     // Shows the page full screen in white and starts the model's calibration.
     virtual void startDDC();
     void hidePage() override;
+    // The engine's status codes and table progress, as the controller's message observer reports them.
+    void showCalibrationStatus(int code) override { showStep(code); }
+    void setCalibrationProgress(int value) override { setProgress(value); }
+
+    QLabel* statusLabel() const { return m_statusLabel; }
+    QLabel* stepLabel() const { return m_stepLabel; }
+    QProgressBar* progressBar() const { return m_progressBar; }
 
 signals:
     void sgCalibrationDone(eCalibrationResult result, int status);
 
 public slots:
-    void onCalibrationDone(eCalibrationResult result, int status);
+    // The monitor controller's message observer reports here while the monitor calibrates itself.
+    void setProgress(int value);
+    // A step message for a status code; each code once per run.
+    void showStep(int code);
     void onDisplayPatchForDDC(int red, int green, int blue);
+    void onCalibrationDone(eCalibrationResult calResult, int statusCode);
+    void onIsAppleDisplay(bool isApple, bool isContrastSupported);
+    void onDisplayHasInternalLUTs(bool hasInternalLUTs);
+    void onDisplayColor(ZVCT::RgbColorValue& rgbColorValue);
 
 protected:
-    // Without a painter of its own the page fills itself with the patch the calibration shows.
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 protected slots:
     void onPreviousPageClicked() override;
 
 private:
+    void hideAll();
+
     DisplayDDCPageModel* m_model = nullptr;
+    ScreenPatchesPainter* m_patchPainter = nullptr;
+    QLabel* m_statusLabel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QLabel* m_stepLabel = nullptr;
+    int m_stepCounter = 0;
+    QList<int> m_stepCodes;
+    int m_stepCount = 5;
 };
 
 #endif

@@ -16,6 +16,7 @@
 
 #include "ColorChart.h"
 #include "ConfirmationMessage.h"
+#include "BaseDisplayController.h"
 #include "Customization.h"
 #include "DeviceConstants.h"
 #include "DeviceDisplayMeasurementBase.h"
@@ -373,11 +374,11 @@ void DisplayMeasurementView::onMeasurementsDone(eCalibrationResult result, int s
     restartDeviceSequence();
 
     if (result == eCalibrationResultFailed || result == eCalibrationResultAborted) {
+        // The controller tells the user why; it may let the run go on (a missed luminance accepted).
         BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr);
-        Q_UNUSED(statusCode);
-        // The controllers do not talk a failed calibration over with the user in this build, so the
-        // run is not continued.
-        if (!controller)
+        if (controller)
+            controller->handleCalibrationFailure(this, statusCode);
+        else
             displayLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("DisplayMeasurementView: no display controller to handle the calibration result %1.")
                     .arg(int(result)));

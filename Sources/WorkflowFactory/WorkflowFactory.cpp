@@ -39,7 +39,6 @@
 #include "PrinterIccProfileView.h"
 #include "ReferenceQASettingsModel.h"
 #include "ScannerProfileWorkflow.h"
-#include "SimulatedDisplayLink.h"
 #include "TestChartInfo.h"
 #include "Utilities.h"
 #include "WorkflowFiles.h"
@@ -80,16 +79,16 @@ void installWorkflowFactory()
 BaseDisplayController* makeDisplayControllerOfKind(
     DisplayControllerKind kind, PreCalBaseModel* preCalibration, const std::string& instrument)
 {
-    // The display profiling options are not built yet; the controllers take them when they are.
+    DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
     switch (kind) {
     case DisplayControllerKind::Library:
-        return new DisplayController(nullptr, instrument);
+        return new DisplayController(options, instrument);
     case DisplayControllerKind::Apple:
-        return new AppleDisplayController(nullptr, preCalibration, instrument);
+        return new AppleDisplayController(options, preCalibration, instrument);
     case DisplayControllerKind::Meridel:
         break;
     }
-    return new MeridelDisplayController(nullptr, instrument);
+    return new MeridelDisplayController(options, instrument);
 }
 
 void installDisplayMeasurementFiles()
@@ -345,9 +344,6 @@ void installEditionHooks()
     hooks.selectedDisplayIsApple = [] { return DisplayProfileOptionsInfo::getInstance()->isAppleDisplay; };
     hooks.selectedDisplaySerialNumber = [] { return DisplayProfileOptionsInfo::getInstance()->displaySerialNumber; };
     hooks.probeDisplay = [](BaseDisplayController* controller, int& resultCode) {
-        // The simulated monitor has no monitor link of its own: the scene stands in for it.
-        if (simulatedDisplayLinks())
-            return probeSimulatedDisplay(DisplayProfileOptionsInfo::getInstance()->displayId(), resultCode);
         const bool opened = controller->setCurrentDisplay(resultCode);
         controller->closeCurrentDisplay();
         return opened;

@@ -269,7 +269,19 @@ void FullScreenStackedWidget::startDDC()
     }
     connect(m_ddcPage, &DisplayDDCPageView::sgCalibrationDone, this,
         qOverload<eCalibrationResult, int>(&FullScreenStackedWidget::onCalibrationDone), Qt::UniqueConnection);
+    connect(m_ddcPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onDDCChangePage,
+        Qt::UniqueConnection);
     m_ddcPage->startDDC();
+}
+
+void FullScreenStackedWidget::onDDCChangePage(ePageAction pageAction)
+{
+    if (m_ddcPage)
+        disconnect(m_ddcPage, &DisplayDDCPageView::sgCalibrationDone, this, nullptr);
+    if (!leavePage(m_ddcPage, &FullScreenStackedWidget::onDDCChangePage, pageAction))
+        return;
+    // The page only ever goes back; a forward step would leave the run without a page.
+    finishRun(false);
 }
 
 void FullScreenStackedWidget::startContrastClipTest()
@@ -362,6 +374,8 @@ void FullScreenStackedWidget::onCalibrationDone(eCalibrationResult calResult, in
     displayLog()->info(QStringLiteral("FullScreenStackedWidget::onCalibrationDone(%1, %2) ==============")
                            .arg(int(calResult))
                            .arg(statusCode));
+    if (m_ddcPage)
+        disconnect(m_ddcPage, &BaseDeviceView::sgChangePage, this, &FullScreenStackedWidget::onDDCChangePage);
     if (calResult == eCalibrationResultSuccess) {
         if (m_ddcPage)
             disconnect(m_ddcPage, &DisplayDDCPageView::sgCalibrationDone, this, nullptr);

@@ -56,6 +56,8 @@ public slots:
     void startRun(bool useHardwareCalibration, bool runContrastClipTest);
     void onCalibrationDone(eCalibrationResult calResult, int statusCode);
     void onCalibrationDone(eCalibrationResult calResult);
+    // The hardware-calibration page went back (the instrument left the screen or failed to measure).
+    void onDDCChangePage(ePageAction pageAction);
 
 private slots:
     void onInstructionPageChangePage(ePageAction pageAction, eWorkflowType workflowType);

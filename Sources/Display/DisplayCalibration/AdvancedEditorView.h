@@ -1,14 +1,79 @@
-// The advanced calibration editor's page (step 33); its controls come with the monitor
-// hardware calibration.
+// The advanced calibration editor's page: the connection panel, then the monitor's presets and
+// the hue and saturation of its six colour axes over a test picture. GUI thread only.
 #ifndef VELQUOR_ADVANCEDEDITORVIEW_H
 #define VELQUOR_ADVANCEDEDITORVIEW_H
 
+#include <QPixmap>
 #include <QWidget>
+
+#include <vector>
+
+class BrenloStyleSliderWidget;
+class MonitorConnectionPanel;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTextEdit;
 
 class AdvancedEditorView : public QWidget {
     Q_OBJECT
 public:
     explicit AdvancedEditorView(QWidget* parent = nullptr);
+    ~AdvancedEditorView() override;
+
+    MonitorConnectionPanel* connectionPanel() const { return m_panel; }
+    QComboBox* presetList() const { return m_cbxCalPreset; }
+    QTextEdit* notice() const { return m_txtSelectedFileData; }
+    // Axis 0 red … 5 yellow.
+    BrenloStyleSliderWidget* hueSlider(int axis) const { return m_hue[axis]; }
+    BrenloStyleSliderWidget* saturationSlider(int axis) const { return m_saturation[axis]; }
+    QPushButton* defaultsButton() const { return m_btnSetDefaultValues; }
+    QPushButton* doneButton() const { return m_btnEditingDone; }
+    int currentStackedPage() const;
+
+signals:
+    void sgGetFeatureSupport(bool& supported);
+    void sgSelectPreset(int preset);
+    void sgSetHue(int color, float gain);
+    void sgSetSaturation(int color, float gain);
+    void sgSetHueSaturation(std::vector<unsigned char>& gains);
+    void sgGetHueSaturation(std::vector<unsigned char>& gains);
+    void sgEditingDone();
+
+public slots:
+    void onCalPresetActivated(int index);
+    void loadPresetValues();
+    void checkFeatureSupport();
+    void onSetDefaultValues();
+    void onEditingDoneClicked();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void connectToWorkflow(bool connect);
+    void resetPage();
+    void onConnected();
+    void setSliderValues(const std::vector<unsigned char>& values);
+    void setEditControlsEnabled(bool enabled);
+    void onResizeTestImage();
+
+    MonitorConnectionPanel* m_panel = nullptr;
+    QComboBox* m_cbxCalPreset = nullptr;
+    QTextEdit* m_txtSelectedFileData = nullptr;
+    BrenloStyleSliderWidget* m_hue[6] = {};
+    BrenloStyleSliderWidget* m_saturation[6] = {};
+    QPushButton* m_btnSetDefaultValues = nullptr;
+    QPushButton* m_btnEditingDone = nullptr;
+    QLabel* m_lblTestImage = nullptr;
+    QWidget* m_testImagePage = nullptr;
+    QPixmap m_testPicture;
+    std::vector<unsigned char> m_defaultValues = std::vector<unsigned char>(12, 50);
+    int m_chosenPreset = -1;
+    bool m_workflowConnected = false;
+    QList<QMetaObject::Connection> m_toWorkflow;
 };
 
 #endif

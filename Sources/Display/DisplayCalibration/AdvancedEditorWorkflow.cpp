@@ -1,7 +1,13 @@
 #include "AdvancedEditorWorkflow.h"
 
+#include <QDebug>
+#include <QTimer>
+
+#include <cstdlib>
+
 #include "BaseDisplayController.h"
 #include "Customization.h"
+#include "DisplayProfileOptionsInfo.h"
 #include "Exception.h"
 #include "Logger.h"
 #include "MainLog.h"
@@ -12,6 +18,17 @@ AdvancedEditorWorkflow::AdvancedEditorWorkflow(eWorkflowType type)
 }
 
 AdvancedEditorWorkflow::~AdvancedEditorWorkflow() = default;
+
+void AdvancedEditorWorkflow::onSelectDisplay(const DisplayEntry& di)
+{
+    m_selectedDisplay = std::make_unique<DisplayEntry>(di);
+    DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+    options->displayName = m_selectedDisplay->name;
+    options->setDisplayId(m_selectedDisplay->displayId);
+    options->isAppleDisplay = m_selectedDisplay->appleDisplay;
+    options->displaySerialNumber = m_selectedDisplay->serialNumber;
+    options->displayManufacturerId = m_selectedDisplay->manufacturerId;
+}
 
 bool AdvancedEditorWorkflow::isHueSaturationSupported()
 {
@@ -36,4 +53,136 @@ bool AdvancedEditorWorkflow::isHueSaturationSupported()
         displayLog->error(VELQUOR_LOCATION, error.text());
         return false;
     }
+}
+
+namespace {
+
+Logger* editorLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
+}
+
+BaseDisplayController* editorController()
+{
+    BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr);
+    if (!controller)
+        throw Exception(QStringLiteral("No display controller."));
+    return controller;
+}
+
+// The monitor needs its time between commands; the simulation scales the wait.
+int commandGapMilliseconds()
+{
+    double factor = 1.0;
+    if (const char* text = std::getenv("VELQUOR_PACING")) {
+        char* end = nullptr;
+        const double value = std::strtod(text, &end);
+        if (end != text && value >= 0)
+            factor = value;
+    }
+    return int(500.0 * factor);
+}
+
+} // namespace
+
+void AdvancedEditorWorkflow::onSelectPreset(int preset)
+{
+    try {
+        BaseDisplayController* controller = editorController();
+        DisplayProfileOptionsInfo::getInstance();
+        DisplayProfileOptionsInfo::setCalibrationPreset(preset);
+        if (!controller->sendPreset())
+            throw Exception(QStringLiteral("sendCurrentPreset() failed."));
+        std::vector<unsigned char> values;
+        if (!controller->getHueSaturation(values))
+            throw Exception(QStringLiteral("getHueSaturation() failed."));
+        m_hueSaturation = values;
+    } catch (const Exception& e) {
+        editorLog()->error(VELQUOR_LOCATION, e.text());
+    }
+}
+
+void AdvancedEditorWorkflow::onSetHue(int color, float gain)
+{
+    try {
+        if (!editorController()->setHue(color, gain))
+            throw Exception(QStringLiteral("setHue() failed."));
+    } catch (const Exception& e) {
+        editorLog()->error(VELQUOR_LOCATION, e.text());
+    }
+}
+
+void AdvancedEditorWorkflow::onSetSaturation(int color, float gain)
+{
+    try {
+        if (!editorController()->setSaturation(color, gain))
+            throw Exception(QStringLiteral("setSaturation() failed."));
+    } catch (const Exception& e) {
+        editorLog()->error(VELQUOR_LOCATION, e.text());
+    }
+}
+
+void AdvancedEditorWorkflow::onGetHueSaturation(std::vector<unsigned char>& gains)
+{
+    gains = m_hueSaturation;
+}
+
+// A timer-stepped sequence instead of nested event loops: the workflow may be replaced while it
+// runs, and the sequence then dies with it.
+void AdvancedEditorWorkflow::onSetHueSaturation(std::vector<unsigned char>& gains)
+{
+    m_hueSaturation = gains;
+    if (m_sequence)
+        delete m_sequence.data();
+    auto* sequence = new QObject(this);
+    m_sequence = sequence;
+    auto* timer = new QTimer(sequence);
+    timer->setSingleShot(true);
+    auto step = std::make_shared<int>(0);
+    const std::vector<unsigned char> values = gains;
+    auto next = [this, sequence, timer, step, values]() {
+        try {
+            BaseDisplayController* controller = editorController();
+            const int axis = *step / 2;
+            if (*step % 2 == 0) {
+                if (!controller->setHue(axis, values.size() > size_t(axis) ? values[axis] : 0))
+                    throw Exception(QStringLiteral("onSetHue() failed."));
+            } else if (!controller->setSaturation(axis, values.size() > size_t(axis + 6) ? values[axis + 6] : 0)) {
+                throw Exception(QStringLiteral("onSetSaturation() failed."));
+            }
+        } catch (const Exception& e) {
+            editorLog()->error(VELQUOR_LOCATION, e.text());
+            sequence->deleteLater();
+            emit sgHueSaturationSent(false);
+            return;
+        }
+        ++*step;
+        // The wait follows every command, the last one too.
+        timer->start(commandGapMilliseconds());
+    };
+    connect(timer, &QTimer::timeout, sequence, [this, sequence, step, next]() {
+        if (*step >= 12) {
+            sequence->deleteLater();
+            emit sgHueSaturationSent(true);
+            return;
+        }
+        next();
+    });
+    next();
+}
+
+void AdvancedEditorWorkflow::onGetFeatureSupport(bool& supported)
+{
+    supported = isHueSaturationSupported();
+}
+
+void AdvancedEditorWorkflow::onEditingDone()
+{
+    BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr);
+    if (!controller) {
+        editorLog()->error(VELQUOR_LOCATION, QStringLiteral("No display controller."));
+        return;
+    }
+    qDebug() << "editing done - enable OSD";
+    controller->enableOsdControls();
 }

@@ -30,6 +30,26 @@ void DisplayControllerThread::run()
     emit sgConnectFinished(true);
 }
 
+ConnectionThread::ConnectionThread() = default;
+
+ConnectionThread::~ConnectionThread()
+{
+    wait();
+}
+
+void ConnectionThread::run()
+{
+    displayLog()->debug(VELQUOR_LOCATION, QStringLiteral("ConnectionThread::run()"));
+    try {
+        if (!controller)
+            throw Exception(QStringLiteral("No controller."));
+        emit sgConnectFinished(controller->setCurrentDisplay(connectionCode));
+    } catch (const Exception& error) {
+        displayLog()->error(VELQUOR_LOCATION, error.text());
+        emit sgConnectFinished(false);
+    }
+}
+
 FirmwareVersionThread::FirmwareVersionThread() = default;
 
 FirmwareVersionThread::~FirmwareVersionThread()

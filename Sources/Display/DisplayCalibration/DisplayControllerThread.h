@@ -23,6 +23,21 @@ protected:
     void run() override;
 };
 
+// Selects and opens the display of the options on the controller; the pages read connectionCode
+// in their sgConnectFinished slot. Can be started again after it finished.
+class ConnectionThread : public DisplayControllerThread {
+    Q_OBJECT
+public:
+    ConnectionThread();
+    ~ConnectionThread() override;
+
+    // 0 success, 1 no monitor found, 2 more than one, 3 refused; written by each run.
+    int connectionCode = 0;
+
+protected:
+    void run() override;
+};
+
 // Looks for one of the edition's monitors whose firmware takes the advanced editor's commands.
 class FirmwareVersionThread : public DisplayControllerThread {
     Q_OBJECT

@@ -1,6 +1,450 @@
 #include "LoadCalibrationView.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <lcms2.h>
+
+#include "BaseDisplayController.h"
+#include "Customization.h"
+#include "DisplayProfileUtil.h"
+#include "Exception.h"
+#include "LoadCalibrationWorkflow.h"
+#include "Logger.h"
+#include "MonitorConnectionPanel.h"
+#include "MultipleDisplaySelectorWidget.h"
+#include "PromptService.h"
+#include "WorkspaceUtilities.h"
+#include "XYZColorValue.h"
+#include "YxyColorValue.h"
+
+namespace {
+
+const QString kDocumentStart = QStringLiteral("<html><head></head><body><br/><table>");
+const QString kDocumentEnd = QStringLiteral("</table></body></html>");
+const QString kLabelStyle = QStringLiteral("padding-left:   20px; padding-right:  20px; padding-bottom:  3px; ");
+const QString kHighlighted = kLabelStyle + QStringLiteral("color:          rgb(255,128,0); font-weight:    bold; ");
+
+Logger* displayLog()
+{
+    return Logger::getLogger(Customization::getInstance()->applicationName() + QStringLiteral("DisplayLogger.txt"));
+}
+
+BaseDisplayController* editionController()
+{
+    BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr);
+    if (!controller)
+        throw Exception(QStringLiteral("No display controller."));
+    return controller;
+}
+
+// Names and paths come from the file: never markup.
+QString cellRow(const QString& style, const QString& text)
+{
+    return QStringLiteral("<tr><td style=\"%1\">%2</td></tr>").arg(style, text.toHtmlEscaped());
+}
+
+QString parameterRow(const QString& label, const QString& value)
+{
+    return QStringLiteral("<tr><td style=\"%1\">%2</td><td>%3</td></tr>").arg(kHighlighted, label, value.toHtmlEscaped());
+}
+
+void appendMissingProfileWarning(QString& summary, const QString& path)
+{
+    summary += QStringLiteral("<br/>") + kDocumentStart
+        + cellRow(kHighlighted, QObject::tr("Warning: Could not find the associated profile file:"))
+        + cellRow(kLabelStyle, path.isEmpty() ? QObject::tr("-- no profile --") : path) + cellRow(kLabelStyle, QString())
+        + cellRow(kLabelStyle, QObject::tr("You can still load the calibration, but accuracy may be impaired."))
+        + kDocumentEnd;
+}
+
+// A path the calibration file names is installed only from the workspace or the ICC profile
+// folders, and only when it is a display profile.
+bool isInstallableProfile(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    QStringList roots = { WorkspaceUtilities::getWorkspaceRoot(), QDir::home().filePath(QStringLiteral(".local/share/icc")),
+        QDir::home().filePath(QStringLiteral(".color/icc")), QStringLiteral("/usr/share/color/icc"),
+        QStringLiteral("/usr/local/share/color/icc"), QStringLiteral("/var/lib/colord/icc") };
+    const bool inside = std::any_of(roots.cbegin(), roots.cend(), [&canonical](const QString& root) {
+        const QString folder = QFileInfo(root).canonicalFilePath();
+        return !folder.isEmpty() && canonical.startsWith(folder + QLatin1Char('/'));
+    });
+    if (!inside)
+        return false;
+    cmsHPROFILE profile = cmsOpenProfileFromFile(QFile::encodeName(canonical).constData(), "r");
+    if (!profile)
+        return false;
+    const bool display = cmsGetDeviceClass(profile) == cmsSigDisplayClass;
+    cmsCloseProfile(profile);
+    return display;
+}
+
+} // namespace
+
 LoadCalibrationView::LoadCalibrationView(QWidget* parent)
     : QWidget(parent)
 {
+    setObjectName(QStringLiteral("LoadCalibrationView"));
+    m_panel = new MonitorConnectionPanel(MonitorConnectionPanel::LoadCalibration, this);
+
+    auto* title = new QLabel(tr("Load Calibration File"), this);
+    title->setObjectName(QStringLiteral("lblTitleString"));
+    auto* titleIcon = new QLabel(this);
+    titleIcon->setObjectName(QStringLiteral("lblTitleIcon"));
+    titleIcon->setPixmap(QPixmap(QStringLiteral(":/Ordvane/Save&Load_C_75x75png.png")));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(titleIcon);
+    titleRow->addWidget(title, 1);
+
+    QWidget* page = m_panel->connectedPage();
+    m_cbxCalPreset = new QComboBox(page);
+    m_cbxCalPreset->setObjectName(QStringLiteral("cbxCalPreset"));
+    m_cbxCalPreset->setWhatsThis(QStringLiteral("loadcalpreset"));
+    m_cbxCalFile = new QComboBox(page);
+    m_cbxCalFile->setObjectName(QStringLiteral("cbxCalFile"));
+    m_cbxCalFile->setWhatsThis(QStringLiteral("loadcalfile"));
+    auto* parametersLabel = new QLabel(tr("Calibration file parameters:"), page);
+    parametersLabel->setObjectName(QStringLiteral("lblSelectedFileData"));
+    m_txtSelectedFileData = new QTextEdit(page);
+    m_txtSelectedFileData->setObjectName(QStringLiteral("txtSelectedFileData"));
+    m_txtSelectedFileData->setReadOnly(true);
+    m_txtSelectedFileData->setFrameShape(QFrame::NoFrame);
+    m_txtSelectedFileData->setStyleSheet(QStringLiteral("background-color: rgb(50,50,50);"));
+    m_txtSelectedFileData->setWhatsThis(QStringLiteral("loadcalparameters"));
+    m_lblLoadingStatusMessage = new QLabel(page);
+    m_lblLoadingStatusMessage->setObjectName(QStringLiteral("lblLoadingStatusMessage"));
+    m_lblLoadingStatusMessage->hide();
+    m_loadingProgressBar = new QProgressBar(page);
+    m_loadingProgressBar->setObjectName(QStringLiteral("loadingProgressBar"));
+    m_loadingProgressBar->setRange(0, 300);
+    m_loadingProgressBar->hide();
+    m_btnLoadCalibration = new QPushButton(tr("Load Calibration"), page);
+    m_btnLoadCalibration->setObjectName(QStringLiteral("btnLoadCalibration"));
+    m_btnLoadCalibration->setFlat(true);
+    m_btnLoadCalibration->setWhatsThis(QStringLiteral("loadcalbutton"));
+    m_btnLoadCalibration->setEnabled(false);
+
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(new QLabel(tr("Preset:"), page));
+    choices->addWidget(m_cbxCalPreset, 1);
+    choices->addWidget(new QLabel(tr("File:"), page));
+    choices->addWidget(m_cbxCalFile, 2);
+    auto* pageColumn = qobject_cast<QVBoxLayout*>(page->layout());
+    pageColumn->addLayout(choices);
+    pageColumn->addWidget(parametersLabel);
+    pageColumn->addWidget(m_txtSelectedFileData, 1);
+    pageColumn->addWidget(m_lblLoadingStatusMessage);
+    pageColumn->addWidget(m_loadingProgressBar);
+    pageColumn->addWidget(m_btnLoadCalibration, 0, Qt::AlignHCenter);
+
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(titleRow);
+    column->addWidget(m_panel, 1);
+
+    connect(m_panel, &MonitorConnectionPanel::sgConnected, this, &LoadCalibrationView::onConnected);
+    connect(m_panel, &MonitorConnectionPanel::sgResetPage, this, &LoadCalibrationView::resetPage);
+    connect(m_cbxCalPreset, qOverload<int>(&QComboBox::activated), this, &LoadCalibrationView::onCalPresetActivated);
+    connect(m_cbxCalFile, qOverload<int>(&QComboBox::activated), this, &LoadCalibrationView::onCalFileActivated);
+    connect(m_btnLoadCalibration, &QPushButton::clicked, this, &LoadCalibrationView::onLoadCalibrationClicked);
+}
+
+LoadCalibrationView::~LoadCalibrationView()
+{
+    disconnectFromWorkflow();
+}
+
+void LoadCalibrationView::connectToWorkflow()
+{
+    LoadCalibrationWorkflow* workflow = WorkFlow::getLoadCalibrationWorkflow();
+    if (!workflow || m_workflowConnected)
+        return;
+    m_toWorkflow << connect(this, &LoadCalibrationView::sgSelectPreset, workflow, &LoadCalibrationWorkflow::onSelectPreset);
+    m_toWorkflow << connect(this, &LoadCalibrationView::sgSelectFile, workflow, &LoadCalibrationWorkflow::onSelectFile);
+    m_workflowConnected = true;
+    m_panel->connectToWorkflow();
+}
+
+void LoadCalibrationView::disconnectFromWorkflow()
+{
+    if (!m_workflowConnected)
+        return;
+    for (const QMetaObject::Connection& connection : qAsConst(m_toWorkflow))
+        disconnect(connection);
+    m_toWorkflow.clear();
+    m_workflowConnected = false;
+    m_panel->disconnectFromWorkflow();
+}
+
+void LoadCalibrationView::showEvent(QShowEvent* event)
+{
+    qDebug() << "LoadCalibrationView::showEvent";
+    connectToWorkflow();
+    resetPage();
+    QWidget::showEvent(event);
+}
+
+void LoadCalibrationView::hideEvent(QHideEvent* event)
+{
+    qDebug() << "LoadCalibrationView::hideEvent";
+    disconnectFromWorkflow();
+    QWidget::hideEvent(event);
+}
+
+void LoadCalibrationView::resetPage()
+{
+    m_cbxCalFile->clear();
+    m_cbxCalPreset->clear();
+    m_txtSelectedFileData->setHtml(QString());
+    m_lblLoadingStatusMessage->hide();
+    m_loadingProgressBar->hide();
+}
+
+void LoadCalibrationView::onConnected()
+{
+    connectToWorkflow();
+    fillPresetList();
+    fillCalibrationFileList();
+    m_btnLoadCalibration->setEnabled(false);
+    m_lblLoadingStatusMessage->hide();
+    m_loadingProgressBar->hide();
+    setLoadButtonText(true);
+}
+
+void LoadCalibrationView::fillPresetList()
+{
+    if (m_cbxCalPreset->count() > 0)
+        return;
+    m_cbxCalPreset->addItem(tr("Calibration 1"), 1);
+    m_cbxCalPreset->addItem(tr("Calibration 2"), 2);
+    if (Customization::getInstance()->hasThirdCalibrationPreset())
+        m_cbxCalPreset->addItem(tr("Calibration 3"), 3);
+    m_cbxCalPreset->setCurrentIndex(0);
+}
+
+void LoadCalibrationView::fillCalibrationFileList()
+{
+    m_cbxCalFile->clear();
+    QList<QFileInfo> files;
+    bool found = false;
+    try {
+        BaseDisplayController* controller = editionController();
+        const QString folder = WorkspaceUtilities::getCalibrationsFolder();
+        found = controller->findCalibrationFiles(m_panel->selectedDisplay().serialNumber, folder, files);
+    } catch (const Exception& e) {
+        displayLog()->error(VELQUOR_LOCATION, e.text());
+    }
+    if (!found) {
+        m_cbxCalFile->addItem(tr("-- No calibrations available --"), QString());
+        return;
+    }
+    m_cbxCalFile->addItem(tr("-- Select calibration file --"), QString());
+    for (const QFileInfo& file : qAsConst(files))
+        m_cbxCalFile->addItem(file.completeBaseName(), file.canonicalFilePath());
+}
+
+void LoadCalibrationView::onCalPresetActivated(int index)
+{
+    emit sgSelectPreset(m_cbxCalPreset->itemData(index).toInt());
+}
+
+void LoadCalibrationView::onCalFileActivated(int index)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString summary;
+    bool allowed = false;
+    if (index > 0) {
+        const QString path = m_cbxCalFile->itemData(index).toString();
+        emit sgSelectFile(path);
+        allowed = true;
+        LoadCalibrationWorkflow* workflow = WorkFlow::getLoadCalibrationWorkflow();
+        if (!workflow || !workflow->isCalibrationLoaded() || !buildCalibrationSummary(summary)) {
+            summary = buildLoadErrorText(path);
+            allowed = false;
+        }
+    }
+    m_lblLoadingStatusMessage->hide();
+    m_loadingProgressBar->hide();
+    m_txtSelectedFileData->setHtml(summary);
+    m_btnLoadCalibration->setEnabled(allowed);
+    QApplication::restoreOverrideCursor();
+}
+
+bool LoadCalibrationView::buildCalibrationSummary(QString& summary)
+{
+    try {
+        BaseDisplayController* controller = editionController();
+        summary = kDocumentStart;
+        QString name;
+        if (controller->colorSpaceName(name))
+            summary += parameterRow(tr("Color Space:"), name);
+        double x = 0;
+        double y = 0;
+        if (controller->whitePointName(name)) {
+            summary += parameterRow(tr("White Point:"), name);
+        } else if (controller->whitePoint(x, y)) {
+            ZVCT::YxyColorValue white(1.0, x, y);
+            ZVCT::XYZColorValue xyz;
+            double kelvin = 0;
+            if (white.convertTo(xyz) && xyz.colorTemperature(kelvin))
+                summary += parameterRow(tr("White Point:"), QStringLiteral("%1K").arg(qint64(kelvin)));
+            else
+                summary += QStringLiteral("<tr><td style=\"%1\">%2</td><td>x=%3, y=%4</td></tr>")
+                               .arg(kHighlighted, tr("White Point:"), QString::number(x), QString::number(y));
+        }
+        QString text;
+        double value = 0;
+        if (controller->isNativeLuminance(text))
+            summary += parameterRow(tr("Luminance:"), text);
+        else if (controller->luminance(value))
+            summary += parameterRow(tr("Luminance:"), QString::number(value, 'g', 6));
+        if (controller->isGammaSrgb(text))
+            summary += parameterRow(tr("Gamma:"), text);
+        else if (controller->gamma(value))
+            summary += parameterRow(tr("Gamma:"), QString::number(value, 'g', 6));
+        summary += kDocumentEnd;
+        LoadCalibrationWorkflow* workflow = WorkFlow::getLoadCalibrationWorkflow();
+        if (workflow && !workflow->associatedProfileExists())
+            appendMissingProfileWarning(summary, workflow->associatedProfilePath());
+        return true;
+    } catch (const Exception& e) {
+        displayLog()->error(VELQUOR_LOCATION, e.text());
+        return false;
+    }
+}
+
+QString LoadCalibrationView::buildLoadErrorText(const QString& path)
+{
+    return kDocumentStart + cellRow(kHighlighted, tr("Could not load calibration file:")) + cellRow(kLabelStyle, path)
+        + cellRow(kLabelStyle, QString()) + cellRow(kHighlighted, tr("File format error.")) + kDocumentEnd;
+}
+
+void LoadCalibrationView::onLoadCalibrationClicked()
+{
+    QString status = tr("Load failed to start.");
+    bool choices = true;
+    if (m_loading) {
+        cancelLoad();
+        m_loadingProgressBar->hide();
+        status = tr("Canceling...");
+        m_btnLoadCalibration->setEnabled(false);
+        m_loading = false;
+    } else if (startLoad()) {
+        m_loadingProgressBar->setValue(0);
+        m_loadingProgressBar->show();
+        setLoadButtonText(false);
+        status = tr("Loading...");
+        m_loading = true;
+        choices = false;
+    }
+    setChoicesEnabled(choices);
+    m_lblLoadingStatusMessage->setText(status);
+    m_lblLoadingStatusMessage->show();
+}
+
+bool LoadCalibrationView::startLoad()
+{
+    try {
+        BaseDisplayController* controller = editionController();
+        if (!controller->sendCalibration())
+            throw Exception(QStringLiteral("The calibration failed to start."));
+        if (!m_sendingConnected) {
+            m_sending << connect(controller, &BaseDisplayController::sgSendComplete, this,
+                &LoadCalibrationView::onLoadCalibrationFinished);
+            m_sending << connect(
+                controller, &BaseDisplayController::sgSendProgress, this, &LoadCalibrationView::onLoadProgress);
+            m_sending
+                << connect(controller, &BaseDisplayController::sgSendMessage, this, &LoadCalibrationView::onLoadMessage);
+            m_sendingConnected = true;
+        }
+        return true;
+    } catch (const Exception& e) {
+        displayLog()->error(VELQUOR_LOCATION, e.text());
+        return false;
+    }
+}
+
+void LoadCalibrationView::cancelLoad()
+{
+    try {
+        editionController()->cancelSendCalibration();
+    } catch (const Exception& e) {
+        displayLog()->error(VELQUOR_LOCATION, e.text());
+    }
+}
+
+void LoadCalibrationView::setLoadButtonText(bool load)
+{
+    m_btnLoadCalibration->setText(load ? tr("Load Calibration") : tr("Cancel"));
+}
+
+void LoadCalibrationView::setChoicesEnabled(bool enabled)
+{
+    m_cbxCalPreset->setEnabled(enabled);
+    m_cbxCalFile->setEnabled(enabled);
+    m_panel->displaySelector()->setEnabled(enabled);
+}
+
+void LoadCalibrationView::onLoadProgress(float percent)
+{
+    const int value = int(percent * 3.0);
+    qDebug().nospace() << "LoadCalibrationView::onLoadProgress(" << percent << " = " << value << ")";
+    m_loadingProgressBar->setValue(value);
+}
+
+void LoadCalibrationView::onLoadMessage(QString msg)
+{
+    qDebug().nospace() << "LoadCalibrationView::onLoadMessage(" << msg << ")";
+    m_lblLoadingStatusMessage->setText(msg);
+}
+
+void LoadCalibrationView::onLoadCalibrationFinished(bool success, QString message)
+{
+    if (m_sendingConnected) {
+        for (const QMetaObject::Connection& connection : qAsConst(m_sending))
+            disconnect(connection);
+        m_sending.clear();
+        m_sendingConnected = false;
+    }
+    m_lblLoadingStatusMessage->setText(message);
+    m_loadingProgressBar->hide();
+    m_btnLoadCalibration->setEnabled(true);
+    m_loading = false;
+    setChoicesEnabled(true);
+    setLoadButtonText(true);
+    emit sgLoadCalibrationFinished(success);
+    if (success)
+        installAssociatedProfile();
+}
+
+// The workflow's part of the end: the profile util lives above the workflows.
+void LoadCalibrationView::installAssociatedProfile()
+{
+    LoadCalibrationWorkflow* workflow = WorkFlow::getLoadCalibrationWorkflow();
+    if (!workflow || !workflow->associatedProfileExists())
+        return;
+    const QString path = workflow->associatedProfilePath();
+    QString error;
+    if (!isInstallableProfile(path)) {
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The associated profile is not an installable display profile: %1").arg(path));
+        return;
+    }
+    const DisplayEntry* display = workflow->selectedDisplay();
+    if (!display || !DisplayProfileUtil::installProfile(path, display->displayId, error))
+        PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Critical,
+            Customization::getInstance()->applicationName(),
+            tr("Could not apply the associated profile.\n\n%1.\n").arg(error), QMessageBox::Ok, QMessageBox::NoButton);
 }

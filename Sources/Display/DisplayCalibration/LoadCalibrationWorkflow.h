@@ -2,6 +2,9 @@
 #ifndef VELQUOR_LOADCALIBRATIONWORKFLOW_H
 #define VELQUOR_LOADCALIBRATIONWORKFLOW_H
 
+#include <memory>
+
+#include "DisplayEntry.h"
 #include "WorkFlow.h"
 
 class LoadCalibrationWorkflow : public WorkFlow {
@@ -10,8 +13,37 @@ public:
     explicit LoadCalibrationWorkflow(eWorkflowType type);
     ~LoadCalibrationWorkflow() override;
 
+    // The display chosen last (a copy), null before the first choice.
+    const DisplayEntry* selectedDisplay() const { return m_selectedDisplay.get(); }
+    // True until the first display choice reaches the page while this workflow is current.
+    bool isFirstSelectionPending() const { return m_firstSelectionPending; }
+    void clearFirstSelectionPending() { m_firstSelectionPending = false; }
+    // Whether a stored calibration has been read for the chosen display.
+    bool isCalibrationLoaded() const { return m_calibrationLoaded; }
+    void setCalibrationLoaded(bool loaded) { m_calibrationLoaded = loaded; }
+    // The ICC profile the loaded calibration names, and whether a file is there.
+    const QString& associatedProfilePath() const { return m_associatedProfilePath; }
+    bool associatedProfileExists() const { return m_associatedProfileExists; }
+    void checkAssociatedProfile();
+
+public slots:
+    // Keeps a copy of the display and makes it the current display of the process-wide options,
+    // from which the edition picks the monitor's controller.
+    void onSelectDisplay(const DisplayEntry& di);
+    // Stores the monitor preset the calibration is sent into.
+    void onSelectPreset(int preset);
+    // Loads the stored calibration of that file for the selected display.
+    void onSelectFile(QString path);
+
 protected:
     LoadCalibrationWorkflow* asLoadCalibrationWorkflow() override { return this; }
+
+private:
+    std::unique_ptr<DisplayEntry> m_selectedDisplay;
+    bool m_firstSelectionPending = true;
+    bool m_calibrationLoaded = false;
+    QString m_associatedProfilePath;
+    bool m_associatedProfileExists = false;
 };
 
 #endif

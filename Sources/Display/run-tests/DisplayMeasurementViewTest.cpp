@@ -16,7 +16,9 @@
 
 #include <memory>
 
+#include "BaseDisplayController.h"
 #include "ColorChart.h"
+#include "Customization.h"
 #include "DeviceDisplayMeasurementBase.h"
 #include "DeviceSettings.h"
 #include "DisplayMeasurementInfo.h"
@@ -287,6 +289,57 @@ TEST_F(DisplayMeasurementViewTest, ASuccessfulRunLocksStartUntilTheNextShowing)
     EXPECT_EQ(ui->btnStartMeasurement->text(), QStringLiteral("Remeasure"));
     save(QStringLiteral("display-measurement-remeasure"));
     page->hide();
+}
+
+// A controller that records the failures it is asked to talk over.
+class FailureController : public BaseDisplayController {
+public:
+    FailureController()
+        : BaseDisplayController(nullptr)
+    {
+    }
+    bool attach() override { return true; }
+    void startCalibration() override { }
+    bool handleCalibrationFailure(QWidget* page, int statusCode) override
+    {
+        pages << page;
+        statuses << statusCode;
+        return true;
+    }
+    QList<QWidget*> pages;
+    QList<int> statuses;
+};
+
+class FailureEdition : public Customization {
+public:
+    explicit FailureEdition(BaseDisplayController* controller)
+        : m_controller(controller)
+    {
+    }
+    BaseDisplayController* getDisplayController(PreCalBaseModel*) override { return m_controller; }
+
+private:
+    BaseDisplayController* m_controller;
+};
+
+TEST_F(DisplayMeasurementViewTest, AFailedHardwareCalibrationIsTalkedOverByTheController)
+{
+    FailureController controller;
+    Customization::setInstanceForTests(new FailureEdition(&controller));
+    struct Case {
+        eCalibrationResult result;
+        int status;
+        bool asked;
+    };
+    for (const Case c : { Case { eCalibrationResultFailed, 12, true }, Case { eCalibrationResultAborted, 34, true },
+             Case { eCalibrationResultNoConnection, 1, false } }) {
+        controller.statuses.clear();
+        QMetaObject::invokeMethod(
+            page.get(), "onMeasurementsDone", Q_ARG(eCalibrationResult, c.result), Q_ARG(int, c.status));
+        EXPECT_EQ(controller.statuses, c.asked ? QList<int>({ c.status }) : QList<int>()) << int(c.result);
+    }
+    EXPECT_EQ(controller.pages.value(0), page.get());
+    Customization::resetForTests();
 }
 
 // What the page shows depends on the workflow: projectors have no hardware setup, the easy

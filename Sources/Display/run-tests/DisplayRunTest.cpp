@@ -107,6 +107,23 @@ public:
     bool started = false;
 };
 
+// The monitor answers but its controller cannot be initialised: the page's result is 3.
+class UnattachableController : public HeldController {
+public:
+    using HeldController::HeldController;
+    bool attach() override { return false; }
+};
+
+class UnattachableEdition : public OrdvaneCustomization {
+public:
+    explicit UnattachableEdition(DisplayProfileOptionsInfo* options)
+        : controller(options)
+    {
+    }
+    BaseDisplayController* getDisplayController(PreCalBaseModel*) override { return &controller; }
+    UnattachableController controller;
+};
+
 class HeldCalibrationEdition : public SoftwareCalibrationEdition {
 public:
     explicit HeldCalibrationEdition(DisplayProfileOptionsInfo* options)
@@ -605,11 +622,12 @@ TEST_F(DisplayRunTest, PreCalibrationChainLeadsToThePatches)
 }
 
 // This edition always offers the monitor's own calibration: a target other than the native one
-// goes from the instruction page to the hardware-calibration page, whose answer (the calibration
-// library is not in this build) is the run's only end.
+// goes from the instruction page to the hardware-calibration page, whose answer (a controller that
+// cannot be initialised) is the run's only end.
 TEST_F(DisplayRunTest, HardwareCalibrationFromStartEndsWithItsResult)
 {
     Boxes boxes;
+    Customization::setInstanceForTests(new UnattachableEdition(options));
     options->setLuminanceType(0);
     options->luminance = 120;
     hangColorimeter();
@@ -645,11 +663,13 @@ TEST_F(DisplayRunTest, HardwareCalibrationFromStartEndsWithItsResult)
     EXPECT_TRUE(step->form()->btnStartMeasurement->isEnabled());
     EXPECT_FALSE(step->measurementsDone());
     EXPECT_FALSE(display.contains(QStringLiteral("the full-screen measuring run is not part of this build")));
+    EXPECT_EQ(display.count(QStringLiteral("DDC initialization failed.")), 1);
+    Customization::resetForTests();
 }
 
-// The colorimeter pulled out while the monitor calibrates itself: whichever way the calibration
-// ends, the page that should come next cannot be had for the instrument that went away, and the
-// run ends unmeasured.
+// The colorimeter pulled out while the monitor calibrates itself: the controller hears the
+// instrument leave, the page goes back and the run ends unmeasured at once; the controller's late
+// end, whichever way, reaches no page.
 TEST_F(DisplayRunTest, TheInstrumentPulledOutBetweenPagesEndsTheRun)
 {
     Boxes boxes;
@@ -686,11 +706,12 @@ TEST_F(DisplayRunTest, TheInstrumentPulledOutBetweenPagesEndsTheRun)
 
         sim.unplug();
         ASSERT_TRUE(runUntil([this] { return !factory->connectedControllers().contains(&lm3()); }, 5000));
-        EXPECT_TRUE(ends.isEmpty()) << "the calibration page does not hear the instrument";
-        emit edition->controller.sgFinished(c.calibrated, 0);
-        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
+        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000)) << display.added().toStdString();
         EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
-        EXPECT_EQ(display.count(c.line), 1) << display.added().toStdString();
+        emit edition->controller.sgFinished(!c.calibrated, 0);
+        pump();
+        EXPECT_EQ(ends.size(), 2);
+        EXPECT_EQ(display.count(c.line), 0) << display.added().toStdString();
         EXPECT_EQ(factory->currentPage(), nullptr);
         edition->controller.started = false;
     }

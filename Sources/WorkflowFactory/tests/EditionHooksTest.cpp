@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "BaseDisplayController.h"
 #include "Customization.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplaySelector.h"
@@ -126,6 +127,9 @@ TEST_F(EditionHooksTest, TheEditionReadsTheSelectedDisplayFromTheOptions)
 TEST_F(EditionHooksTest, WhileSimulatingTheScenesMonitorAnswersTheConnectionCheck)
 {
     qputenv("VELQUOR_SIMULATION", "1");
+    // The program's own controllers this time: the check opens the monitor through them.
+    Customization::hooks().makeDisplayController = &makeDisplayControllerOfKind;
+    Customization::hooks().deleteDisplayController = [](BaseDisplayController* controller) { delete controller; };
     auto* edition = new Edition;
     Customization::setInstanceForTests(edition);
     DisplaySelector::getInstance()->setDisplays({ display(QStringLiteral("Ordvane OA2512"), 0, QStringLiteral("ODV")),
@@ -147,11 +151,14 @@ TEST_F(EditionHooksTest, WhileSimulatingTheScenesMonitorAnswersTheConnectionChec
         bool result;
         int code;
     };
+    // The check opens the edition's monitor through the calibration engine and the scene's bridges:
+    // it looks for the edition's monitor, whichever display is selected.
     const Case cases[] = {
         { "the simulated monitor", 0, true, true, 0 },
         { "the link removed", 0, false, false, 1 },
-        { "the generic display", 1, true, false, 1 },
-        { "no display of that number", 5, true, false, 1 },
+        // A generic display gets the DDC controller, which answers with the base's default.
+        { "the generic display", 1, true, true, -1 },
+        { "no display of that number", 5, false, false, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,12 +175,12 @@ TEST_F(EditionHooksTest, WhileSimulatingTheScenesMonitorAnswersTheConnectionChec
     // The page shows the edition's text for the missing link.
     EXPECT_TRUE(edition->getDisplayConnectionMessage(1).startsWith(QStringLiteral("No matching displays found.")));
 
-    // A scene that cannot be read: the monitor is found but cannot be opened.
+    // A scene that cannot be read has no bridge: no monitor answers.
     std::remove(path.c_str());
     DisplayProfileOptionsInfo::getInstance()->setDisplayId(0);
     int code = -1;
     EXPECT_FALSE(edition->checkDisplayConnection(code));
-    EXPECT_EQ(code, 3);
+    EXPECT_EQ(code, 1);
     qunsetenv("VELQUOR_SIMULATION");
 }
 

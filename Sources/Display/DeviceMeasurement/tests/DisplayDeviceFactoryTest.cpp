@@ -33,7 +33,7 @@ using namespace ControllerTesting;
 using namespace RunPageTesting;
 
 // A display controller that hears the instrument, as the hardware calibration does.
-class ListeningController : public BaseDisplayController, public SpectrelListener {
+class ListeningController : public BaseDisplayController {
 public:
     ListeningController()
         : BaseDisplayController(DisplayProfileOptionsInfo::getInstance())
@@ -41,6 +41,12 @@ public:
     }
     bool attach() override { return true; }
     void startCalibration() override { }
+    void deviceControllerDidReceiveMeasurement(
+        ZevrinDevice::DeviceController*, const std::vector<ZevrinDevice::Measurement>& measurements) override
+    {
+        calls.push_back("measurements:" + std::to_string(measurements.size()));
+    }
+    std::vector<std::string> calls;
 };
 
 class ControllerEdition : public OrdvaneCustomization {
@@ -264,7 +270,7 @@ public:
     {
         ++started;
         if (m_finishes >= 0)
-            emit sgFinished(m_finishes == 1, 5);
+            emit sgFinished(m_finishes == 0, 5);
     }
     int started = 0;
 

@@ -1,0 +1,254 @@
+// The load calibration page over the connection panel, with a scripted monitor controller: the
+// stored calibrations of the connected monitor, the summary of the chosen one, and the sending
+// with its progress, status texts, cancel and end.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include "BaseDisplayController.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "LoadCalibrationView.h"
+#include "LoadCalibrationWorkflow.h"
+#include "MonitorConnectionPanel.h"
+#include "OrdvaneCustomization.h"
+#include "QtTestApplication.h"
+#include "WorkflowFactory.h"
+
+namespace {
+
+const auto* const environment = addQtApplication<QApplication>("DisplayPages_tests");
+
+class StoringController : public BaseDisplayController {
+public:
+    using BaseDisplayController::BaseDisplayController;
+    bool attach() override { return true; }
+    void startCalibration() override { }
+    bool setCurrentDisplay(int& code) override
+    {
+        code = 0;
+        return true;
+    }
+    bool findCalibrationFiles(const QString& serial, const QString&, QList<QFileInfo>& found) override
+    {
+        askedSerial = serial;
+        found = files;
+        return !found.isEmpty();
+    }
+    bool setCalibrationPath(const QString& path) override
+    {
+        folder = path;
+        return true;
+    }
+    bool loadState(const QString& name) override
+    {
+        loadedName = name;
+        return loads;
+    }
+    bool profileName(QString& path) override
+    {
+        path = profile;
+        return true;
+    }
+    bool colorSpaceName(QString& name) override
+    {
+        name = colorSpace;
+        return true;
+    }
+    bool whitePoint(double& x, double& y) override
+    {
+        x = 0.3127;
+        y = 0.3290;
+        return true;
+    }
+    bool luminance(double& value) override
+    {
+        value = 120;
+        return true;
+    }
+    bool gamma(double& value) override
+    {
+        value = 2.2;
+        return true;
+    }
+    bool sendCalibration() override { return ++sends, true; }
+    bool cancelSendCalibration() override { return ++cancels, true; }
+
+    QList<QFileInfo> files;
+    QString askedSerial;
+    QString folder;
+    QString loadedName;
+    bool loads = true;
+    QString profile;
+    QString colorSpace = QStringLiteral("sRGB");
+    int sends = 0;
+    int cancels = 0;
+};
+
+class StoringEdition : public OrdvaneCustomization {
+public:
+    BaseDisplayController* getDisplayController(PreCalBaseModel*) override { return &controller; }
+    StoringController controller { DisplayProfileOptionsInfo::getInstance() };
+};
+
+class LoadCalibrationViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        DisplayProfileOptionsInfo::resetInstance();
+        installWorkflowFactory();
+        edition = new StoringEdition;
+        Customization::setInstanceForTests(edition);
+        for (const char* name : { "Office.icc.xml", "attic.xml", "Studio.icc.xml" }) {
+            QFile file(folder.filePath(QLatin1String(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        // In the order the controller's search gives them (file names without regard to case).
+        edition->controller.files = { QFileInfo(folder.filePath(QStringLiteral("attic.xml"))),
+            QFileInfo(folder.filePath(QStringLiteral("Office.icc.xml"))),
+            QFileInfo(folder.filePath(QStringLiteral("Studio.icc.xml"))) };
+        monitor.name = QStringLiteral("Ordvane OA2512");
+        monitor.serialNumber = QStringLiteral("S1001");
+        Customization::hooks().connectedDisplays = [this] { return QList<DisplayEntry>({ monitor }); };
+        WorkFlow::createInstance(eWorkflowLoadCalibration);
+        page = std::make_unique<LoadCalibrationView>();
+        page->resize(900, 760);
+        page->show();
+        page->connectionPanel()->onDisplaySelected(monitor);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return page->connectionPanel()->stackedWidget()->currentIndex() == 1; }, 5000));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        Customization::hooks().connectedDisplays = nullptr;
+        Customization::resetForTests();
+        DisplayProfileOptionsInfo::resetInstance();
+    }
+    QStringList entries() const
+    {
+        QStringList texts;
+        for (int i = 0; i < page->fileList()->count(); ++i)
+            texts << page->fileList()->itemText(i);
+        return texts;
+    }
+    void choose(int index)
+    {
+        page->fileList()->setCurrentIndex(index);
+        page->onCalFileActivated(index);
+    }
+
+    QTemporaryDir folder;
+    StoringEdition* edition = nullptr;
+    DisplayEntry monitor;
+    std::unique_ptr<LoadCalibrationView> page;
+};
+
+TEST_F(LoadCalibrationViewTest, ListsTheMonitorsCalibrationsByTheirProfilesName)
+{
+    EXPECT_EQ(edition->controller.askedSerial, QStringLiteral("S1001"));
+    EXPECT_EQ(entries(),
+        QStringList({ QStringLiteral("-- Select calibration file --"), QStringLiteral("attic"),
+            QStringLiteral("Office.icc"), QStringLiteral("Studio.icc") }));
+    EXPECT_EQ(page->presetList()->count(), 2);
+    EXPECT_EQ(page->presetList()->itemText(1), QStringLiteral("Calibration 2"));
+    EXPECT_FALSE(page->loadButton()->isEnabled());
+    EXPECT_EQ(page->loadButton()->text(), QStringLiteral("Load Calibration"));
+
+    // No stored calibration for the monitor.
+    edition->controller.files.clear();
+    page->connectionPanel()->onConnectionFinished(true);
+    EXPECT_EQ(entries(), QStringList({ QStringLiteral("-- No calibrations available --") }));
+}
+
+TEST_F(LoadCalibrationViewTest, TheChosenCalibrationsParametersOrItsError)
+{
+    choose(2);
+    EXPECT_EQ(edition->controller.loadedName, QStringLiteral("Office.icc"));
+    EXPECT_EQ(edition->controller.folder, QFileInfo(folder.path()).canonicalFilePath());
+    const QString text = page->summary()->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Color Space:"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("sRGB")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("White Point:\\s*6[45]\\d\\dK")))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("120")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2.2")));
+    // No associated profile: the warning, and the load is still allowed.
+    EXPECT_TRUE(text.contains(QStringLiteral("Warning: Could not find the associated profile file:")));
+    EXPECT_TRUE(page->loadButton()->isEnabled());
+
+    // A name from the file is shown as text, not markup.
+    edition->controller.colorSpace = QStringLiteral("<b>bold</b>");
+    choose(3);
+    EXPECT_TRUE(page->summary()->toPlainText().contains(QStringLiteral("<b>bold</b>")));
+
+    // The first entry empties the summary without loading.
+    edition->controller.loadedName.clear();
+    choose(0);
+    EXPECT_TRUE(page->summary()->toPlainText().trimmed().isEmpty());
+    EXPECT_TRUE(edition->controller.loadedName.isEmpty());
+    EXPECT_FALSE(page->loadButton()->isEnabled());
+
+    // A state that does not load.
+    edition->controller.loads = false;
+    choose(1);
+    const QString error = page->summary()->toPlainText();
+    EXPECT_TRUE(error.contains(QStringLiteral("Could not load calibration file:")));
+    EXPECT_TRUE(error.contains(QStringLiteral("File format error.")));
+    EXPECT_FALSE(page->loadButton()->isEnabled());
+}
+
+TEST_F(LoadCalibrationViewTest, SendingShowsProgressAndCancels)
+{
+    choose(2);
+    QTest::mouseClick(page->loadButton(), Qt::LeftButton);
+    EXPECT_EQ(edition->controller.sends, 1);
+    EXPECT_EQ(page->loadButton()->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("Loading..."));
+    EXPECT_FALSE(page->fileList()->isEnabled());
+    struct Step {
+        float percent;
+        int bar;
+    };
+    for (const Step& s : { Step { 0.0f, 0 }, Step { 33.3f, 99 }, Step { 100.0f, 300 } }) {
+        emit edition->controller.sgSendProgress(s.percent);
+        EXPECT_EQ(page->progressBar()->value(), s.bar) << s.percent;
+    }
+    emit edition->controller.sgSendMessage(QStringLiteral("Loading color matrix..."));
+    EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("Loading color matrix..."));
+    emit edition->controller.sgSendProgress(33.3f);
+    const QString artifacts = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+    QDir().mkpath(artifacts);
+    EXPECT_TRUE(page->grab().save(artifacts + QStringLiteral("/load-calibration-page.png")));
+
+    QTest::mouseClick(page->loadButton(), Qt::LeftButton);
+    EXPECT_EQ(edition->controller.cancels, 1);
+    EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("Canceling..."));
+    EXPECT_FALSE(page->loadButton()->isEnabled());
+    EXPECT_TRUE(page->progressBar()->isHidden());
+    emit edition->controller.sgSendComplete(false, QStringLiteral("Load canceled by user."));
+    EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("Load canceled by user."));
+    EXPECT_EQ(page->loadButton()->text(), QStringLiteral("Load Calibration"));
+    EXPECT_TRUE(page->loadButton()->isEnabled());
+    EXPECT_TRUE(page->fileList()->isEnabled());
+
+    // A second sending hears the controller once again, not twice.
+    QTest::mouseClick(page->loadButton(), Qt::LeftButton);
+    int ends = 0;
+    QObject::connect(page.get(), &LoadCalibrationView::sgLoadCalibrationFinished, [&ends](bool) { ++ends; });
+    emit edition->controller.sgSendComplete(true, QStringLiteral("Calibration loaded successfully."));
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(page->statusLabel()->text(), QStringLiteral("Calibration loaded successfully."));
+    emit edition->controller.sgSendComplete(true, QStringLiteral("late"));
+    EXPECT_EQ(ends, 1);
+}
+
+} // namespace

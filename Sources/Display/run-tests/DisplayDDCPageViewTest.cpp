@@ -1,0 +1,373 @@
+// The hardware-calibration page and its model, offscreen with a scripted monitor controller: the
+// start's failures, the controller's ends, the status and step texts, the progress bar and the
+// colours the controller asks for.
+#include "InstrumentControllerTestSupport.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+#include "BaseDisplayController.h"
+#include "Customization.h"
+#include "DisplayDDCPageModel.h"
+#include "DisplayDDCPageView.h"
+#include "DisplayProfileOptionsInfo.h"
+#include "LogFileWatch.h"
+#include "PromptService.h"
+#include "RgbColorValue.h"
+#include "RunPageTestSupport.h"
+#include "ScreenPatchesPainter.h"
+
+namespace {
+
+// Records what the controller is asked, and the colour the page shows when the calibration starts.
+class ScriptedController : public BaseDisplayController {
+public:
+    ScriptedController(DisplayProfileOptionsInfo* options, DisplayDDCPageView* page)
+        : BaseDisplayController(options)
+        , m_page(page)
+    {
+    }
+    bool setCurrentDisplay(int& code) override
+    {
+        calls.push_back("setCurrentDisplay");
+        code = opens ? 0 : 1;
+        return opens;
+    }
+    bool attach() override
+    {
+        calls.push_back("attach");
+        return attaches;
+    }
+    void startCalibration() override
+    {
+        calls.push_back("startCalibration");
+        colourAtStart = m_page ? m_page->patchColor() : QColor();
+    }
+    bool isUsingContrastAdjustment() override { return contrast; }
+    void setStatusView(CalibrationStatusView* view) override { statusView = view; }
+
+    bool opens = true;
+    bool attaches = true;
+    bool contrast = true;
+    std::vector<std::string> calls;
+    QColor colourAtStart;
+    CalibrationStatusView* statusView = nullptr;
+
+private:
+    DisplayDDCPageView* m_page;
+};
+
+class RecordingPrompts : public PromptService {
+public:
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        shown << QStringLiteral("%1|%2|%3").arg(int(icon)).arg(title, text);
+        return QMessageBox::Ok;
+    }
+    QStringList shown;
+};
+
+class DisplayDDCPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ControllerTesting::application();
+        DisplayProfileOptionsInfo::resetInstance();
+        options = DisplayProfileOptionsInfo::getInstance();
+        PromptService::setInstance(&prompts);
+        model = std::make_unique<DisplayDDCPageModel>(options);
+        page = std::make_unique<DisplayDDCPageView>(model.get(), nullptr);
+        controller = std::make_unique<ScriptedController>(options, page.get());
+        model->setDisplayController(controller.get());
+        QObject::connect(page.get(), &DisplayDDCPageView::sgCalibrationDone,
+            [this](eCalibrationResult result, int status) { ends.emplace_back(int(result), status); });
+        RunPageTesting::recordActions(*page, actions);
+    }
+    void TearDown() override
+    {
+        page.reset();
+        PromptService::setInstance(nullptr);
+        DisplayProfileOptionsInfo::resetInstance();
+    }
+
+    RecordingPrompts prompts;
+    DisplayProfileOptionsInfo* options = nullptr;
+    std::unique_ptr<DisplayDDCPageModel> model;
+    std::unique_ptr<DisplayDDCPageView> page;
+    std::unique_ptr<ScriptedController> controller;
+    std::vector<std::pair<int, int>> ends;
+    std::vector<int> actions;
+
+    // The window system takes the full-screen state after the call that shows the page.
+    bool laidOutFullScreen()
+    {
+        return QTest::qWaitFor(
+            [this] { return page->geometry() == QGuiApplication::primaryScreen()->geometry(); }, 5000);
+    }
+};
+
+TEST_F(DisplayDDCPageTest, StartFailuresEndAtOnceWithTheirResult)
+{
+    struct Case {
+        const char* name;
+        bool controller;
+        bool opens;
+        bool attaches;
+        int result;
+        std::vector<std::string> calls;
+        const char* error;
+    };
+    const Case cases[] = {
+        { "no controller", false, true, true, 3, {}, "Display DDC Controller is not initialized" },
+        { "display not selected", true, false, true, 2, { "setCurrentDisplay" }, nullptr },
+        { "not initialised", true, true, false, 3, { "setCurrentDisplay", "attach" }, "DDC initialization failed." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ends.clear();
+        controller->calls.clear();
+        controller->opens = c.opens;
+        controller->attaches = c.attaches;
+        options->ddcCalibrationFailed = false;
+        model->setDisplayController(c.controller ? controller.get() : nullptr);
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        page->startDDC();
+        EXPECT_EQ(ends, (std::vector<std::pair<int, int>>({ { c.result, 0 } })));
+        EXPECT_EQ(controller->calls, c.calls);
+        EXPECT_TRUE(options->ddcCalibrationFailed);
+        EXPECT_EQ(log.errors(), c.error ? QStringList({ QLatin1String(c.error) }) : QStringList());
+        EXPECT_FALSE(page->isVisible());
+        EXPECT_FALSE(model->isConnected());
+    }
+}
+
+TEST_F(DisplayDDCPageTest, TheControllersEndReachesTheRunOnce)
+{
+    struct Case {
+        const char* name;
+        int arguments; // 1: sgFinished(bool), 2: sgFinished(bool, int)
+        bool ddcFailed;
+        int status;
+        std::pair<int, int> end;
+    };
+    const Case cases[] = {
+        { "DDC failed", 1, true, 0, { 4, 0 } },
+        { "DDC succeeded", 1, false, 0, { 1, 0 } },
+        { "engine failed", 2, true, 5, { 4, 5 } },
+        { "engine succeeded", 2, false, 0, { 1, 0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ends.clear();
+        options->ddcCalibrationFailed = !c.ddcFailed;
+        page->startDDC();
+        ASSERT_TRUE(page->isVisible());
+        EXPECT_TRUE(model->isStarted());
+        EXPECT_TRUE(model->isConnected());
+        EXPECT_EQ(controller->statusView, static_cast<CalibrationStatusView*>(page.get()));
+        EXPECT_TRUE(ends.empty());
+        if (c.arguments == 1)
+            emit controller->sgFinished(c.ddcFailed);
+        else
+            emit controller->sgFinished(c.ddcFailed, c.status);
+        EXPECT_EQ(ends, (std::vector<std::pair<int, int>>({ c.end })));
+        EXPECT_EQ(options->ddcCalibrationFailed, c.ddcFailed);
+        EXPECT_FALSE(page->isVisible());
+        EXPECT_FALSE(model->isConnected());
+        // A late answer reaches the page no more.
+        emit controller->sgFinished(true, 7);
+        emit controller->sgFinished(false);
+        emit controller->sgDisplayPatchForDDC(1, 2, 3);
+        EXPECT_EQ(ends.size(), 1u);
+        EXPECT_NE(page->patchColor(), QColor(1, 2, 3));
+    }
+    EXPECT_TRUE(actions.empty());
+}
+
+// The instrument leaving the screen and a measurement error both send the run back; only the
+// error is told to the user.
+TEST_F(DisplayDDCPageTest, InstrumentTroubleGoesBack)
+{
+    struct Case {
+        const char* name;
+        bool measurementError;
+        QStringList prompts;
+        QStringList errors;
+    };
+    const QString app = Customization::getInstance()->applicationName();
+    const Case cases[] = {
+        { "off the screen", false, {}, {} },
+        { "measurement error", true,
+            { QStringLiteral("%1|%2|The device encountered an error while taking measurements. Please try again.")
+                    .arg(int(QMessageBox::Warning))
+                    .arg(app) },
+            { QStringLiteral("The device encountered an error while taking measurements. Error code: 17") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        actions.clear();
+        prompts.shown.clear();
+        page->startDDC();
+        ASSERT_TRUE(page->isVisible());
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        if (c.measurementError)
+            emit controller->sgMeasurementError(17);
+        else
+            emit controller->sgDeviceOffScreen();
+        EXPECT_EQ(actions, std::vector<int>({ int(ePageActionPrevious) }));
+        EXPECT_TRUE(ends.empty());
+        EXPECT_FALSE(page->isVisible());
+        EXPECT_FALSE(model->isConnected());
+        EXPECT_EQ(prompts.shown, c.prompts);
+        EXPECT_EQ(log.errors(), c.errors);
+    }
+}
+
+TEST_F(DisplayDDCPageTest, StatusTextSaysWhatIsOptimized)
+{
+    struct Case {
+        bool isApple;
+        bool contrast;
+        const char* text;
+    };
+    const Case cases[] = {
+        { true, true, "Zevrin ADC (Automatic Display Control) is now optimizing the luminance of your display." },
+        { true, false, "Zevrin ADC (Automatic Display Control) is now optimizing the luminance of your display." },
+        { false, true,
+            "Zevrin ADC (Automatic Display Control) is now optimizing the contrast, color temperature and luminance "
+            "of your display." },
+        { false, false,
+            "Zevrin ADC (Automatic Display Control) is now optimizing the color temperature and luminance of your "
+            "display." },
+    };
+    for (const Case& c : cases) {
+        page->onIsAppleDisplay(c.isApple, c.contrast);
+        EXPECT_EQ(page->statusLabel()->text(), QLatin1String(c.text)) << c.isApple << c.contrast;
+    }
+    // A start tells the controller's kind; the Apple flag of the options does not change the text.
+    for (bool apple : { false, true }) {
+        for (bool contrast : { false, true }) {
+            options->isAppleDisplay = apple;
+            controller->contrast = contrast;
+            page->startDDC();
+            EXPECT_EQ(page->statusLabel()->text(),
+                QLatin1String(cases[contrast ? 2 : 3].text))
+                << apple << contrast;
+            emit controller->sgFinished(false);
+        }
+    }
+}
+
+TEST_F(DisplayDDCPageTest, ThePageIsWhiteBeforeTheControllerStarts)
+{
+    for (bool apple : { false, true }) {
+        SCOPED_TRACE(apple);
+        options->isAppleDisplay = apple;
+        page->startDDC();
+        EXPECT_EQ(controller->colourAtStart, QColor(255, 255, 255));
+        EXPECT_EQ(page->painter()->colorToDraw(), QColor(255, 255, 255));
+        EXPECT_TRUE(page->painter()->isPainting());
+        emit controller->sgFinished(false);
+    }
+}
+
+TEST_F(DisplayDDCPageTest, PaintsWhatTheControllerAsks)
+{
+    page->startDDC();
+    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    emit controller->sgDisplayPatchForDDC(12, 200, 7);
+    EXPECT_EQ(page->patchColor(), QColor(12, 200, 7, 255));
+    EXPECT_EQ(page->painter()->colorToDraw(), QColor(12, 200, 7));
+    ZVCT::RgbColorValue asked(100.9, 0.99, 254.5);
+    emit controller->sgDisplayColor(asked);
+    EXPECT_EQ(page->patchColor(), QColor(100, 0, 254, 255));
+    EXPECT_TRUE(log.contains(QStringLiteral("onDisplayPatchForDDC: Done painting 12  200  7")));
+    EXPECT_TRUE(log.contains(QStringLiteral("onDisplayPatchForDDC: Done painting 100  0  254")));
+    // The painter fills the page above the status panel.
+    ASSERT_TRUE(laidOutFullScreen());
+    const QImage shown = page->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 3), QColor(100, 0, 254));
+    EXPECT_EQ(shown.pixelColor(2, shown.height() - 2), QColor(Qt::black));
+    emit controller->sgFinished(false);
+}
+
+TEST_F(DisplayDDCPageTest, StepsAreCountedOncePerRun)
+{
+    struct Step {
+        int code;
+        const char* text; // the label after the code; null: unchanged
+    };
+    const std::vector<Step> steps = {
+        { 2, "[Step 1 of 5] Setting target luminance..." },
+        { 1, "[Step 2 of 6] Setting optimum contrast..." },
+        { 3, "[Step 3 of 6] Measuring calibration patches..." },
+        { 3, nullptr },
+        { 4, nullptr },
+        { 7, nullptr },
+        { 9, nullptr },
+        { 2, nullptr },
+        { 6, "[Step 4 of 6] Loading input data tables..." },
+        { 8, "[Step 5 of 6] Loading output data tables..." },
+        { 5, "[Step 6 of 6] Building color transform..." },
+    };
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        page->startDDC();
+        EXPECT_TRUE(page->stepLabel()->isHidden());
+        EXPECT_TRUE(page->progressBar()->isHidden());
+        QString last;
+        for (const Step& s : steps) {
+            page->showStep(s.code);
+            if (s.text)
+                last = QLatin1String(s.text);
+            EXPECT_EQ(page->stepLabel()->text(), last) << s.code;
+            EXPECT_TRUE(page->stepLabel()->isVisible());
+        }
+        // The next run counts from the start again.
+        emit controller->sgFinished(false, 0);
+        EXPECT_TRUE(page->stepLabel()->isHidden());
+    }
+}
+
+TEST_F(DisplayDDCPageTest, ProgressShowsTheBarAndTheLuminanceStepHidesIt)
+{
+    page->startDDC();
+    EXPECT_EQ(page->progressBar()->minimum(), 0);
+    EXPECT_EQ(page->progressBar()->maximum(), Customization::getInstance()->getCalibrationProgressSteps());
+    page->progressBar()->setRange(0, 100);
+    page->setProgress(40);
+    EXPECT_TRUE(page->progressBar()->isVisible());
+    EXPECT_EQ(page->progressBar()->value(), 40);
+    page->showStep(2);
+    EXPECT_TRUE(page->progressBar()->isHidden());
+    page->showStep(3);
+    page->setProgress(60);
+    EXPECT_TRUE(page->progressBar()->isVisible());
+    EXPECT_EQ(page->progressBar()->value(), 60);
+
+    // Mid-run as the user sees it.
+    ASSERT_TRUE(laidOutFullScreen());
+    page->onIsAppleDisplay(false, true);
+    emit controller->sgDisplayPatchForDDC(128, 128, 128);
+    const QString folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
+    QDir().mkpath(folder);
+    EXPECT_TRUE(page->grab().save(folder + QStringLiteral("/hardware-calibration-page.png")));
+
+    emit controller->sgFinished(false, 0);
+    EXPECT_TRUE(page->progressBar()->isHidden());
+    // The next showing starts with the bar hidden and reset.
+    page->startDDC();
+    EXPECT_TRUE(page->progressBar()->isHidden());
+    EXPECT_EQ(page->progressBar()->value(), page->progressBar()->minimum() - 1);
+    emit controller->sgFinished(false, 0);
+}
+
+} // namespace
