@@ -7,6 +7,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "BaseDisplayController.h"
 #include "ColorValue.h"
 #include "Customization.h"
 #include "DisplayMeasurementInfo.h"
@@ -260,11 +261,13 @@ int DisplayMeasureTestPatchesModel::processMeasurement(const ZVCT::MeasuredColor
         else if (measurement.colorValue(kZVColorSpaceSpectral, value) && value && value->toSpectral(spectral)
             && spectral && spectral->convertTo(fromSpectral, ZVMeasurementType(0)))
             ok = fromSpectral.convertTo(yxy);
-        // The display controllers take no luminance readings in this build: the step fails
-        // clearly rather than dropping the reading.
-        if (ok)
-            displayLog()->error(VELQUOR_LOCATION,
-                QStringLiteral("The luminance calibration of the display controller is not part of this build."));
+        // The controller's luminance calibration goes on with the reading; its end comes back to
+        // the page.
+        BaseDisplayController* controller = ok ? Customization::getInstance()->getDisplayController(nullptr) : nullptr;
+        if (controller) {
+            controller->observerDone(&yxy);
+            break;
+        }
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Error occurred in PreCalStatus_UniformitySetLuminance."));
         m_state = PreCalStatus_SetMeasureError;
         break;

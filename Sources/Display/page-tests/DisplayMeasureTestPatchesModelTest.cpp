@@ -14,10 +14,12 @@
 
 #include <algorithm>
 
+#include "BaseDisplayController.h"
 #include "CreateProfileThread.h"
+#include "Customization.h"
 #include "DeviceSettings.h"
-#include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasurementInfo.h"
+#include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "Kaleon/KLTesting.h"
 #include "LabColorValue.h"
@@ -29,6 +31,7 @@
 #include "SyntheticDisplay.h"
 #include "WorkflowModel.h"
 #include "XYZColorValue.h"
+#include "YxyColorValue.h"
 
 namespace {
 
@@ -230,6 +233,58 @@ TEST(DisplayMeasureTestPatchesModel, ReadingsThatCannotBeUsed)
     QMetaObject::invokeMethod(&model, "onProfilingThreadFinished", Q_ARG(bool, false), Q_ARG(int, 5));
     EXPECT_EQ(model.errorCode(), 5);
     EXPECT_EQ(model.processMeasurement(spectralOnly), 10);
+}
+
+// A controller that keeps the luminance readings it is handed.
+class LuminanceController : public BaseDisplayController {
+public:
+    LuminanceController()
+        : BaseDisplayController(nullptr)
+    {
+    }
+    bool attach() override { return true; }
+    void startCalibration() override { }
+    void observerDone(ZVCT::YxyColorValue* measured) override { luminances << (measured ? measured->Y() : -1); }
+    QList<double> luminances;
+};
+
+class LuminanceEdition : public Customization {
+public:
+    explicit LuminanceEdition(BaseDisplayController* controller)
+        : m_controller(controller)
+    {
+    }
+    BaseDisplayController* getDisplayController(PreCalBaseModel*) override { return m_controller; }
+
+private:
+    BaseDisplayController* m_controller;
+};
+
+TEST(DisplayMeasureTestPatchesModel, TheLuminanceStepHandsEachReadingToTheController)
+{
+    LoopRun run;
+    DisplayMeasureTestPatchesModel& model = run.model;
+    LuminanceController controller;
+    Customization::setInstanceForTests(new LuminanceEdition(&controller));
+    // The luminance step follows the profile's build.
+    QMetaObject::invokeMethod(&model, "onProfilingThreadFinished", Q_ARG(bool, true), Q_ARG(int, 0));
+    model.setState(DisplayMeasureTestPatchesModel::PreCalStatus_UniformitySetLuminance);
+    EXPECT_EQ(model.processMeasurement(reading({ 95.05, 100, 108.9 })), 7);
+    EXPECT_EQ(model.processMeasurement(reading({ 47.5, 50, 54.4 })), 7);
+    ASSERT_EQ(controller.luminances.size(), 2);
+    EXPECT_NEAR(controller.luminances[0], 100, 1e-6);
+    EXPECT_NEAR(controller.luminances[1], 50, 1e-6);
+    {
+        // A reading without XYZ or a spectrum cannot go on.
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        ZVCT::MeasuredColorValue labOnly(eIlluminationEmissive, nullptr);
+        labOnly.addColorValue(
+            new ZVCT::LabColorValue(50, 0, 0, ZVIlluminantType(kZVIlluminantD50), ZVObserverType(kZVObserver2Degree)));
+        model.setState(DisplayMeasureTestPatchesModel::PreCalStatus_UniformitySetLuminance);
+        EXPECT_EQ(model.processMeasurement(labOnly), 9);
+        EXPECT_EQ(controller.luminances.size(), 2);
+    }
+    Customization::resetForTests();
 }
 
 TEST(DisplayMeasureTestPatchesModel, UniformityPhaseDuplicatesAndQualityPatches)
