@@ -422,7 +422,16 @@ bool DisplayController::isGammaSrgb(QString& text)
 
 bool DisplayController::gamma(double& gamma) { return engine()->gamma(gamma); }
 bool DisplayController::isSaveCalibrationSupported() const { return engine()->isSaveCalibrationSupported(); }
-bool DisplayController::saveCalibration(const QString& profilePath) { return saveState(profilePath); }
+bool DisplayController::saveCalibration(const QString& profilePath)
+{
+    // A monitor profiled without a hardware calibration in this run holds no calibration to
+    // store (the engine would refuse its empty state), and its profile is as good as any other.
+    if (!(options() && options()->ddcCalibrated) || !engine()->stateIsCalibrationLoaded()) {
+        displayLog()->info(QStringLiteral("No hardware calibration of the monitor to save with '%1'.").arg(profilePath));
+        return true;
+    }
+    return saveState(profilePath);
+}
 bool DisplayController::isUsingContrastAdjustment() { return engine()->isUsingContrastAdjustment(); }
 
 bool DisplayController::saveState(const QString& profileFileName)
