@@ -1,4 +1,5 @@
 #include "DisplayMeasure.h"
+#include "PodTypes.h"
 
 #include "ChromaDevice.h"
 #include "PodEeprom.h"
@@ -14,23 +15,6 @@ namespace meridel::pod {
 namespace {
 
 constexpr double kMinimumSignal = 0.0001;
-
-template <size_t N>
-bool inSet(uint32_t type, const uint32_t (&types)[N])
-{
-    for (uint32_t t : types)
-        if (t == type)
-            return true;
-    return false;
-}
-
-template <size_t N>
-int check(const CaldataBlock* block, const uint32_t (&types)[N])
-{
-    if (block->header.isOpen != 1)
-        return kPodNotOpen;
-    return inSet(block->header.calibratorType, types) ? kPodOk : kPodNotSupported;
-}
 
 // Edges for a channel whose count fell short of the target, before each call's own limit.
 double edgesToTarget(double target, uint32_t count)

@@ -1,4 +1,5 @@
 #include "QipMeasure.h"
+#include "PodTypes.h"
 
 #include "DisplayMeasure.h"
 #include "PodMeasure.h"
@@ -12,23 +13,6 @@
 namespace meridel::pod {
 
 namespace {
-
-template <size_t N>
-bool inSet(uint32_t type, const uint32_t (&types)[N])
-{
-    for (uint32_t t : types)
-        if (t == type)
-            return true;
-    return false;
-}
-
-template <size_t N>
-int check(const CaldataBlock* block, const uint32_t (&types)[N])
-{
-    if (block->header.isOpen != 1)
-        return kPodNotOpen;
-    return inSet(block->header.calibratorType, types) ? kPodOk : kPodNotSupported;
-}
 
 int overrange(const CaldataBlock* block, int status)
 {

@@ -1,4 +1,5 @@
 #include "UserCalibration.h"
+#include "PodTypes.h"
 
 #include "CalibrationSlots.h"
 #include "ChromaDevice.h"
@@ -17,15 +18,6 @@ namespace meridel::pod {
 namespace {
 
 constexpr uint32_t kCapabilityMoreSlots = 8;
-
-template <size_t N>
-bool inSet(uint32_t type, const uint32_t (&types)[N])
-{
-    for (uint32_t t : types)
-        if (t == type)
-            return true;
-    return false;
-}
 
 int check(const CaldataBlock* block)
 {
