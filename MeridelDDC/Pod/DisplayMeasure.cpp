@@ -23,6 +23,25 @@ double edgesToTarget(double target, uint32_t count)
     return n > 4294967295.0 ? 4294967295.0 : n < 0 ? 0 : n;
 }
 
+// After a first pass on one edge each: the byte-wide edge counts that bring each short channel to
+// the target; true when any changed, so the pass is measured again.
+bool refitByteEdges(CalHeaderFields& h)
+{
+    bool again = false;
+    for (int c = 0; c < 3; ++c) {
+        if (!(h.periodCount[c] < h.lcdTargetTicks))
+            continue;
+        double n = edgesToTarget(h.lcdTargetTicks, h.periodCount[c]);
+        if (n < 1 || n > 255)
+            n = 255;
+        if (n != 1) {
+            h.rgbEdges[c] = static_cast<uint8_t>(n);
+            again = true;
+        }
+    }
+    return again;
+}
+
 // The channel's sensor frequency over `edges` edges of a count (already doubled where the mode
 // asks), less its dark signal, never below the floor.
 double edgeFrequency(const CalHeaderFields& h, int c, double ticks, double edges)
@@ -110,18 +129,7 @@ int qipMeasureLCDYxySim_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
     h.rgbEdges[0] = h.rgbEdges[1] = h.rgbEdges[2] = 1;
     if ((status = simultaneous(block, h.rgbEdges, h.periodCount)) != 0)
         return status;
-    bool again = false;
-    for (int c = 0; c < 3; ++c) {
-        if (!(h.periodCount[c] < h.lcdTargetTicks))
-            continue;
-        double n = edgesToTarget(h.lcdTargetTicks, h.periodCount[c]);
-        if (n < 1 || n > 255)
-            n = 255;
-        if (n != 1) {
-            h.rgbEdges[c] = static_cast<uint8_t>(n);
-            again = true;
-        }
-    }
+    const bool again = refitByteEdges(h);
     if (again && (status = simultaneous(block, h.rgbEdges, h.periodCount)) != 0)
         return status;
     const double counts[3] = { double(h.periodCount[0]), double(h.periodCount[1]), double(h.periodCount[2]) };
@@ -155,18 +163,7 @@ int qipMeasureLCDYxySimTO_M(CaldataBlock* block, uint16_t unit, double Yxy[4])
     h.rgbEdges[0] = h.rgbEdges[1] = h.rgbEdges[2] = 1;
     if ((status = edgeTO(block, h.rgbEdges, 255)) != 0)
         return status;
-    bool again = false;
-    for (int c = 0; c < 3; ++c) {
-        if (!(h.periodCount[c] < h.lcdTargetTicks))
-            continue;
-        double n = edgesToTarget(h.lcdTargetTicks, h.periodCount[c]);
-        if (n < 1 || n > 255)
-            n = 255;
-        if (n != 1) {
-            h.rgbEdges[c] = static_cast<uint8_t>(n);
-            again = true;
-        }
-    }
+    const bool again = refitByteEdges(h);
     if (again) {
         // Long enough for the slowest channel's edges.
         double slowest = 0;
