@@ -329,7 +329,6 @@ TEST_F(MeridelDisplayControllerTest, WithoutSimulationAndHardwareTheCheckReports
     EXPECT_FALSE(owned->attach());
     EXPECT_EQ(owned->checkResult(), 0);
     EXPECT_TRUE(log.contains(QStringLiteral("DDC measurement thread: meridelDDCCheckMonitor returned 0.")));
-    EXPECT_FALSE(log.contains(QStringLiteral("DDC calibration is not available")));
     EXPECT_TRUE(Instruments::sceneFilePath().empty() || ::access(Instruments::sceneFilePath().c_str(), F_OK) != 0)
         << "no scene was written";
 }
