@@ -24,10 +24,10 @@ Logger* displayLog()
 // The wrapper whose painter and instrument the library holds.
 std::atomic<const MeridelDDCWrapper*> boundWrapper { nullptr };
 
-// A reading through the instrument framework takes well under a second; the floor keeps a
+// A reading through the instrument framework takes well under a second; the floor keeps a fast
 // simulated run on a loaded machine from losing its readings.
 constexpr int kReadingTimeoutMs = 40000;
-constexpr int kReadingTimeoutFloorMs = 5000;
+constexpr int kReadingTimeoutFloorMs = 10000;
 
 } // namespace
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include <unistd.h>
 
@@ -194,6 +195,57 @@ TEST(MeridelDDCWrapperTest, TheLibrarysCodesTranslate)
         EXPECT_EQ(MeridelDDCWrapper::translateStatus(library), program) << library;
 }
 
+// The hand-over between the instrument (GUI thread) and the library's call (worker thread): the
+// answer comes from another thread while the call waits, as the instrument's reading does.
+TEST(DdcReadingHandOverTest, OnlyAReadingAskedForCountsAndAFailureLastsForTheRun)
+{
+    using Outcome = DdcReadingHandOver::Outcome;
+    QMutex mutex;
+    QWaitCondition condition;
+    DdcReadingHandOver handOver(mutex, condition);
+    std::thread answering;
+    const auto answer = [&](std::function<void()> how) {
+        return [&answering, how] { answering = std::thread(how); };
+    };
+    const auto take = [&](const std::function<void()>& ask, int timeout, dYxy& reading) {
+        const Outcome outcome = handOver.takeReading(ask, timeout, reading);
+        if (answering.joinable())
+            answering.join();
+        return outcome;
+    };
+    dYxy reading;
+
+    EXPECT_EQ(take(answer([&] { handOver.deliver(true, 120, 0.3127, 0.329); }), 60000, reading), Outcome::Reading);
+    EXPECT_DOUBLE_EQ(reading.Y, 120);
+    EXPECT_DOUBLE_EQ(reading.x, 0.3127);
+    EXPECT_DOUBLE_EQ(reading.z, 1 - 0.3127 - 0.329);
+
+    // A reading nobody waits for is not kept for the next call.
+    handOver.deliver(true, 80, 0.3, 0.3);
+    EXPECT_EQ(take([] { }, 0, reading), Outcome::TimedOut);
+    EXPECT_EQ(take([] { }, 60000, reading), Outcome::Abandoned) << "the run has lost its readings";
+    EXPECT_TRUE(handOver.runFailed());
+
+    const struct {
+        const char* what;
+        std::function<void()> how;
+        Outcome outcome;
+    } failures[] = {
+        { "a reading without colour", [&] { handOver.deliver(false, 0, 0, 0); }, Outcome::WithoutColour },
+        { "an instrument error", [&] { handOver.abandon(); }, Outcome::Abandoned },
+    };
+    for (const auto& failure : failures) {
+        SCOPED_TRACE(failure.what);
+        handOver.beginRun();
+        EXPECT_FALSE(handOver.runFailed());
+        EXPECT_EQ(take(answer(failure.how), 60000, reading), failure.outcome);
+        EXPECT_TRUE(handOver.runFailed());
+        EXPECT_EQ(take([] { }, 60000, reading), Outcome::Abandoned);
+        // The painter's settle time is cut short too.
+        handOver.pause(60000);
+    }
+}
+
 TEST_F(MeridelDisplayControllerTest, AGenericMonitorIsPreCalibratedOverDdcToTheTargetLuminance)
 {
     writeMonitorScene(MonitorKind::Ddc);
@@ -233,6 +285,25 @@ TEST_F(MeridelDisplayControllerTest, AGenericMonitorIsPreCalibratedOverDdcToTheT
     ASSERT_TRUE(runUntilFinished(finished, 600000));
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_NEAR(sceneWhite()[1], 100, 100 * 0.05);
+}
+
+// The library keeps one painter and instrument for the process: another display's controller that
+// checked its monitor later does not leave the first without them.
+TEST_F(MeridelDisplayControllerTest, AnotherDisplaysControllerDoesNotTakeTheLibraryAway)
+{
+    writeMonitorScene(MonitorKind::Ddc);
+    MeridelDisplayController* first = editionController();
+    ASSERT_NE(first, nullptr);
+    hangInstrument(first);
+    ASSERT_TRUE(first->attach());
+    owned = std::make_unique<MeridelDisplayController>(options, "lm3");
+    ASSERT_TRUE(owned->attach());
+    QSignalSpy finished(first, qOverload<bool>(&BaseDisplayController::sgFinished));
+    first->startCalibration();
+    ASSERT_TRUE(runUntilFinished(finished, 600000));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_GT(painted, 10) << "the first controller's painter served its run";
+    EXPECT_NEAR(sceneWhite()[1], 120, 120 * 0.05);
 }
 
 // The instrument fails while the library waits for a reading: the waiting call returns without
