@@ -286,8 +286,6 @@ void MeridelDDCCalibratorThread::init(MeridelDDCWrapper* wrapper, bool useEizo, 
 void MeridelDDCCalibratorThread::onPerformDDCCalibration()
 {
     displayLog()->info(QStringLiteral("Starting MeridelDDCCalibratorThread::onPerformDDCCalibration() Thread"));
-    if (m_handOver)
-        m_handOver->beginRun();
     m_precalibrationResult = 0;
     m_discoveryResult = 0;
 

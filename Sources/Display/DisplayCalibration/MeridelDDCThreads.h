@@ -58,7 +58,7 @@ class DdcReadingHandOver {
 public:
     DdcReadingHandOver(QMutex& mutex, QWaitCondition& condition);
 
-    // Worker, at the start of a run.
+    // Before a run starts.
     void beginRun();
     enum class Outcome { Reading, WithoutColour, TimedOut, Abandoned };
     // Worker: calls ask with the mutex held and waits for the answer at most timeoutMs. Anything

@@ -192,6 +192,8 @@ void MeridelDisplayController::startCalibration()
     displayLog()->info(QStringLiteral("MeridelDisplayController ::: Starting Meridel DDC thread"));
     m_calibrator->init(m_ddcReady ? m_wrapper.get() : nullptr, eizoMonitor, index, luminance, whiteX, whiteY, point,
         info && info->ddcCalibrationFailed);
+    // From here on an instrument error counts against this run.
+    m_handOver->beginRun();
     m_worker->start(QThread::InheritPriority);
 }
 
