@@ -356,6 +356,28 @@ TEST_F(MeridelDisplayControllerTest, AFailedReadingEndsTheRunAsFailed)
     }
 }
 
+// The program ends while the library waits for a reading that will not come: the controller's
+// end releases the waiting call and the worker ends with it.
+TEST_F(MeridelDisplayControllerTest, AControllerEndedMidRunEndsItsWorker)
+{
+    writeMonitorScene(MonitorKind::Ddc);
+    auto* c = new AskingController(options, "lm3");
+    owned.reset(c);
+    hangInstrument(c);
+    ASSERT_TRUE(c->attach());
+    sim->scriptNextAnswer({ Instruments::SimScript::Kind::NoAnswer, 0, 0 });
+    c->startCalibration();
+    ASSERT_TRUE(pumpUntil([c] {
+        QCoreApplication::processEvents();
+        return c->asked > 0;
+    }));
+    EXPECT_TRUE(c->isRunning());
+    lm3().removeListener(c);
+    controller = nullptr;
+    owned.reset();
+    QCoreApplication::processEvents();
+}
+
 TEST_F(MeridelDisplayControllerTest, AnEizoMonitorIsPreCalibratedThroughTheEizoInterface)
 {
     writeMonitorScene(MonitorKind::Eizo);
