@@ -350,9 +350,10 @@ TEST_F(MeridelDisplayControllerTest, AFailedReadingEndsTheRunAsFailed)
         EXPECT_TRUE(finished.at(0).at(0).toBool());
         EXPECT_TRUE(options->ddcCalibrationFailed);
         EXPECT_FALSE(c->isRunning());
-        if (test.logged)
+        if (test.logged) {
             EXPECT_EQ(log.errors().filter(QLatin1String(test.logged)).size(), 1)
                 << log.errors().join('\n').toStdString();
+        }
     }
 }
 
