@@ -289,8 +289,7 @@ void MeridelDDCCalibratorThread::onPerformDDCCalibration()
     m_precalibrationResult = 0;
     m_discoveryResult = 0;
 
-    if (m_eizo && m_useEizo
-        && m_eizo->PreCalibrate(this, short(m_displayIndex), m_luminance, m_whiteX, m_whiteY)
+    if (m_eizo && m_useEizo && m_eizo->PreCalibrate(this, short(m_displayIndex), m_luminance, m_whiteX, m_whiteY)
         && !(m_handOver && m_handOver->runFailed())) {
         m_precalibrationResult = 1;
         emit sgFinished(false);

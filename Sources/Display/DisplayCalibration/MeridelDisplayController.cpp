@@ -46,8 +46,8 @@ MeridelDisplayController::MeridelDisplayController(DisplayProfileOptionsInfo* op
     m_calibrator->moveToThread(m_worker);
     // The calibrator emits its off-screen result from the worker; the page hears it as the
     // controller's.
-    connect(m_calibrator, &MeridelDDCCalibratorThread::sgDeviceOffScreen, this,
-        &BaseDisplayController::sgDeviceOffScreen);
+    connect(
+        m_calibrator, &MeridelDDCCalibratorThread::sgDeviceOffScreen, this, &BaseDisplayController::sgDeviceOffScreen);
 }
 
 MeridelDisplayController::~MeridelDisplayController()
@@ -72,7 +72,7 @@ QPoint MeridelDisplayController::monitorPoint(int screenNumber)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     QScreen* screen = screenNumber >= 0 && screenNumber < screens.size() ? screens.at(screenNumber)
-                                                                          : QGuiApplication::primaryScreen();
+                                                                         : QGuiApplication::primaryScreen();
     const QRect geometry = screen ? screen->geometry() : QRect();
     return geometry.topLeft() + QPoint(10, 10);
 }
@@ -85,8 +85,8 @@ bool MeridelDisplayController::canCalibrate() const
 bool MeridelDisplayController::attach()
 {
     if (isRunning() || runningPrecalibrations > 0) {
-        displayLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("MeridelDisplayController::attach: a pre-calibration is still running."));
+        displayLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("MeridelDisplayController::attach: a pre-calibration is still running."));
         return false;
     }
     if (!m_initialised) {
@@ -109,8 +109,8 @@ void MeridelDisplayController::connectRun()
 {
     if (m_connected)
         return;
-    m_connections << connect(m_calibrator, &TarrokDDCCalibratorThread::sgFinished, this,
-        &MeridelDisplayController::onFinished);
+    m_connections << connect(
+        m_calibrator, &TarrokDDCCalibratorThread::sgFinished, this, &MeridelDisplayController::onFinished);
     m_connections << connect(m_calibrator, &TarrokDDCCalibratorThread::sgTakeMeasurement, this,
         &MeridelDisplayController::onTakeMeasurement);
     m_connections << connect(

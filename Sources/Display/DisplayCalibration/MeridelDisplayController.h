@@ -31,8 +31,8 @@ public:
     // Starts the pre-calibration on the worker thread; the end arrives as sgFinished(bool).
     void startCalibration() override;
     // Hands the reading to the waiting library call.
-    void deviceControllerDidReceiveMeasurement(
-        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& measurements) override;
+    void deviceControllerDidReceiveMeasurement(ZevrinDevice::DeviceController* controller,
+        const std::vector<ZevrinDevice::Measurement>& measurements) override;
     // An instrument error, a mode change or the instrument leaving the screen: the waiting
     // library call returns without a reading, and the run fails.
     void deviceOffScreen() override;

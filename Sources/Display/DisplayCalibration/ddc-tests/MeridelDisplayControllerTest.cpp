@@ -112,8 +112,8 @@ protected:
         hooks.connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };
         hooks.selectedDisplayId = [] { return DisplayProfileOptionsInfo::getInstance()->displayId(); };
         hooks.selectedDisplayIsApple = [] { return DisplayProfileOptionsInfo::getInstance()->isAppleDisplay; };
-        hooks.makeDisplayController = [](DisplayControllerKind kind, PreCalBaseModel*, const std::string& instrument)
-            -> BaseDisplayController* {
+        hooks.makeDisplayController = [](DisplayControllerKind kind, PreCalBaseModel*,
+                                          const std::string& instrument) -> BaseDisplayController* {
             if (kind != DisplayControllerKind::Meridel)
                 return nullptr;
             return new AskingController(DisplayProfileOptionsInfo::getInstance(), instrument);
@@ -204,9 +204,7 @@ TEST(DdcReadingHandOverTest, OnlyAReadingAskedForCountsAndAFailureLastsForTheRun
     QWaitCondition condition;
     DdcReadingHandOver handOver(mutex, condition);
     std::thread answering;
-    const auto answer = [&](std::function<void()> how) {
-        return [&answering, how] { answering = std::thread(how); };
-    };
+    const auto answer = [&](std::function<void()> how) { return [&answering, how] { answering = std::thread(how); }; };
     const auto take = [&](const std::function<void()>& ask, int timeout, dYxy& reading) {
         const Outcome outcome = handOver.takeReading(ask, timeout, reading);
         if (answering.joinable())
@@ -222,8 +220,8 @@ TEST(DdcReadingHandOverTest, OnlyAReadingAskedForCountsAndAFailureLastsForTheRun
 
     // A reading nobody waits for is not kept for the next call.
     handOver.deliver(true, 80, 0.3, 0.3);
-    EXPECT_EQ(take([] { }, 0, reading), Outcome::TimedOut);
-    EXPECT_EQ(take([] { }, 60000, reading), Outcome::Abandoned) << "the run has lost its readings";
+    EXPECT_EQ(take([] {}, 0, reading), Outcome::TimedOut);
+    EXPECT_EQ(take([] {}, 60000, reading), Outcome::Abandoned) << "the run has lost its readings";
     EXPECT_TRUE(handOver.runFailed());
 
     const struct {
@@ -240,7 +238,7 @@ TEST(DdcReadingHandOverTest, OnlyAReadingAskedForCountsAndAFailureLastsForTheRun
         EXPECT_FALSE(handOver.runFailed());
         EXPECT_EQ(take(answer(failure.how), 60000, reading), failure.outcome);
         EXPECT_TRUE(handOver.runFailed());
-        EXPECT_EQ(take([] { }, 60000, reading), Outcome::Abandoned);
+        EXPECT_EQ(take([] {}, 60000, reading), Outcome::Abandoned);
         // The painter's settle time is cut short too.
         handOver.pause(60000);
     }
