@@ -97,7 +97,7 @@ int writtenControls()
 }
 
 class MeridelDisplayControllerTest : public ControllerTest {
-protected:
+public:
     void SetUp() override
     {
         ControllerTest::SetUp();
@@ -393,6 +393,40 @@ TEST_F(MeridelDisplayControllerTest, AnEizoMonitorIsPreCalibratedThroughTheEizoI
     EXPECT_NEAR(sceneWhite()[1], 120, 120 * 0.05);
     EXPECT_FALSE(log.contains(QStringLiteral("DDC measurement thread: meridelDDCCheckMonitor returned 1.")))
         << "the DDC/CI road is not taken";
+}
+
+// An Eizo monitor on another display makes the controller usable; this display's own road decides.
+void runBesideAnEizoMonitor(MeridelDisplayControllerTest& test, MonitorKind kind, bool failed, const QString& line)
+{
+    writeMonitorScene(kind);
+    ASSERT_TRUE(Instruments::SceneWriter().update([](Instruments::Scene& scene) {
+        scene.displayForUpdate(1).controls = { { "eizo", "1" } };
+    }));
+    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    MeridelDisplayController* c = test.editionController();
+    ASSERT_NE(c, nullptr);
+    test.hangInstrument(c);
+    ASSERT_TRUE(c->attach()) << "any Eizo monitor will do";
+    QSignalSpy finished(c, qOverload<bool>(&BaseDisplayController::sgFinished));
+    c->startCalibration();
+    ASSERT_TRUE(test.runUntilFinished(finished, 600000));
+    EXPECT_EQ(finished.at(0).at(0).toBool(), failed);
+    EXPECT_EQ(test.options->ddcCalibrationFailed, failed);
+    EXPECT_FALSE(test.options->eizoMonitor);
+    EXPECT_TRUE(log.contains(line));
+}
+
+TEST_F(MeridelDisplayControllerTest, BesideAnEizoMonitorADdcMonitorGoesOverDdc)
+{
+    runBesideAnEizoMonitor(
+        *this, MonitorKind::Ddc, false, QStringLiteral("DDC measurement thread: meridelDDCCheckMonitor returned 1."));
+    EXPECT_NEAR(sceneWhite()[1], 120, 120 * 0.05);
+}
+
+TEST_F(MeridelDisplayControllerTest, BesideAnEizoMonitorAMonitorWithoutDdcFailsAfterItsCheck)
+{
+    runBesideAnEizoMonitor(
+        *this, MonitorKind::None, true, QStringLiteral("DDC measurement thread: meridelDDCCheckMonitor returned 3."));
 }
 
 // A monitor that does not answer over DDC/CI: nothing to pre-calibrate, and the caller is told so.
