@@ -239,6 +239,12 @@ std::vector<ByteVector> SimulatedTk40::Requests() const
     return mRequests;
 }
 
+std::vector<std::chrono::steady_clock::time_point> SimulatedTk40::RequestTimes() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mRequestTimes;
+}
+
 std::vector<SimulatedTk40::Announcement> SimulatedTk40::Announcements() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -249,6 +255,7 @@ void SimulatedTk40::ClearRecorded()
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mRequests.clear();
+    mRequestTimes.clear();
     mAnnouncements.clear();
 }
 
@@ -316,6 +323,7 @@ IOReturnCode SimulatedTk40::BulkOut(const Byte* data, std::size_t length)
         return kIOReturnNotResponding;
     ByteVector request(data, data + length);
     mRequests.push_back(request);
+    mRequestTimes.push_back(std::chrono::steady_clock::now());
     const std::uint16_t code = shortAt(request, 0);
     const auto fault = mFaults.find(code);
     mStalled = false;

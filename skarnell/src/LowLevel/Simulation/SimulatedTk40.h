@@ -8,6 +8,7 @@
 #include "LowLevel/UsbTypes.h"
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -70,6 +71,8 @@ public:
     void SendEvent(std::uint16_t word);
     void AddFandeckColour(FandeckColour colour);
     std::vector<ByteVector> Requests() const;
+    // When each of Requests() arrived, for the benchmarks' pacing figures.
+    std::vector<std::chrono::steady_clock::time_point> RequestTimes() const;
     std::vector<Announcement> Announcements() const;
     void ClearRecorded();
     int DeviceMode() const;
@@ -127,6 +130,7 @@ private:
     bool mStalled = false;
     std::map<std::uint16_t, Fault> mFaults;
     std::vector<ByteVector> mRequests;
+    std::vector<std::chrono::steady_clock::time_point> mRequestTimes;
     std::vector<Announcement> mAnnouncements;
 
     std::array<double, 36> mReflectance;
