@@ -1,7 +1,9 @@
 // "Measure" round trips from a framework client through the real zvdd-server to a plug-in
 // process: the lm2 bundle on a simulated pod (the plug-in base and the pods' driver) and the
 // simulated instruments' bundle (no plug-in base), beside a bare loopback ping-pong, with the
-// ratios printed. The difference of the two daemon runs is what the plug-in base costs.
+// ratios printed. The difference of the two daemon runs, less the pod driver's own time for the
+// same measurement (measured in this process on the same simulated hardware), is what the plug-in
+// base costs.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -22,6 +24,7 @@
 #include <benchmark/benchmark.h>
 
 #include "DaemonProcess.h"
+#include "DevicePlugins/Colorimeter/ColorimeterDriver.h"
 #include "Instruments/VirtualScene.h"
 #include "ZevrinDevice/ZVDevice.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
@@ -119,7 +122,7 @@ bool writeScene(const daemontest::DaemonProcess& daemon)
 {
     const pid_t writer = fork();
     if (writer == 0) {
-        struct stat folder {};
+        struct stat folder { };
         if (geteuid() == 0 && stat(daemon.runtimeFolder().c_str(), &folder) == 0
             && (setgid(folder.st_gid) != 0 || setuid(folder.st_uid) != 0))
             _exit(2);
@@ -132,7 +135,9 @@ bool writeScene(const daemontest::DaemonProcess& daemon)
 }
 
 // 1,000 paced "Measure" trips to the device of that descriptor; the median in microseconds, or 0.
-double measureTrips(benchmark::State& state, const ZVHardwareDescriptor& d, const char* name, bool scene)
+// whileRunning: run with the daemon, its hardware folder and the scene still in place after the trips.
+double measureTrips(benchmark::State& state, const ZVHardwareDescriptor& d, const char* name, bool scene,
+    const std::function<void(const daemontest::DaemonProcess&)>& whileRunning = {})
 {
     daemontest::DaemonProcess daemon;
     if (!daemon.startServer({ "VELQUOR_SIMULATION=1", "VELQUOR_PACING=0", "ZV_LOG_LEVEL=2" })) {
@@ -190,6 +195,8 @@ double measureTrips(benchmark::State& state, const ZVHardwareDescriptor& d, cons
             }
         }
     }
+    if (ready && whileRunning)
+        whileRunning(daemon);
     ZVDeviceCenterUnregisterObserver(center, &seen);
     ZVRelease(seen.device);
     ZVTestResetDistributedCenter();
@@ -214,6 +221,51 @@ void BM_DaemonToSimulatedInstruments(benchmark::State& state)
 }
 BENCHMARK(BM_DaemonToSimulatedInstruments)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// lm2 declares the measuring calls weak; a strong reference brings the driver's unit into this program.
+int (*volatile s_linkMeasuring)(meridel::pod::CaldataBlock*, uint16_t, double[4]) = meridel::pod::qipAutoMeasureYxy_M;
+
+// The measurement lm2 makes for a "Measure", here on a simulated pod of the same descriptor, read
+// from the daemon's hardware folder and scene by a child process running as the daemon's user (the
+// scene's folder is private to it): the median in microseconds, or 0.
+double podMeasureMicroseconds(const daemontest::DaemonProcess& daemon, uint32_t product)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        struct stat folder { };
+        if (geteuid() == 0 && stat(daemon.runtimeFolder().c_str(), &folder) == 0
+            && (setgid(folder.st_gid) != 0 || setuid(folder.st_uid) != 0))
+            _exit(2);
+        setenv("VELQUOR_PACING", "0", 1);
+        meridel::pod::qipSetVendorProduct(0x9E10, product);
+        char identification[256] = {};
+        std::vector<double> samples;
+        if (meridel::pod::qipOpenUSBChroma(identification) == 0) {
+            double result[4] = {};
+            for (int i = 0; i < 1000; ++i) {
+                const auto start = Clock::now();
+                if (colorimeter::autoMeasureYxy(1, result) != 0)
+                    break;
+                samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            }
+        }
+        meridel::pod::qipCloseCalibrator();
+        const double median = samples.size() == 1000 ? medianMicroseconds(samples) : 0;
+        _exit(write(channel[1], &median, sizeof median) == sizeof median ? 0 : 1);
+    }
+    close(channel[1]);
+    double median = 0;
+    if (child < 0 || read(channel[0], &median, sizeof median) != sizeof median)
+        median = 0;
+    close(channel[0]);
+    if (child > 0)
+        waitpid(child, nullptr, 0);
+    return median;
+}
+
 void BM_DaemonToLm2Plugin(benchmark::State& state)
 {
     ZVHardwareDescriptor d {};
@@ -222,18 +274,26 @@ void BM_DaemonToLm2Plugin(benchmark::State& state)
     std::snprintf(d.deviceClass, sizeof d.deviceClass, "USB");
     std::snprintf(d.name, sizeof d.name, "Lumivar");
     std::snprintf(d.path, sizeof d.path, "100-9");
-    const double median = measureTrips(state, d, "Lumivar", true);
+    double pod = 0;
+    const double median = measureTrips(state, d, "Lumivar", true,
+        [&](const daemontest::DaemonProcess& daemon) { pod = podMeasureMicroseconds(daemon, uint32_t(d.product)); });
     if (median <= 0)
         return;
+    if (pod <= 0) {
+        state.SkipWithError("the simulated pod did not measure in the bench process");
+        return;
+    }
     state.counters["median_us"] = median;
+    state.counters["pod_us"] = pod;
     if (s_pingPong > 0)
         state.counters["over_ping_pong"] = median / s_pingPong;
+    const double overhead = s_simulated > 0 ? median - s_simulated - pod : 0.0;
     if (s_simulated > 0)
-        state.counters["base_overhead_us"] = median - s_simulated;
-    std::printf("lm2 plug-in: median %.1f us, %.1f x the bare loopback, %+.1f us against the simulated "
-                "instruments' bundle\n",
-        median, s_pingPong > 0 ? median / s_pingPong : 0.0, s_simulated > 0 ? median - s_simulated : 0.0);
-    state.SetLabel("budget: median below 1 ms; plug-in base below 100 us over the simulated bundle");
+        state.counters["base_overhead_us"] = overhead;
+    std::printf("lm2 plug-in: median %.1f us, %.1f x the bare loopback; simulated instruments' bundle %.1f us; "
+                "the pod driver's measurement %.1f us; plug-in base overhead %+.1f us (budget 100 us)\n",
+        median, s_pingPong > 0 ? median / s_pingPong : 0.0, s_simulated, pod, overhead);
+    state.SetLabel("budget: median below 1 ms; plug-in base below 100 us over the simulated bundle and the pod");
 }
 BENCHMARK(BM_DaemonToLm2Plugin)->Unit(benchmark::kMillisecond)->Iterations(1);
 
