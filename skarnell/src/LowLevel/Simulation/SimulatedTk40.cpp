@@ -325,6 +325,7 @@ IOReturnCode SimulatedTk40::BulkOut(const Byte* data, std::size_t length)
     mRequests.push_back(request);
     mRequestTimes.push_back(std::chrono::steady_clock::now());
     const std::uint16_t code = shortAt(request, 0);
+    mRepliedCode = code;
     const auto fault = mFaults.find(code);
     mStalled = false;
     if (fault != mFaults.end()) {
@@ -358,19 +359,34 @@ IOReturnCode SimulatedTk40::BulkOut(const Byte* data, std::size_t length)
     return kIOReturnSuccess;
 }
 
-IOReturnCode SimulatedTk40::BulkIn(Byte* data, std::size_t length, std::size_t& transferred)
+void SimulatedTk40::AfterReplyTo(std::uint16_t code, std::function<void()> action)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    transferred = 0;
-    if (!mAttached)
-        return kIOReturnNotResponding;
-    if (mStalled)
-        return kIOUSBPipeStalled;
-    if (!mReply)
-        return kIOReturnTimeout;
-    transferred = std::min(length, mReply->size());
-    std::copy_n(mReply->begin(), transferred, data);
-    mReply.reset();
+    mAfterReplyCode = code;
+    mAfterReply = std::move(action);
+}
+
+IOReturnCode SimulatedTk40::BulkIn(Byte* data, std::size_t length, std::size_t& transferred)
+{
+    std::function<void()> after;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        transferred = 0;
+        if (!mAttached)
+            return kIOReturnNotResponding;
+        if (mStalled)
+            return kIOUSBPipeStalled;
+        if (!mReply)
+            return kIOReturnTimeout;
+        transferred = std::min(length, mReply->size());
+        std::copy_n(mReply->begin(), transferred, data);
+        mReply.reset();
+        if (mAfterReply && mRepliedCode == mAfterReplyCode)
+            after.swap(mAfterReply);
+    }
+    // Outside the lock: the action may detach this instrument.
+    if (after)
+        after();
     return kIOReturnSuccess;
 }
 

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -69,6 +70,9 @@ public:
     void InjectFault(std::uint16_t code, Fault fault);
     void ClearFaults();
     void SendEvent(std::uint16_t word);
+    // Runs action once, right after the reply to the next command with this code was read (an
+    // instrument pulled at that moment).
+    void AfterReplyTo(std::uint16_t code, std::function<void()> action);
     void AddFandeckColour(FandeckColour colour);
     std::vector<ByteVector> Requests() const;
     // When each of Requests() arrived, for the benchmarks' pacing figures.
@@ -129,6 +133,9 @@ private:
     std::optional<ByteVector> mReply;
     bool mStalled = false;
     std::map<std::uint16_t, Fault> mFaults;
+    std::uint16_t mRepliedCode = 0;
+    std::uint16_t mAfterReplyCode = 0;
+    std::function<void()> mAfterReply;
     std::vector<ByteVector> mRequests;
     std::vector<std::chrono::steady_clock::time_point> mRequestTimes;
     std::vector<Announcement> mAnnouncements;
