@@ -1,9 +1,9 @@
-// "Measure" round trips from a framework client through the real zvdd-server to a plug-in
-// process: the lm2 bundle on a simulated pod (the plug-in base and the pods' driver) and the
-// simulated instruments' bundle (no plug-in base), beside a bare loopback ping-pong, with the
-// ratios printed. The difference of the two daemon runs, less the pod driver's own time for the
-// same measurement (measured in this process on the same simulated hardware), is what the plug-in
-// base costs.
+// "Measure" round trips from a framework client through the real zvdd-server to plug-in processes:
+// the lm2 bundle on a simulated pod (the plug-in base and the pods' driver) and the simulated
+// instruments' bundle (no plug-in base), in turn through one daemon, beside a bare loopback
+// ping-pong, with the ratios printed. The difference of the two, less the pod driver's own time for
+// the same measurement (measured in a child of this process on the same simulated hardware), is
+// what the plug-in base costs.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -42,8 +42,8 @@ double medianMicroseconds(std::vector<double>& samples)
 }
 
 double s_pingPong = 0;
-double s_simulated = 0;
-// The daemon drops a client's 52nd command within one second: trips are paced at 40 a second.
+// The daemon drops a client's 52nd command within one second: trips are paced at 40 a second
+// (all targets together).
 constexpr std::chrono::milliseconds kTripPacing(25);
 
 void BM_BareLoopbackPingPong(benchmark::State& state)
@@ -134,31 +134,41 @@ bool writeScene(const daemontest::DaemonProcess& daemon)
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// 1,000 paced "Measure" trips to the device of that descriptor; the median in microseconds, or 0.
-// whileRunning: run with the daemon, its hardware folder and the scene still in place after the trips.
-double measureTrips(benchmark::State& state, const ZVHardwareDescriptor& d, const char* name, bool scene,
-    const std::function<void(const daemontest::DaemonProcess&)>& whileRunning = {})
+// A device the trips go to: its descriptor, the name its records carry, what it answered.
+struct Target {
+    ZVHardwareDescriptor descriptor;
+    const char* name;
+    Seen seen;
+    std::vector<double> samples;
+};
+
+// 1,000 paced "Measure" trips to each target, taken in turn through one daemon so that every
+// target meets the same load. whileRunning runs after the trips, with the daemon, its hardware
+// folder and the scene still in place. False with the state's error set.
+bool measureInTurn(benchmark::State& state, std::vector<Target*> targets,
+    const std::function<void(const daemontest::DaemonProcess&)>& whileRunning)
 {
     daemontest::DaemonProcess daemon;
     if (!daemon.startServer({ "VELQUOR_SIMULATION=1", "VELQUOR_PACING=0", "ZV_LOG_LEVEL=2" })) {
         state.SkipWithError("the device daemon did not start");
-        return 0;
+        return false;
     }
     setenv("XDG_RUNTIME_DIR", daemon.runtimeFolder().c_str(), 1);
     setenv("ZV_DEVICE_TEST_PORT", std::to_string(daemon.port()).c_str(), 1);
     setenv("VELQUOR_SIMULATION", "1", 1);
-    if (scene && !writeScene(daemon)) {
+    if (!writeScene(daemon)) {
         state.SkipWithError("the virtual scene could not be written");
-        return 0;
+        return false;
     }
     ZVTestSelectTransport(kZVTestTransportTCP);
     ZVTestResetDistributedCenter();
     ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
-    Seen seen;
-    ZVStringRef filter = ZVStringCreateWithCString(name);
-    ZVDeviceCenterRegisterDeviceObserver(center, &seen, filter, &Seen::onDevice);
-    ZVDeviceCenterRegisterCommandResponseObserver(center, &seen, filter, &Seen::onResponse, true);
-    ZVRelease(filter);
+    for (Target* t : targets) {
+        ZVStringRef filter = ZVStringCreateWithCString(t->name);
+        ZVDeviceCenterRegisterDeviceObserver(center, &t->seen, filter, &Seen::onDevice);
+        ZVDeviceCenterRegisterCommandResponseObserver(center, &t->seen, filter, &Seen::onResponse, true);
+        ZVRelease(filter);
+    }
     auto pumpUntil = [&](const std::function<bool()>& done, int milliseconds) {
         return daemontest::waitUntil(
             [&] {
@@ -167,7 +177,7 @@ double measureTrips(benchmark::State& state, const ZVHardwareDescriptor& d, cons
             },
             milliseconds);
     };
-    auto measure = [&](int milliseconds) {
+    auto measure = [&](Seen& seen, int milliseconds) {
         const int before = seen.responses;
         ZVDeviceSendMeasureCommand(seen.device); // the receipt is borrowed
         const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
@@ -181,45 +191,45 @@ double measureTrips(benchmark::State& state, const ZVHardwareDescriptor& d, cons
         }
         return seen.responses > before;
     };
-    const bool ready = ZVHardwareDescriptorWrite(&d, "bench-1") && pumpUntil([&] { return seen.device; }, 15000)
-        && measure(40000) && seen.failures == 0;
-    std::vector<double> samples;
+    bool ready = true;
+    for (Target* t : targets) {
+        ready = ready && ZVHardwareDescriptorWrite(&t->descriptor, t->name)
+            && pumpUntil([&] { return t->seen.device; }, 15000) && measure(t->seen, 40000) && t->seen.failures == 0;
+    }
+    bool answered = ready;
     if (ready) {
         for (auto _ : state) {
-            for (int i = 0; i < 1000; ++i) {
-                const auto start = Clock::now();
-                if (!measure(5000))
-                    break;
-                samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-                std::this_thread::sleep_until(start + kTripPacing);
+            for (int i = 0; i < 1000 && answered; ++i) {
+                for (Target* t : targets) {
+                    const auto start = Clock::now();
+                    if (!measure(t->seen, 5000)) {
+                        answered = false;
+                        break;
+                    }
+                    t->samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+                    std::this_thread::sleep_until(start + kTripPacing);
+                }
             }
         }
+        if (answered && whileRunning)
+            whileRunning(daemon);
     }
-    if (ready && whileRunning)
-        whileRunning(daemon);
-    ZVDeviceCenterUnregisterObserver(center, &seen);
-    ZVRelease(seen.device);
+    bool failed = !answered;
+    for (Target* t : targets) {
+        ZVDeviceCenterUnregisterObserver(center, &t->seen);
+        ZVRelease(t->seen.device);
+        t->seen.device = nullptr;
+        failed = failed || t->samples.size() != 1000 || t->seen.failures != 0;
+    }
     ZVTestResetDistributedCenter();
     ZVTestSelectTransport(kZVTestTransportNone);
     unsetenv("ZV_DEVICE_TEST_PORT");
-    if (samples.size() != 1000 || seen.failures != 0) {
-        state.SkipWithError(ready ? "a round trip went unanswered or failed" : "the device did not measure");
-        return 0;
+    if (failed) {
+        state.SkipWithError(ready ? "a round trip went unanswered or failed" : "a device did not measure");
+        return false;
     }
-    return medianMicroseconds(samples);
+    return true;
 }
-
-void BM_DaemonToSimulatedInstruments(benchmark::State& state)
-{
-    const ZVHardwareDescriptor d = daemontest::simulatedColorimeter();
-    const double median = measureTrips(state, d, "lm3", false);
-    if (median <= 0)
-        return;
-    state.counters["median_us"] = s_simulated = median;
-    if (s_pingPong > 0)
-        state.counters["over_ping_pong"] = median / s_pingPong;
-}
-BENCHMARK(BM_DaemonToSimulatedInstruments)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // lm2 declares the measuring calls weak; a strong reference brings the driver's unit into this program.
 int (*volatile s_linkMeasuring)(meridel::pod::CaldataBlock*, uint16_t, double[4]) = meridel::pod::qipAutoMeasureYxy_M;
@@ -266,36 +276,44 @@ double podMeasureMicroseconds(const daemontest::DaemonProcess& daemon, uint32_t 
     return median;
 }
 
-void BM_DaemonToLm2Plugin(benchmark::State& state)
+// The lm2 plug-in on a simulated pod and the simulated instruments' colorimeter, in turn through
+// one daemon; the plug-in base's overhead is the difference less the pod driver's own measuring.
+void BM_DaemonToLm2PluginBesideSimulatedInstruments(benchmark::State& state)
 {
-    ZVHardwareDescriptor d {};
-    d.vendor = 0x9E10;
-    d.product = 0x3001;
-    std::snprintf(d.deviceClass, sizeof d.deviceClass, "USB");
-    std::snprintf(d.name, sizeof d.name, "Lumivar");
-    std::snprintf(d.path, sizeof d.path, "100-9");
+    Target simulated { daemontest::simulatedColorimeter(), "lm3", {}, {} };
+    Target lm2 { {}, "Lumivar", {}, {} };
+    lm2.descriptor.vendor = 0x9E10;
+    lm2.descriptor.product = 0x3001;
+    std::snprintf(lm2.descriptor.deviceClass, sizeof lm2.descriptor.deviceClass, "USB");
+    std::snprintf(lm2.descriptor.name, sizeof lm2.descriptor.name, "Lumivar");
+    std::snprintf(lm2.descriptor.path, sizeof lm2.descriptor.path, "100-9");
     double pod = 0;
-    const double median = measureTrips(state, d, "Lumivar", true,
-        [&](const daemontest::DaemonProcess& daemon) { pod = podMeasureMicroseconds(daemon, uint32_t(d.product)); });
-    if (median <= 0)
+    if (!measureInTurn(state, { &simulated, &lm2 }, [&](const daemontest::DaemonProcess& daemon) {
+            pod = podMeasureMicroseconds(daemon, uint32_t(lm2.descriptor.product));
+        }))
         return;
     if (pod <= 0) {
-        state.SkipWithError("the simulated pod did not measure in the bench process");
+        state.SkipWithError("the simulated pod did not measure in the bench's child process");
         return;
     }
+    const double simulatedMedian = medianMicroseconds(simulated.samples);
+    const double median = medianMicroseconds(lm2.samples);
+    const double overhead = median - simulatedMedian - pod;
     state.counters["median_us"] = median;
+    state.counters["simulated_median_us"] = simulatedMedian;
     state.counters["pod_us"] = pod;
-    if (s_pingPong > 0)
+    state.counters["base_overhead_us"] = overhead;
+    if (s_pingPong > 0) {
         state.counters["over_ping_pong"] = median / s_pingPong;
-    const double overhead = s_simulated > 0 ? median - s_simulated - pod : 0.0;
-    if (s_simulated > 0)
-        state.counters["base_overhead_us"] = overhead;
-    std::printf("lm2 plug-in: median %.1f us, %.1f x the bare loopback; simulated instruments' bundle %.1f us; "
-                "the pod driver's measurement %.1f us; plug-in base overhead %+.1f us (budget 100 us)\n",
-        median, s_pingPong > 0 ? median / s_pingPong : 0.0, s_simulated, pod, overhead);
+        state.counters["simulated_over_ping_pong"] = simulatedMedian / s_pingPong;
+    }
+    std::printf("lm2 plug-in: median %.1f us, %.1f x the bare loopback; simulated instruments' bundle %.1f us "
+                "(%.1f x); the pod driver's measurement %.1f us; plug-in base overhead %+.1f us (budget 100 us)\n",
+        median, s_pingPong > 0 ? median / s_pingPong : 0.0, simulatedMedian,
+        s_pingPong > 0 ? simulatedMedian / s_pingPong : 0.0, pod, overhead);
     state.SetLabel("budget: median below 1 ms; plug-in base below 100 us over the simulated bundle and the pod");
 }
-BENCHMARK(BM_DaemonToLm2Plugin)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DaemonToLm2PluginBesideSimulatedInstruments)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
