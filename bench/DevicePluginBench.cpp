@@ -231,6 +231,8 @@ bool measureInTurn(benchmark::State& state, std::vector<Target*> targets,
     return true;
 }
 
+constexpr std::size_t kPodSamples = 400;
+
 // lm2 declares the measuring calls weak; a strong reference brings the driver's unit into this program.
 int (*volatile s_linkMeasuring)(meridel::pod::CaldataBlock*, uint16_t, double[4]) = meridel::pod::qipAutoMeasureYxy_M;
 
@@ -255,15 +257,17 @@ double podMeasureMicroseconds(const daemontest::DaemonProcess& daemon, uint32_t 
         std::vector<double> samples;
         if (meridel::pod::qipOpenUSBChroma(identification) == 0) {
             double result[4] = {};
-            for (int i = 0; i < 1000; ++i) {
+            // Paced as the trips are: in the plug-in each measurement starts cold as well.
+            for (std::size_t i = 0; i < kPodSamples; ++i) {
                 const auto start = Clock::now();
                 if (colorimeter::autoMeasureYxy(1, result) != 0)
                     break;
                 samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+                std::this_thread::sleep_until(start + kTripPacing);
             }
         }
         meridel::pod::qipCloseCalibrator();
-        const double median = samples.size() == 1000 ? medianMicroseconds(samples) : 0;
+        const double median = samples.size() == kPodSamples ? medianMicroseconds(samples) : 0;
         _exit(write(channel[1], &median, sizeof median) == sizeof median ? 0 : 1);
     }
     close(channel[1]);
