@@ -102,9 +102,11 @@ struct Seen {
     ZVDeviceRef device = nullptr;
     int responses = 0;
     int failures = 0;
+    int notifications = 0;
     static void onDevice(void* self, ZVDeviceRef device, ZVDeviceNotificationKind)
     {
         auto* me = static_cast<Seen*>(self);
+        ++me->notifications;
         ZVRetain(device);
         ZVRelease(me->device);
         me->device = device;
@@ -140,6 +142,12 @@ struct Target {
     const char* name;
     Seen seen;
     std::vector<double> samples;
+    int notificationsBefore = 0;
+    // The device notifications (status posts) that reached the client per trip.
+    double notificationsPerTrip() const
+    {
+        return samples.empty() ? 0 : double(seen.notifications - notificationsBefore) / double(samples.size());
+    }
 };
 
 // 1,000 paced "Measure" trips to each target, taken in turn through one daemon so that every
@@ -197,6 +205,8 @@ bool measureInTurn(benchmark::State& state, std::vector<Target*> targets,
             && pumpUntil([&] { return t->seen.device; }, 15000) && measure(t->seen, 40000) && t->seen.failures == 0;
     }
     bool answered = ready;
+    for (Target* t : targets)
+        t->notificationsBefore = t->seen.notifications;
     if (ready) {
         for (auto _ : state) {
             for (int i = 0; i < 1000 && answered; ++i) {
@@ -211,8 +221,6 @@ bool measureInTurn(benchmark::State& state, std::vector<Target*> targets,
                 }
             }
         }
-        if (answered && whileRunning)
-            whileRunning(daemon);
     }
     bool failed = !answered;
     for (Target* t : targets) {
@@ -224,6 +232,9 @@ bool measureInTurn(benchmark::State& state, std::vector<Target*> targets,
     ZVTestResetDistributedCenter();
     ZVTestSelectTransport(kZVTestTransportNone);
     unsetenv("ZV_DEVICE_TEST_PORT");
+    // With the client's connection gone (a child may be forked there), the daemon still running.
+    if (!failed && whileRunning)
+        whileRunning(daemon);
     if (failed) {
         state.SkipWithError(ready ? "a round trip went unanswered or failed" : "a device did not measure");
         return false;
@@ -307,6 +318,8 @@ void BM_DaemonToLm2PluginBesideSimulatedInstruments(benchmark::State& state)
     state.counters["simulated_median_us"] = simulatedMedian;
     state.counters["pod_us"] = pod;
     state.counters["base_overhead_us"] = overhead;
+    state.counters["lm2_statuses_per_trip"] = lm2.notificationsPerTrip();
+    state.counters["simulated_statuses_per_trip"] = simulated.notificationsPerTrip();
     if (s_pingPong > 0) {
         state.counters["over_ping_pong"] = median / s_pingPong;
         state.counters["simulated_over_ping_pong"] = simulatedMedian / s_pingPong;
@@ -315,6 +328,9 @@ void BM_DaemonToLm2PluginBesideSimulatedInstruments(benchmark::State& state)
                 "(%.1f x); the pod driver's measurement %.1f us; plug-in base overhead %+.1f us (budget 100 us)\n",
         median, s_pingPong > 0 ? median / s_pingPong : 0.0, simulatedMedian,
         s_pingPong > 0 ? simulatedMedian / s_pingPong : 0.0, pod, overhead);
+    // The base announces the status after every command; the simulated bundle only when it changed.
+    std::printf("status notifications per trip: lm2 %.2f, simulated instruments' bundle %.2f\n",
+        lm2.notificationsPerTrip(), simulated.notificationsPerTrip());
     state.SetLabel("budget: median below 1 ms; plug-in base below 100 us over the simulated bundle and the pod");
 }
 BENCHMARK(BM_DaemonToLm2PluginBesideSimulatedInstruments)->Unit(benchmark::kMillisecond)->Iterations(1);
