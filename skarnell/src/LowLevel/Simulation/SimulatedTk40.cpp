@@ -325,7 +325,7 @@ IOReturnCode SimulatedTk40::BulkOut(const Byte* data, std::size_t length)
     mRequests.push_back(request);
     mRequestTimes.push_back(std::chrono::steady_clock::now());
     const std::uint16_t code = shortAt(request, 0);
-    mRepliedCode = code;
+    mLastRequestCode = code;
     const auto fault = mFaults.find(code);
     mStalled = false;
     if (fault != mFaults.end()) {
@@ -381,7 +381,7 @@ IOReturnCode SimulatedTk40::BulkIn(Byte* data, std::size_t length, std::size_t& 
         transferred = std::min(length, mReply->size());
         std::copy_n(mReply->begin(), transferred, data);
         mReply.reset();
-        if (mAfterReply && mRepliedCode == mAfterReplyCode)
+        if (mAfterReply && mLastRequestCode == mAfterReplyCode)
             after.swap(mAfterReply);
     }
     // Outside the lock: the action may detach this instrument.

@@ -133,7 +133,7 @@ private:
     std::optional<ByteVector> mReply;
     bool mStalled = false;
     std::map<std::uint16_t, Fault> mFaults;
-    std::uint16_t mRepliedCode = 0;
+    std::uint16_t mLastRequestCode = 0;
     std::uint16_t mAfterReplyCode = 0;
     std::function<void()> mAfterReply;
     std::vector<ByteVector> mRequests;
