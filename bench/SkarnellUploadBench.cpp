@@ -1,10 +1,12 @@
 // Uploading a 2,000-colour fandeck colour file through SK_FileOpen, SK_FileWrite and SK_FileClose
-// into the simulated instrument: the fandeck build on its own, and the transfer (everything the
-// close and the version record send) against its pacing floor of 5 ms an exchange.
+// into the simulated instrument: the fandeck build on its own, and the transfer of the fandeck's
+// blocks against its pacing floor of 5 ms a block. The rest of the upload (the buffer-size query,
+// the opening and the version record) is printed beside it against 5 ms an exchange.
 #include <benchmark/benchmark.h>
 
 #include "ColourFile.h"
 #include "Fandeck/FandeckBuilder.h"
+#include "LowLevel/ProtocolTable.h"
 #include "LowLevel/Simulation/SimulatedUsbBackend.h"
 #include "skarnell/SK_API.h"
 
@@ -61,22 +63,27 @@ void BM_FandeckUpload(benchmark::State& state)
         return;
     }
     const std::string& text = colourFile();
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
     double build = 0;
-    double transfer = 0;
-    double floor = 0;
+    double blockTransfer = 0;
+    double upload = 0;
+    std::size_t blocks = 0;
+    std::size_t exchanges = 0;
     for (auto _ : state) {
-        const auto built = std::chrono::steady_clock::now();
+        const auto built = Clock::now();
         const std::vector<uint8_t> image = fandeck::DororedOvurera(text, "SKU-BENCH");
-        build = std::chrono::duration<double>(std::chrono::steady_clock::now() - built).count();
+        build = seconds(Clock::now() - built);
 
         instrument->ClearRecorded();
-        const auto started = std::chrono::steady_clock::now();
+        const auto opened = Clock::now();
         sFileDescriptor descriptor {};
         std::strcpy(descriptor.MetaData.FileID, "Bench");
         std::strcpy(descriptor.MetaData.SKU, "SKU-BENCH");
         unsigned int block = 0;
         unsigned char name[] = "Bench.cxf";
         SK_FileOpen(handle, name, eFileModeWrite, &block, &descriptor);
+        const double opening = seconds(Clock::now() - opened);
         for (std::size_t at = 0; at < text.size(); at += block) {
             unsigned int n = static_cast<unsigned int>(std::min<std::size_t>(block, text.size() - at));
             SK_FileWrite(&descriptor, reinterpret_cast<unsigned char*>(const_cast<char*>(text.data() + at)), &n);
@@ -85,16 +92,46 @@ void BM_FandeckUpload(benchmark::State& state)
             state.SkipWithError("the upload failed");
             break;
         }
-        // The close builds the fandeck again: that part is the build, the rest the transfer.
-        transfer = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() - build;
-        floor = 0.005 * static_cast<double>(instrument->Requests().size());
+        const auto closed = Clock::now();
+
+        // A colour file's writes send nothing: the first file write on the wire is the fandeck's
+        // first block, and its blocks run up to the next file close.
+        const std::vector<LowLevel::ByteVector> requests = instrument->Requests();
+        const std::vector<Clock::time_point> times = instrument->RequestTimes();
+        const auto code
+            = [&](std::size_t i) { return requests[i].size() < 2 ? 0 : requests[i][0] << 8 | requests[i][1]; };
+        std::size_t first = 0;
+        while (first < requests.size() && code(first) != LowLevel::Command::FileWrite)
+            ++first;
+        std::size_t close = first;
+        while (close < requests.size() && code(close) != LowLevel::Command::FileClose)
+            ++close;
+        if (close >= requests.size() || times.size() != requests.size()) {
+            state.SkipWithError("no fandeck blocks were sent");
+            break;
+        }
+        blocks = close - first;
+        exchanges = requests.size();
+        // From one block's arrival to the next exchange's is one paced exchange.
+        blockTransfer = seconds(times[close] - times[first]);
+        // The close's own time less its build: it ends with the first block's pacing.
+        upload = opening + seconds(closed - times[first]) + blockTransfer / static_cast<double>(blocks);
     }
+    const double floor = 0.005 * static_cast<double>(blocks);
+    const double uploadFloor = 0.005 * static_cast<double>(exchanges);
+    state.counters["blocks"] = static_cast<double>(blocks);
     state.counters["build_ms"] = build * 1e3;
-    state.counters["transfer_ms"] = transfer * 1e3;
+    state.counters["transfer_ms"] = blockTransfer * 1e3;
     state.counters["floor_ms"] = floor * 1e3;
-    state.counters["transfer_over_floor"] = floor > 0 ? transfer / floor : 0;
-    std::printf("fandeck upload: build %.1f ms, transfer %.1f ms, pacing floor %.1f ms (%.2f x)\n", build * 1e3,
-        transfer * 1e3, floor * 1e3, floor > 0 ? transfer / floor : 0);
+    state.counters["transfer_over_floor"] = floor > 0 ? blockTransfer / floor : 0;
+    state.counters["upload_ms"] = upload * 1e3;
+    state.counters["exchanges"] = static_cast<double>(exchanges);
+    std::printf("fandeck upload: build %.1f ms; %zu blocks, transfer %.1f ms, pacing floor %.1f ms (%.3f x)\n",
+        build * 1e3, blocks, blockTransfer * 1e3, floor * 1e3, floor > 0 ? blockTransfer / floor : 0);
+    std::printf("whole upload without the build: %zu exchanges, %.1f ms, 5 ms an exchange %.1f ms (%.3f x; %.3f x "
+                "the blocks' floor)\n",
+        exchanges, upload * 1e3, uploadFloor * 1e3, uploadFloor > 0 ? upload / uploadFloor : 0,
+        floor > 0 ? upload / floor : 0);
     SK_GetDeviceCount();
     LowLevel::UsbBackend::SetCurrent(nullptr);
 }

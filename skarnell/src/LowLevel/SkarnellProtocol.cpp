@@ -568,8 +568,15 @@ std::uint16_t SkarnellProtocol::GetInfo(const std::string& key, std::string& tex
 
 std::pair<unsigned long, unsigned long> SkarnellProtocol::WaitForDeviceEvent(bool abortFirst)
 {
-    if (abortFirst)
-        mDevice->Abort(3);
+    if (abortFirst) {
+        // The abort only discards what is pending. An instrument pulled before this first read
+        // fails it; the read below then fails too and reports the lost channel, which the owner
+        // must see.
+        try {
+            mDevice->Abort(3);
+        } catch (...) {
+        }
+    }
     ByteVector word(2, 0);
     try {
         mDevice->Read(3, word, kNoTimeout);

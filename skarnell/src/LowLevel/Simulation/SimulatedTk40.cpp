@@ -239,6 +239,12 @@ std::vector<ByteVector> SimulatedTk40::Requests() const
     return mRequests;
 }
 
+std::vector<std::chrono::steady_clock::time_point> SimulatedTk40::RequestTimes() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mRequestTimes;
+}
+
 std::vector<SimulatedTk40::Announcement> SimulatedTk40::Announcements() const
 {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -249,6 +255,7 @@ void SimulatedTk40::ClearRecorded()
 {
     std::lock_guard<std::mutex> lock(mMutex);
     mRequests.clear();
+    mRequestTimes.clear();
     mAnnouncements.clear();
 }
 
@@ -316,7 +323,9 @@ IOReturnCode SimulatedTk40::BulkOut(const Byte* data, std::size_t length)
         return kIOReturnNotResponding;
     ByteVector request(data, data + length);
     mRequests.push_back(request);
+    mRequestTimes.push_back(std::chrono::steady_clock::now());
     const std::uint16_t code = shortAt(request, 0);
+    mLastRequestCode = code;
     const auto fault = mFaults.find(code);
     mStalled = false;
     if (fault != mFaults.end()) {
@@ -350,19 +359,34 @@ IOReturnCode SimulatedTk40::BulkOut(const Byte* data, std::size_t length)
     return kIOReturnSuccess;
 }
 
-IOReturnCode SimulatedTk40::BulkIn(Byte* data, std::size_t length, std::size_t& transferred)
+void SimulatedTk40::AfterReplyTo(std::uint16_t code, std::function<void()> action)
 {
     std::lock_guard<std::mutex> lock(mMutex);
-    transferred = 0;
-    if (!mAttached)
-        return kIOReturnNotResponding;
-    if (mStalled)
-        return kIOUSBPipeStalled;
-    if (!mReply)
-        return kIOReturnTimeout;
-    transferred = std::min(length, mReply->size());
-    std::copy_n(mReply->begin(), transferred, data);
-    mReply.reset();
+    mAfterReplyCode = code;
+    mAfterReply = std::move(action);
+}
+
+IOReturnCode SimulatedTk40::BulkIn(Byte* data, std::size_t length, std::size_t& transferred)
+{
+    std::function<void()> after;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        transferred = 0;
+        if (!mAttached)
+            return kIOReturnNotResponding;
+        if (mStalled)
+            return kIOUSBPipeStalled;
+        if (!mReply)
+            return kIOReturnTimeout;
+        transferred = std::min(length, mReply->size());
+        std::copy_n(mReply->begin(), transferred, data);
+        mReply.reset();
+        if (mAfterReply && mLastRequestCode == mAfterReplyCode)
+            after.swap(mAfterReply);
+    }
+    // Outside the lock: the action may detach this instrument.
+    if (after)
+        after();
     return kIOReturnSuccess;
 }
 

@@ -8,9 +8,11 @@
 #include "LowLevel/UsbTypes.h"
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -68,8 +70,13 @@ public:
     void InjectFault(std::uint16_t code, Fault fault);
     void ClearFaults();
     void SendEvent(std::uint16_t word);
+    // Runs action once, right after the reply to the next command with this code was read (an
+    // instrument pulled at that moment).
+    void AfterReplyTo(std::uint16_t code, std::function<void()> action);
     void AddFandeckColour(FandeckColour colour);
     std::vector<ByteVector> Requests() const;
+    // When each of Requests() arrived, for the benchmarks' pacing figures.
+    std::vector<std::chrono::steady_clock::time_point> RequestTimes() const;
     std::vector<Announcement> Announcements() const;
     void ClearRecorded();
     int DeviceMode() const;
@@ -126,7 +133,11 @@ private:
     std::optional<ByteVector> mReply;
     bool mStalled = false;
     std::map<std::uint16_t, Fault> mFaults;
+    std::uint16_t mLastRequestCode = 0;
+    std::uint16_t mAfterReplyCode = 0;
+    std::function<void()> mAfterReply;
     std::vector<ByteVector> mRequests;
+    std::vector<std::chrono::steady_clock::time_point> mRequestTimes;
     std::vector<Announcement> mAnnouncements;
 
     std::array<double, 36> mReflectance;

@@ -170,6 +170,22 @@ TEST_F(ConnectionTest, AnInstrumentUnpluggedUnderAnOpenHandle)
     EXPECT_EQ(SK_GetDeviceMode(handle, &mode), SK_SUCCESS);
 }
 
+TEST_F(ConnectionTest, AnInstrumentPulledBeforeTheEventThreadReads)
+{
+    auto instrument = attach("1-1");
+    MessageLog log;
+    ASSERT_EQ(SK_AddDeviceMessageHandler(&ApiFixture::collect, &log), SK_SUCCESS);
+    // Pulled as the opening's last request is answered: the event thread starts on a gone
+    // instrument, and its first step (the abort of the event pipe) fails.
+    instrument->AfterReplyTo(LowLevel::Command::ChipId, [this] { backend->Detach("1-1"); });
+    SK_deviceHandleType handle = 0;
+    SK_OpenDevice(0, &handle);
+    const auto messages = log.waitFor(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].message, eDeviceDisconnected);
+    EXPECT_EQ(SK_IsConnected(), SK_RESULT_NO_DEVICE);
+}
+
 TEST_F(ConnectionTest, OptionsAndTheirErrors)
 {
     struct Case {

@@ -3,6 +3,9 @@
 #include <boost/format.hpp>
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace Korvath::DeviceDriver::Skarnell::Utilities::Configuration {
 
@@ -12,12 +15,25 @@ bool Properties::smGlobalPropertiesDeleted = false;
 
 namespace {
 
-// The registry outlives the global set: it is made first, so it is destroyed last.
+// Guards the registry and every set's map of properties: sets come and go on the callers' threads
+// (an instrument's sets while it is opened and removed) while the event threads look names up.
+// Recursive: a set made during a lookup (the global one) enters the registry under it.
+std::recursive_mutex& registryMutex()
+{
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+// The registry outlives the global set: it is made first, so it is destroyed last; its lock is
+// made before it, so it is destroyed after it.
 Properties::Registry* makeRegistry()
 {
+    registryMutex();
     static Properties::Registry made;
     return &made;
 }
+
+using RegistryLock = std::lock_guard<std::recursive_mutex>;
 
 Properties::Registry& theRegistry()
 {
@@ -53,6 +69,7 @@ Properties::Registry& Properties::registry()
 Properties::Properties(Properties* parent, const std::string& name)
     : mName(name)
 {
+    RegistryLock lock(registryMutex());
     Registry& groups = registry();
     if (!parent) {
         groups.push_back(Group { this });
@@ -66,12 +83,14 @@ Properties::Properties(Properties* parent, const std::string& name)
 
 Properties::~Properties()
 {
+    // At exit, once the global set is gone the registry and its lock may be gone too.
+    if (smGlobalPropertiesDeleted)
+        return;
+    RegistryLock lock(registryMutex());
     if (mName == "smGlobalProperties" && GetAssociatedPropertiesSet(this) == registry().begin()) {
         smGlobalPropertiesDeleted = true;
         return;
     }
-    if (smGlobalPropertiesDeleted)
-        return;
     const auto group = GetAssociatedPropertiesSet(this);
     if (group != registry().end())
         group->remove(this);
@@ -79,6 +98,7 @@ Properties::~Properties()
 
 Properties::Registry::iterator Properties::GetAssociatedPropertiesSet(const Properties* set)
 {
+    RegistryLock lock(registryMutex());
     Registry& groups = registry();
     for (auto group = groups.begin(); group != groups.end(); ++group)
         if (std::find(group->begin(), group->end(), set) != group->end())
@@ -92,8 +112,16 @@ std::shared_ptr<Properties> Properties::GlobalProperties()
     return globalHolder().set;
 }
 
+void Properties::enter(const std::string& name, PropertyPointer property)
+{
+    RegistryLock lock(registryMutex());
+    mProperties[name] = std::move(property);
+}
+
 Properties::PropertyPointer Properties::FindProperty(const std::string& name) const
 {
+    const std::shared_ptr<Properties> global = GlobalProperties();
+    RegistryLock lock(registryMutex());
     if (mEnabled) {
         const auto own = mProperties.find(name);
         if (own != mProperties.end())
@@ -109,7 +137,6 @@ Properties::PropertyPointer Properties::FindProperty(const std::string& name) co
         if (found != member->mProperties.end())
             return found->second;
     }
-    const std::shared_ptr<Properties> global = GlobalProperties();
     if (global && global.get() != this && global->mEnabled) {
         const auto found = global->mProperties.find(name);
         if (found != global->mProperties.end())
@@ -150,14 +177,28 @@ void Properties::SetValue(const std::string& name, const char* value)
 
 std::ostringstream& Properties::Dump(std::ostringstream& out)
 {
-    const Registry& groups = registry();
+    struct SetView {
+        std::string name;
+        bool enabled;
+        std::vector<std::pair<std::string, PropertyPointer>> properties;
+    };
+    // A copy taken under the lock; the getters run after it, since they may do anything.
+    std::vector<std::vector<SetView>> groups;
+    {
+        RegistryLock lock(registryMutex());
+        for (const Group& group : registry()) {
+            std::vector<SetView>& sets = groups.emplace_back();
+            for (const Properties* set : group)
+                sets.push_back({ set->mName, set->mEnabled, { set->mProperties.begin(), set->mProperties.end() } });
+        }
+    }
     out << "Assosciated: (" << groups.size() << ")\n";
-    for (const Group& group : groups) {
+    for (const std::vector<SetView>& group : groups) {
         out << "  Subset (" << group.size() << ")\n";
-        for (const Properties* set : group) {
-            out << "    " << set->mName << ": " << (set->mEnabled ? "enabled (" : "disabled (")
-                << set->mProperties.size() << ")\n";
-            for (const auto& [name, property] : set->mProperties) {
+        for (const SetView& set : group) {
+            out << "    " << set.name << ": " << (set.enabled ? "enabled (" : "disabled (") << set.properties.size()
+                << ")\n";
+            for (const auto& [name, property] : set.properties) {
                 out << "      " << name << ": ";
                 if (name == "PropertiesDump") {
                     out << "\n";

@@ -150,6 +150,7 @@ public:
     Properties& operator=(const Properties&) = delete;
     virtual ~Properties();
 
+    // Meaningful only under the registry's lock, which the members of this class hold while they use it.
     static Registry::iterator GetAssociatedPropertiesSet(const Properties* set);
     static std::shared_ptr<Properties> GlobalProperties();
 
@@ -187,7 +188,7 @@ public:
     static std::ostringstream& Dump(std::ostringstream& out);
 
 private:
-    void enter(const std::string& name, PropertyPointer property) { mProperties[name] = std::move(property); }
+    void enter(const std::string& name, PropertyPointer property);
     PropertyPointer findForAccess(const std::string& name, const char* operation) const;
     static Registry& registry();
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace Korvath::DeviceDriver::Skarnell::Utilities::Configuration;
 using Korvath::DeviceDriver::Skarnell::SkarnellException;
 
@@ -122,4 +125,35 @@ TEST(Properties, DumpShowsLostGroupsAndFailingGetters)
         dump.find("    DumpFirst: enabled (2)\n      Broken: -\n      Plain: x\n  Subset (0)\n"), std::string::npos)
         << dump;
     EXPECT_EQ(dump.rfind("Assosciated: (", 0), 0u);
+}
+
+// An instrument's event thread looks up its serial number through its group while another
+// instrument's device set goes; the lookup passes through that set's group on its way.
+TEST(Properties, LookupsWhileAnotherGroupsSetsComeAndGo)
+{
+    Properties goingRoot(nullptr, "LowLevelInterface");
+    Properties stayingRoot(nullptr, "LowLevelInterface");
+    Properties staying(&stayingRoot, "SkarnellDevice");
+    stayingRoot.AddProperty<std::string>("SerialNumber", "staying", false);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> lookups { 0 };
+    std::atomic<int> wrong { 0 };
+    std::thread reader([&] {
+        while (!done || lookups == 0) {
+            if (staying.GetValue<std::string>("SerialNumber") != "staying")
+                ++wrong;
+            if (Properties::Dump().find("staying") == std::string::npos)
+                ++wrong;
+            ++lookups;
+        }
+    });
+    for (int i = 0; i < 2000; ++i) {
+        Properties going(&goingRoot, "SkarnellDevice");
+        going.AddProperty<std::string>("SerialNumber", "going", false);
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(lookups, 0);
 }
