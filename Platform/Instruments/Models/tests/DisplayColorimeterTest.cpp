@@ -266,6 +266,9 @@ TEST(MonitorLightModel, TheMonitorsOwnControlsChangeTheLight)
         { "backlight before brightness", { { "vcp:10", "100" }, { "vcp:13", "30" } }, 0.30, -1 },
         { "contrast lifts the black", { { "vcp:12", "25" } }, 1.0, 3.0 },
         { "all gains down", { { "vcp:16", "0" }, { "vcp:18", "0" }, { "vcp:1A", "0" } }, 0.0, 1.0 },
+        { "a panel's backlight at 40 %", { { "backlight", "4000" } }, 0.40, 0.40 },
+        { "a backlight beyond its maximum", { { "backlight", "12000" } }, 1.0, 1.0 },
+        { "a backlight under the monitor's brightness", { { "backlight", "5000" }, { "vcp:10", "60" } }, 0.30, -1 },
     };
     for (const Case& c : cases) {
         SceneDisplay changed = display;
