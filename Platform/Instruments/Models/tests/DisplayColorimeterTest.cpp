@@ -166,6 +166,17 @@ TEST(DisplayColorimeter, ShownAreaReadsTheSpatialResponseAtItsCentre)
         EXPECT_NEAR(xyz[1], c.luminance, 1e-6);
         EXPECT_NEAR(xyzToYxY(xyz)[1] - 0.3127, c.dx, 2e-4);
     }
+    // The monitor's own compensation on: every cell as the dimmest corner, in the centre's white.
+    display.pipeline = ScenePipeline {};
+    display.pipeline->uniformity = true;
+    for (const Case& c : cases) {
+        display.shownArea = c.area;
+        Vec3 xyz;
+        ASSERT_TRUE(colorimeter.measureShown(display, xyz, error)) << error;
+        EXPECT_NEAR(xyz[1], 88, 1e-6);
+        EXPECT_NEAR(xyzToYxY(xyz)[1], 0.3127, 2e-4);
+    }
+    display.pipeline.reset();
     display.response = SpatialResponse {};
     display.shownArea = { 0, 0, 0.2, 0.2 };
     Vec3 neutral;
