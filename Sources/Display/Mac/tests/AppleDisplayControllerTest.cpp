@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -282,6 +283,19 @@ TEST_F(AppleDisplayControllerTest, WithoutABacklightTheDisplayCannotBeAttached)
     LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
     EXPECT_FALSE(alone.attach());
     EXPECT_EQ(log.errors(), QStringList { QStringLiteral("_framebuffer NULL") });
+}
+
+TEST_F(AppleDisplayControllerTest, AnInstrumentErrorGivesTheDisplayItsFullBrightnessBack)
+{
+    AppleDisplayController alone(options, nullptr, "lm3");
+    ASSERT_TRUE(alone.attach());
+    QSignalSpy errors(&alone, &BaseDisplayController::sgMeasurementError);
+    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    alone.onMeasurementError(7);
+    EXPECT_DOUBLE_EQ(backlight(), 1.0);
+    EXPECT_EQ(log.errors(), QStringList { QStringLiteral("Measurement Error: 7") });
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.at(0).at(0).toInt(), 7);
 }
 
 } // namespace
