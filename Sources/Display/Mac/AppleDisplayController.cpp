@@ -138,7 +138,9 @@ void AppleDisplayController::setBrightness()
             Host::HostScene::setMonitorControl(displayIndex, QStringLiteral("backlight"),
                 QString::number(std::lround(std::min(1.0, std::max(0.0, m_currentBrightness)) * 10000)));
             Utilities::sleepMilliseconds(pacedMilliseconds(2000));
-            BaseDisplayController::measureNextPatch();
+            // Without an instrument no reading would ever come.
+            if (!BaseDisplayController::measureNextPatch())
+                m_state = Failed;
         }
     }
     if (m_state == Failed) {
@@ -291,7 +293,11 @@ bool AppleDisplayController::measureNextPatch()
     }
     emit sgDisplayPatchForDDC(int(rgb->R()), int(rgb->G()), int(rgb->B()));
     Utilities::sleepMilliseconds(pacedMilliseconds(200));
-    return BaseDisplayController::measureNextPatch();
+    if (BaseDisplayController::measureNextPatch())
+        return true;
+    m_phase = Idle;
+    emit sgFinished(true);
+    return false;
 }
 
 void AppleDisplayController::computeTargetLuminance(const ZVCT::Patch& white)

@@ -276,6 +276,17 @@ TEST_F(AppleDisplayControllerTest, ABacklightTheKernelRefusesEndsTheRunWithItsEr
     EXPECT_TRUE(r.coloursRead.isEmpty()) << "nothing is measured";
 }
 
+TEST_F(AppleDisplayControllerTest, WithoutAnInstrumentTheRunEndsAtOnce)
+{
+    options->luminance = 120;
+    AppleDisplayController alone(options, nullptr, "no-such-instrument");
+    ASSERT_TRUE(alone.attach());
+    QSignalSpy finished(&alone, qOverload<bool>(&BaseDisplayController::sgFinished));
+    alone.startCalibration();
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+}
+
 TEST_F(AppleDisplayControllerTest, WithoutABacklightTheDisplayCannotBeAttached)
 {
     ASSERT_TRUE(QDir(root.filePath(QStringLiteral("class/backlight"))).removeRecursively());
