@@ -110,7 +110,8 @@ protected:
     QTemporaryDir folder;
 };
 
-// First in the file: nothing has been saved yet in this process.
+// First in the file: nothing has been saved yet in this process. Display 0 is the default scene's
+// edition monitor, here also an Eizo monitor.
 TEST_F(EizoUtilTest, AMonitorWithoutSavedSettingsFailsTheRestoreOfItsLuts)
 {
     enumerate(true);
