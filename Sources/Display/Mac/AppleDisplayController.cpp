@@ -151,7 +151,8 @@ void AppleDisplayController::setBrightness()
 
 void AppleDisplayController::searchStep(double measuredY)
 {
-    const double target = m_phase == SecondSearch ? m_computedTarget : (options() ? options()->getTargetLuminance() : 0);
+    const double target
+        = m_phase == SecondSearch ? m_computedTarget : (options() ? options()->getTargetLuminance() : 0);
     switch (m_state) {
     case CheckingLower:
         if (measuredY > target) {
@@ -284,8 +285,8 @@ bool AppleDisplayController::measureNextPatch()
     ZVCT::RgbColorValue* rgb = nullptr;
     if (m_patchIndex < 0 || m_patchIndex >= m_patches.size()
         || !m_patches[m_patchIndex].targetColor(kZVColorSpaceRGB, target) || !target || !target->toRgb(rgb) || !rgb) {
-        displayLog()->error(
-            VELQUOR_LOCATION, QStringLiteral("AppleDisplayController::measureNextPatch: Failed to get RGB color value"));
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("AppleDisplayController::measureNextPatch: Failed to get RGB color value"));
         // No reading would come: the run ends here rather than wait for ever.
         m_phase = Idle;
         emit sgFinished(true);

@@ -30,8 +30,8 @@ public:
     void startCalibration() override;
     // Paints and measures the current colour patch.
     bool measureNextPatch() override;
-    void deviceControllerDidReceiveMeasurement(
-        ZevrinDevice::DeviceController* controller, const std::vector<ZevrinDevice::Measurement>& measurements) override;
+    void deviceControllerDidReceiveMeasurement(ZevrinDevice::DeviceController* controller,
+        const std::vector<ZevrinDevice::Measurement>& measurements) override;
     // An instrument error during the run goes to onMeasurementError.
     void onMeasureError(ZevrinDevice::DeviceController* controller, int code) override;
 

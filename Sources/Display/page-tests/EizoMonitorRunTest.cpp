@@ -106,7 +106,8 @@ TEST(EizoMonitorRun, SavingTheProfilePutsBackTheSettingsTheRunEndedWith)
     Kplx_EizoIF_mac::m_instance = nullptr;
     EXPECT_TRUE(Instruments::SceneWriter().update([](Instruments::Scene& scene) {
         auto& controls = scene.displayForUpdate(0).controls;
-        controls.erase(std::remove_if(controls.begin(), controls.end(), [](const auto& c) { return c.first == "eizo"; }),
+        controls.erase(
+            std::remove_if(controls.begin(), controls.end(), [](const auto& c) { return c.first == "eizo"; }),
             controls.end());
     }));
 }

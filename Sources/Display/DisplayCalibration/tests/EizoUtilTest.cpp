@@ -35,7 +35,8 @@ bool setEizoMonitor(bool eizo)
         return false;
     return Instruments::SceneWriter().update([eizo](Instruments::Scene& scene) {
         auto& controls = scene.displayForUpdate(0).controls;
-        controls.erase(std::remove_if(controls.begin(), controls.end(), [](const auto& c) { return c.first == "eizo"; }),
+        controls.erase(
+            std::remove_if(controls.begin(), controls.end(), [](const auto& c) { return c.first == "eizo"; }),
             controls.end());
         if (eizo)
             controls.emplace_back("eizo", "1");
@@ -198,8 +199,8 @@ TEST_F(EizoUtilTest, EachSnapshotBringsBackTheSettingsSavedIntoIt)
         std::string error;
         ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error)) << error;
         const auto& controls = scene.display(0)->controls;
-        EXPECT_NE(std::find(controls.begin(), controls.end(), std::pair<std::string, std::string>("vcp:10",
-                      std::to_string(c.brightness))),
+        EXPECT_NE(std::find(controls.begin(), controls.end(),
+                      std::pair<std::string, std::string>("vcp:10", std::to_string(c.brightness))),
             controls.end());
     }
     // The saved snapshot restores through restoreDisplayLuts too.

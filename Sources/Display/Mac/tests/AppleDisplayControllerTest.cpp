@@ -216,7 +216,8 @@ TEST_F(AppleDisplayControllerTest, TheSearchBringsWhiteToTheTargetOnAWhitePage)
         // White from the first reading on; the colour patches only when the white is corrected.
         const QString white = QStringLiteral("#ffffff");
         EXPECT_EQ(r.coloursRead.front(), white);
-        const QStringList colours { QStringLiteral("#ff0000"), QStringLiteral("#00ff00"), QStringLiteral("#0000ff"), white };
+        const QStringList colours { QStringLiteral("#ff0000"), QStringLiteral("#00ff00"), QStringLiteral("#0000ff"),
+            white };
         const int at = r.coloursRead.indexOf(colours.front());
         if (c.nativeWhite) {
             EXPECT_EQ(r.coloursRead.count(white), r.coloursRead.size()) << r.coloursRead.join(' ').toStdString();
@@ -248,8 +249,9 @@ TEST_F(AppleDisplayControllerTest, ATargetOutOfReachEndsTheRunAsFailed)
         const char* line;
         double reach; // the light at the bound that stopped it
     };
-    for (const Case c : { Case { 30, "Target luminance too low. The monitor can only go as low as ", 0.2 * kFullLuminance },
-             Case { 450, "Target luminance too high. The monitor can only go as high as ", kFullLuminance } }) {
+    for (const Case c :
+        { Case { 30, "Target luminance too low. The monitor can only go as low as ", 0.2 * kFullLuminance },
+            Case { 450, "Target luminance too high. The monitor can only go as high as ", kFullLuminance } }) {
         SCOPED_TRACE(c.target);
         options->luminance = c.target;
         const RunResult r = run();
@@ -271,8 +273,9 @@ TEST_F(AppleDisplayControllerTest, ABacklightTheKernelRefusesEndsTheRunWithItsEr
     const RunResult r = run();
     EXPECT_EQ(r.finished, std::vector<bool> { true });
     EXPECT_EQ(r.errors,
-        QStringList { QStringLiteral("IODisplaySetFloatParameter: Failed to set brightness to 0.2 of display 0 (error %1)")
-                          .arg(refused) });
+        QStringList {
+            QStringLiteral("IODisplaySetFloatParameter: Failed to set brightness to 0.2 of display 0 (error %1)")
+                .arg(refused) });
     EXPECT_TRUE(r.coloursRead.isEmpty()) << "nothing is measured";
 }
 
