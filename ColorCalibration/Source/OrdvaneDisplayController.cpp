@@ -790,6 +790,43 @@ bool OrdvaneDisplayController::sendUniformity()
     return true;
 }
 
+bool OrdvaneDisplayController::uniformityStart()
+{
+    if (isOpen())
+        return true;
+    logFailure(CC_LOCATION, QStringLiteral("uniformityStart: the display is not open."));
+    return false;
+}
+
+bool OrdvaneDisplayController::uniformitySetScaling(std::vector<unsigned short>& values)
+{
+    unsigned long rows = 0, columns = 0;
+    if (!uniformityDeviceGridSize(rows, columns))
+        return false;
+    if (values.size() != size_t(rows * columns * 3)) {
+        logFailure(CC_LOCATION,
+            QStringLiteral("Uniformity scaling has %1 values, expected %2.").arg(values.size()).arg(rows * columns * 3));
+        return false;
+    }
+    return true;
+}
+
+bool OrdvaneDisplayController::uniformitySave()
+{
+    bool was = false;
+    if (!getUniformity(was) || !setUniformity(true))
+        return false;
+    if (sendUniformity())
+        return true;
+    setUniformity(was);
+    return false;
+}
+
+bool OrdvaneDisplayController::resetUniformity()
+{
+    return setUniformity(false) && sendUniformity();
+}
+
 bool OrdvaneDisplayController::initializeUniformity()
 {
     bool on = false;

@@ -73,6 +73,12 @@ public:
     bool finishCalibration(IMeasureObserver* observer, unsigned& code) override;
     bool setUniformity(bool on) override;
     bool getUniformity(bool& on) override;
+    // The monitor evens its panel out itself from its factory measurements and takes only the
+    // compensation's switch: the computed scaling is checked and logged, not sent.
+    bool uniformityStart() override;
+    bool uniformitySetScaling(std::vector<unsigned short>& values) override;
+    bool uniformitySave() override;
+    bool resetUniformity() override;
     bool sendCurrentPreset() override;
     bool isSaveCalibrationSupported() override { return true; }
     bool testPreEncode(double value, unsigned short& encoded) override;

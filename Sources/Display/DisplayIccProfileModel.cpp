@@ -19,6 +19,7 @@
 #include "DisplayMeasurementModel.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileUtil.h"
+#include "EizoUtil.h"
 #include "KaleonSDKWrapper.h"
 #include "LogStream.h"
 #include "Logger.h"
@@ -210,6 +211,36 @@ void DisplayIccProfileModel::showInstallError(const QString& error)
     PromptService::run(*view);
 }
 
+bool DisplayIccProfileModel::writeEizoLuts(const QString& path)
+{
+    EizoUtil* eizo = EizoUtil::getInstance();
+    const int display = m_options->displayId();
+    if (!eizo->isEizoDisplay(display) || !m_options->eizoMonitor || !m_options->applyLinearVideoLuts)
+        return true;
+    const auto showError = [](const QString& text) {
+        PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Information, tr("Error"), text,
+            QMessageBox::Ok, QMessageBox::NoButton);
+    };
+    if (!eizo->restoreSettings(display, false)) {
+        const QString text = tr("Failed to restore the calibration settings.");
+        displayLog()->error(VELQUOR_LOCATION, text);
+        showError(text);
+        return true;
+    }
+    QString error;
+    if (!eizo->setDisplayLutsFromProfile(display, path, error)) {
+        displayLog()->error(VELQUOR_LOCATION, error);
+        showError(error);
+        return false;
+    }
+    if (!eizo->saveSettings(display, false)) {
+        const QString text = tr("Failed to restore the saved settings.");
+        displayLog()->error(VELQUOR_LOCATION, text);
+        showError(text);
+    }
+    return true;
+}
+
 bool DisplayIccProfileModel::saveAndInstallProfile()
 {
     if (!m_options)
@@ -226,7 +257,8 @@ bool DisplayIccProfileModel::saveAndInstallProfile()
         m_notInstalledPath.clear();
         m_options->setProfileReady(true);
     }
-    // No monitor of this build keeps LUTs of its own: there is no monitor LUT to write.
+    if (!writeEizoLuts(path))
+        return false;
     computeResults();
     DeviceProfileRecordManager* records = DeviceProfileRecordManager::instance();
     records->setDisplayValue(

@@ -90,6 +90,9 @@ protected:
     virtual void showSerializationError();
 
 private:
+    // An Eizo monitor calibrated through its own LUTs gets the profile's LUTs: its new settings
+    // first, then the LUTs, kept as its new settings. False when the LUTs could not be written.
+    bool writeEizoLuts(const QString& path);
     DisplayReminderSettings& ensureDisplaySettings();
     void writeReminderChoices();
 

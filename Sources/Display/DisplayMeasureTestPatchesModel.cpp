@@ -13,6 +13,7 @@
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileUtil.h"
+#include "EizoUtil.h"
 #include "FirstMeasuredValue.h"
 #include "KaleonTarget.h"
 #include "LabColorValue.h"
@@ -466,8 +467,17 @@ void DisplayMeasureTestPatchesModel::onProfilingThreadFinished(bool profileCreat
                     .arg(m_profilePath)
                     .arg(displayIndex()));
             m_errorCode = 82;
+        } else if (EizoUtil::getInstance()->isEizoDisplay(displayIndex()) && m_options && m_options->eizoMonitor
+            && m_options->applyLinearVideoLuts) {
+            // The Eizo monitor carries the calibration in its own LUTs.
+            QString error;
+            if (EizoUtil::getInstance()->setDisplayLutsFromProfile(displayIndex(), m_profilePath, error)) {
+                m_state = PreCalStatus_MeasureWhite;
+            } else {
+                displayLog()->error(VELQUOR_LOCATION, error);
+                m_errorCode = 125;
+            }
         } else {
-            // No monitor of this build keeps its own LUTs: every display goes on to the white.
             m_state = PreCalStatus_MeasureWhite;
         }
     }

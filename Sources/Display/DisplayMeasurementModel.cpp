@@ -8,6 +8,7 @@
 #include "DisplayMeasurementInfo.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProfileUtil.h"
+#include "EizoUtil.h"
 #include "LogStream.h"
 #include "Logger.h"
 #include "PatchVec.h"
@@ -96,8 +97,8 @@ void DisplayMeasurementModel::onMeasurementsDone(bool success)
     const QString before = m_options->beforeProfilePath;
     if (!QFileInfo::exists(before))
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Before profile: %1 does not exist").arg(before));
-    // Saving the monitor's settings as its new ones only concerns the display maker's monitors,
-    // which this build does not drive.
+    // An Eizo monitor keeps what the run left as its new settings; other displays pass through.
+    EizoUtil::getInstance()->saveSettings(m_options->displayId(), false);
     QString error;
     bool installed = false;
     if (!restoreDisplayLuts(before, m_options->displayId(), true, error, &installed)) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Customization.h"
+#include "EizoUtil.h"
 #include "Host/DisplayActivation.h"
 #include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLString.h"
@@ -128,20 +129,20 @@ bool DisplayProfileUtil::loadCreatedProfileLuts(const QString& profilePath, int 
 
 namespace {
 
-// Without the monitor hardware calibration every display counts as one whose maker keeps no
-// settings to restore, which passes through.
-bool passThroughRestore(int, bool)
+// An Eizo monitor gets back the settings saved before or after the calibration; any other
+// display passes through.
+bool eizoRestore(int displayIndex, bool beforeCalibration)
 {
-    return true;
+    return EizoUtil::getInstance()->restoreSettings(displayIndex, beforeCalibration);
 }
 
-MonitorSettingsRestore g_monitorRestore = &passThroughRestore;
+MonitorSettingsRestore g_monitorRestore = &eizoRestore;
 
 } // namespace
 
 void setMonitorSettingsRestore(MonitorSettingsRestore restore)
 {
-    g_monitorRestore = restore ? restore : &passThroughRestore;
+    g_monitorRestore = restore ? restore : &eizoRestore;
 }
 
 bool restoreDisplayLuts(

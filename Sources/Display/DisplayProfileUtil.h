@@ -39,8 +39,8 @@ bool loadCreatedProfileLuts(const QString& profilePath, int displayIndex);
 bool restoreDisplayLuts(const QString& profilePath, int displayIndex, bool beforeCalibration, QString& errorText,
     bool* profileInstalled = nullptr);
 
-// The monitor restore that restoreDisplayLuts calls; a null function puts back the built-in one. The
-// monitor hardware calibration plugs its restore in here, and tests make it fail.
+// The monitor restore that restoreDisplayLuts calls (the Eizo monitor's saved settings); a null
+// function puts back that one. Tests plug in a restore that fails.
 using MonitorSettingsRestore = bool (*)(int displayIndex, bool beforeCalibration);
 void setMonitorSettingsRestore(MonitorSettingsRestore restore);
 

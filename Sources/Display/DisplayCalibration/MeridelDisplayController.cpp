@@ -12,6 +12,7 @@
 
 #include "ColorValue.h"
 #include "Customization.h"
+#include "EizoUtil.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
@@ -165,8 +166,8 @@ void MeridelDisplayController::startCalibration()
     if (info)
         info->eizoMonitor = eizoMonitor;
     if (eizoMonitor) {
-        ZV_EIZO_SETTINGS before;
-        if (!m_eizo->SaveSettings(eizoIndex, &before)) {
+        // Kept for restoring the display's original LUTs after the run.
+        if (!EizoUtil::getInstance()->saveSettings(displayIndex, true)) {
             PromptService::instance()->prompt(QApplication::activeWindow(), QMessageBox::Warning,
                 Customization::getInstance()->applicationName(), tr("Failed to save the state of the display"),
                 QMessageBox::Ok, QMessageBox::Ok);

@@ -182,6 +182,14 @@ bool DisplayColorimeter::measureShown(const SceneDisplay& display, Vec3& xyz, st
 {
     if (!measure(display, display.shown, xyz, error))
         return false;
+    // A monitor with its uniformity compensation on evens its screen out to what its dimmest
+    // corner gives, in the centre's colour.
+    if (display.pipeline && display.pipeline->uniformity) {
+        const double share = 1 - display.response.falloff;
+        for (double& v : xyz)
+            v *= share;
+        return true;
+    }
     const auto& area = display.shownArea;
     xyz = applySpatialResponse(display.response, area[0] + area[2] / 2, area[1] + area[3] / 2, xyz);
     return true;

@@ -12,6 +12,7 @@ namespace {
 constexpr double kNeutralBrightness = 75, kBrightnessMaximum = 100;
 constexpr double kNeutralContrast = 75;
 constexpr double kGainMaximum = 255, kNeutralBlackLevel = 128, kBlackLevelRange = 512;
+constexpr int kBacklightSteps = 10000;
 
 std::optional<int> control(const SceneDisplay& display, const char* key)
 {
@@ -74,6 +75,13 @@ MonitorLight monitorLight(const SceneDisplay& display)
     MonitorLight light;
     light.luminance = display.luminance;
     light.blackLuminance = std::clamp(display.blackLuminance, 0.0, display.luminance);
+    // A panel's backlight, as the program sets it through the host: a share of its maximum in
+    // 1/10000, scaling white and black alike.
+    if (const std::optional<int> backlight = control(display, "backlight")) {
+        const double share = std::min(*backlight, kBacklightSteps) / double(kBacklightSteps);
+        light.luminance *= share;
+        light.blackLuminance *= share;
+    }
     for (const auto& entry : display.controls)
         if (entry.first.compare(0, 4, "vcp:") == 0)
             light.active = true;
@@ -83,7 +91,7 @@ MonitorLight monitorLight(const SceneDisplay& display)
     const std::optional<int> brightness = control(display, "vcp:13") ? control(display, "vcp:13") : control(display, "vcp:10");
     const double b = brightness ? std::min<double>(*brightness, kBrightnessMaximum) / kBrightnessMaximum : kNeutralBrightness / kBrightnessMaximum;
     const double scale = b / (kNeutralBrightness / kBrightnessMaximum);
-    light.luminance = display.luminance * (brightness ? b : 1.0);
+    light.luminance *= brightness ? b : 1.0;
     // Contrast as black level: less contrast lifts the black towards the white.
     const std::optional<int> contrast = control(display, "vcp:12");
     const double c = contrast ? std::clamp<double>(*contrast, 1, 100) : kNeutralContrast;

@@ -166,6 +166,17 @@ TEST(DisplayColorimeter, ShownAreaReadsTheSpatialResponseAtItsCentre)
         EXPECT_NEAR(xyz[1], c.luminance, 1e-6);
         EXPECT_NEAR(xyzToYxY(xyz)[1] - 0.3127, c.dx, 2e-4);
     }
+    // The monitor's own compensation on: every cell as the dimmest corner, in the centre's white.
+    display.pipeline = ScenePipeline {};
+    display.pipeline->uniformity = true;
+    for (const Case& c : cases) {
+        display.shownArea = c.area;
+        Vec3 xyz;
+        ASSERT_TRUE(colorimeter.measureShown(display, xyz, error)) << error;
+        EXPECT_NEAR(xyz[1], 88, 1e-6);
+        EXPECT_NEAR(xyzToYxY(xyz)[1], 0.3127, 2e-4);
+    }
+    display.pipeline.reset();
     display.response = SpatialResponse {};
     display.shownArea = { 0, 0, 0.2, 0.2 };
     Vec3 neutral;
@@ -266,6 +277,9 @@ TEST(MonitorLightModel, TheMonitorsOwnControlsChangeTheLight)
         { "backlight before brightness", { { "vcp:10", "100" }, { "vcp:13", "30" } }, 0.30, -1 },
         { "contrast lifts the black", { { "vcp:12", "25" } }, 1.0, 3.0 },
         { "all gains down", { { "vcp:16", "0" }, { "vcp:18", "0" }, { "vcp:1A", "0" } }, 0.0, 1.0 },
+        { "a panel's backlight at 40 %", { { "backlight", "4000" } }, 0.40, 0.40 },
+        { "a backlight beyond its maximum", { { "backlight", "12000" } }, 1.0, 1.0 },
+        { "a backlight under the monitor's brightness", { { "backlight", "5000" }, { "vcp:10", "60" } }, 0.30, -1 },
     };
     for (const Case& c : cases) {
         SceneDisplay changed = display;

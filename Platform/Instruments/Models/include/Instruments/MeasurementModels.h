@@ -25,7 +25,8 @@ public:
 
     // rgb 0..1. False with the reason when the display has no usable RGB display profile.
     bool measure(const SceneDisplay& display, const std::array<double, 3>& rgb, Vec3& xyz, std::string& error);
-    // The colour the display shows now, at the centre of the area it is shown in.
+    // The colour the display shows now, at the centre of the area it is shown in; a monitor whose
+    // uniformity compensation is on shows every area as its dimmest corner, without the drift.
     bool measureShown(const SceneDisplay& display, Vec3& xyz, std::string& error);
 
 private:

@@ -1,7 +1,9 @@
 // How a monitor's own controls change its light, read from the "vcp:XX" controls the monitor
 // libraries write into a scene display: brightness scales the luminance, contrast the black level,
 // the gains and black levels act per channel on the drive, the colour preset moves the white.
-// A display without such controls is left exactly as its profile and luminance give it.
+// A "backlight" control (a panel's backlight as the host sets it, 0..10000 of its maximum) scales
+// white and black. A display without such controls is left exactly as its profile and luminance
+// give it.
 #ifndef VELQUOR_INSTRUMENTS_MONITORLIGHTMODEL_H
 #define VELQUOR_INSTRUMENTS_MONITORLIGHTMODEL_H
 
