@@ -4,6 +4,7 @@
 #ifndef SKARNELL_LOWLEVEL_SIMULATION_SIMULATEDTK40_H
 #define SKARNELL_LOWLEVEL_SIMULATION_SIMULATEDTK40_H
 
+#include "LowLevel/Simulation/InstrumentControls.h"
 #include "LowLevel/Simulation/RecordStore.h"
 #include "LowLevel/UsbTypes.h"
 
@@ -107,6 +108,8 @@ private:
     Answer recordData(std::uint16_t index);
     void saveRecords();
     bool measure(std::array<float, 3>& labA, std::array<float, 3>& labD65);
+    // What the test's hand set in the store's ".controls"; an aperture only when it changed there.
+    void readControls();
     std::string storeFile(const std::string& name) const;
     static bool validName(const std::string& name);
 
@@ -147,6 +150,10 @@ private:
     std::vector<FandeckColour> mColours;
     std::array<float, 3> mLastLabD65 { 0, 0, 0 };
     bool mMeasured = false;
+    std::string mControlsText;
+    InstrumentControls mControls;
+    // A slow measurement's completion, sent after the next request.
+    bool mCompletionDue = false;
     // The open file: name, mode (1 read, 2 write), read position, bytes written so far.
     std::string mOpenFile;
     int mOpenMode = 0;
