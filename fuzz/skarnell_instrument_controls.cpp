@@ -1,4 +1,4 @@
-// The controls file a test leaves in a simulated TK40's store, read before each measurement.
+// The measuring lines of the control file a test leaves in a simulated TK40's store.
 #include "LowLevel/Simulation/InstrumentControls.h"
 
 #include <cstddef>

@@ -149,7 +149,7 @@ protected:
         char text[128];
         std::snprintf(text, sizeof text, "patch %s 1 0 %d\naperture %d\n%s", kChart, column, aperture,
             slow ? "measurement slow\n" : "");
-        return writeStoreFile(".controls", text);
+        return writeControl(text);
     }
 
     // What the instrument's optics see on the patch: its Lab under the illuminant, 10 degree observer.
@@ -338,6 +338,37 @@ TEST_F(Tk40MeasurementTest, ASecondMeasureWhileOneIsPendingIsAnsweredFirst)
         Owned<ZVMeasurementSetRef> set = own(ZVDeviceCommandResponseCopyMeasurementSet(response));
         EXPECT_EQ(coloursOf(set.get()).size(), 3u);
     }
+    EXPECT_TRUE(pumpUntil([&] { return attribute("Measuring") == "false"; }));
+}
+
+// A measurement started with the instrument's button: "BeginMeasure", then the base's "Measure" with
+// source "hardware", answered at once with what the instrument has, reach the clients.
+TEST_F(Tk40MeasurementTest, AButtonMeasurementIsAnnouncedAndAnswered)
+{
+    ASSERT_TRUE(writeStoreFile("Deck.fdk", fandeckImage("Deck", kDeck)));
+    ASSERT_TRUE(place(0));
+    ASSERT_TRUE(plugInAndConnect()) << diagnostics();
+    const Reply software = send("Measure");
+    ASSERT_EQ(software.code, 0) << diagnostics();
+    const size_t heard = m_responses.size();
+
+    ASSERT_TRUE(sendEvents("2203 2208")) << diagnostics();
+    ASSERT_TRUE(pumpUntil([&] { return codesHeardFor("Measure").size() == 2; })) << diagnostics();
+    EXPECT_EQ(codesHeardFor("BeginMeasure"), std::vector<int> { 0 });
+    EXPECT_EQ(codesHeardFor("Measure"), (std::vector<int> { 0, 0 }));
+    ZVDeviceCommandResponseRef button = nullptr;
+    for (size_t i = heard; i < m_responses.size(); ++i) {
+        Owned<ZVDeviceCommandRef> c = own(ZVDeviceCommandResponseCopyCommand(m_responses[i].get()));
+        if (text(ZVDeviceCommandGetCommandName(c.get())) == "Measure") {
+            EXPECT_EQ(text(ZVDeviceCommandGetArgument(c.get(), str("source").get())), "hardware");
+            button = m_responses[i].get();
+        }
+    }
+    ASSERT_TRUE(button);
+    Owned<ZVMeasurementSetRef> set = own(ZVDeviceCommandResponseCopyMeasurementSet(button));
+    const auto measurements = coloursOf(set.get());
+    ASSERT_EQ(measurements.size(), 3u);
+    EXPECT_EQ(measurements[0][1].values, coloursOf(software.measurements.get())[0][1].values);
     EXPECT_TRUE(pumpUntil([&] { return attribute("Measuring") == "false"; }));
 }
 

@@ -1,9 +1,9 @@
-// The hand on a simulated TK40 that runs in another process: a small text file ".controls" in the
-// instrument's store, read before each measurement. Lines, each "key value...":
+// The hand on a simulated TK40 that runs in another process: the measuring lines of the text file
+// ".control" in the instrument's store, read before each measurement. Lines, each "key value...":
 //   aperture N                          the aperture the user selected (0 small, 1 medium, 2 automatic)
 //   patch CHART PAGE ROW COLUMN         the scene patch it sits on ("-": the chart placed last)
 //   measurement slow                    a triggered measurement completes only at the next request
-// Unknown keys and malformed lines are left out.
+// Unknown keys (the file's other lines) and malformed lines are left out.
 #ifndef SKARNELL_LOWLEVEL_SIMULATION_INSTRUMENTCONTROLS_H
 #define SKARNELL_LOWLEVEL_SIMULATION_INSTRUMENTCONTROLS_H
 

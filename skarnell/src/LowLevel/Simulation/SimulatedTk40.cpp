@@ -516,26 +516,26 @@ std::string SimulatedTk40::storeFile(const std::string& name) const
     return mStore + "/" + name;
 }
 
-void SimulatedTk40::readControls()
+void SimulatedTk40::readMeasuringControls()
 {
     ByteVector bytes;
-    if (!readFile(storeFile(".controls"), bytes) || bytes.size() > kInstrumentControlsMaxBytes)
+    if (!readFile(storeFile(".control"), bytes) || bytes.size() > kInstrumentControlsMaxBytes)
         bytes.clear();
     const std::string text(bytes.begin(), bytes.end());
-    mControls = ParseInstrumentControls(text.data(), text.size());
-    if (text != mControlsText && mControls.aperture)
-        mAperture = *mControls.aperture;
-    mControlsText = text;
+    mMeasuringControls = ParseInstrumentControls(text.data(), text.size());
+    if (text != mMeasuringControlsText && mMeasuringControls.aperture)
+        mAperture = *mMeasuringControls.aperture;
+    mMeasuringControlsText = text;
 }
 
 bool SimulatedTk40::measure(std::array<float, 3>& labA, std::array<float, 3>& labD65)
 {
-    readControls();
+    readMeasuringControls();
     Instruments::Spectrum36 reflectance = mReflectance;
     std::optional<PatchPlacement> placement = mPlacement;
-    if (!placement && mControls.patch)
-        placement = PatchPlacement { mControls.patch->chart, mControls.patch->page, mControls.patch->row,
-            mControls.patch->column };
+    if (!placement && mMeasuringControls.patch)
+        placement = PatchPlacement { mMeasuringControls.patch->chart, mMeasuringControls.patch->page, mMeasuringControls.patch->row,
+            mMeasuringControls.patch->column };
     if (placement) {
         // The patch it sits on, printed by the virtual printer.
         Instruments::Scene scene;
@@ -669,7 +669,7 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         saveRecords();
         if (mEventsOn) {
             mEvents.push_back(kEventMeasurementStarted);
-            if (mControls.slowMeasurement)
+            if (mMeasuringControls.slowMeasurement)
                 mCompletionDue = true;
             else
                 mEvents.push_back(kEventMeasurementComplete);
@@ -718,7 +718,7 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         mAperture = request.size() > 2 ? request[2] : 0;
         return { kOk, data };
     case Command::GetAperture:
-        readControls();
+        readMeasuringControls();
         return { kOk, { mAperture } };
     case Command::GetCalibrationStatus:
         return { kOk, { mCalibrationStatus } };

@@ -110,8 +110,9 @@ private:
     Answer recordData(std::uint16_t index);
     void saveRecords();
     bool measure(std::array<float, 3>& labA, std::array<float, 3>& labD65);
-    // What the test's hand set in the store's ".controls"; an aperture only when it changed there.
-    void readControls();
+    // The measuring lines of the store's ".control" (InstrumentControls.h); an aperture only when
+    // the file changed.
+    void readMeasuringControls();
     std::string storeFile(const std::string& name) const;
     static bool validName(const std::string& name);
     // The store's ".control" file, for a test in another process: "mode N" (the mode it starts in),
@@ -158,8 +159,8 @@ private:
     std::vector<FandeckColour> mColours;
     std::array<float, 3> mLastLabD65 { 0, 0, 0 };
     bool mMeasured = false;
-    std::string mControlsText;
-    InstrumentControls mControls;
+    std::string mMeasuringControlsText;
+    InstrumentControls mMeasuringControls;
     // A slow measurement's completion, sent after the next request.
     bool mCompletionDue = false;
     // The open file: name, mode (1 read, 2 write), read position, bytes written so far.

@@ -193,7 +193,7 @@ TEST_F(StoredRecordsTest, ATriggerAnnouncesItsMeasurement)
     EXPECT_EQ(protocol.WaitForDeviceEvent(false).first, 0x2203u);
     EXPECT_EQ(protocol.WaitForDeviceEvent(false).first, 0x2208u);
 
-    std::ofstream(store + "/1-1/.controls") << "measurement slow\naperture 1\n";
+    std::ofstream(store + "/1-1/.control") << "measurement slow\naperture 1\n";
     ByteVector aperture(1, 0);
     ASSERT_EQ(protocol.GetAperture(aperture), 0);
     EXPECT_EQ(aperture[0], 1);
