@@ -39,6 +39,15 @@ bool fromHardware(const Command& command)
 
 } // namespace
 
+ColorRepresentation tk40::colorInfoOf(const sMultiColorData& entry)
+{
+    ColorRepresentation info;
+    info.setColorSpace("ColorInfo");
+    info.setAttributeForKey(fieldText(entry.DeviceFileID), "DeviceFileID");
+    info.setAttributeForKey(fieldText(entry.ColorId), "ColorId");
+    return info;
+}
+
 bool tk40::wantsAdvancedMeasurements()
 {
     return true;
@@ -147,11 +156,7 @@ Error tk40::measure(MutableMeasurementSet& set)
                 addLab(measurement, labD65, "D65", name);
             }
         }
-        ColorRepresentation info;
-        info.setColorSpace("ColorInfo");
-        info.setAttributeForKey(fieldText(entries[i].DeviceFileID), "DeviceFileID");
-        info.setAttributeForKey(fieldText(entries[i].ColorId), "ColorId");
-        measurement.addColorRepresentation(info);
+        measurement.addColorRepresentation(colorInfoOf(entries[i]));
         set.addMeasurement(measurement);
     }
     return 0;

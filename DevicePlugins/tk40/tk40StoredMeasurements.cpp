@@ -40,8 +40,10 @@ void addSrgb(Measurement& measurement, const unsigned char* components, const ch
     measurement.addColorRepresentation(colour);
 }
 
+} // namespace
+
 // The measurement of one stored record: the matched colour with its date, then the two renderings.
-Measurement measurementOf(const sRecordData& record)
+Measurement tk40::measurementOfRecord(const sRecordData& record)
 {
     Measurement measurement;
     measurement.setMode(MeasurementModeReflective);
@@ -62,8 +64,6 @@ Measurement measurementOf(const sRecordData& record)
     addSrgb(measurement, record.RawBytes + 3, "D65", "2");
     return measurement;
 }
-
-} // namespace
 
 bool tk40::processMeasurementCommand(const std::string& name, const Command& command, MutableResponse& response)
 {
@@ -99,7 +99,7 @@ bool tk40::processMeasurementCommand(const std::string& name, const Command& com
                     int(read));
                 continue;
             }
-            set.addMeasurement(measurementOf(*record));
+            set.addMeasurement(measurementOfRecord(*record));
         }
         response.setMeasurementSet(set);
         return true;
