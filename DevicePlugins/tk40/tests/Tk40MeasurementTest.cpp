@@ -386,3 +386,20 @@ TEST_F(Tk40MeasurementTest, InSyncModeMeasuringIsRefused)
     ASSERT_EQ(codeOf("EndSync"), 0);
     EXPECT_EQ(codeOf("Measure"), 0);
 }
+
+// A software measurement still pending when the instrument goes into synchronisation mode is
+// answered, when the instrument completes, with 6 and no set.
+TEST_F(Tk40MeasurementTest, APendingMeasurementCompletedInSyncModeFails)
+{
+    ASSERT_TRUE(writeStoreFile("Deck.fdk", fandeckImage("Deck", kDeck)));
+    ASSERT_TRUE(place(0, 2, true));
+    ASSERT_TRUE(plugInAndConnect()) << diagnostics();
+    const std::string pending = sendOnly("Measure");
+    ASSERT_TRUE(waitForPluginLog("deviceMessageFunction 6 ( eMeasurementStarted )")) << diagnostics();
+    // The mode change is the instrument's next request: the measurement completes behind it.
+    ASSERT_EQ(codeOf("BeginSync"), 0) << diagnostics();
+    ASSERT_TRUE(pumpUntil([&] { return answerIndex(pending) >= 0; })) << diagnostics();
+    ZVDeviceCommandResponseRef response = m_responses[size_t(answerIndex(pending))].get();
+    EXPECT_EQ(ZVDeviceCommandResponseGetCode(response), 6);
+    EXPECT_FALSE(ZVDeviceCommandResponseContainsMeasurementSet(response));
+}
