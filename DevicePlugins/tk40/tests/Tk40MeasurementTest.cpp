@@ -144,12 +144,13 @@ protected:
     }
 
     // The instrument on patch column (row 0), with this aperture.
-    bool place(int column, int aperture = 2, bool slow = false)
+    // More control lines (faults) may follow.
+    bool place(int column, int aperture = 2, bool slow = false, const std::string& more = std::string())
     {
         char text[128];
         std::snprintf(text, sizeof text, "patch %s 1 0 %d\naperture %d\n%s", kChart, column, aperture,
             slow ? "measurement slow\n" : "");
-        return writeControl(text);
+        return writeControl(text + more);
     }
 
     // What the instrument's optics see on the patch: its Lab under the illuminant, 10 degree observer.
@@ -315,6 +316,28 @@ TEST_F(Tk40MeasurementTest, NoMatchAnswersAnEmptySetAndAFailedTriggerItsResult)
     reply = send("Measure");
     EXPECT_EQ(reply.code, 0) << diagnostics();
     EXPECT_EQ(coloursOf(reply.measurements.get()).size(), 3u);
+}
+
+// A matched-colour read the instrument refuses answers the driver's result without a set; a refused
+// Lab read leaves the first measurement with its ColorInfo only.
+TEST_F(Tk40MeasurementTest, RefusedReadsOfTheResult)
+{
+    ASSERT_TRUE(writeStoreFile("Deck.fdk", fandeckImage("Deck", kDeck)));
+    ASSERT_TRUE(place(0, 2, false, "fault 7823 3302\n")) << "matched colours refused";
+    ASSERT_TRUE(plugInAndConnect()) << diagnostics();
+    Reply reply = send("Measure");
+    ASSERT_TRUE(reply.received) << diagnostics();
+    EXPECT_EQ(reply.code, 21);
+    EXPECT_FALSE(reply.measurements.get());
+
+    ASSERT_TRUE(place(0, 2, false, "fault 7817 3302\n")) << "Lab refused";
+    reply = send("Measure");
+    ASSERT_EQ(reply.code, 0) << diagnostics();
+    const auto measurements = coloursOf(reply.measurements.get());
+    ASSERT_EQ(measurements.size(), 3u);
+    ASSERT_EQ(measurements[0].size(), 1u);
+    EXPECT_EQ(measurements[0][0].space, "ColorInfo");
+    EXPECT_NE(pluginLog().find("func: SK_GetLab"), std::string::npos);
 }
 
 // While a software measurement waits for the instrument, a second "Measure" is answered at once

@@ -141,6 +141,19 @@ TEST_F(Tk40StoredMeasurementsTest, AnInstrumentWithoutRecordsGivesAnEmptySetAndN
     EXPECT_FALSE(picture.hasData);
 }
 
+// A count the instrument refuses: "GetMeasurements" answers the driver's result without a set, and
+// every index is outside the records.
+TEST_F(Tk40StoredMeasurementsTest, ARefusedCountAnswersTheDriversResult)
+{
+    ASSERT_TRUE(writeControl("fault 7819 3302\n"));
+    ASSERT_TRUE(storeAndConnect(threeRecords())) << diagnostics();
+    const Reply reply = send("GetMeasurements");
+    ASSERT_TRUE(reply.received) << diagnostics();
+    EXPECT_EQ(reply.code, 21);
+    EXPECT_FALSE(reply.measurements.get());
+    EXPECT_EQ(send("GetMeasurementImageAtIndex", { { "index", "0" } }).code, 10);
+}
+
 // The picture of a record by index: always 20,000 bytes; an index outside the records, or outside
 // 16 bits, answers 10 without reading one; a text that is no number reads index 0.
 TEST_F(Tk40StoredMeasurementsTest, GetMeasurementImageAtIndexGivesTheRecordsPicture)
