@@ -400,12 +400,15 @@ TEST_F(Tk40MeasurementTest, AButtonMeasurementIsAnnouncedAndAnswered)
 TEST_F(Tk40MeasurementTest, InSyncModeMeasuringIsRefused)
 {
     ASSERT_TRUE(writeStoreFile("Deck.fdk", fandeckImage("Deck", kDeck)));
-    ASSERT_TRUE(place(0));
+    ASSERT_TRUE(place(0, 2, false, "journal\n"));
     ASSERT_TRUE(plugInAndConnect()) << diagnostics();
     ASSERT_EQ(codeOf("BeginSync"), 0) << diagnostics();
     EXPECT_EQ(codeOf("Measure"), 13);
     EXPECT_EQ(codeOf("Measure", { { "source", "hardware" } }), 5);
-    EXPECT_EQ(pluginLog().find("advancedMeasure, source: \n"), std::string::npos) << "no software measurement started";
+    // Neither reached the instrument: no trigger, no read of a result.
+    const std::string journal = readStoreFile(".journal");
+    EXPECT_EQ(journal.find("\n7835"), std::string::npos);
+    EXPECT_EQ(journal.find("\n7823"), std::string::npos);
     ASSERT_EQ(codeOf("EndSync"), 0);
     EXPECT_EQ(codeOf("Measure"), 0);
 }
