@@ -175,6 +175,25 @@ TEST_F(Tk40ConnectionTest, EachProcessKeepsTheInstrumentOfItsOwnPath)
     EXPECT_EQ(send("SetClock", {}, nullptr, "100-10").code, 0);
 }
 
+// The instrument before its own in the index order cannot tell its identifier: closed, skipped.
+TEST_F(Tk40ConnectionTest, AnInstrumentWhoseIdentifierCannotBeReadIsSkipped)
+{
+    ASSERT_TRUE(writeControl("identifier-unreadable\n", "100-1"));
+    ASSERT_TRUE(plugIn("100-1") && plugIn("100-2")) << diagnostics();
+    ASSERT_TRUE(launch("100-2")) << diagnostics();
+    ASSERT_TRUE(pumpUntil([&] { return serialNumber("100-2") == simulatedSerial("100-2"); })) << diagnostics();
+    const std::string log = pluginLog();
+    EXPECT_EQ(log.find("SDK Path: 100-1"), std::string::npos) << log;
+    EXPECT_NE(log.find("SDK Path: 100-2"), std::string::npos) << log;
+    EXPECT_EQ(send("SetClock", {}, nullptr, "100-2").code, 0);
+    // The process of the unreadable one finds no instrument of its own.
+    ZVDeviceRef unreadable = record("100-1");
+    ASSERT_TRUE(unreadable);
+    auto command = own(ZVDeviceCommandCreate(str("Status").get()));
+    ZVDeviceSendCommand(unreadable, command.get());
+    EXPECT_TRUE(waitForPluginLog("[DevicePlugin::exitDeviceService] - error code: -1020")) << diagnostics();
+}
+
 // What the instrument's state at connection makes of the record, one instrument per row.
 TEST_F(Tk40ConnectionTest, TheInstrumentsStateAtConnection)
 {
