@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "ZevrinDevice/ZVDevice.h"
+#include "ZevrinDevice/ZVNumber.h"
 
 using namespace tk40test;
 
@@ -203,13 +204,14 @@ TEST_F(Tk40ConnectionTest, TheInstrumentsStateAtConnection)
         std::function<void(Tk40ConnectionTest&, const std::string&)> check;
     };
     const Row rows[] = {
-        { "100-2", "mode 3\n",
+        { "100-2", "mode 3\njournal\n",
             [](Tk40ConnectionTest& t, const std::string& path) {
                 EXPECT_EQ(t.attribute("IsInSync", path), "true");
                 EXPECT_FALSE(ZVDeviceGetSoftwareMeasureAvailable(t.record(path)));
                 EXPECT_EQ(t.send("Calibrate", {}, nullptr, path).code, 5);
-                // No driver calibration ran: the instrument would have told of it.
-                EXPECT_EQ(t.pluginLog().find("ignoring service calibration"), std::string::npos);
+                // No driver calibration reached the instrument.
+                EXPECT_EQ(t.readStoreFile(".journal", path).find("\n7818"), std::string::npos);
+                EXPECT_NE(t.readStoreFile(".journal", path).find("\n782A"), std::string::npos);
                 EXPECT_EQ(t.send("Measure", {}, nullptr, path).code, 13);
             } },
         { "100-3", "mode 8\n",
@@ -263,6 +265,12 @@ TEST_F(Tk40ConnectionTest, NoMatchingInstrumentEndsTheProcessWithTheRestartCode)
     ASSERT_TRUE(waitForPluginLog("[DevicePlugin::exitDeviceService] - error code: -1020")) << diagnostics();
     EXPECT_NE(pluginLog().find("SkarnellDeviceService::connect"), std::string::npos);
     EXPECT_EQ(pluginLog().find("SDK Path:"), std::string::npos) << pluginLog();
+    // The code the program's side turns into "Device is not available. Failure to find hardware in
+    // device instance".
+    EXPECT_TRUE(pumpUntil([&] {
+        auto code = static_cast<ZVNumberRef>(ZVDeviceGetAttributeForKey(record(), str("LastLaunchErrorCode").get()));
+        return code && ZVNumberGetInteger(code) == -1020;
+    })) << diagnostics();
 }
 
 } // namespace
