@@ -42,6 +42,17 @@ bool isFixedSix(const std::string& value)
         && isDecimalInteger(value.substr(0, point)) && isDecimalInteger(value.substr(point + 1));
 }
 
+// The serial number the simulated instrument at this path reports.
+std::string simulatedSerial(const std::string& path)
+{
+    unsigned sum = 0;
+    for (char c : path)
+        sum = sum * 31 + static_cast<unsigned char>(c);
+    char text[16];
+    std::snprintf(text, sizeof text, "TK%06u", sum % 1000000);
+    return text;
+}
+
 using Tk40LoadTest = Tk40Fixture;
 
 TEST_F(Tk40LoadTest, TheBundleLoadsAndTheFirstCommandConnectsThePlugin)
@@ -58,7 +69,7 @@ TEST_F(Tk40LoadTest, TheBundleLoadsAndTheFirstCommandConnectsThePlugin)
         }
 
     ZVDeviceRef device = record();
-    EXPECT_FALSE(serialNumber().empty());
+    EXPECT_EQ(serialNumber(), simulatedSerial(kPath));
     EXPECT_EQ(modesOf(device), std::vector<std::string> { "SingleReflectance" });
     EXPECT_EQ(text(ZVDeviceGetMode(device)), "SingleReflectance");
     EXPECT_EQ(attribute("ModelName"), "TK40");
@@ -130,17 +141,6 @@ TEST_F(Tk40LoadTest, TheBundleLoadsAndTheFirstCommandConnectsThePlugin)
             got.push_back(text(ZVArrayGetValueAtIndex(list, i)));
         EXPECT_EQ(got, arguments) << name;
     }
-}
-
-// The serial number the simulated instrument at this path reports.
-std::string simulatedSerial(const std::string& path)
-{
-    unsigned sum = 0;
-    for (char c : path)
-        sum = sum * 31 + static_cast<unsigned char>(c);
-    char text[16];
-    std::snprintf(text, sizeof text, "TK%06u", sum % 1000000);
-    return text;
 }
 
 bool processGone(pid_t pid)
