@@ -87,6 +87,9 @@ tk40::tk40(ZVStringRef devicePath, ZVStringRef bundlePath, ZVStringRef sid)
 
 tk40::~tk40()
 {
+    // The driver's thread must not reach a freed object.
+    if (mMessageHandlerAdded)
+        SK_RemoveDeviceMessageHandler(&tk40::__deviceMessageFunction);
     delete mPendingMeasureCommand;
     mPendingMeasureCommand = nullptr;
     delete mSyncImage;
