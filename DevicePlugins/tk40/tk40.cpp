@@ -24,16 +24,6 @@ constexpr int kSyncMode = 3;
 constexpr int kBootLoaderMode = 8;
 constexpr size_t kTextBuffer = 4096;
 
-// The driver's identifier names this process's hardware when it starts the path ignoring case and
-// the path ends there or goes on with '/' or ':' ("100-1" does not name "100-10").
-bool identifierNamesPath(const char* identifier, const char* path)
-{
-    const size_t length = std::strlen(identifier);
-    if (length == 0 || std::strlen(path) < length || strncasecmp(identifier, path, length) != 0)
-        return false;
-    return path[length] == '\0' || path[length] == '/' || path[length] == ':';
-}
-
 std::string formatted(const char* format, double value)
 {
     char text[64];
@@ -49,6 +39,17 @@ std::string decimal(int value)
 }
 
 } // namespace
+
+// "100-1" is the start of "100-10" too: the boundary keeps a process off another instrument.
+bool tk40::identifierNamesPath(const char* identifier, const char* path)
+{
+    if (!identifier || !path)
+        return false;
+    const size_t length = std::strlen(identifier);
+    if (length == 0 || std::strlen(path) < length || strncasecmp(identifier, path, length) != 0)
+        return false;
+    return path[length] == '\0' || path[length] == '/' || path[length] == ':';
+}
 
 tk40::tk40(ZVStringRef devicePath, ZVStringRef bundlePath, ZVStringRef sid)
     : DevicePlugin(devicePath, bundlePath, sid)

@@ -37,6 +37,10 @@ public:
     void deviceMessageFunction(SK_DeviceMessage message, uint32_t value);
     void messageCallback(SK_DeviceMessage message);
 
+    // The driver's identifier names this process's hardware path: a case-insensitive prefix that
+    // ends where the path ends or goes on with '/' or ':'.
+    static bool identifierNamesPath(const char* identifier, const char* path);
+
     static const char* _stringMessage(int message);
     static const char* deviceModeToString(int mode);
     static int stringToDeviceMode(const std::string& name);

@@ -52,4 +52,20 @@ TEST(Tk40NameTables, StringMessage)
         EXPECT_STREQ(tk40::_stringMessage(message), name) << message;
 }
 
+TEST(Tk40NameTables, IdentifierNamesPath)
+{
+    struct Row {
+        const char* identifier;
+        const char* path;
+        bool names;
+    };
+    const Row rows[] = { { "100-1", "100-1", true }, { "100-1", "100-10", false }, { "100-10", "100-1", false },
+        { "100-1", "100-1/extra", true }, { "100-1", "100-1:1.0", true }, { "100-1", "100-1.2", false },
+        { "USB-3", "usb-3", true }, { "usb-3", "USB-3:1", true }, { "", "100-1", false }, { "100-1", "", false },
+        { nullptr, "100-1", false }, { "100-1", nullptr, false } };
+    for (const Row& row : rows)
+        EXPECT_EQ(tk40::identifierNamesPath(row.identifier, row.path), row.names)
+            << (row.identifier ? row.identifier : "null") << " / " << (row.path ? row.path : "null");
+}
+
 } // namespace
