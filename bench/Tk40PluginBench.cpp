@@ -10,9 +10,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -139,8 +139,8 @@ void BM_DriverMeasureExchanges(benchmark::State& state)
     ZVHardwareDescriptorRemove("tk40-bench");
     s_driverSeconds = seconds;
     state.counters["failures"] = failures;
-    std::printf("tk40: the driver alone, %d measurements' exchanges in %.3f s (%.2f ms each)\n", kMeasurements,
-        seconds, 1000.0 * seconds / kMeasurements);
+    std::printf("tk40: the driver alone, %d measurements' exchanges in %.3f s (%.2f ms each)\n", kMeasurements, seconds,
+        1000.0 * seconds / kMeasurements);
     // The folder is mkdtemp's, its name of safe characters only.
     const std::string remove = std::string("/bin/rm -rf ") + runtime;
     if (std::system(remove.c_str()) != 0)
@@ -191,7 +191,8 @@ void BM_PluginMeasureThroughDaemon(benchmark::State& state)
     auto record = [&] { return ZVDeviceCenterGetDeviceByPath(center, str(path).get()); };
     auto attribute = [&](const char* key) {
         ZVDeviceRef device = record();
-        const char* t = device ? ZVStringGetCString(ZVDeviceGetAttributeForKeyAsString(device, str(key).get())) : nullptr;
+        const char* t
+            = device ? ZVStringGetCString(ZVDeviceGetAttributeForKeyAsString(device, str(key).get())) : nullptr;
         return std::string(t ? t : "");
     };
     const ZVHardwareDescriptor d = tk40Descriptor(path);

@@ -298,8 +298,8 @@ void tk40::updateDeltaEInDevice()
 {
     sDeltaEData settings {};
     const SK_ResultType result = SK_GetDeltaE(mDeviceHandle, &settings);
-    const char* keys[5]
-        = { "MatchPerformanceTolerance", "PriorityFandeckOffset", "DEWeightFactorL", "DEWeightFactorC", "DEWeightFactorH" };
+    const char* keys[5] = { "MatchPerformanceTolerance", "PriorityFandeckOffset", "DEWeightFactorL", "DEWeightFactorC",
+        "DEWeightFactorH" };
     const float values[5]
         = { settings.MatchPerformance, settings.PriorityOffset, settings.WeightL, settings.WeightC, settings.WeightH };
     MutableDevice* record = device();

@@ -64,7 +64,8 @@ TEST_F(Tk40LoadTest, TheBundleLoadsAndTheFirstCommandConnectsThePlugin)
     std::istringstream lines(m_daemon.log());
     for (std::string line; std::getline(lines, line);)
         if (line.find(" ERROR: ") != std::string::npos) {
-            EXPECT_TRUE(line.find("DeviceServiceManager") == std::string::npos && line.find("tk40") == std::string::npos)
+            EXPECT_TRUE(
+                line.find("DeviceServiceManager") == std::string::npos && line.find("tk40") == std::string::npos)
                 << line;
         }
 
@@ -81,8 +82,8 @@ TEST_F(Tk40LoadTest, TheBundleLoadsAndTheFirstCommandConnectsThePlugin)
     EXPECT_EQ(attribute("IsInSync"), "false");
     for (const char* key : { "TotalDiskSpace", "FreeDiskSpace", "UsedDiskSpace" })
         EXPECT_TRUE(isDecimalInteger(attribute(key))) << key << " = " << attribute(key);
-    for (const char* key :
-        { "MatchPerformanceTolerance", "PriorityFandeckOffset", "DEWeightFactorL", "DEWeightFactorC", "DEWeightFactorH" })
+    for (const char* key : { "MatchPerformanceTolerance", "PriorityFandeckOffset", "DEWeightFactorL", "DEWeightFactorC",
+             "DEWeightFactorH" })
         EXPECT_TRUE(isFixedSix(attribute(key))) << key << " = " << attribute(key);
     EXPECT_NE(pluginLog().find("SkarnellDeviceService::connect"), std::string::npos);
     EXPECT_NE(pluginLog().find("SDK Path: 100-1"), std::string::npos) << pluginLog();

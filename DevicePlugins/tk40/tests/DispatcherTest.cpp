@@ -78,10 +78,29 @@ TEST_F(Tk40DispatcherTest, SetClockSendsTheLowBitsOfEachFieldWithoutARangeTest)
     const Row rows[] = {
         { { { "Year", "70000" }, { "Month", "2" }, { "Day", "29" }, { "Hour", "23" }, { "Minute", "59" },
               { "Second", "58" } },
-            "7904" "1170" "02" "1D" "17" "3B" "3A" },
-        { {}, "7904" "0000" "00" "00" "00" "00" "00" },
+            "7904"
+            "1170"
+            "02"
+            "1D"
+            "17"
+            "3B"
+            "3A" },
+        { {},
+            "7904"
+            "0000"
+            "00"
+            "00"
+            "00"
+            "00"
+            "00" },
         { { { "Year", " 2027xyz" }, { "Month", "13" }, { "Hour", "25" }, { "Minute", "300" }, { "Second", "abc" } },
-            "7904" "07EB" "0D" "00" "19" "2C" "00" },
+            "7904"
+            "07EB"
+            "0D"
+            "00"
+            "19"
+            "2C"
+            "00" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);

@@ -7,16 +7,16 @@ namespace {
 
 TEST(Tk40NameTables, DeviceModeToString)
 {
-    const std::pair<int, const char*> rows[] = { { 0, "Undefined" }, { 1, "General" }, { 2, "Battery" },
-        { 3, "Sync" }, { 4, "Remote" }, { 5, "" }, { 8, "" }, { -1, "" }, { 1000, "" } };
+    const std::pair<int, const char*> rows[] = { { 0, "Undefined" }, { 1, "General" }, { 2, "Battery" }, { 3, "Sync" },
+        { 4, "Remote" }, { 5, "" }, { 8, "" }, { -1, "" }, { 1000, "" } };
     for (const auto& [mode, name] : rows)
         EXPECT_STREQ(tk40::deviceModeToString(mode), name) << mode;
 }
 
 TEST(Tk40NameTables, StringToDeviceMode)
 {
-    const std::pair<const char*, int> rows[] = { { "Undefined", 0 }, { "General", 1 }, { "Battery", 2 },
-        { "Sync", 3 }, { "Remote", 4 }, { "sync", 0 }, { "Sync ", 0 }, { "", 0 }, { "BootLoader", 0 } };
+    const std::pair<const char*, int> rows[] = { { "Undefined", 0 }, { "General", 1 }, { "Battery", 2 }, { "Sync", 3 },
+        { "Remote", 4 }, { "sync", 0 }, { "Sync ", 0 }, { "", 0 }, { "BootLoader", 0 } };
     for (const auto& [name, mode] : rows)
         EXPECT_EQ(tk40::stringToDeviceMode(name), mode) << '"' << name << '"';
 }

@@ -179,7 +179,7 @@ public:
     // is made when missing, owned as the runtime folder is).
     bool writeStoreFile(const std::string& name, const std::string& bytes, const std::string& path = kPath)
     {
-        struct stat owner {};
+        struct stat owner { };
         if (stat(m_daemon.runtimeFolder().c_str(), &owner) != 0)
             return false;
         const std::string base = m_daemon.runtimeFolder() + "/Velquor/SimulatedStore";
@@ -305,17 +305,13 @@ public:
         reply.message = text(ZVDeviceCommandResponseGetMessage(found));
         if (ZVDataRef bytes = ZVDeviceCommandResponseGetData(found)) {
             reply.hasData = true;
-            reply.data.assign(static_cast<const char*>(ZVDataGetBytes(bytes)),
-                size_t(ZVDataGetLength(bytes)));
+            reply.data.assign(static_cast<const char*>(ZVDataGetBytes(bytes)), size_t(ZVDataGetLength(bytes)));
         }
         if (ZVDeviceCommandResponseContainsMeasurementSet(found))
             reply.measurements = own(ZVDeviceCommandResponseCopyMeasurementSet(found));
         return reply;
     }
-    int codeOf(const std::string& name, const Arguments& arguments = {})
-    {
-        return send(name, arguments).code;
-    }
+    int codeOf(const std::string& name, const Arguments& arguments = {}) { return send(name, arguments).code; }
     ZVDeviceCommandResponseRef responseFor(const std::string& ticket, const std::string& name) const
     {
         for (const auto& r : m_responses) {

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -218,8 +218,7 @@ std::vector<std::uint16_t> ParseEventWords(const std::string& text)
             end = text.size();
         const std::string item = text.substr(at, end - at);
         at = end + 1;
-        if (item.empty() || item.size() > 4
-            || item.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        if (item.empty() || item.size() > 4 || item.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
             continue;
         words.push_back(static_cast<std::uint16_t>(std::strtoul(item.c_str(), nullptr, 16)));
     }
@@ -579,8 +578,8 @@ bool SimulatedTk40::measure(std::array<float, 3>& labA, std::array<float, 3>& la
     Instruments::Spectrum36 reflectance = mReflectance;
     std::optional<PatchPlacement> placement = mPlacement;
     if (!placement && mMeasuringControls.patch)
-        placement = PatchPlacement { mMeasuringControls.patch->chart, mMeasuringControls.patch->page, mMeasuringControls.patch->row,
-            mMeasuringControls.patch->column };
+        placement = PatchPlacement { mMeasuringControls.patch->chart, mMeasuringControls.patch->page,
+            mMeasuringControls.patch->row, mMeasuringControls.patch->column };
     if (placement) {
         // The patch it sits on, printed by the virtual printer.
         Instruments::Scene scene;

@@ -183,8 +183,7 @@ void SimulatedUsbBackend::syncWithFolder()
         ::closedir(folder);
     }
     // In path order, whatever order the folder lists them in: an instrument's index stays put.
-    std::sort(present.begin(), present.end(),
-        [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(present.begin(), present.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::lock_guard<std::mutex> lock(mMutex);
     std::set<std::string> paths;
     for (const auto& entry : present) {
