@@ -183,12 +183,18 @@ TEST_F(Tk40DispatcherTest, SetSyncImageWithoutDataAnswersMinusTwo)
 
 TEST_F(Tk40DispatcherTest, RebootAnswersOnceTheInstrumentIsBack)
 {
+    ASSERT_TRUE(writeControl("journal\n"));
     ASSERT_TRUE(plugInAndConnect()) << diagnostics();
     const pid_t pid = pluginPid();
     const Reply rebooted = send("Reboot", {}, nullptr, kPath, 60000);
     ASSERT_TRUE(rebooted.received) << diagnostics();
     EXPECT_EQ(rebooted.code, 0);
     EXPECT_NE(pluginLog().find("Rebooting device..."), std::string::npos);
+    // The restarting instrument takes no request for a while; the answer waited until it did.
+    const std::string journal = readStoreFile(".journal");
+    const size_t reboot = journal.find("\n7714");
+    ASSERT_NE(reboot, std::string::npos) << journal;
+    EXPECT_NE(journal.find("\n782A", reboot), std::string::npos) << journal;
     EXPECT_EQ(send("GetCommands").code, 0);
     EXPECT_EQ(send("SetClock").code, 0);
     EXPECT_EQ(pluginPid(), pid);

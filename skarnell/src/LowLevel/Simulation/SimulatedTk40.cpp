@@ -423,6 +423,11 @@ IOReturnCode SimulatedTk40::BulkOut(const Byte* data, std::size_t length)
     std::lock_guard<std::mutex> lock(mMutex);
     if (!mAttached)
         return kIOReturnNotResponding;
+    // A restarting instrument takes no request for a while.
+    if (mRebootOutage > 0) {
+        --mRebootOutage;
+        return kIOReturnNotResponding;
+    }
     ByteVector request(data, data + length);
     mRequests.push_back(request);
     const std::uint16_t code = shortAt(request, 0);
@@ -770,10 +775,6 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         mMode = request.size() > 2 ? request[2] : 1;
         return { kOk, data };
     case Command::GetDeviceMode:
-        if (mRebootOutage > 0) {
-            --mRebootOutage;
-            return { kRefused, data };
-        }
         return { kOk, { static_cast<Byte>(mMode) } };
     case Command::GetTimeToCalibrate:
         putLong(data, 3600);
