@@ -4,13 +4,24 @@
 
 #include <signal.h>
 
+#include <algorithm>
+
 #include "ZevrinDevice/ZVDevice.h"
 
 using namespace tk40test;
 
 namespace {
 
-using Tk40MessagesTest = Tk40Fixture;
+class Tk40MessagesTest : public Tk40Fixture {
+public:
+    // The statuses seen from the first "calibrating" on: announcements queued before it may still
+    // arrive after the list was cleared.
+    std::vector<int> calibrationFromItsStart() const
+    {
+        auto first = std::find(m_calibrationSeen.begin(), m_calibrationSeen.end(), -1);
+        return std::vector<int>(first, m_calibrationSeen.end());
+    }
+};
 
 TEST_F(Tk40MessagesTest, ACalibrationFromSoftwareAnnouncesNothingOfTheInstrumentsOwnMessages)
 {
@@ -32,7 +43,7 @@ TEST_F(Tk40MessagesTest, ACalibrationFromSoftwareAnnouncesNothingOfTheInstrument
     EXPECT_EQ(ZVDeviceGetCalibrationStatus(record()), 1);
     EXPECT_TRUE(ZVDeviceGetSoftwareMeasureAvailable(record()));
     // Calibrating while the driver ran, then the instrument's status.
-    EXPECT_EQ(m_calibrationSeen, (std::vector<int> { -1, 1 }));
+    EXPECT_EQ(calibrationFromItsStart(), (std::vector<int> { -1, 1 }));
 }
 
 TEST_F(Tk40MessagesTest, ACalibrationAtTheInstrumentIsAnnouncedToEveryClient)
@@ -53,8 +64,7 @@ TEST_F(Tk40MessagesTest, ACalibrationAtTheInstrumentIsAnnouncedToEveryClient)
         EXPECT_EQ(codesHeardFor("BeginCalibrate"), std::vector<int> { 0 });
         EXPECT_EQ(codesHeardFor("Calibrate"), std::vector<int> { row.code });
         EXPECT_TRUE(pumpUntil([&] { return ZVDeviceGetCalibrationStatus(record()) == row.status; }));
-        ASSERT_FALSE(m_calibrationSeen.empty());
-        EXPECT_EQ(m_calibrationSeen.front(), -1);
+        EXPECT_EQ(calibrationFromItsStart(), (std::vector<int> { -1, row.status }));
     }
 }
 
