@@ -152,7 +152,8 @@ BENCHMARK(BM_DriverMeasureExchanges)->UseManualTime()->Iterations(1)->Unit(bench
 void BM_PluginMeasureThroughDaemon(benchmark::State& state)
 {
     daemontest::DaemonProcess daemon;
-    if (!daemon.startServer({ "VELQUOR_SIMULATION=1" })) {
+    // The program's own log level: the tests' debug lines are not part of a measurement.
+    if (!daemon.startServer({ "VELQUOR_SIMULATION=1", "ZV_LOG_LEVEL=2" })) {
         state.SkipWithError("zvdd-server did not start");
         return;
     }
