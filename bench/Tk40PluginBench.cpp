@@ -208,8 +208,8 @@ void BM_PluginMeasureThroughDaemon(benchmark::State& state)
         ZVDeviceCenterUnregisterObserver(center, &heard);
         return;
     }
-    auto measure = [&](double& tripSeconds) {
-        auto command = own(ZVDeviceCommandCreate(str("Measure").get()));
+    auto trip = [&](const char* name, double& tripSeconds) {
+        auto command = own(ZVDeviceCommandCreate(str(name).get()));
         heard.responses.clear();
         const auto start = Clock::now();
         const std::string ticket = text(ZVReceiptGetTicket(ZVDeviceSendCommand(record(), command.get())));
@@ -219,7 +219,7 @@ void BM_PluginMeasureThroughDaemon(benchmark::State& state)
                 for (const auto& r : heard.responses) {
                     Owned<ZVDeviceCommandRef> c = own(ZVDeviceCommandResponseCopyCommand(r.get()));
                     if (text(ZVReceiptGetTicket(ZVDeviceCommandGetReceipt(c.get()))) == ticket
-                        && text(ZVDeviceCommandGetCommandName(c.get())) == "Measure") {
+                        && text(ZVDeviceCommandGetCommandName(c.get())) == name) {
                         code = ZVDeviceCommandResponseGetCode(r.get());
                         return true;
                     }
@@ -232,7 +232,7 @@ void BM_PluginMeasureThroughDaemon(benchmark::State& state)
     };
     // One measurement first, so that no start-up is counted.
     double warm = 0;
-    measure(warm);
+    trip("Measure", warm);
     double seconds = 0;
     int failures = 0;
     for (auto _ : state) {
@@ -242,12 +242,23 @@ void BM_PluginMeasureThroughDaemon(benchmark::State& state)
             while (Clock::now() < next)
                 ZVDeviceCenterRunLoopOnce(center);
             next = Clock::now() + kCommandPacing;
-            double trip = 0;
-            if (measure(trip) != 0)
+            double one = 0;
+            if (trip("Measure", one) != 0)
                 ++failures;
-            seconds += trip;
+            seconds += one;
         }
         state.SetIterationTime(seconds);
+    }
+    // What a command costs through the daemon and the plug-in base without any driver call.
+    double bare = 0;
+    auto next = Clock::now();
+    for (int i = 0; i < kMeasurements; ++i) {
+        while (Clock::now() < next)
+            ZVDeviceCenterRunLoopOnce(center);
+        next = Clock::now() + kCommandPacing;
+        double one = 0;
+        trip("Quit", one);
+        bare += one;
     }
     ZVDeviceCenterUnregisterObserver(center, &heard);
     ZVTestResetDistributedCenter();
@@ -261,6 +272,8 @@ void BM_PluginMeasureThroughDaemon(benchmark::State& state)
         kMeasurements, seconds, 1000.0 * seconds / kMeasurements, failures);
     std::printf("tk40: %.3f x the driver's %.3f s for the same exchanges (budget %.2f x = %.3f s): %s\n", ratio,
         s_driverSeconds, kBudget, budget, seconds <= budget && failures == 0 ? "within" : "OVER");
+    std::printf("tk40: a command without a driver call (\"Quit\") takes %.2f ms through the daemon and the base\n",
+        1000.0 * bare / kMeasurements);
 }
 BENCHMARK(BM_PluginMeasureThroughDaemon)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
