@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
@@ -35,6 +37,8 @@ constexpr std::uint16_t kMeasurementFailed = 0x3306;
 constexpr std::size_t kFileChunk = 0x1000;
 constexpr std::size_t kRecordDataBytes = 20000;
 constexpr std::size_t kFullRead = 131072;
+constexpr std::uint16_t kEventMeasurementStarted = 0x2203;
+constexpr std::uint16_t kEventMeasurementComplete = 0x2208;
 
 void putShort(ByteVector& out, std::uint16_t value)
 {
@@ -170,6 +174,111 @@ SimulatedTk40::SimulatedTk40(std::string path, std::string store, long vendor, l
     ByteVector stored;
     if (readFile(storeFile(".records"), stored))
         DecodeRecords(stored.data(), stored.size(), mRecords, mNextRecord); // a broken store starts empty
+    readControl(true);
+}
+
+SimulationControl ParseSimulationControl(const std::string& text)
+{
+    SimulationControl control;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        unsigned first = 0;
+        unsigned second = 0;
+        char extra = 0;
+        if (std::sscanf(line.c_str(), "mode %u %c", &first, &extra) == 1)
+            control.mode = static_cast<int>(first & 0xFF);
+        else if (std::sscanf(line.c_str(), "fault %x %x %c", &first, &second, &extra) == 2)
+            control.faults[static_cast<std::uint16_t>(first)] = static_cast<std::uint16_t>(second);
+        else if (line == "linger")
+            control.linger = true;
+        else if (line == "calibration-fails")
+            control.calibrationFails = true;
+        else if (line == "journal")
+            control.journal = true;
+        else if (line == "absent")
+            control.absent = true;
+        else if (line == "identifier-unreadable")
+            control.identifierUnreadable = true;
+    }
+    return control;
+}
+
+std::vector<std::uint16_t> ParseEventWords(const std::string& text)
+{
+    std::vector<std::uint16_t> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of(" \n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(at, end - at);
+        at = end + 1;
+        if (item.empty() || item.size() > 4 || item.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            continue;
+        words.push_back(static_cast<std::uint16_t>(std::strtoul(item.c_str(), nullptr, 16)));
+    }
+    return words;
+}
+
+void SimulatedTk40::readControl(bool starting)
+{
+    struct stat info { };
+    if (::stat(storeFile(".control").c_str(), &info) != 0) {
+        mControlStamp = { -1, -1 };
+        mControlFaults.clear();
+        mLinger = false;
+        mCalibrationFails = false;
+        mJournal = false;
+        mIdentifierUnreadable = false;
+        return;
+    }
+    const std::pair<long long, long long> stamp { static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL
+            + info.st_mtim.tv_nsec,
+        static_cast<long long>(info.st_size) };
+    if (stamp == mControlStamp && !starting)
+        return;
+    mControlStamp = stamp;
+    ByteVector bytes;
+    if (!readFile(storeFile(".control"), bytes))
+        return;
+    const SimulationControl control = ParseSimulationControl(std::string(bytes.begin(), bytes.end()));
+    if (starting && control.mode)
+        mMode = *control.mode;
+    mControlFaults = control.faults;
+    mLinger = control.linger;
+    mCalibrationFails = control.calibrationFails;
+    mJournal = control.journal;
+    mIdentifierUnreadable = control.identifierUnreadable;
+}
+
+void SimulatedTk40::takeEventFile()
+{
+    const std::string file = storeFile(".events");
+    const std::string taken = storeFile(".events.taken");
+    if (::rename(file.c_str(), taken.c_str()) != 0)
+        return;
+    ByteVector bytes;
+    readFile(taken, bytes);
+    ::unlink(taken.c_str());
+    for (std::uint16_t word : ParseEventWords(std::string(bytes.begin(), bytes.end())))
+        mEvents.push_back(word);
+}
+
+bool SimulatedTk40::IdentifierReadable() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return !mIdentifierUnreadable;
+}
+
+bool SimulatedTk40::Lingers() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLinger;
 }
 
 void SimulatedTk40::saveRecords()
@@ -321,11 +430,40 @@ IOReturnCode SimulatedTk40::BulkOut(const Byte* data, std::size_t length)
     std::lock_guard<std::mutex> lock(mMutex);
     if (!mAttached)
         return kIOReturnNotResponding;
+    // A restarting instrument takes no request for a while.
+    if (mRebootOutage > 0) {
+        --mRebootOutage;
+        return kIOReturnNotResponding;
+    }
     ByteVector request(data, data + length);
     mRequests.push_back(request);
     mRequestTimes.push_back(std::chrono::steady_clock::now());
     const std::uint16_t code = shortAt(request, 0);
     mLastRequestCode = code;
+    readControl(false);
+    if (mJournal) {
+        std::string line;
+        char hex[4];
+        for (Byte b : request) {
+            std::snprintf(hex, sizeof hex, "%02X", b);
+            line += hex;
+        }
+        line += '\n';
+        const int fd = ::open(storeFile(".journal").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            const ssize_t written = ::write(fd, line.data(), line.size());
+            (void)written;
+            ::close(fd);
+        }
+    }
+    const auto controlled = mControlFaults.find(code);
+    if (controlled != mControlFaults.end() && mFaults.count(code) == 0) {
+        ByteVector bytes { 0, 0 };
+        putShort(bytes, controlled->second);
+        mReply = std::move(bytes);
+        mStalled = false;
+        return kIOReturnSuccess;
+    }
     const auto fault = mFaults.find(code);
     mStalled = false;
     if (fault != mFaults.end()) {
@@ -349,7 +487,13 @@ IOReturnCode SimulatedTk40::BulkOut(const Byte* data, std::size_t length)
             break;
         }
     }
+    const bool completionDue = mCompletionDue;
     Answer reply = answer(request);
+    if (completionDue) {
+        mCompletionDue = false;
+        mEvents.push_back(kEventMeasurementComplete);
+        mEventsChanged.notify_all();
+    }
     if (fault != mFaults.end() && fault->second.kind == Fault::Status)
         reply.status = fault->second.status;
     ByteVector bytes { 0, 0 };
@@ -396,7 +540,12 @@ IOReturnCode SimulatedTk40::InterruptRead(Byte* data, std::size_t length, std::s
     transferred = 0;
     ++mPendingReads;
     const int generation = mAbortRequests;
-    mEventsChanged.wait(lock, [&] { return !mAttached || !mEvents.empty() || mAbortRequests != generation; });
+    // The event file of a test in another process is looked at while the pipe waits.
+    takeEventFile();
+    while (!(!mAttached || !mEvents.empty() || mAbortRequests != generation)) {
+        mEventsChanged.wait_for(lock, std::chrono::milliseconds(20));
+        takeEventFile();
+    }
     --mPendingReads;
     if (!mAttached)
         return kIOReturnNotResponding;
@@ -440,22 +589,39 @@ std::string SimulatedTk40::storeFile(const std::string& name) const
     return mStore + "/" + name;
 }
 
+void SimulatedTk40::readMeasuringControls()
+{
+    ByteVector bytes;
+    if (!readFile(storeFile(".control"), bytes) || bytes.size() > kInstrumentControlsMaxBytes)
+        bytes.clear();
+    const std::string text(bytes.begin(), bytes.end());
+    mMeasuringControls = ParseInstrumentControls(text.data(), text.size());
+    if (text != mMeasuringControlsText && mMeasuringControls.aperture)
+        mAperture = *mMeasuringControls.aperture;
+    mMeasuringControlsText = text;
+}
+
 bool SimulatedTk40::measure(std::array<float, 3>& labA, std::array<float, 3>& labD65)
 {
+    readMeasuringControls();
     Instruments::Spectrum36 reflectance = mReflectance;
-    if (mPlacement) {
+    std::optional<PatchPlacement> placement = mPlacement;
+    if (!placement && mMeasuringControls.patch)
+        placement = PatchPlacement { mMeasuringControls.patch->chart, mMeasuringControls.patch->page, mMeasuringControls.patch->row,
+            mMeasuringControls.patch->column };
+    if (placement) {
         // The patch it sits on, printed by the virtual printer.
         Instruments::Scene scene;
         std::string error;
         if (!Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error))
             return false;
-        const Instruments::SceneChart* chart = scene.chart(mPlacement->chart);
+        const Instruments::SceneChart* chart = scene.chart(placement->chart);
         if (!chart)
             return false;
         const Instruments::ScenePatch* patch = nullptr;
         for (const Instruments::ScenePatch& candidate : chart->patches)
-            if (candidate.page == mPlacement->page && candidate.row == mPlacement->row
-                && candidate.column == mPlacement->column)
+            if (candidate.page == placement->page && candidate.row == placement->row
+                && candidate.column == placement->column)
                 patch = &candidate;
         if (!patch)
             return false;
@@ -525,6 +691,7 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         return { kOk, data };
     case Command::RebootDevice:
         mMode = 1;
+        mRebootOutage = 2;
         putText(data, "Reboot");
         return { kOk, data };
     case Command::DownloadData:
@@ -566,14 +733,31 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         record.number = mNextRecord++;
         record.clock = mClock;
         record.aperture = request.size() > 2 ? request[2] : mAperture;
+        record.srgbA = LabToSrgb(record.labA);
+        record.srgbD65 = LabToSrgb(record.labD65);
+        record.colourId = "M" + std::to_string(record.number);
         mLastLabD65 = record.labD65;
         mMeasured = true;
         mRecords.push_back(record);
         saveRecords();
+        if (mEventsOn) {
+            mEvents.push_back(kEventMeasurementStarted);
+            if (mMeasuringControls.slowMeasurement)
+                mCompletionDue = true;
+            else
+                mEvents.push_back(kEventMeasurementComplete);
+            mEventsChanged.notify_all();
+        }
         return { kOk, data };
     }
     case Command::CalibrateDevice:
-        mCalibrationStatus = 1;
+        // The instrument tells of its calibration on the interrupt pipe as well.
+        mCalibrationStatus = mCalibrationFails ? 0 : 1;
+        if (mEventsOn) {
+            mEvents.push_back(0x2252);
+            mEvents.push_back(mCalibrationFails ? 0x2255 : 0x2253);
+            mEventsChanged.notify_all();
+        }
         return { kOk, data };
     case Command::GetRecordData:
         return recordData(shortAt(request, 2));
@@ -607,6 +791,7 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         mAperture = request.size() > 2 ? request[2] : 0;
         return { kOk, data };
     case Command::GetAperture:
+        readMeasuringControls();
         return { kOk, { mAperture } };
     case Command::GetCalibrationStatus:
         return { kOk, { mCalibrationStatus } };
@@ -639,19 +824,15 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         const std::uint16_t index = shortAt(request, 2);
         const unsigned long confirmation = longAt(request, 4);
         std::uint16_t status = kOk;
-        if (index == 0) {
-            if (confirmation == kDeleteAllRecordsConfirmation)
-                mRecords.clear();
-            else
-                status = kRefused;
-        } else {
-            const auto found = std::find_if(
-                mRecords.begin(), mRecords.end(), [index](const Record& r) { return r.number == index; });
-            if (found == mRecords.end())
-                status = kNotFound;
-            else
-                mRecords.erase(found);
-        }
+        // Records are addressed by their place in the store, from 0.
+        if (index == 0 && confirmation == kDeleteAllRecordsConfirmation)
+            mRecords.clear();
+        else if (confirmation != 0)
+            status = kRefused;
+        else if (index >= mRecords.size())
+            status = kNotFound;
+        else
+            mRecords.erase(mRecords.begin() + index);
         if (status == kOk)
             saveRecords();
         putShort(data, static_cast<std::uint16_t>(mRecords.size()));
@@ -869,27 +1050,33 @@ SimulatedTk40::Answer SimulatedTk40::multiColour()
 SimulatedTk40::Answer SimulatedTk40::recordData(std::uint16_t index)
 {
     ByteVector data;
-    const auto found
-        = std::find_if(mRecords.begin(), mRecords.end(), [index](const Record& r) { return r.number == index; });
-    if (found == mRecords.end())
+    if (index >= mRecords.size())
         return { kNotFound, data };
-    putShort(data, found->number);
-    data.insert(data.end(), found->clock.begin(), found->clock.end());
-    data.push_back(found->aperture);
-    data.insert(data.end(), 5, 0);
-    putUtf16(data, "Measurement");
-    putUtf16(data, "M" + std::to_string(found->number));
-    for (int i = 0; i < 8; ++i)
+    const Record& record = mRecords[index];
+    if (record.unreadable)
+        return { kRefused, data };
+    putShort(data, record.number);
+    data.insert(data.end(), record.clock.begin(), record.clock.end());
+    data.insert(data.end(), record.srgbA.begin(), record.srgbA.end());
+    data.insert(data.end(), record.srgbD65.begin(), record.srgbD65.end());
+    putUtf16(data, record.fileId);
+    putUtf16(data, record.colourId);
+    for (int i = 0; i < 7; ++i)
         putUtf16(data, "");
-    putText(data, "");
+    putUtf16(data, record.tag);
+    putText(data, record.sound);
     data.push_back(0);
+    // The picture: the two Lab triples, the aperture, then a pattern of the record's own.
     ByteVector block(kRecordDataBytes, 0);
     ByteVector labs;
-    for (float v : found->labA)
+    for (float v : record.labA)
         putFloat(labs, v);
-    for (float v : found->labD65)
+    for (float v : record.labD65)
         putFloat(labs, v);
     std::copy(labs.begin(), labs.end(), block.begin());
+    block[labs.size()] = record.aperture;
+    for (std::size_t i = labs.size() + 1; i < block.size(); ++i)
+        block[i] = static_cast<Byte>((record.number * 31u + i) & 0xFF);
     data.insert(data.end(), block.begin(), block.end());
     return { kOk, data };
 }

@@ -4,6 +4,7 @@
 #ifndef SKARNELL_LOWLEVEL_SIMULATION_SIMULATEDTK40_H
 #define SKARNELL_LOWLEVEL_SIMULATION_SIMULATEDTK40_H
 
+#include "LowLevel/Simulation/InstrumentControls.h"
 #include "LowLevel/Simulation/RecordStore.h"
 #include "LowLevel/UsbTypes.h"
 
@@ -25,6 +26,22 @@ class VirtualPrinter;
 }
 
 namespace Korvath::DeviceDriver::Skarnell::LowLevel {
+
+// What a test in another process asks of a simulated instrument through its store's ".control"
+// file, a line each: "mode N", "fault CODE STATUS" (hex), "linger", "calibration-fails", "journal",
+// "absent", "identifier-unreadable". Unknown lines are skipped.
+struct SimulationControl {
+    std::optional<int> mode;
+    std::map<std::uint16_t, std::uint16_t> faults;
+    bool linger = false;
+    bool calibrationFails = false;
+    bool journal = false;
+    bool absent = false;
+    bool identifierUnreadable = false;
+};
+SimulationControl ParseSimulationControl(const std::string& text);
+// The event words of a ".events" file: hex numbers between blanks or line ends.
+std::vector<std::uint16_t> ParseEventWords(const std::string& text);
 
 class SimulatedTk40 {
 public:
@@ -82,6 +99,10 @@ public:
     int DeviceMode() const;
     std::size_t RecordCount() const;
     bool HasPendingEventRead() const;
+    // Kept attached when its descriptor goes (the ".control" line "linger").
+    bool Lingers() const;
+    // False when its identifier read is to fail (the ".control" line "identifier-unreadable").
+    bool IdentifierReadable() const;
 
     // The transport side.
     bool Claim();
@@ -114,8 +135,18 @@ private:
     Answer recordData(std::uint16_t index);
     void saveRecords();
     bool measure(std::array<float, 3>& labA, std::array<float, 3>& labD65);
+    // The measuring lines of the store's ".control" (InstrumentControls.h); an aperture only when
+    // the file changed.
+    void readMeasuringControls();
     std::string storeFile(const std::string& name) const;
     static bool validName(const std::string& name);
+    // The store's ".control" file, for a test in another process: "mode N" (the mode it starts in),
+    // "fault CODE STATUS" (hex: the status word a command gets), "linger", "calibration-fails";
+    // "journal" (every request appended to ".journal" as hex, a line each); "absent" keeps the
+    // backend from attaching it at all.
+    void readControl(bool starting);
+    // The store's ".events" file: hex event words, taken once by the interrupt pipe.
+    void takeEventFile();
 
     const std::string mPath;
     const std::string mStore;
@@ -158,11 +189,24 @@ private:
     std::vector<FandeckColour> mColours;
     std::array<float, 3> mLastLabD65 { 0, 0, 0 };
     bool mMeasured = false;
+    std::string mMeasuringControlsText;
+    InstrumentControls mMeasuringControls;
+    // A slow measurement's completion, sent after the next request.
+    bool mCompletionDue = false;
     // The open file: name, mode (1 read, 2 write), read position, bytes written so far.
     std::string mOpenFile;
     int mOpenMode = 0;
     std::size_t mReadPosition = 0;
     ByteVector mWriteBuffer;
+    // What the control file says, and the stamp it was read at.
+    std::pair<long long, long long> mControlStamp { -1, -1 };
+    std::map<std::uint16_t, std::uint16_t> mControlFaults;
+    bool mLinger = false;
+    bool mCalibrationFails = false;
+    bool mJournal = false;
+    bool mIdentifierUnreadable = false;
+    // Requests a rebooting instrument leaves unanswered before it is back.
+    int mRebootOutage = 0;
 };
 
 } // namespace Korvath::DeviceDriver::Skarnell::LowLevel

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <set>
 
 namespace Korvath::DeviceDriver::Skarnell::LowLevel {
@@ -100,6 +101,18 @@ std::string storeName(const std::string& path)
     return name.empty() ? "_" : name;
 }
 
+// A test's ".control" line "absent": the descriptor is there, the instrument is not.
+bool absentInStore(const std::string& store)
+{
+    std::ifstream control(store + "/.control", std::ios::binary);
+    std::string text;
+    // A control file is a few lines; a larger one is not a test's.
+    char buffer[4096];
+    control.read(buffer, sizeof buffer);
+    text.assign(buffer, static_cast<std::size_t>(control.gcount()));
+    return ParseSimulationControl(text).absent;
+}
+
 } // namespace
 
 SimulatedUsbBackend::SimulatedUsbBackend(std::string hardwareFolder, std::string storeFolder)
@@ -169,6 +182,8 @@ void SimulatedUsbBackend::syncWithFolder()
         }
         ::closedir(folder);
     }
+    // In path order, whatever order the folder lists them in: an instrument's index stays put.
+    std::sort(present.begin(), present.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::lock_guard<std::mutex> lock(mMutex);
     std::set<std::string> paths;
     for (const auto& entry : present) {
@@ -176,11 +191,11 @@ void SimulatedUsbBackend::syncWithFolder()
         paths.insert(path);
         const bool known = std::any_of(mInstruments.begin(), mInstruments.end(),
             [&](const std::shared_ptr<SimulatedTk40>& instrument) { return instrument->Path() == path; });
-        if (!known)
+        if (!known && !absentInStore(mStoreFolder + "/" + storeName(path)))
             attachLocked(std::make_shared<SimulatedTk40>(path, mStoreFolder + "/" + storeName(path)));
     }
     for (auto it = mInstruments.begin(); it != mInstruments.end();) {
-        if (paths.count((*it)->Path()) == 0) {
+        if (paths.count((*it)->Path()) == 0 && !(*it)->Lingers()) {
             (*it)->Detach();
             it = mInstruments.erase(it);
         } else {
@@ -246,6 +261,12 @@ void SimulatedUsbBackend::HandleEvents(int timeoutMs)
     }
     for (const auto& callback : due)
         (*callback)();
+}
+
+bool SimulatedUsbBackend::IdentifierReadable(const std::string& path)
+{
+    const std::shared_ptr<SimulatedTk40> instrument = Find(path);
+    return !instrument || instrument->IdentifierReadable();
 }
 
 void SimulatedUsbBackend::InterruptEventHandler()
