@@ -108,6 +108,10 @@ private:
     void saveRecords();
     bool measure(std::array<float, 3>& labA, std::array<float, 3>& labD65);
     std::string storeFile(const std::string& name) const;
+    // Bytes of the files it stores (its records not included).
+    std::size_t storedBytes() const;
+    // What it answers to GetBufferSize.
+    unsigned long bufferSize() const;
     static bool validName(const std::string& name);
 
     const std::string mPath;
