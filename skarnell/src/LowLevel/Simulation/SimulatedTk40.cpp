@@ -33,10 +33,10 @@ constexpr std::uint16_t kFileState = 0x3305;
 // What the instrument answers when a file opened for reading does not exist.
 constexpr std::uint16_t kNoSuchFile = 0x330B;
 constexpr std::uint16_t kMeasurementFailed = 0x3306;
+constexpr std::size_t kDiskBytes = 16777216;
 constexpr std::size_t kFileChunk = 0x1000;
 constexpr std::size_t kRecordDataBytes = 20000;
 constexpr std::size_t kFullRead = 131072;
-constexpr std::size_t kDiskBytes = 16777216;
 
 void putShort(ByteVector& out, std::uint16_t value)
 {
@@ -180,6 +180,35 @@ void SimulatedTk40::saveRecords()
 }
 
 SimulatedTk40::~SimulatedTk40() = default;
+
+std::size_t SimulatedTk40::storedBytes() const
+{
+    std::size_t total = 0;
+    if (DIR* folder = ::opendir(mStore.c_str())) {
+        while (dirent* entry = ::readdir(folder)) {
+            struct stat info { };
+            if (validName(entry->d_name) && ::stat(storeFile(entry->d_name).c_str(), &info) == 0
+                && S_ISREG(info.st_mode))
+                total += static_cast<std::size_t>(info.st_size);
+        }
+        ::closedir(folder);
+    }
+    return total;
+}
+
+unsigned long SimulatedTk40::bufferSize() const
+{
+    // An instrument with another buffer: its size as decimal text in ".buffersize" of the store.
+    ByteVector text;
+    if (readFile(storeFile(".buffersize"), text) && !text.empty() && text.size() < 16) {
+        const std::string digits(text.begin(), text.end());
+        char* end = nullptr;
+        const unsigned long size = std::strtoul(digits.c_str(), &end, 10);
+        if (end != digits.c_str() && (*end == '\0' || *end == '\n') && size > 40 && size <= 0x10000)
+            return size;
+    }
+    return kFileChunk + 20;
+}
 
 std::string SimulatedTk40::SerialNumber() const
 {
@@ -416,35 +445,6 @@ bool SimulatedTk40::validName(const std::string& name)
 std::string SimulatedTk40::storeFile(const std::string& name) const
 {
     return mStore + "/" + name;
-}
-
-std::size_t SimulatedTk40::storedBytes() const
-{
-    std::size_t total = 0;
-    if (DIR* folder = ::opendir(mStore.c_str())) {
-        while (dirent* entry = ::readdir(folder)) {
-            struct stat info { };
-            if (validName(entry->d_name) && ::stat(storeFile(entry->d_name).c_str(), &info) == 0
-                && S_ISREG(info.st_mode))
-                total += static_cast<std::size_t>(info.st_size);
-        }
-        ::closedir(folder);
-    }
-    return total;
-}
-
-unsigned long SimulatedTk40::bufferSize() const
-{
-    // An instrument with another buffer: its size as decimal text in ".buffersize" of the store.
-    ByteVector text;
-    if (readFile(storeFile(".buffersize"), text) && !text.empty() && text.size() < 16) {
-        const std::string digits(text.begin(), text.end());
-        char* end = nullptr;
-        const unsigned long size = std::strtoul(digits.c_str(), &end, 10);
-        if (end != digits.c_str() && (*end == '\0' || *end == '\n') && size > 40 && size <= 0x10000)
-            return size;
-    }
-    return kFileChunk + 20;
 }
 
 bool SimulatedTk40::measure(std::array<float, 3>& labA, std::array<float, 3>& labD65)

@@ -98,6 +98,10 @@ private:
     Answer answer(const ByteVector& request);
     Answer fileCommand(std::uint16_t code, const ByteVector& request);
     Answer fandeckList();
+    // Bytes of the files it stores (its records not included).
+    std::size_t storedBytes() const;
+    // What it answers to GetBufferSize.
+    unsigned long bufferSize() const;
     Answer multiColour();
     // The colours of the enabled stored fandecks and those the test interface added.
     std::vector<FandeckColour> storedColours() const;
@@ -108,10 +112,6 @@ private:
     void saveRecords();
     bool measure(std::array<float, 3>& labA, std::array<float, 3>& labD65);
     std::string storeFile(const std::string& name) const;
-    // Bytes of the files it stores (its records not included).
-    std::size_t storedBytes() const;
-    // What it answers to GetBufferSize.
-    unsigned long bufferSize() const;
     static bool validName(const std::string& name);
 
     const std::string mPath;
