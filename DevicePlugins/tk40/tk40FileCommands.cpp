@@ -147,6 +147,53 @@ ZVMutableDictionaryRef fileEntry(const sFileMetaData& record)
 
 } // namespace
 
+ZVMutableArrayRef tk40::copyFileList(const sFileMetaData* records, int count)
+{
+    ZVMutableArrayRef files = ZVArrayCreate();
+    for (int i = 0; files && records && i < count; ++i) {
+        if (!listedByGetFiles(records[i].FileType))
+            continue;
+        if (ZVMutableDictionaryRef entry = fileEntry(records[i])) {
+            ZVArrayAppendValue(files, entry);
+            ZVRelease(entry);
+        }
+    }
+    return files;
+}
+
+void tk40::fillUploadMetaData(ZVDictionaryRef arguments, sFileMetaData& metadata)
+{
+    std::memset(&metadata, 0, sizeof metadata);
+    if (!arguments)
+        return;
+    ZVArrayRef keys = ZVDictionaryCopyAllKeys(arguments);
+    for (ZVIndex i = 0, n = ZVArrayGetCount(keys); i < n; ++i) {
+        ZVTypeRef key = ZVArrayGetValueAtIndex(keys, i);
+        if (ZVGetTypeID(key) != ZVStringGetTypeID())
+            continue;
+        const char* keyText = ZVStringGetCString(static_cast<ZVStringRef>(key));
+        ZVTypeRef value = ZVDictionaryGetObjectForKey(arguments, key);
+        const char* text
+            = ZVGetTypeID(value) == ZVStringGetTypeID() ? ZVStringGetCString(static_cast<ZVStringRef>(value)) : nullptr;
+        if (!keyText || !text)
+            continue;
+        if (std::strcmp(keyText, "Description") == 0)
+            copyField(metadata.Description, text);
+        else if (std::strcmp(keyText, "VersionString") == 0)
+            copyField(metadata.VersionString, text);
+        else if (std::strcmp(keyText, "FileID") == 0)
+            copyField(metadata.FileID, text);
+        else if (std::strcmp(keyText, "SKU") == 0)
+            copyField(metadata.SKU, text);
+        else if (std::strcmp(keyText, "FileType") == 0)
+            metadata.FileType = kindForFileType(text);
+        else if (std::strcmp(keyText, "ByteLength") == 0)
+            metadata.ByteLength = int64_t(std::atoi(text));
+    }
+    if (keys)
+        ZVRelease(keys);
+}
+
 bool tk40::processFileCommand(const std::string& name, const Command& command, MutableResponse& response)
 {
     const SK_deviceHandleType handle = mDeviceHandle;
@@ -202,35 +249,7 @@ bool tk40::processFileCommand(const std::string& name, const Command& command, M
         Data data;
         command.data(data);
         sFileMetaData metadata;
-        std::memset(&metadata, 0, sizeof metadata);
-        if (ZVDictionaryRef arguments = ZVDeviceCommandGetArgumentDictionary(command.handle())) {
-            ZVArrayRef keys = ZVDictionaryCopyAllKeys(arguments);
-            for (ZVIndex i = 0, n = ZVArrayGetCount(keys); i < n; ++i) {
-                ZVTypeRef key = ZVArrayGetValueAtIndex(keys, i);
-                if (ZVGetTypeID(key) != ZVStringGetTypeID())
-                    continue;
-                const char* keyText = ZVStringGetCString(static_cast<ZVStringRef>(key));
-                ZVTypeRef value = ZVDictionaryGetObjectForKey(arguments, key);
-                const char* text = ZVGetTypeID(value) == ZVStringGetTypeID()
-                    ? ZVStringGetCString(static_cast<ZVStringRef>(value))
-                    : nullptr;
-                if (!keyText || !text)
-                    continue;
-                if (std::strcmp(keyText, "Description") == 0)
-                    copyField(metadata.Description, text);
-                else if (std::strcmp(keyText, "VersionString") == 0)
-                    copyField(metadata.VersionString, text);
-                else if (std::strcmp(keyText, "FileID") == 0)
-                    copyField(metadata.FileID, text);
-                else if (std::strcmp(keyText, "SKU") == 0)
-                    copyField(metadata.SKU, text);
-                else if (std::strcmp(keyText, "FileType") == 0)
-                    metadata.FileType = kindForFileType(text);
-                else if (std::strcmp(keyText, "ByteLength") == 0)
-                    metadata.ByteLength = int64_t(std::atoi(text));
-            }
-            ZVRelease(keys);
-        }
+        fillUploadMetaData(ZVDeviceCommandGetArgumentDictionary(command.handle()), metadata);
         ZVLogInfo("Upload: %s\n", kindName(metadata.FileType));
         ZVLogInfo("Description: %s\n", metadata.Description);
         ZVLogInfo("VersionString: %s\n", metadata.VersionString);
@@ -268,15 +287,7 @@ bool tk40::processFileCommand(const std::string& name, const Command& command, M
             response.setCode(sdkError2Error(result));
             return true;
         }
-        ZVMutableArrayRef files = ZVArrayCreate();
-        for (int i = 0; i < count; ++i) {
-            if (!listedByGetFiles(records[size_t(i)].FileType))
-                continue;
-            if (ZVMutableDictionaryRef entry = fileEntry(records[size_t(i)])) {
-                ZVArrayAppendValue(files, entry);
-                ZVRelease(entry);
-            }
-        }
+        ZVMutableArrayRef files = copyFileList(records.get(), count);
         if (files) {
             setEncodedData(response, files);
             ZVRelease(files);
