@@ -175,6 +175,26 @@ TEST_F(Tk40FilesTest, SyncImageIsHeldByteForByte)
     EXPECT_TRUE(ofType(listed, "SyncImage").empty());
 }
 
+TEST_F(Tk40FilesTest, SyncImageInSyncModeLeavesTheInstrumentInSyncMode)
+{
+    ASSERT_TRUE(plugInAndConnect()) << diagnostics();
+    const std::string image = patterned(3000, 9);
+    ASSERT_EQ(send("BeginSync").code, 0);
+    EXPECT_EQ(readStoreFile(".mode"), "3");
+    // A reboot brings the instrument up in its general mode; the plug-in is still syncing.
+    ASSERT_EQ(send("Reboot", {}, nullptr, kPath, 60000).code, 0) << diagnostics();
+    ASSERT_EQ(readStoreFile(".mode"), "1");
+    EXPECT_EQ(send("SetSyncImage", {}, &image).code, 0);
+    EXPECT_EQ(readStoreFile(".mode"), "3");
+
+    // Outside sync mode the image leaves the mode alone.
+    ASSERT_EQ(send("EndSync").code, 0);
+    ASSERT_EQ(readStoreFile(".mode"), "1");
+    EXPECT_EQ(send("SetSyncImage", {}, &image).code, 0);
+    EXPECT_EQ(readStoreFile(".mode"), "1");
+    EXPECT_TRUE(readStoreFile("SyncMode.bmp") == image);
+}
+
 TEST_F(Tk40FilesTest, FileListAsTheVersionRecordHasIt)
 {
     // Kinds the list leaves out, kinds without a name, and version texts.
