@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include <unistd.h>
+
 #include "ZevrinDevice/ZVDevice.h"
 
 using namespace tk40test;
@@ -49,9 +51,10 @@ TEST_F(Tk40LoadTest, TheBundleLoadsAndTheFirstCommandConnectsThePlugin)
     // The daemon's own error lines about loading and matching (a machine without a system bus adds others).
     std::istringstream lines(m_daemon.log());
     for (std::string line; std::getline(lines, line);)
-        if (line.find(" ERROR: ") != std::string::npos)
+        if (line.find(" ERROR: ") != std::string::npos) {
             EXPECT_TRUE(line.find("DeviceServiceManager") == std::string::npos && line.find("tk40") == std::string::npos)
                 << line;
+        }
 
     ZVDeviceRef device = record();
     EXPECT_FALSE(serialNumber().empty());
@@ -126,6 +129,121 @@ TEST_F(Tk40LoadTest, TheBundleLoadsAndTheFirstCommandConnectsThePlugin)
             got.push_back(text(ZVArrayGetValueAtIndex(list, i)));
         EXPECT_EQ(got, arguments) << name;
     }
+}
+
+// The serial number the simulated instrument at this path reports.
+std::string simulatedSerial(const std::string& path)
+{
+    unsigned sum = 0;
+    for (char c : path)
+        sum = sum * 31 + static_cast<unsigned char>(c);
+    char text[16];
+    std::snprintf(text, sizeof text, "TK%06u", sum % 1000000);
+    return text;
+}
+
+bool processGone(pid_t pid)
+{
+    return pid > 0 && access(("/proc/" + std::to_string(pid)).c_str(), F_OK) != 0;
+}
+
+using Tk40ConnectionTest = Tk40Fixture;
+
+// "100-1" starts "100-10": each process must still keep its own instrument and close the other.
+TEST_F(Tk40ConnectionTest, EachProcessKeepsTheInstrumentOfItsOwnPath)
+{
+    ASSERT_TRUE(plugIn("100-1") && plugIn("100-10")) << diagnostics();
+    ASSERT_TRUE(launch("100-10")) << diagnostics();
+    ASSERT_TRUE(launch("100-1")) << diagnostics();
+    ASSERT_TRUE(pumpUntil([&] { return !serialNumber("100-1").empty() && !serialNumber("100-10").empty(); }))
+        << diagnostics();
+    EXPECT_EQ(serialNumber("100-1"), simulatedSerial("100-1"));
+    EXPECT_EQ(serialNumber("100-10"), simulatedSerial("100-10"));
+    EXPECT_NE(serialNumber("100-1"), serialNumber("100-10"));
+    // The process of "100-10" met "100-1" first (the index order) and went on.
+    const std::string log = pluginLog();
+    const std::string own = "[" + std::to_string(pluginPid("100-10")) + "]";
+    bool sawOther = false;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(own) != std::string::npos && line.find("SDK Path: 100-1") != std::string::npos
+            && line.find("SDK Path: 100-10") == std::string::npos)
+            sawOther = true;
+    EXPECT_TRUE(sawOther) << log;
+    // Both still answer, each from its own process.
+    EXPECT_EQ(codeOf("SetClock", {}), 0);
+    EXPECT_EQ(send("SetClock", {}, nullptr, "100-10").code, 0);
+}
+
+// What the instrument's state at connection makes of the record, one instrument per row.
+TEST_F(Tk40ConnectionTest, TheInstrumentsStateAtConnection)
+{
+    struct Row {
+        const char* path;
+        const char* control;
+        std::function<void(Tk40ConnectionTest&, const std::string&)> check;
+    };
+    const Row rows[] = {
+        { "100-2", "mode 3\n",
+            [](Tk40ConnectionTest& t, const std::string& path) {
+                EXPECT_EQ(t.attribute("IsInSync", path), "true");
+                EXPECT_FALSE(ZVDeviceGetSoftwareMeasureAvailable(t.record(path)));
+                EXPECT_EQ(t.send("Calibrate", {}, nullptr, path).code, 5);
+                // No driver calibration ran: the instrument would have told of it.
+                EXPECT_EQ(t.pluginLog().find("ignoring service calibration"), std::string::npos);
+                EXPECT_EQ(t.send("Measure", {}, nullptr, path).code, 13);
+            } },
+        { "100-3", "mode 8\n",
+            [](Tk40ConnectionTest& t, const std::string& path) {
+                for (const char* key : { "FirmwareVersion", "BootloaderVersion", "Firmware", "Bootloader", "ChipId" })
+                    EXPECT_EQ(t.attribute(key, path), "") << key;
+                EXPECT_EQ(t.attribute("IsInSync", path), "false");
+            } },
+        { "100-4", "fault 7812 3302\n",
+            [](Tk40ConnectionTest& t, const std::string& path) {
+                for (const char* key : { "TotalDiskSpace", "FreeDiskSpace", "UsedDiskSpace" })
+                    EXPECT_EQ(t.attribute(key, path), "0") << key;
+                EXPECT_FALSE(t.attribute("FirmwareVersion", path).empty());
+            } },
+        { "100-5", "fault 7837 3302\n",
+            [](Tk40ConnectionTest& t, const std::string& path) {
+                for (const char* key : { "MatchPerformanceTolerance", "PriorityFandeckOffset", "DEWeightFactorL",
+                         "DEWeightFactorC", "DEWeightFactorH" })
+                    EXPECT_EQ(t.attribute(key, path), "") << key;
+                EXPECT_NE(t.attribute("TotalDiskSpace", path), "0");
+            } },
+        { "100-6", "",
+            [](Tk40ConnectionTest& t, const std::string& path) {
+                EXPECT_TRUE(ZVDeviceGetSoftwareMeasureAvailable(t.record(path)));
+                EXPECT_EQ(t.attribute("IsInSync", path), "false");
+                for (const char* mode : { "SingleReflectance", "Emissive", "" })
+                    EXPECT_EQ(t.send("SetMode", { { "Mode", mode } }, nullptr, path).code, 4) << mode;
+            } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        ASSERT_TRUE(writeControl(row.control, row.path));
+        ASSERT_TRUE(plugIn(row.path) && launch(row.path)) << diagnostics();
+        ASSERT_TRUE(pumpUntil([&] { return attribute("ModelName", row.path) == "TK40"; })) << diagnostics();
+        row.check(*this, row.path);
+        const pid_t pid = pluginPid(row.path);
+        unplug(row.path);
+        EXPECT_TRUE(pumpUntil([&] { return processGone(pid); })) << diagnostics();
+    }
+}
+
+// The descriptor is there but no instrument answers: connect finds none and the process ends with
+// the restart code, which the program reads as the device being unavailable.
+TEST_F(Tk40ConnectionTest, NoMatchingInstrumentEndsTheProcessWithTheRestartCode)
+{
+    ASSERT_TRUE(writeControl("absent\n"));
+    ASSERT_TRUE(plugIn()) << diagnostics();
+    ZVDeviceRef device = record();
+    auto command = own(ZVDeviceCommandCreate(str("Status").get()));
+    ZVDeviceSendCommand(device, command.get());
+    ASSERT_TRUE(waitForPluginLog("[DevicePlugin::exitDeviceService] - error code: -1020")) << diagnostics();
+    EXPECT_NE(pluginLog().find("SkarnellDeviceService::connect"), std::string::npos);
+    EXPECT_EQ(pluginLog().find("SDK Path:"), std::string::npos) << pluginLog();
 }
 
 } // namespace

@@ -96,7 +96,7 @@ inline Owned<ZVTypeRef> decoded(const Reply& reply)
 }
 
 class Tk40Fixture : public ::testing::Test {
-protected:
+public:
     // Extra daemon environment of a derived fixture.
     virtual std::vector<std::string> extraEnvironment() const { return {}; }
 
@@ -190,6 +190,21 @@ protected:
         const bool owned = fchown(fd, owner.st_uid, owner.st_gid) == 0;
         close(fd);
         return written && owned && rename(temp.c_str(), file.c_str()) == 0;
+    }
+    // The simulated instrument's control file, read by it on every request (the mode it starts in
+    // only when it is made): "mode N", "fault CODE STATUS" (hex), "linger", "calibration-fails",
+    // "absent" (lines).
+    bool writeControl(const std::string& lines, const std::string& path = kPath)
+    {
+        return writeStoreFile(".control", lines, path);
+    }
+    // Hands event words (hex, e.g. "2252 2253") to the instrument's interrupt pipe; true once the
+    // pipe has taken them.
+    bool sendEvents(const std::string& words, const std::string& path = kPath)
+    {
+        const std::string file = storeFolder(path) + "/.events";
+        return writeStoreFile(".events", words, path)
+            && pumpUntil([&] { return access(file.c_str(), F_OK) != 0; }, 20000);
     }
     std::string readStoreFile(const std::string& name, const std::string& path = kPath) const
     {
@@ -332,7 +347,10 @@ protected:
             ++count;
         return count;
     }
-    std::string diagnostics() const { return "daemon log:\n" + m_daemon.log() + "\nplug-in log:\n" + pluginLog(); }
+    std::string diagnostics() const
+    {
+        return "daemon log " + m_daemon.logPath() + ":\n" + m_daemon.log() + "\nplug-in log:\n" + pluginLog();
+    }
 
     daemontest::DaemonProcess m_daemon;
     std::string m_oldRuntime;

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -172,6 +174,82 @@ SimulatedTk40::SimulatedTk40(std::string path, std::string store, long vendor, l
     ByteVector stored;
     if (readFile(storeFile(".records"), stored))
         DecodeRecords(stored.data(), stored.size(), mRecords, mNextRecord); // a broken store starts empty
+    readControl(true);
+}
+
+void SimulatedTk40::readControl(bool starting)
+{
+    struct stat info { };
+    if (::stat(storeFile(".control").c_str(), &info) != 0) {
+        mControlStamp = { -1, -1 };
+        mControlFaults.clear();
+        mLinger = false;
+        mCalibrationFails = false;
+        return;
+    }
+    const std::pair<long long, long long> stamp { static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL
+            + info.st_mtim.tv_nsec,
+        static_cast<long long>(info.st_size) };
+    if (stamp == mControlStamp && !starting)
+        return;
+    mControlStamp = stamp;
+    ByteVector bytes;
+    if (!readFile(storeFile(".control"), bytes))
+        return;
+    mControlFaults.clear();
+    mLinger = false;
+    mCalibrationFails = false;
+    std::string text(bytes.begin(), bytes.end());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        char word[32] = {};
+        unsigned first = 0;
+        unsigned second = 0;
+        if (std::sscanf(line.c_str(), "mode %u", &first) == 1) {
+            if (starting)
+                mMode = static_cast<int>(first & 0xFF);
+        } else if (std::sscanf(line.c_str(), "fault %x %x", &first, &second) == 2) {
+            mControlFaults[static_cast<std::uint16_t>(first)] = static_cast<std::uint16_t>(second);
+        } else if (std::sscanf(line.c_str(), "%31s", word) == 1) {
+            if (std::string(word) == "linger")
+                mLinger = true;
+            else if (std::string(word) == "calibration-fails")
+                mCalibrationFails = true;
+        }
+    }
+}
+
+void SimulatedTk40::takeEventFile()
+{
+    const std::string file = storeFile(".events");
+    const std::string taken = storeFile(".events.taken");
+    if (::rename(file.c_str(), taken.c_str()) != 0)
+        return;
+    ByteVector bytes;
+    readFile(taken, bytes);
+    ::unlink(taken.c_str());
+    const std::string text(bytes.begin(), bytes.end());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of(" \n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(at, end - at);
+        at = end + 1;
+        if (!item.empty())
+            mEvents.push_back(static_cast<std::uint16_t>(std::strtoul(item.c_str(), nullptr, 16)));
+    }
+}
+
+bool SimulatedTk40::Lingers() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return mLinger;
 }
 
 void SimulatedTk40::saveRecords()
@@ -355,6 +433,15 @@ IOReturnCode SimulatedTk40::BulkOut(const Byte* data, std::size_t length)
     ByteVector request(data, data + length);
     mRequests.push_back(request);
     const std::uint16_t code = shortAt(request, 0);
+    readControl(false);
+    const auto controlled = mControlFaults.find(code);
+    if (controlled != mControlFaults.end() && mFaults.count(code) == 0) {
+        ByteVector bytes { 0, 0 };
+        putShort(bytes, controlled->second);
+        mReply = std::move(bytes);
+        mStalled = false;
+        return kIOReturnSuccess;
+    }
     const auto fault = mFaults.find(code);
     mStalled = false;
     if (fault != mFaults.end()) {
@@ -410,7 +497,12 @@ IOReturnCode SimulatedTk40::InterruptRead(Byte* data, std::size_t length, std::s
     transferred = 0;
     ++mPendingReads;
     const int generation = mAbortRequests;
-    mEventsChanged.wait(lock, [&] { return !mAttached || !mEvents.empty() || mAbortRequests != generation; });
+    // The event file of a test in another process is looked at while the pipe waits.
+    takeEventFile();
+    while (!(!mAttached || !mEvents.empty() || mAbortRequests != generation)) {
+        mEventsChanged.wait_for(lock, std::chrono::milliseconds(20));
+        takeEventFile();
+    }
     --mPendingReads;
     if (!mAttached)
         return kIOReturnNotResponding;
@@ -541,6 +633,7 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         return { kOk, data };
     case Command::RebootDevice:
         mMode = 1;
+        mRebootOutage = 2;
         noteMode();
         putText(data, "Reboot");
         return { kOk, data };
@@ -590,7 +683,13 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         return { kOk, data };
     }
     case Command::CalibrateDevice:
-        mCalibrationStatus = 1;
+        // The instrument tells of its calibration on the interrupt pipe as well.
+        mCalibrationStatus = mCalibrationFails ? 0 : 1;
+        if (mEventsOn) {
+            mEvents.push_back(0x2252);
+            mEvents.push_back(mCalibrationFails ? 0x2255 : 0x2253);
+            mEventsChanged.notify_all();
+        }
         return { kOk, data };
     case Command::GetRecordData:
         return recordData(shortAt(request, 2));
@@ -632,6 +731,10 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         noteMode();
         return { kOk, data };
     case Command::GetDeviceMode:
+        if (mRebootOutage > 0) {
+            --mRebootOutage;
+            return { kRefused, data };
+        }
         return { kOk, { static_cast<Byte>(mMode) } };
     case Command::GetTimeToCalibrate:
         putLong(data, 3600);

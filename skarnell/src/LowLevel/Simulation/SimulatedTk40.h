@@ -75,6 +75,8 @@ public:
     int DeviceMode() const;
     std::size_t RecordCount() const;
     bool HasPendingEventRead() const;
+    // Kept attached when its descriptor goes (the ".control" line "linger").
+    bool Lingers() const;
 
     // The transport side.
     bool Claim();
@@ -114,6 +116,12 @@ private:
     bool measure(std::array<float, 3>& labA, std::array<float, 3>& labD65);
     std::string storeFile(const std::string& name) const;
     static bool validName(const std::string& name);
+    // The store's ".control" file, for a test in another process: "mode N" (the mode it starts in),
+    // "fault CODE STATUS" (hex: the status word a command gets), "linger", "calibration-fails";
+    // "absent" keeps the backend from attaching it at all.
+    void readControl(bool starting);
+    // The store's ".events" file: hex event words, taken once by the interrupt pipe.
+    void takeEventFile();
 
     const std::string mPath;
     const std::string mStore;
@@ -157,6 +165,13 @@ private:
     int mOpenMode = 0;
     std::size_t mReadPosition = 0;
     ByteVector mWriteBuffer;
+    // What the control file says, and the stamp it was read at.
+    std::pair<long long, long long> mControlStamp { -1, -1 };
+    std::map<std::uint16_t, std::uint16_t> mControlFaults;
+    bool mLinger = false;
+    bool mCalibrationFails = false;
+    // Requests a rebooting instrument leaves unanswered before it is back.
+    int mRebootOutage = 0;
 };
 
 } // namespace Korvath::DeviceDriver::Skarnell::LowLevel

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <set>
 
 namespace Korvath::DeviceDriver::Skarnell::LowLevel {
@@ -100,6 +101,16 @@ std::string storeName(const std::string& path)
     return name.empty() ? "_" : name;
 }
 
+// A test's ".control" line "absent": the descriptor is there, the instrument is not.
+bool absentInStore(const std::string& store)
+{
+    std::ifstream control(store + "/.control");
+    for (std::string line; std::getline(control, line);)
+        if (line == "absent")
+            return true;
+    return false;
+}
+
 } // namespace
 
 SimulatedUsbBackend::SimulatedUsbBackend(std::string hardwareFolder, std::string storeFolder)
@@ -169,6 +180,9 @@ void SimulatedUsbBackend::syncWithFolder()
         }
         ::closedir(folder);
     }
+    // In path order, whatever order the folder lists them in: an instrument's index stays put.
+    std::sort(present.begin(), present.end(),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
     std::lock_guard<std::mutex> lock(mMutex);
     std::set<std::string> paths;
     for (const auto& entry : present) {
@@ -176,11 +190,11 @@ void SimulatedUsbBackend::syncWithFolder()
         paths.insert(path);
         const bool known = std::any_of(mInstruments.begin(), mInstruments.end(),
             [&](const std::shared_ptr<SimulatedTk40>& instrument) { return instrument->Path() == path; });
-        if (!known)
+        if (!known && !absentInStore(mStoreFolder + "/" + storeName(path)))
             attachLocked(std::make_shared<SimulatedTk40>(path, mStoreFolder + "/" + storeName(path)));
     }
     for (auto it = mInstruments.begin(); it != mInstruments.end();) {
-        if (paths.count((*it)->Path()) == 0) {
+        if (paths.count((*it)->Path()) == 0 && !(*it)->Lingers()) {
             (*it)->Detach();
             it = mInstruments.erase(it);
         } else {
