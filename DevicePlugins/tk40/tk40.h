@@ -48,6 +48,10 @@ public:
     bool wantsAdvancedMeasurements() override;
     void advancedMeasure(const ZevrinDevice::Command& command) override;
     void processMeasurementCallback();
+    // A matched colour of the instrument's result as its "ColorInfo".
+    static ZevrinDevice::ColorRepresentation colorInfoOf(const sMultiColorData& entry);
+    // One stored record as its measurement (tk40StoredMeasurements.cpp).
+    static ZevrinDevice::Measurement measurementOfRecord(const sRecordData& record);
 
     // Instrument files (tk40Files.cpp).
     SK_ResultType readFile(const char* name, ZevrinDevice::Data& data);

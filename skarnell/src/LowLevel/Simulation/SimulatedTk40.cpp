@@ -39,6 +39,8 @@ constexpr std::size_t kDiskBytes = 16777216;
 constexpr std::size_t kFileChunk = 0x1000;
 constexpr std::size_t kRecordDataBytes = 20000;
 constexpr std::size_t kFullRead = 131072;
+constexpr std::uint16_t kEventMeasurementStarted = 0x2203;
+constexpr std::uint16_t kEventMeasurementComplete = 0x2208;
 
 void putShort(ByteVector& out, std::uint16_t value)
 {
@@ -465,7 +467,13 @@ IOReturnCode SimulatedTk40::BulkOut(const Byte* data, std::size_t length)
             break;
         }
     }
+    const bool completionDue = mCompletionDue;
     Answer reply = answer(request);
+    if (completionDue) {
+        mCompletionDue = false;
+        mEvents.push_back(kEventMeasurementComplete);
+        mEventsChanged.notify_all();
+    }
     if (fault != mFaults.end() && fault->second.kind == Fault::Status)
         reply.status = fault->second.status;
     ByteVector bytes { 0, 0 };
@@ -546,22 +554,39 @@ std::string SimulatedTk40::storeFile(const std::string& name) const
     return mStore + "/" + name;
 }
 
+void SimulatedTk40::readMeasuringControls()
+{
+    ByteVector bytes;
+    if (!readFile(storeFile(".control"), bytes) || bytes.size() > kInstrumentControlsMaxBytes)
+        bytes.clear();
+    const std::string text(bytes.begin(), bytes.end());
+    mMeasuringControls = ParseInstrumentControls(text.data(), text.size());
+    if (text != mMeasuringControlsText && mMeasuringControls.aperture)
+        mAperture = *mMeasuringControls.aperture;
+    mMeasuringControlsText = text;
+}
+
 bool SimulatedTk40::measure(std::array<float, 3>& labA, std::array<float, 3>& labD65)
 {
+    readMeasuringControls();
     Instruments::Spectrum36 reflectance = mReflectance;
-    if (mPlacement) {
+    std::optional<PatchPlacement> placement = mPlacement;
+    if (!placement && mMeasuringControls.patch)
+        placement = PatchPlacement { mMeasuringControls.patch->chart, mMeasuringControls.patch->page, mMeasuringControls.patch->row,
+            mMeasuringControls.patch->column };
+    if (placement) {
         // The patch it sits on, printed by the virtual printer.
         Instruments::Scene scene;
         std::string error;
         if (!Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error))
             return false;
-        const Instruments::SceneChart* chart = scene.chart(mPlacement->chart);
+        const Instruments::SceneChart* chart = scene.chart(placement->chart);
         if (!chart)
             return false;
         const Instruments::ScenePatch* patch = nullptr;
         for (const Instruments::ScenePatch& candidate : chart->patches)
-            if (candidate.page == mPlacement->page && candidate.row == mPlacement->row
-                && candidate.column == mPlacement->column)
+            if (candidate.page == placement->page && candidate.row == placement->row
+                && candidate.column == placement->column)
                 patch = &candidate;
         if (!patch)
             return false;
@@ -676,10 +701,21 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         record.number = mNextRecord++;
         record.clock = mClock;
         record.aperture = request.size() > 2 ? request[2] : mAperture;
+        record.srgbA = LabToSrgb(record.labA);
+        record.srgbD65 = LabToSrgb(record.labD65);
+        record.colourId = "M" + std::to_string(record.number);
         mLastLabD65 = record.labD65;
         mMeasured = true;
         mRecords.push_back(record);
         saveRecords();
+        if (mEventsOn) {
+            mEvents.push_back(kEventMeasurementStarted);
+            if (mMeasuringControls.slowMeasurement)
+                mCompletionDue = true;
+            else
+                mEvents.push_back(kEventMeasurementComplete);
+            mEventsChanged.notify_all();
+        }
         return { kOk, data };
     }
     case Command::CalibrateDevice:
@@ -723,6 +759,7 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         mAperture = request.size() > 2 ? request[2] : 0;
         return { kOk, data };
     case Command::GetAperture:
+        readMeasuringControls();
         return { kOk, { mAperture } };
     case Command::GetCalibrationStatus:
         return { kOk, { mCalibrationStatus } };
@@ -760,19 +797,15 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         const std::uint16_t index = shortAt(request, 2);
         const unsigned long confirmation = longAt(request, 4);
         std::uint16_t status = kOk;
-        if (index == 0) {
-            if (confirmation == kDeleteAllRecordsConfirmation)
-                mRecords.clear();
-            else
-                status = kRefused;
-        } else {
-            const auto found = std::find_if(
-                mRecords.begin(), mRecords.end(), [index](const Record& r) { return r.number == index; });
-            if (found == mRecords.end())
-                status = kNotFound;
-            else
-                mRecords.erase(found);
-        }
+        // Records are addressed by their place in the store, from 0.
+        if (index == 0 && confirmation == kDeleteAllRecordsConfirmation)
+            mRecords.clear();
+        else if (confirmation != 0)
+            status = kRefused;
+        else if (index >= mRecords.size())
+            status = kNotFound;
+        else
+            mRecords.erase(mRecords.begin() + index);
         if (status == kOk)
             saveRecords();
         putShort(data, static_cast<std::uint16_t>(mRecords.size()));
@@ -990,27 +1023,33 @@ SimulatedTk40::Answer SimulatedTk40::multiColour()
 SimulatedTk40::Answer SimulatedTk40::recordData(std::uint16_t index)
 {
     ByteVector data;
-    const auto found
-        = std::find_if(mRecords.begin(), mRecords.end(), [index](const Record& r) { return r.number == index; });
-    if (found == mRecords.end())
+    if (index >= mRecords.size())
         return { kNotFound, data };
-    putShort(data, found->number);
-    data.insert(data.end(), found->clock.begin(), found->clock.end());
-    data.push_back(found->aperture);
-    data.insert(data.end(), 5, 0);
-    putUtf16(data, "Measurement");
-    putUtf16(data, "M" + std::to_string(found->number));
-    for (int i = 0; i < 8; ++i)
+    const Record& record = mRecords[index];
+    if (record.unreadable)
+        return { kRefused, data };
+    putShort(data, record.number);
+    data.insert(data.end(), record.clock.begin(), record.clock.end());
+    data.insert(data.end(), record.srgbA.begin(), record.srgbA.end());
+    data.insert(data.end(), record.srgbD65.begin(), record.srgbD65.end());
+    putUtf16(data, record.fileId);
+    putUtf16(data, record.colourId);
+    for (int i = 0; i < 7; ++i)
         putUtf16(data, "");
-    putText(data, "");
+    putUtf16(data, record.tag);
+    putText(data, record.sound);
     data.push_back(0);
+    // The picture: the two Lab triples, the aperture, then a pattern of the record's own.
     ByteVector block(kRecordDataBytes, 0);
     ByteVector labs;
-    for (float v : found->labA)
+    for (float v : record.labA)
         putFloat(labs, v);
-    for (float v : found->labD65)
+    for (float v : record.labD65)
         putFloat(labs, v);
     std::copy(labs.begin(), labs.end(), block.begin());
+    block[labs.size()] = record.aperture;
+    for (std::size_t i = labs.size() + 1; i < block.size(); ++i)
+        block[i] = static_cast<Byte>((record.number * 31u + i) & 0xFF);
     data.insert(data.end(), block.begin(), block.end());
     return { kOk, data };
 }

@@ -4,6 +4,7 @@
 #ifndef SKARNELL_LOWLEVEL_SIMULATION_SIMULATEDTK40_H
 #define SKARNELL_LOWLEVEL_SIMULATION_SIMULATEDTK40_H
 
+#include "LowLevel/Simulation/InstrumentControls.h"
 #include "LowLevel/Simulation/RecordStore.h"
 #include "LowLevel/UsbTypes.h"
 
@@ -114,6 +115,9 @@ private:
     Answer recordData(std::uint16_t index);
     void saveRecords();
     bool measure(std::array<float, 3>& labA, std::array<float, 3>& labD65);
+    // The measuring lines of the store's ".control" (InstrumentControls.h); an aperture only when
+    // the file changed.
+    void readMeasuringControls();
     std::string storeFile(const std::string& name) const;
     static bool validName(const std::string& name);
     // The store's ".control" file, for a test in another process: "mode N" (the mode it starts in),
@@ -160,6 +164,10 @@ private:
     std::vector<FandeckColour> mColours;
     std::array<float, 3> mLastLabD65 { 0, 0, 0 };
     bool mMeasured = false;
+    std::string mMeasuringControlsText;
+    InstrumentControls mMeasuringControls;
+    // A slow measurement's completion, sent after the next request.
+    bool mCompletionDue = false;
     // The open file: name, mode (1 read, 2 write), read position, bytes written so far.
     std::string mOpenFile;
     int mOpenMode = 0;

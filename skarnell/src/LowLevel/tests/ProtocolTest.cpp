@@ -294,7 +294,7 @@ TEST_F(ProtocolTest, RecordsOutliveTheProcessThatMeasured)
     ASSERT_EQ(protocol->TriggerMeasurement(2), 0);
     ASSERT_EQ(protocol->TriggerMeasurement(2), 0);
     std::uint16_t remaining = 0;
-    ASSERT_EQ(protocol->DeleteRecordData(1, false, remaining), 0);
+    ASSERT_EQ(protocol->DeleteRecordData(0, false, remaining), 0); // the first by its index
     protocol.reset();
     backend->Detach("1-1");
 
@@ -307,9 +307,12 @@ TEST_F(ProtocolTest, RecordsOutliveTheProcessThatMeasured)
     relaunched.GetInfo("GetNbrOfEntries", entries);
     EXPECT_EQ(entries, "00000001");
     ByteVector record(32768, 0);
-    ASSERT_EQ(relaunched.GetRecordData(2, record), 0);
+    ASSERT_EQ(relaunched.GetRecordData(0, record), 0);
     EXPECT_EQ(record[0] << 8 | record[1], 2);
-    EXPECT_EQ(record[9], 2); // the aperture it was measured with
+    // The picture after the texts "Measurement", "M2", eight empty ones, the sound and the flag:
+    // the two Lab triples, then the aperture it was measured with.
+    EXPECT_EQ(record[15 + 24 + 6 + 16 + 1 + 1 + 24], 2);
     ASSERT_EQ(relaunched.TriggerMeasurement(0), 0);
-    ASSERT_EQ(relaunched.GetRecordData(3, record), 0); // numbering goes on
+    ASSERT_EQ(relaunched.GetRecordData(1, record), 0);
+    EXPECT_EQ(record[0] << 8 | record[1], 3); // numbering goes on
 }

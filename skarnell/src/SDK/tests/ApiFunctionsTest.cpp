@@ -764,7 +764,8 @@ TEST_F(ApiFunctionsTest, StoredRecordReadsBackAndDeletes)
     SK_ApertureType aperture = eApertureAutomatic;
     ASSERT_EQ(SK_GetLab(handle, labA, labD65, &aperture), SK_SUCCESS);
     auto record = std::make_unique<sRecordData>();
-    ASSERT_EQ(SK_GetRecordData(handle, 1, record.get()), SK_SUCCESS) << lastErrorText();
+    // Records are read by index from 0; the first one measured has the number 1.
+    ASSERT_EQ(SK_GetRecordData(handle, 0, record.get()), SK_SUCCESS) << lastErrorText();
     EXPECT_EQ(record->RecordNumber, 1);
     // The simulated clock stands at 2026-01-01 00:00:00.
     EXPECT_DOUBLE_EQ(record->JulianDate, calcJulianDate(2026, 1, 1, 0, 0, 0));
@@ -782,7 +783,7 @@ TEST_F(ApiFunctionsTest, StoredRecordReadsBackAndDeletes)
         EXPECT_FLOAT_EQ(value, labD65[i]);
     }
     unsigned short remaining = 9;
-    ASSERT_EQ(SK_DeleteRecordData(handle, 1, false, &remaining), SK_SUCCESS);
+    ASSERT_EQ(SK_DeleteRecordData(handle, 0, false, &remaining), SK_SUCCESS);
     EXPECT_EQ(remaining, 0);
-    EXPECT_NE(SK_GetRecordData(handle, 1, record.get()), SK_SUCCESS);
+    EXPECT_NE(SK_GetRecordData(handle, 0, record.get()), SK_SUCCESS);
 }
