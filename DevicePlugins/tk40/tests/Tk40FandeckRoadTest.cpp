@@ -4,6 +4,10 @@
 #include "ColourFile.h"
 #include "Tk40FileSupport.h"
 
+#include "Instruments/MeasurementModels.h"
+#include "Instruments/SpectralModel.h"
+#include "Instruments/VirtualScene.h"
+
 using namespace tk40test;
 
 namespace {
@@ -12,7 +16,7 @@ struct Lab {
     double L, a, b;
 };
 
-// Our own colours; the seventh is the grey the simulated instrument sees by default.
+// Our own colours; the test puts the seventh near the printed patch under the instrument.
 const Lab kColours[12] = {
     { 32.0, 18.5, -41.0 },
     { 45.5, 52.0, 30.5 },
@@ -30,7 +34,7 @@ const Lab kColours[12] = {
 
 // The CxF3 fandeck file a client uploads: one object per colour with its Lab under both viewings,
 // and the fandeck description with the version text given.
-std::string fandeckFile(const std::string& name, const std::string& version)
+std::string fandeckFile(const std::string& name, const std::string& version, const Lab (&lab)[12] = kColours)
 {
     std::string colours, samples;
     for (int i = 1; i <= 12; ++i) {
@@ -40,8 +44,8 @@ std::string fandeckFile(const std::string& name, const std::string& version)
     }
     return FandeckTest::colourFile(
         12,
-        [](cc::Object& o, int n) {
-            const Lab& c = kColours[n];
+        [&lab](cc::Object& o, int n) {
+            const Lab& c = lab[n];
             FandeckTest::addInstrumentLab(o, c.L, c.a, c.b);
         },
         FandeckTest::fandeckElement("<Identification><Name>" + name + "</Name><Version>" + version
@@ -68,9 +72,32 @@ protected:
             return "<not a string>";
         return text(name.get());
     }
-    Reply upload(const std::string& sku, const std::string& name, const std::string& version)
+    // A chart of one printed patch, the instrument sitting on it; the D65, 10 degree Lab its optics see.
+    Lab placeOnPrintedPatch()
     {
-        const std::string file = fandeckFile(name, version);
+        Instruments::Scene scene;
+        scene.printerProfiles["CMYK"] = VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc";
+        Instruments::SceneChart chart;
+        chart.name = "fandeck-road";
+        chart.colorSpace = "CMYK";
+        chart.patches.push_back({ 1, 0, 0, { 10, 55, 40, 0 } });
+        scene.placeChart(chart);
+        EXPECT_TRUE(writeStoreFile("../../VirtualScene", Instruments::encodeScene(scene)));
+        EXPECT_TRUE(writeStoreFile(".control", "patch fandeck-road 1 0 0\n"));
+        Instruments::VirtualPrinter printer;
+        Instruments::PatchReading reading;
+        std::string error;
+        EXPECT_TRUE(printer.measure(scene, scene.charts.back(), scene.charts.back().patches[0],
+            Instruments::Illumination::M2, reading, error))
+            << error;
+        const Instruments::Vec3 lab = Instruments::reflectanceLab(
+            reading.reflectance, Instruments::ReflectanceIlluminant::D65, Instruments::ReflectanceObserver::TenDegree);
+        return { lab[0], lab[1], lab[2] };
+    }
+    Reply upload(const std::string& sku, const std::string& name, const std::string& version,
+        const Lab (&lab)[12] = kColours)
+    {
+        const std::string file = fandeckFile(name, version, lab);
         return send("Upload",
             { { "FileType", "Fan deck" }, { "SKU", sku }, { "FileID", sku + "-id" }, { "VersionString", version },
                 { "Description", name + " colours" }, { "Edition", "First" } },
@@ -115,6 +142,32 @@ TEST_F(Tk40FandeckRoadTest, UploadedFandeckIsListedSwitchedAndDeleted)
     EXPECT_TRUE(fandecks().empty());
     EXPECT_EQ(preferred(), "");
     EXPECT_NE(codeOf("DeleteFile", { { "FileID", deck["FileID"] }, { "DeviceFileID", id } }), 0);
+}
+
+TEST_F(Tk40FandeckRoadTest, MeasureMatchesAnUploadedColour)
+{
+    Lab colours[12];
+    std::copy(std::begin(kColours), std::end(kColours), colours);
+    const Lab patch = placeOnPrintedPatch();
+    // Close to the patch, not on it.
+    colours[6] = { patch.L + 0.4, patch.a - 0.3, patch.b + 0.2 };
+    for (int i = 0; i < 12; ++i)
+        if (i != 6) {
+            const Lab& c = colours[i];
+            ASSERT_GT(Instruments::deltaE2000({ patch.L, patch.a, patch.b }, { c.L, c.a, c.b }), 5.0) << i;
+        }
+    ASSERT_TRUE(plugInAndConnect()) << diagnostics();
+    ASSERT_EQ(upload("ABC123", "Harbour", "1.0", colours).code, 0) << diagnostics();
+
+    const Reply reply = send("Measure");
+    ASSERT_TRUE(reply.received) << diagnostics();
+    ASSERT_EQ(reply.code, 0) << reply.message << diagnostics();
+    const auto measurements = coloursOf(reply.measurements.get());
+    ASSERT_FALSE(measurements.empty());
+    const Colour& info = measurements[0].back();
+    EXPECT_EQ(info.space, "ColorInfo");
+    EXPECT_EQ(info.attribute("ColorId"), "Harbour 7");
+    EXPECT_EQ(info.attribute("DeviceFileID"), "ABC123.fdk");
 }
 
 TEST_F(Tk40FandeckRoadTest, VersionNumberOfEachFandeck)
