@@ -75,6 +75,18 @@ TEST_F(Tk40FilesTest, UploadWritesTheDriversChunksAndRefreshesTheDiskSpace)
     EXPECT_EQ(attribute("FreeDiskSpace"), std::to_string(16777216 - std::stol(expected)));
 }
 
+TEST_F(Tk40FilesTest, EmptyUploadOpensAndClosesTheFileWithoutAWrite)
+{
+    ASSERT_TRUE(plugInAndConnect()) << diagnostics();
+    const std::string empty;
+    const Reply reply = send("Upload", { { "FileType", "EndSound" } }, &empty);
+    ASSERT_TRUE(reply.received);
+    EXPECT_EQ(reply.code, 0) << reply.message;
+    EXPECT_EQ(storeFiles(storeFolder()).count("EndSound.wav"), 1u);
+    EXPECT_TRUE(readStoreFile("EndSound.wav").empty());
+    EXPECT_EQ(occurrences(pluginLog(), "SK_FileWrite wrote"), 0u);
+}
+
 TEST_F(Tk40FilesTest, RefusedUploadsWriteNothing)
 {
     ASSERT_TRUE(plugInAndConnect()) << diagnostics();
