@@ -187,6 +187,7 @@ void SimulatedTk40::readControl(bool starting)
         mControlFaults.clear();
         mLinger = false;
         mCalibrationFails = false;
+        mJournal = false;
         return;
     }
     const std::pair<long long, long long> stamp { static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL
@@ -201,6 +202,7 @@ void SimulatedTk40::readControl(bool starting)
     mControlFaults.clear();
     mLinger = false;
     mCalibrationFails = false;
+    mJournal = false;
     std::string text(bytes.begin(), bytes.end());
     std::size_t at = 0;
     while (at < text.size()) {
@@ -222,6 +224,8 @@ void SimulatedTk40::readControl(bool starting)
                 mLinger = true;
             else if (std::string(word) == "calibration-fails")
                 mCalibrationFails = true;
+            else if (std::string(word) == "journal")
+                mJournal = true;
         }
     }
 }
@@ -436,6 +440,21 @@ IOReturnCode SimulatedTk40::BulkOut(const Byte* data, std::size_t length)
     mRequests.push_back(request);
     const std::uint16_t code = shortAt(request, 0);
     readControl(false);
+    if (mJournal) {
+        std::string line;
+        char hex[4];
+        for (Byte b : request) {
+            std::snprintf(hex, sizeof hex, "%02X", b);
+            line += hex;
+        }
+        line += '\n';
+        const int fd = ::open(storeFile(".journal").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            const ssize_t written = ::write(fd, line.data(), line.size());
+            (void)written;
+            ::close(fd);
+        }
+    }
     const auto controlled = mControlFaults.find(code);
     if (controlled != mControlFaults.end() && mFaults.count(code) == 0) {
         ByteVector bytes { 0, 0 };

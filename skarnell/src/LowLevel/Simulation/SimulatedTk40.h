@@ -122,7 +122,8 @@ private:
     static bool validName(const std::string& name);
     // The store's ".control" file, for a test in another process: "mode N" (the mode it starts in),
     // "fault CODE STATUS" (hex: the status word a command gets), "linger", "calibration-fails";
-    // "absent" keeps the backend from attaching it at all.
+    // "journal" (every request appended to ".journal" as hex, a line each); "absent" keeps the
+    // backend from attaching it at all.
     void readControl(bool starting);
     // The store's ".events" file: hex event words, taken once by the interrupt pipe.
     void takeEventFile();
@@ -178,6 +179,7 @@ private:
     std::map<std::uint16_t, std::uint16_t> mControlFaults;
     bool mLinger = false;
     bool mCalibrationFails = false;
+    bool mJournal = false;
     // Requests a rebooting instrument leaves unanswered before it is back.
     int mRebootOutage = 0;
 };
