@@ -144,12 +144,13 @@ protected:
     }
 
     // The instrument on patch column (row 0), with this aperture.
-    bool place(int column, int aperture = 2, bool slow = false)
+    // More control lines (faults) may follow.
+    bool place(int column, int aperture = 2, bool slow = false, const std::string& more = std::string())
     {
         char text[128];
         std::snprintf(text, sizeof text, "patch %s 1 0 %d\naperture %d\n%s", kChart, column, aperture,
             slow ? "measurement slow\n" : "");
-        return writeControl(text);
+        return writeControl(text + more);
     }
 
     // What the instrument's optics see on the patch: its Lab under the illuminant, 10 degree observer.
@@ -317,6 +318,28 @@ TEST_F(Tk40MeasurementTest, NoMatchAnswersAnEmptySetAndAFailedTriggerItsResult)
     EXPECT_EQ(coloursOf(reply.measurements.get()).size(), 3u);
 }
 
+// A matched-colour read the instrument refuses answers the driver's result without a set; a refused
+// Lab read leaves the first measurement with its ColorInfo only.
+TEST_F(Tk40MeasurementTest, RefusedReadsOfTheResult)
+{
+    ASSERT_TRUE(writeStoreFile("Deck.fdk", fandeckImage("Deck", kDeck)));
+    ASSERT_TRUE(place(0, 2, false, "fault 7823 3302\n")) << "matched colours refused";
+    ASSERT_TRUE(plugInAndConnect()) << diagnostics();
+    Reply reply = send("Measure");
+    ASSERT_TRUE(reply.received) << diagnostics();
+    EXPECT_EQ(reply.code, 21);
+    EXPECT_FALSE(reply.measurements.get());
+
+    ASSERT_TRUE(place(0, 2, false, "fault 7817 3302\n")) << "Lab refused";
+    reply = send("Measure");
+    ASSERT_EQ(reply.code, 0) << diagnostics();
+    const auto measurements = coloursOf(reply.measurements.get());
+    ASSERT_EQ(measurements.size(), 3u);
+    ASSERT_EQ(measurements[0].size(), 1u);
+    EXPECT_EQ(measurements[0][0].space, "ColorInfo");
+    EXPECT_NE(pluginLog().find("func: SK_GetLab"), std::string::npos);
+}
+
 // While a software measurement waits for the instrument, a second "Measure" is answered at once
 // with what the instrument has; the first follows when the instrument completes.
 TEST_F(Tk40MeasurementTest, ASecondMeasureWhileOneIsPendingIsAnsweredFirst)
@@ -377,12 +400,32 @@ TEST_F(Tk40MeasurementTest, AButtonMeasurementIsAnnouncedAndAnswered)
 TEST_F(Tk40MeasurementTest, InSyncModeMeasuringIsRefused)
 {
     ASSERT_TRUE(writeStoreFile("Deck.fdk", fandeckImage("Deck", kDeck)));
-    ASSERT_TRUE(place(0));
+    ASSERT_TRUE(place(0, 2, false, "journal\n"));
     ASSERT_TRUE(plugInAndConnect()) << diagnostics();
     ASSERT_EQ(codeOf("BeginSync"), 0) << diagnostics();
     EXPECT_EQ(codeOf("Measure"), 13);
     EXPECT_EQ(codeOf("Measure", { { "source", "hardware" } }), 5);
-    EXPECT_EQ(pluginLog().find("advancedMeasure, source: \n"), std::string::npos) << "no software measurement started";
+    // Neither reached the instrument: no trigger, no read of a result.
+    const std::string journal = readStoreFile(".journal");
+    EXPECT_EQ(journal.find("\n7835"), std::string::npos);
+    EXPECT_EQ(journal.find("\n7823"), std::string::npos);
     ASSERT_EQ(codeOf("EndSync"), 0);
     EXPECT_EQ(codeOf("Measure"), 0);
+}
+
+// A software measurement still pending when the instrument goes into synchronisation mode is
+// answered, when the instrument completes, with 6 and no set.
+TEST_F(Tk40MeasurementTest, APendingMeasurementCompletedInSyncModeFails)
+{
+    ASSERT_TRUE(writeStoreFile("Deck.fdk", fandeckImage("Deck", kDeck)));
+    ASSERT_TRUE(place(0, 2, true));
+    ASSERT_TRUE(plugInAndConnect()) << diagnostics();
+    const std::string pending = sendOnly("Measure");
+    ASSERT_TRUE(waitForPluginLog("deviceMessageFunction 6 ( eMeasurementStarted )")) << diagnostics();
+    // The mode change is the instrument's next request: the measurement completes behind it.
+    ASSERT_EQ(codeOf("BeginSync"), 0) << diagnostics();
+    ASSERT_TRUE(pumpUntil([&] { return answerIndex(pending) >= 0; })) << diagnostics();
+    ZVDeviceCommandResponseRef response = m_responses[size_t(answerIndex(pending))].get();
+    EXPECT_EQ(ZVDeviceCommandResponseGetCode(response), 6);
+    EXPECT_FALSE(ZVDeviceCommandResponseContainsMeasurementSet(response));
 }

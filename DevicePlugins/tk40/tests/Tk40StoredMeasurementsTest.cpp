@@ -141,10 +141,24 @@ TEST_F(Tk40StoredMeasurementsTest, AnInstrumentWithoutRecordsGivesAnEmptySetAndN
     EXPECT_FALSE(picture.hasData);
 }
 
+// A count the instrument refuses: "GetMeasurements" answers the driver's result without a set, and
+// every index is outside the records.
+TEST_F(Tk40StoredMeasurementsTest, ARefusedCountAnswersTheDriversResult)
+{
+    ASSERT_TRUE(writeControl("fault 7819 3302\n"));
+    ASSERT_TRUE(storeAndConnect(threeRecords())) << diagnostics();
+    const Reply reply = send("GetMeasurements");
+    ASSERT_TRUE(reply.received) << diagnostics();
+    EXPECT_EQ(reply.code, 21);
+    EXPECT_FALSE(reply.measurements.get());
+    EXPECT_EQ(send("GetMeasurementImageAtIndex", { { "index", "0" } }).code, 10);
+}
+
 // The picture of a record by index: always 20,000 bytes; an index outside the records, or outside
 // 16 bits, answers 10 without reading one; a text that is no number reads index 0.
 TEST_F(Tk40StoredMeasurementsTest, GetMeasurementImageAtIndexGivesTheRecordsPicture)
 {
+    ASSERT_TRUE(writeControl("journal\n"));
     ASSERT_TRUE(storeAndConnect(threeRecords())) << diagnostics();
     struct Row {
         const char* index;
@@ -152,18 +166,22 @@ TEST_F(Tk40StoredMeasurementsTest, GetMeasurementImageAtIndexGivesTheRecordsPict
         uint16_t record; // whose picture, 0 for none
     };
     const Row rows[] = {
+        // Outside 16 bits: no request reaches the instrument.
+        { "65536", 10, 0 },
+        { "4294967296", 10, 0 },
         { "0", 0, 1 },
         { "2", 0, 3 },
         { "abc", 0, 1 },
         { " 1", 0, 2 },
         { "3", 10, 0 },
         { "-1", 10, 0 },
-        { "65536", 10, 0 },
-        { "4294967296", 10, 0 },
     };
     for (const Row& row : rows) {
+        const bool before16Bits = std::string(row.index).size() >= 5;
         const Reply reply = send("GetMeasurementImageAtIndex", { { "index", row.index } });
         ASSERT_TRUE(reply.received) << row.index << diagnostics();
+        if (before16Bits)
+            EXPECT_EQ(readStoreFile(".journal").find("7819"), std::string::npos) << row.index;
         EXPECT_EQ(reply.code, row.code) << row.index;
         EXPECT_EQ(reply.hasData, row.record != 0) << row.index;
         if (!reply.hasData || row.record == 0)
@@ -178,6 +196,7 @@ TEST_F(Tk40StoredMeasurementsTest, GetMeasurementImageAtIndexGivesTheRecordsPict
 // which refuses it; one outside 16 bits is refused before it reaches the driver. Then all go.
 TEST_F(Tk40StoredMeasurementsTest, DeletingRemovesRecordsFromTheInstrument)
 {
+    ASSERT_TRUE(writeControl("journal\n"));
     ASSERT_TRUE(storeAndConnect(threeRecords())) << diagnostics();
     ASSERT_EQ(codeOf("DeleteMeasurementAtIndex", { { "index", "1" } }), 0) << diagnostics();
     std::vector<StoredRecord> left = stored();
@@ -191,12 +210,16 @@ TEST_F(Tk40StoredMeasurementsTest, DeletingRemovesRecordsFromTheInstrument)
         bool refusedByPlugin;
     };
     for (const Row& row : { Row { "5", false }, Row { "70000", true }, Row { "-1", true } }) {
+        const size_t requests = occurrences(readStoreFile(".journal"), "\n7833");
         const Reply reply = send("DeleteMeasurementAtIndex", { { "index", row.index } });
         ASSERT_TRUE(reply.received) << row.index;
-        if (row.refusedByPlugin)
+        if (row.refusedByPlugin) {
             EXPECT_EQ(reply.code, 10) << row.index;
-        else
+            EXPECT_EQ(occurrences(readStoreFile(".journal"), "\n7833"), requests) << row.index;
+        } else {
             EXPECT_NE(reply.code, 0) << row.index;
+            EXPECT_NE(readStoreFile(".journal").find("\n783300050000"), std::string::npos) << row.index;
+        }
         EXPECT_EQ(stored().size(), 2u) << row.index;
     }
 
