@@ -3,6 +3,8 @@
 // and the file list.
 #include "Tk40FileSupport.h"
 
+#include <sstream>
+
 using namespace tk40test;
 
 namespace {
@@ -87,8 +89,9 @@ TEST_F(Tk40FilesTest, EmptyUploadOpensAndClosesTheFileWithoutAWrite)
     EXPECT_EQ(occurrences(pluginLog(), "SK_FileWrite wrote"), 0u);
 }
 
-TEST_F(Tk40FilesTest, RefusedUploadsWriteNothing)
+TEST_F(Tk40FilesTest, RefusedUploadsReachNoDriverCall)
 {
+    ASSERT_TRUE(writeControl("journal\n"));
     ASSERT_TRUE(plugInAndConnect()) << diagnostics();
     const std::string bytes = patterned(500);
     struct Case {
@@ -108,10 +111,12 @@ TEST_F(Tk40FilesTest, RefusedUploadsWriteNothing)
     const std::string usedBefore = used();
     for (const Case& c : cases) {
         const size_t kindLines = occurrences(pluginLog(), c.kindLine);
+        const size_t requests = readStoreFile(".journal").size();
         const Reply reply = send("Upload", c.arguments, c.withData ? &bytes : nullptr);
         ASSERT_TRUE(reply.received) << c.what;
         EXPECT_EQ(reply.code, c.code) << c.what;
         EXPECT_EQ(occurrences(pluginLog(), c.kindLine), kindLines + 1) << c.what;
+        EXPECT_EQ(readStoreFile(".journal").size(), requests) << c.what;
     }
     EXPECT_EQ(storeFiles(storeFolder()), before);
     EXPECT_EQ(occurrences(pluginLog(), "SK_FileWrite wrote"), 0u);
@@ -187,23 +192,38 @@ TEST_F(Tk40FilesTest, SyncImageIsHeldByteForByte)
     EXPECT_TRUE(ofType(listed, "SyncImage").empty());
 }
 
-TEST_F(Tk40FilesTest, SyncImageInSyncModeLeavesTheInstrumentInSyncMode)
+TEST_F(Tk40FilesTest, SyncImageInSyncModePutsTheInstrumentBackInSyncMode)
 {
+    ASSERT_TRUE(writeControl("journal\n"));
     ASSERT_TRUE(plugInAndConnect()) << diagnostics();
     const std::string image = patterned(3000, 9);
+    // The requests the instrument received, as hex lines; a mode change is 7829 and the mode.
+    const auto journal = [&] {
+        std::vector<std::string> lines;
+        std::istringstream in(readStoreFile(".journal"));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    };
+    const auto modeChanges = [&] {
+        size_t n = 0;
+        for (const std::string& line : journal())
+            n += line.compare(0, 4, "7829") == 0;
+        return n;
+    };
+
     ASSERT_EQ(send("BeginSync").code, 0);
-    EXPECT_EQ(readStoreFile(".mode"), "3");
-    // A reboot brings the instrument up in its general mode; the plug-in is still syncing.
-    ASSERT_EQ(send("Reboot", {}, nullptr, kPath, 60000).code, 0) << diagnostics();
-    ASSERT_EQ(readStoreFile(".mode"), "1");
+    size_t changes = modeChanges();
     EXPECT_EQ(send("SetSyncImage", {}, &image).code, 0);
-    EXPECT_EQ(readStoreFile(".mode"), "3");
+    EXPECT_EQ(modeChanges(), changes + 1);
+    ASSERT_FALSE(journal().empty());
+    EXPECT_EQ(journal().back(), "782903");
 
     // Outside sync mode the image leaves the mode alone.
     ASSERT_EQ(send("EndSync").code, 0);
-    ASSERT_EQ(readStoreFile(".mode"), "1");
+    changes = modeChanges();
     EXPECT_EQ(send("SetSyncImage", {}, &image).code, 0);
-    EXPECT_EQ(readStoreFile(".mode"), "1");
+    EXPECT_EQ(modeChanges(), changes);
     EXPECT_TRUE(readStoreFile("SyncMode.bmp") == image);
 }
 

@@ -294,13 +294,6 @@ unsigned long SimulatedTk40::bufferSize() const
     return kFileChunk + 20;
 }
 
-void SimulatedTk40::noteMode() const
-{
-    // For a test in another process: the mode it was put in last, in ".mode" of the store.
-    const std::string text = std::to_string(mMode);
-    writeFile(storeFile(".mode"), ByteVector(text.begin(), text.end()));
-}
-
 std::string SimulatedTk40::SerialNumber() const
 {
     unsigned sum = 0;
@@ -672,13 +665,11 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         if (longAt(request, 2) != kEnterBootLoaderConfirmation)
             return { kRefused, data };
         mMode = 8;
-        noteMode();
         putText(data, "BootLoader");
         return { kOk, data };
     case Command::RebootDevice:
         mMode = 1;
         mRebootOutage = 2;
-        noteMode();
         putText(data, "Reboot");
         return { kOk, data };
     case Command::DownloadData:
@@ -784,7 +775,6 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         return { kOk, { mCalibrationStatus } };
     case Command::SetDeviceMode:
         mMode = request.size() > 2 ? request[2] : 1;
-        noteMode();
         return { kOk, data };
     case Command::GetDeviceMode:
         if (mRebootOutage > 0) {

@@ -105,7 +105,6 @@ private:
     std::size_t storedBytes() const;
     // What it answers to GetBufferSize.
     unsigned long bufferSize() const;
-    void noteMode() const;
     Answer multiColour();
     // The colours of the enabled stored fandecks and those the test interface added.
     std::vector<FandeckColour> storedColours() const;
