@@ -43,7 +43,7 @@ std::vector<unsigned char> nameBytes(const std::string& name)
     return bytes;
 }
 
-// Sends the bytes in chunks of at most chunkSize; the result of the last write.
+// Sends the bytes in chunks of at most chunkSize; the first failure, else 0.
 template <typename Report>
 SK_ResultType writeChunks(sFileDescriptor& file, const void* bytes, uint32_t length, unsigned int chunkSize,
     Report report)
@@ -66,10 +66,12 @@ SK_ResultType writeChunks(sFileDescriptor& file, const void* bytes, uint32_t len
         if (result != SK_SUCCESS)
             break;
         // A driver that claims more than it was given moved at most the chunk; one that moved
-        // nothing would never finish.
+        // nothing would never finish, and the file is not complete.
         const int32_t moved = count > unsigned(chunk) ? chunk : int32_t(count);
-        if (moved == 0)
-            break;
+        if (moved == 0) {
+            ZVLogError("[tk40] - the driver wrote nothing of %d remaining bytes\n", int(remaining));
+            return SK_RESULT_COMMUNICATION;
+        }
         offset += moved;
         remaining -= moved;
     }
