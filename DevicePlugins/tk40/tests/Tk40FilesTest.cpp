@@ -51,6 +51,12 @@ TEST_F(Tk40FilesTest, DownloadThatFailsHasNoData)
         EXPECT_NE(reply.code, 0) << name;
         EXPECT_FALSE(reply.hasData) << name;
     }
+    // The wallpaper opened and closed again; its read was refused (not supported).
+    const std::string log = pluginLog();
+    const size_t refused = log.find("SK_FileRead read ");
+    ASSERT_NE(refused, std::string::npos) << log;
+    EXPECT_EQ(log.substr(log.find(" bytes", refused), 22), " bytes with error: 38\n") << log;
+    EXPECT_EQ(send("Download", { { "filename", "Wallpaper.bmp" } }).code, 38);
 }
 
 TEST_F(Tk40FilesTest, UploadWritesTheDriversChunksAndRefreshesTheDiskSpace)
