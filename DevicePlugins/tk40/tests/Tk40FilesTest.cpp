@@ -83,6 +83,48 @@ TEST_F(Tk40FilesTest, UploadWritesTheDriversChunksAndRefreshesTheDiskSpace)
     EXPECT_EQ(attribute("FreeDiskSpace"), std::to_string(16777216 - std::stol(expected)));
 }
 
+// The requests of one command code the instrument received, as bytes, in order.
+std::vector<std::string> requestsOf(const std::string& journal, const std::string& code)
+{
+    std::vector<std::string> out;
+    std::istringstream lines(journal);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, code.size(), code) != 0)
+            continue;
+        std::string bytes;
+        for (size_t i = 0; i + 1 < line.size(); i += 2)
+            bytes += char(std::stoi(line.substr(i, 2), nullptr, 16));
+        out.push_back(bytes);
+    }
+    return out;
+}
+
+TEST_F(Tk40FilesTest, FirmwareUploadGoesThroughTheBootLoader)
+{
+    ASSERT_TRUE(writeControl("journal\n"));
+    ASSERT_TRUE(plugInAndConnect()) << diagnostics();
+    const std::string firmware = patterned(9000, 11);
+    const Reply reply
+        = send("Upload", { { "FileType", "Firmware" }, { "FileID", "fw-2" }, { "VersionString", "2.0" } }, &firmware);
+    ASSERT_TRUE(reply.received) << diagnostics();
+    EXPECT_EQ(reply.code, 0) << reply.message << diagnostics();
+
+    const std::string journal = readStoreFile(".journal");
+    EXPECT_EQ(requestsOf(journal, "7810").size(), 1u);
+    // The image downloaded in the driver's chunks, each at its position, then flashed as firmware.
+    std::string downloaded;
+    for (const std::string& request : requestsOf(journal, "7712")) {
+        ASSERT_GE(request.size(), 10u);
+        const auto at = [&](size_t i) { return uint32_t(uint8_t(request[i])); };
+        EXPECT_EQ((at(2) << 24) | (at(3) << 16) | (at(4) << 8) | at(5), downloaded.size());
+        downloaded += request.substr(10);
+    }
+    EXPECT_TRUE(downloaded == firmware) << downloaded.size();
+    const std::vector<std::string> flashed = requestsOf(journal, "7713");
+    ASSERT_EQ(flashed.size(), 1u);
+    EXPECT_EQ(flashed[0].substr(2), std::string("\x02\x00\x00\x23\x28", 5));
+}
+
 TEST_F(Tk40FilesTest, EmptyUploadOpensAndClosesTheFileWithoutAWrite)
 {
     ASSERT_TRUE(plugInAndConnect()) << diagnostics();
