@@ -160,10 +160,11 @@ protected:
         Instruments::PatchReading reading;
         std::string error;
         const Instruments::SceneChart& chart = m_scene.charts.back();
-        EXPECT_TRUE(printer.measure(m_scene, chart, chart.patches[size_t(column)], Instruments::Illumination::M2,
-            reading, error))
+        EXPECT_TRUE(printer.measure(
+            m_scene, chart, chart.patches[size_t(column)], Instruments::Illumination::M2, reading, error))
             << error;
-        return Instruments::reflectanceLab(reading.reflectance, illuminant, Instruments::ReflectanceObserver::TenDegree);
+        return Instruments::reflectanceLab(
+            reading.reflectance, illuminant, Instruments::ReflectanceObserver::TenDegree);
     }
 
     // Sends without waiting; the ticket of the command.
@@ -268,8 +269,8 @@ TEST_F(Tk40MeasurementTest, TheD65LabOfTheGreyPatchAgreesWithLittleCms)
     Instruments::Vec3 reference {};
     ASSERT_TRUE(transiccLabD65(kPatchValues[3], reference));
     EXPECT_LE(Instruments::deltaE2000(measured, reference), 0.5)
-        << measured[0] << " " << measured[1] << " " << measured[2] << " against " << reference[0] << " "
-        << reference[1] << " " << reference[2];
+        << measured[0] << " " << measured[1] << " " << measured[2] << " against " << reference[0] << " " << reference[1]
+        << " " << reference[2];
 }
 
 // The aperture the instrument reports names both Lab representations.

@@ -96,7 +96,8 @@ TEST_F(Tk40StoredMeasurementsTest, GetMeasurementsGivesEveryStoredRecordWithItsD
             { "DateSince1970", "1388577600.000000" }, { "TextTag", "door" } },
     };
     for (size_t m = 0; m < 3; ++m) {
-        EXPECT_EQ(text(ZVMeasurementGetMode(ZVMeasurementSetGetMeasurementAtIndex(reply.measurements.get(), ZVIndex(m)))),
+        EXPECT_EQ(
+            text(ZVMeasurementGetMode(ZVMeasurementSetGetMeasurementAtIndex(reply.measurements.get(), ZVIndex(m)))),
             "Reflective");
         const std::vector<Colour>& colours = measurements[m];
         ASSERT_EQ(colours.size(), 3u) << m;
