@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -349,7 +350,14 @@ public:
     }
     std::string diagnostics() const
     {
-        return "daemon log " + m_daemon.logPath() + ":\n" + m_daemon.log() + "\nplug-in log:\n" + pluginLog();
+        size_t descriptors = 0;
+        if (DIR* folder = opendir("/proc/self/fd")) {
+            while (readdir(folder))
+                ++descriptors;
+            closedir(folder);
+        }
+        return "open descriptors: " + std::to_string(descriptors) + "\ndaemon log " + m_daemon.logPath() + ":\n"
+            + m_daemon.log() + "\nplug-in log:\n" + pluginLog();
     }
 
     daemontest::DaemonProcess m_daemon;

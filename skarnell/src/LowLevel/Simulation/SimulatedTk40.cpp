@@ -177,6 +177,53 @@ SimulatedTk40::SimulatedTk40(std::string path, std::string store, long vendor, l
     readControl(true);
 }
 
+SimulationControl ParseSimulationControl(const std::string& text)
+{
+    SimulationControl control;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        unsigned first = 0;
+        unsigned second = 0;
+        char extra = 0;
+        if (std::sscanf(line.c_str(), "mode %u %c", &first, &extra) == 1)
+            control.mode = static_cast<int>(first & 0xFF);
+        else if (std::sscanf(line.c_str(), "fault %x %x %c", &first, &second, &extra) == 2)
+            control.faults[static_cast<std::uint16_t>(first)] = static_cast<std::uint16_t>(second);
+        else if (line == "linger")
+            control.linger = true;
+        else if (line == "calibration-fails")
+            control.calibrationFails = true;
+        else if (line == "journal")
+            control.journal = true;
+        else if (line == "absent")
+            control.absent = true;
+    }
+    return control;
+}
+
+std::vector<std::uint16_t> ParseEventWords(const std::string& text)
+{
+    std::vector<std::uint16_t> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of(" \n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = text.substr(at, end - at);
+        at = end + 1;
+        if (item.empty() || item.size() > 4
+            || item.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            continue;
+        words.push_back(static_cast<std::uint16_t>(std::strtoul(item.c_str(), nullptr, 16)));
+    }
+    return words;
+}
+
 void SimulatedTk40::readControl(bool starting)
 {
     struct stat info { };
@@ -197,35 +244,13 @@ void SimulatedTk40::readControl(bool starting)
     ByteVector bytes;
     if (!readFile(storeFile(".control"), bytes))
         return;
-    mControlFaults.clear();
-    mLinger = false;
-    mCalibrationFails = false;
-    mJournal = false;
-    std::string text(bytes.begin(), bytes.end());
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        char word[32] = {};
-        unsigned first = 0;
-        unsigned second = 0;
-        if (std::sscanf(line.c_str(), "mode %u", &first) == 1) {
-            if (starting)
-                mMode = static_cast<int>(first & 0xFF);
-        } else if (std::sscanf(line.c_str(), "fault %x %x", &first, &second) == 2) {
-            mControlFaults[static_cast<std::uint16_t>(first)] = static_cast<std::uint16_t>(second);
-        } else if (std::sscanf(line.c_str(), "%31s", word) == 1) {
-            if (std::string(word) == "linger")
-                mLinger = true;
-            else if (std::string(word) == "calibration-fails")
-                mCalibrationFails = true;
-            else if (std::string(word) == "journal")
-                mJournal = true;
-        }
-    }
+    const SimulationControl control = ParseSimulationControl(std::string(bytes.begin(), bytes.end()));
+    if (starting && control.mode)
+        mMode = *control.mode;
+    mControlFaults = control.faults;
+    mLinger = control.linger;
+    mCalibrationFails = control.calibrationFails;
+    mJournal = control.journal;
 }
 
 void SimulatedTk40::takeEventFile()
@@ -237,17 +262,8 @@ void SimulatedTk40::takeEventFile()
     ByteVector bytes;
     readFile(taken, bytes);
     ::unlink(taken.c_str());
-    const std::string text(bytes.begin(), bytes.end());
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find_first_of(" \n", at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string item = text.substr(at, end - at);
-        at = end + 1;
-        if (!item.empty())
-            mEvents.push_back(static_cast<std::uint16_t>(std::strtoul(item.c_str(), nullptr, 16)));
-    }
+    for (std::uint16_t word : ParseEventWords(std::string(bytes.begin(), bytes.end())))
+        mEvents.push_back(word);
 }
 
 bool SimulatedTk40::Lingers() const

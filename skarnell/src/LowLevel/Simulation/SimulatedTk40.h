@@ -25,6 +25,21 @@ class VirtualPrinter;
 
 namespace Korvath::DeviceDriver::Skarnell::LowLevel {
 
+// What a test in another process asks of a simulated instrument through its store's ".control"
+// file, a line each: "mode N", "fault CODE STATUS" (hex), "linger", "calibration-fails", "journal",
+// "absent". Unknown lines are skipped.
+struct SimulationControl {
+    std::optional<int> mode;
+    std::map<std::uint16_t, std::uint16_t> faults;
+    bool linger = false;
+    bool calibrationFails = false;
+    bool journal = false;
+    bool absent = false;
+};
+SimulationControl ParseSimulationControl(const std::string& text);
+// The event words of a ".events" file: hex numbers between blanks or line ends.
+std::vector<std::uint16_t> ParseEventWords(const std::string& text);
+
 class SimulatedTk40 {
 public:
     // What a command meets instead of its normal answer, until the fault is cleared.

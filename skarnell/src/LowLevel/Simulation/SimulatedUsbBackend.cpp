@@ -104,11 +104,13 @@ std::string storeName(const std::string& path)
 // A test's ".control" line "absent": the descriptor is there, the instrument is not.
 bool absentInStore(const std::string& store)
 {
-    std::ifstream control(store + "/.control");
-    for (std::string line; std::getline(control, line);)
-        if (line == "absent")
-            return true;
-    return false;
+    std::ifstream control(store + "/.control", std::ios::binary);
+    std::string text;
+    // A control file is a few lines; a larger one is not a test's.
+    char buffer[4096];
+    control.read(buffer, sizeof buffer);
+    text.assign(buffer, static_cast<std::size_t>(control.gcount()));
+    return ParseSimulationControl(text).absent;
 }
 
 } // namespace
