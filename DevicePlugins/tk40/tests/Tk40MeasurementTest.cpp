@@ -393,6 +393,9 @@ TEST_F(Tk40MeasurementTest, AButtonMeasurementIsAnnouncedAndAnswered)
     const auto measurements = coloursOf(set.get());
     ASSERT_EQ(measurements.size(), 3u);
     EXPECT_EQ(measurements[0][1].values, coloursOf(software.measurements.get())[0][1].values);
+    const std::string log = pluginLog();
+    EXPECT_NE(log.find("SkarnellDeviceService::advancedMeasure, source: \n"), std::string::npos);
+    EXPECT_NE(log.find("SkarnellDeviceService::advancedMeasure, source: hardware\n"), std::string::npos);
     EXPECT_TRUE(pumpUntil([&] { return attribute("Measuring") == "false"; }));
 }
 
