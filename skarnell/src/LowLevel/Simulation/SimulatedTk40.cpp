@@ -599,9 +599,10 @@ bool SimulatedTk40::measure(std::array<float, 3>& labA, std::array<float, 3>& la
     readMeasuringControls();
     Instruments::Spectrum36 reflectance = mReflectance;
     std::optional<PatchPlacement> placement = mPlacement;
-    if (!placement && mMeasuringControls.patch)
-        placement = PatchPlacement { mMeasuringControls.patch->chart, mMeasuringControls.patch->page, mMeasuringControls.patch->row,
-            mMeasuringControls.patch->column };
+    if (!placement && mMeasuringControls.patch) {
+        const InstrumentControls::Patch& patch = *mMeasuringControls.patch;
+        placement = PatchPlacement { patch.chart, patch.page, patch.row, patch.column };
+    }
     if (placement) {
         // The patch it sits on, printed by the virtual printer.
         Instruments::Scene scene;
