@@ -118,6 +118,10 @@ TEST_F(Tk40FandeckRoadTest, UploadedFandeckIsListedSwitchedAndDeleted)
     const std::string image = readStoreFile("ABC123.fdk");
     EXPECT_GT(image.size(), 12u * 3u);
     EXPECT_FALSE(readStoreFile("Versions.dat").empty());
+    // The built fandeck comes back as the instrument holds it.
+    const Reply downloaded = send("Download", { { "filename", "ABC123.fdk" } });
+    EXPECT_EQ(downloaded.code, 0) << downloaded.message;
+    EXPECT_TRUE(downloaded.data == image) << downloaded.data.size() << " of " << image.size();
 
     std::vector<ListedFile> listed = fandecks();
     ASSERT_EQ(listed.size(), 1u);
