@@ -4,9 +4,9 @@
 //
 // Input: the first byte gives the length of the argument text that follows ("key=value" lines);
 // the rest is read as file records.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -45,8 +45,8 @@ std::vector<unsigned char> nameBytes(const std::string& name)
 
 // Sends the bytes in chunks of at most chunkSize; the first failure, else 0.
 template <typename Report>
-SK_ResultType writeChunks(sFileDescriptor& file, const void* bytes, uint32_t length, unsigned int chunkSize,
-    Report report)
+SK_ResultType writeChunks(
+    sFileDescriptor& file, const void* bytes, uint32_t length, unsigned int chunkSize, Report report)
 {
     // Counts are signed 32-bit: anything longer cannot be sent.
     if (length > uint32_t(INT32_MAX))
@@ -131,7 +131,8 @@ SK_ResultType tk40::writeFile(const sFileMetaData& metadata, const Data& data)
 {
     ZVLogRuntime("%s\n", __PRETTY_FUNCTION__);
     std::string name;
-    if (!fileNameForKind(metadata.FileType, std::string(metadata.SKU, strnlen(metadata.SKU, sizeof metadata.SKU)), name))
+    if (!fileNameForKind(
+            metadata.FileType, std::string(metadata.SKU, strnlen(metadata.SKU, sizeof metadata.SKU)), name))
         return SK_RESULT_BAD_PARAMETER;
     std::vector<unsigned char> fileName = nameBytes(name);
 

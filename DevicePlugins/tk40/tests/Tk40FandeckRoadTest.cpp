@@ -87,15 +87,15 @@ protected:
         Instruments::VirtualPrinter printer;
         Instruments::PatchReading reading;
         std::string error;
-        EXPECT_TRUE(printer.measure(scene, scene.charts.back(), scene.charts.back().patches[0],
-            Instruments::Illumination::M2, reading, error))
+        EXPECT_TRUE(printer.measure(
+            scene, scene.charts.back(), scene.charts.back().patches[0], Instruments::Illumination::M2, reading, error))
             << error;
         const Instruments::Vec3 lab = Instruments::reflectanceLab(
             reading.reflectance, Instruments::ReflectanceIlluminant::D65, Instruments::ReflectanceObserver::TenDegree);
         return { lab[0], lab[1], lab[2] };
     }
-    Reply upload(const std::string& sku, const std::string& name, const std::string& version,
-        const Lab (&lab)[12] = kColours)
+    Reply upload(
+        const std::string& sku, const std::string& name, const std::string& version, const Lab (&lab)[12] = kColours)
     {
         const std::string file = fandeckFile(name, version, lab);
         return send("Upload",

@@ -59,8 +59,7 @@ TEST(Tk40FileRecords, UploadRecordFields)
 }
 
 // The list as a client decodes it: the keys and values of each entry, in order.
-std::vector<std::vector<std::pair<std::string, std::string>>> decodedList(
-    const std::vector<sFileMetaData>& records)
+std::vector<std::vector<std::pair<std::string, std::string>>> decodedList(const std::vector<sFileMetaData>& records)
 {
     std::vector<std::vector<std::pair<std::string, std::string>>> out;
     auto list = own(tk40::copyFileList(records.data(), int(records.size())));
@@ -128,9 +127,9 @@ TEST(Tk40FileRecords, FileListEntries)
 
 TEST(Tk40FileRecords, VersionNumberOfAVersionText)
 {
-    const std::pair<const char*, const char*> rows[] = { { "Version 2.10 (build 7)", "2.10" }, { "Release A", "" },
-        { "v 0.9 beta", "0.9" }, { "0.0.1", "" }, { "3", "3" }, { "  4.5", "4.5" }, { "a  1e2 b", "1e2" },
-        { "0 0.0 7x", "7x" }, { " ", "" } };
+    const std::pair<const char*, const char*> rows[]
+        = { { "Version 2.10 (build 7)", "2.10" }, { "Release A", "" }, { "v 0.9 beta", "0.9" }, { "0.0.1", "" },
+              { "3", "3" }, { "  4.5", "4.5" }, { "a  1e2 b", "1e2" }, { "0 0.0 7x", "7x" }, { " ", "" } };
     for (const auto& [version, number] : rows) {
         sFileMetaData r = fileRecord(1, "B", version, 1);
         const auto list = decodedList({ r });

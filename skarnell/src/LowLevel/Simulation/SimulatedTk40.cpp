@@ -16,7 +16,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
-#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <iterator>
