@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "ZevrinDevice/ZVDevice.h"
+#include "ZevrinDevice/ZVNumber.h"
 
 using namespace tk40test;
 
@@ -41,6 +42,17 @@ bool isFixedSix(const std::string& value)
         && isDecimalInteger(value.substr(0, point)) && isDecimalInteger(value.substr(point + 1));
 }
 
+// The serial number the simulated instrument at this path reports.
+std::string simulatedSerial(const std::string& path)
+{
+    unsigned sum = 0;
+    for (char c : path)
+        sum = sum * 31 + static_cast<unsigned char>(c);
+    char text[16];
+    std::snprintf(text, sizeof text, "TK%06u", sum % 1000000);
+    return text;
+}
+
 using Tk40LoadTest = Tk40Fixture;
 
 TEST_F(Tk40LoadTest, TheBundleLoadsAndTheFirstCommandConnectsThePlugin)
@@ -57,7 +69,7 @@ TEST_F(Tk40LoadTest, TheBundleLoadsAndTheFirstCommandConnectsThePlugin)
         }
 
     ZVDeviceRef device = record();
-    EXPECT_FALSE(serialNumber().empty());
+    EXPECT_EQ(serialNumber(), simulatedSerial(kPath));
     EXPECT_EQ(modesOf(device), std::vector<std::string> { "SingleReflectance" });
     EXPECT_EQ(text(ZVDeviceGetMode(device)), "SingleReflectance");
     EXPECT_EQ(attribute("ModelName"), "TK40");
@@ -131,17 +143,6 @@ TEST_F(Tk40LoadTest, TheBundleLoadsAndTheFirstCommandConnectsThePlugin)
     }
 }
 
-// The serial number the simulated instrument at this path reports.
-std::string simulatedSerial(const std::string& path)
-{
-    unsigned sum = 0;
-    for (char c : path)
-        sum = sum * 31 + static_cast<unsigned char>(c);
-    char text[16];
-    std::snprintf(text, sizeof text, "TK%06u", sum % 1000000);
-    return text;
-}
-
 bool processGone(pid_t pid)
 {
     return pid > 0 && access(("/proc/" + std::to_string(pid)).c_str(), F_OK) != 0;
@@ -175,6 +176,25 @@ TEST_F(Tk40ConnectionTest, EachProcessKeepsTheInstrumentOfItsOwnPath)
     EXPECT_EQ(send("SetClock", {}, nullptr, "100-10").code, 0);
 }
 
+// The instrument before its own in the index order cannot tell its identifier: closed, skipped.
+TEST_F(Tk40ConnectionTest, AnInstrumentWhoseIdentifierCannotBeReadIsSkipped)
+{
+    ASSERT_TRUE(writeControl("identifier-unreadable\n", "100-1"));
+    ASSERT_TRUE(plugIn("100-1") && plugIn("100-2")) << diagnostics();
+    ASSERT_TRUE(launch("100-2")) << diagnostics();
+    ASSERT_TRUE(pumpUntil([&] { return serialNumber("100-2") == simulatedSerial("100-2"); })) << diagnostics();
+    const std::string log = pluginLog();
+    EXPECT_EQ(log.find("SDK Path: 100-1"), std::string::npos) << log;
+    EXPECT_NE(log.find("SDK Path: 100-2"), std::string::npos) << log;
+    EXPECT_EQ(send("SetClock", {}, nullptr, "100-2").code, 0);
+    // The process of the unreadable one finds no instrument of its own.
+    ZVDeviceRef unreadable = record("100-1");
+    ASSERT_TRUE(unreadable);
+    auto command = own(ZVDeviceCommandCreate(str("Status").get()));
+    ZVDeviceSendCommand(unreadable, command.get());
+    EXPECT_TRUE(waitForPluginLog("[DevicePlugin::exitDeviceService] - error code: -1020")) << diagnostics();
+}
+
 // What the instrument's state at connection makes of the record, one instrument per row.
 TEST_F(Tk40ConnectionTest, TheInstrumentsStateAtConnection)
 {
@@ -184,13 +204,14 @@ TEST_F(Tk40ConnectionTest, TheInstrumentsStateAtConnection)
         std::function<void(Tk40ConnectionTest&, const std::string&)> check;
     };
     const Row rows[] = {
-        { "100-2", "mode 3\n",
+        { "100-2", "mode 3\njournal\n",
             [](Tk40ConnectionTest& t, const std::string& path) {
                 EXPECT_EQ(t.attribute("IsInSync", path), "true");
                 EXPECT_FALSE(ZVDeviceGetSoftwareMeasureAvailable(t.record(path)));
                 EXPECT_EQ(t.send("Calibrate", {}, nullptr, path).code, 5);
-                // No driver calibration ran: the instrument would have told of it.
-                EXPECT_EQ(t.pluginLog().find("ignoring service calibration"), std::string::npos);
+                // No driver calibration reached the instrument.
+                EXPECT_EQ(t.readStoreFile(".journal", path).find("\n7818"), std::string::npos);
+                EXPECT_NE(t.readStoreFile(".journal", path).find("\n782A"), std::string::npos);
                 EXPECT_EQ(t.send("Measure", {}, nullptr, path).code, 13);
             } },
         { "100-3", "mode 8\n",
@@ -244,6 +265,12 @@ TEST_F(Tk40ConnectionTest, NoMatchingInstrumentEndsTheProcessWithTheRestartCode)
     ASSERT_TRUE(waitForPluginLog("[DevicePlugin::exitDeviceService] - error code: -1020")) << diagnostics();
     EXPECT_NE(pluginLog().find("SkarnellDeviceService::connect"), std::string::npos);
     EXPECT_EQ(pluginLog().find("SDK Path:"), std::string::npos) << pluginLog();
+    // The code the program's side turns into "Device is not available. Failure to find hardware in
+    // device instance".
+    EXPECT_TRUE(pumpUntil([&] {
+        auto code = static_cast<ZVNumberRef>(ZVDeviceGetAttributeForKey(record(), str("LastLaunchErrorCode").get()));
+        return code && ZVNumberGetInteger(code) == -1020;
+    })) << diagnostics();
 }
 
 } // namespace

@@ -15,6 +15,7 @@ using Tk40MessagesTest = Tk40Fixture;
 TEST_F(Tk40MessagesTest, ACalibrationFromSoftwareAnnouncesNothingOfTheInstrumentsOwnMessages)
 {
     ASSERT_TRUE(plugInAndConnect()) << diagnostics();
+    m_calibrationSeen.clear();
     const Reply calibrated = send("Calibrate");
     ASSERT_TRUE(calibrated.received) << diagnostics();
     EXPECT_EQ(calibrated.code, 0);
@@ -30,6 +31,8 @@ TEST_F(Tk40MessagesTest, ACalibrationFromSoftwareAnnouncesNothingOfTheInstrument
     EXPECT_EQ(codesHeardFor("Calibrate"), std::vector<int> { 0 });
     EXPECT_EQ(ZVDeviceGetCalibrationStatus(record()), 1);
     EXPECT_TRUE(ZVDeviceGetSoftwareMeasureAvailable(record()));
+    // Calibrating while the driver ran, then the instrument's status.
+    EXPECT_EQ(m_calibrationSeen, (std::vector<int> { -1, 1 }));
 }
 
 TEST_F(Tk40MessagesTest, ACalibrationAtTheInstrumentIsAnnouncedToEveryClient)
@@ -44,11 +47,14 @@ TEST_F(Tk40MessagesTest, ACalibrationAtTheInstrumentIsAnnouncedToEveryClient)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.events);
         m_responses.clear();
+        m_calibrationSeen.clear();
         ASSERT_TRUE(sendEvents(row.events)) << diagnostics();
         ASSERT_TRUE(pumpUntil([&] { return !codesHeardFor("Calibrate").empty(); })) << diagnostics();
         EXPECT_EQ(codesHeardFor("BeginCalibrate"), std::vector<int> { 0 });
         EXPECT_EQ(codesHeardFor("Calibrate"), std::vector<int> { row.code });
         EXPECT_TRUE(pumpUntil([&] { return ZVDeviceGetCalibrationStatus(record()) == row.status; }));
+        ASSERT_FALSE(m_calibrationSeen.empty());
+        EXPECT_EQ(m_calibrationSeen.front(), -1);
     }
 }
 

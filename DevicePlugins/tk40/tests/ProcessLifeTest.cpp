@@ -26,9 +26,15 @@ TEST_F(Tk40ProcessLifeTest, RemovalAfterTheDisconnectMessageKeepsTheProcessWhile
     unplug();
     ASSERT_TRUE(waitForPluginLog("SkarnellDeviceService::disconnect")) << diagnostics();
     ASSERT_TRUE(waitForPluginLog("SK_GetDeviceMode mode: 1, err: 0")) << diagnostics();
-    // A command after the removal still runs in the same process.
     pumpUntil([] { return false; }, 300);
     EXPECT_FALSE(processGone(pid));
+    // The plug-in handles the disconnection: a command after the removal still runs there.
+    if (record()) {
+        EXPECT_EQ(send("SetClock").code, 0) << diagnostics();
+        EXPECT_EQ(pluginPid(), pid);
+    } else {
+        ADD_FAILURE() << "no record after the removal";
+    }
     EXPECT_EQ(pluginLog().find("tk40 Device is now quitting"), std::string::npos) << pluginLog();
 }
 

@@ -140,10 +140,17 @@ public:
         ZVRetain(response);
         static_cast<Tk40Fixture*>(self)->m_responses.emplace_back(response);
     }
-    static void onDevice(void* self, ZVDeviceRef, ZVDeviceNotificationKind kind)
+    static void onDevice(void* self, ZVDeviceRef device, ZVDeviceNotificationKind kind)
     {
-        if (kind == kZVDeviceNotificationDisappeared)
-            ++static_cast<Tk40Fixture*>(self)->m_disappeared;
+        auto* fixture = static_cast<Tk40Fixture*>(self);
+        if (kind == kZVDeviceNotificationDisappeared) {
+            ++fixture->m_disappeared;
+            return;
+        }
+        // Each calibration status a record was announced with, repeats left out.
+        const int status = ZVDeviceGetCalibrationStatus(device);
+        if (fixture->m_calibrationSeen.empty() || fixture->m_calibrationSeen.back() != status)
+            fixture->m_calibrationSeen.push_back(status);
     }
 
     bool pumpUntil(const std::function<bool()>& done, int milliseconds = 30000)
@@ -366,6 +373,7 @@ public:
     std::vector<Owned<ZVDeviceCommandResponseRef>> m_responses;
     std::vector<std::string> m_plugged;
     int m_disappeared = 0;
+    std::vector<int> m_calibrationSeen;
 };
 
 } // namespace tk40test

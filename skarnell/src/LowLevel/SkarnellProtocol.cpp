@@ -1,4 +1,5 @@
 #include "LowLevel/SkarnellProtocol.h"
+#include "LowLevel/UsbBackend.h"
 
 #include "Utilities/EndianConversion.h"
 #include "Utilities/SkarnellException.h"
@@ -480,6 +481,8 @@ std::uint16_t SkarnellProtocol::GetInfo(const std::string& key, std::string& tex
     if (key == "KestrixDeviceIdentifier") {
         char path[4096] = {};
         mDevice->GetDevicePath(path, sizeof path);
+        if (!UsbBackend::Current()->IdentifierReadable(path))
+            return kStatusExchangeFailed;
         text = path;
         return kStatusSuccess;
     }

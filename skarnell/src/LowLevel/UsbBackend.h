@@ -55,6 +55,12 @@ public:
     virtual void DeregisterArrival(int id) = 0;
     virtual void HandleEvents(int timeoutMs) = 0;
     virtual void InterruptEventHandler() = 0;
+    // Whether the device at path tells its identifier (the path); only a simulated one may not.
+    virtual bool IdentifierReadable(const std::string& path)
+    {
+        (void)path;
+        return true;
+    }
 
     // The backend of the process: the one a test set, else the simulated one with
     // VELQUOR_SIMULATION=1, else libusb.

@@ -203,6 +203,8 @@ SimulationControl ParseSimulationControl(const std::string& text)
             control.journal = true;
         else if (line == "absent")
             control.absent = true;
+        else if (line == "identifier-unreadable")
+            control.identifierUnreadable = true;
     }
     return control;
 }
@@ -234,6 +236,7 @@ void SimulatedTk40::readControl(bool starting)
         mLinger = false;
         mCalibrationFails = false;
         mJournal = false;
+        mIdentifierUnreadable = false;
         return;
     }
     const std::pair<long long, long long> stamp { static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL
@@ -252,6 +255,7 @@ void SimulatedTk40::readControl(bool starting)
     mLinger = control.linger;
     mCalibrationFails = control.calibrationFails;
     mJournal = control.journal;
+    mIdentifierUnreadable = control.identifierUnreadable;
 }
 
 void SimulatedTk40::takeEventFile()
@@ -265,6 +269,12 @@ void SimulatedTk40::takeEventFile()
     ::unlink(taken.c_str());
     for (std::uint16_t word : ParseEventWords(std::string(bytes.begin(), bytes.end())))
         mEvents.push_back(word);
+}
+
+bool SimulatedTk40::IdentifierReadable() const
+{
+    std::lock_guard<std::mutex> lock(mMutex);
+    return !mIdentifierUnreadable;
 }
 
 bool SimulatedTk40::Lingers() const

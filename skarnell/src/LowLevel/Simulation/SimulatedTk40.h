@@ -27,7 +27,7 @@ namespace Korvath::DeviceDriver::Skarnell::LowLevel {
 
 // What a test in another process asks of a simulated instrument through its store's ".control"
 // file, a line each: "mode N", "fault CODE STATUS" (hex), "linger", "calibration-fails", "journal",
-// "absent". Unknown lines are skipped.
+// "absent", "identifier-unreadable". Unknown lines are skipped.
 struct SimulationControl {
     std::optional<int> mode;
     std::map<std::uint16_t, std::uint16_t> faults;
@@ -35,6 +35,7 @@ struct SimulationControl {
     bool calibrationFails = false;
     bool journal = false;
     bool absent = false;
+    bool identifierUnreadable = false;
 };
 SimulationControl ParseSimulationControl(const std::string& text);
 // The event words of a ".events" file: hex numbers between blanks or line ends.
@@ -93,6 +94,8 @@ public:
     bool HasPendingEventRead() const;
     // Kept attached when its descriptor goes (the ".control" line "linger").
     bool Lingers() const;
+    // False when its identifier read is to fail (the ".control" line "identifier-unreadable").
+    bool IdentifierReadable() const;
 
     // The transport side.
     bool Claim();
@@ -194,6 +197,7 @@ private:
     bool mLinger = false;
     bool mCalibrationFails = false;
     bool mJournal = false;
+    bool mIdentifierUnreadable = false;
     // Requests a rebooting instrument leaves unanswered before it is back.
     int mRebootOutage = 0;
 };

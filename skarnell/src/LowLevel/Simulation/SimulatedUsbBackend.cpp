@@ -264,6 +264,12 @@ void SimulatedUsbBackend::HandleEvents(int timeoutMs)
         (*callback)();
 }
 
+bool SimulatedUsbBackend::IdentifierReadable(const std::string& path)
+{
+    const std::shared_ptr<SimulatedTk40> instrument = Find(path);
+    return !instrument || instrument->IdentifierReadable();
+}
+
 void SimulatedUsbBackend::InterruptEventHandler()
 {
     std::lock_guard<std::mutex> lock(mMutex);

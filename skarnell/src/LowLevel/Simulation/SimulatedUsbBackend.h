@@ -34,6 +34,7 @@ public:
     void DeregisterArrival(int id) override;
     void HandleEvents(int timeoutMs) override;
     void InterruptEventHandler() override;
+    bool IdentifierReadable(const std::string& path) override;
 
 private:
     struct Registration {
