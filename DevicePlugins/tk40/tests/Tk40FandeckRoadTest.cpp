@@ -174,6 +174,21 @@ TEST_F(Tk40FandeckRoadTest, MeasureMatchesAnUploadedColour)
     EXPECT_EQ(info.attribute("DeviceFileID"), "ABC123.fdk");
 }
 
+TEST_F(Tk40FandeckRoadTest, AFandeckThatDoesNotBuildLeavesNothing)
+{
+    ASSERT_TRUE(plugInAndConnect()) << diagnostics();
+    const std::string used = attribute("UsedDiskSpace");
+    const std::string notCxf = "<CxF>twelve colours, honestly</CxF>";
+    const Reply reply = send("Upload", { { "FileType", "Fandeck" }, { "SKU", "ABC123" } }, &notCxf);
+    ASSERT_TRUE(reply.received);
+    EXPECT_EQ(reply.code, 16);
+    // The driver's own words reach the client.
+    EXPECT_NE(reply.message.find("The fandeck could not be built"), std::string::npos) << reply.message;
+    EXPECT_EQ(storeFiles(storeFolder()).count("ABC123.fdk"), 0u);
+    EXPECT_TRUE(fandecks().empty());
+    EXPECT_EQ(attribute("UsedDiskSpace"), used);
+}
+
 TEST_F(Tk40FandeckRoadTest, VersionNumberOfEachFandeck)
 {
     ASSERT_TRUE(plugInAndConnect()) << diagnostics();
