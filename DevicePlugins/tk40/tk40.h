@@ -63,6 +63,10 @@ public:
     SK_ResultType writeSyncImageFromBuffer();
     // The instrument's file name of a kind the plug-in writes; false for any other kind.
     static bool fileNameForKind(int kind, const std::string& sku, std::string& name);
+    // "GetFiles": the listed records as dictionaries of strings (null when no array can be made).
+    static ZVMutableArrayRef copyFileList(const sFileMetaData* records, int count);
+    // "Upload": the record its arguments describe, every other byte zero.
+    static void fillUploadMetaData(ZVDictionaryRef arguments, sFileMetaData& metadata);
 
     // The command dispatcher, sync, clock, reboot and colour-difference settings (tk40Commands.cpp).
     bool processCommand(const ZevrinDevice::Command& command, ZevrinDevice::MutableResponse& response) override;

@@ -148,8 +148,7 @@ bool tk40::processMeasurementCommand(const std::string& name, const Command& com
             return true;
         }
         unsigned short remaining = 0;
-        const SK_ResultType deleted
-            = SK_DeleteRecordData(handle, static_cast<unsigned int>(index), false, &remaining);
+        const SK_ResultType deleted = SK_DeleteRecordData(handle, static_cast<unsigned int>(index), false, &remaining);
         logIfError("SK_DeleteRecordData", deleted);
         response.setCode(sdkError2Error(deleted));
         return true;

@@ -160,10 +160,11 @@ protected:
         Instruments::PatchReading reading;
         std::string error;
         const Instruments::SceneChart& chart = m_scene.charts.back();
-        EXPECT_TRUE(printer.measure(m_scene, chart, chart.patches[size_t(column)], Instruments::Illumination::M2,
-            reading, error))
+        EXPECT_TRUE(printer.measure(
+            m_scene, chart, chart.patches[size_t(column)], Instruments::Illumination::M2, reading, error))
             << error;
-        return Instruments::reflectanceLab(reading.reflectance, illuminant, Instruments::ReflectanceObserver::TenDegree);
+        return Instruments::reflectanceLab(
+            reading.reflectance, illuminant, Instruments::ReflectanceObserver::TenDegree);
     }
 
     // Sends without waiting; the ticket of the command.
@@ -268,8 +269,8 @@ TEST_F(Tk40MeasurementTest, TheD65LabOfTheGreyPatchAgreesWithLittleCms)
     Instruments::Vec3 reference {};
     ASSERT_TRUE(transiccLabD65(kPatchValues[3], reference));
     EXPECT_LE(Instruments::deltaE2000(measured, reference), 0.5)
-        << measured[0] << " " << measured[1] << " " << measured[2] << " against " << reference[0] << " "
-        << reference[1] << " " << reference[2];
+        << measured[0] << " " << measured[1] << " " << measured[2] << " against " << reference[0] << " " << reference[1]
+        << " " << reference[2];
 }
 
 // The aperture the instrument reports names both Lab representations.
@@ -392,6 +393,9 @@ TEST_F(Tk40MeasurementTest, AButtonMeasurementIsAnnouncedAndAnswered)
     const auto measurements = coloursOf(set.get());
     ASSERT_EQ(measurements.size(), 3u);
     EXPECT_EQ(measurements[0][1].values, coloursOf(software.measurements.get())[0][1].values);
+    const std::string log = pluginLog();
+    EXPECT_NE(log.find("SkarnellDeviceService::advancedMeasure, source: \n"), std::string::npos);
+    EXPECT_NE(log.find("SkarnellDeviceService::advancedMeasure, source: hardware\n"), std::string::npos);
     EXPECT_TRUE(pumpUntil([&] { return attribute("Measuring") == "false"; }));
 }
 

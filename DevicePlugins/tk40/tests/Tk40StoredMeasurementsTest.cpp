@@ -96,7 +96,8 @@ TEST_F(Tk40StoredMeasurementsTest, GetMeasurementsGivesEveryStoredRecordWithItsD
             { "DateSince1970", "1388577600.000000" }, { "TextTag", "door" } },
     };
     for (size_t m = 0; m < 3; ++m) {
-        EXPECT_EQ(text(ZVMeasurementGetMode(ZVMeasurementSetGetMeasurementAtIndex(reply.measurements.get(), ZVIndex(m)))),
+        EXPECT_EQ(
+            text(ZVMeasurementGetMode(ZVMeasurementSetGetMeasurementAtIndex(reply.measurements.get(), ZVIndex(m)))),
             "Reflective");
         const std::vector<Colour>& colours = measurements[m];
         ASSERT_EQ(colours.size(), 3u) << m;
@@ -110,6 +111,7 @@ TEST_F(Tk40StoredMeasurementsTest, GetMeasurementsGivesEveryStoredRecordWithItsD
         EXPECT_EQ(colours[2].values, (std::vector<double> { 161.0 + double(m), 142, 120 }));
         EXPECT_EQ(colours[2].attributes, (Attributes { { "Ill", "D65" }, { "Obs", "2" } }));
     }
+    EXPECT_NE(pluginLog().find("SKE_GetInfo:SK_GET_NBR_OF_ENTRIES count: 3, error: 0\n"), std::string::npos);
 }
 
 // A record the instrument cannot read is left out with one error line; the others come in order.

@@ -149,7 +149,8 @@ bool DecodeRecords(
 std::array<std::uint8_t, 3> LabToSrgb(const std::array<float, 3>& lab)
 {
     // Lab to XYZ relative to the D65 white, then the sRGB matrix and curve.
-    const auto inverse = [](double t) { return t > 6.0 / 29 ? t * t * t : 3 * (6.0 / 29) * (6.0 / 29) * (t - 4.0 / 29); };
+    const auto inverse
+        = [](double t) { return t > 6.0 / 29 ? t * t * t : 3 * (6.0 / 29) * (6.0 / 29) * (t - 4.0 / 29); };
     const double fy = (lab[0] + 16.0) / 116.0;
     const double x = 0.95047 * inverse(fy + lab[1] / 500.0);
     const double y = inverse(fy);

@@ -34,6 +34,7 @@ constexpr std::uint16_t kFileState = 0x3305;
 // What the instrument answers when a file opened for reading does not exist.
 constexpr std::uint16_t kNoSuchFile = 0x330B;
 constexpr std::uint16_t kMeasurementFailed = 0x3306;
+constexpr std::size_t kDiskBytes = 16777216;
 constexpr std::size_t kFileChunk = 0x1000;
 constexpr std::size_t kRecordDataBytes = 20000;
 constexpr std::size_t kFullRead = 131072;
@@ -287,6 +288,35 @@ void SimulatedTk40::saveRecords()
 }
 
 SimulatedTk40::~SimulatedTk40() = default;
+
+std::size_t SimulatedTk40::storedBytes() const
+{
+    std::size_t total = 0;
+    if (DIR* folder = ::opendir(mStore.c_str())) {
+        while (dirent* entry = ::readdir(folder)) {
+            struct stat info { };
+            if (validName(entry->d_name) && ::stat(storeFile(entry->d_name).c_str(), &info) == 0
+                && S_ISREG(info.st_mode))
+                total += static_cast<std::size_t>(info.st_size);
+        }
+        ::closedir(folder);
+    }
+    return total;
+}
+
+unsigned long SimulatedTk40::bufferSize() const
+{
+    // An instrument with another buffer: its size as decimal text in ".buffersize" of the store.
+    ByteVector text;
+    if (readFile(storeFile(".buffersize"), text) && !text.empty() && text.size() < 16) {
+        const std::string digits(text.begin(), text.end());
+        char* end = nullptr;
+        const unsigned long size = std::strtoul(digits.c_str(), &end, 10);
+        if (end != digits.c_str() && (*end == '\0' || *end == '\n') && size > 40 && size <= 0x10000)
+            return size;
+    }
+    return kFileChunk + 20;
+}
 
 std::string SimulatedTk40::SerialNumber() const
 {
@@ -606,9 +636,10 @@ bool SimulatedTk40::measure(std::array<float, 3>& labA, std::array<float, 3>& la
     readMeasuringControls();
     Instruments::Spectrum36 reflectance = mReflectance;
     std::optional<PatchPlacement> placement = mPlacement;
-    if (!placement && mMeasuringControls.patch)
-        placement = PatchPlacement { mMeasuringControls.patch->chart, mMeasuringControls.patch->page, mMeasuringControls.patch->row,
-            mMeasuringControls.patch->column };
+    if (!placement && mMeasuringControls.patch) {
+        const InstrumentControls::Patch& patch = *mMeasuringControls.patch;
+        placement = PatchPlacement { patch.chart, patch.page, patch.row, patch.column };
+    }
     if (placement) {
         // The patch it sits on, printed by the virtual printer.
         Instruments::Scene scene;
@@ -667,14 +698,15 @@ SimulatedTk40::Answer SimulatedTk40::answer(const ByteVector& request)
         putText(data, SerialNumber());
         putText(data, "TK40");
         putText(data, "1.02 b17");
-        // The storage figures, each a word and a number.
-        putText(data, "Total 16777216");
-        putText(data, "Used " + std::to_string(mRecords.size() * 21064));
-        putText(data, "Free " + std::to_string(16777216 - mRecords.size() * 21064));
+        // The storage figures, each a word and a number: the records and the stored files.
+        const std::size_t used = std::min<std::size_t>(kDiskBytes, mRecords.size() * 21064 + storedBytes());
+        putText(data, "Total " + std::to_string(kDiskBytes));
+        putText(data, "Used " + std::to_string(used));
+        putText(data, "Free " + std::to_string(kDiskBytes - used));
         return { kOk, data };
     }
     case Command::GetBufferSize:
-        putLong(data, kFileChunk + 20);
+        putLong(data, bufferSize());
         return { kOk, data };
     case Command::GetNbrOfEntries:
         putShort(data, static_cast<std::uint16_t>(mRecords.size()));

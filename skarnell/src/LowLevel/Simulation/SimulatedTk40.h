@@ -126,6 +126,10 @@ private:
     Answer answer(const ByteVector& request);
     Answer fileCommand(std::uint16_t code, const ByteVector& request);
     Answer fandeckList();
+    // Bytes of the files it stores (its records not included).
+    std::size_t storedBytes() const;
+    // What it answers to GetBufferSize: 4116, or the decimal size in the store's ".buffersize".
+    unsigned long bufferSize() const;
     Answer multiColour();
     // The colours of the enabled stored fandecks and those the test interface added.
     std::vector<FandeckColour> storedColours() const;

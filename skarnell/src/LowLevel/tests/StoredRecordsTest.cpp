@@ -155,7 +155,8 @@ class StoredRecordsTest : public SimulatedFixture { };
 TEST_F(StoredRecordsTest, RecordsAreReadAndDeletedByIndex)
 {
     ::mkdir((store + "/1-1").c_str(), 0700);
-    writeStore(store + "/1-1", { storedRecord(1, "Red 1"), storedRecord(2, "Green 2", true), storedRecord(3, "Blue 3") });
+    writeStore(
+        store + "/1-1", { storedRecord(1, "Red 1"), storedRecord(2, "Green 2", true), storedRecord(3, "Blue 3") });
     auto instrument = attach("1-1");
     ASSERT_EQ(instrument->RecordCount(), 3u);
     SkarnellProtocol protocol;
