@@ -699,6 +699,10 @@ TEST_F(MeasurementViewBaseTest, TheOrderCheckSeesEachTargetAsItsOwnConversionDoe
         QList<ZVCT::Patch> patches;
         for (int i = 0; i < 12; ++i) {
             ZVCT::Patch patch;
+            // Placed on the chart, as the pages' patches are: the place travels with each conversion.
+            patch.location().page = 1;
+            patch.location().row = i / 6;
+            patch.location().column = i % 6;
             patch.addTargetColor(c.target(i));
             const int read = c.swapped && i < 2 ? 1 - i : i;
             patch.addMeasuredColor(eIlluminationM0, new ZVCT::LabColorValue(QVector<double> { 90.0 - 6 * read, 3.0 * read - 15, 20.0 - 2 * read }, kZVIlluminantD50, kZVObserver2Degree));
