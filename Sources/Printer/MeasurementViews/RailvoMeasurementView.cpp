@@ -121,8 +121,12 @@ protected:
     {
         // The label asks for a new layout with each text, font or visibility change.
         if (event->type() == QEvent::LayoutRequest) {
-            if (!keepsItsPlace())
+            if (!keepsItsPlace()) {
                 updateGeometry();
+                // Laid out now, as the label's own request would have been.
+                if (QLayout* layout = parentWidget() ? parentWidget()->layout() : nullptr)
+                    layout->activate();
+            }
             return true;
         }
         return QWidget::event(event);
