@@ -104,8 +104,10 @@ public:
     bool hasHeightForWidth() const override { return m_label->hasHeightForWidth(); }
     int heightForWidth(int width) const override { return m_label->heightForWidth(width); }
 
-    void setMinimumLineHeight(int height)
+    // At least as tall as each of these texts needs at the label's width.
+    void reserveFor(const QStringList& texts, int height)
     {
+        m_reserved = texts;
         m_label->setMinimumHeight(height);
         setMinimumHeight(height);
     }
@@ -133,14 +135,17 @@ protected:
     }
 
 private:
-    // A text of one line in a place at its reserved height leaves the layout as it is: the
-    // reserve is at least one line, and the other hints only bound how far the page shrinks.
+    // A text the place is reserved for, or one of a single line, in a place at its reserved
+    // height leaves the layout as it is: the reserve is at least one line, and the other hints
+    // only bound how far the page shrinks.
     bool keepsItsPlace() const
     {
         if (m_label->isHidden() || height() != minimumHeight() || !m_label->wordWrap()
             || m_label->textFormat() == Qt::RichText || Qt::mightBeRichText(m_label->text()))
             return false;
         const QString text = m_label->text();
+        if (m_reserved.contains(text))
+            return true;
         if (text.contains(QLatin1Char('\n')))
             return false;
         const QFontMetrics metrics(m_label->font());
@@ -151,6 +156,7 @@ private:
     }
 
     QLabel* m_label;
+    QStringList m_reserved;
 };
 
 // Keeps the message line as tall as its tallest instruction at its width. Otherwise each change
@@ -191,8 +197,7 @@ private:
             probe.setText(text);
             tallest = qMax(tallest, probe.heightForWidth(width));
         }
-        if (tallest != m_label->minimumHeight())
-            m_place->setMinimumLineHeight(tallest);
+        m_place->reserveFor(m_texts, tallest);
     }
 
     QLabel* m_label;

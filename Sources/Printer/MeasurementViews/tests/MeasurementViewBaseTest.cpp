@@ -740,8 +740,9 @@ public:
     int count = 0;
 };
 
-// The scanning table's message line changes with every row: a line that fits its place leaves
-// the page as it is laid out, a taller text gets the room it needs and gives it back after.
+// The scanning table's message line changes with every row: a line that fits its place, or a
+// corner instruction it is reserved for, leaves the page as it is laid out; a taller text gets
+// the room it needs and gives it back after.
 TEST_F(MeasurementViewBaseTest, TheTablesMessageLineGrowsOnlyForTextsTallerThanItsPlace)
 {
     RailvoMeasurementView page(model.get());
@@ -765,6 +766,14 @@ TEST_F(MeasurementViewBaseTest, TheTablesMessageLineGrowsOnlyForTextsTallerThanI
         line->setText(QStringLiteral("Measuring row %1 on page 1").arg(row));
         QApplication::processEvents();
     }
+    // The corner instructions are what the place is reserved for.
+    line->setText(QStringLiteral("Set position 1: Move the arm of the Railvo and place the crosshair over the center "
+                                 "of the patch located at the TOP LEFT of the test chart. To record the patch "
+                                 "position, click the measurement button on the q5."));
+    QApplication::processEvents();
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    line->setText(QStringLiteral("Measuring row 5 on page 1"));
+    QApplication::processEvents();
     EXPECT_EQ(requests.count, 0);
     EXPECT_EQ(line->height(), reserved);
     EXPECT_EQ(chartView->geometry(), view);
