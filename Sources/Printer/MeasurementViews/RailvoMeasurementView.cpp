@@ -845,7 +845,11 @@ void RailvoMeasurementView::finishPage(RailvoDeviceController* table)
     } else {
         const bool finished = _model->finalizeMeasurement();
         const int mode = table->illuminationMode();
+        // The closing step has just had the page compare its patches; under the condition already
+        // shown they are not compared again.
+        _updateForStoredRow = chart->selectedMeasurementCondition() == mode;
         _model->setSelectedIlluminationMode(mode);
+        _updateForStoredRow = false;
         const bool ok = mode == -1 || verifyMeasurementData(eIlluminationMode(mode == 3 ? 0 : mode));
         if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
             status->deviceBecameReady(table);
