@@ -708,13 +708,15 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
     QVector<const ZVCT::Patch*> rated;
     // The readings of a row name one row: its patches are looked up in one pass over the chart,
     // the first in list order at each column, instead of one pass a reading.
-    int indexedRow = -1;
+    bool indexed = false;
+    int indexedRow = 0;
     QHash<int, ZVCT::Patch*> rowPatches;
     for (const Measurement& reading : row) {
         const ZevrinDevice::MeasurementRep spectral = reading.representationForColorspace("Spectral");
         const int r = spectral.intAttributeForKey("Row");
         const int c = spectral.intAttributeForKey("Column");
-        if (r != indexedRow) {
+        if (!indexed || r != indexedRow) {
+            indexed = true;
             indexedRow = r;
             rowPatches.clear();
             for (ZVCT::Patch& candidate : patches) {
