@@ -1,8 +1,8 @@
 // The instrument measurement pages on the in-process hub: the hand-held page taking one 24-patch
 // strip (the simulator's reply to the stored row, handed to the page again each time), and the
 // scanning table's whole 2-page, 1,617-patch chart through its page, beside the table's controller
-// alone on the same chart (the ratio says what the page adds), and how often the page painted its
-// whole chart view.
+// alone on the same chart sent the same commands (the ratio of the medians of five runs each says
+// what the page adds), and how often the page painted its whole chart view.
 #include <poll.h>
 
 #include <QApplication>
@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -237,13 +239,74 @@ public:
 // column before it.
 const std::vector<std::pair<double, double>> kCorners { { 10, 185 }, { 10, 10 }, { 142, 10 } };
 
-// One chart of 35 rows of 24 patches a page, measured page by page.
+// One chart of 35 rows of 24 patches a page, read row by row (spot, one reading a patch) on both
+// sides: the page and the controller alone send the table the same layout, so the table answers
+// both at the same pace. In single scan the table paces the rows itself, which the reference of
+// PrinterChartEndToEndTest's path never waits for.
+void fillTableChart(TestChartInfo& chart)
+{
+    fillChart(chart, 2, 1617, 35, 24, 2);
+    chart.setMeasurementMode(3);
+    chart.setMeasurementPerPatch(1);
+}
+
+void placeCorners(Instruments::SimulatedRailvo* table)
+{
+    // The table's answers to the page's own commands first: a button press while one of
+    // them is outstanding is not taken, as no user moves the arm that fast.
+    settle();
+    for (const auto& [x, y] : kCorners) {
+        table->setHeadPosition(x, y);
+        table->pressMeasureButton();
+        settle();
+    }
+}
+
+long measuredPatches(const TestChartInfo& chart)
+{
+    long measured = 0;
+    for (const ZVCT::Patch& patch : chart.patches())
+        measured += patch.measuredColors().isEmpty() ? 0 : 1;
+    return measured;
+}
+
+// The page as a user finds it before the chart's first sheet: nothing measured, the first sheet
+// drawn and painted.
+void showFirstSheet(TablePage& page, TestChartInfo& chart)
+{
+    chart.clearMeasurements();
+    page.setCurrentPage(1);
+    settle();
+}
+
+// Both sheets through the page; an empty text when every sheet ended.
+std::string measureThroughPage(TablePage& page, ZevrinDevice::RailvoDeviceController* controller,
+    Instruments::SimulatedRailvo* table)
+{
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        Instruments::SensorPlacement onPage;
+        onPage.target = Instruments::SensorPlacement::Target::Patch;
+        onPage.page = sheet;
+        table->placeSensor(onPage);
+        page.measure();
+        if (!pumpUntil([&] { return controller->currentStep() == 101; }, 5000))
+            return "the table stands in step " + std::to_string(controller->currentStep());
+        placeCorners(table);
+        if (!pumpUntil([&] { return controller->currentStep() == 107 || controller->currentStep() == 6; }, 20000)) {
+            auto* message = page.findChild<QLabel*>(QStringLiteral("_messageLabel"));
+            return "the table stands in step " + std::to_string(controller->currentStep()) + ": "
+                + (message ? message->text().toStdString() : std::string());
+        }
+    }
+    return std::string();
+}
+
 void BM_ScanningTablePage(benchmark::State& state)
 {
     auto* controller = dynamic_cast<ZevrinDevice::RailvoDeviceController*>(
         ZevrinDevice::DeviceController::controllerForDevice("Railvo"));
     TestChartInfo chart;
-    fillChart(chart, 2, 1617, 35, 24, 2);
+    fillTableChart(chart);
     MeasurementModel model(nullptr, &chart);
     WorkflowPages::instance().measurementModel = &model;
     TablePage page(&model);
@@ -260,45 +323,26 @@ void BM_ScanningTablePage(benchmark::State& state)
             ("attached, the table stands in step " + std::to_string(controller->currentStep())).c_str());
         return;
     }
+    // One untimed run first: pictures, fonts and the simulator's scene are loaded on first use.
+    std::string failure = measureThroughPage(page, controller, table);
     long measured = 0;
     // Paints of the whole chart view: each one draws every patch of the sheet.
     WholeViewPaints paints(page.findChild<QGraphicsView*>(QStringLiteral("_colorChartView")));
     for (auto _ : state) {
+        if (!failure.empty())
+            break;
+        // Paging back to the first sheet and painting it readies the next run, as the page stands
+        // when the user starts on a chart: not part of measuring it.
+        state.PauseTiming();
+        showFirstSheet(page, chart);
         paints.count = 0;
-        chart.clearMeasurements();
-        // Each run starts again at the first sheet, as the user pages back to it.
-        page.setCurrentPage(1);
-        for (int sheet = 1; sheet <= 2; ++sheet) {
-            Instruments::SensorPlacement onPage;
-            onPage.target = Instruments::SensorPlacement::Target::Patch;
-            onPage.page = sheet;
-            table->placeSensor(onPage);
-            page.measure();
-            if (!pumpUntil([&] { return controller->currentStep() == 101; }, 5000)) {
-                state.SkipWithError(("the table stands in step " + std::to_string(controller->currentStep())).c_str());
-                break;
-            }
-            // The table's answers to the page's own commands first: a button press while one of
-            // them is outstanding is not taken, as no user moves the arm that fast.
-            settle();
-            for (const auto& [x, y] : kCorners) {
-                table->setHeadPosition(x, y);
-                table->pressMeasureButton();
-                settle();
-            }
-            if (!pumpUntil([&] { return controller->currentStep() == 107 || controller->currentStep() == 6; }, 20000)) {
-                auto* message = page.findChild<QLabel*>(QStringLiteral("_messageLabel"));
-                state.SkipWithError(("the table stands in step " + std::to_string(controller->currentStep()) + ": "
-                    + (message ? message->text().toStdString() : std::string()))
-                                        .c_str());
-                break;
-            }
-        }
-        measured = 0;
-        for (const ZVCT::Patch& patch : chart.patches())
-            measured += patch.measuredColors().isEmpty() ? 0 : 1;
+        state.ResumeTiming();
+        failure = measureThroughPage(page, controller, table);
+        measured = measuredPatches(chart);
     }
-    if (measured != 1617)
+    if (!failure.empty())
+        state.SkipWithError(failure.c_str());
+    else if (measured != 1617)
         state.SkipWithError("the page did not measure every patch");
     state.counters["patches"] = double(measured);
     state.counters["whole_view_paints"] = double(paints.count);
@@ -327,13 +371,47 @@ struct Rows : ZevrinDevice::IDeviceControllerListener {
     void deviceStateDidChange(ZevrinDevice::DeviceController*) override { }
 };
 
+// Both sheets with the controller alone, sent the commands the page has it send at each step (the
+// instrument modes, the chart layout, the rows); false when a sheet did not end.
+bool measureAlone(const TestChartInfo& chart, ZevrinDevice::RailvoDeviceController* controller,
+    Instruments::SimulatedRailvo* table)
+{
+    for (int sheet = 1; sheet <= 2; ++sheet) {
+        Instruments::SensorPlacement onPage;
+        onPage.target = Instruments::SensorPlacement::Target::Patch;
+        onPage.page = sheet;
+        table->placeSensor(onPage);
+        controller->resetStepToReady();
+        controller->beginSequence();
+        if (!pumpUntil([&] { return controller->currentStep() == 100 || controller->currentStep() == 104; }))
+            return false;
+        if (controller->currentStep() == 100) {
+            controller->setMode(ZevrinDevice::kZVDeviceModeSpotReflectance);
+            controller->beginSequence();
+        }
+        controller->setChartLayout(chart.rowsOnPage(sheet), chart.columnsOnPage(sheet), chart.lowTestChartResolution(),
+            chart.measurementPerPatch(), 0);
+        if (!pumpUntil([&] { return controller->currentStep() == 101; }))
+            return false;
+        placeCorners(table);
+        if (controller->currentStep() != 105)
+            return false;
+        controller->setMode(ZevrinDevice::kZVDeviceModeScanningReflectance);
+        controller->beginSequence();
+        controller->measure();
+        if (!pumpUntil([&] { return controller->currentStep() == 107 || controller->currentStep() == 6; }))
+            return false;
+    }
+    return true;
+}
+
 // The controller alone on the same chart: corners by hand, rows by the table.
 void BM_ScanningTableController(benchmark::State& state)
 {
     auto* controller = dynamic_cast<ZevrinDevice::RailvoDeviceController*>(
         ZevrinDevice::DeviceController::controllerForDevice("Railvo"));
     TestChartInfo chart;
-    fillChart(chart, 2, 1617, 35, 24, 2);
+    fillTableChart(chart);
     MeasurementModel model(nullptr, &chart);
     model.updatePatchLocations();
     auto client = Instruments::InstrumentClient::create("Railvo", "/bench/railvo-alone");
@@ -345,29 +423,18 @@ void BM_ScanningTableController(benchmark::State& state)
     controller->addListener(&rows);
     table->plug();
     pumpUntil([&] { return controller->currentStep() == 1; });
+    // One untimed run first, as on the page's side.
+    bool ended = measureAlone(chart, controller, table);
     for (auto _ : state) {
+        if (!ended)
+            break;
         rows.readings = 0;
-        for (int sheet = 1; sheet <= 2; ++sheet) {
-            Instruments::SensorPlacement onPage;
-            onPage.target = Instruments::SensorPlacement::Target::Patch;
-            onPage.page = sheet;
-            table->placeSensor(onPage);
-            controller->resetStepToReady();
-            controller->beginSequence();
-            pumpUntil([&] { return controller->currentStep() == 104; });
-            controller->setChartLayout(chart.rowsOnPage(sheet), chart.columnsOnPage(sheet), false, 1, 0);
-            pumpUntil([&] { return controller->currentStep() == 101; });
-            settle();
-            for (const auto& [x, y] : kCorners) {
-                table->setHeadPosition(x, y);
-                table->pressMeasureButton();
-                settle();
-            }
-            controller->beginSequence();
-            controller->measure();
-            pumpUntil([&] { return controller->currentStep() == 107 || controller->currentStep() == 6; });
-        }
+        ended = measureAlone(chart, controller, table);
     }
+    if (!ended)
+        state.SkipWithError(("the table stands in step " + std::to_string(controller->currentStep())).c_str());
+    else if (rows.readings != 1617)
+        state.SkipWithError("the controller did not read every patch");
     state.counters["patches"] = double(rows.readings);
     controller->removeListener(&rows);
     table->unplug();
@@ -376,12 +443,16 @@ void BM_ScanningTableController(benchmark::State& state)
 }
 BENCHMARK(BM_ScanningTableController)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Prints the page / the controller alone.
+// Prints the page / the controller alone, of the medians of their repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
+            // A single run stands for itself.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (!median && (run.run_type == Run::RT_Aggregate || run.repetitions > 1))
+                continue;
             if (run.benchmark_name().find("BM_ScanningTablePage") == 0)
                 page = run.GetAdjustedRealTime();
             if (run.benchmark_name().find("BM_ScanningTableController") == 0)
@@ -417,8 +488,18 @@ int main(int argc, char** argv)
     WorkFlow::createInstance(eWorkflowPrinterProfilePro);
     WorkflowModel::setCurrentWorkflowType(eWorkflowPrinterProfilePro, 1);
     installMeasurementFileReaders();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // The ratio compares the medians of five runs of each side unless the command line says otherwise.
+    std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    if (std::none_of(argv, argv + argc, [](const char* a) { return std::strstr(a, "--benchmark_repetitions"); })) {
+        arguments.push_back(repetitions);
+        arguments.push_back(aggregates);
+    }
+    int benchArgc = int(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&benchArgc, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(benchArgc, arguments.data()))
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -85,8 +85,22 @@ int MeasurementModel::checkMeasurementOrder(eIlluminationMode mode)
                 transform.reset();
             known = inkTransforms.emplace(profile, std::move(transform)).first;
         }
-        // Without a transform the value's own conversion says why.
-        return known->second ? ink.setDisplayRGB(known->second.get(), out) : ink.convertToSrgb(out);
+        if (!known->second)
+            return ink.convertToSrgb(out); // it says why
+        // The ink's values alone: a conversion of the value itself first writes the patch's place
+        // into the engine's colour, which costs more than the transform and changes nothing in it.
+        KLStatus status = KL_SUCCESS;
+        const QVector<double>& values = ink.coordinates();
+        ZVCT::EngineHandles::Color colour(
+            ZVColorCreate(values.constData(), static_cast<unsigned long>(values.size()), ink.colorSpace(), nullptr, &status));
+        if (colour && status == KL_SUCCESS) {
+            ZVCT::EngineHandles::Color result(ZVTransformDoTransform(known->second.get(), colour.get(), &status));
+            if (result && status == KL_SUCCESS) {
+                out = result.get();
+                return true;
+            }
+        }
+        return ink.setDisplayRGB(known->second.get(), out);
     };
     for (const ZVCT::Patch& patch : measurementPatches()) {
         ZVCT::MeasuredColorValue* value = nullptr;

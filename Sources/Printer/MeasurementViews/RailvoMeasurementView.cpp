@@ -1,9 +1,13 @@
 #include "RailvoMeasurementView.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QLayout>
 #include <QResizeEvent>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "CheckedConnect.h"
@@ -73,14 +77,97 @@ QString cornerInstruction(int position)
     }
 }
 
+// The message line's place in the page's layout, the label filling it. A label in a layout has
+// every new text lay out the whole page again, up to the window, which each measured row did;
+// here the page is laid out again only when the text needs a height other than the place has.
+class MessagePlace : public QWidget {
+public:
+    explicit MessagePlace(QLabel* label)
+        : m_label(label)
+    {
+        QWidget* parent = label->parentWidget();
+        QLayout* layout = parent ? parent->layout() : nullptr;
+        const bool hidden = label->isHidden();
+        setParent(parent);
+        setSizePolicy(label->sizePolicy());
+        setMinimumSize(label->minimumSize());
+        setMaximumSize(label->maximumSize());
+        if (layout)
+            delete layout->replaceWidget(label, this);
+        label->setParent(this);
+        label->setVisible(!hidden);
+        setVisible(!hidden);
+    }
+
+    QSize sizeHint() const override { return m_label->sizeHint(); }
+    QSize minimumSizeHint() const override { return m_label->minimumSizeHint(); }
+    bool hasHeightForWidth() const override { return m_label->hasHeightForWidth(); }
+    int heightForWidth(int width) const override { return m_label->heightForWidth(width); }
+
+    // At least as tall as each of these texts needs at the label's width.
+    void reserveFor(const QStringList& texts, int height)
+    {
+        m_reserved = texts;
+        m_label->setMinimumHeight(height);
+        setMinimumHeight(height);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        m_label->setGeometry(rect());
+    }
+
+    bool event(QEvent* event) override
+    {
+        // The label asks for a new layout with each text, font or visibility change.
+        if (event->type() == QEvent::LayoutRequest) {
+            if (!keepsItsPlace()) {
+                updateGeometry();
+                // Laid out now, as the label's own request would have been.
+                if (QLayout* layout = parentWidget() ? parentWidget()->layout() : nullptr)
+                    layout->activate();
+            }
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    // A text the place is reserved for, or one of a single line, in a place at its reserved
+    // height leaves the layout as it is: the reserve is at least one line, and the other hints
+    // only bound how far the page shrinks.
+    bool keepsItsPlace() const
+    {
+        if (m_label->isHidden() || height() != minimumHeight() || !m_label->wordWrap()
+            || m_label->textFormat() == Qt::RichText || Qt::mightBeRichText(m_label->text()))
+            return false;
+        const QString text = m_label->text();
+        if (m_reserved.contains(text))
+            return true;
+        if (text.contains(QLatin1Char('\n')))
+            return false;
+        const QFontMetrics metrics(m_label->font());
+        const int frame = m_label->height() - m_label->contentsRect().height();
+        const int room = m_label->contentsRect().width() - 2 * m_label->margin() - qMax(0, m_label->indent()) - 2;
+        return metrics.horizontalAdvance(text) <= room
+            && metrics.height() + frame + 2 * m_label->margin() <= m_label->height();
+    }
+
+    QLabel* m_label;
+    QStringList m_reserved;
+};
+
 // Keeps the message line as tall as its tallest instruction at its width. Otherwise each change
 // between a one-line and a six-line text moved the chart view and repainted all of it, several
 // times a sheet.
 class MessageHeightKeeper : public QObject {
 public:
-    MessageHeightKeeper(QLabel* label, const QStringList& texts)
+    MessageHeightKeeper(QLabel* label, MessagePlace* place, const QStringList& texts)
         : QObject(label)
         , m_label(label)
+        , m_place(place)
         , m_texts(texts)
         , m_designed(label->minimumHeight())
     {
@@ -110,11 +197,11 @@ private:
             probe.setText(text);
             tallest = qMax(tallest, probe.heightForWidth(width));
         }
-        if (tallest != m_label->minimumHeight())
-            m_label->setMinimumHeight(tallest);
+        m_place->reserveFor(m_texts, tallest);
     }
 
     QLabel* m_label;
+    MessagePlace* m_place;
     QStringList m_texts;
     int m_designed;
     int m_width = -1;
@@ -127,7 +214,7 @@ RailvoMeasurementView::RailvoMeasurementView(MeasurementModel* model, QWidget*)
 {
     checkedConnect(ui->measureBtn, SIGNAL(clicked()), this, SLOT(onMeasureButtonFromInstructions()));
     initMeasurementControls();
-    new MessageHeightKeeper(ui->_messageLabel,
+    new MessageHeightKeeper(ui->_messageLabel, new MessagePlace(ui->_messageLabel),
         { cornerInstruction(1), cornerInstruction(2), cornerInstruction(3),
             tr("Please place page %1 on the Railvo table and press \"Measure\" to continue...").arg(99) });
 }
@@ -619,18 +706,26 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
     const bool rate = WorkflowModel::getCurrentWorkflowType() != eWorkflowMeasureChart;
     double sum = 0;
     QVector<const ZVCT::Patch*> rated;
+    // The readings of a row name one row: its patches are looked up in one pass over the chart,
+    // the first in list order at each column, instead of one pass a reading.
+    bool indexed = false;
+    int indexedRow = 0;
+    QHash<int, ZVCT::Patch*> rowPatches;
     for (const Measurement& reading : row) {
         const ZevrinDevice::MeasurementRep spectral = reading.representationForColorspace("Spectral");
         const int r = spectral.intAttributeForKey("Row");
         const int c = spectral.intAttributeForKey("Column");
-        ZVCT::Patch* patch = nullptr;
-        for (ZVCT::Patch& candidate : patches) {
-            const ZVCT::PatchLocation& place = candidate.location();
-            if (place.row == r && place.column == c && place.page == _currentPage) {
-                patch = &candidate;
-                break;
+        if (!indexed || r != indexedRow) {
+            indexed = true;
+            indexedRow = r;
+            rowPatches.clear();
+            for (ZVCT::Patch& candidate : patches) {
+                const ZVCT::PatchLocation& place = candidate.location();
+                if (place.row == r && place.page == _currentPage && !rowPatches.contains(place.column))
+                    rowPatches.insert(place.column, &candidate);
             }
         }
+        ZVCT::Patch* patch = rowPatches.value(c, nullptr);
         if (!patch)
             continue;
         ZVCT::MeasuredColor colour;
@@ -752,7 +847,11 @@ void RailvoMeasurementView::finishPage(RailvoDeviceController* table)
     } else {
         const bool finished = _model->finalizeMeasurement();
         const int mode = table->illuminationMode();
+        // The closing step has just had the page compare its patches; under the condition already
+        // shown they are not compared again.
+        _updateForStoredRow = chart->selectedMeasurementCondition() == mode;
         _model->setSelectedIlluminationMode(mode);
+        _updateForStoredRow = false;
         const bool ok = mode == -1 || verifyMeasurementData(eIlluminationMode(mode == 3 ? 0 : mode));
         if (auto* status = dynamic_cast<RailvoDeviceStatusControl*>(_deviceStatusControl))
             status->deviceBecameReady(table);

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <deque>
 #include <map>
+#include <set>
+#include <tuple>
 #include <memory>
 
 #include "AssetFileTestSession.h"
@@ -1446,3 +1448,60 @@ TEST_F(InstrumentPagesTest, TheFirstGenerationPageFollowsTheInstrumentsFilter)
 }
 
 } // namespace
+
+// A reading of the table as it names its place: a spectral colour with its row and column.
+ZevrinDevice::Measurement tableReading(int row, int column)
+{
+    ZVMeasurementBuilderRef builder = ZVMeasurementBuilderCreate("Reflective");
+    std::vector<double> reflectance;
+    for (int i = 0; i < 36; ++i)
+        reflectance.push_back(0.4 + 0.005 * i);
+    const std::string rowText = std::to_string(row), columnText = std::to_string(column);
+    const bool built = ZVMeasurementBuilderAddColor(builder, "Spectral", reflectance.data(), ZVIndex(reflectance.size()))
+        && ZVMeasurementBuilderSetAttribute(builder, "Illumination", "M0")
+        && ZVMeasurementBuilderSetAttribute(builder, "Row", rowText.c_str())
+        && ZVMeasurementBuilderSetAttribute(builder, "Column", columnText.c_str())
+        && ZVMeasurementBuilderSetSpectralRange(builder, 380, 730, 10);
+    EXPECT_TRUE(built);
+    ZVMeasurementRef measurement = ZVMeasurementBuilderCopyMeasurement(builder);
+    ZVRelease(builder);
+    return ZevrinDevice::Measurement(measurement, true);
+}
+
+// Each reading of a row goes to the first patch of the page in hand at its row and column; one
+// that names no patch of that page is left out.
+TEST_F(InstrumentPagesTest, TheScanningTableStoresEachReadingAtItsPlaceOnThePage)
+{
+    layOutTableChart(chart, 2);
+    QList<ZVCT::Patch>& patches = model->measurementPatches();
+    // A second patch at row 3, column 4 of the first page, after the first one in the list.
+    ZVCT::Patch* first = nullptr;
+    ZVCT::Patch* second = nullptr;
+    for (ZVCT::Patch& patch : patches) {
+        const ZVCT::PatchLocation& at = patch.location();
+        if (at.page == 1 && at.row == 3 && at.column == 4)
+            first = &patch;
+        if (at.page == 1 && at.row == 3 && at.column == 5) {
+            patch.location().column = 4;
+            second = &patch;
+        }
+    }
+    ASSERT_TRUE(first && second);
+    TablePage page(model.get());
+    ASSERT_EQ(page.currentPage(), 1);
+    const std::vector<ZevrinDevice::Measurement> row { tableReading(3, 4), tableReading(3, 6), tableReading(3, 30),
+        tableReading(4, 0) };
+    EXPECT_NE(page.processMeasurementsReceived(row), 1);
+
+    std::set<std::tuple<int, int, int>> stored;
+    int storedCount = 0;
+    for (const ZVCT::Patch& patch : patches)
+        if (!patch.measuredColors().isEmpty()) {
+            ++storedCount;
+            stored.insert({ patch.location().page, patch.location().row, patch.location().column });
+        }
+    EXPECT_FALSE(first->measuredColors().isEmpty());
+    EXPECT_TRUE(second->measuredColors().isEmpty()) << "the first patch at a place takes its reading";
+    EXPECT_EQ(stored, (std::set<std::tuple<int, int, int>> { { 1, 3, 4 }, { 1, 3, 6 }, { 1, 4, 0 } }));
+    EXPECT_EQ(storedCount, 3);
+}

@@ -699,6 +699,10 @@ TEST_F(MeasurementViewBaseTest, TheOrderCheckSeesEachTargetAsItsOwnConversionDoe
         QList<ZVCT::Patch> patches;
         for (int i = 0; i < 12; ++i) {
             ZVCT::Patch patch;
+            // Placed on the chart, as the pages' patches are: the place travels with each conversion.
+            patch.location().page = 1;
+            patch.location().row = i / 6;
+            patch.location().column = i % 6;
             patch.addTargetColor(c.target(i));
             const int read = c.swapped && i < 2 ? 1 - i : i;
             patch.addMeasuredColor(eIlluminationM0, new ZVCT::LabColorValue(QVector<double> { 90.0 - 6 * read, 3.0 * read - 15, 20.0 - 2 * read }, kZVIlluminantD50, kZVObserver2Degree));
@@ -722,4 +726,69 @@ TEST_F(MeasurementViewBaseTest, TheOrderCheckSeesEachTargetAsItsOwnConversionDoe
             << c.what;
         sheet.clearPatches();
     }
+}
+
+// Counts the layout requests a widget receives.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(QObject* watched) { watched->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::LayoutRequest ? 1 : 0;
+        return false;
+    }
+    int count = 0;
+};
+
+// The scanning table's message line changes with every row: a line that fits its place, or a
+// corner instruction it is reserved for, leaves the page as it is laid out; a taller text gets
+// the room it needs and gives it back after.
+TEST_F(MeasurementViewBaseTest, TheTablesMessageLineGrowsOnlyForTextsTallerThanItsPlace)
+{
+    RailvoMeasurementView page(model.get());
+    page.resize(1100, 700);
+    page.show();
+    QApplication::processEvents();
+    auto* line = page.findChild<QLabel*>(QStringLiteral("_messageLabel"));
+    auto* chartView = page.findChild<QWidget*>(QStringLiteral("_colorChartView"));
+    auto* measurementPage = page.findChild<QWidget*>(QStringLiteral("measurementPage"));
+    ASSERT_TRUE(line && chartView && measurementPage);
+    line->setText(QStringLiteral("Measuring row 1 on page 1"));
+    // The first row's line follows another text: what that asked of the layout is done first.
+    for (int pass = 0; pass < 3; ++pass)
+        QApplication::processEvents();
+    const int reserved = line->height();
+    const QRect view = chartView->geometry();
+    ASSERT_GE(reserved, line->heightForWidth(line->width()));
+
+    LayoutRequests requests(measurementPage);
+    for (int row = 2; row <= 5; ++row) {
+        line->setText(QStringLiteral("Measuring row %1 on page 1").arg(row));
+        QApplication::processEvents();
+    }
+    // The corner instructions are what the place is reserved for.
+    line->setText(QStringLiteral("Set position 1: Move the arm of the Railvo and place the crosshair over the center "
+                                 "of the patch located at the TOP LEFT of the test chart. To record the patch "
+                                 "position, click the measurement button on the q5."));
+    QApplication::processEvents();
+    EXPECT_GE(line->height(), line->heightForWidth(line->width()));
+    line->setText(QStringLiteral("Measuring row 5 on page 1"));
+    QApplication::processEvents();
+    EXPECT_EQ(requests.count, 0);
+    EXPECT_EQ(line->height(), reserved);
+    EXPECT_EQ(chartView->geometry(), view);
+
+    QString tall;
+    for (int i = 0; i < 12; ++i)
+        tall += QStringLiteral("Error detecting the corner positions of the test chart.\n");
+    line->setText(tall);
+    QApplication::processEvents();
+    EXPECT_GT(line->height(), reserved);
+    EXPECT_GE(line->height(), line->heightForWidth(line->width())) << "the whole text shows";
+
+    line->setText(QStringLiteral("Measuring row 6 on page 1"));
+    QApplication::processEvents();
+    EXPECT_EQ(line->height(), reserved);
+    EXPECT_EQ(chartView->geometry(), view);
+    page.hide();
 }
