@@ -4,8 +4,11 @@
 // back (done). The monitor is the default scene's behind its simulated bridge, the pacing 0. The
 // budget holds the GUI thread's CPU time of each hand-over: the page's fixed settle after painting
 // (it sleeps) and the wait for the instrument's answer are left out, and shown apart in the wall
-// time. Printed beside it: the engine's own time per patch, from a reading handed back to its next
-// request, with the monitor's commands on the simulated bridge in it.
+// time. Two simulators run on the GUI thread inside it, and are told apart: the colorimeter (timed in
+// the run) and the screen, whose painted colour goes into the scene file for the instruments to read
+// (timed apart on the same scene, once per patch). Printed beside it: the engine's own time per patch,
+// from a reading handed back to its next request, with the monitor's commands on the simulated
+// bridge in it.
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -35,6 +38,7 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayQAReferenceInfo.h"
 #include "DisplayUniformityInfo.h"
+#include "Host/HostScene.h"
 #include "Instruments/InstrumentClient.h"
 #include "Instruments/SimulatedFamilies.h"
 #include "Instruments/VirtualScene.h"
@@ -119,6 +123,18 @@ bool pumpUntil(const std::function<bool()>& done, int milliseconds)
     return true;
 }
 
+// The simulated screen's share of one painted patch: the shown colour written into the scene.
+double screenSecondsPerPatch()
+{
+    constexpr int kPatches = 200;
+    const double start = threadSeconds();
+    for (int i = 0; i < kPatches; ++i) {
+        const double level = (i % 2 ? 100 : 180) / 255.0;
+        Host::HostScene::setShownColor(0, level, level, level);
+    }
+    return (threadSeconds() - start) / kPatches;
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())
@@ -181,6 +197,7 @@ void BM_HardwareCalibrationHandOver(benchmark::State& state)
         std::vector<double> handOvers;
         std::vector<double> handOverWalls;
         std::vector<double> engineGaps;
+        std::vector<double> paints;
         double askedCpu = 0;
         Clock::time_point asked {};
         Clock::time_point answered {};
@@ -224,6 +241,11 @@ void BM_HardwareCalibrationHandOver(benchmark::State& state)
         wall.start();
         const double simulatorStart = simulator->seconds;
         page->startDDC();
+        // Connected after the page's own: the page has painted the colour when this runs.
+        QObject::connect(&controller, &BaseDisplayController::sgDisplayColor, [&](ZVCT::RgbColorValue&) {
+            if (waiting)
+                paints.push_back(threadSeconds() - askedCpu);
+        });
         const bool finished = pumpUntil([&ended] { return ended; }, 600000);
         const double seconds = wall.elapsed() / 1000.0;
         lm3->removeListener(&end);
@@ -241,18 +263,24 @@ void BM_HardwareCalibrationHandOver(benchmark::State& state)
         const double mean = patches ? total * 1000 / double(patches) : 0;
         const double instrument = patches ? (simulator->seconds - simulatorStart) * 1000 / double(patches) : 0;
         const double engine = median(engineGaps) * 1000;
+        const double screen = screenSecondsPerPatch() * 1000;
+        const double own = mean - instrument - screen;
         state.SetIterationTime(seconds);
         state.counters["patches"] = double(patches);
         state.counters["handover_cpu_ms_per_patch"] = mean;
         state.counters["handover_wall_median_ms"] = median(handOverWalls) * 1000;
         state.counters["simulator_ms_per_patch"] = instrument;
+        state.counters["paint_ms_per_patch"] = median(paints) * 1000;
         state.counters["engine_ms_per_patch"] = engine;
-        state.counters["under_2ms"] = patches > 0 && mean < 2 ? 1 : 0;
-        std::printf("Hardware calibration: %.1f s wall, %zu patches; the program's hand-over per patch %.3f ms of the "
-                    "GUI thread (median %.3f ms; of it %.3f ms the simulated colorimeter), budget 2 ms: %s; wall "
-                    "median %.1f ms with the page's settle; the engine's own time per patch %.3f ms (median)\n",
-            seconds, patches, mean, median(handOvers) * 1000, instrument, mean < 2 ? "within" : "OVER",
-            median(handOverWalls) * 1000, engine);
+        state.counters["screen_ms_per_patch"] = screen;
+        state.counters["own_ms_per_patch"] = own;
+        state.counters["under_2ms"] = patches > 0 && own < 2 ? 1 : 0;
+        std::printf("Hardware calibration: %.1f s wall, %zu patches. Per patch on the GUI thread: %.3f ms in all "
+                    "(median %.3f ms), %.3f ms the simulated colorimeter, %.3f ms the simulated screen, %.3f ms the "
+                    "program's own hand-over (budget 2 ms: %s); the page's paint %.3f ms (median); wall median "
+                    "%.1f ms with the page's settle. The engine's own time per patch: %.3f ms (median)\n",
+            seconds, patches, mean, median(handOvers) * 1000, instrument, screen, own, own < 2 ? "within" : "OVER",
+            median(paints) * 1000, median(handOverWalls) * 1000, engine);
     }
     client->instrument().unplug();
     pumpUntil([] { return false; }, 50);
