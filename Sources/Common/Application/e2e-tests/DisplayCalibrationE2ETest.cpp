@@ -907,9 +907,12 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
     LaterStart session;
     if (!session.start(true))
         GTEST_SKIP() << session.why;
+    // The engine's measurement watchdog is paced, the page's settle after each colour is not: a
+    // pacing whose watchdog (4 s) outlasts a patch on a loaded machine.
     const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") },
-            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Hardware Monitor.dwxf") } });
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Hardware Monitor.dwxf") },
+            { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } });
     const QStringList& report = run.report;
     const std::string& all = run.all;
     EXPECT_TRUE(run.ended) << "the program did not end\n" << all;
