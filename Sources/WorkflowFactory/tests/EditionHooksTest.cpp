@@ -240,8 +240,14 @@ TEST_F(EditionHooksTest, TheMissedLuminanceTextGivesTheEnginesLastSearch)
     const std::string path = Instruments::sceneFilePath();
     ASSERT_TRUE(Instruments::writeSceneFile(path, scene));
 
+    // The monitor's controller takes its watchdog from the pacing when it is made: one that outlasts
+    // a reading on a loaded machine (4 s).
+    const QByteArray pacing = qgetenv("VELQUOR_PACING");
+    qputenv("VELQUOR_PACING", "0.1");
     ColorCalibration::ColorCalibrator* engine = ColorCalibration::ColorCalibrator::getInstance();
-    ASSERT_TRUE(engine->setCurrentDisplayDirect(QStringLiteral("ODV"), 0));
+    const bool opened = engine->setCurrentDisplayDirect(QStringLiteral("ODV"), 0);
+    qputenv("VELQUOR_PACING", pacing);
+    ASSERT_TRUE(opened);
     // No search yet: nothing to give.
     EXPECT_TRUE(edition->getCalibrationErrorMessage().contains(QStringLiteral("Internal error.")));
 
