@@ -376,12 +376,12 @@ void DisplayMeasurementView::onMeasurementsDone(eCalibrationResult result, int s
     if (result == eCalibrationResultFailed || result == eCalibrationResultAborted) {
         // The controller tells the user why; it may let the run go on (a missed luminance accepted).
         BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr);
-        if (controller)
-            controller->handleCalibrationFailure(this, statusCode);
-        else
+        if (!controller)
             displayLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("DisplayMeasurementView: no display controller to handle the calibration result %1.")
                     .arg(int(result)));
+        else if (!controller->handleCalibrationFailure(this, statusCode))
+            continueAfterAcceptedCalibration(statusCode);
     } else if (result == eCalibrationResultNoConnection) {
         checkUSBConnection();
     } else if (success) {
@@ -389,6 +389,24 @@ void DisplayMeasurementView::onMeasurementsDone(eCalibrationResult result, int s
         if (Customization::getInstance()->usesCalibrationPresets())
             on_cbxCalibrationPreset_currentIndexChanged(m_ui->cbxCalibrationPreset->currentIndex());
     }
+}
+
+void DisplayMeasurementView::continueAfterAcceptedCalibration(int statusCode)
+{
+    // The instrument's readings go to the full-screen pages again, as when the run started.
+    Utilities::instance()->startKeepAwake();
+    if (PowerAwareApplication* application = PowerAwareApplication::instance())
+        application->preventDisplaySleep();
+    disconnectDeviceSignals();
+    setInactive();
+    const bool continued = m_fullScreen
+        && QMetaObject::invokeMethod(m_fullScreen, "onCalibrationDone", Qt::DirectConnection,
+            Q_ARG(eCalibrationResult, eCalibrationResultSuccess), Q_ARG(int, statusCode));
+    if (continued)
+        return;
+    displayLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("DisplayMeasurementView: the measuring run cannot go on after the calibration result was accepted."));
+    onMeasurementsDone(eCalibrationResultUnknown, statusCode);
 }
 
 bool DisplayMeasurementView::checkUSBConnection()

@@ -122,6 +122,9 @@ private:
     bool startRun(bool withFlags, bool ddc, bool preCalibration);
     DisplayUniformityInfo* uniformityInfo() const;
     bool sequencerReportsEnds() const;
+    // The user accepted a hardware calibration that missed its target: the sequencer measures the
+    // patches as after a successful one.
+    void continueAfterAcceptedCalibration(int statusCode);
 
     bool m_deviceSignalsConnected = false;
     Ui::DisplayMeasurementForm* m_ui = nullptr;

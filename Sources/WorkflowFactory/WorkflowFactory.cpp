@@ -7,6 +7,7 @@
 #include "AdvancedEditorWorkflow.h"
 #include "AmbientMeasurement.h"
 #include "AppleDisplayController.h"
+#include "ColorCalibrator.h"
 #include "ColorToolsLogger.h"
 #include "CreateProfileWorkflowModel.h"
 #include "Customization.h"
@@ -347,6 +348,11 @@ void installEditionHooks()
         const bool opened = controller->setCurrentDisplay(resultCode);
         controller->closeCurrentDisplay();
         return opened;
+    };
+    // What the last hardware calibration aimed at and reached, for the edition's luminance message.
+    hooks.calibrationLuminances = [](double& desired, double& achieved) {
+        ColorCalibration::ColorCalibrator* engine = ColorCalibration::ColorCalibrator::getInstance();
+        return engine->desiredLuminance(desired) && engine->achievedLuminance(achieved);
     };
     hooks.makeFirmwareCheckThread = []() -> QThread* { return new FirmwareVersionThread; };
     hooks.setFirmwareCheckController = [](QThread* thread, BaseDisplayController* controller) {

@@ -13,10 +13,14 @@
 #include <QThread>
 
 #include <atomic>
+#include <fstream>
+#include <sstream>
 
 #include "AdvancedEditorWorkflow.h"
 #include "BaseDisplayController.h"
+#include "DisplayController.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "Instruments/VirtualScene.h"
 #include "LoadCalibrationWorkflow.h"
 #include "MonitorConnectionPanel.h"
 #include "MultipleDisplaySelectorWidget.h"
@@ -196,6 +200,60 @@ TEST_F(MonitorConnectionPanelTest, AChoiceUnderAnotherWorkflowChangesNothing)
     EXPECT_EQ(WorkFlow::getAdvancedEditorWorkflow()->selectedDisplay(), nullptr);
     EXPECT_TRUE(WorkFlow::getAdvancedEditorWorkflow()->isFirstSelectionPending());
     EXPECT_EQ(edition->controller.opens, 0);
+}
+
+// What a file holds, empty when there is none.
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// No monitor hardware and the simulation off: the program's own controller finds no monitor behind
+// any bridge, and both monitor pages say so with Retry; nothing is written anywhere a monitor reads.
+TEST_F(MonitorConnectionPanelTest, WithoutMonitorHardwareTheEditionsMonitorIsNotFound)
+{
+    const QByteArray simulation = qgetenv("VELQUOR_SIMULATION");
+    qunsetenv("VELQUOR_SIMULATION");
+    const EditionHooks before = Customization::hooks();
+    installEditionHooks();
+    auto* plain = new OrdvaneCustomization;
+    Customization::setInstanceForTests(plain);
+    const DisplayEntry only = display("Ordvane OA2512", "S1001", 0);
+    offer({ only });
+    const std::string scene = Instruments::sceneFilePath();
+    const std::string sceneBefore = fileText(scene);
+    for (auto kind : { MonitorConnectionPanel::LoadCalibration, MonitorConnectionPanel::AdvancedEditor }) {
+        SCOPED_TRACE(int(kind));
+        WorkFlow::createInstance(
+            kind == MonitorConnectionPanel::LoadCalibration ? eWorkflowLoadCalibration : eWorkflowAdvancedEditor);
+        MonitorConnectionPanel panel(kind);
+        panel.resize(900, 700);
+        panel.show();
+        panel.onDisplaySelected(only);
+        ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.errorWidget()->isVisible(); }, 10000));
+        EXPECT_NE(dynamic_cast<DisplayController*>(plain->getDisplayController(nullptr)), nullptr);
+        EXPECT_EQ(panel.stackedWidget()->currentIndex(), 0);
+        EXPECT_EQ(panel.retryButton()->text(), QStringLiteral("Retry"));
+        EXPECT_TRUE(panel.errorHelp()->toPlainText().trimmed().startsWith(QLatin1String("No matching displays found.")))
+            << panel.errorHelp()->toPlainText().toStdString();
+        // Retry looks again and finds nothing again.
+        QTest::mouseClick(panel.retryButton(), Qt::LeftButton);
+        EXPECT_FALSE(panel.errorWidget()->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.errorWidget()->isVisible(); }, 10000));
+        EXPECT_EQ(panel.stackedWidget()->currentIndex(), 0);
+    }
+    // The Measurement step's check takes the same road to the same answer.
+    int code = -1;
+    EXPECT_FALSE(plain->checkDisplayConnection(code));
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(fileText(scene), sceneBefore);
+    Customization::resetForTests();
+    Customization::hooks() = before;
+    if (!simulation.isNull())
+        qputenv("VELQUOR_SIMULATION", simulation);
 }
 
 } // namespace

@@ -353,13 +353,13 @@ TEST_F(DisplayDDCPageTest, ProgressShowsTheBarAndTheLuminanceStepHidesIt)
     EXPECT_TRUE(page->progressBar()->isVisible());
     EXPECT_EQ(page->progressBar()->value(), 60);
 
-    // Mid-run as the user sees it.
+    // Mid-run as the user sees it; the whole program's run keeps the plain picture name.
     ASSERT_TRUE(laidOutFullScreen());
     page->onIsAppleDisplay(false, true);
     emit controller->sgDisplayPatchForDDC(128, 128, 128);
     const QString folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS);
     QDir().mkpath(folder);
-    EXPECT_TRUE(page->grab().save(folder + QStringLiteral("/hardware-calibration-page.png")));
+    EXPECT_TRUE(page->grab().save(folder + QStringLiteral("/hardware-calibration-page-steps.png")));
 
     emit controller->sgFinished(false, 0);
     EXPECT_TRUE(page->progressBar()->isHidden());

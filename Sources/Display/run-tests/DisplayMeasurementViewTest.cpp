@@ -27,6 +27,7 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplaySelector.h"
 #include "FileChoiceService.h"
+#include "FullScreenStackedWidget.h"
 #include "LogFileWatch.h"
 #include "Patch.h"
 #include "RgbColorValue.h"
@@ -304,10 +305,11 @@ public:
     {
         pages << page;
         statuses << statusCode;
-        return true;
+        return stopsTheRun;
     }
     QList<QWidget*> pages;
     QList<int> statuses;
+    bool stopsTheRun = true;
 };
 
 class FailureEdition : public Customization {
@@ -399,6 +401,32 @@ TEST_F(DisplayMeasurementViewTest, TheColorimetersCorrectionIsNamedFromTheTable)
         page->hide();
     }
     DisplaySelector::resetForTests();
+}
+
+// The user accepts the luminance the monitor reached: the page hands the run back to its sequencer,
+// which goes on with the patches as after a successful calibration.
+TEST_F(DisplayMeasurementViewTest, AnAcceptedHardwareCalibrationLetsTheRunGoOn)
+{
+    FailureController controller;
+    controller.stopsTheRun = false;
+    Customization::setInstanceForTests(new FailureEdition(&controller));
+    FullScreenStackedWidget sequencer(DisplayProfileOptionsInfo::getInstance(), nullptr);
+    DisplayMeasurementView withSequencer(model.get(), &sequencer);
+    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+    QMetaObject::invokeMethod(&withSequencer, "onMeasurementsDone", Q_ARG(eCalibrationResult, eCalibrationResultFailed),
+        Q_ARG(int, 9));
+    EXPECT_EQ(controller.statuses, QList<int>({ 9 }));
+    EXPECT_TRUE(log.added().contains(QStringLiteral("FullScreenStackedWidget::onCalibrationDone(1, 9)")))
+        << log.added().toStdString();
+
+    // Refused, the run stays ended.
+    controller.stopsTheRun = true;
+    LogFileWatch again(QStringLiteral("DisplayLogger.txt"));
+    QMetaObject::invokeMethod(&withSequencer, "onMeasurementsDone", Q_ARG(eCalibrationResult, eCalibrationResultFailed),
+        Q_ARG(int, 9));
+    EXPECT_FALSE(again.added().contains(QStringLiteral("FullScreenStackedWidget::onCalibrationDone")))
+        << again.added().toStdString();
+    Customization::resetForTests();
 }
 
 } // namespace

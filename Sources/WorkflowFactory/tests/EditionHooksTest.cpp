@@ -2,14 +2,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
 
 #include "BaseDisplayController.h"
+#include "ColorCalibrator.h"
+#include "ColorValue.h"
+#include "IMeasureObserver.h"
 #include "Customization.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplaySelector.h"
+#include "Instruments/MeasurementModels.h"
 #include "Instruments/VirtualScene.h"
 #include "LogFileWatch.h"
 #include "OrdvaneCustomization.h"
@@ -181,6 +187,93 @@ TEST_F(EditionHooksTest, WhileSimulatingTheScenesMonitorAnswersTheConnectionChec
     int code = -1;
     EXPECT_FALSE(edition->checkDisplayConnection(code));
     EXPECT_EQ(code, 1);
+    qunsetenv("VELQUOR_SIMULATION");
+}
+
+// Answers the engine at once with what the scene's monitor shows for its target.
+class SceneMeasureObserver : public ColorCalibration::IMeasureObserver {
+public:
+    void display() override { }
+    void measure() override
+    {
+        CVAL::RgbColorValue rgb;
+        Instruments::Scene scene;
+        std::string error;
+        Instruments::Vec3 xyz {};
+        if (!target(rgb) || !Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error) || !scene.display(0)
+            || !meter.measure(*scene.display(0), { rgb.R() / 255, rgb.G() / 255, rgb.B() / 255 }, xyz, error)) {
+            cancel(23);
+            return;
+        }
+        const double sum = xyz[0] + xyz[1] + xyz[2];
+        CVAL::YxyColorValue reading;
+        reading.setValue(xyz[1], xyz[0] / sum, xyz[1] / sum);
+        done(reading);
+    }
+    void complete(int statusCode) override { completions << statusCode; }
+    QList<int> completions;
+    Instruments::DisplayColorimeter meter;
+};
+
+// The edition's text for a missed luminance gives what the engine's last luminance search aimed at
+// and reached: the search of the scene's monitor behind its bridge.
+TEST_F(EditionHooksTest, TheMissedLuminanceTextGivesTheEnginesLastSearch)
+{
+    qputenv("VELQUOR_SIMULATION", "1");
+    auto* edition = new Edition;
+    Customization::setInstanceForTests(edition);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string truth = folder.filePath(QStringLiteral("truth.icc")).toStdString();
+    std::string error;
+    ASSERT_TRUE(Instruments::writeTruthProfile(truth, "monitor", 2.2, error)) << error;
+    Instruments::Scene scene;
+    Instruments::SceneDisplay& monitor = scene.displayForUpdate(0);
+    Instruments::SceneIdentity identity;
+    identity.name = "Ordvane OA2512";
+    identity.manufacturer = "ODV";
+    identity.serialText = "SIM2512001";
+    monitor.identity = identity;
+    monitor.profilePath = truth;
+    monitor.luminance = 250;
+    monitor.blackLuminance = 0.16;
+    const std::string path = Instruments::sceneFilePath();
+    ASSERT_TRUE(Instruments::writeSceneFile(path, scene));
+
+    // The monitor's controller takes its watchdog from the pacing when it is made: one that outlasts
+    // a reading on a loaded machine (4 s).
+    const QByteArray pacing = qgetenv("VELQUOR_PACING");
+    qputenv("VELQUOR_PACING", "0.1");
+    ColorCalibration::ColorCalibrator* engine = ColorCalibration::ColorCalibrator::getInstance();
+    const bool opened = engine->setCurrentDisplayDirect(QStringLiteral("ODV"), 0);
+    qputenv("VELQUOR_PACING", pacing);
+    ASSERT_TRUE(opened);
+    // No search yet: nothing to give.
+    EXPECT_TRUE(edition->getCalibrationErrorMessage().contains(QStringLiteral("Internal error.")));
+
+    SceneMeasureObserver observer;
+    ASSERT_TRUE(engine->attach(&observer));
+    ASSERT_TRUE(engine->startLuminanceCalibration(120));
+    // The engine's thread reaches the observer through the event loop.
+    QDeadlineTimer deadline(60000);
+    while (observer.completions.isEmpty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    EXPECT_FALSE(observer.completions.isEmpty());
+    // At its own contrast the monitor stays below the target at full brightness: the search misses.
+    EXPECT_EQ(observer.completions, QList<int>({ 9 }));
+    double desired = 0;
+    double achieved = 0;
+    ASSERT_TRUE(engine->desiredLuminance(desired) && engine->achievedLuminance(achieved));
+    EXPECT_EQ(desired, 120);
+    EXPECT_GT(achieved, 50);
+    EXPECT_LT(achieved, 119);
+    const QString text = edition->getCalibrationErrorMessage();
+    EXPECT_FALSE(text.contains(QStringLiteral("Internal error."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Target Luminance:    120\nLuminance Achieved:  %1").arg(achieved)))
+        << text.toStdString();
+    engine->detach(&observer);
+    engine->closeCurrentDisplay();
+    std::remove(path.c_str());
     qunsetenv("VELQUOR_SIMULATION");
 }
 

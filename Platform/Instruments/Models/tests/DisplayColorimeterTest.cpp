@@ -211,7 +211,7 @@ TEST(DisplayColorimeter, DefaultSceneDisplaysReadTheirTruth)
         EXPECT_NEAR(grey[1], display.blackLuminance + range * std::pow(0.5, gammas[number]), 0.05);
     }
     EXPECT_EQ(scene.display(0)->blackLuminance, 0.16);
-    EXPECT_EQ(scene.display(0)->luminance, 160);
+    EXPECT_EQ(scene.display(0)->luminance, 250);
 }
 
 TEST(DisplayColorimeter, RefusesDisplaysWithoutAnRgbProfile)

@@ -31,7 +31,9 @@ const DefaultDisplay& defaultDisplay(size_t number)
     static const DefaultDisplay displays[2] = {
         { { "Ordvane OA2512", "ODV", 0x2512, 2512001, "SIM2512001", 12, 2026, "Generic Type 18",
               SceneIdentity::kPrimaryOutput },
-            160, 0.16, 2.2, "TruthDisplay0.icc" },
+            // Headroom for its own calibration: the contrast the monitor settles on before it sets
+            // its luminance can cost it a third of its white.
+            250, 0.16, 2.2, "TruthDisplay0.icc" },
         { { "Velquor Virtual 24", "VLQ", 0x0024, 2400001, "VLQ2400001", 1, 2026, "Generic Type 9", "" }, 120, 0.12, 2.4,
             "TruthDisplay1.icc" },
     };

@@ -162,7 +162,7 @@ TEST(DefaultScene, MonitorAndGenericDisplay)
     EXPECT_EQ(monitor.identity->year, 2026);
     EXPECT_EQ(monitor.identity->technology, "Generic Type 18");
     EXPECT_EQ(monitor.identity->output, SceneIdentity::kPrimaryOutput);
-    EXPECT_EQ(monitor.luminance, 160);
+    EXPECT_EQ(monitor.luminance, 250);
     EXPECT_EQ(monitor.blackLuminance, 0.16);
     EXPECT_EQ(monitor.profilePath.rfind("/scene/", 0), 0u);
 

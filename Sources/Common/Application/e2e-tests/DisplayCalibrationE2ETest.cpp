@@ -54,8 +54,9 @@ QByteArray readFile(const QString& path)
 }
 
 // A new user's environment: a HOME, XDG folders and a private runtime folder of its own, the
-// update check off, the simulated instruments on the in-process hub.
-QProcessEnvironment freshEnvironment(const QString& homePath, const QString& display)
+// update check off, the simulated instruments on the in-process hub. Unless the monitor is to
+// calibrate itself, the user has switched its hardware calibration off.
+QProcessEnvironment freshEnvironment(const QString& homePath, const QString& display, bool hardwareCalibration)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
@@ -88,7 +89,7 @@ QProcessEnvironment freshEnvironment(const QString& homePath, const QString& dis
         settings.write("[General]\nCheckUpdatesAtStartup=false\n");
     // The user's own switch for the software road: the monitor's hardware calibration is not used.
     QFile blocked(QDir(support).filePath(QStringLiteral("DDC-BlockedDisplays.txt")));
-    if (blocked.open(QIODevice::WriteOnly))
+    if (!hardwareCalibration && blocked.open(QIODevice::WriteOnly))
         blocked.write("Ordvane OA2512\n");
     return env;
 }
@@ -293,7 +294,8 @@ struct ProbeRun {
 ProbeRun runProbe(const QString& home, const XvfbServer& server, const PrivateSessionBus& systemBus,
     const QList<QPair<QString, QString>>& extra)
 {
-    QProcessEnvironment env = freshEnvironment(home, server.displayName());
+    const bool hardware = extra.contains({ QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") });
+    QProcessEnvironment env = freshEnvironment(home, server.displayName(), hardware);
     env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBus.address());
     const QString reportFile = QDir(home).filePath(QStringLiteral("report.txt"));
     QFile::remove(reportFile);
@@ -892,4 +894,126 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
     ASSERT_TRUE(before && remade);
     expectTheSameDisplay(before.get(), remade.get());
     EXPECT_EQ(metaValue(remade.get(), L"ProjectorProfile"), QStringLiteral("True"));
+}
+
+// The edition's own monitor calibrated in hardware as a new user starts it: sRGB primaries, D65,
+// gamma 2.2, 120 cd/m² into "Calibration 1", the hardware-calibration page through its steps, then
+// the patches and the profile. The monitor carries the correction, so the profile describes the
+// target and its video card curves stay close to linear.
+TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    // The engine's measurement watchdog is paced, the page's settle after each colour is not: a
+    // pacing whose watchdog (4 s) outlasts a patch on a loaded machine.
+    const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Hardware Monitor.dwxf") },
+            { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } });
+    const QStringList& report = run.report;
+    const std::string& all = run.all;
+    EXPECT_TRUE(run.ended) << "the program did not end\n" << all;
+    EXPECT_EQ(run.exitCode, 0) << all;
+    EXPECT_TRUE(report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << all;
+    EXPECT_TRUE(report.contains(QStringLiteral("closed=1"))) << all;
+
+    // The targets as the user chose them.
+    EXPECT_EQ(value(report, QStringLiteral("settings.colorSpace")), QStringLiteral("sRGB")) << all;
+    EXPECT_EQ(value(report, QStringLiteral("settings.white")), QStringLiteral("CIE Illuminant D65")) << all;
+    EXPECT_EQ(value(report, QStringLiteral("settings.luminance")), QStringLiteral("120 cd/m\u00B2")) << all;
+    EXPECT_EQ(value(report, QStringLiteral("settings.gamma")), QStringLiteral("Standard (default)")) << all;
+    EXPECT_EQ(value(report, QStringLiteral("measurement.preset")), QStringLiteral("Calibration 1")) << all;
+    EXPECT_EQ(value(report, QStringLiteral("measurement.ddc")), QStringLiteral("1")) << all;
+
+    // The hardware-calibration page: its text, its steps and progress, and its result.
+    EXPECT_TRUE(report.contains(QStringLiteral("ddc.status=Zevrin ADC (Automatic Display Control) is now optimizing "
+                                               "the contrast, color temperature and luminance of your display.")))
+        << all;
+    // Each step once, in the order the monitor goes through them: the contrast first, the
+    // luminance once its tables are in.
+    EXPECT_EQ(report.filter(QRegularExpression(QStringLiteral("^ddc\\.step="))),
+        QStringList({ QStringLiteral("ddc.step=[Step 1 of 6] Setting optimum contrast..."),
+            QStringLiteral("ddc.step=[Step 2 of 6] Measuring calibration patches..."),
+            QStringLiteral("ddc.step=[Step 3 of 6] Building color transform..."),
+            QStringLiteral("ddc.step=[Step 4 of 6] Loading input data tables..."),
+            QStringLiteral("ddc.step=[Step 5 of 6] Loading output data tables..."),
+            QStringLiteral("ddc.step=[Step 6 of 6] Setting target luminance...") }))
+        << all;
+    const QStringList progress = value(report, QStringLiteral("ddc.progress")).split(QLatin1Char(':'));
+    ASSERT_EQ(progress.size(), 2) << all;
+    EXPECT_GT(progress[0].toInt(), 0) << all;
+    EXPECT_EQ(progress[1], QStringLiteral("240")) << all;
+    // The hardware adjustment succeeded, with the engine's status of success.
+    EXPECT_TRUE(report.contains(QStringLiteral("ddc.done=1:1"))) << all;
+    EXPECT_EQ(value(report, QStringLiteral("options.ddcCalibrated")), QStringLiteral("1")) << all;
+
+    // Then the patches and a profile built without an error.
+    EXPECT_TRUE(report.contains(QStringLiteral("done=1"))) << all;
+    EXPECT_TRUE(value(report, QStringLiteral("created")).startsWith(QStringLiteral("1:0:"))) << all;
+    for (const char* absent : { "not part of this build", "not available" }) {
+        EXPECT_FALSE(run.displayLog.contains(absent)) << absent;
+        EXPECT_FALSE(run.mainLog.contains(absent)) << absent;
+    }
+    for (const char* name : { "hardware-calibration-page.png", "hardware-calibration-result.png" })
+        EXPECT_TRUE(nonBlank(QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QLatin1String(name)))) << name;
+
+    const QStringList made = madeProfiles(home.path());
+    ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << all;
+    Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
+    ASSERT_TRUE(profile);
+    // The white the profile describes, back from the connection space's D50 through its
+    // adaptation matrix where it has one.
+    const auto* wtpt = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile.get(), cmsSigMediaWhitePointTag));
+    ASSERT_TRUE(wtpt);
+    cmsCIEXYZ white = *wtpt;
+    if (const auto* chad = static_cast<const cmsFloat64Number*>(cmsReadTag(profile.get(), cmsSigChromaticAdaptationTag))) {
+        // The inverse of the 3 x 3 matrix by its adjugate.
+        const double* m = chad;
+        const double det = m[0] * (m[4] * m[8] - m[5] * m[7]) - m[1] * (m[3] * m[8] - m[5] * m[6])
+            + m[2] * (m[3] * m[7] - m[4] * m[6]);
+        ASSERT_GT(std::abs(det), 1e-9);
+        const double inv[9] = { (m[4] * m[8] - m[5] * m[7]) / det, (m[2] * m[7] - m[1] * m[8]) / det,
+            (m[1] * m[5] - m[2] * m[4]) / det, (m[5] * m[6] - m[3] * m[8]) / det, (m[0] * m[8] - m[2] * m[6]) / det,
+            (m[2] * m[3] - m[0] * m[5]) / det, (m[3] * m[7] - m[4] * m[6]) / det, (m[1] * m[6] - m[0] * m[7]) / det,
+            (m[0] * m[4] - m[1] * m[3]) / det };
+        const cmsCIEXYZ d50 = white;
+        white.X = inv[0] * d50.X + inv[1] * d50.Y + inv[2] * d50.Z;
+        white.Y = inv[3] * d50.X + inv[4] * d50.Y + inv[5] * d50.Z;
+        white.Z = inv[6] * d50.X + inv[7] * d50.Y + inv[8] * d50.Z;
+    }
+    cmsCIExyY whitexyY;
+    cmsXYZ2xyY(&whitexyY, &white);
+    EXPECT_NEAR(whitexyY.x, 0.3127, 0.003);
+    EXPECT_NEAR(whitexyY.y, 0.3290, 0.003);
+    const auto* luminance = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile.get(), cmsSigLuminanceTag));
+    ASSERT_TRUE(luminance);
+    EXPECT_NEAR(luminance->Y, 120, 120 * 0.03);
+    for (const cmsTagSignature curve : { cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag }) {
+        const auto* trc = static_cast<const cmsToneCurve*>(cmsReadTag(profile.get(), curve));
+        ASSERT_TRUE(trc) << std::hex << curve;
+        // The curves start at the monitor's black, which a pure power law does not: a looser spread.
+        EXPECT_NEAR(cmsEstimateGamma(trc, 0.1), 2.2, 0.05) << std::hex << curve;
+    }
+    // The video card curves, where the profile has them, stay within 2 % of the identity.
+    if (cmsIsTag(profile.get(), cmsSigVcgtTag)) {
+        const std::array<std::vector<double>, 3> vcgt = vcgtAt(profile.get(), 256);
+        for (size_t c = 0; c < 3; ++c) {
+            ASSERT_EQ(vcgt[c].size(), 256u);
+            for (size_t i = 0; i < 256; ++i)
+                EXPECT_NEAR(vcgt[c][i], 65535.0 * double(i) / 255.0, 0.02 * 65535.0) << c << " " << i;
+        }
+    }
+
+    // What the monitor itself gives through the loaded curves: the target white.
+    const QStringList measured = value(report, QStringLiteral("after.white")).split(QLatin1Char(' '));
+    ASSERT_EQ(measured.size(), 3) << all;
+    cmsCIEXYZ shown { measured[0].toDouble(), measured[1].toDouble(), measured[2].toDouble() };
+    cmsCIExyY shownxyY;
+    cmsXYZ2xyY(&shownxyY, &shown);
+    EXPECT_NEAR(shownxyY.x, 0.3127, 0.003);
+    EXPECT_NEAR(shownxyY.y, 0.3290, 0.003);
+    EXPECT_NEAR(shownxyY.Y, 120, 120 * 0.03);
 }

@@ -205,9 +205,8 @@ TEST(ProgramUnderXvfb, WithoutTheSimulationTheRealPathsStay)
 
 // A new user in the simulation: the Measurement step's Start runs the real full-screen pages on the
 // simulated colorimeter. Projector profiling goes through the angle finder and the patches to a
-// complete end; display profiling asks for the monitor's hardware calibration after the instruction
-// page, which the monitor calibration library of this build cannot do: only the calibration result
-// ends that run.
+// complete end; display profiling lets the scene's monitor calibrate itself after the instruction
+// page, then measures the patches and the room's light to a complete end.
 TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
 {
     XvfbServer server;
@@ -221,6 +220,10 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
         QProcessEnvironment env = freshEnvironment(home);
         env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
         env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QString::fromLatin1(workflow));
+        // The monitor's calibration: the engine's measurement watchdog is paced, the page's settle
+        // after each colour is not. A pacing whose watchdog (4 s) outlasts a patch on a loaded machine.
+        if (QLatin1String(workflow) == QLatin1String("display"))
+            env.insert(QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1"));
         env.insert(QStringLiteral("DISPLAY"), server.displayName());
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         if (env.contains(QStringLiteral("ASAN_OPTIONS")))
@@ -246,8 +249,12 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
             EXPECT_TRUE(report.contains(QStringLiteral("done=1")));
             EXPECT_TRUE(report.contains(QStringLiteral("complete=1")));
         } else {
-            EXPECT_FALSE(report.filter(QStringLiteral("calibration=")).isEmpty()) << report.join(' ').toStdString();
-            EXPECT_FALSE(report.contains(QStringLiteral("complete=1")));
+            // The monitor's controller hears the instrument while the monitor calibrates itself.
+            EXPECT_TRUE(report.contains(QStringLiteral("page=DisplayController"))) << report.join(' ').toStdString();
+            EXPECT_TRUE(report.filter(QStringLiteral("calibration=")).isEmpty()) << report.join(' ').toStdString();
+            EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayMeasureTestPatchesView")));
+            EXPECT_TRUE(report.contains(QStringLiteral("done=1"))) << report.join(' ').toStdString();
+            EXPECT_TRUE(report.contains(QStringLiteral("complete=1"))) << report.join(' ').toStdString();
         }
     }
 }

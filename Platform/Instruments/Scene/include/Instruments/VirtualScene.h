@@ -148,7 +148,7 @@ bool writeSceneFile(const std::string& path, const Scene& scene);
 bool readSceneFile(const std::string& path, Scene& out, std::string& error);
 
 // The scene of a first simulated run, its truth profiles in folder: display 0 the simulated
-// monitor "Ordvane OA2512" on the primary output (white 160 cd/m2, black 0.16, gamma 2.2), display 1
+// monitor "Ordvane OA2512" on the primary output (white 250 cd/m2, black 0.16, gamma 2.2), display 1
 // the generic virtual display "Velquor Virtual 24" with no output of its own (120 cd/m2, gamma 2.4).
 Scene defaultScene(const std::string& folder);
 // Writes the truth profile of a default-scene display (D65 white, sRGB primaries, the gamma given)

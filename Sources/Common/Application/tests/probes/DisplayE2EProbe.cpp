@@ -8,7 +8,9 @@
 // VELQUOR_PROBE_MODE=projector it walks the same road from Projector Profiling, past the angle
 // finder, saving the Settings and Profile Settings steps' files on the way. With
 // VELQUOR_PROBE_MODE=reopen it instead opens that workflow file from the landing page, drops it on
-// the step panel and creates the profile again without measuring.
+// the step panel and creates the profile again without measuring. With VELQUOR_PROBE_MODE=hardware
+// the monitor adjusts itself first: sRGB primaries and "Calibration 1" chosen, the hardware-calibration
+// page's texts and progress reported, and a grey ramp read through the monitor at the end.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,8 +21,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QImage>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
 #include <QRadioButton>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -29,11 +35,13 @@
 #include <QUrl>
 
 #include "DeviceConstants.h"
+#include "DisplayDDCPageView.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayIccProfileModel.h"
 #include "DisplayIccProfileView.h"
 #include "DisplayInstructionPageView.h"
 #include "DisplayMeasurementView.h"
+#include "DisplayProfileOptionsInfo.h"
 #include "DisplayProjectorAngleFinderPageView.h"
 #include "FileChoiceService.h"
 #include "FullScreenStackedWidget.h"
@@ -59,12 +67,18 @@
 
 #include <qwt_plot_curve.h>
 
+#include <cmath>
+#include <functional>
+#include <utility>
+
 namespace {
 
 QStringList report;
 QString savedWorkflow;
 // The projector road: its pictures are numbered from 40.
 bool projectorRoad = false;
+// The monitor's own calibration before the patches.
+bool hardwareRoad = false;
 
 // The picture name of a stop on the road.
 QString stop(int number, const char* page)
@@ -170,6 +184,30 @@ void picture(QWidget* widget, const QString& name)
     report << QStringLiteral("picture=%1:%2").arg(name).arg(widget->grab().save(path) ? 1 : 0);
 }
 
+// A picture under its own file name.
+void pictureAs(QWidget* widget, const QString& fileName)
+{
+    const QString folder = qEnvironmentVariable("VELQUOR_PROBE_PICTURES");
+    if (folder.isEmpty() || !widget)
+        return;
+    QDir().mkpath(folder);
+    report << QStringLiteral("picture=%1:%2").arg(fileName).arg(widget->grab().save(QDir(folder).filePath(fileName)) ? 1 : 0);
+}
+
+// A choice in a box as the keyboard makes it; false when the box does not offer the text.
+bool chooseText(QComboBox* box, const QString& wanted)
+{
+    const int target = box ? box->findText(wanted, Qt::MatchExactly) : -1;
+    if (target < 0 || !box->isVisible() || !box->isEnabled())
+        return false;
+    box->setFocus();
+    for (int steps = 0; steps < 2 * box->count() && box->currentIndex() != target; ++steps) {
+        QTest::keyClick(box, box->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+        QCoreApplication::processEvents();
+    }
+    return box->currentText() == wanted;
+}
+
 template <typename Widget> QString text(QWidget* page, const char* name)
 {
     auto* found = page ? page->findChild<Widget*>(QLatin1String(name)) : nullptr;
@@ -198,6 +236,28 @@ QWidget* goToStep(MainFrame& window, QAbstractButton* stepButton, const char* pa
     report << QStringLiteral("step=%1:%2").arg(QLatin1String(pageKey)).arg(int(window.currentStep()));
     return page;
 }
+
+// Calls its check before every event the application delivers.
+class EventWatch : public QObject {
+public:
+    explicit EventWatch(std::function<void()> check)
+        : m_check(std::move(check))
+    {
+    }
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        if (!m_busy) {
+            m_busy = true;
+            m_check();
+            m_busy = false;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_check;
+    bool m_busy = false;
+};
 
 bool runMeasurement(QWidget* step)
 {
@@ -231,6 +291,52 @@ bool runMeasurement(QWidget* step)
     QObject* aimed = nullptr;
     bool patchPictured = false;
     bool diffuserTurned = false;
+    DisplayDDCPageView* hardwarePage = nullptr;
+    QString statusText;
+    QString stepText;
+    int progress = -1;
+    int progressMaximum = -1;
+    bool hardwarePictured = false;
+    // The monitor adjusting itself: what the page says, once per change. Looked at between any two
+    // events, so that no step message goes by unseen.
+    auto watchHardwarePage = [&] {
+        // The controller is the instrument's listener meanwhile; the page is the sequencer's.
+        auto* ddc = hardwarePage;
+        if (!ddc)
+            ddc = sequencer->findChild<DisplayDDCPageView*>();
+        if (!ddc)
+            ddc = topLevel<DisplayDDCPageView>();
+        if (ddc && ddc->isVisible()) {
+            if (ddc != hardwarePage) {
+                hardwarePage = ddc;
+                QObject::connect(ddc, &DisplayDDCPageView::sgCalibrationDone,
+                    [](eCalibrationResult result, int status) {
+                        report << QStringLiteral("ddc.done=%1:%2").arg(int(result)).arg(status);
+                    });
+            }
+            if (ddc->statusLabel()->text() != statusText) {
+                statusText = ddc->statusLabel()->text();
+                report << QStringLiteral("ddc.status=") + statusText;
+            }
+            if (ddc->stepLabel()->isVisible() && ddc->stepLabel()->text() != stepText) {
+                stepText = ddc->stepLabel()->text();
+                report << QStringLiteral("ddc.step=") + stepText;
+            }
+            QProgressBar* bar = ddc->progressBar();
+            if (bar->isVisible() && bar->value() > progress) {
+                progress = bar->value();
+                progressMaximum = bar->maximum();
+            }
+            // Mid-run: the tables are loading into the monitor.
+            if (!hardwarePictured && ddc->isVisible() && bar->isVisible() && bar->value() > bar->maximum() / 4) {
+                hardwarePictured = true;
+                pictureAs(ddc, QStringLiteral("hardware-calibration-page.png"));
+            }
+        }
+    };
+    EventWatch watch(watchHardwarePage);
+    if (hardwareRoad)
+        qApp->installEventFilter(&watch);
     waitFor(
         [&] {
             QObject* page = sequencer->devices() ? sequencer->devices()->currentPage() : nullptr;
@@ -239,6 +345,7 @@ bool runMeasurement(QWidget* step)
                 report << QStringLiteral("page=") + name;
                 lastPage = name;
             }
+            watchHardwarePage();
             // After the patches the colorimeter reads the room: the user turns its diffuser over the lens.
             if (qobject_cast<LM3DisplayInstructionAmbientView*>(page) && !diffuserTurned) {
                 diffuserTurned = true;
@@ -285,7 +392,12 @@ bool runMeasurement(QWidget* step)
             return ended;
         },
         1000 * qMax(60, qEnvironmentVariableIntValue("VELQUOR_PROBE_SECONDS")));
+    qApp->removeEventFilter(&watch);
     report << QStringLiteral("ended=%1").arg(ended ? 1 : 0);
+    if (hardwarePage) {
+        report << QStringLiteral("ddc.progress=%1:%2").arg(progress).arg(progressMaximum);
+        report << QStringLiteral("options.ddcCalibrated=%1").arg(DisplayProfileOptionsInfo::getInstance()->ddcCalibrated ? 1 : 0);
+    }
     // The full-screen window goes; the main window is back.
     waitFor([sequencer] { return !sequencer->isVisible(); }, 10000);
     return ended;
@@ -293,8 +405,67 @@ bool runMeasurement(QWidget* step)
 
 // With the new profile's ramps loaded: the program's patch window shows white, then black, on the
 // monitor, and the simulated colorimeter's model reads what the monitor gives for each.
+// The measured grey ramp (level 0..1, Y in cd/m2) against the target tone curve: 120 cd/m2 at
+// white, gamma 2.2.
+void plotGreyRamp(const std::vector<std::pair<double, double>>& ramp)
+{
+    const QString folder = qEnvironmentVariable("VELQUOR_PROBE_PICTURES");
+    if (folder.isEmpty())
+        return;
+    QImage image(720, 540, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area(70, 40, 610, 430);
+    const double top = 130;
+    auto at = [&area, top](double level, double luminance) {
+        return QPointF(area.left() + level * area.width(), area.bottom() - luminance / top * area.height());
+    };
+    painter.setPen(QColor(220, 220, 220));
+    for (int i = 0; i <= 10; ++i) {
+        painter.drawLine(at(i / 10.0, 0), at(i / 10.0, top));
+        painter.drawLine(at(0, i * 13.0), at(1, i * 13.0));
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(area);
+    for (int i = 0; i <= 10; i += 2) {
+        painter.drawText(QRectF(at(i / 10.0, 0) + QPointF(-20, 4), QSizeF(40, 16)), Qt::AlignCenter,
+            QString::number(i * 255 / 10));
+        painter.drawText(QRectF(at(0, i * 13.0) + QPointF(-60, -8), QSizeF(54, 16)), Qt::AlignRight | Qt::AlignVCenter,
+            QString::number(i * 13));
+    }
+    painter.drawText(QRectF(area.left(), area.bottom() + 24, area.width(), 20), Qt::AlignCenter,
+        QStringLiteral("grey level (0..255)"));
+    painter.drawText(QRectF(0, 8, image.width(), 24), Qt::AlignCenter,
+        QStringLiteral("Monitor grey ramp after the hardware calibration: Y (cd/m\u00B2)"));
+    QPainterPath target;
+    for (int i = 0; i <= 100; ++i) {
+        const double level = i / 100.0;
+        const QPointF point = at(level, 120 * std::pow(level, 2.2));
+        if (i == 0)
+            target.moveTo(point);
+        else
+            target.lineTo(point);
+    }
+    painter.setPen(QPen(QColor(40, 90, 200), 2));
+    painter.drawPath(target);
+    painter.setPen(QPen(QColor(200, 40, 40), 2));
+    painter.setBrush(QColor(200, 40, 40));
+    for (const auto& point : ramp)
+        painter.drawEllipse(at(point.first, point.second), 4, 4);
+    painter.setPen(QColor(40, 90, 200));
+    painter.drawText(QPointF(area.left() + 14, area.top() + 20), QStringLiteral("target: 120 cd/m\u00B2, gamma 2.2"));
+    painter.setPen(QColor(200, 40, 40));
+    painter.drawText(QPointF(area.left() + 14, area.top() + 38), QStringLiteral("measured"));
+    painter.end();
+    QDir().mkpath(folder);
+    const bool saved = image.save(QDir(folder).filePath(QStringLiteral("hardware-calibration-result.png")));
+    report << QStringLiteral("picture=hardware-calibration-result.png:%1").arg(saved ? 1 : 0);
+}
+
 void measureAfterInstall()
 {
+    std::vector<std::pair<double, double>> greyRamp;
     ScreenPatchesPainter patch;
     patch.showFullScreen();
     if (!waitFor([&patch] { return patch.isVisible(); }, 10000)) {
@@ -303,7 +474,12 @@ void measureAfterInstall()
     }
     patch.setStartPainting(true);
     Instruments::DisplayColorimeter colorimeter;
-    const std::pair<const char*, QColor> patches[] = { { "white", Qt::white }, { "black", Qt::black } };
+    std::vector<std::pair<QString, QColor>> patches { { QStringLiteral("white"), Qt::white },
+        { QStringLiteral("black"), Qt::black } };
+    // The monitor's own tone curve: a grey ramp read through the loaded ramps.
+    if (hardwareRoad)
+        for (int level = 0; level <= 255; level += 17)
+            patches.emplace_back(QStringLiteral("grey%1").arg(level), QColor(level, level, level));
     for (const auto& shown : patches) {
         patch.setColorToDraw(shown.second);
         const double level = shown.second.redF();
@@ -314,24 +490,29 @@ void measureAfterInstall()
                 const Instruments::SceneDisplay* display
                     = Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error) ? scene.display(0)
                                                                                              : nullptr;
-                return display && display->shown == std::array<double, 3> { level, level, level };
+                return display && std::abs(display->shown[0] - level) < 1e-6 && std::abs(display->shown[1] - level) < 1e-6
+                    && std::abs(display->shown[2] - level) < 1e-6;
             },
             10000);
         Instruments::Vec3 xyz {};
         std::string error;
         if (!painted || !colorimeter.measureShown(*scene.display(0), xyz, error)) {
             report << QStringLiteral("error=no reading of the %1 patch %2")
-                          .arg(QLatin1String(shown.first), QString::fromStdString(error));
+                          .arg(shown.first, QString::fromStdString(error));
             continue;
         }
         report << QStringLiteral("after.%1=%2 %3 %4")
-                      .arg(QLatin1String(shown.first))
+                      .arg(shown.first)
                       .arg(xyz[0], 0, 'g', 9)
                       .arg(xyz[1], 0, 'g', 9)
                       .arg(xyz[2], 0, 'g', 9);
+        if (shown.first.startsWith(QLatin1String("grey")))
+            greyRamp.emplace_back(level, xyz[1]);
     }
     patch.setStartPainting(false);
     patch.hide();
+    if (hardwareRoad)
+        plotGreyRamp(greyRamp);
 }
 
 // The top of the virtual display's green ramp as the scene holds it; -1 when unreadable.
@@ -559,6 +740,13 @@ void walkTheRoad(MainFrame& window)
     report << QStringLiteral("workflow.type=%1").arg(WorkflowModel::getCurrentWorkflowType());
     report << QStringLiteral("settings.step=") + window.ui._titleLabel->text();
     reportSettings(settings, QStringLiteral("settings"));
+    if (hardwareRoad) {
+        // The monitor aims at the sRGB primaries.
+        auto* spaces = settings->findChild<QComboBox*>(QStringLiteral("cbColorSpaces"));
+        if (!chooseText(spaces, QStringLiteral("sRGB")))
+            report << QStringLiteral("error=no sRGB colour space to choose");
+        report << QStringLiteral("settings.colorSpace=") + text<QComboBox>(settings, "cbColorSpaces");
+    }
     picture(&window, stop(1, "settings"));
     if (projectorRoad)
         saveTheStep(window, QStringLiteral("saved.options"));
@@ -583,6 +771,14 @@ void walkTheRoad(MainFrame& window)
     QWidget* measurement = goToStep(window, bar->getDisplayMeasurementButton(), "DisplayMeasurementView");
     if (!measurement)
         return;
+    if (hardwareRoad) {
+        auto* preset = measurement->findChild<QComboBox*>(QStringLiteral("cbxCalibrationPreset"));
+        if (!chooseText(preset, QStringLiteral("Calibration 1")))
+            report << QStringLiteral("error=no preset Calibration 1 to choose");
+        report << QStringLiteral("measurement.preset=") + text<QComboBox>(measurement, "cbxCalibrationPreset");
+        auto* adjust = measurement->findChild<QAbstractButton*>(QStringLiteral("enableDDCCheckBox"));
+        report << QStringLiteral("measurement.ddc=%1").arg(adjust && adjust->isChecked() ? 1 : 0);
+    }
     picture(&window, stop(4, "measurement"));
     if (!runMeasurement(measurement))
         return;
@@ -603,7 +799,8 @@ void walkTheRoad(MainFrame& window)
     // The display's own checks of the loaded ramps and the results' views once, on the display road.
     if (!projectorRoad) {
         measureAfterInstall();
-        lookAtTheResults(window, icc);
+        if (!hardwareRoad)
+            lookAtTheResults(window, icc);
     }
     saveTheWorkflow(window);
 }
@@ -619,6 +816,7 @@ int main(int argc, char** argv)
     const QString mode = qEnvironmentVariable("VELQUOR_PROBE_MODE");
     projectorRoad = mode == QLatin1String("projector")
         || (mode == QLatin1String("reopen") && qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW").endsWith(QLatin1String(".pjxf")));
+    hardwareRoad = mode == QLatin1String("hardware");
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [](MainFrame& window) {

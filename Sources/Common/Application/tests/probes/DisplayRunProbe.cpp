@@ -1,6 +1,7 @@
 // Starts the program, opens Projector Profiling (or Display Profiling with
 // VELQUOR_PROBE_WORKFLOW=display), goes to its Measurement step, clicks Start and acts as the user
-// on the full-screen pages (the placement question answered OK, Next on the instruction page).
+// on the full-screen pages (the placement question answered OK, Next on the instruction page, the
+// colorimeter's diffuser turned over its lens for the room's light after the patches).
 // Writes what happened to $VELQUOR_PROBE_REPORT, one "key=value" a line, then quits.
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,16 +15,20 @@
 #include <QTimer>
 
 #include "DaemonLauncher.h"
+#include "DeviceConstants.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayInstructionPageView.h"
 #include "DisplayMeasurementView.h"
 #include "DisplayProjectorAngleFinderPageView.h"
 #include "DisplaySelector.h"
 #include "FullScreenStackedWidget.h"
+#include "Instruments/InstrumentClient.h"
+#include "Instruments/SimulatedInstrument.h"
 #include "LM3DeviceController.h"
 #include "MainFrame.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "ProgramMain.h"
+#include "ProgramSimulation.h"
 #include "PromptService.h"
 #include "WorkflowSettings.h"
 #include "ui_MainFrameForm.h"
@@ -153,6 +158,7 @@ void runMeasurement(MainFrame& window)
     QTest::mouseClick(startButton, Qt::LeftButton, Qt::NoModifier, startButton->rect().center());
     QString lastPage;
     QObject* answered = nullptr;
+    bool diffuserTurned = false;
     waitFor(
         [&] {
             QObject* page = sequencer->devices() ? sequencer->devices()->currentPage() : nullptr;
@@ -167,6 +173,17 @@ void runMeasurement(MainFrame& window)
                         if (QScreen* screen = QGuiApplication::primaryScreen())
                             screen->grabWindow(0).save(grab);
                     });
+            }
+            // The instruments inside the program only: through the daemon the run has no room reading.
+            if (qobject_cast<LM3DisplayInstructionAmbientView*>(page) && !diffuserTurned) {
+                diffuserTurned = true;
+                if (Instruments::InstrumentClient* lm3 = simulatedInstrument("lm3")) {
+                    Instruments::SensorPlacement room;
+                    room.target = Instruments::SensorPlacement::Target::Ambient;
+                    lm3->instrument().placeSensor(room);
+                    lm3->instrument().setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+                    report << QStringLiteral("diffuser=ambient");
+                }
             }
             auto* instruction = qobject_cast<DisplayInstructionPageView*>(page);
             if (instruction && instruction != answered && instruction->isVisible()
