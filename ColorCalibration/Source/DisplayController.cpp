@@ -2,6 +2,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -35,6 +36,7 @@ void logError(const char* location, const QString& text)
     log()->error(QLatin1String(location), text);
 }
 const int kWatchdogMs = 40000;
+const int kWatchdogFloorMs = 2000;
 } // namespace
 
 DisplayController::DisplayController()
@@ -42,9 +44,10 @@ DisplayController::DisplayController()
 {
     _thread.setController(this);
     Logger::getInstance()->attach(&_thread);
-    // Pacing 0 takes the waits away, not the guard against a stuck instrument.
+    // Pacing 0 takes the waits away, not the guard against a stuck instrument. A paced interval
+    // keeps a floor: the pages' own settle times are not paced, and a loaded machine adds to them.
     const double scaled = kWatchdogMs * pacingFactor();
-    _watchdog.setInterval(scaled >= 1 ? int(scaled) : kWatchdogMs);
+    _watchdog.setInterval(scaled >= 1 ? std::max(int(scaled), kWatchdogFloorMs) : kWatchdogMs);
     _watchdog.setSingleShot(true);
     connect(&_watchdog, &QTimer::timeout, this, &DisplayController::onMonitorTimeout);
     connect(&_thread, &CalibrateThread::sgEnableMonitor, this, &DisplayController::onEnableMonitor);

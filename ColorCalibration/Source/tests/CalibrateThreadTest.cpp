@@ -199,11 +199,11 @@ TEST_F(CalibrateThreadTest, ASearchAfterACancelledOneStartsClean)
 
 TEST_F(CalibrateThreadTest, TheWatchdogCancelsAStuckMeasurement)
 {
-    // The interval is scaled when the controller is made: a fresh one under a small pacing.
+    // The interval is scaled when the controller is made, down to its floor: a fresh one under a small pacing.
     ScopedEnv fast("VELQUOR_PACING", "0.001");
     TearDown();
     SetUp();
-    EXPECT_EQ(controller->watchdogInterval(), 40);
+    EXPECT_EQ(controller->watchdogInterval(), 2000);
     ScriptedMeasureObserver observer(monitor);
     observer.hold = true;
     calibrator()->attach(&observer);

@@ -182,8 +182,9 @@ TEST_F(Tk40StoredMeasurementsTest, GetMeasurementImageAtIndexGivesTheRecordsPict
         const bool before16Bits = std::string(row.index).size() >= 5;
         const Reply reply = send("GetMeasurementImageAtIndex", { { "index", row.index } });
         ASSERT_TRUE(reply.received) << row.index << diagnostics();
-        if (before16Bits)
+        if (before16Bits) {
             EXPECT_EQ(readStoreFile(".journal").find("7819"), std::string::npos) << row.index;
+        }
         EXPECT_EQ(reply.code, row.code) << row.index;
         EXPECT_EQ(reply.hasData, row.record != 0) << row.index;
         if (!reply.hasData || row.record == 0)
