@@ -82,6 +82,8 @@ private:
     // The fandeck and file commands (tk40FileCommands.cpp).
     bool processFileCommand(
         const std::string& name, const ZevrinDevice::Command& command, ZevrinDevice::MutableResponse& response);
+    // Answers a "Measure" with the instrument's last result (tk40Measurement.cpp).
+    void answerWithLastResult(const ZevrinDevice::Command& command);
     // In a test build a record change off the main loop ends the process loudly.
     void checkOnMainLoop(const char* where) const;
 

@@ -65,15 +65,7 @@ void tk40::advancedMeasure(const Command& command)
         return;
     }
     if (fromHardware(command) || mPendingMeasureCommand) {
-        MutableResponse response(command);
-        response.setCode(0);
-        response.setMessage("");
-        MutableMeasurementSet set;
-        const Error code = measure(set);
-        response.setCode(code);
-        if (code == 0)
-            response.setMeasurementSet(set);
-        response.send();
+        answerWithLastResult(command);
         return;
     }
 
@@ -104,7 +96,14 @@ void tk40::processMeasurementCallback()
         hardwareInitiatedMeasurementCommand();
         return;
     }
-    MutableResponse response(*mPendingMeasureCommand);
+    answerWithLastResult(*mPendingMeasureCommand);
+    delete mPendingMeasureCommand;
+    mPendingMeasureCommand = nullptr;
+}
+
+void tk40::answerWithLastResult(const Command& command)
+{
+    MutableResponse response(command);
     response.setCode(0);
     response.setMessage("");
     MutableMeasurementSet set;
@@ -113,8 +112,6 @@ void tk40::processMeasurementCallback()
     if (code == 0)
         response.setMeasurementSet(set);
     response.send();
-    delete mPendingMeasureCommand;
-    mPendingMeasureCommand = nullptr;
 }
 
 Error tk40::measure(MutableMeasurementSet& set)

@@ -326,6 +326,15 @@ ProbeRun runProbe(const QString& home, const XvfbServer& server, const PrivateSe
 
 // The program's own profiles in the user's ICC folder (not the linear one a run measures through,
 // nor the copy of the display's earlier profile that the Before view loads).
+// The program ended by itself, reported no error and closed its window.
+void expectACleanEnd(const ProbeRun& run)
+{
+    EXPECT_TRUE(run.ended) << "the program did not end\n" << run.all;
+    EXPECT_EQ(run.exitCode, 0) << run.all;
+    EXPECT_TRUE(run.report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << run.all;
+    EXPECT_TRUE(run.report.contains(QStringLiteral("closed=1"))) << run.all;
+}
+
 QStringList madeProfiles(const QString& home)
 {
     QStringList made;
@@ -518,10 +527,7 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
             { QStringLiteral("VELQUOR_PROBE_IMAGE"), picture } });
     const QStringList& report = run.report;
     const std::string& all = run.all;
-    EXPECT_TRUE(run.ended) << "the program did not end\n" << all;
-    EXPECT_EQ(run.exitCode, 0) << all;
-    EXPECT_TRUE(report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << all;
-    EXPECT_TRUE(report.contains(QStringLiteral("closed=1"))) << all;
+    expectACleanEnd(run);
     const XvfbServer& server = session.server;
 
     // The steps as the user found them.
@@ -805,10 +811,7 @@ TEST(DisplayCalibrationE2E, AProjectorFromTheLandingPageAndItsWorkflowBack)
                 { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Office Projector.pjxf") } });
         const QStringList& report = run.report;
         const std::string& all = run.all;
-        EXPECT_TRUE(run.ended) << "the program did not end\n" << all;
-        EXPECT_EQ(run.exitCode, 0) << all;
-        EXPECT_TRUE(report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << all;
-        EXPECT_TRUE(report.contains(QStringLiteral("closed=1"))) << all;
+        expectACleanEnd(run);
         EXPECT_EQ(value(report, QStringLiteral("workflow.type")), QStringLiteral("2")) << all;
         EXPECT_EQ(value(report, QStringLiteral("settings.step")), QStringLiteral("Projector Settings")) << all;
         EXPECT_EQ(value(report, QStringLiteral("patchset.count")), QStringLiteral("75")) << all;
@@ -915,10 +918,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
             { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } });
     const QStringList& report = run.report;
     const std::string& all = run.all;
-    EXPECT_TRUE(run.ended) << "the program did not end\n" << all;
-    EXPECT_EQ(run.exitCode, 0) << all;
-    EXPECT_TRUE(report.filter(QRegularExpression(QStringLiteral("^error="))).isEmpty()) << all;
-    EXPECT_TRUE(report.contains(QStringLiteral("closed=1"))) << all;
+    expectACleanEnd(run);
 
     // The targets as the user chose them.
     EXPECT_EQ(value(report, QStringLiteral("settings.colorSpace")), QStringLiteral("sRGB")) << all;

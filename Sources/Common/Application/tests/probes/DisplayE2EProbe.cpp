@@ -55,6 +55,7 @@
 #include "MainFrame.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "ProgramMain.h"
+#include "ProbeInstruments.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
 #include "ScreenPatchesPainter.h"
@@ -349,13 +350,7 @@ bool runMeasurement(QWidget* step)
             // After the patches the colorimeter reads the room: the user turns its diffuser over the lens.
             if (qobject_cast<LM3DisplayInstructionAmbientView*>(page) && !diffuserTurned) {
                 diffuserTurned = true;
-                if (Instruments::InstrumentClient* lm3 = simulatedInstrument("lm3")) {
-                    Instruments::SensorPlacement room;
-                    room.target = Instruments::SensorPlacement::Target::Ambient;
-                    lm3->instrument().placeSensor(room);
-                    lm3->instrument().setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
-                    report << QStringLiteral("diffuser=ambient");
-                }
+                turnTheDiffuser(report);
             }
             auto* instruction = qobject_cast<DisplayInstructionPageView*>(page);
             if (instruction && instruction != answered && instruction->isVisible()

@@ -28,6 +28,7 @@
 #include "MainFrame.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "ProgramMain.h"
+#include "ProbeInstruments.h"
 #include "ProgramSimulation.h"
 #include "PromptService.h"
 #include "WorkflowSettings.h"
@@ -177,13 +178,7 @@ void runMeasurement(MainFrame& window)
             // The instruments inside the program only: through the daemon the run has no room reading.
             if (qobject_cast<LM3DisplayInstructionAmbientView*>(page) && !diffuserTurned) {
                 diffuserTurned = true;
-                if (Instruments::InstrumentClient* lm3 = simulatedInstrument("lm3")) {
-                    Instruments::SensorPlacement room;
-                    room.target = Instruments::SensorPlacement::Target::Ambient;
-                    lm3->instrument().placeSensor(room);
-                    lm3->instrument().setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
-                    report << QStringLiteral("diffuser=ambient");
-                }
+                turnTheDiffuser(report);
             }
             auto* instruction = qobject_cast<DisplayInstructionPageView*>(page);
             if (instruction && instruction != answered && instruction->isVisible()
