@@ -248,6 +248,32 @@ void DeviceServer::handleReceivedProtocolFromClient(DeviceClient* /*client*/, co
         relay(*packet);
 }
 
+bool DeviceServer::holdsWritesFor(DeviceClient* client)
+{
+    if (mWritesHeld == 0)
+        return false;
+    if (!client->mWritesHeld) {
+        client->mWritesHeld = true;
+        client->retain();
+        mHeldClients.push_back(client);
+    }
+    return true;
+}
+
+void DeviceServer::releaseWrites()
+{
+    if (mWritesHeld == 0 || --mWritesHeld != 0)
+        return;
+    // A send may end a connection and with it (later) a client: each is held by its reference.
+    std::vector<DeviceClient*> held;
+    held.swap(mHeldClients);
+    for (DeviceClient* client : held) {
+        client->mWritesHeld = false;
+        client->sendPiecesNow();
+        client->release();
+    }
+}
+
 void DeviceServer::relayFromDaemon(const Protocol& packet)
 {
     if (packet.type() == Protocol::kProtocolTypeData)
