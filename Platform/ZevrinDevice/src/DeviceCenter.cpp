@@ -462,6 +462,21 @@ bool ZVDeviceCenterObject::post(Protocol::Notification kind, const Ref<>& body, 
     return true;
 }
 
+void ZVDeviceCenterObject::holdPosts()
+{
+    ensureTransport();
+    std::lock_guard<std::mutex> lock(m_transportMutex);
+    if (m_transport)
+        m_transport->holdSends();
+}
+
+void ZVDeviceCenterObject::releasePosts()
+{
+    std::lock_guard<std::mutex> lock(m_transportMutex);
+    if (m_transport)
+        m_transport->releaseSends();
+}
+
 bool ZVDeviceCenterObject::postDevice(const ZVDeviceObject& device, bool close)
 {
     Ref<> body;
@@ -737,6 +752,24 @@ bool ZVDeviceCenterForwardCommand(ZVDeviceCenterRef center, ZVDeviceCommandRef c
     ZVDeviceCenterObject* c = asCenter(center);
     const auto* m = zevrin::as<ZVDeviceCommandObject>(command);
     return c && m && zevrin::guarded(__func__, false, [&] { return c->forwardCommand(*m); });
+}
+
+void ZVDeviceCenterBeginPostGroup(ZVDeviceCenterRef center)
+{
+    if (ZVDeviceCenterObject* c = asCenter(center))
+        zevrin::guarded(__func__, false, [&] {
+            c->holdPosts();
+            return true;
+        });
+}
+
+void ZVDeviceCenterEndPostGroup(ZVDeviceCenterRef center)
+{
+    if (ZVDeviceCenterObject* c = asCenter(center))
+        zevrin::guarded(__func__, false, [&] {
+            c->releasePosts();
+            return true;
+        });
 }
 
 bool ZVDeviceCenterIsConnected(ZVDeviceCenterRef center)

@@ -71,6 +71,9 @@ struct ZVDeviceCenterObject final : zevrin::Object {
     bool busConnected();
     bool postResponse(const ZVDeviceCommandResponseObject& response);
     bool postMessage(ZVStringRef name, ZVStringRef message);
+    // Posts of the calling thread wait between these and then leave in one write (pairs nest).
+    void holdPosts();
+    void releasePosts();
     // Bytes from the bus: cut into packets and queued. Any thread.
     void receiveBytes(const uint8_t* bytes, size_t length);
     // A lost connection: every record departs (kind 2) in the next pass.
