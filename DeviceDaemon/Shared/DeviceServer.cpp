@@ -272,6 +272,13 @@ void DeviceServer::releaseWrites()
         client->sendPiecesNow();
         client->release();
     }
+    // The daemon's own centers hear the packets after the peers: they handle them on a later pass anyway.
+    std::vector<std::vector<uint8_t>> sinkPackets;
+    sinkPackets.swap(mHeldSinkPackets);
+    for (const auto& bytes : sinkPackets) {
+        if (std::unique_ptr<Protocol> packet = parse(bytes.data(), bytes.size()); packet && mRelaySink)
+            mRelaySink(*packet);
+    }
 }
 
 void DeviceServer::relayFromDaemon(const Protocol& packet)
@@ -294,6 +301,11 @@ void DeviceServer::relay(const Protocol& packet)
         client->send(packet);
         client->release();
     }
-    if (mRelaySink)
+    if (mRelaySink && mWritesHeld > 0) {
+        PacketBytes bytes;
+        packet.WriteToSocket(&bytes, 3);
+        mHeldSinkPackets.push_back(std::move(bytes.out));
+    } else if (mRelaySink) {
         mRelaySink(packet);
+    }
 }

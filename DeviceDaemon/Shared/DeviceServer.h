@@ -83,6 +83,7 @@ private:
     std::map<std::string, std::vector<std::vector<uint8_t>>> mPendingForwards;
     int mWritesHeld = 0;
     std::vector<DeviceClient*> mHeldClients; // each with a reference
+    std::vector<std::vector<uint8_t>> mHeldSinkPackets; // for mRelaySink, in relay order
 };
 
 #endif

@@ -99,8 +99,11 @@ private:
     void drainWakeUp();
     bool post(Protocol::Notification kind, const zevrin::Ref<>& body);
     bool post(Protocol::Notification kind, const zevrin::Ref<>& body, const std::string& forwardPath);
-    void handlePacket(const Protocol& packet);
+    // Data packets add their notification to batch; the caller queues the batch with one wake-up.
+    void handlePacket(const Protocol& packet, std::vector<zevrin::Notification>& batch);
     void handleData(Protocol::Notification kind, const uint8_t* payload, size_t length);
+    bool notificationFor(Protocol::Notification kind, const uint8_t* payload, size_t length, zevrin::Notification& out);
+    void enqueue(std::vector<zevrin::Notification>& batch);
 
     ZVDeviceCenterObject* const m_parent;
     std::mutex m_queueMutex;
