@@ -119,6 +119,9 @@ void DeviceClient::socketDataAvailable()
         mData.clear();
         return;
     }
+    DeviceServer* server = mServer;
+    if (server)
+        server->holdWrites();
     while (mFd >= 0 && !mRateLimitingTimer) {
         Protocol* packet = Protocol::Create(mData);
         if (!packet)
@@ -126,6 +129,8 @@ void DeviceClient::socketDataAvailable()
         handleProtocol(*packet);
         delete packet;
     }
+    if (server)
+        server->releaseWrites();
 }
 
 void DeviceClient::handleProtocol(const Protocol& packet)
@@ -246,6 +251,8 @@ void DeviceClient::send(const Protocol& packet)
     if (mFd < 0)
         return;
     packet.WriteToSocket(this, mProtocolVersion);
+    if (mServer && mServer->holdsWritesFor(this))
+        return;
     sendPiecesNow();
 }
 

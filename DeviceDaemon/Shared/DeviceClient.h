@@ -40,8 +40,11 @@ public:
 
     DeviceClient(int fd, DeviceServer* server);
 
-    // Relayed packets, in the version this peer last used.
+    // Relayed packets, in the version this peer last used. While the hub holds writes they leave
+    // together with the packets after them when the hub lets go (in the same order).
     void send(const Protocol& packet);
+    // What is waiting in the pieces goes to the peer now (or into the output queue).
+    void sendPiecesNow();
     // Closes the connection and tells the hub (once).
     void forceDisconnect();
     // Closes the connection now and tells the hub on the loop's next pass: for callers in the middle of
@@ -68,7 +71,6 @@ private:
     void startRateLimiting(const Protocol& packet);
     void rateLimitingCallback();
     void flushOutput();
-    void sendPiecesNow();
 
     uint32_t mRateLimitCount = 0;
     uint64_t mRateLimitTimestamp = 0;
@@ -87,6 +89,8 @@ private:
     std::vector<uint8_t> mOutput; // what the peer has not taken yet
     size_t mOutputOffset = 0;
     bool mWantWrite = false;
+    bool mWritesHeld = false; // listed with the hub, which sends the pieces when it lets go
+    friend class DeviceServer;
 };
 
 #endif

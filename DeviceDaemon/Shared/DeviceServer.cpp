@@ -248,6 +248,39 @@ void DeviceServer::handleReceivedProtocolFromClient(DeviceClient* /*client*/, co
         relay(*packet);
 }
 
+bool DeviceServer::holdsWritesFor(DeviceClient* client)
+{
+    if (mWritesHeld == 0)
+        return false;
+    if (!client->mWritesHeld) {
+        client->mWritesHeld = true;
+        client->retain();
+        mHeldClients.push_back(client);
+    }
+    return true;
+}
+
+void DeviceServer::releaseWrites()
+{
+    if (mWritesHeld == 0 || --mWritesHeld != 0)
+        return;
+    // A send may end a connection and with it (later) a client: each is held by its reference.
+    std::vector<DeviceClient*> held;
+    held.swap(mHeldClients);
+    for (DeviceClient* client : held) {
+        client->mWritesHeld = false;
+        client->sendPiecesNow();
+        client->release();
+    }
+    // The daemon's own centers hear the packets after the peers: they handle them on a later pass anyway.
+    std::vector<std::vector<uint8_t>> sinkPackets;
+    sinkPackets.swap(mHeldSinkPackets);
+    for (const auto& bytes : sinkPackets) {
+        if (std::unique_ptr<Protocol> packet = parse(bytes.data(), bytes.size()); packet && mRelaySink)
+            mRelaySink(*packet);
+    }
+}
+
 void DeviceServer::relayFromDaemon(const Protocol& packet)
 {
     if (packet.type() == Protocol::kProtocolTypeData)
@@ -268,6 +301,11 @@ void DeviceServer::relay(const Protocol& packet)
         client->send(packet);
         client->release();
     }
-    if (mRelaySink)
+    if (mRelaySink && mWritesHeld > 0) {
+        PacketBytes bytes;
+        packet.WriteToSocket(&bytes, 3);
+        mHeldSinkPackets.push_back(std::move(bytes.out));
+    } else if (mRelaySink) {
         mRelaySink(packet);
+    }
 }

@@ -62,6 +62,13 @@ public:
     // The one client whose Ack named path as a plug-in process, or null.
     DeviceClient* pluginClientForPath(const char* path) const;
 
+    // Between these, writes to clients wait, so that the packets of one read reach each client in
+    // one send: a status and the response behind it wake the peer once. Nested pairs count.
+    void holdWrites() { ++mWritesHeld; }
+    void releaseWrites();
+    // True (and the client listed) when its writes are to wait for releaseWrites.
+    bool holdsWritesFor(DeviceClient* client);
+
 private:
     void socketAccepted();
     void relay(const Protocol& packet);
@@ -74,6 +81,9 @@ private:
     int mListen = -1;
     std::function<void(const Protocol&)> mRelaySink;
     std::map<std::string, std::vector<std::vector<uint8_t>>> mPendingForwards;
+    int mWritesHeld = 0;
+    std::vector<DeviceClient*> mHeldClients; // each with a reference
+    std::vector<std::vector<uint8_t>> mHeldSinkPackets; // for mRelaySink, in relay order
 };
 
 #endif

@@ -150,6 +150,45 @@ TEST_F(DeviceServerTest, RelaysEveryDataPacketToEveryClientInItsOwnVersion)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "second");
 }
 
+TEST_F(DeviceServerTest, ThePacketsOfOneWriteReachEveryClientInOrderAlsoPastAClientThatLeft)
+{
+    Peer sender(m_daemon.port());
+    auto leaving = std::make_unique<Peer>(m_daemon.port());
+    Peer listener(m_daemon.port());
+    registerPeer(sender, 3);
+    registerPeer(*leaving, 3);
+    registerPeer(listener, 2);
+    // Gone before the write: the daemon may or may not have noticed when the packets come.
+    leaving.reset();
+    struct Sent {
+        Protocol::Notification notification;
+        const char* payload;
+    };
+    const Sent sent[] = { { Protocol::kProtocolNotificationStatus, "status" },
+        { Protocol::kProtocolNotificationResponse, "response" },
+        { Protocol::kProtocolNotificationMessage, "message" } };
+    std::vector<uint8_t> write;
+    for (const Sent& s : sent) {
+        const auto one = packet(3, Protocol::kProtocolTypeData, s.notification, s.payload);
+        write.insert(write.end(), one.begin(), one.end());
+    }
+    sender.send(write);
+    for (Peer* peer : { &sender, &listener }) {
+        for (const Sent& s : sent) {
+            SCOPED_TRACE(s.payload);
+            auto p = peer->receive();
+            ASSERT_TRUE(p);
+            EXPECT_EQ(p->notification(), s.notification);
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), s.payload);
+        }
+    }
+    // The hub goes on with the next write.
+    listener.send(packet(2, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "after"));
+    auto p = sender.receive();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "after");
+}
+
 TEST_F(DeviceServerTest, The52ndCommandOfOneSecondIsDroppedAndOnlyItsSenderIsTold)
 {
     Peer flooder(m_daemon.port());

@@ -260,8 +260,8 @@ void DevicePlugin::registerIfNeeded()
         ZVDictionarySetObjectForKey(criteria, v, kZVHardwareVendorID);
     if (ZVNumberRef p = numberFor(mDeviceInfo, "ZVDevicePluginProductID"))
         ZVDictionarySetObjectForKey(criteria, p, kZVHardwareProductID);
-    ZVStringRef deviceClass = stringFor(
-        mDeviceInfo, runningAs64Bit() ? "ZVDevicePluginDeviceClassx64" : "ZVDevicePluginDeviceClassx86");
+    ZVStringRef deviceClass
+        = stringFor(mDeviceInfo, runningAs64Bit() ? "ZVDevicePluginDeviceClassx64" : "ZVDevicePluginDeviceClassx86");
     if (deviceClass)
         ZVDictionarySetObjectForKey(criteria, deviceClass, kZVHardwareDeviceClass);
     ZVMutableArrayRef list = ZVArrayCreate();
@@ -450,8 +450,7 @@ void DevicePlugin::announceStatusNoRunLoop()
         return;
     }
     MutableDevice* d = mDevice;
-    d->setAttributeForKey(
-        mAutoCalibratesOnButtonPress ? DevicePluginAttributeTrue : DevicePluginAttributeFalse,
+    d->setAttributeForKey(mAutoCalibratesOnButtonPress ? DevicePluginAttributeTrue : DevicePluginAttributeFalse,
         DevicePluginAttributeAutoCalibratesOnButtonPress);
     string display;
     displayName(display);
@@ -626,8 +625,7 @@ void DevicePlugin::_handleSignalFromRunLoop(void* plugin)
         return;
     auto* p = static_cast<DevicePlugin*>(plugin);
     signalfd_siginfo info;
-    while (read(p->mSignalFd, &info, sizeof info) == ssize_t(sizeof info)) {
-    }
+    while (read(p->mSignalFd, &info, sizeof info) == ssize_t(sizeof info)) { }
     p->handleSignalFromRunLoop();
 }
 
@@ -649,8 +647,8 @@ void* DevicePlugin::_parentDeathThread(void* plugin)
     return nullptr;
 }
 
-void DevicePlugin::didStart() {}
-void DevicePlugin::didStop() {}
+void DevicePlugin::didStart() { }
+void DevicePlugin::didStop() { }
 
 // ---------------------------------------------------------------- base versions
 
@@ -732,7 +730,7 @@ bool DevicePlugin::wantsPolling()
     return false;
 }
 
-void DevicePlugin::didPoll() {}
+void DevicePlugin::didPoll() { }
 
 bool DevicePlugin::getPluginHandlesDisconnection()
 {
@@ -778,8 +776,8 @@ void DevicePlugin::registerCommandArgument(const string& command, const string& 
 {
     registerCommand(command);
     ZVStringRef key = ZVStringCreateWithCString(command.c_str());
-    auto arguments = (ZVMutableArrayRef)__ZVDynamicCastHelper(
-        ZVDictionaryGetObjectForKey(mCommands, key), "ZVMutableArrayRef");
+    auto arguments
+        = (ZVMutableArrayRef)__ZVDynamicCastHelper(ZVDictionaryGetObjectForKey(mCommands, key), "ZVMutableArrayRef");
     ZVStringRef value = ZVStringCreateWithCString(argument.c_str());
     ZVArrayAppendValue(arguments, value);
     ZVRelease(value);
@@ -940,7 +938,8 @@ void DevicePlugin::didReceiveCommand(Command& command)
         ZVDataRef data = ZVCoderCopyEncodedDataWithRootObject(mCommands);
         response.setData(data);
         ZVRelease(data);
-    } else if (name == DevicePluginCommandPoll || name == DevicePluginCommandpoll || name == DevicePluginCommandStatus) {
+    } else if (name == DevicePluginCommandPoll || name == DevicePluginCommandpoll
+        || name == DevicePluginCommandStatus) {
         answered = false;
     } else if (name == DevicePluginCommandDisable || name == DevicePluginCommandEnable) {
         ZVLogWarning(name == DevicePluginCommandDisable ? "[DevicePlugin::didReceiveCommand] - Cmd Disable call is "
@@ -1003,6 +1002,12 @@ void DevicePlugin::didReceiveCommand(Command& command)
         if (!processCommand(command, response))
             response.setCode(15);
     }
+    // The status and the response leave in one write: the daemon and every client wake once for both.
+    struct PostGroup {
+        ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+        PostGroup() { ZVDeviceCenterBeginPostGroup(center); }
+        ~PostGroup() { ZVDeviceCenterEndPostGroup(center); }
+    } group;
     announceStatus();
     if (!answered)
         return;

@@ -188,8 +188,12 @@ public:
                 return fail("a dictionary count past the end");
             std::vector<ZVDictionaryObject::Entry> entries;
             entries.reserve(n);
-            // By hash, so that a peer's many-keyed dictionary costs no quadratic search.
+            // By hash, so that a peer's many-keyed dictionary costs no quadratic search; the few keys
+            // of a record or an envelope are compared in a row, without a table to build.
+            constexpr uint32_t kFewKeys = 16;
             std::unordered_multimap<ZVHashCode, size_t> seen;
+            std::vector<ZVHashCode> hashes;
+            hashes.reserve(n <= kFewKeys ? n : 0);
             for (uint32_t i = 0; i < n; ++i) {
                 Ref<> key = value(depth + 1);
                 if (!key)
@@ -198,12 +202,20 @@ public:
                 if (!object)
                     return {};
                 const ZVHashCode h = key->hash();
-                const auto range = seen.equal_range(h);
-                for (auto it = range.first; it != range.second; ++it) {
-                    if (ZVEqual(entries[it->second].first.get(), key.get()))
-                        return fail("a repeated dictionary key");
+                if (n <= kFewKeys) {
+                    for (size_t j = 0; j < hashes.size(); ++j) {
+                        if (hashes[j] == h && ZVEqual(entries[j].first.get(), key.get()))
+                            return fail("a repeated dictionary key");
+                    }
+                    hashes.push_back(h);
+                } else {
+                    const auto range = seen.equal_range(h);
+                    for (auto it = range.first; it != range.second; ++it) {
+                        if (ZVEqual(entries[it->second].first.get(), key.get()))
+                            return fail("a repeated dictionary key");
+                    }
+                    seen.emplace(h, entries.size());
                 }
-                seen.emplace(h, entries.size());
                 entries.emplace_back(std::move(key), std::move(object));
             }
             return Ref<>::adopt(new ZVDictionaryObject(false, std::move(entries)));

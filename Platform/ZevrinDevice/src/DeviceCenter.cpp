@@ -124,6 +124,16 @@ void ZVDeviceCenterObject::enqueue(zevrin::Notification notification)
     signal();
 }
 
+void ZVDeviceCenterObject::enqueue(std::vector<zevrin::Notification>& batch)
+{
+    if (batch.empty())
+        return;
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    for (zevrin::Notification& n : batch)
+        m_queue.push_back(std::move(n));
+    signal();
+}
+
 int ZVDeviceCenterObject::runOnce()
 {
     zevrin::enterPass();
@@ -462,6 +472,21 @@ bool ZVDeviceCenterObject::post(Protocol::Notification kind, const Ref<>& body, 
     return true;
 }
 
+void ZVDeviceCenterObject::holdPosts()
+{
+    ensureTransport();
+    std::lock_guard<std::mutex> lock(m_transportMutex);
+    if (m_transport)
+        m_transport->holdSends();
+}
+
+void ZVDeviceCenterObject::releasePosts()
+{
+    std::lock_guard<std::mutex> lock(m_transportMutex);
+    if (m_transport)
+        m_transport->releaseSends();
+}
+
 bool ZVDeviceCenterObject::postDevice(const ZVDeviceObject& device, bool close)
 {
     Ref<> body;
@@ -516,16 +541,23 @@ void ZVDeviceCenterObject::receiveBytes(const uint8_t* bytes, size_t length)
         while (Protocol* p = Protocol::Create(m_received))
             packets.emplace_back(p);
     }
+    // What arrived together is queued together: the pumping thread wakes once for a status and the
+    // response behind it.
+    std::vector<zevrin::Notification> batch;
     for (const auto& p : packets)
-        handlePacket(*p);
+        handlePacket(*p, batch);
+    enqueue(batch);
 }
 
-void ZVDeviceCenterObject::handlePacket(const Protocol& packet)
+void ZVDeviceCenterObject::handlePacket(const Protocol& packet, std::vector<zevrin::Notification>& batch)
 {
     switch (packet.type()) {
-    case Protocol::kProtocolTypeData:
-        handleData(packet.notification(), packet.payload(), packet.GetDataLength());
+    case Protocol::kProtocolTypeData: {
+        zevrin::Notification n;
+        if (notificationFor(packet.notification(), packet.payload(), packet.GetDataLength(), n))
+            batch.push_back(std::move(n));
         break;
+    }
     case Protocol::kProtocolTypeRateLimitStart:
         ZVLogError("[ZVDeviceCenter] - the device daemon rate-limits this client: its commands are dropped for 30 s");
         break;
@@ -539,18 +571,25 @@ void ZVDeviceCenterObject::handlePacket(const Protocol& packet)
 
 void ZVDeviceCenterObject::handleData(Protocol::Notification kind, const uint8_t* payload, size_t length)
 {
+    zevrin::Notification n;
+    if (notificationFor(kind, payload, length, n))
+        enqueue(std::move(n));
+}
+
+bool ZVDeviceCenterObject::notificationFor(
+    Protocol::Notification kind, const uint8_t* payload, size_t length, zevrin::Notification& n)
+{
     Ref<> envelope = zevrin::decodeValue(payload, length);
     const ZVDictionaryObject* fields = zevrin::as<ZVDictionaryObject>(envelope.get());
     const ZVStringObject* sender
         = zevrin::as<ZVStringObject>(ZVDictionaryGetObjectForKey(fields, zevrin::makeString("Sender").get()));
     ZVTypeRef body = ZVDictionaryGetObjectForKey(fields, zevrin::makeString("Body").get());
     if (!envelope)
-        return; // the coder has logged it
+        return false; // the coder has logged it
     if (!sender || !body) {
         ZVLogError("[ZVDeviceCenter] - a packet without sender or body is dropped");
-        return;
+        return false;
     }
-    zevrin::Notification n;
     n.fromOwnProcess = sender->text == m_uid;
     switch (kind) {
     case Protocol::kProtocolNotificationStatus:
@@ -558,7 +597,7 @@ void ZVDeviceCenterObject::handleData(Protocol::Notification kind, const uint8_t
         auto snapshot = Ref<ZVDeviceObject>::adopt(new ZVDeviceObject(this, false));
         if (!zevrin::decodeDevice(body, const_cast<ZVDeviceObject*>(snapshot.get())->state)) {
             ZVLogError("[ZVDeviceCenter] - a malformed device record is dropped");
-            return;
+            return false;
         }
         n.kind = NotificationKind::Device;
         n.fromBus = true;
@@ -571,12 +610,12 @@ void ZVDeviceCenterObject::handleData(Protocol::Notification kind, const uint8_t
         Ref<ZVDeviceCommandObject> command = zevrin::decodeCommand(body);
         if (!command) {
             ZVLogError("[ZVDeviceCenter] - a malformed command is dropped");
-            return;
+            return false;
         }
         // A plug-in's client hears only the commands for its own hardware (or for no path).
         if (clientKind() == 2 && command->devicePath && !command->devicePath->text.empty()
             && command->devicePath->text != sourceName())
-            return;
+            return false;
         const_cast<ZVDeviceCommandObject*>(command.get())->center = this;
         n.kind = NotificationKind::Command;
         n.name = command->deviceName ? command->deviceName->text : std::string();
@@ -587,7 +626,7 @@ void ZVDeviceCenterObject::handleData(Protocol::Notification kind, const uint8_t
         Ref<ZVDeviceCommandResponseObject> response = zevrin::decodeResponse(body);
         if (!response) {
             ZVLogError("[ZVDeviceCenter] - a malformed response is dropped");
-            return;
+            return false;
         }
         const_cast<ZVDeviceCommandObject*>(response->command.get())->center = this;
         n.kind = NotificationKind::CommandResponse;
@@ -602,7 +641,7 @@ void ZVDeviceCenterObject::handleData(Protocol::Notification kind, const uint8_t
             ZVDictionaryGetObjectForKey(zevrin::as<ZVDictionaryObject>(body), zevrin::makeString("Message").get()));
         if (!name || !text) {
             ZVLogError("[ZVDeviceCenter] - a malformed message is dropped");
-            return;
+            return false;
         }
         n.kind = NotificationKind::Message;
         n.name = name->text;
@@ -611,9 +650,9 @@ void ZVDeviceCenterObject::handleData(Protocol::Notification kind, const uint8_t
         break;
     }
     default:
-        return;
+        return false;
     }
-    enqueue(std::move(n));
+    return true;
 }
 
 void ZVDeviceCenterObject::dropDevices()
@@ -737,6 +776,24 @@ bool ZVDeviceCenterForwardCommand(ZVDeviceCenterRef center, ZVDeviceCommandRef c
     ZVDeviceCenterObject* c = asCenter(center);
     const auto* m = zevrin::as<ZVDeviceCommandObject>(command);
     return c && m && zevrin::guarded(__func__, false, [&] { return c->forwardCommand(*m); });
+}
+
+void ZVDeviceCenterBeginPostGroup(ZVDeviceCenterRef center)
+{
+    if (ZVDeviceCenterObject* c = asCenter(center))
+        zevrin::guarded(__func__, false, [&] {
+            c->holdPosts();
+            return true;
+        });
+}
+
+void ZVDeviceCenterEndPostGroup(ZVDeviceCenterRef center)
+{
+    if (ZVDeviceCenterObject* c = asCenter(center))
+        zevrin::guarded(__func__, false, [&] {
+            c->releasePosts();
+            return true;
+        });
 }
 
 bool ZVDeviceCenterIsConnected(ZVDeviceCenterRef center)

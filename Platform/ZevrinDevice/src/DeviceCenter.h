@@ -71,6 +71,9 @@ struct ZVDeviceCenterObject final : zevrin::Object {
     bool busConnected();
     bool postResponse(const ZVDeviceCommandResponseObject& response);
     bool postMessage(ZVStringRef name, ZVStringRef message);
+    // Posts of the calling thread wait between these and then leave in one write (pairs nest).
+    void holdPosts();
+    void releasePosts();
     // Bytes from the bus: cut into packets and queued. Any thread.
     void receiveBytes(const uint8_t* bytes, size_t length);
     // A lost connection: every record departs (kind 2) in the next pass.
@@ -96,8 +99,11 @@ private:
     void drainWakeUp();
     bool post(Protocol::Notification kind, const zevrin::Ref<>& body);
     bool post(Protocol::Notification kind, const zevrin::Ref<>& body, const std::string& forwardPath);
-    void handlePacket(const Protocol& packet);
+    // Data packets add their notification to batch; the caller queues the batch with one wake-up.
+    void handlePacket(const Protocol& packet, std::vector<zevrin::Notification>& batch);
     void handleData(Protocol::Notification kind, const uint8_t* payload, size_t length);
+    bool notificationFor(Protocol::Notification kind, const uint8_t* payload, size_t length, zevrin::Notification& out);
+    void enqueue(std::vector<zevrin::Notification>& batch);
 
     ZVDeviceCenterObject* const m_parent;
     std::mutex m_queueMutex;

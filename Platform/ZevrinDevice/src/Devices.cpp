@@ -694,6 +694,11 @@ bool ZVDeviceSetAttributeForKey(ZVDeviceRef device, ZVStringRef key, ZVTypeRef v
         return false;
     return zevrin::guarded(__func__, false, [&] {
         return setOwn(device, [&](DeviceState& s) {
+            // The same text again changes nothing (the status is announced after every command).
+            const auto* text = as<ZVStringObject>(value);
+            const auto* old = as<ZVStringObject>(ZVDictionaryGetObjectForKey(s.attributes.get(), key));
+            if (text && old && old->text == text->text)
+                return true;
             // A new dictionary each time: a reader may still hold the last one it was given.
             auto d = copyArguments(s.attributes.get());
             auto* m = asMutable<ZVDictionaryObject>(d.get());

@@ -57,6 +57,9 @@ struct Output {
     ZVLogSink sink = nullptr;
     void* context = nullptr;
     FILE* file = nullptr;
+    // The date and time of the last line's second (under mutex): most lines share it.
+    time_t stampSecond = -1;
+    char stamp[32] = {};
     std::mutex logsMutex;
     std::map<std::string, ZVLogObject*> logs;
 };
@@ -71,14 +74,18 @@ void writeToStandardError(const char* category, ZVLogLevel level, const char* te
 {
     timeval now {};
     gettimeofday(&now, nullptr);
-    tm local {};
-    localtime_r(&now.tv_sec, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-    FILE* out = output().file ? output().file : stderr;
-    std::fprintf(out, "%s.%03ld %s[%d] %s %s: %s\n", stamp, long(now.tv_usec / 1000),
+    Output& o = output();
+    if (now.tv_sec != o.stampSecond) {
+        tm local {};
+        localtime_r(&now.tv_sec, &local);
+        std::strftime(o.stamp, sizeof o.stamp, "%Y-%m-%d %H:%M:%S", &local);
+        o.stampSecond = now.tv_sec;
+    }
+    FILE* out = o.file ? o.file : stderr;
+    std::fprintf(out, "%s.%03ld %s[%d] %s %s: %s\n", o.stamp, long(now.tv_usec / 1000),
         ZEVRIN_DEVICE_APP_NAME ? ZEVRIN_DEVICE_APP_NAME : program_invocation_short_name, int(getpid()), category,
         kLevelNames[level], text);
+    // Every line reaches the file before the call returns: a crash right after keeps it.
     std::fflush(out);
 }
 

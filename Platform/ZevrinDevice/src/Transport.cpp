@@ -189,7 +189,25 @@ public:
             return false;
         Protocol::WriteToSocket(this, payload.data(), uint32_t(payload.size()), 3, Protocol::kProtocolTypeData,
             notification, uint32_t(getpid()));
+        if (m_held > 0 && m_holder == std::this_thread::get_id())
+            return true;
         return flush();
+    }
+    void holdSends() override
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        if (m_held++ == 0)
+            m_holder = std::this_thread::get_id();
+    }
+    void releaseSends() override
+    {
+        std::lock_guard<std::mutex> lock(m_writeMutex);
+        if (m_held == 0 || --m_held > 0)
+            return;
+        m_holder = std::thread::id();
+        if (m_socket >= 0 && !m_out.empty())
+            flush();
+        m_out.clear();
     }
     bool connected() const override
     {
@@ -249,6 +267,7 @@ private:
         if (m_socket >= 0)
             close(m_socket);
         m_socket = -1;
+        m_out.clear(); // held sends of a lost connection never precede the next connection's Ack
     }
     int connectOnce()
     {
@@ -340,6 +359,8 @@ private:
     mutable std::mutex m_writeMutex;
     int m_socket = -1;
     std::vector<uint8_t> m_out;
+    int m_held = 0;
+    std::thread::id m_holder;
     std::thread m_thread;
 };
 

@@ -24,6 +24,11 @@ public:
     virtual void identityChanged() { }
     // Whether posts reach the bus now (a TCP transport between connections does not).
     virtual bool connected() const { return true; }
+    // Sends of the calling thread wait from holdSends to the matching releaseSends and then leave
+    // in one write (a status and the response behind it wake the daemon once). Pairs nest; another
+    // thread's send takes what waits with it, in order.
+    virtual void holdSends() { }
+    virtual void releaseSends() { }
     // The daemon's own centers only: one Data packet to the plug-in process serving path (relayed to
     // all when it has not connected yet).
     virtual bool forwardData(

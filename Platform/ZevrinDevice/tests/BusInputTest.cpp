@@ -1,4 +1,6 @@
 // What arrives from the bus: the seed corpora of the fuzz targets, each with what it must deliver.
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -83,6 +85,26 @@ TEST_F(BusInputTest, EachSeedPacketDeliversWhatItCarriesAndNoMore)
         }
         ZVTestResetDistributedCenter();
     }
+}
+
+TEST_F(BusInputTest, PacketsThatArriveTogetherWakeThePumpingThreadOnce)
+{
+    ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+    Delivered d;
+    ZVDeviceCenterRegisterDeviceObserver(
+        center, &d, nullptr, [](void* self, ZVDeviceRef, ZVDeviceNotificationKind kind) {
+            static_cast<Delivered*>(self)->deviceKinds.push_back(kind);
+        });
+    const auto bytes = corpusFile("zv_packet/status-then-close.bin");
+    ASSERT_FALSE(bytes.empty());
+    ZVTestReceiveBytes(center, bytes.data(), bytes.size());
+    // The wake-up counter says how often the pumping thread was woken.
+    uint64_t wakeUps = 0;
+    ASSERT_EQ(read(ZVDeviceCenterGetWakeUpFileDescriptor(center), &wakeUps, sizeof wakeUps), ssize_t(sizeof wakeUps));
+    EXPECT_EQ(wakeUps, 1u);
+    EXPECT_EQ(ZVDeviceCenterRunLoopOnce(center), 2);
+    EXPECT_EQ(d.deviceKinds, (std::vector<int> { 1, 2 }));
+    ZVTestResetDistributedCenter();
 }
 
 TEST_F(BusInputTest, TheCoderSeedsDecodeOrAreRefusedWithOneLine)

@@ -1,9 +1,16 @@
 // Devices, commands and responses between the program's center and plug-in-side clients, once on the
 // in-process hub and once over TCP through the loopback relay.
+#include <netinet/in.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/socket.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "DeviceBusFixture.h"
 #include "TestInstrument.h"
+#include "ZevrinDevice/Protocol.h"
 
 namespace {
 
@@ -297,5 +304,127 @@ TEST_F(TcpClientTest, ACenterThatCouldNotConnectTriesAgainAndIntroducesItself)
         EXPECT_EQ(relay.peers()[0].kind, 0u);
         ZVTestSelectTransport(kZVTestTransportHub);
     }
+    unsetenv("ZV_DEVICE_TEST_PORT");
+}
+
+namespace {
+
+// Stands where the daemon would: takes the center's connection and only reads what comes.
+class SilentDaemon {
+public:
+    SilentDaemon()
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(m_listen, 1) == 0
+            && getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            m_port = ntohs(address.sin_port);
+    }
+    ~SilentDaemon()
+    {
+        if (m_peer >= 0)
+            close(m_peer);
+        close(m_listen);
+    }
+    uint16_t port() const { return m_port; }
+    // The center's connection with its Ack and five registrations read.
+    bool accept(int milliseconds)
+    {
+        pollfd p { m_listen, POLLIN, 0 };
+        if (poll(&p, 1, milliseconds) != 1)
+            return false;
+        m_peer = ::accept(m_listen, nullptr, nullptr);
+        return m_peer >= 0 && packets(6, milliseconds).size() == 6;
+    }
+    // Whether anything has arrived that was not read yet.
+    bool hasUnread()
+    {
+        pollfd p { m_peer, POLLIN, 0 };
+        return m_data.size() > 0 || poll(&p, 1, 0) == 1;
+    }
+    // The next count packets, as (notification, payload text); fewer when they do not come in time.
+    std::vector<std::pair<int, std::string>> packets(size_t count, int milliseconds)
+    {
+        std::vector<std::pair<int, std::string>> out;
+        while (out.size() < count) {
+            if (Protocol* raw = Protocol::Create(m_data)) {
+                std::unique_ptr<Protocol> packet(raw);
+                out.emplace_back(int(packet->notification()),
+                    std::string(reinterpret_cast<const char*>(packet->payload()), packet->GetDataLength()));
+                continue;
+            }
+            pollfd p { m_peer, POLLIN, 0 };
+            uint8_t buffer[65536];
+            if (poll(&p, 1, milliseconds) != 1)
+                break;
+            const ssize_t n = recv(m_peer, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            m_data.append(buffer, size_t(n));
+        }
+        return out;
+    }
+
+private:
+    int m_listen = -1;
+    int m_peer = -1;
+    uint16_t m_port = 0;
+    Networking::SocketData m_data;
+};
+
+// The message names the packets carry, in order.
+std::vector<std::string> messageNames(const std::vector<std::pair<int, std::string>>& packets)
+{
+    std::vector<std::string> names;
+    for (const auto& p : packets) {
+        for (const char* name : { "First", "Second", "Third", "Held", "Other" }) {
+            if (p.first == Protocol::kProtocolNotificationMessage && p.second.find(name) != std::string::npos)
+                names.push_back(name);
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(TcpClientTest, PostsOfAGroupWaitForItsEndAndLeaveInOrder)
+{
+    SilentDaemon daemon;
+    ASSERT_NE(daemon.port(), 0);
+    setenv("ZV_DEVICE_TEST_PORT", std::to_string(daemon.port()).c_str(), 1);
+    ZVTestSelectTransport(kZVTestTransportTCP);
+    ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+    ASSERT_TRUE(daemon.accept(5000));
+    auto post = [&](const char* name) {
+        EXPECT_TRUE(ZVDeviceCenterPostSimpleMessage(center, str(name).get(), str("text").get()));
+    };
+
+    // Nested groups: nothing leaves before the outer end, then everything in the order posted.
+    ZVDeviceCenterBeginPostGroup(center);
+    post("First");
+    ZVDeviceCenterBeginPostGroup(center);
+    post("Second");
+    ZVDeviceCenterEndPostGroup(center);
+    post("Third");
+    EXPECT_FALSE(daemon.hasUnread());
+    ZVDeviceCenterEndPostGroup(center);
+    EXPECT_EQ(messageNames(daemon.packets(3, 5000)), (std::vector<std::string> { "First", "Second", "Third" }));
+
+    // Another thread's post goes at once and takes the waiting one ahead of it.
+    ZVDeviceCenterBeginPostGroup(center);
+    post("Held");
+    std::thread([&] { post("Other"); }).join();
+    EXPECT_EQ(messageNames(daemon.packets(2, 5000)), (std::vector<std::string> { "Held", "Other" }));
+    ZVDeviceCenterEndPostGroup(center);
+    EXPECT_FALSE(daemon.hasUnread());
+
+    // Without a group a post leaves at once.
+    post("First");
+    EXPECT_EQ(messageNames(daemon.packets(1, 5000)), (std::vector<std::string> { "First" }));
+
+    ZVTestSelectTransport(kZVTestTransportHub);
     unsetenv("ZV_DEVICE_TEST_PORT");
 }

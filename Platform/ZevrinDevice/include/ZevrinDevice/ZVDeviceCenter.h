@@ -47,6 +47,12 @@ ZV_API int ZVDeviceCenterRunLoopOnce(ZVDeviceCenterRef center);
 // Readable while notifications are queued; the pass empties it. -1 when the system refused one.
 ZV_API int ZVDeviceCenterGetWakeUpFileDescriptor(ZVDeviceCenterRef center);
 
+// Posts of the calling thread between Begin and the matching End leave in one write to the bus, in
+// the order they were made: a status and the response behind it wake the daemon and the clients once.
+// Pairs nest. Posts of other threads meanwhile go at once and take the waiting ones with them.
+ZV_API void ZVDeviceCenterBeginPostGroup(ZVDeviceCenterRef center);
+ZV_API void ZVDeviceCenterEndPostGroup(ZVDeviceCenterRef center);
+
 // Registration. A name limits an observer to notifications about that device name (messages: that
 // message name), compared exactly; null means all. Registering the same observer under the same name
 // again replaces its callback. Registration and unregistration belong on the pumping thread; an
