@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <malloc.h>
 
 #include "ThreadSeconds.h"
@@ -27,6 +29,34 @@ public:
 
 private:
     QTemporaryDir m_folder;
+};
+
+// The simulated monitor's scene file lives in the runtime folder: a private one in memory, as the
+// session's own runtime folder is, so the scene's writes do not wait for a disk. Removed at the end.
+class MemoryRuntimeFolder {
+public:
+    MemoryRuntimeFolder()
+    {
+        char pattern[] = "/dev/shm/velquor-bench-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        m_inMemory = made != nullptr;
+        m_path = made ? QString::fromLocal8Bit(made)
+                      : QDir(QString::fromLocal8Bit(qgetenv("HOME"))).filePath(QStringLiteral("runtime"));
+        QDir().mkpath(m_path);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", m_path.toLocal8Bit());
+    }
+    ~MemoryRuntimeFolder()
+    {
+        if (m_inMemory)
+            QDir(m_path).removeRecursively();
+    }
+    MemoryRuntimeFolder(const MemoryRuntimeFolder&) = delete;
+    MemoryRuntimeFolder& operator=(const MemoryRuntimeFolder&) = delete;
+
+private:
+    QString m_path;
+    bool m_inMemory = false;
 };
 
 #ifdef VELQUOR_BUILD_PROFILES_DIR

@@ -318,22 +318,12 @@ int main(int argc, char** argv)
     PrivateBenchHome home;
     useOffscreenPlatform();
     useBuildProgramFolder();
-    // The simulated monitor's scene file lives in the runtime folder: a private one here, in memory
-    // as the session's own runtime folder is, so the scene's writes do not wait for a disk.
-    char memoryFolder[] = "/dev/shm/velquor-bench-XXXXXX";
-    const char* made = mkdtemp(memoryFolder);
-    const QString runtime = made ? QString::fromLocal8Bit(made)
-                                 : QDir(QString::fromLocal8Bit(qgetenv("HOME"))).filePath(QStringLiteral("runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    MemoryRuntimeFolder runtime;
     qputenv("VELQUOR_SIMULATION", "1");
     ZVTestSelectTransport(kZVTestTransportHub);
     QApplication app(argc, argv);
     DeviceEventPump pump;
     const int result = runRegisteredBenchmarks(argc, argv);
-    if (made)
-        QDir(runtime).removeRecursively();
     if (directSeconds > 0)
         std::printf("forwarded / direct: %.2f (%.1f ms for %d forwarded readings)\n", forwardedSeconds / directSeconds,
             forwardedSeconds * 1000, kCallbacks);

@@ -298,20 +298,11 @@ int main(int argc, char** argv)
     useOffscreenPlatform();
     // No fixed wait of the engine, the monitor or the instrument is timed.
     qputenv("VELQUOR_PACING", "0");
-    // The scene file in memory, as the session's runtime folder is.
-    char memoryFolder[] = "/dev/shm/velquor-bench-XXXXXX";
-    const char* made = mkdtemp(memoryFolder);
-    const QString runtime = made ? QString::fromLocal8Bit(made)
-                                 : QDir(QString::fromLocal8Bit(qgetenv("HOME"))).filePath(QStringLiteral("runtime"));
-    QDir().mkpath(runtime);
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    MemoryRuntimeFolder runtime;
     qputenv("VELQUOR_SIMULATION", "1");
     ZVTestSelectTransport(kZVTestTransportHub);
     QApplication app(argc, argv);
     DeviceEventPump pump;
     const int result = runRegisteredBenchmarks(argc, argv);
-    if (made)
-        QDir(runtime).removeRecursively();
     return result;
 }
