@@ -35,6 +35,12 @@ QString shownHelp(MainFrame& window)
     return window.helpView()->_textEdit->toPlainText();
 }
 
+// The help panels made while it lives read the program's own help pages.
+struct ProgramHelpPages {
+    ProgramHelpPages() { qputenv("VELQUOR_APP_DIR", VELQUOR_HELP_PROGRAM_FOLDER); }
+    ~ProgramHelpPages() { qunsetenv("VELQUOR_APP_DIR"); }
+};
+
 } // namespace
 
 TEST_F(MainFrameTest, TypeChangeShowsTheFirstStepOfTheType)
@@ -211,28 +217,31 @@ TEST_F(MainFrameTest, StepHelpTopics)
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;
     {
+        const ProgramHelpPages pages;
         MainFrame window(&factory, &displayModels.factory, nullptr);
-        // No help folders here: the panel names the topic it looked for.
+        // The page of the step's topic, shown under its heading; a topic without a page is named.
         struct Case {
             int type;
             int step;
             const char* topic;
+            const char* heading;
         };
         const Case cases[] = {
-            { 6, 6, "PatchSet" },
-            { 13, 6, "PrinterQA" },
-            { 9, 6, "linearization" },
-            { 13, 7, "controlwedgeWorkflowPage" },
-            { 13, 15, "qaresultforprinter" },
-            { 1, 16, "DisplayProfileOptions" },
-            { 2, 16, "projDisplayProfileOptions" },
-            { 2, 18, "monitorpatchset" },
-            { 26, 58, "patchseteditor" },
-            { 26, 6, "patchseteditor" },
-            { 27, 32, "loadcalibrationpage" },
-            { 28, 33, "advancededitorpage" },
-            { 18, 57, "DefineChart" },
-            { 19, 57, "DefineReference" },
+            { 6, 6, "PatchSet", "Patch Set" },
+            { 13, 6, "PrinterQA", "Control Wedge" },
+            { 9, 6, "linearization", "Linearization Patch Set" },
+            { 13, 7, "controlwedgeWorkflowPage", "Wedge Layout" },
+            { 13, 15, "qaresultforprinter", "Printer QA Report" },
+            { 1, 16, "DisplayProfileOptions", "Display Settings" },
+            { 2, 16, "projDisplayProfileOptions", "Projector Settings" },
+            { 2, 18, "monitorpatchset", "Display Patch Set" },
+            { 26, 58, "patchseteditor", "Patch Set Editor" },
+            { 26, 6, "patchseteditor", "Patch Set Editor" },
+            { 27, 32, "loadcalibrationpage", "Load Calibration" },
+            { 28, 33, "advancededitorpage", "Advanced Calibration Editor" },
+            { 18, 57, "DefineChart", "Define Chart" },
+            { 19, 57, "DefineReference", "Define Reference Chart" },
+            { 6, 3, "VelquorSettings", nullptr },
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.type << "/" << c.step);
@@ -240,7 +249,10 @@ TEST_F(MainFrameTest, StepHelpTopics)
             WorkflowModel::setCurrentWorkflowType(c.type, 1);
             window.workflowModel()->setWorkflowStep(eWorkflowStep(c.step));
             window.updateHelpForStep();
-            EXPECT_EQ(shownHelp(window), QStringLiteral("Topic '%1' not found.").arg(QLatin1String(c.topic)));
+            if (c.heading)
+                EXPECT_EQ(shownHelp(window).section(QLatin1Char('\n'), 0, 0), QLatin1String(c.heading));
+            else
+                EXPECT_EQ(shownHelp(window), QStringLiteral("Topic '%1' not found.").arg(QLatin1String(c.topic)));
         }
     }
     delete factory.getMeasurementModel();
@@ -251,6 +263,7 @@ TEST_F(MainFrameTest, RestingOnAWidgetShowsItsHelpTopic)
     ModelFactory factory(&wrapper, nullptr);
     TestDisplayModels displayModels;
     {
+        const ProgramHelpPages pages;
         MainFrame window(&factory, &displayModels.factory, nullptr);
         // Inside the offscreen screen (800 x 600), where the cursor can be.
         window.setGeometry(0, 0, 1085, 480);
@@ -279,7 +292,12 @@ TEST_F(MainFrameTest, RestingOnAWidgetShowsItsHelpTopic)
         // The same widget: the running wait goes on.
         EXPECT_LE(window.helpTimer()->remainingTime(), left);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !window.helpTimer()->isActive(); }, 2000));
-        EXPECT_EQ(shownHelp(window), QStringLiteral("Topic 'linearization' not found."));
+        EXPECT_EQ(shownHelp(window).section(QLatin1Char('\n'), 0, 0), QStringLiteral("Linearization Patch Set"));
+        // A topic without a page is named.
+        target->setWhatsThis(QStringLiteral("nosuchtopic"));
+        window.updateHelp();
+        EXPECT_EQ(shownHelp(window), QStringLiteral("Topic 'nosuchtopic' not found."));
+        target->setWhatsThis(QStringLiteral("linearization"));
 
         // Off every widget with a topic the wait stops.
         move(window.mapToGlobal(QPoint(2, 2)));

@@ -1,0 +1,235 @@
+// The help pages the program ships: every topic a step or a control asks for has its page in the
+// built Help folder, and the help panel shows that page instead of "not found".
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QSet>
+#include <QTextBrowser>
+#include <QXmlStreamReader>
+
+#include "Customization.h"
+#include "HelpView.h"
+#include "MainFrameFixture.h"
+#include "MeasurementModel.h"
+#include "StepPages.h"
+#include "WorkFlow.h"
+#include "WorkflowView.h"
+
+namespace {
+
+const QString kBuiltHelp = QStringLiteral(VELQUOR_HELP_PROGRAM_FOLDER "/Help/en");
+
+QString notFound(const QString& topic)
+{
+    return QStringLiteral("Topic '%1' not found.").arg(topic);
+}
+
+// The source folders whose forms and pages make up the program.
+QStringList sourceFolders()
+{
+    const QDir root(QStringLiteral(VELQUOR_SOURCE_DIR));
+    return { root.filePath(QStringLiteral("Sources")), root.filePath(QStringLiteral("FerrantMatch")),
+        root.filePath(QStringLiteral("ZVTools")) };
+}
+
+// The What's This texts of every form, as the forms' Ui classes set them.
+QSet<QString> formTopics()
+{
+    QSet<QString> topics;
+    for (const QString& folder : sourceFolders()) {
+        QDirIterator forms(folder, { QStringLiteral("*.ui") }, QDir::Files, QDirIterator::Subdirectories);
+        while (forms.hasNext()) {
+            QFile form(forms.next());
+            EXPECT_TRUE(form.open(QIODevice::ReadOnly)) << form.fileName().toStdString();
+            QXmlStreamReader xml(&form);
+            bool inWhatsThis = false;
+            while (!xml.atEnd()) {
+                xml.readNext();
+                if (xml.isStartElement() && xml.name() == QLatin1String("property"))
+                    inWhatsThis = xml.attributes().value(QLatin1String("name")) == QLatin1String("whatsThis");
+                else if (inWhatsThis && xml.isStartElement() && xml.name() == QLatin1String("string"))
+                    topics.insert(xml.readElementText().trimmed());
+                else if (xml.isEndElement() && xml.name() == QLatin1String("property"))
+                    inWhatsThis = false;
+            }
+            EXPECT_FALSE(xml.hasError()) << form.fileName().toStdString();
+        }
+    }
+    topics.remove(QString());
+    return topics;
+}
+
+// The topics the pages' code names outright, whatever state shows them.
+QSet<QString> codeTopics()
+{
+    static const QRegularExpression named(QStringLiteral(
+        R"re((?:setWhatsThis\(\s*(?:QStringLiteral|QLatin1String)\(|\bhelp\(\w+,\s*|\bsectionHeader\([^;]*,\s*)"([^"]+)"\))re"));
+    QSet<QString> topics;
+    for (const QString& folder : sourceFolders()) {
+        QDirIterator sources(folder, { QStringLiteral("*.cpp") }, QDir::Files, QDirIterator::Subdirectories);
+        while (sources.hasNext()) {
+            const QString path = sources.next();
+            if (path.contains(QLatin1String("/tests/")) || path.contains(QLatin1String("-tests/")))
+                continue;
+            QFile source(path);
+            EXPECT_TRUE(source.open(QIODevice::ReadOnly)) << path.toStdString();
+            const QString text = QString::fromUtf8(source.readAll());
+            for (auto match = named.globalMatch(text); match.hasNext();)
+                topics.insert(match.next().captured(1));
+        }
+    }
+    return topics;
+}
+
+void collectWhatsThis(QWidget* root, QSet<QString>& topics)
+{
+    if (!root)
+        return;
+    if (!root->whatsThis().isEmpty())
+        topics.insert(root->whatsThis());
+    for (QWidget* child : root->findChildren<QWidget*>())
+        if (!child->whatsThis().isEmpty())
+            topics.insert(child->whatsThis());
+}
+
+QString shownHelp(MainFrame& window)
+{
+    return window.helpView()->_textEdit->toPlainText();
+}
+
+// The help panel reads the pages copied beside the program.
+class HelpPagesTest : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        qputenv("VELQUOR_APP_DIR", VELQUOR_HELP_PROGRAM_FOLDER);
+        WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+    }
+    void TearDown() override
+    {
+        qunsetenv("VELQUOR_APP_DIR");
+        MainFrameTest::TearDown();
+    }
+
+    // The page the panel shows for a topic is the built one, with its heading.
+    void expectPageShown(HelpView& view, const QString& topic)
+    {
+        const QString file = view.pageFile(topic);
+        EXPECT_EQ(file.toStdString(), QDir(kBuiltHelp).filePath(topic + QStringLiteral(".htm")).toStdString());
+        view.showTopic(topic);
+        EXPECT_NE(view._textEdit->toPlainText(), notFound(topic)) << topic.toStdString();
+        EXPECT_TRUE(view._textEdit->toHtml().contains(QLatin1String("<h2"))) << topic.toStdString();
+    }
+};
+
+// Every workflow type of the program, from the landing page's choices to the tools.
+const int kWorkflowTypes[]
+    = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28 };
+
+} // namespace
+
+TEST_F(HelpPagesTest, EveryStepOfEveryWorkflowShowsItsPage)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    QSet<QString> widgetTopics;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        window.resize(1085, 700);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QSet<QString> stepTopics;
+        for (int type : kWorkflowTypes) {
+            SCOPED_TRACE(testing::Message() << "type " << type);
+            WorkFlow::createInstance(eWorkflowType(type));
+            window.onWorkFlowTypeChanged(eWorkflowType(type), TestChartColorSpace(1));
+            QList<int> steps { firstStepOfType(type) };
+            for (const WorkflowButton* button : window.ui._workflowFrame->stepList())
+                if (!steps.contains(button->workflowStep))
+                    steps << button->workflowStep;
+            for (int step : steps) {
+                SCOPED_TRACE(testing::Message() << "step " << step);
+                window.onWorkflowButtonPressed(eWorkflowStep(step));
+                collectWhatsThis(&window, widgetTopics);
+                const QString topic = helpTopicForStep(type, step, WorkflowModel::workflowStepName(eWorkflowStep(step)),
+                    WorkFlow::getInstance()->helpTopic());
+                // A step without a name asks for no page.
+                if (topic.isEmpty())
+                    continue;
+                stepTopics.insert(topic);
+                window.updateHelpForStep();
+                EXPECT_NE(shownHelp(window), notFound(topic));
+                expectPageShown(*window.helpView(), topic);
+            }
+        }
+        // The chart steps and the projector, scanner and calibration roads are among them.
+        for (const char* topic : { "DefineChart", "DefineReference", "projDisplayMeasurement", "scannerloadtargetform",
+                 "qaresultforprinter", "loadcalibrationpage", "advancededitorpage", "patchseteditor" })
+            EXPECT_TRUE(stepTopics.contains(QLatin1String(topic))) << topic;
+        for (const QString& key : stepPageKeys())
+            collectWhatsThis(window.stepPage(key), widgetTopics);
+    }
+    delete factory.getMeasurementModel();
+
+    // Each control's topic, whether its page was reached above or only its form or code names it.
+    HelpView view;
+    const QSet<QString> topics = widgetTopics + formTopics() + codeTopics();
+    for (const char* topic : { "patchsetinklimiting", "averagedeltahresult", "klstart", "inksetup", "loadcalpreset" })
+        EXPECT_TRUE(topics.contains(QLatin1String(topic))) << topic;
+    for (const QString& topic : topics)
+        expectPageShown(view, topic);
+}
+
+TEST_F(HelpPagesTest, PagesNameTheEditionAndStayInTheirFolder)
+{
+    HelpView view;
+    view.showTopic(QStringLiteral("DisplayProfileOptions"));
+    const QString shown = view._textEdit->toPlainText();
+    EXPECT_TRUE(shown.contains(Customization::getInstance()->applicationName())) << shown.toStdString();
+    // An unknown topic still says so.
+    view.showTopic(QStringLiteral("nosuchtopic"));
+    EXPECT_EQ(view._textEdit->toPlainText(), notFound(QStringLiteral("nosuchtopic")));
+
+    // Plain pages: no scripts, no pictures or links that leave the folder.
+    const QRegularExpression outside(QStringLiteral(R"re(<script|<img|<iframe|<link|href\s*=\s*"(?:[a-z]+:|/|\.\.))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringList pages = QDir(kBuiltHelp).entryList({ QStringLiteral("*.htm") }, QDir::Files);
+    ASSERT_FALSE(pages.isEmpty());
+    for (const QString& name : pages) {
+        QFile page(QDir(kBuiltHelp).filePath(name));
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QString html = QString::fromUtf8(page.readAll());
+        EXPECT_FALSE(outside.match(html).hasMatch()) << name.toStdString();
+        EXPECT_TRUE(html.contains(QLatin1String("<h2>"))) << name.toStdString();
+    }
+}
+
+TEST_F(HelpPagesTest, TheHelpPanelShowsAStepPage)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    {
+        MainFrame window(&factory, &displayModels.factory, nullptr);
+        window.ui.leftAssetStackWidget->setSpeed(1);
+        // Wide enough for the centre pages beside a left panel of the help view's width.
+        window.resize(1400, 760);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        WorkFlow::createInstance(eWorkflowType(6));
+        window.onWorkFlowTypeChanged(eWorkflowType(6), TestChartColorSpace(1));
+        settle(window.ui.leftAssetStackWidget);
+        // The left panel as wide as the help view's form.
+        window.onSetAssetViewWidth(290);
+        window.onHelpButtonClicked();
+        settle(window.ui.leftAssetStackWidget);
+        ASSERT_EQ(window.ui.leftAssetStackWidget->currentWidget()->objectName(), QStringLiteral("helpPage"));
+        EXPECT_TRUE(shownHelp(window).startsWith(QLatin1String("Patch Set"))) << shownHelp(window).toStdString();
+        QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+        const QImage picture = window.ui.helpPage->grab().toImage();
+        EXPECT_TRUE(picture.save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/help-panel-step.png")));
+    }
+    delete factory.getMeasurementModel();
+}
