@@ -86,6 +86,16 @@ void PatchControlItem::paintPatch(QPainter* painter)
     const Look look = lookOn(ZVCT::ColorValue::currentDisplay());
     m_paintedLook = look;
     m_painted = true;
+    // Squares and their halves on the pixel grid: the chart view's antialiasing would blend every
+    // edge and the one-pixel outline over two pixels, at several times the cost of each patch.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    drawLook(painter, look);
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+void PatchControlItem::drawLook(QPainter* painter, const Look& look) const
+{
     painter->setPen(outlinePen());
     const QRectF square(0, 0, m_width, m_height);
     if (look.whole || !look.measured) {

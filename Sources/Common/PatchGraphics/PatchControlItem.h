@@ -47,6 +47,7 @@ private:
     };
     Look lookOn(int screen) const;
     void paintPatch(QPainter* painter);
+    void drawLook(QPainter* painter, const Look& look) const;
 
     bool m_painted = false;
     Look m_paintedLook;
