@@ -54,7 +54,6 @@ private:
     ZVCT::Patch* m_patch;
     int m_width;
     int m_height;
-    QPolygonF m_upperLeft;
     QPolygonF m_lowerRight;
 };
 
