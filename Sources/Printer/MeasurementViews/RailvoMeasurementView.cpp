@@ -77,6 +77,18 @@ QString cornerInstruction(int position)
     }
 }
 
+// The reading's values become the patch's measurements as they are, not as copies: the patch takes
+// each one over, in place of all it held, and the reading is left empty.
+bool storeReading(ZVCT::Patch& patch, ZVCT::MeasuredColor& reading)
+{
+    patch.clearMeasurements();
+    bool stored = true;
+    for (ZVCT::MeasuredColorValue* value : qAsConst(reading))
+        stored = patch.setMeasuredColor(value) && stored;
+    reading.clear();
+    return stored;
+}
+
 // The message line's place in the page's layout, the label filling it. A label in a layout has
 // every new text lay out the whole page again, up to the window, which each measured row did;
 // here the page is laid out again only when the text needs a height other than the place has.
@@ -735,7 +747,7 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
                     "RailvoMeasurementView::processMeasurementsReceived. Error converting ZVD Measurements"));
             return 1;
         }
-        if (!patch->setMeasuredColor(colour)) {
+        if (!storeReading(*patch, colour)) {
             instrumentMeasurementLog()->error(VELQUOR_LOCATION,
                 QStringLiteral(
                     "RailvoMeasurementView::processMeasurementsReceived. Error Adding MeasureColor into patch"));
