@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -114,7 +115,20 @@ public:
     QSize sizeHint() const override { return m_label->sizeHint(); }
     QSize minimumSizeHint() const override { return m_label->minimumSizeHint(); }
     bool hasHeightForWidth() const override { return m_label->hasHeightForWidth(); }
-    int heightForWidth(int width) const override { return m_label->heightForWidth(width); }
+    // The page's layout asks several times a pass, and again whenever another part of the page
+    // changes: the label lays its text out for each answer, so the last one is kept for its text,
+    // font and width until the label asks for a new layout.
+    int heightForWidth(int width) const override
+    {
+        if (m_height < 0 || width != m_heightWidth || m_label->text() != m_heightText
+            || m_label->font() != m_heightFont) {
+            m_heightWidth = width;
+            m_heightText = m_label->text();
+            m_heightFont = m_label->font();
+            m_height = m_label->heightForWidth(width);
+        }
+        return m_height;
+    }
 
     // At least as tall as each of these texts needs at the label's width.
     void reserveFor(const QStringList& texts, int height)
@@ -135,6 +149,7 @@ protected:
     {
         // The label asks for a new layout with each text, font or visibility change.
         if (event->type() == QEvent::LayoutRequest) {
+            m_height = -1;
             if (!keepsItsPlace()) {
                 updateGeometry();
                 // Laid out now, as the label's own request would have been.
@@ -169,6 +184,10 @@ private:
 
     QLabel* m_label;
     QStringList m_reserved;
+    mutable int m_heightWidth = -1;
+    mutable QString m_heightText;
+    mutable QFont m_heightFont;
+    mutable int m_height = -1;
 };
 
 // Keeps the message line as tall as its tallest instruction at its width. Otherwise each change
