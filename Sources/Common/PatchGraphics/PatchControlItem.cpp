@@ -33,7 +33,6 @@ PatchControlItem::PatchControlItem(ZVCT::Patch* patch, int width, int height)
     // per look and scale, so every change of look goes through update() (see the scene).
     setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     const qreal w = width, h = height;
-    m_upperLeft << QPointF(0, 0) << QPointF(0, h) << QPointF(w, 0);
     m_lowerRight << QPointF(0, h) << QPointF(w, 0) << QPointF(w, h);
 }
 
@@ -86,17 +85,31 @@ void PatchControlItem::paintPatch(QPainter* painter)
     const Look look = lookOn(ZVCT::ColorValue::currentDisplay());
     m_paintedLook = look;
     m_painted = true;
-    painter->setPen(outlinePen());
+    // Squares and their halves on the pixel grid: the chart view's antialiasing would blend every
+    // edge and the one-pixel outline over two pixels, at several times the cost of each patch.
+    const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    drawLook(painter, look);
+    painter->setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+void PatchControlItem::drawLook(QPainter* painter, const Look& look) const
+{
+    // The fills first and the outlines of both halves over them: the square's sides and the
+    // diagonal, each line stroked once instead of the diagonal twice.
     const QRectF square(0, 0, m_width, m_height);
-    if (look.whole || !look.measured) {
-        painter->setBrush(look.whole ? look.measuredColour : look.target);
-        painter->drawRect(square);
-        return;
+    const bool halves = look.measured && !look.whole;
+    painter->fillRect(square, look.whole ? look.measuredColour : look.target);
+    if (halves) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(look.measuredColour);
+        painter->drawPolygon(m_lowerRight, Qt::OddEvenFill);
     }
-    painter->setBrush(look.target);
-    painter->drawPolygon(m_upperLeft, Qt::OddEvenFill);
-    painter->setBrush(look.measuredColour);
-    painter->drawPolygon(m_lowerRight, Qt::OddEvenFill);
+    painter->setPen(outlinePen());
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(square);
+    if (halves)
+        painter->drawLine(QLineF(m_lowerRight[0], m_lowerRight[1]));
 }
 
 void PatchControlItem::mouseDoubleClickEvent(QGraphicsSceneMouseEvent* event)

@@ -47,13 +47,13 @@ private:
     };
     Look lookOn(int screen) const;
     void paintPatch(QPainter* painter);
+    void drawLook(QPainter* painter, const Look& look) const;
 
     bool m_painted = false;
     Look m_paintedLook;
     ZVCT::Patch* m_patch;
     int m_width;
     int m_height;
-    QPolygonF m_upperLeft;
     QPolygonF m_lowerRight;
 };
 

@@ -28,6 +28,9 @@
 PatchGridScene::PatchGridScene(QObject* parent)
     : QGraphicsScene(parent)
 {
+    // No position index: a page's patches are placed once and dropped with the page, while the
+    // highlight moves with every row; a walk over one page's items is cheaper than keeping a tree.
+    setItemIndexMethod(QGraphicsScene::NoIndex);
     ensureVelquorImages();
     // The patches show the colours of the display the focused window is on and keep their last
     // paint: when that display changes, those that look otherwise there are painted again.
@@ -140,6 +143,8 @@ void PatchGridScene::drawPage(MeasurementModel* model, int page)
     m_drawing = drawingOf(model, page);
     m_rows = chart->rowsOnPage(page);
     m_columns = chart->numberPatchColumns();
+    QVector<PatchControlItem*> placed;
+    placed.reserve(m_drawing.patches.size());
     for (ZVCT::Patch& patch : patches) {
         const ZVCT::PatchLocation& at = patch.location();
         if (at.page != page)
@@ -148,8 +153,9 @@ void PatchGridScene::drawPage(MeasurementModel* model, int page)
         item->setPos(90 + cellWidth * at.column, 90 + cellHeight * at.row);
         item->showMeasured = model->measuredColorsOnly;
         addItem(item);
+        placed.append(item);
     }
-    indexPatchItems();
+    indexPatchItems(placed);
     createHighlightItems(m_columns, m_rows);
     m_drawingOwner = m_rowHighlight;
 }
@@ -163,18 +169,18 @@ quint64 placeKey(int row, int column)
 }
 } // namespace
 
-void PatchGridScene::indexPatchItems()
+void PatchGridScene::indexPatchItems(const QVector<PatchControlItem*>& placed)
 {
     m_index.clear();
-    // Ascending order: a later insert is higher in the stack and wins.
-    for (QGraphicsItem* item : items(Qt::AscendingOrder))
-        if (auto* patchItem = dynamic_cast<PatchControlItem*>(item))
-            if (const ZVCT::Patch* patch = patchItem->patch()) {
-                const int row = patch->location().row, column = patch->location().column;
-                m_index.insert(placeKey(row, column), patchItem);
-                m_index.insert(placeKey(row, -1), patchItem);
-                m_index.insert(placeKey(-1, column), patchItem);
-            }
+    // In the order they were added to the cleared scene, which is their stacking order: a later
+    // one is higher in the stack and wins.
+    for (PatchControlItem* patchItem : placed)
+        if (const ZVCT::Patch* patch = patchItem->patch()) {
+            const int row = patch->location().row, column = patch->location().column;
+            m_index.insert(placeKey(row, column), patchItem);
+            m_index.insert(placeKey(row, -1), patchItem);
+            m_index.insert(placeKey(-1, column), patchItem);
+        }
     m_indexOwner = nullptr;
 }
 
@@ -183,12 +189,18 @@ PatchControlItem* PatchGridScene::walkFor(int row, int column) const
 {
     if (indexValid())
         return m_index.value(placeKey(row, column), nullptr);
-    for (QGraphicsItem* item : items(Qt::DescendingOrder))
+    for (QGraphicsItem* item : itemsInStackingOrder(Qt::DescendingOrder))
         if (auto* patchItem = dynamic_cast<PatchControlItem*>(item))
             if (const ZVCT::Patch* patch = patchItem->patch())
                 if ((row < 0 || patch->location().row == row) && (column < 0 || patch->location().column == column))
                     return patchItem;
     return nullptr;
+}
+
+QList<QGraphicsItem*> PatchGridScene::itemsInStackingOrder(Qt::SortOrder order) const
+{
+    // Without a position index items(order) comes in no order; a query by place is sorted.
+    return items(itemsBoundingRect(), Qt::IntersectsItemBoundingRect, order);
 }
 
 void PatchGridScene::clearPatches()

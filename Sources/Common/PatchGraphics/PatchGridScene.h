@@ -117,6 +117,10 @@ public slots:
     void onModelAnnotationsChanged();
 
 protected:
+    // The visible items in stacking order: the topmost last when ascending, first when descending.
+    QList<QGraphicsItem*> itemsInStackingOrder(Qt::SortOrder order) const;
+    // The topmost patch item at that place (0-based; -1 matches any row or column), or null.
+    PatchControlItem* walkFor(int row, int column) const;
     virtual void mouseHoverEvent(QGraphicsSceneMouseEvent* event);
     bool event(QEvent* e) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* event) override;
@@ -127,9 +131,8 @@ protected:
 
 private:
     PixmapItem* highlightOfMode(int mode) const;
-    void indexPatchItems();
+    void indexPatchItems(const QVector<PatchControlItem*>& placed);
     bool indexValid() const { return !m_indexOwner.isNull(); }
-    PatchControlItem* walkFor(int row, int column) const;
     void forgetHighlights();
     // What drawPage makes of a page: compared before drawing the same page again.
     struct PageDrawing {

@@ -143,7 +143,14 @@ void RailvoPatchGridScene::placeHelpers(int row, int column, int kind)
     RailvoIndicatorItem* item = callout(kind);
     if (!item)
         return;
-    for (QGraphicsItem* candidate : items(Qt::DescendingOrder)) {
+    // Only the items at the two places can be the one: those, topmost first, instead of all.
+    QRectF places;
+    for (int at : { column - 1, column - 2 })
+        if (PatchControlItem* patchItem = walkFor(row - 1, at))
+            places |= patchItem->sceneBoundingRect();
+    if (places.isNull())
+        return;
+    for (QGraphicsItem* candidate : items(places, Qt::IntersectsItemBoundingRect, Qt::DescendingOrder)) {
         auto* patchItem = dynamic_cast<PatchControlItem*>(candidate);
         if (!patchItem || !patchItem->patch())
             continue;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
@@ -77,6 +78,18 @@ QString cornerInstruction(int position)
     }
 }
 
+// The reading's values become the patch's measurements as they are, not as copies: the patch takes
+// each one over, in place of all it held, and the reading is left empty.
+bool storeReading(ZVCT::Patch& patch, ZVCT::MeasuredColor& reading)
+{
+    patch.clearMeasurements();
+    bool stored = true;
+    for (ZVCT::MeasuredColorValue* value : qAsConst(reading))
+        stored = patch.setMeasuredColor(value) && stored;
+    reading.clear();
+    return stored;
+}
+
 // The message line's place in the page's layout, the label filling it. A label in a layout has
 // every new text lay out the whole page again, up to the window, which each measured row did;
 // here the page is laid out again only when the text needs a height other than the place has.
@@ -102,7 +115,20 @@ public:
     QSize sizeHint() const override { return m_label->sizeHint(); }
     QSize minimumSizeHint() const override { return m_label->minimumSizeHint(); }
     bool hasHeightForWidth() const override { return m_label->hasHeightForWidth(); }
-    int heightForWidth(int width) const override { return m_label->heightForWidth(width); }
+    // The page's layout asks several times a pass, and again whenever another part of the page
+    // changes: the label lays its text out for each answer, so the last one is kept for its text,
+    // font and width until the label asks for a new layout.
+    int heightForWidth(int width) const override
+    {
+        if (m_height < 0 || width != m_heightWidth || m_label->text() != m_heightText
+            || m_label->font() != m_heightFont) {
+            m_heightWidth = width;
+            m_heightText = m_label->text();
+            m_heightFont = m_label->font();
+            m_height = m_label->heightForWidth(width);
+        }
+        return m_height;
+    }
 
     // At least as tall as each of these texts needs at the label's width.
     void reserveFor(const QStringList& texts, int height)
@@ -123,6 +149,7 @@ protected:
     {
         // The label asks for a new layout with each text, font or visibility change.
         if (event->type() == QEvent::LayoutRequest) {
+            m_height = -1;
             if (!keepsItsPlace()) {
                 updateGeometry();
                 // Laid out now, as the label's own request would have been.
@@ -157,6 +184,10 @@ private:
 
     QLabel* m_label;
     QStringList m_reserved;
+    mutable int m_heightWidth = -1;
+    mutable QString m_heightText;
+    mutable QFont m_heightFont;
+    mutable int m_height = -1;
 };
 
 // Keeps the message line as tall as its tallest instruction at its width. Otherwise each change
@@ -735,7 +766,7 @@ int RailvoMeasurementView::processMeasurementsReceived(const std::vector<Measure
                     "RailvoMeasurementView::processMeasurementsReceived. Error converting ZVD Measurements"));
             return 1;
         }
-        if (!patch->setMeasuredColor(colour)) {
+        if (!storeReading(*patch, colour)) {
             instrumentMeasurementLog()->error(VELQUOR_LOCATION,
                 QStringLiteral(
                     "RailvoMeasurementView::processMeasurementsReceived. Error Adding MeasureColor into patch"));

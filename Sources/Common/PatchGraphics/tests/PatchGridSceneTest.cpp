@@ -5,6 +5,7 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
@@ -366,6 +367,44 @@ TEST(PatchControlItemTest, EmptyTargetOnlyMeasuredAndShowMeasured)
     image = painted(item);
     EXPECT_EQ(image.pixelColor(30, 30), measuredShown);
     EXPECT_EQ(image.pixelColor(70, 70), measuredShown);
+}
+
+// At the chart view's small scales and odd offsets the halves and the outline stay on the pixel
+// grid: every pixel is the outline, a colour of the patch or untouched, whatever the view's hints.
+TEST(PatchControlItemTest, PaintsOnThePixelGridAndLeavesThePaintersHintsAsTheyWere)
+{
+    ensureApplication();
+    Patch patch;
+    patch.addTargetColor(new RgbColorValue(200, 100, 50));
+    ColorValue* target = nullptr;
+    patch.targetColor(target);
+    PatchControlItem item(&patch, 100, 100);
+    for (bool measured : { false, true }) {
+        if (measured)
+            patch.addMeasuredColor(
+                eIlluminationM1, new LabColorValue(60, -30, 40, kZVIlluminantD50, kZVObserver2Degree));
+        MeasuredColorValue* reading = nullptr;
+        ColorValue* value = nullptr;
+        const QColor measuredShown = patch.measuredColor(eIlluminationM1, reading) && reading->colorValueByIndex(0, value)
+            ? value->displayRGB(-1)
+            : QColor();
+        const QSet<QRgb> allowed { QColor(Qt::black).rgba(), target->displayRGB(-1).rgba(), measuredShown.rgba(), 0u };
+        for (const QTransform& placed : { QTransform(0.153, 0, 0, 0.153, 0.3, 0.6), QTransform(0.26, 0, 0, 0.26, 0.5, 0.1) }) {
+            QImage image(30, 30, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            painter.setTransform(placed);
+            item.paint(&painter, nullptr, nullptr);
+            EXPECT_TRUE(painter.testRenderHint(QPainter::Antialiasing));
+            painter.end();
+            int blended = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    blended += allowed.contains(image.pixel(x, y)) ? 0 : 1;
+            EXPECT_EQ(blended, 0) << (measured ? "measured" : "target only") << " at scale " << placed.m11();
+        }
+    }
 }
 
 TEST(PatchControlItemTest, FirstMeasuredValueFollowsTheValuesOwnOrder)

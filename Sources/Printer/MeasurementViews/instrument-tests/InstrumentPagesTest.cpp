@@ -1487,6 +1487,8 @@ TEST_F(InstrumentPagesTest, TheScanningTableStoresEachReadingAtItsPlaceOnThePage
         }
     }
     ASSERT_TRUE(first && second);
+    // An earlier reading under another condition: the new one takes the place of all it held.
+    first->addMeasuredColor(eIlluminationM2, new ZVCT::LabColorValue(50, 0, 0, kZVIlluminantD50, kZVObserver2Degree));
     TablePage page(model.get());
     ASSERT_EQ(page.currentPage(), 1);
     const std::vector<ZevrinDevice::Measurement> row { tableReading(3, 4), tableReading(3, 6), tableReading(3, 30),
@@ -1500,7 +1502,9 @@ TEST_F(InstrumentPagesTest, TheScanningTableStoresEachReadingAtItsPlaceOnThePage
             ++storedCount;
             stored.insert({ patch.location().page, patch.location().row, patch.location().column });
         }
-    EXPECT_FALSE(first->measuredColors().isEmpty());
+    ASSERT_EQ(first->measuredColors().size(), 1);
+    EXPECT_EQ(first->measuredColors().first()->measurementCondition(), eIlluminationM0);
+    EXPECT_EQ(first->measuredColors().first()->parentPatch(), first);
     EXPECT_TRUE(second->measuredColors().isEmpty()) << "the first patch at a place takes its reading";
     EXPECT_EQ(stored, (std::set<std::tuple<int, int, int>> { { 1, 3, 4 }, { 1, 3, 6 }, { 1, 4, 0 } }));
     EXPECT_EQ(storedCount, 3);

@@ -187,12 +187,13 @@ protected:
         FileChoiceService::setInstance(&files);
         static bool warmedUp = false;
         if (!warmedUp) {
-            // What the first page shown makes once for the run (the patch pictures' engine objects).
+            // What the first page shown makes once for the run (the patch pictures' engine objects,
+            // for targets and measurements).
             warmedUp = true;
             TestChartInfo warm;
             warm.setNumberPatchRows(2);
             warm.setNumberPatchColumns(2);
-            fillChart(warm, 6, {});
+            fillChart(warm, 6, { eIlluminationM0 });
             MeasurementModel warmModel(nullptr, &warm);
             FakeView warmView(&warmModel);
             warmView.show();
@@ -302,6 +303,17 @@ TEST_F(MeasurementViewBaseTest, TheFormShowsTheChartPageByPage)
         view->drawCurrentPage();
         EXPECT_EQ(view->pageRect().size(), c.size) << c.columns << " x " << c.rows;
     }
+
+    // A sheet of the scanning table half read, for the eye: measured patches beside targets.
+    chart.setNumberPatchColumns(24);
+    chart.setNumberPatchRows(35);
+    fillChart(chart, 840, {});
+    model->updatePatchLocations();
+    for (int i = 0; i < 420; ++i)
+        addSpectrum(chart.patches()[i], eIlluminationM0, samplesOf(i, 0));
+    view->drawCurrentPage();
+    QApplication::processEvents();
+    picture("measurement-page-half-measured.png");
     view->hide();
     EXPECT_FALSE(view->modelSignalsConnected());
 }
