@@ -59,6 +59,14 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// A window listed by the tree walk may be gone by the time it is asked about (the splash screen
+// closes while the main window opens): its error only means "not this one", where Xlib's default
+// handler would end the test process.
+int ignoreXError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // Whether the viewable main window of that title is on the X server. The splash screen and the
 // pages' native windows carry the same title: the main window is the one at least 1024 pixels wide.
 bool windowShown(const QByteArray& displayName, const QByteArray& title)
@@ -66,6 +74,10 @@ bool windowShown(const QByteArray& displayName, const QByteArray& title)
     std::unique_ptr<Display, int (*)(Display*)> display(XOpenDisplay(displayName.constData()), XCloseDisplay);
     if (!display)
         return false;
+    struct Handler {
+        int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(&ignoreXError);
+        ~Handler() { XSetErrorHandler(previous); }
+    } handler;
     Display* x = display.get();
     const Atom netName = XInternAtom(x, "_NET_WM_NAME", False);
     Window root = 0, parent = 0;
