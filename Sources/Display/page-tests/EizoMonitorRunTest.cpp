@@ -102,7 +102,8 @@ TEST(EizoMonitorRun, SavingTheProfilePutsBackTheSettingsTheRunEndedWith)
     EXPECT_TRUE(prompts.shown.isEmpty());
 
     DisplayProfileOptionsInfo::resetInstance();
-    // The interface has no virtual destructor: it stays with the process. The monitor goes.
+    // The interface goes with the monitor (deleted as what it is: it has no virtual destructor).
+    delete Kplx_EizoIF_mac::m_instance;
     Kplx_EizoIF_mac::m_instance = nullptr;
     EXPECT_TRUE(Instruments::SceneWriter().update([](Instruments::Scene& scene) {
         auto& controls = scene.displayForUpdate(0).controls;

@@ -78,11 +78,16 @@ protected:
     void enumerate(bool eizo)
     {
         ASSERT_TRUE(setEizoMonitor(eizo));
+        resetInterface();
         Kplx_EizoIF_mac::m_instance = new Kplx_EizoIF_mac;
         EXPECT_EQ(Kplx_EizoIF_mac::m_instance->EizoIF_Init(), eizo);
     }
-    // The interface has no virtual destructor: a replaced one stays with the process.
-    static void resetInterface() { Kplx_EizoIF_mac::m_instance = nullptr; }
+    // Deleted as what it is (the interface has no virtual destructor).
+    static void resetInterface()
+    {
+        delete Kplx_EizoIF_mac::m_instance;
+        Kplx_EizoIF_mac::m_instance = nullptr;
+    }
     // Puts the monitor into a colour mode, with a brightness and LUTs of the given top value.
     static void setMonitor(int colorMode, int brightness, uint16_t top)
     {
