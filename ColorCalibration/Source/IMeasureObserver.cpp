@@ -12,7 +12,10 @@ IMeasureObserver::~IMeasureObserver() = default;
 
 bool IMeasureObserver::setTarget(CVAL::RgbColorValue* target)
 {
-    _target = target;
+    QMutexLocker lock(&_targetMutex);
+    _hasTarget = target != nullptr;
+    if (target)
+        _target = *target;
     return true;
 }
 
@@ -34,9 +37,10 @@ bool IMeasureObserver::setThread(CalibrateThread* thread)
 
 bool IMeasureObserver::target(CVAL::RgbColorValue& out) const
 {
-    if (!_target)
+    QMutexLocker lock(&_targetMutex);
+    if (!_hasTarget)
         return false;
-    out = *_target;
+    out = _target;
     return true;
 }
 
@@ -52,7 +56,8 @@ bool IMeasureObserver::done(CVAL::YxyColorValue& measured)
         log->message(QStringLiteral("Thread canceled."));
         return true;
     }
-    if (!_target) {
+    CVAL::RgbColorValue target;
+    if (!IMeasureObserver::target(target)) {
         log->error(QLatin1String(CC_LOCATION), QStringLiteral("Target has not been set."));
         return false;
     }
@@ -61,9 +66,9 @@ bool IMeasureObserver::done(CVAL::YxyColorValue& measured)
         return false;
     }
     const QString text = QStringLiteral("Target RGB, Measurement Yxy = %1\t%2\t%3\t\t%4\t%5\t%6")
-                             .arg(_target->R(), 0, 'g', 6)
-                             .arg(_target->G(), 0, 'g', 6)
-                             .arg(_target->B(), 0, 'g', 6)
+                             .arg(target.R(), 0, 'g', 6)
+                             .arg(target.G(), 0, 'g', 6)
+                             .arg(target.B(), 0, 'g', 6)
                              .arg(measured.Y(), 0, 'g', 6)
                              .arg(measured.x(), 0, 'g', 6)
                              .arg(measured.y(), 0, 'g', 6);

@@ -2,6 +2,7 @@
 // the program hands the reading back with done() or ends the run with cancel().
 #pragma once
 
+#include <QMutex>
 #include <QObject>
 
 #include "ColorCalibrationGlobal.h"
@@ -39,7 +40,11 @@ signals:
     void sgRefreshMonitor();
 
 private:
-    CVAL::RgbColorValue* _target = nullptr;
+    // A copy of the patch's target: the page reads it on its own thread after the calibration
+    // thread may have left the patch (a run that ends or is cancelled before the page gets to it).
+    mutable QMutex _targetMutex;
+    CVAL::RgbColorValue _target;
+    bool _hasTarget = false;
     CVAL::YxyColorValue* _measurement = nullptr;
     CalibrateThread* _thread = nullptr;
     unsigned long _targetNumber = 1;

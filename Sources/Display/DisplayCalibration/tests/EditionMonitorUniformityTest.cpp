@@ -91,12 +91,14 @@ TEST(EditionMonitorUniformity, TheCorrectionSentToTheMonitorEvensOutASecondRun)
         EXPECT_NEAR(share, 1 - kFalloff * 4 / 9, 0.005);
 
     // The run's readings: the white of every cell, and the centre's as the primaries'.
-    ZVCT::RgbColorValue white(255, 255, 255);
+    // One white per cell: a value's engine colour is made anew (and the last one freed) on each use.
+    std::vector<std::unique_ptr<ZVCT::RgbColorValue>> whites;
     std::vector<std::unique_ptr<ZVCT::XYZColorValue>> readings;
     QVector<_ZVColor*> targets, measurements;
     for (const Instruments::Vec3& xyz : first) {
+        whites.push_back(std::make_unique<ZVCT::RgbColorValue>(255, 255, 255));
         readings.push_back(std::make_unique<ZVCT::XYZColorValue>(xyz[0], xyz[1], xyz[2]));
-        targets.append(static_cast<_ZVColor*>(white));
+        targets.append(static_cast<_ZVColor*>(*whites.back()));
         measurements.append(static_cast<_ZVColor*>(*readings.back()));
     }
     ASSERT_TRUE(controller->setUniformityPrimaryMeasurements({ targets[4] }, { measurements[4] }));

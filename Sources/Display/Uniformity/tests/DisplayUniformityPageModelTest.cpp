@@ -137,13 +137,14 @@ TEST(DisplayUniformityPageModel, HandsTheGridToTheControllerOfTheRecordsDisplay)
     ASSERT_TRUE(model.applyUniformityCorrection());
     EXPECT_EQ(controller.calls, (QStringList { "primaries", "grid 3x3", "apply" }));
     ASSERT_EQ(controller.gridMeasurements.size(), 9);
-    // White only, row-major: the handles are those of the cells' white readings.
+    // White only, row-major: the handles hold the cells' white readings (each cell's differs). Asked
+    // for a handle again, a value would make a new one in place of the one handed over.
     for (int i = 0; i < 9; ++i) {
         ZVCT::MeasuredColorValue* measured = nullptr;
         ZVCT::ColorValue* xyz = nullptr;
         ASSERT_TRUE(info.grid[i][0].measuredColor(eIlluminationEmissive, measured));
         ASSERT_TRUE(measured->colorValue(kZVColorSpaceXYZ, xyz));
-        EXPECT_EQ(controller.gridMeasurements[i], static_cast<_ZVColor*>(*xyz)) << i;
+        EXPECT_TRUE(xyz->match(controller.gridMeasurements[i])) << i;
     }
     ASSERT_EQ(done.count(), 1);
     EXPECT_TRUE(done.at(0).at(0).toBool());
