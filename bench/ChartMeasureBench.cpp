@@ -7,9 +7,9 @@
 
 #include <QApplication>
 #include <QGraphicsView>
-#include <QPaintEvent>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPaintEvent>
 
 #include <algorithm>
 #include <cstring>
@@ -279,9 +279,10 @@ void showFirstSheet(TablePage& page, TestChartInfo& chart)
     settle();
 }
 
-// Both sheets through the page; an empty text when every sheet ended.
-std::string measureThroughPage(TablePage& page, ZevrinDevice::RailvoDeviceController* controller,
-    Instruments::SimulatedRailvo* table)
+// Both sheets through the page; an empty text when every sheet ended. Out of line, as the side
+// alone is, so that a profiler can count each one by itself.
+__attribute__((noinline)) std::string measureThroughPage(
+    TablePage& page, ZevrinDevice::RailvoDeviceController* controller, Instruments::SimulatedRailvo* table)
 {
     for (int sheet = 1; sheet <= 2; ++sheet) {
         Instruments::SensorPlacement onPage;
@@ -373,8 +374,8 @@ struct Rows : ZevrinDevice::IDeviceControllerListener {
 
 // Both sheets with the controller alone, sent the commands the page has it send at each step (the
 // instrument modes, the chart layout, the rows); false when a sheet did not end.
-bool measureAlone(const TestChartInfo& chart, ZevrinDevice::RailvoDeviceController* controller,
-    Instruments::SimulatedRailvo* table)
+__attribute__((noinline)) bool measureAlone(
+    const TestChartInfo& chart, ZevrinDevice::RailvoDeviceController* controller, Instruments::SimulatedRailvo* table)
 {
     for (int sheet = 1; sheet <= 2; ++sheet) {
         Instruments::SensorPlacement onPage;

@@ -2,6 +2,9 @@
 
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QtMath>
+
+#include <algorithm>
 
 #include "ColorValue.h"
 #include "Exception.h"
@@ -11,6 +14,9 @@
 #include "Patch.h"
 
 namespace {
+
+// Past this many device pixels a side a patch is drawn with the painter instead of its own picture.
+constexpr int kLargestPicture = 64;
 
 const QPen& outlinePen()
 {
@@ -29,9 +35,6 @@ PatchControlItem::PatchControlItem(ZVCT::Patch* patch, int width, int height)
     , m_width(width)
     , m_height(height)
 {
-    // Highlight frames and row updates repaint patches that did not change: a patch is drawn once
-    // per look and scale, so every change of look goes through update() (see the scene).
-    setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     const qreal w = width, h = height;
     m_lowerRight << QPointF(0, h) << QPointF(w, 0) << QPointF(w, h);
 }
@@ -85,12 +88,70 @@ void PatchControlItem::paintPatch(QPainter* painter)
     const Look look = lookOn(ZVCT::ColorValue::currentDisplay());
     m_paintedLook = look;
     m_painted = true;
+    // At the chart view's scales a patch is a few pixels a side, painted again whenever a row
+    // next to it or the highlight over it changes: its own picture is blitted, and drawn again
+    // only when its look or size on screen changes. The painter's strokes and polygons cost
+    // several times that, through the clip of the exposed region.
+    const QTransform placed = painter->worldTransform();
+    if (placed.type() <= QTransform::TxScale && placed.m11() > 0 && placed.m22() > 0) {
+        const QRectF onScreen = placed.mapRect(boundingRect());
+        // The pixels a cosmetic pen takes for the outline, those the corners fall in: the right
+        // and bottom sides lie on the next patch's left and top sides.
+        const QRect pixels(QPoint(qFloor(onScreen.left()), qFloor(onScreen.top())),
+            QPoint(qFloor(onScreen.right()), qFloor(onScreen.bottom())));
+        if (pixels.width() <= kLargestPicture && pixels.height() <= kLargestPicture) {
+            if (m_picture.size() != pixels.size() || !m_pictureDrawn || !(m_pictureLook == look)) {
+                drawPicture(pixels.size(), look);
+                m_pictureLook = look;
+                m_pictureDrawn = true;
+            }
+            painter->setWorldTransform(QTransform());
+            painter->drawImage(pixels.topLeft(), m_picture);
+            painter->setWorldTransform(placed);
+            return;
+        }
+    }
     // Squares and their halves on the pixel grid: the chart view's antialiasing would blend every
     // edge and the one-pixel outline over two pixels, at several times the cost of each patch.
     const bool antialiased = painter->testRenderHint(QPainter::Antialiasing);
     painter->setRenderHint(QPainter::Antialiasing, false);
     drawLook(painter, look);
     painter->setRenderHint(QPainter::Antialiasing, antialiased);
+}
+
+void PatchControlItem::drawPicture(const QSize& size, const Look& look)
+{
+    if (m_picture.size() != size)
+        m_picture = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    const int w = size.width(), h = size.height();
+    const QRgb outline = qRgb(0, 0, 0);
+    const QRgb upper = qPremultiply((look.whole ? look.measuredColour : look.target).rgba());
+    const QRgb lower = qPremultiply(look.measuredColour.rgba());
+    const bool halves = look.measured && !look.whole && w > 2 && h > 2;
+    // The diagonal from the lower left to the upper right pixel, one pixel across its longer run:
+    // in a wide square the row it takes in each column, in a tall one the column in each row.
+    const bool wide = w >= h;
+    int diagonal[kLargestPicture + 1];
+    if (halves && wide)
+        for (int x = 0; x < w; ++x)
+            diagonal[x] = qRound(double(h - 1) * (w - 1 - x) / (w - 1));
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_picture.scanLine(y));
+        if (y == 0 || y == h - 1 || !halves) {
+            const QRgb inside = y == 0 || y == h - 1 ? outline : upper;
+            std::fill(line, line + w, inside);
+            line[0] = outline;
+            line[w - 1] = outline;
+            continue;
+        }
+        const int across = wide ? 0 : qRound(double(w - 1) * (h - 1 - y) / (h - 1));
+        line[0] = outline;
+        for (int x = 1; x < w - 1; ++x) {
+            const int offset = wide ? y - diagonal[x] : x - across;
+            line[x] = offset == 0 ? outline : offset < 0 ? upper : lower;
+        }
+        line[w - 1] = outline;
+    }
 }
 
 void PatchControlItem::drawLook(QPainter* painter, const Look& look) const

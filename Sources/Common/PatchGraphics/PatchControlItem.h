@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QGraphicsItem>
+#include <QImage>
 #include <QPolygonF>
 
 namespace ZVCT {
@@ -21,8 +22,7 @@ public:
 
     ZVCT::Patch* patch() const { return m_patch; }
 
-    // A measured patch shows its measured colour whole. The item keeps its last paint: change
-    // this before the first paint, or call update() after.
+    // A measured patch shows its measured colour whole; call update() after changing it.
     bool showMeasured = false;
 
     // Whether the item would now paint other than it did last on that screen (true before its
@@ -48,6 +48,7 @@ private:
     Look lookOn(int screen) const;
     void paintPatch(QPainter* painter);
     void drawLook(QPainter* painter, const Look& look) const;
+    void drawPicture(const QSize& size, const Look& look);
 
     bool m_painted = false;
     Look m_paintedLook;
@@ -55,6 +56,10 @@ private:
     int m_width;
     int m_height;
     QPolygonF m_lowerRight;
+    // The patch as it shows at its last size on screen, one colour a pixel.
+    QImage m_picture;
+    Look m_pictureLook;
+    bool m_pictureDrawn = false;
 };
 
 #endif

@@ -385,11 +385,13 @@ TEST(PatchControlItemTest, PaintsOnThePixelGridAndLeavesThePaintersHintsAsTheyWe
                 eIlluminationM1, new LabColorValue(60, -30, 40, kZVIlluminantD50, kZVObserver2Degree));
         MeasuredColorValue* reading = nullptr;
         ColorValue* value = nullptr;
-        const QColor measuredShown = patch.measuredColor(eIlluminationM1, reading) && reading->colorValueByIndex(0, value)
+        const QColor measuredShown
+            = patch.measuredColor(eIlluminationM1, reading) && reading->colorValueByIndex(0, value)
             ? value->displayRGB(-1)
             : QColor();
         const QSet<QRgb> allowed { QColor(Qt::black).rgba(), target->displayRGB(-1).rgba(), measuredShown.rgba(), 0u };
-        for (const QTransform& placed : { QTransform(0.153, 0, 0, 0.153, 0.3, 0.6), QTransform(0.26, 0, 0, 0.26, 0.5, 0.1) }) {
+        for (const QTransform& placed :
+            { QTransform(0.153, 0, 0, 0.153, 0.3, 0.6), QTransform(0.26, 0, 0, 0.26, 0.5, 0.1) }) {
             QImage image(30, 30, QImage::Format_ARGB32);
             image.fill(Qt::transparent);
             QPainter painter(&image);
@@ -405,6 +407,62 @@ TEST(PatchControlItemTest, PaintsOnThePixelGridAndLeavesThePaintersHintsAsTheyWe
             EXPECT_EQ(blended, 0) << (measured ? "measured" : "target only") << " at scale " << placed.m11();
         }
     }
+}
+
+// At the chart view's scales the item blits a picture of itself: its outline takes the pixels a
+// cosmetic pen takes, and a new look or a new size on screen is drawn again, not the last picture.
+TEST(PatchControlItemTest, ASmallPatchShowsItsCurrentLookWithThePensOutline)
+{
+    ensureApplication();
+    Patch patch;
+    patch.addTargetColor(new RgbColorValue(200, 100, 50));
+    ColorValue* target = nullptr;
+    patch.targetColor(target);
+    const QColor targetShown = target->displayRGB(-1);
+    PatchControlItem item(&patch, 100, 100);
+    const auto paint = [&item](const QTransform& placed) {
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.setTransform(placed);
+        item.paint(&painter, nullptr, nullptr);
+        return image;
+    };
+    for (const QTransform& placed : { QTransform(0.153, 0, 0, 0.153, 0.3, 0.6), QTransform(0.26, 0, 0, 0.26, 2, 3),
+             QTransform(0.2, 0, 0, 0.31, 1.7, 0.2), QTransform(0.125, 0, 0, 0.125, 5.5, 7.25) }) {
+        QImage expected(40, 40, QImage::Format_ARGB32);
+        expected.fill(Qt::transparent);
+        {
+            QPainter painter(&expected);
+            painter.setTransform(placed);
+            painter.fillRect(QRectF(0, 0, 100, 100), targetShown);
+            QPen pen(Qt::black, 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+            pen.setCosmetic(true);
+            painter.setPen(pen);
+            painter.drawRect(QRectF(0, 0, 100, 100));
+        }
+        EXPECT_EQ(paint(placed), expected) << "at scale " << placed.m11() << " x " << placed.m22();
+    }
+
+    const QTransform placed(0.2, 0, 0, 0.2, 1, 1);
+    EXPECT_EQ(paint(placed).pixelColor(15, 5), targetShown);
+    patch.addMeasuredColor(eIlluminationM1, new LabColorValue(60, -30, 40, kZVIlluminantD50, kZVObserver2Degree));
+    MeasuredColorValue* reading = nullptr;
+    ColorValue* value = nullptr;
+    ASSERT_TRUE(patch.measuredColor(eIlluminationM1, reading) && reading->colorValueByIndex(0, value));
+    const QColor measuredShown = value->displayRGB(-1);
+    QImage image = paint(placed);
+    EXPECT_EQ(image.pixelColor(5, 5), targetShown);
+    EXPECT_EQ(image.pixelColor(15, 15), measuredShown);
+    EXPECT_EQ(image.pixelColor(11, 11), QColor(Qt::black)) << "the diagonal";
+    item.showMeasured = true;
+    image = paint(placed);
+    EXPECT_EQ(image.pixelColor(5, 5), measuredShown);
+    EXPECT_EQ(image.pixelColor(11, 11), measuredShown);
+    image = paint(QTransform(0.3, 0, 0, 0.3, 1, 1));
+    EXPECT_EQ(image.pixelColor(31, 20), QColor(Qt::black)) << "the right side at the new size";
+    EXPECT_EQ(image.pixelColor(25, 20), measuredShown);
 }
 
 TEST(PatchControlItemTest, FirstMeasuredValueFollowsTheValuesOwnOrder)
@@ -486,8 +544,8 @@ TEST_F(PatchGridSceneTest, EveryLookChangeOfAKeptPaintReachesTheView)
         bool measuredAfter;
     };
     const Case cases[] = {
-        { "a stored reading, its place repainted", false,
-            [](PatchGridScene& scene) { scene.refreshPatchAt(1, 1); }, true },
+        { "a stored reading, its place repainted", false, [](PatchGridScene& scene) { scene.refreshPatchAt(1, 1); },
+            true },
         { "a stored reading, the changed patches repainted", false,
             [](PatchGridScene& scene) { scene.refreshChangedPatches(); }, true },
         { "cleared readings, the changed patches repainted", true,
