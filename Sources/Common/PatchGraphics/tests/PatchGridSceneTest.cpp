@@ -369,6 +369,21 @@ TEST(PatchControlItemTest, EmptyTargetOnlyMeasuredAndShowMeasured)
     EXPECT_EQ(image.pixelColor(70, 70), measuredShown);
 }
 
+// The item painted into a transparent square as the chart view paints it: antialiased, smooth
+// pixmaps, at that place; whether the painter still antialiases afterwards.
+QImage paintedAt(PatchControlItem& item, const QTransform& placed, int side, bool* antialiased = nullptr)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setTransform(placed);
+    item.paint(&painter, nullptr, nullptr);
+    if (antialiased)
+        *antialiased = painter.testRenderHint(QPainter::Antialiasing);
+    return image;
+}
+
 // At the chart view's small scales and odd offsets the halves and the outline stay on the pixel
 // grid: every pixel is the outline, a colour of the patch or untouched, whatever the view's hints.
 TEST(PatchControlItemTest, PaintsOnThePixelGridAndLeavesThePaintersHintsAsTheyWere)
@@ -392,14 +407,9 @@ TEST(PatchControlItemTest, PaintsOnThePixelGridAndLeavesThePaintersHintsAsTheyWe
         const QSet<QRgb> allowed { QColor(Qt::black).rgba(), target->displayRGB(-1).rgba(), measuredShown.rgba(), 0u };
         for (const QTransform& placed :
             { QTransform(0.153, 0, 0, 0.153, 0.3, 0.6), QTransform(0.26, 0, 0, 0.26, 0.5, 0.1) }) {
-            QImage image(30, 30, QImage::Format_ARGB32);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-            painter.setTransform(placed);
-            item.paint(&painter, nullptr, nullptr);
-            EXPECT_TRUE(painter.testRenderHint(QPainter::Antialiasing));
-            painter.end();
+            bool antialiased = false;
+            const QImage image = paintedAt(item, placed, 30, &antialiased);
+            EXPECT_TRUE(antialiased);
             int blended = 0;
             for (int y = 0; y < image.height(); ++y)
                 for (int x = 0; x < image.width(); ++x)
@@ -420,15 +430,7 @@ TEST(PatchControlItemTest, ASmallPatchShowsItsCurrentLookWithThePensOutline)
     patch.targetColor(target);
     const QColor targetShown = target->displayRGB(-1);
     PatchControlItem item(&patch, 100, 100);
-    const auto paint = [&item](const QTransform& placed) {
-        QImage image(40, 40, QImage::Format_ARGB32);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        painter.setTransform(placed);
-        item.paint(&painter, nullptr, nullptr);
-        return image;
-    };
+    const auto paint = [&item](const QTransform& placed) { return paintedAt(item, placed, 40); };
     for (const QTransform& placed : { QTransform(0.153, 0, 0, 0.153, 0.3, 0.6), QTransform(0.26, 0, 0, 0.26, 2, 3),
              QTransform(0.2, 0, 0, 0.31, 1.7, 0.2), QTransform(0.125, 0, 0, 0.125, 5.5, 7.25) }) {
         QImage expected(40, 40, QImage::Format_ARGB32);
