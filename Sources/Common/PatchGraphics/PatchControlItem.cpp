@@ -100,10 +100,10 @@ void PatchControlItem::paintPatch(QPainter* painter)
         const QRect pixels(QPoint(qFloor(onScreen.left()), qFloor(onScreen.top())),
             QPoint(qFloor(onScreen.right()), qFloor(onScreen.bottom())));
         if (pixels.width() <= kLargestPicture && pixels.height() <= kLargestPicture) {
-            if (m_picture.size() != pixels.size() || !m_pictureDrawn || !(m_pictureLook == look)) {
+            // A square on screen is at least a pixel: the empty picture of a new item differs.
+            if (m_picture.size() != pixels.size() || !(m_pictureLook == look)) {
                 drawPicture(pixels.size(), look);
                 m_pictureLook = look;
-                m_pictureDrawn = true;
             }
             painter->setWorldTransform(QTransform());
             painter->drawImage(pixels.topLeft(), m_picture);

@@ -59,7 +59,6 @@ private:
     // The patch as it shows at its last size on screen, one colour a pixel.
     QImage m_picture;
     Look m_pictureLook;
-    bool m_pictureDrawn = false;
 };
 
 #endif
