@@ -22,8 +22,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -108,14 +111,146 @@ inline int connectTo(uint16_t port, const char* from = nullptr)
     return fd;
 }
 
+// True when every folder on the way to path lets others pass (the search bit for others): a daemon
+// run as nobody reaches it. A clone in root's home (0700) or in a folder of mktemp -d does not.
+inline bool othersCanReach(const std::string& path)
+{
+    std::filesystem::path at = std::filesystem::path(path).parent_path();
+    for (; !at.empty(); at = at.parent_path()) {
+        struct stat st { };
+        if (stat(at.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0)
+            return false;
+        if (at == at.root_path())
+            break;
+    }
+    return true;
+}
+
+// The files a daemon of another user needs from folders it cannot enter, placed under one root it
+// can: the same absolute paths below that root, hard links where the file system allows, else copies.
+class ReachableMirror {
+public:
+    explicit ReachableMirror(std::string root)
+        : m_root(std::move(root))
+        , m_rootLength(m_root.size())
+    {
+    }
+    // The path the other user reaches for path (path itself when it is reachable already).
+    std::string place(const std::string& path)
+    {
+        if (path.empty() || path[0] != '/' || othersCanReach(path) || access(path.c_str(), F_OK) != 0)
+            return path;
+        std::error_code error;
+        if (std::filesystem::is_directory(path, error)) {
+            for (auto it = std::filesystem::recursive_directory_iterator(path, error);
+                 !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+                if (it->is_regular_file(error))
+                    placeFile(it->path().string());
+            }
+            makeFolders(m_root + path);
+        } else {
+            placeFile(path);
+        }
+        return m_root + path;
+    }
+    // The build's runtime of the daemon: the programs beside it, its plug-in bundles, the shared
+    // libraries and what lies in its lib and share folders. Answers the daemon's new path.
+    std::string placeBuild(const std::string& program)
+    {
+        const std::filesystem::path build = std::filesystem::path(program).parent_path();
+        if (othersCanReach(program))
+            return program;
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(build, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (it->is_directory(error)) {
+                if (name == "CMakeFiles" || name == "test-home" || name == "Testing" || name == "test-artifacts"
+                    || name.find("_autogen") != std::string::npos)
+                    it.disable_recursion_pending();
+                else if (name.size() > 9 && name.compare(name.size() - 9, 9, ".zvdevice") == 0)
+                    place(it->path().string()), it.disable_recursion_pending();
+                continue;
+            }
+            const std::filesystem::path relative = std::filesystem::relative(it->path(), build, error);
+            const std::string top = relative.begin() == relative.end() ? std::string() : relative.begin()->string();
+            const bool library = name.find(".so") != std::string::npos;
+            if (library || top == "lib" || top == "share" || name == "ZevrinDeviceServices" || name == "zvdd-server")
+                placeFile(it->path().string());
+            if (library)
+                m_libraryFolders.insert(m_libraryFolders.end(), m_root + it->path().parent_path().string());
+        }
+        return m_root + program;
+    }
+    // The loader's path to the placed libraries (it is searched before the executables' own run path).
+    std::string libraryPath() const
+    {
+        std::string all;
+        for (const std::string& folder : m_libraryFolders) {
+            if (all.find(folder + ":") == std::string::npos)
+                all += folder + ":";
+        }
+        return all.empty() ? all : all.substr(0, all.size() - 1);
+    }
+    // "NAME=a:b" with each unreachable absolute part placed.
+    std::string placeEntry(const std::string& entry)
+    {
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos)
+            return entry;
+        std::string out = entry.substr(0, equals + 1);
+        const std::string value = entry.substr(equals + 1);
+        size_t at = 0;
+        while (at <= value.size()) {
+            size_t end = value.find(':', at);
+            if (end == std::string::npos)
+                end = value.size();
+            out += place(value.substr(at, end - at));
+            if (end < value.size())
+                out += ':';
+            at = end + 1;
+        }
+        return out;
+    }
+    bool empty() const { return m_placed == 0; }
+
+private:
+    void makeFolders(const std::string& folder) const
+    {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        // Folders made by root under the umask: others must pass and read.
+        for (std::filesystem::path at = folder; at.string().size() >= m_rootLength; at = at.parent_path())
+            chmod(at.c_str(), 0755);
+    }
+    void placeFile(const std::string& path)
+    {
+        const std::string target = m_root + path;
+        if (access(target.c_str(), F_OK) == 0)
+            return;
+        makeFolders(std::filesystem::path(target).parent_path().string());
+        std::error_code error;
+        if (link(path.c_str(), target.c_str()) != 0)
+            std::filesystem::copy_file(path, target, error);
+        ++m_placed;
+    }
+
+    std::string m_root;
+    size_t m_rootLength = 0;
+    std::vector<std::string> m_libraryFolders;
+    int m_placed = 0;
+};
+
 class DaemonProcess {
 public:
     // A test run as root runs the daemon as nobody: a root daemon gives its plug-ins to the console
-    // user, and a test machine has none.
+    // user, and a test machine has none. What nobody needs of a build it cannot enter is placed in
+    // the test's folder.
     static constexpr uid_t kNobody = 65534;
 
     DaemonProcess()
     {
+        // In /tmp, not the test's TMPDIR: the daemon's user must reach it. Removed in every case.
         char folder[] = "/tmp/zvdd-test-XXXXXX";
         m_folder = mkdtemp(folder) ? folder : "";
         m_port = freeLoopbackPort();
@@ -128,16 +263,40 @@ public:
                     m_uid = 0;
             }
         }
+        m_otherUser = m_uid;
+        if (m_otherUser != 0) {
+            m_mirror = std::make_unique<ReachableMirror>(m_folder + "/mirror");
+            m_program = m_mirror->placeBuild(ZVDD_SERVER_PATH);
+        }
     }
+    // As root only: the daemon itself runs as root and hands its plug-ins to nobody, as a root
+    // daemon hands them to the seat's user. Call before start.
+    bool runAsRootWithPluginsAsNobody()
+    {
+        if (m_otherUser == 0)
+            return false;
+        m_uid = 0;
+        m_rootDaemon = true;
+        return true;
+    }
+    // The folder of the lock files the daemon and its plug-ins share (ZV_LOCK_FOLDER).
+    std::string lockFolder() const { return m_folder + "/locks"; }
     // The private runtime folder the daemon gets as XDG_RUNTIME_DIR (its hardware folder, its locks).
     std::string runtimeFolder() const { return m_folder + "/run"; }
     ~DaemonProcess()
     {
         stop();
-        if (!m_folder.empty() && !::testing::Test::HasFailure()) {
-            const std::string command[] = { "/bin/rm", "-rf", m_folder };
-            run({ command[0], command[1], command[2] });
+        if (m_folder.empty())
+            return;
+        // The folder goes in every case; a failed test keeps the end of the daemon's log in its output.
+        if (::testing::Test::HasFailure()) {
+            const std::string all = log();
+            std::cerr << "--- end of " << logPath() << " ---\n"
+                      << (all.size() > 8192 ? all.substr(all.size() - 8192) : all) << "\n--- stderr ---\n"
+                      << standardError() << std::endl;
         }
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
     }
     // The program path comes first; null entries are not possible, so count 0 cannot be asked for.
     bool start(std::vector<std::string> args, std::vector<std::string> extraEnvironment = {})
@@ -155,6 +314,20 @@ public:
         environment.push_back("ZV_DEVICE_TEST_PORT=" + std::to_string(m_port));
         environment.push_back("ZVDD_SETTLE_SECONDS=0");
         environment.push_back("ZV_LOG_LEVEL=1");
+        environment.push_back("ZV_LOCK_FOLDER=" + lockFolder());
+        if (m_rootDaemon)
+            environment.push_back("ZVDD_PLUGIN_USER=" + std::to_string(kNobody));
+        if (m_mirror) {
+            for (std::string& a : args)
+                a = m_mirror->place(a);
+            for (std::string& e : extraEnvironment)
+                e = m_mirror->placeEntry(e);
+            const char* old = std::getenv("LD_LIBRARY_PATH");
+            const std::string path = m_mirror->libraryPath();
+            if (!path.empty())
+                extraEnvironment.push_back(
+                    "LD_LIBRARY_PATH=" + path + (old && *old ? std::string(":") + old : std::string()));
+        }
         // An extra entry replaces a default of the same name (getenv takes the first one).
         for (const std::string& e : extraEnvironment) {
             const std::string name = e.substr(0, e.find('=') + 1);
@@ -165,7 +338,7 @@ public:
         }
         const int out = open((m_folder + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int err = open((m_folder + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        std::string program = ZVDD_SERVER_PATH;
+        std::string program = m_program;
         if (!m_wrapper.empty()) {
             program = m_wrapper[0];
             args.insert(args.begin(), m_wrapper.begin(), m_wrapper.end());
@@ -197,7 +370,11 @@ public:
     bool startServerUnder(std::vector<std::string> wrapper, std::vector<std::string> extraEnvironment = {})
     {
         m_wrapper = std::move(wrapper);
-        return start({ ZVDD_SERVER_PATH }, std::move(extraEnvironment))
+        if (m_mirror) {
+            for (std::string& a : m_wrapper)
+                a = m_mirror->place(a);
+        }
+        return start({ m_program }, std::move(extraEnvironment))
             && waitForLog("[DeviceServer::serve] - serving 127.0.0.1:") && waitForLog("running with bonjour off");
     }
     // The server role, serving once its log says so.
@@ -259,20 +436,13 @@ public:
     }
 
 private:
-    static void run(std::vector<std::string> args)
-    {
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
-            waitpid(pid, nullptr, 0);
-    }
-
     std::string m_folder;
+    std::string m_program = ZVDD_SERVER_PATH;
+    std::unique_ptr<ReachableMirror> m_mirror;
     std::vector<std::string> m_wrapper;
     uid_t m_uid = 0;
+    uid_t m_otherUser = 0;
+    bool m_rootDaemon = false;
     uint16_t m_port = 0;
     pid_t m_pid = -1;
     int m_status = -1;
