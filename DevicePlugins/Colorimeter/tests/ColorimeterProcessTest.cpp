@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 
 #include "DaemonProcess.h"
+#include "FrameworkTestSupport.h"
 #include "Instruments/MeasurementModels.h"
 #include "Instruments/VirtualScene.h"
-#include "FrameworkTestSupport.h"
 #include "ScopedEnv.h"
 #include "ZevrinDevice/GlobalLock.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
@@ -50,7 +50,7 @@ protected:
         // here a child of the test does, as that user.
         const pid_t writer = fork();
         if (writer == 0) {
-            struct stat folder {};
+            struct stat folder { };
             if (geteuid() == 0 && stat(m_daemon.runtimeFolder().c_str(), &folder) == 0
                 && (setgid(folder.st_gid) != 0 || setuid(folder.st_uid) != 0))
                 _exit(2);
@@ -127,8 +127,8 @@ protected:
             },
             40000);
     }
-    ZVDeviceCommandResponseRef send(const Pod& pod, const char* name,
-        std::vector<std::pair<const char*, ZVTypeRef>> arguments = {})
+    ZVDeviceCommandResponseRef send(
+        const Pod& pod, const char* name, std::vector<std::pair<const char*, ZVTypeRef>> arguments = {})
     {
         auto command = own(ZVDeviceCommandCreate(str(name).get()));
         for (const auto& [key, value] : arguments)
@@ -192,7 +192,8 @@ TEST_F(ColorimeterUnderRootDaemonTest, PluginsOfAnotherUserWaitOnTheFamilyLockAn
     EXPECT_TRUE(waited.load()) << plugin();
     EXPECT_NE(plugin().find("Device is now available"), std::string::npos);
     EXPECT_NE(m_daemon.log().find("child is done starting up"), std::string::npos) << m_daemon.log();
-    const std::string pid = text(ZVDeviceGetAttributeForKeyAsString(record(kLumivarPro), str("DeviceProcessPID").get()));
+    const std::string pid
+        = text(ZVDeviceGetAttributeForKeyAsString(record(kLumivarPro), str("DeviceProcessPID").get()));
     const std::string status = daemontest::readFile("/proc/" + pid + "/status");
     EXPECT_NE(status.find("\nUid:\t65534\t"), std::string::npos) << status;
 }
@@ -274,7 +275,8 @@ TEST_F(ColorimeterProcessTest, VrndIsTheSorelWithTheDefaultCommandsAndAnIntegrat
         return ZVDynamicCast(ZVDeviceGetAttributeForKey(record(kSorel), kZVDeviceAttributeIntegrationTime), ZVNumberRef)
             != nullptr;
     }));
-    auto seconds = ZVDynamicCast(ZVDeviceGetAttributeForKey(record(kSorel), kZVDeviceAttributeIntegrationTime), ZVNumberRef);
+    auto seconds
+        = ZVDynamicCast(ZVDeviceGetAttributeForKey(record(kSorel), kZVDeviceAttributeIntegrationTime), ZVNumberRef);
     if (ZVDeviceCommandResponseGetCode(r) == 0) {
         EXPECT_NEAR(ZVNumberGetDouble(seconds), 0.5, 1e-6);
     }
@@ -335,7 +337,7 @@ TEST_F(ColorimeterProcessTest, Lm2ReadsTwentyDisplayPatchesAsTheDisplayModelDoes
         // The scene is the daemon's user's file, as the program writes it.
         const pid_t writer = fork();
         if (writer == 0) {
-            struct stat folder {};
+            struct stat folder { };
             if (geteuid() == 0 && stat(m_daemon.runtimeFolder().c_str(), &folder) == 0
                 && (setgid(folder.st_gid) != 0 || setuid(folder.st_uid) != 0))
                 _exit(2);

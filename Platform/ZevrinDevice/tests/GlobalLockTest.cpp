@@ -246,7 +246,8 @@ TEST(GlobalLock, AnUnsafeFolderIsRefused)
                 mkdir(f.c_str(), 0700);
                 chmod(f.c_str(), 0777);
             } },
-        { "a file", [](const std::string& f, const std::string&) { close(open(f.c_str(), O_CREAT | O_WRONLY, 0600)); } },
+        { "a file",
+            [](const std::string& f, const std::string&) { close(open(f.c_str(), O_CREAT | O_WRONLY, 0600)); } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

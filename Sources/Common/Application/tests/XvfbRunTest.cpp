@@ -23,6 +23,7 @@
 
 #include <memory>
 
+#include "ReachableMirror.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -288,8 +289,18 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     QString why;
     if (!server.start(&why))
         GTEST_SKIP() << why.toStdString();
-    QTemporaryDir home;
+    // Run as root, the program runs as nobody: its home and the build it runs from must be where
+    // nobody can reach them. The build is placed in a folder of its own: the home is handed to nobody.
+    const bool asNobody = ::geteuid() == 0;
+    const QString shared = asNobody ? QStringLiteral("/tmp") : QDir::tempPath();
+    QTemporaryDir home(shared + QStringLiteral("/velquor-daemon-chain-XXXXXX"));
     ASSERT_TRUE(home.isValid());
+    QTemporaryDir placed(shared + QStringLiteral("/velquor-daemon-chain-build-XXXXXX"));
+    ASSERT_TRUE(placed.isValid());
+    QFile::setPermissions(placed.path(),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+            | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    daemontest::ReachableMirror mirror(placed.path().toStdString());
     QProcessEnvironment env = freshEnvironment(home);
     env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
     env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(freeLoopbackPort()));
@@ -310,7 +321,10 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     // runs the program (and with it the daemon) as nobody, in a home of nobody's.
     QString program = QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE);
     QStringList arguments;
-    if (::geteuid() == 0) {
+    if (asNobody) {
+        program = QString::fromStdString(mirror.placeBuild(program.toStdString()));
+        if (!mirror.libraryPath().empty())
+            env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(mirror.libraryPath()));
         QProcess chown;
         chown.start(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path() });
         ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
