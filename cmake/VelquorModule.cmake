@@ -2,7 +2,8 @@
 # (TestFolder's short place): one per build folder, so runs in other build folders keep theirs.
 string(SHA1 velquor_build_hash "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${velquor_build_hash}" 0 8 velquor_build_hash)
-set(VELQUOR_TEST_SHORT_ROOT "/tmp/velquor-test-${velquor_build_hash}")
+# In the cache for scripts/test, which checks that the run leaves none.
+set(VELQUOR_TEST_SHORT_ROOT "/tmp/velquor-test-${velquor_build_hash}" CACHE INTERNAL "")
 
 # gtest_discover_tests for every test executable: its tests need the short folder's cleanup
 # (TestFolders.ShortFolderIsEmpty), which ctest runs after them, also after a test that timed out.
