@@ -5,6 +5,12 @@ string(SUBSTRING "${velquor_build_hash}" 0 8 velquor_build_hash)
 # In the cache for scripts/test, which checks that the run leaves none.
 set(VELQUOR_TEST_SHORT_ROOT "/tmp/velquor-test-${velquor_build_hash}" CACHE INTERNAL "")
 
+# The X server of the test executables that run under xvfb-run (their CROSSCOMPILING_EMULATOR,
+# followed by xvfb-run's arguments): its Xauthority folder goes to the build's test home, not to
+# /tmp, where a run killed on its timeout would leave it.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home)
+set(VELQUOR_XVFB_RUN "env;TMPDIR=${CMAKE_BINARY_DIR}/test-home;xvfb-run")
+
 # gtest_discover_tests for every test executable: its tests need the short folder's cleanup
 # (TestFolders.ShortFolderIsEmpty), which ctest runs after them, also after a test that timed out.
 function(velquor_discover_tests target)
