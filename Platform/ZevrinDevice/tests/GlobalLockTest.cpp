@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFolder.h"
 #include "ZevrinDevice/GlobalLock.h"
 #include "ZevrinDevice/ZVLog.h"
 
@@ -23,14 +24,13 @@ namespace {
 
 constexpr uid_t kNobody = 65534;
 
-// A shared lock folder for one test, in /tmp so that another user may reach it; removed in every case.
+// A shared lock folder for one test, where another user may reach it; removed in every case.
 class LockFolder {
 public:
     LockFolder()
     {
-        char made[] = "/tmp/zvlock-test-XXXXXX";
-        m_base = mkdtemp(made) ? made : "";
-        chmod(m_base.c_str(), 0755);
+        m_base = m_place.path();
+        m_place.letOthersPass();
         m_folder = m_base + "/locks";
         const char* old = std::getenv("ZV_LOCK_FOLDER");
         m_had = old != nullptr;
@@ -43,13 +43,12 @@ public:
             setenv("ZV_LOCK_FOLDER", m_old.c_str(), 1);
         else
             unsetenv("ZV_LOCK_FOLDER");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_base, ignored);
     }
     const std::string& base() const { return m_base; }
     const std::string& folder() const { return m_folder; }
 
 private:
+    VelquorTest::TestFolder m_place { "zvlock-test", VelquorTest::TestFolder::Place::Short };
     std::string m_base;
     std::string m_folder;
     std::string m_old;

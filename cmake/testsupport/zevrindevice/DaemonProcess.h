@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "../ReachableMirror.h"
+#include "../TestFolder.h"
 #include "ZevrinDevice/ZVHardware.h"
 
 extern char** environ;
@@ -121,9 +122,9 @@ public:
 
     DaemonProcess()
     {
-        // In /tmp, not the test's TMPDIR: the daemon's user must reach it. Removed in every case.
-        char folder[] = "/tmp/zvdd-test-XXXXXX";
-        m_folder = mkdtemp(folder) ? folder : "";
+        // In the build's short folder, not the test's TMPDIR: the daemon's user must reach it, and a
+        // socket path there stays short. Removed in every case, by the run's last test when killed.
+        m_folder = m_place.path();
         m_port = freeLoopbackPort();
         mkdir((m_folder + "/run").c_str(), 0700);
         mkdir((m_folder + "/state").c_str(), 0700);
@@ -154,8 +155,9 @@ public:
     // daemon's user could not reach it where it is.
     std::string placedPath(const std::string& path) const
     {
-        return m_mirror && !path.empty() && path[0] == '/' && !othersCanReach(path) ? m_folder + "/mirror" + path
-                                                                                    : path;
+        const bool placed = m_mirror && !path.empty() && path[0] == '/' && !othersCanReach(path)
+            && access(path.c_str(), F_OK) == 0;
+        return placed ? m_folder + "/mirror" + path : path;
     }
     // The folder of the lock files the daemon and its plug-ins share (ZV_LOCK_FOLDER).
     std::string lockFolder() const { return m_folder + "/locks"; }
@@ -173,8 +175,7 @@ public:
                       << (all.size() > 8192 ? all.substr(all.size() - 8192) : all) << "\n--- stderr ---\n"
                       << standardError() << std::endl;
         }
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
+        m_place.remove();
     }
     // The program path comes first; null entries are not possible, so count 0 cannot be asked for.
     bool start(std::vector<std::string> args, std::vector<std::string> extraEnvironment = {})
@@ -314,6 +315,7 @@ public:
     }
 
 private:
+    VelquorTest::TestFolder m_place { "zvdd-test", VelquorTest::TestFolder::Place::Short };
     std::string m_folder;
     std::string m_program = ZVDD_SERVER_PATH;
     std::unique_ptr<ReachableMirror> m_mirror;
