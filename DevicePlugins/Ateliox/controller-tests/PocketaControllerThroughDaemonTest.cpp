@@ -64,12 +64,14 @@ public:
     bool has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 };
 
-// A CMYK chart of five patches in one row, the printer profile of the build.
-Instruments::Scene chartScene()
+// A CMYK chart of five patches in one row, the printer profile of the build (where the plug-in's
+// user reaches it, when the daemon is given).
+Instruments::Scene chartScene(daemontest::DaemonProcess* daemon = nullptr)
 {
     std::string why;
     Instruments::Scene scene = Instruments::defaultScene(Instruments::sceneFolder());
-    scene.printerProfiles["CMYK"] = VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc";
+    const std::string profile = VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc";
+    scene.printerProfiles["CMYK"] = daemon ? daemon->reachable(profile) : profile;
     Instruments::SceneChart chart;
     chart.name = "chart";
     chart.colorSpace = "CMYK";
@@ -104,7 +106,7 @@ TEST(PocketaControllerThroughDaemon, CalibratesOnTheWhiteTileAndMeasuresAChartPa
         if (geteuid() == 0 && stat(daemon.runtimeFolder().c_str(), &folder) == 0
             && (setgid(folder.st_gid) != 0 || setuid(folder.st_uid) != 0))
             _exit(2);
-        _exit(Instruments::writeSceneFile(Instruments::sceneFilePath(), chartScene()) ? 0 : 1);
+        _exit(Instruments::writeSceneFile(Instruments::sceneFilePath(), chartScene(&daemon)) ? 0 : 1);
     }
     int status = -1;
     waitpid(writer, &status, 0);

@@ -135,7 +135,7 @@ protected:
         if (HasFatalFailure())
             return;
         Instruments::Scene scene;
-        scene.printerProfiles["CMYK"] = kProfile;
+        scene.printerProfiles["CMYK"] = m_daemon.reachable(kProfile);
         Instruments::SceneChart chart;
         chart.name = kChart;
         chart.colorSpace = "CMYK";

@@ -128,9 +128,10 @@ public:
         m_port = freeLoopbackPort();
         mkdir((m_folder + "/run").c_str(), 0700);
         mkdir((m_folder + "/state").c_str(), 0700);
+        mkdir((m_folder + "/tmp").c_str(), 0700);
         if (geteuid() == 0) {
             m_uid = kNobody;
-            for (const char* sub : { "", "/run", "/state" }) {
+            for (const char* sub : { "", "/run", "/state", "/tmp" }) {
                 if (chown((m_folder + sub).c_str(), kNobody, kNobody) != 0)
                     m_uid = 0;
             }
@@ -159,6 +160,9 @@ public:
             && access(path.c_str(), F_OK) == 0;
         return placed ? m_folder + "/mirror" + path : path;
     }
+    // A file the daemon or its plug-ins open by a name the test gives them another way (a scene's
+    // profile): placed where their user reaches it, and that path.
+    std::string reachable(const std::string& path) { return m_mirror ? m_mirror->place(path) : path; }
     // The folder of the lock files the daemon and its plug-ins share (ZV_LOCK_FOLDER).
     std::string lockFolder() const { return m_folder + "/locks"; }
     // The private runtime folder the daemon gets as XDG_RUNTIME_DIR (its hardware folder, its locks).
@@ -184,12 +188,15 @@ public:
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             if (entry.rfind("XDG_STATE_HOME=", 0) == 0 || entry.rfind("ZV_DEVICE_TEST_PORT=", 0) == 0
-                || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+                || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0)
                 continue;
             environment.push_back(entry);
         }
         environment.push_back("XDG_STATE_HOME=" + m_folder + "/state");
         environment.push_back("XDG_RUNTIME_DIR=" + runtimeFolder());
+        // The test's own temporary folder is closed to another user (a wrapper such as umockdev-run
+        // makes its folder there); what the daemon leaves goes with the test's folder.
+        environment.push_back("TMPDIR=" + m_folder + "/tmp");
         environment.push_back("ZV_DEVICE_TEST_PORT=" + std::to_string(m_port));
         environment.push_back("ZVDD_SETTLE_SECONDS=0");
         environment.push_back("ZV_LOG_LEVEL=1");
