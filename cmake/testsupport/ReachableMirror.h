@@ -41,7 +41,8 @@ public:
     // The path the other user reaches for path (path itself when it is reachable already).
     std::string place(const std::string& path)
     {
-        if (path.empty() || path[0] != '/' || othersCanReach(path) || access(path.c_str(), F_OK) != 0)
+        if (path.empty() || path[0] != '/' || othersCanReach(path) || access(path.c_str(), F_OK) != 0
+            || path.rfind(m_root + "/", 0) == 0)
             return path;
         std::error_code error;
         if (std::filesystem::is_directory(path, error)) {

@@ -330,7 +330,6 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     const QString grab = home.filePath(QStringLiteral("daemon-chain-measurement.png"));
     env.insert(QStringLiteral("VELQUOR_PROBE_GRAB"), grab);
     QProcess probe;
-    probe.setProcessEnvironment(env);
     // The daemon gives its plug-ins to the desktop's user and refuses root, so a test run as root
     // runs the program (and with it the daemon) as nobody, in a home of nobody's.
     QString program = QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE);
@@ -346,6 +345,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
             QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
         program = QStringLiteral("setpriv");
     }
+    probe.setProcessEnvironment(env);
     probe.start(program, arguments);
     ASSERT_TRUE(probe.waitForFinished(280000));
     const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
