@@ -154,7 +154,19 @@ TEST_F(DaemonLauncherTest, InTestRunsTheDaemonEndsWithTheThreadThatStartedIt)
     writeStandIn(folder);
     const QString logs = folder.filePath(QStringLiteral("logs"));
     DaemonLauncher::Outcome outcome = DaemonLauncher::Outcome::Failed;
-    std::thread starter([&] { outcome = DaemonLauncher::ensureDaemon(folder.path(), logs); });
+    // The starter ends only once the stand-in runs (it writes its line after exec, so after the
+    // child asked for the signal): a thread gone before that would leave nothing to signal.
+    std::thread starter([&] {
+        outcome = DaemonLauncher::ensureDaemon(folder.path(), logs);
+        QFile output(logs + QStringLiteral("/zvdd-server.log"));
+        QTest::qWaitFor(
+            [&] {
+                const bool written = output.open(QIODevice::ReadOnly) && output.readAll().contains("process");
+                output.close();
+                return written;
+            },
+            15000);
+    });
     starter.join();
     ASSERT_EQ(outcome, DaemonLauncher::Outcome::Launched);
     const pid_t pid = DaemonLauncher::launchedProcess();
