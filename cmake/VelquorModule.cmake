@@ -1,3 +1,24 @@
+# The build's short folder in /tmp, for the sockets and the other users' folders of the tests
+# (TestFolder's short place): one per build folder, so runs in other build folders keep theirs.
+string(SHA1 velquor_build_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${velquor_build_hash}" 0 8 velquor_build_hash)
+# In the cache for scripts/test, which checks that the run leaves none.
+set(VELQUOR_TEST_SHORT_ROOT "/tmp/velquor-test-${velquor_build_hash}" CACHE INTERNAL "")
+
+# The X server of the test executables that run under xvfb-run (their CROSSCOMPILING_EMULATOR,
+# followed by xvfb-run's arguments): its Xauthority folder goes to the build's test home, not to
+# /tmp, where a run killed on its timeout would leave it.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home)
+set(VELQUOR_XVFB_RUN "env;TMPDIR=${CMAKE_BINARY_DIR}/test-home;xvfb-run")
+
+# gtest_discover_tests for every test executable: its tests need the short folder's cleanup
+# (TestFolders.ShortFolderIsEmpty), which ctest runs after them, also after a test that timed out.
+function(velquor_discover_tests target)
+  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
+  gtest_discover_tests(${target} ${ARG_UNPARSED_ARGUMENTS}
+    PROPERTIES FIXTURES_REQUIRED VelquorShortFolder ${ARG_PROPERTIES})
+endfunction()
+
 # One module folder = one target plus the GoogleTest files in its tests/ folder.
 #
 # velquor_module_tests(<target> [NAME <test executable>] [DIR <tests folder>] [LIBS <extra libraries>] [ENV <VAR=value>...])
@@ -37,5 +58,5 @@ function(velquor_module_tests target)
   endforeach()
   file(GENERATE OUTPUT $<TARGET_FILE:${test_target}>.env CONTENT "${test_env}")
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/${test_target})
-  gtest_discover_tests(${test_target} DISCOVERY_TIMEOUT 60)
+  velquor_discover_tests(${test_target} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzSupport.h"
 #include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLString.h"
 
@@ -18,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!profile)
         return 0;
     cmsWriteRawTag(profile, cmsTagSignature(KL_CXF_TAG_SIGNATURE), data, cmsUInt32Number(size));
-    char path[] = "/tmp/kl_cxf3_tag_XXXXXX";
+    static const std::string folder = VelquorFuzz::scratchFolder("kl_cxf3_tag");
+    std::string file = folder + "/profile-XXXXXX";
+    char* path = file.data();
     const int fd = mkstemp(path);
     if (fd < 0) {
         cmsCloseProfile(profile);

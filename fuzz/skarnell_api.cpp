@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzSupport.h"
 #include "LowLevel/ProtocolTable.h"
 #include "LowLevel/Simulation/SimulatedUsbBackend.h"
 #include "SDK/SkarnellDeviceManager.h"
@@ -30,8 +31,7 @@ Instrument& instrument()
 {
     static Instrument* made = [] {
         auto* i = new Instrument;
-        char folder[] = "/tmp/skarnell-api-fuzz-XXXXXX";
-        const std::string store = ::mkdtemp(folder) ? folder : "/tmp";
+        const std::string store = VelquorFuzz::scratchFolder("skarnell-api-fuzz");
         i->backend = std::make_shared<LowLevel::SimulatedUsbBackend>();
         LowLevel::UsbBackend::SetCurrent(i->backend);
         i->tk40 = std::make_shared<SimulatedTk40>("1-1", store + "/1-1");

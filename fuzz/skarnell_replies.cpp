@@ -1,5 +1,6 @@
 // The instrument protocol's reply parsers: a reply made of the input is fed to one command method
 // (picked by the first byte) through the simulated TK40, and its event word to the event read.
+#include "FuzzSupport.h"
 #include "LowLevel/LowLevelInterface.h"
 #include "LowLevel/Simulation/SimulatedUsbBackend.h"
 
@@ -15,8 +16,7 @@ namespace {
 struct Rig {
     Rig()
     {
-        char folder[] = "/tmp/skarnell-fuzz-XXXXXX";
-        store = ::mkdtemp(folder) ? folder : "/tmp";
+        store = VelquorFuzz::scratchFolder("skarnell-fuzz");
         backend = std::make_shared<SimulatedUsbBackend>();
         instrument = std::make_shared<SimulatedTk40>("fuzz-1", store);
         backend->Attach(instrument);

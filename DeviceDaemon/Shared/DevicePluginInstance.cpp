@@ -69,7 +69,8 @@ std::string ownExecutable()
 }
 
 // Who the plug-in process runs as, settled before fork: a daemon of a user keeps its ids; root's
-// drops to the active user of seat0.
+// drops to the user ZVDD_PLUGIN_USER names (a name or a uid; never root), else to the active user of
+// seat0.
 struct RunAs {
     bool drop = false;
     bool refuse = false;
@@ -83,17 +84,32 @@ RunAs consoleUser(const std::string& path)
     RunAs r;
     if (geteuid() != 0)
         return r;
-    ZVLogDebug("Getting info about logged in user in order to run plug-in for device %s", path.c_str());
-    uid_t uid = 0;
-    if (sd_seat_get_active("seat0", nullptr, &uid) < 0) {
-        ZVLogError("Failed to get logged in user, will not run plugin for device %s", path.c_str());
-        r.refuse = true;
-        return r;
-    }
     passwd entry {};
     passwd* found = nullptr;
     std::vector<char> buffer(16384);
-    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
+    const char* chosen = std::getenv("ZVDD_PLUGIN_USER");
+    if (chosen && *chosen) {
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(chosen, &end, 10);
+        const int looked = *end == 0 ? getpwuid_r(uid_t(number), &entry, buffer.data(), buffer.size(), &found)
+                                     : getpwnam_r(chosen, &entry, buffer.data(), buffer.size(), &found);
+        if (looked != 0 || !found) {
+            ZVLogError("The plug-in user '%s' is not known, will not run plugin for device %s", chosen, path.c_str());
+            r.refuse = true;
+            return r;
+        }
+    } else {
+        ZVLogDebug("Getting info about logged in user in order to run plug-in for device %s", path.c_str());
+        uid_t uid = 0;
+        if (sd_seat_get_active("seat0", nullptr, &uid) < 0) {
+            ZVLogError("Failed to get logged in user, will not run plugin for device %s", path.c_str());
+            r.refuse = true;
+            return r;
+        }
+        if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0)
+            found = nullptr;
+    }
+    if (!found) {
         ZVLogError("Failed to get logged in user, will not run plugin for device %s", path.c_str());
         r.refuse = true;
         return r;
@@ -315,8 +331,15 @@ bool DevicePluginInstance::launchWithCommand(ZVDeviceCommandRef command)
         envp.push_back(&e[0]);
     envp.push_back(nullptr);
     const RunAs runAs = consoleUser(mHardwarePath);
-    if (!runAs.refuse && runAs.drop)
+    if (!runAs.refuse && runAs.drop) {
         ZVLogWarning("OK to run plugin as logged in group: %d", int(runAs.gid));
+        // The plug-in makes the lock file this daemon then waits on.
+        zv::GlobalLock::trustOwner(runAs.uid);
+    }
+    // The lock folder is made before the plug-in looks for it.
+    if (zv::GlobalLock::pathForName(mHardwarePath).empty())
+        ZVLogError("[DevicePluginInstance] {%p} - no lock folder: the launch cannot wait for the plug-in\n",
+            static_cast<void*>(this));
     if (program.empty()) {
         mLastLaunchErrorCode = kLaunchErrorNoProcess;
         return false;

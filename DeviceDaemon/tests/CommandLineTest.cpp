@@ -65,9 +65,14 @@ TEST(DaemonCommandLine, PluginHostRunsTheEntryWithTheArgumentsItWasGiven)
         DaemonProcess process;
         ASSERT_TRUE(process.start(c.args));
         EXPECT_EQ(exitCode(process.waitForExit()), c.code);
-        EXPECT_EQ(process.standardOutput(), c.output);
+        // Run as another user, the daemon sees the bundle where that user can reach it.
+        std::string expected = c.output;
+        if (const size_t at = expected.find(bundle); at != std::string::npos)
+            expected.replace(at, bundle.size(), process.placedPath(bundle));
+        EXPECT_EQ(process.standardOutput(), expected);
         const std::string err = process.standardError();
-        EXPECT_NE(err.find("Running plugin " + c.args[2] + " for zvdd-server ("), std::string::npos) << err;
+        EXPECT_NE(err.find("Running plugin " + process.placedPath(c.args[2]) + " for zvdd-server ("), std::string::npos)
+            << err;
         EXPECT_NE(err.find("), device: " + c.args[4]), std::string::npos) << err;
         // The host's lines carry its own name.
         const std::string name = c.args[2].substr(c.args[2].rfind('/') + 1) + "-plugin[";

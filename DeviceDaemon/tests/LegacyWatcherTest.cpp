@@ -14,6 +14,7 @@
 
 #include "DaemonProcess.h"
 #include "Shared/LegacyZVDHandler.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -80,18 +81,9 @@ std::string writeIgnoreList(const std::string& folder, const std::string& body)
 
 class LegacyWatcherTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/zvdd-legacy-XXXXXX";
-        ASSERT_TRUE(mkdtemp(folder));
-        m_folder = folder;
-    }
-    void TearDown() override
-    {
-        const std::string command = "/bin/rm -rf '" + m_folder + "'";
-        EXPECT_EQ(std::system(command.c_str()), 0);
-    }
-    std::string m_folder;
+    void SetUp() override { ASSERT_TRUE(m_made.isValid()); }
+    VelquorTest::TestFolder m_made { "zvdd-legacy" };
+    const std::string& m_folder = m_made.path();
 };
 
 } // namespace

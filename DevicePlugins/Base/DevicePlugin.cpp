@@ -190,8 +190,7 @@ DevicePlugin::~DevicePlugin()
     ZVRelease(mDevicePath);
     ZVRelease(mBundlePath);
     ZVRelease(mLibrary);
-    if (!mLockFilePath.empty())
-        unlink(mLockFilePath.c_str());
+    zv::GlobalLock::removeUnheld(mLockFilePath);
     ZVRelease(mExportedInfo);
     ZVRelease(mDeviceInfo);
 }
@@ -548,8 +547,7 @@ void DevicePlugin::exitDeviceService(int code)
         runLoopOnce();
     ZVLogDebug("[DevicePlugin::exitDeviceService] - finished running the run loop one last time\n");
     RunLoop::main().stop();
-    if (!mLockFilePath.empty())
-        unlink(mLockFilePath.c_str());
+    zv::GlobalLock::removeUnheld(mLockFilePath);
     if (mRunLoopMode)
         _exit(code & 0xff);
     ZVLogDebug("[DevicePlugin::exitDeviceService] - technically, the process should be so dead that you never see "

@@ -90,18 +90,9 @@ QString ppd(const char* model, const char* colourSpace, const char* filter)
         .arg(QLatin1String(model), QLatin1String(colourSpace), QLatin1String(filter));
 }
 
-// Run as root, the scheduler's filters run as lp and must reach the folder: it sits right under /tmp,
-// not in a test's private temporary folder, which lp cannot pass.
-QString folderTemplate()
-{
-    const QString base = ::geteuid() == 0 ? QStringLiteral("/tmp") : QDir::tempPath();
-    return base + QStringLiteral("/velquor-cups-XXXXXX");
-}
-
 } // namespace
 
 PrivateCups::PrivateCups()
-    : m_folder(folderTemplate())
 {
     m_hadServer = qEnvironmentVariableIsSet("CUPS_SERVER");
     m_savedServer = qgetenv("CUPS_SERVER");
@@ -169,19 +160,17 @@ bool PrivateCups::start(QString* why)
         *why = QStringLiteral("no private folder");
         return false;
     }
-    // The socket path of a Unix socket is short; QTemporaryDir's folder under /tmp fits.
+    // The socket path of a Unix socket is short; the short place fits.
     if (socketPath().toUtf8().size() > 100) {
         *why = QStringLiteral("the private folder's path is too long for a socket");
         return false;
     }
+    const QString root = folder();
     for (const char* sub : { "spool", "cache", "state", "log", "ppd" })
-        QDir(m_folder.path()).mkpath(QLatin1String(sub));
+        QDir(root).mkpath(QLatin1String(sub));
     // Run as root, the scheduler's filters run as lp: they need to pass through (not list) the folder.
     if (::geteuid() == 0)
-        QFile::setPermissions(m_folder.path(),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ExeGroup
-                | QFileDevice::ExeOther);
-    const QString root = m_folder.path();
+        m_folder.letOthersPass();
     const QByteArray files = QStringLiteral("ServerRoot %1\n"
                                             "RequestRoot %1/spool\n"
                                             "CacheDir %1/cache\n"

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "TestFolder.h"
+
 class PrivateCups {
 public:
     // The queues of addChartQueues: PostScript passed through as it is, with a CMYK colour model,
@@ -39,7 +41,7 @@ public:
     bool setDefaultQueue(const QString& name, QString* why);
 
     QString socketPath() const;
-    QString folder() const { return m_folder.path(); }
+    QString folder() const { return QString::fromStdString(m_folder.path()); }
     QString deviceFile(const QString& queue) const;
     // The document of a job as the scheduler received it (job files are kept).
     QByteArray jobDocument(int jobId) const;
@@ -53,11 +55,13 @@ public:
     static QString rgbPdfPpd();
 
 private:
-    QString path(const QString& name) const { return m_folder.filePath(name); }
+    QString path(const QString& name) const { return folder() + QLatin1Char('/') + name; }
     bool runAdmin(const QStringList& arguments, QString* why);
     QString schedulerLog() const;
 
-    QTemporaryDir m_folder;
+    // The short place: the scheduler's socket is made in it, and run as root its filters run as lp,
+    // who must pass through it (not list it), which the test's private temporary folder keeps out.
+    VelquorTest::TestFolder m_folder { "velquor-cups", VelquorTest::TestFolder::Place::Short };
     QProcess m_daemon;
     QByteArray m_savedServer;
     bool m_hadServer = false;

@@ -35,7 +35,7 @@ PrivateSessionBus::~PrivateSessionBus()
 
 bool PrivateSessionBus::start(QString* why)
 {
-    const QString config = m_folder.filePath(QStringLiteral("bus.conf"));
+    const QString config = QString::fromStdString(m_folder.filePath("bus.conf"));
     QFile file(config);
     if (!m_folder.isValid() || !file.open(QIODevice::WriteOnly)) {
         *why = QStringLiteral("no folder for the bus");
@@ -47,7 +47,7 @@ bool PrivateSessionBus::start(QString* why)
                               "<busconfig><type>session</type><listen>unix:dir=%1</listen>"
                               "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
                               "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>\n")
-                   .arg(m_folder.path())
+                   .arg(QString::fromStdString(m_folder.path()))
                    .toUtf8());
     file.close();
     m_daemon.start(QStringLiteral("dbus-daemon"),

@@ -9,8 +9,9 @@
 #include <QProcess>
 #include <QSet>
 #include <QString>
-#include <QTemporaryDir>
 #include <QThread>
+
+#include "TestFolder.h"
 
 // Starts the daemon and points DBUS_SESSION_BUS_ADDRESS at it until destroyed.
 class PrivateSessionBus {
@@ -25,7 +26,8 @@ public:
     QString address() const { return m_address; }
 
 private:
-    QTemporaryDir m_folder;
+    // The bus's socket is made in it: the short place keeps the path within a socket's length.
+    VelquorTest::TestFolder m_folder { "session-bus", VelquorTest::TestFolder::Place::Short };
     QProcess m_daemon;
     QString m_address;
     QByteArray m_savedAddress;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,6 +33,20 @@ void removeFolder()
     std::error_code ignored;
     if (!folder().empty())
         std::filesystem::remove_all(folder(), ignored);
+}
+
+std::vector<std::string>& scratchFolders()
+{
+    static std::vector<std::string> folders;
+    return folders;
+}
+
+void removeScratchFolders()
+{
+    std::error_code ignored;
+    for (const std::string& path : scratchFolders())
+        std::filesystem::remove_all(path, ignored);
+    scratchFolders().clear();
 }
 
 void setFolder(const char* variable, const std::string& path)
@@ -99,6 +114,20 @@ void prepare()
 QString privateFolder()
 {
     return QString::fromStdString(folder());
+}
+
+std::string scratchFolder(const char* prefix)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("velquor fuzz: no scratch folder");
+        std::abort();
+    }
+    if (scratchFolders().empty())
+        std::atexit(removeScratchFolders);
+    scratchFolders().push_back(pattern);
+    return pattern;
 }
 
 QString writeInput(const std::uint8_t* data, std::size_t size, const QString& name)

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace VelquorFuzz {
 
@@ -18,6 +19,9 @@ void prepare();
 QString writeInput(const std::uint8_t* data, std::size_t size, const QString& name);
 // The private folder of this process.
 QString privateFolder();
+// For the targets without the application: a fresh folder <TMPDIR>/<prefix>-XXXXXX, removed at exit.
+// Aborts when none can be made.
+std::string scratchFolder(const char* prefix);
 
 } // namespace VelquorFuzz
 

@@ -64,12 +64,15 @@ public:
     bool has(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
 };
 
-// A CMYK chart of five patches in one row, the printer profile of the build.
-Instruments::Scene chartScene()
+constexpr const char* kPrinterProfile = VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc";
+
+// A CMYK chart of five patches in one row, the printer profile of the build (by default the build's
+// own; the plug-in's user may need it placed elsewhere).
+Instruments::Scene chartScene(const std::string& profile = kPrinterProfile)
 {
     std::string why;
     Instruments::Scene scene = Instruments::defaultScene(Instruments::sceneFolder());
-    scene.printerProfiles["CMYK"] = VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc";
+    scene.printerProfiles["CMYK"] = profile;
     Instruments::SceneChart chart;
     chart.name = "chart";
     chart.colorSpace = "CMYK";
@@ -98,13 +101,15 @@ TEST(PocketaControllerThroughDaemon, CalibratesOnTheWhiteTileAndMeasuresAChartPa
     setenv("XDG_RUNTIME_DIR", daemon.runtimeFolder().c_str(), 1);
     setenv("ZV_DEVICE_TEST_PORT", std::to_string(daemon.port()).c_str(), 1);
     setenv("VELQUOR_SIMULATION", "1", 1);
+    // Placed before the writer becomes the daemon's user, who may not reach the build.
+    const std::string profile = daemon.reachable(kPrinterProfile);
     const pid_t writer = fork();
     if (writer == 0) {
         struct stat folder {};
         if (geteuid() == 0 && stat(daemon.runtimeFolder().c_str(), &folder) == 0
             && (setgid(folder.st_gid) != 0 || setuid(folder.st_uid) != 0))
             _exit(2);
-        _exit(Instruments::writeSceneFile(Instruments::sceneFilePath(), chartScene()) ? 0 : 1);
+        _exit(Instruments::writeSceneFile(Instruments::sceneFilePath(), chartScene(profile)) ? 0 : 1);
     }
     int status = -1;
     waitpid(writer, &status, 0);

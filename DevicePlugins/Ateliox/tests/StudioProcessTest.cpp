@@ -295,7 +295,7 @@ TEST_F(StudioProcessTest, EveryBundleIsLoadedWithoutAnError)
 {
     const std::string log = m_daemon.log();
     for (const char* bundle : { "Ateliox", "Pocketa", "lm2", "vrnd", "SimulatedInstruments" })
-        EXPECT_NE(log.find(std::string("Found plugin ") + ZVDD_BUILD_PLUGINS + "/" + bundle + ".zvdevice"),
+        EXPECT_NE(log.find("Found plugin " + m_daemon.placedPath(std::string(ZVDD_BUILD_PLUGINS) + "/" + bundle + ".zvdevice")),
             std::string::npos)
             << bundle;
     EXPECT_EQ(log.find("ERROR: [ZVLibrary"), std::string::npos) << log;

@@ -4,15 +4,19 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "DaemonProcess.h"
+#include "FrameworkTestSupport.h"
 #include "Instruments/MeasurementModels.h"
 #include "Instruments/VirtualScene.h"
-#include "FrameworkTestSupport.h"
+#include "ScopedEnv.h"
+#include "ZevrinDevice/GlobalLock.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ZevrinDevice/ZVDeviceConstants.h"
 #include "ZevrinDevice/ZVHardware.h"
@@ -46,7 +50,7 @@ protected:
         // here a child of the test does, as that user.
         const pid_t writer = fork();
         if (writer == 0) {
-            struct stat folder {};
+            struct stat folder { };
             if (geteuid() == 0 && stat(m_daemon.runtimeFolder().c_str(), &folder) == 0
                 && (setgid(folder.st_gid) != 0 || setuid(folder.st_uid) != 0))
                 _exit(2);
@@ -123,8 +127,8 @@ protected:
             },
             40000);
     }
-    ZVDeviceCommandResponseRef send(const Pod& pod, const char* name,
-        std::vector<std::pair<const char*, ZVTypeRef>> arguments = {})
+    ZVDeviceCommandResponseRef send(
+        const Pod& pod, const char* name, std::vector<std::pair<const char*, ZVTypeRef>> arguments = {})
     {
         auto command = own(ZVDeviceCommandCreate(str(name).get()));
         for (const auto& [key, value] : arguments)
@@ -152,7 +156,47 @@ protected:
 const Pod kLumivarPro { "Lumivar", 0x3003, "100-7", "Lumivar Pro" };
 const Pod kSorel { "Pocketa Sorel", 0x3010, "100-8", "Pocketa Sorel" };
 
+// A daemon run as root, handing its plug-ins to another user, as it hands them to the seat's user.
+class ColorimeterUnderRootDaemonTest : public ColorimeterProcessTest {
+protected:
+    ColorimeterUnderRootDaemonTest() { m_asRoot = m_daemon.runAsRootWithPluginsAsNobody(); }
+    bool m_asRoot = false;
+};
+
 } // namespace
+
+TEST_F(ColorimeterUnderRootDaemonTest, PluginsOfAnotherUserWaitOnTheFamilyLockAndTheDaemonOnTheirs)
+{
+    if (!m_asRoot)
+        GTEST_SKIP() << "needs root to hand the plug-in to another user";
+    // Another process of the family (root's, here) is connecting: the plug-in waits for it.
+    ScopedEnv folder("ZV_LOCK_FOLDER", m_daemon.lockFolder().c_str());
+    zv::GlobalLock family("Lumivar");
+    ASSERT_TRUE(family.lock(1));
+    // A plug-in of another user cannot write into root's log folder: its lines go to standard error.
+    const auto plugin = [&] { return pluginLog("Lumivar") + m_daemon.standardError(); };
+    std::atomic<bool> waited { false };
+    std::thread releaser([&] {
+        const bool trying = daemontest::waitUntil(
+            [&] { return plugin().find("lock name for 'Lumivar'") != std::string::npos; }, 40000);
+        // Still attaching: not connected, and the daemon still waits on the plug-in's hardware lock.
+        waited = trying && plugin().find("Device is now available") == std::string::npos
+            && m_daemon.log().find("child is done starting up") == std::string::npos;
+        family.unlock();
+    });
+    const bool plugged = plugIn(kLumivarPro);
+    releaser.join();
+    ASSERT_TRUE(plugged) << plugin();
+    if (driverMissing(kLumivarPro))
+        GTEST_SKIP() << "the pod driver of this build cannot serve a simulated pod";
+    EXPECT_TRUE(waited.load()) << plugin();
+    EXPECT_NE(plugin().find("Device is now available"), std::string::npos);
+    EXPECT_NE(m_daemon.log().find("child is done starting up"), std::string::npos) << m_daemon.log();
+    const std::string pid
+        = text(ZVDeviceGetAttributeForKeyAsString(record(kLumivarPro), str("DeviceProcessPID").get()));
+    const std::string status = daemontest::readFile("/proc/" + pid + "/status");
+    EXPECT_NE(status.find("\nUid:\t65534\t"), std::string::npos) << status;
+}
 
 TEST_F(ColorimeterProcessTest, Lm2AttachesAsItsVariantWithEmissionAndItsNumberAttributes)
 {
@@ -231,7 +275,8 @@ TEST_F(ColorimeterProcessTest, VrndIsTheSorelWithTheDefaultCommandsAndAnIntegrat
         return ZVDynamicCast(ZVDeviceGetAttributeForKey(record(kSorel), kZVDeviceAttributeIntegrationTime), ZVNumberRef)
             != nullptr;
     }));
-    auto seconds = ZVDynamicCast(ZVDeviceGetAttributeForKey(record(kSorel), kZVDeviceAttributeIntegrationTime), ZVNumberRef);
+    auto seconds
+        = ZVDynamicCast(ZVDeviceGetAttributeForKey(record(kSorel), kZVDeviceAttributeIntegrationTime), ZVNumberRef);
     if (ZVDeviceCommandResponseGetCode(r) == 0) {
         EXPECT_NEAR(ZVNumberGetDouble(seconds), 0.5, 1e-6);
     }
@@ -292,7 +337,7 @@ TEST_F(ColorimeterProcessTest, Lm2ReadsTwentyDisplayPatchesAsTheDisplayModelDoes
         // The scene is the daemon's user's file, as the program writes it.
         const pid_t writer = fork();
         if (writer == 0) {
-            struct stat folder {};
+            struct stat folder { };
             if (geteuid() == 0 && stat(m_daemon.runtimeFolder().c_str(), &folder) == 0
                 && (setgid(folder.st_gid) != 0 || setuid(folder.st_uid) != 0))
                 _exit(2);

@@ -57,7 +57,7 @@ using Tk40LoadTest = Tk40Fixture;
 
 TEST_F(Tk40LoadTest, TheBundleLoadsAndTheFirstCommandConnectsThePlugin)
 {
-    ASSERT_TRUE(m_daemon.waitForLog("Found plugin " + std::string(ZVDD_BUILD_PLUGINS) + "/tk40.zvdevice"))
+    ASSERT_TRUE(m_daemon.waitForLog("Found plugin " + m_daemon.placedPath(std::string(ZVDD_BUILD_PLUGINS) + "/tk40.zvdevice")))
         << m_daemon.log();
     ASSERT_TRUE(plugInAndConnect()) << diagnostics();
     // The daemon's own error lines about loading and matching (a machine without a system bus adds others).

@@ -76,7 +76,7 @@ protected:
     Lab placeOnPrintedPatch()
     {
         Instruments::Scene scene;
-        scene.printerProfiles["CMYK"] = VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc";
+        scene.printerProfiles["CMYK"] = m_daemon.reachable(VELQUOR_BUILD_PROFILES_DIR "/CMYK-Profile.icc");
         Instruments::SceneChart chart;
         chart.name = "fandeck-road";
         chart.colorSpace = "CMYK";

@@ -10,6 +10,10 @@
 #include "Instruments/MeasurementModels.h"
 #include "Instruments/SpectralModel.h"
 #include "Instruments/VirtualScene.h"
+#include "TestFolder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tk40test;
 
@@ -100,8 +104,9 @@ std::string fandeckImage(const std::string& name, const std::vector<DeckColour>&
 // profile with the D65 white.
 bool transiccLabD65(const std::vector<double>& values, Instruments::Vec3& lab)
 {
-    char input[] = "/tmp/tk40-transicc-XXXXXX";
-    const int fd = mkstemp(input);
+    const VelquorTest::TestFolder folder("tk40-transicc");
+    const std::string input = folder.filePath("values.txt");
+    const int fd = folder.isValid() ? open(input.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600) : -1;
     if (fd < 0)
         return false;
     char text[128];
@@ -119,7 +124,6 @@ bool transiccLabD65(const std::vector<double>& values, Instruments::Vec3& lab)
                 found = true;
         pclose(pipe);
     }
-    unlink(input);
     return found;
 }
 
@@ -131,7 +135,7 @@ protected:
         if (HasFatalFailure())
             return;
         Instruments::Scene scene;
-        scene.printerProfiles["CMYK"] = kProfile;
+        scene.printerProfiles["CMYK"] = m_daemon.reachable(kProfile);
         Instruments::SceneChart chart;
         chart.name = kChart;
         chart.colorSpace = "CMYK";

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <unistd.h>
 
 #include "Host/HostProcesses.h"
 #include "HostTestSupport.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ namespace {
 class NamedSleeper {
 public:
     explicit NamedSleeper(const QString& name)
-        : m_path(m_folder.filePath(QStringLiteral("deep/er/") + name))
+        : m_path(folder() + QStringLiteral("/deep/er/") + name)
     {
         QDir().mkpath(QFileInfo(m_path).absolutePath());
         m_copied = QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sleep")), m_path);
@@ -43,10 +43,11 @@ public:
         return m_process.waitForStarted(5000);
     }
 
-    QString folder() const { return m_folder.path(); }
+    QString folder() const { return QString::fromStdString(m_folder.path()); }
 
 private:
-    QTemporaryDir m_folder;
+    // Another user runs the copy: the short place, which others may pass.
+    VelquorTest::TestFolder m_folder { "host-processes", VelquorTest::TestFolder::Place::Short };
     QString m_path;
     bool m_copied = false;
     QProcess m_process;

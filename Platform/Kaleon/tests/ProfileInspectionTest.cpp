@@ -9,6 +9,7 @@
 
 #include "EngineTestSupport.h"
 #include "IccStructure.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -41,14 +42,7 @@ protected:
     void SetUp() override
     {
         EngineTest::SetUp();
-        char pattern[] = "/tmp/kaleon-inspect-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::system(("rm -rf '" + m_folder + "'").c_str());
-        EngineTest::TearDown();
+        ASSERT_TRUE(m_made.isValid());
     }
     std::string path(const char* name) const { return m_folder + "/" + name; }
     std::string copyOf(const char* generatedName)
@@ -74,7 +68,8 @@ protected:
         return profile;
     }
 
-    std::string m_folder;
+    VelquorTest::TestFolder m_made { "kaleon-inspect" };
+    const std::string m_folder = m_made.path();
 };
 
 TEST_F(ProfileInspectionTest, HeaderAndSimpleTagsOfGeneratedProfiles)

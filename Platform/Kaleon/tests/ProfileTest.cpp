@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "EngineTestSupport.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -25,8 +27,8 @@ class ProfileTest : public EngineTest {
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/kaleon-profiles-XXXXXX";
-        s_folder = mkdtemp(pattern);
+        s_made = std::make_unique<VelquorTest::TestFolder>("kaleon-profiles");
+        s_folder = s_made->path();
         save(cmsCreate_sRGBProfile(), "srgb.icc");
         save(cmsCreateLab4Profile(nullptr), "lab.icc");
         save(cmsCreateXYZProfile(), "xyz.icc");
@@ -36,12 +38,7 @@ protected:
         cmsFreeToneCurve(gamma);
         std::ofstream(s_folder + "/broken.icc") << "not a profile at all";
     }
-    static void TearDownTestSuite()
-    {
-        for (const char* name : { "srgb.icc", "lab.icc", "xyz.icc", "gray.icc", "broken.icc" })
-            std::remove((s_folder + "/" + name).c_str());
-        std::remove(s_folder.c_str());
-    }
+    static void TearDownTestSuite() { s_made.reset(); }
     static void save(cmsHPROFILE profile, const char* name)
     {
         ASSERT_TRUE(cmsSaveProfileToFile(profile, (s_folder + "/" + name).c_str()));
@@ -49,8 +46,10 @@ protected:
     }
     static std::string path(const char* name) { return s_folder + "/" + name; }
 
+    static std::unique_ptr<VelquorTest::TestFolder> s_made;
     static std::string s_folder;
 };
+std::unique_ptr<VelquorTest::TestFolder> ProfileTest::s_made;
 std::string ProfileTest::s_folder;
 
 TEST_F(ProfileTest, ClassAndColourSpaceOfProfiles)

@@ -1,4 +1,5 @@
 #include "lmx/lmx.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -246,9 +247,10 @@ TEST(LmxReader, OuterXmlDeclaresThePrefixesItUses)
 
 TEST(LmxReader, ReadsAFileInPieces)
 {
-    char folder[] = "/tmp/lmx-reader-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
-    std::string path = std::string(folder) + "/big.xml";
+    const VelquorTest::TestFolder made("lmx-reader");
+    ASSERT_TRUE(made.isValid());
+    const std::string& folder = made.path();
+    std::string path = folder + "/big.xml";
     {
         std::ofstream out(path);
         out << "<r>";
@@ -267,10 +269,8 @@ TEST(LmxReader, ReadsAFileInPieces)
             break;
     }
     EXPECT_EQ(count, 5001);
-    EXPECT_FALSE(lmx::c_xml_reader_file(std::string(folder) + "/missing.xml").is_open());
+    EXPECT_FALSE(lmx::c_xml_reader_file(folder + "/missing.xml").is_open());
     EXPECT_FALSE(lmx::c_xml_reader_file(folder).is_open());
-    unlink(path.c_str());
-    rmdir(folder);
 }
 
 TEST(LmxReaderSafety, EntityAmplificationIsStopped)
@@ -297,10 +297,10 @@ TEST(LmxReaderSafety, EntityAmplificationIsStopped)
 
 TEST(LmxReaderSafety, ExternalEntitiesAreNeverOpened)
 {
-    char folder[] = "/tmp/lmx-entity-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), nullptr);
+    const VelquorTest::TestFolder folder("lmx-entity");
+    ASSERT_TRUE(folder.isValid());
     // A FIFO blocks whoever opens it for reading: a reader that tried would hang here.
-    std::string fifo = std::string(folder) + "/secret";
+    std::string fifo = folder.filePath("secret");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string docs[] = {
         "<!DOCTYPE a [<!ENTITY x SYSTEM \"file://" + fifo + "\">]><a>&x;</a>",
@@ -318,8 +318,6 @@ TEST(LmxReaderSafety, ExternalEntitiesAreNeverOpened)
     EXPECT_EQ(fd, -1);
     if (fd >= 0)
         close(fd);
-    unlink(fifo.c_str());
-    rmdir(folder);
 }
 
 TEST(LmxReaderSafety, InternalEntitiesAreExpanded)

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "TestFolder.h"
 #include "ZevrinDevice/ZVHardware.h"
 
 TEST(HardwareDescriptor, MalformedDescriptorsAreRefused)
@@ -62,11 +63,11 @@ TEST(HardwareDescriptor, TakenDescriptorsKeepTheirFields)
 
 TEST(HardwareDescriptor, WriteThenReadThroughTheFolder)
 {
-    char folder[] = "/tmp/zv-hardware-XXXXXX";
-    ASSERT_TRUE(mkdtemp(folder));
+    const VelquorTest::TestFolder folder("zv-hardware");
+    ASSERT_TRUE(folder.isValid());
     const char* old = getenv("XDG_RUNTIME_DIR");
     const std::string saved = old ? old : "";
-    setenv("XDG_RUNTIME_DIR", folder, 1);
+    setenv("XDG_RUNTIME_DIR", folder.path().c_str(), 1);
     ZVHardwareDescriptor d {};
     d.vendor = 0x9E10;
     d.product = 0x2030;
@@ -85,7 +86,6 @@ TEST(HardwareDescriptor, WriteThenReadThroughTheFolder)
         unsetenv("XDG_RUNTIME_DIR");
     else
         setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
-    std::filesystem::remove_all(folder);
 }
 
 namespace {
@@ -120,10 +120,11 @@ TEST(HardwareDescriptor, FolderStaysReadableToTheRuntimeFoldersOwner)
         bool daemonFirst;
     };
     for (const Case& c : { Case { "the writer makes it", false }, Case { "the daemon makes it", true } }) {
-        char root[] = "/tmp/zv-hardware-XXXXXX";
-        ASSERT_TRUE(mkdtemp(root));
-        ASSERT_EQ(chown(root, nobody, nobody), 0);
-        const std::string runtime = std::string(root) + "/run";
+        // Nobody cannot pass the test's private temporary folder.
+        const VelquorTest::TestFolder root("zv-hardware", VelquorTest::TestFolder::Place::Short);
+        ASSERT_TRUE(root.isValid());
+        ASSERT_EQ(chown(root.path().c_str(), nobody, nobody), 0);
+        const std::string runtime = root.filePath("run");
         ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
         ASSERT_EQ(chown(runtime.c_str(), nobody, nobody), 0);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
@@ -156,7 +157,6 @@ TEST(HardwareDescriptor, FolderStaysReadableToTheRuntimeFoldersOwner)
             return ZVHardwareDescriptorParse(text, n, &back) && back.product == 0x2030;
         });
         EXPECT_EQ(read, 0) << c.what << ": the daemon's user reads the descriptor";
-        std::filesystem::remove_all(root);
     }
     if (saved.empty())
         unsetenv("XDG_RUNTIME_DIR");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FrameworkTestSupport.h"
+#include "TestFolder.h"
 #include "ZevrinDevice/ZVLibrary.h"
 #include "ZevrinDevice/ZVNumber.h"
 
@@ -69,9 +70,9 @@ TEST(PropertyList, NestedValuesBecomeFrameworkValues)
 
 TEST(Bundles, OnlyFoldersNobodyElseMayWriteAreRead)
 {
-    char base[] = "/tmp/zv-bundles-XXXXXX";
-    ASSERT_TRUE(mkdtemp(base));
-    const std::string folder = std::string(base) + "/PlugIns";
+    const VelquorTest::TestFolder base("zv-bundles");
+    ASSERT_TRUE(base.isValid());
+    const std::string folder = base.filePath("PlugIns");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     for (const char* name : { "/B.zvdevice", "/A.zvdevice", "/Open.zvdevice", "/NoInfo.zvdevice", "/Other.txt" }) {
         ASSERT_EQ(mkdir((folder + name).c_str(), 0755), 0);
@@ -94,5 +95,4 @@ TEST(Bundles, OnlyFoldersNobodyElseMayWriteAreRead)
     EXPECT_EQ(ZVArrayGetCount(none.get()), 0);
     auto missing = own(ZVLibraryCreateLibrariesFromDirectory(str("/nonexistent/folder").get(), str("zvdevice").get()));
     EXPECT_EQ(ZVArrayGetCount(missing.get()), 0);
-    std::filesystem::remove_all(base);
 }

@@ -1,5 +1,6 @@
 // Starts the device daemon for the program when the device services reach it and nothing answers
-// on its loopback port: zvdd-server from the program's own folder, detached, once per run.
+// on its loopback port: zvdd-server from the program's own folder, detached, once per run. Under
+// VELQUOR_DAEMON_ENDS_WITH_PROGRAM (test runs) it ends when the program does.
 #ifndef VELQUOR_DAEMONLAUNCHER_H
 #define VELQUOR_DAEMONLAUNCHER_H
 

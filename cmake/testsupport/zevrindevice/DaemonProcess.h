@@ -22,13 +22,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "../ReachableMirror.h"
+#include "../TestFolder.h"
 #include "ZevrinDevice/ZVHardware.h"
 
 extern char** environ;
@@ -111,33 +116,70 @@ inline int connectTo(uint16_t port, const char* from = nullptr)
 class DaemonProcess {
 public:
     // A test run as root runs the daemon as nobody: a root daemon gives its plug-ins to the console
-    // user, and a test machine has none.
+    // user, and a test machine has none. What nobody needs of a build it cannot enter is placed in
+    // the test's folder.
     static constexpr uid_t kNobody = 65534;
 
     DaemonProcess()
     {
-        char folder[] = "/tmp/zvdd-test-XXXXXX";
-        m_folder = mkdtemp(folder) ? folder : "";
+        // In the build's short folder, not the test's TMPDIR: the daemon's user must reach it, and a
+        // socket path there stays short. Removed in every case, by the run's last test when killed.
+        m_folder = m_place.path();
         m_port = freeLoopbackPort();
         mkdir((m_folder + "/run").c_str(), 0700);
         mkdir((m_folder + "/state").c_str(), 0700);
+        mkdir((m_folder + "/tmp").c_str(), 0700);
         if (geteuid() == 0) {
             m_uid = kNobody;
-            for (const char* sub : { "", "/run", "/state" }) {
+            for (const char* sub : { "", "/run", "/state", "/tmp" }) {
                 if (chown((m_folder + sub).c_str(), kNobody, kNobody) != 0)
                     m_uid = 0;
             }
         }
+        m_otherUser = m_uid;
+        if (m_otherUser != 0) {
+            m_mirror = std::make_unique<ReachableMirror>(m_folder + "/mirror");
+            m_program = m_mirror->placeBuild(ZVDD_SERVER_PATH);
+        }
     }
+    // As root only: the daemon itself runs as root and hands its plug-ins to nobody, as a root
+    // daemon hands them to the seat's user. Call before start.
+    bool runAsRootWithPluginsAsNobody()
+    {
+        if (m_otherUser == 0)
+            return false;
+        m_uid = 0;
+        m_rootDaemon = true;
+        return true;
+    }
+    // The path the daemon sees for a path a test gave it: its place in the test's folder when the
+    // daemon's user could not reach it where it is.
+    std::string placedPath(const std::string& path) const
+    {
+        const bool placed = m_mirror && !path.empty() && path[0] == '/' && !othersCanReach(path)
+            && access(path.c_str(), F_OK) == 0;
+        return placed ? m_folder + "/mirror" + path : path;
+    }
+    // A file the daemon or its plug-ins open by a name the test gives them another way (a scene's
+    // profile): placed where their user reaches it, and that path.
+    std::string reachable(const std::string& path) { return m_mirror ? m_mirror->place(path) : path; }
+    // The folder of the lock files the daemon and its plug-ins share (ZV_LOCK_FOLDER).
+    std::string lockFolder() const { return m_folder + "/locks"; }
     // The private runtime folder the daemon gets as XDG_RUNTIME_DIR (its hardware folder, its locks).
     std::string runtimeFolder() const { return m_folder + "/run"; }
     ~DaemonProcess()
     {
         stop();
-        if (!m_folder.empty() && !::testing::Test::HasFailure()) {
-            const std::string command[] = { "/bin/rm", "-rf", m_folder };
-            run({ command[0], command[1], command[2] });
+        if (m_folder.empty())
+            return;
+        // The folder goes in every case; a failed test keeps the end of the daemon's log in its output.
+        if (::testing::Test::HasFailure()) {
+            const std::string all = log();
+            std::cerr << "--- end of " << logPath() << " ---\n"
+                      << (all.size() > 8192 ? all.substr(all.size() - 8192) : all) << "\n--- stderr ---\n"
+                      << standardError() << std::endl;
         }
+        m_place.remove();
     }
     // The program path comes first; null entries are not possible, so count 0 cannot be asked for.
     bool start(std::vector<std::string> args, std::vector<std::string> extraEnvironment = {})
@@ -146,15 +188,32 @@ public:
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
             if (entry.rfind("XDG_STATE_HOME=", 0) == 0 || entry.rfind("ZV_DEVICE_TEST_PORT=", 0) == 0
-                || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0)
+                || entry.rfind("XDG_RUNTIME_DIR=", 0) == 0 || entry.rfind("TMPDIR=", 0) == 0)
                 continue;
             environment.push_back(entry);
         }
         environment.push_back("XDG_STATE_HOME=" + m_folder + "/state");
         environment.push_back("XDG_RUNTIME_DIR=" + runtimeFolder());
+        // The test's own temporary folder is closed to another user (a wrapper such as umockdev-run
+        // makes its folder there); what the daemon leaves goes with the test's folder.
+        environment.push_back("TMPDIR=" + m_folder + "/tmp");
         environment.push_back("ZV_DEVICE_TEST_PORT=" + std::to_string(m_port));
         environment.push_back("ZVDD_SETTLE_SECONDS=0");
         environment.push_back("ZV_LOG_LEVEL=1");
+        environment.push_back("ZV_LOCK_FOLDER=" + lockFolder());
+        if (m_rootDaemon)
+            environment.push_back("ZVDD_PLUGIN_USER=" + std::to_string(kNobody));
+        if (m_mirror) {
+            for (std::string& a : args)
+                a = m_mirror->place(a);
+            for (std::string& e : extraEnvironment)
+                e = m_mirror->placeEntry(e);
+            const char* old = std::getenv("LD_LIBRARY_PATH");
+            const std::string path = m_mirror->libraryPath();
+            if (!path.empty())
+                extraEnvironment.push_back(
+                    "LD_LIBRARY_PATH=" + path + (old && *old ? std::string(":") + old : std::string()));
+        }
         // An extra entry replaces a default of the same name (getenv takes the first one).
         for (const std::string& e : extraEnvironment) {
             const std::string name = e.substr(0, e.find('=') + 1);
@@ -165,7 +224,7 @@ public:
         }
         const int out = open((m_folder + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         const int err = open((m_folder + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        std::string program = ZVDD_SERVER_PATH;
+        std::string program = m_program;
         if (!m_wrapper.empty()) {
             program = m_wrapper[0];
             args.insert(args.begin(), m_wrapper.begin(), m_wrapper.end());
@@ -197,7 +256,11 @@ public:
     bool startServerUnder(std::vector<std::string> wrapper, std::vector<std::string> extraEnvironment = {})
     {
         m_wrapper = std::move(wrapper);
-        return start({ ZVDD_SERVER_PATH }, std::move(extraEnvironment))
+        if (m_mirror) {
+            for (std::string& a : m_wrapper)
+                a = m_mirror->place(a);
+        }
+        return start({ m_program }, std::move(extraEnvironment))
             && waitForLog("[DeviceServer::serve] - serving 127.0.0.1:") && waitForLog("running with bonjour off");
     }
     // The server role, serving once its log says so.
@@ -259,20 +322,14 @@ public:
     }
 
 private:
-    static void run(std::vector<std::string> args)
-    {
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0)
-            waitpid(pid, nullptr, 0);
-    }
-
+    VelquorTest::TestFolder m_place { "zvdd-test", VelquorTest::TestFolder::Place::Short };
     std::string m_folder;
+    std::string m_program = ZVDD_SERVER_PATH;
+    std::unique_ptr<ReachableMirror> m_mirror;
     std::vector<std::string> m_wrapper;
     uid_t m_uid = 0;
+    uid_t m_otherUser = 0;
+    bool m_rootDaemon = false;
     uint16_t m_port = 0;
     pid_t m_pid = -1;
     int m_status = -1;

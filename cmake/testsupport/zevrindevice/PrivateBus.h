@@ -23,6 +23,8 @@
 #include <thread>
 #include <vector>
 
+#include "TestFolder.h"
+
 extern char** environ;
 
 namespace daemontest {
@@ -37,13 +39,6 @@ public:
             int status = 0;
             waitpid(m_pid, &status, 0);
         }
-        if (!m_folder.empty()) {
-            unlink((m_folder + "/bus.conf").c_str());
-            // The socket's own file goes with the folder's other entries.
-            std::string command = "/bin/rm -rf '" + m_folder + "'";
-            if (std::system(command.c_str()) != 0) {
-            }
-        }
     }
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;
@@ -52,13 +47,12 @@ public:
     // so a daemon that runs as another user (tests as root run it as nobody) may connect.
     bool start(std::string* why)
     {
-        char folder[] = "/tmp/zvdd-bus-XXXXXX";
-        if (!mkdtemp(folder)) {
+        if (!m_made.isValid()) {
             *why = "no folder for the bus";
             return false;
         }
-        m_folder = folder;
-        chmod(folder, 0755);
+        m_folder = m_made.path();
+        chmod(m_folder.c_str(), 0755);
         {
             std::ofstream conf(m_folder + "/bus.conf");
             conf << "<busconfig><type>session</type><listen>unix:dir=" << m_folder << "</listen>"
@@ -105,6 +99,8 @@ public:
     const std::string& address() const { return m_address; }
 
 private:
+    // The short place: the socket's path stays within its length, and nobody may pass.
+    VelquorTest::TestFolder m_made { "zvdd-bus", VelquorTest::TestFolder::Place::Short };
     std::string m_folder;
     std::string m_address;
     pid_t m_pid = -1;

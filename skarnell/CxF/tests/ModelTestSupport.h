@@ -3,6 +3,7 @@
 #define SKARNELL_CXF_TESTS_MODELTESTSUPPORT_H
 
 #include "CxF/CxfModel.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +73,11 @@ inline std::string itemOf(const std::string& message)
     return message.substr(a + 2, b - a - 2);
 }
 
+// One folder for the process's files, removed at its exit.
 inline std::string tempFolder()
 {
-    static std::string folder = [] {
-        char pattern[] = "/tmp/cxf3-model-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
-    return folder;
+    static const VelquorTest::TestFolder folder("cxf3-model");
+    return folder.isValid() ? folder.path() : VelquorTest::temporaryRoot();
 }
 
 // xmllint's verdict on a document against our schema of the model; -1 when xmllint is missing.

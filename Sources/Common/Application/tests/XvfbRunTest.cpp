@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include <signal.h>
@@ -23,6 +24,8 @@
 
 #include <memory>
 
+#include "ReachableMirror.h"
+#include "TestFolder.h"
 #include "XvfbServer.h"
 
 namespace {
@@ -30,8 +33,9 @@ namespace {
 // A new user's environment: a HOME and a private runtime folder of its own, the update check off (no
 // feed is asked), the platform left to the display. The simulated instruments stay in the program
 // (the in-process hub) unless the test takes the daemon's road.
-QProcessEnvironment freshEnvironment(const QTemporaryDir& home)
+QProcessEnvironment freshEnvironment(const QString& homePath)
 {
+    const QDir home(homePath);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString& name : env.keys())
         if (name.startsWith(QLatin1String("XDG_")))
@@ -41,7 +45,7 @@ QProcessEnvironment freshEnvironment(const QTemporaryDir& home)
         env.remove(QString::fromLatin1(name));
     env.insert(QStringLiteral("HOME"), home.path());
     env.insert(QStringLiteral("ZV_DEVICE_TRANSPORT"), QStringLiteral("hub"));
-    const QDir folder(home.path());
+    const QDir& folder = home;
     folder.mkpath(QStringLiteral("runtime"));
     QFile::setPermissions(folder.filePath(QStringLiteral("runtime")),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -106,7 +110,7 @@ TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownCom
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    QProcessEnvironment env = freshEnvironment(home);
+    QProcessEnvironment env = freshEnvironment(home.path());
     // What scripts/run exports under xvfb-run when the variable is unset.
     env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
     const QString started = home.filePath(QStringLiteral("started.txt"));
@@ -163,7 +167,7 @@ TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownCom
 QStringList displayCheckReport(
     const QTemporaryDir& home, const QString& displayName, const char* simulation, QByteArray& standardError)
 {
-    QProcessEnvironment env = freshEnvironment(home);
+    QProcessEnvironment env = freshEnvironment(home.path());
     // No bus chosen, as a user starts it.
     env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
     if (simulation)
@@ -229,7 +233,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
         SCOPED_TRACE(workflow);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
-        QProcessEnvironment env = freshEnvironment(home);
+        QProcessEnvironment env = freshEnvironment(home.path());
         env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
         env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QString::fromLatin1(workflow));
         // The monitor's calibration: the engine's measurement watchdog is paced, the page's settle
@@ -271,6 +275,17 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
     }
 }
 
+// A process that has ended but was not waited for yet (its parent gone) counts as ended.
+bool processRuns(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const int close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) != "Z";
+}
+
 // A free port of the loopback, so the daemon this test starts serves this test's program alone.
 quint16 freeLoopbackPort()
 {
@@ -288,9 +303,19 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     QString why;
     if (!server.start(&why))
         GTEST_SKIP() << why.toStdString();
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    QProcessEnvironment env = freshEnvironment(home);
+    // Run as root, the program runs as nobody (below), who cannot pass the test's private temporary
+    // folder: the home sits in the short one, with a temporary folder of nobody's inside, and the
+    // build it runs from is placed beside it.
+    const bool asNobody = ::geteuid() == 0;
+    const VelquorTest::TestFolder homeFolder("xvfb-daemon-home", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(homeFolder.isValid());
+    const QDir home(QString::fromStdString(homeFolder.path()));
+    const VelquorTest::TestFolder placed("xvfb-daemon-build", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(placed.isValid() && placed.letOthersPass());
+    daemontest::ReachableMirror mirror(placed.path());
+    QProcessEnvironment env = freshEnvironment(home.path());
+    home.mkpath(QStringLiteral("tmp"));
+    env.insert(QStringLiteral("TMPDIR"), home.filePath(QStringLiteral("tmp")));
     env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
     env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(freeLoopbackPort()));
     env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
@@ -305,12 +330,14 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     const QString grab = home.filePath(QStringLiteral("daemon-chain-measurement.png"));
     env.insert(QStringLiteral("VELQUOR_PROBE_GRAB"), grab);
     QProcess probe;
-    probe.setProcessEnvironment(env);
     // The daemon gives its plug-ins to the desktop's user and refuses root, so a test run as root
     // runs the program (and with it the daemon) as nobody, in a home of nobody's.
     QString program = QStringLiteral(VELQUOR_DISPLAY_RUN_PROBE);
     QStringList arguments;
-    if (::geteuid() == 0) {
+    if (asNobody) {
+        program = QString::fromStdString(mirror.placeBuild(program.toStdString()));
+        if (!mirror.libraryPath().empty())
+            env.insert(QStringLiteral("LD_LIBRARY_PATH"), QString::fromStdString(mirror.libraryPath()));
         QProcess chown;
         chown.start(QStringLiteral("chown"), { QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path() });
         ASSERT_TRUE(chown.waitForFinished(30000) && chown.exitCode() == 0);
@@ -318,14 +345,20 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
             QStringLiteral("--clear-groups"), QStringLiteral("--"), program };
         program = QStringLiteral("setpriv");
     }
+    probe.setProcessEnvironment(env);
     probe.start(program, arguments);
     ASSERT_TRUE(probe.waitForFinished(280000));
     const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // The daemon outlives the program, as it would under a user session: this test ends it.
+    // In a test run the daemon ends with the program (for users it outlives it); one still there is
+    // ended here.
     const QStringList daemon = report.filter(QStringLiteral("daemon="));
     const int daemonPid = daemon.isEmpty() ? 0 : daemon.first().mid(7).toInt();
-    if (daemonPid > 0)
-        ::kill(daemonPid, SIGTERM);
+    if (daemonPid > 0) {
+        const bool ended = QTest::qWaitFor([daemonPid] { return !processRuns(daemonPid); }, 15000);
+        EXPECT_TRUE(ended) << "the daemon outlived the program";
+        if (!ended)
+            ::kill(daemonPid, SIGKILL);
+    }
     EXPECT_EQ(probe.exitCode(), 0);
     EXPECT_GT(daemonPid, 0) << report.join(' ').toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayMeasureTestPatchesView")))
@@ -352,7 +385,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     // The same run with the simulated instruments inside the program reads the same luminances.
     QTemporaryDir direct;
     ASSERT_TRUE(direct.isValid());
-    QProcessEnvironment directEnv = freshEnvironment(direct);
+    QProcessEnvironment directEnv = freshEnvironment(direct.path());
     directEnv.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
     directEnv.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("projector"));
     directEnv.insert(QStringLiteral("DISPLAY"), server.displayName());

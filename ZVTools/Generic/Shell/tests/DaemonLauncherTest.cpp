@@ -1,6 +1,6 @@
 // The program's start of the device daemon: nothing when another bus is used or a daemon answers,
 // a clear line when no zvdd-server lies beside the program, and otherwise one detached start per
-// run, which the real daemon answers on its port.
+// run, which the real daemon answers on its port. In test runs the daemon ends with the program.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,6 +11,8 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "DaemonLauncher.h"
 #include "LogFileWatch.h"
@@ -100,32 +102,81 @@ TEST_F(DaemonLauncherTest, WithoutTheDaemonBesideTheProgramInstrumentsAreNotAvai
     EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), folder.path()), DaemonLauncher::Outcome::NotFound);
 }
 
-TEST_F(DaemonLauncherTest, TheDaemonIsStartedOncePerRunInASessionOfItsOwn)
+// A stand-in daemon in the folder that writes its session and then waits to be stopped.
+void writeStandIn(const QTemporaryDir& folder)
 {
-    ScopedVariable port("ZV_DEVICE_TEST_PORT", freePort());
-    // A stand-in that writes its session and then waits to be stopped.
     QFile script(folder.filePath(QStringLiteral("zvdd-server")));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\necho \"session $(ps -o sid= -p $$ | tr -d ' ') process $$\"\nexec sleep 60\n");
+    script.write("#!/bin/sh\necho \"session $(ps -o sid= -p $$ | tr -d ' ') process $$\"\nexec sleep 600\n");
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString logs = folder.filePath(QStringLiteral("logs"));
+}
 
-    EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), logs), DaemonLauncher::Outcome::Launched);
+// As users get it (the variable unset) and as test runs do.
+TEST_F(DaemonLauncherTest, TheDaemonIsStartedOncePerRunInASessionOfItsOwn)
+{
+    for (const QByteArray& endsWithProgram : { QByteArray(), QByteArray("1") }) {
+        SCOPED_TRACE(endsWithProgram.isNull() ? "for users" : "in test runs");
+        DaemonLauncher::resetForTests();
+        ScopedVariable ends("VELQUOR_DAEMON_ENDS_WITH_PROGRAM", endsWithProgram);
+        ScopedVariable port("ZV_DEVICE_TEST_PORT", freePort());
+        writeStandIn(folder);
+        const QString logs = folder.filePath(QStringLiteral("logs-%1").arg(endsWithProgram.isNull() ? 0 : 1));
+
+        EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), logs), DaemonLauncher::Outcome::Launched);
+        const pid_t pid = DaemonLauncher::launchedProcess();
+        ASSERT_GT(pid, 0);
+        QFile output(logs + QStringLiteral("/zvdd-server.log"));
+        QByteArray text;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            if (output.open(QIODevice::ReadOnly)) {
+                text = output.readAll();
+                output.close();
+            }
+            return text.contains("process");
+        }));
+        EXPECT_EQ(text.trimmed(),
+            QByteArray("session ") + QByteArray::number(pid) + " process " + QByteArray::number(pid));
+        EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), logs), DaemonLauncher::Outcome::AlreadyLaunched);
+        EXPECT_EQ(DaemonLauncher::launchedProcess(), pid);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    DaemonLauncher::resetForTests();
+}
+
+// The kernel ends it when the thread that started it ends: the program's main thread, at its end
+// however it comes, also killed.
+TEST_F(DaemonLauncherTest, InTestRunsTheDaemonEndsWithTheThreadThatStartedIt)
+{
+    ScopedVariable ends("VELQUOR_DAEMON_ENDS_WITH_PROGRAM", "1");
+    ScopedVariable port("ZV_DEVICE_TEST_PORT", freePort());
+    writeStandIn(folder);
+    const QString logs = folder.filePath(QStringLiteral("logs"));
+    DaemonLauncher::Outcome outcome = DaemonLauncher::Outcome::Failed;
+    // The starter ends only once the stand-in runs (it writes its line after exec, so after the
+    // child asked for the signal): a thread gone before that would leave nothing to signal.
+    std::thread starter([&] {
+        outcome = DaemonLauncher::ensureDaemon(folder.path(), logs);
+        QFile output(logs + QStringLiteral("/zvdd-server.log"));
+        QTest::qWaitFor(
+            [&] {
+                const bool written = output.open(QIODevice::ReadOnly) && output.readAll().contains("process");
+                output.close();
+                return written;
+            },
+            15000);
+    });
+    starter.join();
+    ASSERT_EQ(outcome, DaemonLauncher::Outcome::Launched);
     const pid_t pid = DaemonLauncher::launchedProcess();
     ASSERT_GT(pid, 0);
-    QFile output(logs + QStringLiteral("/zvdd-server.log"));
-    QByteArray text;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        if (output.open(QIODevice::ReadOnly)) {
-            text = output.readAll();
-            output.close();
-        }
-        return text.contains("process");
-    }));
-    EXPECT_EQ(text.trimmed(), QByteArray("session ") + QByteArray::number(pid) + " process " + QByteArray::number(pid));
-    EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), logs), DaemonLauncher::Outcome::AlreadyLaunched);
-    EXPECT_EQ(DaemonLauncher::launchedProcess(), pid);
+    int status = 0;
+    const bool ended = QTest::qWaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 15000);
+    ASSERT_TRUE(ended) << "the daemon still runs after its starter ended";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    // Gone and waited for: nothing for the tear-down to stop.
+    DaemonLauncher::resetForTests();
 }
 
 TEST_F(DaemonLauncherTest, TheRealDaemonAnswersOnItsPort)

@@ -4,10 +4,10 @@
 #include <QElapsedTimer>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QTemporaryDir>
 
 #include "PrivateSessionBus.h"
 #include "ShellTestSupport.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ protected:
     {
         ShellTest::SetUp();
         ASSERT_TRUE(runtime.isValid());
-        environment.insert("XDG_RUNTIME_DIR", runtime.path());
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.path()));
     }
 
     void TearDown() override
@@ -54,11 +54,12 @@ protected:
     QString socketPath() const
     {
         const Customization* edition = Customization::getInstance();
-        return QDir(runtime.path())
+        return QDir(QString::fromStdString(runtime.path()))
             .filePath(edition->organizationName() + "." + edition->applicationName() + ".socket");
     }
 
-    QTemporaryDir runtime;
+    // The instances' socket is made in it: the short place keeps its path within a socket's length.
+    VelquorTest::TestFolder runtime { "runtime", VelquorTest::TestFolder::Place::Short };
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     QProcess first;
     QProcess second;

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <csignal>
 
@@ -12,6 +11,7 @@
 
 #include "Host/HostProcesses.h"
 #include "ShellTestSupport.h"
+#include "TestFolder.h"
 
 namespace {
 
@@ -23,15 +23,14 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(made.isValid());
         // Readable for another user too, for the test that runs a tray as one.
-        QFile::setPermissions(
-            folder.path(), QFile::permissions(folder.path()) | QFileDevice::ExeOther | QFileDevice::ReadOther);
+        QFile::setPermissions(folder, QFile::permissions(folder) | QFileDevice::ExeOther | QFileDevice::ReadOther);
         // What an earlier test in this process left.
         QFile::remove(QDir::home().filePath("tray-stop"));
         for (const QString& marker : QDir::home().entryList({ "tray-started-*" }, QDir::Files))
             QFile::remove(QDir::home().filePath(marker));
-        program = folder.filePath(QStringLiteral("ShellProbe%1").arg(::getpid()));
+        program = folder + QStringLiteral("/ShellProbe%1").arg(::getpid());
         trayName = QFileInfo(program).fileName() + QStringLiteral("Tray");
     }
 
@@ -66,7 +65,9 @@ protected:
         return pids;
     }
 
-    QTemporaryDir folder;
+    // In the short place: another user runs a tray from it, and cannot pass the private one.
+    VelquorTest::TestFolder made { "tray-launch", VelquorTest::TestFolder::Place::Short };
+    QString folder = QString::fromStdString(made.path());
     QString program;
     QString trayName;
     QProcess helper;
@@ -101,12 +102,14 @@ TEST_F(UtilitiesTrayLaunchTest, TrayOfAnotherUserDoesNotKeepOursFromStarting)
         GTEST_SKIP() << "needs root and setpriv to run a program as another user";
     ASSERT_TRUE(installTray());
     // Its HOME is one of its own, so it leaves no marker here.
-    QTemporaryDir otherHome;
-    QFile::setPermissions(otherHome.path(),
+    const VelquorTest::TestFolder otherHome("tray-home", VelquorTest::TestFolder::Place::Short);
+    ASSERT_TRUE(otherHome.isValid());
+    const QString otherHomePath = QString::fromStdString(otherHome.path());
+    QFile::setPermissions(otherHomePath,
         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ReadOwner
             | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", otherHome.path());
+    environment.insert("HOME", otherHomePath);
     helper.setProcessEnvironment(environment);
     helper.start(
         "setpriv", { "--reuid=65534", "--regid=65534", "--clear-groups", Utilities::trayProgramPath(program) });

@@ -1,5 +1,6 @@
 #include "Utilities/Logging/Loggable.h"
 #include "Utilities/Tools/LibraryLoader.h"
+#include "TestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +55,11 @@ TEST(LibraryLoader, RelativeMeansTheExecutablesFolderNotTheWorkingOne)
 {
     char cwd[PATH_MAX];
     ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
-    char folderTemplate[] = "/tmp/skarnell-loader-XXXXXX";
-    const char* folder = ::mkdtemp(folderTemplate);
-    ASSERT_NE(folder, nullptr);
-    const std::string bundle = std::string(folder) + "/Planted.framework";
+    const VelquorTest::TestFolder folder("skarnell-loader");
+    ASSERT_TRUE(folder.isValid());
+    const std::string bundle = folder.filePath("Planted.framework");
     ASSERT_EQ(::mkdir(bundle.c_str(), 0700), 0);
-    ASSERT_EQ(::chdir(folder), 0);
+    ASSERT_EQ(::chdir(folder.path().c_str()), 0);
     EXPECT_EQ(loadFailure("Planted.framework", 1), "Could not create bundle from URL.");
     ASSERT_EQ(::chdir(cwd), 0);
 
@@ -73,8 +73,6 @@ TEST(LibraryLoader, RelativeMeansTheExecutablesFolderNotTheWorkingOne)
         EXPECT_STREQ(e.what(), "Can't make bundle executable.");
     }
     EXPECT_TRUE(impl.GetLibraryPath().empty());
-    ::rmdir(bundle.c_str());
-    ::rmdir(folder);
     EXPECT_FALSE(LibraryLoaderImpl::GetExecutablePath().empty());
 }
 
@@ -84,10 +82,9 @@ TEST(Loggable, BackEndBesideArgvZeroIsNotLoaded)
 {
     if (std::getenv("SKARNELL_ARGV0_CHILD"))
         GTEST_SKIP() << "the child run";
-    char folderTemplate[] = "/tmp/skarnell-argv0-XXXXXX";
-    const char* folder = ::mkdtemp(folderTemplate);
-    ASSERT_NE(folder, nullptr);
-    const std::string bundle = std::string(folder) + "/logging.framework";
+    const VelquorTest::TestFolder folder("skarnell-argv0");
+    ASSERT_TRUE(folder.isValid());
+    const std::string bundle = folder.filePath("logging.framework");
     ASSERT_EQ(::mkdir(bundle.c_str(), 0700), 0);
     {
         std::ifstream in(SKARNELL_RECORDER_PATH, std::ios::binary);
@@ -95,7 +92,7 @@ TEST(Loggable, BackEndBesideArgvZeroIsNotLoaded)
         ASSERT_TRUE(in && out);
         out << in.rdbuf();
     }
-    const std::string fakeName = std::string(folder) + "/usb-hardware-name";
+    const std::string fakeName = folder.filePath("usb-hardware-name");
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -108,7 +105,4 @@ TEST(Loggable, BackEndBesideArgvZeroIsNotLoaded)
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the back end beside argv[0] was loaded";
-    ::unlink((bundle + "/logging").c_str());
-    ::rmdir(bundle.c_str());
-    ::rmdir(folder);
 }
