@@ -29,7 +29,7 @@ using kaleon::setStatus;
 namespace {
 
 // Larger images are refused before any allocation.
-constexpr std::uint64_t kMaxPixels = 1ull << 28;
+constexpr std::uint64_t kMaxPixels = kZVKaleonImageMaximumPixels;
 // What the TIFF codecs with a known bound can decode from one byte: deflate's limit is 1032,
 // LZW's about 1400, PackBits' 64, baseline JPEG's well below.
 constexpr std::uint64_t kMaxCompressionRatio = 2048;

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,11 +31,14 @@ const ZVStringRef kZVHardwareDeviceClassDisplay = ZVConstStringCreateWithCString
 
 namespace {
 
+// The whole field is written: nothing of an earlier value stays behind the terminator, so equal
+// descriptors compare equal byte for byte.
 bool copyField(char* field, size_t size, const std::string& value)
 {
     if (value.size() >= size)
         return false;
-    std::memcpy(field, value.c_str(), value.size() + 1);
+    std::memset(field, 0, size);
+    std::memcpy(field, value.data(), value.size());
     return true;
 }
 
@@ -366,6 +370,7 @@ bool ZVHardwareDescriptorParse(const char* text, size_t length, ZVHardwareDescri
     bool vendor = false, product = false;
     copyField(d.deviceClass, sizeof d.deviceClass, "USB");
     const std::string all(text, length);
+    std::set<std::string> seen;
     size_t at = 0;
     while (at < all.size()) {
         size_t end = all.find('\n', at);
@@ -384,6 +389,13 @@ bool ZVHardwareDescriptorParse(const char* text, size_t length, ZVHardwareDescri
             return false;
         const std::string key = line.substr(0, equals);
         const std::string value = line.substr(equals + 1);
+        // Which of two values was meant cannot be told. An unknown key ends the parse at its first
+        // line, so only known keys are named here.
+        if (!seen.insert(key).second) {
+            ZVLogError(
+                "[ZVHardwareDescriptorParse] - the key %s is given twice; the descriptor is refused", key.c_str());
+            return false;
+        }
         bool ok = true;
         if (key == "vendor")
             ok = vendor = parseId(value, d.vendor);
