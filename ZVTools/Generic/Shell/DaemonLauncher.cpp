@@ -110,7 +110,7 @@ Outcome ensureDaemon(const QString& programFolder, const QString& logFolder)
     }
 
     const QString logs = logFolder.isEmpty() ? PathUtilities::logFolder() : logFolder;
-    QDir().mkpath(logs);
+    PathUtilities::makeProgramPath(logs);
     const std::string path = QFile::encodeName(program).toStdString();
     const std::string output = QFile::encodeName(QDir(logs).filePath(QStringLiteral("zvdd-server.log"))).toStdString();
 

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <memory>
+
 #include "CGATSHCTCIELabFile.h"
 #include "CGATSOptionsInfo.h"
 #include "CGATSTestDialect.h"
@@ -546,15 +548,24 @@ TEST(CGATSFileFactoryTest, ExportFileOfTheMeasurementCondition)
     QTemporaryDir folder;
     CGATSOptionsInfo options;
     options.SelectedMeasurementCondition = 5;
-    delete CGATSFile::createForWriting(folder.filePath(QStringLiteral("chart.csv")), options);
-    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("chart_unknown.csv"))));
+    std::unique_ptr<CGATSFile> writer(
+        CGATSFile::createForWriting(folder.filePath(QStringLiteral("chart.csv")), options));
+    // Only the writer's final rename makes the export: an export that fails later leaves no empty file.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    TestChartInfo empty;
+    ASSERT_NE(writer, nullptr);
+    EXPECT_FALSE(writer->writeCondition(folder.filePath(QStringLiteral("chart.csv")), empty, 5));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
     options.SelectedMeasurementCondition = 1;
     const QString earlier = writeFile(folder, QStringLiteral("chart_M1.txt"), QByteArray("earlier export\n"));
-    delete CGATSFile::createForWriting(folder.filePath(QStringLiteral("chart")), options);
+    writer.reset(CGATSFile::createForWriting(folder.filePath(QStringLiteral("chart")), options));
+    EXPECT_NE(writer, nullptr);
     QFile kept(earlier);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("earlier export\n")); // the writer replaces it, not the check
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("chart_M1.txt") });
 
     LogFileWatch log;
     const QString unwritable = folder.filePath(QStringLiteral("no-such-folder/chart.txt"));
