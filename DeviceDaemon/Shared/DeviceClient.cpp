@@ -115,17 +115,30 @@ void DeviceClient::socketDataAvailable()
     if (mRateLimitingTimer)
         return;
     mData.append(buffer, size_t(n));
-    if (mData.size() > kMaxBufferedBytes) {
+    // Refused before it is buffered; what the framing refuses outright it names itself.
+    uint32_t announced = 0;
+    const bool overCap = Protocol::announcedLength(mData, announced) && announced > kMaxBufferedBytes
+        && announced <= Protocol::kMaxLength;
+    if (overCap || mData.size() > kMaxBufferedBytes) {
+        // The rest of such a packet could not be told from new ones: the connection ends.
+        ZVLogRefusal("[DeviceClient] - refusing a packet and closing its connection",
+            "a packet over the 16 MiB receive cap", overCap ? announced : mData.size());
         mData.clear();
+        forceDisconnect();
         return;
     }
     DeviceServer* server = mServer;
     if (server)
         server->holdWrites();
     while (mFd >= 0 && !mRateLimitingTimer) {
+        const bool buffered = !mData.empty();
         Protocol* packet = Protocol::Create(mData);
-        if (!packet)
+        if (!packet) {
+            // Bytes that are no packet (the framing has said why) leave the stream out of step.
+            if (buffered && mData.empty())
+                forceDisconnect();
             break;
+        }
         handleProtocol(*packet);
         delete packet;
     }

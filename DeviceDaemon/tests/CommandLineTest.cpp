@@ -110,3 +110,35 @@ TEST(DaemonCommandLine, ServerLogsTheSettleWaitAndStopsOnSigterm)
     EXPECT_EQ(exitCode(process.waitForExit()), 0);
     EXPECT_EQ(process.countInLog("[DeviceServiceManager] - prepareForSuspend completed"), 2u);
 }
+
+TEST(DaemonCommandLine, ServerLogMovesAsideAtItsSizeCap)
+{
+    constexpr size_t kCap = 8192;
+    DaemonProcess process;
+    ASSERT_TRUE(process.startServer({ "ZV_LOG_MAX_BYTES=" + std::to_string(kCap) }));
+    auto sendAndClose = [&](const std::vector<uint8_t>& bytes) {
+        const int fd = daemontest::connectTo(process.port());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+        close(fd);
+    };
+    const std::vector<uint8_t> text = { 'G', 'E', 'T', ' ', '/', '\r', '\n' };
+    // Every connection leaves lines of its own: enough of them fill the cap.
+    const std::string previousPath = process.logPath() + ".1";
+    EXPECT_TRUE(daemontest::waitUntil([&] {
+        sendAndClose(text);
+        return access(previousPath.c_str(), F_OK) == 0;
+    }));
+    // Lines still come after the move, each refusal once (of its own reason, so none is held back).
+    std::vector<uint8_t> shortLength = { 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 8, 0, 0, 0, 2 };
+    shortLength.resize(24);
+    sendAndClose({ 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 40, 0, 0, 0, 9 });
+    EXPECT_TRUE(process.waitForLog("a header of no known version"));
+    sendAndClose(shortLength);
+    EXPECT_TRUE(process.waitForLog("a length shorter than its header"));
+    const std::string previous = daemontest::readFile(previousPath);
+    EXPECT_GT(previous.size(), kCap / 2);
+    EXPECT_LE(previous.size(), kCap);
+    EXPECT_LE(daemontest::readFile(process.logPath()).size(), kCap);
+    EXPECT_FALSE(std::ifstream(process.logPath() + ".2").good()) << "one file before the current one is kept";
+}
