@@ -111,6 +111,27 @@ TEST(DaemonCommandLine, ServerLogsTheSettleWaitAndStopsOnSigterm)
     EXPECT_EQ(process.countInLog("[DeviceServiceManager] - prepareForSuspend completed"), 2u);
 }
 
+TEST(DaemonCommandLine, ServerWhosePortIsTakenExitsWithTheReason)
+{
+    DaemonProcess process;
+    // Another program holds the port first.
+    const int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(process.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    ASSERT_TRUE(process.start({ "zvdd-server" }));
+    const int status = process.waitForExit();
+    close(taken);
+    EXPECT_EQ(exitCode(status), 69);
+    const std::string port = std::to_string(process.port());
+    EXPECT_NE(process.log().find("cannot serve 127.0.0.1:" + port + ": Address already in use"), std::string::npos);
+    EXPECT_NE(process.log().find("[zvdd-server] - exiting: port " + port + " cannot be served"), std::string::npos);
+    EXPECT_EQ(process.standardError(), "zvdd-server: port " + port + " cannot be served; see the log for the reason\n");
+}
+
 TEST(DaemonCommandLine, ServerLogMovesAsideAtItsSizeCap)
 {
     constexpr size_t kCap = 8192;
