@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -165,11 +166,15 @@ void DeviceClient::handleProtocol(const Protocol& packet)
     case Protocol::kProtocolTypeRegister:
         ZVLogDebug("<%p> - kProtocolTypeRegister: { notif: %s }\n", static_cast<void*>(this),
             notificationName(packet.notification()));
-        mNotifications.push_back(packet.notification());
+        if (std::find(mNotifications.begin(), mNotifications.end(), packet.notification()) == mNotifications.end())
+            mNotifications.push_back(packet.notification());
         // A client's last registration: it hears the bus from now on, so the devices posted before it
-        // came (the daemon's proxies among them) post again.
-        if (packet.notification() == Protocol::kProtocolNotificationDeviceClose)
+        // came (the daemon's proxies among them) post again. Once a connection: every poll reaches
+        // every client, and a peer repeating the registration must not make them hear it over and over.
+        if (packet.notification() == Protocol::kProtocolNotificationDeviceClose && !mPolledWhenReady) {
+            mPolledWhenReady = true;
             mServer->didReceiveClientReady(this);
+        }
         break;
     case Protocol::kProtocolTypeUnregister: {
         ZVLogDebug("<%p> - kProtocolTypeUnregister: { notif: %s }\n", static_cast<void*>(this),

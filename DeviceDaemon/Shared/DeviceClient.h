@@ -90,6 +90,7 @@ private:
     size_t mOutputOffset = 0;
     bool mWantWrite = false;
     bool mWritesHeld = false; // listed with the hub, which sends the pieces when it lets go
+    bool mPolledWhenReady = false;
     friend class DeviceServer;
 };
 

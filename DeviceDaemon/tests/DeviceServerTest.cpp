@@ -338,3 +338,40 @@ TEST_F(DeviceServerTest, ARefusedPacketLeavesOneLineWithItsReasonAndSizeAndEndsI
     }
     EXPECT_TRUE(m_daemon.running());
 }
+
+TEST_F(DeviceServerTest, RepeatedRegistrationsOfOneClientMakeOneDevicePoll)
+{
+    Peer good(m_daemon.port());
+    registerPeer(good, 3);
+    Peer repeater(m_daemon.port());
+    ASSERT_TRUE(repeater.connected());
+    const std::vector<uint8_t> close
+        = packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationDeviceClose);
+    const std::vector<uint8_t> leave
+        = packet(3, Protocol::kProtocolTypeUnregister, Protocol::kProtocolNotificationDeviceClose);
+    std::vector<uint8_t> flood;
+    for (int i = 0; i < 20000; ++i)
+        flood.insert(flood.end(), close.begin(), close.end());
+    for (int i = 0; i < 2000; ++i) {
+        flood.insert(flood.end(), leave.begin(), leave.end());
+        flood.insert(flood.end(), close.begin(), close.end());
+    }
+    // The packet behind the flood arrives once the daemon has handled all of it.
+    const std::vector<uint8_t> marker
+        = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "after");
+    flood.insert(flood.end(), marker.begin(), marker.end());
+    repeater.send(flood);
+    // Each poll is a command every client hears.
+    int polls = 0;
+    for (;;) {
+        auto p = good.receive(20000);
+        ASSERT_TRUE(p);
+        const std::string payload(reinterpret_cast<const char*>(p->payload()), p->GetDataLength());
+        if (payload == "after")
+            break;
+        if (p->notification() == Protocol::kProtocolNotificationCommand && payload.find("poll") != std::string::npos)
+            ++polls;
+    }
+    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(m_daemon.countInLog("polling the devices for it"), 1u);
+}
