@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -115,17 +116,30 @@ void DeviceClient::socketDataAvailable()
     if (mRateLimitingTimer)
         return;
     mData.append(buffer, size_t(n));
-    if (mData.size() > kMaxBufferedBytes) {
+    // Refused before it is buffered; what the framing refuses outright it names itself.
+    uint32_t announced = 0;
+    const bool overCap = Protocol::announcedLength(mData, announced) && announced > kMaxBufferedBytes
+        && announced <= Protocol::kMaxLength;
+    if (overCap || mData.size() > kMaxBufferedBytes) {
+        // The rest of such a packet could not be told from new ones: the connection ends.
+        ZVLogRefusal("[DeviceClient] - refusing a packet and closing its connection",
+            "a packet over the 16 MiB receive cap", overCap ? announced : mData.size());
         mData.clear();
+        forceDisconnect();
         return;
     }
     DeviceServer* server = mServer;
     if (server)
         server->holdWrites();
     while (mFd >= 0 && !mRateLimitingTimer) {
+        const bool buffered = !mData.empty();
         Protocol* packet = Protocol::Create(mData);
-        if (!packet)
+        if (!packet) {
+            // Bytes that are no packet (the framing has said why) leave the stream out of step.
+            if (buffered && mData.empty())
+                forceDisconnect();
             break;
+        }
         handleProtocol(*packet);
         delete packet;
     }
@@ -152,11 +166,15 @@ void DeviceClient::handleProtocol(const Protocol& packet)
     case Protocol::kProtocolTypeRegister:
         ZVLogDebug("<%p> - kProtocolTypeRegister: { notif: %s }\n", static_cast<void*>(this),
             notificationName(packet.notification()));
-        mNotifications.push_back(packet.notification());
+        if (std::find(mNotifications.begin(), mNotifications.end(), packet.notification()) == mNotifications.end())
+            mNotifications.push_back(packet.notification());
         // A client's last registration: it hears the bus from now on, so the devices posted before it
-        // came (the daemon's proxies among them) post again.
-        if (packet.notification() == Protocol::kProtocolNotificationDeviceClose)
+        // came (the daemon's proxies among them) post again. Once a connection: every poll reaches
+        // every client, and a peer repeating the registration must not make them hear it over and over.
+        if (packet.notification() == Protocol::kProtocolNotificationDeviceClose && !mPolledWhenReady) {
+            mPolledWhenReady = true;
             mServer->didReceiveClientReady(this);
+        }
         break;
     case Protocol::kProtocolTypeUnregister: {
         ZVLogDebug("<%p> - kProtocolTypeUnregister: { notif: %s }\n", static_cast<void*>(this),

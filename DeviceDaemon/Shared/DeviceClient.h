@@ -28,7 +28,7 @@ bool parseAck(const uint8_t* payload, size_t length, AckFields& out);
 
 class DeviceClient final : public RefCountable, private Networking::ISocketWriter {
 public:
-    // A peer may buffer this much of one packet; a longer one empties the buffer as a bad one does.
+    // A peer may buffer this much of one packet; one that announces more ends its connection.
     static constexpr size_t kMaxBufferedBytes = 16u * 1024u * 1024u;
     // Output the peer does not read: beyond this the connection is closed rather than the daemon's
     // memory growing without bound.
@@ -90,6 +90,7 @@ private:
     size_t mOutputOffset = 0;
     bool mWantWrite = false;
     bool mWritesHeld = false; // listed with the hub, which sends the pieces when it lets go
+    bool mPolledWhenReady = false;
     friend class DeviceServer;
 };
 

@@ -43,8 +43,10 @@ bool DeviceServer::serve(const char* /*address*/, uint16_t port)
 {
     // The bus carries unchecked commands: it is served on the loopback only, never on every interface.
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        ZVLogError("[DeviceServer::serve] - cannot make a socket: %s", std::strerror(errno));
         return false;
+    }
     const int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in address {};

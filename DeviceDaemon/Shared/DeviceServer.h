@@ -26,8 +26,8 @@ public:
     DeviceServer(const DeviceServer&) = delete;
     DeviceServer& operator=(const DeviceServer&) = delete;
 
-    // Listens on the loopback address only, whatever the address asked for. False when the port
-    // cannot be served (the daemon goes on all the same).
+    // Listens on the loopback address only, whatever the address asked for. False, with a log line
+    // naming the reason, when the port cannot be served (the daemon then ends).
     bool serve(const char* address, uint16_t port);
     // Creates and starts the service manager, runs the main loop, stops the manager.
     void run();

@@ -305,3 +305,73 @@ TEST_F(DeviceServerTest, MalformedInputNeverReachesOtherClients)
     EXPECT_FALSE(good.receive(50));
     EXPECT_TRUE(m_daemon.running());
 }
+
+TEST_F(DeviceServerTest, ARefusedPacketLeavesOneLineWithItsReasonAndSizeAndEndsItsConnection)
+{
+    auto announcing = [](uint32_t length) {
+        std::vector<uint8_t> bytes = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus);
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + i] = uint8_t(length >> (24 - 8 * i));
+        return bytes;
+    };
+    std::vector<uint8_t> badType = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "t");
+    badType[19] = 7;
+    const struct {
+        std::vector<uint8_t> bytes;
+        std::string line;
+    } cases[] = {
+        { announcing(20u << 20),
+            "[DeviceClient] - refusing a packet and closing its connection: a packet over the 16 MiB receive cap "
+            "(20971520 bytes)" },
+        { announcing(Protocol::kMaxLength + 1),
+            "[Protocol] - refusing the bytes of a peer: a packet longer than the framing's 256 MiB (268435457 bytes)" },
+        { badType,
+            "[Protocol] - refusing the bytes of a peer: a packet of an unknown type or notification (33 bytes)" },
+    };
+    for (const auto& c : cases) {
+        Peer peer(m_daemon.port());
+        ASSERT_TRUE(peer.connected());
+        peer.send(c.bytes);
+        EXPECT_TRUE(peer.closedByPeer()) << c.line;
+        EXPECT_TRUE(m_daemon.waitForLog(c.line)) << c.line;
+        EXPECT_EQ(m_daemon.countInLog(c.line), 1u) << c.line;
+    }
+    EXPECT_TRUE(m_daemon.running());
+}
+
+TEST_F(DeviceServerTest, RepeatedRegistrationsOfOneClientMakeOneDevicePoll)
+{
+    Peer good(m_daemon.port());
+    registerPeer(good, 3);
+    Peer repeater(m_daemon.port());
+    ASSERT_TRUE(repeater.connected());
+    const std::vector<uint8_t> close
+        = packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationDeviceClose);
+    const std::vector<uint8_t> leave
+        = packet(3, Protocol::kProtocolTypeUnregister, Protocol::kProtocolNotificationDeviceClose);
+    std::vector<uint8_t> flood;
+    for (int i = 0; i < 20000; ++i)
+        flood.insert(flood.end(), close.begin(), close.end());
+    for (int i = 0; i < 2000; ++i) {
+        flood.insert(flood.end(), leave.begin(), leave.end());
+        flood.insert(flood.end(), close.begin(), close.end());
+    }
+    // The packet behind the flood arrives once the daemon has handled all of it.
+    const std::vector<uint8_t> marker
+        = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "after");
+    flood.insert(flood.end(), marker.begin(), marker.end());
+    repeater.send(flood);
+    // Each poll is a command every client hears.
+    int polls = 0;
+    for (;;) {
+        auto p = good.receive(20000);
+        ASSERT_TRUE(p);
+        const std::string payload(reinterpret_cast<const char*>(p->payload()), p->GetDataLength());
+        if (payload == "after")
+            break;
+        if (p->notification() == Protocol::kProtocolNotificationCommand && payload.find("poll") != std::string::npos)
+            ++polls;
+    }
+    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(m_daemon.countInLog("polling the devices for it"), 1u);
+}

@@ -53,6 +53,31 @@ TEST(PropertyList, MalformedListsGiveNothing)
     }
 }
 
+TEST(PropertyList, AStringThatHoldsANulRefusesTheWholeList)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* reason;
+    };
+    const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+    const Case cases[] = {
+        { "the root string", head + "<string>a\0b</string></plist>"s, "a string that holds a NUL" },
+        { "a nested value",
+            head + "<dict><key>CFBundleExecutable</key><array><string>Code.so\0</string></array></dict></plist>"s,
+            "a string that holds a NUL" },
+        { "a string that is not UTF-8", head + "<array><string>\xff\xfe</string></array></plist>", "not UTF-8" },
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        ZVTypeRef value = ZVPropertyListCreateFromXML(c.text.data(), c.text.size());
+        EXPECT_EQ(value, nullptr) << c.name;
+        ZVRelease(value);
+        EXPECT_TRUE(logged(log, c.reason)) << c.name;
+    }
+}
+
 TEST(PropertyList, NestedValuesBecomeFrameworkValues)
 {
     ZVTypeRef value = ZVPropertyListCreateFromXML(kInfo, std::strlen(kInfo));
@@ -74,10 +99,14 @@ TEST(Bundles, OnlyFoldersNobodyElseMayWriteAreRead)
     ASSERT_TRUE(base.isValid());
     const std::string folder = base.filePath("PlugIns");
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
-    for (const char* name : { "/B.zvdevice", "/A.zvdevice", "/Open.zvdevice", "/NoInfo.zvdevice", "/Other.txt" }) {
+    for (const char* name :
+        { "/B.zvdevice", "/A.zvdevice", "/Open.zvdevice", "/NoInfo.zvdevice", "/Damaged.zvdevice", "/Other.txt" }) {
         ASSERT_EQ(mkdir((folder + name).c_str(), 0755), 0);
         writeFile(folder + name + "/Info.plist", kInfo);
     }
+    std::string damaged = kInfo;
+    damaged.replace(damaged.find("Code.so"), 7, std::string("Code\0.so", 8));
+    writeFile(folder + "/Damaged.zvdevice/Info.plist", damaged);
     chmod((folder + "/Open.zvdevice").c_str(), 0777);
     unlink((folder + "/NoInfo.zvdevice/Info.plist").c_str());
     LogCapture log;
@@ -86,6 +115,7 @@ TEST(Bundles, OnlyFoldersNobodyElseMayWriteAreRead)
     auto first = static_cast<ZVLibraryRef>(ZVArrayGetValueAtIndex(libraries.get(), 0));
     EXPECT_EQ(text(ZVLibraryGetFilename(first)), folder + "/A.zvdevice");
     EXPECT_TRUE(logged(log, "skipping plugin folder " + folder + "/Open.zvdevice: writable by others"));
+    EXPECT_TRUE(logged(log, "skipping " + folder + "/Damaged.zvdevice: its Info.plist is damaged"));
     // The code is not there: no pointer, one line, no crash.
     EXPECT_EQ(ZVLibraryGetFunctionPtr(first, "DevicePluginEntry"), nullptr);
     EXPECT_TRUE(logged(log, "cannot load"));

@@ -305,7 +305,8 @@ public:
     uint16_t port() const { return m_port; }
     const std::string& folder() const { return m_folder; }
     std::string logPath() const { return m_folder + "/state/Velquor/zvdd-server.log"; }
-    std::string log() const { return readFile(logPath()); }
+    // The file moved aside at the log's size cap, then the current one.
+    std::string log() const { return readFile(logPath() + ".1") + readFile(logPath()); }
     std::string standardOutput() const { return readFile(m_folder + "/stdout"); }
     std::string standardError() const { return readFile(m_folder + "/stderr"); }
     bool waitForLog(const std::string& text, int milliseconds = 10000) const
