@@ -545,6 +545,32 @@ bool copyFileInto(const std::string& source, const std::string& target)
     return out.flush();
 }
 
+// An update reads and writes the directory only, the largest profile embedded being half of this.
+constexpr tmsize_t kMaxTiffUpdateAllocation = 128 * 1024 * 1024;
+
+// Opened for update, libtiff cuts a single uncompressed strip into strips of some 8 KB and
+// allocates their arrays for every row the image declares, without the check against the file's
+// size it makes when only reading. An uncompressed image must lie inside the file.
+bool uncompressedImageFitsFile(const std::string& path)
+{
+    struct stat info { };
+    if (stat(path.c_str(), &info) != 0 || info.st_size <= 0)
+        return false;
+    // Read-only without chopping ("c"): the strips as the file stores them.
+    std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(path.c_str(), "rc"));
+    if (!tif)
+        return false;
+    uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
+    if (TIFFIsTiled(tif.get()) || compression != COMPRESSION_NONE || planar != PLANARCONFIG_CONTIG)
+        return true;
+    uint32_t height = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    const std::uint64_t line = TIFFScanlineSize64(tif.get());
+    return line == 0 || height <= std::uint64_t(info.st_size) / line;
+}
+
 KLStatus embedProfile(const std::string& source, const std::string& profilePath, const std::string& output)
 {
     QFile profileFile(QString::fromStdString(profilePath));
@@ -564,8 +590,16 @@ KLStatus embedProfile(const std::string& source, const std::string& profilePath,
         return KL_FILE_CREATE_ERROR;
     bool ok = copyFileInto(source, temporary);
     TiffQuiet quiet;
+    // The copy is checked, as it is what is opened.
+    if (ok && !uncompressedImageFitsFile(temporary)) {
+        std::remove(temporary.c_str());
+        return KL_ERROR_READING_IMAGE;
+    }
     if (ok) {
-        std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(temporary.c_str(), "r+"));
+        TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxTiffUpdateAllocation);
+        std::unique_ptr<TIFF, TiffClose> tif(TIFFOpenExt(temporary.c_str(), "r+", options));
+        TIFFOpenOptionsFree(options);
         ok = tif && TIFFSetField(tif.get(), TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.constData())
             && TIFFRewriteDirectory(tif.get());
         if (ok)
