@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,7 @@ bool ZVHardwareDescriptorParse(const char* text, size_t length, ZVHardwareDescri
     bool vendor = false, product = false;
     copyField(d.deviceClass, sizeof d.deviceClass, "USB");
     const std::string all(text, length);
+    std::set<std::string> seen;
     size_t at = 0;
     while (at < all.size()) {
         size_t end = all.find('\n', at);
@@ -384,6 +386,9 @@ bool ZVHardwareDescriptorParse(const char* text, size_t length, ZVHardwareDescri
             return false;
         const std::string key = line.substr(0, equals);
         const std::string value = line.substr(equals + 1);
+        // A key given twice leaves which one is meant open.
+        if (!seen.insert(key).second)
+            return false;
         bool ok = true;
         if (key == "vendor")
             ok = vendor = parseId(value, d.vendor);

@@ -33,6 +33,8 @@ TEST(HardwareDescriptor, MalformedDescriptorsAreRefused)
         { "bare 0x", "vendor=0x\nproduct=2030\npath=/x\n" },
         { "negative id", "vendor=-1\nproduct=2030\npath=/x\n" },
         { "unknown key", good + "colour=red\n" },
+        { "name given twice", good + "name=lm\n" },
+        { "vendor given twice", good + "vendor=9e10\n" },
         { "line without =", good + "oops\n" },
         { "NUL inside", std::string("vendor=9e10\nproduct=2030\npath=/x\0y\n", 36) },
         { "name too long", good + "name=" + std::string(300, 'n') + "\n" },
