@@ -2,8 +2,11 @@
 // custom-attribute map and typed fields taken from the input. The first line holds the typed
 // fields as numbers (luminance type, white type, gamma type, linear LUTs, contrast ratio, black
 // luminance, version, adaptation, profile type); each further line is "key<TAB>value".
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include <QByteArray>
 #include <QList>
@@ -24,10 +27,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const QList<QByteArray> fields = lines.value(0).split(' ');
     auto number = [&](int i) { return fields.value(i).toDouble(); };
-    ZVProfileDisplayParamsSetLuminanceType(params, int(number(0)), &status);
-    switch (int(number(1))) {
+    // The integer fields: a number beyond an int stands for the nearer end (converting it is undefined).
+    auto integer = [&](int i) {
+        const double value = number(i);
+        if (std::isnan(value))
+            return 0;
+        return int(std::clamp(value, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+    };
+    ZVProfileDisplayParamsSetLuminanceType(params, integer(0), &status);
+    switch (integer(1)) {
     case 0:
-        ZVProfileDisplayParamsSetWhitePointCIEIlluminant(params, int(number(9)), &status);
+        ZVProfileDisplayParamsSetWhitePointCIEIlluminant(params, integer(9), &status);
         break;
     case 1:
         ZVProfileDisplayParamsSetNativeWhitePoint(params, &status);
@@ -39,21 +49,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ZVProfileDisplayParamsSetWhitePointDaylightTemp(params, number(9), &status);
         break;
     default:
-        ZVProfileDisplayParamsSetWhiteYxy(params, 1, number(9), number(10), int(number(1)), &status);
+        ZVProfileDisplayParamsSetWhiteYxy(params, 1, number(9), number(10), integer(1), &status);
         break;
     }
-    if (int(number(2)) == 1)
+    if (integer(2) == 1)
         ZVProfileDisplayParamsSetCustomGamma(params, number(11), 1, 0, 0, 0, &status);
-    else if (int(number(2)) == 2)
+    else if (integer(2) == 2)
         ZVProfileDisplayParamsSetSRGBGamma(params, &status);
     else
         ZVProfileDisplayParamsSetGamma(params, number(11), &status);
-    ZVProfileDisplayParamsSetApplyLinearVideoLuts(params, int(number(3)), &status);
+    ZVProfileDisplayParamsSetApplyLinearVideoLuts(params, integer(3), &status);
     ZVProfileDisplayParamsSetContrastRatio(params, number(4), &status);
     ZVProfileDisplayParamsSetBlackLuminance(params, number(5), &status);
-    ZVProfileDisplayParamsSetProfileVersion(params, int(number(6)), &status);
-    ZVProfileDisplayParamsSetChromaticAdaptation(params, int(number(7)), &status);
-    ZVProfileDisplayParamsSetProfileType(params, int(number(8)), &status);
+    ZVProfileDisplayParamsSetProfileVersion(params, integer(6), &status);
+    ZVProfileDisplayParamsSetChromaticAdaptation(params, integer(7), &status);
+    ZVProfileDisplayParamsSetProfileType(params, integer(8), &status);
     if (lines.size() > 1) {
         ZVNameValueMapRef map = ZVNameValueMapCreate(&status);
         for (int i = 1; i < lines.size(); ++i) {
