@@ -219,7 +219,8 @@ KLStatus readQtImage(const std::string& path, _ZVKaleonImage& out)
 }
 
 // libtiff on the pending file: it closes what it is given, the pending file keeps its own.
-TIFF* openTiffOn(const filesave::PendingFile& file, const std::string& name, const char* mode)
+// maxAllocation: libtiff's cap on one allocation, 0 for its default.
+TIFF* openTiffOn(const filesave::PendingFile& file, const std::string& name, const char* mode, tmsize_t maxAllocation = 0)
 {
     const int fd = ::dup(file.fd());
     if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
@@ -227,7 +228,11 @@ TIFF* openTiffOn(const filesave::PendingFile& file, const std::string& name, con
             ::close(fd);
         return nullptr;
     }
-    TIFF* tif = TIFFFdOpen(fd, name.c_str(), mode);
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (maxAllocation > 0)
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, maxAllocation);
+    TIFF* tif = TIFFFdOpenExt(fd, name.c_str(), mode, options);
+    TIFFOpenOptionsFree(options);
     if (!tif)
         ::close(fd);
     return tif;
@@ -545,6 +550,32 @@ bool copyFileInto(const std::string& source, filesave::PendingFile& target)
     return true;
 }
 
+// An update reads and writes the directory only, the largest profile embedded being half of this.
+constexpr tmsize_t kMaxTiffUpdateAllocation = 128 * 1024 * 1024;
+
+// Opened for update, libtiff cuts a single uncompressed strip into strips of some 8 KB and
+// allocates their arrays for every row the image declares, without the check against the file's
+// size it makes when only reading. An uncompressed image must lie inside the file.
+bool uncompressedImageFitsFile(const std::string& path)
+{
+    struct stat info { };
+    if (stat(path.c_str(), &info) != 0 || info.st_size <= 0)
+        return false;
+    // Read-only without chopping ("c"): the strips as the file stores them.
+    std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(path.c_str(), "rc"));
+    if (!tif)
+        return false;
+    uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
+    if (TIFFIsTiled(tif.get()) || compression != COMPRESSION_NONE || planar != PLANARCONFIG_CONTIG)
+        return true;
+    uint32_t height = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    const std::uint64_t line = TIFFScanlineSize64(tif.get());
+    return line == 0 || height <= std::uint64_t(info.st_size) / line;
+}
+
 KLStatus embedProfile(const std::string& source, const std::string& profilePath, const std::string& output)
 {
     QFile profileFile(QString::fromStdString(profilePath));
@@ -562,10 +593,13 @@ KLStatus embedProfile(const std::string& source, const std::string& profilePath,
     filesave::PendingFile file(output);
     if (!file.open())
         return KL_FILE_CREATE_ERROR;
-    bool ok = copyFileInto(source, file);
     TiffQuiet quiet;
+    // The copy is what is opened for update; it holds the source's bytes.
+    if (!uncompressedImageFitsFile(source))
+        return KL_ERROR_READING_IMAGE;
+    bool ok = copyFileInto(source, file);
     if (ok) {
-        std::unique_ptr<TIFF, TiffClose> tif(openTiffOn(file, output, "r+"));
+        std::unique_ptr<TIFF, TiffClose> tif(openTiffOn(file, output, "r+", kMaxTiffUpdateAllocation));
         ok = tif && TIFFSetField(tif.get(), TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.constData())
             && TIFFRewriteDirectory(tif.get());
         if (ok)

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -382,7 +383,9 @@ bool ZVHardwareDescriptorParse(const char* text, size_t length, ZVHardwareDescri
             line.pop_back();
         if (line.empty())
             continue;
-        if (line.find('\0') != std::string::npos)
+        // No control characters: a value ending in one would not read back as it was written.
+        const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+        if (std::any_of(line.begin(), line.end(), control))
             return false;
         const size_t equals = line.find('=');
         if (equals == std::string::npos)

@@ -174,7 +174,8 @@ ZVTypeRef ZVPropertyListCreateFromXML(const char* bytes, size_t length)
         return nullptr;
     // libplist's XML reader wants a terminated buffer and looks at its start only.
     const std::string text(bytes, length);
-    if (text.find("<plist") == std::string::npos)
+    // XML holds no NUL character, and libplist asserts on a string or key that carries one.
+    if (text.find('\0') != std::string::npos || text.find("<plist") == std::string::npos)
         return nullptr;
     plist_t root = nullptr;
     plist_from_xml(text.c_str(), uint32_t(text.size()), &root);

@@ -40,14 +40,19 @@ bool logged(const LogCapture& log, const std::string& part)
 
 TEST(PropertyList, MalformedListsGiveNothing)
 {
-    const char* const cases[] = {
+    static const char nulInKey[] = "<plist version=\"1.0\"><dict><key>a\0b</key><string>x</string></dict></plist>";
+    static const char nulInString[] = "<plist version=\"1.0\"><string>a\0b</string></plist>";
+    const std::string cases[] = {
         "",
         "not a property list",
         "<plist version=\"1.0\"><dict><key>a</key>",
         "<?xml version=\"1.0\"?><dict></dict>",
+        // XML holds no NUL character.
+        std::string(nulInKey, sizeof nulInKey - 1),
+        std::string(nulInString, sizeof nulInString - 1),
     };
-    for (const char* text : cases) {
-        ZVTypeRef value = ZVPropertyListCreateFromXML(text, std::strlen(text));
+    for (const std::string& text : cases) {
+        ZVTypeRef value = ZVPropertyListCreateFromXML(text.data(), text.size());
         EXPECT_EQ(value, nullptr) << text;
         ZVRelease(value);
     }
