@@ -174,9 +174,13 @@ ZVTypeRef ZVPropertyListCreateFromXML(const char* bytes, size_t length)
         return nullptr;
     // libplist's XML reader wants a terminated buffer and looks at its start only.
     const std::string text(bytes, length);
-    // XML holds no NUL character, and libplist asserts on a string or key that carries one.
-    if (text.find('\0') != std::string::npos || text.find("<plist") == std::string::npos)
+    if (text.find("<plist") == std::string::npos)
         return nullptr;
+    // XML holds no NUL character, and libplist asserts on a string or key that carries one.
+    if (text.find('\0') != std::string::npos) {
+        ZVLogError("[ZVLibrary] - refusing a property list of %zu bytes: a NUL character", length);
+        return nullptr;
+    }
     plist_t root = nullptr;
     plist_from_xml(text.c_str(), uint32_t(text.size()), &root);
     if (!root)

@@ -68,10 +68,10 @@ TEST(PropertyList, AStringThatHoldsANulRefusesTheWholeList)
     };
     const std::string head = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
     const Case cases[] = {
-        { "the root string", head + "<string>a\0b</string></plist>"s, "a string that holds a NUL" },
+        { "the root string", head + "<string>a\0b</string></plist>"s, "a NUL character" },
         { "a nested value",
             head + "<dict><key>CFBundleExecutable</key><array><string>Code.so\0</string></array></dict></plist>"s,
-            "a string that holds a NUL" },
+            "a NUL character" },
         { "a string that is not UTF-8", head + "<array><string>\xff\xfe</string></array></plist>", "not UTF-8" },
     };
     for (const Case& c : cases) {
