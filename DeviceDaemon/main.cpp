@@ -1,4 +1,5 @@
 // zvdd-server: the device service daemon, or, with the plug-in arguments, the host of one plug-in.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -13,6 +14,8 @@
 namespace {
 
 constexpr uint16_t kDaemonPort = 5454;
+// The service is unavailable (as sysexits.h numbers it).
+constexpr int kExitCannotServe = 69;
 
 uint16_t servingPort()
 {
@@ -50,8 +53,14 @@ int runServer()
     ZVLogDebug("OK, dust should be settled, let's run ZVD.\n");
     // Created once and never destroyed: the process ends with it.
     auto* server = new DeviceServer;
+    // Before any thread starts: a daemon without its port ends, so that its service manager sees it.
+    const uint16_t port = servingPort();
+    if (!server->serve(nullptr, port)) {
+        ZVLogError("[zvdd-server] - exiting: port %u cannot be served", unsigned(port));
+        std::fprintf(stderr, "zvdd-server: port %u cannot be served; see the log for the reason\n", unsigned(port));
+        return kExitCannotServe;
+    }
     HandleLegacyApplications(server);
-    server->serve(nullptr, servingPort());
     server->run();
     return 0;
 }

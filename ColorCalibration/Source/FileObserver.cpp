@@ -4,9 +4,19 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 namespace ColorCalibration {
+namespace {
+
+const QFileDevice::Permissions kLogPermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+} // namespace
 
 FileObserver::FileObserver()
     : _logDirectory(QDir::toNativeSeparators(defaultLogFolder()))
@@ -61,8 +71,23 @@ bool FileObserver::isEnhancedLogging() const
 
 bool FileObserver::createDirIfDoesNotExist(const QString& path)
 {
+    // The logs are their user's alone: every folder made on the way is 0700.
     QDir dir(path);
-    return dir.exists() || dir.mkpath(QStringLiteral("."));
+    if (dir.exists())
+        return true;
+    QStringList missing;
+    for (QString at = QDir::cleanPath(dir.absolutePath()); !QFileInfo::exists(at);) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    for (const QString& folder : qAsConst(missing)) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return dir.exists();
 }
 
 void FileObserver::initializeFiles()
@@ -80,8 +105,10 @@ void FileObserver::initializeFiles()
     if (!_enhancedLogging)
         for (const QString& file : qAsConst(_phaseFiles)) {
             QFile truncated(file);
-            if (truncated.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            if (truncated.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                truncated.setPermissions(kLogPermissions);
                 truncated.close();
+            }
         }
     _initialized = true;
 }
@@ -92,8 +119,11 @@ void FileObserver::update(int logPhase, const QString& text)
     if (!_initialized)
         initializeFiles();
     QFile file(_phaseFiles.value(logPhase));
+    const bool made = !file.exists();
     if (file.fileName().isEmpty() || !file.open(QIODevice::Append | QIODevice::Text))
         return;
+    if (made)
+        file.setPermissions(kLogPermissions);
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
     stream << text << '\n';

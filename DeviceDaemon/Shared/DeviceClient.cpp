@@ -4,10 +4,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "DeviceServer.h"
+#include "PeerProcess.h"
 #include "ZevrinDevice/ZVLog.h"
 
 namespace {
@@ -15,6 +18,18 @@ namespace {
 constexpr size_t kAckIdentifierOffset = 8;
 constexpr size_t kAckIdentifierField = 1024;
 constexpr size_t kAckNameOffset = kAckIdentifierOffset + kAckIdentifierField;
+
+double ackSeconds()
+{
+    const char* value = std::getenv("ZVDD_ACK_SECONDS");
+    if (value && *value) {
+        char* end = nullptr;
+        const long seconds = std::strtol(value, &end, 10);
+        if (*end == 0 && seconds >= 1 && seconds <= 60)
+            return double(seconds);
+    }
+    return DeviceClient::kAckSeconds;
+}
 
 const char* notificationName(int32_t notification)
 {
@@ -39,16 +54,22 @@ bool parseAck(const uint8_t* payload, size_t length, AckFields& out)
     return true;
 }
 
-DeviceClient::DeviceClient(int fd, DeviceServer* server)
+DeviceClient::DeviceClient(int fd, DeviceServer* server, uid_t peerUser, uint64_t peerInode)
     : mServer(server)
+    , mPeerUser(peerUser)
+    , mPeerInode(peerInode)
     , mFd(fd)
 {
     RunLoop::main().addDescriptor(mFd, EPOLLIN | EPOLLRDHUP, [this](uint32_t events) { socketEvent(events); });
-    ZVLogDebug("DeviceClient::socketConnected <%p>\n", static_cast<void*>(this));
+    // Without a reference: the destructor cancels it.
+    mAckTimer = RunLoop::main().addTimer(ackSeconds(), [this] { ackTimedOut(); });
+    ZVLogDebug("DeviceClient::socketConnected <%p> of user %u\n", static_cast<void*>(this), unsigned(peerUser));
 }
 
 DeviceClient::~DeviceClient()
 {
+    if (mAckTimer)
+        RunLoop::main().cancelTimer(mAckTimer);
     if (mRateLimitingTimer)
         RunLoop::main().cancelTimer(mRateLimitingTimer);
     if (mFd >= 0) {
@@ -115,17 +136,30 @@ void DeviceClient::socketDataAvailable()
     if (mRateLimitingTimer)
         return;
     mData.append(buffer, size_t(n));
-    if (mData.size() > kMaxBufferedBytes) {
+    // Refused before it is buffered; what the framing refuses outright it names itself.
+    uint32_t announced = 0;
+    const bool overCap = Protocol::announcedLength(mData, announced) && announced > kMaxBufferedBytes
+        && announced <= Protocol::kMaxLength;
+    if (overCap || mData.size() > kMaxBufferedBytes) {
+        // The rest of such a packet could not be told from new ones: the connection ends.
+        ZVLogRefusal("[DeviceClient] - refusing a packet and closing its connection",
+            "a packet over the 16 MiB receive cap", overCap ? announced : mData.size());
         mData.clear();
+        forceDisconnect();
         return;
     }
     DeviceServer* server = mServer;
     if (server)
         server->holdWrites();
     while (mFd >= 0 && !mRateLimitingTimer) {
+        const bool buffered = !mData.empty();
         Protocol* packet = Protocol::Create(mData);
-        if (!packet)
+        if (!packet) {
+            // Bytes that are no packet (the framing has said why) leave the stream out of step.
+            if (buffered && mData.empty())
+                forceDisconnect();
             break;
+        }
         handleProtocol(*packet);
         delete packet;
     }
@@ -152,11 +186,15 @@ void DeviceClient::handleProtocol(const Protocol& packet)
     case Protocol::kProtocolTypeRegister:
         ZVLogDebug("<%p> - kProtocolTypeRegister: { notif: %s }\n", static_cast<void*>(this),
             notificationName(packet.notification()));
-        mNotifications.push_back(packet.notification());
+        if (std::find(mNotifications.begin(), mNotifications.end(), packet.notification()) == mNotifications.end())
+            mNotifications.push_back(packet.notification());
         // A client's last registration: it hears the bus from now on, so the devices posted before it
-        // came (the daemon's proxies among them) post again.
-        if (packet.notification() == Protocol::kProtocolNotificationDeviceClose)
+        // came (the daemon's proxies among them) post again. Once a connection: every poll reaches
+        // every client, and a peer repeating the registration must not make them hear it over and over.
+        if (packet.notification() == Protocol::kProtocolNotificationDeviceClose && !mPolledWhenReady) {
+            mPolledWhenReady = true;
             mServer->didReceiveClientReady(this);
+        }
         break;
     case Protocol::kProtocolTypeUnregister: {
         ZVLogDebug("<%p> - kProtocolTypeUnregister: { notif: %s }\n", static_cast<void*>(this),
@@ -186,6 +224,16 @@ void DeviceClient::handleAck(const Protocol& packet)
             static_cast<void*>(this), unsigned(length));
         return;
     }
+    if (!ackMatchesKernel(ack)) {
+        forceDisconnect();
+        return;
+    }
+    if (!mAcknowledged) {
+        mAcknowledged = true;
+        if (mAckTimer)
+            RunLoop::main().cancelTimer(mAckTimer);
+        mAckTimer = 0;
+    }
     const uint32_t kind = ack.kind;
     const uint32_t pid = ack.processId;
     mClientType = kind;
@@ -203,6 +251,41 @@ void DeviceClient::handleAck(const Protocol& packet)
         return;
     }
     mServer->didReceiveClientRegisteredAsServer(this);
+}
+
+bool DeviceClient::ackMatchesKernel(const AckFields& ack)
+{
+    // The Ack names a process: it must be one that holds the peer's socket. A daemon of a user cannot
+    // look into root's processes; root could claim any process anyway.
+    const PeerProcess::Holding holding = PeerProcess::socketHolding(pid_t(ack.processId), mPeerInode);
+    if (holding != PeerProcess::Holding::Holds && !(holding == PeerProcess::Holding::CannotTell && mPeerUser == 0)) {
+        if (mServer)
+            mServer->logRefusal("ack process",
+                "[DeviceClient::handleAck] <%p> - refusing the Ack of a peer of user %u: process %u does not hold "
+                "its connection",
+                static_cast<void*>(this), unsigned(mPeerUser), unsigned(ack.processId));
+        return false;
+    }
+    if (mServer && ack.uid != mUid && mServer->identifierHeldByAnother(this, ack.uid)) {
+        mServer->logRefusal("ack identifier",
+            "[DeviceClient::handleAck] <%p> - refusing the Ack of process %u of user %u: another connection holds "
+            "its identifier",
+            static_cast<void*>(this), unsigned(ack.processId), unsigned(mPeerUser));
+        return false;
+    }
+    return true;
+}
+
+void DeviceClient::ackTimedOut()
+{
+    mAckTimer = 0;
+    if (mAcknowledged || mFd < 0)
+        return;
+    if (mServer)
+        mServer->logRefusal("no ack",
+            "[DeviceClient] <%p> - closing a connection of user %u that sent no Ack within %g s",
+            static_cast<void*>(this), unsigned(mPeerUser), ackSeconds());
+    disconnect();
 }
 
 bool DeviceClient::rateLimit(uint64_t timestamp)

@@ -1,5 +1,6 @@
-// One accepted connection of the daemon: reassembles packets, learns who the peer is from its Ack,
-// keeps its registrations, limits the rate of its commands and hands Data packets to the hub.
+// One accepted connection of the daemon: reassembles packets, learns who the peer is from its Ack
+// (checked against the kernel's word), keeps its registrations, limits the rate of its commands and
+// hands Data packets to the hub. A peer that sends no Ack in time is closed.
 #ifndef ZEVRINDEVICEDAEMON_DEVICECLIENT_H
 #define ZEVRINDEVICEDAEMON_DEVICECLIENT_H
 
@@ -28,7 +29,7 @@ bool parseAck(const uint8_t* payload, size_t length, AckFields& out);
 
 class DeviceClient final : public RefCountable, private Networking::ISocketWriter {
 public:
-    // A peer may buffer this much of one packet; a longer one empties the buffer as a bad one does.
+    // A peer may buffer this much of one packet; one that announces more ends its connection.
     static constexpr size_t kMaxBufferedBytes = 16u * 1024u * 1024u;
     // Output the peer does not read: beyond this the connection is closed rather than the daemon's
     // memory growing without bound.
@@ -37,8 +38,12 @@ public:
     static constexpr uint32_t kRateLimitTimestampDifference = 1;
     static constexpr double kRateLimitSeconds = 30.0;
     static constexpr uint32_t kPluginClientKind = 2;
+    // A connection that has not introduced itself by then is closed: idle connections would hold the
+    // places of the clients that come later. ZVDD_ACK_SECONDS changes it (1 to 60).
+    static constexpr double kAckSeconds = 5.0;
 
-    DeviceClient(int fd, DeviceServer* server);
+    // peerUser and peerInode: the peer's socket as the kernel's table names it.
+    DeviceClient(int fd, DeviceServer* server, uid_t peerUser, uint64_t peerInode);
 
     // Relayed packets, in the version this peer last used. While the hub holds writes they leave
     // together with the packets after them when the hub lets go (in the same order).
@@ -56,6 +61,8 @@ public:
     const std::string& name() const { return mName; }
     const std::string& uid() const { return mUid; }
     uint32_t peerProcessId() const { return mPeerProcessId; }
+    uid_t peerUser() const { return mPeerUser; }
+    bool acknowledged() const { return mAcknowledged; }
     uint32_t protocolVersion() const { return mProtocolVersion; }
     const std::vector<Protocol::Notification>& notifications() const { return mNotifications; }
     bool connected() const { return mFd >= 0; }
@@ -67,6 +74,8 @@ private:
     void socketDataAvailable();
     void handleProtocol(const Protocol& packet);
     void handleAck(const Protocol& packet);
+    bool ackMatchesKernel(const AckFields& ack);
+    void ackTimedOut();
     bool rateLimit(uint64_t timestamp);
     void startRateLimiting(const Protocol& packet);
     void rateLimitingCallback();
@@ -82,6 +91,10 @@ private:
     uint32_t mProtocolVersion = 1;
     std::string mUid;
     RunLoop::TimerId mRateLimitingTimer = 0;
+    RunLoop::TimerId mAckTimer = 0;
+    uid_t mPeerUser;
+    uint64_t mPeerInode;
+    bool mAcknowledged = false;
 
     int mFd;
     uint32_t mPeerProcessId = 0;
@@ -90,6 +103,7 @@ private:
     size_t mOutputOffset = 0;
     bool mWantWrite = false;
     bool mWritesHeld = false; // listed with the hub, which sends the pieces when it lets go
+    bool mPolledWhenReady = false;
     friend class DeviceServer;
 };
 

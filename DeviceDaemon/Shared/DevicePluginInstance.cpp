@@ -79,6 +79,34 @@ struct RunAs {
     std::vector<gid_t> groups;
 };
 
+enum class PluginUserLookup { Found, UnknownName, NoSeatUser };
+
+// ZVDD_PLUGIN_USER (a name or a uid), else the active user of seat0.
+PluginUserLookup lookUpPluginUser(passwd& entry, std::vector<char>& buffer, passwd*& found)
+{
+    found = nullptr;
+    const char* chosen = std::getenv("ZVDD_PLUGIN_USER");
+    if (chosen && *chosen) {
+        char* end = nullptr;
+        const unsigned long number = std::strtoul(chosen, &end, 10);
+        const int looked = *end == 0 ? getpwuid_r(uid_t(number), &entry, buffer.data(), buffer.size(), &found)
+                                     : getpwnam_r(chosen, &entry, buffer.data(), buffer.size(), &found);
+        if (looked != 0 || !found) {
+            found = nullptr;
+            return PluginUserLookup::UnknownName;
+        }
+        return PluginUserLookup::Found;
+    }
+    uid_t uid = 0;
+    if (sd_seat_get_active("seat0", nullptr, &uid) < 0)
+        return PluginUserLookup::NoSeatUser;
+    if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) {
+        found = nullptr;
+        return PluginUserLookup::NoSeatUser;
+    }
+    return PluginUserLookup::Found;
+}
+
 RunAs consoleUser(const std::string& path)
 {
     RunAs r;
@@ -88,31 +116,19 @@ RunAs consoleUser(const std::string& path)
     passwd* found = nullptr;
     std::vector<char> buffer(16384);
     const char* chosen = std::getenv("ZVDD_PLUGIN_USER");
-    if (chosen && *chosen) {
-        char* end = nullptr;
-        const unsigned long number = std::strtoul(chosen, &end, 10);
-        const int looked = *end == 0 ? getpwuid_r(uid_t(number), &entry, buffer.data(), buffer.size(), &found)
-                                     : getpwnam_r(chosen, &entry, buffer.data(), buffer.size(), &found);
-        if (looked != 0 || !found) {
-            ZVLogError("The plug-in user '%s' is not known, will not run plugin for device %s", chosen, path.c_str());
-            r.refuse = true;
-            return r;
-        }
-    } else {
+    if (!chosen || !*chosen)
         ZVLogDebug("Getting info about logged in user in order to run plug-in for device %s", path.c_str());
-        uid_t uid = 0;
-        if (sd_seat_get_active("seat0", nullptr, &uid) < 0) {
-            ZVLogError("Failed to get logged in user, will not run plugin for device %s", path.c_str());
-            r.refuse = true;
-            return r;
-        }
-        if (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0)
-            found = nullptr;
-    }
-    if (!found) {
+    switch (lookUpPluginUser(entry, buffer, found)) {
+    case PluginUserLookup::UnknownName:
+        ZVLogError("The plug-in user '%s' is not known, will not run plugin for device %s", chosen, path.c_str());
+        r.refuse = true;
+        return r;
+    case PluginUserLookup::NoSeatUser:
         ZVLogError("Failed to get logged in user, will not run plugin for device %s", path.c_str());
         r.refuse = true;
         return r;
+    case PluginUserLookup::Found:
+        break;
     }
     ZVLogDebug("Try to run plugin as uid: %d, gid: %d", int(found->pw_uid), int(found->pw_gid));
     if (found->pw_uid == 0) {
@@ -133,6 +149,17 @@ RunAs consoleUser(const std::string& path)
 }
 
 } // namespace
+
+bool pluginUserOfRootDaemon(uid_t& uid)
+{
+    passwd entry {};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (lookUpPluginUser(entry, buffer, found) != PluginUserLookup::Found || found->pw_uid == 0)
+        return false;
+    uid = found->pw_uid;
+    return true;
+}
 
 DevicePluginInstance::DevicePluginInstance(DeviceServiceManager* manager, ZVHardwareDeviceRef hardware,
     ZVLibraryRef library, ZVStringRef deviceName, ZVStringRef displayName)

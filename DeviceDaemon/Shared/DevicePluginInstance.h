@@ -16,6 +16,11 @@
 class DeviceClient;
 class DeviceServiceManager;
 
+// The user a root daemon hands its plug-in processes to, and so serves beside root: the user
+// ZVDD_PLUGIN_USER names (a name or a uid), else the active user of seat0. False when there is none
+// (or it is root).
+bool pluginUserOfRootDaemon(uid_t& uid);
+
 class DevicePluginInstance {
 public:
     static constexpr int32_t kLaunchErrorProcessEnded = -1020;

@@ -9,13 +9,18 @@
 
 #include <cassert>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "DeviceClient.h"
+#include "DevicePluginInstance.h"
 #include "DeviceServiceManager.h"
 #include "PeerProcess.h"
 #include "RunLoop.h"
+#include "ZevrinDevice/TcpTable.h"
 #include "ZevrinDevice/ZVDevice.h"
 #include "ZevrinDevice/ZVDeviceServer.h"
 #include "ZevrinDevice/ZVLibrary.h"
@@ -43,8 +48,10 @@ bool DeviceServer::serve(const char* /*address*/, uint16_t port)
 {
     // The bus carries unchecked commands: it is served on the loopback only, never on every interface.
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        ZVLogError("[DeviceServer::serve] - cannot make a socket: %s", std::strerror(errno));
         return false;
+    }
     const int one = 1;
     setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in address {};
@@ -63,6 +70,13 @@ bool DeviceServer::serve(const char* /*address*/, uint16_t port)
 }
 
 namespace {
+
+double monotonicSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 struct PacketBytes : Networking::ISocketWriter {
     void write(const void* bytes, size_t length) override
@@ -148,13 +162,86 @@ void DeviceServer::socketAccepted()
         close(fd);
         return;
     }
+    // Who the peer is, as the kernel says: only this daemon's user, root, and for a root daemon the
+    // user it hands its plug-ins to. Another user would hear and command this user's instruments.
+    zv::TcpTable::Entry entry;
+    if (!zv::TcpTable::peerOf(fd, entry)) {
+        logRefusal("unnamed peer",
+            "[DeviceServer::socketAccepted] - refusing a connection from port %u: the kernel's socket table names "
+            "no user for it",
+            unsigned(ntohs(peer.sin_port)));
+        close(fd);
+        return;
+    }
+    if (!servesUser(entry.uid)) {
+        logRefusal("user " + std::to_string(entry.uid),
+            "[DeviceServer::socketAccepted] - refusing a connection of user %u: this daemon serves %s",
+            unsigned(entry.uid), servedUsers().c_str());
+        close(fd);
+        return;
+    }
     const int one = 1;
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     ZVLogDebug("[DeviceServer::socketCreateNewClientSocket]\n");
-    auto* client = new DeviceClient(fd, this);
+    auto* client = new DeviceClient(fd, this, entry.uid, entry.inode);
     ZVLogDebug("[DeviceServer::socketAccepted] <%p>\n", static_cast<void*>(client));
     std::lock_guard<std::recursive_mutex> lock(mClientsLock);
     mClients.push_back(client); // the reference of new
+}
+
+bool DeviceServer::servesUser(uid_t uid) const
+{
+    const uid_t own = geteuid();
+    if (uid == own || uid == 0)
+        return true;
+    uid_t seat = 0;
+    return own == 0 && pluginUserOfRootDaemon(seat) && seat == uid;
+}
+
+std::string DeviceServer::servedUsers() const
+{
+    const uid_t own = geteuid();
+    if (own != 0)
+        return "user " + std::to_string(own) + " and root only";
+    uid_t seat = 0;
+    if (pluginUserOfRootDaemon(seat))
+        return "root and the plug-ins' user " + std::to_string(seat) + " only";
+    return "root only (there is no user for its plug-ins)";
+}
+
+void DeviceServer::logRefusal(const std::string& reason, const char* format, ...)
+{
+    // A flood of refused peers must not flood the log: a line a second per reason, with the count
+    // of those held back.
+    if (mRefusals.size() > kMaxRefusalReasons && !mRefusals.count(reason))
+        mRefusals.clear();
+    Refusals& refusals = mRefusals[reason];
+    const double now = monotonicSeconds();
+    if (refusals.lastLine >= 0 && now - refusals.lastLine < 1.0) {
+        ++refusals.held;
+        return;
+    }
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    if (refusals.held)
+        ZVLogError("%s (and %u more of this kind since the last line)", text, refusals.held);
+    else
+        ZVLogError("%s", text);
+    refusals.lastLine = now;
+    refusals.held = 0;
+}
+
+bool DeviceServer::identifierHeldByAnother(const DeviceClient* client, const std::string& identifier) const
+{
+    std::lock_guard<std::recursive_mutex> lock(mClientsLock);
+    for (const DeviceClient* other : mClients) {
+        if (other != client && other->connected() && other->acknowledged() && other->uid() == identifier)
+            return true;
+    }
+    return false;
 }
 
 size_t DeviceServer::clientCount() const

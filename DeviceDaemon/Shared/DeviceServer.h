@@ -1,7 +1,10 @@
-// The daemon's listening socket and the hub of its clients: accepts loopback connections, relays every
-// Data packet to every client, and reports clients that come and go to the service manager.
+// The daemon's listening socket and the hub of its clients: accepts loopback connections of the users
+// it serves (as the kernel names each peer), relays every Data packet to every client, and reports
+// clients that come and go to the service manager.
 #ifndef ZEVRINDEVICEDAEMON_DEVICESERVER_H
 #define ZEVRINDEVICEDAEMON_DEVICESERVER_H
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
@@ -26,8 +29,8 @@ public:
     DeviceServer(const DeviceServer&) = delete;
     DeviceServer& operator=(const DeviceServer&) = delete;
 
-    // Listens on the loopback address only, whatever the address asked for. False when the port
-    // cannot be served (the daemon goes on all the same).
+    // Listens on the loopback address only, whatever the address asked for. False, with a log line
+    // naming the reason, when the port cannot be served (the daemon then ends).
     bool serve(const char* address, uint16_t port);
     // Creates and starts the service manager, runs the main loop, stops the manager.
     void run();
@@ -38,6 +41,15 @@ public:
     void handleReceivedProtocolFromClient(DeviceClient* client, const Protocol* packet);
     // Whether an Ack of kind 2 naming path may come from the peer process of client.
     bool mayRegisterAsPlugin(const DeviceClient* client, const char* path) const;
+    // Whether the programs of the user (as the kernel names a peer's) are served: this daemon's own
+    // user's, root's, and a root daemon's plug-in user's.
+    bool servesUser(uid_t uid) const;
+    // Whether another connection's Ack named the identifier: the daemon ends a client's registrations
+    // by it when that connection goes.
+    bool identifierHeldByAnother(const DeviceClient* client, const std::string& identifier) const;
+    // An error line for a refused peer, at most one a second per reason (the count of those held back
+    // comes with the next).
+    void logRefusal(const std::string& reason, const char* format, ...) ZV_PRINTF(3, 4);
 
     // Packets the daemon's own device center sends, relayed as if a client sent them; and the sink
     // that hears every relayed packet (the daemon's own center).
@@ -72,6 +84,14 @@ public:
 private:
     void socketAccepted();
     void relay(const Protocol& packet);
+    std::string servedUsers() const;
+
+    struct Refusals {
+        double lastLine = -1;
+        unsigned held = 0;
+    };
+    static constexpr size_t kMaxRefusalReasons = 64;
+    std::map<std::string, Refusals> mRefusals;
 
     std::vector<DeviceClient*> mClients;
     DeviceServiceManager* mServiceManager = nullptr;

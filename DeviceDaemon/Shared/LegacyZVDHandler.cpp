@@ -109,8 +109,11 @@ void LegacyZVDHandlerLinux::loadIgnoredNames(const std::string& path)
     if (bytes.empty() || bytes.size() > kMaxIgnoreListBytes)
         return;
     ZVTypeRef root = ZVPropertyListCreateFromXML(bytes.data(), bytes.size());
-    if (!root)
+    if (!root) {
+        ZVLogError(
+            "[LegacyZVDHandlerMac] - the ignore list %s is damaged; no process is left out of the watch", path.c_str());
         return;
+    }
     // A root that is not an array, and elements that are not strings, are skipped.
     if (ZVGetTypeID(root) == ZVArrayGetTypeID()) {
         auto array = static_cast<ZVArrayRef>(root);

@@ -1,89 +1,42 @@
 #include "PeerProcess.h"
 
-#include <arpa/inet.h>
 #include <dirent.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <sstream>
+
+#include "ZevrinDevice/TcpTable.h"
 
 namespace PeerProcess {
 
-namespace {
-
-std::string endpointHex(const sockaddr_in& address)
-{
-    // The kernel prints the address as the host-order word of its network bytes, the port as is.
-    char text[32];
-    std::snprintf(text, sizeof text, "%08X:%04X", unsigned(address.sin_addr.s_addr), unsigned(ntohs(address.sin_port)));
-    return text;
-}
-
-std::string readSmallFile(const char* path, size_t limit)
-{
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return std::string();
-    std::string text;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0 || text.size() + size_t(n) > limit)
-            break;
-        text.append(buffer, size_t(n));
-    }
-    close(fd);
-    return text;
-}
-
-} // namespace
-
 uint64_t inodeFromTcpTable(const std::string& table, const std::string& localHex, const std::string& remoteHex)
 {
-    std::istringstream lines(table);
-    std::string line;
-    std::getline(lines, line); // the heading
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
-        if (!(fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode))
-            continue;
-        if (local != localHex || remote != remoteHex)
-            continue;
-        char* end = nullptr;
-        const unsigned long long value = std::strtoull(inode.c_str(), &end, 10);
-        if (end && *end == 0 && value > 0)
-            return value;
-    }
-    return 0;
+    zv::TcpTable::Entry entry;
+    return zv::TcpTable::find(table, localHex, remoteHex, entry) ? entry.inode : 0;
 }
 
 uint64_t peerSocketInode(int fd)
 {
-    sockaddr_in self {};
-    sockaddr_in peer {};
-    socklen_t selfLength = sizeof self;
-    socklen_t peerLength = sizeof peer;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&self), &selfLength) != 0
-        || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 || self.sin_family != AF_INET)
-        return 0;
-    // The peer's socket has our ends swapped.
-    return inodeFromTcpTable(readSmallFile("/proc/net/tcp", 64u << 20), endpointHex(peer), endpointHex(self));
+    zv::TcpTable::Entry entry;
+    return zv::TcpTable::peerOf(fd, entry) ? entry.inode : 0;
 }
 
 bool processHoldsSocket(pid_t pid, uint64_t inode)
 {
+    return socketHolding(pid, inode) == Holding::Holds;
+}
+
+Holding socketHolding(pid_t pid, uint64_t inode)
+{
     if (pid <= 0 || inode == 0)
-        return false;
+        return Holding::DoesNotHold;
     char folder[64];
     std::snprintf(folder, sizeof folder, "/proc/%d/fd", int(pid));
     DIR* dir = opendir(folder);
     if (!dir)
-        return false;
+        return errno == EACCES || errno == EPERM ? Holding::CannotTell : Holding::DoesNotHold;
     char wanted[64];
     std::snprintf(wanted, sizeof wanted, "socket:[%llu]", static_cast<unsigned long long>(inode));
     bool found = false;
@@ -101,7 +54,7 @@ bool processHoldsSocket(pid_t pid, uint64_t inode)
         }
     }
     closedir(dir);
-    return found;
+    return found ? Holding::Holds : Holding::DoesNotHold;
 }
 
 } // namespace PeerProcess

@@ -1,5 +1,5 @@
-// Which process holds the other end of a loopback TCP connection: its socket's inode from
-// /proc/net/tcp, then that inode among the descriptors of a candidate process.
+// Which process holds the other end of a loopback TCP connection: its socket's inode from the kernel's
+// socket table, then that inode among the descriptors of a candidate process.
 #ifndef ZEVRINDEVICEDAEMON_PEERPROCESS_H
 #define ZEVRINDEVICEDAEMON_PEERPROCESS_H
 
@@ -17,6 +17,10 @@ uint64_t peerSocketInode(int fd);
 uint64_t inodeFromTcpTable(const std::string& table, const std::string& localHex, const std::string& remoteHex);
 // Whether process pid has a descriptor on the socket inode.
 bool processHoldsSocket(pid_t pid, uint64_t inode);
+// As processHoldsSocket, and CannotTell when the process's descriptors are closed to this user (a
+// process of root's, seen from a daemon of a user).
+enum class Holding { Holds, DoesNotHold, CannotTell };
+Holding socketHolding(pid_t pid, uint64_t inode);
 
 } // namespace PeerProcess
 

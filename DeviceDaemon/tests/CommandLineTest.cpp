@@ -110,3 +110,56 @@ TEST(DaemonCommandLine, ServerLogsTheSettleWaitAndStopsOnSigterm)
     EXPECT_EQ(exitCode(process.waitForExit()), 0);
     EXPECT_EQ(process.countInLog("[DeviceServiceManager] - prepareForSuspend completed"), 2u);
 }
+
+TEST(DaemonCommandLine, ServerWhosePortIsTakenExitsWithTheReason)
+{
+    DaemonProcess process;
+    // Another program holds the port first.
+    const int taken = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(process.port());
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    ASSERT_TRUE(process.start({ "zvdd-server" }));
+    const int status = process.waitForExit();
+    close(taken);
+    EXPECT_EQ(exitCode(status), 69);
+    const std::string port = std::to_string(process.port());
+    EXPECT_NE(process.log().find("cannot serve 127.0.0.1:" + port + ": Address already in use"), std::string::npos);
+    EXPECT_NE(process.log().find("[zvdd-server] - exiting: port " + port + " cannot be served"), std::string::npos);
+    EXPECT_EQ(process.standardError(), "zvdd-server: port " + port + " cannot be served; see the log for the reason\n");
+}
+
+TEST(DaemonCommandLine, ServerLogMovesAsideAtItsSizeCap)
+{
+    constexpr size_t kCap = 8192;
+    DaemonProcess process;
+    ASSERT_TRUE(process.startServer({ "ZV_LOG_MAX_BYTES=" + std::to_string(kCap) }));
+    auto sendAndClose = [&](const std::vector<uint8_t>& bytes) {
+        const int fd = daemontest::connectTo(process.port());
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), ssize_t(bytes.size()));
+        close(fd);
+    };
+    const std::vector<uint8_t> text = { 'G', 'E', 'T', ' ', '/', '\r', '\n' };
+    // Every connection leaves lines of its own: enough of them fill the cap.
+    const std::string previousPath = process.logPath() + ".1";
+    EXPECT_TRUE(daemontest::waitUntil([&] {
+        sendAndClose(text);
+        return access(previousPath.c_str(), F_OK) == 0;
+    }));
+    // Lines still come after the move, each refusal once (of its own reason, so none is held back).
+    std::vector<uint8_t> shortLength = { 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 8, 0, 0, 0, 2 };
+    shortLength.resize(24);
+    sendAndClose({ 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 40, 0, 0, 0, 9 });
+    EXPECT_TRUE(process.waitForLog("a header of no known version"));
+    sendAndClose(shortLength);
+    EXPECT_TRUE(process.waitForLog("a length shorter than its header"));
+    const std::string previous = daemontest::readFile(previousPath);
+    EXPECT_GT(previous.size(), kCap / 2);
+    EXPECT_LE(previous.size(), kCap);
+    EXPECT_LE(daemontest::readFile(process.logPath()).size(), kCap);
+    EXPECT_FALSE(std::ifstream(process.logPath() + ".2").good()) << "one file before the current one is kept";
+}

@@ -1,7 +1,15 @@
-// The hub over real sockets: relay in each client's version, the rate limit, the loopback-only peers
-// and what bad peers cannot do to good ones.
+// The hub over real sockets: relay in each client's version, the rate limit, the loopback-only peers,
+// the peers of other users, and what bad or idle peers cannot do to good ones.
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "DaemonProcess.h"
@@ -40,6 +48,25 @@ std::vector<uint8_t> commandAt(uint64_t timestamp, const std::string& payload)
     return bytes;
 }
 
+// An Ack of a client (kind 0) of process pid under the unique identifier.
+std::vector<uint8_t> ackOf(uint32_t pid, const std::string& identifier, uint32_t version = 3)
+{
+    std::string payload(1032, '\0');
+    std::memcpy(&payload[4], &pid, 4);
+    std::memcpy(&payload[8], identifier.data(), std::min<size_t>(identifier.size(), 1023));
+    payload += std::string("test\0", 5);
+    Bytes b;
+    Protocol::WriteToSocket(&b, reinterpret_cast<const uint8_t*>(payload.data()), uint32_t(payload.size()), version,
+        Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, pid);
+    return b.out;
+}
+
+std::string nextIdentifier()
+{
+    static std::atomic<int> count { 0 };
+    return "test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
+}
+
 class Peer {
 public:
     explicit Peer(uint16_t port)
@@ -52,6 +79,11 @@ public:
             close(m_fd);
     }
     bool connected() const { return m_fd >= 0; }
+    // The Ack every client sends first: a connection without one is closed after a few seconds.
+    void introduce(uint32_t version = 3, const std::string& identifier = nextIdentifier())
+    {
+        send(ackOf(uint32_t(getpid()), identifier, version));
+    }
     void send(const std::vector<uint8_t>& bytes)
     {
         size_t sent = 0;
@@ -104,16 +136,25 @@ private:
     Networking::SocketData m_data;
 };
 
+// Introduces the peer and registers it; done once the daemon has logged the registration: then its
+// client list holds the peer.
+void registerPeer(DaemonProcess& daemon, Peer& peer, uint32_t version, const std::string& identifier = nextIdentifier())
+{
+    peer.introduce(version, identifier);
+    const size_t before = daemon.countInLog("kProtocolTypeRegister");
+    peer.send(packet(version, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationCommand));
+    ASSERT_TRUE(daemontest::waitUntil([&] { return daemon.countInLog("kProtocolTypeRegister") > before; }));
+}
+
+std::string payloadOf(const Protocol& packet)
+{
+    return std::string(reinterpret_cast<const char*>(packet.payload()), packet.GetDataLength());
+}
+
 class DeviceServerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_daemon.startServer()); }
-    // Registrations are made once the daemon has logged them: then its client list holds the peer.
-    void registerPeer(Peer& peer, uint32_t version)
-    {
-        const size_t before = m_daemon.countInLog("kProtocolTypeRegister");
-        peer.send(packet(version, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationCommand));
-        ASSERT_TRUE(daemontest::waitUntil([&] { return m_daemon.countInLog("kProtocolTypeRegister") > before; }));
-    }
+    void registerPeer(Peer& peer, uint32_t version) { ::registerPeer(m_daemon, peer, version); }
     DaemonProcess m_daemon;
 };
 
@@ -125,7 +166,8 @@ TEST_F(DeviceServerTest, RelaysEveryDataPacketToEveryClientInItsOwnVersion)
     Peer v2(m_daemon.port());
     Peer v3(m_daemon.port());
     ASSERT_TRUE(silent.connected() && v2.connected() && v3.connected());
-    // The silent one is in the list once a later connection has been handled.
+    // The silent one, introduced in version 1, is in the list once a later connection has been handled.
+    silent.introduce(1);
     registerPeer(v2, 2);
     registerPeer(v3, 3);
     v2.send(packet(2, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "hello"));
@@ -304,4 +346,289 @@ TEST_F(DeviceServerTest, MalformedInputNeverReachesOtherClients)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(p->payload()), p->GetDataLength()), "fine");
     EXPECT_FALSE(good.receive(50));
     EXPECT_TRUE(m_daemon.running());
+}
+
+TEST_F(DeviceServerTest, ARefusedPacketLeavesOneLineWithItsReasonAndSizeAndEndsItsConnection)
+{
+    auto announcing = [](uint32_t length) {
+        std::vector<uint8_t> bytes = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus);
+        for (int i = 0; i < 4; ++i)
+            bytes[4 + i] = uint8_t(length >> (24 - 8 * i));
+        return bytes;
+    };
+    std::vector<uint8_t> badType = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationStatus, "t");
+    badType[19] = 7;
+    const struct {
+        std::vector<uint8_t> bytes;
+        std::string line;
+    } cases[] = {
+        { announcing(20u << 20),
+            "[DeviceClient] - refusing a packet and closing its connection: a packet over the 16 MiB receive cap "
+            "(20971520 bytes)" },
+        { announcing(Protocol::kMaxLength + 1),
+            "[Protocol] - refusing the bytes of a peer: a packet longer than the framing's 256 MiB (268435457 bytes)" },
+        { badType,
+            "[Protocol] - refusing the bytes of a peer: a packet of an unknown type or notification (33 bytes)" },
+    };
+    for (const auto& c : cases) {
+        Peer peer(m_daemon.port());
+        ASSERT_TRUE(peer.connected());
+        peer.send(c.bytes);
+        EXPECT_TRUE(peer.closedByPeer()) << c.line;
+        EXPECT_TRUE(m_daemon.waitForLog(c.line)) << c.line;
+        EXPECT_EQ(m_daemon.countInLog(c.line), 1u) << c.line;
+    }
+    EXPECT_TRUE(m_daemon.running());
+}
+
+TEST_F(DeviceServerTest, RepeatedRegistrationsOfOneClientMakeOneDevicePoll)
+{
+    Peer good(m_daemon.port());
+    registerPeer(good, 3);
+    Peer repeater(m_daemon.port());
+    ASSERT_TRUE(repeater.connected());
+    const std::vector<uint8_t> close
+        = packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationDeviceClose);
+    const std::vector<uint8_t> leave
+        = packet(3, Protocol::kProtocolTypeUnregister, Protocol::kProtocolNotificationDeviceClose);
+    std::vector<uint8_t> flood;
+    for (int i = 0; i < 20000; ++i)
+        flood.insert(flood.end(), close.begin(), close.end());
+    for (int i = 0; i < 2000; ++i) {
+        flood.insert(flood.end(), leave.begin(), leave.end());
+        flood.insert(flood.end(), close.begin(), close.end());
+    }
+    // The packet behind the flood arrives once the daemon has handled all of it.
+    const std::vector<uint8_t> marker
+        = packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "after");
+    flood.insert(flood.end(), marker.begin(), marker.end());
+    repeater.send(flood);
+    // Each poll is a command every client hears.
+    int polls = 0;
+    for (;;) {
+        auto p = good.receive(20000);
+        ASSERT_TRUE(p);
+        const std::string payload(reinterpret_cast<const char*>(p->payload()), p->GetDataLength());
+        if (payload == "after")
+            break;
+        if (p->notification() == Protocol::kProtocolNotificationCommand && payload.find("poll") != std::string::npos)
+            ++polls;
+    }
+    EXPECT_EQ(polls, 1);
+    EXPECT_EQ(m_daemon.countInLog("polling the devices for it"), 1u);
+}
+
+namespace {
+
+// A client in a process of its own, of user uid (the child drops to it when the test runs as root).
+// It runs body(control) and exits with what body returns; over control it says when it is ready and
+// hears when to go on. Ended and waited for in every case.
+class ChildClient {
+public:
+    ChildClient(uid_t uid, const std::function<int(int control)>& body)
+    {
+        int control[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, control) != 0)
+            return;
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(control[0]);
+            if (uid != geteuid() && (setgroups(0, nullptr) != 0 || setgid(uid) != 0 || setuid(uid) != 0))
+                _exit(125);
+            // As a program of that user started on its own would be: the daemon may look at its descriptors.
+            prctl(PR_SET_DUMPABLE, 1);
+            _exit(body(control[1]));
+        }
+        close(control[1]);
+        m_control = control[0];
+    }
+    ~ChildClient() { finish(false); }
+    bool waitReady()
+    {
+        char c = 0;
+        pollfd p { m_control, POLLIN, 0 };
+        return poll(&p, 1, 10000) == 1 && recv(m_control, &c, 1, 0) == 1;
+    }
+    // Lets it go on; its exit status, -1 when it did not end by itself.
+    int goAndWait() { return finish(true); }
+
+private:
+    int finish(bool go)
+    {
+        if (m_pid <= 0)
+            return -1;
+        const char c = 'g';
+        if (go)
+            (void)!send(m_control, &c, 1, MSG_NOSIGNAL);
+        close(m_control); // without the go, the child ends at once
+        int status = 0;
+        const bool ended = waitpid(m_pid, &status, 0) == m_pid;
+        m_pid = -1;
+        return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    pid_t m_pid = -1;
+    int m_control = -1;
+};
+
+enum ProbeOutcome { kEchoed = 0, kNoConnection = 2, kClosedUnheard = 3, kNoAnswer = 4, kClosedAfterBytes = 5 };
+
+// A whole client in the child: connects, says it is ready, waits for the go, then sends an Ack naming
+// process namedPid, a registration and a Command; then reads until its own Command comes back (the hub
+// relays to the sender too) or the daemon closes the connection.
+int probe(uint16_t port, int control, pid_t namedPid, const std::string& command)
+{
+    const int fd = daemontest::connectTo(port);
+    if (fd < 0)
+        return kNoConnection;
+    char c = 'r';
+    if (send(control, &c, 1, MSG_NOSIGNAL) != 1 || recv(control, &c, 1, 0) != 1)
+        return 6;
+    std::vector<uint8_t> hello = ackOf(uint32_t(namedPid), "other-" + std::to_string(getpid()));
+    for (const auto& more : { packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationCommand),
+             packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationCommand, command) })
+        hello.insert(hello.end(), more.begin(), more.end());
+    (void)!send(fd, hello.data(), hello.size(), MSG_NOSIGNAL);
+    std::string heard;
+    for (;;) {
+        pollfd p { fd, POLLIN, 0 };
+        if (poll(&p, 1, 10000) <= 0)
+            return kNoAnswer;
+        char buffer[4096];
+        const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return heard.empty() ? kClosedUnheard : kClosedAfterBytes;
+        heard.append(buffer, size_t(n));
+        if (heard.find(command) != std::string::npos)
+            return kEchoed;
+    }
+}
+
+} // namespace
+
+// Another user's client would hear the owner's measurements and command the owner's instruments.
+TEST(DaemonPeers, OnlyTheDaemonsUserRootAndARootDaemonsPluginUserAreServed)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a client of a second user needs the test to run as root";
+    constexpr uid_t kNobody = DaemonProcess::kNobody;
+    constexpr uid_t kStranger = 65533; // a user of no daemon here
+    enum class Daemon { OfNobody, OfRootForNobody, OfRootAlone };
+    struct Case {
+        const char* what;
+        Daemon daemon;
+        uid_t client;
+        bool served;
+    };
+    const Case cases[] = {
+        { "the daemon's own user", Daemon::OfNobody, kNobody, true },
+        { "another user than the daemon's", Daemon::OfNobody, kStranger, false },
+        { "the user a root daemon hands its plug-ins to", Daemon::OfRootForNobody, kNobody, true },
+        { "another user than a root daemon's plug-in user", Daemon::OfRootForNobody, kStranger, false },
+        { "a user of a root daemon that has no plug-in user", Daemon::OfRootAlone, kNobody, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DaemonProcess daemon;
+        std::vector<std::string> environment;
+        if (c.daemon != Daemon::OfNobody) {
+            ASSERT_TRUE(daemon.runAsRootWithPluginsAsNobody());
+        }
+        if (c.daemon == Daemon::OfRootAlone)
+            environment.push_back("ZVDD_PLUGIN_USER="); // and seat0 has nobody active
+        ASSERT_TRUE(daemon.startServer(environment));
+        // The owner's clients are root's: every daemon serves them.
+        Peer sender(daemon.port());
+        Peer listener(daemon.port());
+        registerPeer(daemon, sender, 3);
+        registerPeer(daemon, listener, 3);
+        const uint16_t port = daemon.port();
+        ChildClient other(c.client, [port](int control) { return probe(port, control, getpid(), "other's command"); });
+        ASSERT_TRUE(other.waitReady());
+        // The daemon has taken or refused the connection before the owner's traffic goes out.
+        const std::string user = std::to_string(c.client);
+        ASSERT_TRUE(daemon.waitForLog(
+            c.served ? "> of user " + user + "\n" : "refusing a connection of user " + user + ": this daemon serves"));
+        sender.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationResponse, "owner's"));
+        auto p = listener.receive();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(payloadOf(*p), "owner's");
+        // Refused, it has heard nothing of the owner's traffic, and its command went nowhere.
+        EXPECT_EQ(other.goAndWait(), c.served ? kEchoed : kClosedUnheard);
+        sender.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationResponse, "after"));
+        if (c.served) {
+            p = listener.receive();
+            ASSERT_TRUE(p);
+            EXPECT_EQ(payloadOf(*p), "other's command");
+        }
+        p = listener.receive();
+        ASSERT_TRUE(p);
+        EXPECT_EQ(payloadOf(*p), "after");
+        EXPECT_FALSE(listener.receive(50));
+        EXPECT_EQ(daemon.countInLog("refusing a connection of user"), c.served ? 0u : 1u);
+    }
+}
+
+TEST_F(DeviceServerTest, AnAckNamingAProcessThatDoesNotHoldTheConnectionIsRefused)
+{
+    const pid_t test = getpid();
+    const uint16_t port = m_daemon.port();
+    struct Case {
+        const char* what;
+        bool namesItself;
+        int outcome;
+    };
+    const Case cases[] = {
+        { "naming its own process", true, kEchoed },
+        // The test's process does not hold the child's socket, made after the fork.
+        { "naming another process of its user", false, kClosedUnheard },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Of the daemon's user: a root client's word would be taken, since root could claim any process.
+        ChildClient child(m_daemon.user(),
+            [&](int control) { return probe(port, control, c.namesItself ? getpid() : test, "a command"); });
+        ASSERT_TRUE(child.waitReady());
+        EXPECT_EQ(child.goAndWait(), c.outcome);
+    }
+    EXPECT_TRUE(m_daemon.waitForLog("process " + std::to_string(test) + " does not hold its connection"));
+    EXPECT_EQ(m_daemon.countInLog("does not hold its connection"), 1u);
+}
+
+TEST_F(DeviceServerTest, AnAckUnderAnotherConnectionsIdentifierIsRefused)
+{
+    Peer first(m_daemon.port());
+    registerPeer(first, 3);
+    const std::string identifier = "zv-" + std::to_string(getpid()) + "-shared";
+    first.introduce(3, identifier);
+    Peer second(m_daemon.port());
+    second.introduce(3, identifier);
+    EXPECT_TRUE(second.closedByPeer());
+    EXPECT_TRUE(m_daemon.waitForLog("another connection holds its identifier"));
+    // Its own identifier again, as a client that renames itself sends it, is no conflict.
+    first.introduce(3, identifier);
+    first.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "still"));
+    auto p = first.receive();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(payloadOf(*p), "still");
+    EXPECT_EQ(m_daemon.countInLog("another connection holds its identifier"), 1u);
+}
+
+// Idle connections would hold the places of the clients that come after them.
+TEST(DaemonPeers, AConnectionWithoutAnAckIsClosedAndTheGoodClientGoesOn)
+{
+    DaemonProcess daemon;
+    ASSERT_TRUE(daemon.startServer({ "ZVDD_ACK_SECONDS=2" }));
+    Peer good(daemon.port());
+    registerPeer(daemon, good, 3);
+    Peer silent(daemon.port());
+    Peer registersOnly(daemon.port());
+    registersOnly.send(packet(3, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationCommand));
+    EXPECT_TRUE(silent.closedByPeer(20000));
+    EXPECT_TRUE(registersOnly.closedByPeer(20000));
+    EXPECT_TRUE(daemon.waitForLog("that sent no Ack within 2 s"));
+    // The good one connected first: its own time is over too, and it stays.
+    good.send(packet(3, Protocol::kProtocolTypeData, Protocol::kProtocolNotificationMessage, "still here"));
+    auto p = good.receive();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(payloadOf(*p), "still here");
 }

@@ -90,8 +90,9 @@ protected:
 
 TEST_F(LegacyWatcherTest, TheIgnoreListKeepsFifteenBytesAndSkipsWhatIsNoName)
 {
+    using namespace std::string_literals;
     const struct {
-        const char* body;
+        std::string body;
         size_t names;
     } cases[] = {
         { "<array><string>zvtest-ignored-process</string><string>zvtest-ignored-other</string>"
@@ -99,6 +100,8 @@ TEST_F(LegacyWatcherTest, TheIgnoreListKeepsFifteenBytesAndSkipsWhatIsNoName)
             2 },
         { "<dict><key>a</key><string>b</string></dict>", 0 },
         { "not a list", 0 },
+        // A damaged list is refused whole, and the daemon lives on.
+        { "<array><string>zvtest-ignored-process</string><string>zv\0x</string></array>"s, 0 },
     };
     for (const auto& c : cases) {
         Listener listener;

@@ -1,5 +1,7 @@
 #include "Folders.h"
 
+#include "FileSave/FileSave.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <climits>
@@ -259,29 +261,9 @@ std::string pathInsideFolder(const std::string& folder, const std::string& name)
 
 bool writeFileAtomically(const std::string& path, const void* bytes, size_t length)
 {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
+    if (path.rfind('/') == std::string::npos)
         return false;
-    std::string temporary = path.substr(0, slash + 1) + ".write-XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const auto* data = static_cast<const uint8_t*>(bytes);
-    size_t written = 0;
-    while (written < length) {
-        const ssize_t n = ::write(fd, data + written, length - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    const bool good = written == length && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !good || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return filesave::saveWhole(path, bytes, length, 0600);
 }
 
 bool readFileUpTo(const std::string& path, size_t limit, std::string& out)

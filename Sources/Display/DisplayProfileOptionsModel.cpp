@@ -24,6 +24,7 @@
 #include "KaleonSDKWrapper.h"
 #include "LightingInfo.h"
 #include "Logger.h"
+#include "PathUtilities.h"
 #include "PromptService.h"
 #include "RGBPrimaries.h"
 #include "SpectralColorValue.h"
@@ -806,7 +807,7 @@ bool DisplayProfileOptionsModel::saveSettingsFile(const QString& path)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
         displayLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file. filename: %1").arg(path));
         return false;

@@ -16,6 +16,7 @@
 #include "Logger.h"
 #include "OptionNameTables.h"
 #include "OptionTables.h"
+#include "PathUtilities.h"
 #include "VelquorSettings.h"
 #include "WorkflowModel.h"
 
@@ -132,7 +133,7 @@ bool DisplayProfileSettingsModel::saveProfileSettings(const QString& path)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
         displayLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file. filename: %1").arg(path));
         return false;

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QTemporaryFile>
 
 #include <cstdio>
 
@@ -139,20 +138,6 @@ bool DisplayQAReferenceModel::saveReference(const QString& path)
             VELQUOR_LOCATION, QStringLiteral("No measurement file writer is installed: %1 is not written").arg(path));
         return false;
     }
-    // The writer fills a file of its own beside the target, which then replaces the target whole.
-    const QFileInfo target(path);
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.%1.XXXXXX.mxf").arg(target.completeBaseName()));
-    if (!temporary.open()) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file: %1").arg(path));
-        return false;
-    }
-    temporary.close();
-    if (!referenceWriter()(temporary.fileName(), chart))
-        return false;
-    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file: %1").arg(path));
-        return false;
-    }
-    temporary.setAutoRemove(false);
-    return true;
+    // The writer replaces the target whole (a save file): a failed or killed save leaves the old one.
+    return referenceWriter()(path, chart);
 }

@@ -18,8 +18,9 @@ class TestChartInfo;
 class DisplayQAReferenceModel : public QObject {
     Q_OBJECT
 public:
-    // Writes the chart's measurements as a CxF3 measurement file of format 1.1 at the path. The
-    // writer lives above the pages; the program installs it at start-up.
+    // Writes the chart's measurements as a CxF3 measurement file of format 1.1 at the path, which it
+    // replaces whole or not at all. The writer lives above the pages; the program installs it at
+    // start-up.
     using ReferenceWriter = std::function<bool(const QString& path, TestChartInfo& chart)>;
     static void setReferenceWriter(const ReferenceWriter& writer);
 

@@ -25,6 +25,7 @@
 #include "Patch.h"
 #include "PatchSetModel.h"
 #include "PatchVec.h"
+#include "PathUtilities.h"
 #include "PlusNColorInfo.h"
 #include "PromptService.h"
 #include "TabDelimitedFileDialog.h"
@@ -217,7 +218,8 @@ bool PatchSetEditorModel::savePatchSet(const QString& path, const QString& selec
         }
         // Written beside the old file and renamed over it, so a failed write keeps the old one.
         QSaveFile out(path);
-        bool saved = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+        bool saved
+            = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) && PathUtilities::keepPrivate(out);
         if (saved) {
             QTextStream stream(&out);
             stream.setCodec("UTF-8");

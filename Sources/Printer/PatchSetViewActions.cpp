@@ -24,6 +24,7 @@
 #include "IccProfileModel.h"
 #include "KaleonSDKWrapper.h"
 #include "MainLog.h"
+#include "OutsidePicture.h"
 #include "OverrideCursor.h"
 #include "PatchSetForm.h"
 #include "PatchSetModel.h"
@@ -429,13 +430,20 @@ void PatchSetView::loadImageFile(const QString& path)
         OverrideCursor wait(Qt::WaitCursor);
         extracted = _model->loadPatchesFromImage(path, int(_form->_imagesSlider->data()), true);
     }
-    if (!extracted)
-        errorBox(tr("Unable to extract color from image %1").arg(QFileInfo(path).fileName()));
+    // A picture refused for its size is named with the reason and not decoded for the page either.
+    QString refused;
+    OutsidePicture::fitsDecoding(path, &refused);
+    if (!extracted) {
+        QString text = tr("Unable to extract color from image %1").arg(QFileInfo(path).fileName());
+        if (!refused.isEmpty())
+            text += QLatin1Char('\n') + refused;
+        errorBox(text);
+    }
 
     PatchSetForm& ui = *_form;
     drawImagePatches();
     _imageScene->clear();
-    const QPixmap picture(path);
+    const QPixmap picture = refused.isEmpty() ? QPixmap::fromImage(OutsidePicture::read(path, nullptr)) : QPixmap();
     _imageRect = picture.rect();
     ui._imgImageView->setBackgroundBrush(QBrush(Qt::transparent, Qt::SolidPattern));
     ui._imgPatchView->setBackgroundBrush(QBrush(Qt::transparent, Qt::SolidPattern));

@@ -13,6 +13,7 @@
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "OBCInfo.h"
+#include "PathUtilities.h"
 #include "ProfileSettingsInfo.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
@@ -300,7 +301,7 @@ bool PrinterProfileSettingsModel::saveProfileSettingsFile(const QString& path)
     }
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file. filename: %1").arg(path));
         return false;

@@ -15,6 +15,7 @@
 #include "MainLog.h"
 #include "PaperFormats.h"
 #include "PatchSetModel.h"
+#include "PathUtilities.h"
 #include "PrinterOptionTables.h"
 #include "PromptService.h"
 #include "ReferenceQASettingsModel.h"
@@ -757,7 +758,7 @@ bool TestChartModel::saveTestChart(const QString& fileName, const QString& selec
             return false;
         }
         QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
             mainLog()->error(VELQUOR_LOCATION,
                 QStringLiteral("Could not save file, error opening file. filename: %1").arg(fileName));
             return false;

@@ -84,13 +84,13 @@ void installBuiltInReference(const QString& path, int kind)
     const QString resource = kind == 0 ? QStringLiteral(":/Scanner/Mosaix24.txt") : QStringLiteral(":/Scanner/MosaixSG.txt");
     if (QFileInfo(path).fileName() != QFileInfo(resource).fileName() || !QFileInfo::exists(resource))
         return;
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    PathUtilities::makeProgramPath(QFileInfo(path).absolutePath());
     QFile source(resource);
     if (!source.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = source.readAll();
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+    if (!out.open(QIODevice::WriteOnly) || !PathUtilities::keepPrivate(out) || out.write(bytes) != bytes.size()) {
         out.cancelWriting();
         return;
     }

@@ -7,15 +7,33 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QXmlStreamReader>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Duskwell/Duskwell.h"
 
 namespace {
 
 constexpr qint64 kLongestInfo = 256 * 1024;
+
+// The updater's folder in the user's cache, only this user's; empty when it cannot be made so.
+QString installerFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty())
+        return QString();
+    const QString folder = base + QStringLiteral("/ZVD Software Update");
+    const QByteArray path = QFile::encodeName(folder);
+    if (!QDir().mkpath(folder) || chmod(path.constData(), 0700) != 0)
+        return QString();
+    struct stat status { };
+    if (lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid())
+        return QString();
+    return folder;
+}
 
 // The top-level string and integer entries of an XML property list's dictionary.
 QMap<QString, QString> readInfo(const QString& path)
@@ -196,7 +214,17 @@ void ZVD_Software_UpdateAppDelegate::checkForUpdates()
 
 void ZVD_Software_UpdateAppDelegate::installUpdate(const QString& downloadedUpdatePath)
 {
-    const QString package = QFileInfo(downloadedUpdatePath).absolutePath() + QStringLiteral("/ZVD Manager.pkg");
+    const QString name = QStringLiteral("ZVD Manager.pkg");
+    const QString unpacked = QFileInfo(downloadedUpdatePath).absolutePath() + QLatin1Char('/') + name;
+    // The framework removes its download folder once this returns, and the installer opens the
+    // package later: it waits in a folder of the updater's own, in place of an earlier one.
+    const QString folder = installerFolder();
+    const QString package = folder + QLatin1Char('/') + name;
+    if (folder.isEmpty() || !QDir(package).removeRecursively() || !QDir().rename(unpacked, package)) {
+        m_log(QStringLiteral("The installer %1 could not be moved to %2.").arg(unpacked, package));
+        _killApp();
+        return;
+    }
     for (const char* script : { "postinstall", "postupgrade", "preinstall", "preupgrade" }) {
         const QByteArray path = QFile::encodeName(package + QStringLiteral("/Contents/Resources/") + script);
         struct stat status {};

@@ -46,8 +46,9 @@ public:
     static QUrl feedURL();
     void applicationDidFinishLaunching();
     void checkForUpdates();
-    // The installation step: the installer package beside the downloaded update, its scripts made
-    // executable, opened with the desktop's handler.
+    // The installation step: the installer package beside the downloaded update, moved to the
+    // updater's folder in the user's cache (the framework removes its own when this returns), its
+    // scripts made executable, opened with the desktop's handler.
     void installUpdate(const QString& downloadedUpdatePath);
 
 signals:

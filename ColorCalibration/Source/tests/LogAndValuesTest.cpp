@@ -42,8 +42,11 @@ TEST(LibraryLog, FileObserverWritesEachPhaseToItsFile)
     Logger* log = Logger::getInstance();
     log->attach(&files);
     log->message(FileObserver::LOG_PRELUT, QStringLiteral("first"));
-    for (const QString& name : kFiles)
+    for (const QString& name : kFiles) {
         EXPECT_EQ(readAll(folder.filePath(name)), name == "PreLUT.log" ? "first\n" : "") << name.toStdString();
+        EXPECT_EQ(int(QFile::permissions(folder.filePath(name)) & 0x0077), 0)
+            << name.toStdString() << ": its user's alone";
+    }
 
     log->statusMessage(2);
     log->statusMessage(16);
@@ -74,6 +77,9 @@ TEST(LibraryLog, EnhancedLoggingWritesIntoAMinuteFolder)
     ASSERT_EQ(subfolders.size(), 1);
     EXPECT_TRUE(QRegularExpression("^\\d\\d-\\d\\d-\\d\\d-\\d\\d-\\d\\d$").match(subfolders[0]).hasMatch());
     EXPECT_EQ(readAll(folder.filePath(subfolders[0] + "/Default.log")), "line\n");
+    EXPECT_EQ(int(QFile::permissions(folder.filePath(subfolders[0])) & 0x0077), 0)
+        << "a folder only its user may enter";
+    EXPECT_EQ(int(QFile::permissions(folder.filePath(subfolders[0] + "/Default.log")) & 0x0077), 0);
     // Without enhanced logging the default folder is the program's log folder.
     EXPECT_TRUE(FileObserver::defaultLogFolder().startsWith(QString::fromLocal8Bit(qgetenv("XDG_STATE_HOME"))));
 }

@@ -2,6 +2,7 @@
 // our own twelve colours uploaded, built by the driver into the instrument's fandeck and version
 // record, listed, switched, preferred, deleted, and wiped with the recorder file.
 #include "ColourFile.h"
+#include "EntityBombs.h"
 #include "Tk40FileSupport.h"
 
 #include "Instruments/MeasurementModels.h"
@@ -185,6 +186,28 @@ TEST_F(Tk40FandeckRoadTest, AFandeckThatDoesNotBuildLeavesNothing)
     // The driver's own words reach the client.
     EXPECT_NE(reply.message.find("The fandeck could not be built"), std::string::npos) << reply.message;
     EXPECT_EQ(storeFiles(storeFolder()).count("ABC123.fdk"), 0u);
+    EXPECT_TRUE(fandecks().empty());
+    EXPECT_EQ(attribute("UsedDiskSpace"), used);
+}
+
+TEST_F(Tk40FandeckRoadTest, AColourFileDeclaringEntitiesIsRefusedByName)
+{
+    ASSERT_TRUE(plugInAndConnect()) << diagnostics();
+    const std::string used = attribute("UsedDiskSpace");
+    const std::string good = fandeckFile("MARK", "1.0");
+    for (const VelquorTest::EntityBomb& bomb : VelquorTest::entityBombs("cc:CxF")) {
+        SCOPED_TRACE(bomb.what);
+        const std::string file = VelquorTest::withEntityBomb(good, "MARK", bomb);
+        const Reply reply = send("Upload",
+            { { "FileType", "Fan deck" }, { "SKU", "ABC123" }, { "FileID", "ABC123-id" }, { "VersionString", "1.0" } },
+            &file);
+        ASSERT_TRUE(reply.received) << diagnostics();
+        EXPECT_EQ(reply.code, 16);
+        EXPECT_NE(reply.message.find("The fandeck could not be built"), std::string::npos) << reply.message;
+        EXPECT_NE(reply.message.find("'" + std::string(bomb.item) + "'-Not well formed"), std::string::npos)
+            << reply.message;
+        EXPECT_EQ(storeFiles(storeFolder()).count("ABC123.fdk"), 0u);
+    }
     EXPECT_TRUE(fandecks().empty());
     EXPECT_EQ(attribute("UsedDiskSpace"), used);
 }

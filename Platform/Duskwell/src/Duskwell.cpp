@@ -3,14 +3,15 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
-#include <QProcess>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QProcess>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 #include <QVersionNumber>
@@ -84,6 +85,18 @@ constexpr int kMostRedirects = 10;
 // Runs the checks on the thread that initialised the framework.
 class Checker : public QObject {
 public:
+    Checker() = default;
+    ~Checker() override
+    {
+        // An unpack still running when the framework is reset ends here, and its folder goes with it.
+        for (QProcess* tar : findChildren<QProcess*>()) {
+            tar->disconnect(this);
+            tar->kill();
+            tar->waitForFinished();
+        }
+        removeUpdateFolder();
+    }
+
     void setFeed(const QUrl& feed) { m_feed = feed; }
     bool hasFeed() const { return m_feed.isValid(); }
 
@@ -141,10 +154,16 @@ public:
     }
 
 private:
-    static QString insecureRedirect(const QUrl& target)
+    static QString insecureRedirect(const QUrl& target, const QString& what = QStringLiteral("The feed"))
     {
-        return QStringLiteral("The feed redirected to %1, which is not an https address.")
-            .arg(target.toDisplayString());
+        return QStringLiteral("%1 redirected to %2, which is not an https address.")
+            .arg(what, target.toDisplayString());
+    }
+
+    // Qt refuses a step down to http before the redirected signal: its target is only in the reply.
+    static QUrl refusedRedirectTarget(QNetworkReply* reply)
+    {
+        return reply->url().resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
     }
 
     static QString tooLong() { return QStringLiteral("The feed is longer than %1 bytes.").arg(Duskwell::kLongestFeed); }
@@ -164,11 +183,8 @@ private:
             return;
         m_reply = nullptr;
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (m_failure.isEmpty() && reply->error() == QNetworkReply::InsecureRedirectError) {
-            const QUrl target
-                = reply->url().resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
-            m_failure = insecureRedirect(target);
-        }
+        if (m_failure.isEmpty() && reply->error() == QNetworkReply::InsecureRedirectError)
+            m_failure = insecureRedirect(refusedRedirectTarget(reply));
         if (m_failure.isEmpty()) {
             if (status >= 400)
                 m_failure = QStringLiteral("The feed server answered %1.").arg(status);
@@ -225,38 +241,62 @@ private:
 
     void unpack(const Duskwell::Release& release, const QByteArray& archive)
     {
-        const QString folder = privateUpdateFolder();
-        const QString archivePath = folder + QStringLiteral("/update.tar");
+        m_updateFolder = privateUpdateFolder();
+        const QString archivePath = m_updateFolder + QStringLiteral("/update.tar");
         QSaveFile file(archivePath);
-        if (folder.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size()
+        if (m_updateFolder.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size()
             || !file.commit()) {
+            file.cancelWriting();
+            removeUpdateFolder();
             reportAndFinish(kDuskwellCheckFailed, release, QStringLiteral("The update could not be stored."));
             return;
         }
         auto* tar = new QProcess(this);
         tar->setProgram(QStringLiteral("tar"));
-        tar->setArguments({ QStringLiteral("-x"), QStringLiteral("-f"), archivePath, QStringLiteral("-C"), folder,
-            QStringLiteral("--no-same-owner") });
+        tar->setArguments({ QStringLiteral("-x"), QStringLiteral("-f"), archivePath, QStringLiteral("-C"),
+            m_updateFolder, QStringLiteral("--no-same-owner") });
         connect(tar, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), this,
             [this, tar, release, archivePath](int code, QProcess::ExitStatus status) {
                 tar->deleteLater();
                 if (status != QProcess::NormalExit || code != 0) {
+                    removeUpdateFolder();
                     reportAndFinish(kDuskwellCheckFailed, release, QStringLiteral("The update could not be unpacked."));
                     return;
                 }
                 const QByteArray path = QFile::encodeName(archivePath);
                 if (m_installHandler)
                     m_installHandler(m_installContext, path.constData());
+                // The handler has taken what it needs; nothing of the update stays in the cache.
+                removeUpdateFolder();
                 finished();
             });
         connect(tar, &QProcess::errorOccurred, this, [this, tar, release](QProcess::ProcessError error) {
             if (error != QProcess::FailedToStart)
                 return;
             tar->deleteLater();
+            removeUpdateFolder();
             reportAndFinish(kDuskwellCheckFailed, release, QStringLiteral("The update could not be unpacked."));
         });
         tar->start();
         QTimer::singleShot(kUnpackMilliseconds, tar, [tar] { tar->kill(); });
+    }
+
+    // With what tar made of the archive, half an unpacked tree and its links too (never followed);
+    // folders the archive made read-only are opened to their owner first.
+    void removeUpdateFolder()
+    {
+        if (m_updateFolder.isEmpty())
+            return;
+        chmod(QFile::encodeName(m_updateFolder).constData(), 0700);
+        QDirIterator folders(m_updateFolder, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+            QDirIterator::Subdirectories);
+        while (folders.hasNext()) {
+            const QString folder = folders.next();
+            if (!folders.fileInfo().isSymLink())
+                chmod(QFile::encodeName(folder).constData(), 0700);
+        }
+        QDir(m_updateFolder).removeRecursively();
+        m_updateFolder.clear();
     }
 
     // One download, https all the way, at most limit bytes.
@@ -270,9 +310,9 @@ private:
         QNetworkReply* reply = m_manager.get(request);
         auto body = std::make_shared<QByteArray>();
         auto failure = std::make_shared<QString>();
-        connect(reply, &QNetworkReply::redirected, reply, [reply, failure](const QUrl& target) {
+        connect(reply, &QNetworkReply::redirected, reply, [reply, failure, url](const QUrl& target) {
             if (target.scheme() != QLatin1String("https")) {
-                *failure = insecureRedirect(target);
+                *failure = insecureRedirect(target, QStringLiteral("The update at %1").arg(url.toDisplayString()));
                 reply->abort();
             }
         });
@@ -283,9 +323,12 @@ private:
                 reply->abort();
             }
         });
-        connect(reply, &QNetworkReply::finished, this, [reply, body, failure, done] {
+        connect(reply, &QNetworkReply::finished, this, [reply, body, failure, done, url] {
             reply->deleteLater();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (failure->isEmpty() && reply->error() == QNetworkReply::InsecureRedirectError)
+                *failure = insecureRedirect(
+                    refusedRedirectTarget(reply), QStringLiteral("The update at %1").arg(url.toDisplayString()));
             if (failure->isEmpty() && (reply->error() != QNetworkReply::NoError || status != 200))
                 *failure = QStringLiteral("The update could not be downloaded from %1.")
                                .arg(reply->url().toDisplayString());
@@ -328,6 +371,8 @@ private:
     }
 
     QNetworkAccessManager m_manager;
+    // The private folder of the update being unpacked; empty between updates.
+    QString m_updateFolder;
     QString m_hostVersion;
     QString m_keyFile;
     DuskwellInstallHandler m_installHandler = nullptr;

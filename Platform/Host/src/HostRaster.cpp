@@ -1,5 +1,7 @@
 #include "Host/HostRaster.h"
 
+#include "FileSave/FileSave.h"
+
 #include <tiffio.h>
 
 #include <algorithm>
@@ -45,7 +47,8 @@ struct TiffCloser {
 };
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
-TiffHandle openTiff(const std::string& path, const char* mode, SinkContext& errors, SinkContext& warnings)
+// By name, or (fd >= 0) on a descriptor that libtiff then owns.
+TiffHandle openTiff(const std::string& path, const char* mode, SinkContext& errors, SinkContext& warnings, int fd = -1)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options)
@@ -53,7 +56,7 @@ TiffHandle openTiff(const std::string& path, const char* mode, SinkContext& erro
     TIFFOpenOptionsSetErrorHandlerExtR(options, forward, &errors);
     TIFFOpenOptionsSetWarningHandlerExtR(options, forward, &warnings);
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, kMaxBuffer);
-    TiffHandle tif(TIFFOpenExt(path.c_str(), mode, options));
+    TiffHandle tif(fd >= 0 ? TIFFFdOpenExt(fd, path.c_str(), mode, options) : TIFFOpenExt(path.c_str(), mode, options));
     TIFFOpenOptionsFree(options);
     return tif;
 }
@@ -369,18 +372,21 @@ bool Raster::save(const std::string& path, const MessageSink& sink) const
 {
     if (!hasImage() || path.empty())
         return false;
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(&temporary[0]);
-    if (fd < 0) {
+    filesave::PendingFile file(path);
+    if (!file.open()) {
         tell(sink, "Could not create a file beside " + path);
         return false;
     }
-    ::close(fd);
     bool ok = false;
     {
         SinkContext errors { &sink, "error" };
         SinkContext warnings { &sink, "warning" };
-        TiffHandle tif = openTiff(temporary, "w", errors, warnings);
+        const int fd = ::dup(file.fd());
+        TiffHandle tif;
+        if (fd >= 0)
+            tif = openTiff(path, "w", errors, warnings, fd);
+        if (fd >= 0 && !tif)
+            ::close(fd);
         if (tif) {
             TIFF* t = tif.get();
             TIFFSetField(t, TIFFTAG_IMAGEWIDTH, m_width);
@@ -406,10 +412,10 @@ bool Raster::save(const std::string& path, const MessageSink& sink) const
             ok = ok && TIFFFlush(t) == 1;
         }
     }
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
+    // Scans stay their user's, as before.
+    if (ok && file.commit(0600))
         return true;
     tell(sink, "Could not write the TIFF file " + path);
-    std::remove(temporary.c_str());
     return false;
 }
 

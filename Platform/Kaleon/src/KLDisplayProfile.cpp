@@ -13,7 +13,6 @@
 #include "Colorimetry.h"
 #include "Cxf3Internal.h"
 #include "DisplayModel.h"
-#include "FileModes.h"
 #include "Host/Edid.h"
 #include "Host/HostDisplays.h"
 #include "Kaleon/KLTesting.h"

@@ -1,4 +1,4 @@
-// Profiles edited in memory and saved over their file through a temporary file and a rename.
+// Profiles edited in memory and saved over their file whole.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,9 +9,9 @@
 #include <iterator>
 #include <map>
 
-#include "FileModes.h"
 #include "Kaleon/KLEditableProfile.h"
 #include "ProfileInternal.h"
+#include "ProfileSave.h"
 
 using kaleon::setStatus;
 
@@ -46,34 +46,10 @@ double engineScaleOf(cmsTagSignature sig)
     return sig == cmsSigLuminanceTag ? 1.0 : 100.0;
 }
 
-bool writeAll(int fd, const std::vector<char>& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
-    }
-    return true;
-}
-
-// The bytes go to a new file in the same folder, which then replaces the original in one rename.
+// The bytes go to a new file in the same folder, which then replaces the original whole.
 KLStatus replaceFile(const std::string& path, const std::vector<char>& bytes)
 {
-    std::string pattern = path + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        return KL_FILE_CREATE_ERROR;
-    const bool written = kaleon::applyReplacementMode(fd, path) && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(pattern.c_str(), path.c_str()) != 0) {
-        std::remove(pattern.c_str());
-        return KL_FILE_WRITE_ERROR;
-    }
-    return KL_SUCCESS;
+    return kaleon::writeFileReplacing(path, bytes);
 }
 
 } // namespace

@@ -20,7 +20,7 @@
 #include <cstring>
 #include <memory>
 
-#include "FileModes.h"
+#include "FileSave/FileSave.h"
 #include "ImageInternal.h"
 #include "ProfileInternal.h"
 
@@ -29,7 +29,7 @@ using kaleon::setStatus;
 namespace {
 
 // Larger images are refused before any allocation.
-constexpr std::uint64_t kMaxPixels = 1ull << 28;
+constexpr std::uint64_t kMaxPixels = kZVKaleonImageMaximumPixels;
 // What the TIFF codecs with a known bound can decode from one byte: deflate's limit is 1032,
 // LZW's about 1400, PackBits' 64, baseline JPEG's well below.
 constexpr std::uint64_t kMaxCompressionRatio = 2048;
@@ -218,15 +218,24 @@ KLStatus readQtImage(const std::string& path, _ZVKaleonImage& out)
     return KL_SUCCESS;
 }
 
-// A unique file beside path, for writing before the rename.
-std::string temporaryBeside(const std::string& path)
+// libtiff on the pending file: it closes what it is given, the pending file keeps its own.
+// maxAllocation: libtiff's cap on one allocation, 0 for its default.
+TIFF* openTiffOn(const filesave::PendingFile& file, const std::string& name, const char* mode, tmsize_t maxAllocation = 0)
 {
-    std::string pattern = path + ".XXXXXX";
-    const int fd = mkstemp(pattern.data());
-    if (fd < 0)
-        return {};
-    close(fd);
-    return pattern;
+    const int fd = ::dup(file.fd());
+    if (fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return nullptr;
+    }
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (maxAllocation > 0)
+        TIFFOpenOptionsSetMaxSingleMemAlloc(options, maxAllocation);
+    TIFF* tif = TIFFFdOpenExt(fd, name.c_str(), mode, options);
+    TIFFOpenOptionsFree(options);
+    if (!tif)
+        ::close(fd);
+    return tif;
 }
 
 KLStatus writeQtImage(const std::string& path, const _ZVKaleonImage& image)
@@ -278,13 +287,13 @@ KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image, bo
 {
     if (image.samples != 1 && image.samples != 3 && image.samples != 4)
         return KL_COLORSPACE_NOTSUPPORTED;
-    const std::string temporary = temporaryBeside(path);
-    if (temporary.empty())
+    filesave::PendingFile file(path);
+    if (!file.open())
         return KL_FILE_CREATE_ERROR;
     TiffQuiet quiet;
     bool ok = true;
     {
-        std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(temporary.c_str(), "w"));
+        std::unique_ptr<TIFF, TiffClose> tif(openTiffOn(file, path, "w"));
         ok = bool(tif);
         if (ok) {
             TIFF* t = tif.get();
@@ -310,10 +319,8 @@ KLStatus writeTiffImage(const std::string& path, const _ZVKaleonImage& image, bo
             }
         }
     }
-    if (!ok || !kaleon::applyReplacementMode(temporary, path) || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
+    if (!ok || !file.commit(filesave::replacementMode(path)))
         return KL_ERROR_SAVE_IMAGE;
-    }
     return KL_SUCCESS;
 }
 
@@ -525,12 +532,10 @@ namespace {
 // Larger profiles are refused before they are read.
 constexpr qint64 kMaxEmbeddedProfileBytes = 64 * 1024 * 1024;
 
-// Into the temporary file mkstemp made (no second name is created).
-bool copyFileInto(const std::string& source, const std::string& target)
+bool copyFileInto(const std::string& source, filesave::PendingFile& target)
 {
     QFile in(QString::fromStdString(source));
-    QFile out(QString::fromStdString(target));
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!in.open(QIODevice::ReadOnly))
         return false;
     char buffer[65536];
     for (;;) {
@@ -539,10 +544,36 @@ bool copyFileInto(const std::string& source, const std::string& target)
             return false;
         if (n == 0)
             break;
-        if (out.write(buffer, n) != n)
+        if (!target.write(buffer, size_t(n)))
             return false;
     }
-    return out.flush();
+    return true;
+}
+
+// An update reads and writes the directory only, the largest profile embedded being half of this.
+constexpr tmsize_t kMaxTiffUpdateAllocation = 128 * 1024 * 1024;
+
+// Opened for update, libtiff cuts a single uncompressed strip into strips of some 8 KB and
+// allocates their arrays for every row the image declares, without the check against the file's
+// size it makes when only reading. An uncompressed image must lie inside the file.
+bool uncompressedImageFitsFile(const std::string& path)
+{
+    struct stat info { };
+    if (stat(path.c_str(), &info) != 0 || info.st_size <= 0)
+        return false;
+    // Read-only without chopping ("c"): the strips as the file stores them.
+    std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(path.c_str(), "rc"));
+    if (!tif)
+        return false;
+    uint16_t compression = COMPRESSION_NONE, planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
+    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
+    if (TIFFIsTiled(tif.get()) || compression != COMPRESSION_NONE || planar != PLANARCONFIG_CONTIG)
+        return true;
+    uint32_t height = 0;
+    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    const std::uint64_t line = TIFFScanlineSize64(tif.get());
+    return line == 0 || height <= std::uint64_t(info.st_size) / line;
 }
 
 KLStatus embedProfile(const std::string& source, const std::string& profilePath, const std::string& output)
@@ -559,23 +590,24 @@ KLStatus embedProfile(const std::string& source, const std::string& profilePath,
         return KL_ERROR_READING_IMAGE;
     // The image is copied beside the output and tagged there, so the output (which may be the
     // source itself) is replaced only by a complete file.
-    const std::string temporary = temporaryBeside(output);
-    if (temporary.empty())
+    filesave::PendingFile file(output);
+    if (!file.open())
         return KL_FILE_CREATE_ERROR;
-    bool ok = copyFileInto(source, temporary);
     TiffQuiet quiet;
+    // The copy is what is opened for update; it holds the source's bytes.
+    if (!uncompressedImageFitsFile(source))
+        return KL_ERROR_READING_IMAGE;
+    bool ok = copyFileInto(source, file);
     if (ok) {
-        std::unique_ptr<TIFF, TiffClose> tif(TIFFOpen(temporary.c_str(), "r+"));
+        std::unique_ptr<TIFF, TiffClose> tif(openTiffOn(file, output, "r+", kMaxTiffUpdateAllocation));
         ok = tif && TIFFSetField(tif.get(), TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.constData())
             && TIFFRewriteDirectory(tif.get());
         if (ok)
             ok = TIFFFlush(tif.get()) == 1;
     }
-    if (!ok || !kaleon::applyReplacementMode(temporary, output) || std::rename(temporary.c_str(), output.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return ok ? KL_FILE_WRITE_ERROR : KL_ERROR_SAVE_IMAGE;
-    }
-    return KL_SUCCESS;
+    if (!ok)
+        return KL_ERROR_SAVE_IMAGE;
+    return file.commit(filesave::replacementMode(output)) ? KL_SUCCESS : KL_FILE_WRITE_ERROR;
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Chart page files and ZVTestChartSaveBitmapFilesAs.
 #include "KLImageFile.h"
-#include "FileModes.h"
+#include "FileSave/FileSave.h"
 #include "Numbers.h"
 
 #include <cmath>
@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 #include <tiffio.h>
 #include <zlib.h>
 
@@ -117,18 +118,19 @@ KLStatus writeTiff(const std::string& path, PageFile& page, double dpi, const st
 {
     PageBands& bands = page.bands;
     const int width = bands.width(), height = bands.height(), channels = bands.channels();
-    // libtiff writes by name, so the temporary file is made and named here, then replaced.
-    QTemporaryFile temp(QFileInfo(QString::fromStdString(path)).absolutePath() + "/.chart-XXXXXX.tif");
-    temp.setAutoRemove(true);
-    if (!temp.open())
+    // libtiff writes through a copy of the pending file's descriptor, which it closes itself.
+    filesave::PendingFile file(path);
+    if (!file.open())
         return KL_FILE_CREATE_ERROR;
-    const QByteArray tempName = QFile::encodeName(temp.fileName());
-    temp.close();
     TIFFSetErrorHandler(silentTiffHandler);
     TIFFSetWarningHandler(silentTiffHandler);
-    TIFF* tif = TIFFOpen(tempName.constData(), "w");
-    if (!tif)
+    const int fd = ::dup(file.fd());
+    TIFF* tif = fd >= 0 ? TIFFFdOpen(fd, path.c_str(), "w") : nullptr;
+    if (!tif) {
+        if (fd >= 0)
+            ::close(fd);
         return KL_FILE_CREATE_ERROR;
+    }
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, std::uint32_t(width));
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, std::uint32_t(height));
     TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8);
@@ -171,11 +173,7 @@ KLStatus writeTiff(const std::string& path, PageFile& page, double dpi, const st
     TIFFClose(tif);
     if (st != KL_SUCCESS)
         return st;
-    if (!kaleon::applyReplacementMode(tempName.toStdString(), path)
-        || std::rename(tempName.constData(), QFile::encodeName(QString::fromStdString(path)).constData()) != 0)
-        return KL_FILE_WRITE_ERROR;
-    temp.setAutoRemove(false);
-    return KL_SUCCESS;
+    return file.commit(filesave::replacementMode(path)) ? KL_SUCCESS : KL_FILE_WRITE_ERROR;
 }
 
 KLStatus writePdf(const std::string& path, int pageCount, const std::function<KLStatus(int, PageFile&)>& page,

@@ -10,7 +10,6 @@
 #include <random>
 
 #include "Colorimetry.h"
-#include "FileModes.h"
 #include "GamutInternal.h"
 #include "InkMixing.h"
 #include "Kaleon/KLBlackGeneration.h"

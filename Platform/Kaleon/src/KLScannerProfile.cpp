@@ -15,6 +15,7 @@
 #include "Internal.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLString.h"
+#include "ProfileSave.h"
 
 struct _ZVProfileInputParams : kaleon::Counted {
     int version = 4;
@@ -283,20 +284,10 @@ KLStatus writeProfile(const Model& model, int version, const std::string& path)
     }
     if (ok)
         ok = cmsMD5computeID(profile);
-    std::string temporary = path + ".XXXXXX";
     if (ok) {
-        const int fd = mkstemp(&temporary[0]);
-        if (fd < 0) {
-            status = KL_FILE_CREATE_ERROR;
-            ok = false;
-        } else {
-            ::close(fd);
-            ok = cmsSaveProfileToFile(profile, temporary.c_str());
-            if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
-                status = KL_SUCCESS;
-            else
-                std::remove(temporary.c_str());
-        }
+        const KLStatus saved = kaleon::saveProfileReplacing(profile, path);
+        if (saved == KL_SUCCESS || saved == KL_FILE_CREATE_ERROR)
+            status = saved;
     }
     for (cmsToneCurve* curve : identity)
         if (curve)

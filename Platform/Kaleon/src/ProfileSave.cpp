@@ -1,41 +1,20 @@
 #include "ProfileSave.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-
-#include "FileModes.h"
+#include "FileSave/FileSave.h"
 
 namespace kaleon {
 
 KLStatus writeFileReplacing(
     const std::string& path, const std::vector<char>& bytes, const std::function<bool()>& keepGoing)
 {
-    std::string pattern = path + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
+    filesave::PendingFile file(path);
+    if (!file.open())
         return KL_FILE_CREATE_ERROR;
-    bool written = applyReplacementMode(fd, path);
-    size_t done = 0;
-    while (written && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            written = false;
-        else
-            done += size_t(n);
-    }
-    written = written && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (written && closed && keepGoing && !keepGoing()) {
-        std::remove(pattern.c_str());
-        return KL_STOPPED;
-    }
-    if (!written || !closed || std::rename(pattern.c_str(), path.c_str()) != 0) {
-        std::remove(pattern.c_str());
+    if (!file.write(bytes.data(), bytes.size()))
         return KL_FILE_WRITE_ERROR;
-    }
-    return KL_SUCCESS;
+    if (keepGoing && !keepGoing())
+        return KL_STOPPED;
+    return file.commit(filesave::replacementMode(path)) ? KL_SUCCESS : KL_FILE_WRITE_ERROR;
 }
 
 KLStatus saveProfileReplacing(cmsHPROFILE profile, const std::string& path, const std::function<bool()>& keepGoing)

@@ -1,4 +1,4 @@
-// The one way the engine saves a profile: a unique temporary file beside the path, renamed over it.
+// The one way the engine saves a profile: an unnamed file beside the path, put in its place whole.
 #ifndef KALEON_PROFILESAVE_H
 #define KALEON_PROFILESAVE_H
 
@@ -12,9 +12,9 @@
 
 namespace kaleon {
 
-// Writes bytes to a temporary file beside path with the replacement mode, then renames it over
-// path; keepGoing (when given) is asked last, and a false answer removes the temporary file and
-// leaves the old file as it was (KL_STOPPED).
+// Writes bytes to a file beside path with the replacement mode, which then takes path's place;
+// keepGoing (when given) is asked last, and a false answer drops the new file and leaves the old
+// file as it was (KL_STOPPED).
 KLStatus writeFileReplacing(
     const std::string& path, const std::vector<char>& bytes, const std::function<bool()>& keepGoing = {});
 // The profile serialised by LittleCMS, then written as above.

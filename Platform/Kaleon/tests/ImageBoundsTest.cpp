@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,36 @@ TEST_F(ImageBoundsTest, SmallTiffsDeclaringHugeImagesAreRefusedInLittleMemory)
             EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
         }
     }
+}
+
+// Embedding a profile opens the file for update, where libtiff would cut the single strip of a small
+// file into one strip per declared row: such a file is refused and stays as it was.
+TEST_F(ImageBoundsTest, EmbeddingIntoASmallTiffDeclaringAHugeImageIsRefusedInLittleMemory)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string profile = std::string(VELQUOR_BUILD_PROFILES_DIR) + "/sRGB-Profile.icc";
+    const auto embed = [&profile](const std::string& file) {
+        KLStatus st = -1;
+        String path(ZVUniStringCreate(file.c_str())), icc(ZVUniStringCreate(profile.c_str()));
+        ZVImageEmbedProfile(path.get(), icc.get(), path.get(), &st);
+        return st;
+    };
+
+    TiffLayout valid;
+    valid.strip.assign(64, 100);
+    EXPECT_EQ(embed(writeTiff(dir, "valid.tif", valid)), KL_SUCCESS);
+
+    const TiffLayout huge { 16384, 10000000, 1, COMPRESSION_NONE, std::vector<std::uint8_t>(64, 0x55), 0, 0 };
+    const std::string file = writeTiff(dir, "huge.tif", huge);
+    const ChildPeakMemory run = runInChild([&] { return embed(file) == KL_ERROR_READING_IMAGE ? 1 : 0; });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.result, 1);
+    if (kPeakMemoryMeaningful) {
+        EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+    }
+    std::ifstream in(file, std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == tiffBytes(huge)) << "the file was changed";
 }
 
 } // namespace

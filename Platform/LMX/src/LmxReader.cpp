@@ -1,8 +1,9 @@
 // The pull reader: libxml2's SAX2 push parser fills a queue of events, fed in pieces whenever
 // the queue runs dry, so an error arrives after every element before it. The parser never loads
 // anything from outside: no network, no external DTD subset, and external entities are refused
-// (code 23) by our entity callbacks and by the process's entity loader. libxml2's own limits on
-// entity amplification and nesting depth stay in force.
+// (code 23) by our entity callbacks and by the process's entity loader. Only the five predefined
+// entities and character references are read: a document type that declares an entity is refused
+// (code 23) as soon as the declaration is read, before any reference could multiply it.
 #include "lmx/lmx.h"
 
 #include <libxml/SAX2.h>
@@ -276,39 +277,47 @@ struct c_xml_reader::parser {
         p->queueError(code, item, error->line > 0 ? error->line : p->line());
     }
 
-    static xmlEntityPtr refuseExternal(parser* p, xmlEntityPtr entity)
+    // Any entity declaration, general or parameter, internal or external: the document is refused.
+    static void onEntityDecl(void* ctx, const xmlChar* name, int type, const xmlChar*, const xmlChar*, xmlChar*)
     {
-        if (entity
-            && (entity->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY
-                || entity->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY
-                || entity->etype == XML_EXTERNAL_PARAMETER_ENTITY)) {
-            if (p) {
-                p->queueError(
-                    ELMX_NOT_WELL_FORMED, entity->name ? reinterpret_cast<const char*>(entity->name) : "", p->line());
-                xmlStopParser(p->ctxt);
-            }
-            return nullptr;
-        }
-        return entity;
+        parser* p = ownerOf(ctx);
+        if (!p)
+            return;
+        const char* shown = name ? reinterpret_cast<const char*>(name) : "";
+        const bool parameter = type == XML_INTERNAL_PARAMETER_ENTITY || type == XML_EXTERNAL_PARAMETER_ENTITY;
+        p->queueError(ELMX_NOT_WELL_FORMED, std::string(parameter ? "<!ENTITY % " : "<!ENTITY ") + shown, p->line());
+        xmlStopParser(p->ctxt);
     }
 
+    static void onUnparsedEntityDecl(void* ctx, const xmlChar* name, const xmlChar*, const xmlChar*, const xmlChar*)
+    {
+        onEntityDecl(ctx, name, XML_EXTERNAL_GENERAL_UNPARSED_ENTITY, nullptr, nullptr, nullptr);
+    }
+
+    // A reference to anything but a predefined entity: none can have been declared, so it is refused
+    // even where the parser would let an undeclared one pass (a document with an external subset).
     static xmlEntityPtr onGetEntity(void* ctx, const xmlChar* name)
     {
-        xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(ctx);
         xmlEntityPtr entity = xmlGetPredefinedEntity(name);
         if (entity)
             return entity;
-        // Only what the document's own internal subset declares.
-        if (c->myDoc)
-            entity = xmlGetDocEntity(c->myDoc, name);
-        return refuseExternal(ownerOf(ctx), entity);
+        refuseReference(ownerOf(ctx), "&", name);
+        return nullptr;
     }
 
     static xmlEntityPtr onGetParameterEntity(void* ctx, const xmlChar* name)
     {
-        xmlParserCtxtPtr c = static_cast<xmlParserCtxtPtr>(ctx);
-        xmlEntityPtr entity = c->myDoc ? xmlGetParameterEntity(c->myDoc, name) : nullptr;
-        return refuseExternal(ownerOf(ctx), entity);
+        refuseReference(ownerOf(ctx), "%", name);
+        return nullptr;
+    }
+
+    static void refuseReference(parser* p, const char* sign, const xmlChar* name)
+    {
+        if (!p)
+            return;
+        p->queueError(ELMX_NOT_WELL_FORMED, std::string(sign) + (name ? reinterpret_cast<const char*>(name) : "") + ";",
+            p->line());
+        xmlStopParser(p->ctxt);
     }
 
     static xmlParserInputPtr onResolveEntity(void* ctx, const xmlChar*, const xmlChar* systemId)
@@ -429,6 +438,8 @@ void c_xml_reader::open(const char* data, size_t size)
     sax.reference = nullptr;
     sax.getEntity = &parser::onGetEntity;
     sax.getParameterEntity = &parser::onGetParameterEntity;
+    sax.entityDecl = &parser::onEntityDecl;
+    sax.unparsedEntityDecl = &parser::onUnparsedEntityDecl;
     sax.resolveEntity = &parser::onResolveEntity;
     sax.serror = &parser::onError;
     sax.warning = nullptr;
@@ -442,6 +453,8 @@ void c_xml_reader::open(const char* data, size_t size)
     }
     m_parser->ctxt->_private = new std::pair<const char*, parser*>(kOwnedContext, m_parser.get());
     registerSlot(m_parser->ctxt->_private, true);
+    // Substitution stays on: no entity can be declared, and without it the parser hands out the
+    // characters of "&amp;" and "&#38;" in attribute values as "&#38;".
     xmlCtxtUseOptions(m_parser->ctxt, XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOWARNING);
     if (size > first)
         xmlParseChunk(m_parser->ctxt, data + first, static_cast<int>(size - first), 0);

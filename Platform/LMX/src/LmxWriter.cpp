@@ -2,6 +2,8 @@
 // formatted by the value conversions before they reach it.
 #include "lmx/lmx.h"
 
+#include "FileSave/FileSave.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -187,44 +189,8 @@ std::string c_xml_writer::get_error_message() const
 
 bool write_file_atomically(const std::string& file_name, const std::string& content)
 {
-    std::string folder = ".";
-    size_t slash = file_name.rfind('/');
-    if (slash != std::string::npos)
-        folder = slash == 0 ? "/" : file_name.substr(0, slash);
-    struct stat info;
-    if (stat(file_name.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return false;
-    std::string pattern = folder + "/.lmx-XXXXXX";
-    std::vector<char> temp(pattern.begin(), pattern.end());
-    temp.push_back('\0');
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < content.size()) {
-        ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    // A new file gets the usual permissions, not mkstemp's private ones.
-    mode_t mask = umask(0);
-    umask(mask);
-    if (ok && fchmod(fd, 0666 & ~mask) != 0)
-        ok = false;
-    if (ok && fsync(fd) != 0)
-        ok = false;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok && rename(temp.data(), file_name.c_str()) != 0)
-        ok = false;
-    if (!ok)
-        unlink(temp.data());
-    return ok;
+    // A new file gets the usual permissions, a replaced one keeps its own.
+    return filesave::saveWhole(file_name, content.data(), content.size(), filesave::replacementMode(file_name));
 }
 
 } // namespace lmx

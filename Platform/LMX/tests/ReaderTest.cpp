@@ -1,4 +1,6 @@
 #include "lmx/lmx.h"
+
+#include "ChildPeakMemory.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -150,12 +152,12 @@ TEST(LmxReader, ElementsBeforeAnErrorAreAllSeen)
 
 TEST(LmxReader, TextCdataAndEntitiesJoinIntoOneValue)
 {
-    std::string doc = "<!DOCTYPE a [<!ENTITY e \"ent\">]><a>x<!-- c -->y<![CDATA[<z>]]>&e;&amp;<?pi d?>w</a>";
+    std::string doc = "<!DOCTYPE a><a>x<!-- c -->y<![CDATA[<z>]]>&#101;&#x6E;t&amp;&lt;&gt;&quot;&apos;<?pi d?>w</a>";
     lmx::c_xml_reader_memory reader(doc.data(), doc.size());
     ASSERT_EQ(reader.get_element_event(), 0);
     std::string value;
     ASSERT_EQ(reader.get_element_value(&value, lmx::EXWS_PRESERVE), 0);
-    EXPECT_EQ(value, "xy<z>ent&w");
+    EXPECT_EQ(value, "xy<z>ent&<>\"'w");
     EXPECT_EQ(reader.get_current_event(), lmx::c_xml_reader::EXE_END);
 
     std::string nested = "<a>x<b/>y</a>";
@@ -320,11 +322,55 @@ TEST(LmxReaderSafety, ExternalEntitiesAreNeverOpened)
         close(fd);
 }
 
-TEST(LmxReaderSafety, InternalEntitiesAreExpanded)
+TEST(LmxReaderSafety, DeclaredEntitiesAndTheirReferencesAreRefused)
 {
-    Walk w = walk("<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>");
-    EXPECT_EQ(w.code, 0);
-    EXPECT_EQ(w.starts, (std::vector<std::string> { "a", "b" }));
+    struct Case {
+        std::string doc;
+        std::string message;
+    } cases[] = {
+        { "<!DOCTYPE a [<!ENTITY e \"x\">]><a>&e;</a>", "line:1-'<!ENTITY e'-Not well formed" },
+        { "<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a>&e;</a>", "line:1-'<!ENTITY e'-Not well formed" },
+        // Declared and never used is refused all the same.
+        { "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ELEMENT a ANY>\n<!ENTITY e \"x\">\n]>\n<a/>",
+            "line:4-'<!ENTITY e'-Not well formed" },
+        { "<!DOCTYPE a [<!ENTITY % p \"<!ENTITY e 'x'>\"> %p;]><a>&e;</a>", "line:1-'<!ENTITY % p'-Not well formed" },
+        { "<!DOCTYPE a [<!NOTATION n SYSTEM \"n\"><!ENTITY u SYSTEM \"u\" NDATA n>]><a/>",
+            "line:1-'<!ENTITY u'-Not well formed" },
+        // With an external subset (never read) the parser would let an undeclared entity pass.
+        { "<!DOCTYPE a SYSTEM \"a.dtd\"><a>x&e;y</a>", "line:1-'&e;'-Not well formed" },
+        { "<!DOCTYPE a SYSTEM \"a.dtd\"><a\nv=\"&e;\"/>", "line:2-'&e;'-Not well formed" },
+        { "<!DOCTYPE a [%p;]><a/>", "line:1-'%p;'-Not well formed" },
+    };
+    for (const Case& c : cases) {
+        Walk w = walk(c.doc);
+        EXPECT_EQ(w.code, 23) << c.doc;
+        EXPECT_EQ(w.message, c.message) << c.doc;
+    }
+    // A document type that declares no entity is still read.
+    Walk plain = walk("<!DOCTYPE a [<!ELEMENT a ANY><!ATTLIST a v CDATA #IMPLIED>]><a v=\"&lt;&#65;\"><b/></a>");
+    EXPECT_EQ(plain.code, 0) << plain.message;
+    EXPECT_EQ(plain.starts, (std::vector<std::string> { "a", "b" }));
+}
+
+TEST(LmxReaderSafety, OneLargeEntityUsedThousandsOfTimesCostsLittle)
+{
+    std::string doc = "<!DOCTYPE a [<!ENTITY big \"" + std::string(100 * 1024, 'x') + "\">]><a>";
+    for (int i = 0; i < 2000; ++i)
+        doc += "&big;";
+    doc += "</a>";
+    const ChildPeakMemory run = runInChild([&doc] {
+        lmx::c_xml_reader_memory reader(doc.data(), doc.size());
+        std::string value;
+        int code = reader.get_element_event();
+        if (code == 0)
+            code = reader.get_element_value(&value, lmx::EXWS_PRESERVE);
+        return code;
+    });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.result, 23);
+    if (kPeakMemoryMeaningful) {
+        EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+    }
 }
 
 TEST(LmxReader, AttributesAndNamesAreTokenised)

@@ -17,6 +17,18 @@ const char kMagic[4] = { 'Z', 'V', 'C', '1' };
 // The smallest encoded value (a boolean) and dictionary entry, to check counts before reserving.
 constexpr size_t kMinValueSize = 2;
 constexpr size_t kMinEntrySize = 2 * kMinValueSize;
+// What decoding may cost in memory: a two-byte boolean becomes a whole object, so a peer's packet
+// of tiny values could cost forty times its size. A packet of doubles (the densest real content)
+// costs eight; short keys beside them a little more.
+constexpr size_t kDecodedBytesPerByte = 12;
+constexpr size_t kDecodedBytesSlack = 1u << 20;
+constexpr size_t kShortStringCapacity = 15;
+
+// What the allocator takes for n bytes: a word of its own, rounded to 16, at least 32.
+constexpr size_t block(size_t n)
+{
+    return n <= 24 ? 32 : (n + 8 + 15) & ~size_t(15);
+}
 
 class Encoder {
 public:
@@ -118,6 +130,7 @@ public:
     Decoder(const unsigned char* bytes, size_t length)
         : m_p(bytes)
         , m_end(bytes + length)
+        , m_budget(length * kDecodedBytesPerByte + kDecodedBytesSlack)
     {
     }
     Ref<> value(int depth)
@@ -130,6 +143,8 @@ public:
             uint32_t n;
             if (!u32(n) || !has(n) || n > uint32_t(kZVStringMaxLength))
                 return fail("a string longer than the bytes left");
+            if (!charge(block(sizeof(ZVStringObject)) + (n > kShortStringCapacity ? block(n + 1) : 0)))
+                return tooCostly();
             Ref<ZVStringObject> s = zevrin::makeString(reinterpret_cast<const char*>(m_p), n);
             if (!s)
                 return fail("a string that is not UTF-8");
@@ -140,12 +155,16 @@ public:
             uint64_t v;
             if (!u64(v))
                 return fail("a truncated integer");
+            if (!charge(block(sizeof(ZVNumberObject))))
+                return tooCostly();
             return Ref<>::adopt(ZVNumberCreateWithInteger(int64_t(v)));
         }
         case 'D': {
             uint64_t bits;
             if (!u64(bits))
                 return fail("a truncated double");
+            if (!charge(block(sizeof(ZVNumberObject))))
+                return tooCostly();
             double d;
             std::memcpy(&d, &bits, sizeof d);
             return Ref<>::adopt(ZVNumberCreateWithDouble(d));
@@ -154,12 +173,16 @@ public:
             unsigned char b;
             if (!byte(b) || b > 1)
                 return fail("a boolean that is neither 0 nor 1");
+            if (!charge(block(sizeof(ZVNumberObject))))
+                return tooCostly();
             return Ref<>::adopt(ZVNumberCreateWithBoolean(b == 1));
         }
         case 'X': {
             uint32_t n;
             if (!u32(n) || !has(n) || n > uint32_t(kZVDataMaxLength))
                 return fail("data longer than the bytes left");
+            if (!charge(block(sizeof(ZVDataObject)) + (n ? block(n) : 0)))
+                return tooCostly();
             auto* d = new ZVDataObject(false, std::vector<unsigned char>(m_p, m_p + n));
             m_p += n;
             return Ref<>::adopt(d);
@@ -170,6 +193,8 @@ public:
                 return fail("nesting deeper than the limit");
             if (!u32(n) || !has(size_t(n) * kMinValueSize))
                 return fail("an array count past the end");
+            if (!charge(block(sizeof(ZVArrayObject)) + (n ? block(size_t(n) * sizeof(Ref<>)) : 0)))
+                return tooCostly();
             std::vector<Ref<>> values;
             values.reserve(n);
             for (uint32_t i = 0; i < n; ++i) {
@@ -186,11 +211,17 @@ public:
                 return fail("nesting deeper than the limit");
             if (!u32(n) || !has(size_t(n) * kMinEntrySize))
                 return fail("a dictionary count past the end");
-            std::vector<ZVDictionaryObject::Entry> entries;
-            entries.reserve(n);
             // By hash, so that a peer's many-keyed dictionary costs no quadratic search; the few keys
             // of a record or an envelope are compared in a row, without a table to build.
             constexpr uint32_t kFewKeys = 16;
+            // Beside the entries, a hash per key while the dictionary is read, or a table node and
+            // its bucket for many keys.
+            const size_t lookup = n <= kFewKeys ? block(size_t(n) * sizeof(ZVHashCode)) : size_t(n) * (block(32) + 16);
+            if (!charge(block(sizeof(ZVDictionaryObject))
+                    + (n ? block(size_t(n) * sizeof(ZVDictionaryObject::Entry)) : 0) + lookup))
+                return tooCostly();
+            std::vector<ZVDictionaryObject::Entry> entries;
+            entries.reserve(n);
             std::unordered_multimap<ZVHashCode, size_t> seen;
             std::vector<ZVHashCode> hashes;
             hashes.reserve(n <= kFewKeys ? n : 0);
@@ -234,6 +265,17 @@ public:
     }
 
 private:
+    // Counts what an allocation takes against the budget before it is made.
+    bool charge(size_t bytes)
+    {
+        if (bytes > m_budget) {
+            m_budget = 0;
+            return false;
+        }
+        m_budget -= bytes;
+        return true;
+    }
+    Ref<> tooCostly() { return fail("values that would take more memory than the cap for their bytes"); }
     bool has(size_t n) const { return size_t(m_end - m_p) >= n; }
     bool byte(unsigned char& out)
     {
@@ -265,6 +307,7 @@ private:
 
     const unsigned char* m_p;
     const unsigned char* const m_end;
+    size_t m_budget;
     const char* m_error = nullptr;
 };
 
@@ -291,8 +334,9 @@ bool encodeValue(const Object* root, std::vector<unsigned char>& out)
 
 Ref<> decodeValue(const unsigned char* bytes, size_t length)
 {
+    // What a peer sends comes here: the lines are paced.
     if (!bytes || length < sizeof kMagic || std::memcmp(bytes, kMagic, sizeof kMagic) != 0) {
-        ZVLogError("[ZVCoder] - cannot decode: %s", length == 0 ? "no bytes" : "not an encoding of ours");
+        ZVLogRefusal("[ZVCoder] - cannot decode", length == 0 ? "no bytes" : "not an encoding of ours", length);
         return {};
     }
     Decoder decoder(bytes + sizeof kMagic, length - sizeof kMagic);
@@ -302,7 +346,7 @@ Ref<> decodeValue(const unsigned char* bytes, size_t length)
         decoder.fail("bytes after the value");
     }
     if (!root)
-        ZVLogError("[ZVCoder] - cannot decode: %s", decoder.error());
+        ZVLogRefusal("[ZVCoder] - cannot decode", decoder.error(), length);
     return root;
 }
 

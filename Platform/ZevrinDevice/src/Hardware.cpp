@@ -7,12 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,11 +32,14 @@ const ZVStringRef kZVHardwareDeviceClassDisplay = ZVConstStringCreateWithCString
 
 namespace {
 
+// The whole field is written: nothing of an earlier value stays behind the terminator, so equal
+// descriptors compare equal byte for byte.
 bool copyField(char* field, size_t size, const std::string& value)
 {
     if (value.size() >= size)
         return false;
-    std::memcpy(field, value.c_str(), value.size() + 1);
+    std::memset(field, 0, size);
+    std::memcpy(field, value.data(), value.size());
     return true;
 }
 
@@ -366,6 +371,7 @@ bool ZVHardwareDescriptorParse(const char* text, size_t length, ZVHardwareDescri
     bool vendor = false, product = false;
     copyField(d.deviceClass, sizeof d.deviceClass, "USB");
     const std::string all(text, length);
+    std::set<std::string> seen;
     size_t at = 0;
     while (at < all.size()) {
         size_t end = all.find('\n', at);
@@ -377,13 +383,22 @@ bool ZVHardwareDescriptorParse(const char* text, size_t length, ZVHardwareDescri
             line.pop_back();
         if (line.empty())
             continue;
-        if (line.find('\0') != std::string::npos)
+        // No control characters: a value ending in one would not read back as it was written.
+        const auto control = [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; };
+        if (std::any_of(line.begin(), line.end(), control))
             return false;
         const size_t equals = line.find('=');
         if (equals == std::string::npos)
             return false;
         const std::string key = line.substr(0, equals);
         const std::string value = line.substr(equals + 1);
+        // Which of two values was meant cannot be told. An unknown key ends the parse at its first
+        // line, so only known keys are named here.
+        if (!seen.insert(key).second) {
+            ZVLogError(
+                "[ZVHardwareDescriptorParse] - the key %s is given twice; the descriptor is refused", key.c_str());
+            return false;
+        }
         bool ok = true;
         if (key == "vendor")
             ok = vendor = parseId(value, d.vendor);

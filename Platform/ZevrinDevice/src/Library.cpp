@@ -23,16 +23,31 @@ namespace {
 
 constexpr size_t kMaxInfoBytes = 1u << 20;
 
-ZVTypeRef fromPlist(plist_t node, int depth)
+// Why a list was refused, for the caller's line; null while it is fine.
+struct Damage {
+    const char* reason = nullptr;
+};
+
+ZVTypeRef fromPlist(plist_t node, int depth, Damage& damage)
 {
-    if (!node || depth > 32)
+    if (!node || depth > 32 || damage.reason)
         return nullptr;
     switch (plist_get_node_type(node)) {
     case PLIST_STRING: {
-        char* text = nullptr;
-        plist_get_string_val(node, &text);
-        ZVTypeRef value = text ? ZVStringCreateWithCString(text) : nullptr;
-        free(text);
+        // By pointer and length: libplist's copying getter aborts the process on a string that holds a NUL.
+        uint64_t length = 0;
+        const char* text = plist_get_string_ptr(node, &length);
+        if (!text || length > kMaxInfoBytes) {
+            damage.reason = "a string that cannot be read";
+            return nullptr;
+        }
+        if (std::memchr(text, 0, size_t(length))) {
+            damage.reason = "a string that holds a NUL";
+            return nullptr;
+        }
+        ZVTypeRef value = ZVStringCreateWithBytes(text, ZVIndex(length));
+        if (!value)
+            damage.reason = "a string that is not UTF-8";
         return value;
     }
     case PLIST_BOOLEAN: {
@@ -54,7 +69,7 @@ ZVTypeRef fromPlist(plist_t node, int depth)
         ZVMutableArrayRef array = ZVArrayCreate();
         const uint32_t count = plist_array_get_size(node);
         for (uint32_t i = 0; i < count; ++i) {
-            ZVTypeRef item = fromPlist(plist_array_get_item(node, i), depth + 1);
+            ZVTypeRef item = fromPlist(plist_array_get_item(node, i), depth + 1, damage);
             if (item) {
                 ZVArrayAppendValue(array, item);
                 ZVRelease(item);
@@ -74,7 +89,7 @@ ZVTypeRef fromPlist(plist_t node, int depth)
                 free(key);
                 break;
             }
-            ZVTypeRef value = key ? fromPlist(item, depth + 1) : nullptr;
+            ZVTypeRef value = key ? fromPlist(item, depth + 1, damage) : nullptr;
             if (value) {
                 ZVStringRef k = ZVStringCreateWithCString(key);
                 ZVDictionarySetObjectForKey(dictionary, value, k);
@@ -161,12 +176,23 @@ ZVTypeRef ZVPropertyListCreateFromXML(const char* bytes, size_t length)
     const std::string text(bytes, length);
     if (text.find("<plist") == std::string::npos)
         return nullptr;
+    // XML holds no NUL character, and libplist asserts on a string or key that carries one.
+    if (text.find('\0') != std::string::npos) {
+        ZVLogError("[ZVLibrary] - refusing a property list of %zu bytes: a NUL character", length);
+        return nullptr;
+    }
     plist_t root = nullptr;
     plist_from_xml(text.c_str(), uint32_t(text.size()), &root);
     if (!root)
         return nullptr;
-    ZVTypeRef value = fromPlist(root, 0);
+    Damage damage;
+    ZVTypeRef value = fromPlist(root, 0, damage);
     plist_free(root);
+    if (damage.reason) {
+        ZVLogError("[ZVLibrary] - refusing a property list of %zu bytes: %s", length, damage.reason);
+        ZVRelease(value);
+        return nullptr;
+    }
     return value;
 }
 
@@ -182,6 +208,11 @@ ZVLibraryRef ZVLibraryCreate(ZVStringRef bundlePath)
         return nullptr;
     }
     ZVTypeRef info = ZVPropertyListCreateFromXML(text.data(), text.size());
+    if (!info || ZVGetTypeID(info) != ZVDictionaryGetTypeID()) {
+        ZVLogError("[ZVLibrary] - skipping %s: its Info.plist is damaged", path);
+        ZVRelease(info);
+        return nullptr;
+    }
     ZVStringRef key = ZVConstStringCreateWithCString("CFBundleExecutable");
     const char* executable = ZVStringGetCString(
         static_cast<ZVStringRef>(ZVDictionaryGetObjectForKey(static_cast<ZVDictionaryRef>(info), key)));

@@ -51,12 +51,30 @@ std::atomic<int>& threshold()
     return level;
 }
 
+unsigned long long capFromEnvironment()
+{
+    const char* text = std::getenv("ZV_LOG_MAX_BYTES");
+    char* end = nullptr;
+    const unsigned long long value = text && *text ? std::strtoull(text, &end, 10) : 0;
+    return text && *text && end && *end == '\0' && text[0] != '-' ? value : (unsigned long long)kZVLogDefaultFileCap;
+}
+
+std::atomic<unsigned long long>& fileCap()
+{
+    static std::atomic<unsigned long long> cap { capFromEnvironment() };
+    return cap;
+}
+
 // Logs and the output live for the run: lines may still come while the process exits.
 struct Output {
     std::recursive_mutex mutex;
     ZVLogSink sink = nullptr;
     void* context = nullptr;
     FILE* file = nullptr;
+    std::string path; // of file
+    // What file holds as far as this process knows (others may append to it too).
+    unsigned long long fileBytes = 0;
+    bool rotationFailed = false;
     // The date and time of the last line's second (under mutex): most lines share it.
     time_t stampSecond = -1;
     char stamp[32] = {};
@@ -70,6 +88,56 @@ Output& output()
     return *o;
 }
 
+FILE* openLogFile(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    FILE* file = fd >= 0 ? fdopen(fd, "a") : nullptr;
+    if (!file && fd >= 0)
+        close(fd);
+    return file;
+}
+
+unsigned long long sizeOf(FILE* file)
+{
+    struct stat st { };
+    return fstat(fileno(file), &st) == 0 ? (unsigned long long)st.st_size : 0;
+}
+
+// Under o.mutex, before a line of length bytes: a file that would pass the cap is moved to ".1" and a
+// new one begun, so that the two files together stay near twice the cap.
+void rotateBefore(Output& o, size_t length)
+{
+    const unsigned long long cap = fileCap().load();
+    if (!o.file || cap == 0 || o.rotationFailed || o.fileBytes + length <= cap)
+        return;
+    struct stat current { };
+    if (fstat(fileno(o.file), &current) != 0)
+        return;
+    o.fileBytes = (unsigned long long)current.st_size;
+    if (o.fileBytes == 0 || o.fileBytes + length <= cap)
+        return;
+    // Another process of the same name may have moved the file already: then only reopen.
+    struct stat named { };
+    const bool moved
+        = lstat(o.path.c_str(), &named) != 0 || named.st_ino != current.st_ino || named.st_dev != current.st_dev;
+    if (!moved && rename(o.path.c_str(), (o.path + ".1").c_str()) != 0) {
+        o.rotationFailed = true;
+        std::fprintf(o.file, "[ZVLog] - cannot move the full log file %s aside: %s; it grows on\n", o.path.c_str(),
+            std::strerror(errno));
+        return;
+    }
+    FILE* next = openLogFile(o.path);
+    if (!next) {
+        o.rotationFailed = true;
+        std::fprintf(o.file, "[ZVLog] - cannot begin a new log file %s: %s; this one grows on\n", o.path.c_str(),
+            std::strerror(errno));
+        return;
+    }
+    std::fclose(o.file);
+    o.file = next;
+    o.fileBytes = sizeOf(next);
+}
+
 void writeToStandardError(const char* category, ZVLogLevel level, const char* text)
 {
     timeval now {};
@@ -81,10 +149,15 @@ void writeToStandardError(const char* category, ZVLogLevel level, const char* te
         std::strftime(o.stamp, sizeof o.stamp, "%Y-%m-%d %H:%M:%S", &local);
         o.stampSecond = now.tv_sec;
     }
+    const char* name = ZEVRIN_DEVICE_APP_NAME ? ZEVRIN_DEVICE_APP_NAME : program_invocation_short_name;
+    // The stamp, the name, the pid and the level take at most this much beside the texts.
+    constexpr size_t kLineFrame = 64;
+    rotateBefore(o, std::strlen(name) + std::strlen(category) + std::strlen(text) + kLineFrame);
     FILE* out = o.file ? o.file : stderr;
-    std::fprintf(out, "%s.%03ld %s[%d] %s %s: %s\n", o.stamp, long(now.tv_usec / 1000),
-        ZEVRIN_DEVICE_APP_NAME ? ZEVRIN_DEVICE_APP_NAME : program_invocation_short_name, int(getpid()), category,
-        kLevelNames[level], text);
+    const int written = std::fprintf(out, "%s.%03ld %s[%d] %s %s: %s\n", o.stamp, long(now.tv_usec / 1000), name,
+        int(getpid()), category, kLevelNames[level], text);
+    if (o.file && written > 0)
+        o.fileBytes += (unsigned long long)written;
     // Every line reaches the file before the call returns: a crash right after keeps it.
     std::fflush(out);
 }
@@ -159,6 +232,34 @@ void logV(ZVLogRef log, ZVLogLevel level, const char* fmt, va_list arguments) no
     } catch (...) {
         // A log line that cannot be made is dropped; logging never fails its caller.
     }
+}
+
+// Refusal lines by what and reason: when the last one was written and how many were held back since.
+constexpr double kRefusalInterval = 1.0;
+constexpr size_t kMaxRefusalKinds = 256;
+
+struct Refusals {
+    struct Kind {
+        double lastLine = 0;
+        unsigned long long heldBack = 0;
+    };
+    std::mutex mutex;
+    ZVLogClock clock = nullptr;
+    void* context = nullptr;
+    std::map<std::string, Kind> kinds;
+};
+
+Refusals& refusals()
+{
+    static auto* r = new Refusals;
+    return *r;
+}
+
+double monotonicSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 } // namespace
@@ -247,11 +348,8 @@ bool ZVLogSetOutputFile(const char* path)
         ZVLogError("[ZVLog] - no log file could be chosen; logging to standard error");
         return false;
     }
-    const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
-    FILE* file = fd >= 0 ? fdopen(fd, "a") : nullptr;
+    FILE* file = openLogFile(target);
     if (!file) {
-        if (fd >= 0)
-            close(fd);
         ZVLogError("[ZVLog] - cannot open the log file %s: %s", target.c_str(), std::strerror(errno));
         return false;
     }
@@ -260,7 +358,21 @@ bool ZVLogSetOutputFile(const char* path)
     if (o.file)
         std::fclose(o.file);
     o.file = file;
+    o.path = target;
+    o.fileBytes = sizeOf(file);
+    o.rotationFailed = false;
     return true;
+}
+
+void ZVLogCloseOutputFile(void)
+{
+    Output& o = output();
+    std::lock_guard<std::recursive_mutex> lock(o.mutex);
+    if (o.file)
+        std::fclose(o.file);
+    o.file = nullptr;
+    o.path.clear();
+    o.fileBytes = 0;
 }
 
 void ZVLogBuildInformationForPlatform(const void* /*bundle*/)
@@ -268,6 +380,62 @@ void ZVLogBuildInformationForPlatform(const void* /*bundle*/)
     utsname system {};
     uname(&system);
     ZVLogInfo("ZevrinDevice %s, build revision 9000, kernel %s", ZEVRIN_DEVICE_VERSION, system.release);
+}
+
+unsigned long long ZVLogGetFileCap(void)
+{
+    return fileCap().load();
+}
+
+void ZVLogSetFileCap(unsigned long long bytes)
+{
+    fileCap() = bytes;
+}
+
+void ZVLogRefusal(const char* what, const char* reason, unsigned long long size)
+{
+    what = what ? what : "[ZevrinDevice] - refused";
+    reason = reason ? reason : "no reason given";
+    unsigned long long heldBack = 0;
+    try {
+        Refusals& r = refusals();
+        std::lock_guard<std::mutex> lock(r.mutex);
+        const double now = r.clock ? r.clock(r.context) : monotonicSeconds();
+        std::string key = std::string(what) + '\n' + reason;
+        auto it = r.kinds.find(key);
+        if (it != r.kinds.end() && now - it->second.lastLine < kRefusalInterval) {
+            ++it->second.heldBack;
+            return;
+        }
+        if (it == r.kinds.end()) {
+            if (r.kinds.size() >= kMaxRefusalKinds)
+                r.kinds.clear();
+            it = r.kinds.emplace(std::move(key), Refusals::Kind {}).first;
+        }
+        heldBack = it->second.heldBack;
+        it->second = Refusals::Kind { now, 0 };
+    } catch (...) {
+        return; // a refusal line that cannot be paced is dropped, as any line that cannot be made
+    }
+    if (heldBack)
+        ZVLogError("%s: %s (%llu bytes; %llu more since the last such line)", what, reason, size, heldBack);
+    else
+        ZVLogError("%s: %s (%llu bytes)", what, reason, size);
+}
+
+void ZVLogSetRefusalClock(ZVLogClock clock, void* context)
+{
+    Refusals& r = refusals();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.clock = clock;
+    r.context = clock ? context : nullptr;
+}
+
+void ZVLogResetRefusals(void)
+{
+    Refusals& r = refusals();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    r.kinds.clear();
 }
 
 void ZVLogSetSink(ZVLogSink sink, void* context)

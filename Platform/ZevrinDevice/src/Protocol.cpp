@@ -5,7 +5,11 @@
 
 #include <cstring>
 
+#include "ZevrinDevice/ZVLog.h"
+
 namespace {
+
+const char* const kRefusing = "[Protocol] - refusing the bytes of a peer";
 
 uint32_t readBig32(const uint8_t* p)
 {
@@ -116,6 +120,16 @@ Protocol* Protocol::Create(Networking::SocketData& buffer)
     return packet;
 }
 
+bool Protocol::announcedLength(const Networking::SocketData& buffer, uint32_t& length)
+{
+    const uint8_t* p = buffer.bytes();
+    const bool marked = buffer.size() >= 4 && readBig32(p) == kMarker;
+    if (buffer.size() < (marked ? 8u : 4u))
+        return false;
+    length = readBig32(marked ? p + 4 : p);
+    return true;
+}
+
 bool Protocol::createFromBuffer(Networking::SocketData& buffer)
 {
     const size_t n = buffer.size();
@@ -132,6 +146,7 @@ bool Protocol::createFromBuffer(Networking::SocketData& buffer)
         } else if (field == 3) {
             version = 3;
         } else {
+            ZVLogRefusal(kRefusing, "a header of no known version", n);
             buffer.clear();
             return false;
         }
@@ -141,6 +156,9 @@ bool Protocol::createFromBuffer(Networking::SocketData& buffer)
         return false;
     const uint32_t length = readBig32(p + layout.lengthOffset);
     if (length == 0 || length < layout.headerSize || length > kMaxLength) {
+        ZVLogRefusal(kRefusing,
+            length > kMaxLength ? "a packet longer than the framing's 256 MiB" : "a length shorter than its header",
+            length);
         buffer.clear();
         return false;
     }
@@ -160,6 +178,7 @@ bool Protocol::createFromBuffer(Networking::SocketData& buffer)
     if (version == 3)
         host64(b + layout.timestampOffset);
     if (!verifyIntegrity()) {
+        ZVLogRefusal(kRefusing, "a packet of an unknown type or notification", length);
         mBuffer.clear();
         buffer.clear();
         return false;

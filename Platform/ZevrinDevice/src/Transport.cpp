@@ -16,10 +16,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "DeviceCenter.h"
+#include "ZevrinDevice/TcpTable.h"
 #include "ZevrinDevice/ZVDeviceServer.h"
 #include "ZevrinDevice/ZVLog.h"
 
@@ -28,6 +30,8 @@ namespace zevrin {
 namespace {
 
 std::atomic<int> g_selected { -1 };
+std::mutex g_trustedMutex;
+std::multiset<uid_t> g_trustedDaemonUsers;
 // Until this steady-clock time (in ms) a refused connection is retried quickly: a daemon was just started.
 std::atomic<int64_t> g_quickRetriesUntil { 0 };
 
@@ -269,6 +273,31 @@ private:
         m_socket = -1;
         m_out.clear(); // held sends of a lost connection never precede the next connection's Ack
     }
+    // Whether the socket that took the connection fd belongs to this user or root, as the kernel says.
+    // Another user's program on the port would hear every command and answer in the daemon's name.
+    bool acceptableDaemon(int fd, bool& logged)
+    {
+        zv::TcpTable::Entry entry;
+        // The daemon's side shows in the table once the handshake has reached it: at once, on the loopback.
+        bool named = false;
+        for (int attempt = 0; attempt < 50 && !(named = zv::TcpTable::peerOf(fd, entry)); ++attempt)
+            poll(nullptr, 0, 2);
+        const uid_t own = geteuid();
+        if (named && ZVDeviceCenterAcceptsDaemonUser(entry.uid))
+            return true;
+        if (!logged) {
+            if (named)
+                ZVLogError("[ZVDeviceCenter] - refusing the device daemon on 127.0.0.1:%u: its socket belongs to user "
+                           "%u, not to this user (%u) or root; working in-process, trying again every 5 s",
+                    unsigned(m_port), unsigned(entry.uid), unsigned(own));
+            else
+                ZVLogError("[ZVDeviceCenter] - refusing the device daemon on 127.0.0.1:%u: the kernel's socket table "
+                           "names no user for it; working in-process, trying again every 5 s",
+                    unsigned(m_port));
+        }
+        logged = true;
+        return false;
+    }
     int connectOnce()
     {
         const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -296,8 +325,14 @@ private:
     void run()
     {
         bool logged = false;
+        bool refusedLogged = false;
         for (;;) {
-            const int fd = connectOnce();
+            int fd = connectOnce();
+            if (fd >= 0 && !acceptableDaemon(fd, refusedLogged)) {
+                close(fd);
+                fd = -1;
+                logged = true; // the refusal said it
+            }
             if (fd < 0) {
                 if (!logged)
                     ZVLogError("[ZVDeviceCenter] - cannot connect to the device daemon on 127.0.0.1:%u; working "
@@ -310,6 +345,7 @@ private:
                 continue;
             }
             logged = false;
+            refusedLogged = false;
             {
                 std::lock_guard<std::mutex> lock(m_writeMutex);
                 m_socket = fd;
@@ -430,6 +466,34 @@ void ZVDeviceCenterInstallServerTransport(ZVDeviceServerSendFunction send, void*
         hook.context = context;
     }
     zevrin::selectTransport(send ? zevrin::TransportKind::Server : zevrin::TransportKind::Tcp);
+}
+
+bool ZVDeviceCenterGetDaemonListenerUser(uint16_t port, uid_t* user)
+{
+    zv::TcpTable::Entry entry;
+    if (!zv::TcpTable::listenerOf(port, entry))
+        return false;
+    if (user)
+        *user = entry.uid;
+    return true;
+}
+
+bool ZVDeviceCenterAcceptsDaemonUser(uid_t user)
+{
+    if (user == 0 || user == geteuid())
+        return true;
+    std::lock_guard<std::mutex> lock(zevrin::g_trustedMutex);
+    return zevrin::g_trustedDaemonUsers.count(user) != 0;
+}
+
+void ZVDeviceCenterTrustDaemonUser(uid_t user, bool trusted)
+{
+    std::lock_guard<std::mutex> lock(zevrin::g_trustedMutex);
+    auto& users = zevrin::g_trustedDaemonUsers;
+    if (trusted)
+        users.insert(user);
+    else if (auto at = users.find(user); at != users.end())
+        users.erase(at);
 }
 
 void ZVDeviceCenterDeliverServerPacket(const uint8_t* packet, size_t length)

@@ -32,7 +32,7 @@ TEST_F(BusInputTest, EachSeedPacketDeliversWhatItCarriesAndNoMore)
         const char* file;
         std::vector<int> deviceKinds;
         int commands, responses, messages;
-        bool logs; // a malformed payload is logged; bytes that are no packet are not
+        bool logs; // a malformed payload and bytes that are no packet are logged; a packet not yet whole is not
     };
     const Case cases[] = {
         { "status.bin", { 1 }, 0, 0, 0, false },
@@ -42,8 +42,8 @@ TEST_F(BusInputTest, EachSeedPacketDeliversWhatItCarriesAndNoMore)
         { "close-v1.bin", {}, 0, 0, 0, false }, // the close of a device never seen
         { "status-then-close.bin", { 1, 2 }, 0, 0, 0, false },
         { "rate-limit.bin", {}, 0, 0, 0, true },
-        { "type7.bin", {}, 0, 0, 0, false },
-        { "ascii-line.bin", {}, 0, 0, 0, false },
+        { "type7.bin", {}, 0, 0, 0, true },
+        { "ascii-line.bin", {}, 0, 0, 0, true },
         { "eleven-with-marker.bin", {}, 0, 0, 0, false },
         { "record-with-wrong-kinds.bin", {}, 0, 0, 0, true },
         { "not-an-envelope.bin", {}, 0, 0, 0, true },

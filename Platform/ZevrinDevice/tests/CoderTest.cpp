@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ChildPeakMemory.h"
 #include "FrameworkTestSupport.h"
 #include "ZevrinDevice/ZVCoder.h"
 
@@ -57,7 +58,67 @@ Owned<ZVTypeRef> nestedArrays(int depth)
     return inner;
 }
 
+// An array of count values, each the tag and the body given.
+Bytes arrayOf(uint32_t count, const Bytes& value)
+{
+    Bytes b
+        = { 'Z', 'V', 'C', '1', 'A', uint8_t(count >> 24), uint8_t(count >> 16), uint8_t(count >> 8), uint8_t(count) };
+    b.reserve(b.size() + size_t(count) * value.size());
+    for (uint32_t i = 0; i < count; ++i)
+        b.insert(b.end(), value.begin(), value.end());
+    return b;
+}
+
 } // namespace
+
+TEST_F(CoderTest, PacketsOfTinyValuesAreRefusedBeforeTheyCostManyTimesTheirBytes)
+{
+    const Bytes boolean = { 'B', 1 };
+    const Bytes real = { 'D', 0x3f, 0xf0, 0, 0, 0, 0, 0, 0 };
+    const Bytes empty = { 'S', 0, 0, 0, 0 };
+    // A colour as a measurement carries it: { Space: "Lab", Values: [ L, a, b ] }.
+    Bytes colour = { 'M', 0, 0, 0, 2, 'S', 0, 0, 0, 5, 'S', 'p', 'a', 'c', 'e', 'S', 0, 0, 0, 3, 'L', 'a', 'b', 'S', 0,
+        0, 0, 6, 'V', 'a', 'l', 'u', 'e', 's', 'A', 0, 0, 0, 3 };
+    for (int i = 0; i < 3; ++i)
+        colour.insert(colour.end(), real.begin(), real.end());
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool decoded;
+    };
+    const Case cases[] = {
+        { "4 MiB of booleans", arrayOf(2u << 20, boolean), false },
+        { "4 MiB of empty strings", arrayOf(838000, empty), false },
+        { "a few thousand booleans", arrayOf(4000, boolean), true },
+        { "4 MiB of doubles", arrayOf(466000, real), true },
+        { "4 MiB of colours", arrayOf(63000, colour), true },
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        EXPECT_EQ(bool(decode(c.bytes)), c.decoded) << c.name;
+        if (c.decoded)
+            continue;
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u) << c.name;
+        EXPECT_EQ(lines[0].text,
+            "[ZVCoder] - cannot decode: values that would take more memory than the cap for their bytes ("
+                + std::to_string(c.bytes.size()) + " bytes)")
+            << c.name;
+    }
+    // 16 MiB of booleans, fully built, take more than 600 MB: the refusal stops within the cap.
+    const Bytes bomb = arrayOf(8u << 20, boolean);
+    const ChildPeakMemory run = runInChild([&] {
+        ZVTypeRef value = ZVCoderCopyDecodedObjectFromBytes(bomb.data(), bomb.size());
+        const bool refused = value == nullptr;
+        ZVRelease(value);
+        return refused ? 0 : 1;
+    });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.result, 0);
+    if (kPeakMemoryMeaningful) {
+        EXPECT_LT(run.peakGrowthKiB, 12 * 16 * 1024 + 1024 + 16 * 1024) << "KiB";
+    }
+}
 
 TEST_F(CoderTest, EveryValueKindRoundTripsByteIdentically)
 {

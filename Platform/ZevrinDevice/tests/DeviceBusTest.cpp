@@ -9,8 +9,10 @@
 #include <thread>
 
 #include "DeviceBusFixture.h"
+#include "OtherUserListener.h"
 #include "TestInstrument.h"
 #include "ZevrinDevice/Protocol.h"
+#include "ZevrinDevice/ZVDeviceServer.h"
 
 namespace {
 
@@ -250,6 +252,48 @@ TEST_F(TcpClientTest, WithoutADaemonOneLineAndTheCenterWorksInProcess)
         ZVTestSelectTransport(kZVTestTransportHub);
     }
     unsetenv("ZV_DEVICE_TEST_PORT");
+}
+
+// Another user's program on the daemon's port would hear every command and answer in its name.
+TEST_F(TcpClientTest, AListenerOfAnotherUserIsRefusedAndTheCenterWorksInProcess)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a listener of a second user needs the test to run as root";
+    OtherUserListener impostor(65534);
+    ASSERT_NE(impostor.port(), 0);
+    const std::string port = std::to_string(impostor.port());
+    setenv("ZV_DEVICE_TEST_PORT", port.c_str(), 1);
+    {
+        LogCapture log;
+        ZVTestSelectTransport(kZVTestTransportTCP);
+        ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
+        const std::string refusal
+            = "refusing the device daemon on 127.0.0.1:" + port + ": its socket belongs to user 65534";
+        auto refused = [&] {
+            for (const auto& l : log.lines()) {
+                if (l.text.find(refusal) != std::string::npos)
+                    return l.level == kZVLogLevelError;
+            }
+            return false;
+        };
+        for (int i = 0; i < 500 && !refused(); ++i)
+            usleep(10000);
+        EXPECT_TRUE(refused());
+        EXPECT_FALSE(ZVDeviceCenterIsConnected(center));
+        // What it posts stays in this process.
+        struct Messages {
+            int count = 0;
+            static void on(void* self, ZVStringRef, ZVStringRef) { ++static_cast<Messages*>(self)->count; }
+        } messages;
+        ZVDeviceCenterRegisterMessageObserver(center, &messages, nullptr, &Messages::on);
+        ZVDeviceCenterPostSimpleMessage(center, str("Hello").get(), str("world").get());
+        EXPECT_EQ(ZVDeviceCenterRunLoopOnce(center), 1);
+        EXPECT_EQ(messages.count, 1);
+        ZVDeviceCenterUnregisterObserver(center, &messages);
+        ZVTestSelectTransport(kZVTestTransportHub);
+    }
+    unsetenv("ZV_DEVICE_TEST_PORT");
+    EXPECT_EQ(impostor.heard(), 0) << "the impostor got the Ack or more";
 }
 
 TEST_F(TcpClientTest, TheRelaysRateLimitNoticesAreLogged)

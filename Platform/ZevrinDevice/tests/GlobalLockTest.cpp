@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestFolder.h"
+#include "ZVLogCapture.h"
 #include "ZevrinDevice/GlobalLock.h"
 #include "ZevrinDevice/ZVLog.h"
 
@@ -53,32 +54,6 @@ private:
     std::string m_folder;
     std::string m_old;
     bool m_had = false;
-};
-
-// The framework's lines while it lives.
-class LogLines {
-public:
-    LogLines() { ZVLogSetSink(&LogLines::collect, this); }
-    ~LogLines() { ZVLogSetSink(nullptr, nullptr); }
-    bool has(const std::string& text)
-    {
-        std::lock_guard<std::mutex> hold(m_mutex);
-        for (const std::string& line : m_lines) {
-            if (line.find(text) != std::string::npos)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    static void collect(void* self, const char*, ZVLogLevel, const char* text)
-    {
-        auto* lines = static_cast<LogLines*>(self);
-        std::lock_guard<std::mutex> hold(lines->m_mutex);
-        lines->m_lines.push_back(text);
-    }
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
 };
 
 // A child that takes the lock (as uid when not 0), says so on a pipe, and lets go when told.
@@ -210,7 +185,7 @@ TEST(GlobalLock, APlantedFileIsRefusedThenBroken)
         const std::string victim = folder.base() + "/victim";
         std::ofstream(victim) << "keep me";
         c.plant(path, victim);
-        LogLines lines;
+        ZVLogCapture lines;
         zv::GlobalLock lock("Lumivar");
         ASSERT_TRUE(lock.lock(10));
         EXPECT_TRUE(lines.has("[GlobalLock] - refused the lock file " + path));
@@ -253,7 +228,7 @@ TEST(GlobalLock, AnUnsafeFolderIsRefused)
         std::error_code ignored;
         std::filesystem::remove_all(folder.folder(), ignored);
         c.make(folder.folder(), folder.base());
-        LogLines lines;
+        ZVLogCapture lines;
         EXPECT_TRUE(zv::GlobalLock::pathForName("Lumivar").empty());
         zv::GlobalLock lock("Lumivar");
         EXPECT_FALSE(lock.lock(0.1));
@@ -274,7 +249,7 @@ TEST(GlobalLock, RootAndTheUserItTrustsShareTheLock)
         Holder plugin("/sim/lm3/1", kNobody);
         ASSERT_TRUE(plugin.held());
         zv::GlobalLock daemon("/sim/lm3/1");
-        LogLines lines;
+        ZVLogCapture lines;
         EXPECT_FALSE(daemon.lock(0.05)) << "a file of an untrusted user is refused";
         EXPECT_TRUE(lines.has("it belongs to user 65534"));
         zv::GlobalLock::trustOwner(kNobody);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "FrameworkTestSupport.h"
 #include "TestFolder.h"
 #include "ZevrinDevice/ZVHardware.h"
 
@@ -33,8 +34,13 @@ TEST(HardwareDescriptor, MalformedDescriptorsAreRefused)
         { "bare 0x", "vendor=0x\nproduct=2030\npath=/x\n" },
         { "negative id", "vendor=-1\nproduct=2030\npath=/x\n" },
         { "unknown key", good + "colour=red\n" },
+        { "name given twice", good + "name=lm\n" },
+        { "vendor given twice", good + "vendor=9e10\n" },
         { "line without =", good + "oops\n" },
         { "NUL inside", std::string("vendor=9e10\nproduct=2030\npath=/x\0y\n", 36) },
+        { "carriage return left at the end", "vendor=9e10\nproduct=2030\npath=/x\r\r\n" },
+        { "control character", good + "serial=S\x01" + "1\n" },
+        { "tab", good + "name=a\tb\n" },
         { "name too long", good + "name=" + std::string(300, 'n') + "\n" },
         { "over 4 KiB", good + std::string(4100, '\n') },
         { "empty class", good + "class=\n" },
@@ -46,6 +52,42 @@ TEST(HardwareDescriptor, MalformedDescriptorsAreRefused)
         EXPECT_EQ(d.vendor, 0) << c.what << ": a refused descriptor leaves nothing behind";
         EXPECT_EQ(d.path[0], 0) << c.what;
     }
+}
+
+TEST(HardwareDescriptor, AKeyGivenTwiceIsRefusedWithALine)
+{
+    const std::string good = "vendor=9e10\nproduct=2030\nclass=USB\nname=lm3\nserial=S1\npath=/sim/lm3/1\n";
+    for (const char* line : { "vendor=9e10", "product=2031", "class=Display", "name=a longer name than the first",
+             "serial=S", "path=/sim/lm3/2" }) {
+        SCOPED_TRACE(line);
+        const std::string key = std::string(line).substr(0, std::string(line).find('='));
+        const std::string text = good + line + "\n";
+        LogCapture capture;
+        ZVHardwareDescriptor d {};
+        EXPECT_FALSE(ZVHardwareDescriptorParse(text.data(), text.size(), &d));
+        EXPECT_EQ(d.path[0], 0);
+        const auto lines = capture.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, kZVLogLevelError);
+        EXPECT_EQ(lines[0].text,
+            "[ZVHardwareDescriptorParse] - the key " + key + " is given twice; the descriptor is refused");
+    }
+}
+
+TEST(HardwareDescriptor, AFieldHoldsNothingBehindItsValue)
+{
+    // The class starts as "USB": a shorter class must not leave its "B" behind.
+    const std::string text = "vendor=9e10\nproduct=2030\nclass=X\nname=n\npath=/x\n";
+    ZVHardwareDescriptor d;
+    std::memset(&d, 0xA5, sizeof d);
+    ASSERT_TRUE(ZVHardwareDescriptorParse(text.data(), text.size(), &d));
+    ZVHardwareDescriptor expected {};
+    expected.vendor = 0x9E10;
+    expected.product = 0x2030;
+    std::memcpy(expected.deviceClass, "X", 2);
+    std::memcpy(expected.name, "n", 2);
+    std::memcpy(expected.path, "/x", 3);
+    EXPECT_EQ(std::memcmp(&d, &expected, sizeof d), 0);
 }
 
 TEST(HardwareDescriptor, TakenDescriptorsKeepTheirFields)

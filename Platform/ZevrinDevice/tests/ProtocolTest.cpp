@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameworkTestSupport.h"
 #include "ZevrinDevice/Protocol.h"
 
 namespace {
@@ -149,6 +150,8 @@ TEST(ProtocolTest, TheCuttersEdgeCases)
         Bytes bytes;
         bool packet; // a packet comes out
         size_t left; // bytes left in the buffer afterwards
+        const char* reason = nullptr; // of the one refusal line
+        uint64_t size = 0; // that it names
     };
     Bytes elevenWithMarker = header(3, 40, 4, 1);
     elevenWithMarker.resize(11);
@@ -170,27 +173,42 @@ TEST(ProtocolTest, TheCuttersEdgeCases)
     badThenGood.insert(badThenGood.end(), good.begin(), good.end());
     Bytes v1Short = { 0, 0, 0, 11, 0, 0, 0, 4, 0, 0, 0, 1 };
 
+    const char* const unknownVersion = "a header of no known version";
+    const char* const outOfRange = "a packet of an unknown type or notification";
+    const char* const tooShort = "a length shorter than its header";
+    const char* const tooLongReason = "a packet longer than the framing's 256 MiB";
     const Case cases[] = {
         { "3 bytes", { 0, 0, 0 }, false, 3 },
         { "11 bytes starting with the marker", elevenWithMarker, false, 11 },
         { "a header without its payload", Bytes(good.begin(), good.end() - 1), false, good.size() - 1 },
-        { "type 7", type7, false, 0 },
-        { "notification 6", notification6, false, 0 },
-        { "notification 0xFFFFFFFF", notificationMinus1, false, 0 },
-        { "version field 4", versionField4, false, 0 },
-        { "version 2 of length 20", v2Length20, false, 0 },
-        { "length 0", lengthZero, false, 0 },
-        { "version 1 shorter than its header", v1Short, false, 0 },
-        { "length 0x10000001, length field only", tooLongFieldOnly, false, 0 },
+        { "type 7", type7, false, 0, outOfRange, 32 },
+        { "notification 6", notification6, false, 0, outOfRange, 32 },
+        { "notification 0xFFFFFFFF", notificationMinus1, false, 0, outOfRange, 32 },
+        { "version field 4", versionField4, false, 0, unknownVersion, 24 },
+        { "version 2 of length 20", v2Length20, false, 0, tooShort, 20 },
+        { "length 0", lengthZero, false, 0, tooShort, 0 },
+        { "version 1 shorter than its header", v1Short, false, 0, tooShort, 11 },
+        { "length 0x10000001, length field only", tooLongFieldOnly, false, 0, tooLongReason, 0x10000001 },
         { "length 0x10000000 announced", maxAnnounced, false, maxAnnounced.size() },
-        { "a line of ASCII text", plainText, false, 0 },
-        { "a bad packet empties everything behind it", badThenGood, false, 0 },
+        { "a line of ASCII text", plainText, false, 0, tooLongReason, 0x47455420 },
+        { "a bad packet empties everything behind it", badThenGood, false, 0, outOfRange, 32 },
         { "a good packet before a bad one", goodThenBad, true, type7.size() },
     };
     for (const Case& c : cases) {
+        LogCapture log;
         auto d = buffered(c.bytes);
         auto p = cut(d);
         EXPECT_EQ(bool(p), c.packet) << c.name;
+        const auto lines = log.lines();
+        if (c.reason) {
+            ASSERT_EQ(lines.size(), 1u) << c.name;
+            EXPECT_EQ(lines[0].text,
+                std::string("[Protocol] - refusing the bytes of a peer: ") + c.reason + " (" + std::to_string(c.size)
+                    + " bytes)")
+                << c.name;
+        } else {
+            EXPECT_TRUE(lines.empty()) << c.name;
+        }
         EXPECT_EQ(d.size(), c.left) << c.name;
     }
 }

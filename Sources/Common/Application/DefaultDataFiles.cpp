@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileSave/FileSave.h"
 #include "MainLog.h"
 #include "PathUtilities.h"
 #include "PrinterOptionTables.h"
@@ -42,25 +42,18 @@ bool writeDefault(const QString& folder, const QString& name, const QString& res
     if (entryExists(targetPath))
         return false;
 
-    QTemporaryFile temporary(QDir(folder).filePath(QStringLiteral(".%1-XXXXXX").arg(name)));
-    auto fail = [&](const QString& why) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("The default %1 could not be written: %2").arg(target, why));
-        return false;
-    };
-    if (!temporary.open())
-        return fail(temporary.errorString());
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush())
-        return fail(temporary.errorString());
-    if (::fchmod(temporary.handle(), 0644) != 0 || ::fsync(temporary.handle()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
     // Into place only while the name is free: a file that appeared meanwhile stays the user's.
-    const QByteArray temporaryPath = QFile::encodeName(temporary.fileName());
-    if (::renameat2(AT_FDCWD, temporaryPath.constData(), AT_FDCWD, targetPath.constData(), RENAME_NOREPLACE) != 0) {
-        if (errno == EEXIST)
+    const mode_t mode = PathUtilities::isInProgramFolder(target) ? 0600 : 0644;
+    if (!filesave::saveWhole(
+            targetPath.toStdString(), bytes.constData(), size_t(bytes.size()), mode, filesave::Existing::Keep)) {
+        const int error = errno;
+        if (error == EEXIST)
             return false;
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The default %1 could not be written: %2")
+                .arg(target, QString::fromLocal8Bit(std::strerror(error))));
+        return false;
     }
-    temporary.setAutoRemove(false);
     mainLog()->info(QStringLiteral("Wrote the default %1.").arg(target));
     return true;
 }
@@ -71,7 +64,7 @@ QStringList writeDefaultDataFiles(const QString& folder)
 {
     ensureVelquorData();
     const QString into = folder.isEmpty() ? PathUtilities::applicationSupportFolder() : folder;
-    if (!PathUtilities::makePath(into)) {
+    if (!PathUtilities::makeProgramPath(into)) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("The default data files could not be written: no folder %1.").arg(into));
         return {};

@@ -533,7 +533,8 @@ bool Cxf3MeasurementFile::saveChartFile(TestChartInfo& chart)
         return false;
     }
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !PathUtilities::keepPrivate(file) || file.write(text.toUtf8()) < 0
+        || !file.commit()) {
         log->error(VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file: %1").arg(filePath));
         return false;
     }

@@ -22,6 +22,7 @@
 #include "OBCInfo.h"
 #include "OBCParametersModel.h"
 #include "PatchVec.h"
+#include "PathUtilities.h"
 #include "PrinterOptionTables.h"
 #include "PrinterQAInfo.h"
 #include "ProfileSettingsInfo.h"
@@ -158,7 +159,8 @@ bool Cxf3OBCProfileFile::saveWorkflow(TestChartInfo& chart, OBCInfo& obcInfo, Pr
     // Through a save file: a failed write leaves an earlier workflow file as it was.
     QSaveFile file(filePath);
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)
+        || file.write(bytes) != bytes.size() || !file.commit()) {
         logError(
             VELQUOR_LOCATION, QStringLiteral("Cxf3OBCProfileFile::saveWorkflow(): cannot write %1.").arg(filePath));
         return false;

@@ -6,9 +6,11 @@
 #include <QFileInfo>
 #include <QGraphicsScene>
 #include <QLabel>
-#include <QPrinter>
+#include <QLocale>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QSaveFile>
-#include <QTemporaryFile>
+#include <QScreen>
 #include <QTextDocument>
 #include <QTextStream>
 
@@ -201,23 +203,27 @@ bool DataAnalysisView::convertReportToPdf(QIODevice* htmlFile, const QString& pd
     QTextDocument document;
     document.setHtml(stream.readAll());
     const QFileInfo target(pdfName);
-    // Printed beside the target and renamed over it only when complete.
-    QTemporaryFile partial(target.dir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
-    if (!target.dir().exists() || !partial.open())
+    if (!target.dir().exists())
         return fail(tr("Unable to write the report:\n\n%1").arg(QDir::toNativeSeparators(pdfName)));
-    partial.close();
-    QPrinter printer(QPrinter::ScreenResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setOutputFileName(partial.fileName());
-    printer.setCreator(Customization::getInstance()->organizationName() + QLatin1Char('-')
-        + Customization::getInstance()->applicationName());
-    document.print(&printer);
-    if (printer.printerState() == QPrinter::Error || QFileInfo(partial.fileName()).size() <= 0)
+    // Printed into a save file: only a complete PDF takes the target's place, and a print that is
+    // cut short leaves no part of itself behind.
+    QSaveFile file(pdfName);
+    if (!file.open(QIODevice::WriteOnly))
         return fail(tr("Unable to write the PDF report:\n\n%1").arg(QDir::toNativeSeparators(pdfName)));
-    if (std::rename(QFile::encodeName(partial.fileName()).constData(), QFile::encodeName(pdfName).constData()) != 0)
+    {
+        QPdfWriter writer(&file);
+        // At the screen's resolution, on the paper of the user's measurement system.
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        writer.setResolution(screen ? qRound(screen->logicalDotsPerInchX()) : 96);
+        writer.setPageSize(
+            QPageSize(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        writer.setCreator(Customization::getInstance()->organizationName() + QLatin1Char('-')
+            + Customization::getInstance()->applicationName());
+        document.print(&writer);
+    }
+    if (file.size() <= 0 || !file.commit())
         return fail(tr("Unable to write the PDF report:\n\n%1").arg(QDir::toNativeSeparators(pdfName)));
-    partial.setAutoRemove(false);
     return true;
 }
 

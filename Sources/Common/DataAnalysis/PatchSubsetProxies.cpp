@@ -17,10 +17,18 @@ constexpr int kDeltaEColumn = 2;
 // Below the 0.01 resolution, above the error of a computed percentage.
 constexpr double kKeyNudge = 1e-6;
 
-long long hundredths(double value)
+// Far beyond any colour coordinate; its hundredths still fit a long long exactly.
+constexpr double kLargestKeyedValue = 1e12;
+// The built-in lists are some 40 KB; a list file beyond this is not one of them.
+constexpr qint64 kMaxListBytes = 1 << 20;
+
+bool hundredths(double value, long long& out)
 {
+    if (!(std::fabs(value) <= kLargestKeyedValue))
+        return false;
     const double scaled = value * 100.0;
-    return static_cast<long long>(std::trunc(scaled + (scaled < 0 ? -kKeyNudge : kKeyNudge)));
+    out = static_cast<long long>(std::trunc(scaled + (scaled < 0 ? -kKeyNudge : kKeyNudge)));
+    return true;
 }
 
 ZVCT::Patch patchOf(const QSortFilterProxyModel* proxy, int sourceRow, const QModelIndex& sourceParent)
@@ -40,20 +48,22 @@ static void registerPatchLists()
 QString coordinateKey(const QVector<double>& coordinates)
 {
     QString key;
-    for (double value : coordinates)
-        key += QStringLiteral("%1 ").arg(hundredths(value));
+    long long value = 0;
+    for (double coordinate : coordinates) {
+        if (!hundredths(coordinate, value))
+            return QString();
+        key += QStringLiteral("%1 ").arg(value);
+    }
     return key;
 }
 
 QString cmykKey(const QVector<double>& coordinates)
 {
-    if (coordinates.size() < 4)
+    long long c = 0, m = 0, y = 0, k = 0;
+    if (coordinates.size() < 4 || !hundredths(coordinates[0], c) || !hundredths(coordinates[1], m)
+        || !hundredths(coordinates[2], y) || !hundredths(coordinates[3], k))
         return QString();
-    return QStringLiteral("c%1m%2y%3k%4")
-        .arg(hundredths(coordinates[0]))
-        .arg(hundredths(coordinates[1]))
-        .arg(hundredths(coordinates[2]))
-        .arg(hundredths(coordinates[3]));
+    return QStringLiteral("c%1m%2y%3k%4").arg(c).arg(m).arg(y).arg(k);
 }
 
 bool ThresholdProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
@@ -71,7 +81,14 @@ TargetSetProxyModel::TargetSetProxyModel(ZVColorSpace space)
 
 bool TargetSetProxyModel::addCoordinates(const QVector<double>& coordinates)
 {
-    m_keys.insert(coordinateKey(coordinates));
+    const QString key = coordinateKey(coordinates);
+    if (key.isEmpty()) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("TargetSetProxyModel::addCoordinates(): %1 coordinates give no colour value.")
+                .arg(coordinates.size()));
+        return false;
+    }
+    m_keys.insert(key);
     return true;
 }
 
@@ -98,7 +115,8 @@ bool TargetSetProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sou
                 .arg(int(m_space)));
         return false;
     }
-    return m_keys.contains(coordinateKey(target->coordinates()));
+    const QString key = coordinateKey(target->coordinates());
+    return !key.isEmpty() && m_keys.contains(key);
 }
 
 IndexMaskProxyModel::IndexMaskProxyModel(const QSet<int>& mask)
@@ -124,9 +142,20 @@ bool CmykListProxyModel::loadPatchSet(const QString& path)
         mainLog()->error(VELQUOR_LOCATION, prefix + QStringLiteral("file not found: path = '%1'").arg(path));
         return false;
     }
-    QTextStream stream(&file);
+    // Read with a bound: the path could name a device or a file of any size.
+    const QByteArray content = file.read(kMaxListBytes + 1);
+    if (content.size() > kMaxListBytes) {
+        mainLog()->error(
+            VELQUOR_LOCATION, prefix + QStringLiteral("'%1' is larger than %2 bytes.").arg(path).arg(kMaxListBytes));
+        return false;
+    }
+    // A list is used whole or not at all: a criterion must not judge a part of its patches.
+    QSet<QString> keys;
+    QTextStream stream(content);
     QString line;
+    int lineNumber = 0;
     while (stream.readLineInto(&line)) {
+        ++lineNumber;
         line = line.trimmed();
         if (line.startsWith(QLatin1String("//")))
             continue;
@@ -134,14 +163,23 @@ bool CmykListProxyModel::loadPatchSet(const QString& path)
         if (fields.size() < m_layout.minimumFields)
             continue;
         QVector<double> cmyk;
-        for (int i = 0; i < 4; ++i)
-            cmyk << fields.at(m_layout.firstField + i).trimmed().toDouble();
-        m_keys.insert(cmykKey(cmyk));
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            const double value = fields.at(m_layout.firstField + i).trimmed().toDouble(&ok);
+            if (!ok || !(value >= 0.0 && value <= 100.0)) {
+                mainLog()->error(VELQUOR_LOCATION,
+                    prefix + QStringLiteral("line %1 of '%2' holds no CMYK percentages.").arg(lineNumber).arg(path));
+                return false;
+            }
+            cmyk << value;
+        }
+        keys.insert(cmykKey(cmyk));
     }
-    if (m_keys.isEmpty()) {
+    if (keys.isEmpty()) {
         mainLog()->error(VELQUOR_LOCATION, prefix + QStringLiteral("no patches loaded."));
         return false;
     }
+    m_keys.unite(keys);
     return true;
 }
 
@@ -157,7 +195,8 @@ bool CmykListProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex& sour
         return false;
     }
     const QVector<double>& coordinates = target->coordinates();
-    return coordinates.size() == 4 && m_keys.contains(cmykKey(coordinates));
+    const QString key = coordinates.size() == 4 ? cmykKey(coordinates) : QString();
+    return !key.isEmpty() && m_keys.contains(key);
 }
 
 Iso12642ProxyModel::Iso12642ProxyModel()

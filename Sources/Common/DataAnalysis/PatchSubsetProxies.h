@@ -14,6 +14,7 @@
 
 // Text keys compare colour values exactly at a resolution of 0.01. The products are truncated
 // after a nudge of 1e-6, so a computed 28.999999999999996 keys as 2900 while 99.999 stays 9999.
+// A value that is not finite or lies beyond 1e12 has no key: the key is empty and matches nothing.
 QString coordinateKey(const QVector<double>& coordinates);
 QString cmykKey(const QVector<double>& coordinates);
 
@@ -40,6 +41,7 @@ class TargetSetProxyModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
     explicit TargetSetProxyModel(ZVColorSpace space);
+    // False, with a line, for coordinates that have no key.
     virtual bool addCoordinates(const QVector<double>& coordinates);
     // False, with a line, for a colour space without four coordinates.
     virtual bool addColorValue(double c1, double c2, double c3, double c4);
@@ -76,7 +78,8 @@ private:
 class CmykListProxyModel : public QSortFilterProxyModel {
     Q_OBJECT
 public:
-    // True when at least one key is held afterwards.
+    // True when the list gave at least one key. A list above 1 MiB, or with a line whose values are
+    // not CMYK percentages from 0 to 100, is refused whole: false with a line, and none of it is held.
     bool loadPatchSet(const QString& path);
     int keyCount() const { return m_keys.size(); }
 

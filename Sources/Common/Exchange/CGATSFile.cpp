@@ -311,12 +311,15 @@ CGATSFile* CGATSFile::createForWriting(const QString& path, CGATSOptionsInfo& op
     const QString suffix = conditionSuffix().value(options.SelectedMeasurementCondition, QStringLiteral("_unknown"));
     const QString extension = info.suffix().isEmpty() ? QStringLiteral(".txt") : QStringLiteral(".") + info.suffix();
     const QString checked = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + suffix + extension;
-    // Append mode creates the file but leaves an existing export whole until the writer replaces it.
-    QFile file(checked);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
+    // Only asked, never opened: the writer's final rename is what creates the export, so a failed
+    // export leaves no empty file behind.
+    const QFileInfo target(checked);
+    const QFileInfo folder(target.absolutePath());
+    const bool writable
+        = folder.isDir() && folder.isWritable() && (!target.exists() || (target.isFile() && target.isWritable()));
+    if (!writable) {
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error opening file for writing: %1").arg(path));
         return nullptr;
     }
-    file.close();
     return createForVersion(options);
 }

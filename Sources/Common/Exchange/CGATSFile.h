@@ -54,6 +54,8 @@ public:
     // at most kMaxLineLength, at most 8 device channels and 36 spectral bands), so this bounds what
     // a read allocates; the rows must also be present in the file.
     static constexpr int kMaxSets = 100000;
+    // The most fields one data row can hold: each takes a character and a separator.
+    static constexpr int kMaxFields = kMaxLineLength / 2;
 
     CGATSFile() = default;
     ~CGATSFile() override = default;
@@ -95,6 +97,12 @@ public:
     int keywordIntValue(const QString& keyword) const;
     QString keywordValue(const QString& keyword) const;
     QString keywordText(const QString& keyword) const;
+    // The count a header keyword gives, -1 when the header gives it no value. False, with a line
+    // naming the keyword and its value, when the value is no whole number from least to most.
+    bool keywordCount(const QString& keyword, int least, int most, int& count) const;
+    // False, with a line naming NUMBER_OF_FIELDS and its value, when the header's field count is not
+    // the number of fields its data format names; a header without the count passes unless required.
+    static bool fieldCountAgrees(const CGATSHeaderInfo& header, int named, bool required);
     // The last header line as an integer (the instrument's serial number); its quotes are removed.
     int lastLineNumber();
     int detectInstrument() const;

@@ -53,9 +53,11 @@ bool CGATSFile::parseHeader(QTextStream& stream, CGATSHeaderInfo& header)
         return false;
 
     header.rowLength = keywordIntValue(QStringLiteral("LGOROWLENGTH"));
-    header.numberOfFields = keywordIntValue(QStringLiteral("NUMBER_OF_FIELDS"));
+    if (!keywordCount(QStringLiteral("NUMBER_OF_FIELDS"), 1, kMaxFields, header.numberOfFields))
+        return false;
     header.numberOfStrips = keywordIntValue(QStringLiteral("NumberOfStrips"));
-    header.numberOfSets = keywordIntValue(QStringLiteral("NUMBER_OF_SETS"));
+    if (!keywordCount(QStringLiteral("NUMBER_OF_SETS"), 0, kMaxSets, header.numberOfSets))
+        return false;
 
     header.instrumentKind = detectInstrument();
     header.serialNumber = lastLineNumber();
@@ -93,6 +95,48 @@ int CGATSFile::keywordIntValue(const QString& keyword) const
     bool ok = false;
     const int value = parts.at(1).toInt(&ok, 10);
     return ok ? value : -1;
+}
+
+bool CGATSFile::keywordCount(const QString& keyword, int least, int most, int& count) const
+{
+    count = -1;
+    const QString* line = keywordLine(keyword);
+    if (!line)
+        return true;
+    const QString value = splitAtWhiteSpace(*line).value(1);
+    // A keyword without a value names no count, as a missing keyword.
+    if (value.isEmpty())
+        return true;
+    bool ok = false;
+    const qlonglong number = value.toLongLong(&ok, 10);
+    if (ok && number >= least && number <= most) {
+        count = int(number);
+        return true;
+    }
+    // A value of any length may stand there; the line shows its start.
+    constexpr int kShown = 40;
+    const QString shown = value.size() > kShown ? value.left(kShown) + QStringLiteral("...") : value;
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("CGATS keyword %1 has the value \"%2\"; a whole number from %3 to %4 is expected.")
+            .arg(keyword, shown)
+            .arg(least)
+            .arg(most));
+    return false;
+}
+
+bool CGATSFile::fieldCountAgrees(const CGATSHeaderInfo& header, int named, bool required)
+{
+    if (header.numberOfFields == named || (header.numberOfFields < 0 && !required))
+        return true;
+    if (header.numberOfFields < 0)
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("CGATS header has no NUMBER_OF_FIELDS; its data format names %1 fields.").arg(named));
+    else
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("CGATS keyword NUMBER_OF_FIELDS gives %1 fields; the data format names %2.")
+                .arg(header.numberOfFields)
+                .arg(named));
+    return false;
 }
 
 QString CGATSFile::keywordValue(const QString& keyword) const

@@ -404,7 +404,7 @@ bool CGATSFormavex5File::readRow(const QString& line, CGATSHeaderInfo& header, Z
     const CGATSColumns& columns = header.columns;
     // Every named field counts, also those whose values are skipped.
     const int expected = header.fieldNames.isEmpty() ? expectedFieldCount(header) : header.fieldNames.size();
-    if (expected != header.numberOfFields || parts.size() < qMax(expected, columns.needed))
+    if (!fieldCountAgrees(header, expected, true) || parts.size() < qMax(expected, columns.needed))
         return false;
 
     if (header.hasSampleId)

@@ -21,7 +21,8 @@ bool CGATSHCTCIELabFile::parseHeader(QTextStream& stream, CGATSHeaderInfo& heade
     // Every HCT row has seven fields, whatever the file declares.
     header.numberOfFields = 7;
     header.numberOfStrips = 1;
-    header.numberOfSets = keywordIntValue(QStringLiteral("PATCHES_ACTIVE"));
+    if (!keywordCount(QStringLiteral("PATCHES_ACTIVE"), 0, kMaxSets, header.numberOfSets))
+        return false;
 
     const int day = keywordIntValue(QStringLiteral("DAY"));
     const int month = keywordIntValue(QStringLiteral("MONTH"));

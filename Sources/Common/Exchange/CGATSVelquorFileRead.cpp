@@ -52,7 +52,7 @@ bool CGATSVelquorFile::readRow(const QString& line, CGATSHeaderInfo& header, ZVC
     const CGATSColumns& columns = header.columns;
     // Every named field counts, also those whose values are skipped.
     const int expected = header.fieldNames.isEmpty() ? expectedFieldCount(header) : header.fieldNames.size();
-    if (header.numberOfFields >= 0 && expected != header.numberOfFields)
+    if (!fieldCountAgrees(header, expected, false))
         return false;
     if (parts.size() < qMax(expected, columns.needed))
         return false;

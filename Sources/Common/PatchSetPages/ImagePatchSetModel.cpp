@@ -2,7 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPixmap>
+#include <QImage>
 #include <QSaveFile>
 
 #include "ColorValue.h"
@@ -10,6 +10,7 @@
 #include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
 #include "MainLog.h"
+#include "OutsidePicture.h"
 #include "PrivateTempFile.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
@@ -52,6 +53,7 @@ void ImagePatchSetModel::loadPatchesFromImage(const QString& imageFilePath, int 
         return;
     m_imageFilePath = imageFilePath;
     m_patchCount = count;
+    m_pictureFailure.clear();
     setPatchSetName(QString());
     patches().clear();
 
@@ -76,13 +78,16 @@ void ImagePatchSetModel::loadPatchesFromImage(const QString& imageFilePath, int 
 
 QString ImagePatchSetModel::createThumbnail(const QString& imageFilePath)
 {
-    QPixmap picture;
-    if (!picture.load(imageFilePath)) {
+    QString why;
+    const QImage picture = OutsidePicture::read(imageFilePath, &why);
+    if (picture.isNull()) {
+        m_pictureFailure = why;
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to open image to be saved as thumbnail: %1").arg(imageFilePath));
+        mainLog()->error(VELQUOR_LOCATION, why);
         return QString();
     }
-    const QPixmap thumbnail = picture.scaledToHeight(kThumbnailHeight, Qt::FastTransformation);
+    const QImage thumbnail = picture.scaledToHeight(kThumbnailHeight, Qt::FastTransformation);
     // A private folder of this extraction: two extractions at once (another page, another program)
     // never read each other's thumbnail, and no planted link is followed.
     const QString target = createPrivateTempFilePath(kThumbnailFolder, kThumbnailName);

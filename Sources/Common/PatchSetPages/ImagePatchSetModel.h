@@ -26,6 +26,8 @@ public:
 
     QString imageFilePath() const { return m_imageFilePath; }
     int patchCount() const { return m_patchCount; }
+    // Why the last picture could not be read at all (too large, not a picture); empty otherwise.
+    QString pictureFailure() const { return m_pictureFailure; }
 
 signals:
     void sgPatchesExtractedFromImage(bool success, QString imageFilePath);
@@ -35,6 +37,7 @@ protected:
 
 private:
     QString m_imageFilePath;
+    QString m_pictureFailure;
     int m_patchCount = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "Customization.h"
 #include "FileChoiceService.h"
 #include "ImagePatchSetModel.h"
+#include "OutsidePicture.h"
 #include "OverrideCursor.h"
 #include "PathUtilities.h"
 #include "PromptService.h"
@@ -91,16 +92,20 @@ void ImagePatchSetView::on__removeImgBtn_clicked(bool)
 void ImagePatchSetView::onPatchesExtractedFromImage(bool success, QString imageFilePath)
 {
     const QString fileName = QFileInfo(imageFilePath).fileName();
-    if (!success)
-        PromptService::information(
-            QApplication::activeWindow(), tr("Error"), tr("Unable to extract color from image %1").arg(fileName));
+    if (!success) {
+        QString text = tr("Unable to extract color from image %1").arg(fileName);
+        if (!m_model->pictureFailure().isEmpty())
+            text += QLatin1Char('\n') + m_model->pictureFailure();
+        PromptService::information(QApplication::activeWindow(), tr("Error"), text);
+    }
 
     drawPatches(m_form->_imgPatchView);
     m_patchScene->setSceneRect(m_patchScene->itemsBoundingRect());
     m_form->_imgPatchView->fitInView(m_patchScene->sceneRect(), Qt::KeepAspectRatio);
 
     m_imageScene->clear();
-    const QPixmap picture(imageFilePath);
+    // A picture refused for its size is not decoded for the page either.
+    const QPixmap picture = QPixmap::fromImage(OutsidePicture::read(imageFilePath, nullptr));
     m_imageRect = picture.rect();
     m_imageScene->addPixmap(picture);
     m_imageScene->setSceneRect(m_imageRect);

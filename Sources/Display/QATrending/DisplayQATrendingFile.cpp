@@ -8,6 +8,7 @@
 #include <QTextStream>
 #include <QXmlStreamReader>
 
+#include "PathUtilities.h"
 #include "WorkspaceUtilities.h"
 
 namespace {
@@ -123,7 +124,7 @@ bool DisplayQATrendingFile::openTrendFile(
     }
     // The old content stays on disk until the document is saved.
     file.setFileName(path);
-    return file.open(QIODevice::WriteOnly);
+    return file.open(QIODevice::WriteOnly) && PathUtilities::keepPrivate(file);
 }
 
 bool DisplayQATrendingFile::saveDocument(QIODevice* device, const QDomNode& document)

@@ -9,6 +9,7 @@
 #include "CxfWrapper.h"
 #include "Logger.h"
 #include "OBCInfo.h"
+#include "PathUtilities.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
 #include "Utilities.h"
@@ -255,7 +256,7 @@ bool OBCParametersModel::saveMeasurementFileWithOBC(const QString& path)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
         log->error(VELQUOR_LOCATION, QStringLiteral("Could not save file, error opening file. filename: %1").arg(path));
         return false;
     }

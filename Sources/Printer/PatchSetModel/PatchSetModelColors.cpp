@@ -3,8 +3,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageWriter>
-#include <QPixmap>
 #include <QSaveFile>
 
 #include "ColorValue.h"
@@ -12,6 +12,7 @@
 #include "KaleonSDKWrapper.h"
 #include "LabColorValue.h"
 #include "MainLog.h"
+#include "OutsidePicture.h"
 #include "Patch.h"
 #include "PrivateTempFile.h"
 #include "TestChartInfo.h"
@@ -120,13 +121,16 @@ void PatchSetModel::setNumberOfImageColors(int count)
 
 QString PatchSetModel::createThumbnail(const QString& imagePath)
 {
-    QPixmap image;
-    if (imagePath.isEmpty() || !image.load(imagePath)) {
+    QString why;
+    const QImage image = imagePath.isEmpty() ? QImage() : OutsidePicture::read(imagePath, &why);
+    if (image.isNull()) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Failed to open image to be saved as thumbnail: %1").arg(imagePath));
+        if (!why.isEmpty())
+            mainLog()->error(VELQUOR_LOCATION, why);
         return QString();
     }
-    const QPixmap thumbnail = image.scaledToHeight(kThumbnailHeight, Qt::FastTransformation);
+    const QImage thumbnail = image.scaledToHeight(kThumbnailHeight, Qt::FastTransformation);
     // A private folder of this extraction: two extractions at once never read each other's
     // thumbnail, and no link planted in the shared temporary folder is followed.
     const QString target = createPrivateTempFilePath(kThumbnailFolder, kThumbnailName);
@@ -148,7 +152,7 @@ QString PatchSetModel::createThumbnail(const QString& imagePath)
             mainLog()->error(VELQUOR_LOCATION, writer.errorString());
             mainLog()->error(VELQUOR_LOCATION, formats);
         }
-        const bool written = writer.write(thumbnail.toImage());
+        const bool written = writer.write(thumbnail);
         saved = written && file.commit();
         if (!saved)
             mainLog()->error(VELQUOR_LOCATION, written ? file.errorString() : writer.errorString());

@@ -20,6 +20,7 @@
 #include "KaleonString.h"
 #include "MainLog.h"
 #include "OverrideCursor.h"
+#include "PathUtilities.h"
 #include "TestChartInfo.h"
 #include "TestChartWrapper.h"
 #include "WorkFlow.h"
@@ -66,7 +67,8 @@ bool PatchSetModel::savePatchSet(const QString& path, const QString& selectedFil
         }
         // Written beside the old file and renamed over it, so a failed write keeps the old one.
         QSaveFile file(path);
-        bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+        bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+            && PathUtilities::keepPrivate(file);
         if (written) {
             QTextStream stream(&file);
             stream.setCodec("UTF-8");

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSaveFile>
 
 #include <cmath>
 #include <stdexcept>
@@ -17,6 +18,7 @@
 #include "MainLog.h"
 #include "OverrideCursor.h"
 #include "PatchTargetMatch.h"
+#include "PathUtilities.h"
 #include "PrinterQAInfo.h"
 #include "PrinterTypes.h"
 #include "PromptService.h"
@@ -302,23 +304,13 @@ void ReferenceQASettingsView::onImportButtonPressed(eWorkflowStep step)
         if (answer != QMessageBox::Yes)
             return;
     }
-    // A copy beside the old file first, then renamed over it: a failed copy keeps the old reference.
-    const QString temporary = destination + QStringLiteral(".part");
-    QFile::remove(temporary);
-    if (!QFile::copy(chosen, temporary)) {
-        QFile::remove(temporary);
-        warn(tr("Unable to copy file from %1 to %2").arg(chosen, destination));
-        onResetReferenceChart();
-        return;
-    }
-    if (QFile::exists(destination) && !QFile::remove(destination)) {
-        QFile::remove(temporary);
-        warn(tr("Unable to remove %1").arg(destination));
-        onResetReferenceChart();
-        return;
-    }
-    if (!QFile::rename(temporary, destination)) {
-        QFile::remove(temporary);
+    // Through a save file: a failed or killed copy keeps the old reference and leaves nothing else.
+    QFile source(chosen);
+    QSaveFile copy(destination);
+    const bool opened = source.open(QIODevice::ReadOnly) && copy.open(QIODevice::WriteOnly);
+    const QByteArray bytes = opened ? source.readAll() : QByteArray();
+    if (!opened || source.error() != QFileDevice::NoError || !PathUtilities::keepPrivate(copy)
+        || copy.write(bytes) != bytes.size() || !copy.commit()) {
         warn(tr("Unable to copy file from %1 to %2").arg(chosen, destination));
         onResetReferenceChart();
         return;

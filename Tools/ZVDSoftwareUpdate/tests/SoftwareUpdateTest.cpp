@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -96,19 +97,19 @@ protected:
     }
     void TearDown() override { DuskwellResetForTests(); }
 
-    QByteArray signature(const QString& key)
+    QByteArray signature(const QString& key, const QString& archive = QStringLiteral("update.tar"))
     {
         const QString out = m_folder.path() + "/update.sig";
         EXPECT_TRUE(run(QStringLiteral("openssl"),
-            { "pkeyutl", "-sign", "-rawin", "-inkey", key, "-in", m_folder.path() + "/update.tar", "-out", out }));
+            { "pkeyutl", "-sign", "-rawin", "-inkey", key, "-in", m_folder.path() + "/" + archive, "-out", out }));
         return readFile(out);
     }
-    // The feed at /feed<tag>.xml names /update<tag>.tar and its signature.
-    void serveRelease(
-        const QByteArray& version, const QByteArray& signatureBytes, bool withSignature = true, const QString& tag = {})
+    // The feed at /feed<tag>.xml names /update<tag>.tar (the test folder's archive) and its signature.
+    void serveRelease(const QByteArray& version, const QByteArray& signatureBytes, bool withSignature = true,
+        const QString& tag = {}, const QString& archive = QStringLiteral("update.tar"))
     {
-        m_server.route("/update" + tag + ".tar",
-            HttpResponse::ok(readFile(m_folder.path() + "/update.tar"), "application/x-tar"));
+        m_server.route(
+            "/update" + tag + ".tar", HttpResponse::ok(readFile(m_folder.path() + "/" + archive), "application/x-tar"));
         if (withSignature)
             m_server.route("/update" + tag + ".sig", HttpResponse::ok(signatureBytes, "application/octet-stream"));
         m_server.route("/feed" + tag + ".xml",
@@ -135,6 +136,13 @@ protected:
         if (wait)
             waitUntil([this] { return QFileInfo::exists(m_folder.path() + "/bin/opened"); }, 10000);
         return QString::fromUtf8(readFile(m_folder.path() + "/bin/opened"));
+    }
+
+    // What the framework's downloads left in the user's cache.
+    static QStringList downloadFolders()
+    {
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/Duskwell")
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
     QTemporaryDir m_folder;
@@ -167,8 +175,69 @@ TEST_F(SoftwareUpdateTest, ASignedUpdateHasItsScriptsMadeExecutableAndItsPackage
     for (const char* script : kScripts)
         EXPECT_TRUE(executableByAll(package + "/Contents/Resources/" + script)) << script;
     EXPECT_FALSE(QFileInfo::exists(package + "/Contents/Resources/preupgrade"));
-    // Unpacked where only this user may look.
+    // Kept for the installer where only this user may look; the download's folder is gone.
+    EXPECT_EQ(QFileInfo(package).absolutePath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/ZVD Software Update");
     EXPECT_EQ(QFileInfo(QFileInfo(package).absolutePath()).permissions() & (QFile::ReadOther | QFile::ExeOther), 0);
+    EXPECT_EQ(downloadFolders(), QStringList());
+
+    // The next update's package takes the place of this one.
+    DuskwellResetForTests();
+    QFile::remove(m_folder.path() + "/bin/opened");
+    serveRelease("9027", signature(m_folder.path() + "/key.pem"), true, QStringLiteral("next"));
+    runUpdater(m_server.address("/feednext.xml"));
+    EXPECT_EQ(opened(true), package);
+    EXPECT_TRUE(executableByAll(package + "/Contents/Resources/postinstall"));
+    EXPECT_EQ(downloadFolders(), QStringList());
+}
+
+TEST_F(SoftwareUpdateTest, AFailedDownloadOrUnpackLeavesNothingInTheCache)
+{
+    // An archive cut short in its last member: tar has made a link and part of the tree when it fails.
+    const QString root = m_folder.path();
+    ASSERT_TRUE(writeFile(root + "/make/ZVD Manager.pkg/Contents/payload", QByteArray(64 * 1024, 'p')));
+    ASSERT_TRUE(QFile::link(QStringLiteral("Resources"), root + "/make/ZVD Manager.pkg/Contents/current"));
+    ASSERT_TRUE(run(QStringLiteral("tar"),
+        { "-c", "-f", root + "/whole.tar", "ZVD Manager.pkg/Contents/Resources", "ZVD Manager.pkg/Contents/current",
+            "ZVD Manager.pkg/Contents/payload" },
+        root + "/make"));
+    QFile cut(root + "/cut.tar");
+    const QByteArray whole = readFile(root + "/whole.tar");
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly) && cut.write(whole.left(whole.size() - 40 * 1024)) > 0);
+    cut.close();
+    serveRelease("9026", signature(root + "/key.pem", QStringLiteral("cut.tar")), true, QStringLiteral("cut"),
+        QStringLiteral("cut.tar"));
+    serveRelease("9026", QByteArray(64, 'x'), true, QStringLiteral("unsigned"));
+
+    // A package address that steps down to plain http.
+    LoopbackHttpServer plain;
+    plain.route("/update.tar", HttpResponse::ok(readFile(root + "/update.tar"), "application/x-tar"));
+    m_server.route("/moved.tar", HttpResponse::redirect(plain.address("/update.tar")));
+    m_server.route("/feedmoved.xml",
+        HttpResponse::ok("<feed><release version=\"9026\" package=\"" + m_server.address("/moved.tar").toUtf8()
+                + "\" signature=\"" + m_server.address("/updatecut.sig").toUtf8() + "\"/></feed>",
+            "application/xml"));
+
+    const struct {
+        const char* name;
+        QString feed;
+        QString failure;
+    } cases[] = {
+        { "cut short", "/feedcut.xml", QStringLiteral("The update could not be unpacked.") },
+        { "not signed", "/feedunsigned.xml", QString::fromUtf8(kDuskwellUnsignedUpdate) },
+        { "redirected to http", "/feedmoved.xml",
+            QStringLiteral("The update at %1 redirected to %2, which is not an https address.")
+                .arg(m_server.address("/moved.tar"), plain.address("/update.tar")) },
+    };
+    for (const auto& c : cases) {
+        const QStringList log = runUpdater(m_server.address(c.feed));
+        EXPECT_TRUE(log.contains(QStringLiteral("Update check failed: ") + c.failure)) << c.name << "\n"
+                                                                                       << log.join('\n').toStdString();
+        EXPECT_EQ(downloadFolders(), QStringList()) << c.name;
+        EXPECT_TRUE(opened().isEmpty()) << c.name;
+        DuskwellResetForTests();
+    }
+    EXPECT_EQ(plain.connectionCount(), 0) << "the plain server is never asked";
 }
 
 TEST_F(SoftwareUpdateTest, AnUpdateWithABadOrMissingSignatureIsRefused)

@@ -1,5 +1,6 @@
 #include "KaleonInterpose/KaleonInterpose.h"
 
+#include "FileSave/FileSave.h"
 #include "Kaleon/KLDisplayProfile.h"
 #include "Kaleon/KLString.h"
 
@@ -89,13 +90,12 @@ bool inside(const fs::path& file, const fs::path& folder)
     return f != file.end();
 }
 
-// The copy is written beside its target and renamed over it, so a file of that name is either the
-// old one or the whole new one.
+// The copy is written beside its target and takes its place whole, so a file of that name is either
+// the old one or the whole new one.
 bool copyReplacing(const fs::path& source, const fs::path& target)
 {
-    std::string pattern = (target.parent_path() / ".profile-XXXXXX").string();
-    const int out = ::mkstemp(pattern.data());
-    if (out < 0)
+    filesave::PendingFile out(target.string());
+    if (!out.open())
         return false;
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     bool ok = in >= 0;
@@ -108,22 +108,12 @@ bool copyReplacing(const fs::path& source, const fs::path& target)
             ok = errno == EINTR;
             continue;
         }
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
-            if (w < 0)
-                ok = errno == EINTR;
-            else
-                done += w;
-        }
+        ok = out.write(buffer.data(), size_t(n));
     }
     if (in >= 0)
         ::close(in);
-    ok = ::fchmod(out, 0644) == 0 && ::fsync(out) == 0 && ok;
-    ok = ::close(out) == 0 && ok;
-    ok = ok && ::rename(pattern.c_str(), target.c_str()) == 0;
-    if (!ok)
-        ::unlink(pattern.c_str());
-    return ok;
+    // Installed profiles are read by the colour daemon and every other program.
+    return ok && out.commit(0644);
 }
 
 std::string toolBesideExecutable()

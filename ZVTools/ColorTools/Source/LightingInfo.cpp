@@ -12,6 +12,7 @@
 #include "MainLog.h"
 #include "MeasuredColorValue.h"
 #include "OptionNameTables.h"
+#include "PathUtilities.h"
 #include "SpectralColorValue.h"
 
 namespace {
@@ -196,7 +197,7 @@ bool saveMeasuredColorAsText(const ZVCT::MeasuredColorValue& measured, const QSt
         return false;
     // A failed write leaves any earlier file as it was.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text) || !PathUtilities::keepPrivate(file)) {
         mainLog()->error(VELQUOR_LOCATION,
             QStringLiteral("saveMeasuredColorAsText(): Cannot open %1: %2").arg(path, file.errorString()));
         return false;

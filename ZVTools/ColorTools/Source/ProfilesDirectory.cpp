@@ -109,10 +109,12 @@ bool ProfilesDirectory::ensureUserCopy(const QString& path, const QString& fileN
 {
     if (QFileInfo::exists(path))
         return true;
-    if (!QDir().mkpath(userProfilesFolder()))
+    if (!PathUtilities::makeProgramPath(userProfilesFolder()))
         return false;
-    // QFile::copy writes a temporary file and renames it, so a failed copy leaves no partial profile.
-    QFile::copy(programProfilesFolder() + fileName, path);
+    // QFile::copy writes a temporary file and renames it, so a failed copy leaves no partial profile;
+    // the copy is the program's own, not an installed profile.
+    if (QFile::copy(programProfilesFolder() + fileName, path))
+        PathUtilities::keepPrivate(path);
     return true;
 }
 

@@ -87,12 +87,14 @@ void Logger::resetForTests()
 
 Logger::Logger(const QString& name, const QString& folder)
 {
-    if (!PathUtilities::makePath(folder))
+    if (!PathUtilities::makeProgramPath(folder))
         return;
     m_file = new QFile(QDir(folder).filePath(name), this);
     // Truncating: every run starts its log files afresh.
     if (!m_file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return;
+    // What the program logs is its user's alone.
+    m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     m_stream.setDevice(m_file);
     // Whatever the locale, log files are UTF-8.
     m_stream.setCodec("UTF-8");

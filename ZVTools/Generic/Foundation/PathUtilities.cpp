@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QDropEvent>
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -10,7 +11,11 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Customization.h"
 #include "Kaleon/KLString.h"
@@ -48,9 +53,55 @@ QString createdFolder(const QString& folder)
     return withSeparator(folder);
 }
 
+// The same for a folder of the program's own, which only its user may enter.
+QString createdPrivateFolder(const QString& folder)
+{
+    PathUtilities::makePrivatePath(folder);
+    return withSeparator(folder);
+}
+
 const QString& applicationName()
 {
     return Customization::getInstance()->applicationName();
+}
+
+QString logFolderPath()
+{
+    // Qt 5 has no state location of its own.
+    QString stateHome = absoluteEnvironmentFolder("XDG_STATE_HOME");
+    if (stateHome.isEmpty()) {
+        const QString home = usableHome();
+        stateHome = home.isEmpty() ? userDataFolder() : home + QStringLiteral("/.local/state");
+    }
+    return withSeparator(stateHome) + applicationName() + QLatin1Char('/');
+}
+
+const QString& organizationName()
+{
+    return Customization::getInstance()->organizationName();
+}
+
+QString sharedSupportRoot()
+{
+    return absoluteEnvironmentFolder("VELQUOR_SUPPORT_ROOT");
+}
+
+// The settings folders of the stores: the organisation's and the application's (the CGATS options).
+QStringList settingsFolders()
+{
+    const QString config = QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    return { withSeparator(config + QLatin1Char('/') + organizationName()),
+        withSeparator(config + QLatin1Char('/') + applicationName()) };
+}
+
+// A folder that is the user's own and not a link, with its mode.
+bool ownFolder(const QByteArray& path, mode_t* mode)
+{
+    struct stat status { };
+    if (::lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+        return false;
+    *mode = status.st_mode & 07777;
+    return true;
 }
 
 } // namespace
@@ -63,13 +114,7 @@ PathUtilities* PathUtilities::instance()
 
 QString PathUtilities::logFolder()
 {
-    // Qt 5 has no state location of its own.
-    QString stateHome = absoluteEnvironmentFolder("XDG_STATE_HOME");
-    if (stateHome.isEmpty()) {
-        const QString home = usableHome();
-        stateHome = home.isEmpty() ? userDataFolder() : home + QStringLiteral("/.local/state");
-    }
-    const QString folder = withSeparator(stateHome) + applicationName() + QLatin1Char('/');
+    const QString folder = logFolderPath();
     qDebug().noquote() << "Log folder:" << folder;
     return folder;
 }
@@ -77,13 +122,15 @@ QString PathUtilities::logFolder()
 QString PathUtilities::localApplicationSupportFolder()
 {
     // Linux has no user-writable computer-wide folder: the support root is per user unless an install shares one.
-    const QString sharedRoot = absoluteEnvironmentFolder("VELQUOR_SUPPORT_ROOT");
+    const QString sharedRoot = sharedSupportRoot();
     return createdFolder(sharedRoot.isEmpty() ? userDataFolder() : sharedRoot);
 }
 
 QString PathUtilities::organizationSupportFolder()
 {
-    return localApplicationSupportFolder() + Customization::getInstance()->organizationName() + QLatin1Char('/');
+    const QString folder = localApplicationSupportFolder() + organizationName();
+    // A support root an install shares is for its users together.
+    return sharedSupportRoot().isEmpty() ? createdPrivateFolder(folder) : withSeparator(folder);
 }
 
 QString PathUtilities::applicationSupportFolder()
@@ -104,6 +151,71 @@ bool PathUtilities::makePath(const QString& folder)
     if (folder.isEmpty())
         return false;
     return QFileInfo(folder).isDir() || QDir().mkpath(folder);
+}
+
+bool PathUtilities::makePrivatePath(const QString& folder)
+{
+    if (folder.isEmpty())
+        return false;
+    const QString target = QDir::cleanPath(QDir(folder).absolutePath());
+    QStringList missing;
+    for (QString at = target; !QFileInfo::exists(at) && !QFileInfo(at).isSymLink();) {
+        missing.prepend(at);
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            break;
+        at = parent;
+    }
+    for (const QString& part : qAsConst(missing)) {
+        if (::mkdir(QFile::encodeName(part).constData(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    const QByteArray path = QFile::encodeName(target);
+    mode_t mode = 0;
+    if (ownFolder(path, &mode) && (mode & 0077) != 0)
+        ::chmod(path.constData(), mode & 0700);
+    return QFileInfo(target).isDir();
+}
+
+bool PathUtilities::makeProgramPath(const QString& folder)
+{
+    return isInProgramFolder(folder) ? makePrivatePath(folder) : makePath(folder);
+}
+
+bool PathUtilities::isInProgramFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QStringList folders = settingsFolders();
+    folders << logFolderPath();
+    if (sharedSupportRoot().isEmpty())
+        folders << withSeparator(QDir::cleanPath(userDataFolder() + QLatin1Char('/') + organizationName()));
+    // With a separator after it, the folder itself counts too.
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath()) + QLatin1Char('/');
+    for (const QString& folder : qAsConst(folders)) {
+        if (clean.startsWith(folder))
+            return true;
+    }
+    return false;
+}
+
+bool PathUtilities::keepPrivate(QFileDevice& file)
+{
+    if (!isInProgramFolder(file.fileName()))
+        return true;
+    return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool PathUtilities::keepPrivate(const QString& path)
+{
+    if (!isInProgramFolder(path))
+        return true;
+    struct stat status { };
+    const QByteArray name = QFile::encodeName(path);
+    // A link is the user's choice; what it points to is not changed.
+    if (::lstat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    return (status.st_mode & 0077) == 0 || ::chmod(name.constData(), status.st_mode & 0700) == 0;
 }
 
 bool PathUtilities::isWritable(const QString& folder)

@@ -7,6 +7,7 @@
 #include "Kaleon/KLTypes.h"
 
 class QDropEvent;
+class QFileDevice;
 
 class PathUtilities {
 public:
@@ -20,6 +21,19 @@ public:
     static QString applicationSupportFolder();
     static QString picturesFolder();
     static bool makePath(const QString& folder);
+    // Every folder made on the way is 0700, and the folder itself, when it is the user's and lets
+    // others in (as earlier versions made it), is closed to them.
+    static bool makePrivatePath(const QString& folder);
+    // A folder of the program's: made private when it lies in the program's own folders, else as
+    // makePath makes it (a support root an install shares stays open to its users).
+    static bool makeProgramPath(const QString& folder);
+    // Whether path lies in one of the program's own folders: its support folder (unless an install
+    // shares it), its log folder and its settings folders. Installed profiles and print files do not.
+    static bool isInProgramFolder(const QString& path);
+    // A file of the program's own folders, open or not yet renamed into place (a QSaveFile), is made
+    // for its user alone (0600); any other file keeps what the umask gives. False when that fails.
+    static bool keepPrivate(QFileDevice& file);
+    static bool keepPrivate(const QString& path);
     static bool isWritable(const QString& folder);
     static QString droppedFilePath(const QDropEvent* event);
 

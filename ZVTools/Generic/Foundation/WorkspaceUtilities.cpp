@@ -139,7 +139,7 @@ bool copyWhole(const QString& source, const QString& destination)
         return false;
     }
     QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly) || !PathUtilities::keepPrivate(out)) {
         mainLog()->error(
             VELQUOR_LOCATION, QStringLiteral("Could not write %1: %2").arg(destination, out.errorString()));
         return false;
@@ -179,7 +179,7 @@ QString WorkspaceUtilities::getAssetFolder(TestChartColorSpace colorSpace, const
 {
     const QString path = getWorkspaceRoot() + colorSpaceLevel(colorSpace) + name + QLatin1Char('/');
     if (!QDir(path).exists())
-        QDir().mkpath(path);
+        PathUtilities::makeProgramPath(path);
     return path;
 }
 
@@ -304,14 +304,14 @@ QString WorkspaceUtilities::getSpotColorsFolder()
 
 void WorkspaceUtilities::createSpotColorsFolder()
 {
-    PathUtilities::makePath(getSpotColorsFolder());
+    PathUtilities::makeProgramPath(getSpotColorsFolder());
 }
 
 QString WorkspaceUtilities::getOrganizationFolder(const QString& relativePath)
 {
     const QString path = PathUtilities::organizationSupportFolder() + relativePath + QLatin1Char('/');
     if (!QDir(path).exists())
-        QDir().mkpath(path);
+        PathUtilities::makeProgramPath(path);
     return path;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <limits>
+
 #include "Customization.h"
 #include "DisplayColorSpace.h"
 #include "Exception.h"
@@ -56,6 +58,15 @@ struct ColorHold {
             ZVColorRelease(color);
     }
 };
+
+// A stored number as an int, or fallback for one no int holds: converting that is undefined.
+int wholeNumber(double value, int fallback)
+{
+    return value > double(std::numeric_limits<int>::min()) - 1.0
+            && value < double(std::numeric_limits<int>::max()) + 1.0
+        ? int(value)
+        : fallback;
+}
 
 QString textOf(ZVUniStringRef text)
 {
@@ -197,7 +208,7 @@ bool DisplayProfileOptionsInfo::readDisplaySettings(DisplayProfileOptionsInfo& c
         const double ratio = ZVProfileDisplayParamsGetContrastRatio(params, &status);
         if (status != KL_SUCCESS)
             throw Exception(QStringLiteral("ZVProfileDisplayParamsGetContrastRatio() failed, error = %1.").arg(status));
-        copy.contrastRatio = int(ratio);
+        copy.contrastRatio = wholeNumber(ratio, -1);
         const double black = ZVProfileDisplayParamsGetBlackLuminance(params, &status);
         if (status != KL_SUCCESS)
             throw Exception(
@@ -305,9 +316,9 @@ bool DisplayProfileOptionsInfo::readRgbPrimaries(ZVNameValueMapRef map)
         parts = value.split(QLatin1Char('|'), Qt::KeepEmptyParts);
         if (parts.size() != 7)
             return false;
-        identifier = int(parts[0].toDouble());
+        identifier = wholeNumber(parts[0].toDouble(), 0);
     } else {
-        identifier = int(value.toDouble());
+        identifier = wholeNumber(value.toDouble(), 0);
     }
     DisplayColorSpace* space = setColorSpace(identifier);
     WorkflowSettings::instance()->setLastRGBPrimary(identifier);
@@ -379,7 +390,7 @@ bool DisplayProfileOptionsInfo::readWhitePoint(
             logError(QStringLiteral("Error calling ZVProfileDisplayParamsGetWhitePointDaylightTemp()"));
             return false;
         }
-        copy.m_colorTemperature = int(kelvin);
+        copy.m_colorTemperature = wholeNumber(kelvin, copy.m_colorTemperature);
         return true;
     }
     case 6: {
@@ -504,7 +515,7 @@ bool DisplayProfileOptionsInfo::readPatchSetOptions(DisplayProfileOptionsInfo& c
         copy.m_measuredBlackXyz.clear();
     }
     QString size;
-    copy.patchSetSize = valueOf(map, QStringLiteral("StandardChartType"), size) ? int(size.toDouble()) : 0;
+    copy.patchSetSize = valueOf(map, QStringLiteral("StandardChartType"), size) ? wholeNumber(size.toDouble(), 0) : 0;
     return true;
 }
 

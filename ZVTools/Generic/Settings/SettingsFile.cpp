@@ -6,6 +6,7 @@
 
 #include "Customization.h"
 #include "Logger.h"
+#include "PathUtilities.h"
 
 QString settingsFileProblem(const QString& path)
 {
@@ -55,11 +56,16 @@ void copyReadableSettings(const QString& path, QSettings& store)
 
 void writeBackAndReport(QSettings& store)
 {
+    // The settings are their user's alone: the folder is made 0700 before the store makes it, the
+    // file 0600 once written (every later write-back keeps the file's mode).
+    const QString path = store.fileName();
+    PathUtilities::makeProgramPath(QFileInfo(path).absolutePath());
     store.sync();
     if (store.status() == QSettings::AccessError)
         logSettingsError(VELQUOR_LOCATION,
-            QStringLiteral("%1 could not be written; the settings of this run are kept in memory only.")
-                .arg(store.fileName()));
+            QStringLiteral("%1 could not be written; the settings of this run are kept in memory only.").arg(path));
+    else if (QFileInfo::exists(path))
+        PathUtilities::keepPrivate(path);
 }
 
 void logSettingsError(const QString& location, const QString& text)

@@ -3,13 +3,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,24 +25,6 @@ namespace DaemonLauncher {
 namespace {
 
 pid_t s_launched = 0;
-
-// Something accepts a connection on the daemon's loopback port.
-bool answers(uint16_t port)
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    int result = 0;
-    do
-        result = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    while (result != 0 && errno == EINTR);
-    close(fd);
-    return result == 0;
-}
 
 QString runningProgramFolder()
 {
@@ -94,8 +73,20 @@ Outcome ensureDaemon(const QString& programFolder, const QString& logFolder)
 {
     if (!ZVDeviceCenterUsesDaemon())
         return Outcome::NotNeeded;
-    if (answers(ZVDeviceCenterGetDaemonPort()))
-        return Outcome::Running;
+    // The kernel names the listener's user: another user's program on the port is no daemon of ours,
+    // and ours could not take the port from it.
+    const uint16_t port = ZVDeviceCenterGetDaemonPort();
+    uid_t listener = 0;
+    if (ZVDeviceCenterGetDaemonListenerUser(port, &listener)) {
+        if (ZVDeviceCenterAcceptsDaemonUser(listener))
+            return Outcome::Running;
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The device daemon's port 127.0.0.1:%1 is held by a program of user %2, not of this user "
+                           "or root: it is not used, and instruments are not available until it is free.")
+                .arg(port)
+                .arg(listener));
+        return Outcome::PortHeldByOtherUser;
+    }
     if (s_launched != 0)
         return Outcome::AlreadyLaunched;
 
@@ -110,7 +101,7 @@ Outcome ensureDaemon(const QString& programFolder, const QString& logFolder)
     }
 
     const QString logs = logFolder.isEmpty() ? PathUtilities::logFolder() : logFolder;
-    QDir().mkpath(logs);
+    PathUtilities::makeProgramPath(logs);
     const std::string path = QFile::encodeName(program).toStdString();
     const std::string output = QFile::encodeName(QDir(logs).filePath(QStringLiteral("zvdd-server.log"))).toStdString();
 

@@ -1,5 +1,5 @@
-// Starts the device daemon for the program when the device services reach it and nothing answers
-// on its loopback port: zvdd-server from the program's own folder, detached, once per run. Under
+// Starts the device daemon for the program when the device services reach it and nothing listens
+// on its loopback port (a listener of another user than this one or root is refused, not used): zvdd-server from the program's own folder, detached, once per run. Under
 // VELQUOR_DAEMON_ENDS_WITH_PROGRAM (test runs) it ends when the program does.
 #ifndef VELQUOR_DAEMONLAUNCHER_H
 #define VELQUOR_DAEMONLAUNCHER_H
@@ -12,7 +12,8 @@ namespace DaemonLauncher {
 
 enum class Outcome {
     NotNeeded, // the device services use another bus
-    Running, // something answers on the daemon's port
+    Running, // a daemon of this user or root listens on the daemon's port
+    PortHeldByOtherUser, // refused: the port belongs to another user's program
     Launched,
     AlreadyLaunched, // this run started one before
     NotFound, // no zvdd-server beside the program

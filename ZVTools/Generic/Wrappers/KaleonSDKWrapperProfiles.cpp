@@ -1,6 +1,7 @@
 // Profile utilities: white point, extra-ink colours, image transform, contrast ratio, the check of a
 // dropped profile, descriptions and colour coordinates.
 #include <QApplication>
+#include <QImage>
 #include <QPixmap>
 
 #include <vector>
@@ -10,6 +11,7 @@
 #include "KaleonSDKWrapper.h"
 #include "KaleonString.h"
 #include "LabColorValue.h"
+#include "OutsidePicture.h"
 #include "PathUtilities.h"
 #include "PromptService.h"
 #include "WrapperSupport.h"
@@ -130,9 +132,15 @@ QPixmap KaleonSDKWrapper::transformImage(
     KaleonString source(imagePath), profile(profilePath), output(outputPath);
     KLStatus status = KL_FAILURE;
     ZVImageTransform(source.toUniString(), profile.toUniString(), output.toUniString(), &status);
-    if (status == KL_SUCCESS)
-        return QPixmap(outputPath);
     Logger* log = displayLog();
+    if (status == KL_SUCCESS) {
+        // The converted copy of an outside picture is read with the same bound as the picture.
+        QString why;
+        const QImage converted = OutsidePicture::read(outputPath, &why);
+        if (converted.isNull())
+            log->error(VELQUOR_LOCATION, why);
+        return QPixmap::fromImage(converted);
+    }
     if (status == KL_NO_COLORSPEC_IN_COLORGROUP)
         log->error(VELQUOR_LOCATION, QStringLiteral("The image selected does not have an embedded profile."));
     else if (status == KL_BAD_VALUE)

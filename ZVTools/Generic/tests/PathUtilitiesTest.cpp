@@ -9,12 +9,14 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QSaveFile>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -153,6 +155,87 @@ TEST_F(PathUtilitiesTest, MakePathReportsWhetherTheFolderIsThere)
         EXPECT_EQ(PathUtilities::makePath(c.folder), c.made) << c.label;
         EXPECT_EQ(QFileInfo(c.folder).isDir(), c.made) << c.label;
     }
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status { };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
+}
+
+TEST_F(PathUtilitiesTest, TheProgramsFoldersAreMadeForItsUserAlone)
+{
+    // The support folders on a fresh home: each folder made on the way only this user's.
+    const QString support = PathUtilities::applicationSupportFolder();
+    EXPECT_EQ(modeOf(home.dataHome() + "/Ordvane"), 0700u);
+    ASSERT_TRUE(PathUtilities::makePrivatePath(support + "Measurements/ColorSpaceRGB"));
+    for (const QString& folder : { support, support + "Measurements", support + "Measurements/ColorSpaceRGB" })
+        EXPECT_EQ(modeOf(folder), 0700u) << folder.toStdString();
+    EXPECT_EQ(modeOf(home.dataHome()) & 0700, 0700u) << "the data home above is not the program's";
+
+    // What an earlier version left open is closed; a link of the user's, and what it points to, stay.
+    const QString earlier = home.root() + "/earlier";
+    ASSERT_TRUE(QDir().mkpath(earlier));
+    ASSERT_TRUE(::chmod(QFile::encodeName(earlier).constData(), 0755) == 0);
+    EXPECT_TRUE(PathUtilities::makePrivatePath(earlier));
+    EXPECT_EQ(modeOf(earlier), 0700u);
+    const QString elsewhere = home.root() + "/elsewhere";
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(::chmod(QFile::encodeName(elsewhere).constData(), 0755) == 0);
+    ASSERT_TRUE(QFile::link(elsewhere, home.root() + "/linked"));
+    EXPECT_TRUE(PathUtilities::makePrivatePath(home.root() + "/linked"));
+    EXPECT_EQ(modeOf(elsewhere), 0755u);
+    EXPECT_FALSE(PathUtilities::makePrivatePath(home.blocker() + "/sub"));
+    EXPECT_FALSE(PathUtilities::makePrivatePath(QString()));
+
+    // A support root an install shares stays open to its users.
+    PrivateHome shared;
+    shared.setEnv("VELQUOR_SUPPORT_ROOT", shared.root() + "/shared");
+    const QString sharedFolder = PathUtilities::applicationSupportFolder() + "Measurements";
+    EXPECT_FALSE(PathUtilities::isInProgramFolder(sharedFolder));
+    ASSERT_TRUE(PathUtilities::makeProgramPath(sharedFolder));
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    EXPECT_EQ(modeOf(sharedFolder), 0777u & ~mask);
+}
+
+TEST_F(PathUtilitiesTest, OnlyTheProgramsOwnFilesAreMadePrivate)
+{
+    MessageCapture quiet;
+    struct Case {
+        const char* label;
+        QString path;
+        bool own;
+    };
+    const std::vector<Case> cases = {
+        { "workspace file", PathUtilities::applicationSupportFolder() + "Measurements/a.mxf", true },
+        { "organisation file", PathUtilities::organizationSupportFolder() + "AmbientMeasurements/b.cxf", true },
+        { "log file", PathUtilities::logFolder() + "TonemillLogger.txt", true },
+        { "settings file", home.configHome() + "/Ordvane/Tonemill.conf", true },
+        { "export options", home.configHome() + "/Tonemill/CGATS_OPTIONS.ini", true },
+        { "installed profile", colorSyncProfilesFolder(true) + "Display.icc", false },
+        { "export elsewhere", home.root() + "/Documents/chart.txt", false },
+        { "a neighbour of the organisation's folder", home.dataHome() + "/OrdvaneOther/c.txt", false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(PathUtilities::isInProgramFolder(c.path), c.own);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(c.path).absolutePath()));
+        QSaveFile file(c.path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(PathUtilities::keepPrivate(file));
+        file.write("bytes");
+        ASSERT_TRUE(file.commit());
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
+        EXPECT_EQ(modeOf(c.path), c.own ? 0600u : 0666u & ~mask);
+    }
+    // A file written before, by path.
+    const QString earlier = PathUtilities::applicationSupportFolder() + "earlier.xml";
+    ASSERT_TRUE(writeFile(earlier, "x"));
+    ASSERT_EQ(::chmod(QFile::encodeName(earlier).constData(), 0644), 0);
+    EXPECT_TRUE(PathUtilities::keepPrivate(earlier));
+    EXPECT_EQ(modeOf(earlier), 0600u);
 }
 
 TEST_F(PathUtilitiesTest, WritabilityProbeLeavesTheFolderAsItWas)

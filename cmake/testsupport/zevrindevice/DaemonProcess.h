@@ -34,6 +34,7 @@
 
 #include "../ReachableMirror.h"
 #include "../TestFolder.h"
+#include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ZevrinDevice/ZVHardware.h"
 
 extern char** environ;
@@ -170,6 +171,8 @@ public:
     ~DaemonProcess()
     {
         stop();
+        if (m_trusted)
+            ZVDeviceCenterTrustDaemonUser(m_uid, false);
         if (m_folder.empty())
             return;
         // The folder goes in every case; a failed test keeps the end of the daemon's log in its output.
@@ -238,6 +241,11 @@ public:
             envp.push_back(&e[0]);
         envp.push_back(nullptr);
         const uid_t uid = m_uid;
+        // The test's own centers talk to a daemon of this user: a client accepts only its own user's.
+        if (!m_trusted && uid != 0 && uid != geteuid()) {
+            ZVDeviceCenterTrustDaemonUser(uid, true);
+            m_trusted = true;
+        }
         const pid_t pid = fork();
         if (pid == 0) {
             dup2(out, 1);
@@ -302,10 +310,13 @@ public:
     }
     bool running() const { return m_pid > 0 && kill(m_pid, 0) == 0; }
     pid_t pid() const { return m_pid; }
+    // The daemon's user: nobody when the test runs as root (and the daemon is not root's), else the test's.
+    uid_t user() const { return m_uid != 0 ? m_uid : geteuid(); }
     uint16_t port() const { return m_port; }
     const std::string& folder() const { return m_folder; }
     std::string logPath() const { return m_folder + "/state/Velquor/zvdd-server.log"; }
-    std::string log() const { return readFile(logPath()); }
+    // The file moved aside at the log's size cap, then the current one.
+    std::string log() const { return readFile(logPath() + ".1") + readFile(logPath()); }
     std::string standardOutput() const { return readFile(m_folder + "/stdout"); }
     std::string standardError() const { return readFile(m_folder + "/stderr"); }
     bool waitForLog(const std::string& text, int milliseconds = 10000) const
@@ -330,6 +341,7 @@ private:
     uid_t m_uid = 0;
     uid_t m_otherUser = 0;
     bool m_rootDaemon = false;
+    bool m_trusted = false;
     uint16_t m_port = 0;
     pid_t m_pid = -1;
     int m_status = -1;

@@ -76,6 +76,8 @@ public:
         : m_level(ZVLogGetLevel())
     {
         ZVLogSetLevel(kZVLogLevelRuntime);
+        // Each capture hears the first refusal of every kind, whatever an earlier one heard.
+        ZVLogResetRefusals();
         ZVLogSetSink(&LogCapture::collect, this);
     }
     ~LogCapture()

@@ -1,5 +1,7 @@
 // Whole documents through the root: reading, writing back, the custom resources' foreign content,
 // the accessors, the collections, objects and physical attributes, and files.
+#include "ChildPeakMemory.h"
+#include "EntityBombs.h"
 #include "ModelTestSupport.h"
 
 #include <libxml/parser.h>
@@ -727,6 +729,32 @@ TEST(CxfCustomResources, AnElementCutOffGives29)
     lmx::elmx_error code = lmx::ELMX_OK;
     cc::CxF document(doc, &code);
     EXPECT_EQ(code, 29);
+}
+
+TEST(CxfDocument, DocumentsDeclaringEntitiesAreRefusedInLittleMemory)
+{
+    const std::string doc = fragment("<cc:CxF><cc:FileInformation><cc:Creator>MARK</cc:Creator></cc:FileInformation>"
+                                     "<cc:Resources><cc:ObjectCollection><cc:Object ObjectType=\"Standard\" Name=\"n\" "
+                                     "Id=\"A1\"><cc:CreationDate>2026-03-01T10:00:00Z</cc:CreationDate></cc:Object>"
+                                     "</cc:ObjectCollection></cc:Resources></cc:CxF>");
+    ASSERT_EQ(cxftest::read<cc::CxF>(doc).code, 0);
+    for (const VelquorTest::EntityBomb& bomb : VelquorTest::entityBombs("cc:CxF")) {
+        SCOPED_TRACE(bomb.what);
+        const std::string text = VelquorTest::withEntityBomb(doc, "MARK", bomb);
+        const ChildPeakMemory run = runInChild([&text] {
+            lmx::elmx_error code = lmx::ELMX_OK;
+            const cc::CxF document(text, &code);
+            return int(code);
+        });
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.result, 23);
+        if (kPeakMemoryMeaningful) {
+            EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+        }
+        const cxftest::Read<cc::CxF> read = cxftest::read<cc::CxF>(text);
+        EXPECT_EQ(read.code, 23);
+        EXPECT_EQ(read.message, "line:2-'" + std::string(bomb.item) + "'-Not well formed");
+    }
 }
 
 // --- Files ----------------------------------------------------------------------------------------

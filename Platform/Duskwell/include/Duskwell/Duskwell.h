@@ -15,7 +15,8 @@
  * signature ("signature", 64 bytes), both https addresses. With an installation handler set, a
  * newer release's archive is downloaded and checked against the public key set by
  * DuskwellSetUpdateKeyFile; only an archive whose signature verifies is unpacked, into a private
- * folder, and handed to the handler. Nothing is run or opened by the framework itself. */
+ * folder, and handed to the handler. Nothing is run or opened by the framework itself. A package
+ * address that redirects to plain http is refused with a failure that names the redirect. */
 #ifndef DUSKWELL_DUSKWELL_H
 #define DUSKWELL_DUSKWELL_H
 
@@ -87,7 +88,10 @@ void DuskwellSetHostVersion(const char* version);
 /* The PEM file of the Ed25519 public key an update archive must be signed with; copied. Without it
  * every archive is refused. */
 void DuskwellSetUpdateKeyFile(const char* path);
-/* The installation step: the path of the downloaded archive, in the folder it was unpacked into. */
+/* The installation step: the path of the downloaded archive, in the folder it was unpacked into.
+ * That folder, with everything in it, is removed when the handler returns, as it is after every
+ * failed download or unpack: a handler that leaves the update to another program moves what that
+ * program needs out of it first. */
 typedef void (*DuskwellInstallHandler)(void* context, const char* downloadedUpdatePath);
 void DuskwellSetInstallHandler(DuskwellInstallHandler handler, void* context);
 /* Called once a check, with its download and installation step, has finished, whatever its outcome. */

@@ -16,6 +16,8 @@
 #include <memory>
 #include <vector>
 
+#include "PageLimits.h"
+
 namespace HostPrinting {
 
 namespace {
@@ -101,6 +103,14 @@ bool openChartImage(const QString& path, ChartImage& image, QString* why)
     const bool known = (photometric == PHOTOMETRIC_RGB && image.colours == 3)
         || (photometric == PHOTOMETRIC_SEPARATED && image.colours == 4)
         || (photometric == PHOTOMETRIC_MINISBLACK && image.colours == 1);
+    if (image.width && image.length && !pageSizeAllowed(image.width, image.length)) {
+        *why = QStringLiteral("%1: an image of %2 x %3 pixels is larger than the %4 pixels a page may have")
+                   .arg(QFileInfo(path).fileName())
+                   .arg(image.width)
+                   .arg(image.length)
+                   .arg(kMostPagePixels);
+        return false;
+    }
     if (!image.width || !image.length || bits != 8 || planar != PLANARCONFIG_CONTIG || TIFFIsTiled(tif) || !known) {
         *why = QStringLiteral("%1: not an 8-bit grey, RGB or CMYK chart image in strips")
                    .arg(QFileInfo(path).fileName());

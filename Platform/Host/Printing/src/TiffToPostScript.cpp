@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "PageLimits.h"
 #include "PostScriptTexts.h"
 
 namespace HostPrinting {
@@ -419,6 +420,12 @@ private:
             Directory d;
             if (!readDirectory(tif, d))
                 break;
+            // Before any buffer or strip is touched: the pages that follow are no charts either.
+            if (!pageSizeAllowed(d.width, d.length)) {
+                error(ps::kPageTooLarge, (unsigned long)d.width, (unsigned long)d.length,
+                    (unsigned long long)kMostPagePixels);
+                break;
+            }
             if (m_pages == 0)
                 writeHeader(d);
             if (checkImage(tif, d))

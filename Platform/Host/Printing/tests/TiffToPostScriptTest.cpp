@@ -7,7 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "ChartTiffs.h"
+#include "ChildPeakMemory.h"
+#include "DeclaredTiff.h"
+#include "HostPrinting/ChartPdfWriter.h"
 #include "QtPrinters.h"
+#include "TestFolder.h"
+
+#include <string>
 
 using HostPrinting::tiffToPostScript;
 
@@ -56,6 +62,65 @@ TEST_F(TiffToPostScriptTest, ReturnsZeroMinusOneAndMinusTwo)
     const QString badOut = m_folder.filePath(QStringLiteral("no/such/folder/c.ps"));
     EXPECT_EQ(tiffToPostScript(badOut, good, kLetterWidth, kLetterHeight, false, QString(), &messages), -2);
     EXPECT_EQ(messages, QStringList { badOut + QStringLiteral(": Cannot open output file.") });
+}
+
+TEST(TiffToPostScriptBounds, PagesDeclaringTooManyPixelsAreRefusedBeforeAnythingIsRead)
+{
+    const VelquorTest::TestFolder folder("tiff-bounds");
+    ASSERT_TRUE(folder.isValid());
+    const std::string deflated = VelquorTest::deflatedZeros();
+    const struct {
+        const char* what;
+        uint32_t width;
+        uint32_t length;
+        uint16_t compression;
+        std::string data;
+    } cases[] = {
+        { "64 x 33,554,496 in one strip", 64, 33554496, 1, std::string(38, '\0') },
+        { "30000 x 30000 deflated", 30000, 30000, 8, deflated },
+        { "4294967295 x 2", 4294967295u, 2, 1, std::string(64, '\0') },
+        { "one pixel more than a page may have", 16385, 16384, 1, std::string(64, '\0') },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.filePath("page.tif");
+        ASSERT_TRUE(VelquorTest::writeDeclaredTiff(path, c.width, c.length, c.compression, c.data));
+        const QString tiffPath = QString::fromStdString(path);
+        const QString out = QString::fromStdString(folder.filePath("page.ps"));
+        const ChildPeakMemory run = runInChild([&] {
+            QStringList messages;
+            const int status
+                = tiffToPostScript(out, tiffPath, kLetterWidth, kLetterHeight, false, QString(), &messages);
+            // Buffers refused too: the scanline form must not run over the rows either.
+            const std::size_t limit = HostPrinting::converterBufferLimit();
+            HostPrinting::setConverterBufferLimit(8);
+            tiffToPostScript(out, tiffPath, kLetterWidth, kLetterHeight, true, QString(), &messages);
+            HostPrinting::setConverterBufferLimit(limit);
+            QString why;
+            const bool pdf = HostPrinting::writeChartPdfFile(out, { tiffPath }, QSizeF(612, 792), QString(), &why);
+            return status == 0 && !pdf ? 0 : 1;
+        });
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.result, 0);
+        if (kPeakMemoryMeaningful) {
+            EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+        }
+
+        QStringList messages;
+        EXPECT_EQ(tiffToPostScript(out, tiffPath, kLetterWidth, kLetterHeight, false, QString(), &messages), 0);
+        const QString refusal = QStringLiteral("error : Image of %1 x %2 pixels is larger than the 268435456 pixels "
+                                               "a page may have")
+                                    .arg(c.width)
+                                    .arg(c.length);
+        EXPECT_TRUE(messages.contains(refusal)) << messages.join(QLatin1Char('\n')).toStdString();
+        QFile written(out);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(written.readAll().contains("%%Page:"));
+        QString why;
+        EXPECT_FALSE(HostPrinting::writeChartPdfFile(out, { tiffPath }, QSizeF(612, 792), QString(), &why));
+        EXPECT_TRUE(why.contains(QStringLiteral("is larger than the 268435456 pixels a page may have")))
+            << why.toStdString();
+    }
 }
 
 struct Placement {

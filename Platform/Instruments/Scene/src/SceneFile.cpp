@@ -2,6 +2,7 @@
 #include "Instruments/VirtualScene.h"
 #include "SceneFiles.h"
 
+#include "FileSave/FileSave.h"
 #include "ZevrinDevice/ZVLog.h"
 
 #include <algorithm>
@@ -703,26 +704,13 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, std:
         error = "no file path";
         return false;
     }
-    std::string temporary = path + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = "cannot make a temporary file beside " + path + ": " + std::strerror(errno);
+    filesave::PendingFile file(path);
+    if (!file.open()) {
+        error = "cannot make a file beside " + path + ": " + std::strerror(file.error());
         return false;
     }
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += static_cast<size_t>(n);
-    }
-    const bool ok = written == bytes.size() && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!ok || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
-        ::unlink(temporary.c_str());
+    if (!file.write(bytes.data(), bytes.size()) || !file.commit(0600)) {
+        error = "cannot write " + path + ": " + std::strerror(file.error());
         return false;
     }
     return true;

@@ -285,6 +285,7 @@ TEST_F(DefaultSceneTest, RefusesWithAReasonAndLosesNothing)
     ASSERT_EQ(::mkdir((m_folder + "/TruthDisplay0.icc").c_str(), 0700), 0);
     error.clear();
     EXPECT_FALSE(ensureDefaultScene(error));
-    EXPECT_NE(error.find("cannot write " + m_folder + "/TruthDisplay0.icc"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot make a file beside " + m_folder + "/TruthDisplay0.icc"), std::string::npos)
+        << error;
     EXPECT_EQ(entries(m_folder), std::set<std::string> { "TruthDisplay0.icc" });
 }

@@ -23,6 +23,9 @@ enum {
     kZVPreviewBlackUnknown = 3 // taken as neutral
 };
 
+// The most pixels an image may have; a file that declares more is refused before it is decoded.
+enum { kZVKaleonImageMaximumPixels = 1 << 28 };
+
 // flags must be 0. A file that cannot be read gives KL_ERROR_READING_IMAGE and null; samples of
 // more than 8 bits give KL_BAD_VALUE and null.
 KL_API ZVKaleonImageRef ZVKaleonImageCreateFromFile(ZVUniStringRef path, int flags, KLStatus* status);

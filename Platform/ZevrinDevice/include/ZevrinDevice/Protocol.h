@@ -7,8 +7,8 @@
 //   version 3, 32 bytes: as version 2 with version field 3, then an unsigned 64-bit time stamp
 // The length always counts the whole packet, header included (so a version 1 payload is length - 12),
 // and lies between the header size and kMaxLength. A received version field of 1 or 2 means version 2.
-// Bytes that are not a valid packet empty the whole receive buffer, silently; there is no search for
-// the next marker.
+// Bytes that are not a valid packet empty the whole receive buffer, with one log line (paced as
+// ZVLogRefusal paces them) naming the reason and the size; there is no search for the next marker.
 #ifndef ZEVRINDEVICE_PROTOCOL_H
 #define ZEVRINDEVICE_PROTOCOL_H
 
@@ -101,6 +101,8 @@ public:
     static Protocol* Create(Networking::SocketData& buffer);
     // Fills this new, empty packet from the front of buffer; false as for Create's null.
     bool createFromBuffer(Networking::SocketData& buffer);
+    // The length the header at the front of buffer announces, once enough of it is buffered to tell.
+    static bool announcedLength(const Networking::SocketData& buffer, uint32_t& length);
     // Type at most 6 and notification 0 to 5.
     bool verifyIntegrity() const;
     // The payload's length in bytes.

@@ -7,6 +7,8 @@
 #ifndef ZEVRINDEVICE_ZVDEVICECENTER_H
 #define ZEVRINDEVICE_ZVDEVICECENTER_H
 
+#include <sys/types.h>
+
 #include "ZVArray.h"
 #include "ZVBase.h"
 #include "ZVString.h"
@@ -108,6 +110,15 @@ ZV_API bool ZVDeviceCenterUsesDaemon(void);
 // A daemon was just started: for the next 15 s a refused connection is tried again every 250 ms,
 // not every 5 s.
 ZV_API void ZVDeviceCenterDaemonLaunched(void);
+// Who a daemon is, as the kernel's socket table says: a process talks only to a daemon whose socket
+// belongs to its own user or to root (another user's program on the port would hear its commands and
+// answer them). The user of the socket listening on the port (127.0.0.1, or every address); false when
+// nothing listens there.
+ZV_API bool ZVDeviceCenterGetDaemonListenerUser(uint16_t port, uid_t* user);
+ZV_API bool ZVDeviceCenterAcceptsDaemonUser(uid_t user);
+// A daemon of this user is accepted too, until as many calls with trusted false (tests run as root
+// run the daemon as another user).
+ZV_API void ZVDeviceCenterTrustDaemonUser(uid_t user, bool trusted);
 
 #ifdef __cplusplus
 }

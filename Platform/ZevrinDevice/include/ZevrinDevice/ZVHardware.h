@@ -35,8 +35,9 @@ typedef struct ZVHardwareDescriptor {
     char path[1024];
 } ZVHardwareDescriptor;
 
-// False (and *out cleared) for text that is too long, has a line without "=", an unknown key, a bad
-// id, an empty or relative path, or misses vendor, product or path. The class defaults to "USB".
+// False (and *out cleared) for text that is too long, has a line without "=" or with a control
+// character, an unknown key, a key given twice (logged), a bad id, an empty path, or misses vendor,
+// product or path. Lines may end in "\r\n". The class defaults to "USB".
 ZV_API bool ZVHardwareDescriptorParse(const char* text, size_t length, ZVHardwareDescriptor* out);
 // Writes the descriptor as file name in the folder (temp file + rename); false on failure.
 ZV_API bool ZVHardwareDescriptorWrite(const ZVHardwareDescriptor* descriptor, const char* fileName);

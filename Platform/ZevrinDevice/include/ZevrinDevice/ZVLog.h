@@ -41,6 +41,16 @@ ZV_API void ZVLogInfo(const char* format, ...) ZV_PRINTF(1, 2);
 ZV_API void ZVLogWarning(const char* format, ...) ZV_PRINTF(1, 2);
 ZV_API void ZVLogError(const char* format, ...) ZV_PRINTF(1, 2);
 
+// One error line for input refused from outside: "<what>: <reason> (<size> bytes)". Lines of one what
+// and reason come at most once a second, so that a peer cannot fill the log; the next line that comes
+// counts the ones held back in between. what and reason are fixed texts of the caller.
+ZV_API void ZVLogRefusal(const char* what, const char* reason, unsigned long long size);
+// The clock in seconds that paces refusal lines (null: the monotonic clock), and forgetting which lines
+// were paced; for tests.
+typedef double (*ZVLogClock)(void* context);
+ZV_API void ZVLogSetRefusalClock(ZVLogClock clock, void* context);
+ZV_API void ZVLogResetRefusals(void);
+
 // Where the lines go instead of standard error: the sink gets the category, the level and the text
 // without its line end, one call at a time. Null restores standard error.
 typedef void (*ZVLogSink)(void* context, const char* category, ZVLogLevel level, const char* text);
@@ -53,7 +63,16 @@ ZV_API extern const char* ZEVRIN_DEVICE_APP_NAME;
 // Lines go to the file at path instead of standard error (appended; the folder is made, private). Null
 // picks "<application name>.log" in the programs' log folder ($XDG_STATE_HOME/Velquor, else
 // ~/.local/state/Velquor). False, with standard error kept, when the file cannot be opened.
+// A file that has grown to the size cap is moved to "<path>.1" (replacing the one before) and a new
+// one begun.
 ZV_API bool ZVLogSetOutputFile(const char* path);
+// Closes the log file: lines go to standard error again.
+ZV_API void ZVLogCloseOutputFile(void);
+// The log file's size cap in bytes; kZVLogDefaultFileCap unless the environment variable
+// ZV_LOG_MAX_BYTES holds a number. 0 keeps the file growing.
+enum { kZVLogDefaultFileCap = 8 << 20 };
+ZV_API unsigned long long ZVLogGetFileCap(void);
+ZV_API void ZVLogSetFileCap(unsigned long long bytes);
 // The framework's version, the build revision and the kernel release, one line.
 ZV_API void ZVLogBuildInformationForPlatform(const void* bundle);
 

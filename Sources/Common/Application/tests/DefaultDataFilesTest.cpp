@@ -6,13 +6,18 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "DefaultDataFiles.h"
 #include "DisplayStandardPatchSetModel.h"
+#include "FileSave/FileSave.h"
 #include "LogFileWatch.h"
 #include "MatrixXMLParser.h"
 #include "PathUtilities.h"
+#include "VelquorData.h"
 
 namespace {
 
@@ -46,7 +51,7 @@ TEST_F(DefaultDataFilesTest, AFreshFolderGetsTheListThatNamesTheEditionsMonitors
     EXPECT_EQ(contents(path), compiledIn());
     struct stat status { };
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << "the program's own data";
     // Nothing of the write is left beside it.
     EXPECT_EQ(QDir(folder).entryList({ QStringLiteral(".displayTechTypes.xml*") }, QDir::Files | QDir::Hidden),
         QStringList());
@@ -126,6 +131,37 @@ TEST_F(DefaultDataFilesTest, WhatTheUserHasIsNeverWrittenOver)
     ASSERT_EQ(displayLog.errors().size(), 1) << displayLog.added().toStdString();
     EXPECT_TRUE(displayLog.errors().first().startsWith(QStringLiteral("Error parsing xml: ")));
     EXPECT_EQ(contents(path), QByteArray("<DisplayList><Display Key=\"A\" Type=\"3\">"));
+}
+
+void killSelf(const char*)
+{
+    ::raise(SIGKILL);
+}
+
+TEST_F(DefaultDataFilesTest, AStartKilledWhileWritingLeavesNothingAndTheNextStartWritesTheFile)
+{
+    const QString folder = PathUtilities::applicationSupportFolder();
+    const QString path = folder + QStringLiteral("displayTechTypes.xml");
+    QFile::remove(path);
+    ensureVelquorData();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        filesave::setBeforePlaceHookForTests(&killSelf);
+        writeDefaultDataFiles();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child was not killed mid-write";
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(QDir(folder).entryList({ QStringLiteral("*displayTechTypes.xml*") }, QDir::AllEntries | QDir::Hidden),
+        QStringList());
+
+    EXPECT_EQ(writeDefaultDataFiles(), QStringList { QStringLiteral("displayTechTypes.xml") });
+    EXPECT_EQ(contents(path), compiledIn());
+    EXPECT_EQ(QDir(folder).entryList({ QStringLiteral("*displayTechTypes.xml*") }, QDir::AllEntries | QDir::Hidden),
+        QStringList { QStringLiteral("displayTechTypes.xml") });
 }
 
 } // namespace

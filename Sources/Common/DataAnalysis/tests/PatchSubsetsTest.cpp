@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 #include "AnalysisTestData.h"
@@ -164,18 +165,40 @@ TEST(PatchSubsets, ListsThatCannotBeLoadedPassNoRow)
 {
     ensureApplication();
     QTemporaryDir folder;
-    const QString comments = folder.filePath(QStringLiteral("comments.txt"));
-    QFile file(comments);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("// only a comment\n\n");
-    file.close();
+    const auto write = [&](const char* name, const QByteArray& bytes) {
+        const QString path = folder.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    };
+    const QString prefix = QStringLiteral("Iso12642ProxyModel::loadPatchSet(): ");
+    const auto badLine = [&](int line, const QString& path) {
+        return prefix + QStringLiteral("line %1 of '%2' holds no CMYK percentages.").arg(line).arg(path);
+    };
     const QString missing = folder.filePath(QStringLiteral("missing.txt"));
+    const QString comments = write("comments.txt", "// only a comment\n\n");
+    const QString large = write("large.txt", QByteArray(1 << 20, '\n') + "0, 0, 0, 0\n");
+    // One bad value refuses the list, its good lines too.
+    const QString overflow = write("overflow.txt", "0, 0, 0, 0,\n10.e04444444444444444444440, 55.00, 0, 0\n");
+    const QString infinite = write("infinite.txt", "inf, 0, 0, 0\n");
+    const QString nan = write("nan.txt", "0, nan, 0, 0\n");
+    const QString words = write("words.txt", "C, M, Y, K\n0, 0, 0, 0\n");
+    const QString negative = write("negative.txt", "// header\n0, 0, -1, 0\n");
+    const QString above = write("above.txt", "0, 0, 0, 100.01\n");
     const struct {
         QString path;
         QString line;
     } cases[] = {
-        { missing, QStringLiteral("Iso12642ProxyModel::loadPatchSet(): file not found: path = '%1'").arg(missing) },
-        { comments, QStringLiteral("Iso12642ProxyModel::loadPatchSet(): no patches loaded.") },
+        { missing, prefix + QStringLiteral("file not found: path = '%1'").arg(missing) },
+        { comments, prefix + QStringLiteral("no patches loaded.") },
+        { large, prefix + QStringLiteral("'%1' is larger than 1048576 bytes.").arg(large) },
+        { overflow, badLine(2, overflow) },
+        { infinite, badLine(1, infinite) },
+        { nan, badLine(1, nan) },
+        { words, badLine(1, words) },
+        { negative, badLine(2, negative) },
+        { above, badLine(1, above) },
     };
     const auto model = table({ cmyk(0, 0, 0, 0) }, { 1.0 });
     for (const auto& c : cases) {
@@ -194,4 +217,43 @@ TEST(PatchSubsets, ListsThatCannotBeLoadedPassNoRow)
             QStringLiteral("TargetSetProxyModel::addColorValue(): Colorspace %1 does not use four coordinates.")
                 .arg(int(kZVColorSpaceRGB)) });
     EXPECT_TRUE(rgb.addCoordinates({ 1, 2, 3 }));
+}
+
+// Coordinates no key can hold match nothing, whether added or met in a patch.
+TEST(PatchSubsets, ValuesBeyondTheKeysMatchNothing)
+{
+    ensureApplication();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        QVector<double> values;
+    } cases[] = {
+        { "infinite", { inf, 0, 0, 0 } },
+        { "minus infinite", { 0, -inf, 0, 0 } },
+        { "not a number", { 0, 0, nan, 0 } },
+        { "1e300", { 0, 0, 0, 1e300 } },
+        { "just beyond 1e12", { 1e12 + 1, 0, 0, 0 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(coordinateKey(c.values).isEmpty());
+        EXPECT_TRUE(cmykKey(c.values).isEmpty());
+        TargetSetProxyModel proxy(kZVColorSpaceCMYK);
+        LogFileWatch log;
+        EXPECT_FALSE(proxy.addCoordinates(c.values));
+        EXPECT_EQ(log.errors(),
+            QStringList {
+                QStringLiteral("TargetSetProxyModel::addCoordinates(): 4 coordinates give no colour value.") });
+        EXPECT_EQ(proxy.keyCount(), 0);
+    }
+    EXPECT_EQ(coordinateKey({ 1e12, -1e12 }), QStringLiteral("100000000000000 -100000000000000 "));
+
+    const auto model = table({ cmyk(inf, 0, 0, 0), cmyk(0, 0, 0, 1e300), cmyk(0, 0, 0, 0) }, {});
+    TargetSetProxyModel paper(kZVColorSpaceCMYK);
+    ASSERT_TRUE(paper.addColorValue(0, 0, 0, 0));
+    EXPECT_EQ(passedRows(paper, model.get()), QList<int>({ 2 }));
+    Iso12642ProxyModel iso;
+    ASSERT_TRUE(iso.loadPatchSet(iso12642ListPath()));
+    EXPECT_EQ(passedRows(iso, model.get()), QList<int>({ 2 }));
 }

@@ -7,8 +7,12 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <memory>
+
+#include "CGATSHCTCIELabFile.h"
 #include "CGATSOptionsInfo.h"
 #include "CGATSTestDialect.h"
+#include "CGATSVelquorFile.h"
 #include "CxfWrapper.h"
 #include "ImportDeclareAndConvertDialog.h"
 #include "LogFileWatch.h"
@@ -189,6 +193,87 @@ TEST_F(CGATSFileReadTest, FailuresAreLoggedAndLeaveTheChartAlone)
         EXPECT_EQ(untouched.titleString(), QStringLiteral("kept"));
         EXPECT_EQ(untouched.testChartType(), -1);
         EXPECT_EQ(untouched.patchCount(), 0);
+    }
+}
+
+TEST_F(CGATSFileReadTest, ImpossibleCountsAreRefusedByKeywordAndValue)
+{
+    const QString sets = QStringLiteral("NUMBER_OF_SETS\t4");
+    const QString fields = QStringLiteral("NUMBER_OF_FIELDS\t45");
+    const QString setsRange = QStringLiteral("; a whole number from 0 to %1 is expected.").arg(CGATSFile::kMaxSets);
+    const QString fieldsRange = QStringLiteral("; a whole number from 1 to %1 is expected.").arg(CGATSFile::kMaxFields);
+    const std::string longValue(60, '9');
+    const struct {
+        const QString& line;
+        std::string replacement;
+        QString error;
+    } cases[] = {
+        { sets, "NUMBER_OF_SETS\t-5", QStringLiteral("CGATS keyword NUMBER_OF_SETS has the value \"-5\"") + setsRange },
+        { sets, "NUMBER_OF_SETS\tfour",
+            QStringLiteral("CGATS keyword NUMBER_OF_SETS has the value \"four\"") + setsRange },
+        { sets, "NUMBER_OF_SETS 4.0",
+            QStringLiteral("CGATS keyword NUMBER_OF_SETS has the value \"4.0\"") + setsRange },
+        { sets, "NUMBER_OF_SETS\t2000000000",
+            QStringLiteral("CGATS keyword NUMBER_OF_SETS has the value \"2000000000\"") + setsRange },
+        { sets, "NUMBER_OF_SETS\t" + longValue,
+            QStringLiteral("CGATS keyword NUMBER_OF_SETS has the value \"%1...\"").arg(QString(40, QLatin1Char('9')))
+                + setsRange },
+        { fields, "NUMBER_OF_FIELDS\t0",
+            QStringLiteral("CGATS keyword NUMBER_OF_FIELDS has the value \"0\"") + fieldsRange },
+        { fields, "NUMBER_OF_FIELDS\t-45",
+            QStringLiteral("CGATS keyword NUMBER_OF_FIELDS has the value \"-45\"") + fieldsRange },
+        { fields, "NUMBER_OF_FIELDS\t2147483648",
+            QStringLiteral("CGATS keyword NUMBER_OF_FIELDS has the value \"2147483648\"") + fieldsRange },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replacement);
+        LogFileWatch log;
+        CGATSTestDialect reader;
+        TestChartInfo untouched;
+        const QString path = variant(QStringLiteral("counts.txt"), c.line, c.replacement.c_str());
+        EXPECT_EQ(reader.read(path, untouched, nullptr), CGATSFile::ReadFailed);
+        EXPECT_EQ(log.errors(), (QStringList { c.error, QStringLiteral("Error reading CGATS header.") }));
+        EXPECT_EQ(untouched.patchCount(), 0);
+    }
+
+    // The reference readers take the count of their own keyword.
+    LogFileWatch log;
+    CGATSHCTCIELabFile hct;
+    QList<ZVCT::Patch> patches;
+    const QString hctPath = writeFile(folder, QStringLiteral("hct.txt"),
+        fixtureText(QStringLiteral("hct_reference.txt"))
+            .replace(QStringLiteral("PATCHES_ACTIVE\t4"), QStringLiteral("PATCHES_ACTIVE\t-1"))
+            .toUtf8());
+    EXPECT_EQ(hct.readReference(hctPath, patches), CGATSFile::ReadFailed);
+    EXPECT_EQ(log.errors(),
+        (QStringList { QStringLiteral("CGATS keyword PATCHES_ACTIVE has the value \"-1\"") + setsRange,
+            QStringLiteral("Error reading CGATS header.") }));
+}
+
+TEST_F(CGATSFileReadTest, AFieldCountThatDisagreesWithTheDataFormatIsNamed)
+{
+    const struct {
+        const char* numberOfFields;
+        QString error;
+    } cases[] = {
+        { "NUMBER_OF_FIELDS\t5\n",
+            QStringLiteral("CGATS keyword NUMBER_OF_FIELDS gives 5 fields; the data format names 4.") },
+        { "NUMBER_OF_FIELDS\t40000\n",
+            QStringLiteral("CGATS keyword NUMBER_OF_FIELDS gives 40000 fields; the data format names 4.") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.numberOfFields);
+        const QString text = QStringLiteral("CGATS.17\nMEASUREMENT_SOURCE\t\"Filter=no\"\n%1BEGIN_DATA_FORMAT\n"
+                                            "SAMPLE_ID\tLAB_L\tLAB_A\tLAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS\t1\n"
+                                            "BEGIN_DATA\n1\t50\t0\t0\nEND_DATA\n")
+                                 .arg(QString::fromLatin1(c.numberOfFields));
+        LogFileWatch log;
+        CGATSVelquorSpectralFile reader;
+        QList<ZVCT::Patch> patches;
+        EXPECT_EQ(reader.readPatches(writeFile(folder, QStringLiteral("fields.txt"), text.toUtf8()), header, patches),
+            CGATSFile::ReadFailed);
+        EXPECT_EQ(log.errors(), QStringList { c.error });
+        EXPECT_TRUE(patches.isEmpty());
     }
 }
 
@@ -463,15 +548,24 @@ TEST(CGATSFileFactoryTest, ExportFileOfTheMeasurementCondition)
     QTemporaryDir folder;
     CGATSOptionsInfo options;
     options.SelectedMeasurementCondition = 5;
-    delete CGATSFile::createForWriting(folder.filePath(QStringLiteral("chart.csv")), options);
-    EXPECT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("chart_unknown.csv"))));
+    std::unique_ptr<CGATSFile> writer(
+        CGATSFile::createForWriting(folder.filePath(QStringLiteral("chart.csv")), options));
+    // Only the writer's final rename makes the export: an export that fails later leaves no empty file.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    TestChartInfo empty;
+    ASSERT_NE(writer, nullptr);
+    EXPECT_FALSE(writer->writeCondition(folder.filePath(QStringLiteral("chart.csv")), empty, 5));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
     options.SelectedMeasurementCondition = 1;
     const QString earlier = writeFile(folder, QStringLiteral("chart_M1.txt"), QByteArray("earlier export\n"));
-    delete CGATSFile::createForWriting(folder.filePath(QStringLiteral("chart")), options);
+    writer.reset(CGATSFile::createForWriting(folder.filePath(QStringLiteral("chart")), options));
+    EXPECT_NE(writer, nullptr);
     QFile kept(earlier);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("earlier export\n")); // the writer replaces it, not the check
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("chart_M1.txt") });
 
     LogFileWatch log;
     const QString unwritable = folder.filePath(QStringLiteral("no-such-folder/chart.txt"));

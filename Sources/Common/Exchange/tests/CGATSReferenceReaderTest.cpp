@@ -173,14 +173,15 @@ TEST_F(CGATSReferenceReaderTest, BadIT8FilesAreRefusedWithTheirMessage)
     // More rows announced than the file holds, and no declared field count to stop the empty rows.
     LogFileWatch log;
     QString text = fixtureText(fixture);
-    text.replace(QStringLiteral("NUMBER_OF_SETS\t3"), QStringLiteral("NUMBER_OF_SETS\t2000000000"));
+    text.replace(QStringLiteral("NUMBER_OF_SETS\t3"), QStringLiteral("NUMBER_OF_SETS\t%1").arg(CGATSFile::kMaxSets));
     text.replace(QStringLiteral("NUMBER_OF_FIELDS\t7\n"), QString());
     text.replace(QStringLiteral("END_DATA\n"), QString());
     CGATSIT8CIELabFile reader;
     QList<ZVCT::Patch> patches;
     EXPECT_EQ(reader.readReference(writeFile(folder, QStringLiteral("endless.txt"), text.toUtf8()), patches),
         CGATSFile::ReadFailed);
-    EXPECT_TRUE(log.errors().contains(QStringLiteral("CGATS file announces 2000000000 data rows but holds only 3.")))
+    EXPECT_TRUE(log.errors().contains(
+        QStringLiteral("CGATS file announces %1 data rows but holds only 3.").arg(CGATSFile::kMaxSets)))
         << log.added().toStdString();
 }
 

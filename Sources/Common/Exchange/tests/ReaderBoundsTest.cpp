@@ -76,11 +76,16 @@ TEST_F(ReaderBoundsTest, SmallFilesDeclaringHugeSizesAreRefusedInLittleMemory)
                    "index=\"1\">",
                 cmykPatch + cmykPatch),
             QStringLiteral("Unequal patch count in parseChartPage()") },
-        // The row parser refuses the empty row past the end without a word.
-        { "two thousand million data rows announced", false, cgats(2000000000, "1 50 0 0\n2 60 1 1\n"), QString() },
+        { "two thousand million data rows announced", false, cgats(2000000000, "1 50 0 0\n2 60 1 1\n"),
+            QStringLiteral("CGATS keyword NUMBER_OF_SETS has the value \"2000000000\"; a whole number from 0 to %1 is "
+                           "expected.")
+                .arg(CGATSFile::kMaxSets) },
         { "more data rows than a file takes", false,
             cgats(CGATSFile::kMaxSets + 1, repeated("1 50 0 0\n", CGATSFile::kMaxSets + 1)),
-            QStringLiteral("CGATS file holds more than %1 data rows.").arg(CGATSFile::kMaxSets) },
+            QStringLiteral(
+                "CGATS keyword NUMBER_OF_SETS has the value \"%1\"; a whole number from 0 to %2 is expected.")
+                .arg(CGATSFile::kMaxSets + 1)
+                .arg(CGATSFile::kMaxSets) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ChildPeakMemory.h"
 #include "Customization.h"
 #include "DataAnalysisModel.h"
+#include "DeclaredTiff.h"
 #include "ImagePatchSetModel.h"
 #include "ImagePatchSetView.h"
 #include "LogFileWatch.h"
@@ -133,6 +135,42 @@ TEST_F(ImagePatchSetTest, APictureWaitsForItsProfileAndComesBackAfterRemoval)
     EXPECT_EQ(shown,
         (QStringList { QStringLiteral(":0"), QStringLiteral("holiday:20"), QStringLiteral("holiday:20"),
             QStringLiteral(":0"), QStringLiteral("holiday:20"), QStringLiteral("holiday:20") }));
+}
+
+TEST_F(ImagePatchSetTest, AHugePictureIsRefusedBeforeItIsDecoded)
+{
+    // A hundred and fifty bytes that declare 30000 x 30000 pixels, 3.6 GB once decoded.
+    const QString huge = folder.filePath(QStringLiteral("huge.tif"));
+    ASSERT_TRUE(VelquorTest::writeDeclaredTiff(huge.toStdString(), 30000, 30000, 8, VelquorTest::deflatedZeros()));
+    const QString reason = QStringLiteral(
+        "The picture huge.tif is 30000 × 30000 pixels; pictures of at most 268 million pixels are read.");
+
+    const ChildPeakMemory run = runInChild([&huge] {
+        ImagePatchSetModel model;
+        model.setTargetColorProfilePath(displayProfilePath());
+        model.loadPatchesFromImage(huge, 5);
+        return model.patches().isEmpty() && !model.pictureFailure().isEmpty() ? 0 : 1;
+    });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.result, 0);
+    if (kPeakMemoryMeaningful) {
+        EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+    }
+
+    ImagePatchSetModel model;
+    model.setTargetColorProfilePath(displayProfilePath());
+    ImagePatchSetView view(&model, nullptr);
+    LogFileWatch log;
+    QStringList files { huge };
+    emit view.form()->_imgDropAreaWidget->filesDropped(files);
+    EXPECT_EQ(model.pictureFailure(), reason);
+    const QStringList errors = log.errors();
+    EXPECT_EQ(errors.mid(0, 2),
+        (QStringList { QStringLiteral("Failed to open image to be saved as thumbnail: %1").arg(huge), reason }));
+    EXPECT_EQ(errors.value(errors.size() - 1), QStringLiteral("Error extracting colors from image %1").arg(huge));
+    EXPECT_EQ(prompts.texts, QStringList { QStringLiteral("Unable to extract color from image huge.tif\n") + reason });
+    EXPECT_TRUE(model.patches().isEmpty());
+    EXPECT_EQ(view.imageRect(), QRect());
 }
 
 TEST_F(ImagePatchSetTest, RestoredPatchesShowWithTheirPictureAndAProfileChangeTakesAsManyColours)

@@ -16,6 +16,7 @@
 
 #include "ChartWrapperTestSupport.h"
 #include "CxfWrapper.h"
+#include "DeclaredTiff.h"
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLCxf3.h"
 #include "Kaleon/KLString.h"
@@ -366,6 +367,12 @@ TEST_F(PatchSetFilesTest, TheSourceProfileDecidesTheImageAndSpotColours)
     const QString broken = write(QStringLiteral("broken.png"), "not a picture");
     EXPECT_TRUE(PatchSetModel::createThumbnail(broken).isEmpty());
     EXPECT_TRUE(log.contains(QStringLiteral("Failed to open image to be saved as thumbnail: ") + broken));
+    // Nor has a picture that declares more pixels than the engine reads: it is not decoded.
+    const QString huge = path(QStringLiteral("huge.tif"));
+    ASSERT_TRUE(VelquorTest::writeDeclaredTiff(huge.toStdString(), 30000, 30000, 8, VelquorTest::deflatedZeros()));
+    EXPECT_TRUE(PatchSetModel::createThumbnail(huge).isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("The picture huge.tif is 30000 × 30000 pixels; pictures of at most 268 "
+                                            "million pixels are read.")));
     const QString thumbnail = PatchSetModel::createThumbnail(image);
     ASSERT_TRUE(thumbnail.endsWith(QStringLiteral("/image_temp.png")));
     EXPECT_EQ(QImage(thumbnail).height(), 80);

@@ -591,4 +591,27 @@ TEST_F(DisplayOptionsRecordTest, TheReaderRestoresEachShareOrNothing)
     ZVProfileDisplayParamsRelease(params);
 }
 
+// Stored numbers that no int holds read as none, not as whatever converting them would give.
+TEST_F(DisplayOptionsRecordTest, NumbersBeyondAnIntReadAsNone)
+{
+    DisplayProfileOptionsInfo source;
+    source.contrastRatio = 1234;
+    source.patchSetSize = 2;
+    ZVProfileDisplayParamsRef params = source.createProfileDisplayParams(1);
+    ASSERT_TRUE(params);
+    KLStatus status = KL_FAILURE;
+    ZVProfileDisplayParamsSetContrastRatio(params, 2.2e11, &status);
+    ASSERT_EQ(status, KL_SUCCESS);
+    setAttribute(params, "RGBPrimaries", "-1e20");
+    setAttribute(params, "StandardChartType", "1e20");
+    DisplayProfileOptionsInfo target;
+    target.setColorSpace(4);
+    ASSERT_TRUE(target.loadFromAttributes(params, 16));
+    EXPECT_EQ(target.contrastRatio, -1);
+    EXPECT_EQ(target.colorSpaceIdentifier(), 0);
+    ASSERT_TRUE(target.loadFromAttributes(params, 18));
+    EXPECT_EQ(target.patchSetSize, 0);
+    ZVProfileDisplayParamsRelease(params);
+}
+
 } // namespace

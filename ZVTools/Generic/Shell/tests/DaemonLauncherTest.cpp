@@ -16,8 +16,11 @@
 
 #include "DaemonLauncher.h"
 #include "LogFileWatch.h"
+#include "OtherUserListener.h"
 
 namespace {
+
+void writeStandIn(const QTemporaryDir& folder);
 
 // Sets a variable for the test, and puts the old value back.
 class ScopedVariable {
@@ -85,6 +88,25 @@ TEST_F(DaemonLauncherTest, NothingStartsWhereNoDaemonIsWantedOrOneAnswers)
     ScopedVariable port("ZV_DEVICE_TEST_PORT", QByteArray::number(running.serverPort()));
     EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), folder.path()), DaemonLauncher::Outcome::Running);
     EXPECT_EQ(DaemonLauncher::launchedProcess(), 0);
+}
+
+// Another user's program on the port is no daemon of ours, and ours could not take the port from it.
+TEST_F(DaemonLauncherTest, AListenerOfAnotherUserOnThePortIsRefusedWithALineAndNothingStarts)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a listener of a second user needs the test to run as root";
+    OtherUserListener impostor(65534);
+    ASSERT_NE(impostor.port(), 0);
+    ScopedVariable port("ZV_DEVICE_TEST_PORT", QByteArray::number(impostor.port()));
+    writeStandIn(folder);
+    LogFileWatch log;
+    EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), folder.path()), DaemonLauncher::Outcome::PortHeldByOtherUser);
+    EXPECT_EQ(DaemonLauncher::launchedProcess(), 0);
+    EXPECT_TRUE(log.added().contains(QStringLiteral("The device daemon's port 127.0.0.1:%1 is held by a program of "
+                                                    "user 65534, not of this user or root")
+                                         .arg(impostor.port())))
+        << log.added().toStdString();
+    EXPECT_EQ(impostor.heard(), 0);
 }
 
 TEST_F(DaemonLauncherTest, WithoutTheDaemonBesideTheProgramInstrumentsAreNotAvailable)

@@ -1,7 +1,9 @@
 #include "Fandeck/FandeckBuilder.h"
 #include "Fandeck/SectionHelper.h"
 
+#include "ChildPeakMemory.h"
 #include "ColourFile.h"
+#include "EntityBombs.h"
 
 #include <gtest/gtest.h>
 
@@ -411,6 +413,26 @@ TEST(FandeckBuilder, FailuresGiveAnEmptyImageAndTheReason)
     EXPECT_EQ(DororedOvurera(good, "S").size(), 82u);
     EXPECT_TRUE(lastFandeckBuildError().empty());
     EXPECT_THROW(DororedOvurera(good, "S\xFF"), utf8_error);
+}
+
+TEST(FandeckBuilder, ColourFilesDeclaringEntitiesAreRefusedInLittleMemory)
+{
+    const std::string file
+        = colourFile(1, nullptr, fandeckElement("<Identification><Name>MARK</Name></Identification><Colors/><Pages/>"));
+    ASSERT_FALSE(DororedOvurera(file, "S").empty()) << lastFandeckBuildError();
+    for (const VelquorTest::EntityBomb& bomb : VelquorTest::entityBombs("cc:CxF")) {
+        SCOPED_TRACE(bomb.what);
+        const std::string text = VelquorTest::withEntityBomb(file, "MARK", bomb);
+        const ChildPeakMemory run = runInChild([&text] { return int(DororedOvurera(text, "S").size()); });
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.result, 0);
+        if (kPeakMemoryMeaningful) {
+            EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+        }
+        EXPECT_TRUE(DororedOvurera(text, "S").empty());
+        const std::string expected = "'" + std::string(bomb.item) + "'-Not well formed";
+        EXPECT_NE(lastFandeckBuildError().find(expected), std::string::npos) << lastFandeckBuildError();
+    }
 }
 
 TEST(FandeckBuilder, DeviceValuesAndByteValues)

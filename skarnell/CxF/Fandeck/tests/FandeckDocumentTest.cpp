@@ -1,5 +1,7 @@
 #include "Fandeck/FandeckDocument.h"
 
+#include "ChildPeakMemory.h"
+#include "EntityBombs.h"
 #include "FandeckFixtures.h"
 
 #include <gtest/gtest.h>
@@ -329,6 +331,25 @@ TEST(FandeckDocument, ErrorCodesOfTheRules)
         // The partly read tree is walked and destroyed without fault.
         read.root->get_Pages().get_Page(0).get_Sample(0);
         read.root->get_Supplements().get_CustomColorNotes().get_Notes(0).get_Color(0).get_inner_Color(0).get_Note(0);
+    }
+}
+
+TEST(FandeckDocument, DocumentsDeclaringEntitiesAreRefusedInLittleMemory)
+{
+    const std::string doc = document("<Identification><Name>MARK</Name></Identification><Colors/><Pages/>");
+    ASSERT_EQ(Read(doc).code, lmx::ELMX_OK);
+    for (const VelquorTest::EntityBomb& bomb : VelquorTest::entityBombs("Fandeck")) {
+        SCOPED_TRACE(bomb.what);
+        const std::string text = VelquorTest::withEntityBomb(doc, "MARK", bomb);
+        const ChildPeakMemory run = runInChild([&text] { return int(Read(text).code); });
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.result, lmx::ELMX_NOT_WELL_FORMED);
+        if (kPeakMemoryMeaningful) {
+            EXPECT_LT(run.peakGrowthKiB, 100 * 1024);
+        }
+        Read read(text);
+        EXPECT_EQ(read.code, lmx::ELMX_NOT_WELL_FORMED);
+        EXPECT_EQ(read.root->error_message(), "line:2-'" + std::string(bomb.item) + "'-Not well formed");
     }
 }
 

@@ -1,5 +1,6 @@
 #include "LowLevel/Simulation/SimulatedTk40.h"
 
+#include "FileSave/FileSave.h"
 #include "Instruments/MeasurementModels.h"
 #include "Instruments/SpectralModel.h"
 #include "Instruments/VirtualScene.h"
@@ -138,28 +139,10 @@ bool readFile(const std::string& path, ByteVector& out)
     return true;
 }
 
-// Temp file in the same folder, then rename: a failed write never leaves half a file.
+// Saved whole: a failed or killed write never leaves half a file, nor a second one.
 bool writeFile(const std::string& path, const ByteVector& bytes)
 {
-    const std::string temp = path + ".partial";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    return filesave::saveWhole(path, bytes.data(), bytes.size(), 0600);
 }
 
 } // namespace
