@@ -1,5 +1,7 @@
 #include "FileObserver.h"
 
+#include "FileSave/FileSave.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -75,19 +77,7 @@ bool FileObserver::createDirIfDoesNotExist(const QString& path)
     QDir dir(path);
     if (dir.exists())
         return true;
-    QStringList missing;
-    for (QString at = QDir::cleanPath(dir.absolutePath()); !QFileInfo::exists(at);) {
-        missing.prepend(at);
-        const QString parent = QFileInfo(at).path();
-        if (parent == at)
-            break;
-        at = parent;
-    }
-    for (const QString& folder : qAsConst(missing)) {
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    return dir.exists();
+    return filesave::makePrivateFolders(QFile::encodeName(QDir::cleanPath(dir.absolutePath())).toStdString());
 }
 
 void FileObserver::initializeFiles()

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <random>
 #include <utility>
+#include <vector>
 
 namespace filesave {
 namespace {
@@ -266,6 +267,26 @@ bool saveWhole(const std::string& target, const void* data, size_t size, mode_t 
 void setBeforePlaceHookForTests(void (*hook)(const char* target))
 {
     s_beforePlace = hook;
+}
+
+bool makePrivateFolders(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::vector<std::string> missing;
+    struct stat status { };
+    for (std::string at = path; ::lstat(at.c_str(), &status) != 0 && errno == ENOENT;) {
+        missing.push_back(at);
+        const size_t slash = at.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            break;
+        at.resize(slash);
+    }
+    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        if (::mkdir(folder->c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 } // namespace filesave

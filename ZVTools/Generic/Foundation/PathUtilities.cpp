@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "Customization.h"
+#include "FileSave/FileSave.h"
 #include "Kaleon/KLString.h"
 #include "WorkspaceUtilities.h"
 
@@ -158,19 +159,9 @@ bool PathUtilities::makePrivatePath(const QString& folder)
     if (folder.isEmpty())
         return false;
     const QString target = QDir::cleanPath(QDir(folder).absolutePath());
-    QStringList missing;
-    for (QString at = target; !QFileInfo::exists(at) && !QFileInfo(at).isSymLink();) {
-        missing.prepend(at);
-        const QString parent = QFileInfo(at).path();
-        if (parent == at)
-            break;
-        at = parent;
-    }
-    for (const QString& part : qAsConst(missing)) {
-        if (::mkdir(QFile::encodeName(part).constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
     const QByteArray path = QFile::encodeName(target);
+    if (!filesave::makePrivateFolders(path.toStdString()))
+        return false;
     mode_t mode = 0;
     if (ownFolder(path, &mode) && (mode & 0077) != 0)
         ::chmod(path.constData(), mode & 0700);

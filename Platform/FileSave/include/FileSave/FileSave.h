@@ -63,6 +63,10 @@ bool saveWhole(
 // Hidden names of killed saves of target in its folder, removed; the count. open() calls it.
 int removeStaleTemporaries(const std::string& target);
 
+// Makes the folders of path that are missing, each 0700 (a link in the way counts as there); true
+// when path is a folder afterwards.
+bool makePrivateFolders(const std::string& path);
+
 // For tests: called with the target once the data is synced, just before it is put in place.
 void setBeforePlaceHookForTests(void (*hook)(const char* target));
 
