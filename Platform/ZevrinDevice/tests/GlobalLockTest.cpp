@@ -12,12 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "FrameworkTestSupport.h"
 #include "TestFolder.h"
-#include "ZVLogCapture.h"
 #include "ZevrinDevice/GlobalLock.h"
 #include "ZevrinDevice/ZVLog.h"
 
@@ -185,11 +184,11 @@ TEST(GlobalLock, APlantedFileIsRefusedThenBroken)
         const std::string victim = folder.base() + "/victim";
         std::ofstream(victim) << "keep me";
         c.plant(path, victim);
-        ZVLogCapture lines;
+        LogCapture lines;
         zv::GlobalLock lock("Lumivar");
         ASSERT_TRUE(lock.lock(10));
-        EXPECT_TRUE(lines.has("[GlobalLock] - refused the lock file " + path));
-        EXPECT_TRUE(lines.has("[GlobalLock] - waited too long, trying to break lock"));
+        EXPECT_TRUE(logged(lines, "[GlobalLock] - refused the lock file " + path));
+        EXPECT_TRUE(logged(lines, "[GlobalLock] - waited too long, trying to break lock"));
         struct stat st { };
         ASSERT_EQ(lstat(path.c_str(), &st), 0);
         EXPECT_TRUE(S_ISREG(st.st_mode) && st.st_nlink == 1u && st.st_uid == geteuid()) << "a fresh file of ours";
@@ -228,11 +227,11 @@ TEST(GlobalLock, AnUnsafeFolderIsRefused)
         std::error_code ignored;
         std::filesystem::remove_all(folder.folder(), ignored);
         c.make(folder.folder(), folder.base());
-        ZVLogCapture lines;
+        LogCapture lines;
         EXPECT_TRUE(zv::GlobalLock::pathForName("Lumivar").empty());
         zv::GlobalLock lock("Lumivar");
         EXPECT_FALSE(lock.lock(0.1));
-        EXPECT_TRUE(lines.has("[GlobalLock] - the lock folder " + folder.folder()));
+        EXPECT_TRUE(logged(lines, "[GlobalLock] - the lock folder " + folder.folder()));
     }
 }
 
@@ -249,9 +248,9 @@ TEST(GlobalLock, RootAndTheUserItTrustsShareTheLock)
         Holder plugin("/sim/lm3/1", kNobody);
         ASSERT_TRUE(plugin.held());
         zv::GlobalLock daemon("/sim/lm3/1");
-        ZVLogCapture lines;
+        LogCapture lines;
         EXPECT_FALSE(daemon.lock(0.05)) << "a file of an untrusted user is refused";
-        EXPECT_TRUE(lines.has("it belongs to user 65534"));
+        EXPECT_TRUE(logged(lines, "it belongs to user 65534"));
         zv::GlobalLock::trustOwner(kNobody);
         EXPECT_FALSE(daemon.lock(0.05)) << "trusted, it waits for the holder";
         EXPECT_TRUE(plugin.release());

@@ -27,15 +27,6 @@ const char* const kInfo = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
                           "<key>ZVDevicePluginInfo</key><array><dict><key>ZVDevicePluginVendorID</key>"
                           "<integer>40464</integer></dict></array></dict></plist>";
 
-bool logged(const LogCapture& log, const std::string& part)
-{
-    for (const auto& line : log.lines()) {
-        if (line.text.find(part) != std::string::npos)
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(PropertyList, MalformedListsGiveNothing)

@@ -104,4 +104,14 @@ private:
     std::vector<Line> m_lines;
 };
 
+// True when a line the capture heard holds part.
+inline bool logged(const LogCapture& log, const std::string& part)
+{
+    for (const auto& line : log.lines()) {
+        if (line.text.find(part) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 #endif

@@ -1,5 +1,5 @@
 #include "Instruments/VirtualScene.h"
-#include "ZVLogCapture.h"
+#include "SceneLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -266,7 +266,7 @@ TEST(SceneFile, LivesInAPrivateRuntimeFolderAndIsReplacedWhole)
 
     // A folder others can enter is refused.
     ::chmod(folder.c_str(), 0755);
-    ZVLogCapture log;
+    SceneLogCapture log;
     EXPECT_TRUE(sceneFilePath().empty());
     ::chmod(folder.c_str(), 0700);
     ASSERT_EQ(log.lines().size(), 1u);
@@ -302,7 +302,7 @@ TEST(SceneFile, ReaderKeepsTheLastGoodSceneAndLogsOnce)
     ASSERT_TRUE(reader.refresh());
     EXPECT_EQ(reader.scene().display(0)->luminance, 120);
 
-    ZVLogCapture log;
+    SceneLogCapture log;
     writeRaw(path, "VelquorScene 1\ndisplay 0 luminance 5\n"); // cut before its end
     EXPECT_FALSE(reader.refresh());
     EXPECT_FALSE(reader.refresh());
@@ -330,7 +330,7 @@ TEST(SceneFile, WriterRefusesTextsThatWouldBreakTheFormat)
     const std::string before = readAll(path);
     Scene bad = sampleScene();
     bad.displayForUpdate(0).profilePath = "/a\nend";
-    ZVLogCapture log;
+    SceneLogCapture log;
     EXPECT_FALSE(writeSceneFile(path, bad));
     bad = sampleScene();
     bad.displayForUpdate(0).controls.push_back({ "two words", "x" });
