@@ -1,6 +1,7 @@
 // One accepted connection of the daemon: reassembles packets, learns who the peer is from its Ack
 // (checked against the kernel's word), keeps its registrations, limits the rate of its commands and
-// hands Data packets to the hub. A peer that sends no Ack in time is closed.
+// hands Data packets to the hub. A peer that sends no Ack in time is closed, and so is one that does
+// not take its output.
 #ifndef ZEVRINDEVICEDAEMON_DEVICECLIENT_H
 #define ZEVRINDEVICEDAEMON_DEVICECLIENT_H
 
