@@ -282,6 +282,21 @@ protected:
 
     template <typename Page> Page* current() const { return qobject_cast<Page*>(factory->currentPage()); }
 
+    // Start on the QA measurement step, Next on the colorimeter's instruction page, then the run
+    // to its end.
+    void runQA(QPushButton* start, const QStringList& boxes)
+    {
+        LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+        start->click();
+        auto* instruction = current<LM3DisplayInstructionPageView>();
+        ASSERT_TRUE(instruction);
+        ASSERT_TRUE(
+            runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+        instruction->indicatorWindow()->nextButton()->click();
+        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
+            << display.errors().join(QLatin1Char('\n')).toStdString() << boxes.join(QLatin1Char('|')).toStdString();
+    }
+
     void savePage(QWidget* page, const QString& name)
     {
         const QString folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-run");
@@ -833,14 +848,9 @@ TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresTheReferenceOnTheDisplay)
     qa.page.show();
     ASSERT_TRUE(qa.page.form()->btnStartMeasurement->isEnabled());
     EXPECT_TRUE(qa.page.form()->acceleratedModeWidget->isHidden()) << "the colorimeter has no accelerated mode";
-    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
-    qa.page.form()->btnStartMeasurement->click();
-    auto* instruction = current<LM3DisplayInstructionPageView>();
-    ASSERT_TRUE(instruction);
-    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
-    instruction->indicatorWindow()->nextButton()->click();
-    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
-        << display.errors().join(QLatin1Char('\n')).toStdString();
+    runQA(qa.page.form()->btnStartMeasurement, boxes.texts);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(qa.heard, QStringList({ QStringLiteral("mode 1 5"), QStringLiteral("measured 9") }));
     ASSERT_EQ(qaReference.measurementPatches.size(), 9);
     for (const ZVCT::Patch& patch : qaReference.measurementPatches) {
@@ -864,7 +874,20 @@ TEST_F(DisplayRunTest, TheQARunFollowsTheDisplayPickedOnTheReferencePage)
 {
     Boxes boxes;
     WorkflowModel::setCurrentWorkflowType(10, 0);
-    // The edition offers every display of the scene, not only its maker's.
+    // The edition offers every display of the scene, not only its maker's; all of it is undone
+    // however the test ends, and the next test starts from its own scene.
+    struct Restore {
+        WorkFlow* workflow = nullptr;
+        ~Restore()
+        {
+            delete workflow;
+            Customization::hooks().makeWorkflow = nullptr;
+            Customization::hooks().connectedDisplays = nullptr;
+            WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("false"));
+            DisplaySelector::resetForTests();
+            QFile::remove(QString::fromStdString(Instruments::sceneFilePath()));
+        }
+    } restore;
     Customization::hooks().connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };
     WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
     DisplaySelector::resetForTests();
@@ -914,15 +937,9 @@ TEST_F(DisplayRunTest, TheQARunFollowsTheDisplayPickedOnTheReferencePage)
     pump();
     qa.page.show();
     ASSERT_TRUE(qa.page.form()->btnStartMeasurement->isEnabled());
-    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
-    qa.page.form()->btnStartMeasurement->click();
-    auto* instruction = current<LM3DisplayInstructionPageView>();
-    ASSERT_TRUE(instruction);
-    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
-    instruction->indicatorWindow()->nextButton()->click();
-    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
-        << display.errors().join(QLatin1Char('\n')).toStdString() << boxes.texts.join(QLatin1Char('|')).toStdString()
-        << ends.join(QLatin1Char(' ')).toStdString();
+    runQA(qa.page.form()->btnStartMeasurement, boxes.texts);
+    if (HasFatalFailure())
+        return;
     ASSERT_EQ(qaReference.measurementPatches.size(), 9);
     // The first patch, sRGB (255, 128, 0), has a relative luminance of 0.367.
     ZVCT::MeasuredColorValue* emissive = nullptr;
@@ -942,7 +959,8 @@ TEST_F(DisplayRunTest, TheQARunFollowsTheDisplayPickedOnTheReferencePage)
         patch.addMeasuredColor(eIlluminationMode(2),
             new ZVCT::LabColorValue(50, 10, -10, kZVIlluminantD50, ZVObserverType(kZVObserver2Degree)));
     Customization::hooks().makeWorkflow = [](WorkflowClass, eWorkflowType type) { return new WorkFlow(type); };
-    ASSERT_TRUE(WorkFlow::createInstance(eWorkflowType(10)));
+    restore.workflow = WorkFlow::createInstance(eWorkflowType(10));
+    ASSERT_TRUE(restore.workflow);
     TestChartInfo chart;
     PrinterQAInfo printerQA;
     DataAnalysisModel analysis(nullptr, &chart, &printerQA, &qaReference);
@@ -955,13 +973,6 @@ TEST_F(DisplayRunTest, TheQARunFollowsTheDisplayPickedOnTheReferencePage)
     QFile written(html);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(name.toHtmlEscaped()));
-    delete WorkFlow::getInstance();
-    Customization::hooks().makeWorkflow = nullptr;
-    Customization::hooks().connectedDisplays = nullptr;
-    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("false"));
-    DisplaySelector::resetForTests();
-    // The next test starts from its own scene.
-    QFile::remove(QString::fromStdString(Instruments::sceneFilePath()));
 }
 
 // The outside checker reads no version 4 profile: a version 2 copy of the same colour data. Every
