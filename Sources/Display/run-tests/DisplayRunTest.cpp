@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QMenuBar>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -28,6 +29,9 @@
 
 #include "BaseDisplayController.h"
 #include "CreateProfileThread.h"
+#include "Customization.h"
+#include "DataAnalysisModel.h"
+#include "DataAnalysisView.h"
 #include "DeviceSettings.h"
 #include "DisplayAmbientPageView.h"
 #include "DisplayContrastClipTestView.h"
@@ -50,19 +54,31 @@
 #include "DisplayQAMeasurementModel.h"
 #include "DisplayQAMeasurementView.h"
 #include "DisplayQAReferenceInfo.h"
+#include "DisplayQAReferenceModel.h"
+#include "DisplayQAReferenceView.h"
+#include "DisplayQATrendsModel.h"
+#include "DisplayQATrendsView.h"
+#include "DisplaySelector.h"
 #include "DisplayUniformityInfo.h"
+#include "EditionHooks.h"
 #include "FullScreenStackedWidget.h"
 #include "Host/HostScene.h"
+#include "Instruments/VirtualScene.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "MonitorCalibrationIndicatorWindow.h"
+#include "MultipleDisplaySelectorWidget.h"
 #include "OrdvaneCustomization.h"
 #include "Patch.h"
+#include "PrinterQAInfo.h"
 #include "QualityIndicator.h"
 #include "RgbColorValue.h"
+#include "XYZColorValue.h"
 #include "ScriptedDialogs.h"
+#include "TestChartInfo.h"
 #include "Utilities.h"
+#include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
@@ -265,6 +281,21 @@ protected:
     }
 
     template <typename Page> Page* current() const { return qobject_cast<Page*>(factory->currentPage()); }
+
+    // Start on the QA measurement step, Next on the colorimeter's instruction page, then the run
+    // to its end.
+    void runQA(QPushButton* start, const QStringList& boxes)
+    {
+        LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+        start->click();
+        auto* instruction = current<LM3DisplayInstructionPageView>();
+        ASSERT_TRUE(instruction);
+        ASSERT_TRUE(
+            runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+        instruction->indicatorWindow()->nextButton()->click();
+        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
+            << display.errors().join(QLatin1Char('\n')).toStdString() << boxes.join(QLatin1Char('|')).toStdString();
+    }
 
     void savePage(QWidget* page, const QString& name)
     {
@@ -817,14 +848,9 @@ TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresTheReferenceOnTheDisplay)
     qa.page.show();
     ASSERT_TRUE(qa.page.form()->btnStartMeasurement->isEnabled());
     EXPECT_TRUE(qa.page.form()->acceleratedModeWidget->isHidden()) << "the colorimeter has no accelerated mode";
-    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
-    qa.page.form()->btnStartMeasurement->click();
-    auto* instruction = current<LM3DisplayInstructionPageView>();
-    ASSERT_TRUE(instruction);
-    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
-    instruction->indicatorWindow()->nextButton()->click();
-    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
-        << display.errors().join(QLatin1Char('\n')).toStdString();
+    runQA(qa.page.form()->btnStartMeasurement, boxes.texts);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(qa.heard, QStringList({ QStringLiteral("mode 1 5"), QStringLiteral("measured 9") }));
     ASSERT_EQ(qaReference.measurementPatches.size(), 9);
     for (const ZVCT::Patch& patch : qaReference.measurementPatches) {
@@ -838,6 +864,115 @@ TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresTheReferenceOnTheDisplay)
     EXPECT_EQ(qa.page.form()->btnStartMeasurement->text(), QStringLiteral("Remeasure"));
     runUntil([] { return false; }, 600);
     savePage(&qa.page, QStringLiteral("../display-qa-measurement"));
+}
+
+// The virtual scene's two displays: display 1 is picked on the QA reference page, the QA run shows
+// its patches there and the colorimeter hanging on display 1 reads them, and the trends step and
+// the QA report name display 1. The tests have one screen: display 1 stands on it, display 0 on
+// none, so the full-screen pages, which take the main window's screen, paint on display 1.
+TEST_F(DisplayRunTest, TheQARunFollowsTheDisplayPickedOnTheReferencePage)
+{
+    Boxes boxes;
+    WorkflowModel::setCurrentWorkflowType(10, 0);
+    // The edition offers every display of the scene, not only its maker's; all of it is undone
+    // however the test ends, and the next test starts from its own scene.
+    struct Restore {
+        WorkFlow* workflow = nullptr;
+        ~Restore()
+        {
+            delete workflow;
+            Customization::hooks().makeWorkflow = nullptr;
+            Customization::hooks().connectedDisplays = nullptr;
+            WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("false"));
+            DisplaySelector::resetForTests();
+            QFile::remove(QString::fromStdString(Instruments::sceneFilePath()));
+        }
+    } restore;
+    Customization::hooks().connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };
+    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+    DisplaySelector::resetForTests();
+    std::string why;
+    ASSERT_TRUE(Instruments::ensureDefaultScene(why)) << why;
+    Instruments::Scene scene;
+    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, why)) << why;
+    ASSERT_TRUE(scene.displays.size() >= 2 && scene.displays[0].identity && scene.displays[1].identity);
+    scene.displays[0].identity->output.clear();
+    scene.displays[1].identity->output = Instruments::SceneIdentity::kPrimaryOutput;
+    ASSERT_TRUE(Instruments::writeSceneFile(Instruments::sceneFilePath(), scene));
+    // Display 0 three times as bright as display 1: a reading tells which one the instrument saw.
+    ASSERT_TRUE(Host::HostScene::setDisplayProfile(0, VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc", 240));
+    ASSERT_TRUE(Host::HostScene::setDisplayProfile(1, VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc", 80));
+    SimulatedInstrument& sim = instrument("lm3", "/sim/display-run-lm3");
+    sim.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    Instruments::SensorPlacement onDisplay1;
+    onDisplay1.display = 1;
+    sim.placeSensor(onDisplay1);
+    sim.setMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+    sim.plug();
+    pump();
+
+    std::unique_ptr<DisplayQAReferenceModel> referenceModel(models->getQAReferenceModel());
+    DisplayQAReferenceView reference(referenceModel.get(), nullptr);
+    reference.show();
+    auto* picker = reference.findChild<MultipleDisplaySelectorWidget*>(QStringLiteral("multipleDisplayWidget"));
+    ASSERT_TRUE(picker);
+    QString name;
+    QStringList listed;
+    for (const DisplayEntry& d : DisplaySelector::getInstance()->getDisplays()) {
+        listed << QStringLiteral("%1:%2").arg(d.displayId).arg(d.name);
+        if (d.displayId == 1)
+            name = d.name;
+    }
+    ASSERT_FALSE(name.isEmpty()) << listed.join(QLatin1Char(' ')).toStdString();
+    auto* button = picker->findChild<QPushButton*>(name);
+    ASSERT_TRUE(button) << name.toStdString();
+    button->click();
+    EXPECT_EQ(qaReference.displayIndex, 1);
+    EXPECT_EQ(qaReference.displayName, name);
+    reference.hide();
+
+    QAStep qa(*models, sequencer.get(), qaReference);
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    qa.page.show();
+    ASSERT_TRUE(qa.page.form()->btnStartMeasurement->isEnabled());
+    runQA(qa.page.form()->btnStartMeasurement, boxes.texts);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(qaReference.measurementPatches.size(), 9);
+    // The first patch, sRGB (255, 128, 0), has a relative luminance of 0.367.
+    ZVCT::MeasuredColorValue* emissive = nullptr;
+    ZVCT::ColorValue* value = nullptr;
+    ZVCT::XYZColorValue* xyz = nullptr;
+    ASSERT_TRUE(qaReference.measurementPatches.first().measuredColor(eIlluminationMode(5), emissive) && emissive
+        && emissive->colorValue(kZVColorSpaceXYZ, value) && value && value->toXYZ(xyz) && xyz);
+    EXPECT_NEAR(xyz->Y(), 0.367 * 80, 0.367 * 80 * 0.1) << "display 1's light";
+
+    DisplayQATrendsModel trends(&qaReference, DisplaySelector::getInstance()->getDisplays());
+    DisplayQATrendsView trendsPage(&trends);
+    trendsPage.show();
+    EXPECT_EQ(trendsPage.findChild<QComboBox*>(QStringLiteral("_displayNamesComboBox"))->currentText(), name);
+
+    // The reference step gives each reference patch its values as an M2 measurement.
+    for (ZVCT::Patch& patch : qaReference.referencePatches)
+        patch.addMeasuredColor(eIlluminationMode(2),
+            new ZVCT::LabColorValue(50, 10, -10, kZVIlluminantD50, ZVObserverType(kZVObserver2Degree)));
+    Customization::hooks().makeWorkflow = [](WorkflowClass, eWorkflowType type) { return new WorkFlow(type); };
+    restore.workflow = WorkFlow::createInstance(eWorkflowType(10));
+    ASSERT_TRUE(restore.workflow);
+    TestChartInfo chart;
+    PrinterQAInfo printerQA;
+    DataAnalysisModel analysis(nullptr, &chart, &printerQA, &qaReference);
+    DataAnalysisView report(&analysis);
+    report.setAnalysisMode(1);
+    report.onDisplayQAMeasurements(qaReference);
+    QTemporaryDir folder;
+    const QString html = folder.filePath(QStringLiteral("Display QA.html"));
+    ASSERT_EQ(report.writeReport(html, false), QString());
+    QFile written(html);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(name.toHtmlEscaped()));
 }
 
 // The outside checker reads no version 4 profile: a version 2 copy of the same colour data. Every
