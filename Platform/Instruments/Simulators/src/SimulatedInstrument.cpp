@@ -648,9 +648,11 @@ bool SimulatedInstrument::addEmissive(SimMeasurementSet& set, bool withSpectrum,
         const double reflectance = std::clamp(m_placement.paperReflectance, 0.0, 1.0);
         xyz = lightXyz(light.lux * reflectance / M_PI, light.yxY[1], light.yxY[0]);
     } else {
-        const SceneDisplay* display = scene().display(m_placement.display);
+        const int number
+            = m_placement.display == SensorPlacement::kSensorDisplay ? scene().sensorDisplay : m_placement.display;
+        const SceneDisplay* display = scene().display(number);
         if (!display) {
-            error = "display " + std::to_string(m_placement.display) + " is not in the scene";
+            error = "display " + std::to_string(number) + " is not in the scene";
             return false;
         }
         if (!m_colorimeter.measureShown(*display, xyz, error))

@@ -387,3 +387,34 @@ TEST(SimulatedInstrumentFactory, MakesTheFiveFamiliesByName)
     }
     EXPECT_EQ(makeSimulatedInstrument("spectrel", "/sim/x", &sink), nullptr);
 }
+
+// The sensor rests on the display the scene names (where the program shows its patches), unless a
+// test places it on one.
+TEST_F(SimulatorTest, TheSensorReadsTheDisplayThePatchesAreShownOn)
+{
+    Scene scene = testScene();
+    SceneDisplay& second = scene.displayForUpdate(1);
+    second.profilePath = scene.display(0)->profilePath;
+    second.luminance = 250;
+    second.shown = { 1, 1, 1 };
+    auto& lm3 = make<SimulatedLm3>("/sim/lm3/two");
+    lm3.plug();
+    const struct {
+        int sensorDisplay;
+        int placed;
+        double luminance;
+    } cases[] = { { 0, SensorPlacement::kSensorDisplay, 120 }, { 1, SensorPlacement::kSensorDisplay, 250 },
+        { 1, 0, 120 } };
+    for (const auto& c : cases) {
+        scene.sensorDisplay = c.sensorDisplay;
+        lm3.useScene(scene);
+        SensorPlacement placement;
+        placement.display = c.placed;
+        lm3.placeSensor(placement);
+        sink.clear();
+        lm3.handleCommand(command(V::kMeasure, "/sim/lm3/two"));
+        const auto r = sink.responses();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_NEAR(valuesOf(measurementAt(r[0], 0), 0)[1], c.luminance, 1e-6) << c.sensorDisplay << " " << c.placed;
+    }
+}

@@ -143,7 +143,9 @@ struct SensorPlacement {
     Target target = Target::Display;
     // The booth paper's flat reflectance, 0..1.
     double paperReflectance = 0.9;
-    int display = 0;
+    // kSensorDisplay: the display the scene says the instrument rests on.
+    static constexpr int kSensorDisplay = -1;
+    int display = kSensorDisplay;
     int page = 1, row = 0, column = 0;
     std::string chart; // empty: the chart placed last
 };
