@@ -11,6 +11,7 @@
 #include "DeviceSettings.h"
 #include "DisplayProjectorAngleFinderPageModel.h"
 #include "DisplaySelector.h"
+#include "Host/HostScene.h"
 #include "LM3DeviceController.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
@@ -124,6 +125,7 @@ void DisplayProjectorAngleFinderPageView::startPage()
 void DisplayProjectorAngleFinderPageView::setPatchColor(const QColor& color)
 {
     m_patchColor = color;
+    showOnScene();
     update();
     Utilities::processDeviceEvents();
     Utilities::sleepMilliseconds(200);
@@ -152,6 +154,8 @@ void DisplayProjectorAngleFinderPageView::deviceControllerDidReceiveMeasurement(
 
 void DisplayProjectorAngleFinderPageView::cancelProcess()
 {
+    m_barState = 0;
+    showOnScene();
     emit sgChangePage(ePageActionPrevious);
     hide();
 }
@@ -176,6 +180,9 @@ void DisplayProjectorAngleFinderPageView::onContinueAnyhow()
 
 void DisplayProjectorAngleFinderPageView::onMeasurementDone(bool isSuccessMeasurements)
 {
+    // The next page shows its patches over the whole screen again.
+    m_barState = 0;
+    showOnScene();
     emit sgChangePage(isSuccessMeasurements ? ePageActionNext : ePageActionPrevious);
     hide();
 }
@@ -183,6 +190,7 @@ void DisplayProjectorAngleFinderPageView::onMeasurementDone(bool isSuccessMeasur
 void DisplayProjectorAngleFinderPageView::onNextBarState(eDeviceOrientationCheck barPosition)
 {
     m_barState = barPosition;
+    showOnScene();
     update();
     Utilities::processDeviceEvents();
     Utilities::sleepMilliseconds(200);
@@ -274,6 +282,39 @@ void DisplayProjectorAngleFinderPageView::deviceControllerDidChangeStep(
         returnToPreviousPage();
     else if (step == 1)
         controller->beginSequence();
+}
+
+void DisplayProjectorAngleFinderPageView::showOnScene() const
+{
+    const int display = m_model ? m_model->getDisplayIndex() : 0;
+    QColor lit = m_patchColor.isValid() ? m_patchColor : QColor(Qt::white);
+    // As paintEvent draws each state: one lit rectangle, black around it.
+    QRectF area(0, 0, 1, 1);
+    switch (m_barState) {
+    case 2:
+        lit = Qt::black;
+        break;
+    case 3:
+        lit = Qt::white;
+        area = QRectF(0.2, 0.2, 0.6, 0.6);
+        break;
+    case 4:
+        area = QRectF(0.5, 0, 0.5, 1);
+        break;
+    case 5:
+        area = QRectF(0, 0, 0.5, 1);
+        break;
+    case 6:
+        area = QRectF(0, 0.5, 1, 0.5);
+        break;
+    case 7:
+        area = QRectF(0, 0, 1, 0.5);
+        break;
+    default:
+        break;
+    }
+    Host::HostScene::setShownArea(display, area.x(), area.y(), area.width(), area.height());
+    Host::HostScene::setShownColor(display, lit.redF(), lit.greenF(), lit.blueF());
 }
 
 void DisplayProjectorAngleFinderPageView::paintEvent(QPaintEvent*)

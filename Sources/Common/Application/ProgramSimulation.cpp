@@ -1,10 +1,13 @@
 #include "ProgramSimulation.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -29,6 +32,9 @@ namespace V = Instruments::Vocabulary;
 
 // The run's instruments; made by startSimulation, gone with stopSimulation.
 std::vector<std::unique_ptr<Instruments::InstrumentClient>>* s_clients = nullptr;
+// In this process nothing else passes the instruments' time: what they do a moment later (a late
+// answer, a hand on the diffuser) is due on this timer's ticks.
+QTimer* s_ticker = nullptr;
 // Through the device daemon: the hardware descriptors this run wrote, removed at the end.
 std::vector<std::string>* s_descriptors = nullptr;
 
@@ -158,6 +164,26 @@ std::set<std::string> joinBus(const std::vector<std::unique_ptr<Instruments::Ins
     return heard.paths;
 }
 
+// A root daemon runs its plug-ins as ZVDD_PLUGIN_USER or as the active user of seat0; without
+// either it runs none. Read as logind writes it, the seat file's ACTIVE_UID.
+bool rootDaemonHasPluginUser()
+{
+    if (!qEnvironmentVariableIsEmpty("ZVDD_PLUGIN_USER"))
+        return true;
+    QFile seat(QStringLiteral("/run/systemd/seats/seat0"));
+    if (!seat.open(QIODevice::ReadOnly))
+        return false;
+    // A small key=value file: a few kilobytes are more than it holds.
+    for (const QByteArray& line : seat.read(16384).split('\n')) {
+        if (!line.startsWith("ACTIVE_UID="))
+            continue;
+        bool ok = false;
+        const uint uid = line.mid(11).trimmed().toUInt(&ok);
+        return ok && uid != 0;
+    }
+    return false;
+}
+
 } // namespace
 
 bool startSimulation()
@@ -177,6 +203,13 @@ bool startSimulation()
                 .arg(QString::fromStdString(error)));
     // Without a bus named, the instruments live in the device daemon's plug-in processes, as real
     // ones do; "hub" keeps them in this process.
+    if (!qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT") && geteuid() == 0 && !rootDaemonHasPluginUser()) {
+        // Root's daemon would refuse to run the plug-ins; the simulated instruments work here instead.
+        mainLog()->info(QStringLiteral("Simulation: running as root with no user at seat0 and no ZVDD_PLUGIN_USER, "
+                                       "the device daemon runs no plug-ins; the simulated instruments run in this "
+                                       "process."));
+        qputenv("ZV_DEVICE_TRANSPORT", "hub");
+    }
     if (!qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT")) {
         DaemonLauncher::ensureDaemon();
         return plugInThroughDaemon();
@@ -212,6 +245,14 @@ bool startSimulation()
                         .arg(clients->size())
                         .arg(QString::fromStdString(Instruments::sceneFilePath())));
     s_clients = clients.release();
+    s_ticker = new QTimer;
+    s_ticker->setInterval(50);
+    QObject::connect(s_ticker, &QTimer::timeout, [] {
+        if (s_clients)
+            for (const auto& client : *s_clients)
+                client->tick();
+    });
+    s_ticker->start();
     return !s_clients->empty();
 }
 
@@ -224,6 +265,8 @@ void stopSimulation()
         delete s_descriptors;
         s_descriptors = nullptr;
     }
+    delete s_ticker;
+    s_ticker = nullptr;
     if (!s_clients)
         return;
     // Each client unplugs its instrument, which posts the departure, and leaves the bus.
