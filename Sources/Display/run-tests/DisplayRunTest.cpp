@@ -64,6 +64,7 @@
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "OrdvaneCustomization.h"
 #include "ProfilesDirectory.h"
+#include "RampedProfile.h"
 #include "Patch.h"
 #include "QualityIndicator.h"
 #include "RgbColorValue.h"
@@ -144,20 +145,6 @@ public:
 bool shownFullScreen(QWidget* page)
 {
     return page->isVisible() && page->geometry() == Utilities::screenGeometry();
-}
-
-// A display profile whose 'vcgt' drives each channel linearly up to top.
-QString writeRampedProfile(const QString& path, double top)
-{
-    cmsHPROFILE profile = cmsCreate_sRGBProfile();
-    const cmsUInt16Number entries[2] = { 0, cmsUInt16Number(top * 65535.0 + 0.5) };
-    cmsToneCurve* ramp = cmsBuildTabulatedToneCurve16(nullptr, 2, entries);
-    const cmsToneCurve* ramps[3] = { ramp, ramp, ramp };
-    cmsWriteTag(profile, cmsSigVcgtTag, ramps);
-    cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
-    cmsFreeToneCurve(ramp);
-    cmsCloseProfile(profile);
-    return path;
 }
 
 // The red ramp's last value on display 0 of the scene; 1 for a ramp that passes values through.
