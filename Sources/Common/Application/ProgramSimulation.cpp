@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <poll.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 
 const char* const kSimulatedColorimeterPath = "/simulation/lm3/1";
 const char* const kSimulatedSpectrophotometerPath = "/simulation/spectrel/1";
+const char* const kSeat0File = "/run/systemd/seats/seat0";
 
 namespace {
 
@@ -164,27 +166,38 @@ std::set<std::string> joinBus(const std::vector<std::unique_ptr<Instruments::Ins
     return heard.paths;
 }
 
-// A root daemon runs its plug-ins as ZVDD_PLUGIN_USER or as the active user of seat0; without
-// either it runs none. Read as logind writes it, the seat file's ACTIVE_UID.
-bool rootDaemonHasPluginUser()
+// A user of this machine other than root, by name or uid.
+bool isKnownUserOtherThanRoot(const QByteArray& nameOrUid)
 {
-    if (!qEnvironmentVariableIsEmpty("ZVDD_PLUGIN_USER"))
+    passwd entry {};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    bool number = false;
+    const uint uid = nameOrUid.toUInt(&number);
+    const int looked = number ? getpwuid_r(uid_t(uid), &entry, buffer.data(), buffer.size(), &found)
+                              : getpwnam_r(nameOrUid.constData(), &entry, buffer.data(), buffer.size(), &found);
+    return looked == 0 && found && found->pw_uid != 0;
+}
+
+} // namespace
+
+bool daemonRunsPlugins(uid_t daemonUid, const QString& seatFile)
+{
+    if (daemonUid != 0)
         return true;
-    QFile seat(QStringLiteral("/run/systemd/seats/seat0"));
+    const QByteArray chosen = qgetenv("ZVDD_PLUGIN_USER");
+    if (!chosen.isEmpty())
+        return isKnownUserOtherThanRoot(chosen);
+    QFile seat(seatFile);
     if (!seat.open(QIODevice::ReadOnly))
         return false;
     // A small key=value file: a few kilobytes are more than it holds.
     for (const QByteArray& line : seat.read(16384).split('\n')) {
-        if (!line.startsWith("ACTIVE_UID="))
-            continue;
-        bool ok = false;
-        const uint uid = line.mid(11).trimmed().toUInt(&ok);
-        return ok && uid != 0;
+        if (line.startsWith("ACTIVE_UID="))
+            return isKnownUserOtherThanRoot(line.mid(11).trimmed());
     }
     return false;
 }
-
-} // namespace
 
 bool startSimulation()
 {
@@ -203,11 +216,11 @@ bool startSimulation()
                 .arg(QString::fromStdString(error)));
     // Without a bus named, the instruments live in the device daemon's plug-in processes, as real
     // ones do; "hub" keeps them in this process.
-    if (!qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT") && geteuid() == 0 && !rootDaemonHasPluginUser()) {
+    if (!qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT") && !daemonRunsPlugins(geteuid(), kSeat0File)) {
         // Root's daemon would refuse to run the plug-ins; the simulated instruments work here instead.
-        mainLog()->info(QStringLiteral("Simulation: running as root with no user at seat0 and no ZVDD_PLUGIN_USER, "
-                                       "the device daemon runs no plug-ins; the simulated instruments run in this "
-                                       "process."));
+        mainLog()->info(QStringLiteral("Simulation: running as root with no user at seat0 and no ZVDD_PLUGIN_USER "
+                                       "it may use, the device daemon runs no plug-ins; the simulated instruments "
+                                       "run in this process."));
         qputenv("ZV_DEVICE_TRANSPORT", "hub");
     }
     if (!qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT")) {
