@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMap>
@@ -23,6 +24,7 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -50,6 +52,7 @@
 #include "DisplayMeasurementView.h"
 #include "DisplayModelFactory.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayProfileUtil.h"
 #include "DisplayProjectorAngleFinderPageView.h"
 #include "DisplayQAMeasurementModel.h"
 #include "DisplayQAMeasurementView.h"
@@ -63,6 +66,7 @@
 #include "EditionHooks.h"
 #include "FullScreenStackedWidget.h"
 #include "Host/HostScene.h"
+#include "Instruments/SimulatedFamilies.h"
 #include "Instruments/VirtualScene.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
@@ -70,6 +74,8 @@
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "MultipleDisplaySelectorWidget.h"
 #include "OrdvaneCustomization.h"
+#include "ProfilesDirectory.h"
+#include "RampedProfile.h"
 #include "Patch.h"
 #include "PrinterQAInfo.h"
 #include "QualityIndicator.h"
@@ -154,6 +160,17 @@ public:
 bool shownFullScreen(QWidget* page)
 {
     return page->isVisible() && page->geometry() == Utilities::screenGeometry();
+}
+
+// The red ramp's last value on display 0 of the scene; 1 for a ramp that passes values through.
+double sceneRampTop()
+{
+    Instruments::Scene scene;
+    std::string error;
+    if (!Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error) || !scene.display(0))
+        return -1;
+    const std::vector<double>& red = scene.display(0)->ramp[0];
+    return red.empty() ? 1.0 : red.back();
 }
 
 // With its contrast too high the simulated display shows the light greys as white.
@@ -357,9 +374,20 @@ TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
     ASSERT_TRUE(diffuser) << ends.join(QLatin1Char(' ')).toStdString()
                           << display.errors().join(QLatin1Char('\n')).toStdString()
                           << boxes.texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(diffuser->indicatorWindow()->nextButton()->isEnabled()) << "the diffuser is not over the lens yet";
-    sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
-    ASSERT_TRUE(runUntil([diffuser] { return diffuser->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    // The page blinks for a turn and the simulated hand turns the diffuser over the lens.
+    // The plug-in's passes give the instrument its time; here the test's do.
+    ASSERT_TRUE(runUntil(
+        [diffuser, &sim] {
+            sim.tick();
+            return diffuser->indicatorWindow()->nextButton()->isEnabled();
+        },
+        20000));
+    EXPECT_EQ(sim.record().mode, ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+    const auto& led = dynamic_cast<Instruments::SimulatedLm3&>(sim).ledSettings();
+    EXPECT_TRUE(std::any_of(led.begin(), led.end(), [](const Instruments::SimArguments& a) {
+        return a[0].second == "FLASH" && a[1].second == "0.1";
+    })) << "the page asked for the turn";
+    EXPECT_TRUE(diffuser->indicatorWindow()->previousButton()->isEnabled()) << "the way out stays open";
     savePage(diffuser, QStringLiteral("LM3DisplayInstructionAmbientView"));
     diffuser->indicatorWindow()->nextButton()->click();
 
@@ -402,6 +430,45 @@ TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
         ASSERT_TRUE(dump.waitForFinished(60000));
         EXPECT_EQ(dump.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+    }
+}
+
+// Escape on the full-screen page ends the run: nothing is kept and the display gets its own profile
+// and ramp back, not the linear ones the run measures through.
+TEST_F(DisplayRunTest, EscapeOnTheFullScreenPageRestoresTheDisplaysProfile)
+{
+    Boxes boxes;
+    hangColorimeter();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString own = writeRampedProfile(folder.filePath(QStringLiteral("Own.icc")), 0.8);
+    QString error;
+    // Without an X display in this process the install tool refuses: then only the run's end is seen.
+    const bool installs = DisplayProfileUtil::installProfile(own, 0, error);
+    if (installs) {
+        ASSERT_NEAR(sceneRampTop(), 0.8, 0.01);
+    }
+    const QString before = ProfilesDirectory::instance()->displayProfilePath(0);
+
+    step->show();
+    QTest::mouseClick(step->form()->btnStartMeasurement, Qt::LeftButton);
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(instruction);
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    if (installs) {
+        EXPECT_NEAR(sceneRampTop(), 1.0, 0.01) << "the run measures through the linear ramp";
+    }
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(instruction, &escape);
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
+    EXPECT_FALSE(instruction->isVisible());
+    EXPECT_EQ(factory->currentPage(), nullptr);
+    EXPECT_FALSE(step->measurementsDone());
+    EXPECT_EQ(ProfilesDirectory::instance()->displayProfilePath(0), before);
+    if (installs) {
+        EXPECT_NEAR(sceneRampTop(), 0.8, 0.01);
     }
 }
 
@@ -460,6 +527,8 @@ TEST_F(DisplayRunTest, AmbientAndFlarePagesComeFirst)
 
     auto* ambient = current<LM3DisplayAmbientPageView>();
     ASSERT_TRUE(ambient) << display.added().toStdString();
+    // The diffuser moves by the test's hand here.
+    dynamic_cast<Instruments::SimulatedLm3&>(sim).setTurnsDiffuserWhenAsked(false);
     EXPECT_FALSE(ambient->indicatorWindow()->nextButton()->isEnabled());
     sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
     ASSERT_TRUE(runUntil([ambient] { return ambient->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
@@ -495,7 +564,11 @@ TEST_F(DisplayRunTest, ProjectorProfilingPassesTheAngleFinder)
 {
     Boxes boxes;
     WorkflowModel::setCurrentWorkflowType(2, 0);
-    hangColorimeter();
+    SimulatedInstrument& sim = hangColorimeter();
+    // On a stand before the screen, turned away from it at first.
+    Instruments::SensorPlacement away;
+    away.target = Instruments::SensorPlacement::Target::Away;
+    sim.placeSensor(away);
     LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
     step->show();
     if (lm3().currentStep() == 1)
@@ -505,27 +578,42 @@ TEST_F(DisplayRunTest, ProjectorProfilingPassesTheAngleFinder)
     auto* instruction = current<LM3DisplayInstructionPageView>();
     ASSERT_TRUE(instruction) << display.added().toStdString();
     ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    // The on-screen test of the instruction page reads the screen.
+    Instruments::SensorPlacement aimed;
+    aimed.aim = std::array<double, 2> { 0.5, 0.5 };
+    sim.placeSensor(aimed);
     instruction->indicatorWindow()->nextButton()->click();
 
     ASSERT_TRUE(runUntil([this] { return current<LM3DisplayProjectorAngleFinderPageView>() != nullptr; }, 20000))
         << display.errors().join(QLatin1Char('\n')).toStdString();
     auto* angle = current<LM3DisplayProjectorAngleFinderPageView>();
-    bool saved = false;
+    sim.placeSensor(away);
+    ASSERT_TRUE(runUntil([angle] { return angle->buttonPanel()->isVisible(); }, 20000));
+    EXPECT_TRUE(angle->messageLabel()->text().startsWith(
+        QStringLiteral("The measurement device could not detect the projected image.")))
+        << angle->messageLabel()->text().toStdString();
+    savePage(angle, QStringLiteral("LM3DisplayProjectorAngleFinderPageView"));
+
+    // Aimed beside the centre square, the halves differ; turned back to the centre, the aim is accepted
+    // without the way round.
+    Instruments::SensorPlacement left = aimed;
+    left.aim = std::array<double, 2> { 0.1, 0.5 };
+    sim.placeSensor(left);
+    angle->tryAgainButton()->click();
+    ASSERT_TRUE(runUntil([angle] { return angle->buttonPanel()->isVisible(); }, 20000));
+    EXPECT_TRUE(angle->messageLabel()->text().startsWith(QStringLiteral("The measurement device is pointing too far")))
+        << angle->messageLabel()->text().toStdString();
+    sim.placeSensor(aimed);
+    angle->tryAgainButton()->click();
     bool offered = false;
     ASSERT_TRUE(runUntil(
         [&] {
-            if (!saved && angle->isVisible()) {
-                savePage(angle, QStringLiteral("LM3DisplayProjectorAngleFinderPageView"));
-                saved = true;
-            }
-            if (angle->buttonPanel()->isVisible()) {
-                offered = true;
-                angle->continueButton()->click();
-            }
-            return current<DisplayMeasureTestPatchesView>() != nullptr || !ends.isEmpty();
+            offered = offered || angle->buttonPanel()->isVisible();
+            return current<DisplayMeasureTestPatchesView>() != nullptr || !ends.isEmpty() || offered;
         },
         60000))
         << display.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(offered) << angle->messageLabel()->text().toStdString();
     EXPECT_EQ(lm3().internalCalibrationKey(), "Generic Type 22");
     ASSERT_TRUE(current<DisplayMeasureTestPatchesView>()) << ends.join(QLatin1Char(' ')).toStdString() << offered;
     ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 240000))
