@@ -745,7 +745,16 @@ TEST_F(DisplayRunTest, PreCalibrationChainLeadsToThePatches)
 // cannot be initialised) is the run's only end.
 TEST_F(DisplayRunTest, HardwareCalibrationFromStartEndsWithItsResult)
 {
-    Boxes boxes;
+    // Every box answered OK but the offer of the software road after the failure, which is declined.
+    QStringList offers;
+    ScriptedDialogs boxes([&offers](QDialog& dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (box && box->text().contains(QStringLiteral("calibrate the display in software instead"))) {
+            offers << box->text();
+            return int(QMessageBox::Cancel);
+        }
+        return int(QMessageBox::Ok);
+    });
     Customization::setInstanceForTests(new UnattachableEdition(options));
     options->setLuminanceType(0);
     options->luminance = 120;
@@ -783,6 +792,7 @@ TEST_F(DisplayRunTest, HardwareCalibrationFromStartEndsWithItsResult)
     EXPECT_FALSE(step->measurementsDone());
     EXPECT_FALSE(display.contains(QStringLiteral("the full-screen measuring run is not part of this build")));
     EXPECT_EQ(display.count(QStringLiteral("DDC initialization failed.")), 1);
+    EXPECT_EQ(offers.size(), 1) << offers.join(QLatin1Char('\n')).toStdString();
     Customization::resetForTests();
 }
 
