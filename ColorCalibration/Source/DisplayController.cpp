@@ -279,6 +279,8 @@ bool DisplayController::sendBrightnessAndVerify(double value)
                 log()->message(QStringLiteral("%1 retry --------------").arg(name));
             if (!sendBrightness(static_cast<unsigned short>(int(value))))
                 throw CalException(QStringLiteral("%1: sendBrightness() failed.\n").arg(name));
+            if (!readCommandsEnabled())
+                return true;
             unsigned short read = 0;
             if (!receiveBrightness(read))
                 throw CalException(QStringLiteral("%1: receiveBrightnessAndRetry() failed.\n").arg(name));
@@ -308,6 +310,8 @@ bool DisplayController::sendContrastAndVerify(double value)
                 log()->message(QStringLiteral("%1 retry --------------").arg(name));
             if (!sendContrast(static_cast<unsigned short>(int(value))))
                 throw CalException(QStringLiteral("%1: sendContrast() failed.\n").arg(name));
+            if (!readCommandsEnabled())
+                return true;
             unsigned short read = 0;
             if (!receiveContrast(read))
                 throw CalException(QStringLiteral("%1: receiveContrast() failed.\n").arg(name));

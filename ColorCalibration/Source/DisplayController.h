@@ -257,6 +257,7 @@ public:
     virtual bool setByteDelay(int us);
     virtual bool clockSpeedI2C(int& kHz);
     virtual bool sendClockSpeedI2C(int kHz);
+    // Off: brightness and contrast writes are trusted without reading them back.
     void enableReadCommands(bool on) { _readCommands = on; }
     bool readCommandsEnabled() const { return _readCommands; }
     // Switches the value encoding of LUT transfers; answers the previous setting.
@@ -307,7 +308,7 @@ private:
     bool _targetBrightnessBeforeCal = false;
     bool _colorStateOpen = false;
     bool _watchdogArmed = false;
-    bool _readCommands = false;
+    bool _readCommands = true;
     bool _encoding = true;
     unsigned _retryCount = 7;
     double _contrastRatio = -1;

@@ -3,6 +3,8 @@
 // transfer with its verification and retries, and the picture controls.
 #include "EditionBridge.h"
 
+#include <algorithm>
+
 #include "OrdvaneDisplayController.h"
 #include "SimulatedMonitor.h"
 
@@ -323,6 +325,29 @@ TEST(OrdvaneEncodings, FixedPointAndLutScales)
     EXPECT_EQ(out, 0x1400);
     EXPECT_EQ(controller.lutCount(DisplayController::PRE_LUT), 256u);
     EXPECT_EQ(controller.lutCount(DisplayController::POST_LUT), 1024u);
+}
+
+TEST_F(OrdvaneControllerTest, WritesAreReadBackOnlyWhileReadCommandsAreOn)
+{
+    openFirst();
+    EXPECT_TRUE(controller->readCommandsEnabled());
+    struct Case {
+        bool reads;
+        int readsPerWrite;
+    };
+    for (const Case& c : { Case { true, 1 }, Case { false, 0 } }) {
+        SCOPED_TRACE(c.reads);
+        controller->enableReadCommands(c.reads);
+        bridge->clearWrites();
+        EXPECT_TRUE(controller->sendBrightnessAndVerify(70));
+        EXPECT_TRUE(controller->sendContrastAndVerify(55));
+        EXPECT_EQ(bridge->monitor().brightness, 70);
+        const auto writes = bridge->writes();
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), controller->message({ 0x01, 0x10 })), c.readsPerWrite)
+            << "brightness reads";
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), controller->message({ 0x01, 0x12 })), c.readsPerWrite)
+            << "contrast reads";
+    }
 }
 
 TEST_F(OrdvaneControllerTest, BrightnessContrastAndUniformity)
