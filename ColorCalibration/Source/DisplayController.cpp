@@ -159,15 +159,14 @@ bool DisplayController::attach(IMeasureObserver* observer)
         return true;
     if (_observer)
         detach(_observer);
+    _observer = observer;
     const bool ok = connect(&_thread, &CalibrateThread::sgDisplay, observer, &IMeasureObserver::display)
         && connect(&_thread, &CalibrateThread::sgMeasure, observer, &IMeasureObserver::measure)
         && connect(&_thread, &CalibrateThread::sgComplete, observer, &IMeasureObserver::complete);
-    connect(observer, &IMeasureObserver::sgRefreshMonitor, this, &DisplayController::onRefreshMonitor);
     if (!ok) {
         logError(CC_LOCATION, QStringLiteral("connect failed."));
         return false;
     }
-    _observer = observer;
     return true;
 }
 
@@ -828,23 +827,46 @@ int DisplayController::whitePointIlluminant() const
 
 void DisplayController::onEnableMonitor(bool on)
 {
-    _watchdogArmed = on;
-    if (on)
-        _watchdog.start();
-    else
-        _watchdog.stop();
+    log()->message(QStringLiteral("DisplayController::onEnableMonitor(%1)").arg(on ? 1 : 0));
+    try {
+        if (on) {
+            if (_watchdogArmed)
+                throw CalException(QStringLiteral("Warning: Monitor already enabled."));
+            if (!_observer)
+                throw CalException(QStringLiteral("No measurement observer."));
+            // Every stored measurement restarts the count, so only a reading that never comes ends the run.
+            _watchdogArmed = bool(
+                connect(_observer, &IMeasureObserver::sgRefreshMonitor, this, &DisplayController::onRefreshMonitor));
+            if (!_watchdogArmed)
+                throw CalException(QStringLiteral("Error connecting monitor to controller."));
+            log()->message(QStringLiteral("start monitor..."));
+            _watchdog.start();
+        } else {
+            if (!_watchdogArmed)
+                throw CalException(QStringLiteral("Warning: Monitor already disabled."));
+            log()->message(QStringLiteral("stop monitor."));
+            _watchdog.stop();
+            if (!_observer)
+                throw CalException(QStringLiteral("No measurement observer."));
+            disconnect(_observer, &IMeasureObserver::sgRefreshMonitor, this, &DisplayController::onRefreshMonitor);
+            _watchdogArmed = false;
+        }
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+    }
 }
 
 void DisplayController::onRefreshMonitor()
 {
-    if (_watchdogArmed)
-        _watchdog.start();
+    log()->message(
+        QStringLiteral("DisplayController::onRefreshMonitor() >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>"));
+    _watchdog.start();
 }
 
 void DisplayController::onMonitorTimeout()
 {
-    log()->message(QStringLiteral("DisplayController::onMonitorTimeout() ****************************************"));
-    _watchdogArmed = false;
+    logError(CC_LOCATION, QStringLiteral("DisplayController::onMonitorTimeout() ****************************************"));
+    onEnableMonitor(false);
     _thread.cancel(ColorCalibrator::COMPLETE_WATCHDOG);
 }
 
