@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include <QFileInfo>
 
@@ -25,6 +24,7 @@ namespace ColorCalibration {
 int DisplayController::_currentClockSpeedKHz = 100;
 int DisplayController::_currentLatencyTimer = 16;
 bool DisplayController::_fakeOpen = false;
+QMap<ColorCalibrator::eDisplayColorSpace, DisplayColorSpace*> DisplayController::_colorSpaceMap;
 
 namespace {
 Logger* log()
@@ -57,8 +57,9 @@ DisplayController::~DisplayController()
 {
     _thread.cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
     _thread.wait();
-    releaseUniformityObject();
     Logger::getInstance()->detach(&_thread);
+    clearColorSpaces();
+    releaseUniformityObject();
 }
 
 DisplayController* DisplayController::createController(const QString& manufacturerId)
@@ -96,19 +97,35 @@ DisplayController* DisplayController::factory(const QString& manufacturerId, uns
     return controller;
 }
 
+void DisplayController::createColorSpaces()
+{
+    static const ColorCalibrator::eDisplayColorSpace spaces[] = { ColorCalibrator::eDisplayColorSpace(1),
+        ColorCalibrator::eDisplayColorSpace(2), ColorCalibrator::eDisplayColorSpace(4),
+        ColorCalibrator::eDisplayColorSpace(3), ColorCalibrator::eDisplayColorSpace(5),
+        ColorCalibrator::eDisplayColorSpace(6), ColorCalibrator::eDisplayColorSpace(7),
+        ColorCalibrator::eDisplayColorSpace(0) };
+    for (ColorCalibrator::eDisplayColorSpace space : spaces) {
+        delete _colorSpaceMap.value(space, nullptr);
+        _colorSpaceMap.insert(space, new DisplayColorSpace(space));
+    }
+}
+
+void DisplayController::clearColorSpaces()
+{
+    qDeleteAll(_colorSpaceMap);
+    _colorSpaceMap.clear();
+}
+
 bool DisplayController::standardLuminance(ColorCalibrator::eDisplayColorSpace space, double& luminance)
 {
-    static QMap<int, double> table;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        table = { { 0, 250 }, { 1, 250 }, { 2, 120 }, { 3, 120 }, { 4, 120 }, { 5, 50 }, { 6, 120 }, { 7, 300 } };
-    });
-    const auto it = table.constFind(space);
-    if (it == table.constEnd()) {
+    if (_colorSpaceMap.isEmpty())
+        createColorSpaces();
+    const DisplayColorSpace* found = _colorSpaceMap.value(space, nullptr);
+    if (!found) {
         logError(CC_LOCATION, QStringLiteral("Unsupported colorspace %1.").arg(int(space)));
         return false;
     }
-    luminance = *it;
+    luminance = found->luminance();
     return true;
 }
 
@@ -573,18 +590,12 @@ bool DisplayController::stateColorSpaceName(QString& name) const
 
 bool DisplayController::stateSetColorMatrix(const std::vector<double>& matrix)
 {
-    if (matrix.size() != 9)
-        return false;
-    _state->colorMatrix = matrix;
-    return true;
+    return _state->setColorMatrix(matrix);
 }
 
 bool DisplayController::stateColorMatrix(std::vector<double>& matrix) const
 {
-    if (_state->colorMatrix.size() != 9)
-        return false;
-    matrix = _state->colorMatrix;
-    return true;
+    return _state->colorMatrix(matrix);
 }
 
 bool DisplayController::stateBrightness(double& value) const
@@ -611,10 +622,7 @@ bool DisplayController::stateOptimumContrast(double& value) const
 
 bool DisplayController::stateSetOptimumContrast(double value)
 {
-    if (!(value >= 0 && value <= 100))
-        return false;
-    _state->optimumContrast = value;
-    return true;
+    return _state->setOptimumContrast(value);
 }
 
 bool DisplayController::stateSave(const QString& profile, const QString& displayIdentifier)

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -37,7 +38,12 @@ public:
     static DisplayController* createController(const QString& manufacturerId);
     static DisplayController* factory(const QString& manufacturerId, const QString& serialNumber);
     static DisplayController* factory(const QString& manufacturerId, unsigned short& index);
+    // The standard luminance of a colour space, from the process-wide table of standard spaces.
     static bool standardLuminance(ColorCalibrator::eDisplayColorSpace space, double& luminance);
+    static void createColorSpaces();
+    // Every controller's end empties the table; the next query builds it again.
+    static void clearColorSpaces();
+    static QMap<ColorCalibrator::eDisplayColorSpace, DisplayColorSpace*> _colorSpaceMap;
 
     static int _currentClockSpeedKHz;
     static int _currentLatencyTimer;

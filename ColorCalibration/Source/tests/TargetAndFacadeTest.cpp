@@ -71,6 +71,31 @@ TEST(TargetColorSpace, NamesDefaultsAndSetters)
     Logger::getInstance()->detach(&messages);
 }
 
+TEST(TargetColorSpace, StandardLuminancesComeFromTheSharedTableRebuiltAfterEachController)
+{
+    RecordingMessageObserver messages;
+    Logger::getInstance()->attach(&messages);
+    const double expected[10] = { 250, 250, 120, 120, 120, 50, 120, 300, -1, -1 };
+    for (int round = 0; round < 2; ++round) {
+        for (int space = 0; space < 10; ++space) {
+            SCOPED_TRACE(space);
+            double luminance = -1;
+            EXPECT_EQ(DisplayController::standardLuminance(ColorCalibrator::eDisplayColorSpace(space), luminance),
+                expected[space] > 0);
+            EXPECT_EQ(luminance, expected[space]);
+        }
+        EXPECT_EQ(DisplayController::_colorSpaceMap.size(), 8);
+        {
+            VirtualMonitor monitor;
+            FakeDisplayController ended(monitor);
+        }
+        EXPECT_TRUE(DisplayController::_colorSpaceMap.isEmpty());
+    }
+    EXPECT_EQ(messages.count("Unsupported colorspace 8."), 2);
+    EXPECT_EQ(messages.count("Unsupported colorspace 9."), 2);
+    Logger::getInstance()->detach(&messages);
+}
+
 class EngineParametersTest : public CalibrationFixture {
 };
 
