@@ -40,10 +40,11 @@ const int kWatchdogFloorMs = 2000;
 } // namespace
 
 DisplayController::DisplayController()
-    : _state(std::make_unique<CalibrationState>())
 {
     _thread.setController(this);
     Logger::getInstance()->attach(&_thread);
+    // Virtual calls made here reach this class's own.
+    newState();
     // Pacing 0 takes the waits away, not the guard against a stuck instrument. A paced interval
     // keeps a floor: the pages' own settle times are not paced, and a loaded machine adds to them.
     const double scaled = kWatchdogMs * pacingFactor();
@@ -60,6 +61,18 @@ DisplayController::~DisplayController()
     Logger::getInstance()->detach(&_thread);
     clearColorSpaces();
     releaseUniformityObject();
+    discardState();
+}
+
+bool DisplayController::newState()
+{
+    _state = std::make_unique<CalibrationState>();
+    return true;
+}
+
+void DisplayController::discardState()
+{
+    _state.reset();
 }
 
 DisplayController* DisplayController::createController(const QString& manufacturerId)
@@ -143,11 +156,13 @@ bool DisplayController::open(unsigned short)
 
 bool DisplayController::isOpen()
 {
-    return false;
+    return !noConnection(QLatin1String(CC_LOCATION)) && _connection->isOpen();
 }
 
 void DisplayController::close()
 {
+    if (!noConnection(QLatin1String(CC_LOCATION)))
+        _connection->close();
 }
 
 bool DisplayController::isMultipleConnectionSupported()
@@ -155,9 +170,9 @@ bool DisplayController::isMultipleConnectionSupported()
     return false;
 }
 
-bool DisplayController::scan(std::vector<unsigned short>&)
+bool DisplayController::scan(std::vector<unsigned short>& indexes)
 {
-    return false;
+    return _connection && _connection->scan(indexes);
 }
 
 void DisplayController::inhibitClose(bool)
@@ -424,19 +439,31 @@ bool DisplayController::testMatrixEncode(double, unsigned short&)
 {
     return notApplicable(CC_LOCATION);
 }
-bool DisplayController::setCommandDelay(ColorCalibrator::eDelayTime, int)
+bool DisplayController::setCommandDelay(ColorCalibrator::eDelayTime kind, int ms)
 {
-    return notApplicable(CC_LOCATION);
+    return !noConnection(QLatin1String(CC_LOCATION)) && _connection->setCommandDelay(kind, ms);
 }
-bool DisplayController::commandDelay(ColorCalibrator::eDelayTime, int&)
+bool DisplayController::commandDelay(ColorCalibrator::eDelayTime kind, int& ms)
 {
-    return notApplicable(CC_LOCATION);
+    return !noConnection(QLatin1String(CC_LOCATION)) && _connection->commandDelay(kind, ms);
 }
 
 bool DisplayController::getSerialNumber(QString&)
 {
     return notApplicable(CC_LOCATION);
 }
+bool DisplayController::matchSerialNumber(const QString&)
+{
+    return true;
+}
+
+void DisplayController::noMatchingSerialNumber(const QString& serial)
+{
+    const QString text = QStringLiteral("Could not match display serial number '%1'.").arg(serial);
+    log()->message(FileObserver::LOG_CONNECTION, text);
+    log()->message(text);
+}
+
 bool DisplayController::getHueSaturation(std::vector<unsigned char>&)
 {
     return notApplicable(CC_LOCATION);
@@ -497,9 +524,10 @@ bool DisplayController::isSaveCalibrationSupported()
 {
     return notApplicable(CC_LOCATION);
 }
-bool DisplayController::sendLiteral(const std::vector<unsigned char>&)
+bool DisplayController::sendLiteral(const std::vector<unsigned char>& bytes)
 {
-    return notApplicable(CC_LOCATION);
+    return !noConnection(QLatin1String(CC_LOCATION))
+        && _connection->writeLiteral(bytes, QStringLiteral("sendLiteral"), true);
 }
 bool DisplayController::testCompression(
     const std::vector<unsigned short>&, std::vector<unsigned char>&, std::vector<unsigned char>&)
@@ -555,6 +583,20 @@ bool DisplayController::notApplicable(const char* location) const
 {
     logError(location, QStringLiteral("This operation does not apply to the selected display."));
     return false;
+}
+
+bool DisplayController::notImplemented(const QString& location, const QString& name) const
+{
+    log()->error(location, QStringLiteral("%1() not implemented.").arg(name));
+    return false;
+}
+
+bool DisplayController::noConnection(const QString& location) const
+{
+    if (_connection)
+        return false;
+    log()->error(location, QStringLiteral("No connection."));
+    return true;
 }
 
 bool DisplayController::colorSpaceNotSet(const char* location) const

@@ -107,6 +107,14 @@ public:
     }
     bool isUsingContrastAdjustment() const { return _usingContrastAdjustment; }
     void setUsingContrastAdjustment(bool on) { _usingContrastAdjustment = on; }
+    bool supportsCalibrationTime() const { return _supportsCalibrationTime; }
+    void setSupportsCalibrationTime(bool on) { _supportsCalibrationTime = on; }
+    bool useUnifiedAPI() const { return _useUnifiedAPI; }
+    bool setUseUnifiedAPI(bool on)
+    {
+        _useUnifiedAPI = on;
+        return true;
+    }
     bool shouldSetTargetBrightnessBeforeCal() const { return _targetBrightnessBeforeCal; }
     void setTargetBrightnessBeforeCal(bool on) { _targetBrightnessBeforeCal = on; }
 
@@ -143,7 +151,9 @@ public:
     virtual bool setCommandDelay(ColorCalibrator::eDelayTime kind, int ms);
     virtual bool commandDelay(ColorCalibrator::eDelayTime kind, int& ms);
 
-    // Calibration state.
+    // Calibration state: made with the controller, discarded when it ends.
+    virtual bool newState();
+    virtual void discardState();
     CalibrationState& state() { return *_state; }
     bool stateSetRedPreLUT(const std::vector<unsigned short>& lut) { return storeLut(_state->preLut[0], lut); }
     bool stateSetGreenPreLUT(const std::vector<unsigned short>& lut) { return storeLut(_state->preLut[1], lut); }
@@ -233,6 +243,10 @@ public:
 
     // Monitor queries and controls, and the service commands; the makers' controllers answer them.
     virtual bool getSerialNumber(QString& serial);
+    virtual bool matchSerialNumber(const QString& serial);
+    // Logs "<name>() not implemented." at the caller's location; false.
+    bool notImplemented(const QString& location, const QString& name) const;
+    virtual void noMatchingSerialNumber(const QString& serial);
     virtual bool getHueSaturation(std::vector<unsigned char>& values);
     virtual bool sendHue(ColorCalibrator::eAxisColor axis, unsigned char value);
     virtual bool sendSaturation(ColorCalibrator::eAxisColor axis, unsigned char value);
@@ -287,6 +301,8 @@ public slots:
 protected:
     bool colorSpaceNotSet(const char* location) const;
     bool notApplicable(const char* location) const;
+    // False with an active connection; else "No connection." at the caller's location.
+    bool noConnection(const QString& location) const;
 
 private:
     static bool storeLut(std::vector<unsigned short>& stored, const std::vector<unsigned short>& lut)
@@ -312,6 +328,8 @@ private:
     bool _constantBrightness = false;
     bool _usingContrastAdjustment = true;
     bool _targetBrightnessBeforeCal = false;
+    bool _useUnifiedAPI = false;
+    bool _supportsCalibrationTime = false;
     bool _colorStateOpen = false;
     bool _watchdogArmed = false;
     bool _readCommands = true;

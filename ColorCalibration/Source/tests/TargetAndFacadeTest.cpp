@@ -340,3 +340,83 @@ TEST_F(ControllerCommandsTest, VerifiedSettingsAndRetriedWrites)
 }
 
 } // namespace
+
+namespace {
+
+class ControllerBaseTest : public calibtest::CalibrationFixture {
+};
+
+TEST_F(ControllerBaseTest, SwitchesSerialMatchingAndTheStatesLife)
+{
+    struct Switch {
+        const char* name;
+        std::function<bool()> get;
+        std::function<void(bool)> set;
+    };
+    const Switch switches[] = {
+        { "unified API", [&] { return controller->useUnifiedAPI(); },
+            [&](bool on) { EXPECT_TRUE(controller->setUseUnifiedAPI(on)); } },
+        { "calibration time", [&] { return controller->supportsCalibrationTime(); },
+            [&](bool on) { controller->setSupportsCalibrationTime(on); } },
+    };
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.name);
+        EXPECT_FALSE(s.get());
+        s.set(true);
+        EXPECT_TRUE(s.get());
+        s.set(false);
+        EXPECT_FALSE(s.get());
+    }
+
+    EXPECT_TRUE(controller->matchSerialNumber("any"));
+    controller->noMatchingSerialNumber("SN 42");
+    EXPECT_EQ(messages.count("Could not match display serial number 'SN 42'."), 1);
+    EXPECT_FALSE(controller->notImplemented("here.cpp:7", "uniformityBlend"));
+    EXPECT_TRUE(messages.contains("ERROR here.cpp:7 : uniformityBlend() not implemented."));
+
+    // A new state replaces everything the old one held; a discarded one leaves nothing to read.
+    ASSERT_TRUE(controller->stateSetColorMatrix({ 1, 0, 0, 0, 1, 0, 0, 0, 1 }));
+    ASSERT_TRUE(controller->stateSetColorSpace(ColorCalibrator::CS_SRGB));
+    EXPECT_TRUE(controller->newState());
+    std::vector<double> matrix;
+    EXPECT_FALSE(controller->stateColorMatrix(matrix));
+    EXPECT_EQ(controller->stateColorSpace(), ColorCalibrator::CS_UNKNOWN);
+    controller->discardState();
+    EXPECT_FALSE(controller->stateIsCalibrationLoaded());
+    messages.lines.clear();
+    EXPECT_FALSE(controller->stateSetColorSpace(ColorCalibrator::CS_SRGB));
+    EXPECT_TRUE(messages.contains("No calibration state."));
+    EXPECT_FALSE(controller->startSendCalibration());
+    EXPECT_TRUE(controller->newState());
+    EXPECT_TRUE(controller->stateIsCalibrationLoaded());
+}
+
+TEST_F(ControllerBaseTest, WithoutAConnectionTheConnectionCallsFailWithTheirLine)
+{
+    struct Case {
+        const char* name;
+        std::function<bool()> run;
+    };
+    std::vector<unsigned short> indexes;
+    int ms = 0;
+    DisplayController* base = controller;
+    const Case cases[] = {
+        { "isOpen", [&] { return base->DisplayController::isOpen(); } },
+        { "close", [&] {
+             base->DisplayController::close();
+             return false;
+         } },
+        { "commandDelay", [&] { return base->DisplayController::commandDelay(ColorCalibrator::DELAY_1, ms); } },
+        { "setCommandDelay", [&] { return base->DisplayController::setCommandDelay(ColorCalibrator::DELAY_1, 5); } },
+        { "sendLiteral", [&] { return base->DisplayController::sendLiteral({ 0x51 }); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.lines.clear();
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(messages.count("No connection."), 1);
+    }
+    EXPECT_FALSE(base->DisplayController::scan(indexes));
+}
+
+} // namespace
