@@ -25,6 +25,15 @@ int DisplayController::_currentClockSpeedKHz = 100;
 int DisplayController::_currentLatencyTimer = 16;
 bool DisplayController::_fakeOpen = false;
 QMap<ColorCalibrator::eDisplayColorSpace, DisplayColorSpace*> DisplayController::_colorSpaceMap;
+const QString DisplayController::datHostAddress = QStringLiteral("datHostAddress");
+const QString DisplayController::datMonitorAddress = QStringLiteral("datMonitorAddress");
+const QString DisplayController::datPacketSizeBaseValue = QStringLiteral("datPacketSizeBaseValue");
+const QString DisplayController::datCommand0 = QStringLiteral("datCommand0");
+const QString DisplayController::datCommand1 = QStringLiteral("datCommand1");
+const QString DisplayController::datBrightness = QStringLiteral("datBrightness");
+const QString DisplayController::datContrast = QStringLiteral("datContrast");
+const QString DisplayController::datVCPSet = QStringLiteral("datVCPSet");
+const QString DisplayController::datVCPGet = QStringLiteral("datVCPGet");
 
 namespace {
 Logger* log()
@@ -41,6 +50,17 @@ const int kWatchdogFloorMs = 2000;
 
 DisplayController::DisplayController()
 {
+    // The DDC/CI message format: addresses, the length base, the two maker command bytes, the
+    // brightness and contrast codes and the set and get opcodes.
+    _datValues.insert(datHostAddress, 0x51);
+    _datValues.insert(datMonitorAddress, 0x6E);
+    _datValues.insert(datPacketSizeBaseValue, 0x80);
+    _datValues.insert(datCommand0, 0xF0);
+    _datValues.insert(datCommand1, 0xF1);
+    _datValues.insert(datBrightness, 0x10);
+    _datValues.insert(datContrast, 0x12);
+    _datValues.insert(datVCPSet, 0x03);
+    _datValues.insert(datVCPGet, 0x01);
     _thread.setController(this);
     Logger::getInstance()->attach(&_thread);
     // Virtual calls made here reach this class's own.
@@ -62,6 +82,16 @@ DisplayController::~DisplayController()
     clearColorSpaces();
     releaseUniformityObject();
     discardState();
+    _connection = nullptr;
+    _displayConnection.reset();
+    _loopbackConnection.reset();
+}
+
+bool DisplayController::setDisplayConnection(DisplayConnection* connection)
+{
+    _displayConnection.reset(connection);
+    _connection = connection;
+    return connection != nullptr;
 }
 
 bool DisplayController::newState()
@@ -224,14 +254,21 @@ bool DisplayController::observer(IMeasureObserver*& out) const
     return _observer != nullptr;
 }
 
-bool DisplayController::attachLoopback(IMessageObserver*)
+bool DisplayController::attachLoopback(IMessageObserver* observer)
 {
-    return false;
+    if (!_loopbackConnection)
+        _loopbackConnection = std::make_unique<LoopbackConnection>();
+    _loopbackConnection->attach(observer);
+    _connection = _loopbackConnection.get();
+    return true;
 }
 
-bool DisplayController::detachLoopback(IMessageObserver*)
+bool DisplayController::detachLoopback(IMessageObserver* observer)
 {
-    return false;
+    if (_loopbackConnection)
+        _loopbackConnection->detach(observer);
+    _connection = _displayConnection.get();
+    return true;
 }
 
 bool DisplayController::startOperation(int operation)
@@ -512,9 +549,12 @@ bool DisplayController::setDestination(ColorCalibrator::eScalarSelect)
 {
     return notApplicable(CC_LOCATION);
 }
-bool DisplayController::lutProgress(float&)
+bool DisplayController::lutProgress(float& progress)
 {
-    return notApplicable(CC_LOCATION);
+    if (_lutTotal <= 0)
+        return false;
+    progress = float(_lutDone) / float(_lutTotal);
+    return true;
 }
 bool DisplayController::setCalibrationFlag(bool)
 {

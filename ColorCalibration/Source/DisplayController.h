@@ -22,6 +22,7 @@ struct _ZVDisplayUniformityObject;
 namespace ColorCalibration {
 
 class DisplayConnection;
+class LoopbackConnection;
 class IMeasureObserver;
 class IMessageObserver;
 class UniformityGrid;
@@ -44,6 +45,17 @@ public:
     // Every controller's end empties the table; the next query builds it again.
     static void clearColorSpaces();
     static QMap<ColorCalibrator::eDisplayColorSpace, DisplayColorSpace*> _colorSpaceMap;
+
+    // Keys of the protocol values: each key's text is its own name.
+    static const QString datHostAddress;
+    static const QString datMonitorAddress;
+    static const QString datPacketSizeBaseValue;
+    static const QString datCommand0;
+    static const QString datCommand1;
+    static const QString datBrightness;
+    static const QString datContrast;
+    static const QString datVCPSet;
+    static const QString datVCPGet;
 
     static int _currentClockSpeedKHz;
     static int _currentLatencyTimer;
@@ -130,8 +142,8 @@ public:
     unsigned retryCount() const { return _retryCount; }
     // Up to the retry count of writes through the connection, the first success ends them.
     bool faultTolerantWrite(const std::vector<unsigned char>& bytes, const QString& name, bool withDelay, bool logRetries);
-    // The connection the monitor commands go through; not owned.
-    void setConnection(DisplayConnection* connection) { _connection = connection; }
+    // Takes the monitor connection over (the previous one is deleted) and makes it the active one.
+    virtual bool setDisplayConnection(DisplayConnection* connection);
     virtual unsigned contrastClippingThreshold() const { return 1500; }
 
     // LUTs and matrix.
@@ -299,6 +311,16 @@ public slots:
     void onRefreshMonitor();
 
 protected:
+    // The active connection (the monitor's or the loopback), the two connections the controller
+    // owns, and the protocol values of the monitor command set.
+    DisplayConnection* _connection = nullptr;
+    std::unique_ptr<DisplayConnection> _displayConnection;
+    std::unique_ptr<LoopbackConnection> _loopbackConnection;
+    QMap<QString, unsigned short> _datValues;
+    // LUT transfer progress, kept by the LUT senders.
+    int _lutTotal = 0;
+    int _lutDone = 0;
+
     bool colorSpaceNotSet(const char* location) const;
     bool notApplicable(const char* location) const;
     // False with an active connection; else "No connection." at the caller's location.
@@ -318,7 +340,6 @@ private:
     bool startOperation(int operation);
 
     CalibrateThread _thread;
-    DisplayConnection* _connection = nullptr;
     QTimer _watchdog;
     IMeasureObserver* _observer = nullptr;
     QList<CVAL::CalibrationPatch> _demoPatches;

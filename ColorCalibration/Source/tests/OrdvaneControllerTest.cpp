@@ -414,6 +414,35 @@ TEST_F(OrdvaneControllerTest, TheLoopbackTakesTheCommandsWhileAttached)
     EXPECT_EQ(bridge->writes().size(), 1u);
 }
 
+TEST_F(OrdvaneControllerTest, TheBaseHoldsTheProtocolValuesAndTheConnection)
+{
+    struct Value {
+        const QString& key;
+        unsigned short value;
+    };
+    const Value values[] = { { DisplayController::datHostAddress, 0x51 }, { DisplayController::datMonitorAddress, 0x6E },
+        { DisplayController::datPacketSizeBaseValue, 0x80 }, { DisplayController::datCommand0, 0xF0 },
+        { DisplayController::datCommand1, 0xF1 }, { DisplayController::datBrightness, 0x10 },
+        { DisplayController::datContrast, 0x12 }, { DisplayController::datVCPSet, 0x03 },
+        { DisplayController::datVCPGet, 0x01 } };
+    for (const Value& v : values)
+        EXPECT_EQ(controller->datValue(v.key), v.value) << v.key.toStdString();
+
+    EXPECT_EQ(controller->displayConnection(), connection);
+    EXPECT_FALSE(controller->isOpen());
+    openFirst();
+    EXPECT_TRUE(controller->isOpen());
+    std::vector<unsigned short> indexes;
+    EXPECT_TRUE(controller->scan(indexes));
+    EXPECT_FALSE(indexes.empty());
+    ASSERT_TRUE(controller->sendDisableControls());
+    bridge->clearWrites();
+    // Closing gives the monitor its controls back first.
+    controller->close();
+    EXPECT_EQ(lastWrite(), controller->message({ 0xF0, 0x56 }));
+    EXPECT_FALSE(controller->isOpen());
+}
+
 TEST(OrdvaneFactories, TheEditionGetsItsControllerAndConnection)
 {
     std::unique_ptr<DisplayController> controller(DisplayController::createController("odv"));

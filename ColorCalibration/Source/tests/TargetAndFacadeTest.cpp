@@ -326,17 +326,21 @@ TEST_F(ControllerCommandsTest, VerifiedSettingsAndRetriedWrites)
     EXPECT_TRUE(messages.contains("Error Setting Contrast - Contrast setting not supported by this display"));
 
     // A write through a loopback without an observer fails every time.
-    LoopbackConnection loopback;
-    controller->setConnection(&loopback);
+    auto* loopback = new LoopbackConnection;
+    EXPECT_TRUE(controller->setDisplayConnection(loopback));
     messages.lines.clear();
     EXPECT_FALSE(controller->faultTolerantWrite({ 0x51, 0x01 }, "test", false, true));
     EXPECT_EQ(messages.count("DisplayController::faultTolerantWrite retry ----------------"), 7);
     EXPECT_TRUE(messages.contains("DisplayController::faultTolerantWrite failed."));
     RecordingMessageObserver echo;
-    loopback.attach(&echo);
+    loopback->attach(&echo);
     EXPECT_TRUE(controller->faultTolerantWrite({ 0x51, 0x01 }, "test", false, true));
     EXPECT_EQ(echo.lines, QStringList({ "0x51 <cksum>" }));
-    controller->setConnection(nullptr);
+    // The controller owns the connection: replacing it deletes the old one.
+    EXPECT_FALSE(controller->setDisplayConnection(nullptr));
+    messages.lines.clear();
+    EXPECT_FALSE(controller->faultTolerantWrite({ 0x51, 0x01 }, "test", false, false));
+    EXPECT_TRUE(messages.contains("DisplayController::faultTolerantWrite failed."));
 }
 
 } // namespace
