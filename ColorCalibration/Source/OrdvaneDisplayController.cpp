@@ -50,6 +50,15 @@ void OrdvaneDisplayController::construct(std::unique_ptr<OrdvaneDisplayConnectio
     bridge->setRetryCount(10000);
 }
 
+bool OrdvaneDisplayController::setDisplayConnection(DisplayConnection* connection)
+{
+    if (!connection) {
+        log()->error(QLatin1String(CC_LOCATION), QStringLiteral("No connection."));
+        return false;
+    }
+    return DisplayController::setDisplayConnection(connection);
+}
+
 OrdvaneDisplayConnection* OrdvaneDisplayController::displayConnection() const
 {
     return dynamic_cast<OrdvaneDisplayConnection*>(_displayConnection.get());

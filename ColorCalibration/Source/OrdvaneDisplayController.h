@@ -35,6 +35,8 @@ public:
 
     bool open(const QString& serialNumber) override;
     bool open(unsigned short index) override;
+    // The command set needs a connection at every moment: a null one is refused, the old one kept.
+    bool setDisplayConnection(DisplayConnection* connection) override;
     void close() override;
     void inhibitClose(bool inhibit) override;
     void closeInhibited() override;

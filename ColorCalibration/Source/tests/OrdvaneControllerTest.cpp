@@ -432,6 +432,8 @@ TEST_F(OrdvaneControllerTest, TheBaseHoldsTheProtocolValuesAndTheConnection)
     EXPECT_FALSE(controller->isOpen());
     openFirst();
     EXPECT_TRUE(controller->isOpen());
+    EXPECT_FALSE(controller->setDisplayConnection(nullptr));
+    EXPECT_TRUE(controller->isOpen());
     std::vector<unsigned short> indexes;
     EXPECT_TRUE(controller->scan(indexes));
     EXPECT_FALSE(indexes.empty());
