@@ -290,6 +290,7 @@ bool runMeasurement(QWidget* step)
     QString lastPage;
     QObject* answered = nullptr;
     QObject* aimed = nullptr;
+    QObject* anglePictured = nullptr;
     bool patchPictured = false;
     bool diffuserTurned = false;
     DisplayDDCPageView* hardwarePage = nullptr;
@@ -359,14 +360,19 @@ bool runMeasurement(QWidget* step)
                 picture(instruction->window(), diffuserTurned ? stop(5, "ambient-instruction") : stop(5, "instruction"));
                 click(instruction->indicatorWindow()->nextButton());
             }
-            // The projector's aim: the half images need a screen the scene does not model, so the
-            // user goes on without adjusting when the page offers it.
+            // The projector's aim, pictured while the page shows its centre square or a half; when
+            // the page finds the instrument off the screen it offers to go on, and the user goes on
+            // without adjusting.
             auto* angle = qobject_cast<DisplayProjectorAngleFinderPageView*>(page);
+            if (angle && angle != anglePictured && angle->isVisible() && angle->barState() >= 3
+                && angle->barState() <= 7) {
+                anglePictured = angle;
+                picture(angle, stop(5, "angle-finder"));
+            }
             if (angle && angle != aimed && angle->isVisible() && angle->buttonPanel()->isVisible()
                 && angle->continueButton()->isVisible()) {
                 aimed = angle;
                 report << QStringLiteral("angle.message=") + QString(angle->messageLabel()->text()).replace('\n', ' ');
-                picture(angle, stop(5, "angle-finder"));
                 click(angle->continueButton());
             }
             if (!patchPictured && name.endsWith(QLatin1String("MeasureTestPatchesView"))) {
