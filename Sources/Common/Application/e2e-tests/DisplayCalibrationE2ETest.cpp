@@ -515,15 +515,20 @@ struct LaterStart {
     }
 };
 
-// A start of the program in the first run's HOME (as it was after the first run), opening the
-// saved workflow file and creating the profile again.
-ProbeRun reopen(LaterStart& later)
+// A start of the program's probe in the first run's HOME, as it was after the first run.
+ProbeRun inTheFirstHome(LaterStart& later, const QList<QPair<QString, QString>>& extra)
 {
     FirstRun& first = firstRun();
     EXPECT_TRUE(restoreHome(first.snapshot.path(), first.home.path()));
-    return runProbe(first.home.path(), later.server, later.systemBus,
+    return runProbe(first.home.path(), later.server, later.systemBus, extra);
+}
+
+// Opening the saved workflow file and creating the profile again.
+ProbeRun reopen(LaterStart& later)
+{
+    return inTheFirstHome(later,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
-            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), first.workflow } });
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), firstRun().workflow } });
 }
 
 Profile openProfile(const QByteArray& bytes)
@@ -894,6 +899,57 @@ TEST(DisplayCalibrationE2E, WithoutTheDaemonTheProfileIsTheUsersAndLoaded)
     Profile again(cmsOpenProfileFromFile(QFile::encodeName(first.profilePath).constData(), "r"), cmsCloseProfile);
     ASSERT_TRUE(again);
     expectRampsOf(session.server, first.home.path(), again.get(), "after quitting");
+}
+
+// A projector profiled on the display the first run profiled, in the same HOME: the projector's
+// profile is a file of its own, and its calibration is what its own run measured for the projector's
+// target (the native white at gamma 2.2 on a gamma-2.2 panel: nearly the identity, at the panel's
+// full luminance), not the display's (D65 at 120 cd/m2).
+TEST(DisplayCalibrationE2E, AProjectorAfterTheDisplayCarriesItsOwnCalibration)
+{
+    FirstRun& first = firstRun();
+    if (!first.ready)
+        GTEST_SKIP() << "the first run left no HOME";
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    const ProbeRun run = inTheFirstHome(session,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("projector") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Office Projector.pjxf") } });
+    expectACleanEnd(run);
+    EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
+    const QString made = value(run.report, QStringLiteral("profile.path"));
+    ASSERT_FALSE(made.isEmpty()) << run.all;
+    EXPECT_EQ(QFileInfo(made).fileName(), QStringLiteral("Ordvane OA2512 Projector.icc"));
+    EXPECT_TRUE(readFile(first.profilePath) == first.profile) << "the display's profile was replaced";
+
+    Profile projector(cmsOpenProfileFromFile(QFile::encodeName(made).constData(), "r"), cmsCloseProfile);
+    const Profile display = openProfile(first.profile);
+    ASSERT_TRUE(projector && display);
+    EXPECT_EQ(metaValue(projector.get(), L"ProjectorProfile"), QStringLiteral("True"));
+    const std::array<std::vector<double>, 3> own = vcgtAt(projector.get(), 256);
+    const std::array<std::vector<double>, 3> displays = vcgtAt(display.get(), 256);
+    std::array<std::vector<double>, 3> identity;
+    for (auto& channel : identity)
+        for (size_t i = 0; i < 256; ++i)
+            channel.push_back(65535.0 * double(i) / 255.0);
+    const double fromDisplay = farthest(own, displays);
+    const double fromIdentity = farthest(own, identity);
+    const auto* projectorWhite = static_cast<const cmsCIEXYZ*>(cmsReadTag(projector.get(), cmsSigLuminanceTag));
+    const auto* displayWhite = static_cast<const cmsCIEXYZ*>(cmsReadTag(display.get(), cmsSigLuminanceTag));
+    ASSERT_TRUE(projectorWhite && displayWhite);
+    std::cout << "projector vcgt at white " << own[0].back() << " " << own[1].back() << " " << own[2].back()
+              << ", display's " << displays[0].back() << " " << displays[1].back() << " " << displays[2].back()
+              << "; farthest from the display's " << fromDisplay << ", from the identity " << fromIdentity
+              << " (of 65535); lumi " << projectorWhite->Y << " (display's " << displayWhite->Y << ")" << std::endl;
+    for (size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(own[c].back(), 65535.0, 0.01 * 65535.0) << c;
+    EXPECT_LT(fromIdentity, 0.03 * 65535.0);
+    EXPECT_GT(fromDisplay, 0.1 * 65535.0);
+    // Measured through linear ramps: the panel's own white, not the display calibration's.
+    EXPECT_NEAR(projectorWhite->Y, 250, 0.03 * 250);
+    EXPECT_NEAR(displayWhite->Y, 120, 3);
+    expectRampsOf(session.server, first.home.path(), projector.get(), "after quitting");
 }
 
 // A projector profiled as a new user does it: Projector Profiling on the landing page, the same

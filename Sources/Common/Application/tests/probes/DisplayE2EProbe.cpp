@@ -185,19 +185,6 @@ void picture(QWidget* widget, const QString& name)
     report << QStringLiteral("picture=%1:%2").arg(name).arg(widget->grab().save(path) ? 1 : 0);
 }
 
-// Whether a picture holds more than one colour.
-bool showsSomething(const QImage& image)
-{
-    if (image.isNull())
-        return false;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            if (image.pixel(x, y) != first)
-                return true;
-    return false;
-}
-
 // A picture under its own file name.
 void pictureAs(QWidget* widget, const QString& fileName)
 {
@@ -373,10 +360,12 @@ bool runMeasurement(QWidget* step)
                 picture(instruction->window(), diffuserTurned ? stop(5, "ambient-instruction") : stop(5, "instruction"));
                 click(instruction->indicatorWindow()->nextButton());
             }
-            // The projector's aim, pictured once it shows one of its bars (not a plain patch); should
-            // the page not find the image, the user goes on without adjusting when it offers that.
+            // The projector's aim, pictured while the page shows its centre square or a half; when
+            // the page finds the instrument off the screen it offers to go on, and the user goes on
+            // without adjusting.
             auto* angle = qobject_cast<DisplayProjectorAngleFinderPageView*>(page);
-            if (angle && angle != anglePictured && angle->isVisible() && showsSomething(angle->grab().toImage())) {
+            if (angle && angle != anglePictured && angle->isVisible() && angle->barState() >= 3
+                && angle->barState() <= 7) {
                 anglePictured = angle;
                 picture(angle, stop(5, "angle-finder"));
             }
