@@ -21,6 +21,7 @@
 #include "ImagePatchSetView.h"
 #include "KaleonSDKWrapper.h"
 #include "MeasuredColorValue.h"
+#include "ProfilesDirectory.h"
 #include "PromptService.h"
 #include "ReferenceConditionNames.h"
 #include "SpotColorPatchSetModel.h"
@@ -337,6 +338,15 @@ void DisplayQAReferenceView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_model->referencePatches().isEmpty())
         ui->multipleDisplayWidget->show();
+    // A profile made since the last visit is the one under test now.
+    const DisplayQAReferenceInfo* info = m_model->info();
+    if (info->displayIndex >= 0
+        && ProfilesDirectory::instance()->displayProfilePath(info->displayIndex) != info->profilePath) {
+        DisplayEntry same;
+        same.name = info->displayName;
+        same.displayId = info->displayIndex;
+        on_multipleDisplayWidget_displaySelected(same);
+    }
     // Until the display picker sits in the form, a first show takes the display the program works
     // on (else the first connected one), as the picker's first selection would.
     if (m_model->info()->displayIndex < 0)
