@@ -72,6 +72,8 @@ protected slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Closed from outside (the program's window went): the run ends as by Previous.
+    void closeEvent(QCloseEvent* event) override;
     DisplayInstructionPageModel* model() const { return m_model; }
     // Between Next and the verdict of the on-screen test.
     bool isTesting() const { return m_testing; }
