@@ -92,7 +92,7 @@ QProcessEnvironment freshEnvironment(const QString& homePath, const QString& dis
     // The user's own switch for the software road: the monitor's hardware calibration is not used.
     QFile blocked(QDir(support).filePath(QStringLiteral("DDC-BlockedDisplays.txt")));
     if (!hardwareCalibration && blocked.open(QIODevice::WriteOnly))
-        blocked.write("Ordvane OA2512\n");
+        blocked.write("Ordvane OA2512\nVelquor Virtual 24\n");
     return env;
 }
 
@@ -1215,4 +1215,49 @@ TEST(DisplayCalibrationE2E, DisplayQAOfTheNewProfileFindsTheDisplayAsProfiled)
               << ", max " << value(report, QStringLiteral("qa._avgDeltaEMaxValLbl")).toStdString()
               << "); drawn measured halves within " << farthestDrawn << " levels of their colours" << std::endl;
     EXPECT_TRUE(nonBlank(QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QStringLiteral("display-e2e-72-qa-grid.png"))));
+}
+
+// Software calibration of a display of the scene to a target the user sets on the Settings step,
+// the monitors' own calibration blocked: each display is measured from its own light and shows
+// the target through the profile's 'vcgt'.
+TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
+{
+    const struct {
+        int display;
+        const char* name;
+        const char* white; // empty: the default
+        CalibrationTarget target;
+    } cases[] = {
+        { 1, "Velquor Virtual 24", "", { 0.3127, 0.3290, 120, 2.4 } },
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.name) + ", software, " + (*c.white ? c.white : "D65") + " gamma 2.4";
+        SCOPED_TRACE(what);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        LaterStart session;
+        if (!session.start(true))
+            GTEST_SKIP() << session.why;
+        QList<QPair<QString, QString>> extra { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Target.dwxf") },
+            { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QString::fromLatin1(c.name) },
+            { QStringLiteral("VELQUOR_PROBE_GAMMA"), QString::number(c.target.gamma) } };
+        if (*c.white)
+            extra.append({ QStringLiteral("VELQUOR_PROBE_WHITE"), QString::fromLatin1(c.white) });
+        const ProbeRun run = runProbe(home.path(), session.server, session.systemBus, extra);
+        expectACleanEnd(run);
+        EXPECT_TRUE(run.report.contains(QStringLiteral("settings.display=%1:%2").arg(QLatin1String(c.name)).arg(c.display))) << run.all;
+        EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
+        const QStringList made = madeProfiles(home.path());
+        ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << run.all;
+        EXPECT_EQ(QFileInfo(made.first()).completeBaseName(), QLatin1String(c.name));
+        Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
+        ASSERT_TRUE(profile);
+        Instruments::Scene scene;
+        std::string sceneError;
+        ASSERT_TRUE(Instruments::readSceneFile(
+            QDir(home.path()).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
+            << sceneError;
+        ASSERT_TRUE(scene.display(c.display));
+        expectTheSceneTruth(*scene.display(c.display), profile.get(), c.target, what);
+    }
 }

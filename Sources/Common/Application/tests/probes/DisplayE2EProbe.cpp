@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -845,6 +846,45 @@ void runDisplayQA(MainFrame& window)
                   .arg(waitFor([file] { return QFileInfo(file).size() > 0; }, 10000) ? 1 : 0);
 }
 
+// The display and the target the test names ($VELQUOR_PROBE_DISPLAY, _WHITE, _GAMMA), chosen on the
+// Settings step as a user does: the display's button, the white point's entry, the gamma typed.
+void chooseDisplayAndTarget(QWidget* settings)
+{
+    const QString display = qEnvironmentVariable("VELQUOR_PROBE_DISPLAY");
+    if (!display.isEmpty()) {
+        auto* button = settings->findChild<QAbstractButton*>(display);
+        if (button && !button->isVisible())
+            if (auto* open = settings->findChild<QAbstractButton*>(QStringLiteral("selectDisplayButton")))
+                click(open);
+        if (!button || !waitFor([button] { return button->isVisible() && button->isEnabled(); }, 5000)) {
+            report << QStringLiteral("error=no button for the display %1").arg(display);
+        } else {
+            click(button);
+            // The display the run will profile, by name and number.
+            const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+            report << QStringLiteral("settings.display=%1:%2").arg(options->displayName).arg(options->displayId());
+        }
+    }
+    const QString white = qEnvironmentVariable("VELQUOR_PROBE_WHITE");
+    if (!white.isEmpty() && !chooseText(settings->findChild<QComboBox*>(QStringLiteral("whitePointComboBox")), white))
+        report << QStringLiteral("error=no white point %1 to choose").arg(white);
+    const QString gamma = qEnvironmentVariable("VELQUOR_PROBE_GAMMA");
+    if (!gamma.isEmpty()) {
+        QWidget* slider = settings->findChild<QWidget*>(QStringLiteral("gammaBss"));
+        auto* field = slider ? slider->findChild<QLineEdit*>() : nullptr;
+        if (!field || !field->isVisible() || !field->isEnabled()) {
+            report << QStringLiteral("error=no gamma field to type in");
+            return;
+        }
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, gamma);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        report << QStringLiteral("settings.gammaValue=") + field->text();
+    }
+}
+
 void walkTheRoad(MainFrame& window)
 {
     picture(&window, stop(0, "landing"));
@@ -869,6 +909,7 @@ void walkTheRoad(MainFrame& window)
         return;
     }
     report << QStringLiteral("workflow.type=%1").arg(WorkflowModel::getCurrentWorkflowType());
+    chooseDisplayAndTarget(settings);
     report << QStringLiteral("settings.step=") + window.ui._titleLabel->text();
     reportSettings(settings, QStringLiteral("settings"));
     if (hardwareRoad) {
