@@ -2,6 +2,7 @@
 
 #include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +19,8 @@ namespace {
 constexpr size_t kAckIdentifierOffset = 8;
 constexpr size_t kAckIdentifierField = 1024;
 constexpr size_t kAckNameOffset = kAckIdentifierOffset + kAckIdentifierField;
+// Queued packets that leave in one send: a status and the response behind it wake the peer once.
+constexpr size_t kPiecesPerSend = 64;
 
 double ackSeconds()
 {
@@ -54,11 +57,26 @@ bool parseAck(const uint8_t* payload, size_t length, AckFields& out)
     return true;
 }
 
+OutputBytes::OutputBytes(std::vector<uint8_t> bytes, std::shared_ptr<HubMemory> memory)
+    : mBytes(std::move(bytes))
+    , mMemory(std::move(memory))
+{
+    if (mMemory)
+        mMemory->output += mBytes.size();
+}
+
+OutputBytes::~OutputBytes()
+{
+    if (mMemory)
+        mMemory->output -= mBytes.size();
+}
+
 DeviceClient::DeviceClient(int fd, DeviceServer* server, uid_t peerUser, uint64_t peerInode)
     : mServer(server)
     , mPeerUser(peerUser)
     , mPeerInode(peerInode)
     , mFd(fd)
+    , mMemory(server ? server->memory() : nullptr)
 {
     RunLoop::main().addDescriptor(mFd, EPOLLIN | EPOLLRDHUP, [this](uint32_t events) { socketEvent(events); });
     // Without a reference: the destructor cancels it.
@@ -76,6 +94,7 @@ DeviceClient::~DeviceClient()
         RunLoop::main().removeDescriptor(mFd);
         close(mFd);
     }
+    dropBuffers();
     mServer = nullptr;
 }
 
@@ -86,8 +105,7 @@ void DeviceClient::forceDisconnect()
     RunLoop::main().removeDescriptor(mFd);
     close(mFd);
     mFd = -1;
-    mOutput.clear();
-    mOutputOffset = 0;
+    dropBuffers();
     ZVLogDebug("DeviceClient::socketDisconnected <%p>\n", static_cast<void*>(this));
     if (mServer)
         mServer->didReceiveClientDisconnect(this);
@@ -100,8 +118,7 @@ void DeviceClient::disconnect()
     RunLoop::main().removeDescriptor(mFd);
     close(mFd);
     mFd = -1;
-    mOutput.clear();
-    mOutputOffset = 0;
+    dropBuffers();
     retain();
     RunLoop::main().addTimer(0, [this] {
         ZVLogDebug("DeviceClient::socketDisconnected <%p>\n", static_cast<void*>(this));
@@ -135,16 +152,17 @@ void DeviceClient::socketDataAvailable()
     // While limited, what the peer sends is read and dropped: the loop is level-triggered.
     if (mRateLimitingTimer)
         return;
-    mData.append(buffer, size_t(n));
-    // Refused before it is buffered; what the framing refuses outright it names itself.
+    // The buffer grows up to the packet it is reading, not past it.
     uint32_t announced = 0;
+    const bool known = Protocol::announcedLength(mData, announced) && announced <= kMaxBufferedBytes;
+    mData.append(buffer, size_t(n), known ? announced : 0);
+    // Refused before it is buffered; what the framing refuses outright it names itself.
     const bool overCap = Protocol::announcedLength(mData, announced) && announced > kMaxBufferedBytes
         && announced <= Protocol::kMaxLength;
     if (overCap || mData.size() > kMaxBufferedBytes) {
         // The rest of such a packet could not be told from new ones: the connection ends.
         ZVLogRefusal("[DeviceClient] - refusing a packet and closing its connection",
             "a packet over the 16 MiB receive cap", overCap ? announced : mData.size());
-        mData.clear();
         forceDisconnect();
         return;
     }
@@ -165,6 +183,10 @@ void DeviceClient::socketDataAvailable()
     }
     if (server)
         server->releaseWrites();
+    // What is left is the start of a packet: all clients' together have a cap.
+    countInput();
+    if (server && mFd >= 0)
+        server->limitInput();
 }
 
 void DeviceClient::handleProtocol(const Protocol& packet)
@@ -334,9 +356,27 @@ void DeviceClient::send(const Protocol& packet)
     if (mFd < 0)
         return;
     packet.WriteToSocket(this, mProtocolVersion);
-    if (mServer && mServer->holdsWritesFor(this))
+    sentOrHeld();
+}
+
+void DeviceClient::send(const SharedOutput& bytes)
+{
+    if (mFd < 0 || !bytes || bytes->size() == 0)
         return;
-    sendPiecesNow();
+    queuePieces();
+    mOutput.push_back(Queued { bytes, 0 });
+    mQueuedBytes += bytes->size();
+    sentOrHeld();
+}
+
+void DeviceClient::sentOrHeld()
+{
+    const bool held = mServer && mServer->holdsWritesFor(this);
+    // Held output past the peer's cap goes now, as far as its socket takes it.
+    if (!held || pendingOutput() > kMaxPendingOutput)
+        sendPiecesNow();
+    if (mServer)
+        mServer->limitOutput();
 }
 
 void DeviceClient::write(const void* bytes, size_t length)
@@ -346,66 +386,113 @@ void DeviceClient::write(const void* bytes, size_t length)
         mPieces.insert(mPieces.end(), p, p + length);
 }
 
+void DeviceClient::queuePieces()
+{
+    if (mPieces.empty())
+        return;
+    auto bytes = std::make_shared<const OutputBytes>(std::move(mPieces), mMemory);
+    mPieces = std::vector<uint8_t>();
+    mQueuedBytes += bytes->size();
+    mOutput.push_back(Queued { std::move(bytes), 0 });
+}
+
 void DeviceClient::sendPiecesNow()
 {
     if (mFd < 0) {
-        mPieces.clear();
+        dropBuffers();
         return;
     }
-    size_t sent = 0;
-    // Behind what is still queued nothing may overtake it.
-    if (mOutput.size() == mOutputOffset) {
-        while (sent < mPieces.size()) {
-            const ssize_t n = ::send(mFd, mPieces.data() + sent, mPieces.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-                break;
-            if (n <= 0) {
-                mPieces.clear();
-                // Closed under the relay's walk: the hub finds out on the loop's next pass.
-                shutdown(mFd, SHUT_RDWR);
-                return;
-            }
-            sent += size_t(n);
-        }
+    queuePieces();
+    if (!sendQueued()) {
+        // Closed under the relay's walk: the hub finds out on the loop's next pass.
+        disconnect();
+        return;
     }
-    if (sent < mPieces.size()) {
-        if (mOutput.size() - mOutputOffset + mPieces.size() - sent > kMaxPendingOutput) {
-            ZVLogError("[DeviceClient] <%p> - the peer %s does not read; closing its connection",
-                static_cast<void*>(this), mName.c_str());
-            mPieces.clear();
-            shutdown(mFd, SHUT_RDWR);
+    const size_t pending = pendingOutput();
+    if (pending > kMaxPendingOutput) {
+        if (mServer)
+            mServer->logRefusal("does not read",
+                "[DeviceClient] <%p> - the peer %s does not read; closing its connection with %zu bytes of output "
+                "waiting (the cap is %zu)",
+                static_cast<void*>(this), mName.c_str(), pending, kMaxPendingOutput);
+        disconnect();
+        return;
+    }
+    watchWritable();
+}
+
+bool DeviceClient::sendQueued()
+{
+    while (!mOutput.empty()) {
+        iovec parts[kPiecesPerSend];
+        size_t count = 0;
+        for (auto it = mOutput.begin(); it != mOutput.end() && count < kPiecesPerSend; ++it, ++count) {
+            parts[count].iov_base = const_cast<uint8_t*>(it->bytes->data()) + it->offset;
+            parts[count].iov_len = it->bytes->size() - it->offset;
+        }
+        msghdr message {};
+        message.msg_iov = parts;
+        message.msg_iovlen = count;
+        const ssize_t n = sendmsg(mFd, &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        if (n <= 0)
+            return false;
+        consumeQueued(size_t(n));
+    }
+    return true;
+}
+
+void DeviceClient::consumeQueued(size_t sent)
+{
+    mQueuedBytes -= sent;
+    while (sent > 0 && !mOutput.empty()) {
+        Queued& front = mOutput.front();
+        const size_t left = front.bytes->size() - front.offset;
+        if (sent < left) {
+            front.offset += sent;
             return;
         }
-        mOutput.insert(mOutput.end(), mPieces.begin() + long(sent), mPieces.end());
-        if (!mWantWrite) {
-            mWantWrite = true;
-            RunLoop::main().modifyDescriptor(mFd, EPOLLIN | EPOLLRDHUP | EPOLLOUT);
-        }
+        sent -= left;
+        mOutput.pop_front();
     }
-    mPieces.clear();
+}
+
+void DeviceClient::watchWritable()
+{
+    const bool want = mFd >= 0 && !mOutput.empty();
+    if (want == mWantWrite || mFd < 0)
+        return;
+    mWantWrite = want;
+    RunLoop::main().modifyDescriptor(mFd, want ? EPOLLIN | EPOLLRDHUP | EPOLLOUT : EPOLLIN | EPOLLRDHUP);
 }
 
 void DeviceClient::flushOutput()
 {
-    while (mFd >= 0 && mOutputOffset < mOutput.size()) {
-        const ssize_t n
-            = ::send(mFd, mOutput.data() + mOutputOffset, mOutput.size() - mOutputOffset, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
-        if (n <= 0) {
-            forceDisconnect();
-            return;
-        }
-        mOutputOffset += size_t(n);
+    if (mFd < 0)
+        return;
+    if (!sendQueued()) {
+        forceDisconnect();
+        return;
     }
+    watchWritable();
+}
+
+void DeviceClient::countInput()
+{
+    const size_t now = mData.size();
+    if (mMemory)
+        mMemory->input = mMemory->input - mCountedInput + now;
+    mCountedInput = now;
+}
+
+void DeviceClient::dropBuffers()
+{
+    mData.clear();
+    countInput();
+    mPieces = std::vector<uint8_t>();
     mOutput.clear();
-    mOutputOffset = 0;
-    if (mWantWrite && mFd >= 0) {
-        mWantWrite = false;
-        RunLoop::main().modifyDescriptor(mFd, EPOLLIN | EPOLLRDHUP);
-    }
+    mQueuedBytes = 0;
 }

@@ -90,9 +90,22 @@ struct PacketBytes : Networking::ISocketWriter {
 
 std::unique_ptr<Protocol> parse(const uint8_t* bytes, size_t length)
 {
-    Networking::SocketData data;
-    data.append(bytes, length);
-    return std::unique_ptr<Protocol>(Protocol::Create(data));
+    size_t used = 0;
+    return std::unique_ptr<Protocol>(Protocol::Create(bytes, length, used));
+}
+
+// The wire version a client's last version is written in.
+uint32_t wireVersion(uint32_t version)
+{
+    return version == 1 || version == 2 ? version : 3;
+}
+
+SharedOutput wireForm(const Protocol& packet, uint32_t version, const std::shared_ptr<HubMemory>& memory)
+{
+    PacketBytes bytes;
+    bytes.out.reserve(Protocol::layoutForVersion(version).headerSize + packet.GetDataLength());
+    packet.WriteToSocket(&bytes, version);
+    return std::make_shared<const OutputBytes>(std::move(bytes.out), memory);
 }
 
 // The daemon's own centers send through here.
@@ -130,11 +143,7 @@ void DeviceServer::run()
 {
     ZVDeviceCenterInstallServerTransport(&sendFromDaemon, this);
     // Every relayed packet reaches the daemon's own centers too.
-    mRelaySink = [](const Protocol& packet) {
-        PacketBytes bytes;
-        packet.WriteToSocket(&bytes, 3);
-        ZVDeviceCenterDeliverServerPacket(bytes.out.data(), bytes.out.size());
-    };
+    mRelaySink = [](const uint8_t* packet, size_t length) { ZVDeviceCenterDeliverServerPacket(packet, length); };
     setServiceManager(new DeviceServiceManager(this));
     mServiceManager->start();
     RunLoop::main().run();
@@ -157,8 +166,8 @@ void DeviceServer::socketAccepted()
         return;
     }
     if (clientCount() >= kMaxClients) {
-        ZVLogError(
-            "[DeviceServer::socketAccepted] - refusing a connection: %u clients are connected", unsigned(kMaxClients));
+        logRefusal("client count", "[DeviceServer::socketAccepted] - refusing a connection: %u clients are connected",
+            unsigned(kMaxClients));
         close(fd);
         return;
     }
@@ -360,11 +369,61 @@ void DeviceServer::releaseWrites()
         client->release();
     }
     // The daemon's own centers hear the packets after the peers: they handle them on a later pass anyway.
-    std::vector<std::vector<uint8_t>> sinkPackets;
+    std::vector<SharedOutput> sinkPackets;
     sinkPackets.swap(mHeldSinkPackets);
-    for (const auto& bytes : sinkPackets) {
-        if (std::unique_ptr<Protocol> packet = parse(bytes.data(), bytes.size()); packet && mRelaySink)
-            mRelaySink(*packet);
+    for (SharedOutput& bytes : sinkPackets) {
+        if (mRelaySink)
+            mRelaySink(bytes->data(), bytes->size());
+        bytes.reset(); // gone once the peers have taken it too
+    }
+}
+
+void DeviceServer::limitInput()
+{
+    if (mMemory->input <= kMaxTotalInput)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(mClientsLock);
+    while (mMemory->input > kMaxTotalInput) {
+        DeviceClient* largest = nullptr;
+        for (DeviceClient* client : mClients) {
+            if (client->connected() && client->bufferedInput() > (largest ? largest->bufferedInput() : 0))
+                largest = client;
+        }
+        if (!largest)
+            break;
+        logRefusal("input total",
+            "[DeviceServer] - closing a connection of user %u that holds %zu bytes of an unfinished packet: the "
+            "clients' unfinished packets passed %zu bytes",
+            unsigned(largest->peerUser()), largest->bufferedInput(), kMaxTotalInput);
+        largest->disconnect();
+    }
+}
+
+void DeviceServer::limitOutput()
+{
+    if (mMemory->output <= kMaxTotalOutput)
+        return;
+    // What the peers' sockets take first: held writes go now.
+    std::vector<DeviceClient*> held = mHeldClients;
+    for (DeviceClient* client : held) {
+        if (mMemory->output <= kMaxTotalOutput)
+            return;
+        client->sendPiecesNow();
+    }
+    std::lock_guard<std::recursive_mutex> lock(mClientsLock);
+    while (mMemory->output > kMaxTotalOutput) {
+        DeviceClient* slowest = nullptr;
+        for (DeviceClient* client : mClients) {
+            if (client->connected() && client->pendingOutput() > (slowest ? slowest->pendingOutput() : 0))
+                slowest = client;
+        }
+        if (!slowest)
+            break;
+        logRefusal("output total",
+            "[DeviceServer] - closing the connection of the peer %s, the slowest reader, with %zu bytes of output "
+            "waiting: the clients' output passed %zu bytes",
+            slowest->name().c_str(), slowest->pendingOutput(), kMaxTotalOutput);
+        slowest->disconnect();
     }
 }
 
@@ -383,16 +442,24 @@ void DeviceServer::relay(const Protocol& packet)
         for (DeviceClient* client : clients)
             client->retain();
     }
+    // One wire form per version, shared by the clients of that version and the daemon's own centers.
+    SharedOutput wire[4];
+    auto wireFor = [&](uint32_t version) -> const SharedOutput& {
+        SharedOutput& bytes = wire[wireVersion(version)];
+        if (!bytes)
+            bytes = wireForm(packet, wireVersion(version), mMemory);
+        return bytes;
+    };
     // A copy: a write that finds its peer gone must not disturb the walk.
     for (DeviceClient* client : clients) {
-        client->send(packet);
+        if (client->connected())
+            client->send(wireFor(client->protocolVersion()));
         client->release();
     }
-    if (mRelaySink && mWritesHeld > 0) {
-        PacketBytes bytes;
-        packet.WriteToSocket(&bytes, 3);
-        mHeldSinkPackets.push_back(std::move(bytes.out));
-    } else if (mRelaySink) {
-        mRelaySink(packet);
-    }
+    if (!mRelaySink)
+        return;
+    if (mWritesHeld > 0)
+        mHeldSinkPackets.push_back(wireFor(3));
+    else
+        mRelaySink(wireFor(3)->data(), wireFor(3)->size());
 }

@@ -14,15 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "DeviceClient.h"
 #include "LegacyZVDHandler.h"
 #include "ZevrinDevice/Protocol.h"
 
-class DeviceClient;
 class DeviceServiceManager;
 
 class DeviceServer : public ILegacyZVDHandler {
 public:
     static constexpr size_t kMaxClients = 256;
+    // What all clients together may hold for their peers: the unfinished packets of three peers at
+    // their cap, and the output of two peers at theirs. Past a cap the clients holding the most are
+    // closed, so that the reading ones keep their connections.
+    static constexpr size_t kMaxTotalInput = 3 * DeviceClient::kMaxBufferedBytes;
+    static constexpr size_t kMaxTotalOutput = 2 * DeviceClient::kMaxPendingOutput;
 
     DeviceServer();
     ~DeviceServer() override;
@@ -54,7 +59,7 @@ public:
     // Packets the daemon's own device center sends, relayed as if a client sent them; and the sink
     // that hears every relayed packet (the daemon's own center).
     void relayFromDaemon(const Protocol& packet);
-    void setRelaySink(std::function<void(const Protocol&)> sink) { mRelaySink = std::move(sink); }
+    void setRelaySink(std::function<void(const uint8_t* packet, size_t length)> sink) { mRelaySink = std::move(sink); }
 
     // A command for the plug-in process serving path: written to it alone, or kept until that process
     // has identified itself (it connects while its launch still waits).
@@ -81,6 +86,13 @@ public:
     // True (and the client listed) when its writes are to wait for releaseWrites.
     bool holdsWritesFor(DeviceClient* client);
 
+    const std::shared_ptr<HubMemory>& memory() const { return mMemory; }
+    // Past the cap of all clients' unfinished packets: closes the clients holding the largest ones.
+    void limitInput();
+    // Past the cap of all clients' output: held writes go now, then the clients with the most output
+    // waiting (the slowest readers) are closed.
+    void limitOutput();
+
 private:
     void socketAccepted();
     void relay(const Protocol& packet);
@@ -99,11 +111,12 @@ private:
     std::atomic<DeviceServiceManager*> mManagerForWatcher { nullptr };
     mutable std::recursive_mutex mClientsLock;
     int mListen = -1;
-    std::function<void(const Protocol&)> mRelaySink;
+    std::function<void(const uint8_t*, size_t)> mRelaySink;
     std::map<std::string, std::vector<std::vector<uint8_t>>> mPendingForwards;
     int mWritesHeld = 0;
     std::vector<DeviceClient*> mHeldClients; // each with a reference
-    std::vector<std::vector<uint8_t>> mHeldSinkPackets; // for mRelaySink, in relay order
+    std::vector<SharedOutput> mHeldSinkPackets; // for mRelaySink, in relay order
+    std::shared_ptr<HubMemory> mMemory = std::make_shared<HubMemory>();
 };
 
 #endif

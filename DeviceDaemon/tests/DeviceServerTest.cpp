@@ -13,30 +13,16 @@
 #include <memory>
 
 #include "DaemonProcess.h"
+#include "RawPeer.h"
 #include "ZevrinDevice/Protocol.h"
 
+using daemontest::ackOf;
 using daemontest::DaemonProcess;
+using daemontest::packet;
+using daemontest::payloadOf;
+using daemontest::Peer;
 
 namespace {
-
-struct Bytes : Networking::ISocketWriter {
-    void write(const void* bytes, size_t length) override
-    {
-        const auto* p = static_cast<const uint8_t*>(bytes);
-        if (p)
-            out.insert(out.end(), p, p + length);
-    }
-    std::vector<uint8_t> out;
-};
-
-std::vector<uint8_t> packet(uint32_t version, Protocol::Type type, Protocol::Notification notification,
-    const std::string& payload = std::string())
-{
-    Bytes b;
-    Protocol::WriteToSocket(&b, reinterpret_cast<const uint8_t*>(payload.data()), uint32_t(payload.size()), version,
-        type, notification, uint32_t(getpid()));
-    return b.out;
-}
 
 // A version 3 Command packet with a fixed time stamp.
 std::vector<uint8_t> commandAt(uint64_t timestamp, const std::string& payload)
@@ -48,113 +34,10 @@ std::vector<uint8_t> commandAt(uint64_t timestamp, const std::string& payload)
     return bytes;
 }
 
-// An Ack of a client (kind 0) of process pid under the unique identifier.
-std::vector<uint8_t> ackOf(uint32_t pid, const std::string& identifier, uint32_t version = 3)
-{
-    std::string payload(1032, '\0');
-    std::memcpy(&payload[4], &pid, 4);
-    std::memcpy(&payload[8], identifier.data(), std::min<size_t>(identifier.size(), 1023));
-    payload += std::string("test\0", 5);
-    Bytes b;
-    Protocol::WriteToSocket(&b, reinterpret_cast<const uint8_t*>(payload.data()), uint32_t(payload.size()), version,
-        Protocol::kProtocolTypeAck, Protocol::kProtocolNotificationNone, pid);
-    return b.out;
-}
-
-std::string nextIdentifier()
-{
-    static std::atomic<int> count { 0 };
-    return "test-" + std::to_string(getpid()) + "-" + std::to_string(++count);
-}
-
-class Peer {
-public:
-    explicit Peer(uint16_t port)
-        : m_fd(daemontest::connectTo(port))
-    {
-    }
-    ~Peer()
-    {
-        if (m_fd >= 0)
-            close(m_fd);
-    }
-    bool connected() const { return m_fd >= 0; }
-    // The Ack every client sends first: a connection without one is closed after a few seconds.
-    void introduce(uint32_t version = 3, const std::string& identifier = nextIdentifier())
-    {
-        send(ackOf(uint32_t(getpid()), identifier, version));
-    }
-    void send(const std::vector<uint8_t>& bytes)
-    {
-        size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n = ::send(m_fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            sent += size_t(n);
-        }
-    }
-    // The next packet, or null within the bounded wait.
-    std::unique_ptr<Protocol> receive(int milliseconds = 5000)
-    {
-        std::unique_ptr<Protocol> result;
-        daemontest::waitUntil(
-            [&] {
-                result.reset(Protocol::Create(m_data));
-                if (result)
-                    return true;
-                uint8_t buffer[65536];
-                const ssize_t n = recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
-                if (n > 0)
-                    m_data.append(buffer, size_t(n));
-                return false;
-            },
-            milliseconds);
-        return result;
-    }
-    // The raw header size of the next packet as it arrived (before conversion).
-    bool closedByPeer(int milliseconds = 5000, size_t* bytes = nullptr)
-    {
-        size_t total = 0;
-        const bool closed = daemontest::waitUntil(
-            [&] {
-                uint8_t buffer[4096];
-                const ssize_t n = recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
-                if (n > 0)
-                    total += size_t(n);
-                return n == 0 || (n < 0 && errno != EAGAIN);
-            },
-            milliseconds);
-        if (bytes)
-            *bytes = total;
-        return closed;
-    }
-    int fd() const { return m_fd; }
-
-private:
-    int m_fd;
-    Networking::SocketData m_data;
-};
-
-// Introduces the peer and registers it; done once the daemon has logged the registration: then its
-// client list holds the peer.
-void registerPeer(DaemonProcess& daemon, Peer& peer, uint32_t version, const std::string& identifier = nextIdentifier())
-{
-    peer.introduce(version, identifier);
-    const size_t before = daemon.countInLog("kProtocolTypeRegister");
-    peer.send(packet(version, Protocol::kProtocolTypeRegister, Protocol::kProtocolNotificationCommand));
-    ASSERT_TRUE(daemontest::waitUntil([&] { return daemon.countInLog("kProtocolTypeRegister") > before; }));
-}
-
-std::string payloadOf(const Protocol& packet)
-{
-    return std::string(reinterpret_cast<const char*>(packet.payload()), packet.GetDataLength());
-}
-
 class DeviceServerTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_daemon.startServer()); }
-    void registerPeer(Peer& peer, uint32_t version) { ::registerPeer(m_daemon, peer, version); }
+    void registerPeer(Peer& peer, uint32_t version) { daemontest::registerPeer(m_daemon, peer, version); }
     DaemonProcess m_daemon;
 };
 

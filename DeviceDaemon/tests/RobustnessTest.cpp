@@ -10,6 +10,7 @@
 
 #include "DaemonProcess.h"
 #include "FrameworkTestSupport.h"
+#include "RawPeer.h"
 #include "ZevrinDevice/Protocol.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ZevrinDevice/ZVHardware.h"
@@ -22,15 +23,7 @@ constexpr int kWaves = 10;
 constexpr int kClientsPerWave = 100;
 constexpr int kRoundTrips = 150;
 
-struct Bytes : Networking::ISocketWriter {
-    void write(const void* bytes, size_t length) override
-    {
-        const auto* p = static_cast<const uint8_t*>(bytes);
-        if (p)
-            out.insert(out.end(), p, p + length);
-    }
-    std::vector<uint8_t> out;
-};
+using daemontest::Bytes;
 
 std::vector<uint8_t> badBytes(int kind, std::mt19937& random)
 {
@@ -89,13 +82,6 @@ size_t openDescriptors(pid_t pid)
     return count;
 }
 
-long residentKiB(pid_t pid)
-{
-    const std::string status = daemontest::readFile("/proc/" + std::to_string(pid) + "/status");
-    const size_t at = status.find("VmRSS:");
-    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 6);
-}
-
 struct Seen {
     ZVDeviceRef device = nullptr;
     std::vector<std::string> tickets;
@@ -148,7 +134,7 @@ TEST(DaemonRobustness, BadClientsInWavesDoNotDisturbAGoodOne)
     ASSERT_TRUE(ZVDeviceSendMeasureCommand(seen.device));
     ASSERT_TRUE(pump([&] { return seen.tickets.size() == 1; }, 30000));
     const size_t descriptors = openDescriptors(daemon.pid());
-    const long resident = residentKiB(daemon.pid());
+    const long resident = daemon.residentKiB();
 
     std::atomic<bool> stop { false };
     std::thread bad([&] {
@@ -195,7 +181,7 @@ TEST(DaemonRobustness, BadClientsInWavesDoNotDisturbAGoodOne)
         << openDescriptors(daemon.pid()) << " of " << descriptors;
 #if !defined(__SANITIZE_ADDRESS__)
     // Under AddressSanitizer freed memory waits in its quarantine, and the leak checker stands in.
-    EXPECT_LT(residentKiB(daemon.pid()) - resident, 64 * 1024);
+    EXPECT_LT(daemon.residentKiB() - resident, 64 * 1024);
 #endif
 
     ZVDeviceCenterUnregisterObserver(center, &seen);

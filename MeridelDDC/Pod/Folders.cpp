@@ -177,6 +177,15 @@ void ConvertPresetNameToFileName(const char* presetName, std::string& out)
     out = pathInsideFolder(folder, safeFileName(presetName ? presetName : ""));
 }
 
+void ConvertPresetWithGroupNameToFileName(const char* presetName, const char* group, std::string& out)
+{
+    std::string folder;
+    GetPresetGroupPath(folder);
+    const std::string groupFolder = pathInsideFolder(folder, safeFileName(group ? group : ""));
+    out = groupFolder.empty() ? std::string()
+                              : pathInsideFolder(groupFolder + "/", safeFileName(presetName ? presetName : ""));
+}
+
 const char* SetPersistantPresetGroup(const char* text)
 {
     presetGroup = std::string(text ? text : "").substr(0, kMaxPresetGroup);

@@ -24,6 +24,9 @@ void GetPresetPath(std::string& out);
 void GetDSDBPath(std::string& out);
 void GetMonitorProfilePath(std::string& out);
 void ConvertPresetNameToFileName(const char* presetName, std::string& out);
+// A preset of a group: the group's folder in the preset group path, then the preset's name; empty
+// when either is not a plain name.
+void ConvertPresetWithGroupNameToFileName(const char* presetName, const char* group, std::string& out);
 
 const char* SetPersistantPresetGroup(const char* text);
 const char* GetPersistantPresetGroup();

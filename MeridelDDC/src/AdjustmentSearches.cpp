@@ -158,7 +158,7 @@ bool CmdcmProcesses::mdcmCalibrationWhitePointProbeColorCurve()
 {
     if (!m_monitor)
         return false;
-    monitorDiscoverDigitalColorTemp(m_monitor);
+    m_monitor->DiscoverDigitalColorTemp();
     if (GainEnabled() && CanSetDigitalColorTemp())
         return false;
     int current = 0, maximum = 0;

@@ -299,7 +299,7 @@ int mdcmCalibrationPrologue(CmdcmProcesses* p)
     InitColorDebugFile();
     p->m_darkGreyLevel = monitorDarkGreyPoint(p->m_monitor);
     GenerateCalibrationReportPrologue(p);
-    if (!monitorPreCalibrationSetup(p->m_monitor)) {
+    if (!p->m_monitor || !p->m_monitor->PreCalibrationSetup()) {
         p->mdcmSendThreadCompleteMessage(MDCM_COMPLETE_SETUP_REFUSED);
         CloseColorDebugFiles();
         return kEndedInStep;
@@ -567,8 +567,8 @@ void GenerateCalibrationReportPrologue(CmdcmProcesses* p)
         std::fprintf(file, "%f\n", p->requestedBlackLuminance());
     else
         std::fputs("automatic\n", file);
-    std::fprintf(file, "   Default Black: %f\n", monitor ? double(monitor->defaultBlackPoint) : 0.0);
-    std::fprintf(file, "   Default White: %f\n", monitor ? double(monitor->defaultWhitePoint) : 0.0);
+    std::fprintf(file, "   Default Black: %f\n", monitor ? monitor->GetDefaultBlackPoint() : 0.0);
+    std::fprintf(file, "   Default White: %f\n", monitor ? monitor->GetDefaultWhitePoint() : 0.0);
     std::fprintf(file, "   Default Dark Grey Level: %d\n", int(p->m_darkGreyLevel));
     writeControls(file, p, "Digital Monitor Controls (Pre Calibration):\n");
     std::fputs("\n\n", file);

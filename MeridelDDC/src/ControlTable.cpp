@@ -182,6 +182,22 @@ const char* GetVCPToControlNameValue(DMC_CONTROL_INDEX place)
     return place >= 0 && place < kNamedControlPlaces ? kPlaces[place].name : nullptr;
 }
 
+const std::array<const char*, kControlPlaces>& GetVCPStringNames()
+{
+    static const std::array<const char*, kControlPlaces> names = [] {
+        std::array<const char*, kControlPlaces> all {};
+        for (int place = 0; place < kControlPlaces; ++place)
+            all[place] = kPlaces[place].name;
+        return all;
+    }();
+    return names;
+}
+
+const std::array<const char*, kControlPlaces>& DMC_ReturnStringNames()
+{
+    return GetVCPStringNames();
+}
+
 DMC_CONTROL_INDEX DMC_GetIndexForControl(DMC_CONTROL code)
 {
     for (int place = 0; place < kControlPlaces; ++place)

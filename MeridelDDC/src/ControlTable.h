@@ -34,6 +34,9 @@ DMC_CONTROL GetVCPToControlMapValue(DMC_CONTROL_INDEX place);
 DMC_CONTROL DMC_EnumerateByIndex(DMC_CONTROL_INDEX place);
 // Places 0..143; null beyond.
 const char* GetVCPToControlNameValue(DMC_CONTROL_INDEX place);
+// The whole name table, place by place (null for the unnamed last places).
+const std::array<const char*, kControlPlaces>& GetVCPStringNames();
+const std::array<const char*, kControlPlaces>& DMC_ReturnStringNames();
 DMC_CONTROL_INDEX DMC_GetIndexForControl(DMC_CONTROL code);
 const char* DM_ReturnStringNameFromControl(DMC_CONTROL code);
 // Values 0..13; null beyond.

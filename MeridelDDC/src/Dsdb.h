@@ -22,6 +22,8 @@ struct DisplaySystemDescriptorBlock : ByteRecord<34112> {
     static constexpr size_t kRunsDigitally = 8740;
     static constexpr size_t kTechnology = 8744;
     static constexpr size_t kBiasesReversed = 8748;
+    static constexpr size_t kGainsAdjustable = 8753;
+    static constexpr size_t kDigitalColorTemp = 33394;
     static constexpr size_t kDisplayableName = 33116;
     static constexpr size_t kPreferredPreset = 33396;
     static constexpr size_t kLastWarning = 33844;

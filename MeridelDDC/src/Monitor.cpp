@@ -35,6 +35,7 @@ CVesaMonitorBase::CVesaMonitorBase()
 CVesaMonitorBase::~CVesaMonitorBase()
 {
     CloseMonitor();
+    EmptySecondaryDSDBFileList();
     if (context.controller != &nullController)
         delete context.controller;
     context.controller = &nullController;
@@ -75,6 +76,41 @@ bool CVesaMonitorBase::SaveSettingSnapshot()
 bool CVesaMonitorBase::CloseMonitor()
 {
     return context.controller->CloseDevice(&context, 0);
+}
+
+std::string CVesaMonitorBase::GetMonitorDirectory()
+{
+    return std::string();
+}
+bool CVesaMonitorBase::WriteSecondaryDSDB()
+{
+    return true;
+}
+bool CVesaMonitorBase::FindSecondaryDSDBFiles()
+{
+    return false;
+}
+void CVesaMonitorBase::EmptySecondaryDSDBFileList()
+{
+    m_secondaryFiles.clear();
+}
+bool CVesaMonitorBase::MakeDefaultDSDBFile(const std::string&)
+{
+    return false;
+}
+bool CVesaMonitorBase::SetPrimaryDSDB(const std::string&)
+{
+    return false;
+}
+void CVesaMonitorBase::SetCDSDB(CDSDB* store)
+{
+    m_store = store ? store : &dsdb;
+}
+
+void CVesaMonitorBase::DumpMonitorAliasList()
+{
+    for (const auto& pair : m_aliases)
+        (void)pair;
 }
 
 bool CVesaMonitorBase::LoadMonitorAliasList()
@@ -408,27 +444,68 @@ bool CVesaMonitorBase::DiscoverRGBGains()
     return true;
 }
 
+bool CVesaMonitorBase::DiscoverDigitalColorTemp()
+{
+    DisplaySystemDescriptorBlock& block = dsdb.block;
+    if (block.u8(DisplaySystemDescriptorBlock::kGainsAdjustable) != 0)
+        block.setU8(DisplaySystemDescriptorBlock::kDigitalColorTemp, 0);
+    else
+        block.setU8(DisplaySystemDescriptorBlock::kDigitalColorTemp, DiscoverDMCControl(0x54) ? 1 : 0);
+    return true;
+}
+
 bool CVesaMonitorBase::DiscoverColorPresetLock()
 {
     colorPresetLock = true;
     return true;
 }
 
+int CVesaMonitorBase::modelExpertMode() const
+{
+    const uint8_t* e = m_rawEdid.data();
+    const int product = e[10] | (e[11] << 8);
+    if (e[8] == 0x4D && e[9] == 0xD9)
+        return (product == 0x01B1 || product == 0x00B1 || product == 0x06B0 || product == 0x07B0) ? 2 : 1;
+    if (e[8] == 0x24 && e[9] == 0x4D && product == 0x19FC)
+        return 2;
+    return 0;
+}
+
 bool CVesaMonitorBase::MonitorPrologue()
 {
     int mode = 0;
-    if (prologueType == 1 || prologueType == 2) {
+    if (prologueType == 1 || prologueType == 2)
         mode = prologueType;
-    } else if (prologueType == 0) {
-        const uint8_t* e = m_rawEdid.data();
-        const int product = e[10] | (e[11] << 8);
-        if (e[8] == 0x4D && e[9] == 0xD9)
-            mode = (product == 0x01B1 || product == 0x00B1 || product == 0x06B0 || product == 0x07B0) ? 2 : 1;
-        else if (e[8] == 0x24 && e[9] == 0x4D && product == 0x19FC)
-            mode = 2;
-    }
+    else if (prologueType == 0)
+        mode = modelExpertMode();
     if (mode)
         SetControlVal(0xF5, mode);
+    return true;
+}
+
+bool CVesaMonitorBase::PreCalibrationSetup()
+{
+    return ResetColorPreset();
+}
+
+bool CVesaMonitorBase::ResetColorPreset()
+{
+    if (const int mode = modelExpertMode())
+        SetControlVal(0xF5, mode);
+    const int16_t preset = GetPreferredMonitorPreset();
+    if (RunningDigital() && preset != -1)
+        SetControlVal(0x14, preset);
+    return true;
+}
+
+bool CVesaMonitorBase::PostCalibrationSetup()
+{
+    return true;
+}
+
+bool CVesaMonitorBase::LockControlPanel(bool lock)
+{
+    SetControlVal(0xE3, lock ? 1 : 0);
     return true;
 }
 

@@ -38,13 +38,32 @@ public:
     CVesaMonitorBase(const CVesaMonitorBase&) = delete;
     CVesaMonitorBase& operator=(const CVesaMonitorBase&) = delete;
 
+    // Calibration set-up and the monitor's own panel.
+    virtual bool PreCalibrationSetup();
+    // The model's quirk of the prologue, then the preferred colour preset (VCP 0x14) when the
+    // monitor runs digitally and one is set.
+    virtual bool ResetColorPreset();
+    virtual bool PostCalibrationSetup();
+    virtual bool LockControlPanel(bool lock);
     virtual bool ReturnAliasedName(std::string& name);
     virtual std::string GetSerialNumberFromEDID();
     virtual bool RestoreSettingSnapshot();
     virtual bool SaveSettingSnapshot();
     virtual bool CloseMonitor();
+    // Secondary descriptor files: this model keeps no others; the list is only emptied.
+    virtual std::string GetMonitorDirectory();
+    virtual bool WriteSecondaryDSDB();
+    virtual bool FindSecondaryDSDBFiles();
+    virtual void EmptySecondaryDSDBFileList();
+    virtual bool MakeDefaultDSDBFile(const std::string& name);
+    virtual bool SetPrimaryDSDB(const std::string& name);
+    // The descriptor store the model hands out (null: its own); its working block stays its own.
+    virtual void SetCDSDB(CDSDB* store);
+    CDSDB* GetCDSDB() { return m_store; }
+    const std::vector<std::string>& secondaryDSDBFiles() const { return m_secondaryFiles; }
     virtual bool LoadMonitorAliasList();
     virtual bool ClearMonitorAliasList();
+    virtual void DumpMonitorAliasList();
     virtual void SetController(CDigitalController* controller);
     virtual CDigitalController* GetController();
     virtual CDisplayAdapter* GetDisplayAdapter();
@@ -72,7 +91,23 @@ public:
     virtual bool DiscoverDMCControl(DMC_CONTROL control);
     virtual bool DiscoverContrastAndBrightness();
     virtual bool DiscoverRGBGains();
+    virtual bool DiscoverDigitalColorTemp();
     virtual bool DiscoverColorPresetLock();
+    virtual double GetDefaultBlackPoint() const { return defaultBlackPoint; }
+    virtual void SetDefaultBlackPoint(double value) { defaultBlackPoint = value; }
+    virtual double GetDefaultWhitePoint() const { return defaultWhitePoint; }
+    virtual void SetDefaultWhitePoint(double value) { defaultWhitePoint = value; }
+    virtual int16_t GetBitsPerPixel() const { return m_bitsPerPixel; }
+    virtual void SetBitsPerPixel(int16_t value) { m_bitsPerPixel = value; }
+    // The block's preferred colour preset (value of VCP 0x14), -1 for none.
+    virtual int16_t GetPreferredMonitorPreset() const
+    {
+        return dsdb.block.s16(DisplaySystemDescriptorBlock::kPreferredPreset);
+    }
+    virtual void SetPreferredMonitorPreset(int value)
+    {
+        dsdb.block.setS16(DisplaySystemDescriptorBlock::kPreferredPreset, value);
+    }
 
     // Photometry, geometry and image controls, the on-screen controls' first read.
     virtual bool GetOSDControls();
@@ -143,8 +178,6 @@ public:
     bool MDFValid() const { return mdfProcessed; }
     // The block's displayable name, filled from the EDID's name when empty.
     std::string GetDisplayableName();
-    int16_t preferredPreset() const { return dsdb.block.s16(DisplaySystemDescriptorBlock::kPreferredPreset); }
-    void setPreferredPreset(int value) { dsdb.block.setS16(DisplaySystemDescriptorBlock::kPreferredPreset, value); }
 
     bool mdfProcessed = false;
     bool newlySelected = false, dsdbMismatch = false, presetCreated = false, presetChanged = false;
@@ -152,13 +185,15 @@ public:
     int extraControlCount = 0;
     MAX_GAIN_BIAS_DATA presetLimits[kMaxPresetLimits];
     int presetLimitCount = 0;
-    float defaultBlackPoint = 0, defaultWhitePoint = 0;
+    double defaultBlackPoint = 0.15, defaultWhitePoint = 80.0;
     int32_t darkGreyPoint = 0;
     bool desaturationEnabled = false;
     int32_t epilogueType = 0;
     PresetProbe presetProbes[kProbeEntries];
 
     bool MonitorPrologue();
+    // The expert mode (VCP 0xF5) the EDID's model needs, 0 for none.
+    int modelExpertMode() const;
     bool MonitorEpilogue() { return true; }
     void SetForcedNonDigitalReason(const std::string& text);
     const std::string& forcedNonDigitalReason() const { return m_forcedReason; }
@@ -226,6 +261,9 @@ protected:
     std::string m_forcedReason;
     bool m_forcedNonDigital = false;
     bool m_reserved = false;
+    int16_t m_bitsPerPixel = 0;
+    std::vector<std::string> m_secondaryFiles;
+    CDSDB* m_store = &dsdb;
 };
 
 class CVesaMonitor : public CVesaMonitorBase {

@@ -196,12 +196,12 @@ bool CVesaMonitorBase::ApplyMonitorDefinition(const CMDFParser& parser, const st
         presetLimits[presetLimitCount++] = entry;
     if (presetLimitCount > 0) {
         // Without a stated preference the first listed preset is the preferred one.
-        setPreferredPreset(integer("ColorPresetPreference", value) ? value : presetLimits[0].values[0]);
+        SetPreferredMonitorPreset(integer("ColorPresetPreference", value) ? value : presetLimits[0].values[0]);
     }
-    if (preferredPreset() != -1 && presetLimitCount == 0) {
+    if (GetPreferredMonitorPreset() != -1 && presetLimitCount == 0) {
         mdLog(kLogWarn, "Monitor definition %s: a preferred preset without colour presets, the limits kept\n",
             file.c_str());
-    } else if (preferredPreset() != -1) {
+    } else if (GetPreferredMonitorPreset() != -1) {
         MAX_GAIN_BIAS_DATA& first = presetLimits[0];
         if (!gainsOverridden) {
             for (int c = 0; c < 3; ++c)
@@ -341,8 +341,8 @@ bool CVesaMonitorBase::SelectMonitor(CPresetList& presets)
         if (replaced != &nullController)
             delete replaced;
     }
-    if (RunningDigital() && preferredPreset() == -1) {
-        setPreferredPreset(SelectBestPreset(nullptr));
+    if (RunningDigital() && GetPreferredMonitorPreset() == -1) {
+        SetPreferredMonitorPreset(SelectBestPreset(nullptr));
         GetMaximumGains();
         UpdateDSDB();
     }
@@ -356,7 +356,7 @@ bool CVesaMonitorBase::SelectMonitor(CPresetList& presets)
     dsdb.block.setU8(kDigitalColorTemperature, controls.mccs[52].valid != 0);
     // One model keeps its preset in a register of its own.
     if (RunningDigital() && m_rawEdid[8] == 0x38 && m_rawEdid[9] == 0xA3 && edidInfo.productCode() == 0x61BE)
-        SetControlVal(0xD8, preferredPreset());
+        SetControlVal(0xD8, GetPreferredMonitorPreset());
     return true;
 }
 

@@ -2,9 +2,11 @@
 
 #include "Folders.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace meridel {
@@ -77,7 +79,36 @@ bool CPresetBase::DeleteWithFullPath(const std::string& path)
     return true;
 }
 
+bool CPresetBase::DeleteWithGroup(const std::string& group)
+{
+    std::string path;
+    ConvertPresetWithGroupNameToFileName(GetName().c_str(), group.c_str(), path);
+    if (path.empty())
+        return false;
+    ::unlink(path.c_str());
+    return true;
+}
+
 bool CPresetBase::Save() { return SaveWithFullPath(fileName()); }
+
+bool CPresetBase::SaveWithGroup(const std::string& group)
+{
+    std::string path;
+    ConvertPresetWithGroupNameToFileName(GetName().c_str(), group.c_str(), path);
+    if (path.empty())
+        return false;
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+    return SaveWithFullPath(path);
+}
+
+bool CPresetBase::LoadWithGroup(const std::string& name, const std::string& group)
+{
+    std::string path;
+    ConvertPresetWithGroupNameToFileName(name.c_str(), group.c_str(), path);
+    return LoadWithFullPath(path);
+}
 
 bool CPresetBase::SaveWithFullPath(const std::string& path)
 {

@@ -1115,27 +1115,6 @@ bool SetXYFromWSD(CmdcmProcesses* p, dYxy* reading)
     return true;
 }
 
-bool monitorPreCalibrationSetup(CVesaMonitorBase* monitor)
-{
-    if (!monitor)
-        return false;
-    const int16_t preset = monitor->dsdb.block.s16(DisplaySystemDescriptorBlock::kPreferredPreset);
-    if (monitor->RunningDigital() && preset > 0)
-        monitor->SetVCPFeature(0x14, preset);
-    return true;
-}
-
-void monitorDiscoverDigitalColorTemp(CVesaMonitorBase* monitor)
-{
-    if (!monitor)
-        return;
-    DisplaySystemDescriptorBlock& block = monitor->dsdb.block;
-    if (block.u8(kManualGain) != 0)
-        block.setU8(kDigitalColorTemp, 0);
-    else
-        block.setU8(kDigitalColorTemp, monitor->DiscoverDMCControl(0x54) ? 1 : 0);
-}
-
 int16_t monitorDarkGreyPoint(CVesaMonitorBase* monitor)
 {
     return monitor && monitor->darkGreyPoint > 0 ? int16_t(std::min(monitor->darkGreyPoint, 255)) : 60;

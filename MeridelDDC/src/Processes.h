@@ -396,11 +396,7 @@ void GenerateCalibrationReportPrologue(CmdcmProcesses* process);
 void GenerateCalibrationReport(CmdcmProcesses* process);
 void SavePerformanceData(CmdcmProcesses* process);
 bool SetXYFromWSD(CmdcmProcesses* process, dYxy* reading);
-// What the processes need of the monitor model beyond its class: its colour-preset reset before a
-// calibration (the preferred preset written back when it runs digitally), the colour-curve
-// control's discovery and its dark grey point (60 unless the definition gives one).
-bool monitorPreCalibrationSetup(CVesaMonitorBase* monitor);
-void monitorDiscoverDigitalColorTemp(CVesaMonitorBase* monitor);
+// The monitor's dark grey point (60 unless the definition gives one).
 int16_t monitorDarkGreyPoint(CVesaMonitorBase* monitor);
 bool LostI2CFailureCheck(CmdcmProcesses*);
 // The verification's verdict: passed below an average colour difference of 2.0; an average that

@@ -28,6 +28,12 @@ TEST(ControlTable, PlacesNamesAndPresets)
     EXPECT_EQ(GetColorPresetName(14), nullptr);
     for (int place = 0; place < kNamedControlPlaces; ++place)
         EXPECT_GE(DMC_GetIndexForControl(GetVCPToControlMapValue(place)), 0);
+
+    const auto& names = GetVCPStringNames();
+    EXPECT_EQ(&names, &DMC_ReturnStringNames());
+    for (int place = 0; place < kControlPlaces; ++place)
+        EXPECT_EQ(names[place], GetVCPToControlNameValue(place)) << place;
+    EXPECT_STREQ(names[143], "ControlLock");
 }
 
 namespace {

@@ -118,7 +118,7 @@ TEST(MonitorDefinition, TheFixtureSetsItsMonitor)
     EXPECT_EQ(d.monitor.GetController()->GetDMCOffset(0x10), 10);
     EXPECT_EQ(d.monitor.GetController()->GetMappedControl(0x10), 0x13);
     EXPECT_EQ(d.monitor.presetLimitCount, 1);
-    EXPECT_EQ(d.monitor.preferredPreset(), 0x0B) << "without a preference the first listed preset";
+    EXPECT_EQ(d.monitor.GetPreferredMonitorPreset(), 0x0B) << "without a preference the first listed preset";
     EXPECT_EQ(d.writesOf(0x14), (std::vector<int> { 11 })) << "the gain-limit preset is selected";
     const MonitorColorData colour = block.colorData();
     EXPECT_EQ(gainCeilings(d.monitor), (std::array<int16_t, 3> { 127, 127, 127 })) << "50 % of the largest maximum 255";
@@ -163,7 +163,7 @@ TEST(MonitorDefinition, MalformedOrUnusualDefinitions)
         DefinedMonitor d;
         d.define(c.text);
         if (c.preferFirst)
-            d.monitor.setPreferredPreset(5);
+            d.monitor.SetPreferredMonitorPreset(5);
         const auto validBefore = d.monitor.controls.mccs;
         ASSERT_TRUE(d.monitor.ProcessMonitorProfileFile()) << c.what;
         EXPECT_EQ(gainCeilings(d.monitor), c.ceilings) << c.what;
@@ -242,7 +242,7 @@ TEST(MonitorDefinition, SelectingTheMonitorForCalibration)
         ASSERT_TRUE(d.monitor.SelectMonitor(presets));
         EXPECT_TRUE(d.monitor.newlySelected) << "no stored block yet";
         EXPECT_TRUE(d.monitor.MDFValid());
-        EXPECT_EQ(d.monitor.preferredPreset(), 0x0B) << "the definition's, so no preset is probed";
+        EXPECT_EQ(d.monitor.GetPreferredMonitorPreset(), 0x0B) << "the definition's, so no preset is probed";
         EXPECT_EQ(readText(folder + "DSDB_L2410_12345").size(), 34112u);
         EXPECT_EQ(presets.GetDefaultPreset()->GetName(), "sRGB");
         EXPECT_TRUE(d.monitor.brightnessAvailable);

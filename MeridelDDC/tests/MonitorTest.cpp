@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <unistd.h>
 
@@ -160,6 +161,105 @@ TEST(Monitor, ScreenGeometry)
     EXPECT_TRUE(m.IsRectOutsideMonitor(-10, 2000, -2000, 10)) << "covering it without a corner on it";
     EXPECT_TRUE(m.IsRectInsideMonitor(1, 2, -2, -1));
     EXPECT_TRUE(m.IsRectOnMonitor(1, 2000, -2, 10));
+}
+
+namespace {
+
+// The Set VCP requests on the wire to the monitor (0x37): source 0x51, length 0x84, opcode 0x03,
+// code, value high, value low.
+std::vector<std::vector<uint8_t>> setVcpPackets(const sim::SimulatedI2CBus& bus)
+{
+    std::vector<std::vector<uint8_t>> packets;
+    for (const auto& t : bus.transcript)
+        if (t.address == 0x37 && !t.read && t.bytes.size() >= 6 && t.bytes[2] == 0x03)
+            packets.emplace_back(t.bytes.begin(), t.bytes.begin() + 6);
+    return packets;
+}
+
+std::vector<uint8_t> setVcp(int code, int value)
+{
+    return { 0x51, 0x84, 0x03, uint8_t(code), uint8_t(value >> 8), uint8_t(value & 0xFF) };
+}
+
+} // namespace
+
+TEST(Monitor, CalibrationSetupPanelLockAndSecondaryDescriptorSlots)
+{
+    struct Case {
+        const char* name;
+        const char* manufacturer;
+        int product;
+        int preferredPreset;
+        std::function<bool(CVesaMonitorBase&)> slot;
+        bool result;
+        std::vector<std::vector<uint8_t>> packets;
+    };
+    const Case cases[] = {
+        { "ResetColorPreset writes the preferred preset", "ODV", 0x2512, 5,
+            [](CVesaMonitorBase& m) { return m.ResetColorPreset(); }, true, { setVcp(0x14, 5) } },
+        { "ResetColorPreset without a preferred preset", "ODV", 0x2512, -1,
+            [](CVesaMonitorBase& m) { return m.ResetColorPreset(); }, true, {} },
+        { "ResetColorPreset applies the model's expert mode first", "SNY", 0x06B0, 3,
+            [](CVesaMonitorBase& m) { return m.ResetColorPreset(); }, true, { setVcp(0xF5, 2), setVcp(0x14, 3) } },
+        { "ResetColorPreset, other model of the same maker", "SNY", 0x0100, -1,
+            [](CVesaMonitorBase& m) { return m.ResetColorPreset(); }, true, { setVcp(0xF5, 1) } },
+        { "PreCalibrationSetup resets the colour preset", "ODV", 0x2512, 11,
+            [](CVesaMonitorBase& m) { return m.PreCalibrationSetup(); }, true, { setVcp(0x14, 11) } },
+        { "PostCalibrationSetup", "ODV", 0x2512, 5, [](CVesaMonitorBase& m) { return m.PostCalibrationSetup(); }, true,
+            {} },
+        { "LockControlPanel(true)", "ODV", 0x2512, -1, [](CVesaMonitorBase& m) { return m.LockControlPanel(true); },
+            true, { setVcp(0xE3, 1) } },
+        { "LockControlPanel(false)", "ODV", 0x2512, -1, [](CVesaMonitorBase& m) { return m.LockControlPanel(false); },
+            true, { setVcp(0xE3, 0) } },
+        { "WriteSecondaryDSDB", "ODV", 0x2512, 5, [](CVesaMonitorBase& m) { return m.WriteSecondaryDSDB(); }, true,
+            {} },
+        { "FindSecondaryDSDBFiles", "ODV", 0x2512, 5, [](CVesaMonitorBase& m) { return m.FindSecondaryDSDBFiles(); },
+            false, {} },
+        { "MakeDefaultDSDBFile", "ODV", 0x2512, 5,
+            [](CVesaMonitorBase& m) { return m.MakeDefaultDSDBFile("DSDB L 2410 12345"); }, false, {} },
+        { "SetPrimaryDSDB", "ODV", 0x2512, 5, [](CVesaMonitorBase& m) { return m.SetPrimaryDSDB("DSDB L 2410 12345"); },
+            false, {} },
+    };
+    for (const Case& c : cases) {
+        DdcRig rig;
+        rig.edid = Instruments::makeEdid(meridel::testing::sceneIdentity("L 2410", "12345", c.manufacturer, c.product));
+        rig.monitor->features[0xE3] = { 0, 1, 0, true, 1 };
+        rig.monitor->features[0xF5] = { 0, 2, 0, true, 1 };
+        DrivenMonitor m(rig);
+        ASSERT_TRUE(m.opened) << c.name;
+        m.monitor.SetPreferredMonitorPreset(c.preferredPreset);
+        rig.bus->transcript.clear();
+        EXPECT_EQ(c.slot(m.monitor), c.result) << c.name;
+        EXPECT_EQ(setVcpPackets(*rig.bus), c.packets) << c.name;
+        EXPECT_EQ(rig.monitor->badChecksums, 0) << c.name;
+    }
+}
+
+TEST(Monitor, ModelDefaultsAndTheDescriptorStore)
+{
+    CVesaMonitor m;
+    EXPECT_DOUBLE_EQ(m.GetDefaultBlackPoint(), 0.15);
+    EXPECT_DOUBLE_EQ(m.GetDefaultWhitePoint(), 80.0);
+    EXPECT_EQ(m.GetBitsPerPixel(), 0);
+    EXPECT_EQ(m.GetMonitorDirectory(), "");
+    m.SetDefaultBlackPoint(0.3);
+    m.SetDefaultWhitePoint(120.0);
+    m.SetBitsPerPixel(10);
+    EXPECT_DOUBLE_EQ(m.GetDefaultBlackPoint(), 0.3);
+    EXPECT_DOUBLE_EQ(m.GetDefaultWhitePoint(), 120.0);
+    EXPECT_EQ(m.GetBitsPerPixel(), 10);
+
+    m.SetPreferredMonitorPreset(8);
+    EXPECT_EQ(m.dsdb.block.s16(DisplaySystemDescriptorBlock::kPreferredPreset), 8) << "kept in the block";
+
+    CDSDB other;
+    EXPECT_EQ(m.GetCDSDB(), &m.dsdb);
+    m.SetCDSDB(&other);
+    EXPECT_EQ(m.GetCDSDB(), &other);
+    m.SetCDSDB(nullptr);
+    EXPECT_EQ(m.GetCDSDB(), &m.dsdb) << "null puts the monitor's own store back";
+    m.EmptySecondaryDSDBFileList();
+    EXPECT_TRUE(m.secondaryDSDBFiles().empty());
 }
 
 // ---- the world ----

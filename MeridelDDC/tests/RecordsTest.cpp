@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace meridel;
 
@@ -205,6 +206,78 @@ TEST(Presets, ABrokenPresetFileIsMovedAsideNeverDeleted)
     CPreset named;
     named.SetName("../escape");
     EXPECT_EQ(named.fileName(), dataFolder() + "__escape");
+}
+
+TEST(Presets, AccessorsReachTheirRecordFields)
+{
+    struct Field {
+        const char* name;
+        size_t offset;
+        std::function<void(CPreset&)> set;
+        std::function<double(const CPreset&)> get;
+        double expected; // what the record holds at the offset afterwards
+    };
+    const Field fields[] = {
+        { "GammaCustom", 16, [](CPreset& p) { p.SetGammaCustom(true); },
+            [](const CPreset& p) { return p.GetGammaCustom(); }, 1 },
+        { "ColorTempCustomX", 1584, [](CPreset& p) { p.SetColorTempCustomX(0.3127); },
+            [](const CPreset& p) { return p.GetColorTempCustomX(); }, 0.3127 },
+        { "ColorTempCustomY", 1592, [](CPreset& p) { p.SetColorTempCustomY(0.329); },
+            [](const CPreset& p) { return p.GetColorTempCustomY(); }, 0.329 },
+        { "IgnoreGainFlag", 1603, [](CPreset& p) { p.SetIgnoreGainFlag(true); },
+            [](const CPreset& p) { return p.GetIgnoreGainFlag(); }, 1 },
+        { "LumValueBlack", 1612, [](CPreset& p) { p.SetLumValueBlack(0.4); },
+            [](const CPreset& p) { return p.GetDarkLuminance(); }, 0.4 },
+        { "DarkLuminance", 1612, [](CPreset& p) { p.SetDarkLuminance(0.2); },
+            [](const CPreset& p) { return p.GetLumValueBlack(); }, 0.2 },
+        { "AmbientMeasurementValid", 1748, [](CPreset& p) { p.SetAmbientMeasurementValid(true); },
+            [](const CPreset& p) { return p.GetAmbientMeasurementValid(); }, 1 },
+        { "AmbientLuminance", 1752, [](CPreset& p) { p.SetAmbientLuminance(32.5); },
+            [](const CPreset& p) { return p.GetAmbientLuminance(); }, 32.5 },
+        { "NativeBiasSetting", 1768, [](CPreset& p) { p.SetNativeBiasSetting(-7); },
+            [](const CPreset& p) { return p.GetNativeBiasSetting(); }, -7 },
+        { "DarkLuminanceNative", 1772, [](CPreset& p) { p.SetDarkLuminanceNative(0.11); },
+            [](const CPreset& p) { return p.GetDarkLuminanceNative(); }, 0.11 },
+        { "MaxMeasuredWhite", 1780, [](CPreset& p) { p.SetMaxMeasuredWhite(251.0); },
+            [](const CPreset& p) { return p.GetMaxMeasuredWhite(); }, 251.0 },
+    };
+    for (const Field& f : fields) {
+        CPreset p;
+        f.set(p);
+        EXPECT_DOUBLE_EQ(f.get(p), f.expected) << f.name;
+        const double stored = f.offset == 1768                         ? p.record.s16(f.offset)
+            : (f.offset == 16 || f.offset == 1603 || f.offset == 1748) ? p.record.u8(f.offset)
+                                                                       : p.record.f64(f.offset);
+        EXPECT_DOUBLE_EQ(stored, f.expected) << f.name << " at " << f.offset;
+    }
+}
+
+TEST(Presets, GroupVariantsKeepThePresetInTheGroupFolder)
+{
+    CPreset preset;
+    preset.SetName("Studio");
+    preset.SetGamma(1.8);
+    ASSERT_TRUE(preset.SaveWithGroup("Print Room"));
+    std::string groupFolder;
+    GetPresetGroupPath(groupFolder);
+    const std::string path = groupFolder + "Print Room/Studio";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::file_size(path), 1796u);
+    EXPECT_EQ(std::filesystem::status(groupFolder + "Print Room").permissions() & std::filesystem::perms::all,
+        std::filesystem::perms::owner_all);
+
+    CPreset loaded;
+    EXPECT_FALSE(loaded.Load("Studio")) << "not in the preset folder itself";
+    ASSERT_TRUE(loaded.LoadWithGroup("Studio", "Print Room"));
+    EXPECT_DOUBLE_EQ(loaded.GetGamma(), 1.8);
+    EXPECT_TRUE(loaded.DeleteWithGroup("Print Room"));
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    std::string escaped;
+    ConvertPresetWithGroupNameToFileName("Studio", "../elsewhere", escaped);
+    EXPECT_EQ(escaped, groupFolder + "__elsewhere/Studio") << "a group never leaves the group path";
+    EXPECT_FALSE(preset.SaveWithGroup("")) << "no group, no file";
+    std::filesystem::remove_all(groupFolder + "Print Room");
 }
 
 TEST(Presets, EqualityIgnoresTheFieldsThatDoNotDescribeTheTarget)

@@ -137,7 +137,11 @@ void DisplayAmbientPageView::checkDeviceMode(ZevrinDevice::DeviceController*, co
 void DisplayAmbientPageView::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
-    onNextPageClicked();
+    // Escape is the way out of the full-screen run, also while it measures; any other key measures.
+    if (event->key() == Qt::Key_Escape)
+        onPreviousPageClicked();
+    else
+        onNextPageClicked();
 }
 
 void DisplayAmbientPageView::onNextPageClicked()

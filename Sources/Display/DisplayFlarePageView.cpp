@@ -136,7 +136,11 @@ void DisplayFlarePageView::hideAndParkPointer()
 void DisplayFlarePageView::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
-    onNextPageClicked();
+    // Escape is the way out of the full-screen run, also while it measures; any other key measures.
+    if (event->key() == Qt::Key_Escape)
+        onPreviousPageClicked();
+    else
+        onNextPageClicked();
 }
 
 void DisplayFlarePageView::onNextPageClicked()

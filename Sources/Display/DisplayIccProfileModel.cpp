@@ -93,6 +93,11 @@ QString DisplayIccProfileModel::getProfileName() const
         return QString();
     if (m_options->profileName().isEmpty()) {
         QString made = m_options->displayName.isEmpty() ? tr("Default Profile Name") : m_options->displayName;
+        // A projector hangs on a display's output: under the display's name its profile would
+        // replace the display's own.
+        const int type = WorkflowModel::getCurrentWorkflowType();
+        if (type == 2 || type == 4)
+            made = m_options->displayName.isEmpty() ? tr("Projector") : tr("%1 Projector").arg(m_options->displayName);
         if (QFileInfo(made).suffix().isEmpty())
             made += WorkspaceUtilities::getProfileExtension();
         m_options->setProfileName(made);

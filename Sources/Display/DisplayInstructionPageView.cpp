@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -412,6 +413,16 @@ void DisplayInstructionPageView::paintEvent(QPaintEvent*)
     own->refresh(m_displayIndex, patchColor(), 0, false);
 }
 
+void DisplayInstructionPageView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    onPreviousPageClicked();
+}
+
 bool DisplayInstructionPageView::isProjectorWorkflow() const
 {
     const int type = WorkflowModel::getCurrentWorkflowType();
@@ -502,7 +513,8 @@ void LM3DisplayInstructionAmbientView::updateExtras()
 void LM3DisplayInstructionAmbientView::onDeviceModeChanged(
     ZevrinDevice::DeviceController* controller, const std::string& mode)
 {
-    indicatorWindow()->setPreviousButtonEnabled(false);
+    // Previous stays the way out, also while the diffuser is in the wrong place.
+    indicatorWindow()->setPreviousButtonEnabled(true);
     indicatorWindow()->setMinimumHeight(100);
     auto* lm3 = dynamic_cast<ZevrinDevice::LM3DeviceController*>(controller);
     ensureVelquorImages();

@@ -18,6 +18,7 @@
 #include "LM3DeviceController.h"
 #include "Logger.h"
 #include "PromptService.h"
+#include "RGBPrimaries.h"
 #include "RgbColorValue.h"
 #include "ScreenPatchesPainter.h"
 #include "UniformityColorSource.h"
@@ -403,9 +404,11 @@ void DisplayMeasureTestPatchesView::logQualityMeasurements()
     Logger* log = qualityLog();
     DisplayProfileOptionsInfo* options = m_model ? m_model->options() : nullptr;
     if (Customization::getInstance()->isSupportedDisplayModel(QString())) {
-        log->info(QStringLiteral("Target RGB Primary: %1").arg(options ? options->colorSpaceIdentifier() : -1));
+        log->info(QStringLiteral("Target RGB Primary: %1")
+                      .arg(options ? rgbPrimariesNames().value(options->colorSpaceIdentifier()) : QString()));
     } else {
         log->info(QStringLiteral("Target White Point: %1").arg(options ? options->illuminantIndex() : -1));
+        log->info(QStringLiteral("Target Gamma: %1").arg(g6(options ? options->gamma : 0.0)));
     }
     log->info(QStringLiteral("Target Luminance: %1").arg(options ? options->getTargetLuminance() : -1));
     log->info(QStringLiteral("------Gray Ramp Measurements--------------"));

@@ -13,6 +13,7 @@
 #include "Logger.h"
 #include "PatchVec.h"
 #include "ProfilesDirectory.h"
+#include "ScreenPatchesPainter.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 
@@ -79,8 +80,9 @@ void DisplayMeasurementModel::onPageShown()
 void DisplayMeasurementModel::onStartMeasure(bool ambientAvailable)
 {
     m_options->beforeProfilePath = ProfilesDirectory::instance()->displayProfilePath(m_options->displayId());
-    // Measured through linear video lookup tables.
+    // Measured through linear video lookup tables, on the display being profiled.
     DisplayProfileUtil::installLinearProfile(m_options->displayId());
+    ScreenPatchesPainter::setMeasuredDisplay(m_options->displayId());
     displayLog()->info(QStringLiteral("DisplayMeasurementModel::onStartMeasure ==========="));
     m_measurement->clearAllMeasurements();
     if (!ambientAvailable) {
@@ -94,6 +96,7 @@ void DisplayMeasurementModel::onMeasurementsDone(bool success)
 {
     const int flag = success ? 1 : 0;
     displayLog()->info(QStringLiteral("DisplayMeasurementModel::onMeasurementsDone(%1) =================").arg(flag));
+    ScreenPatchesPainter::setMeasuredDisplay(-1);
     const QString before = m_options->beforeProfilePath;
     if (!QFileInfo::exists(before))
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Before profile: %1 does not exist").arg(before));

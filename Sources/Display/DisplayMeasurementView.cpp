@@ -399,6 +399,10 @@ void DisplayMeasurementView::continueAfterAcceptedCalibration(int statusCode)
         application->preventDisplaySleep();
     disconnectDeviceSignals();
     setInactive();
+    // The end of the run put the display's earlier profile back: the patches are measured through
+    // linear ramps again.
+    DeviceDisplayMeasurementBase* panel = measurementWidget();
+    m_model->onStartMeasure(panel && panel->isAmbientModeAvailable());
     const bool continued = m_fullScreen
         && QMetaObject::invokeMethod(m_fullScreen, "onCalibrationDone", Qt::DirectConnection,
             Q_ARG(eCalibrationResult, eCalibrationResultSuccess), Q_ARG(int, statusCode));

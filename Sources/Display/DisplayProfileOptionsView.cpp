@@ -1283,12 +1283,14 @@ void DisplayProfileOptionsView::applyColorSpaceWhitePoint()
             m_ui->xBss->setData(float(white[1]));
             m_ui->yBss->setData(float(white[2]));
         }
+        setWhitePoint(kXyKey, false, false);
         break;
     }
     case DisplayProfileOptionsInfo::StandardIlluminant:
         applyStandardIlluminant(options->illuminantIndex());
         break;
     default:
+        displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Unknown white point type."));
         break;
     }
 }
@@ -1298,6 +1300,7 @@ void DisplayProfileOptionsView::applyStandardIlluminant(int index)
     if (index < 0 || index > 3)
         displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Unknown CIE illuminant."));
     setStandardWhiteInComboBox(index);
+    setWhitePoint(index, false, false);
 }
 
 void DisplayProfileOptionsView::on_primariesWidget_sgUseCustomColorSpace(bool isCustom)

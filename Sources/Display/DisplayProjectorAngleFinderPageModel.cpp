@@ -216,3 +216,26 @@ void DisplayProjectorAngleFinderPageModel::restartPositions()
 {
     showPosition(1);
 }
+
+void DisplayProjectorAngleFinderPageModel::logDeltaEForWhite(double deltaE, double maxDeltaE,
+    const ZVCT::MeasuredColorValue& whitePatch, const ZVCT::MeasuredColorValue& patchMeasured, int position) const
+{
+    ZVCT::XYZColorValue* white = nullptr;
+    ZVCT::XYZColorValue* measured = nullptr;
+    if (!xyzOf(whitePatch, white)) {
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("DisplayProjectorAngleFinderPageModel::logDeltaEForWhite(): whitePatch has no XYZ."));
+        return;
+    }
+    if (!xyzOf(patchMeasured, measured)) {
+        displayLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("DisplayProjectorAngleFinderPageModel::logDeltaEForWhite(): patchMeasured has no XYZ."));
+        return;
+    }
+    displayLog()->info(QStringLiteral("DeltaE values for projector \n")
+        + QStringLiteral("White reference : %1\n").arg(white->toString())
+        + QStringLiteral("Patch Measured : %1\n").arg(measured->toString())
+        + QStringLiteral("DeltaE : %0\n").arg(QString::number(deltaE, 'g'))
+        + QStringLiteral("Maximum DeltaE : %0\n").arg(QString::number(maxDeltaE, 'g'))
+        + QStringLiteral("Position : %0\n").arg(position));
+}

@@ -45,6 +45,9 @@ public:
     void continueAnyhow();
     void restartPositions();
     void reset();
+    // A measured patch against the white reference, for the display log.
+    void logDeltaEForWhite(double deltaE, double maxDeltaE, const ZVCT::MeasuredColorValue& whitePatch,
+        const ZVCT::MeasuredColorValue& patchMeasured, int position) const;
     // The result of the four half images: 0 centred, 4 to 11 the direction, 13 without data.
     int evaluate() const;
 

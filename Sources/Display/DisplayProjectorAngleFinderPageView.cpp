@@ -11,6 +11,7 @@
 #include "DeviceSettings.h"
 #include "DisplayProjectorAngleFinderPageModel.h"
 #include "DisplaySelector.h"
+#include "Host/HostScene.h"
 #include "LM3DeviceController.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
@@ -124,6 +125,7 @@ void DisplayProjectorAngleFinderPageView::startPage()
 void DisplayProjectorAngleFinderPageView::setPatchColor(const QColor& color)
 {
     m_patchColor = color;
+    showOnScene();
     update();
     Utilities::processDeviceEvents();
     Utilities::sleepMilliseconds(200);
@@ -152,6 +154,8 @@ void DisplayProjectorAngleFinderPageView::deviceControllerDidReceiveMeasurement(
 
 void DisplayProjectorAngleFinderPageView::cancelProcess()
 {
+    m_barState = 0;
+    showOnScene();
     emit sgChangePage(ePageActionPrevious);
     hide();
 }
@@ -176,6 +180,9 @@ void DisplayProjectorAngleFinderPageView::onContinueAnyhow()
 
 void DisplayProjectorAngleFinderPageView::onMeasurementDone(bool isSuccessMeasurements)
 {
+    // The next page shows its patches over the whole screen again.
+    m_barState = 0;
+    showOnScene();
     emit sgChangePage(isSuccessMeasurements ? ePageActionNext : ePageActionPrevious);
     hide();
 }
@@ -183,6 +190,7 @@ void DisplayProjectorAngleFinderPageView::onMeasurementDone(bool isSuccessMeasur
 void DisplayProjectorAngleFinderPageView::onNextBarState(eDeviceOrientationCheck barPosition)
 {
     m_barState = barPosition;
+    showOnScene();
     update();
     Utilities::processDeviceEvents();
     Utilities::sleepMilliseconds(200);
@@ -276,55 +284,84 @@ void DisplayProjectorAngleFinderPageView::deviceControllerDidChangeStep(
         controller->beginSequence();
 }
 
+namespace {
+
+// What a bar state shows: one lit rectangle (in parts of the screen), black around it.
+struct ShownPattern {
+    enum class Light { Patch, White, Dark };
+    QRectF lit;
+    Light light;
+};
+
+ShownPattern shownPattern(int barState)
+{
+    using L = ShownPattern::Light;
+    switch (barState) {
+    case 2:
+        return { QRectF(0, 0, 1, 1), L::Dark };
+    case 3:
+        return { QRectF(0.2, 0.2, 0.6, 0.6), L::White };
+    case 4:
+        return { QRectF(0.5, 0, 0.5, 1), L::Patch };
+    case 5:
+        return { QRectF(0, 0, 0.5, 1), L::Patch };
+    case 6:
+        return { QRectF(0, 0.5, 1, 0.5), L::Patch };
+    case 7:
+        return { QRectF(0, 0, 1, 0.5), L::Patch };
+    default:
+        return { QRectF(0, 0, 1, 1), L::Patch };
+    }
+}
+
+QColor lightOf(const ShownPattern& pattern, const QColor& patch)
+{
+    switch (pattern.light) {
+    case ShownPattern::Light::Dark:
+        return Qt::black;
+    case ShownPattern::Light::White:
+        return Qt::white;
+    case ShownPattern::Light::Patch:
+        break;
+    }
+    return patch.isValid() ? patch : QColor(Qt::white);
+}
+
+} // namespace
+
+void DisplayProjectorAngleFinderPageView::showOnScene() const
+{
+    const int display = m_model ? m_model->getDisplayIndex() : 0;
+    const ShownPattern pattern = shownPattern(m_barState);
+    const QColor lit = lightOf(pattern, m_patchColor);
+    const QRectF& area = pattern.lit;
+    Host::HostScene::setShownArea(display, area.x(), area.y(), area.width(), area.height());
+    Host::HostScene::setShownColor(display, lit.redF(), lit.greenF(), lit.blueF());
+}
+
 void DisplayProjectorAngleFinderPageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const int w = m_screenWidth;
     const int h = m_screenHeight;
     const QRect page(0, 0, width(), height());
-    const QColor fill = m_patchColor.isValid() ? m_patchColor : QColor(Qt::white);
-    if (m_barState == 0 || m_barState == 1 || m_barState == 12) {
-        painter.fillRect(page, fill);
-        const QString arrow = arrowImage(m_relocateResult);
-        if (!arrow.isEmpty()) {
-            const int s = w / 4;
-            painter.drawImage(QRect(int((w - s) * 0.5), int((h - s) * 0.5), s, s), QImage(arrow));
-        }
-        return;
-    }
-    if (m_barState == 3) {
+    const ShownPattern pattern = shownPattern(m_barState);
+    const QColor lit = lightOf(pattern, m_patchColor);
+    const bool aiming = m_barState == 0 || m_barState == 1 || m_barState == 12;
+    if (!aiming && m_barState != 3)
+        m_relocateResult = 0;
+    if (pattern.lit == QRectF(0, 0, 1, 1)) {
+        painter.fillRect(page, lit);
+    } else {
         painter.fillRect(page, Qt::black);
-        painter.setPen(Qt::white);
-        painter.setBrush(Qt::white);
-        painter.drawRect(int(0.2 * w), int(0.2 * h), int(0.6 * w), int(0.6 * h));
-        return;
+        const QRectF& a = pattern.lit;
+        painter.fillRect(QRectF(a.x() * w, a.y() * h, a.width() * w, a.height() * h).toRect(), lit);
     }
-    m_relocateResult = 0;
-    painter.fillRect(page, fill);
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::black);
-    QRect black;
-    switch (m_barState) {
-    case 2:
-        black = QRect(QPoint(0, 0), QPoint(w - 1, h - 1));
-        break;
-    case 4:
-        black = QRect(QPoint(0, 0), QPoint(w / 2 - 1, h - 1));
-        break;
-    case 5:
-        black = QRect(QPoint(w - w / 2, 0), QPoint(w - 1, h - 1));
-        break;
-    case 6:
-        black = QRect(QPoint(0, 0), QPoint(w - 1, h / 2 - 1));
-        break;
-    case 7:
-        black = QRect(QPoint(0, h - h / 2), QPoint(w - 1, h - 1));
-        break;
-    default:
-        break;
+    const QString arrow = aiming ? arrowImage(m_relocateResult) : QString();
+    if (!arrow.isEmpty()) {
+        const int s = w / 4;
+        painter.drawImage(QRect(int((w - s) * 0.5), int((h - s) * 0.5), s, s), QImage(arrow));
     }
-    if (!black.isNull())
-        painter.drawRect(black);
 }
 
 LM3DisplayProjectorAngleFinderPageView::LM3DisplayProjectorAngleFinderPageView(

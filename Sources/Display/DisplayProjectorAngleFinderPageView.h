@@ -47,6 +47,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The virtual scene learns what the page shows: the lit rectangle of the bar state and its colour.
+    void showOnScene() const;
     DisplayProjectorAngleFinderPageModel* m_model = nullptr;
     int m_screenWidth = 0;
     int m_screenHeight = 0;

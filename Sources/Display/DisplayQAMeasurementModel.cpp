@@ -3,6 +3,7 @@
 #include "DisplayQAReferenceInfo.h"
 #include "Logger.h"
 #include "MainLog.h"
+#include "ScreenPatchesPainter.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ int DisplayQAMeasurementModel::displayIndex() const
 void DisplayQAMeasurementModel::beginMeasurement()
 {
     m_running = true;
+    ScreenPatchesPainter::setMeasuredDisplay(displayIndex());
 }
 
 void DisplayQAMeasurementModel::onMeasurementsDone(bool success)
@@ -65,6 +67,7 @@ void DisplayQAMeasurementModel::onMeasurementsDone(bool success)
     if (!m_running)
         return;
     m_running = false;
+    ScreenPatchesPainter::setMeasuredDisplay(-1);
     // Only a loop that measured every patch leaves a list parallel to the reference.
     const bool complete = success && !m_info->measurementPatches.isEmpty()
         && m_info->measurementPatches.size() == m_info->referencePatches.size();

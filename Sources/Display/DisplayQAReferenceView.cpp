@@ -13,13 +13,11 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayQAReferenceInfo.h"
 #include "DisplayQAReferenceModel.h"
-#include "DisplaySelector.h"
 #include "DisplayStandardPatchSetModel.h"
 #include "FileChoiceService.h"
 #include "GenericPatchSetView.h"
 #include "ImagePatchSetModel.h"
 #include "ImagePatchSetView.h"
-#include "KaleonSDKWrapper.h"
 #include "MeasuredColorValue.h"
 #include "PromptService.h"
 #include "ReferenceConditionNames.h"
@@ -337,23 +335,4 @@ void DisplayQAReferenceView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_model->referencePatches().isEmpty())
         ui->multipleDisplayWidget->show();
-    // Until the display picker sits in the form, a first show takes the display the program works
-    // on (else the first connected one), as the picker's first selection would.
-    if (m_model->info()->displayIndex < 0)
-        QTimer::singleShot(0, this, [this] {
-            if (m_model->info()->displayIndex >= 0)
-                return;
-            DisplaySelector* selector = DisplaySelector::getInstance();
-            QList<DisplayEntry> displays = selector->getDisplays();
-            if (displays.isEmpty())
-                displays = KaleonSDKWrapper::instance()->displayList();
-            for (const DisplayEntry& d : displays) {
-                if (d.displayId == selector->currentIndex) {
-                    on_multipleDisplayWidget_displaySelected(d);
-                    return;
-                }
-            }
-            if (!displays.isEmpty())
-                on_multipleDisplayWidget_displaySelected(displays.first());
-        });
 }

@@ -56,13 +56,9 @@ public slots:
     void onSaveButtonPressed(eWorkflowStep workflowStep);
     void onImportButtonPressed(eWorkflowStep workflowStep);
 
-public:
-    // The display picker's choice. Not yet a slot: the form holds a plain widget where the display
-    // picker goes, and connecting by name would find no signal; with the picker in the form this
-    // becomes the by-name slot of its displaySelected.
-    void on_multipleDisplayWidget_displaySelected(DisplayEntry di);
-
 private slots:
+    // The display picker's choice: the display under test.
+    void on_multipleDisplayWidget_displaySelected(DisplayEntry di);
     void on__patchSetTypeComboBox_currentIndexChanged(int patchSetType);
     void on__standardComboBox_activated(int index);
     void loadStandardFile();

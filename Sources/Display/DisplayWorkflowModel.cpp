@@ -52,6 +52,13 @@ bool DisplayWorkflowModel::onWorkflowDropped(const QString& path, QMap<QString, 
     QMap<QString, QString> loaded = attributes;
     if (!access.loadWorkflow(path, options, measurement, loaded))
         return false;
+    // The engine takes the measurements before anything is replaced; it has logged why it refused.
+    if (!DisplayProfileWrapper::loadMeasurementData(options, measurement, WorkflowModel::getCurrentWorkflowType())) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("The display workflow %1 was not loaded: the colour engine refused its measurements.")
+                .arg(path));
+        return false;
+    }
     *m_options = options;
     // The assignment keeps the record's colour space and primaries; the file's replace them here.
     m_options->setColorSpace(options.colorSpaceIdentifier());
@@ -65,7 +72,7 @@ bool DisplayWorkflowModel::onWorkflowDropped(const QString& path, QMap<QString, 
     attributes = loaded;
     const QString title = QFileInfo(path).completeBaseName();
     m_options->setSettingsName(title);
-    DisplayProfileWrapper::loadMeasurementData(*m_options, *m_measurement, WorkflowModel::getCurrentWorkflowType());
+    m_options->adoptProfileObject(options.takeProfileObject());
     emit sgUpdateIndependentTitleString(title);
     emit sgWorkflowDropped();
     return true;

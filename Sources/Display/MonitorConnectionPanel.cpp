@@ -1,14 +1,12 @@
 #include "MonitorConnectionPanel.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include "AdvancedEditorWorkflow.h"
 #include "Customization.h"
@@ -16,6 +14,7 @@
 #include "LoadCalibrationWorkflow.h"
 #include "Logger.h"
 #include "MultipleDisplaySelectorWidget.h"
+#include "ui_MonitorConnectionPanelForm.h"
 
 namespace {
 
@@ -30,94 +29,27 @@ MonitorConnectionPanel::MonitorConnectionPanel(Kind kind, QWidget* parent)
     : QWidget(parent)
     , m_kind(kind)
     , m_usbPicture(QStringLiteral(":/Ordvane/USB-connect.png"))
+    , m_ui(new Ui::MonitorConnectionPanelForm)
 {
-    const bool editor = kind == AdvancedEditor;
-    m_selector = new MultipleDisplaySelectorWidget(this);
-    m_selector->setObjectName(editor ? QStringLiteral("displaySelectorWidget2") : QStringLiteral("displaySelectorWidget"));
-    m_selector->setWhatsThis(editor ? QStringLiteral("adeditselector") : QStringLiteral("loadcalselector"));
-
-    m_stack = new QStackedWidget(this);
-    m_stack->setObjectName(QStringLiteral("stackedWidget"));
-
-    auto* connectionPage = new QWidget(m_stack);
-    connectionPage->setObjectName(QStringLiteral("connectionPage"));
-    connectionPage->setStyleSheet(QStringLiteral("miniframe"));
-    m_lblConnectingToDisplay = new QLabel(QStringLiteral("<prompt>"), connectionPage);
-    m_lblConnectingToDisplay->setObjectName(QStringLiteral("lblConnectingToDisplay"));
-    m_lblConnectingToDisplay->setAlignment(Qt::AlignCenter);
-    m_edSelectedDisplay = new QLineEdit(connectionPage);
-    m_edSelectedDisplay->setObjectName(QStringLiteral("edSelectedDisplay"));
-    m_edSelectedDisplay->setAlignment(Qt::AlignCenter);
-    m_edSelectedDisplay->setReadOnly(true);
-
-    m_connectErrorWidget = new QWidget(connectionPage);
-    m_connectErrorWidget->setObjectName(QStringLiteral("connectErrorWidget"));
-    m_lblConnectUsb = new QLabel(m_connectErrorWidget);
-    m_lblConnectUsb->setObjectName(QStringLiteral("lblConnectUsb"));
-    m_lblConnectUsb->setAlignment(Qt::AlignCenter);
-    auto* errorIcon = new QLabel(m_connectErrorWidget);
-    errorIcon->setObjectName(QStringLiteral("lblConnectErrorIcon"));
-    errorIcon->setPixmap(QPixmap(QStringLiteral(":/q5g2style/LandingPage/Update-27x27 Kopie.png")));
-    auto* errorTitle = new QLabel(tr("Failed to connect."), m_connectErrorWidget);
-    errorTitle->setObjectName(QStringLiteral("lblConnectError"));
-    errorTitle->setStyleSheet(QStringLiteral("black_text"));
-    m_txtErrorHelp = new QTextEdit(m_connectErrorWidget);
-    m_txtErrorHelp->setObjectName(QStringLiteral("txtErrorHelp"));
-    m_txtErrorHelp->setReadOnly(true);
-    m_txtErrorHelp->setMaximumHeight(60);
-    m_txtErrorHelp->setFrameShape(QFrame::NoFrame);
-    m_txtErrorHelp->setStyleSheet(QStringLiteral("black_text"));
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addStretch();
-    titleRow->addWidget(errorIcon);
-    titleRow->addWidget(errorTitle);
-    titleRow->addStretch();
-    auto* errorColumn = new QVBoxLayout(m_connectErrorWidget);
-    errorColumn->addWidget(m_lblConnectUsb, 1);
-    errorColumn->addLayout(titleRow);
-    errorColumn->addWidget(m_txtErrorHelp);
+    m_ui->setupUi(this);
+    // The editor page names its picker and button apart, so that its own slots find them by name.
+    if (kind == AdvancedEditor) {
+        m_ui->displaySelectorWidget->setObjectName(QStringLiteral("displaySelectorWidget2"));
+        m_ui->displaySelectorWidget->setWhatsThis(QStringLiteral("adeditselector"));
+        m_ui->btnConnectRetry->setObjectName(QStringLiteral("btnConnectRetry2"));
+    }
+    m_selector = m_ui->displaySelectorWidget;
+    m_stack = m_ui->stackedWidget;
+    m_lblConnectingToDisplay = m_ui->lblConnectingToDisplay;
+    m_edSelectedDisplay = m_ui->edSelectedDisplay;
+    m_connectErrorWidget = m_ui->connectErrorWidget;
+    m_lblConnectUsb = m_ui->lblConnectUsb;
+    m_txtErrorHelp = m_ui->txtErrorHelp;
+    m_btnConnectRetry = m_ui->btnConnectRetry;
+    m_edConnectedDisplay = m_ui->edConnectedDisplay;
+    m_loadPage = m_ui->loadPage;
     m_connectErrorWidget->hide();
-
-    m_btnConnectRetry = new QPushButton(tr("Connect"), connectionPage);
-    m_btnConnectRetry->setObjectName(editor ? QStringLiteral("btnConnectRetry2") : QStringLiteral("btnConnectRetry"));
-    m_btnConnectRetry->setFlat(true);
-    m_btnConnectRetry->setStyleSheet(QStringLiteral("mac_btn_single"));
-
-    auto* connectionColumn = new QVBoxLayout(connectionPage);
-    connectionColumn->addWidget(m_lblConnectingToDisplay);
-    connectionColumn->addWidget(m_edSelectedDisplay);
-    connectionColumn->addWidget(m_connectErrorWidget, 1);
-    connectionColumn->addWidget(m_btnConnectRetry, 0, Qt::AlignHCenter);
-    connectionColumn->addStretch();
-
-    auto* loadPage = new QWidget(m_stack);
-    m_loadPage = loadPage;
-    loadPage->setObjectName(QStringLiteral("loadPage"));
-    loadPage->setStyleSheet(QStringLiteral("miniframe"));
-    auto* connectedLabel = new QLabel(tr("Connected to display:"), loadPage);
-    connectedLabel->setObjectName(QStringLiteral("lblConnectedDisplay"));
-    connectedLabel->setAlignment(Qt::AlignCenter);
-    m_edConnectedDisplay = new QLineEdit(loadPage);
-    m_edConnectedDisplay->setObjectName(QStringLiteral("edConnectedDisplay"));
-    m_edConnectedDisplay->setReadOnly(true);
-    m_edConnectedDisplay->setAlignment(Qt::AlignCenter);
-    m_edConnectedDisplay->setWhatsThis(QStringLiteral("loadselecteddisplay"));
-    auto* loadColumn = new QVBoxLayout(loadPage);
-    loadColumn->addWidget(connectedLabel);
-    loadColumn->addWidget(m_edConnectedDisplay);
-
-    m_stack->addWidget(connectionPage);
-    m_stack->addWidget(loadPage);
-
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(m_selector);
-    column->addWidget(m_stack, 1);
-
-    connect(m_selector, &MultipleDisplaySelectorWidget::displaySelected, this,
-        [this](DisplayEntry display) { onDisplaySelected(display); });
-    connect(m_selector, &MultipleDisplaySelectorWidget::noDisplaysFound, this,
-        &MonitorConnectionPanel::onNoDisplaysFound);
-    connect(m_btnConnectRetry, &QPushButton::clicked, this, &MonitorConnectionPanel::onConnectToSelectedDisplay);
+    m_stack->setCurrentIndex(0);
 }
 
 MonitorConnectionPanel::~MonitorConnectionPanel()

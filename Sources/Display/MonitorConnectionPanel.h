@@ -1,16 +1,23 @@
 // The connection panel of the two monitor pages (load calibration, advanced editor): the display
 // picker above a stacked area whose first page tells which monitor is being opened and why
 // opening failed, and whose second shows the connected monitor. The monitor is opened by the
-// edition's controller on a ConnectionThread, never on the GUI thread. GUI thread only.
+// edition's controller on a ConnectionThread, never on the GUI thread. The picker's and the retry
+// button's signals reach the embedding page's slots by name; the page passes them on here. GUI
+// thread only.
 #ifndef VELQUOR_MONITORCONNECTIONPANEL_H
 #define VELQUOR_MONITORCONNECTIONPANEL_H
 
 #include <QPixmap>
 #include <QWidget>
 
+#include <memory>
+
 #include "DisplayControllerThread.h"
 #include "DisplayEntry.h"
 
+namespace Ui {
+class MonitorConnectionPanelForm;
+}
 class MultipleDisplaySelectorWidget;
 class QLabel;
 class QLineEdit;
@@ -93,6 +100,24 @@ private:
     QPushButton* m_btnConnectRetry = nullptr;
     QLineEdit* m_edConnectedDisplay = nullptr;
     QWidget* m_loadPage = nullptr;
+    std::unique_ptr<Ui::MonitorConnectionPanelForm> m_ui;
+};
+
+// The panel as the pages' forms place it.
+class LoadCalibrationConnectionPanel : public MonitorConnectionPanel {
+public:
+    explicit LoadCalibrationConnectionPanel(QWidget* parent = nullptr)
+        : MonitorConnectionPanel(LoadCalibration, parent)
+    {
+    }
+};
+
+class AdvancedEditorConnectionPanel : public MonitorConnectionPanel {
+public:
+    explicit AdvancedEditorConnectionPanel(QWidget* parent = nullptr)
+        : MonitorConnectionPanel(AdvancedEditor, parent)
+    {
+    }
 };
 
 #endif

@@ -35,6 +35,35 @@ eWorkflowType currentType()
 {
     return eWorkflowType(WorkflowModel::getCurrentWorkflowType());
 }
+
+// The ending a workflow file of the type is opened and listed by.
+QString workflowFileSuffix(eWorkflowType type)
+{
+    switch (type) {
+    case eWorkflowDisplayProfile:
+    case eWorkflowDisplayProfileEasy:
+        return QStringLiteral(".dwxf");
+    case eWorkflowProjectorProfile:
+    case eWorkflowProjectorProfileEasy:
+        return QStringLiteral(".pjxf");
+    case eWorkflowMeasureChart:
+        return QStringLiteral(".cwxf");
+    case eWorkflowMeasureReferenceChart:
+        return QStringLiteral(".rwxf");
+    case eWorkflowDeviceLinkProfile:
+        return QStringLiteral(".lwxf");
+    default:
+        return QStringLiteral(".pwxf");
+    }
+}
+
+// The file dialog takes the name as typed; without its ending the file would be neither listed nor
+// opened again.
+QString withWorkflowSuffix(const QString& filePath, eWorkflowType type)
+{
+    const QString suffix = workflowFileSuffix(type);
+    return filePath.endsWith(suffix) ? filePath : filePath + suffix;
+}
 } // namespace
 
 // The workflow files' side of WorkflowModel.
@@ -90,10 +119,11 @@ void WorkflowFiles::updateFromAttributeMap(WorkflowModel& model, const QMap<QStr
     }
 }
 
-bool WorkflowFiles::saveWorkflowFile(WorkflowModel& model, const QString& filePath)
+bool WorkflowFiles::saveWorkflowFile(WorkflowModel& model, const QString& typedPath)
 {
     QMap<QString, QString> attributes = toAttributeMap(model);
     const eWorkflowType type = currentType();
+    const QString filePath = withWorkflowSuffix(typedPath, type);
     switch (type) {
     case eWorkflowDisplayProfile:
     case eWorkflowProjectorProfile: {

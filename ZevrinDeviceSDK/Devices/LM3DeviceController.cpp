@@ -99,10 +99,15 @@ void LM3DeviceController::addCalibrationFromFile()
     Customization* edition = Customization::getInstance();
     QString path;
     if (!edition->edrCalibrationFile(path)) {
-        Logger::getLogger(edition->applicationName() + QStringLiteral("Logger.txt"))
-            ->error(VELQUOR_LOCATION, QStringLiteral("EDR file does not exists in the path %1.").arg(path));
+        // Asked for on every poll of the calibrations: said once for each path, not every few seconds.
+        if (!m_missingEdrSaid || path != m_missingEdrPath)
+            Logger::getLogger(edition->applicationName() + QStringLiteral("Logger.txt"))
+                ->error(VELQUOR_LOCATION, QStringLiteral("EDR file does not exists in the path %1.").arg(path));
+        m_missingEdrSaid = true;
+        m_missingEdrPath = path;
         return;
     }
+    m_missingEdrSaid = false;
     const Device* controlled = device();
     if (!controlled)
         return;

@@ -4,6 +4,8 @@
 #ifndef ZEVRINDEVICESDK_LM3DEVICECONTROLLER_H
 #define ZEVRINDEVICESDK_LM3DEVICECONTROLLER_H
 
+#include <QString>
+
 #include <string>
 #include <vector>
 
@@ -60,6 +62,9 @@ private:
     void sendLed(const char* config, const char* offTime, const char* onTime, const char* repetition);
 
     bool m_measurePending = false;
+    // The calibration file last found missing, so that its absence is logged once.
+    QString m_missingEdrPath;
+    bool m_missingEdrSaid = false;
     bool m_displaySetupPending = false;
     bool m_ledBeforeMeasurePending = false;
 };

@@ -58,9 +58,11 @@ bool HostScene::setShownColor(int display, double red, double green, double blue
         const std::array<double, 3> shown
             = { std::clamp(red, 0.0, 1.0), std::clamp(green, 0.0, 1.0), std::clamp(blue, 0.0, 1.0) };
         const Instruments::SceneDisplay* known = s.display(display);
-        if (known && known->shown == shown)
+        if (known && known->shown == shown && s.sensorDisplay == display)
             return false;
         s.displayForUpdate(display).shown = shown;
+        // The user rests the instrument on the display that shows the patches.
+        s.sensorDisplay = display;
         return true;
     });
 }

@@ -19,9 +19,17 @@ constexpr size_t kMinValueSize = 2;
 constexpr size_t kMinEntrySize = 2 * kMinValueSize;
 // What decoding may cost in memory: a two-byte boolean becomes a whole object, so a peer's packet
 // of tiny values could cost forty times its size. A packet of doubles (the densest real content)
-// costs eight; short keys beside them a little more.
+// costs eight; short keys beside them a little more. Whatever the size, one decoding stays below a
+// fixed ceiling: the daemon decodes every packet it relays, of up to 16 MiB.
 constexpr size_t kDecodedBytesPerByte = 12;
+constexpr size_t kDecodedBytesCeiling = size_t(64) << 20;
 constexpr size_t kDecodedBytesSlack = 1u << 20;
+
+constexpr size_t decodingBudget(size_t length)
+{
+    return (length < kDecodedBytesCeiling / kDecodedBytesPerByte ? length * kDecodedBytesPerByte : kDecodedBytesCeiling)
+        + kDecodedBytesSlack;
+}
 constexpr size_t kShortStringCapacity = 15;
 
 // What the allocator takes for n bytes: a word of its own, rounded to 16, at least 32.
@@ -130,7 +138,7 @@ public:
     Decoder(const unsigned char* bytes, size_t length)
         : m_p(bytes)
         , m_end(bytes + length)
-        , m_budget(length * kDecodedBytesPerByte + kDecodedBytesSlack)
+        , m_budget(decodingBudget(length))
     {
     }
     Ref<> value(int depth)

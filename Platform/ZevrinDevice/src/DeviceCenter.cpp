@@ -532,14 +532,42 @@ bool ZVDeviceCenterObject::postMessage(ZVStringRef name, ZVStringRef message)
     return post(Protocol::kProtocolNotificationMessage, body);
 }
 
-void ZVDeviceCenterObject::receiveBytes(const uint8_t* bytes, size_t length)
+bool ZVDeviceCenterObject::receiveBytes(const uint8_t* bytes, size_t length, size_t maxBuffered, uint32_t* refused)
 {
     std::vector<std::unique_ptr<Protocol>> packets;
+    bool accepted = true;
     {
         std::lock_guard<std::mutex> lock(m_receiveMutex);
-        m_received.append(bytes, length);
-        while (Protocol* p = Protocol::Create(m_received))
+        size_t at = 0;
+        // Whole packets are cut from the bytes themselves: only the start of one waits in the buffer.
+        while (m_received.empty() && at < length) {
+            size_t used = 0;
+            Protocol* p = Protocol::Create(bytes + at, length - at, used);
+            if (!p && used == 0)
+                break;
+            at += used;
+            if (p)
+                packets.emplace_back(p);
+        }
+        uint32_t announced = 0;
+        if (at < length) {
+            const bool known = Protocol::announcedLength(m_received, announced);
+            m_received.append(bytes + at, length - at, known && announced <= maxBuffered ? announced : 0);
+        }
+        for (;;) {
+            // Refused before its bytes are buffered: the rest of such a packet could not be told from the next.
+            if (Protocol::announcedLength(m_received, announced) && announced > maxBuffered) {
+                m_received.clear();
+                if (refused)
+                    *refused = announced;
+                accepted = false;
+                break;
+            }
+            Protocol* p = Protocol::Create(m_received);
+            if (!p)
+                break;
             packets.emplace_back(p);
+        }
     }
     // What arrived together is queued together: the pumping thread wakes once for a status and the
     // response behind it.
@@ -547,6 +575,7 @@ void ZVDeviceCenterObject::receiveBytes(const uint8_t* bytes, size_t length)
     for (const auto& p : packets)
         handlePacket(*p, batch);
     enqueue(batch);
+    return accepted;
 }
 
 void ZVDeviceCenterObject::handlePacket(const Protocol& packet, std::vector<zevrin::Notification>& batch)

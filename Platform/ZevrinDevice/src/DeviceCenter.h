@@ -74,8 +74,10 @@ struct ZVDeviceCenterObject final : zevrin::Object {
     // Posts of the calling thread wait between these and then leave in one write (pairs nest).
     void holdPosts();
     void releasePosts();
-    // Bytes from the bus: cut into packets and queued. Any thread.
-    void receiveBytes(const uint8_t* bytes, size_t length);
+    // Bytes from the bus: cut into packets and queued. Any thread. False, with the buffer emptied, when
+    // a packet not yet whole announces more than maxBuffered bytes (its length in refused): the
+    // connection is to end.
+    bool receiveBytes(const uint8_t* bytes, size_t length, size_t maxBuffered = SIZE_MAX, uint32_t* refused = nullptr);
     // A lost connection: every record departs (kind 2) in the next pass.
     void dropDevices();
 

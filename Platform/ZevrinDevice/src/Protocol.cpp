@@ -3,6 +3,7 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "ZevrinDevice/ZVLog.h"
@@ -45,6 +46,8 @@ void host64(uint8_t* p)
 
 // Buffers above this much consumed space are compacted: rarely, so that cutting stays linear.
 constexpr size_t kCompactThreshold = 1 << 16;
+// An emptied buffer keeps at most this much room: about one read.
+constexpr size_t kKeptCapacity = 1 << 16;
 
 } // namespace
 
@@ -61,11 +64,18 @@ double GetSeconds()
 
 namespace Networking {
 
-void SocketData::append(const void* bytes, size_t length)
+void SocketData::append(const void* bytes, size_t length, size_t wanted)
 {
     if (m_offset > kCompactThreshold && m_offset * 2 > m_bytes.size()) {
         m_bytes.erase(m_bytes.begin(), m_bytes.begin() + std::ptrdiff_t(m_offset));
         m_offset = 0;
+    }
+    const size_t needed = m_bytes.size() + length;
+    if (needed > m_bytes.capacity()) {
+        size_t grown = std::max(needed, 2 * m_bytes.capacity());
+        if (wanted && m_offset + wanted < grown)
+            grown = std::max(needed, m_offset + wanted);
+        m_bytes.reserve(grown);
     }
     const auto* p = static_cast<const uint8_t*>(bytes);
     m_bytes.insert(m_bytes.end(), p, p + length);
@@ -80,8 +90,29 @@ void SocketData::consume(size_t length)
 
 void SocketData::clear()
 {
-    m_bytes.clear();
+    if (m_bytes.capacity() > kKeptCapacity)
+        std::vector<uint8_t>().swap(m_bytes);
+    else
+        m_bytes.clear();
     m_offset = 0;
+}
+
+void SocketData::take(size_t length, std::vector<uint8_t>& out)
+{
+    length = std::min(length, size());
+    const size_t rest = size() - length;
+    // Moving costs a copy of what lies around the packet; copying costs the packet.
+    if (length > kKeptCapacity && m_offset + rest < length) {
+        std::vector<uint8_t> after(bytes() + length, bytes() + length + rest);
+        m_bytes.erase(m_bytes.begin(), m_bytes.begin() + std::ptrdiff_t(m_offset));
+        m_bytes.resize(length);
+        out = std::move(m_bytes);
+        m_bytes = std::move(after);
+        m_offset = 0;
+        return;
+    }
+    out.assign(bytes(), bytes() + length);
+    consume(length);
 }
 
 ISocketWriter::~ISocketWriter() = default;
@@ -120,6 +151,29 @@ Protocol* Protocol::Create(Networking::SocketData& buffer)
     return packet;
 }
 
+Protocol* Protocol::Create(const uint8_t* bytes, size_t length, size_t& used)
+{
+    used = 0;
+    uint32_t packetLength = 0;
+    Layout layout {};
+    const Framing framing = frame(bytes, length, packetLength, layout);
+    if (framing == Framing::Incomplete)
+        return nullptr;
+    if (framing == Framing::Refused) {
+        used = length;
+        return nullptr;
+    }
+    auto* packet = new Protocol;
+    packet->mBuffer.assign(bytes, bytes + packetLength);
+    if (!packet->finish(layout)) {
+        delete packet;
+        used = length;
+        return nullptr;
+    }
+    used = packetLength;
+    return packet;
+}
+
 bool Protocol::announcedLength(const Networking::SocketData& buffer, uint32_t& length)
 {
     const uint8_t* p = buffer.bytes();
@@ -130,16 +184,14 @@ bool Protocol::announcedLength(const Networking::SocketData& buffer, uint32_t& l
     return true;
 }
 
-bool Protocol::createFromBuffer(Networking::SocketData& buffer)
+Protocol::Framing Protocol::frame(const uint8_t* p, size_t n, uint32_t& length, Layout& layout)
 {
-    const size_t n = buffer.size();
-    const uint8_t* p = buffer.bytes();
     if (n < 4)
-        return false;
+        return Framing::Incomplete;
     uint32_t version = 1;
     if (readBig32(p) == kMarker) {
         if (n < 12)
-            return false;
+            return Framing::Incomplete;
         const uint32_t field = readBig32(p + 8);
         if (field == 1 || field == 2) {
             version = 2;
@@ -147,43 +199,62 @@ bool Protocol::createFromBuffer(Networking::SocketData& buffer)
             version = 3;
         } else {
             ZVLogRefusal(kRefusing, "a header of no known version", n);
-            buffer.clear();
-            return false;
+            return Framing::Refused;
         }
     }
-    const Layout layout = layoutForVersion(version);
+    layout = layoutForVersion(version);
     if (n < layout.headerSize)
-        return false;
-    const uint32_t length = readBig32(p + layout.lengthOffset);
+        return Framing::Incomplete;
+    length = readBig32(p + layout.lengthOffset);
     if (length == 0 || length < layout.headerSize || length > kMaxLength) {
         ZVLogRefusal(kRefusing,
             length > kMaxLength ? "a packet longer than the framing's 256 MiB" : "a length shorter than its header",
             length);
+        return Framing::Refused;
+    }
+    return n < length ? Framing::Incomplete : Framing::Whole;
+}
+
+bool Protocol::createFromBuffer(Networking::SocketData& buffer)
+{
+    uint32_t length = 0;
+    Layout layout {};
+    switch (frame(buffer.bytes(), buffer.size(), length, layout)) {
+    case Framing::Incomplete:
+        return false;
+    case Framing::Refused:
+        buffer.clear();
+        return false;
+    case Framing::Whole:
+        break;
+    }
+    buffer.take(length, mBuffer);
+    if (!finish(layout)) {
         buffer.clear();
         return false;
     }
-    if (n < length)
-        return false;
-    mBuffer.assign(p, p + length);
+    return true;
+}
+
+bool Protocol::finish(const Layout& layout)
+{
     mLayout = layout;
     uint8_t* b = mBuffer.data();
     host32(b + layout.lengthOffset);
     host32(b + layout.typeOffset);
     host32(b + layout.notificationOffset);
-    if (version > 1) {
+    if (layout.versionOffset) {
         host32(b);
         host32(b + layout.versionOffset);
         host32(b + layout.pidOffset);
     }
-    if (version == 3)
+    if (layout.timestampOffset)
         host64(b + layout.timestampOffset);
     if (!verifyIntegrity()) {
-        ZVLogRefusal(kRefusing, "a packet of an unknown type or notification", length);
+        ZVLogRefusal(kRefusing, "a packet of an unknown type or notification", mBuffer.size());
         mBuffer.clear();
-        buffer.clear();
         return false;
     }
-    buffer.consume(length);
     return true;
 }
 

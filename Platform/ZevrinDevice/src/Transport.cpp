@@ -385,7 +385,12 @@ private:
                 continue;
             if (n <= 0)
                 return true;
-            m_client.receiveBytes(buffer, size_t(n));
+            uint32_t refused = 0;
+            if (!m_client.receiveBytes(buffer, size_t(n), Protocol::kMaxReceivedLength, &refused)) {
+                ZVLogRefusal("[ZVDeviceCenter] - closing the connection to the device daemon",
+                    "a packet over the 16 MiB receive cap", refused);
+                return true;
+            }
         }
     }
 

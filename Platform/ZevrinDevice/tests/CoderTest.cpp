@@ -69,9 +69,18 @@ Bytes arrayOf(uint32_t count, const Bytes& value)
     return b;
 }
 
+// A data blob of length bytes.
+Bytes blobOf(uint32_t length)
+{
+    Bytes b = { 'Z', 'V', 'C', '1', 'X', uint8_t(length >> 24), uint8_t(length >> 16), uint8_t(length >> 8),
+        uint8_t(length) };
+    b.resize(b.size() + length, 'x');
+    return b;
+}
+
 } // namespace
 
-TEST_F(CoderTest, PacketsOfTinyValuesAreRefusedBeforeTheyCostManyTimesTheirBytes)
+TEST_F(CoderTest, PacketsAreRefusedBeforeTheyCostManyTimesTheirBytesOrMoreThanTheCeiling)
 {
     const Bytes boolean = { 'B', 1 };
     const Bytes real = { 'D', 0x3f, 0xf0, 0, 0, 0, 0, 0, 0 };
@@ -92,6 +101,9 @@ TEST_F(CoderTest, PacketsOfTinyValuesAreRefusedBeforeTheyCostManyTimesTheirBytes
         { "a few thousand booleans", arrayOf(4000, boolean), true },
         { "4 MiB of doubles", arrayOf(466000, real), true },
         { "4 MiB of colours", arrayOf(63000, colour), true },
+        // Within twelve times their bytes, past the ceiling of one decoding.
+        { "12 MiB of doubles", arrayOf(1400000, real), false },
+        { "a data blob of 16 MiB", blobOf(16u << 20), true },
     };
     for (const Case& c : cases) {
         LogCapture log;
@@ -105,7 +117,7 @@ TEST_F(CoderTest, PacketsOfTinyValuesAreRefusedBeforeTheyCostManyTimesTheirBytes
                 + std::to_string(c.bytes.size()) + " bytes)")
             << c.name;
     }
-    // 16 MiB of booleans, fully built, take more than 600 MB: the refusal stops within the cap.
+    // 16 MiB of booleans, fully built, take more than 600 MB: the refusal stops within the ceiling.
     const Bytes bomb = arrayOf(8u << 20, boolean);
     const ChildPeakMemory run = runInChild([&] {
         ZVTypeRef value = ZVCoderCopyDecodedObjectFromBytes(bomb.data(), bomb.size());
@@ -116,7 +128,7 @@ TEST_F(CoderTest, PacketsOfTinyValuesAreRefusedBeforeTheyCostManyTimesTheirBytes
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.result, 0);
     if (kPeakMemoryMeaningful) {
-        EXPECT_LT(run.peakGrowthKiB, 12 * 16 * 1024 + 1024 + 16 * 1024) << "KiB";
+        EXPECT_LT(run.peakGrowthKiB, (64 + 1 + 16) * 1024) << "KiB";
     }
 }
 

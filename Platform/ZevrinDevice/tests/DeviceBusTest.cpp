@@ -383,6 +383,20 @@ public:
         m_peer = ::accept(m_listen, nullptr, nullptr);
         return m_peer >= 0 && packets(6, milliseconds).size() == 6;
     }
+    void send(const std::vector<uint8_t>& bytes) { (void)!::send(m_peer, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Whether the center ends the connection within the wait (what it sends meanwhile is read).
+    bool closedByCenter(int milliseconds)
+    {
+        for (;;) {
+            pollfd p { m_peer, POLLIN, 0 };
+            uint8_t buffer[65536];
+            if (poll(&p, 1, milliseconds) != 1)
+                return false;
+            const ssize_t n = recv(m_peer, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return true;
+        }
+    }
     // Whether anything has arrived that was not read yet.
     bool hasUnread()
     {
@@ -469,6 +483,32 @@ TEST_F(TcpClientTest, PostsOfAGroupWaitForItsEndAndLeaveInOrder)
     post("First");
     EXPECT_EQ(messageNames(daemon.packets(1, 5000)), (std::vector<std::string> { "First" }));
 
+    ZVTestSelectTransport(kZVTestTransportHub);
+    unsetenv("ZV_DEVICE_TEST_PORT");
+}
+
+TEST_F(TcpClientTest, APacketAnnouncedPastTheReceiveCapEndsTheConnectionBeforeItIsBuffered)
+{
+    SilentDaemon daemon;
+    ASSERT_NE(daemon.port(), 0);
+    setenv("ZV_DEVICE_TEST_PORT", std::to_string(daemon.port()).c_str(), 1);
+    ZVTestSelectTransport(kZVTestTransportTCP);
+    ZVDeviceCenterGetDistributedCenter();
+    ASSERT_TRUE(daemon.accept(5000));
+    LogCapture log;
+    // A header of 16 MiB and one byte, and the start of its payload.
+    const uint32_t length = Protocol::kMaxReceivedLength + 1;
+    std::vector<uint8_t> start = { 0xFF, 0xFF, 0xFF, 0xFF, uint8_t(length >> 24), uint8_t(length >> 16),
+        uint8_t(length >> 8), uint8_t(length), 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 0, 2 };
+    start.resize(4096, 'p');
+    daemon.send(start);
+    EXPECT_TRUE(daemon.closedByCenter(5000));
+    const std::string line = "[ZVDeviceCenter] - closing the connection to the device daemon: a packet over the 16 "
+                             "MiB receive cap (16777217 bytes)";
+    size_t refusals = 0;
+    for (const auto& l : log.lines())
+        refusals += l.text == line;
+    EXPECT_EQ(refusals, 1u);
     ZVTestSelectTransport(kZVTestTransportHub);
     unsetenv("ZV_DEVICE_TEST_PORT");
 }

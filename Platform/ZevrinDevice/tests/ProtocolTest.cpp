@@ -1,6 +1,7 @@
 // The packet framing: cutting, the edge cases of the cutter, writing in each version.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -249,6 +250,34 @@ TEST(ProtocolTest, TheLargestPacketIsAcceptedOnceBuffered)
     auto p = cut(d);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->GetDataLength(), Protocol::kMaxLength - 32);
+}
+
+TEST(ProtocolTest, ABufferGrowsToItsPacketAndGivesTheRoomBackOnceCut)
+{
+    const Bytes big = packet(3, Protocol::kProtocolTypeData, 2, std::string(4u << 20, 'b'));
+    const Bytes next = packet(3, Protocol::kProtocolTypeData, 3, "next");
+    Bytes all = big;
+    all.insert(all.end(), next.begin(), next.begin() + 10);
+    // In reads of 64 KiB, each told how long the packet at the front is once its header is there.
+    Networking::SocketData d;
+    for (size_t at = 0; at < all.size(); at += 65536) {
+        uint32_t announced = 0;
+        const size_t wanted = Protocol::announcedLength(d, announced) ? announced : 0;
+        d.append(all.data() + at, std::min<size_t>(65536, all.size() - at), wanted);
+    }
+    EXPECT_LE(d.capacity(), big.size() + 65536);
+    auto p = cut(d);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->GetDataLength(), 4u << 20);
+    // The start of the next packet stays, in a buffer of its size.
+    EXPECT_EQ(d.size(), 10u);
+    EXPECT_LE(d.capacity(), 65536u);
+    d.append(next.data() + 10, next.size() - 10);
+    ASSERT_TRUE(cut(d));
+    EXPECT_TRUE(d.empty());
+    d.append(big.data(), big.size() / 2);
+    d.clear();
+    EXPECT_LE(d.capacity(), 65536u);
 }
 
 TEST(ProtocolTest, NotificationNames)

@@ -1,10 +1,14 @@
 #include "ProgramSimulation.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <poll.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +26,7 @@
 
 const char* const kSimulatedColorimeterPath = "/simulation/lm3/1";
 const char* const kSimulatedSpectrophotometerPath = "/simulation/spectrel/1";
+const char* const kSeat0File = "/run/systemd/seats/seat0";
 
 namespace {
 
@@ -29,6 +34,9 @@ namespace V = Instruments::Vocabulary;
 
 // The run's instruments; made by startSimulation, gone with stopSimulation.
 std::vector<std::unique_ptr<Instruments::InstrumentClient>>* s_clients = nullptr;
+// In this process nothing else passes the instruments' time: what they do a moment later (a late
+// answer, a hand on the diffuser) is due on this timer's ticks.
+QTimer* s_ticker = nullptr;
 // Through the device daemon: the hardware descriptors this run wrote, removed at the end.
 std::vector<std::string>* s_descriptors = nullptr;
 
@@ -158,7 +166,38 @@ std::set<std::string> joinBus(const std::vector<std::unique_ptr<Instruments::Ins
     return heard.paths;
 }
 
+// A user of this machine other than root, by name or uid.
+bool isKnownUserOtherThanRoot(const QByteArray& nameOrUid)
+{
+    passwd entry {};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    bool number = false;
+    const uint uid = nameOrUid.toUInt(&number);
+    const int looked = number ? getpwuid_r(uid_t(uid), &entry, buffer.data(), buffer.size(), &found)
+                              : getpwnam_r(nameOrUid.constData(), &entry, buffer.data(), buffer.size(), &found);
+    return looked == 0 && found && found->pw_uid != 0;
+}
+
 } // namespace
+
+bool daemonRunsPlugins(uid_t daemonUid, const QString& seatFile)
+{
+    if (daemonUid != 0)
+        return true;
+    const QByteArray chosen = qgetenv("ZVDD_PLUGIN_USER");
+    if (!chosen.isEmpty())
+        return isKnownUserOtherThanRoot(chosen);
+    QFile seat(seatFile);
+    if (!seat.open(QIODevice::ReadOnly))
+        return false;
+    // A small key=value file: a few kilobytes are more than it holds.
+    for (const QByteArray& line : seat.read(16384).split('\n')) {
+        if (line.startsWith("ACTIVE_UID="))
+            return isKnownUserOtherThanRoot(line.mid(11).trimmed());
+    }
+    return false;
+}
 
 bool startSimulation()
 {
@@ -177,6 +216,13 @@ bool startSimulation()
                 .arg(QString::fromStdString(error)));
     // Without a bus named, the instruments live in the device daemon's plug-in processes, as real
     // ones do; "hub" keeps them in this process.
+    if (!qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT") && !daemonRunsPlugins(geteuid(), kSeat0File)) {
+        // Root's daemon would refuse to run the plug-ins; the simulated instruments work here instead.
+        mainLog()->info(QStringLiteral("Simulation: running as root with no user at seat0 and no ZVDD_PLUGIN_USER "
+                                       "it may use, the device daemon runs no plug-ins; the simulated instruments "
+                                       "run in this process."));
+        qputenv("ZV_DEVICE_TRANSPORT", "hub");
+    }
     if (!qEnvironmentVariableIsSet("ZV_DEVICE_TRANSPORT")) {
         DaemonLauncher::ensureDaemon();
         return plugInThroughDaemon();
@@ -212,6 +258,14 @@ bool startSimulation()
                         .arg(clients->size())
                         .arg(QString::fromStdString(Instruments::sceneFilePath())));
     s_clients = clients.release();
+    s_ticker = new QTimer;
+    s_ticker->setInterval(50);
+    QObject::connect(s_ticker, &QTimer::timeout, [] {
+        if (s_clients)
+            for (const auto& client : *s_clients)
+                client->tick();
+    });
+    s_ticker->start();
     return !s_clients->empty();
 }
 
@@ -224,6 +278,8 @@ void stopSimulation()
         delete s_descriptors;
         s_descriptors = nullptr;
     }
+    delete s_ticker;
+    s_ticker = nullptr;
     if (!s_clients)
         return;
     // Each client unplugs its instrument, which posts the departure, and leaves the bus.

@@ -6,6 +6,10 @@
 
 #include <string>
 
+#include <sys/types.h>
+
+class QString;
+
 namespace Instruments {
 class InstrumentClient;
 }
@@ -13,14 +17,22 @@ class InstrumentClient;
 // The simulated instruments' device paths.
 extern const char* const kSimulatedColorimeterPath;
 extern const char* const kSimulatedSpectrophotometerPath;
+// Where logind writes seat0's state, its active user as ACTIVE_UID.
+extern const char* const kSeat0File;
+
+// Whether a device daemon running as daemonUid runs the plug-ins of the simulated instruments. One of a
+// user does; root's only as ZVDD_PLUGIN_USER (a name or uid) or, without it, as seat0's active user
+// (seatFile as logind writes it), either a known user other than root.
+bool daemonRunsPlugins(uid_t daemonUid, const QString& seatFile);
 
 // With simulation on: makes the scene folder, writes the default scene when the scene holds no
 // display, and plugs in the simulated instruments. With ZV_DEVICE_TRANSPORT unset they go through
 // the device daemon (started when nothing answers): the descriptors of the families named in
 // VELQUOR_SIMULATED_INSTRUMENTS ("lm3,Spectrel" when unset) are written to its hardware folder and its
-// plug-in processes serve them. With a bus named ("hub" for this process) the simulated "lm3" and
-// second-generation "Spectrel" run here, with their sensors on display 0, each a client of its own on
-// the bus. Runs before the program's first device center is used.
+// plug-in processes serve them; when that daemon would run none (root's with no user to run them as,
+// daemonRunsPlugins), they run in this process as on the hub. With a bus named ("hub" for this
+// process) the simulated "lm3" and second-generation "Spectrel" run here, with their sensors on
+// display 0, each a client of its own on the bus. Runs before the program's first device center is used.
 // False, with nothing done, while simulation is off; false with a log line when it cannot start.
 bool startSimulation();
 // Unplugs the simulated instruments (their departures are posted; through the daemon, their

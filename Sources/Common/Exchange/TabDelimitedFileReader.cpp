@@ -243,8 +243,9 @@ QString TabDelimitedFileReader::convertLineEnds(const QString& path)
         name.prepend(QStringLiteral("converted-"));
     const QString copyPath = folder + name;
 
-    QSaveFile copy(copyPath);
-    if (!copy.open(QIODevice::WriteOnly)) {
+    // A scratch copy for the reader, not a user's file: written plainly, with no wait for the disk.
+    QFile copy(copyPath);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         source.close();
         mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to write to file: %1").arg(copyPath));
         return QString();
@@ -261,8 +262,13 @@ QString TabDelimitedFileReader::convertLineEnds(const QString& path)
         else if (i + 1 < bytes.size() && bytes.at(i + 1) != '\r')
             converted.append('\n');
     }
-    if (copy.write(converted) != converted.size() || !copy.commit())
+    const bool written = copy.write(converted) == converted.size();
+    copy.close();
+    if (!written || copy.error() != QFileDevice::NoError) {
+        copy.remove();
+        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Unable to write to file: %1").arg(copyPath));
         return QString();
+    }
     return copyPath;
 }
 

@@ -50,7 +50,7 @@ QRectF PatchCompareItem::annotationFrame() const
 }
 
 // The patch of the column shown in the first value of a listed space of its measured value under
-// the set's condition; white when there is none.
+// the set's condition (an emissive one by its Lab); white when there is none.
 QColor PatchCompareItem::dataSetColour(int column, int set, const QVector<int>& spaces) const
 {
     if (!m_model || !m_dataModel)
@@ -61,8 +61,13 @@ QColor PatchCompareItem::dataSetColour(int column, int set, const QVector<int>& 
     ZVCT::MeasuredColorValue* measured = nullptr;
     if (!patch->measuredColor(m_dataModel->getLabConverter(set).illuminationMode(), measured) || !measured)
         return Qt::white;
+    // An emissive reading's spectrum and XYZ are absolute (radiance, cd/m²), no colour to show:
+    // its Lab, relative to the display's white, is.
+    const QVector<int> wanted = measured->measurementCondition() == eIlluminationEmissive
+        ? QVector<int> { kZVColorSpaceLab }
+        : spaces;
     ZVCT::ColorValue* value = nullptr;
-    if (!ZVCT::firstMeasuredValueInSpaces(*measured, spaces, &value) || !value)
+    if (!ZVCT::firstMeasuredValueInSpaces(*measured, wanted, &value) || !value)
         return Qt::white;
     return value->displayRGB(-1);
 }

@@ -137,38 +137,47 @@ void IccProfileModel::onProfilingThreadFinished(bool result, int status)
 
     QString errorText;
     bool anyCopy = false;
+    bool anyFailure = false;
     WorkflowSettings* settings = WorkflowSettings::instance();
     struct Destination {
         bool used;
         QString folder;
-        bool setsStatus;
+        bool hotFolder;
     };
     const Destination destinations[] = {
-        { isHotFolderUsed(), getHotFolderPath(), false },
-        { settings->saveToSystemFolder(), WorkspaceUtilities::getLocalProfilesFolder(), true },
-        { settings->saveToUserFolder(), WorkspaceUtilities::getUserProfilesFolder(), true },
+        { isHotFolderUsed(), getHotFolderPath(), true },
+        { settings->saveToSystemFolder(), WorkspaceUtilities::getLocalProfilesFolder(), false },
+        { settings->saveToUserFolder(), WorkspaceUtilities::getUserProfilesFolder(), false },
     };
     for (const Destination& d : destinations) {
         if (!d.used)
             continue;
+        // A hot folder that went away since it was chosen is no destination any more.
+        if (d.hotFolder && !QFileInfo(d.folder).isDir()) {
+            mainLog()->info(tr("The hot folder %1 is missing; the profile is not copied there.").arg(d.folder));
+            continue;
+        }
         QString destination = QDir::cleanPath(d.folder + QLatin1Char('/') + m_profileFileName);
         if (copyToFolder(d.folder, destination)) {
             anyCopy = true;
             m_currentProfilePath = destination;
         } else {
+            anyFailure = true;
             errorText += destination + QLatin1Char('\n');
-            if (d.setsStatus)
+            if (!d.hotFolder)
                 status = 1;
         }
     }
-    if (anyCopy) {
+    if (anyCopy || !anyFailure) {
         QFile::remove(m_tempProfilePath);
     } else {
-        // Nothing holds the new profile: keep the only copy.
+        // Every copy failed: keep the only one.
         mainLog()->error(VELQUOR_LOCATION, tr("The built profile was kept at %1.").arg(m_tempProfilePath));
     }
 
-    if (anyCopy && saveCalibrationData()) {
+    // A calibration belongs to a saved profile; with nothing copied there is none to store.
+    const bool saved = !anyFailure || anyCopy;
+    if (saved && (!anyCopy || saveCalibrationData())) {
         playAlert(1);
     } else {
         if (anyCopy)

@@ -481,13 +481,14 @@ void FullScreenStackedWidget::onDelayedMeasurementFalse()
     finishRun(false);
 }
 
-void FullScreenStackedWidget::onDiffuserInstructionsNext(ePageAction)
+void FullScreenStackedWidget::onDiffuserInstructionsNext(ePageAction pageAction)
 {
     if (m_instructionPage)
         disconnect(m_instructionPage, &DisplayInstructionPageView::sgChangePage, this,
             &FullScreenStackedWidget::onDiffuserInstructionsNext);
-    // Either way the patches are measured: leaving the page open ends the run as complete.
-    finishRun(true);
+    // Going back is the user's way out of the run: it ends unmeasured and the display gets its own
+    // profile back.
+    finishRun(pageAction == ePageActionNext);
 }
 
 void FullScreenStackedWidget::onGetUniformityMeasurements()

@@ -2,25 +2,23 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "AdvancedEditorWorkflow.h"
 #include "BrenloStyleSliderWidget.h"
 #include "Customization.h"
 #include "MonitorConnectionPanel.h"
 #include "MultipleDisplaySelectorWidget.h"
+#include "ui_AdvancedEditorForm.h"
 
 namespace {
 
-const char* const kAxes[6] = { "Red", "Green", "Blue", "Cyan", "Magenta", "Yellow" };
-const char* const kAxisLetters[6] = { "R:", "G:", "B:", "C:", "M:", "Y:" };
 const QString kLabelStyle = QStringLiteral("padding-left:   20px; padding-right:  20px; padding-bottom:  3px; ");
 const QString kHighlighted = kLabelStyle + QStringLiteral("color:          rgb(255,128,0); font-weight:    bold; ");
 
@@ -28,91 +26,33 @@ const QString kHighlighted = kLabelStyle + QStringLiteral("color:          rgb(2
 
 AdvancedEditorView::AdvancedEditorView(QWidget* parent)
     : QWidget(parent)
+    , m_ui(new Ui::AdvancedEditorForm)
     , m_testPicture(QStringLiteral(":/TestImageComposition.jpg"))
 {
+    m_ui->setupUi(this);
     setObjectName(QStringLiteral("AdvancedEditorView"));
-    m_panel = new MonitorConnectionPanel(MonitorConnectionPanel::AdvancedEditor, this);
-    auto* title = new QLabel(tr("Advanced Calibration Editor"), this);
-    title->setObjectName(QStringLiteral("lblTitleString"));
-    title->setWordWrap(true);
+    m_panel = m_ui->connectionPanel;
+    m_cbxCalPreset = m_ui->cbxCalPreset;
+    m_txtSelectedFileData = m_ui->txtSelectedFileData;
+    m_btnSetDefaultValues = m_ui->btnSetDefaultValues;
+    m_btnEditingDone = m_ui->btnEditingDone;
+    BrenloStyleSliderWidget* const hue[6] = { m_ui->zidHueRed, m_ui->zidHueGreen, m_ui->zidHueBlue, m_ui->zidHueCyan,
+        m_ui->zidHueMagenta, m_ui->zidHueYellow };
+    BrenloStyleSliderWidget* const saturation[6] = { m_ui->zidSaturationRed, m_ui->zidSaturationGreen,
+        m_ui->zidSaturationBlue, m_ui->zidSaturationCyan, m_ui->zidSaturationMagenta, m_ui->zidSaturationYellow };
+    std::copy(hue, hue + 6, m_hue);
+    std::copy(saturation, saturation + 6, m_saturation);
 
-    QWidget* page = m_panel->connectedPage();
-    m_txtSelectedFileData = new QTextEdit(page);
-    m_txtSelectedFileData->setObjectName(QStringLiteral("txtSelectedFileData"));
-    m_txtSelectedFileData->setReadOnly(true);
-    m_txtSelectedFileData->setFrameShape(QFrame::NoFrame);
-    m_txtSelectedFileData->setStyleSheet(QStringLiteral("background-color: rgb(50,50,50);"));
-    qobject_cast<QVBoxLayout*>(page->layout())->addWidget(m_txtSelectedFileData, 1);
-
-    m_testImagePage = new QWidget(m_panel->stackedWidget());
-    m_testImagePage->setObjectName(QStringLiteral("testImagePage"));
-    auto* connected2 = new QLabel(tr("Connected to display:"), m_testImagePage);
-    connected2->setObjectName(QStringLiteral("lblConnectedDisplay_2"));
-    auto* connectedEdit2 = new QLineEdit(m_testImagePage);
-    connectedEdit2->setObjectName(QStringLiteral("edConnectedDisplay_2"));
-    connectedEdit2->setReadOnly(true);
-    m_lblTestImage = new QLabel(m_testImagePage);
-    m_lblTestImage->setObjectName(QStringLiteral("lblTestImage"));
-    m_lblTestImage->setAlignment(Qt::AlignCenter);
-    m_lblTestImage->setMinimumSize(1, 1);
-    auto* imageColumn = new QVBoxLayout(m_testImagePage);
-    imageColumn->addWidget(connected2);
-    imageColumn->addWidget(connectedEdit2);
-    imageColumn->addWidget(m_lblTestImage, 1);
-    m_panel->stackedWidget()->addWidget(m_testImagePage);
-
-    m_cbxCalPreset = new QComboBox(this);
-    m_cbxCalPreset->setObjectName(QStringLiteral("cbxCalPreset"));
-    m_cbxCalPreset->setWhatsThis(QStringLiteral("adeditpreset"));
-    m_cbxCalPreset->setEnabled(false);
-
-    auto* sliders = new QGridLayout;
-    sliders->addWidget(new QLabel(tr("Preset:"), this), 0, 0);
-    sliders->addWidget(m_cbxCalPreset, 0, 1);
-    sliders->addWidget(new QLabel(tr("Hue"), this), 1, 0, 1, 2);
-    sliders->addWidget(new QLabel(tr("Saturation"), this), 8, 0, 1, 2);
-    for (int axis = 0; axis < 6; ++axis) {
-        for (int kind = 0; kind < 2; ++kind) {
-            auto* slider = new BrenloStyleSliderWidget(this);
-            slider->setObjectName(QStringLiteral("zid%1%2")
-                                      .arg(kind == 0 ? QStringLiteral("Hue") : QStringLiteral("Saturation"))
-                                      .arg(QLatin1String(kAxes[axis])));
-            auto* letter = new QLabel(tr(kAxisLetters[axis]), this);
-            letter->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            const int row = (kind == 0 ? 2 : 9) + axis;
-            sliders->addWidget(letter, row, 0);
-            sliders->addWidget(slider, row, 1);
-            (kind == 0 ? m_hue : m_saturation)[axis] = slider;
-            connect(slider, &BrenloStyleSliderWidget::dataChanged, this, [this, axis, kind](float data) {
-                if (kind == 0)
-                    emit sgSetHue(axis, data);
-                else
-                    emit sgSetSaturation(axis, data);
-            });
-        }
-    }
-    m_btnSetDefaultValues = new QPushButton(tr("Use Default Settings"), this);
-    m_btnSetDefaultValues->setObjectName(QStringLiteral("btnSetDefaultValues"));
-    m_btnEditingDone = new QPushButton(tr("Done"), this);
-    m_btnEditingDone->setObjectName(QStringLiteral("btnEditingDone"));
-    sliders->addWidget(m_btnSetDefaultValues, 15, 0, 1, 2);
-    sliders->addWidget(m_btnEditingDone, 16, 0, 1, 2);
-    sliders->setRowStretch(17, 1);
-
-    auto* row = new QHBoxLayout;
-    row->addLayout(sliders, 1);
-    row->addWidget(m_panel, 2);
-    auto* column = new QVBoxLayout(this);
-    column->addWidget(title);
-    column->addLayout(row, 1);
+    // The notice sits under the connected display, the test picture is the stack's third page.
+    qobject_cast<QVBoxLayout*>(m_panel->connectedPage()->layout())->addWidget(m_txtSelectedFileData, 1);
+    m_panel->stackedWidget()->addWidget(m_ui->testImagePage);
+    delete m_ui->panelPages;
+    m_ui->panelPages = nullptr;
 
     setEditControlsEnabled(false);
     m_panel->stackedWidget()->setCurrentIndex(2);
     connect(m_panel, &MonitorConnectionPanel::sgConnected, this, &AdvancedEditorView::onConnected);
     connect(m_panel, &MonitorConnectionPanel::sgResetPage, this, &AdvancedEditorView::resetPage);
-    connect(m_cbxCalPreset, qOverload<int>(&QComboBox::activated), this, &AdvancedEditorView::onCalPresetActivated);
-    connect(m_btnSetDefaultValues, &QPushButton::clicked, this, &AdvancedEditorView::onSetDefaultValues);
-    connect(m_btnEditingDone, &QPushButton::clicked, this, &AdvancedEditorView::onEditingDoneClicked);
 }
 
 AdvancedEditorView::~AdvancedEditorView()
@@ -182,8 +122,38 @@ void AdvancedEditorView::resizeEvent(QResizeEvent* event)
 void AdvancedEditorView::onResizeTestImage()
 {
     if (!m_testPicture.isNull())
-        m_lblTestImage->setPixmap(
-            m_testPicture.scaled(m_lblTestImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        m_ui->lblTestImage->setPixmap(
+            m_testPicture.scaled(m_ui->lblTestImage->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void AdvancedEditorView::on_btnHueControls_clicked(bool checked)
+{
+    m_ui->hueWidget->setVisible(checked);
+}
+
+void AdvancedEditorView::on_btnSaturationControls_clicked(bool checked)
+{
+    m_ui->saturationWidget->setVisible(checked);
+}
+
+void AdvancedEditorView::on_btnConnectRetry2_clicked()
+{
+    onConnectToSelectedDisplay();
+}
+
+void AdvancedEditorView::on_displaySelectorWidget2_displaySelected(const DisplayEntry& di)
+{
+    m_panel->onDisplaySelected(di);
+}
+
+void AdvancedEditorView::on_displaySelectorWidget2_noDisplaysFound()
+{
+    m_panel->onNoDisplaysFound();
+}
+
+void AdvancedEditorView::onConnectToSelectedDisplay()
+{
+    m_panel->onConnectToSelectedDisplay();
 }
 
 void AdvancedEditorView::resetPage()
@@ -205,8 +175,7 @@ void AdvancedEditorView::onConnected()
     }
     m_cbxCalPreset->setCurrentIndex(0);
     m_panel->stackedWidget()->setCurrentIndex(1);
-    if (auto* second = findChild<QLineEdit*>(QStringLiteral("edConnectedDisplay_2")))
-        second->setText(m_panel->connectedDisplayEdit()->text());
+    m_ui->edConnectedDisplay_2->setText(m_panel->connectedDisplayEdit()->text());
     QTimer::singleShot(50, this, &AdvancedEditorView::checkFeatureSupport);
 }
 
@@ -226,7 +195,7 @@ void AdvancedEditorView::checkFeatureSupport()
     QApplication::restoreOverrideCursor();
 }
 
-void AdvancedEditorView::onCalPresetActivated(int index)
+void AdvancedEditorView::on_cbxCalPreset_activated(int index)
 {
     m_chosenPreset = m_cbxCalPreset->itemData(index).toInt();
     QTimer::singleShot(100, this, &AdvancedEditorView::loadPresetValues);
@@ -272,7 +241,7 @@ void AdvancedEditorView::setEditControlsEnabled(bool enabled)
     m_btnEditingDone->setEnabled(enabled);
 }
 
-void AdvancedEditorView::onSetDefaultValues()
+void AdvancedEditorView::on_btnSetDefaultValues_clicked()
 {
     std::vector<unsigned char> values = m_defaultValues;
     // Nothing else reaches the monitor while the twelve commands are sent.
@@ -283,7 +252,7 @@ void AdvancedEditorView::onSetDefaultValues()
     setSliderValues(m_defaultValues);
 }
 
-void AdvancedEditorView::onEditingDoneClicked()
+void AdvancedEditorView::on_btnEditingDone_clicked()
 {
     emit sgEditingDone();
     m_btnEditingDone->setEnabled(false);

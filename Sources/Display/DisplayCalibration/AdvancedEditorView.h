@@ -6,12 +6,17 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
+#include "DisplayEntry.h"
+
+namespace Ui {
+class AdvancedEditorForm;
+}
 class BrenloStyleSliderWidget;
 class MonitorConnectionPanel;
 class QComboBox;
-class QLabel;
 class QPushButton;
 class QTextEdit;
 
@@ -41,11 +46,30 @@ signals:
     void sgEditingDone();
 
 public slots:
-    void onCalPresetActivated(int index);
+    void on_btnHueControls_clicked(bool checked);
+    void on_btnSaturationControls_clicked(bool checked);
+    void on_btnSetDefaultValues_clicked();
+    void on_btnEditingDone_clicked();
+    void on_cbxCalPreset_activated(int index);
+    void on_btnConnectRetry2_clicked();
+    void on_displaySelectorWidget2_displaySelected(const DisplayEntry& di);
+    void on_displaySelectorWidget2_noDisplaysFound();
+    void onConnectToSelectedDisplay();
     void loadPresetValues();
     void checkFeatureSupport();
-    void onSetDefaultValues();
-    void onEditingDoneClicked();
+    void onResizeTestImage();
+    void on_zidHueRed_dataChanged(float data) { emit sgSetHue(0, data); }
+    void on_zidHueGreen_dataChanged(float data) { emit sgSetHue(1, data); }
+    void on_zidHueBlue_dataChanged(float data) { emit sgSetHue(2, data); }
+    void on_zidHueCyan_dataChanged(float data) { emit sgSetHue(3, data); }
+    void on_zidHueMagenta_dataChanged(float data) { emit sgSetHue(4, data); }
+    void on_zidHueYellow_dataChanged(float data) { emit sgSetHue(5, data); }
+    void on_zidSaturationRed_dataChanged(float data) { emit sgSetSaturation(0, data); }
+    void on_zidSaturationGreen_dataChanged(float data) { emit sgSetSaturation(1, data); }
+    void on_zidSaturationBlue_dataChanged(float data) { emit sgSetSaturation(2, data); }
+    void on_zidSaturationCyan_dataChanged(float data) { emit sgSetSaturation(3, data); }
+    void on_zidSaturationMagenta_dataChanged(float data) { emit sgSetSaturation(4, data); }
+    void on_zidSaturationYellow_dataChanged(float data) { emit sgSetSaturation(5, data); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -58,8 +82,8 @@ private:
     void onConnected();
     void setSliderValues(const std::vector<unsigned char>& values);
     void setEditControlsEnabled(bool enabled);
-    void onResizeTestImage();
 
+    std::unique_ptr<Ui::AdvancedEditorForm> m_ui;
     MonitorConnectionPanel* m_panel = nullptr;
     QComboBox* m_cbxCalPreset = nullptr;
     QTextEdit* m_txtSelectedFileData = nullptr;
@@ -67,8 +91,6 @@ private:
     BrenloStyleSliderWidget* m_saturation[6] = {};
     QPushButton* m_btnSetDefaultValues = nullptr;
     QPushButton* m_btnEditingDone = nullptr;
-    QLabel* m_lblTestImage = nullptr;
-    QWidget* m_testImagePage = nullptr;
     QPixmap m_testPicture;
     std::vector<unsigned char> m_defaultValues = std::vector<unsigned char>(12, 50);
     int m_chosenPreset = -1;

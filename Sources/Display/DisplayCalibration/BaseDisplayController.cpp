@@ -1,9 +1,13 @@
 #include "BaseDisplayController.h"
 
+#include <QApplication>
+#include <QMessageBox>
+
 #include <memory>
 
 #include "ColorValue.h"
 #include "Customization.h"
+#include "PromptService.h"
 #include "Logger.h"
 #include "MeasuredColorValue.h"
 #include "PaperWhite.h"
@@ -165,10 +169,23 @@ bool BaseDisplayController::scan(const QString&, std::vector<unsigned short>&) {
 bool BaseDisplayController::setCurrentDisplayDirect(const QString&, int) { return false; }
 void BaseDisplayController::setStatusView(CalibrationStatusView*) { }
 
-bool BaseDisplayController::handleCalibrationFailure(QWidget*, int)
+QString BaseDisplayController::calibrationFailureReason(int statusCode) const
 {
-    displayLog()->error(VELQUOR_LOCATION, QStringLiteral("<handleCalibrationFailure not yet implemented>"));
-    return true;
+    return statusCode != 0 ? tr("The display could not calibrate itself (error %1).").arg(statusCode)
+                           : tr("The display could not calibrate itself.");
+}
+
+bool BaseDisplayController::handleCalibrationFailure(QWidget*, int statusCode)
+{
+    const QString reason = calibrationFailureReason(statusCode);
+    displayLog()->error(VELQUOR_LOCATION, QStringLiteral("Hardware calibration failed: %1").arg(reason));
+    const QString text = tr("%1\n\nClick OK to calibrate the display in software instead: the profile's video card "
+                            "curves bring it to the target.\n\nClick Cancel to end the measurements.")
+                             .arg(reason);
+    const QMessageBox::StandardButton answer = PromptService::instance()->prompt(QApplication::activeWindow(),
+        QMessageBox::Warning, Customization::getInstance()->applicationName(), text,
+        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok);
+    return answer != QMessageBox::Ok;
 }
 
 bool BaseDisplayController::setConstantBrightness(bool) { return false; }

@@ -129,8 +129,10 @@ public:
     // The view stays its owner's; it is set before attach.
     virtual void setStatusView(CalibrationStatusView* view);
     // Tells the user why a hardware calibration ended; true stops the measuring run, false lets
-    // it go on.
+    // it go on. Here: the reason, and the choice of calibrating in software instead.
     virtual bool handleCalibrationFailure(QWidget* page, int statusCode);
+    // Why the monitor could not calibrate itself, in the user's words.
+    virtual QString calibrationFailureReason(int statusCode) const;
     virtual bool setConstantBrightness(bool on);
     virtual bool resetUniformity();
     // The monitor's uniformity compensation from the primaries and the white of every grid cell

@@ -5,10 +5,10 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -27,6 +27,7 @@
 #include "WorkspaceUtilities.h"
 #include "XYZColorValue.h"
 #include "YxyColorValue.h"
+#include "ui_LoadCalibrationForm.h"
 
 namespace {
 
@@ -96,69 +97,26 @@ bool isInstallableProfile(const QString& path)
 
 LoadCalibrationView::LoadCalibrationView(QWidget* parent)
     : QWidget(parent)
+    , m_ui(new Ui::LoadCalibrationForm)
 {
+    m_ui->setupUi(this);
     setObjectName(QStringLiteral("LoadCalibrationView"));
-    m_panel = new MonitorConnectionPanel(MonitorConnectionPanel::LoadCalibration, this);
-
-    auto* title = new QLabel(tr("Load Calibration File"), this);
-    title->setObjectName(QStringLiteral("lblTitleString"));
-    auto* titleIcon = new QLabel(this);
-    titleIcon->setObjectName(QStringLiteral("lblTitleIcon"));
-    titleIcon->setPixmap(QPixmap(QStringLiteral(":/Ordvane/Save&Load_C_75x75png.png")));
-    auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(titleIcon);
-    titleRow->addWidget(title, 1);
-
-    QWidget* page = m_panel->connectedPage();
-    m_cbxCalPreset = new QComboBox(page);
-    m_cbxCalPreset->setObjectName(QStringLiteral("cbxCalPreset"));
-    m_cbxCalPreset->setWhatsThis(QStringLiteral("loadcalpreset"));
-    m_cbxCalFile = new QComboBox(page);
-    m_cbxCalFile->setObjectName(QStringLiteral("cbxCalFile"));
-    m_cbxCalFile->setWhatsThis(QStringLiteral("loadcalfile"));
-    auto* parametersLabel = new QLabel(tr("Calibration file parameters:"), page);
-    parametersLabel->setObjectName(QStringLiteral("lblSelectedFileData"));
-    m_txtSelectedFileData = new QTextEdit(page);
-    m_txtSelectedFileData->setObjectName(QStringLiteral("txtSelectedFileData"));
-    m_txtSelectedFileData->setReadOnly(true);
-    m_txtSelectedFileData->setFrameShape(QFrame::NoFrame);
-    m_txtSelectedFileData->setStyleSheet(QStringLiteral("background-color: rgb(50,50,50);"));
-    m_txtSelectedFileData->setWhatsThis(QStringLiteral("loadcalparameters"));
-    m_lblLoadingStatusMessage = new QLabel(page);
-    m_lblLoadingStatusMessage->setObjectName(QStringLiteral("lblLoadingStatusMessage"));
+    m_panel = m_ui->connectionPanel;
+    m_cbxCalPreset = m_ui->cbxCalPreset;
+    m_cbxCalFile = m_ui->cbxCalFile;
+    m_txtSelectedFileData = m_ui->txtSelectedFileData;
+    m_lblLoadingStatusMessage = m_ui->lblLoadingStatusMessage;
+    m_loadingProgressBar = m_ui->loadingProgressBar;
+    m_btnLoadCalibration = m_ui->btnLoadCalibration;
+    // The choices sit under the connected display.
+    qobject_cast<QVBoxLayout*>(m_panel->connectedPage()->layout())->addWidget(m_ui->loadControls, 1);
     m_lblLoadingStatusMessage->hide();
-    m_loadingProgressBar = new QProgressBar(page);
-    m_loadingProgressBar->setObjectName(QStringLiteral("loadingProgressBar"));
     m_loadingProgressBar->setRange(0, 300);
     m_loadingProgressBar->hide();
-    m_btnLoadCalibration = new QPushButton(tr("Load Calibration"), page);
-    m_btnLoadCalibration->setObjectName(QStringLiteral("btnLoadCalibration"));
-    m_btnLoadCalibration->setFlat(true);
-    m_btnLoadCalibration->setWhatsThis(QStringLiteral("loadcalbutton"));
-    m_btnLoadCalibration->setEnabled(false);
-
-    auto* choices = new QHBoxLayout;
-    choices->addWidget(new QLabel(tr("Preset:"), page));
-    choices->addWidget(m_cbxCalPreset, 1);
-    choices->addWidget(new QLabel(tr("File:"), page));
-    choices->addWidget(m_cbxCalFile, 2);
-    auto* pageColumn = qobject_cast<QVBoxLayout*>(page->layout());
-    pageColumn->addLayout(choices);
-    pageColumn->addWidget(parametersLabel);
-    pageColumn->addWidget(m_txtSelectedFileData, 1);
-    pageColumn->addWidget(m_lblLoadingStatusMessage);
-    pageColumn->addWidget(m_loadingProgressBar);
-    pageColumn->addWidget(m_btnLoadCalibration, 0, Qt::AlignHCenter);
-
-    auto* column = new QVBoxLayout(this);
-    column->addLayout(titleRow);
-    column->addWidget(m_panel, 1);
+    m_panel->stackedWidget()->setCurrentIndex(1);
 
     connect(m_panel, &MonitorConnectionPanel::sgConnected, this, &LoadCalibrationView::onConnected);
     connect(m_panel, &MonitorConnectionPanel::sgResetPage, this, &LoadCalibrationView::resetPage);
-    connect(m_cbxCalPreset, qOverload<int>(&QComboBox::activated), this, &LoadCalibrationView::onCalPresetActivated);
-    connect(m_cbxCalFile, qOverload<int>(&QComboBox::activated), this, &LoadCalibrationView::onCalFileActivated);
-    connect(m_btnLoadCalibration, &QPushButton::clicked, this, &LoadCalibrationView::onLoadCalibrationClicked);
 }
 
 LoadCalibrationView::~LoadCalibrationView()
@@ -255,12 +213,12 @@ void LoadCalibrationView::fillCalibrationFileList()
         m_cbxCalFile->addItem(file.completeBaseName(), file.canonicalFilePath());
 }
 
-void LoadCalibrationView::onCalPresetActivated(int index)
+void LoadCalibrationView::on_cbxCalPreset_activated(int index)
 {
     emit sgSelectPreset(m_cbxCalPreset->itemData(index).toInt());
 }
 
-void LoadCalibrationView::onCalFileActivated(int index)
+void LoadCalibrationView::on_cbxCalFile_activated(int index)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString summary;
@@ -331,7 +289,7 @@ QString LoadCalibrationView::buildLoadErrorText(const QString& path)
         + cellRow(kLabelStyle, QString()) + cellRow(kHighlighted, tr("File format error.")) + kDocumentEnd;
 }
 
-void LoadCalibrationView::onLoadCalibrationClicked()
+void LoadCalibrationView::on_btnLoadCalibration_clicked()
 {
     QString status = tr("Load failed to start.");
     bool choices = true;
@@ -395,6 +353,26 @@ void LoadCalibrationView::setChoicesEnabled(bool enabled)
     m_cbxCalPreset->setEnabled(enabled);
     m_cbxCalFile->setEnabled(enabled);
     m_panel->displaySelector()->setEnabled(enabled);
+}
+
+void LoadCalibrationView::on_btnConnectRetry_clicked()
+{
+    onConnectToSelectedDisplay();
+}
+
+void LoadCalibrationView::on_displaySelectorWidget_displaySelected(const DisplayEntry& di)
+{
+    m_panel->onDisplaySelected(di);
+}
+
+void LoadCalibrationView::on_displaySelectorWidget_noDisplaysFound()
+{
+    m_panel->onNoDisplaysFound();
+}
+
+void LoadCalibrationView::onConnectToSelectedDisplay()
+{
+    m_panel->onConnectToSelectedDisplay();
 }
 
 void LoadCalibrationView::onLoadProgress(float percent)

@@ -6,6 +6,13 @@
 
 #include <QWidget>
 
+#include <memory>
+
+#include "DisplayEntry.h"
+
+namespace Ui {
+class LoadCalibrationForm;
+}
 class MonitorConnectionPanel;
 class QComboBox;
 class QLabel;
@@ -40,9 +47,13 @@ signals:
 public slots:
     void onLoadProgress(float percent);
     void onLoadMessage(QString msg);
-    void onCalPresetActivated(int index);
-    void onCalFileActivated(int index);
-    void onLoadCalibrationClicked();
+    void on_cbxCalPreset_activated(int index);
+    void on_cbxCalFile_activated(int index);
+    void on_btnLoadCalibration_clicked();
+    void on_btnConnectRetry_clicked();
+    void on_displaySelectorWidget_displaySelected(const DisplayEntry& di);
+    void on_displaySelectorWidget_noDisplaysFound();
+    void onConnectToSelectedDisplay();
     void onLoadCalibrationFinished(bool success, QString message);
 
 protected:
@@ -62,6 +73,7 @@ private:
     void setChoicesEnabled(bool enabled);
     void installAssociatedProfile();
 
+    std::unique_ptr<Ui::LoadCalibrationForm> m_ui;
     MonitorConnectionPanel* m_panel = nullptr;
     QComboBox* m_cbxCalPreset = nullptr;
     QComboBox* m_cbxCalFile = nullptr;

@@ -83,6 +83,14 @@ bool MeridelDisplayController::canCalibrate() const
     return m_eizoMonitorsFound || (m_ddcReady && m_checkResult == 1);
 }
 
+QString MeridelDisplayController::calibrationFailureReason(int statusCode) const
+{
+    if (m_initialised && !canCalibrate())
+        return tr("The display does not answer over DDC/CI (check result %1): its own controls cannot be set.")
+            .arg(m_checkResult);
+    return BaseDisplayController::calibrationFailureReason(statusCode);
+}
+
 bool MeridelDisplayController::attach()
 {
     if (isRunning() || runningPrecalibrations > 0) {

@@ -37,6 +37,9 @@ public:
     // library call returns without a reading, and the run fails.
     void deviceOffScreen() override;
 
+    // A monitor that does not answer over DDC/CI says so.
+    QString calibrationFailureReason(int statusCode) const override;
+
     bool isRunning() const;
     // The translated result of the last monitor check.
     int checkResult() const { return m_checkResult; }

@@ -13,6 +13,7 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayWorkflowModel.h"
 #include "Kaleon/KLTesting.h"
+#include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "Patch.h"
 #include "QtTestApplication.h"
@@ -136,6 +137,42 @@ TEST_F(DisplayWorkflowFileTest, AFileRefusedHalfwayLeavesBothRecordsAndSaysNothi
     EXPECT_FALSE(model.onWorkflowDropped(damaged.fileName(), attributes));
     EXPECT_EQ(announced, 0);
     EXPECT_EQ(options.gamma, 1.9);
+}
+
+// A file whose measurements the engine refuses is not loaded: the engine's error is in the display
+// log, and the workflow that was open keeps its options, measurements and engine object.
+TEST_F(DisplayWorkflowFileTest, MeasurementsTheEngineRefusesLeaveTheOpenWorkflow)
+{
+    measurement.clearPatchLists();
+    measurement.setMeasurements(0, measuredPatches(11));
+    options.gamma = 2.4;
+    const QString refused = folder.filePath(QStringLiteral("Refused.dwxf"));
+    ASSERT_TRUE(model.saveWorkflow(refused, {}));
+    options.gamma = 1.8;
+    const QString open = folder.filePath(QStringLiteral("Open.dwxf"));
+    ASSERT_TRUE(model.saveWorkflow(open, {}));
+    QMap<QString, QString> attributes;
+    ASSERT_TRUE(model.onWorkflowDropped(open, attributes));
+    const ZVDisplayProfileObjectRef object = options.profileObject();
+    ASSERT_TRUE(object);
+
+    int announced = 0;
+    QObject::connect(&model, &DisplayWorkflowModel::sgUpdateIndependentTitleString, [&] { ++announced; });
+    QObject::connect(&model, &DisplayWorkflowModel::sgWorkflowDropped, [&] { ++announced; });
+    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+    LogFileWatch main;
+    KLTestFailNextCall("ZVDiplayProfileObjectSetPatches", KL_FAILURE);
+    EXPECT_FALSE(model.onWorkflowDropped(refused, attributes));
+    KLTestClearFailures();
+    EXPECT_TRUE(display.errors().contains(QStringLiteral("ZVDiplayProfileObjectSetPatches returned error code: 1")))
+        << display.added().toStdString();
+    EXPECT_TRUE(main.contains(QStringLiteral("The display workflow %1 was not loaded").arg(refused)))
+        << main.added().toStdString();
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(options.gamma, 1.8);
+    EXPECT_EQ(options.settingsName(), QStringLiteral("Open"));
+    EXPECT_EQ(options.profileObject(), object);
+    EXPECT_EQ(measurement.measurements(0).size(), 11);
 }
 
 } // namespace

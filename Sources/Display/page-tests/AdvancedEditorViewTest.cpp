@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -20,6 +21,7 @@
 #include "BrenloStyleSliderWidget.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "MonitorConnectionPanel.h"
+#include "MultipleDisplaySelectorWidget.h"
 #include "OrdvaneCustomization.h"
 #include "QtTestApplication.h"
 #include "ScopedEnv.h"
@@ -108,7 +110,8 @@ protected:
     void connectMonitor()
     {
         page->show();
-        page->connectionPanel()->onDisplaySelected(monitor);
+        // The picker's choice reaches the page by name.
+        emit page->connectionPanel()->displaySelector()->displaySelected(monitor);
         ASSERT_TRUE(QTest::qWaitFor([this] { return page->currentStackedPage() == 1; }, 5000));
         page->checkFeatureSupport();
     }
@@ -117,7 +120,7 @@ protected:
     {
         page->connectionPanel()->stackedWidget()->setCurrentIndex(1);
         page->presetList()->setCurrentIndex(index);
-        page->onCalPresetActivated(index);
+        page->on_cbxCalPreset_activated(index);
         ASSERT_TRUE(QTest::qWaitFor([this] { return page->currentStackedPage() == 2; }, 5000));
     }
     std::vector<int> sliders() const
@@ -205,6 +208,43 @@ TEST_F(AdvancedEditorViewTest, DefaultSettingsGoOutAxisByAxis)
     }
     EXPECT_EQ(edition->controller.commands, expected);
     EXPECT_EQ(sliders(), std::vector<int>(12, 50));
+}
+
+TEST_F(AdvancedEditorViewTest, TheFormsSectionsTitleAndHelpKeys)
+{
+    for (const char* section : { "Hue", "Saturation" }) {
+        SCOPED_TRACE(section);
+        auto* button = page->findChild<QPushButton*>(QStringLiteral("btn%1Controls").arg(QLatin1String(section)));
+        auto* rows = page->findChild<QWidget*>(QStringLiteral("%1Widget").arg(QString::fromLatin1(section).toLower()));
+        ASSERT_TRUE(button && rows);
+        page->show();
+        EXPECT_TRUE(button->isCheckable());
+        EXPECT_TRUE(button->isChecked());
+        EXPECT_TRUE(rows->isVisible());
+        EXPECT_FALSE(button->icon().isNull());
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_FALSE(rows->isVisible()) << "the section folds";
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(rows->isVisible());
+    }
+    auto* icon = page->findChild<QLabel*>(QStringLiteral("lblTitleIcon"));
+    ASSERT_TRUE(icon);
+    EXPECT_FALSE(icon->pixmap(Qt::ReturnByValue).isNull());
+    EXPECT_LE(icon->maximumWidth(), 25);
+
+    const struct {
+        const char* object;
+        const char* key;
+    } help[] = { { "cbxCalPreset", "adeditpreset" }, { "btnHueControls", "adedithueaxis" },
+        { "hueWidget", "adedithueaxis" }, { "zidHueMagenta", "adedithueaxis" },
+        { "btnSaturationControls", "adeditsaturationaxis" }, { "zidSaturationCyan", "adeditsaturationaxis" },
+        { "btnSetDefaultValues", "adeditsetdefaults" }, { "btnEditingDone", "adeditdone" },
+        { "displaySelectorWidget2", "adeditselector" }, { "btnConnectRetry2", "" } };
+    for (const auto& h : help) {
+        auto* widget = page->findChild<QWidget*>(QLatin1String(h.object));
+        ASSERT_TRUE(widget) << h.object;
+        EXPECT_EQ(widget->whatsThis(), QLatin1String(h.key)) << h.object;
+    }
 }
 
 TEST_F(AdvancedEditorViewTest, LeavingThePageGivesTheControlsBackOnce)

@@ -88,6 +88,17 @@ TEST_F(DisplayIccProfileStepTest, TheProfileNameComesFromTheDisplay)
     const QString made = model->getProfileName();
     EXPECT_EQ(made, options->profileName());
     EXPECT_EQ(made, QStringLiteral("abc.icc"));
+
+    // A projector on the same output gets a name of its own, not the display's profile.
+    for (int type : { 2, 4 }) {
+        WorkflowModel::setCurrentWorkflowType(type, 0);
+        model->resetProfileName();
+        options->displayName = QStringLiteral("Studio Display");
+        EXPECT_EQ(model->getProfileName(), QStringLiteral("Studio Display Projector.icc")) << type;
+        model->resetProfileName();
+        options->displayName.clear();
+        EXPECT_EQ(model->getProfileName(), QStringLiteral("Projector.icc")) << type;
+    }
 }
 
 TEST_F(DisplayIccProfileStepTest, DataIsCompleteWithBothPatchTypesAndTheAmbientItNeeds)

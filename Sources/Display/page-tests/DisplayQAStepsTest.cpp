@@ -34,9 +34,11 @@
 #include "DisplayQATrendingFile.h"
 #include "DisplayQATrendsModel.h"
 #include "DisplayQATrendsView.h"
+#include "DisplaySelector.h"
 #include "DisplayStandardPatchSetModel.h"
 #include "FileChoiceService.h"
 #include "GenericPatchSetView.h"
+#include "Kaleon/KLTesting.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
@@ -284,18 +286,32 @@ TEST_F(QAStepsTest, ASavedReferenceReopensWithItsPatchesAndAFailedSaveKeepsTheOl
     }
 }
 
+// No display is connected while it lives, so the page's display picker chooses none.
+struct NoDisplays {
+    NoDisplays()
+    {
+        KLTestSetHostDisplays(nullptr, nullptr, 0);
+        DisplaySelector::resetForTests();
+    }
+    ~NoDisplays()
+    {
+        KLTestSetHostDisplays(nullptr, nullptr, -1);
+        DisplaySelector::resetForTests();
+    }
+};
+
 class ReferencePageTest : public QAStepsTest {
 protected:
     ReferencePageTest()
     {
         WorkflowModel::setCurrentWorkflowType(10, 0);
-        // A display is chosen: the page does not go looking for one when shown.
         info.displayIndex = 0;
         // The engine draws the chart through a profile of the program's own.
         page.setTargetColorProfilePath(QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc"));
     }
     QComboBox* kinds() const { return page.form()->_patchSetTypeComboBox; }
 
+    NoDisplays noDisplays;
     DisplayQAReferenceModel model { &info, options };
     DisplayQAReferenceView page { &model, nullptr };
 };

@@ -124,8 +124,8 @@ protected:
         page->resize(900, 760);
         page->show();
         page->connectionPanel()->onDisplaySelected(monitor);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return page->connectionPanel()->stackedWidget()->currentIndex() == 1; }, 5000));
+        // The form starts on page 1: the filled list tells that the opening is through.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return page->fileList()->count() > 0; }, 5000));
     }
     void TearDown() override
     {
@@ -144,7 +144,7 @@ protected:
     void choose(int index)
     {
         page->fileList()->setCurrentIndex(index);
-        page->onCalFileActivated(index);
+        page->on_cbxCalFile_activated(index);
     }
 
     QTemporaryDir folder;
@@ -152,6 +152,26 @@ protected:
     DisplayEntry monitor;
     std::unique_ptr<LoadCalibrationView> page;
 };
+
+TEST_F(LoadCalibrationViewTest, TheFormsTitleAndHelpKeys)
+{
+    auto* icon = page->findChild<QLabel*>(QStringLiteral("lblTitleIcon"));
+    ASSERT_TRUE(icon);
+    EXPECT_FALSE(icon->pixmap(Qt::ReturnByValue).isNull());
+    const struct {
+        const char* object;
+        const char* key;
+    } help[] = { { "cbxCalPreset", "loadcalpreset" }, { "cbxCalFile", "loadcalfile" },
+        { "txtSelectedFileData", "loadcalparameters" }, { "btnLoadCalibration", "loadcalbutton" },
+        { "displaySelectorWidget", "loadcalselector" }, { "edConnectedDisplay", "loadselecteddisplay" } };
+    for (const auto& h : help) {
+        auto* widget = page->findChild<QWidget*>(QLatin1String(h.object));
+        ASSERT_TRUE(widget) << h.object;
+        EXPECT_EQ(widget->whatsThis(), QLatin1String(h.key)) << h.object;
+    }
+    // The list sits under the connected display, on the panel's page 1.
+    EXPECT_TRUE(page->connectionPanel()->connectedPage()->isAncestorOf(page->fileList()));
+}
 
 TEST_F(LoadCalibrationViewTest, ListsTheMonitorsCalibrationsByTheirProfilesName)
 {

@@ -14,13 +14,16 @@
 
 #include <atomic>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "AdvancedEditorView.h"
 #include "AdvancedEditorWorkflow.h"
 #include "BaseDisplayController.h"
 #include "DisplayController.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "Instruments/VirtualScene.h"
+#include "LoadCalibrationView.h"
 #include "LoadCalibrationWorkflow.h"
 #include "MonitorConnectionPanel.h"
 #include "MultipleDisplaySelectorWidget.h"
@@ -158,9 +161,11 @@ TEST_F(MonitorConnectionPanelTest, AFailedOpeningShowsTheEditionsMessageAndRetri
         edition->controller.opens = 0;
         edition->controller.openCode = c.code;
         WorkFlow::createInstance(eWorkflowLoadCalibration);
-        MonitorConnectionPanel panel(MonitorConnectionPanel::LoadCalibration);
-        panel.resize(900, 700);
-        panel.show();
+        // On its page, whose slots hear the picker and the retry button by name.
+        LoadCalibrationView page;
+        page.resize(900, 700);
+        page.show();
+        MonitorConnectionPanel& panel = *page.connectionPanel();
         panel.onDisplaySelected(only);
         ASSERT_TRUE(opened(1));
         ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.errorWidget()->isVisible(); }, 5000));
@@ -229,9 +234,15 @@ TEST_F(MonitorConnectionPanelTest, WithoutMonitorHardwareTheEditionsMonitorIsNot
         SCOPED_TRACE(int(kind));
         WorkFlow::createInstance(
             kind == MonitorConnectionPanel::LoadCalibration ? eWorkflowLoadCalibration : eWorkflowAdvancedEditor);
-        MonitorConnectionPanel panel(kind);
-        panel.resize(900, 700);
-        panel.show();
+        // On its page, whose slots hear the retry button by name.
+        std::unique_ptr<QWidget> page;
+        if (kind == MonitorConnectionPanel::LoadCalibration)
+            page = std::make_unique<LoadCalibrationView>();
+        else
+            page = std::make_unique<AdvancedEditorView>();
+        MonitorConnectionPanel& panel = *page->findChild<MonitorConnectionPanel*>();
+        page->resize(900, 700);
+        page->show();
         panel.onDisplaySelected(only);
         ASSERT_TRUE(QTest::qWaitFor([&panel] { return panel.errorWidget()->isVisible(); }, 10000));
         EXPECT_NE(dynamic_cast<DisplayController*>(plain->getDisplayController(nullptr)), nullptr);

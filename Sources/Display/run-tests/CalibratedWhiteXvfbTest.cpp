@@ -3,10 +3,7 @@
 // colorimeter hanging on it then reads the calibrated white.
 #include "InstrumentControllerTestSupport.h"
 
-#include <QFile>
 #include <QTemporaryDir>
-
-#include <lcms2.h>
 
 #include <optional>
 
@@ -16,31 +13,13 @@
 #include "Host/HostScene.h"
 #include "Instruments/MeasurementModels.h"
 #include "Instruments/VirtualScene.h"
+#include "RampedProfile.h"
 #include "ScopedEnv.h"
 #include "XvfbServer.h"
 
 namespace {
 
 using namespace ControllerTesting;
-
-// An sRGB display profile whose 'vcgt' drives each channel linearly up to top.
-QString writeCalibratedProfile(const QString& path, double top)
-{
-    cmsCIExyY d65 { 0.3127, 0.3290, 1.0 };
-    const cmsCIExyYTRIPLE primaries { { 0.64, 0.33, 1.0 }, { 0.30, 0.60, 1.0 }, { 0.15, 0.06, 1.0 } };
-    cmsToneCurve* curve = cmsBuildGamma(nullptr, 2.2);
-    cmsToneCurve* curves[3] = { curve, curve, curve };
-    cmsHPROFILE profile = cmsCreateRGBProfile(&d65, &primaries, curves);
-    const cmsUInt16Number entries[2] = { 0, cmsUInt16Number(top * 65535.0 + 0.5) };
-    cmsToneCurve* ramp = cmsBuildTabulatedToneCurve16(nullptr, 2, entries);
-    const cmsToneCurve* ramps[3] = { ramp, ramp, ramp };
-    cmsWriteTag(profile, cmsSigVcgtTag, ramps);
-    cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
-    cmsFreeToneCurve(ramp);
-    cmsFreeToneCurve(curve);
-    cmsCloseProfile(profile);
-    return path;
-}
 
 class CalibratedWhiteXvfbTest : public ControllerTest {
 protected:
@@ -108,7 +87,7 @@ TEST_F(CalibratedWhiteXvfbTest, TheColorimeterReadsTheCalibratedWhite)
     EXPECT_NEAR(native[1], 120, 1.5);
 
     QString error;
-    const QString profile = writeCalibratedProfile(folder.filePath(QStringLiteral("Calibrated.icc")), 0.8);
+    const QString profile = writeRampedProfile(folder.filePath(QStringLiteral("Calibrated.icc")), 0.8);
     ASSERT_TRUE(DisplayProfileUtil::installProfile(profile, 0, error)) << error.toStdString();
     Instruments::Scene scene;
     std::string why;

@@ -109,7 +109,7 @@ TEST_F(DisplayAmbientPageViewTest, ReadingsOutsideTheAmbientModeAreIgnored)
     page.hidePage();
 }
 
-// Next or any key, Escape included, sends the measure command; the simulated reading ends the page.
+// Next or any key but Escape sends the measure command; the simulated reading ends the page.
 TEST_F(DisplayAmbientPageViewTest, AnyKeyMeasuresAndTheReadingEndsThePage)
 {
     SimulatedInstrument& sim = spectrelIn(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
@@ -128,8 +128,8 @@ TEST_F(DisplayAmbientPageViewTest, AnyKeyMeasuresAndTheReadingEndsThePage)
     EXPECT_TRUE(page.indicatorWindow()->nextButton()->isEnabled());
     sim.clearReceivedCommands();
 
-    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-    QApplication::sendEvent(&page, &escape);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&page, &space);
     EXPECT_FALSE(page.indicatorWindow()->nextButton()->isEnabled());
     EXPECT_FALSE(page.indicatorWindow()->previousButton()->isEnabled());
     EXPECT_FALSE(page.pictureLabel()->isVisible());
@@ -158,6 +158,12 @@ TEST_F(DisplayAmbientPageViewTest, PreviousAndInstrumentLossGoBack)
     EXPECT_TRUE(page.isVisible());
     page.indicatorWindow()->previousButton()->click();
     EXPECT_EQ(actions, std::vector<int>({ 1, 1, 1 }));
+    // Escape is the way out of the full-screen page, as Previous.
+    page.startPage();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&page, &escape);
+    EXPECT_EQ(actions, std::vector<int>({ 1, 1, 1, 1 }));
+    EXPECT_FALSE(page.isVisible());
     EXPECT_FALSE(page.isVisible());
 }
 

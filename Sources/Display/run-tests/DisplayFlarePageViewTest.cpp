@@ -89,15 +89,15 @@ TEST_F(DisplayFlarePageViewTest, AnyKeyMeasuresSixTimesAndKeepsFive)
         sim->clearReceivedCommands();
         progress.clear();
 
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(&page, &escape);
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+        QApplication::sendEvent(&page, &space);
         EXPECT_TRUE(blankCursor()) << "the pointer is hidden while measuring";
         EXPECT_EQ(QCursor::pos(), page.mapToGlobal(QPoint(page.width() - 101, page.height() - 101)));
         EXPECT_EQ(page.patchColor(), QColor(Qt::black));
         EXPECT_TRUE(page.progressBar()->isVisible());
         EXPECT_FALSE(page.pictureLabel()->isVisible());
         // A second key while measuring starts no second loop.
-        QApplication::sendEvent(&page, &escape);
+        QApplication::sendEvent(&page, &space);
 
         ASSERT_TRUE(runUntil(
             &pumpUntil, [&actions, run] { return int(actions.size()) == run + 1; }, 15000));
@@ -169,6 +169,17 @@ TEST_F(DisplayFlarePageViewTest, PreviousAndInstrumentLossGoBack)
     page.indicatorWindow()->previousButton()->click();
     EXPECT_EQ(actions, std::vector<int>({ 1, 1, 1 }));
     EXPECT_FALSE(page.indicatorWindow()->isVisible());
+
+    // Escape is the way out, also once measuring has begun and Previous is off: the pointer comes back.
+    page.startPage();
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(&page, &space);
+    EXPECT_FALSE(page.indicatorWindow()->previousButton()->isEnabled());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&page, &escape);
+    EXPECT_EQ(actions, std::vector<int>({ 1, 1, 1, 1 }));
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_FALSE(blankCursor());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "CreateProfileThread.h"
+#include "Customization.h"
 #include "DisplayMeasureTestPatchesModel.h"
 #include "DisplayMeasureTestPatchesView.h"
 #include "DisplayMeasurementInfo.h"
@@ -166,6 +167,38 @@ TEST_F(DisplayMeasureTestPatchesViewTest, AWholeRunEndsWithTheQualityPatches)
     EXPECT_NEAR(written.mid(row + 4).section(QLatin1Char('\t'), 0, 0).toDouble(), 120.0, 0.5) << written.toStdString();
     EXPECT_TRUE(written.contains(QStringLiteral("\n17\t")));
     EXPECT_FALSE(written.contains(QStringLiteral("\n18\t")));
+}
+
+// The quality log's heading names the colour space's preset on the edition's monitors and the
+// white point and gamma on any other display.
+TEST_F(DisplayMeasureTestPatchesViewTest, TheQualityLogNamesTheTarget)
+{
+    struct MonitorEdition : Customization {
+        bool isSupportedDisplayModel(const QString&) override { return true; }
+    };
+    struct Case {
+        bool editionMonitor;
+        QStringList lines;
+        QString absent;
+    };
+    const Case cases[] = {
+        { true, { QStringLiteral("Target RGB Primary: DCI-P3 Emulation") }, QStringLiteral("Target Gamma") },
+        { false, { QStringLiteral("Target White Point: 1"), QStringLiteral("Target Gamma: 2.4") },
+            QStringLiteral("Target RGB Primary") },
+    };
+    ASSERT_TRUE(options.setColorSpace(4));
+    options.setIlluminantIndex(1);
+    options.gamma = 2.4;
+    for (const Case& c : cases) {
+        if (c.editionMonitor)
+            Customization::setInstanceForTests(new MonitorEdition);
+        LogFileWatch quality(QStringLiteral("QualityLogger.txt"));
+        page->logQualityMeasurements();
+        Customization::resetForTests();
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(quality.contains(line)) << quality.added().toStdString();
+        EXPECT_FALSE(quality.contains(c.absent)) << quality.added().toStdString();
+    }
 }
 
 TEST_F(DisplayMeasureTestPatchesViewTest, StatusLineAndBusyIndicatorTakeTurns)

@@ -9,6 +9,7 @@
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayProjectorAngleFinderPageModel.h"
 #include "DisplayProjectorAngleFinderPageView.h"
+#include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "WorkflowModel.h"
 #include "XYZColorValue.h"
@@ -112,6 +113,33 @@ TEST_F(AngleFinderTest, TwoWrongAimsThenTooFarAway)
     EXPECT_FALSE(model.processMeasurement(luminance(100)));
     EXPECT_EQ(results, std::vector<int>({ 12 }));
     EXPECT_EQ(model.failedChecks(), 0);
+}
+
+// The white reference against a measured patch: one entry with both XYZ values and the figures, or
+// an error naming the one without XYZ.
+TEST_F(AngleFinderTest, LogsTheDeltaEAgainstTheWhite)
+{
+    const ZVCT::MeasuredColorValue empty(eIlluminationEmissive, nullptr);
+    struct Case {
+        const ZVCT::MeasuredColorValue* white;
+        const ZVCT::MeasuredColorValue* patch;
+        QString expected;
+    };
+    const ZVCT::MeasuredColorValue white = luminance(100);
+    const ZVCT::MeasuredColorValue patch = luminance(40);
+    const Case cases[] = {
+        { &white, &patch,
+            QStringLiteral("DeltaE values for projector \nWhite reference : X : 95\t Y : 100\t Z : 109\n\n"
+                           "Patch Measured : X : 38\t Y : 40\t Z : 43.6\n\nDeltaE : 1.25\nMaximum DeltaE : 3.5\n"
+                           "Position : 4\n") },
+        { &empty, &patch, QStringLiteral("logDeltaEForWhite(): whitePatch has no XYZ.") },
+        { &white, &empty, QStringLiteral("logDeltaEForWhite(): patchMeasured has no XYZ.") },
+    };
+    for (const Case& c : cases) {
+        LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+        model.logDeltaEForWhite(1.25, 3.5, *c.white, *c.patch, 4);
+        EXPECT_TRUE(display.added().contains(c.expected)) << display.added().toStdString();
+    }
 }
 
 TEST_F(AngleFinderTest, PageMessagesAndButtons)

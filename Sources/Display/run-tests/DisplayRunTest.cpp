@@ -7,10 +7,12 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMap>
 #include <QMenuBar>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -22,12 +24,16 @@
 #include <lcms2.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
 
 #include "BaseDisplayController.h"
 #include "CreateProfileThread.h"
+#include "Customization.h"
+#include "DataAnalysisModel.h"
+#include "DataAnalysisView.h"
 #include "DeviceSettings.h"
 #include "DisplayAmbientPageView.h"
 #include "DisplayContrastClipTestView.h"
@@ -46,23 +52,39 @@
 #include "DisplayMeasurementView.h"
 #include "DisplayModelFactory.h"
 #include "DisplayProfileOptionsInfo.h"
+#include "DisplayProfileUtil.h"
 #include "DisplayProjectorAngleFinderPageView.h"
 #include "DisplayQAMeasurementModel.h"
 #include "DisplayQAMeasurementView.h"
 #include "DisplayQAReferenceInfo.h"
+#include "DisplayQAReferenceModel.h"
+#include "DisplayQAReferenceView.h"
+#include "DisplayQATrendsModel.h"
+#include "DisplayQATrendsView.h"
+#include "DisplaySelector.h"
 #include "DisplayUniformityInfo.h"
+#include "EditionHooks.h"
 #include "FullScreenStackedWidget.h"
 #include "Host/HostScene.h"
+#include "Instruments/SimulatedFamilies.h"
+#include "Instruments/VirtualScene.h"
 #include "LabColorValue.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
 #include "MonitorCalibrationIndicatorWindow.h"
+#include "MultipleDisplaySelectorWidget.h"
 #include "OrdvaneCustomization.h"
+#include "ProfilesDirectory.h"
+#include "RampedProfile.h"
 #include "Patch.h"
+#include "PrinterQAInfo.h"
 #include "QualityIndicator.h"
 #include "RgbColorValue.h"
+#include "XYZColorValue.h"
 #include "ScriptedDialogs.h"
+#include "TestChartInfo.h"
 #include "Utilities.h"
+#include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
@@ -138,6 +160,17 @@ public:
 bool shownFullScreen(QWidget* page)
 {
     return page->isVisible() && page->geometry() == Utilities::screenGeometry();
+}
+
+// The red ramp's last value on display 0 of the scene; 1 for a ramp that passes values through.
+double sceneRampTop()
+{
+    Instruments::Scene scene;
+    std::string error;
+    if (!Instruments::readSceneFile(Instruments::sceneFilePath(), scene, error) || !scene.display(0))
+        return -1;
+    const std::vector<double>& red = scene.display(0)->ramp[0];
+    return red.empty() ? 1.0 : red.back();
 }
 
 // With its contrast too high the simulated display shows the light greys as white.
@@ -266,6 +299,21 @@ protected:
 
     template <typename Page> Page* current() const { return qobject_cast<Page*>(factory->currentPage()); }
 
+    // Start on the QA measurement step, Next on the colorimeter's instruction page, then the run
+    // to its end.
+    void runQA(QPushButton* start, const QStringList& boxes)
+    {
+        LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
+        start->click();
+        auto* instruction = current<LM3DisplayInstructionPageView>();
+        ASSERT_TRUE(instruction);
+        ASSERT_TRUE(
+            runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+        instruction->indicatorWindow()->nextButton()->click();
+        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
+            << display.errors().join(QLatin1Char('\n')).toStdString() << boxes.join(QLatin1Char('|')).toStdString();
+    }
+
     void savePage(QWidget* page, const QString& name)
     {
         const QString folder = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/display-run");
@@ -326,9 +374,20 @@ TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
     ASSERT_TRUE(diffuser) << ends.join(QLatin1Char(' ')).toStdString()
                           << display.errors().join(QLatin1Char('\n')).toStdString()
                           << boxes.texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_FALSE(diffuser->indicatorWindow()->nextButton()->isEnabled()) << "the diffuser is not over the lens yet";
-    sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
-    ASSERT_TRUE(runUntil([diffuser] { return diffuser->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    // The page blinks for a turn and the simulated hand turns the diffuser over the lens.
+    // The plug-in's passes give the instrument its time; here the test's do.
+    ASSERT_TRUE(runUntil(
+        [diffuser, &sim] {
+            sim.tick();
+            return diffuser->indicatorWindow()->nextButton()->isEnabled();
+        },
+        20000));
+    EXPECT_EQ(sim.record().mode, ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+    const auto& led = dynamic_cast<Instruments::SimulatedLm3&>(sim).ledSettings();
+    EXPECT_TRUE(std::any_of(led.begin(), led.end(), [](const Instruments::SimArguments& a) {
+        return a[0].second == "FLASH" && a[1].second == "0.1";
+    })) << "the page asked for the turn";
+    EXPECT_TRUE(diffuser->indicatorWindow()->previousButton()->isEnabled()) << "the way out stays open";
     savePage(diffuser, QStringLiteral("LM3DisplayInstructionAmbientView"));
     diffuser->indicatorWindow()->nextButton()->click();
 
@@ -371,6 +430,45 @@ TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
         ASSERT_TRUE(dump.waitForFinished(60000));
         EXPECT_EQ(dump.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+    }
+}
+
+// Escape on the full-screen page ends the run: nothing is kept and the display gets its own profile
+// and ramp back, not the linear ones the run measures through.
+TEST_F(DisplayRunTest, EscapeOnTheFullScreenPageRestoresTheDisplaysProfile)
+{
+    Boxes boxes;
+    hangColorimeter();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString own = writeRampedProfile(folder.filePath(QStringLiteral("Own.icc")), 0.8);
+    QString error;
+    // Without an X display in this process the install tool refuses: then only the run's end is seen.
+    const bool installs = DisplayProfileUtil::installProfile(own, 0, error);
+    if (installs) {
+        ASSERT_NEAR(sceneRampTop(), 0.8, 0.01);
+    }
+    const QString before = ProfilesDirectory::instance()->displayProfilePath(0);
+
+    step->show();
+    QTest::mouseClick(step->form()->btnStartMeasurement, Qt::LeftButton);
+    auto* instruction = current<LM3DisplayInstructionPageView>();
+    ASSERT_TRUE(instruction);
+    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    if (installs) {
+        EXPECT_NEAR(sceneRampTop(), 1.0, 0.01) << "the run measures through the linear ramp";
+    }
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(instruction, &escape);
+    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
+    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
+    EXPECT_FALSE(instruction->isVisible());
+    EXPECT_EQ(factory->currentPage(), nullptr);
+    EXPECT_FALSE(step->measurementsDone());
+    EXPECT_EQ(ProfilesDirectory::instance()->displayProfilePath(0), before);
+    if (installs) {
+        EXPECT_NEAR(sceneRampTop(), 0.8, 0.01);
     }
 }
 
@@ -429,6 +527,8 @@ TEST_F(DisplayRunTest, AmbientAndFlarePagesComeFirst)
 
     auto* ambient = current<LM3DisplayAmbientPageView>();
     ASSERT_TRUE(ambient) << display.added().toStdString();
+    // The diffuser moves by the test's hand here.
+    dynamic_cast<Instruments::SimulatedLm3&>(sim).setTurnsDiffuserWhenAsked(false);
     EXPECT_FALSE(ambient->indicatorWindow()->nextButton()->isEnabled());
     sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
     ASSERT_TRUE(runUntil([ambient] { return ambient->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
@@ -464,7 +564,11 @@ TEST_F(DisplayRunTest, ProjectorProfilingPassesTheAngleFinder)
 {
     Boxes boxes;
     WorkflowModel::setCurrentWorkflowType(2, 0);
-    hangColorimeter();
+    SimulatedInstrument& sim = hangColorimeter();
+    // On a stand before the screen, turned away from it at first.
+    Instruments::SensorPlacement away;
+    away.target = Instruments::SensorPlacement::Target::Away;
+    sim.placeSensor(away);
     LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
     step->show();
     if (lm3().currentStep() == 1)
@@ -474,27 +578,42 @@ TEST_F(DisplayRunTest, ProjectorProfilingPassesTheAngleFinder)
     auto* instruction = current<LM3DisplayInstructionPageView>();
     ASSERT_TRUE(instruction) << display.added().toStdString();
     ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+    // The on-screen test of the instruction page reads the screen.
+    Instruments::SensorPlacement aimed;
+    aimed.aim = std::array<double, 2> { 0.5, 0.5 };
+    sim.placeSensor(aimed);
     instruction->indicatorWindow()->nextButton()->click();
 
     ASSERT_TRUE(runUntil([this] { return current<LM3DisplayProjectorAngleFinderPageView>() != nullptr; }, 20000))
         << display.errors().join(QLatin1Char('\n')).toStdString();
     auto* angle = current<LM3DisplayProjectorAngleFinderPageView>();
-    bool saved = false;
+    sim.placeSensor(away);
+    ASSERT_TRUE(runUntil([angle] { return angle->buttonPanel()->isVisible(); }, 20000));
+    EXPECT_TRUE(angle->messageLabel()->text().startsWith(
+        QStringLiteral("The measurement device could not detect the projected image.")))
+        << angle->messageLabel()->text().toStdString();
+    savePage(angle, QStringLiteral("LM3DisplayProjectorAngleFinderPageView"));
+
+    // Aimed beside the centre square, the halves differ; turned back to the centre, the aim is accepted
+    // without the way round.
+    Instruments::SensorPlacement left = aimed;
+    left.aim = std::array<double, 2> { 0.1, 0.5 };
+    sim.placeSensor(left);
+    angle->tryAgainButton()->click();
+    ASSERT_TRUE(runUntil([angle] { return angle->buttonPanel()->isVisible(); }, 20000));
+    EXPECT_TRUE(angle->messageLabel()->text().startsWith(QStringLiteral("The measurement device is pointing too far")))
+        << angle->messageLabel()->text().toStdString();
+    sim.placeSensor(aimed);
+    angle->tryAgainButton()->click();
     bool offered = false;
     ASSERT_TRUE(runUntil(
         [&] {
-            if (!saved && angle->isVisible()) {
-                savePage(angle, QStringLiteral("LM3DisplayProjectorAngleFinderPageView"));
-                saved = true;
-            }
-            if (angle->buttonPanel()->isVisible()) {
-                offered = true;
-                angle->continueButton()->click();
-            }
-            return current<DisplayMeasureTestPatchesView>() != nullptr || !ends.isEmpty();
+            offered = offered || angle->buttonPanel()->isVisible();
+            return current<DisplayMeasureTestPatchesView>() != nullptr || !ends.isEmpty() || offered;
         },
         60000))
         << display.errors().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(offered) << angle->messageLabel()->text().toStdString();
     EXPECT_EQ(lm3().internalCalibrationKey(), "Generic Type 22");
     ASSERT_TRUE(current<DisplayMeasureTestPatchesView>()) << ends.join(QLatin1Char(' ')).toStdString() << offered;
     ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 240000))
@@ -626,7 +745,16 @@ TEST_F(DisplayRunTest, PreCalibrationChainLeadsToThePatches)
 // cannot be initialised) is the run's only end.
 TEST_F(DisplayRunTest, HardwareCalibrationFromStartEndsWithItsResult)
 {
-    Boxes boxes;
+    // Every box answered OK but the offer of the software road after the failure, which is declined.
+    QStringList offers;
+    ScriptedDialogs boxes([&offers](QDialog& dialog) {
+        auto* box = qobject_cast<QMessageBox*>(&dialog);
+        if (box && box->text().contains(QStringLiteral("calibrate the display in software instead"))) {
+            offers << box->text();
+            return int(QMessageBox::Cancel);
+        }
+        return int(QMessageBox::Ok);
+    });
     Customization::setInstanceForTests(new UnattachableEdition(options));
     options->setLuminanceType(0);
     options->luminance = 120;
@@ -664,6 +792,7 @@ TEST_F(DisplayRunTest, HardwareCalibrationFromStartEndsWithItsResult)
     EXPECT_FALSE(step->measurementsDone());
     EXPECT_FALSE(display.contains(QStringLiteral("the full-screen measuring run is not part of this build")));
     EXPECT_EQ(display.count(QStringLiteral("DDC initialization failed.")), 1);
+    EXPECT_EQ(offers.size(), 1) << offers.join(QLatin1Char('\n')).toStdString();
     Customization::resetForTests();
 }
 
@@ -817,14 +946,9 @@ TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresTheReferenceOnTheDisplay)
     qa.page.show();
     ASSERT_TRUE(qa.page.form()->btnStartMeasurement->isEnabled());
     EXPECT_TRUE(qa.page.form()->acceleratedModeWidget->isHidden()) << "the colorimeter has no accelerated mode";
-    LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
-    qa.page.form()->btnStartMeasurement->click();
-    auto* instruction = current<LM3DisplayInstructionPageView>();
-    ASSERT_TRUE(instruction);
-    ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
-    instruction->indicatorWindow()->nextButton()->click();
-    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
-        << display.errors().join(QLatin1Char('\n')).toStdString();
+    runQA(qa.page.form()->btnStartMeasurement, boxes.texts);
+    if (HasFatalFailure())
+        return;
     EXPECT_EQ(qa.heard, QStringList({ QStringLiteral("mode 1 5"), QStringLiteral("measured 9") }));
     ASSERT_EQ(qaReference.measurementPatches.size(), 9);
     for (const ZVCT::Patch& patch : qaReference.measurementPatches) {
@@ -838,6 +962,115 @@ TEST_F(DisplayRunTest, TheQAMeasurementStepMeasuresTheReferenceOnTheDisplay)
     EXPECT_EQ(qa.page.form()->btnStartMeasurement->text(), QStringLiteral("Remeasure"));
     runUntil([] { return false; }, 600);
     savePage(&qa.page, QStringLiteral("../display-qa-measurement"));
+}
+
+// The virtual scene's two displays: display 1 is picked on the QA reference page, the QA run shows
+// its patches there and the colorimeter hanging on display 1 reads them, and the trends step and
+// the QA report name display 1. The tests have one screen: display 1 stands on it, display 0 on
+// none, so the full-screen pages, which take the main window's screen, paint on display 1.
+TEST_F(DisplayRunTest, TheQARunFollowsTheDisplayPickedOnTheReferencePage)
+{
+    Boxes boxes;
+    WorkflowModel::setCurrentWorkflowType(10, 0);
+    // The edition offers every display of the scene, not only its maker's; all of it is undone
+    // however the test ends, and the next test starts from its own scene.
+    struct Restore {
+        WorkFlow* workflow = nullptr;
+        ~Restore()
+        {
+            delete workflow;
+            Customization::hooks().makeWorkflow = nullptr;
+            Customization::hooks().connectedDisplays = nullptr;
+            WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("false"));
+            DisplaySelector::resetForTests();
+            QFile::remove(QString::fromStdString(Instruments::sceneFilePath()));
+        }
+    } restore;
+    Customization::hooks().connectedDisplays = [] { return DisplaySelector::getInstance()->getDisplays(); };
+    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+    DisplaySelector::resetForTests();
+    std::string why;
+    ASSERT_TRUE(Instruments::ensureDefaultScene(why)) << why;
+    Instruments::Scene scene;
+    ASSERT_TRUE(Instruments::readSceneFile(Instruments::sceneFilePath(), scene, why)) << why;
+    ASSERT_TRUE(scene.displays.size() >= 2 && scene.displays[0].identity && scene.displays[1].identity);
+    scene.displays[0].identity->output.clear();
+    scene.displays[1].identity->output = Instruments::SceneIdentity::kPrimaryOutput;
+    ASSERT_TRUE(Instruments::writeSceneFile(Instruments::sceneFilePath(), scene));
+    // Display 0 three times as bright as display 1: a reading tells which one the instrument saw.
+    ASSERT_TRUE(Host::HostScene::setDisplayProfile(0, VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc", 240));
+    ASSERT_TRUE(Host::HostScene::setDisplayProfile(1, VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc", 80));
+    SimulatedInstrument& sim = instrument("lm3", "/sim/display-run-lm3");
+    sim.useSceneFile(Host::HostScene::sceneFilePath().toStdString());
+    Instruments::SensorPlacement onDisplay1;
+    onDisplay1.display = 1;
+    sim.placeSensor(onDisplay1);
+    sim.setMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+    sim.plug();
+    pump();
+
+    std::unique_ptr<DisplayQAReferenceModel> referenceModel(models->getQAReferenceModel());
+    DisplayQAReferenceView reference(referenceModel.get(), nullptr);
+    reference.show();
+    auto* picker = reference.findChild<MultipleDisplaySelectorWidget*>(QStringLiteral("multipleDisplayWidget"));
+    ASSERT_TRUE(picker);
+    QString name;
+    QStringList listed;
+    for (const DisplayEntry& d : DisplaySelector::getInstance()->getDisplays()) {
+        listed << QStringLiteral("%1:%2").arg(d.displayId).arg(d.name);
+        if (d.displayId == 1)
+            name = d.name;
+    }
+    ASSERT_FALSE(name.isEmpty()) << listed.join(QLatin1Char(' ')).toStdString();
+    auto* button = picker->findChild<QPushButton*>(name);
+    ASSERT_TRUE(button) << name.toStdString();
+    button->click();
+    EXPECT_EQ(qaReference.displayIndex, 1);
+    EXPECT_EQ(qaReference.displayName, name);
+    reference.hide();
+
+    QAStep qa(*models, sequencer.get(), qaReference);
+    if (lm3().currentStep() == 1)
+        lm3().beginSequence();
+    pump();
+    qa.page.show();
+    ASSERT_TRUE(qa.page.form()->btnStartMeasurement->isEnabled());
+    runQA(qa.page.form()->btnStartMeasurement, boxes.texts);
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(qaReference.measurementPatches.size(), 9);
+    // The first patch, sRGB (255, 128, 0), has a relative luminance of 0.367.
+    ZVCT::MeasuredColorValue* emissive = nullptr;
+    ZVCT::ColorValue* value = nullptr;
+    ZVCT::XYZColorValue* xyz = nullptr;
+    ASSERT_TRUE(qaReference.measurementPatches.first().measuredColor(eIlluminationMode(5), emissive) && emissive
+        && emissive->colorValue(kZVColorSpaceXYZ, value) && value && value->toXYZ(xyz) && xyz);
+    EXPECT_NEAR(xyz->Y(), 0.367 * 80, 0.367 * 80 * 0.1) << "display 1's light";
+
+    DisplayQATrendsModel trends(&qaReference, DisplaySelector::getInstance()->getDisplays());
+    DisplayQATrendsView trendsPage(&trends);
+    trendsPage.show();
+    EXPECT_EQ(trendsPage.findChild<QComboBox*>(QStringLiteral("_displayNamesComboBox"))->currentText(), name);
+
+    // The reference step gives each reference patch its values as an M2 measurement.
+    for (ZVCT::Patch& patch : qaReference.referencePatches)
+        patch.addMeasuredColor(eIlluminationMode(2),
+            new ZVCT::LabColorValue(50, 10, -10, kZVIlluminantD50, ZVObserverType(kZVObserver2Degree)));
+    Customization::hooks().makeWorkflow = [](WorkflowClass, eWorkflowType type) { return new WorkFlow(type); };
+    restore.workflow = WorkFlow::createInstance(eWorkflowType(10));
+    ASSERT_TRUE(restore.workflow);
+    TestChartInfo chart;
+    PrinterQAInfo printerQA;
+    DataAnalysisModel analysis(nullptr, &chart, &printerQA, &qaReference);
+    DataAnalysisView report(&analysis);
+    report.setAnalysisMode(1);
+    report.onDisplayQAMeasurements(qaReference);
+    QTemporaryDir folder;
+    const QString html = folder.filePath(QStringLiteral("Display QA.html"));
+    ASSERT_EQ(report.writeReport(html, false), QString());
+    QFile written(html);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(name.toHtmlEscaped()));
 }
 
 // The outside checker reads no version 4 profile: a version 2 copy of the same colour data. Every

@@ -170,7 +170,7 @@ TEST_F(DisplayRunVariantsTest, DiffuserInstructionPageWaitsForTheDiffuser)
     EXPECT_EQ(page.instructionLabel()->text(),
         QStringLiteral("Ambient diffuser is not covering the lens. Please rotate it to cover the lens."));
     EXPECT_FALSE(page.indicatorWindow()->nextButton()->isEnabled());
-    EXPECT_FALSE(page.indicatorWindow()->previousButton()->isEnabled());
+    EXPECT_TRUE(page.indicatorWindow()->previousButton()->isEnabled()) << "the way out stays open";
     EXPECT_EQ(lastLed(sim), "FLASH/128");
 
     sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);

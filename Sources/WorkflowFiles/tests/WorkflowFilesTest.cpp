@@ -19,6 +19,10 @@
 #include "WorkflowFactory.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
+#include "AssetsModel.h"
+#include "StringsFactory.h"
+#include "WorkflowAssetView.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -44,18 +48,29 @@ private:
 // Loaders and savers that give the scripted map and answer, and note what they were asked.
 class ScriptedDisplayModel : public DisplayWorkflowModel {
 public:
-    bool saveWorkflow(const QString&, const QMap<QString, QString>& attributes) override
+    bool saveWorkflow(const QString& path, const QMap<QString, QString>& attributes) override
     {
         saved = attributes;
+        savedPath = path;
+        // A file the browser can list, when it is asked for one.
+        if (writeFiles) {
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                return false;
+            file.write("workflow");
+        }
         return answer;
     }
-    bool loadWorkflow(const QString&, QMap<QString, QString>& attributes) override
+    bool loadWorkflow(const QString& path, QMap<QString, QString>& attributes) override
     {
         attributes = map;
+        loadedPath = path;
         return answer;
     }
     QMap<QString, QString> map;
     QMap<QString, QString> saved;
+    QString savedPath, loadedPath;
+    bool writeFiles = false;
     bool answer = true;
 };
 
@@ -352,6 +367,61 @@ TEST_F(WorkflowFilesTest, SavingByType)
     model->onSaveWorkFlow(QStringLiteral("b.pjxf"));
     EXPECT_EQ(display.saved.value("WorkflowType"), QStringLiteral("ProjectorProfile"));
     EXPECT_EQ(signals_, QStringList({ "sgRebuildAssetView(2)", "sgRebuildWorkflowSelector(1)", "sgWorkflowSaved(0)" }));
+}
+
+// The name as typed in the save dialog gets the type's ending, so the Saved Workflows tree lists the
+// file and a press on it opens it again.
+TEST_F(WorkflowFilesTest, SavedDisplayWorkflowsGetTheirEndingAndReopenFromTheTree)
+{
+    QTemporaryDir support;
+    ASSERT_TRUE(support.isValid());
+    const QByteArray savedRoot = qgetenv("VELQUOR_SUPPORT_ROOT");
+    const bool hadRoot = qEnvironmentVariableIsSet("VELQUOR_SUPPORT_ROOT");
+    qputenv("VELQUOR_SUPPORT_ROOT", support.path().toUtf8());
+    StringsFactory::getInstance()->initStrings();
+    display.writeFiles = true;
+    using WU = WorkspaceUtilities;
+    const struct {
+        int type;
+        QString folder, typed, file, typeName;
+    } table[] = {
+        { 1, WU::getDisplayWorkflowsFolder(), "disp1", "disp1.dwxf", "DisplayProfile" },
+        { 2, WU::getProjectorWorkflowsFolder(), "proj1", "proj1.pjxf", "ProjectorProfile" },
+        { 2, WU::getProjectorWorkflowsFolder(), "proj2.pjxf", "proj2.pjxf", "ProjectorProfile" },
+        { 2, WU::getProjectorWorkflowsFolder(), "proj3.dwxf", "proj3.dwxf.pjxf", "ProjectorProfile" },
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.typed.toStdString());
+        WorkflowModel::setCurrentWorkflowType(row.type, 0);
+        model->setWorkflowStep(eStepDisplayMeasurement);
+        model->onSaveWorkFlow(row.folder + row.typed);
+        EXPECT_EQ(display.savedPath, row.folder + row.file);
+        EXPECT_TRUE(QFile::exists(row.folder + row.file));
+    }
+
+    AssetsModel assets(nullptr);
+    WorkflowAssetView view;
+    view.setAssetsModel(&assets);
+    QObject::connect(view.workflowTree(), &WorkflowAssetTreeView::sgLoadWorkFlow, model.get(),
+        [this](const QString& path) { model->onLoadWorkFlow(path); });
+    QStandardItemModel& items = *view.itemModel();
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.file.toStdString());
+        const QList<QStandardItem*> found = items.findItems(row.file, Qt::MatchExactly | Qt::MatchRecursive);
+        ASSERT_EQ(found.size(), 1) << "listed in the Saved Workflows tree";
+        display.map = { { "WorkflowType", row.typeName }, { "WorkflowStep", "DisplayMeasurement" } };
+        display.loadedPath.clear();
+        // What a left press on the file does.
+        view.treeView()->setCurrentIndex(found.first()->index());
+        view.workflowTree()->onFileSelected(found.first()->index());
+        ASSERT_TRUE(view.workflowTree()->onLoadWorkflow());
+        EXPECT_EQ(display.loadedPath, row.folder + row.file);
+        EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), row.type);
+    }
+    if (hadRoot)
+        qputenv("VELQUOR_SUPPORT_ROOT", savedRoot);
+    else
+        qunsetenv("VELQUOR_SUPPORT_ROOT");
 }
 
 TEST_F(WorkflowFilesTest, SavingWithoutActiveWorkflowReportsFailure)

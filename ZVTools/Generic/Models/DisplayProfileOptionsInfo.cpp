@@ -405,3 +405,11 @@ void DisplayProfileOptionsInfo::adoptProfileObject(ZVDisplayProfileObjectRef obj
     releaseProfileObject();
     m_profileObject = object;
 }
+
+ZVDisplayProfileObjectRef DisplayProfileOptionsInfo::takeProfileObject()
+{
+    ZVDisplayProfileObjectRef object = m_profileObject;
+    m_profileObject = nullptr;
+    m_profileReady = false;
+    return object;
+}

@@ -219,6 +219,8 @@ public:
     void releaseProfileObject();
     // Releases the object and takes one made elsewhere (the measurement loader's).
     void adoptProfileObject(ZVDisplayProfileObjectRef object);
+    // Hands the object to the caller, who releases or adopts it; the record keeps none.
+    ZVDisplayProfileObjectRef takeProfileObject();
 
     // --- The stored form
     bool writeCustomAttributes(ZVProfileDisplayParamsRef params) const;

@@ -7,6 +7,20 @@
 #include "Host/HostDisplays.h"
 #include "Host/HostScene.h"
 
+namespace {
+int s_measuredDisplay = -1;
+} // namespace
+
+void ScreenPatchesPainter::setMeasuredDisplay(int display)
+{
+    s_measuredDisplay = display < 0 ? -1 : display;
+}
+
+int ScreenPatchesPainter::measuredDisplay()
+{
+    return s_measuredDisplay;
+}
+
 ScreenPatchesPainter::ScreenPatchesPainter(QWidget* parent)
     : QWidget(parent)
 {
@@ -81,10 +95,11 @@ void ScreenPatchesPainter::publish(const QRect&, bool painting)
         m_displayScreen = here;
         m_displayKnown = true;
     }
+    const int display = s_measuredDisplay >= 0 ? s_measuredDisplay : m_display;
     if (painting)
-        Host::HostScene::setShownColor(m_display, m_color.redF(), m_color.greenF(), m_color.blueF());
+        Host::HostScene::setShownColor(display, m_color.redF(), m_color.greenF(), m_color.blueF());
     else
-        Host::HostScene::setShownColor(m_display, 0, 0, 0);
+        Host::HostScene::setShownColor(display, 0, 0, 0);
 }
 
 void ScreenPatchesPainter::showEvent(QShowEvent* event)

@@ -24,6 +24,12 @@ public:
     // The measurement pages call it from their paint events; nothing is left for it to do here.
     void refresh(int page, const QColor& color, int value, bool flag);
 
+    // The display a measuring run profiles: every patch window shows its colours for that display,
+    // also one without a screen of its own (simulated). -1, the default: the display the window
+    // stands on.
+    static void setMeasuredDisplay(int display);
+    static int measuredDisplay();
+
     QColor colorToDraw() const { return m_color; }
     bool isPainting() const { return m_painting; }
     bool npcSupported() const { return m_npcSupported; }

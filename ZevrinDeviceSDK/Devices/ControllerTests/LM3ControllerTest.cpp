@@ -198,10 +198,12 @@ TEST_F(LM3ControllerTest, CalibrationListAndTheEditionsFile)
         lm3().requestCalibrations();
         pump();
         EXPECT_EQ(describe(sim.receivedCommands()), std::vector<std::string>({ "GetCalibrations" }));
-        EXPECT_EQ(log.errors(), QStringList({ QStringLiteral("EDR file does not exists in the path .") }));
-        EXPECT_TRUE(log.contains(QStringLiteral("LM3DeviceController.cpp:")));
         ASSERT_EQ(listener.calibrationLists.size(), 1u);
         EXPECT_EQ(listener.calibrationLists[0], std::vector<std::string>({ "A" }));
+        // Asked on every poll: the missing file was said when the instrument came, and not again.
+        lm3().requestCalibrations();
+        pump();
+        EXPECT_TRUE(log.errors().isEmpty()) << log.errors().join(QLatin1Char('\n')).toStdString();
     }
 
     Customization::setInstanceForTests(new EdrEdition);
@@ -218,6 +220,18 @@ TEST_F(LM3ControllerTest, CalibrationListAndTheEditionsFile)
     EXPECT_EQ(sim.receivedCommands()[1].name, "GetCalibrations");
     EXPECT_EQ(listener.calibrationLists.size(), 1u) << "the file's answer is not the awaited one";
     EXPECT_FALSE(lm3().isCommandPending());
+
+    {
+        // Once found, a file missing again is said again, once.
+        LogFileWatch log;
+        Customization::resetForTests();
+        for (int i = 0; i < 3; ++i) {
+            lm3().requestCalibrations();
+            pump();
+        }
+        EXPECT_EQ(log.errors(), QStringList({ QStringLiteral("EDR file does not exists in the path .") }));
+        EXPECT_TRUE(log.contains(QStringLiteral("LM3DeviceController.cpp:")));
+    }
 
     listener.clear();
     plain.clear();

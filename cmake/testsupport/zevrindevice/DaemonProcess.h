@@ -310,6 +310,9 @@ public:
     }
     bool running() const { return m_pid > 0 && kill(m_pid, 0) == 0; }
     pid_t pid() const { return m_pid; }
+    // The daemon's resident memory now and at its peak so far, in KiB (-1 when it cannot be read).
+    long residentKiB() const { return statusKiB("VmRSS:"); }
+    long peakResidentKiB() const { return statusKiB("VmHWM:"); }
     // The daemon's user: nobody when the test runs as root (and the daemon is not root's), else the test's.
     uid_t user() const { return m_uid != 0 ? m_uid : geteuid(); }
     uint16_t port() const { return m_port; }
@@ -333,6 +336,13 @@ public:
     }
 
 private:
+    long statusKiB(const char* field) const
+    {
+        const std::string status = readFile("/proc/" + std::to_string(m_pid) + "/status");
+        const size_t at = status.find(field);
+        return m_pid <= 0 || at == std::string::npos ? -1 : std::atol(status.c_str() + at + std::strlen(field));
+    }
+
     VelquorTest::TestFolder m_place { "zvdd-test", VelquorTest::TestFolder::Place::Short };
     std::string m_folder;
     std::string m_program = ZVDD_SERVER_PATH;

@@ -22,7 +22,7 @@ public:
     static QString sceneFilePath();
 
     static bool setDisplayProfile(int display, const QString& profilePath, double luminance);
-    // RGB 0..1 of the patch window on the display.
+    // RGB 0..1 of the patch window on the display; the instrument rests on that display from then on.
     static bool setShownColor(int display, double red, double green, double blue);
     // Where on the display that colour is shown: left, top, width, height as fractions of it.
     static bool setShownArea(int display, double left, double top, double width, double height);

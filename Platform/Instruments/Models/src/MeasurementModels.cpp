@@ -195,6 +195,38 @@ bool DisplayColorimeter::measureShown(const SceneDisplay& display, Vec3& xyz, st
     return true;
 }
 
+bool DisplayColorimeter::measureAimed(
+    const SceneDisplay& display, double x, double y, double radius, Vec3& xyz, std::string& error)
+{
+    Vec3 lit, dark;
+    if (!measure(display, display.shown, lit, error) || !measure(display, { 0, 0, 0 }, dark, error))
+        return false;
+    const double share = discCoverage(display.shownArea, x, y, radius);
+    for (size_t i = 0; i < 3; ++i)
+        xyz[i] = share * lit[i] + (1 - share) * dark[i];
+    xyz = applySpatialResponse(display.response, x, y, xyz);
+    return true;
+}
+
+double discCoverage(const std::array<double, 4>& area, double x, double y, double r)
+{
+    constexpr int kSteps = 41;
+    int inside = 0, total = 0;
+    for (int i = 0; i < kSteps; ++i) {
+        for (int j = 0; j < kSteps; ++j) {
+            const double dx = (2.0 * (i + 0.5) / kSteps - 1) * r;
+            const double dy = (2.0 * (j + 0.5) / kSteps - 1) * r;
+            if (dx * dx + dy * dy > r * r)
+                continue;
+            ++total;
+            const double px = x + dx, py = y + dy;
+            if (px >= area[0] && px < area[0] + area[2] && py >= area[1] && py < area[1] + area[3])
+                ++inside;
+        }
+    }
+    return total > 0 ? double(inside) / total : 0;
+}
+
 Vec3 applySpatialResponse(const SpatialResponse& response, double x, double y, const Vec3& xyz)
 {
     if (response.isNeutral())

@@ -1,6 +1,7 @@
 #include "Instruments/MeasurementModels.h"
 #include "ModelTestSupport.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <lcms2.h>
 
@@ -134,6 +135,37 @@ TEST(DisplayColorimeter, WhiteHasTheLuminanceAndTheNativeWhite)
     EXPECT_NEAR(yxy[0], 0.3290, 2e-4); // y, x of D65
     EXPECT_NEAR(yxy[1], 0.3127, 2e-4);
     EXPECT_NEAR(yxy[2], 95, 1e-3);
+}
+
+// Aimed from a distance, the sensor reads the share of its disc that the lit area covers, black
+// light elsewhere.
+TEST(DisplayColorimeter, AimedReadsTheLitShareOfItsDisc)
+{
+    const std::string folder = scratchFolder("display-aimed");
+    SceneDisplay display;
+    display.profilePath = makeDisplayProfile(folder + "/display.icc");
+    display.luminance = 100;
+    display.blackLuminance = 0.5;
+    display.shown = { 1, 1, 1 };
+    const struct {
+        std::array<double, 4> area;
+        double x, y, share;
+    } table[] = {
+        { { 0, 0, 1, 1 }, 0.5, 0.5, 1 },
+        { { 0.5, 0, 0.5, 1 }, 0.5, 0.5, 0.5 }, // the edge through the aim
+        { { 0.2, 0.2, 0.6, 0.6 }, 0.1, 0.5, 0 }, // beside the centre square
+        { { 0.2, 0.2, 0.6, 0.6 }, 0.3, 0.5, 1 },
+    };
+    DisplayColorimeter colorimeter;
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.x);
+        EXPECT_NEAR(discCoverage(row.area, row.x, row.y, 0.05), row.share, 0.03);
+        display.shownArea = row.area;
+        Vec3 xyz;
+        std::string error;
+        ASSERT_TRUE(colorimeter.measureAimed(display, row.x, row.y, 0.05, xyz, error)) << error;
+        EXPECT_NEAR(xyz[1], 0.5 + row.share * 99.5, 3);
+    }
 }
 
 // The screen's light falls off and drifts towards the corners; the centre reads the display's white.

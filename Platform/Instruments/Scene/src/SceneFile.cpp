@@ -340,6 +340,8 @@ bool parseLine(Parser& p, Scene& scene, ReadState& state)
         }
         return p.fail("unknown display field");
     }
+    if (kind == "sensor")
+        return p.integer(scene.sensorDisplay, 0, kMaxDisplays - 1);
     if (kind == "ambient")
         return parseLight(p, scene.ambient);
     if (kind == "booth")
@@ -576,6 +578,9 @@ std::string encodeScene(const Scene& scene)
         for (const auto& [key, value] : d.controls)
             out += prefix + "control " + key + ' ' + value + '\n';
     }
+    // Written only off the first display, so that older scenes read and write the same.
+    if (scene.sensorDisplay != 0)
+        out += "sensor " + std::to_string(scene.sensorDisplay) + '\n';
     appendLight(out, "ambient", scene.ambient);
     appendLight(out, "booth", scene.booth);
     for (const auto& [space, path] : scene.printerProfiles)

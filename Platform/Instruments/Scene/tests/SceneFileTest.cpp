@@ -37,6 +37,7 @@ Scene sampleScene()
     d.identity = SceneIdentity { "A 100% - Monitor", "ODV", 0x2512, 4294967295u, "-", 54, 2245, "Generic Type 18",
         SceneIdentity::kPrimaryOutput };
     scene.displayForUpdate(1).identity = SceneIdentity { "-", "VLQ", 0, 0, "", 0, 1990, "", "DP-1" };
+    scene.sensorDisplay = 1;
     scene.ambient.illuminance = 500;
     scene.booth = { 2000, 0.3127, 0.329, 380, 10, { 1, 2, 3 } };
     scene.printerProfiles["CMYK"] = "/profiles/CMYK-Profile.icc";
@@ -109,6 +110,7 @@ TEST(SceneFile, EncodesAndDecodesEveryPart)
     EXPECT_FALSE(back.display(1)->pipeline.has_value());
     EXPECT_EQ(back.display(1)->shownArea, (std::array<double, 4> { 0, 0, 1, 1 }));
     EXPECT_TRUE(back.display(1)->response.isNeutral());
+    EXPECT_EQ(back.sensorDisplay, 1);
     EXPECT_EQ(back.booth.spectrum.size(), 3u);
     ASSERT_NE(back.chart("Chart A"), nullptr);
     EXPECT_EQ(back.chart()->patches[1].values[3], 12.25);
@@ -132,6 +134,7 @@ TEST(SceneFile, RefusesMalformedScenes)
         { "VelquorScene 1\nend", "last line not ended" },
         { "VelquorScene 1\nend\nend\n", "line 3: data after the end" },
         { "VelquorScene 1\ndisplay 16 luminance 120\nend\n", "line 2: integer out of range: 16" },
+        { "VelquorScene 1\nsensor 16\nend\n", "line 2: integer out of range: 16" },
         { "VelquorScene 1\ndisplay 0 luminance 1,5\nend\n", "line 2: not a number: 1,5" },
         { "VelquorScene 1\ndisplay 0 luminance nan\nend\n", "line 2: not a number: nan" },
         { "VelquorScene 1\ndisplay 0 luminance 0\nend\n", "line 2: number out of range: 0" },

@@ -586,7 +586,14 @@ bool SimulatedLm3::processCommand(const SimCommand& command, SimResponse& respon
                 return false;
             led.emplace_back(key, *value);
         }
+        // Fast blinking says the diffuser is in the wrong place; any other pattern, that it is right.
+        const bool turnAsked = led[0].second == "FLASH" && led[1].second == "0.1" && led[2].second == "0.1";
         m_led.push_back(std::move(led));
+        if (!turnAsked)
+            cancelModeChange();
+        else if (m_turnsDiffuser && !modeChangeWaiting())
+            changeModeAfter(record().mode == V::kModeSpotAmbientLight ? V::kModeSpotEmission : V::kModeSpotAmbientLight,
+                kDiffuserTurnSeconds);
         return true;
     }
     if (command.name == V::kAddCalibrationFromFile)
@@ -597,6 +604,13 @@ bool SimulatedLm3::processCommand(const SimCommand& command, SimResponse& respon
         return storeKnownAttribute(mutableRecord(), command, known);
     }
     return false;
+}
+
+void SimulatedLm3::setTurnsDiffuserWhenAsked(bool on)
+{
+    m_turnsDiffuser = on;
+    if (!on)
+        cancelModeChange();
 }
 
 std::unique_ptr<SimulatedInstrument> makeSimulatedInstrument(

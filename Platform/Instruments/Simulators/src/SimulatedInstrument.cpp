@@ -343,6 +343,14 @@ void SimulatedInstrument::respondAfter(SimResponse response, double seconds)
         std::move(response) });
 }
 
+void SimulatedInstrument::changeModeAfter(std::string mode, double seconds)
+{
+    const auto delay = std::chrono::duration<double>(seconds * pacingFactor());
+    m_handTurn = HandTurn { std::chrono::steady_clock::now()
+            + std::chrono::duration_cast<std::chrono::nanoseconds>(delay),
+        std::move(mode) };
+}
+
 void SimulatedInstrument::respond(SimResponse response, bool scripted)
 {
     if (!scripted || m_scripts.empty()) {
@@ -388,6 +396,12 @@ void SimulatedInstrument::tick()
     }
     for (const Late& late : due)
         deliver(late.response);
+    if (m_handTurn && m_handTurn->due <= now) {
+        const std::string mode = std::move(m_handTurn->mode);
+        m_handTurn.reset();
+        if (m_plugged && mode != m_record.mode)
+            setMode(mode);
+    }
     if (!m_record.lockHolder.empty()
         && std::chrono::duration<double>(now - m_lockActivity).count() > kLockTimeoutSeconds * pacingFactor()) {
         m_record.lockHolder.clear();
@@ -647,13 +661,20 @@ bool SimulatedInstrument::addEmissive(SimMeasurementSet& set, bool withSpectrum,
         const AmbientReading light = readAmbient(scene().booth);
         const double reflectance = std::clamp(m_placement.paperReflectance, 0.0, 1.0);
         xyz = lightXyz(light.lux * reflectance / M_PI, light.yxY[1], light.yxY[0]);
+    } else if (m_placement.target == SensorPlacement::Target::Away) {
+        xyz = Vec3 { 0, 0, 0 };
     } else {
-        const SceneDisplay* display = scene().display(m_placement.display);
+        const int number
+            = m_placement.display == SensorPlacement::kSensorDisplay ? scene().sensorDisplay : m_placement.display;
+        const SceneDisplay* display = scene().display(number);
         if (!display) {
-            error = "display " + std::to_string(m_placement.display) + " is not in the scene";
+            error = "display " + std::to_string(number) + " is not in the scene";
             return false;
         }
-        if (!m_colorimeter.measureShown(*display, xyz, error))
+        const bool measured = m_placement.aim ? m_colorimeter.measureAimed(*display, (*m_placement.aim)[0],
+                                  (*m_placement.aim)[1], m_placement.aimRadius, xyz, error)
+                                              : m_colorimeter.measureShown(*display, xyz, error);
+        if (!measured)
             return false;
     }
     const Vec3 yxy = xyzToYxY(xyz);

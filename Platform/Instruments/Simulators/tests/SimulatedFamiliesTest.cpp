@@ -311,6 +311,46 @@ TEST_F(SimulatorTest, Lm3MeasuresTheDisplayItSitsOnAndAnswersItsCommands)
     EXPECT_EQ(valuesOf(measurementAt(r[6], 0), 0)[0], 480);
 }
 
+// The diffuser follows the fast blinking that asks for a turn, a moment later, as a hand would; a
+// steady pattern before the turn stops the hand, and with the hand off only setMode moves it.
+TEST_F(SimulatorTest, Lm3DiffuserTurnsWhenTheBlinkingAsks)
+{
+    auto& lm3 = make<SimulatedLm3>("/sim/lm3/hand");
+    lm3.plug();
+    const std::string path = "/sim/lm3/hand";
+    auto blink = [&](const char* config, const char* off, const char* on) {
+        lm3.handleCommand(command(V::kSetLed, path,
+            { { "LEDConfig", config }, { "LEDOffTime", off }, { "LEDOnTime", on }, { "LEDRepetition", "128" } }));
+    };
+    auto turnedTo = [&](const char* mode) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (lm3.record().mode != mode && std::chrono::steady_clock::now() < until)
+            lm3.tick();
+        return lm3.record().mode == mode;
+    };
+    ASSERT_EQ(lm3.record().mode, V::kModeSpotEmission);
+    blink("FLASH", "0.1", "0.1");
+    blink("FLASH", "0.1", "0.1"); // asked twice, turned once
+    ASSERT_TRUE(turnedTo(V::kModeSpotAmbientLight));
+    EXPECT_TRUE(sink.statuses().back().changes & kChangeMode) << "the turn is reported as a mode change";
+    blink("PULSE", "7.5", "1.4");
+    blink("FLASH", "0.1", "0.1");
+    ASSERT_TRUE(turnedTo(V::kModeSpotEmission)) << "asked again, it turns back";
+
+    blink("FLASH", "0.1", "0.1");
+    EXPECT_TRUE(lm3.modeChangeWaiting());
+    blink("PULSE", "7.5", "1.4"); // the page is content before the hand moved
+    EXPECT_FALSE(lm3.modeChangeWaiting());
+    blink("FLASH", "1", "1"); // flashing twice asks for nothing
+    EXPECT_FALSE(lm3.modeChangeWaiting());
+
+    lm3.setTurnsDiffuserWhenAsked(false);
+    blink("FLASH", "0.1", "0.1");
+    EXPECT_FALSE(lm3.modeChangeWaiting());
+    lm3.setMode(V::kModeSpotAmbientLight);
+    EXPECT_EQ(lm3.record().mode, V::kModeSpotAmbientLight);
+}
+
 // The booth paper sends back E * rho / pi in the booth light's colour; the spectrophotometer's ambient
 // reading carries an irradiance spectrum of the light's illuminance.
 TEST_F(SimulatorTest, BoothPaperAndAmbientSpectrum)
@@ -386,4 +426,35 @@ TEST(SimulatedInstrumentFactory, MakesTheFiveFamiliesByName)
         EXPECT_EQ(made->name(), name);
     }
     EXPECT_EQ(makeSimulatedInstrument("spectrel", "/sim/x", &sink), nullptr);
+}
+
+// The sensor rests on the display the scene names (where the program shows its patches), unless a
+// test places it on one.
+TEST_F(SimulatorTest, TheSensorReadsTheDisplayThePatchesAreShownOn)
+{
+    Scene scene = testScene();
+    SceneDisplay& second = scene.displayForUpdate(1);
+    second.profilePath = scene.display(0)->profilePath;
+    second.luminance = 250;
+    second.shown = { 1, 1, 1 };
+    auto& lm3 = make<SimulatedLm3>("/sim/lm3/two");
+    lm3.plug();
+    const struct {
+        int sensorDisplay;
+        int placed;
+        double luminance;
+    } cases[] = { { 0, SensorPlacement::kSensorDisplay, 120 }, { 1, SensorPlacement::kSensorDisplay, 250 },
+        { 1, 0, 120 } };
+    for (const auto& c : cases) {
+        scene.sensorDisplay = c.sensorDisplay;
+        lm3.useScene(scene);
+        SensorPlacement placement;
+        placement.display = c.placed;
+        lm3.placeSensor(placement);
+        sink.clear();
+        lm3.handleCommand(command(V::kMeasure, "/sim/lm3/two"));
+        const auto r = sink.responses();
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_NEAR(valuesOf(measurementAt(r[0], 0), 0)[1], c.luminance, 1e-6) << c.sensorDisplay << " " << c.placed;
+    }
 }

@@ -28,16 +28,24 @@ ZV_API double GetSeconds();
 namespace Networking {
 
 // A receive buffer: bytes are appended at the back and consumed from the front by an offset, so that
-// cutting many packets off one arrival costs no copy per packet.
+// cutting many packets off one arrival costs no copy per packet. Emptied, it gives back a large
+// capacity: many idle connections must not each keep the room of their largest packet.
 class ZV_API SocketData {
 public:
-    void append(const void* bytes, size_t length);
+    // wanted: how many bytes the caller knows are coming in all (the packet at the front), 0 when it
+    // does not know; the buffer grows by doubling, but not past that.
+    void append(const void* bytes, size_t length, size_t wanted = 0);
     const uint8_t* bytes() const { return m_bytes.data() + m_offset; }
     size_t size() const { return m_bytes.size() - m_offset; }
     bool empty() const { return size() == 0; }
     // Drops the first length bytes (at most size()).
     void consume(size_t length);
     void clear();
+    // The first length bytes (at most size()) into out, and dropped: a large packet that fills the
+    // buffer is moved out rather than copied.
+    void take(size_t length, std::vector<uint8_t>& out);
+    // What the buffer holds in memory.
+    size_t capacity() const { return m_bytes.capacity(); }
 
 private:
     std::vector<uint8_t> m_bytes;
@@ -76,6 +84,8 @@ public:
     };
     static constexpr uint32_t kMarker = 0xFFFFFFFFu;
     static constexpr uint32_t kMaxLength = 0x10000000u;
+    // What either end of a connection buffers of one packet; a peer that announces more is cut off.
+    static constexpr uint32_t kMaxReceivedLength = 16u * 1024u * 1024u;
     // WriteToSocket (const): write in the packet's own version.
     static constexpr uint32_t kOwnVersion = 0xFFFFFFFFu;
 
@@ -99,6 +109,9 @@ public:
     // Cuts one packet off the front of buffer; the caller deletes it. Null when no complete packet is
     // buffered yet (buffer unchanged) or when the buffer held bytes that are no packet (buffer emptied).
     static Protocol* Create(Networking::SocketData& buffer);
+    // The same on bytes in memory: used is the packet's length, or 0 when no complete packet is there
+    // yet, or length when the bytes are no packet.
+    static Protocol* Create(const uint8_t* bytes, size_t length, size_t& used);
     // Fills this new, empty packet from the front of buffer; false as for Create's null.
     bool createFromBuffer(Networking::SocketData& buffer);
     // The length the header at the front of buffer announces, once enough of it is buffered to tell.
@@ -130,6 +143,11 @@ public:
     static const char* notificationName(int32_t notification);
 
 private:
+    enum class Framing { Incomplete, Refused, Whole };
+    // Checks the header at the front of bytes; Whole with the packet's length and layout.
+    static Framing frame(const uint8_t* bytes, size_t size, uint32_t& length, Layout& layout);
+    // mBuffer holds the packet as received: header fields to host order, then the integrity check.
+    bool finish(const Layout& layout);
     uint32_t field(uint32_t offset) const;
 
     std::vector<uint8_t> mBuffer;

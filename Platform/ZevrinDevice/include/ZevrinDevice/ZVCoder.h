@@ -15,8 +15,8 @@
 // (a string or data blob at most kZVStringMaxLength / kZVDataMaxLength bytes), refuses an unknown tag
 // and containers nested deeper than kZVCoderMaxDepth, and rebuilds what the framework accepts (a
 // dictionary entry whose key is repeated is refused). The values it builds may take at most twelve
-// times the encoding's bytes in memory, plus one MiB, counted before each is made. Anything it
-// refuses gives null and one log line (paced as ZVLogRefusal paces them).
+// times the encoding's bytes in memory but never more than 64 MiB, plus one MiB, counted before each
+// is made. Anything it refuses gives null and one log line (paced as ZVLogRefusal paces them).
 #ifndef ZEVRINDEVICE_ZVCODER_H
 #define ZEVRINDEVICE_ZVCODER_H
 

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "ColordStandIn.h"
+#include "Instruments/MeasurementModels.h"
 #include "Instruments/VirtualScene.h"
 #include "PrivateSessionBus.h"
 #include "QtTestApplication.h"
@@ -195,6 +196,106 @@ double farthest(const std::array<std::vector<double>, 3>& loaded, const std::arr
             most = std::max(most, std::abs(loaded[c][i] - vcgt[c][i]));
     }
     return most;
+}
+
+// What a calibration aims at: the white's chromaticity, the luminance and the tone curve's gamma.
+struct CalibrationTarget {
+    double x = 0.3127, y = 0.3290;
+    double luminance = 120;
+    double gamma = 2.2;
+};
+
+// The display as the scene shows it through the profile's 'vcgt' (loaded as installation loads
+// it), measured with the simulated colorimeter's model, against the target and the profile's own
+// prediction read by LittleCMS. Prints the figures.
+void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE profile, const CalibrationTarget& target,
+    const std::string& what)
+{
+    SCOPED_TRACE(what);
+    Instruments::SceneDisplay display = shown;
+    const std::array<std::vector<double>, 3> vcgt = vcgtAt(profile, 256);
+    for (size_t c = 0; c < 3; ++c) {
+        ASSERT_EQ(vcgt[c].size(), 256u);
+        display.ramp[c].clear();
+        for (size_t i = 0; i < 256; ++i) {
+            display.ramp[c].push_back(vcgt[c][i] / 65535.0);
+            if (i > 0)
+                EXPECT_GE(vcgt[c][i], vcgt[c][i - 1]) << "channel " << c << " falls at " << i;
+        }
+    }
+    Instruments::DisplayColorimeter meter;
+    auto measure = [&](double r, double g, double b) {
+        Instruments::Vec3 xyz {};
+        std::string error;
+        EXPECT_TRUE(meter.measure(display, { r, g, b }, xyz, error)) << error;
+        return cmsCIEXYZ { xyz[0], xyz[1], xyz[2] };
+    };
+    const cmsCIEXYZ white = measure(1, 1, 1);
+    const cmsCIEXYZ black = measure(0, 0, 0);
+    cmsCIExyY wanted { target.x, target.y, white.Y };
+    cmsCIEXYZ targetWhite;
+    cmsxyY2XYZ(&targetWhite, &wanted);
+    cmsCIELab whiteLab;
+    cmsXYZ2Lab(&targetWhite, &whiteLab, &white);
+    const cmsCIELab perfect { 100, 0, 0 };
+    const double whiteError = cmsCIE2000DeltaE(&whiteLab, &perfect, 1, 1, 1);
+    EXPECT_LT(whiteError, 1.0);
+    EXPECT_NEAR(white.Y, target.luminance, target.luminance * 0.03);
+    // Every grey of a 17-step ramp neutral at the target white; the tone curve above black.
+    double worstGrey = 0, worstGamma = target.gamma;
+    for (int step = 1; step < 16; ++step) {
+        const double v = step / 16.0;
+        const cmsCIEXYZ grey = measure(v, v, v);
+        cmsCIELab lab;
+        cmsXYZ2Lab(&targetWhite, &lab, &grey);
+        const cmsCIELab neutral { lab.L, 0, 0 };
+        worstGrey = std::max(worstGrey, cmsCIE2000DeltaE(&lab, &neutral, 1, 1, 1));
+        const double gamma = std::log((grey.Y - black.Y) / (white.Y - black.Y)) / std::log(v);
+        if (std::abs(gamma - target.gamma) > std::abs(worstGamma - target.gamma))
+            worstGamma = gamma;
+    }
+    EXPECT_LT(worstGrey, 1.0);
+    EXPECT_NEAR(worstGamma, target.gamma, 0.05);
+    const auto* lumi = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, cmsSigLuminanceTag));
+    ASSERT_TRUE(lumi);
+    EXPECT_NEAR(lumi->Y, white.Y, white.Y * 0.01) << "'lumi' holds another white than the one measured";
+
+    // The profile's prediction of random colours, against the display seen through its 'vcgt',
+    // both relative to their whites and adapted to D50 (Bradford) as ICC display profiles are.
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toLab
+        = cmsCreateTransform(profile, TYPE_RGB_DBL, lab, TYPE_Lab_DBL, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    ASSERT_TRUE(toLab);
+    const cmsCIEXYZ source { white.X / white.Y, 1.0, white.Z / white.Y };
+    uint32_t seed = 97;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return double(seed >> 8) / double(1u << 24);
+    };
+    double sum = 0, most = 0;
+    const int colours = 500;
+    for (int i = 0; i < colours; ++i) {
+        const double rgb[3] = { next(), next(), next() };
+        cmsCIELab predicted;
+        cmsDoTransform(toLab, rgb, &predicted, 1);
+        const cmsCIEXYZ seen = measure(rgb[0], rgb[1], rgb[2]);
+        const cmsCIEXYZ relative { seen.X / white.Y, seen.Y / white.Y, seen.Z / white.Y };
+        cmsCIEXYZ adapted;
+        cmsAdaptToIlluminant(&adapted, &source, cmsD50_XYZ(), &relative);
+        cmsCIELab measured;
+        cmsXYZ2Lab(cmsD50_XYZ(), &measured, &adapted);
+        const double e = cmsCIE2000DeltaE(&predicted, &measured, 1, 1, 1);
+        sum += e;
+        most = std::max(most, e);
+    }
+    cmsDeleteTransform(toLab);
+    cmsCloseProfile(lab);
+    EXPECT_LT(sum / colours, 0.6);
+    EXPECT_LT(most, 2.5);
+    std::cout << what << ": white dE00 " << whiteError << " at " << white.Y << " cd/m2 (target " << target.luminance
+              << "), worst grey dE00 " << worstGrey << ", gamma " << worstGamma << " (target " << target.gamma
+              << "), lumi " << lumi->Y << ", profile vs display over " << colours << " colours: mean dE00 "
+              << sum / colours << ", max " << most << std::endl;
 }
 
 // Regular files and folders of one tree copied into another (sockets and the like left out).
@@ -621,6 +722,7 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
         << sceneError;
     const Instruments::SceneDisplay* monitor = scene.display(0);
     ASSERT_TRUE(monitor && monitor->identity);
+    expectTheSceneTruth(*monitor, profile.get(), CalibrationTarget {}, "Ordvane OA2512, software, D65 gamma 2.2");
     const std::vector<uint8_t> edid = Instruments::makeEdid(*monitor->identity);
     ASSERT_EQ(edid.size(), 128u);
     const QByteArray mmod = rawTag(profile.get(), 0x6D6D6F64u);
@@ -1006,6 +1108,14 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
                 EXPECT_NEAR(vcgt[c][i], 65535.0 * double(i) / 255.0, 0.02 * 65535.0) << c << " " << i;
         }
     }
+
+    Instruments::Scene scene;
+    std::string sceneError;
+    ASSERT_TRUE(Instruments::readSceneFile(
+        QDir(home.path()).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
+        << sceneError;
+    ASSERT_TRUE(scene.display(0));
+    expectTheSceneTruth(*scene.display(0), profile.get(), CalibrationTarget {}, "Ordvane OA2512, hardware, D65 gamma 2.2");
 
     // What the monitor itself gives through the loaded curves: the target white.
     const QStringList measured = value(report, QStringLiteral("after.white")).split(QLatin1Char(' '));

@@ -39,6 +39,7 @@
 #include "ui_DisplayProfileOptionsForm.h"
 #include "ui_DisplayProfileSettingsForm.h"
 #include "ui_DisplayQAMeasurementForm.h"
+#include "ui_AdvancedEditorForm.h"
 #include "ui_DisplayQAReferenceForm.h"
 #include "ui_DisplayQATrendsForm.h"
 #include "ui_DisplayUniformityMeasurementForm.h"
@@ -55,12 +56,14 @@
 #include "ui_InfoViewForm.h"
 #include "ui_LandingsViewForm.h"
 #include "ui_LinkProfileSettingsForm.h"
+#include "ui_LoadCalibrationForm.h"
 #include "ui_LutsErrorForm.h"
 #include "ui_MainFrameForm.h"
 #include "ui_ManagementForm.h"
 #include "ui_MeasurementConditionWidget.h"
 #include "ui_MeasurementForm.h"
 #include "ui_MeasurementWidgetForm.h"
+#include "ui_MonitorConnectionPanelForm.h"
 #include "ui_MultipleDisplaySelectorForm.h"
 #include "ui_OptimizeGuiHintForm.h"
 #include "ui_RGBPrimariesWidget.h"
@@ -136,6 +139,9 @@ const struct {
     { "Sources/Display/DisplayMeasurementForm.ui", build<Ui::DisplayMeasurementForm, QWidget> },
     { "Sources/Display/DisplayQAMeasurementForm.ui", build<Ui::DisplayQAMeasurementForm, QWidget> },
     { "Sources/Display/DisplayQAReferenceForm.ui", build<Ui::DisplayQAReferenceForm, QWidget> },
+    { "Sources/Display/DisplayCalibration/AdvancedEditorForm.ui", build<Ui::AdvancedEditorForm, QWidget> },
+    { "Sources/Display/DisplayCalibration/LoadCalibrationForm.ui", build<Ui::LoadCalibrationForm, QWidget> },
+    { "Sources/Display/MonitorConnectionPanelForm.ui", build<Ui::MonitorConnectionPanelForm, QWidget> },
     { "Sources/Display/DisplayUniformityMeasurementForm.ui", build<Ui::DisplayUniformityMeasurementForm, QWidget> },
     { "Sources/Display/DisplayUniformityResultsForm.ui", build<Ui::DisplayUniformityResultsForm, QWidget> },
     { "Sources/Display/DisplayUniformitySelectForm.ui", build<Ui::DisplayUniformitySelectForm, QWidget> },

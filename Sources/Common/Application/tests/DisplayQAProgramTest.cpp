@@ -149,7 +149,7 @@ TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfil
             DisplayEntry display;
             display.name = info->displayName;
             display.displayId = info->displayIndex;
-            page->on_multipleDisplayWidget_displaySelected(display);
+            emit form->multipleDisplayWidget->displaySelected(display);
             ASSERT_EQ(prompts.boxes.size(), 1);
             EXPECT_TRUE(prompts.boxes.first().endsWith(
                 QStringLiteral("The active profile (%1) does not meet the criteria for Display QA. Please create a "
@@ -160,7 +160,7 @@ TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfil
             EXPECT_FALSE(form->_standardWidget->isEnabled());
             EXPECT_FALSE(form->_patchSetTypeWidget->isEnabled());
             // The same display again asks nothing.
-            page->on_multipleDisplayWidget_displaySelected(display);
+            emit form->multipleDisplayWidget->displaySelected(display);
             EXPECT_EQ(prompts.boxes.size(), 1);
 
             // The LUT restore puts the fit profile back on the display; a failed monitor restore is

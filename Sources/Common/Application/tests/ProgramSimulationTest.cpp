@@ -9,6 +9,7 @@
 
 #include <poll.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -21,7 +22,10 @@
 #include "DeviceSDKWrapper.h"
 #include "Instruments/InstrumentClient.h"
 #include "Instruments/VirtualScene.h"
+#include "LogFileWatch.h"
 #include "ProgramSimulation.h"
+#include "ScopedEnv.h"
+#include "TestFolder.h"
 #include "ZevrinDevice/ZVHardware.h"
 #include "ZevrinDevice/ZVTesting.h"
 #include "ZevrinDevice/ZevrinDevice.h"
@@ -109,6 +113,8 @@ TEST_F(ProgramSimulationTest, OffItStartsNothingAndWritesNothing)
 
 TEST_F(ProgramSimulationTest, WithoutABusNamedTheInstrumentsArePluggedInThroughTheDaemon)
 {
+    // A daemon that may run plug-ins, also when the test runs as root.
+    const ScopedEnv pluginUser("ZVDD_PLUGIN_USER", "nobody");
     qputenv("VELQUOR_SIMULATION", "1");
     qunsetenv("ZV_DEVICE_TRANSPORT");
     qputenv("VELQUOR_SIMULATED_INSTRUMENTS", "lm3, Spectrel,nonesuch");
@@ -130,6 +136,78 @@ TEST_F(ProgramSimulationTest, WithoutABusNamedTheInstrumentsArePluggedInThroughT
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2) << "the unknown name is skipped";
     stopSimulation();
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+}
+
+// Who root's device daemon would run the plug-ins as: the user ZVDD_PLUGIN_USER names, else seat0's
+// active user as logind writes it; never root, never a user the machine does not know.
+TEST(DaemonPluginUser, RootsDaemonRunsPluginsOnlyAsAKnownUserOtherThanRoot)
+{
+    const VelquorTest::TestFolder folder("seat");
+    ASSERT_TRUE(folder.isValid());
+    const QString seat = QString::fromStdString(folder.path()) + QStringLiteral("/seat0");
+    const QString noSeat = QString::fromStdString(folder.path()) + QStringLiteral("/none");
+    const struct {
+        const char* name;
+        uid_t daemon;
+        const char* pluginUser; // null: unset
+        const char* seatFile; // null: no file
+        bool runs;
+    } table[] = {
+        { "a user's daemon", 1000, nullptr, nullptr, true },
+        { "root, nobody at the seat", 0, nullptr, nullptr, false },
+        { "root, the seat's active user", 0, nullptr, "IS_SEAT0=1\nACTIVE=c2\nACTIVE_UID=65534\n", true },
+        { "root, root at the seat", 0, nullptr, "ACTIVE=c1\nACTIVE_UID=0\n", false },
+        { "root, a seat without an active user", 0, nullptr, "IS_SEAT0=1\nCAN_GRAPHICAL=yes\n", false },
+        { "root, an active uid that is no number", 0, nullptr, "ACTIVE_UID=nobody;rm\n", false },
+        { "root, an active uid the machine does not know", 0, nullptr, "ACTIVE_UID=3999999999\n", false },
+        { "root, the plug-in user by name", 0, "nobody", nullptr, true },
+        { "root, the plug-in user by uid", 0, "65534", nullptr, true },
+        { "root, the plug-in user root", 0, "root", "ACTIVE_UID=65534\n", false },
+        { "root, the plug-in user uid 0", 0, "0", nullptr, false },
+        { "root, an unknown plug-in user", 0, "no-such-user-here", "ACTIVE_UID=65534\n", false },
+        { "root, an empty plug-in user falls to the seat", 0, "", "ACTIVE_UID=65534\n", true },
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.name);
+        const ScopedEnv pluginUser("ZVDD_PLUGIN_USER", row.pluginUser);
+        QFile::remove(seat);
+        if (row.seatFile) {
+            QFile file(seat);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.seatFile);
+        }
+        EXPECT_EQ(daemonRunsPlugins(row.daemon, row.seatFile ? seat : noSeat), row.runs);
+    }
+}
+
+// Started as root on a machine where nobody sits at seat0, the daemon would refuse the plug-ins: the
+// simulated instruments run in the program instead and the run sees them. Runs where that is so.
+TEST_F(ProgramSimulationTest, AsRootWithNobodyAtTheSeatTheInstrumentsRunInTheProgram)
+{
+    const ScopedEnv pluginUser("ZVDD_PLUGIN_USER", nullptr);
+    if (::geteuid() != 0 || daemonRunsPlugins(0, QString::fromUtf8(kSeat0File)))
+        GTEST_SKIP() << "not root, or someone is active at seat0: the daemon runs the plug-ins here";
+    qputenv("VELQUOR_SIMULATION", "1");
+    qunsetenv("ZV_DEVICE_TRANSPORT");
+    LogFileWatch log;
+    ASSERT_TRUE(startSimulation());
+    EXPECT_EQ(qgetenv("ZV_DEVICE_TRANSPORT"), QByteArray("hub"));
+    EXPECT_TRUE(log.contains(QStringLiteral("the simulated instruments run in this process"))) << log.added().toStdString();
+    EXPECT_TRUE(QDir(QString::fromUtf8(ZVHardwareSimulatedFolder())).entryList(QDir::Files).isEmpty())
+        << "nothing is left for the daemon";
+    ASSERT_NE(simulatedInstrument("lm3"), nullptr);
+    ASSERT_NE(simulatedInstrument("Spectrel"), nullptr);
+
+    // The instruments live here: the program's controller takes the colorimeter on.
+    DeviceSDKWrapper wrapper;
+    wrapper.initialize();
+    ASSERT_TRUE(pumpUntil([&] { return wrapper.isConnected(MeasurementDeviceLumivar); })) << deviceNames();
+    EXPECT_TRUE(wrapper.isConnected(MeasurementDeviceSpectrel));
+    ZevrinDevice::DeviceController* colorimeter = ZevrinDevice::DeviceController::controllerForDevice("lm3");
+    ASSERT_NE(colorimeter, nullptr);
+    EXPECT_TRUE(pumpUntil([colorimeter] { return colorimeter->isAttached() && colorimeter->currentStep() == 1; }));
+    stopSimulation();
+    EXPECT_TRUE(pumpUntil([&] { return !wrapper.isConnected(MeasurementDeviceLumivar); }));
 }
 
 TEST_F(ProgramSimulationTest, OnTheHubTheProgramSeesBothInstrumentsUntilTheStop)

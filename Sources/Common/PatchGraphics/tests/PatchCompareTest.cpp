@@ -21,9 +21,11 @@
 #include "PatchCompareItem.h"
 #include "PatchGridScene.h"
 #include "ReferenceQASettingsModel.h"
+#include "SpectralColorValue.h"
 #include "TestChartInfo.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
+#include "XYZColorValue.h"
 
 using namespace ZVCT;
 
@@ -370,6 +372,30 @@ TEST_F(PatchCompareTest, CompareItemDrawsBothSetsAndItsFrames)
     image = rendered(item);
     EXPECT_EQ(image.pixelColor(14, 50), QColor(Qt::white)) << "hover frame of an unannotated item";
     EXPECT_EQ(image.pixelColor(0, 50), QColor(Qt::black)) << "no annotation frame";
+}
+
+// A display's reading holds its spectrum and XYZ as absolute radiance before the Lab that the QA
+// loop adds relative to the display's white: only the Lab is a colour to draw.
+TEST_F(PatchCompareTest, AnEmissiveReadingIsDrawnByItsLab)
+{
+    Patch patch = located(1, 0, 0);
+    patch.addMeasuredColor(eIlluminationEmissive,
+        new SpectralColorValue(QVector<double>(36, 0.004), eCalibrationStandardUnknown));
+    patch.setMeasuredColor(eIlluminationEmissive, new XYZColorValue(91, 96, 104));
+    patch.setMeasuredColor(
+        eIlluminationEmissive, new LabColorValue(QVector<double> { 70, 40, -20 }, kZVIlluminantD50, kZVObserver2Degree));
+    auto model = comparison({ patch }, { located(1, 0, 0, { 60, -50, 30 }) });
+    data.getLabConverter(1).setIlluminationMode(eIlluminationEmissive);
+    PatchCompareItem item(25, 25);
+    item.setModelRow(model.get(), &data, 0);
+    MeasuredColorValue* measured = nullptr;
+    ColorValue* lab = nullptr;
+    ASSERT_TRUE(model->patchAt(model->index(0, 0))->measuredColor(eIlluminationEmissive, measured));
+    ASSERT_TRUE(measured->colorValue(kZVColorSpaceLab, lab));
+    const QColor drawn = rendered(item).pixelColor(62, 62);
+    EXPECT_EQ(drawn, lab->displayRGB(-1));
+    EXPECT_GT(drawn.red(), 150) << "drawn from the radiance";
+    data.getLabConverter(1).setIlluminationMode(eIlluminationM2);
 }
 
 TEST_F(PatchCompareTest, HoverReportsTheRowAndAnnotationsFollowTheModel)

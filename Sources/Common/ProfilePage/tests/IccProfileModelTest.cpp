@@ -149,20 +149,37 @@ TEST_F(IccProfileModelTest, FailedCopiesKeepOldFilesAndAreReported)
     QDir(model.getTempProfilePath()).removeRecursively();
 }
 
-TEST_F(IccProfileModelTest, MissingHotFolderIsAFailureAndKeepsTheBuild)
+// A hot folder removed after it was chosen is skipped without a box, alone or beside the user's
+// folder; the build reports success and leaves no temporary copy behind.
+TEST_F(IccProfileModelTest, AHotFolderRemovedAfterItWasChosenIsSkipped)
 {
-    RecordingPrompts prompts;
-    WorkflowSettings::instance()->setSaveToSystemFolder(false);
-    WorkflowSettings::instance()->setSaveToUserFolder(false);
-    model.hotFolder = hot.path() + QStringLiteral("/gone");
-    model.prepareBuild();
-    QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
-    model.onProfilingThreadFinished(true, 0);
-    EXPECT_EQ(finished.at(0).at(2).toInt(), 1);
-    ASSERT_EQ(prompts.texts.size(), 1);
-    EXPECT_TRUE(prompts.texts.at(0).contains(model.hotFolder));
-    EXPECT_TRUE(opensAsProfile(model.getTempProfilePath()));
-    EXPECT_EQ(model.sounds, 3);
+    for (const bool userFolder : { false, true }) {
+        RecordingPrompts prompts;
+        WorkflowSettings::instance()->setSaveToSystemFolder(false);
+        WorkflowSettings::instance()->setSaveToUserFolder(userFolder);
+        QTemporaryDir chosen;
+        ASSERT_TRUE(chosen.isValid());
+        model.hotFolder = chosen.path();
+        ASSERT_TRUE(chosen.remove());
+        model.prepareBuild();
+        const QString temporary = model.getTempProfilePath();
+        const QByteArray built = bytes(temporary);
+        QSignalSpy finished(&model, &IccProfileModel::sgProfileCreationFinish);
+        QSignalSpy loaded(&model, &IccProfileModel::sgProfileLoaded);
+        model.onProfilingThreadFinished(true, 0);
+        EXPECT_TRUE(prompts.texts.isEmpty()) << prompts.texts.join(QLatin1Char('|')).toStdString();
+        ASSERT_EQ(finished.count(), 1);
+        EXPECT_EQ(finished.at(0).at(2).toInt(), 0);
+        EXPECT_EQ(loaded.count(), 1);
+        EXPECT_EQ(model.sounds, 1);
+        EXPECT_FALSE(QFileInfo::exists(temporary));
+        EXPECT_FALSE(QFileInfo::exists(chosen.path())) << "nothing makes the removed folder again";
+        if (userFolder) {
+            EXPECT_EQ(bytes(destinations().at(2)), built);
+            EXPECT_EQ(model.getCurrentProfilePath(), destinations().at(2));
+        }
+        model.sounds = 0;
+    }
 }
 
 TEST_F(IccProfileModelTest, CalibrationSaveAndStatuses)

@@ -398,8 +398,9 @@ TEST_F(SequencerTableTest, TheDiffuserPageFollowsThePatchesWhenTheFactoryHasOne)
         EXPECT_EQ(shown, Shown({ "instruction", "patches", "diffuser" }));
         EXPECT_TRUE(ends->events.empty());
         emit factory->diffuser->sgChangePage(answer, eWorkflowType(1));
-        // The patches are measured either way.
-        EXPECT_EQ(ends->events, Events({ "done:1", "complete" }));
+        // Next keeps the patches; going back is the way out and ends the run unmeasured.
+        EXPECT_EQ(ends->events,
+            answer == ePageActionNext ? Events({ "done:1", "complete" }) : Events({ "done:0", "complete" }));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "Instruments/SimulatorVocabulary.h"
 #include "LogFileWatch.h"
 #include "MeasuredColorValue.h"
+#include "PromptService.h"
 #include "YxyColorValue.h"
 #include "ZevrinDevice/ZVBase.h"
 #include "ZevrinDevice/ZVMeasurementBuilder.h"
@@ -108,9 +109,50 @@ TEST(BaseDisplayControllerTest, UnsupportedOperationsAnswerWithTheDefaults)
     for (const auto& op : falseOnes)
         EXPECT_FALSE(op.second()) << op.first;
 
-    LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
-    EXPECT_TRUE(c.handleCalibrationFailure(nullptr, 9));
-    EXPECT_EQ(log.errors(), QStringList { QStringLiteral("<handleCalibrationFailure not yet implemented>") });
+}
+
+// A box that answers with one button and keeps the text it showed.
+class AnsweringPrompts : public PromptService {
+public:
+    explicit AnsweringPrompts(QMessageBox::StandardButton answer)
+        : m_answer(answer)
+    {
+        PromptService::setInstance(this);
+    }
+    ~AnsweringPrompts() override { PromptService::setInstance(nullptr); }
+    QMessageBox::StandardButton prompt(QWidget*, QMessageBox::Icon, const QString&, const QString& text,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override
+    {
+        texts << text;
+        offered = buttons;
+        return m_answer;
+    }
+    QStringList texts;
+    QMessageBox::StandardButtons offered;
+
+private:
+    QMessageBox::StandardButton m_answer;
+};
+
+TEST(BaseDisplayControllerTest, AFailedHardwareCalibrationSaysWhyAndOffersTheSoftwareRoad)
+{
+    PlainController c;
+    const struct {
+        QMessageBox::StandardButton answer;
+        bool stops;
+    } cases[] = { { QMessageBox::Ok, false }, { QMessageBox::Cancel, true } };
+    for (const auto& k : cases) {
+        AnsweringPrompts prompts(k.answer);
+        LogFileWatch log(QStringLiteral("DisplayLogger.txt"));
+        EXPECT_EQ(c.handleCalibrationFailure(nullptr, 9), k.stops);
+        ASSERT_EQ(prompts.texts.size(), 1);
+        EXPECT_TRUE(prompts.texts[0].startsWith(QStringLiteral("The display could not calibrate itself (error 9).")))
+            << prompts.texts[0].toStdString();
+        EXPECT_TRUE(prompts.texts[0].contains(QStringLiteral("calibrate the display in software instead")));
+        EXPECT_EQ(prompts.offered, QMessageBox::Ok | QMessageBox::Cancel);
+        EXPECT_EQ(log.errors(),
+            QStringList { QStringLiteral("Hardware calibration failed: The display could not calibrate itself (error 9).") });
+    }
 }
 
 TEST(BaseDisplayControllerTest, OnlyTheEndStepsOfTheInstrumentStopTheCalibration)

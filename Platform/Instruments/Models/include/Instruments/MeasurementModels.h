@@ -28,6 +28,10 @@ public:
     // The colour the display shows now, at the centre of the area it is shown in; a monitor whose
     // uniformity compensation is on shows every area as its dimmest corner, without the drift.
     bool measureShown(const SceneDisplay& display, Vec3& xyz, std::string& error);
+    // From a distance, aimed at (x, y) (fractions of the screen): the light of the disc of that
+    // radius around the aim, the shown colour where the disc covers its area and black elsewhere.
+    bool measureAimed(
+        const SceneDisplay& display, double x, double y, double radius, Vec3& xyz, std::string& error);
 
 private:
     struct Profile;
@@ -39,6 +43,10 @@ private:
 // r = squared distance from the centre over that of a corner, Y scaled by 1 - falloff * r and the
 // chromaticity moved by drift * r.
 Vec3 applySpatialResponse(const SpatialResponse& response, double x, double y, const Vec3& xyz);
+
+// The share of the disc of radius r around (x, y) that lies inside the area (left, top, width,
+// height), sampled on a fixed grid.
+double discCoverage(const std::array<double, 4>& area, double x, double y, double r);
 
 // The value a loaded ramp channel gives for v in 0..1 (linear between its entries).
 double applyRamp(const std::vector<double>& ramp, double v);

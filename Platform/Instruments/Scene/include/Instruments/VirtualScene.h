@@ -113,6 +113,9 @@ struct Scene {
     // The virtual printer's profile per colour space; a space without one uses the program's own.
     std::map<std::string, std::string> printerProfiles;
     std::vector<SceneChart> charts;
+    // The display the instrument rests on: where the program shows its measuring patches, as a user
+    // puts the instrument on the display being profiled.
+    int sensorDisplay = 0;
 
     // Null when the display is not in the scene.
     const SceneDisplay* display(int number) const;
@@ -125,7 +128,7 @@ struct Scene {
 };
 
 // Reading and writing. The format is line-based text: a header line "VelquorScene 1", then one
-// record per line (display, ambient, booth, printer, chart, patch) and a closing "end" line, so a
+// record per line (display, sensor, ambient, booth, printer, chart, patch) and a closing "end" line, so a
 // cut file never reads as a smaller scene. Numbers are written in the C locale; the identity's
 // texts are single fields, with "%20" for a space, "%25" for "%" and "-" for an empty text.
 std::string encodeScene(const Scene& scene);

@@ -97,6 +97,10 @@ public:
     }
     // Each "SetLed" received, its four arguments in order.
     const std::vector<SimArguments>& ledSettings() const { return m_led; }
+    // The hand on the diffuser: the fast blinking the program asks for a turn with is answered by
+    // turning it a moment later, as a user would. Off, the diffuser moves only through setMode.
+    void setTurnsDiffuserWhenAsked(bool on);
+    static constexpr double kDiffuserTurnSeconds = 3;
 
 protected:
     bool canMeasureIfNotCalibrated() const override { return true; }
@@ -106,6 +110,7 @@ protected:
 private:
     std::vector<std::map<std::string, std::string>> m_calibrations;
     std::vector<SimArguments> m_led;
+    bool m_turnsDiffuser = true;
 };
 
 // One of the families by its device name ("Spectrel", "Railvo", "Sheetra", "lm3", "Pocketa"); null

@@ -9,6 +9,7 @@
 #include "Instruments/VirtualScene.h"
 #include "ZevrinDevice/ZVMeasurement.h"
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -138,12 +139,19 @@ struct SimScript {
 
 // Where the sensor sits.
 struct SensorPlacement {
-    // Booth: at a sheet of paper in the viewing booth, reading the light it sends back.
-    enum class Target { Display, Patch, Ambient, Booth };
+    // Booth: at a sheet of paper in the viewing booth, reading the light it sends back. Away: turned
+    // away from every screen, it sees none of their light.
+    enum class Target { Display, Patch, Ambient, Booth, Away };
     Target target = Target::Display;
+    // At the display from a distance (a projection screen), aimed at this point (fractions of the
+    // screen) and reading a disc of aimRadius around it; unset, it rests on the patch it measures.
+    std::optional<std::array<double, 2>> aim;
+    double aimRadius = 0.05;
     // The booth paper's flat reflectance, 0..1.
     double paperReflectance = 0.9;
-    int display = 0;
+    // kSensorDisplay: the display the scene says the instrument rests on.
+    static constexpr int kSensorDisplay = -1;
+    int display = kSensorDisplay;
     int page = 1, row = 0, column = 0;
     std::string chart; // empty: the chart placed last
 };
@@ -189,6 +197,8 @@ public:
     void clearReceivedCommands() { m_received.clear(); }
     void placeSensor(SensorPlacement placement) { m_placement = std::move(placement); }
     const SensorPlacement& placement() const { return m_placement; }
+    // A change of mode by hand is on its way.
+    bool modeChangeWaiting() const { return m_handTurn.has_value(); }
     // The reflective readings after the next n carry Lab only, as a faulty reply would; -1: every
     // reading has its spectrum again.
     void omitSpectraAfter(int readings) { m_readingsWithSpectrum = readings; }
@@ -229,6 +239,10 @@ protected:
     void respond(SimResponse response, bool scripted = true);
     // Sends an answer after that many seconds (scaled by the pacing), when a tick finds it due.
     void respondAfter(SimResponse response, double seconds);
+    // The mode changes by hand after that many seconds (scaled by the pacing), when a tick finds it
+    // due; a later call replaces a change still waiting.
+    void changeModeAfter(std::string mode, double seconds);
+    void cancelModeChange() { m_handTurn.reset(); }
     // A command the instrument makes for itself, addressed to its device.
     SimCommand ownCommand(const std::string& name, bool hardware) const;
     // The current scene (the file re-read when it changed).
@@ -271,6 +285,11 @@ private:
         SimResponse response;
     };
     std::vector<Late> m_late;
+    struct HandTurn {
+        std::chrono::steady_clock::time_point due;
+        std::string mode;
+    };
+    std::optional<HandTurn> m_handTurn;
     std::chrono::steady_clock::time_point m_lockActivity;
     SensorPlacement m_placement;
     int m_readingsWithSpectrum = -1;

@@ -185,6 +185,19 @@ void picture(QWidget* widget, const QString& name)
     report << QStringLiteral("picture=%1:%2").arg(name).arg(widget->grab().save(path) ? 1 : 0);
 }
 
+// Whether a picture holds more than one colour.
+bool showsSomething(const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height(); y += 7)
+        for (int x = 0; x < image.width(); x += 7)
+            if (image.pixel(x, y) != first)
+                return true;
+    return false;
+}
+
 // A picture under its own file name.
 void pictureAs(QWidget* widget, const QString& fileName)
 {
@@ -290,6 +303,7 @@ bool runMeasurement(QWidget* step)
     QString lastPage;
     QObject* answered = nullptr;
     QObject* aimed = nullptr;
+    QObject* anglePictured = nullptr;
     bool patchPictured = false;
     bool diffuserTurned = false;
     DisplayDDCPageView* hardwarePage = nullptr;
@@ -359,14 +373,21 @@ bool runMeasurement(QWidget* step)
                 picture(instruction->window(), diffuserTurned ? stop(5, "ambient-instruction") : stop(5, "instruction"));
                 click(instruction->indicatorWindow()->nextButton());
             }
-            // The projector's aim: the half images need a screen the scene does not model, so the
-            // user goes on without adjusting when the page offers it.
+            // The projector's aim, pictured once it shows one of its bars (not a plain patch); should
+            // the page not find the image, the user goes on without adjusting when it offers that.
             auto* angle = qobject_cast<DisplayProjectorAngleFinderPageView*>(page);
+            if (angle && angle != anglePictured && angle->isVisible() && showsSomething(angle->grab().toImage())) {
+                anglePictured = angle;
+                picture(angle, stop(5, "angle-finder"));
+            }
             if (angle && angle != aimed && angle->isVisible() && angle->buttonPanel()->isVisible()
                 && angle->continueButton()->isVisible()) {
                 aimed = angle;
                 report << QStringLiteral("angle.message=") + QString(angle->messageLabel()->text()).replace('\n', ' ');
-                picture(angle, stop(5, "angle-finder"));
+                if (angle != anglePictured) {
+                    anglePictured = angle;
+                    picture(angle, stop(5, "angle-finder"));
+                }
                 click(angle->continueButton());
             }
             if (!patchPictured && name.endsWith(QLatin1String("MeasureTestPatchesView"))) {
