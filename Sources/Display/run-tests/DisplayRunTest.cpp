@@ -1343,15 +1343,9 @@ TEST_F(DisplayRunTest, TheQAResultAgreesWithTheOutsideProfileChecker)
         qa.page.hide();
         qa.page.show();
         ASSERT_TRUE(qa.page.form()->btnStartMeasurement->isEnabled());
-        LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
-        qa.page.form()->btnStartMeasurement->click();
-        auto* instruction = current<LM3DisplayInstructionPageView>();
-        ASSERT_TRUE(instruction);
-        ASSERT_TRUE(
-            runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
-        instruction->indicatorWindow()->nextButton()->click();
-        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
-            << display.errors().join(QLatin1Char('\n')).toStdString();
+        runQA(qa.page.form()->btnStartMeasurement, {});
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(qaReference.measurementPatches.size(), qaReference.referencePatches.size());
 
         double sum = 0;
