@@ -58,6 +58,8 @@ int runServer()
     if (!server->serve(nullptr, port)) {
         ZVLogError("[zvdd-server] - exiting: port %u cannot be served", unsigned(port));
         std::fprintf(stderr, "zvdd-server: port %u cannot be served; see the log for the reason\n", unsigned(port));
+        // Nothing runs yet: the server goes before the process ends.
+        delete server;
         return kExitCannotServe;
     }
     HandleLegacyApplications(server);

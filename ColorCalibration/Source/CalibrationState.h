@@ -19,11 +19,16 @@ public:
     bool setColorSpace(ColorCalibrator::eDisplayColorSpace space);
     DisplayColorSpace* colorSpace() const { return _colorSpace.get(); }
     void setCalibrationPath(const QString& folder);
+    // 0 to 100; another value is refused with an error line and the old one kept.
+    bool setOptimumContrast(double value);
+    // Exactly nine coefficients, row by row; another count is refused with an error line.
+    bool setColorMatrix(const std::vector<double>& coefficients);
+    bool colorMatrix(std::vector<double>& out) const;
     const QString& calibrationPath() const { return _calibrationPath; }
     QString profilePath;
     QString displayIdentifier;
     double optimumContrast = 0;
-    std::vector<double> colorMatrix;
+    std::vector<double> matrix;
     bool uniformity = false;
     std::vector<unsigned short> preLut[3];
     std::vector<unsigned short> postLut[3];

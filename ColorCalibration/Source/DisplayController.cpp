@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 #include <QFileInfo>
 
@@ -25,6 +24,16 @@ namespace ColorCalibration {
 int DisplayController::_currentClockSpeedKHz = 100;
 int DisplayController::_currentLatencyTimer = 16;
 bool DisplayController::_fakeOpen = false;
+QMap<ColorCalibrator::eDisplayColorSpace, DisplayColorSpace*> DisplayController::_colorSpaceMap;
+const QString DisplayController::datHostAddress = QStringLiteral("datHostAddress");
+const QString DisplayController::datMonitorAddress = QStringLiteral("datMonitorAddress");
+const QString DisplayController::datPacketSizeBaseValue = QStringLiteral("datPacketSizeBaseValue");
+const QString DisplayController::datCommand0 = QStringLiteral("datCommand0");
+const QString DisplayController::datCommand1 = QStringLiteral("datCommand1");
+const QString DisplayController::datBrightness = QStringLiteral("datBrightness");
+const QString DisplayController::datContrast = QStringLiteral("datContrast");
+const QString DisplayController::datVCPSet = QStringLiteral("datVCPSet");
+const QString DisplayController::datVCPGet = QStringLiteral("datVCPGet");
 
 namespace {
 Logger* log()
@@ -40,10 +49,22 @@ const int kWatchdogFloorMs = 2000;
 } // namespace
 
 DisplayController::DisplayController()
-    : _state(std::make_unique<CalibrationState>())
 {
+    // The DDC/CI message format: addresses, the length base, the two maker command bytes, the
+    // brightness and contrast codes and the set and get opcodes.
+    _datValues.insert(datHostAddress, 0x51);
+    _datValues.insert(datMonitorAddress, 0x6E);
+    _datValues.insert(datPacketSizeBaseValue, 0x80);
+    _datValues.insert(datCommand0, 0xF0);
+    _datValues.insert(datCommand1, 0xF1);
+    _datValues.insert(datBrightness, 0x10);
+    _datValues.insert(datContrast, 0x12);
+    _datValues.insert(datVCPSet, 0x03);
+    _datValues.insert(datVCPGet, 0x01);
     _thread.setController(this);
     Logger::getInstance()->attach(&_thread);
+    // Virtual calls made here reach this class's own.
+    newState();
     // Pacing 0 takes the waits away, not the guard against a stuck instrument. A paced interval
     // keeps a floor: the pages' own settle times are not paced, and a loaded machine adds to them.
     const double scaled = kWatchdogMs * pacingFactor();
@@ -57,8 +78,31 @@ DisplayController::~DisplayController()
 {
     _thread.cancel(ColorCalibrator::COMPLETE_USER_CANCEL);
     _thread.wait();
-    releaseUniformityObject();
     Logger::getInstance()->detach(&_thread);
+    clearColorSpaces();
+    releaseUniformityObject();
+    discardState();
+    _connection = nullptr;
+    _displayConnection.reset();
+    _loopbackConnection.reset();
+}
+
+bool DisplayController::setDisplayConnection(DisplayConnection* connection)
+{
+    _displayConnection.reset(connection);
+    _connection = connection;
+    return connection != nullptr;
+}
+
+bool DisplayController::newState()
+{
+    _state = std::make_unique<CalibrationState>();
+    return true;
+}
+
+void DisplayController::discardState()
+{
+    _state.reset();
 }
 
 DisplayController* DisplayController::createController(const QString& manufacturerId)
@@ -96,19 +140,35 @@ DisplayController* DisplayController::factory(const QString& manufacturerId, uns
     return controller;
 }
 
+void DisplayController::createColorSpaces()
+{
+    static const ColorCalibrator::eDisplayColorSpace spaces[] = { ColorCalibrator::eDisplayColorSpace(1),
+        ColorCalibrator::eDisplayColorSpace(2), ColorCalibrator::eDisplayColorSpace(4),
+        ColorCalibrator::eDisplayColorSpace(3), ColorCalibrator::eDisplayColorSpace(5),
+        ColorCalibrator::eDisplayColorSpace(6), ColorCalibrator::eDisplayColorSpace(7),
+        ColorCalibrator::eDisplayColorSpace(0) };
+    for (ColorCalibrator::eDisplayColorSpace space : spaces) {
+        delete _colorSpaceMap.value(space, nullptr);
+        _colorSpaceMap.insert(space, new DisplayColorSpace(space));
+    }
+}
+
+void DisplayController::clearColorSpaces()
+{
+    qDeleteAll(_colorSpaceMap);
+    _colorSpaceMap.clear();
+}
+
 bool DisplayController::standardLuminance(ColorCalibrator::eDisplayColorSpace space, double& luminance)
 {
-    static QMap<int, double> table;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        table = { { 0, 250 }, { 1, 250 }, { 2, 120 }, { 3, 120 }, { 4, 120 }, { 5, 50 }, { 6, 120 }, { 7, 300 } };
-    });
-    const auto it = table.constFind(space);
-    if (it == table.constEnd()) {
+    if (_colorSpaceMap.isEmpty())
+        createColorSpaces();
+    const DisplayColorSpace* found = _colorSpaceMap.value(space, nullptr);
+    if (!found) {
         logError(CC_LOCATION, QStringLiteral("Unsupported colorspace %1.").arg(int(space)));
         return false;
     }
-    luminance = *it;
+    luminance = found->luminance();
     return true;
 }
 
@@ -126,11 +186,13 @@ bool DisplayController::open(unsigned short)
 
 bool DisplayController::isOpen()
 {
-    return false;
+    return !noConnection(QLatin1String(CC_LOCATION)) && _connection->isOpen();
 }
 
 void DisplayController::close()
 {
+    if (!noConnection(QLatin1String(CC_LOCATION)))
+        _connection->close();
 }
 
 bool DisplayController::isMultipleConnectionSupported()
@@ -138,9 +200,9 @@ bool DisplayController::isMultipleConnectionSupported()
     return false;
 }
 
-bool DisplayController::scan(std::vector<unsigned short>&)
+bool DisplayController::scan(std::vector<unsigned short>& indexes)
 {
-    return false;
+    return _connection && _connection->scan(indexes);
 }
 
 void DisplayController::inhibitClose(bool)
@@ -159,15 +221,14 @@ bool DisplayController::attach(IMeasureObserver* observer)
         return true;
     if (_observer)
         detach(_observer);
+    _observer = observer;
     const bool ok = connect(&_thread, &CalibrateThread::sgDisplay, observer, &IMeasureObserver::display)
         && connect(&_thread, &CalibrateThread::sgMeasure, observer, &IMeasureObserver::measure)
         && connect(&_thread, &CalibrateThread::sgComplete, observer, &IMeasureObserver::complete);
-    connect(observer, &IMeasureObserver::sgRefreshMonitor, this, &DisplayController::onRefreshMonitor);
     if (!ok) {
         logError(CC_LOCATION, QStringLiteral("connect failed."));
         return false;
     }
-    _observer = observer;
     return true;
 }
 
@@ -193,14 +254,21 @@ bool DisplayController::observer(IMeasureObserver*& out) const
     return _observer != nullptr;
 }
 
-bool DisplayController::attachLoopback(IMessageObserver*)
+bool DisplayController::attachLoopback(IMessageObserver* observer)
 {
-    return false;
+    if (!_loopbackConnection)
+        _loopbackConnection = std::make_unique<LoopbackConnection>();
+    _loopbackConnection->attach(observer);
+    _connection = _loopbackConnection.get();
+    return true;
 }
 
-bool DisplayController::detachLoopback(IMessageObserver*)
+bool DisplayController::detachLoopback(IMessageObserver* observer)
 {
-    return false;
+    if (_loopbackConnection)
+        _loopbackConnection->detach(observer);
+    _connection = _displayConnection.get();
+    return true;
 }
 
 bool DisplayController::startOperation(int operation)
@@ -279,6 +347,8 @@ bool DisplayController::sendBrightnessAndVerify(double value)
                 log()->message(QStringLiteral("%1 retry --------------").arg(name));
             if (!sendBrightness(static_cast<unsigned short>(int(value))))
                 throw CalException(QStringLiteral("%1: sendBrightness() failed.\n").arg(name));
+            if (!readCommandsEnabled())
+                return true;
             unsigned short read = 0;
             if (!receiveBrightness(read))
                 throw CalException(QStringLiteral("%1: receiveBrightnessAndRetry() failed.\n").arg(name));
@@ -308,6 +378,8 @@ bool DisplayController::sendContrastAndVerify(double value)
                 log()->message(QStringLiteral("%1 retry --------------").arg(name));
             if (!sendContrast(static_cast<unsigned short>(int(value))))
                 throw CalException(QStringLiteral("%1: sendContrast() failed.\n").arg(name));
+            if (!readCommandsEnabled())
+                return true;
             unsigned short read = 0;
             if (!receiveContrast(read))
                 throw CalException(QStringLiteral("%1: receiveContrast() failed.\n").arg(name));
@@ -404,19 +476,31 @@ bool DisplayController::testMatrixEncode(double, unsigned short&)
 {
     return notApplicable(CC_LOCATION);
 }
-bool DisplayController::setCommandDelay(ColorCalibrator::eDelayTime, int)
+bool DisplayController::setCommandDelay(ColorCalibrator::eDelayTime kind, int ms)
 {
-    return notApplicable(CC_LOCATION);
+    return !noConnection(QLatin1String(CC_LOCATION)) && _connection->setCommandDelay(kind, ms);
 }
-bool DisplayController::commandDelay(ColorCalibrator::eDelayTime, int&)
+bool DisplayController::commandDelay(ColorCalibrator::eDelayTime kind, int& ms)
 {
-    return notApplicable(CC_LOCATION);
+    return !noConnection(QLatin1String(CC_LOCATION)) && _connection->commandDelay(kind, ms);
 }
 
 bool DisplayController::getSerialNumber(QString&)
 {
     return notApplicable(CC_LOCATION);
 }
+bool DisplayController::matchSerialNumber(const QString&)
+{
+    return true;
+}
+
+void DisplayController::noMatchingSerialNumber(const QString& serial)
+{
+    const QString text = QStringLiteral("Could not match display serial number '%1'.").arg(serial);
+    log()->message(FileObserver::LOG_CONNECTION, text);
+    log()->message(text);
+}
+
 bool DisplayController::getHueSaturation(std::vector<unsigned char>&)
 {
     return notApplicable(CC_LOCATION);
@@ -465,9 +549,12 @@ bool DisplayController::setDestination(ColorCalibrator::eScalarSelect)
 {
     return notApplicable(CC_LOCATION);
 }
-bool DisplayController::lutProgress(float&)
+bool DisplayController::lutProgress(float& progress)
 {
-    return notApplicable(CC_LOCATION);
+    if (_lutTotal <= 0)
+        return false;
+    progress = float(_lutDone) / float(_lutTotal);
+    return true;
 }
 bool DisplayController::setCalibrationFlag(bool)
 {
@@ -477,9 +564,10 @@ bool DisplayController::isSaveCalibrationSupported()
 {
     return notApplicable(CC_LOCATION);
 }
-bool DisplayController::sendLiteral(const std::vector<unsigned char>&)
+bool DisplayController::sendLiteral(const std::vector<unsigned char>& bytes)
 {
-    return notApplicable(CC_LOCATION);
+    return !noConnection(QLatin1String(CC_LOCATION))
+        && _connection->writeLiteral(bytes, QStringLiteral("sendLiteral"), true);
 }
 bool DisplayController::testCompression(
     const std::vector<unsigned short>&, std::vector<unsigned char>&, std::vector<unsigned char>&)
@@ -537,6 +625,20 @@ bool DisplayController::notApplicable(const char* location) const
     return false;
 }
 
+bool DisplayController::notImplemented(const QString& location, const QString& name) const
+{
+    log()->error(location, QStringLiteral("%1() not implemented.").arg(name));
+    return false;
+}
+
+bool DisplayController::noConnection(const QString& location) const
+{
+    if (_connection)
+        return false;
+    log()->error(location, QStringLiteral("No connection."));
+    return true;
+}
+
 bool DisplayController::colorSpaceNotSet(const char* location) const
 {
     if (_state && _state->colorSpace())
@@ -570,18 +672,12 @@ bool DisplayController::stateColorSpaceName(QString& name) const
 
 bool DisplayController::stateSetColorMatrix(const std::vector<double>& matrix)
 {
-    if (matrix.size() != 9)
-        return false;
-    _state->colorMatrix = matrix;
-    return true;
+    return _state->setColorMatrix(matrix);
 }
 
 bool DisplayController::stateColorMatrix(std::vector<double>& matrix) const
 {
-    if (_state->colorMatrix.size() != 9)
-        return false;
-    matrix = _state->colorMatrix;
-    return true;
+    return _state->colorMatrix(matrix);
 }
 
 bool DisplayController::stateBrightness(double& value) const
@@ -608,10 +704,7 @@ bool DisplayController::stateOptimumContrast(double& value) const
 
 bool DisplayController::stateSetOptimumContrast(double value)
 {
-    if (!(value >= 0 && value <= 100))
-        return false;
-    _state->optimumContrast = value;
-    return true;
+    return _state->setOptimumContrast(value);
 }
 
 bool DisplayController::stateSave(const QString& profile, const QString& displayIdentifier)
@@ -824,23 +917,46 @@ int DisplayController::whitePointIlluminant() const
 
 void DisplayController::onEnableMonitor(bool on)
 {
-    _watchdogArmed = on;
-    if (on)
-        _watchdog.start();
-    else
-        _watchdog.stop();
+    log()->message(QStringLiteral("DisplayController::onEnableMonitor(%1)").arg(on ? 1 : 0));
+    try {
+        if (on) {
+            if (_watchdogArmed)
+                throw CalException(QStringLiteral("Warning: Monitor already enabled."));
+            if (!_observer)
+                throw CalException(QStringLiteral("No measurement observer."));
+            // Every stored measurement restarts the count, so only a reading that never comes ends the run.
+            _watchdogArmed = bool(
+                connect(_observer, &IMeasureObserver::sgRefreshMonitor, this, &DisplayController::onRefreshMonitor));
+            if (!_watchdogArmed)
+                throw CalException(QStringLiteral("Error connecting monitor to controller."));
+            log()->message(QStringLiteral("start monitor..."));
+            _watchdog.start();
+        } else {
+            if (!_watchdogArmed)
+                throw CalException(QStringLiteral("Warning: Monitor already disabled."));
+            log()->message(QStringLiteral("stop monitor."));
+            _watchdog.stop();
+            if (!_observer)
+                throw CalException(QStringLiteral("No measurement observer."));
+            disconnect(_observer, &IMeasureObserver::sgRefreshMonitor, this, &DisplayController::onRefreshMonitor);
+            _watchdogArmed = false;
+        }
+    } catch (const CalException& e) {
+        logError(CC_LOCATION, e.message());
+    }
 }
 
 void DisplayController::onRefreshMonitor()
 {
-    if (_watchdogArmed)
-        _watchdog.start();
+    log()->message(
+        QStringLiteral("DisplayController::onRefreshMonitor() >>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>"));
+    _watchdog.start();
 }
 
 void DisplayController::onMonitorTimeout()
 {
-    log()->message(QStringLiteral("DisplayController::onMonitorTimeout() ****************************************"));
-    _watchdogArmed = false;
+    logError(CC_LOCATION, QStringLiteral("DisplayController::onMonitorTimeout() ****************************************"));
+    onEnableMonitor(false);
     _thread.cancel(ColorCalibrator::COMPLETE_WATCHDOG);
 }
 

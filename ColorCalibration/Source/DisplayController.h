@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -21,6 +22,7 @@ struct _ZVDisplayUniformityObject;
 namespace ColorCalibration {
 
 class DisplayConnection;
+class LoopbackConnection;
 class IMeasureObserver;
 class IMessageObserver;
 class UniformityGrid;
@@ -37,7 +39,23 @@ public:
     static DisplayController* createController(const QString& manufacturerId);
     static DisplayController* factory(const QString& manufacturerId, const QString& serialNumber);
     static DisplayController* factory(const QString& manufacturerId, unsigned short& index);
+    // The standard luminance of a colour space, from the process-wide table of standard spaces.
     static bool standardLuminance(ColorCalibrator::eDisplayColorSpace space, double& luminance);
+    static void createColorSpaces();
+    // Every controller's end empties the table; the next query builds it again.
+    static void clearColorSpaces();
+    static QMap<ColorCalibrator::eDisplayColorSpace, DisplayColorSpace*> _colorSpaceMap;
+
+    // Keys of the protocol values: each key's text is its own name.
+    static const QString datHostAddress;
+    static const QString datMonitorAddress;
+    static const QString datPacketSizeBaseValue;
+    static const QString datCommand0;
+    static const QString datCommand1;
+    static const QString datBrightness;
+    static const QString datContrast;
+    static const QString datVCPSet;
+    static const QString datVCPGet;
 
     static int _currentClockSpeedKHz;
     static int _currentLatencyTimer;
@@ -101,6 +119,14 @@ public:
     }
     bool isUsingContrastAdjustment() const { return _usingContrastAdjustment; }
     void setUsingContrastAdjustment(bool on) { _usingContrastAdjustment = on; }
+    bool supportsCalibrationTime() const { return _supportsCalibrationTime; }
+    void setSupportsCalibrationTime(bool on) { _supportsCalibrationTime = on; }
+    bool useUnifiedAPI() const { return _useUnifiedAPI; }
+    bool setUseUnifiedAPI(bool on)
+    {
+        _useUnifiedAPI = on;
+        return true;
+    }
     bool shouldSetTargetBrightnessBeforeCal() const { return _targetBrightnessBeforeCal; }
     void setTargetBrightnessBeforeCal(bool on) { _targetBrightnessBeforeCal = on; }
 
@@ -116,8 +142,8 @@ public:
     unsigned retryCount() const { return _retryCount; }
     // Up to the retry count of writes through the connection, the first success ends them.
     bool faultTolerantWrite(const std::vector<unsigned char>& bytes, const QString& name, bool withDelay, bool logRetries);
-    // The connection the monitor commands go through; not owned.
-    void setConnection(DisplayConnection* connection) { _connection = connection; }
+    // Takes the monitor connection over (the previous one is deleted) and makes it the active one.
+    virtual bool setDisplayConnection(DisplayConnection* connection);
     virtual unsigned contrastClippingThreshold() const { return 1500; }
 
     // LUTs and matrix.
@@ -137,7 +163,9 @@ public:
     virtual bool setCommandDelay(ColorCalibrator::eDelayTime kind, int ms);
     virtual bool commandDelay(ColorCalibrator::eDelayTime kind, int& ms);
 
-    // Calibration state.
+    // Calibration state: made with the controller, discarded when it ends.
+    virtual bool newState();
+    virtual void discardState();
     CalibrationState& state() { return *_state; }
     bool stateSetRedPreLUT(const std::vector<unsigned short>& lut) { return storeLut(_state->preLut[0], lut); }
     bool stateSetGreenPreLUT(const std::vector<unsigned short>& lut) { return storeLut(_state->preLut[1], lut); }
@@ -227,6 +255,10 @@ public:
 
     // Monitor queries and controls, and the service commands; the makers' controllers answer them.
     virtual bool getSerialNumber(QString& serial);
+    virtual bool matchSerialNumber(const QString& serial);
+    // Logs "<name>() not implemented." at the caller's location; false.
+    bool notImplemented(const QString& location, const QString& name) const;
+    virtual void noMatchingSerialNumber(const QString& serial);
     virtual bool getHueSaturation(std::vector<unsigned char>& values);
     virtual bool sendHue(ColorCalibrator::eAxisColor axis, unsigned char value);
     virtual bool sendSaturation(ColorCalibrator::eAxisColor axis, unsigned char value);
@@ -257,6 +289,7 @@ public:
     virtual bool setByteDelay(int us);
     virtual bool clockSpeedI2C(int& kHz);
     virtual bool sendClockSpeedI2C(int kHz);
+    // Off: brightness and contrast writes are trusted without reading them back.
     void enableReadCommands(bool on) { _readCommands = on; }
     bool readCommandsEnabled() const { return _readCommands; }
     // Switches the value encoding of LUT transfers; answers the previous setting.
@@ -278,8 +311,20 @@ public slots:
     void onRefreshMonitor();
 
 protected:
+    // The active connection (the monitor's or the loopback), the two connections the controller
+    // owns, and the protocol values of the monitor command set.
+    DisplayConnection* _connection = nullptr;
+    std::unique_ptr<DisplayConnection> _displayConnection;
+    std::unique_ptr<LoopbackConnection> _loopbackConnection;
+    QMap<QString, unsigned short> _datValues;
+    // LUT transfer progress, kept by the LUT senders.
+    int _lutTotal = 0;
+    int _lutDone = 0;
+
     bool colorSpaceNotSet(const char* location) const;
     bool notApplicable(const char* location) const;
+    // False with an active connection; else "No connection." at the caller's location.
+    bool noConnection(const QString& location) const;
 
 private:
     static bool storeLut(std::vector<unsigned short>& stored, const std::vector<unsigned short>& lut)
@@ -295,7 +340,6 @@ private:
     bool startOperation(int operation);
 
     CalibrateThread _thread;
-    DisplayConnection* _connection = nullptr;
     QTimer _watchdog;
     IMeasureObserver* _observer = nullptr;
     QList<CVAL::CalibrationPatch> _demoPatches;
@@ -305,9 +349,11 @@ private:
     bool _constantBrightness = false;
     bool _usingContrastAdjustment = true;
     bool _targetBrightnessBeforeCal = false;
+    bool _useUnifiedAPI = false;
+    bool _supportsCalibrationTime = false;
     bool _colorStateOpen = false;
     bool _watchdogArmed = false;
-    bool _readCommands = false;
+    bool _readCommands = true;
     bool _encoding = true;
     unsigned _retryCount = 7;
     double _contrastRatio = -1;

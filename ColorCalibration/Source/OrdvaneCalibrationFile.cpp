@@ -259,7 +259,7 @@ void OrdvaneCalibrationReader::readColorMatrix(QXmlStreamReader& reader)
     std::vector<double> matrix;
     for (const QString& name : CAL_ATTR_M)
         matrix.push_back(a.doubleValue(name));
-    _state->colorMatrix = matrix;
+    _state->matrix = matrix;
 }
 
 void OrdvaneCalibrationReader::readUniformity(QXmlStreamReader& reader)
@@ -437,11 +437,11 @@ void OrdvaneCalibrationWriter::writeWhitePoint(QXmlStreamWriter& writer, Display
 
 void OrdvaneCalibrationWriter::writeColorMatrix(QXmlStreamWriter& writer)
 {
-    if (_state->colorMatrix.size() != 9)
+    if (_state->matrix.size() != 9)
         throw CalException(QStringLiteral("Failed to get color matrix data."));
     writer.writeEmptyElement(CAL_ELEM_COLORMATRIX);
     for (size_t i = 0; i < 9; ++i)
-        writer.writeAttribute(CAL_ATTR_M[i], number(_state->colorMatrix[i]));
+        writer.writeAttribute(CAL_ATTR_M[i], number(_state->matrix[i]));
 }
 
 void OrdvaneCalibrationWriter::writeGammaTables(QXmlStreamWriter& writer)

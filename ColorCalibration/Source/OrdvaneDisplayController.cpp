@@ -29,37 +29,39 @@ const QString kRetry = QStringLiteral("retry ------------------------");
 } // namespace
 
 OrdvaneDisplayController::OrdvaneDisplayController()
-    : _displayConnection(std::make_unique<OrdvaneDisplayConnection>())
 {
-    construct();
+    construct(std::make_unique<OrdvaneDisplayConnection>());
 }
 
 OrdvaneDisplayController::OrdvaneDisplayController(std::unique_ptr<OrdvaneDisplayConnection> connection)
-    : _displayConnection(std::move(connection))
 {
-    construct();
+    construct(connection ? std::move(connection) : std::make_unique<OrdvaneDisplayConnection>());
 }
 
-OrdvaneDisplayController::~OrdvaneDisplayController()
-{
-    setConnection(nullptr);
-}
+OrdvaneDisplayController::~OrdvaneDisplayController() = default;
 
-void OrdvaneDisplayController::construct()
+void OrdvaneDisplayController::construct(std::unique_ptr<OrdvaneDisplayConnection> connection)
 {
-    _datValues.insert(QStringLiteral("datMonitorAddress"), 0x6E);
-    _datValues.insert(QStringLiteral("datHostAddress"), 0x51);
-    _datValues.insert(QStringLiteral("datPacketSizeBaseValue"), 0x80);
-    _datValues.insert(QStringLiteral("datVCPSet"), 0x03);
-    _datValues.insert(QStringLiteral("datVCPGet"), 0x01);
-    _datValues.insert(QStringLiteral("datBrightness"), 0x10);
-    _datValues.insert(QStringLiteral("datContrast"), 0x12);
+    OrdvaneDisplayConnection* bridge = connection.get();
+    setDisplayConnection(connection.release());
     _loopbackConnection = std::make_unique<LoopbackConnection>();
-    _active = _displayConnection.get();
-    setConnection(_active);
-    _displayConnection->setClockSpeedI2C(_currentClockSpeedKHz);
-    _displayConnection->setLatencyTimer(_currentLatencyTimer);
-    _displayConnection->setRetryCount(10000);
+    bridge->setClockSpeedI2C(_currentClockSpeedKHz);
+    bridge->setLatencyTimer(_currentLatencyTimer);
+    bridge->setRetryCount(10000);
+}
+
+bool OrdvaneDisplayController::setDisplayConnection(DisplayConnection* connection)
+{
+    if (!connection) {
+        log()->error(QLatin1String(CC_LOCATION), QStringLiteral("No connection."));
+        return false;
+    }
+    return DisplayController::setDisplayConnection(connection);
+}
+
+OrdvaneDisplayConnection* OrdvaneDisplayController::displayConnection() const
+{
+    return dynamic_cast<OrdvaneDisplayConnection*>(_displayConnection.get());
 }
 
 unsigned short OrdvaneDisplayController::datValue(const QString& key)
@@ -79,9 +81,9 @@ unsigned char OrdvaneDisplayController::checksum(const std::vector<unsigned char
 std::vector<unsigned char> OrdvaneDisplayController::message(const std::vector<unsigned char>& body) const
 {
     std::vector<unsigned char> m(body.size() + 4, 0);
-    m[0] = (unsigned char)(_datValues.value(QStringLiteral("datMonitorAddress")) & 0xFF);
-    m[1] = (unsigned char)(_datValues.value(QStringLiteral("datHostAddress")) & 0xFF);
-    m[2] = (unsigned char)((_datValues.value(QStringLiteral("datPacketSizeBaseValue")) + body.size()) & 0xFF);
+    m[0] = dat(datMonitorAddress);
+    m[1] = dat(datHostAddress);
+    m[2] = (unsigned char)((_datValues.value(datPacketSizeBaseValue) + body.size()) & 0xFF);
     std::copy(body.begin(), body.end(), m.begin() + 3);
     m.back() = checksum(m);
     return m;
@@ -106,27 +108,17 @@ bool OrdvaneDisplayController::writeCommand(const std::vector<unsigned char>& bo
 
 // Connection.
 
-bool OrdvaneDisplayController::scan(std::vector<unsigned short>& indexes)
-{
-    return _active->scan(indexes);
-}
-
-bool OrdvaneDisplayController::isOpen()
-{
-    return _active->isOpen();
-}
-
 bool OrdvaneDisplayController::open(const QString& serialNumber)
 {
     std::vector<unsigned short> indexes;
-    if (!_active->scan(indexes) || indexes.empty()) {
+    if (!_connection->scan(indexes) || indexes.empty()) {
         log()->error(QLatin1String(CC_LOCATION), QStringLiteral("No Ordvane displays available."));
         return false;
     }
     QStringList seen;
     for (unsigned short index : indexes) {
         unsigned short opened = 0;
-        if (!_active->open(index, opened)) {
+        if (!_connection->open(index, opened)) {
             log()->error(QLatin1String(CC_LOCATION), QStringLiteral("Error opening Ordvane display index %1.").arg(index));
         } else {
             QString serial;
@@ -136,7 +128,7 @@ bool OrdvaneDisplayController::open(const QString& serialNumber)
                 seen << QStringLiteral("'%1'").arg(serial);
             }
         }
-        _active->close();
+        _connection->close();
     }
     log()->error(QLatin1String(CC_LOCATION),
         QStringLiteral("No Ordvane display has a serial number matching '%1': Checked { %2 }.")
@@ -148,61 +140,35 @@ bool OrdvaneDisplayController::open(unsigned short index)
 {
     log()->message(QStringLiteral("Opening index %1...").arg(index));
     unsigned short opened = 0;
-    if (_active->open(index, opened)) {
+    if (_connection->open(index, opened)) {
         log()->message(QStringLiteral("Open(%1) succeeded.").arg(opened));
         return true;
     }
     log()->message(QStringLiteral("Open(%1) failed.").arg(index));
-    _active->close();
+    _connection->close();
     return false;
 }
 
 void OrdvaneDisplayController::close()
 {
+    // The monitor's own controls come back before the connection goes.
     sendEnableControls();
-    _active->close();
     DisplayController::close();
 }
 
 void OrdvaneDisplayController::inhibitClose(bool inhibit)
 {
-    _active->inhibitClose(inhibit);
+    _connection->inhibitClose(inhibit);
 }
 
 void OrdvaneDisplayController::closeInhibited()
 {
-    _active->closeInhibited();
-}
-
-bool OrdvaneDisplayController::attachLoopback(IMessageObserver* observer)
-{
-    _loopbackConnection->attach(observer);
-    _active = _loopbackConnection.get();
-    setConnection(_active);
-    return true;
-}
-
-bool OrdvaneDisplayController::detachLoopback(IMessageObserver* observer)
-{
-    _loopbackConnection->detach(observer);
-    _active = _displayConnection.get();
-    setConnection(_active);
-    return true;
+    _connection->closeInhibited();
 }
 
 bool OrdvaneDisplayController::isReadyToTransmit(unsigned long& count)
 {
-    return _active->isReadyToTransmit(count);
-}
-
-bool OrdvaneDisplayController::setCommandDelay(ColorCalibrator::eDelayTime kind, int ms)
-{
-    return _active->setCommandDelay(kind, ms);
-}
-
-bool OrdvaneDisplayController::commandDelay(ColorCalibrator::eDelayTime kind, int& ms)
-{
-    return _active->commandDelay(kind, ms);
+    return _connection->isReadyToTransmit(count);
 }
 
 // Controls, presets and the colour state.
@@ -212,11 +178,11 @@ bool OrdvaneDisplayController::sendDisableControls()
     if (_controlsDisabled)
         return true;
     log()->message(QStringLiteral("sendDisableControls()"));
-    if (!writeCommand({ 0xF0, 0x55 }, QStringLiteral("sendDisableControls"))) {
+    if (!writeCommand({ dat(datCommand0), 0x55 }, QStringLiteral("sendDisableControls"))) {
         log()->error(QLatin1String(CC_LOCATION), QStringLiteral("sendDisableControls() failed."));
         return false;
     }
-    _active->settleCommand(ColorCalibrator::DELAY_3);
+    _connection->settleCommand(ColorCalibrator::DELAY_3);
     _controlsDisabled = true;
     return true;
 }
@@ -228,7 +194,7 @@ bool OrdvaneDisplayController::sendEnableControls()
         return true;
     }
     log()->message(QStringLiteral("sendEnableControls()"));
-    if (!writeCommand({ 0xF0, 0x56 }, QStringLiteral("sendEnableControls"))) {
+    if (!writeCommand({ dat(datCommand0), 0x56 }, QStringLiteral("sendEnableControls"))) {
         log()->error(QLatin1String(CC_LOCATION), QStringLiteral("sendEnableControls() failed."));
         return false;
     }
@@ -258,17 +224,17 @@ bool OrdvaneDisplayController::sendCurrentPreset()
     if (!sendDisableControls())
         return false;
     const int code = currentPresetCode();
-    if (!writeCommand({ 0xF0, 0x22, (unsigned char)code }, QStringLiteral("sendCurrentPreset(%1)").arg(code)))
+    if (!writeCommand({ dat(datCommand0), 0x22, (unsigned char)code }, QStringLiteral("sendCurrentPreset(%1)").arg(code)))
         return false;
-    _active->settleCommand(ColorCalibrator::DELAY_3);
+    _connection->settleCommand(ColorCalibrator::DELAY_3);
     return true;
 }
 
 bool OrdvaneDisplayController::sendInitializeColorState()
 {
-    if (!sendDisableControls() || !writeCommand({ 0xF0, 0x60, 0x00 }, QStringLiteral("sendInitializeColorState")))
+    if (!sendDisableControls() || !writeCommand({ dat(datCommand0), 0x60, 0x00 }, QStringLiteral("sendInitializeColorState")))
         return false;
-    _active->settleCommand(ColorCalibrator::DELAY_3);
+    _connection->settleCommand(ColorCalibrator::DELAY_3);
     openColorState();
     return true;
 }
@@ -280,8 +246,8 @@ bool OrdvaneDisplayController::sendApplyColorState()
     for (int attempt = 0; attempt < 10; ++attempt) {
         if (attempt > 0)
             logBoth(kRetry);
-        const bool ok = writeCommand({ 0xF0, 0x60, 0xFF }, QStringLiteral("sendApplyColorState"));
-        _active->settleCommand(ColorCalibrator::DELAY_3);
+        const bool ok = writeCommand({ dat(datCommand0), 0x60, 0xFF }, QStringLiteral("sendApplyColorState"));
+        _connection->settleCommand(ColorCalibrator::DELAY_3);
         if (ok) {
             closeColorState();
             return true;
@@ -292,7 +258,7 @@ bool OrdvaneDisplayController::sendApplyColorState()
 
 bool OrdvaneDisplayController::sendCloseColorState()
 {
-    if (!sendDisableControls() || !writeCommand({ 0xF0, 0x66 }, QStringLiteral("sendCloseColorState")))
+    if (!sendDisableControls() || !writeCommand({ dat(datCommand0), 0x66 }, QStringLiteral("sendCloseColorState")))
         return false;
     closeColorState();
     return true;
@@ -308,7 +274,7 @@ bool OrdvaneDisplayController::query(const std::vector<unsigned char>& body, con
             if (!writeCommand(body, label))
                 throw CalException(QStringLiteral("WRITE %1 failed.").arg(label));
             reply.clear();
-            if (!_active->read((unsigned char)(datValue(QStringLiteral("datMonitorAddress")) & 0xFF), reply, label, true))
+            if (!_connection->read(dat(datMonitorAddress), reply, label, true))
                 throw CalException(QStringLiteral("READ %1 reply failed.").arg(label));
             if (exact && reply.size() != exact)
                 throw CalException(QStringLiteral("Bad %1 reply: expected %2 bytes, got %3.").arg(replyName).arg(exact).arg(reply.size()));
@@ -331,7 +297,7 @@ bool OrdvaneDisplayController::getSerialNumber(QString& serial)
 {
     std::vector<unsigned char> reply;
     const size_t needed = size_t(serialNumberLength()) + 6;
-    if (!query({ 0xF1, 0x44 }, QStringLiteral("getSerialNumber"), QStringLiteral("serial number"), retryCount(), needed, 0, reply)) {
+    if (!query({ dat(datCommand1), 0x44 }, QStringLiteral("getSerialNumber"), QStringLiteral("serial number"), retryCount(), needed, 0, reply)) {
         return false;
     }
     serial.clear();
@@ -353,7 +319,7 @@ bool OrdvaneDisplayController::firmwareVersion(unsigned char& major, unsigned ch
 bool OrdvaneDisplayController::getHueSaturation(std::vector<unsigned char>& values)
 {
     std::vector<unsigned char> reply;
-    if (!query({ 0xF1, 0x49 }, QStringLiteral("getHueSaturation"), QStringLiteral("getHueSaturation"), retryCount(), 15, 0, reply))
+    if (!query({ dat(datCommand1), 0x49 }, QStringLiteral("getHueSaturation"), QStringLiteral("getHueSaturation"), retryCount(), 15, 0, reply))
         return false;
     values.assign(reply.begin() + 2, reply.begin() + 14);
     return true;
@@ -364,12 +330,12 @@ bool OrdvaneDisplayController::sendGetReadyToReceiveStatus(unsigned char& dataCh
     try {
         if (!sendDisableControls())
             throw CalException(QStringLiteral("sendGetReadyToReceiveStatus: sendDisableControls() failed."));
-        _active->settleCommand(ColorCalibrator::DELAY_1);
+        _connection->settleCommand(ColorCalibrator::DELAY_1);
         const QString label = QStringLiteral("sendGetReadyToReceiveStatus");
-        if (!_active->writeLiteral(message({ 0xF1, 0x50 }), label, true))
+        if (!_connection->writeLiteral(message({ dat(datCommand1), 0x50 }), label, true))
             throw CalException(QStringLiteral("Failed to WRITE sendGetReadyToReceiveStatus command"));
         std::vector<unsigned char> reply;
-        if (!_active->read((unsigned char)(datValue(QStringLiteral("datMonitorAddress")) & 0xFF), reply, label, true))
+        if (!_connection->read(dat(datMonitorAddress), reply, label, true))
             throw CalException(QStringLiteral("Failed to READ sendGetReadyToReceiveStatus reply"));
         log()->message(FileObserver::LOG_CONNECTION, QStringLiteral("sendGetReadyToReceiveStatus reply ------------------"), reply);
         if (reply.size() < 7)
@@ -387,10 +353,10 @@ bool OrdvaneDisplayController::sendGetReadyToReceiveStatus(unsigned char& dataCh
 bool OrdvaneDisplayController::isReadyToReceive()
 {
     const QString label = QStringLiteral("isReadyToReceive");
-    if (!writeCommand({ 0xF1, 0x50 }, label))
+    if (!writeCommand({ dat(datCommand1), 0x50 }, label))
         return false;
     std::vector<unsigned char> reply;
-    if (!_active->read((unsigned char)(datValue(QStringLiteral("datMonitorAddress")) & 0xFF), reply, label, true))
+    if (!_connection->read(dat(datMonitorAddress), reply, label, true))
         return false;
     return reply.size() > 4 && reply[4] == 1;
 }
@@ -544,7 +510,7 @@ bool OrdvaneDisplayController::sendGamma(
             }
             if (!done) {
                 log()->message(QStringLiteral("Gamma chunk failed to verify after %1 retries.").arg(kGammaAttempts));
-                _active->reset();
+                _connection->reset();
                 logBoth(QStringLiteral("Connection reset; try again."));
                 result = false;
             } else {
@@ -573,7 +539,7 @@ bool OrdvaneDisplayController::sendGammaCommand(eOrdvaneOpcode opcode, eOrdvaneS
     }
     const unsigned long k = (unsigned long)chunk.size();
     std::vector<unsigned char> body(6 + 2 * k, 0);
-    body[0] = 0xF0;
+    body[0] = dat(datCommand0);
     body[1] = (unsigned char)opcode;
     body[2] = (unsigned char)subCode;
     body[3] = (unsigned char)(2 * k);
@@ -596,7 +562,7 @@ bool OrdvaneDisplayController::sendGammaCommand(eOrdvaneOpcode opcode, eOrdvaneS
         addGammaLogByte(opcode, chunkNumber, high);
     }
     _loggedChunks.insert(chunkNumber);
-    if (!_active->writeLiteral(message(body), label, true))
+    if (!_connection->writeLiteral(message(body), label, true))
         return false;
     log()->statusMessage(IMessageObserver::CAL_LUT_DATA_BLOCK);
     return true;
@@ -633,7 +599,7 @@ bool OrdvaneDisplayController::sendColorMatrix(
         log()->error(QLatin1String(CC_LOCATION), QStringLiteral("Bad matrix size: expected %1, got %2.").arg(9).arg(matrix.size()));
         return false;
     }
-    std::vector<unsigned char> body { 0xF0, 0x20, 0x12, 0x00 };
+    std::vector<unsigned char> body { dat(datCommand0), 0x20, 0x12, 0x00 };
     for (size_t i = 0; i < 9; ++i) {
         unsigned short v = 0;
         if (!encode(_matrixEncoding, matrix[i], v)) {
@@ -655,10 +621,10 @@ bool OrdvaneDisplayController::receiveColorMatrix(std::vector<double>&)
     if (!sendDisableControls())
         return false;
     const QString label = QStringLiteral("receiveColorMatrix");
-    if (!writeCommand({ 0xF1, 0x20 }, label))
+    if (!writeCommand({ dat(datCommand1), 0x20 }, label))
         return false;
     std::vector<unsigned char> reply;
-    return _active->read((unsigned char)(datValue(QStringLiteral("datMonitorAddress")) & 0xFF), reply, label, true);
+    return _connection->read(dat(datMonitorAddress), reply, label, true);
 }
 
 bool OrdvaneDisplayController::sendBadLengthCommand()
@@ -666,7 +632,7 @@ bool OrdvaneDisplayController::sendBadLengthCommand()
     if (!sendDisableControls())
         return false;
     const std::vector<double> matrix { 1, 0, 0, 0, 0, 0, 0, 0, 1 };
-    std::vector<unsigned char> body { 0xF0, 0x20, 0x12, 0x00 };
+    std::vector<unsigned char> body { dat(datCommand0), 0x20, 0x12, 0x00 };
     for (size_t i = 0; i < 9; ++i) {
         unsigned short v = 0;
         encode(matrix[i], v);
@@ -679,7 +645,7 @@ bool OrdvaneDisplayController::sendBadLengthCommand()
     m.back() = checksum(m);
     log()->matrixMessage(FileObserver::LOG_ENGINE_DATA, matrix);
     log()->message(QStringLiteral("ColorMatrix{d00, d01, d02, d10, d11, d12, d20, d21, d22}"), m);
-    return _active->writeLiteral(m, QStringLiteral("send SetColorMatrix with bad packet length"), true);
+    return _connection->writeLiteral(m, QStringLiteral("send SetColorMatrix with bad packet length"), true);
 }
 
 // Picture controls.
@@ -688,20 +654,20 @@ bool OrdvaneDisplayController::sendVcp(unsigned char code, unsigned short value,
 {
     if (!sendDisableControls())
         return false;
-    return writeCommand({ (unsigned char)(datValue(QStringLiteral("datVCPSet")) & 0xFF), code,
+    return writeCommand({ dat(datVCPSet), code,
                             (unsigned char)(value >> 8), (unsigned char)(value & 0xFF) },
         label);
 }
 
 bool OrdvaneDisplayController::sendBrightness(unsigned short value)
 {
-    return sendVcp((unsigned char)(datValue(QStringLiteral("datBrightness")) & 0xFF), value,
+    return sendVcp(dat(datBrightness), value,
         QStringLiteral("sendBrightness(%1)").arg(value));
 }
 
 bool OrdvaneDisplayController::sendContrast(unsigned short value)
 {
-    return sendVcp((unsigned char)(datValue(QStringLiteral("datContrast")) & 0xFF), value,
+    return sendVcp(dat(datContrast), value,
         QStringLiteral("sendContrast(%1)").arg(value));
 }
 
@@ -710,11 +676,11 @@ bool OrdvaneDisplayController::receiveVcp(unsigned char code, const QString& nam
     if (!sendDisableControls())
         return false;
     value = 0;
-    if (!writeCommand({ (unsigned char)(datValue(QStringLiteral("datVCPGet")) & 0xFF), code },
+    if (!writeCommand({ dat(datVCPGet), code },
             QStringLiteral("%1 WRITE").arg(name)))
         return false;
     std::vector<unsigned char> reply;
-    if (!_active->read((unsigned char)(datValue(QStringLiteral("datMonitorAddress")) & 0xFF), reply,
+    if (!_connection->read(dat(datMonitorAddress), reply,
             QStringLiteral("%1 READ").arg(name), true))
         return false;
     if (reply.size() < 10) {
@@ -729,19 +695,19 @@ bool OrdvaneDisplayController::receiveVcp(unsigned char code, const QString& nam
 
 bool OrdvaneDisplayController::receiveBrightness(unsigned short& value)
 {
-    return receiveVcp((unsigned char)(datValue(QStringLiteral("datBrightness")) & 0xFF), QStringLiteral("receiveBrightness"),
+    return receiveVcp(dat(datBrightness), QStringLiteral("receiveBrightness"),
         value);
 }
 
 bool OrdvaneDisplayController::receiveContrast(unsigned short& value)
 {
-    return receiveVcp((unsigned char)(datValue(QStringLiteral("datContrast")) & 0xFF), QStringLiteral("receiveContrast"),
+    return receiveVcp(dat(datContrast), QStringLiteral("receiveContrast"),
         value);
 }
 
 bool OrdvaneDisplayController::sendHue(ColorCalibrator::eAxisColor axis, unsigned char value)
 {
-    if (writeCommand({ 0xF0, 0x71, (unsigned char)axis, value }, QStringLiteral("sendHue")))
+    if (writeCommand({ dat(datCommand0), 0x71, (unsigned char)axis, value }, QStringLiteral("sendHue")))
         return true;
     logFailure(CC_LOCATION, QStringLiteral("sendHue failed."));
     return false;
@@ -749,7 +715,7 @@ bool OrdvaneDisplayController::sendHue(ColorCalibrator::eAxisColor axis, unsigne
 
 bool OrdvaneDisplayController::sendSaturation(ColorCalibrator::eAxisColor axis, unsigned char value)
 {
-    if (writeCommand({ 0xF0, 0x72, (unsigned char)axis, value }, QStringLiteral("sendSaturation")))
+    if (writeCommand({ dat(datCommand0), 0x72, (unsigned char)axis, value }, QStringLiteral("sendSaturation")))
         return true;
     logFailure(CC_LOCATION, QStringLiteral("sendSaturation failed."));
     return false;
@@ -783,10 +749,10 @@ bool OrdvaneDisplayController::sendUniformity()
     if (!getUniformity(on))
         return false;
     const unsigned char value = on ? 0xA5 : 0xFF;
-    if (!writeCommand({ 0xF0, 0x28, value }, QStringLiteral("setUniformity(%1)").arg(value)))
+    if (!writeCommand({ dat(datCommand0), 0x28, value }, QStringLiteral("setUniformity(%1)").arg(value)))
         return false;
-    _active->settleCommand(ColorCalibrator::DELAY_3);
-    _active->settleCommand(ColorCalibrator::DELAY_3);
+    _connection->settleCommand(ColorCalibrator::DELAY_3);
+    _connection->settleCommand(ColorCalibrator::DELAY_3);
     return true;
 }
 
@@ -834,9 +800,9 @@ bool OrdvaneDisplayController::initializeUniformity()
         return false;
     if (!on)
         return true;
-    if (!writeCommand({ 0xF0, 0x28, 0xA5 }, QStringLiteral("initializeUniformity(%1)").arg(0xA5)))
+    if (!writeCommand({ dat(datCommand0), 0x28, 0xA5 }, QStringLiteral("initializeUniformity(%1)").arg(0xA5)))
         return false;
-    _active->settleCommand(ColorCalibrator::DELAY_3);
+    _connection->settleCommand(ColorCalibrator::DELAY_3);
     return true;
 }
 
@@ -868,14 +834,14 @@ bool OrdvaneDisplayController::sendFactoryDefaultLuminance()
 
 bool OrdvaneDisplayController::clockSpeedI2C(int& kHz)
 {
-    auto* ftdi = dynamic_cast<OrdvaneDisplayConnection*>(_active);
+    auto* ftdi = dynamic_cast<OrdvaneDisplayConnection*>(_connection);
     kHz = ftdi ? ftdi->clockSpeedI2C() : _currentClockSpeedKHz;
     return true;
 }
 
 bool OrdvaneDisplayController::setClockSpeedI2C(int kHz)
 {
-    if (auto* ftdi = dynamic_cast<OrdvaneDisplayConnection*>(_active))
+    if (auto* ftdi = dynamic_cast<OrdvaneDisplayConnection*>(_connection))
         return ftdi->setClockSpeedI2C(kHz);
     _currentClockSpeedKHz = kHz;
     return true;
@@ -883,7 +849,7 @@ bool OrdvaneDisplayController::setClockSpeedI2C(int kHz)
 
 bool OrdvaneDisplayController::sendClockSpeedI2C(int kHz)
 {
-    auto* ftdi = dynamic_cast<OrdvaneDisplayConnection*>(_active);
+    auto* ftdi = dynamic_cast<OrdvaneDisplayConnection*>(_connection);
     if (!ftdi)
         return false;
     setClockSpeedI2C(kHz);
@@ -892,13 +858,13 @@ bool OrdvaneDisplayController::sendClockSpeedI2C(int kHz)
 
 int OrdvaneDisplayController::latencyTimer() const
 {
-    auto* ftdi = dynamic_cast<OrdvaneDisplayConnection*>(_active);
+    auto* ftdi = dynamic_cast<OrdvaneDisplayConnection*>(_connection);
     return ftdi ? ftdi->latencyTimer() : _currentLatencyTimer;
 }
 
 bool OrdvaneDisplayController::setByteDelay(int states)
 {
-    auto* ftdi = dynamic_cast<OrdvaneDisplayConnection*>(_active);
+    auto* ftdi = dynamic_cast<OrdvaneDisplayConnection*>(_connection);
     if (!ftdi)
         return false;
     ftdi->setByteDelay(states);
@@ -907,7 +873,7 @@ bool OrdvaneDisplayController::setByteDelay(int states)
 
 bool OrdvaneDisplayController::byteDelay(int& states)
 {
-    auto* ftdi = dynamic_cast<OrdvaneDisplayConnection*>(_active);
+    auto* ftdi = dynamic_cast<OrdvaneDisplayConnection*>(_connection);
     if (!ftdi)
         return false;
     states = ftdi->byteDelay();
@@ -916,7 +882,7 @@ bool OrdvaneDisplayController::byteDelay(int& states)
 
 bool OrdvaneDisplayController::testReset()
 {
-    return _active->reset();
+    return _connection->reset();
 }
 
 } // namespace ColorCalibration

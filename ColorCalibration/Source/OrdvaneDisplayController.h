@@ -35,13 +35,11 @@ public:
 
     bool open(const QString& serialNumber) override;
     bool open(unsigned short index) override;
-    bool isOpen() override;
+    // The command set needs a connection at every moment: a null one is refused, the old one kept.
+    bool setDisplayConnection(DisplayConnection* connection) override;
     void close() override;
-    bool scan(std::vector<unsigned short>& indexes) override;
     void inhibitClose(bool inhibit) override;
     void closeInhibited() override;
-    bool attachLoopback(IMessageObserver* observer) override;
-    bool detachLoopback(IMessageObserver* observer) override;
     bool isMultipleConnectionSupported() override { return false; }
     unsigned long lutCount(eLut lut) const override { return lut == PRE_LUT ? 256 : 1024; }
 
@@ -94,8 +92,6 @@ public:
     bool sendClockSpeedI2C(int kHz) override;
     bool setByteDelay(int states) override;
     bool byteDelay(int& states) override;
-    bool setCommandDelay(ColorCalibrator::eDelayTime kind, int ms) override;
-    bool commandDelay(ColorCalibrator::eDelayTime kind, int& ms) override;
     bool lutProgress(float& progress) override;
     bool testSetEncoding(int encoding) override;
     int serialNumberLength() const { return 11; }
@@ -119,13 +115,16 @@ public:
     int currentPresetCode() const;
     static unsigned char checksum(const std::vector<unsigned char>& bytes);
     bool controlsDisabled() const { return _controlsDisabled; }
-    OrdvaneDisplayConnection* displayConnection() const { return _displayConnection.get(); }
+    // The monitor connection, when it is the maker's bridge.
+    OrdvaneDisplayConnection* displayConnection() const;
     // The message of a maker command: address, host, length, body, checksum.
     std::vector<unsigned char> message(const std::vector<unsigned char>& body) const;
     unsigned short datValue(const QString& key);
+    // A protocol value as the byte it stands for in a message.
+    unsigned char dat(const QString& key) const { return (unsigned char)(_datValues.value(key) & 0xFF); }
 
 private:
-    void construct();
+    void construct(std::unique_ptr<OrdvaneDisplayConnection> connection);
     bool writeCommand(const std::vector<unsigned char>& body, const QString& label);
     // One query of the pattern shared by the serial number, firmware and hue/saturation reads.
     bool query(const std::vector<unsigned char>& body, const QString& label, const QString& replyName,
@@ -138,12 +137,6 @@ private:
     bool _controlsDisabled = false;
     eOrdvaneDataEncoding _matrixEncoding = ENCODING_TWOS_COMPLEMENT;
     QSet<unsigned long> _loggedChunks;
-    std::unique_ptr<OrdvaneDisplayConnection> _displayConnection;
-    std::unique_ptr<LoopbackConnection> _loopbackConnection;
-    DisplayConnection* _active = nullptr;
-    QMap<QString, unsigned short> _datValues;
-    unsigned long _lutTotal = 0;
-    unsigned long _lutDone = 0;
 };
 
 } // namespace ColorCalibration

@@ -59,6 +59,17 @@ constexpr int kColorimeterThree = 11;
 constexpr int kSerializationFailed = 53;
 constexpr int kOkAnswer = 1024;
 
+// The name a new profile of the display takes, without its extension. A projector hangs on a
+// display's output: under the display's name its profile would replace the display's own.
+QString profileBaseName(const QString& displayName)
+{
+    const int type = WorkflowModel::getCurrentWorkflowType();
+    if (type == 2 || type == 4)
+        return displayName.isEmpty() ? DisplayIccProfileModel::tr("Projector")
+                                     : DisplayIccProfileModel::tr("%1 Projector").arg(displayName);
+    return displayName.isEmpty() ? DisplayIccProfileModel::tr("Default Profile Name") : displayName;
+}
+
 } // namespace
 
 DisplayIccProfileModel::DisplayIccProfileModel(
@@ -92,12 +103,7 @@ QString DisplayIccProfileModel::getProfileName() const
     if (!m_options)
         return QString();
     if (m_options->profileName().isEmpty()) {
-        QString made = m_options->displayName.isEmpty() ? tr("Default Profile Name") : m_options->displayName;
-        // A projector hangs on a display's output: under the display's name its profile would
-        // replace the display's own.
-        const int type = WorkflowModel::getCurrentWorkflowType();
-        if (type == 2 || type == 4)
-            made = m_options->displayName.isEmpty() ? tr("Projector") : tr("%1 Projector").arg(m_options->displayName);
+        QString made = profileBaseName(m_options->displayName);
         if (QFileInfo(made).suffix().isEmpty())
             made += WorkspaceUtilities::getProfileExtension();
         m_options->setProfileName(made);
@@ -377,7 +383,7 @@ void DisplayIccProfileModel::onDisplayNameChanged(const QString& displayName)
 {
     if (displayName.isEmpty())
         return;
-    setProfileName(displayName + WorkspaceUtilities::getProfileExtension());
+    setProfileName(profileBaseName(displayName) + WorkspaceUtilities::getProfileExtension());
 }
 
 // ---- results ----

@@ -19,6 +19,7 @@
 #include "ImagePatchSetModel.h"
 #include "ImagePatchSetView.h"
 #include "MeasuredColorValue.h"
+#include "ProfilesDirectory.h"
 #include "PromptService.h"
 #include "ReferenceConditionNames.h"
 #include "SpotColorPatchSetModel.h"
@@ -335,4 +336,13 @@ void DisplayQAReferenceView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (m_model->referencePatches().isEmpty())
         ui->multipleDisplayWidget->show();
+    // A profile made since the last visit is the one under test now.
+    const DisplayQAReferenceInfo* info = m_model->info();
+    if (info->displayIndex >= 0
+        && ProfilesDirectory::instance()->displayProfilePath(info->displayIndex) != info->profilePath) {
+        DisplayEntry same;
+        same.name = info->displayName;
+        same.displayId = info->displayIndex;
+        on_multipleDisplayWidget_displaySelected(same);
+    }
 }

@@ -215,6 +215,44 @@ TEST_F(CalibrateThreadTest, TheWatchdogCancelsAStuckMeasurement)
     EXPECT_TRUE(controller->controlsEnabled);
 }
 
+TEST_F(CalibrateThreadTest, TheWatchdogIsArmedOnlyOnceAndOnlyWithAnObserver)
+{
+    const QString refreshed = "DisplayController::onRefreshMonitor() >>>>";
+    struct Case {
+        const char* name;
+        bool withObserver;
+        QList<bool> calls;
+        QStringList logged;
+        bool armedAfter;
+    };
+    const Case cases[] = {
+        { "enabled twice", true, { true, true }, { "start monitor...", "Warning: Monitor already enabled." }, true },
+        { "enabled and disabled", true, { true, false }, { "start monitor...", "stop monitor." }, false },
+        { "disabled unarmed", true, { false }, { "Warning: Monitor already disabled." }, false },
+        { "no observer", false, { true }, { "No measurement observer." }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        messages.lines.clear();
+        ScriptedMeasureObserver observer(monitor);
+        if (c.withObserver)
+            calibrator()->attach(&observer);
+        for (bool on : c.calls)
+            controller->onEnableMonitor(on);
+        for (const QString& line : c.logged)
+            EXPECT_EQ(messages.count(line), 1) << line.toStdString();
+        EXPECT_EQ(messages.count("DisplayController::onEnableMonitor("), c.calls.size());
+        // Armed, every stored measurement restarts the count; disarmed, none reaches it.
+        emit observer.sgRefreshMonitor();
+        EXPECT_EQ(messages.contains(refreshed), c.armedAfter);
+        if (c.armedAfter)
+            controller->onEnableMonitor(false);
+        calibrator()->detach(&observer);
+    }
+}
+
 TEST_F(CalibrateThreadTest, DemoPatchesAreHandedOverWithoutMeasuring)
 {
     // The engine's own targets, read on the monitor beforehand.

@@ -33,7 +33,7 @@ protected:
             throw CalException(QStringLiteral("body failed"));
         writer.writeAttribute("contrast", QString::number(_state->optimumContrast));
         QStringList matrix;
-        for (double v : _state->colorMatrix)
+        for (double v : _state->matrix)
             matrix << QString::number(v, 'g', 17);
         writer.writeAttribute("matrix", matrix.join(' '));
         QStringList lut;
@@ -56,9 +56,9 @@ protected:
             reader.readNext();
             if (reader.isStartElement() && reader.name() == CAL_ELEM_CALIBRATION) {
                 _state->optimumContrast = reader.attributes().value("contrast").toDouble();
-                _state->colorMatrix.clear();
+                _state->matrix.clear();
                 for (const QString& v : reader.attributes().value("matrix").toString().split(' ', Qt::SkipEmptyParts))
-                    _state->colorMatrix.push_back(v.toDouble());
+                    _state->matrix.push_back(v.toDouble());
             } else if (reader.isStartElement() && reader.name() == QLatin1String("PreRed")) {
                 _state->preLut[0].clear();
                 for (const QString& v : reader.readElementText().split(' ', Qt::SkipEmptyParts))
@@ -96,7 +96,7 @@ TEST_F(CalibrationFileTest, AStateWrittenAndReadBackIsEqualAndItsHeaderIsPlain)
     CalibrationState state;
     state.displayIdentifier = "SN 4711-A";
     state.optimumContrast = 65;
-    state.colorMatrix = { 0.9, 0.05, 0.01, 0.02, 0.95, 0.0, 0.0, 0.01, 0.88 };
+    state.matrix = { 0.9, 0.05, 0.01, 0.02, 0.95, 0.0, 0.0, 0.01, 0.88 };
     state.preLut[0] = { 0, 1, 65528, 32767 };
     const QString path = folder.filePath("cal.xml");
     TestWriter writer(&state);
@@ -118,7 +118,7 @@ TEST_F(CalibrationFileTest, AStateWrittenAndReadBackIsEqualAndItsHeaderIsPlain)
     TestReader reader(path);
     ASSERT_TRUE(reader.read(&back)) << messages.lines.join('\n').toStdString();
     EXPECT_EQ(back.optimumContrast, 65);
-    EXPECT_EQ(back.colorMatrix, state.colorMatrix);
+    EXPECT_EQ(back.matrix, state.matrix);
     EXPECT_EQ(back.preLut[0], state.preLut[0]);
     QString text;
     ASSERT_TRUE(reader.readText(text));
@@ -236,6 +236,44 @@ TEST_F(StateSaveTest, TheControllerRefusesWhatCannotBeStored)
     EXPECT_FALSE(controller->stateSave("profile.icc", "SN1"));
     EXPECT_TRUE(messages.contains("Colorspace has not been set."));
     EXPECT_FALSE(QFile::exists(folder.filePath("profile.icc.xml")));
+}
+
+TEST_F(StateSaveTest, TheStateKeepsItsValuesWhenGivenOnesOutOfRange)
+{
+    struct Case {
+        double contrast;
+        bool accepted;
+    };
+    ASSERT_TRUE(controller->stateSetOptimumContrast(57.9));
+    for (const Case& c : { Case { 0, true }, Case { 100, true }, Case { 100.5, false }, Case { -0.1, false } }) {
+        SCOPED_TRACE(c.contrast);
+        messages.lines.clear();
+        const double before = controller->state().optimumContrast;
+        EXPECT_EQ(controller->stateSetOptimumContrast(c.contrast), c.accepted);
+        EXPECT_EQ(controller->state().optimumContrast, c.accepted ? c.contrast : before);
+        EXPECT_EQ(messages.contains(QStringLiteral("Contrast setting %1 is out-of-range.").arg(c.contrast)), !c.accepted);
+    }
+    controller->stateSetOptimumContrast(57.9);
+    double contrast = 0;
+    EXPECT_TRUE(controller->stateOptimumContrast(contrast));
+    EXPECT_EQ(contrast, 57);
+
+    // A new state holds no matrix: reading it reports the count it found.
+    std::vector<double> out { 7 };
+    EXPECT_FALSE(controller->stateColorMatrix(out));
+    EXPECT_TRUE(messages.contains("Color matrix size error: expected 9, got 0."));
+    EXPECT_EQ(out, std::vector<double> { 7 });
+    const std::vector<double> identity { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
+    ASSERT_TRUE(controller->stateSetColorMatrix(identity));
+    EXPECT_FALSE(controller->stateSetColorMatrix(std::vector<double>(8, 0.5)));
+    EXPECT_TRUE(messages.contains("Color matrix size error: expected 9, got 8."));
+    EXPECT_TRUE(controller->stateColorMatrix(out));
+    EXPECT_EQ(out, identity);
+
+    controller->state().setColorSpace(ColorCalibrator::eDisplayColorSpace(12));
+    EXPECT_TRUE(messages.contains("ERROR"));
+    EXPECT_TRUE(messages.contains("Unsupported colorspace 12."));
+    EXPECT_EQ(controller->stateColorSpace(), ColorCalibrator::CS_UNKNOWN);
 }
 
 } // namespace

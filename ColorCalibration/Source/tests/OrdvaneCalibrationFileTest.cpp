@@ -87,7 +87,7 @@ TEST_F(OrdvaneCalibrationFileTest, ASavedCalibrationLoadsBackExactly)
     std::mt19937 random(83);
     fillState(random);
     CalibrationState saved;
-    saved.colorMatrix = controller->state().colorMatrix;
+    saved.matrix = controller->state().matrix;
     for (int c = 0; c < 3; ++c) {
         saved.preLut[c] = controller->state().preLut[c];
         saved.postLut[c] = controller->state().postLut[c];
@@ -119,7 +119,7 @@ TEST_F(OrdvaneCalibrationFileTest, ASavedCalibrationLoadsBackExactly)
         EXPECT_EQ(back.preLut[c], saved.preLut[c]) << c;
         EXPECT_EQ(back.postLut[c], saved.postLut[c]) << c;
     }
-    EXPECT_EQ(back.colorMatrix, saved.colorMatrix);
+    EXPECT_EQ(back.matrix, saved.matrix);
     EXPECT_TRUE(back.uniformity);
     EXPECT_EQ(back.profilePath, "/x/y/Office.icc");
     EXPECT_EQ(back.optimumContrast, 45);
@@ -261,7 +261,7 @@ TEST_F(OrdvaneCalibrationFileTest, StatesThatCannotBeWrittenLeaveTheOldFile)
         const char* failure;
     };
     const Case cases[] = {
-        { "no matrix", [&] { controller->state().colorMatrix.clear(); }, "Failed to get color matrix data." },
+        { "no matrix", [&] { controller->state().matrix.clear(); }, "Failed to get color matrix data." },
         { "white point never set",
             [&] { controller->stateSetColorSpace(ColorCalibrator::CS_CUSTOM); }, "Unknown white point type -1." },
         { "no colour space", [&] { controller->state().setColorSpace(ColorCalibrator::CS_UNKNOWN); },

@@ -3,6 +3,8 @@
 // transfer with its verification and retries, and the picture controls.
 #include "EditionBridge.h"
 
+#include <algorithm>
+
 #include "OrdvaneDisplayController.h"
 #include "SimulatedMonitor.h"
 
@@ -325,6 +327,29 @@ TEST(OrdvaneEncodings, FixedPointAndLutScales)
     EXPECT_EQ(controller.lutCount(DisplayController::POST_LUT), 1024u);
 }
 
+TEST_F(OrdvaneControllerTest, WritesAreReadBackOnlyWhileReadCommandsAreOn)
+{
+    openFirst();
+    EXPECT_TRUE(controller->readCommandsEnabled());
+    struct Case {
+        bool reads;
+        int readsPerWrite;
+    };
+    for (const Case& c : { Case { true, 1 }, Case { false, 0 } }) {
+        SCOPED_TRACE(c.reads);
+        controller->enableReadCommands(c.reads);
+        bridge->clearWrites();
+        EXPECT_TRUE(controller->sendBrightnessAndVerify(70));
+        EXPECT_TRUE(controller->sendContrastAndVerify(55));
+        EXPECT_EQ(bridge->monitor().brightness, 70);
+        const auto writes = bridge->writes();
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), controller->message({ 0x01, 0x10 })), c.readsPerWrite)
+            << "brightness reads";
+        EXPECT_EQ(std::count(writes.begin(), writes.end(), controller->message({ 0x01, 0x12 })), c.readsPerWrite)
+            << "contrast reads";
+    }
+}
+
 TEST_F(OrdvaneControllerTest, BrightnessContrastAndUniformity)
 {
     openFirst();
@@ -387,6 +412,37 @@ TEST_F(OrdvaneControllerTest, TheLoopbackTakesTheCommandsWhileAttached)
     EXPECT_TRUE(controller->setByteDelay(100));
     EXPECT_TRUE(controller->sendEnableControls());
     EXPECT_EQ(bridge->writes().size(), 1u);
+}
+
+TEST_F(OrdvaneControllerTest, TheBaseHoldsTheProtocolValuesAndTheConnection)
+{
+    struct Value {
+        const QString& key;
+        unsigned short value;
+    };
+    const Value values[] = { { DisplayController::datHostAddress, 0x51 }, { DisplayController::datMonitorAddress, 0x6E },
+        { DisplayController::datPacketSizeBaseValue, 0x80 }, { DisplayController::datCommand0, 0xF0 },
+        { DisplayController::datCommand1, 0xF1 }, { DisplayController::datBrightness, 0x10 },
+        { DisplayController::datContrast, 0x12 }, { DisplayController::datVCPSet, 0x03 },
+        { DisplayController::datVCPGet, 0x01 } };
+    for (const Value& v : values)
+        EXPECT_EQ(controller->datValue(v.key), v.value) << v.key.toStdString();
+
+    EXPECT_EQ(controller->displayConnection(), connection);
+    EXPECT_FALSE(controller->isOpen());
+    openFirst();
+    EXPECT_TRUE(controller->isOpen());
+    EXPECT_FALSE(controller->setDisplayConnection(nullptr));
+    EXPECT_TRUE(controller->isOpen());
+    std::vector<unsigned short> indexes;
+    EXPECT_TRUE(controller->scan(indexes));
+    EXPECT_FALSE(indexes.empty());
+    ASSERT_TRUE(controller->sendDisableControls());
+    bridge->clearWrites();
+    // Closing gives the monitor its controls back first.
+    controller->close();
+    EXPECT_EQ(lastWrite(), controller->message({ 0xF0, 0x56 }));
+    EXPECT_FALSE(controller->isOpen());
 }
 
 TEST(OrdvaneFactories, TheEditionGetsItsControllerAndConnection)

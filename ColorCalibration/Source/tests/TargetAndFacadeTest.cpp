@@ -71,6 +71,31 @@ TEST(TargetColorSpace, NamesDefaultsAndSetters)
     Logger::getInstance()->detach(&messages);
 }
 
+TEST(TargetColorSpace, StandardLuminancesComeFromTheSharedTableRebuiltAfterEachController)
+{
+    RecordingMessageObserver messages;
+    Logger::getInstance()->attach(&messages);
+    const double expected[10] = { 250, 250, 120, 120, 120, 50, 120, 300, -1, -1 };
+    for (int round = 0; round < 2; ++round) {
+        for (int space = 0; space < 10; ++space) {
+            SCOPED_TRACE(space);
+            double luminance = -1;
+            EXPECT_EQ(DisplayController::standardLuminance(ColorCalibrator::eDisplayColorSpace(space), luminance),
+                expected[space] > 0);
+            EXPECT_EQ(luminance, expected[space]);
+        }
+        EXPECT_EQ(DisplayController::_colorSpaceMap.size(), 8);
+        {
+            VirtualMonitor monitor;
+            FakeDisplayController ended(monitor);
+        }
+        EXPECT_TRUE(DisplayController::_colorSpaceMap.isEmpty());
+    }
+    EXPECT_EQ(messages.count("Unsupported colorspace 8."), 2);
+    EXPECT_EQ(messages.count("Unsupported colorspace 9."), 2);
+    Logger::getInstance()->detach(&messages);
+}
+
 class EngineParametersTest : public CalibrationFixture {
 };
 
@@ -301,17 +326,101 @@ TEST_F(ControllerCommandsTest, VerifiedSettingsAndRetriedWrites)
     EXPECT_TRUE(messages.contains("Error Setting Contrast - Contrast setting not supported by this display"));
 
     // A write through a loopback without an observer fails every time.
-    LoopbackConnection loopback;
-    controller->setConnection(&loopback);
+    auto* loopback = new LoopbackConnection;
+    EXPECT_TRUE(controller->setDisplayConnection(loopback));
     messages.lines.clear();
     EXPECT_FALSE(controller->faultTolerantWrite({ 0x51, 0x01 }, "test", false, true));
     EXPECT_EQ(messages.count("DisplayController::faultTolerantWrite retry ----------------"), 7);
     EXPECT_TRUE(messages.contains("DisplayController::faultTolerantWrite failed."));
     RecordingMessageObserver echo;
-    loopback.attach(&echo);
+    loopback->attach(&echo);
     EXPECT_TRUE(controller->faultTolerantWrite({ 0x51, 0x01 }, "test", false, true));
     EXPECT_EQ(echo.lines, QStringList({ "0x51 <cksum>" }));
-    controller->setConnection(nullptr);
+    // The controller owns the connection: replacing it deletes the old one.
+    EXPECT_FALSE(controller->setDisplayConnection(nullptr));
+    messages.lines.clear();
+    EXPECT_FALSE(controller->faultTolerantWrite({ 0x51, 0x01 }, "test", false, false));
+    EXPECT_TRUE(messages.contains("DisplayController::faultTolerantWrite failed."));
+}
+
+} // namespace
+
+namespace {
+
+class ControllerBaseTest : public calibtest::CalibrationFixture {
+};
+
+TEST_F(ControllerBaseTest, SwitchesSerialMatchingAndTheStatesLife)
+{
+    struct Switch {
+        const char* name;
+        std::function<bool()> get;
+        std::function<void(bool)> set;
+    };
+    const Switch switches[] = {
+        { "unified API", [&] { return controller->useUnifiedAPI(); },
+            [&](bool on) { EXPECT_TRUE(controller->setUseUnifiedAPI(on)); } },
+        { "calibration time", [&] { return controller->supportsCalibrationTime(); },
+            [&](bool on) { controller->setSupportsCalibrationTime(on); } },
+    };
+    for (const Switch& s : switches) {
+        SCOPED_TRACE(s.name);
+        EXPECT_FALSE(s.get());
+        s.set(true);
+        EXPECT_TRUE(s.get());
+        s.set(false);
+        EXPECT_FALSE(s.get());
+    }
+
+    EXPECT_TRUE(controller->matchSerialNumber("any"));
+    controller->noMatchingSerialNumber("SN 42");
+    EXPECT_EQ(messages.count("Could not match display serial number 'SN 42'."), 1);
+    EXPECT_FALSE(controller->notImplemented("here.cpp:7", "uniformityBlend"));
+    EXPECT_TRUE(messages.contains("ERROR here.cpp:7 : uniformityBlend() not implemented."));
+
+    // A new state replaces everything the old one held; a discarded one leaves nothing to read.
+    ASSERT_TRUE(controller->stateSetColorMatrix({ 1, 0, 0, 0, 1, 0, 0, 0, 1 }));
+    ASSERT_TRUE(controller->stateSetColorSpace(ColorCalibrator::CS_SRGB));
+    EXPECT_TRUE(controller->newState());
+    std::vector<double> matrix;
+    EXPECT_FALSE(controller->stateColorMatrix(matrix));
+    EXPECT_EQ(controller->stateColorSpace(), ColorCalibrator::CS_UNKNOWN);
+    controller->discardState();
+    EXPECT_FALSE(controller->stateIsCalibrationLoaded());
+    messages.lines.clear();
+    EXPECT_FALSE(controller->stateSetColorSpace(ColorCalibrator::CS_SRGB));
+    EXPECT_TRUE(messages.contains("No calibration state."));
+    EXPECT_FALSE(controller->startSendCalibration());
+    EXPECT_TRUE(controller->newState());
+    EXPECT_TRUE(controller->stateIsCalibrationLoaded());
+}
+
+TEST_F(ControllerBaseTest, WithoutAConnectionTheConnectionCallsFailWithTheirLine)
+{
+    struct Case {
+        const char* name;
+        std::function<bool()> run;
+    };
+    std::vector<unsigned short> indexes;
+    int ms = 0;
+    DisplayController* base = controller;
+    const Case cases[] = {
+        { "isOpen", [&] { return base->DisplayController::isOpen(); } },
+        { "close", [&] {
+             base->DisplayController::close();
+             return false;
+         } },
+        { "commandDelay", [&] { return base->DisplayController::commandDelay(ColorCalibrator::DELAY_1, ms); } },
+        { "setCommandDelay", [&] { return base->DisplayController::setCommandDelay(ColorCalibrator::DELAY_1, 5); } },
+        { "sendLiteral", [&] { return base->DisplayController::sendLiteral({ 0x51 }); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.lines.clear();
+        EXPECT_FALSE(c.run());
+        EXPECT_EQ(messages.count("No connection."), 1);
+    }
+    EXPECT_FALSE(base->DisplayController::scan(indexes));
 }
 
 } // namespace

@@ -240,10 +240,9 @@ bool startSimulation()
                 VELQUOR_LOCATION, QStringLiteral("Simulation: there is no simulated instrument \"%1\".").arg(name));
             continue;
         }
-        Instruments::SensorPlacement onDisplay;
-        onDisplay.target = Instruments::SensorPlacement::Target::Display;
-        onDisplay.display = 0;
-        client->instrument().placeSensor(onDisplay);
+        // On the display the scene says the instrument rests on: the one the patch window shows
+        // its colours for, which need not be the first.
+        client->instrument().placeSensor(Instruments::SensorPlacement());
         clients->push_back(std::move(client));
     }
     const std::set<std::string> joined = joinBus(*clients);

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSplitter>
@@ -861,6 +862,17 @@ void MainFrame::closeEvent(QCloseEvent* event)
     native.setValue(QStringLiteral("geometry"), saveGeometry());
     native.setValue(QStringLiteral("state"), saveState(0));
     QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    // The program ends with its main window: a measuring run's full-screen pages and other windows
+    // still open close with it, each ending what it runs.
+    QList<QPointer<QWidget>> others;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != this && widget->isVisible())
+            others.append(widget);
+    for (const QPointer<QWidget>& widget : qAsConst(others))
+        if (widget && widget->isVisible())
+            widget->close();
 }
 
 void MainFrame::moveEvent(QMoveEvent* event)

@@ -89,7 +89,12 @@ TEST_F(DisplayIccProfileStepTest, TheProfileNameComesFromTheDisplay)
     EXPECT_EQ(made, options->profileName());
     EXPECT_EQ(made, QStringLiteral("abc.icc"));
 
-    // A projector on the same output gets a name of its own, not the display's profile.
+    // Choosing the display on the Settings step names the profile after it.
+    model->onDisplayNameChanged(QStringLiteral("Studio Display"));
+    EXPECT_EQ(options->profileName(), QStringLiteral("Studio Display.icc"));
+
+    // A projector on the same output gets a name of its own, not the display's profile, also when
+    // the display is chosen on the projector's Settings step.
     for (int type : { 2, 4 }) {
         WorkflowModel::setCurrentWorkflowType(type, 0);
         model->resetProfileName();
@@ -98,6 +103,8 @@ TEST_F(DisplayIccProfileStepTest, TheProfileNameComesFromTheDisplay)
         model->resetProfileName();
         options->displayName.clear();
         EXPECT_EQ(model->getProfileName(), QStringLiteral("Projector.icc")) << type;
+        model->onDisplayNameChanged(QStringLiteral("Studio Display"));
+        EXPECT_EQ(model->getProfileName(), QStringLiteral("Studio Display Projector.icc")) << type;
     }
 }
 

@@ -351,6 +351,20 @@ TEST_F(ReferencePageTest, AWorkflowStartShowsTheCheckerChart)
     saveArtifact(page, QStringLiteral("display-qa-reference.png"));
 }
 
+// The display was chosen on an earlier visit; a profile made since is the one the step tests.
+TEST_F(ReferencePageTest, AProfileMadeSinceTheLastVisitIsTheOneUnderTest)
+{
+    Prompts prompts;
+    const QString made = QStringLiteral(VELQUOR_BUILD_PROFILES_DIR "/sRGB-Profile.icc");
+    qputenv("KALEON_DISPLAY_PROFILE_0", made.toUtf8());
+    info.displayName = QStringLiteral("Office");
+    info.profilePath = QStringLiteral("/profiles/Earlier.icc");
+    page.show();
+    EXPECT_EQ(info.profilePath, made);
+    EXPECT_EQ(page.form()->displayProfileLabel->text(), QStringLiteral("sRGB-Profile.icc"));
+    qunsetenv("KALEON_DISPLAY_PROFILE_0");
+}
+
 TEST_F(ReferencePageTest, AnUnfitProfileDisablesTheReferenceControls)
 {
     const struct {

@@ -263,7 +263,8 @@ TEST_F(DisplayInstructionPageViewTest, TwoMeasureCommandsPerTest)
     page.hidePage();
 }
 
-TEST_F(DisplayInstructionPageViewTest, InstrumentLossGoesBack)
+// Losing the instrument, or the page closed with the program's window, ends the run as Previous.
+TEST_F(DisplayInstructionPageViewTest, InstrumentLossOrClosingGoesBack)
 {
     RecordingPrompts prompts; // the colorimeter's placement question
     DisplayInstructionPageModel model(options, &qaReference);
@@ -279,8 +280,12 @@ TEST_F(DisplayInstructionPageViewTest, InstrumentLossGoesBack)
     page.deviceControllerDidChangeStep(nullptr, 0);
     page.onDeviceModeChanged(&spectrel(), ZevrinDevice::kZVDeviceModeSpotEmission);
     EXPECT_TRUE(page.isVisible()) << "a mode change does not leave the page";
-    EXPECT_EQ(changes, std::vector<Change>({ { 1, 1 }, { 1, 1 } }));
-    page.hidePage();
+    EXPECT_TRUE(page.close());
+    EXPECT_FALSE(page.isVisible());
+    EXPECT_FALSE(page.indicatorWindow()->isVisible());
+    EXPECT_EQ(changes, std::vector<Change>({ { 1, 1 }, { 1, 1 }, { 1, 1 } }));
+    page.close();
+    EXPECT_EQ(changes.size(), 3u) << "a page already gone ends nothing";
 }
 
 } // namespace

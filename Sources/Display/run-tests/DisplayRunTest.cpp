@@ -23,11 +23,14 @@
 
 #include <lcms2.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "BaseDisplayController.h"
 #include "CreateProfileThread.h"
@@ -81,12 +84,14 @@
 #include "QualityIndicator.h"
 #include "RgbColorValue.h"
 #include "XYZColorValue.h"
+#include "ScopedEnv.h"
 #include "ScriptedDialogs.h"
 #include "TestChartInfo.h"
 #include "Utilities.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
+#include "XvfbServer.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
 #include "ui_DisplayMeasurementForm.h"
 #include "ui_DisplayQAMeasurementForm.h"
@@ -433,43 +438,145 @@ TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
     }
 }
 
-// Escape on the full-screen page ends the run: nothing is kept and the display gets its own profile
-// and ramp back, not the linear ones the run measures through.
-TEST_F(DisplayRunTest, EscapeOnTheFullScreenPageRestoresTheDisplaysProfile)
+// The run on an X server of the test's own: the install tool loads each profile's 'vcgt' into the
+// server's output and the virtual display both, so what the run leaves on the display can be read.
+class DisplayRunXvfbTest : public DisplayRunTest {
+protected:
+    void SetUp() override
+    {
+        DisplayRunTest::SetUp();
+        QString why;
+        if (!server.start(&why))
+            GTEST_SKIP() << "no Xvfb: " << why.toStdString();
+        ASSERT_TRUE(server.setOutput(QStringLiteral("screen"), QByteArray(), true));
+        // The install tool is a process of its own: it finds the server through the environment.
+        display.emplace("DISPLAY", server.displayName().toUtf8().constData());
+        // The scene the program writes at its start: its display 0 stands on the primary output with
+        // an identity of its own, so this process, which shows its windows offscreen, and the tool,
+        // which reads the server's outputs, know display 0 by the same EDID.
+        std::string error;
+        ASSERT_TRUE(Instruments::ensureDefaultScene(error)) << error;
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override
+    {
+        // The ramps stay in the scene file: the next test starts from the default scene.
+        ::unlink(Instruments::sceneFilePath().c_str());
+        display.reset();
+        DisplayRunTest::TearDown();
+    }
+
+    // The red ramp's last value on the server's output, 0..1; -1 when it cannot be read.
+    double serverRampTop() const
+    {
+        std::array<std::vector<uint16_t>, 3> ramp;
+        if (!server.crtcGamma(QStringLiteral("screen"), ramp) || ramp[0].empty())
+            return -1;
+        return ramp[0].back() / 65535.0;
+    }
+
+    // The display's own calibrated profile, its ramp topping at 0.8, installed before the run.
+    void installOwnProfile()
+    {
+        QString error;
+        const QString own = writeRampedProfile(folder.filePath(QStringLiteral("Own.icc")), 0.8);
+        ASSERT_TRUE(DisplayProfileUtil::installProfile(own, 0, error)) << error.toStdString();
+        ASSERT_NEAR(sceneRampTop(), 0.8, 0.01);
+        ASSERT_NEAR(serverRampTop(), 0.8, 0.01);
+        before = ProfilesDirectory::instance()->displayProfilePath(0);
+        log.emplace(QStringLiteral("DisplayLogger.txt"));
+    }
+
+    // The run ended unmeasured and the display has its own profile and ramp back.
+    void expectTheDisplaysOwnProfileBack()
+    {
+        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 10000)) << ends.join(' ').toStdString();
+        EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
+        EXPECT_EQ(factory->currentPage(), nullptr);
+        EXPECT_FALSE(step->measurementsDone());
+        EXPECT_EQ(ProfilesDirectory::instance()->displayProfilePath(0), before);
+        EXPECT_NEAR(sceneRampTop(), 0.8, 0.01) << log->errors().join(QLatin1Char('\n')).toStdString();
+        EXPECT_NEAR(serverRampTop(), 0.8, 0.01);
+    }
+
+    // Flare measurement and ambient control on, no illuminance yet: the ambient page, then the flare page.
+    void escapeBeforeTheInstructionPage(bool onFlare)
+    {
+        Boxes boxes;
+        options->flareCompensation = true;
+        options->useCiecam02 = true;
+        options->ambientLux = -1;
+        SimulatedInstrument& sim = hangColorimeter();
+        // The diffuser stays where the test puts it.
+        dynamic_cast<Instruments::SimulatedLm3&>(sim).setTurnsDiffuserWhenAsked(false);
+        installOwnProfile();
+        step->show();
+        if (lm3().currentStep() == 1)
+            lm3().beginSequence();
+        pump();
+        QTest::mouseClick(step->form()->btnStartMeasurement, Qt::LeftButton);
+        BaseDeviceView* page = current<LM3DisplayAmbientPageView>();
+        ASSERT_TRUE(page);
+        EXPECT_NEAR(serverRampTop(), 1.0, 0.01) << "the run measures through the linear ramp";
+        if (onFlare) {
+            // The room's light first, then the flare page measures.
+            auto* ambient = current<LM3DisplayAmbientPageView>();
+            ASSERT_TRUE(ambient);
+            sim.setMode(ZevrinDevice::kZVDeviceModeSpotAmbientLight);
+            ASSERT_TRUE(runUntil([ambient] { return ambient->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+            ambient->indicatorWindow()->nextButton()->click();
+            ASSERT_TRUE(runUntil([this] { return current<LM3DisplayFlarePageView>() != nullptr; }, 10000));
+            page = current<LM3DisplayFlarePageView>();
+            sim.setMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+            auto* flare = current<LM3DisplayFlarePageView>();
+            ASSERT_TRUE(runUntil([flare] { return flare->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
+            flare->indicatorWindow()->nextButton()->click();
+            EXPECT_FALSE(flare->indicatorWindow()->previousButton()->isEnabled()) << "measuring";
+        }
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(page, &escape);
+        EXPECT_FALSE(page->isVisible());
+        expectTheDisplaysOwnProfileBack();
+    }
+
+    XvfbServer server;
+    std::optional<ScopedEnv> display;
+    QTemporaryDir folder;
+    QString before;
+    std::optional<LogFileWatch> log;
+};
+
+// Escape on the full-screen instruction page ends the run: nothing is kept and the display gets its
+// own profile and ramp back, not the linear ones the run measures through.
+TEST_F(DisplayRunXvfbTest, EscapeOnTheInstructionPageRestoresTheDisplaysProfile)
 {
     Boxes boxes;
     hangColorimeter();
-    QTemporaryDir folder;
-    ASSERT_TRUE(folder.isValid());
-    const QString own = writeRampedProfile(folder.filePath(QStringLiteral("Own.icc")), 0.8);
-    QString error;
-    // Without an X display in this process the install tool refuses: then only the run's end is seen.
-    const bool installs = DisplayProfileUtil::installProfile(own, 0, error);
-    if (installs) {
-        ASSERT_NEAR(sceneRampTop(), 0.8, 0.01);
-    }
-    const QString before = ProfilesDirectory::instance()->displayProfilePath(0);
-
+    installOwnProfile();
     step->show();
     QTest::mouseClick(step->form()->btnStartMeasurement, Qt::LeftButton);
     auto* instruction = current<LM3DisplayInstructionPageView>();
     ASSERT_TRUE(instruction);
     ASSERT_TRUE(runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
-    if (installs) {
-        EXPECT_NEAR(sceneRampTop(), 1.0, 0.01) << "the run measures through the linear ramp";
-    }
+    EXPECT_NEAR(sceneRampTop(), 1.0, 0.01) << "the run measures through the linear ramp";
+    EXPECT_NEAR(serverRampTop(), 1.0, 0.01);
 
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(instruction, &escape);
-    ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 5000));
-    EXPECT_EQ(ends, QStringList({ QStringLiteral("done:0"), QStringLiteral("complete") }));
     EXPECT_FALSE(instruction->isVisible());
-    EXPECT_EQ(factory->currentPage(), nullptr);
-    EXPECT_FALSE(step->measurementsDone());
-    EXPECT_EQ(ProfilesDirectory::instance()->displayProfilePath(0), before);
-    if (installs) {
-        EXPECT_NEAR(sceneRampTop(), 0.8, 0.01);
-    }
+    expectTheDisplaysOwnProfileBack();
+}
+
+// The ambient and flare pages come before the instruction page: Escape on either ends the run as
+// well, the flare page's also while it measures.
+TEST_F(DisplayRunXvfbTest, EscapeOnTheAmbientPageRestoresTheDisplaysProfile)
+{
+    escapeBeforeTheInstructionPage(false);
+}
+
+TEST_F(DisplayRunXvfbTest, EscapeOnTheMeasuringFlarePageRestoresTheDisplaysProfile)
+{
+    escapeBeforeTheInstructionPage(true);
 }
 
 // The spectrophotometer: no placement question, no diffuser page after the patches.
@@ -1236,15 +1343,9 @@ TEST_F(DisplayRunTest, TheQAResultAgreesWithTheOutsideProfileChecker)
         qa.page.hide();
         qa.page.show();
         ASSERT_TRUE(qa.page.form()->btnStartMeasurement->isEnabled());
-        LogFileWatch display(QStringLiteral("DisplayLogger.txt"));
-        qa.page.form()->btnStartMeasurement->click();
-        auto* instruction = current<LM3DisplayInstructionPageView>();
-        ASSERT_TRUE(instruction);
-        ASSERT_TRUE(
-            runUntil([instruction] { return instruction->indicatorWindow()->nextButton()->isEnabled(); }, 5000));
-        instruction->indicatorWindow()->nextButton()->click();
-        ASSERT_TRUE(runUntil([this] { return ends.size() >= 2; }, 60000))
-            << display.errors().join(QLatin1Char('\n')).toStdString();
+        runQA(qa.page.form()->btnStartMeasurement, {});
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(qaReference.measurementPatches.size(), qaReference.referencePatches.size());
 
         double sum = 0;

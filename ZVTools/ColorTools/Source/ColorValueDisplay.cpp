@@ -1,5 +1,7 @@
 #include "ColorValue.h"
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -20,9 +22,28 @@
 
 namespace ZVCT {
 namespace {
+// The display profile a cached transform was made for: a profile installed since (another file,
+// or the same file written again) makes it stale.
+struct DestinationStamp {
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+
+    static DestinationStamp of(const QString& path)
+    {
+        const QFileInfo info(path);
+        return { path, info.lastModified(), info.exists() ? info.size() : -1 };
+    }
+    bool operator==(const DestinationStamp& other) const
+    {
+        return path == other.path && modified == other.modified && size == other.size;
+    }
+};
+
 // Program-wide: one transform per colour space and screen, shared by every value.
 struct TransformCache {
     QMap<int, _ZVTransform*> transforms;
+    QMap<int, DestinationStamp> destinations;
 
     ~TransformCache() { clear(); }
 
@@ -33,6 +54,7 @@ struct TransformCache {
             return;
         ZVTransformRelease(it.value());
         transforms.erase(it);
+        destinations.remove(key);
     }
 
     void clear()
@@ -40,6 +62,7 @@ struct TransformCache {
         for (_ZVTransform* transform : qAsConst(transforms))
             ZVTransformRelease(transform);
         transforms.clear();
+        destinations.clear();
     }
 };
 
@@ -142,14 +165,17 @@ _ZVTransform* ColorValue::rgbTransform(int screen)
 {
     TransformCache& cache = transformMap();
     const int key = transformKey(m_colorSpace, screen);
-    const auto cached = cache.transforms.constFind(key);
-    if (cached != cache.transforms.constEnd())
-        return cached.value();
-
     ProfilesDirectory* profiles = ProfilesDirectory::instance();
     QString destination = profiles->displayProfilePath(screen);
     if (destination.isEmpty())
         destination = profiles->srgbProfilePath();
+    const DestinationStamp stamp = DestinationStamp::of(destination);
+    const auto cached = cache.transforms.constFind(key);
+    if (cached != cache.transforms.constEnd()) {
+        if (cache.destinations.value(key) == stamp)
+            return cached.value();
+        cache.remove(key);
+    }
     KaleonString source(inputProfile());
     KaleonString display(destination);
     KLStatus status = KL_SUCCESS;
@@ -159,6 +185,7 @@ _ZVTransform* ColorValue::rgbTransform(int screen)
         transform = nullptr;
     }
     cache.transforms.insert(key, transform);
+    cache.destinations.insert(key, stamp);
     if (status != KL_SUCCESS) {
         logColorError(
             ZVCT_LOCATION, QStringLiteral("ZVTransformCreateHandleFromTwoProfiles() failed. Error=%1.").arg(status));

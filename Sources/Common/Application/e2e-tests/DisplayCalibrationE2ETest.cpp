@@ -22,6 +22,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <cwchar>
 #include <iostream>
 #include <memory>
@@ -91,7 +92,7 @@ QProcessEnvironment freshEnvironment(const QString& homePath, const QString& dis
     // The user's own switch for the software road: the monitor's hardware calibration is not used.
     QFile blocked(QDir(support).filePath(QStringLiteral("DDC-BlockedDisplays.txt")));
     if (!hardwareCalibration && blocked.open(QIODevice::WriteOnly))
-        blocked.write("Ordvane OA2512\n");
+        blocked.write("Ordvane OA2512\nVelquor Virtual 24\n");
     return env;
 }
 
@@ -219,8 +220,9 @@ void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE pro
         display.ramp[c].clear();
         for (size_t i = 0; i < 256; ++i) {
             display.ramp[c].push_back(vcgt[c][i] / 65535.0);
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_GE(vcgt[c][i], vcgt[c][i - 1]) << "channel " << c << " falls at " << i;
+            }
         }
     }
     Instruments::DisplayColorimeter meter;
@@ -515,15 +517,20 @@ struct LaterStart {
     }
 };
 
-// A start of the program in the first run's HOME (as it was after the first run), opening the
-// saved workflow file and creating the profile again.
-ProbeRun reopen(LaterStart& later)
+// A start of the program's probe in the first run's HOME, as it was after the first run.
+ProbeRun inTheFirstHome(LaterStart& later, const QList<QPair<QString, QString>>& extra)
 {
     FirstRun& first = firstRun();
     EXPECT_TRUE(restoreHome(first.snapshot.path(), first.home.path()));
-    return runProbe(first.home.path(), later.server, later.systemBus,
+    return runProbe(first.home.path(), later.server, later.systemBus, extra);
+}
+
+// Opening the saved workflow file and creating the profile again.
+ProbeRun reopen(LaterStart& later)
+{
+    return inTheFirstHome(later,
         { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("reopen") },
-            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), first.workflow } });
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), firstRun().workflow } });
 }
 
 Profile openProfile(const QByteArray& bytes)
@@ -896,6 +903,57 @@ TEST(DisplayCalibrationE2E, WithoutTheDaemonTheProfileIsTheUsersAndLoaded)
     expectRampsOf(session.server, first.home.path(), again.get(), "after quitting");
 }
 
+// A projector profiled on the display the first run profiled, in the same HOME: the projector's
+// profile is a file of its own, and its calibration is what its own run measured for the projector's
+// target (the native white at gamma 2.2 on a gamma-2.2 panel: nearly the identity, at the panel's
+// full luminance), not the display's (D65 at 120 cd/m2).
+TEST(DisplayCalibrationE2E, AProjectorAfterTheDisplayCarriesItsOwnCalibration)
+{
+    FirstRun& first = firstRun();
+    if (!first.ready)
+        GTEST_SKIP() << "the first run left no HOME";
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    const ProbeRun run = inTheFirstHome(session,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("projector") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Office Projector.pjxf") } });
+    expectACleanEnd(run);
+    EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
+    const QString made = value(run.report, QStringLiteral("profile.path"));
+    ASSERT_FALSE(made.isEmpty()) << run.all;
+    EXPECT_EQ(QFileInfo(made).fileName(), QStringLiteral("Ordvane OA2512 Projector.icc"));
+    EXPECT_TRUE(readFile(first.profilePath) == first.profile) << "the display's profile was replaced";
+
+    Profile projector(cmsOpenProfileFromFile(QFile::encodeName(made).constData(), "r"), cmsCloseProfile);
+    const Profile display = openProfile(first.profile);
+    ASSERT_TRUE(projector && display);
+    EXPECT_EQ(metaValue(projector.get(), L"ProjectorProfile"), QStringLiteral("True"));
+    const std::array<std::vector<double>, 3> own = vcgtAt(projector.get(), 256);
+    const std::array<std::vector<double>, 3> displays = vcgtAt(display.get(), 256);
+    std::array<std::vector<double>, 3> identity;
+    for (auto& channel : identity)
+        for (size_t i = 0; i < 256; ++i)
+            channel.push_back(65535.0 * double(i) / 255.0);
+    const double fromDisplay = farthest(own, displays);
+    const double fromIdentity = farthest(own, identity);
+    const auto* projectorWhite = static_cast<const cmsCIEXYZ*>(cmsReadTag(projector.get(), cmsSigLuminanceTag));
+    const auto* displayWhite = static_cast<const cmsCIEXYZ*>(cmsReadTag(display.get(), cmsSigLuminanceTag));
+    ASSERT_TRUE(projectorWhite && displayWhite);
+    std::cout << "projector vcgt at white " << own[0].back() << " " << own[1].back() << " " << own[2].back()
+              << ", display's " << displays[0].back() << " " << displays[1].back() << " " << displays[2].back()
+              << "; farthest from the display's " << fromDisplay << ", from the identity " << fromIdentity
+              << " (of 65535); lumi " << projectorWhite->Y << " (display's " << displayWhite->Y << ")" << std::endl;
+    for (size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(own[c].back(), 65535.0, 0.01 * 65535.0) << c;
+    EXPECT_LT(fromIdentity, 0.03 * 65535.0);
+    EXPECT_GT(fromDisplay, 0.1 * 65535.0);
+    // Measured through linear ramps: the panel's own white, not the display calibration's.
+    EXPECT_NEAR(projectorWhite->Y, 250, 0.03 * 250);
+    EXPECT_NEAR(displayWhite->Y, 120, 3);
+    expectRampsOf(session.server, first.home.path(), projector.get(), "after quitting");
+}
+
 // A projector profiled as a new user does it: Projector Profiling on the landing page, the same
 // steps with the Settings and Profile Settings files saved, the run past the angle finder, Create;
 // then the saved ".pjxf" opened in a later start makes the same profile without measuring.
@@ -1126,4 +1184,136 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
     EXPECT_NEAR(shownxyY.x, 0.3127, 0.003);
     EXPECT_NEAR(shownxyY.y, 0.3290, 0.003);
     EXPECT_NEAR(shownxyY.Y, 120, 120 * 0.03);
+}
+
+// Display QA of the profile the software road just made, on the same display and the Mosaix 24
+// patches: the display is found as the profile describes it, the report names that profile and
+// draws the measured patches in their colours.
+TEST(DisplayCalibrationE2E, DisplayQAOfTheNewProfileFindsTheDisplayAsProfiled)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    const QString picture = QDir(home.path()).filePath(QStringLiteral("Pictures/Garden.tif"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).path()) && writePicture(picture));
+    const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("qa") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("QA Monitor.dwxf") },
+            { QStringLiteral("VELQUOR_PROBE_IMAGE"), picture } });
+    const QStringList& report = run.report;
+    const std::string& all = run.all;
+    expectACleanEnd(run);
+    // The profiling run, then the QA run, each to its end.
+    const QStringList ends = report.filter(QRegularExpression(QStringLiteral("^done=")));
+    EXPECT_GE(ends.size(), 2) << all << "\n" << run.displayLog.right(6000).toStdString();
+    EXPECT_EQ(ends.filter(QStringLiteral("done=1")), ends) << all;
+    const QStringList made = madeProfiles(home.path());
+    ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << all;
+    const QString name = QFileInfo(made.first()).fileName();
+    Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
+    ASSERT_TRUE(profile);
+
+    // The profile under test, on the reference step and in the saved report's header.
+    EXPECT_EQ(value(report, QStringLiteral("qa.profileLabel")), name) << all;
+    const QString saved = value(report, QStringLiteral("qa.reportFile"));
+    ASSERT_TRUE(saved.endsWith(QLatin1String(":1"))) << all;
+    const QString html = QString::fromUtf8(readFile(saved.section(QLatin1Char(':'), 0, -2)));
+    const QRegularExpressionMatch header
+        = QRegularExpression(QStringLiteral("&ensp;Profile</td>\\s*<td[^>]*>&ensp;([^<]*)</td>")).match(html);
+    ASSERT_TRUE(header.hasMatch()) << html.left(4000).toStdString();
+    EXPECT_EQ(header.captured(1), name.toHtmlEscaped());
+    // The display-QA tolerances: 15 on the average, 50 on the maximum.
+    EXPECT_EQ(value(report, QStringLiteral("qa._deltaETolLbl")).toDouble(), 15) << all;
+    EXPECT_EQ(value(report, QStringLiteral("qa._avgDeltaEMaxTolLbl")).toDouble(), 50) << all;
+
+    // Every patch: the measured colour against the reference through the profile (dE00), and the
+    // measured half drawn in the measured colour as the reference half is drawn in its own.
+    const QStringList patches = report.filter(QRegularExpression(QStringLiteral("^qa\\.patch=")));
+    ASSERT_EQ(patches.size(), 24) << all;
+    cmsHPROFILE lab = cmsCreateLab4Profile(nullptr);
+    cmsHTRANSFORM toDisplay = cmsCreateTransform(
+        lab, TYPE_Lab_DBL, profile.get(), TYPE_RGB_8, INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE);
+    ASSERT_TRUE(toDisplay);
+    double sum = 0, most = 0;
+    int farthestDrawn = 0;
+    for (const QString& line : patches) {
+        SCOPED_TRACE(line.toStdString());
+        const QStringList fields = line.mid(int(std::strlen("qa.patch="))).split(QLatin1Char('|'));
+        ASSERT_EQ(fields.size(), 5);
+        auto numbers = [](const QString& text) {
+            const QStringList parts = text.split(QLatin1Char(' '));
+            std::array<double, 3> out { -1, -1, -1 };
+            for (int i = 0; i < 3 && parts.size() == 3; ++i)
+                out[size_t(i)] = parts[i].toDouble();
+            return out;
+        };
+        const auto m = numbers(fields[1]), r = numbers(fields[2]), drawn = numbers(fields[3]);
+        ASSERT_GE(drawn[0], 0);
+        const cmsCIELab measured { m[0], m[1], m[2] }, reference { r[0], r[1], r[2] };
+        const double e = cmsCIE2000DeltaE(&measured, &reference, 1, 1, 1);
+        sum += e;
+        most = std::max(most, e);
+        uint8_t expected[3];
+        cmsDoTransform(toDisplay, &measured, expected, 1);
+        for (size_t c = 0; c < 3; ++c)
+            farthestDrawn = std::max(farthestDrawn, int(std::abs(drawn[c] - expected[c])));
+        EXPECT_GT(drawn[0] + drawn[1] + drawn[2], 0) << "drawn black";
+    }
+    cmsDeleteTransform(toDisplay);
+    cmsCloseProfile(lab);
+    const double mean = sum / patches.size();
+    EXPECT_LT(mean, 1.0);
+    EXPECT_LE(farthestDrawn, 8) << "the measured halves are not drawn in the measured colours";
+    std::cout << "display QA of " << name.toStdString() << " on the Mosaix 24 patches: mean dE00 " << mean << ", max "
+              << most << " (the page: mean " << value(report, QStringLiteral("qa._deltaEValLbl")).toStdString()
+              << ", max " << value(report, QStringLiteral("qa._avgDeltaEMaxValLbl")).toStdString()
+              << "); drawn measured halves within " << farthestDrawn << " levels of their colours" << std::endl;
+    EXPECT_TRUE(nonBlank(QDir(QStringLiteral(VELQUOR_TEST_ARTIFACTS)).filePath(QStringLiteral("display-e2e-72-qa-grid.png"))));
+}
+
+// Software calibration of a display of the scene to a target the user sets on the Settings step,
+// the monitors' own calibration blocked: each display is measured from its own light and shows
+// the target through the profile's 'vcgt'.
+TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
+{
+    const struct {
+        int display;
+        const char* name;
+        const char* white; // empty: the default
+        CalibrationTarget target;
+    } cases[] = {
+        { 1, "Velquor Virtual 24", "", { 0.3127, 0.3290, 120, 2.4 } },
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.name) + ", software, " + (*c.white ? c.white : "D65") + " gamma 2.4";
+        SCOPED_TRACE(what);
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        LaterStart session;
+        if (!session.start(true))
+            GTEST_SKIP() << session.why;
+        QList<QPair<QString, QString>> extra { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Target.dwxf") },
+            { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QString::fromLatin1(c.name) },
+            { QStringLiteral("VELQUOR_PROBE_GAMMA"), QString::number(c.target.gamma) } };
+        if (*c.white)
+            extra.append({ QStringLiteral("VELQUOR_PROBE_WHITE"), QString::fromLatin1(c.white) });
+        const ProbeRun run = runProbe(home.path(), session.server, session.systemBus, extra);
+        expectACleanEnd(run);
+        EXPECT_TRUE(run.report.contains(QStringLiteral("settings.display=%1:%2").arg(QLatin1String(c.name)).arg(c.display))) << run.all;
+        EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
+        const QStringList made = madeProfiles(home.path());
+        ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << run.all;
+        EXPECT_EQ(QFileInfo(made.first()).completeBaseName(), QLatin1String(c.name));
+        Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
+        ASSERT_TRUE(profile);
+        Instruments::Scene scene;
+        std::string sceneError;
+        ASSERT_TRUE(Instruments::readSceneFile(
+            QDir(home.path()).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
+            << sceneError;
+        ASSERT_TRUE(scene.display(c.display));
+        expectTheSceneTruth(*scene.display(c.display), profile.get(), c.target, what);
+    }
 }

@@ -235,7 +235,8 @@ TEST_F(ProgramSimulationTest, OnTheHubTheProgramSeesBothInstrumentsUntilTheStop)
     ASSERT_NE(simulatedInstrument("lm3"), nullptr);
     const Instruments::SensorPlacement& placed = simulatedInstrument("lm3")->instrument().placement();
     EXPECT_EQ(placed.target, Instruments::SensorPlacement::Target::Display);
-    EXPECT_EQ(placed.display, 0);
+    // It reads the display the patch window shows its colours for, not a fixed one.
+    EXPECT_EQ(placed.display, Instruments::SensorPlacement::kSensorDisplay);
     EXPECT_EQ(simulatedInstrument("Spectrel")->instrument().record().attribute("HardwareRevision")->text, "E");
     // The colorimeter's controller, made after the instrument arrived, takes it on and gets ready.
     ZevrinDevice::DeviceController* colorimeter = ZevrinDevice::DeviceController::controllerForDevice("lm3");

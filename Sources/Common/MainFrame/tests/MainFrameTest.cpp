@@ -191,7 +191,11 @@ TEST_F(MainFrameTest, WindowEvents)
 
         window.setGeometry(40, 50, 1100, 600);
         geometry = window.geometry();
+        // A run's full-screen page still up goes with the main window, so the program can end.
+        QWidget runPage;
+        runPage.show();
         window.close();
+        EXPECT_FALSE(runPage.isVisible());
     }
     MainFrame again(&factory, &displayModels.factory, nullptr);
     EXPECT_EQ(again.geometry().size(), geometry.size());

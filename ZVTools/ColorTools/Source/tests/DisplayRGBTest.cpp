@@ -149,6 +149,21 @@ TEST_F(DisplayRGBTest, DisplayProfileOfTheScreenIsTheDestination)
     EXPECT_THAT(ColorValue::cachedTransformKeys(), ElementsAre(5, 1005));
 }
 
+// A run installs a linear profile to measure through, then the new one: colours drawn afterwards
+// go through the profile the display has now, not the one of the first drawing.
+TEST_F(DisplayRGBTest, AProfileInstalledSinceGivesANewTransform)
+{
+    RgbColorValue before(128, 128, 128);
+    {
+        ScopedEnvironment linear("KALEON_DISPLAY_PROFILE_1", programProfile("Zevrin_LinearProfile.icc"));
+        EXPECT_NEAR(before.displayRGB(1).red(), 55, 2);
+    }
+    ScopedEnvironment srgb("KALEON_DISPLAY_PROFILE_1", ProfilesDirectory::instance()->srgbProfilePath());
+    RgbColorValue after(128, 128, 128);
+    EXPECT_NEAR(after.displayRGB(1).red(), 128, 1);
+    EXPECT_THAT(ColorValue::cachedTransformKeys(), ElementsAre(1005));
+}
+
 TEST_F(DisplayRGBTest, FailedDisplayColourIsBlackAndNotRetried)
 {
     ProfileValue value(kZVColorSpaceLab, { 50, 0, 0 }, QStringLiteral("/nonexistent/Lab.icc"));

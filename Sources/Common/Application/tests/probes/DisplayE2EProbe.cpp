@@ -10,7 +10,9 @@
 // VELQUOR_PROBE_MODE=reopen it instead opens that workflow file from the landing page, drops it on
 // the step panel and creates the profile again without measuring. With VELQUOR_PROBE_MODE=hardware
 // the monitor adjusts itself first: sRGB primaries and "Calibration 1" chosen, the hardware-calibration
-// page's texts and progress reported, and a grey ramp read through the monitor at the end.
+// page's texts and progress reported, and a grey ramp read through the monitor at the end. With
+// VELQUOR_PROBE_MODE=qa the software road is followed by display QA of the new profile on the
+// Mosaix 24 patches: the report page's figures, its patches as drawn and its saved HTML report.
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QImage>
 #include <QMimeData>
 #include <QPainter>
@@ -34,6 +38,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "ColorValue.h"
+#include "DataAnalysisView.h"
 #include "DeviceConstants.h"
 #include "DisplayDDCPageView.h"
 #include "DisplayDeviceFactory.h"
@@ -53,7 +59,11 @@
 #include "LutsErrorView.h"
 #include "LutsPlot.h"
 #include "MainFrame.h"
+#include "MeasuredColorValue.h"
+#include "MeasurementDetailModel.h"
 #include "MonitorCalibrationIndicatorWindow.h"
+#include "Patch.h"
+#include "PatchCompareItem.h"
 #include "ProgramMain.h"
 #include "ProbeInstruments.h"
 #include "ProgramSimulation.h"
@@ -80,12 +90,17 @@ QString savedWorkflow;
 bool projectorRoad = false;
 // The monitor's own calibration before the patches.
 bool hardwareRoad = false;
+// Display QA of the new profile after the software road; qaPhase while it runs.
+bool qaRoad = false;
+bool qaPhase = false;
 
 // The picture name of a stop on the road.
 QString stop(int number, const char* page)
 {
     if (projectorRoad)
         return QStringLiteral("%1-projector-%2").arg(number + 40, 2, 10, QLatin1Char('0')).arg(QLatin1String(page));
+    if (qaPhase)
+        return QStringLiteral("%1-qa-%2").arg(number + 70, 2, 10, QLatin1Char('0')).arg(QLatin1String(page));
     return QStringLiteral("%1-%2").arg(number, 2, 10, QLatin1Char('0')).arg(QLatin1String(page));
 }
 
@@ -132,6 +147,12 @@ public:
                 report << QStringLiteral("file.save=%1|%2").arg(caption, folder);
                 return folder;
             }
+        }
+        // The QA report in the user's home.
+        if (caption == QLatin1String("Save QA report as")) {
+            const QString path = QDir::home().filePath(QStringLiteral("QA report.html"));
+            report << QStringLiteral("file.save=%1|%2").arg(caption, path);
+            return path;
         }
         savedWorkflow = QDir(folder).filePath(qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW"));
         report << QStringLiteral("file.save=%1|%2").arg(caption, savedWorkflow);
@@ -183,19 +204,6 @@ void picture(QWidget* widget, const QString& name)
     QDir().mkpath(folder);
     const QString path = QDir(folder).filePath(QStringLiteral("display-e2e-%1.png").arg(name));
     report << QStringLiteral("picture=%1:%2").arg(name).arg(widget->grab().save(path) ? 1 : 0);
-}
-
-// Whether a picture holds more than one colour.
-bool showsSomething(const QImage& image)
-{
-    if (image.isNull())
-        return false;
-    const QRgb first = image.pixel(0, 0);
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7)
-            if (image.pixel(x, y) != first)
-                return true;
-    return false;
 }
 
 // A picture under its own file name.
@@ -373,10 +381,12 @@ bool runMeasurement(QWidget* step)
                 picture(instruction->window(), diffuserTurned ? stop(5, "ambient-instruction") : stop(5, "instruction"));
                 click(instruction->indicatorWindow()->nextButton());
             }
-            // The projector's aim, pictured once it shows one of its bars (not a plain patch); should
-            // the page not find the image, the user goes on without adjusting when it offers that.
+            // The projector's aim, pictured while the page shows its centre square or a half; when
+            // the page finds the instrument off the screen it offers to go on, and the user goes on
+            // without adjusting.
             auto* angle = qobject_cast<DisplayProjectorAngleFinderPageView*>(page);
-            if (angle && angle != anglePictured && angle->isVisible() && showsSomething(angle->grab().toImage())) {
+            if (angle && angle != anglePictured && angle->isVisible() && angle->barState() >= 3
+                && angle->barState() <= 7) {
                 anglePictured = angle;
                 picture(angle, stop(5, "angle-finder"));
             }
@@ -730,6 +740,161 @@ void saveTheStep(MainFrame& window, const QString& key)
     report << QStringLiteral("%1=%2:%3").arg(key, path).arg(written ? 1 : 0);
 }
 
+// The emissive Lab of a patch of the comparison, "L a b"; "-" when it has none.
+QString emissiveLab(MeasurementDetailModel* model, int row, int column)
+{
+    ZVCT::Patch* patch = model ? model->patchFromIndex(model->index(row, column)) : nullptr;
+    ZVCT::MeasuredColorValue* measured = nullptr;
+    ZVCT::ColorValue* lab = nullptr;
+    if (!patch || !patch->measuredColor(eIlluminationMode(5), measured) || !measured
+        || !measured->colorValue(kZVColorSpaceLab, lab) || !lab || lab->coordinates().size() != 3)
+        return QStringLiteral("-");
+    return QStringLiteral("%1 %2 %3")
+        .arg(lab->coordinates()[0], 0, 'g', 9)
+        .arg(lab->coordinates()[1], 0, 'g', 9)
+        .arg(lab->coordinates()[2], 0, 'g', 9);
+}
+
+// The colour drawn inside a triangle of a comparison item, as the view shows it.
+QString drawnColour(const QImage& picture, const QGraphicsView* view, const QGraphicsItem* item, const QPolygonF& half)
+{
+    QPointF centre;
+    for (const QPointF& corner : half)
+        centre += corner / half.size();
+    const QPoint at = view->viewport()->mapTo(view, view->mapFromScene(item->mapToScene(centre)));
+    if (!picture.rect().contains(at))
+        return QStringLiteral("-");
+    const QColor colour = picture.pixelColor(at);
+    return QStringLiteral("%1 %2 %3").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+}
+
+// Display QA of the profile just made, as the user starts it from the ICC Profile step: the
+// reference step on the Mosaix 24 patches, the measurement run, then the QA report page.
+void runDisplayQA(MainFrame& window)
+{
+    qaPhase = true;
+    WorkflowView* bar = window.ui._workflowFrame;
+    auto* qa = bar->findChild<QAbstractButton*>(QStringLiteral("_displayQAButton"));
+    if (!qa || !qa->isVisible() || !qa->isEnabled()) {
+        report << QStringLiteral("error=no enabled Display QA button");
+        return;
+    }
+    click(qa);
+    QWidget* reference = window.stepPage(QStringLiteral("DisplayQAReferenceView"));
+    if (!reference
+        || !waitFor([reference] { return WorkflowModel::getCurrentWorkflowType() == 10 && reference->isVisible(); },
+            20000)) {
+        report << QStringLiteral("error=the display QA reference step is not shown");
+        return;
+    }
+    auto* profile = reference->findChild<QLabel*>(QStringLiteral("displayProfileLabel"));
+    waitFor([profile] { return profile && !profile->text().isEmpty(); }, 10000);
+    report << QStringLiteral("qa.profileLabel=") + (profile ? profile->text() : QString());
+    report << QStringLiteral("qa.standard=") + text<QComboBox>(reference, "_standardComboBox");
+    picture(&window, stop(0, "reference"));
+    QWidget* measurement = goToStep(window, bar->getDisplayMeasurementButton(), "DisplayQAMeasurementView");
+    if (!measurement)
+        return;
+    picture(&window, stop(1, "measurement"));
+    // The diffuser the room's reading left over the lens goes back for the display's patches.
+    if (Instruments::InstrumentClient* lm3 = simulatedInstrument("lm3")) {
+        lm3->instrument().placeSensor(Instruments::SensorPlacement {});
+        lm3->instrument().setMode(ZevrinDevice::kZVDeviceModeSpotEmission);
+        report << QStringLiteral("diffuser=display");
+    }
+    if (!runMeasurement(measurement))
+        return;
+    auto* page = qobject_cast<DataAnalysisView*>(window.stepPage(QStringLiteral("QAReportView")));
+    if (!page) {
+        report << QStringLiteral("error=no QA report page");
+        return;
+    }
+    if (!page->isVisible())
+        if (auto* step = bar->findChild<QAbstractButton*>(QStringLiteral("_displayQAReportButton")))
+            click(step);
+    if (!waitFor([page] { return page->isVisible(); }, 10000)) {
+        report << QStringLiteral("error=the QA report page is not shown");
+        return;
+    }
+    // The grid is fitted to the view a moment after it shows.
+    waitFor([] { return false; }, 1000);
+    for (const char* name : { "_deltaEValLbl", "_avgDeltaEMaxValLbl", "_deltaETolLbl", "_avgDeltaEMaxTolLbl" })
+        report << QStringLiteral("qa.%1=").arg(QLatin1String(name)) + labelText(page, name);
+    picture(&window, stop(2, "report"));
+    auto* view = page->findChild<QGraphicsView*>(QStringLiteral("_graphicsView"));
+    if (!view || !view->scene()) {
+        report << QStringLiteral("error=no patch grid on the QA report page");
+        return;
+    }
+    const QImage grid = view->grab().toImage();
+    const QString folder = qEnvironmentVariable("VELQUOR_PROBE_PICTURES");
+    if (!folder.isEmpty())
+        report << QStringLiteral("picture=qa-grid:%1")
+                      .arg(grid.save(QDir(folder).filePath(QStringLiteral("display-e2e-72-qa-grid.png"))) ? 1 : 0);
+    // Per patch: the measured Lab (data set A), the reference Lab (B), and the colours of their halves.
+    for (QGraphicsItem* item : view->scene()->items()) {
+        auto* compare = dynamic_cast<PatchCompareItem*>(item);
+        if (!compare)
+            continue;
+        report << QStringLiteral("qa.patch=%1|%2|%3|%4|%5")
+                      .arg(compare->row())
+                      .arg(emissiveLab(compare->model(), compare->row(), 0),
+                          emissiveLab(compare->model(), compare->row(), 1),
+                          drawnColour(grid, view, compare, compare->triangleB()),
+                          drawnColour(grid, view, compare, compare->triangleA()));
+    }
+    // The report saved as a user does, from the page's Save.
+    auto* save = page->findChild<QAbstractButton*>(QStringLiteral("btnSaveReport"));
+    const QString file = QDir::home().filePath(QStringLiteral("QA report.html"));
+    if (!save || !save->isEnabled()) {
+        report << QStringLiteral("error=no enabled Save report button");
+        return;
+    }
+    click(save);
+    report << QStringLiteral("qa.reportFile=%1:%2")
+                  .arg(file)
+                  .arg(waitFor([file] { return QFileInfo(file).size() > 0; }, 10000) ? 1 : 0);
+}
+
+// The display and the target the test names ($VELQUOR_PROBE_DISPLAY, _WHITE, _GAMMA), chosen on the
+// Settings step as a user does: the display's button, the white point's entry, the gamma typed.
+void chooseDisplayAndTarget(QWidget* settings)
+{
+    const QString display = qEnvironmentVariable("VELQUOR_PROBE_DISPLAY");
+    if (!display.isEmpty()) {
+        auto* button = settings->findChild<QAbstractButton*>(display);
+        if (button && !button->isVisible())
+            if (auto* open = settings->findChild<QAbstractButton*>(QStringLiteral("selectDisplayButton")))
+                click(open);
+        if (!button || !waitFor([button] { return button->isVisible() && button->isEnabled(); }, 5000)) {
+            report << QStringLiteral("error=no button for the display %1").arg(display);
+        } else {
+            click(button);
+            // The display the run will profile, by name and number.
+            const DisplayProfileOptionsInfo* options = DisplayProfileOptionsInfo::getInstance();
+            report << QStringLiteral("settings.display=%1:%2").arg(options->displayName).arg(options->displayId());
+        }
+    }
+    const QString white = qEnvironmentVariable("VELQUOR_PROBE_WHITE");
+    if (!white.isEmpty() && !chooseText(settings->findChild<QComboBox*>(QStringLiteral("whitePointComboBox")), white))
+        report << QStringLiteral("error=no white point %1 to choose").arg(white);
+    const QString gamma = qEnvironmentVariable("VELQUOR_PROBE_GAMMA");
+    if (!gamma.isEmpty()) {
+        QWidget* slider = settings->findChild<QWidget*>(QStringLiteral("gammaBss"));
+        auto* field = slider ? slider->findChild<QLineEdit*>() : nullptr;
+        if (!field || !field->isVisible() || !field->isEnabled()) {
+            report << QStringLiteral("error=no gamma field to type in");
+            return;
+        }
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, gamma);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        report << QStringLiteral("settings.gammaValue=") + field->text();
+    }
+}
+
 void walkTheRoad(MainFrame& window)
 {
     picture(&window, stop(0, "landing"));
@@ -754,6 +919,7 @@ void walkTheRoad(MainFrame& window)
         return;
     }
     report << QStringLiteral("workflow.type=%1").arg(WorkflowModel::getCurrentWorkflowType());
+    chooseDisplayAndTarget(settings);
     report << QStringLiteral("settings.step=") + window.ui._titleLabel->text();
     reportSettings(settings, QStringLiteral("settings"));
     if (hardwareRoad) {
@@ -819,6 +985,8 @@ void walkTheRoad(MainFrame& window)
             lookAtTheResults(window, icc);
     }
     saveTheWorkflow(window);
+    if (qaRoad)
+        runDisplayQA(window);
 }
 
 } // namespace
@@ -833,6 +1001,7 @@ int main(int argc, char** argv)
     projectorRoad = mode == QLatin1String("projector")
         || (mode == QLatin1String("reopen") && qEnvironmentVariable("VELQUOR_PROBE_WORKFLOW").endsWith(QLatin1String(".pjxf")));
     hardwareRoad = mode == QLatin1String("hardware");
+    qaRoad = mode == QLatin1String("qa");
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
     hooks.afterShow = [](MainFrame& window) {
