@@ -180,8 +180,7 @@ bool DisplayController::open(const QString&)
 
 bool DisplayController::open(unsigned short)
 {
-    logError(CC_LOCATION, QStringLiteral("Not Yet Implemented."));
-    return false;
+    return notYetImplemented(CC_LOCATION);
 }
 
 bool DisplayController::isOpen()
@@ -349,14 +348,17 @@ bool DisplayController::sendBrightnessAndVerify(double value)
                 throw CalException(QStringLiteral("%1: sendBrightness() failed.\n").arg(name));
             if (!readCommandsEnabled())
                 return true;
-            unsigned short read = 0;
-            if (!receiveBrightness(read))
+            // The monitor answers with the old setting until it has taken the new one.
+            if (_connection)
+                _connection->settleCommand(ColorCalibrator::DELAY_0);
+            double read = -1.0;
+            if (!receiveBrightnessAndRetry(read))
                 throw CalException(QStringLiteral("%1: receiveBrightnessAndRetry() failed.\n").arg(name));
-            if (double(read) != value)
+            if (read != value)
                 throw CalException(QStringLiteral("%1 failed. expected %2, received %3.\n")
                                        .arg(name)
                                        .arg(value, 0, 'g')
-                                       .arg(double(read), 0, 'g'));
+                                       .arg(read, 0, 'g'));
             return true;
         } catch (const CalException& e) {
             log()->message(e.message());
@@ -380,15 +382,15 @@ bool DisplayController::sendContrastAndVerify(double value)
                 throw CalException(QStringLiteral("%1: sendContrast() failed.\n").arg(name));
             if (!readCommandsEnabled())
                 return true;
-            unsigned short read = 0;
-            if (!receiveContrast(read))
+            double read = -1.0;
+            if (!receiveContrastAndRetry(read))
                 throw CalException(QStringLiteral("%1: receiveContrast() failed.\n").arg(name));
             // 25 is the monitor's lowest setting: it stands for every lower request.
-            if (double(read) != value && !(value < 25 && read == 25))
+            if (read != value && !(value < 25 && read == 25))
                 throw CalException(QStringLiteral("%1 failed. expected %2, received %3.\n")
                                        .arg(name)
                                        .arg(value, 0, 'g')
-                                       .arg(double(read), 0, 'g'));
+                                       .arg(read, 0, 'g'));
             return true;
         } catch (const CalException& e) {
             log()->message(e.message());
@@ -416,22 +418,22 @@ bool DisplayController::faultTolerantWrite(
 
 bool DisplayController::sendBrightness(unsigned short)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 
 bool DisplayController::sendContrast(unsigned short)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 
 bool DisplayController::receiveBrightness(unsigned short&)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 
 bool DisplayController::receiveContrast(unsigned short&)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 
 unsigned long DisplayController::lutCount(eLut) const
@@ -466,15 +468,15 @@ bool DisplayController::sendBluePostLUT(const std::vector<unsigned short>&)
 
 bool DisplayController::testPreEncode(double, unsigned short&)
 {
-    return notApplicable(CC_LOCATION);
+    return notYetImplemented(CC_LOCATION);
 }
 bool DisplayController::testPostEncode(double, unsigned short&)
 {
-    return notApplicable(CC_LOCATION);
+    return notYetImplemented(CC_LOCATION);
 }
 bool DisplayController::testMatrixEncode(double, unsigned short&)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::setCommandDelay(ColorCalibrator::eDelayTime kind, int ms)
 {
@@ -487,7 +489,7 @@ bool DisplayController::commandDelay(ColorCalibrator::eDelayTime kind, int& ms)
 
 bool DisplayController::getSerialNumber(QString&)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::matchSerialNumber(const QString&)
 {
@@ -503,51 +505,69 @@ void DisplayController::noMatchingSerialNumber(const QString& serial)
 
 bool DisplayController::getHueSaturation(std::vector<unsigned char>&)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::sendHue(ColorCalibrator::eAxisColor, unsigned char)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::sendSaturation(ColorCalibrator::eAxisColor, unsigned char)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::firmwareVersion(unsigned char&, unsigned char&)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::isFirmwareVersionSupported()
 {
-    return notApplicable(CC_LOCATION);
+    return false;
 }
-bool DisplayController::receiveBrightnessAndRetry(double&)
+bool DisplayController::receiveBrightnessAndRetry(double& value)
 {
-    return notApplicable(CC_LOCATION);
+    return receiveAndRetry(&DisplayController::receiveBrightness, QStringLiteral("receiveBrightnessAndRetry()"), value);
 }
-bool DisplayController::receiveContrastAndRetry(double&)
+bool DisplayController::receiveContrastAndRetry(double& value)
 {
-    return notApplicable(CC_LOCATION);
+    if (!isUsingContrastAdjustment()) {
+        log()->message(QStringLiteral("Error Receiving Contrast - Contrast setting not supported by this display"));
+        return false;
+    }
+    return receiveAndRetry(&DisplayController::receiveContrast, QStringLiteral("receiveContrastAndRetry()"), value);
+}
+bool DisplayController::receiveAndRetry(
+    bool (DisplayController::*receive)(unsigned short&), const QString& name, double& value)
+{
+    // A lost or garbled reply costs only the read, not another write.
+    for (unsigned attempt = 0; attempt < _retryCount; ++attempt) {
+        unsigned short read = 0;
+        if ((this->*receive)(read)) {
+            value = read;
+            return true;
+        }
+        log()->message(QStringLiteral("%1 retry --------------").arg(name));
+    }
+    return false;
 }
 bool DisplayController::sendFactoryScreen()
 {
-    return notApplicable(CC_LOCATION);
+    return notYetImplemented(CC_LOCATION);
 }
 bool DisplayController::sendFactoryReset()
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::getCalibrationDateAndTime(QDateTime*, ColorCalibrator::eDisplayPreset)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::setCalibrationDateAndTime()
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::setDestination(ColorCalibrator::eScalarSelect)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::lutProgress(float& progress)
 {
@@ -558,11 +578,11 @@ bool DisplayController::lutProgress(float& progress)
 }
 bool DisplayController::setCalibrationFlag(bool)
 {
-    return notApplicable(CC_LOCATION);
+    return true;
 }
 bool DisplayController::isSaveCalibrationSupported()
 {
-    return notApplicable(CC_LOCATION);
+    return false;
 }
 bool DisplayController::sendLiteral(const std::vector<unsigned char>& bytes)
 {
@@ -572,57 +592,71 @@ bool DisplayController::sendLiteral(const std::vector<unsigned char>& bytes)
 bool DisplayController::testCompression(
     const std::vector<unsigned short>&, std::vector<unsigned char>&, std::vector<unsigned char>&)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::isReadyToReceive()
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::encodeMatrix(double, unsigned short&)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::sendBadLengthCommand()
 {
-    return notApplicable(CC_LOCATION);
+    return notYetImplemented(CC_LOCATION);
 }
 bool DisplayController::testSetEncoding(int)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::testReset()
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::receiveColorMatrix(std::vector<double>&)
 {
-    return notApplicable(CC_LOCATION);
+    return notYetImplemented(CC_LOCATION);
 }
 bool DisplayController::initializeUniformity()
 {
-    return notApplicable(CC_LOCATION);
+    return true;
 }
 bool DisplayController::byteDelay(int&)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::setByteDelay(int)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::clockSpeedI2C(int&)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 bool DisplayController::sendClockSpeedI2C(int)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 
-bool DisplayController::notApplicable(const char* location) const
+bool DisplayController::notSupported(const char* location)
 {
     logError(location, QStringLiteral("This operation does not apply to the selected display."));
     return false;
+}
+
+bool DisplayController::notYetImplemented(const char* location)
+{
+    logError(location, QStringLiteral("Not Yet Implemented."));
+    return false;
+}
+
+bool DisplayController::calibrationNotLoaded(const char* location) const
+{
+    if (_state)
+        return false;
+    logError(location, QStringLiteral("No calibration state."));
+    return true;
 }
 
 bool DisplayController::notImplemented(const QString& location, const QString& name) const
@@ -649,10 +683,8 @@ bool DisplayController::colorSpaceNotSet(const char* location) const
 
 bool DisplayController::stateSetColorSpace(ColorCalibrator::eDisplayColorSpace space)
 {
-    if (!_state) {
-        logError(CC_LOCATION, QStringLiteral("No calibration state."));
+    if (calibrationNotLoaded(CC_LOCATION))
         return false;
-    }
     _state->setColorSpace(space);
     return _state->colorSpace() != nullptr;
 }
@@ -672,17 +704,21 @@ bool DisplayController::stateColorSpaceName(QString& name) const
 
 bool DisplayController::stateSetColorMatrix(const std::vector<double>& matrix)
 {
+    if (calibrationNotLoaded(CC_LOCATION))
+        return false;
     return _state->setColorMatrix(matrix);
 }
 
 bool DisplayController::stateColorMatrix(std::vector<double>& matrix) const
 {
+    if (calibrationNotLoaded(CC_LOCATION))
+        return false;
     return _state->colorMatrix(matrix);
 }
 
 bool DisplayController::stateBrightness(double& value) const
 {
-    if (colorSpaceNotSet(CC_LOCATION))
+    if (calibrationNotLoaded(CC_LOCATION) || colorSpaceNotSet(CC_LOCATION))
         return false;
     value = _state->colorSpace()->brightness();
     return true;
@@ -690,7 +726,7 @@ bool DisplayController::stateBrightness(double& value) const
 
 bool DisplayController::stateSetBrightness(double value)
 {
-    if (colorSpaceNotSet(CC_LOCATION))
+    if (calibrationNotLoaded(CC_LOCATION) || colorSpaceNotSet(CC_LOCATION))
         return false;
     _state->colorSpace()->setBrightness(value);
     return true;
@@ -698,12 +734,16 @@ bool DisplayController::stateSetBrightness(double value)
 
 bool DisplayController::stateOptimumContrast(double& value) const
 {
+    if (calibrationNotLoaded(CC_LOCATION))
+        return false;
     value = static_cast<unsigned short>(_state->optimumContrast);
     return true;
 }
 
 bool DisplayController::stateSetOptimumContrast(double value)
 {
+    if (calibrationNotLoaded(CC_LOCATION))
+        return false;
     return _state->setOptimumContrast(value);
 }
 
@@ -976,22 +1016,22 @@ bool DisplayController::getUniformity(bool& on)
 
 bool DisplayController::uniformityStart()
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 
 bool DisplayController::resetUniformity()
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 
 bool DisplayController::uniformitySave()
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 
 bool DisplayController::uniformitySetScaling(std::vector<unsigned short>&)
 {
-    return notApplicable(CC_LOCATION);
+    return notSupported(CC_LOCATION);
 }
 
 bool DisplayController::setUniGridSize(unsigned long rows, unsigned long columns)

@@ -256,6 +256,9 @@ public:
     // Monitor queries and controls, and the service commands; the makers' controllers answer them.
     virtual bool getSerialNumber(QString& serial);
     virtual bool matchSerialNumber(const QString& serial);
+    // What the base leaves to the makers' controllers: one error line at the caller's location; false.
+    static bool notSupported(const char* location);
+    static bool notYetImplemented(const char* location);
     // Logs "<name>() not implemented." at the caller's location; false.
     bool notImplemented(const QString& location, const QString& name) const;
     virtual void noMatchingSerialNumber(const QString& serial);
@@ -322,7 +325,8 @@ protected:
     int _lutDone = 0;
 
     bool colorSpaceNotSet(const char* location) const;
-    bool notApplicable(const char* location) const;
+    // False with a calibration state; else "No calibration state." at the caller's location.
+    bool calibrationNotLoaded(const char* location) const;
     // False with an active connection; else "No connection." at the caller's location.
     bool noConnection(const QString& location) const;
 
@@ -338,6 +342,8 @@ private:
         return true;
     }
     bool startOperation(int operation);
+    // Up to the retry count of reads; the first answer ends them.
+    bool receiveAndRetry(bool (DisplayController::*receive)(unsigned short&), const QString& name, double& value);
 
     CalibrateThread _thread;
     QTimer _watchdog;

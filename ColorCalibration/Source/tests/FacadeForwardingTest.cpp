@@ -121,6 +121,7 @@ TEST_F(FacadeForwardingTest, GuardedWithoutDisplayAndForwardedWithOne)
     }
 
     controller = new FakeDisplayController(monitor);
+    controller->contrastReadBack = 48;
     c->testSetCurrentController(controller);
     for (const Forwarder& row : rows) {
         SCOPED_TRACE(row.name);
@@ -308,18 +309,64 @@ TEST_F(FacadeForwardingTest, ABaseControllerRefusesWhatOnlyAMonitorCanAnswer)
     unsigned char major = 0;
     unsigned char minor = 0;
     QDateTime when;
+    unsigned short encoded = 0;
+    std::vector<double> matrix;
+    int delay = 0;
+    const QString notSupported = QStringLiteral("This operation does not apply to the selected display.");
+    const QString notYet = QStringLiteral("Not Yet Implemented.");
+    const std::vector<std::pair<std::function<bool()>, QString>> calls = {
+        { [&] { return controller->DisplayController::getSerialNumber(serial); }, notSupported },
+        { [&] { return controller->DisplayController::firmwareVersion(major, minor); }, notSupported },
+        { [&] { return controller->DisplayController::getCalibrationDateAndTime(&when, ColorCalibrator::PRESET_CAL1); },
+            notSupported },
+        { [&] { return controller->DisplayController::setCalibrationDateAndTime(); }, notSupported },
+        { [&] { return controller->DisplayController::sendHue(ColorCalibrator::AXIS_0, 1); }, notSupported },
+        { [&] { return controller->DisplayController::byteDelay(delay); }, notSupported },
+        { [&] { return controller->DisplayController::testMatrixEncode(0.5, encoded); }, notSupported },
+        { [&] { return controller->DisplayController::testPreEncode(0.5, encoded); }, notYet },
+        { [&] { return controller->DisplayController::testPostEncode(0.5, encoded); }, notYet },
+        { [&] { return controller->DisplayController::sendBadLengthCommand(); }, notYet },
+        { [&] { return controller->DisplayController::receiveColorMatrix(matrix); }, notYet },
+        { [&] { return controller->DisplayController::sendFactoryScreen(); }, notYet },
+    };
+    for (size_t i = 0; i < calls.size(); ++i) {
+        messages.lines.clear();
+        EXPECT_FALSE(calls[i].first()) << i;
+        EXPECT_EQ(messages.count(calls[i].second), 1) << i;
+        EXPECT_EQ(messages.lines.size(), 1) << i;
+    }
+    // The base's own answers, without an error line.
+    messages.lines.clear();
+    EXPECT_FALSE(controller->DisplayController::isFirmwareVersionSupported());
+    EXPECT_FALSE(controller->DisplayController::isSaveCalibrationSupported());
+    EXPECT_TRUE(controller->DisplayController::setCalibrationFlag(true));
+    EXPECT_TRUE(controller->DisplayController::initializeUniformity());
+    EXPECT_TRUE(messages.lines.isEmpty());
+}
+
+TEST_F(FacadeForwardingTest, WithoutACalibrationStateTheStateAccessorsRefuse)
+{
+    controller->discardState();
+    double number = -2;
+    std::vector<double> matrix;
     const std::vector<std::function<bool()>> calls = {
-        [&] { return controller->DisplayController::getSerialNumber(serial); },
-        [&] { return controller->DisplayController::firmwareVersion(major, minor); },
-        [&] { return controller->DisplayController::getCalibrationDateAndTime(&when, ColorCalibrator::PRESET_CAL1); },
-        [&] { return controller->DisplayController::setCalibrationDateAndTime(); },
-        [&] { return controller->DisplayController::sendHue(ColorCalibrator::AXIS_0, 1); },
+        [&] { return controller->stateSetColorSpace(ColorCalibrator::CS_SRGB); },
+        [&] { return controller->stateOptimumContrast(number); },
+        [&] { return controller->stateSetOptimumContrast(50); },
+        [&] { return controller->stateBrightness(number); },
+        [&] { return controller->stateSetBrightness(50); },
+        [&] { return controller->stateColorMatrix(matrix); },
+        [&] { return controller->stateSetColorMatrix(std::vector<double>(9, 0.0)); },
     };
     for (size_t i = 0; i < calls.size(); ++i) {
         messages.lines.clear();
         EXPECT_FALSE(calls[i]()) << i;
-        EXPECT_EQ(messages.count("This operation does not apply to the selected display."), 1) << i;
+        EXPECT_EQ(messages.count("No calibration state."), 1) << i;
     }
+    EXPECT_EQ(number, -2);
+    EXPECT_FALSE(controller->stateIsCalibrationLoaded());
+    EXPECT_EQ(controller->stateColorSpace(), ColorCalibrator::CS_UNKNOWN);
+    EXPECT_FALSE(controller->startSendCalibration());
 }
 
 } // namespace

@@ -350,6 +350,93 @@ TEST_F(OrdvaneControllerTest, WritesAreReadBackOnlyWhileReadCommandsAreOn)
     }
 }
 
+TEST_F(OrdvaneControllerTest, AReadBackWaitsTheCommandDelayAndRetriesOnlyTheRead)
+{
+    openFirst();
+    // A delay of its own, so the waits of that kind can be counted among the bus pauses.
+    ASSERT_TRUE(controller->setCommandDelay(ColorCalibrator::DELAY_0, 777));
+    // Locked once here, so the first exchange below carries no lock of its own.
+    ASSERT_TRUE(controller->sendDisableControls());
+    const auto waits = [&] { return std::count(connection->pauses.begin(), connection->pauses.end(), 777u); };
+    for (int garbled : { 0, 2 }) {
+        SCOPED_TRACE(garbled);
+        long busWaits[2] = { 0, 0 };
+        for (bool brightness : { true, false }) {
+            SCOPED_TRACE(brightness ? "brightness" : "contrast");
+            bridge->setFaults(faults([&](D2XX::BridgeFaults& f) { f.corruptReplies = garbled; }));
+            bridge->clearWrites();
+            connection->pauses.clear();
+            log.lines.clear();
+            const unsigned char code = brightness ? 0x10 : 0x12;
+            const unsigned char value = brightness ? 70 : 55;
+            EXPECT_TRUE(
+                brightness ? controller->sendBrightnessAndVerify(value) : controller->sendContrastAndVerify(value));
+            const auto writes = bridge->writes();
+            EXPECT_EQ(std::count(writes.begin(), writes.end(), controller->message({ 0x03, code, 0x00, value })), 1)
+                << "a bad reply does not send the setting again";
+            EXPECT_EQ(std::count(writes.begin(), writes.end(), controller->message({ 0x01, code })), 1 + garbled);
+            const QString retry = brightness ? "receiveBrightnessAndRetry() retry --------------"
+                                             : "receiveContrastAndRetry() retry --------------";
+            EXPECT_EQ(log.count(retry), garbled);
+            EXPECT_EQ(log.countContaining("AndVerify(" + QString::number(value) + ") retry"), 0);
+            busWaits[brightness ? 0 : 1] = waits();
+        }
+        // The same bus traffic; only the brightness waits for the monitor before it reads back.
+        EXPECT_EQ(busWaits[0], busWaits[1] + 1);
+    }
+}
+
+TEST_F(OrdvaneControllerTest, ReadingBackGivesUpAfterTheRetryCount)
+{
+    openFirst();
+    ASSERT_TRUE(controller->sendBrightnessAndVerify(40));
+    double value = -2;
+    EXPECT_TRUE(controller->receiveBrightnessAndRetry(value));
+    EXPECT_EQ(value, 40);
+    EXPECT_TRUE(controller->receiveContrastAndRetry(value));
+    EXPECT_EQ(value, bridge->monitor().contrast);
+
+    bridge->setFaults(faults([](D2XX::BridgeFaults& f) { f.corruptReplies = 1000; }));
+    bridge->clearWrites();
+    log.lines.clear();
+    value = -2;
+    EXPECT_FALSE(controller->receiveBrightnessAndRetry(value));
+    EXPECT_EQ(value, -2) << "a failed read leaves the value";
+    EXPECT_EQ(log.count("receiveBrightnessAndRetry() retry --------------"), 7);
+    auto writes = bridge->writes();
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), controller->message({ 0x01, 0x10 })), 7);
+
+    // Seven attempts of seven reads each, then the setting is given up.
+    bridge->clearWrites();
+    log.lines.clear();
+    EXPECT_FALSE(controller->sendBrightnessAndVerify(60));
+    writes = bridge->writes();
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), controller->message({ 0x03, 0x10, 0x00, 60 })), 7);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), controller->message({ 0x01, 0x10 })), 49);
+    EXPECT_EQ(log.count("sendBrightnessAndVerify(60): receiveBrightnessAndRetry() failed.\n"), 7);
+    EXPECT_EQ(log.count("sendBrightnessAndVerify(60) retry --------------"), 6);
+}
+
+TEST_F(OrdvaneControllerTest, ContrastBelowTheLowestSettingVerifiesAndAnOffSwitchSendsNothing)
+{
+    openFirst();
+    bridge->clearWrites();
+    EXPECT_TRUE(controller->sendContrastAndVerify(10));
+    auto writes = bridge->writes();
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), controller->message({ 0x01, 0x12 })), 1);
+    EXPECT_EQ(bridge->monitor().contrast, 25);
+
+    controller->setUsingContrastAdjustment(false);
+    bridge->clearWrites();
+    double value = -2;
+    EXPECT_FALSE(controller->receiveContrastAndRetry(value));
+    EXPECT_FALSE(controller->sendContrastAndVerify(40));
+    EXPECT_EQ(value, -2);
+    EXPECT_TRUE(bridge->writes().empty());
+    EXPECT_EQ(log.count("Error Receiving Contrast - Contrast setting not supported by this display"), 1);
+    EXPECT_EQ(log.count("Error Setting Contrast - Contrast setting not supported by this display"), 1);
+}
+
 TEST_F(OrdvaneControllerTest, BrightnessContrastAndUniformity)
 {
     openFirst();

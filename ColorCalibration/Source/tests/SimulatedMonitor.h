@@ -307,15 +307,14 @@ public:
         return called("firmwareVersion");
     }
     bool isFirmwareVersionSupported() override { return called("isFirmwareVersionSupported"); }
+    // Recorded, then read back from the virtual monitor as the base does: the verify loops use them.
     bool receiveBrightnessAndRetry(double& value) override
     {
-        value = 61;
-        return called("receiveBrightnessAndRetry");
+        return called("receiveBrightnessAndRetry") && DisplayController::receiveBrightnessAndRetry(value);
     }
     bool receiveContrastAndRetry(double& value) override
     {
-        value = 48;
-        return called("receiveContrastAndRetry");
+        return called("receiveContrastAndRetry") && DisplayController::receiveContrastAndRetry(value);
     }
     bool sendFactoryScreen() override { return called("sendFactoryScreen"); }
     bool sendFactoryReset() override { return called("sendFactoryReset"); }

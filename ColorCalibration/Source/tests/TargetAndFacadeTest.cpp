@@ -319,7 +319,9 @@ TEST_F(ControllerCommandsTest, VerifiedSettingsAndRetriedWrites)
         controller->contrastReadBack = c.readBack;
         controller->sent.clear();
         EXPECT_EQ(controller->sendContrastAndVerify(c.requested), c.confirmed) << c.requested << " " << c.readBack;
-        EXPECT_EQ(controller->sent.size(), c.confirmed ? 1 : 7) << c.requested;
+        EXPECT_EQ(controller->sent.count("contrast"), c.confirmed ? 1 : 7) << c.requested;
+        // One read back per write.
+        EXPECT_EQ(controller->sent.count("receiveContrastAndRetry()"), c.confirmed ? 1 : 7) << c.requested;
     }
     controller->setUsingContrastAdjustment(false);
     EXPECT_FALSE(controller->sendContrastAndVerify(50));
