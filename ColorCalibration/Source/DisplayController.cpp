@@ -25,6 +25,15 @@ int DisplayController::_currentClockSpeedKHz = 100;
 int DisplayController::_currentLatencyTimer = 16;
 bool DisplayController::_fakeOpen = false;
 QMap<ColorCalibrator::eDisplayColorSpace, DisplayColorSpace*> DisplayController::_colorSpaceMap;
+
+namespace {
+
+// A table built by a query while no controller lives goes when the process ends (before the map).
+struct ColorSpacesAtExit {
+    ~ColorSpacesAtExit() { DisplayController::clearColorSpaces(); }
+} s_colorSpacesAtExit;
+
+} // namespace
 const QString DisplayController::datHostAddress = QStringLiteral("datHostAddress");
 const QString DisplayController::datMonitorAddress = QStringLiteral("datMonitorAddress");
 const QString DisplayController::datPacketSizeBaseValue = QStringLiteral("datPacketSizeBaseValue");

@@ -410,6 +410,8 @@ ProbeRun runProbe(const QString& home, const XvfbServer& server, const PrivateSe
     ProbeRun run;
     QProcess probe;
     probe.setProcessEnvironment(env);
+    // What the probe prints (a sanitizer's report among it) goes to the test's own output.
+    probe.setProcessChannelMode(QProcess::ForwardedChannels);
     probe.start(QStringLiteral(VELQUOR_DISPLAY_E2E_PROBE), QStringList());
     if (!probe.waitForStarted())
         return run;

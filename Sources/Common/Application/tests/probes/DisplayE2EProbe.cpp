@@ -290,12 +290,16 @@ bool runMeasurement(QWidget* step)
         return false;
     }
     bool ended = false;
-    QObject::connect(sequencer, qOverload<bool>(&FullScreenStackedWidget::sgMeasurementsDone), [&ended](bool ok) {
+    // The connections go with this run: the sequencer outlives it, and a later run's end must not
+    // reach this one's variables.
+    QObject thisRun;
+    QObject::connect(
+        sequencer, qOverload<bool>(&FullScreenStackedWidget::sgMeasurementsDone), &thisRun, [&ended](bool ok) {
         report << QStringLiteral("done=%1").arg(ok ? 1 : 0);
         ended = true;
     });
     QObject::connect(sequencer, qOverload<eCalibrationResult, int>(&FullScreenStackedWidget::sgMeasurementsDone),
-        [&ended](eCalibrationResult result, int status) {
+        &thisRun, [&ended](eCalibrationResult result, int status) {
             report << QStringLiteral("calibration=%1:%2").arg(int(result)).arg(status);
             ended = true;
         });
