@@ -1,5 +1,6 @@
 #include "BaseDeviceView.h"
 
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QPaintEvent>
 
@@ -219,6 +220,13 @@ void BaseDeviceView::onNextPageClicked()
     cancelProcess();
     emit sgChangePage(ePageActionNext);
     hidePage();
+}
+
+void BaseDeviceView::closeEvent(QCloseEvent* event)
+{
+    if (isVisible())
+        leaveRun();
+    event->accept();
 }
 
 void BaseDeviceView::paintEvent(QPaintEvent* event)
