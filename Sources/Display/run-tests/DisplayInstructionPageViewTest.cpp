@@ -371,7 +371,7 @@ TEST_F(DisplayInstructionPageViewTest, ClosingAShownPageEndsTheRun)
         { "uniformity, measuring a cell",
             [&] {
                 auto model = std::make_shared<DisplayUniformityPageModel>(&uniformity);
-                auto page = std::make_unique<DisplayUniformityPageView>(model.get(), nullptr, std::string());
+                auto page = std::make_unique<LM3DisplayUniformityPageView>(model.get(), nullptr, std::string());
                 QObject::connect(page.get(),
                     QOverload<ePageAction, eWorkflowType>::of(&DisplayUniformityPageView::sgChangePage), typedPrevious);
                 page->showPage(ePageActionNext);
