@@ -462,6 +462,7 @@ ProbeRun runProbe(const QString& home, const XvfbServer& server, const PrivateSe
     const QString state = QDir(home).filePath(QStringLiteral(".local/state/Tonemill/"));
     run.displayLog = readFile(state + QStringLiteral("TonemillDisplayLogger.txt"));
     run.mainLog = readFile(state + QStringLiteral("TonemillLogger.txt"));
+    run.all += "\n--- the end of the display log ---\n" + run.displayLog.right(4000).toStdString();
     return run;
 }
 
@@ -1355,14 +1356,16 @@ TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
         const char* white; // empty: the default
         bool typeGamma; // false: the default gamma
         CalibrationTarget target;
+        const char* instrument; // empty: the default colorimeter
     } cases[] = {
-        { 1, "Velquor Virtual 24", "", false, {} },
-        { 1, "Velquor Virtual 24", "CIE Illuminant D50", true, { 0.3457, 0.3585, 120, 2.4 } },
-        { 0, "Ordvane OA2512", "CIE Illuminant D50", true, { 0.3457, 0.3585, 120, 2.4 } },
+        { 0, "Ordvane OA2512", "", false, {}, "Spectrel" },
+        { 1, "Velquor Virtual 24", "", false, {}, "" },
+        { 1, "Velquor Virtual 24", "CIE Illuminant D50", true, { 0.3457, 0.3585, 120, 2.4 }, "" },
+        { 0, "Ordvane OA2512", "CIE Illuminant D50", true, { 0.3457, 0.3585, 120, 2.4 }, "" },
     };
     for (const auto& c : cases) {
         const std::string what = std::string(c.name) + ", software, " + (*c.white ? c.white : "D65") + " gamma "
-            + QString::number(c.target.gamma).toStdString();
+            + QString::number(c.target.gamma).toStdString() + (*c.instrument ? ", " : "") + c.instrument;
         SCOPED_TRACE(what);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
@@ -1375,10 +1378,17 @@ TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
             extra.append({ QStringLiteral("VELQUOR_PROBE_GAMMA"), QString::number(c.target.gamma) });
         if (*c.white)
             extra.append({ QStringLiteral("VELQUOR_PROBE_WHITE"), QString::fromLatin1(c.white) });
+        if (*c.instrument)
+            extra.append({ QStringLiteral("VELQUOR_PROBE_INSTRUMENT"), QString::fromLatin1(c.instrument) });
         const ProbeRun run = runProbe(home.path(), session.server, session.systemBus, extra);
         expectACleanEnd(run);
         EXPECT_TRUE(run.report.contains(QStringLiteral("settings.display=%1:%2").arg(QLatin1String(c.name)).arg(c.display))) << run.all;
         EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
+        if (*c.instrument) {
+            EXPECT_TRUE(value(run.report, QStringLiteral("landing.instrument")).startsWith(QLatin1String(c.instrument)))
+                << run.all;
+            EXPECT_TRUE(run.report.contains(QStringLiteral("measurement.calibrated=1"))) << run.all;
+        }
         const QStringList made = madeProfiles(home.path());
         ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << run.all;
         EXPECT_EQ(QFileInfo(made.first()).completeBaseName(), QLatin1String(c.name));
