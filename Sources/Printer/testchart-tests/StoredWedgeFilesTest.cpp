@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include <lcms2.h>
-#include <tiffio.h>
 
 #include <cmath>
 #include <map>
@@ -36,6 +35,7 @@
 #include "TestChartModel.h"
 #include "TestChartPageSupport.h"
 #include "TestChartWrapper.h"
+#include "TiffSamples.h"
 #include "WorkFlow.h"
 #include "WorkflowModel.h"
 
@@ -48,47 +48,8 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GuiEnvi
 
 using Place = std::tuple<int, int, int>; // page, row, column
 
-// A sheet's 8-bit samples, addressed in centimetres from its top left corner.
-struct Sheet {
-    uint32_t width = 0, height = 0;
-    uint16_t channels = 0;
-    float resolution = 0;
-    std::vector<uint8_t> data;
-    // Channel c at the pixel nearest to (x, y); -1 outside.
-    int at(double x, double y, int c) const
-    {
-        const long px = std::lround(x / 2.54 * resolution - 0.5);
-        const long py = std::lround(y / 2.54 * resolution - 0.5);
-        if (px < 0 || py < 0 || px >= long(width) || py >= long(height) || c >= channels)
-            return -1;
-        return data[(size_t(py) * width + size_t(px)) * channels + size_t(c)];
-    }
-};
-
-Sheet readTiff(const QString& path)
-{
-    Sheet out;
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tif)
-        return out;
-    uint16_t bits = 0;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &out.width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &out.height);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &out.channels);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetField(tif, TIFFTAG_XRESOLUTION, &out.resolution);
-    const tmsize_t row = TIFFScanlineSize(tif);
-    if (bits == 8 && row == tmsize_t(out.width) * out.channels) {
-        out.data.resize(size_t(row) * out.height);
-        for (uint32_t y = 0; y < out.height; ++y)
-            if (TIFFReadScanline(tif, &out.data[size_t(row) * y], y, 0) < 0) {
-                out.data.clear();
-                break;
-            }
-    }
-    TIFFClose(tif);
-    return out;
-}
+using Sheet = VelquorTest::Samples;
+using VelquorTest::readTiff;
 
 // The stored file as a CMYK sheet: a TIFF as it is, a PDF or EPS rendered by Ghostscript; error
 // says why not.
