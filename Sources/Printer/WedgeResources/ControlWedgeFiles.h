@@ -25,6 +25,10 @@ struct ControlWedgeFile {
     QSize pictureSize;
     QStringList files; // print files; the suffix gives the format
     int page = 0; // 0: the whole table; 1 or 2: that sheet of the two-page proof
+    // The chart reader's grid printer QA reads the sheet with, down its columns; 0: the
+    // generator's own layout on a large sheet.
+    int rows = 0, columns = 0;
+    double patchWidth = 0, patchHeight = 0; // cm
 };
 
 // The two-page proof: sheets of 35 rows by 24 columns, its lines running on over both sheets as
@@ -49,6 +53,14 @@ inline QList<ControlWedgeFile> controlWedgeFiles()
         f.page = page;
         return f;
     };
+    // The reader's sheets: rows by columns of patches of that size.
+    const auto grid = [](ControlWedgeFile f, int rows, int columns, double width, double height) {
+        f.rows = rows;
+        f.columns = columns;
+        f.patchWidth = width;
+        f.patchHeight = height;
+        return f;
+    };
     return {
         file(0, "strip2009", 54, 1, "IDEAlliance-Wedge-900x416.png", { 900, 416 },
             { QStringLiteral("IDEAlliance_ISO_12647-7_Control_Strip_2009.pdf") }),
@@ -56,12 +68,17 @@ inline QList<ControlWedgeFile> controlWedgeFiles()
             { q5 + QStringLiteral("tif"), q5 + QStringLiteral("pdf"), q5 + QStringLiteral("eps") }),
         file(2, "wedge2013", 84, 7, "IDEAlliance-Wedge-2013-(Sheetra)-900x802.png", { 900, 802 },
             { sheetra + QStringLiteral("tif"), sheetra + QStringLiteral("pdf"), sheetra + QStringLiteral("eps") }),
-        file(3, "IDEAlliance tc2011_R_Sheetra.txt", 1650, 7, "IDEAlliance tc2011_R_Sheetra.png", { 600, 900 },
-            { QStringLiteral("IDEAlliance tc2011_R_Sheetra.tif"), QStringLiteral("IDEAlliance tc2011_R_Sheetra.pdf") }),
-        file(4, "IT874R.txt", 1617, 7, "IT8.7-4 CMYK random 1P Sheetra-548x900.png", { 548, 900 },
-            { QStringLiteral("IT8.7-4 CMYK random 1P Sheetra.tif"),
-                QStringLiteral("IT8.7-4 CMYK random 1P Sheetra.pdf") }),
-        file(5, "P2P25X_2009.txt", 300, 7, "P2P25Xa-Wedge-413x900.png", { 413, 900 }, { QStringLiteral("P2P25Xa.tif") }),
+        grid(file(3, "IDEAlliance tc2011_R_Sheetra.txt", 1650, 7, "IDEAlliance tc2011_R_Sheetra.png", { 600, 900 },
+                 { QStringLiteral("IDEAlliance tc2011_R_Sheetra.tif"),
+                     QStringLiteral("IDEAlliance tc2011_R_Sheetra.pdf") }),
+            50, 33, 0.6, 0.6),
+        grid(file(4, "IT874R.txt", 1617, 7, "IT8.7-4 CMYK random 1P Sheetra-548x900.png", { 548, 900 },
+                 { QStringLiteral("IT8.7-4 CMYK random 1P Sheetra.tif"),
+                     QStringLiteral("IT8.7-4 CMYK random 1P Sheetra.pdf") }),
+            49, 33, 0.6, 0.6),
+        grid(file(5, "P2P25X_2009.txt", 300, 7, "P2P25Xa-Wedge-413x900.png", { 413, 900 },
+                 { QStringLiteral("P2P25Xa.tif") }),
+            25, 12, 0.75, 0.9),
         file(8, "v3", 72, 1, "FOGRA-Mediaedge3-AED-900x416.png", { 900, 416 },
             { QStringLiteral("MKV30ATD.tif"), QStringLiteral("MKV30AED.eps") }),
         file(9, "v3", 72, 1, "FOGRA-Mediaedge3-ED-900x416.png", { 900, 416 }, { QStringLiteral("MKV30_ED.eps") }),
@@ -73,10 +90,12 @@ inline QList<ControlWedgeFile> controlWedgeFiles()
         file(12, "japanstrip", 54, 3, "", {},
             { QStringLiteral("Japan_Color_control_strip_54_Railvo.tif"),
                 QStringLiteral("Japan_Color_control_strip_54_Railvo.pdf") }),
-        file(14, "JapanColorProofSheetra.txt", 1680, 7, "JPC974 1.png", { 600, 900 }, { QStringLiteral("JPC974 1.tif") },
-            1),
-        file(14, "JapanColorProofSheetra.txt", 1680, 7, "JPC974 2.png", { 600, 900 }, { QStringLiteral("JPC974 2.tif") },
-            2),
+        grid(file(14, "JapanColorProofSheetra.txt", 1680, 7, "JPC974 1.png", { 600, 900 },
+                 { QStringLiteral("JPC974 1.tif") }, 1),
+            kProofRows, kProofColumns, 0.6, 0.6),
+        grid(file(14, "JapanColorProofSheetra.txt", 1680, 7, "JPC974 2.png", { 600, 900 },
+                 { QStringLiteral("JPC974 2.tif") }, 2),
+            kProofRows, kProofColumns, 0.6, 0.6),
     };
 }
 
@@ -120,11 +139,21 @@ inline void layOutWedgeFile(const ControlWedgeFile& file, const QList<QVector<do
     chart.setPaperFormat(0);
     chart.setUsePaperFormat(false);
     chart.setPaperOrientation(0);
+    chart.setTitleString(QFileInfo(file.files.first()).completeBaseName());
+    if (file.rows > 0) {
+        // A sheet exactly the grid's columns wide (within half a patch), inside the reader's 1 cm
+        // margins, and long enough for its rows under the tallest header; the patch size as a
+        // share of the reader layout's range of 0.6 to 1.6 cm.
+        chart.setPatchSizeWidthPercent((file.patchWidth - 0.6) * 100.0);
+        chart.setPatchSizeHeightPercent((file.patchHeight - 0.6) * 100.0);
+        chart.setPageWidthCm(2.0 + (file.columns + 0.5) * file.patchWidth);
+        chart.setPageHeightCm(5.0 + file.rows * file.patchHeight);
+        return;
+    }
     // One sheet holds the whole wedge; the small strips on a narrow one.
     const bool large = patches.size() > 100;
     chart.setPageWidth(large ? 420 : 297);
     chart.setPageHeight(large ? 594 : 130);
-    chart.setTitleString(QFileInfo(file.files.first()).completeBaseName());
 }
 
 #endif

@@ -71,8 +71,15 @@ int main(int argc, char** argv)
         }
         TestChartInfo chart;
         layOutWedgeFile(wedge, table, chart);
-        if (wrapper.createGenerator(chart) != chart.patchCount()) {
+        if (wrapper.createGenerator(chart) != chart.patchCount() || wrapper.getNumberOfPages() != 1) {
             std::fprintf(stderr, "VelquorWedgeMaker: no layout for %s\n", qPrintable(wedge.files.first()));
+            return 1;
+        }
+        // The reader is told the grid printer QA lays the wedge out in: the sheet must hold it.
+        if (wedge.rows > 0 && (wrapper.getNumberOfRows() != wedge.rows || wrapper.getNumberOfColumns() != wedge.columns)) {
+            std::fprintf(stderr, "VelquorWedgeMaker: %s is laid out in %d rows of %d, not %d of %d\n",
+                qPrintable(wedge.files.first()), wrapper.getNumberOfRows(), wrapper.getNumberOfColumns(), wedge.rows,
+                wedge.columns);
             return 1;
         }
         if (!wedge.picture.isEmpty()) {

@@ -1,6 +1,7 @@
 // The control wedges' stored pictures and print files read back against the target tables printer QA
 // recognises and judges them by; and the sheet-fed wedges saved from the control-wedge page, printed
-// into the virtual scene, read by the simulated chart reader, recognised and judged by printer QA.
+// into the virtual scene, read by the simulated chart reader in the grid printer QA gives it,
+// recognised and judged by printer QA.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -28,6 +29,7 @@
 #include "Instruments/VirtualScene.h"
 #include "LabColorValue.h"
 #include "MeasuredColorValue.h"
+#include "MeasurementModel.h"
 #include "PrinterQAInfo.h"
 #include "ReferenceQASettingsModel.h"
 #include "SheetraDeviceController.h"
@@ -176,6 +178,14 @@ TEST(StoredWedgeFiles, EveryStoredFileAndPictureHoldsItsTable)
         const QVector<Place> places = layout.places();
         ASSERT_EQ(places.size(), chart.patchCount());
         ASSERT_EQ(layout.getNumberOfPages(), 1) << "one sheet per file";
+        if (wedge.rows > 0) {
+            // The reader's sheets hold the grid printer QA tells the reader.
+            const ChartGeometry grid = ReferenceQASettingsModel::wedgeGeometry(wedge.type);
+            EXPECT_EQ(layout.getNumberOfRows(), grid.numberOfRows);
+            EXPECT_EQ(layout.getNumberOfColumns(), grid.numberOfColumns);
+            EXPECT_NEAR(layout.getPatchWidthAbsolute() * 10, grid.patchSizeX, 1e-3);
+            EXPECT_NEAR(layout.getPatchHeightAbsolute() * 10, grid.patchSizeY, 1e-3);
+        }
         const QVector<int> indexes = wedgeFilePatchIndexes(wedge);
         for (const QString& name : wedge.files) {
             SCOPED_TRACE(name.toStdString());
@@ -377,18 +387,24 @@ TEST_F(SavedWedgeRoundTrip, ASavedSheetFedWedgeIsRecognisedAndPasses)
         const QList<QVector<double>> table = qaTable(type);
         ASSERT_FALSE(table.isEmpty());
 
+        // Printer QA lays the wedge out for the reader and tells it the wedge's grid.
+        reference.setControlWedgeType(type, false);
+        const QList<ZVCT::Patch> qaPatches = reference.wedgeChart()->patches();
+        ASSERT_EQ(qaPatches.size(), table.size());
+        const ChartGeometry grid = ReferenceQASettingsModel::wedgeGeometry(type);
+        ASSERT_GT(grid.numberOfRows, 0);
+
         // Printed: each sheet's samples at its patches into the virtual scene.
         Instruments::Scene scene;
         Instruments::SceneChart printed;
         printed.name = "printed wedge";
         printed.colorSpace = "CMYK";
         std::map<int, std::pair<int, int>> shapes;
-        std::map<Place, int> tableIndexAt;
-        int sheets = 0;
         for (const ControlWedgeFile& wedge : controlWedgeFiles()) {
             if (wedge.type != type)
                 continue;
-            const int sheet = ++sheets;
+            const int sheet = int(shapes.size()) + 1;
+            shapes[sheet] = std::make_pair(grid.numberOfRows, grid.numberOfColumns);
             const QString file = type == 14 ? folder.filePath(QStringLiteral("wedge %1 %2.tif").arg(type).arg(sheet))
                                             : saved;
             TestChartInfo layoutChart;
@@ -398,7 +414,6 @@ TEST_F(SavedWedgeRoundTrip, ASavedSheetFedWedgeIsRecognisedAndPasses)
             const QVector<Place> places = layout.places();
             const QList<QVector<double>> values = readBack(readTiff(file), layout, places);
             ASSERT_EQ(values.size(), places.size()) << file.toStdString();
-            const QVector<int> indexes = wedgeFilePatchIndexes(wedge);
             for (int i = 0; i < places.size(); ++i) {
                 Instruments::ScenePatch patch;
                 patch.page = sheet;
@@ -406,26 +421,24 @@ TEST_F(SavedWedgeRoundTrip, ASavedSheetFedWedgeIsRecognisedAndPasses)
                 patch.column = std::get<2>(places[i]);
                 patch.values.assign(values[i].begin(), values[i].end());
                 printed.patches.push_back(patch);
-                tableIndexAt[Place { sheet, patch.row, patch.column }] = indexes[i];
-                auto& shape = shapes[sheet];
-                shape.first = std::max(shape.first, patch.row + 1);
-                shape.second = std::max(shape.second, patch.column + 1);
             }
         }
-        ASSERT_EQ(sheets, type == 14 ? 2 : 1);
+        ASSERT_EQ(shapes.size(), type == 14 ? 2u : 1u);
         scene.charts.push_back(printed);
 
-        // Read with the simulated chart reader; every patch of the table read once.
+        // Read with the simulated chart reader in that grid; each reading goes to the patch of
+        // printer QA's chart at its place, as the measuring page files it.
         const std::map<Place, QVector<double>> read = readWithTheChartReader(scene, shapes);
         if (::testing::Test::HasFatalFailure())
             return;
         ASSERT_EQ(int(read.size()), table.size());
         QList<ZVCT::Patch> measured;
-        QVector<QVector<double>> labOf(table.size());
-        for (const auto& [place, lab] : read)
-            labOf[tableIndexAt.at(place)] = lab;
-        for (int i = 0; i < table.size(); ++i)
-            measured << measuredPatch(table[i], labOf[i], i);
+        for (int i = 0; i < qaPatches.size(); ++i) {
+            const ZVCT::PatchLocation& at = qaPatches[i].location();
+            const auto reading = read.find(Place { std::max(1, at.page), at.row, at.column });
+            ASSERT_NE(reading, read.end()) << "no reading for patch " << i + 1;
+            measured << measuredPatch(cmykOf(qaPatches[i]), reading->second, i);
+        }
 
         // Recognised as its wedge by the reader's kind.
         EXPECT_EQ(reference.identifyControlWedge(measured, MeasurementDeviceSheetra), type);
