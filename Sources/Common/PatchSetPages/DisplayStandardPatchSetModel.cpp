@@ -144,7 +144,8 @@ bool DisplayStandardPatchSetModel::readUserReference(
     path = folder + name;
     if (!QFileInfo::exists(path)) {
         mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("No reference data for %1: this build does not carry it and %2 is missing").arg(condition, path));
+            QStringLiteral("No reference data for %1: this build does not carry it and %2 is missing")
+                .arg(condition, path));
         reason = tr("The reference data of %1 does not come with this program: place its CGATS data set \"%2\" in "
                     "the folder %3.")
                      .arg(condition, name, QDir::toNativeSeparators(folder));

@@ -61,9 +61,8 @@ int main(int argc, char** argv)
 
     TestChartWrapper wrapper;
     for (const ControlWedgeFile& wedge : controlWedgeFiles()) {
-        const WedgeTargetTable table = isCgatsTable(wedge)
-            ? readCgatsCmykTable(cgatsTables.filePath(wedge.table))
-            : tables.value(wedge.table);
+        const WedgeTargetTable table
+            = isCgatsTable(wedge) ? readCgatsCmykTable(cgatsTables.filePath(wedge.table)) : tables.value(wedge.table);
         if (table.size() != wedge.count) {
             std::fprintf(stderr, "VelquorWedgeMaker: the table %s has %d patches, not %d\n", qPrintable(wedge.table),
                 int(table.size()), wedge.count);
@@ -76,7 +75,8 @@ int main(int argc, char** argv)
             return 1;
         }
         // The reader is told the grid printer QA lays the wedge out in: the sheet must hold it.
-        if (wedge.rows > 0 && (wrapper.getNumberOfRows() != wedge.rows || wrapper.getNumberOfColumns() != wedge.columns)) {
+        if (wedge.rows > 0
+            && (wrapper.getNumberOfRows() != wedge.rows || wrapper.getNumberOfColumns() != wedge.columns)) {
             std::fprintf(stderr, "VelquorWedgeMaker: %s is laid out in %d rows of %d, not %d of %d\n",
                 qPrintable(wedge.files.first()), wrapper.getNumberOfRows(), wrapper.getNumberOfColumns(), wedge.rows,
                 wedge.columns);

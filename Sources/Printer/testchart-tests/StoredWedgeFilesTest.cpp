@@ -138,8 +138,8 @@ QList<QVector<double>> readBack(const Sheet& sheet, LaidOutChart& layout, const 
 
 // Patches whose read-back values differ from their table's by more than 8-bit rounding; the first
 // few said.
-QStringList differing(const QList<QVector<double>>& read, const QList<QVector<double>>& table,
-    const QVector<int>& indexes)
+QStringList differing(
+    const QList<QVector<double>>& read, const QList<QVector<double>>& table, const QVector<int>& indexes)
 {
     QStringList out;
     for (int i = 0; i < read.size() && i < indexes.size(); ++i) {
@@ -306,8 +306,8 @@ protected:
     }
 
     // The printed sheets in the simulated chart reader, sheet by sheet: the Lab it reads at each place.
-    std::map<Place, QVector<double>> readWithTheChartReader(const Instruments::Scene& scene,
-        const std::map<int, std::pair<int, int>>& shapes)
+    std::map<Place, QVector<double>> readWithTheChartReader(
+        const Instruments::Scene& scene, const std::map<int, std::pair<int, int>>& shapes)
     {
         std::map<Place, QVector<double>> read;
         auto& instrument = instruments.sheetra(kReaderPath, true, false);
@@ -405,8 +405,8 @@ TEST_F(SavedWedgeRoundTrip, ASavedSheetFedWedgeIsRecognisedAndPasses)
                 continue;
             const int sheet = int(shapes.size()) + 1;
             shapes[sheet] = std::make_pair(grid.numberOfRows, grid.numberOfColumns);
-            const QString file = type == 14 ? folder.filePath(QStringLiteral("wedge %1 %2.tif").arg(type).arg(sheet))
-                                            : saved;
+            const QString file
+                = type == 14 ? folder.filePath(QStringLiteral("wedge %1 %2.tif").arg(type).arg(sheet)) : saved;
             TestChartInfo layoutChart;
             layOutWedgeFile(wedge, table, layoutChart);
             LaidOutChart layout;

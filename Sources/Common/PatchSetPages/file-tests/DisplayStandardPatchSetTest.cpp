@@ -282,8 +282,8 @@ TEST_F(DisplayStandardPatchSetTest, AConditionWithoutBuiltInDataTakesTheUsersCga
     ASSERT_TRUE(model.loadStandardFile(1, hasReferences));
     const QString folder = WorkspaceUtilities::getReferenceMeasurementsFolder(TestChartColorSpaceCMYK);
     const QString dataSet = folder + QStringLiteral("FOGRA51.txt");
-    ASSERT_EQ(DisplayStandardPatchSetModel::userReferenceFileName(QStringLiteral("FOGRA51")),
-        QStringLiteral("FOGRA51.txt"));
+    ASSERT_EQ(
+        DisplayStandardPatchSetModel::userReferenceFileName(QStringLiteral("FOGRA51")), QStringLiteral("FOGRA51.txt"));
     ASSERT_FALSE(QFileInfo::exists(DisplayStandardPatchSetModel::referenceFilePath(QStringLiteral("FOGRA51"))));
     const char* const d50 = "Illumination=D50 ObserverAngle=2 WhiteBase=Abs Filter=no";
     const struct {
