@@ -287,7 +287,7 @@ ZVCT::Patch measuredPatch(const QVector<double>& cmyk, const QVector<double>& la
     return patch;
 }
 
-class SavedWedgeRoundTrip : public ::testing::Test {
+class SavedWedgeRoundTrip : public ::testing::Test, protected ControlWedgePageParts {
 protected:
     static constexpr const char* kReaderPath = "/sim/stored-wedge-reader";
     void SetUp() override
@@ -363,15 +363,7 @@ protected:
         return read;
     }
 
-    ScriptedPrompts prompts;
     SimInstruments instruments;
-    TestChartWrapper wrapper;
-    TestChartInfo chart;
-    TestChartInfo qaChart;
-    PrinterQAInfo qa;
-    ReferenceQASettingsModel reference { &wrapper, &qaChart, &qa };
-    TestChartModel model { &wrapper, CxfWrapper::getInstance(), &chart };
-    ControlWedgeView page { &model, &reference };
     DisplayQAReferenceInfo displayQA;
     QTemporaryDir folder;
 };
