@@ -302,6 +302,35 @@ void MainFrame::onEasyModeScannerProfilingButtonClicked()
     startWorkflow(eWorkflowType(16), 0);
 }
 
+void MainFrame::onFerrantCalButtonClicked()
+{
+    // Its chart pages are built only in the printer maker's edition.
+    if (!m_ferrantCalTestChartView) {
+        logMissing(QStringLiteral("The printer maker's calibration"));
+        return;
+    }
+    startWorkflow(eWorkflowPrinterCalibration, currentColorSpace());
+}
+
+void MainFrame::onLinkProfileButtonClicked()
+{
+    startWorkflow(eWorkflowDeviceLinkProfile, currentColorSpace());
+}
+
+void MainFrame::onPocketaPrinterProfilingButtonClicked()
+{
+    if (!m_pocketaTestChartView) {
+        logMissing(QStringLiteral("The two-step printer profiling"));
+        return;
+    }
+    startWorkflow(eWorkflowPrinterProfileTwoStep, currentColorSpace());
+}
+
+void MainFrame::onBtnManageProfilesClicked()
+{
+    logMissing(QStringLiteral("The profile management"));
+}
+
 void MainFrame::onIterativeDisplay()
 {
     startWorkflow(eWorkflowType(1), -1);
