@@ -205,7 +205,17 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     auto* start = window.findChild<QAbstractButton*>(QStringLiteral("btnLinkProfiling"));
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(start->isEnabled());
+    // What an earlier device link left on the step bar goes when a new one starts.
+    WorkflowView* bar = window.ui._workflowFrame;
+    for (WorkflowButton* side : { bar->getSourceProfileButton(), bar->getDestinationProfileButton() }) {
+        side->onUpdateMetaInfo(QStringLiteral("RGB"));
+        side->setIsGreen(true);
+    }
     start->click();
+    for (WorkflowButton* side : { bar->getSourceProfileButton(), bar->getDestinationProfileButton() }) {
+        EXPECT_TRUE(side->metaInfo().isEmpty()) << side->objectName().toStdString();
+        EXPECT_FALSE(side->isGreen()) << side->objectName().toStdString();
+    }
     LinkProfileWorkflow* workflow = WorkFlow::getLinkProfileWorkflow();
     ASSERT_NE(workflow, nullptr);
     EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 20);
@@ -282,7 +292,7 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     BuildGate gate;
     create->click();
     EXPECT_TRUE(page->isProgressTimerRunning()) << "the progress is polled while the build runs";
-    auto* linkButton = window.ui._workflowFrame->getDeviceLinkProfileButton();
+    auto* linkButton = bar->getDeviceLinkProfileButton();
     ASSERT_NE(linkButton, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return linkButton->progressValue() >= 0; }, 30000))
         << "the build's progress never reached the step button";
