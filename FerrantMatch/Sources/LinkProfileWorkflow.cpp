@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "Customization.h"
+#include "CheckedConnect.h"
 #include "CxfWrapper.h"
 #include "Exception.h"
 #include "GamutDescription.h"
@@ -58,6 +59,37 @@ LinkProfileModelPage*& LinkProfileWorkflow::profilePage()
     return page;
 }
 
+LinkWorkflowViews& LinkProfileWorkflow::views()
+{
+    static LinkWorkflowViews installed;
+    return installed;
+}
+
+namespace {
+
+struct ViewRoute {
+    const char* signal;
+    QPointer<QObject> LinkWorkflowViews::*receiver;
+    const char* slot;
+};
+
+// What the workflow tells the step bar and the profile pages while it is active.
+const ViewRoute kViewRoutes[] = {
+    { SIGNAL(sgUpdateProgressValue(int)), &LinkWorkflowViews::linkButton, SLOT(onUpdateProgressValue(int)) },
+    { SIGNAL(sgUpdateMetaInfoSource(QString)), &LinkWorkflowViews::sourceButton, SLOT(onUpdateMetaInfo(QString)) },
+    { SIGNAL(sgUpdateMetaInfoDestination(QString)), &LinkWorkflowViews::destinationButton,
+        SLOT(onUpdateMetaInfo(QString)) },
+    { SIGNAL(sgUpdateMetaInfo(QString)), &LinkWorkflowViews::linkButton, SLOT(onUpdateMetaInfo(QString)) },
+    { SIGNAL(sgWorkflowStepSetGreen(eWorkflowStep, bool)), &LinkWorkflowViews::stepBar,
+        SLOT(onWorkflowStepSetGreen(eWorkflowStep, bool)) },
+    { SIGNAL(sgUpdateIllumination(eIlluminationMode)), &LinkWorkflowViews::sourcePage,
+        SLOT(onIlluminationChanged(eIlluminationMode)) },
+    { SIGNAL(sgUpdateIllumination(eIlluminationMode)), &LinkWorkflowViews::destinationPage,
+        SLOT(onIlluminationChanged(eIlluminationMode)) },
+};
+
+} // namespace
+
 QString LinkProfileWorkflow::lastSettingsPath()
 {
     return QDir(PathUtilities::localApplicationSupportFolder()).filePath(QStringLiteral("lastSettings.lsxf"));
@@ -66,6 +98,10 @@ QString LinkProfileWorkflow::lastSettingsPath()
 void LinkProfileWorkflow::connectViews()
 {
     WorkFlow::connectViews();
+    for (const ViewRoute& route : kViewRoutes) {
+        if (QObject* receiver = views().*route.receiver)
+            checkedConnect(this, route.signal, receiver, route.slot);
+    }
     if (LinkProfileModelPage* page = profilePage())
         page->lendModel(&m_profileModel);
     // The profile pages name the two sides with these (the calibration mismatch note among them).
@@ -91,6 +127,10 @@ void LinkProfileWorkflow::disconnectViews()
     emit sgGamutsReleased();
     if (LinkProfileModelPage* page = profilePage())
         page->returnModel(&m_profileModel);
+    for (const ViewRoute& route : kViewRoutes) {
+        if (QObject* receiver = views().*route.receiver)
+            disconnect(this, route.signal, receiver, route.slot);
+    }
     WorkFlow::disconnectViews();
 }
 

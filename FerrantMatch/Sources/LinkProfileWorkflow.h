@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include <QPointer>
+
 #include "Kaleon/KLProgress.h"
 #include "LinkProfileInfo.h"
 #include "LinkProfileModel.h"
@@ -44,6 +46,19 @@ public:
     virtual void returnModel(LinkProfileModel* model) = 0;
 };
 
+// The main window's objects that the active workflow talks to, joined by signature since they lie
+// above this library; each stays null until the window builds it.
+struct LinkWorkflowViews {
+    // The step bar (onWorkflowStepSetGreen) and its source, destination and link step buttons.
+    QPointer<QObject> stepBar;
+    QPointer<QObject> sourceButton;
+    QPointer<QObject> destinationButton;
+    QPointer<QObject> linkButton;
+    // The source and destination profile pages (onIlluminationChanged).
+    QPointer<QObject> sourcePage;
+    QPointer<QObject> destinationPage;
+};
+
 enum { kProfileDataRead = 0, kProfileDataMissing = 1, kProfileDataNoChart = 2, kProfileDataNoColorSpace = 3 };
 
 class LinkProfileWorkflow : public WorkFlow {
@@ -55,6 +70,7 @@ public:
     static LinkWorkflowFiles& files();
     // The main window's device-link profile page; null while there is none.
     static LinkProfileModelPage*& profilePage();
+    static LinkWorkflowViews& views();
 
     // The ".lwxf" workflow file: the workflow part and every link parameter. The load answers
     // false when a profile it names is missing, and says so a second later (onProfileMissing).

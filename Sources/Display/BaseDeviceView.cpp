@@ -1,5 +1,6 @@
 #include "BaseDeviceView.h"
 
+#include <QCloseEvent>
 #include <QMessageBox>
 #include <QPaintEvent>
 
@@ -8,6 +9,7 @@
 #include "ConfirmationMessage.h"
 #include "Customization.h"
 #include "DeviceConstants.h"
+#include "DeviceErrorMessage.h"
 #include "DisplaySelector.h"
 #include "LM3DeviceController.h"
 #include "LabColorValue.h"
@@ -70,6 +72,10 @@ void BaseDeviceView::onMeasureError(ZevrinDevice::DeviceController*, int code)
 {
     displayLog()->info(QStringLiteral("Error measuring with device. Error code : [%1]").arg(code));
     m_patchColor = QColor(Qt::white);
+    // The run ends here: the user hears why, in the instrument's words, rather than finding the
+    // Measurement step again without a word.
+    if (code > 0 && isVisible())
+        PromptService::warning(this, tr("Measurement"), deviceErrorMessage(code));
     returnToPreviousPage();
 }
 
@@ -219,6 +225,13 @@ void BaseDeviceView::onNextPageClicked()
     cancelProcess();
     emit sgChangePage(ePageActionNext);
     hidePage();
+}
+
+void BaseDeviceView::closeEvent(QCloseEvent* event)
+{
+    if (isVisible())
+        leaveRun();
+    event->accept();
 }
 
 void BaseDeviceView::paintEvent(QPaintEvent* event)

@@ -87,6 +87,11 @@ protected slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A shown page closed from outside (the program's window went) ends the run its own way out,
+    // so the display gets its earlier profile and ramp back.
+    void closeEvent(QCloseEvent* event) override;
+    // The page's way out of the run: Previous, for pages whose Previous ends the run.
+    virtual void leaveRun() { returnToPreviousPage(); }
 
     void setPainter(ScreenPatchesPainter* painter) { m_painter = painter; }
     void setPageChangeAllowed(bool allowed) { m_pageChangeAllowed = allowed; }

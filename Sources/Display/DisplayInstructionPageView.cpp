@@ -1,7 +1,6 @@
 #include "DisplayInstructionPageView.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QFile>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -400,14 +399,6 @@ void DisplayInstructionPageView::setPatchColor(const QColor& color)
     if (ScreenPatchesPainter* own = painter())
         own->setColorToDraw(color);
     BaseDeviceView::setPatchColor(color);
-}
-
-void DisplayInstructionPageView::closeEvent(QCloseEvent* event)
-{
-    // The display's earlier profile goes back and the run ends unmeasured.
-    if (isVisible())
-        onPreviousPageClicked();
-    event->accept();
 }
 
 void DisplayInstructionPageView::paintEvent(QPaintEvent*)

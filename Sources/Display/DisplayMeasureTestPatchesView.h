@@ -87,6 +87,8 @@ private slots:
     void onDelayedMeasureNextPatch() override;
 
 protected:
+    // Cancel is this page's way out of the run.
+    void leaveRun() override { onCancel(); }
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

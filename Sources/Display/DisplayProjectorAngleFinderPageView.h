@@ -44,6 +44,8 @@ private slots:
     void onDelayedMeasureNextPatch() override;
 
 protected:
+    // Cancel is this page's way out of the run.
+    void leaveRun() override { cancelProcess(); }
     void paintEvent(QPaintEvent* event) override;
 
 private:

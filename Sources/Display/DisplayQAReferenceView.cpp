@@ -246,15 +246,17 @@ void DisplayQAReferenceView::on__referencesComboBox_activated(const QString& fil
 
 void DisplayQAReferenceView::loadReferenceFile()
 {
-    const bool loaded = m_standardModel->loadReferenceFile(m_referenceFileName);
+    QString reason;
+    const bool loaded = m_standardModel->loadReferenceFile(m_referenceFileName, &reason);
     QApplication::restoreOverrideCursor();
     --m_pendingCursors;
     if (loaded) {
         emit sgReferenceFileSelected(m_referenceFileName);
         return;
     }
-    PromptService::warning(
-        QApplication::activeWindow(), Customization::getInstance()->applicationName(), tr("Cannot accept data set."));
+    // The model says which data is missing or unfit, when it knows.
+    const QString text = tr("Cannot accept data set.") + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason);
+    PromptService::warning(QApplication::activeWindow(), Customization::getInstance()->applicationName(), text);
 }
 
 void DisplayQAReferenceView::onPatchesChanged(QString patchSetName, PatchList_t& patches)

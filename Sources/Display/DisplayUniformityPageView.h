@@ -79,6 +79,8 @@ protected slots:
     void onNextPageClicked() override;
 
 protected:
+    // Previous only steps back a cell: the way out of the run is to abandon it.
+    void leaveRun() override { abandonRun(); }
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -2,6 +2,7 @@
 #include <GL/glu.h>
 
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -116,6 +117,37 @@ void GamutWindow::paintGL()
     if (showDisc)
         drawLabDisc(discHeight);
     glPopMatrix();
+    if (showLegend)
+        drawLegend();
+}
+
+void GamutWindow::drawLegend()
+{
+    const QImage legend = legendImage().mirrored().convertToFormat(QImage::Format_RGBA8888);
+    if (legend.isNull())
+        return;
+    const int margin = 10;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glOrtho(0, width(), 0, height(), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    // Pixels go up from the raster position: the legend's lower left corner.
+    glRasterPos2i(margin, std::max(height() - margin - legend.height(), 0));
+    glDrawPixels(legend.width(), legend.height(), GL_RGBA, GL_UNSIGNED_BYTE, legend.constBits());
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
 }
 
 void GamutWindow::drawAxes(double x, double y, double z, double lLength, double abLength)

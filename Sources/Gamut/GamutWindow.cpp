@@ -1,6 +1,8 @@
 #include "GamutWindow.h"
 
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -43,11 +45,43 @@ void GamutWindow::clearGamuts()
     gamuts.clear();
 }
 
-void GamutWindow::applyNeutralLook()
+void GamutWindow::setLinkPageLook()
 {
+    pointSize = 2.0f;
     SetBackgroundColor(QColor(128, 128, 128));
     SetAxisColor(QColor(255, 255, 255));
-    pointSize = 2.0f;
+}
+
+QImage GamutWindow::legendImage() const
+{
+    if (gamuts.isEmpty())
+        return QImage();
+    const int swatch = 12;
+    const int gap = 6;
+    const QFontMetrics metrics(font());
+    const int rowHeight = std::max(metrics.height(), swatch) + 4;
+    int textWidth = 0;
+    for (const GamutDescription* mesh : gamuts)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(mesh->displayName));
+    QImage legend(swatch + gap + textWidth + 2, rowHeight * gamuts.size(), QImage::Format_ARGB32);
+    legend.fill(Qt::transparent);
+    QPainter painter(&legend);
+    painter.setFont(font());
+    for (int row = 0; row < gamuts.size(); ++row) {
+        const GamutDescription* mesh = gamuts.at(row);
+        const QRect box(0, row * rowHeight + (rowHeight - swatch) / 2, swatch, swatch);
+        // A hidden gamut keeps its row, with only the swatch's outline.
+        if (mesh->visible) {
+            painter.fillRect(box, mesh->surfaceColor);
+        } else {
+            painter.setPen(mesh->surfaceColor);
+            painter.drawRect(box.adjusted(0, 0, -1, -1));
+        }
+        painter.setPen(axisColor);
+        painter.drawText(QRect(swatch + gap, row * rowHeight, textWidth + 2, rowHeight), Qt::AlignVCenter,
+            mesh->displayName);
+    }
+    return legend;
 }
 
 QSize GamutWindow::sizeHint() const

@@ -24,7 +24,12 @@ public:
     // The pointers, not the meshes; the caller repaints.
     void setGamuts(const QList<GamutDescription*>& list);
     void clearGamuts();
-    void applyNeutralLook();
+    // The look of the profile pages: grey ground, white axes, larger points; repaints.
+    void setLinkPageLook();
+    // Names and colours of the listed gamuts over the view, a hidden one with an empty swatch.
+    bool showLegend = false;
+    // The legend as it is drawn: a row per listed gamut on a clear ground; null with none listed.
+    QImage legendImage() const;
     QSize sizeHint() const override;
 
     // The angle after a drag of delta pixels: whole degrees, 0..359.
@@ -68,6 +73,7 @@ protected:
     void drawPoints(GamutDescription* mesh);
     void drawImprovedTriangle(GamutDescription* mesh, int record);
     void drawLabDisc(double height);
+    void drawLegend();
 
     void initializeGL() override;
     void resizeGL(int width, int height) override;

@@ -9,9 +9,8 @@
 
 #include <cmath>
 
-#include "CGATSFile.h"
 #include "CGATSHeaderInfo.h"
-#include "CGATSOptionsInfo.h"
+#include "CGATSTargetTable.h"
 #include "CmykColorValue.h"
 #include "DataAnalysisModel.h"
 #include "ColorValue.h"
@@ -250,15 +249,9 @@ ReferenceQASettingsModel::ReferenceQASettingsModel(
 
 QList<QVector<double>> ReferenceQASettingsModel::loadReferenceTable(const QString& path, ChartGeometry& geometry)
 {
-    CGATSOptionsInfo options;
-    const std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(path, options));
-    if (!reader)
-        return {};
-    TestChartInfo chart;
     CGATSHeaderInfo header;
-    if (reader->read(path, chart, &header) != CGATSFile::ReadOk)
-        return {};
-    if (header.hasInfoLine) {
+    const QList<QVector<double>> table = readCgatsCmykTable(path, &header);
+    if (!table.isEmpty() && header.hasInfoLine) {
         ChartGeometry read;
         read.numberOfRows = header.numberOfRows;
         read.numberOfColumns = header.numberOfColumns;
@@ -272,17 +265,6 @@ QList<QVector<double>> ReferenceQASettingsModel::loadReferenceTable(const QStrin
         read.patchSizeY = header.patchSizeY;
         read.markerPatchDistance = header.markerPatchDistance;
         geometry = read;
-    }
-    QList<QVector<double>> table;
-    table.reserve(chart.patches().size());
-    for (const ZVCT::Patch& patch : chart.patches()) {
-        ZVCT::ColorValue* target = nullptr;
-        if (!patch.targetColorByIndex(0, target) || !target)
-            return {};
-        const QVector<double> cmyk = target->coordinates();
-        if (cmyk.size() != 4)
-            return {};
-        table << cmyk;
     }
     return table;
 }

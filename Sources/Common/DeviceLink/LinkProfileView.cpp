@@ -104,7 +104,7 @@ LinkProfileWorkflow* LinkProfileView::linkWorkflow()
 void LinkProfileView::showEvent(QShowEvent* event)
 {
     if (LinkProfileWorkflow* workflow = linkWorkflow())
-        workflow->setCurrentStep(eWorkflowStep(42));
+        workflow->setCurrentStep(eWorkflowStep(43));
     IccProfileView::showEvent(event);
 }
 

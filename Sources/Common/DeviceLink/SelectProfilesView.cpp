@@ -40,8 +40,9 @@ SelectProfilesView::SelectProfilesView(bool isSource, QWidget* parent)
     ensureVelquorImages();
     setupUi(this);
     setAttribute(Qt::WA_StyledBackground, true);
-    // The link pages' look: grey ground, white axes.
-    gamutWidget->applyNeutralLook();
+    // Grey ground, white axes, and which colour is which side.
+    gamutWidget->setLinkPageLook();
+    gamutWidget->showLegend = true;
     m_sourceLabel = tr("Source").toLower();
     m_destinationLabel = tr("Destination").toLower();
     customSmoothingWidget->setVisible(false);
@@ -171,6 +172,10 @@ void SelectProfilesView::onIlluminationChanged(eIlluminationMode mode)
     if (!workflow)
         return;
     const int key = LinkProfileWorkflow::dataSetIndex(side);
+    // The chooser announces each side it changed, with that side's new condition: the other page
+    // keeps its own.
+    if (sender() == workflow && workflow->selectedConditions.value(key, eIlluminationUnknown) != mode)
+        return;
     workflow->selectedConditions.remove(key);
     workflow->setMeasurementCondition(key, mode);
     gamutUpToDate = false;

@@ -1,6 +1,9 @@
 #include "DeviceStatusControlBase.h"
 
+#include "DeviceController.h"
 #include "DeviceErrorMessage.h"
+
+#include <QCoreApplication>
 #include "VelquorImages.h"
 #include "ui_DeviceStatusBaseWidget.h"
 
@@ -93,7 +96,21 @@ void DeviceStatusControlBase::showDeviceError(int code)
 void DeviceStatusControlBase::clearDeviceError()
 {
     setWarningImage(QPixmap());
-    m_ui->lblStatusMessage->setText(QString());
+    m_ui->lblStatusMessage->setText(m_found);
+}
+
+void DeviceStatusControlBase::showFoundInstrument(const QString& kind, const ZevrinDevice::DeviceController* controller)
+{
+    const QString serial = controller ? QString::fromStdString(controller->serialNumber()) : QString();
+    m_found = serial.isEmpty()
+        ? QCoreApplication::translate("DeviceStatusControlBase", "Found: %1").arg(kind)
+        : QCoreApplication::translate("DeviceStatusControlBase", "Found: %1, serial number %2").arg(kind, serial);
+    m_ui->lblStatusMessage->setText(m_found);
+}
+
+void DeviceStatusControlBase::forgetFoundInstrument()
+{
+    m_found.clear();
 }
 
 void DeviceStatusControlBase::setStatusText(const QString& text)

@@ -57,6 +57,10 @@ protected:
     // The calibration badge and title for a status: 1 ready, 0 not calibrated, -1 expired; others
     // change nothing. The texts are the panel's own translations.
     void showCalibrationState(int status, const QString& readyText, const QString& notCalibratedText);
+    // The status line names the instrument the page found, so a user knows which one it measures
+    // with; it stays there while no error is shown.
+    void showFoundInstrument(const QString& kind, const ZevrinDevice::DeviceController* controller);
+    void forgetFoundInstrument();
 
     QPixmap m_calibrated;
     QPixmap m_notCalibrated;
@@ -78,6 +82,7 @@ protected:
 
 private:
     Ui::DeviceStatusBaseWidget* m_ui;
+    QString m_found;
 };
 
 #endif

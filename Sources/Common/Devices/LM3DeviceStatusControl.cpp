@@ -34,6 +34,7 @@ void LM3DeviceStatusControl::showModeImage(const std::string& mode)
 
 void LM3DeviceStatusControl::deviceNotFound()
 {
+    forgetFoundInstrument();
     setDeviceImage(m_noDevice);
     setTitleAndCalibrationImage(tr("Lumivar not found"), QPixmap());
     setStatusText(tr("please connect your measurement instrument to your computer."));
@@ -48,6 +49,7 @@ void LM3DeviceStatusControl::deviceAttached(DeviceController* controller)
 {
     setDeviceImage(m_instrument);
     setStandardImage(m_standard);
+    showFoundInstrument(tr("Lumivar"), controller);
     clearDeviceError();
     showModeImage(controller->mode());
     showCalibrationStatus(controller->calibrationStatus());

@@ -14,6 +14,11 @@ QString Spectrel2DeviceStatusControl::notFoundTitle() const
     return QCoreApplication::translate("SpectrelDeviceStatusControl", "Spectrel 2 not found");
 }
 
+QString Spectrel2DeviceStatusControl::instrumentName() const
+{
+    return QCoreApplication::translate("SpectrelDeviceStatusControl", "Spectrel 2");
+}
+
 void Spectrel2DeviceStatusControl::showDeviceImage(ZevrinDevice::DeviceController*)
 {
     setDeviceImage(m_secondGeneration);

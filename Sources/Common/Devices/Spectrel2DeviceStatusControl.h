@@ -10,6 +10,7 @@ public:
     explicit Spectrel2DeviceStatusControl(QWidget* parent = nullptr);
 
     QString notFoundTitle() const override;
+    QString instrumentName() const override;
     void showDeviceImage(ZevrinDevice::DeviceController* controller) override;
 };
 

@@ -21,6 +21,11 @@ QString SpectrelDeviceStatusControl::notFoundTitle() const
     return tr("Spectrel not found");
 }
 
+QString SpectrelDeviceStatusControl::instrumentName() const
+{
+    return tr("Spectrel");
+}
+
 void SpectrelDeviceStatusControl::showDeviceImage(DeviceController* controller)
 {
     QPixmap image;
@@ -79,6 +84,7 @@ void SpectrelDeviceStatusControl::deviceBecameReady(DeviceController* controller
 
 void SpectrelDeviceStatusControl::deviceNotFound()
 {
+    forgetFoundInstrument();
     setDeviceImage(m_noDevice);
     setTitleAndCalibrationImage(notFoundTitle(), QPixmap());
     setStatusText(tr("please connect your measurement instrument to your computer."));
@@ -93,6 +99,7 @@ void SpectrelDeviceStatusControl::deviceAttached(DeviceController* controller)
 {
     showDeviceImage(controller);
     setStandardImage(m_standard);
+    showFoundInstrument(instrumentName(), controller);
     clearDeviceError();
     deviceBecameReady(controller);
     showModeImage(controller);

@@ -21,6 +21,7 @@ public:
     // The filter pictures from the illumination mode.
     void deviceBecameReady(ZevrinDevice::DeviceController* controller);
     virtual QString notFoundTitle() const;
+    virtual QString instrumentName() const;
     // The instrument's generation decides the picture; another controller, or none, clears it.
     virtual void showDeviceImage(ZevrinDevice::DeviceController* controller);
 

@@ -199,6 +199,12 @@ public slots:
     void onEasyModeProjectorProfilingButtonClicked();
     void onEasyModePrinterProfilingButtonClicked();
     void onEasyModeScannerProfilingButtonClicked();
+    // The printer maker's edition's selector (ferrantWorkflowPage); its own workflows start only
+    // where that edition built their pages.
+    void onFerrantCalButtonClicked();
+    void onLinkProfileButtonClicked();
+    void onPocketaPrinterProfilingButtonClicked();
+    void onBtnManageProfilesClicked();
     void onIterativeDisplay();
     void onIterativeDisplayQA();
     void onIterativeProjector();

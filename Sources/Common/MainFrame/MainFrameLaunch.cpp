@@ -7,6 +7,7 @@
 
 #include "AssetRouting.h"
 #include "Exception.h"
+#include "FerrantCalTestChartView.h"
 #include "FileChoiceService.h"
 #include "IccProfileModel.h"
 #include "KaleonSDKWrapper.h"
@@ -17,6 +18,7 @@
 #include "ModelFactory.h"
 #include "OverrideCursor.h"
 #include "PatchSetModel.h"
+#include "PocketaTestChartView.h"
 #include "ProfileSettingsInfo.h"
 #include "PromptService.h"
 #include "SlidingStackedWidget.h"
@@ -41,6 +43,16 @@ int currentColorSpace()
 void logMissing(const QString& what)
 {
     mainLog()->error(VELQUOR_LOCATION, QStringLiteral("%1 is not part of this build.").arg(what));
+}
+
+// The printer maker's edition's own workflows: only where that edition built their page.
+void startEditionWorkflow(MainFrame& window, const QWidget* page, const QString& what, eWorkflowType type)
+{
+    if (!page) {
+        logMissing(what);
+        return;
+    }
+    window.startWorkflow(type, currentColorSpace());
 }
 
 struct WorkflowFileKind {
@@ -300,6 +312,28 @@ void MainFrame::onEasyModePrinterProfilingButtonClicked()
 void MainFrame::onEasyModeScannerProfilingButtonClicked()
 {
     startWorkflow(eWorkflowType(16), 0);
+}
+
+void MainFrame::onFerrantCalButtonClicked()
+{
+    startEditionWorkflow(*this, m_ferrantCalTestChartView, QStringLiteral("The printer maker's calibration"),
+        eWorkflowPrinterCalibration);
+}
+
+void MainFrame::onLinkProfileButtonClicked()
+{
+    startWorkflow(eWorkflowDeviceLinkProfile, currentColorSpace());
+}
+
+void MainFrame::onPocketaPrinterProfilingButtonClicked()
+{
+    startEditionWorkflow(*this, m_pocketaTestChartView, QStringLiteral("The two-step printer profiling"),
+        eWorkflowPrinterProfileTwoStep);
+}
+
+void MainFrame::onBtnManageProfilesClicked()
+{
+    logMissing(QStringLiteral("The profile management"));
 }
 
 void MainFrame::onIterativeDisplay()

@@ -32,6 +32,7 @@
 #include "WorkflowAssetView.h"
 #include "WorkflowModel.h"
 #include "WorkflowPages.h"
+#include "WorkflowView.h"
 
 void MainFrame::buildAssetsModel(ModelFactory* printerModels)
 {
@@ -121,6 +122,14 @@ void MainFrame::buildDeviceLinkPages(ModelFactory* printerModels)
     });
     if (LinkProfileWorkflow* workflow = WorkFlow::getLinkProfileWorkflow())
         linkPage->lendModel(workflow->profileModel());
+    // What each device-link workflow joins when it starts.
+    LinkWorkflowViews& views = LinkProfileWorkflow::views();
+    views.stepBar = ui._workflowFrame;
+    views.sourceButton = ui._workflowFrame->getSourceProfileButton();
+    views.destinationButton = ui._workflowFrame->getDestinationProfileButton();
+    views.linkButton = ui._workflowFrame->getDeviceLinkProfileButton();
+    views.sourcePage = source;
+    views.destinationPage = destination;
 
     // Both chart pages share the patch set and the printer pages' test-chart model.
     if (Customization::isTintaraEdition() && printerModels && m_testChartModel) {

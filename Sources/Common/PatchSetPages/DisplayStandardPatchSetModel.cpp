@@ -1,9 +1,12 @@
 #include "DisplayStandardPatchSetModel.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <memory>
 
+#include "CGATSFile.h"
+#include "CGATSOptionsInfo.h"
 #include "Cxf3MeasurementFile.h"
 #include "Cxf3PatchSetFile.h"
 #include "CxfIO.h"
@@ -15,6 +18,7 @@
 #include "MeasuredColorValue.h"
 #include "PatchVec.h"
 #include "PrinterOptionTables.h"
+#include "ReferenceConditionNames.h"
 #include "ReferenceQASettingsModel.h"
 #include "SpectralColorValue.h"
 #include "TestChartInfo.h"
@@ -73,6 +77,16 @@ bool measuredLab(ZVCT::MeasuredColorValue& measured, ZVCT::LabColorValue& lab)
     return measured.convertToDefaultLab(lab);
 }
 
+// The printing condition of the standard the name stands for, as the build's own table spells it;
+// empty when the name is none of them.
+QString conditionOf(int standard, const QString& name)
+{
+    for (const QString& condition : buildReferenceConditionNames(standard))
+        if (condition == name)
+            return condition;
+    return QString();
+}
+
 // The colour engine's stream, closed on every road out.
 struct StreamCloser {
     void operator()(ZVStreamHandle stream) const { CxfWrapper::closeCxfStream(stream); }
@@ -114,6 +128,42 @@ QString DisplayStandardPatchSetModel::referenceFilePath(const QString& reference
 {
     return WorkspaceUtilities::getReferenceMeasurementsFolder(TestChartColorSpaceCMYK) + referenceName
         + QStringLiteral(".mxf");
+}
+
+QString DisplayStandardPatchSetModel::userReferenceFileName(const QString& condition)
+{
+    return condition + QStringLiteral(".txt");
+}
+
+bool DisplayStandardPatchSetModel::readUserReference(
+    const QString& condition, TestChartInfo& chart, QString& path, QString& reason)
+{
+    // The name is the build's own, never the user's text.
+    const QString folder = WorkspaceUtilities::getReferenceMeasurementsFolder(TestChartColorSpaceCMYK);
+    const QString name = userReferenceFileName(condition);
+    path = folder + name;
+    if (!QFileInfo::exists(path)) {
+        mainLog()->error(VELQUOR_LOCATION,
+            QStringLiteral("No reference data for %1: this build does not carry it and %2 is missing")
+                .arg(condition, path));
+        reason = tr("The reference data of %1 does not come with this program: place its CGATS data set \"%2\" in "
+                    "the folder %3.")
+                     .arg(condition, name, QDir::toNativeSeparators(folder));
+        return false;
+    }
+    // Outside input: the program's CGATS reader bounds its size, lines and rows.
+    CGATSOptionsInfo options;
+    const std::unique_ptr<CGATSFile> reader(CGATSFile::createFromFile(path, options));
+    const int status = reader ? reader->read(path, chart, nullptr) : int(CGATSFile::ReadFailed);
+    if (status != CGATSFile::ReadOk || chart.patches().isEmpty()) {
+        mainLog()->error(
+            VELQUOR_LOCATION, QStringLiteral("The reference data set %1 does not read (%2)").arg(path).arg(status));
+        reason = status == CGATSFile::ReadConditionUnknown
+            ? tr("The CGATS data set %1 of %2 does not state its measurement condition.").arg(path, condition)
+            : tr("The CGATS data set %1 of %2 cannot be read.").arg(path, condition);
+        return false;
+    }
+    return true;
 }
 
 void DisplayStandardPatchSetModel::resetStandard()
@@ -227,25 +277,39 @@ bool DisplayStandardPatchSetModel::loadCheckerChart()
     return true;
 }
 
-bool DisplayStandardPatchSetModel::loadReferenceFile(const QString& referenceName)
+bool DisplayStandardPatchSetModel::loadReferenceFile(const QString& referenceName, QString* reason)
 {
-    const QString path = referenceFilePath(referenceName);
-    std::unique_ptr<Cxf3MeasurementFile> file;
-    try {
-        int version = 0;
-        if (hasKnownVersion(path))
-            file.reset(Cxf3MeasurementFile::open(path, version));
-    } catch (const Exception&) {
-        file.reset();
-    }
-    if (!file) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error opening stream from file: %1").arg(path));
+    QString refusal;
+    const auto refuse = [&] {
+        if (reason)
+            *reason = refusal;
         return false;
-    }
+    };
+    QString path = referenceFilePath(referenceName);
+    const QString condition = conditionOf(m_standardType, referenceName);
+    const bool userData = !condition.isEmpty() && !QFileInfo::exists(path);
     TestChartInfo chart;
-    if (!file->load(chart, WorkflowModel::getCurrentWorkflowType())) {
-        mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Failed to deserialize and update from file: %1").arg(path));
-        return false;
+    if (userData) {
+        if (!readUserReference(condition, chart, path, refusal))
+            return refuse();
+    } else {
+        std::unique_ptr<Cxf3MeasurementFile> file;
+        try {
+            int version = 0;
+            if (hasKnownVersion(path))
+                file.reset(Cxf3MeasurementFile::open(path, version));
+        } catch (const Exception&) {
+            file.reset();
+        }
+        if (!file) {
+            mainLog()->error(VELQUOR_LOCATION, QStringLiteral("Error opening stream from file: %1").arg(path));
+            return refuse();
+        }
+        if (!file->load(chart, WorkflowModel::getCurrentWorkflowType())) {
+            mainLog()->error(
+                VELQUOR_LOCATION, QStringLiteral("Failed to deserialize and update from file: %1").arg(path));
+            return refuse();
+        }
     }
     selectDataSetBCondition(chart.selectedMeasurementCondition());
 
@@ -280,7 +344,9 @@ bool DisplayStandardPatchSetModel::loadReferenceFile(const QString& referenceNam
             setPatchSetName(referenceName);
             patches() = made;
         }
+    } else if (userData) {
+        refusal = tr("The CGATS data set %1 of %2 does not hold every patch of the chart.").arg(path, condition);
     }
     emit sgPatchesChanged();
-    return result;
+    return result || refuse();
 }

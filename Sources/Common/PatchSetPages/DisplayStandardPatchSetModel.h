@@ -10,6 +10,8 @@
 #include "BasePatchSetModel.h"
 #include "Patch.h"
 
+class TestChartInfo;
+
 class DisplayStandardPatchSetModel : public BasePatchSetModel {
     Q_OBJECT
 public:
@@ -26,16 +28,26 @@ public:
     // the patch list; hasReferences says whether the page offers reference files.
     bool loadStandardFile(int type, bool& hasReferences);
     bool loadCheckerChart();
-    // The reference measurement of that name (no folder, no extension) of the chosen standard.
-    bool loadReferenceFile(const QString& referenceName);
+    // The reference measurement of that name (no folder, no extension) of the chosen standard. A
+    // printing condition of the standard whose data this build does not carry is read from the
+    // user's CGATS data set of the condition's name in the reference folder, when there is one.
+    // reason, when given, receives what the user is told on failure (empty when there is nothing
+    // more to say than the refusal).
+    bool loadReferenceFile(const QString& referenceName, QString* reason = nullptr);
 
     int standardType() const { return m_standardType; }
     const QList<ZVCT::Patch>& standardPatches() const { return m_standardPatches; }
     // The chart file of a standard 0 to 3 in its workspace folder; empty for any other.
     static QString standardChartPath(int type);
     static QString referenceFilePath(const QString& referenceName);
+    // The user's CGATS data set of a printing condition: its name in the reference folder.
+    static QString userReferenceFileName(const QString& condition);
 
 private:
+    // The user's data set of the condition into chart; path receives where it lies. False with the
+    // reason otherwise.
+    bool readUserReference(const QString& condition, TestChartInfo& chart, QString& path, QString& reason);
+
     int m_standardType = kMosaixStandard;
     QList<ZVCT::Patch> m_standardPatches;
 };

@@ -49,7 +49,7 @@ IccProfileView::IccProfileView(IccProfileModel* model, QWidget* parent)
     on_profileVersionButton_clicked();
     on_profileDistributionButton_clicked();
     onUpdateView();
-    Ui::IccProfileForm::gamutWidget->applyNeutralLook();
+    Ui::IccProfileForm::gamutWidget->setLinkPageLook();
     lutsWidget->setupPlot();
     profileViewStackedWidget->setCurrentWidget(profileNotGenPage);
     for (QWidget* hidden : std::initializer_list<QWidget*> {

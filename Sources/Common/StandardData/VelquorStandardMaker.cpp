@@ -296,7 +296,7 @@ int main(int argc, char** argv)
         DataSet set;
         const QString source = data.filePath(QString::fromLatin1(reference.source));
         if (!readDataSet(source, set) || set.lab.size() != set.cmyk.size()) {
-            // A name without data has no file; the page refuses it as it refuses any missing one.
+            // A name without data has no file; the page then asks for the user's data set of it.
             std::fprintf(stderr, "%s: not found, no reference data set %s\n", qPrintable(source), reference.name);
             continue;
         }

@@ -325,6 +325,8 @@ void WorkFlow::showMismatchDialog()
         return;
     }
     dialog.setAdvice(mismatchAdvice);
+    // The choices it announces change conditions again, which must not open a second chooser.
+    mismatchDialogBlocked = true;
 
     {
         OverrideCursor arrow(Qt::ArrowCursor);

@@ -155,6 +155,20 @@ TEST_F(BaseDeviceViewTest, InstrumentErrorsAndModeChangesGoBack)
     EXPECT_EQ(page.patchColor(), QColor(Qt::white));
     EXPECT_TRUE(log.contains(QStringLiteral("Error measuring with device. Error code : [-1024]")));
 
+    // An instrument's error that ends the run is said, in the instrument's words, on a shown page.
+    {
+        RecordingPrompts prompts;
+        page.show();
+        page.showPage(ePageActionNext);
+        static_cast<ZevrinDevice::IDeviceControllerListener&>(page).didFail(&spectrel(), 11);
+        ASSERT_EQ(prompts.boxes.size(), 1);
+        EXPECT_EQ(prompts.boxes[0].text, QStringLiteral("Device failed to calibrate. Please clean the white tile and try again"));
+        EXPECT_EQ(actions, std::vector<int>({ 1, 1 }));
+        page.hide();
+    }
+    actions.clear();
+    actions.push_back(1);
+
     page.showPage(ePageActionNext);
     static_cast<ZevrinDevice::IDeviceControllerListener&>(page).modeDidChange(&spectrel(), "SingleReflectance");
     EXPECT_EQ(actions, std::vector<int>({ 1, 1 }));

@@ -2,18 +2,37 @@
 // instrument looks at the screen, against the real controller of a simulated spectrophotometer.
 #include "InstrumentControllerTestSupport.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
+#include <memory>
+
 #include "Customization.h"
+#include "DisplayAmbientPageModel.h"
+#include "DisplayAmbientPageView.h"
+#include "DisplayDDCPageModel.h"
+#include "DisplayDDCPageView.h"
+#include "DisplayFlarePageModel.h"
+#include "DisplayFlarePageView.h"
 #include "DeviceProfileRecord.h"
 #include "DeviceProfileRecordManager.h"
 #include "DisplayInstructionPageModel.h"
 #include "DisplayInstructionPageView.h"
 #include "DisplayMeasurePatchesUtility.h"
+#include "DisplayMeasureTestPatchesModel.h"
+#include "DisplayMeasureTestPatchesView.h"
+#include "DisplayMeasurementInfo.h"
+#include "DisplayProjectorAngleFinderPageModel.h"
+#include "DisplayProjectorAngleFinderPageView.h"
 #include "DisplayProfileOptionsInfo.h"
 #include "DisplayQAReferenceInfo.h"
+#include "DisplayUniformityInfo.h"
+#include "DisplayUniformityPageModel.h"
+#include "DisplayUniformityPageView.h"
 #include "MonitorCalibrationIndicatorWindow.h"
 #include "RunPageTestSupport.h"
 #include "ScreenPatchesPainter.h"
@@ -263,8 +282,8 @@ TEST_F(DisplayInstructionPageViewTest, TwoMeasureCommandsPerTest)
     page.hidePage();
 }
 
-// Losing the instrument, or the page closed with the program's window, ends the run as Previous.
-TEST_F(DisplayInstructionPageViewTest, InstrumentLossOrClosingGoesBack)
+// Losing the instrument ends the run as Previous; a mode change does not.
+TEST_F(DisplayInstructionPageViewTest, InstrumentLossGoesBack)
 {
     RecordingPrompts prompts; // the colorimeter's placement question
     DisplayInstructionPageModel model(options, &qaReference);
@@ -280,12 +299,111 @@ TEST_F(DisplayInstructionPageViewTest, InstrumentLossOrClosingGoesBack)
     page.deviceControllerDidChangeStep(nullptr, 0);
     page.onDeviceModeChanged(&spectrel(), ZevrinDevice::kZVDeviceModeSpotEmission);
     EXPECT_TRUE(page.isVisible()) << "a mode change does not leave the page";
-    EXPECT_TRUE(page.close());
-    EXPECT_FALSE(page.isVisible());
-    EXPECT_FALSE(page.indicatorWindow()->isVisible());
-    EXPECT_EQ(changes, std::vector<Change>({ { 1, 1 }, { 1, 1 }, { 1, 1 } }));
-    page.close();
-    EXPECT_EQ(changes.size(), 3u) << "a page already gone ends nothing";
+    EXPECT_EQ(changes, std::vector<Change>({ { 1, 1 }, { 1, 1 } }));
+    page.hidePage();
+}
+
+// Every full-screen page of a run, closed with the program's window, ends the run its own way out
+// (Previous, or Cancel where that is the way out) exactly once; a page already gone ends nothing.
+TEST_F(DisplayInstructionPageViewTest, ClosingAShownPageEndsTheRun)
+{
+    RecordingPrompts prompts; // the colorimeter's placement question
+    DisplayMeasurementInfo record;
+    DisplayUniformityInfo uniformity;
+    uniformity.setGridKind(0);
+    uniformity.buildGrid(1);
+    struct Made {
+        std::shared_ptr<QObject> model;
+        std::unique_ptr<BaseDeviceView> page;
+    };
+    QStringList ends;
+    const auto previous = [&ends](ePageAction action) {
+        ends << (action == ePageActionPrevious ? QStringLiteral("previous") : QStringLiteral("next"));
+    };
+    const auto typedPrevious = [previous](ePageAction action, eWorkflowType) { previous(action); };
+    struct Case {
+        const char* name;
+        std::function<Made()> make;
+        QString end;
+    };
+    const std::vector<Case> cases = {
+        { "instruction",
+            [&] {
+                auto model = std::make_shared<DisplayInstructionPageModel>(options, &qaReference);
+                auto page = std::make_unique<LM3DisplayInstructionPageView>(model.get(), &shared, "NoSuchInstrument");
+                QObject::connect(page.get(), &DisplayInstructionPageView::sgChangePage, typedPrevious);
+                page->showPage(ePageActionNext);
+                return Made { model, std::move(page) };
+            },
+            QStringLiteral("previous") },
+        { "ambient",
+            [&] {
+                auto model = std::make_shared<DisplayAmbientPageModel>(options);
+                auto page = std::make_unique<SpectrelDisplayAmbientPageView>(model.get(), "NoSuchInstrument");
+                QObject::connect(page.get(), &BaseDeviceView::sgChangePage, previous);
+                return Made { model, std::move(page) };
+            },
+            QStringLiteral("previous") },
+        { "flare",
+            [&] {
+                auto model = std::make_shared<DisplayFlarePageModel>(options, &record);
+                auto page = std::make_unique<SpectrelDisplayFlarePageView>(model.get(), &shared, "NoSuchInstrument");
+                QObject::connect(page.get(), &BaseDeviceView::sgChangePage, previous);
+                return Made { model, std::move(page) };
+            },
+            QStringLiteral("previous") },
+        { "hardware calibration",
+            [&] {
+                auto model = std::make_shared<DisplayDDCPageModel>(options);
+                auto page = std::make_unique<DisplayDDCPageView>(model.get(), nullptr);
+                QObject::connect(page.get(), &BaseDeviceView::sgChangePage, previous);
+                return Made { model, std::move(page) };
+            },
+            QStringLiteral("previous") },
+        { "angle finder",
+            [&] {
+                auto model = std::make_shared<DisplayProjectorAngleFinderPageModel>(options);
+                auto page = std::make_unique<DisplayProjectorAngleFinderPageView>(model.get(), "NoSuchInstrument");
+                QObject::connect(page.get(), &BaseDeviceView::sgChangePage, previous);
+                return Made { model, std::move(page) };
+            },
+            QStringLiteral("previous") },
+        { "uniformity, measuring a cell",
+            [&] {
+                auto model = std::make_shared<DisplayUniformityPageModel>(&uniformity);
+                auto page = std::make_unique<LM3DisplayUniformityPageView>(model.get(), nullptr, std::string());
+                QObject::connect(page.get(),
+                    QOverload<ePageAction, eWorkflowType>::of(&DisplayUniformityPageView::sgChangePage), typedPrevious);
+                page->showPage(ePageActionNext);
+                // Previous here would only step back a cell; closing still ends the run.
+                QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+                QApplication::sendEvent(page.get(), &space);
+                return Made { model, std::move(page) };
+            },
+            QStringLiteral("previous") },
+        { "profiling patches",
+            [&] {
+                auto model = std::make_shared<DisplayMeasureTestPatchesModel>(options, &record);
+                auto page = std::make_unique<LM3DisplayMeasureTestPatchesView>(model.get(), nullptr, "NoSuchInstrument");
+                QObject::connect(page.get(), &DisplayMeasureTestPatchesView::sgMeasurementsDone,
+                    [&ends](bool ok) { ends << (ok ? QStringLiteral("done:1") : QStringLiteral("done:0")); });
+                return Made { model, std::move(page) };
+            },
+            QStringLiteral("done:0") },
+    };
+    for (const Case& c : cases) {
+        ends.clear();
+        Made made = c.make();
+        if (!made.page->isVisible())
+            made.page->show();
+        EXPECT_TRUE(made.page->close()) << c.name;
+        EXPECT_FALSE(made.page->isVisible()) << c.name;
+        pump();
+        EXPECT_EQ(ends, QStringList { c.end }) << c.name << ": " << ends.join(' ').toStdString();
+        made.page->close();
+        EXPECT_EQ(ends.size(), 1) << c.name << ": a page already gone ends nothing";
+        made.page.reset();
+    }
 }
 
 } // namespace

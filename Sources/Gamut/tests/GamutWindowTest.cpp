@@ -165,6 +165,42 @@ TEST(GamutWindowState, DrawOrderAndShadingWeights)
         EXPECT_NEAR(GamutWindow::faceNormalWeight(c.d), c.w, 1e-12) << c.d;
 }
 
+// The link pages' look, and their legend: a row per listed gamut, the hidden one with an empty
+// swatch, the names in the axis colour.
+TEST(GamutWindowState, LinkPageLookAndLegend)
+{
+    GamutWindow w;
+    w.setLinkPageLook();
+    EXPECT_EQ(w.GetBackgroundColor(), QColor(128, 128, 128));
+    EXPECT_FALSE(w.showLegend) << "off unless a page asks for it";
+    EXPECT_TRUE(w.legendImage().isNull()) << "nothing listed";
+
+    GamutDescription source, destination;
+    source.surfaceColor = QColor(49, 130, 189);
+    source.displayName = QStringLiteral("Source:  Press.icc");
+    destination.surfaceColor = QColor(244, 109, 67);
+    destination.displayName = QStringLiteral("Destination:  Proofer.icc");
+    destination.visible = false;
+    w.setGamuts({ &source, &destination });
+    const QImage legend = w.legendImage();
+    ASSERT_FALSE(legend.isNull());
+    const int rowHeight = legend.height() / 2;
+    auto count = [&](int row, QRgb colour, int right) {
+        int n = 0;
+        for (int y = row * rowHeight; y < (row + 1) * rowHeight; ++y)
+            for (int x = 0; x < right; ++x)
+                n += legend.pixel(x, y) == colour ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(count(0, qRgb(49, 130, 189), 12), 144) << "the source's filled swatch";
+    const int outline = count(1, qRgb(244, 109, 67), 12);
+    EXPECT_GT(outline, 0);
+    EXPECT_LT(outline, 144) << "the hidden destination's swatch is an outline";
+    EXPECT_GT(count(0, qRgb(255, 255, 255), legend.width()), 0) << "the source's name";
+    EXPECT_GT(count(1, qRgb(255, 255, 255), legend.width()), 0) << "the destination's name";
+    w.clearGamuts();
+}
+
 TEST(GamutWindowGraph, SourceAndDestinationMeshes)
 {
     GamutTest::ScriptedPrompts prompts;

@@ -32,7 +32,7 @@ QByteArray contentsOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-class ControlWedgeViewTest : public ::testing::Test {
+class ControlWedgeViewTest : public ::testing::Test, protected ControlWedgePageParts {
 protected:
     void SetUp() override
     {
@@ -64,14 +64,6 @@ protected:
         return items;
     }
 
-    ScriptedPrompts prompts;
-    TestChartWrapper wrapper;
-    TestChartInfo chart;
-    TestChartInfo qaChart;
-    PrinterQAInfo qa;
-    ReferenceQASettingsModel reference { &wrapper, &qaChart, &qa };
-    TestChartModel model { &wrapper, CxfWrapper::getInstance(), &chart };
-    ControlWedgeView page { &model, &reference };
     QTemporaryDir dir;
 };
 

@@ -17,10 +17,17 @@
 #include <vector>
 
 #include "ChartWrapperTestSupport.h"
+#include "ControlWedgeView.h"
+#include "CxfWrapper.h"
 #include "DeviceCenter.h"
 #include "Instruments/InstrumentClient.h"
 #include "Instruments/SimulatedFamilies.h"
+#include "PrinterQAInfo.h"
 #include "PromptService.h"
+#include "ReferenceQASettingsModel.h"
+#include "TestChartInfo.h"
+#include "TestChartModel.h"
+#include "TestChartWrapper.h"
 #include "ZevrinDevice/ZevrinDevice.h"
 
 namespace TestChartPages {
@@ -85,6 +92,18 @@ public:
     }
     QStringList boxes;
     QStringList dialogs;
+};
+
+// The control-wedge page on the real models; the QA settings' wedge type says what it shows.
+struct ControlWedgePageParts {
+    ScriptedPrompts prompts;
+    TestChartWrapper wrapper;
+    TestChartInfo chart;
+    TestChartInfo qaChart;
+    PrinterQAInfo qa;
+    ReferenceQASettingsModel reference { &wrapper, &qaChart, &qa };
+    TestChartModel model { &wrapper, CxfWrapper::getInstance(), &chart };
+    ControlWedgeView page { &model, &reference };
 };
 
 // Simulated chart instruments on the hub, unplugged when the object goes.

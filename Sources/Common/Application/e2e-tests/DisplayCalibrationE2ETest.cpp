@@ -242,16 +242,51 @@ void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE pro
     const cmsCIELab perfect { 100, 0, 0 };
     const double whiteError = cmsCIE2000DeltaE(&whiteLab, &perfect, 1, 1, 1);
     EXPECT_LT(whiteError, 1.0);
-    EXPECT_NEAR(white.Y, target.luminance, target.luminance * 0.03);
+    // A white the panel cannot give as bright as asked (a D50 white on a D65 panel) is as bright as
+    // the panel's primaries allow at that chromaticity.
+    Instruments::SceneDisplay raw = shown;
+    for (auto& channel : raw.ramp)
+        channel.clear();
+    Instruments::DisplayColorimeter rawMeter;
+    double primaries[3][3] {};
+    for (int p = 0; p < 3; ++p) {
+        Instruments::Vec3 xyz {};
+        std::string error;
+        EXPECT_TRUE(rawMeter.measure(raw, { p == 0 ? 1.0 : 0.0, p == 1 ? 1.0 : 0.0, p == 2 ? 1.0 : 0.0 }, xyz, error))
+            << error;
+        for (int row = 0; row < 3; ++row)
+            primaries[row][p] = xyz[static_cast<size_t>(row)];
+    }
+    const double w[3] = { target.x / target.y, 1.0, (1 - target.x - target.y) / target.y };
+    const auto det3 = [](const double m[3][3]) {
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0])
+            + m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    };
+    double drive = 0; // of the three channels, the largest drive a unit of the target white takes
+    for (int p = 0; p < 3; ++p) {
+        double m[3][3];
+        for (int row = 0; row < 3; ++row)
+            for (int col = 0; col < 3; ++col)
+                m[row][col] = col == p ? w[row] : primaries[row][col];
+        drive = std::max(drive, det3(m) / det3(primaries));
+    }
+    const double reachable = drive > 0 ? 1.0 / drive : target.luminance;
+    const double luminance = std::min(target.luminance, reachable);
+    EXPECT_NEAR(white.Y, luminance, luminance * 0.03);
     // Every grey of a 17-step ramp neutral at the target white; the tone curve above black.
     double worstGrey = 0, worstGamma = target.gamma;
+    int worstGreyStep = 0;
     for (int step = 1; step < 16; ++step) {
         const double v = step / 16.0;
         const cmsCIEXYZ grey = measure(v, v, v);
         cmsCIELab lab;
         cmsXYZ2Lab(&targetWhite, &lab, &grey);
         const cmsCIELab neutral { lab.L, 0, 0 };
-        worstGrey = std::max(worstGrey, cmsCIE2000DeltaE(&lab, &neutral, 1, 1, 1));
+        const double greyError = cmsCIE2000DeltaE(&lab, &neutral, 1, 1, 1);
+        if (greyError > worstGrey) {
+            worstGrey = greyError;
+            worstGreyStep = step;
+        }
         const double gamma = std::log((grey.Y - black.Y) / (white.Y - black.Y)) / std::log(v);
         if (std::abs(gamma - target.gamma) > std::abs(worstGamma - target.gamma))
             worstGamma = gamma;
@@ -295,7 +330,8 @@ void expectTheSceneTruth(const Instruments::SceneDisplay& shown, cmsHPROFILE pro
     EXPECT_LT(sum / colours, 0.6);
     EXPECT_LT(most, 2.5);
     std::cout << what << ": white dE00 " << whiteError << " at " << white.Y << " cd/m2 (target " << target.luminance
-              << "), worst grey dE00 " << worstGrey << ", gamma " << worstGamma << " (target " << target.gamma
+              << ", the panel's most there " << reachable << "), worst grey dE00 " << worstGrey << " (step " << worstGreyStep
+              << " of 16), gamma " << worstGamma << " (target " << target.gamma
               << "), lumi " << lumi->Y << ", profile vs display over " << colours << " colours: mean dE00 "
               << sum / colours << ", max " << most << std::endl;
 }
@@ -426,6 +462,7 @@ ProbeRun runProbe(const QString& home, const XvfbServer& server, const PrivateSe
     const QString state = QDir(home).filePath(QStringLiteral(".local/state/Tonemill/"));
     run.displayLog = readFile(state + QStringLiteral("TonemillDisplayLogger.txt"));
     run.mainLog = readFile(state + QStringLiteral("TonemillLogger.txt"));
+    run.all += "\n--- the end of the display log ---\n" + run.displayLog.right(4000).toStdString();
     return run;
 }
 
@@ -1188,6 +1225,39 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
     EXPECT_NEAR(shownxyY.Y, 120, 120 * 0.03);
 }
 
+// The monitor's own calibration to a target other than its default: the white and gamma the user
+// sets reach the monitor, and the display then shows them through the installed profile.
+TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    LaterStart session;
+    if (!session.start(true))
+        GTEST_SKIP() << session.why;
+    const ProbeRun run = runProbe(home.path(), session.server, session.systemBus,
+        { { QStringLiteral("VELQUOR_PROBE_MODE"), QStringLiteral("hardware") },
+            { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Hardware D50.dwxf") },
+            { QStringLiteral("VELQUOR_PROBE_WHITE"), QStringLiteral("CIE Illuminant D50") },
+            { QStringLiteral("VELQUOR_PROBE_GAMMA"), QStringLiteral("2.4") },
+            { QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1") } });
+    expectACleanEnd(run);
+    EXPECT_EQ(value(run.report, QStringLiteral("settings.white")), QStringLiteral("CIE Illuminant D50")) << run.all;
+    EXPECT_TRUE(run.report.contains(QStringLiteral("ddc.done=1:1"))) << run.all;
+    EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
+    const QStringList made = madeProfiles(home.path());
+    ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << run.all;
+    Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
+    ASSERT_TRUE(profile);
+    Instruments::Scene scene;
+    std::string sceneError;
+    ASSERT_TRUE(Instruments::readSceneFile(
+        QDir(home.path()).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
+        << sceneError;
+    ASSERT_TRUE(scene.display(0));
+    expectTheSceneTruth(
+        *scene.display(0), profile.get(), { 0.3457, 0.3585, 120, 2.4 }, "Ordvane OA2512, hardware, D50 gamma 2.4");
+}
+
 // Display QA of the profile the software road just made, on the same display and the Mosaix 24
 // patches: the display is found as the profile describes it, the report names that profile and
 // draws the measured patches in their colours.
@@ -1284,12 +1354,18 @@ TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
         int display;
         const char* name;
         const char* white; // empty: the default
+        bool typeGamma; // false: the default gamma
         CalibrationTarget target;
+        const char* instrument; // empty: the default colorimeter
     } cases[] = {
-        { 1, "Velquor Virtual 24", "", { 0.3127, 0.3290, 120, 2.4 } },
+        { 0, "Ordvane OA2512", "", false, {}, "Spectrel" },
+        { 1, "Velquor Virtual 24", "", false, {}, "" },
+        { 1, "Velquor Virtual 24", "CIE Illuminant D50", true, { 0.3457, 0.3585, 120, 2.4 }, "" },
+        { 0, "Ordvane OA2512", "CIE Illuminant D50", true, { 0.3457, 0.3585, 120, 2.4 }, "" },
     };
     for (const auto& c : cases) {
-        const std::string what = std::string(c.name) + ", software, " + (*c.white ? c.white : "D65") + " gamma 2.4";
+        const std::string what = std::string(c.name) + ", software, " + (*c.white ? c.white : "D65") + " gamma "
+            + QString::number(c.target.gamma).toStdString() + (*c.instrument ? ", " : "") + c.instrument;
         SCOPED_TRACE(what);
         QTemporaryDir home;
         ASSERT_TRUE(home.isValid());
@@ -1297,14 +1373,22 @@ TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
         if (!session.start(true))
             GTEST_SKIP() << session.why;
         QList<QPair<QString, QString>> extra { { QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("Target.dwxf") },
-            { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QString::fromLatin1(c.name) },
-            { QStringLiteral("VELQUOR_PROBE_GAMMA"), QString::number(c.target.gamma) } };
+            { QStringLiteral("VELQUOR_PROBE_DISPLAY"), QString::fromLatin1(c.name) } };
+        if (c.typeGamma)
+            extra.append({ QStringLiteral("VELQUOR_PROBE_GAMMA"), QString::number(c.target.gamma) });
         if (*c.white)
             extra.append({ QStringLiteral("VELQUOR_PROBE_WHITE"), QString::fromLatin1(c.white) });
+        if (*c.instrument)
+            extra.append({ QStringLiteral("VELQUOR_PROBE_INSTRUMENT"), QString::fromLatin1(c.instrument) });
         const ProbeRun run = runProbe(home.path(), session.server, session.systemBus, extra);
         expectACleanEnd(run);
         EXPECT_TRUE(run.report.contains(QStringLiteral("settings.display=%1:%2").arg(QLatin1String(c.name)).arg(c.display))) << run.all;
         EXPECT_TRUE(run.report.contains(QStringLiteral("done=1"))) << run.all;
+        if (*c.instrument) {
+            EXPECT_TRUE(value(run.report, QStringLiteral("landing.instrument")).startsWith(QLatin1String(c.instrument)))
+                << run.all;
+            EXPECT_TRUE(run.report.contains(QStringLiteral("measurement.calibrated=1"))) << run.all;
+        }
         const QStringList made = madeProfiles(home.path());
         ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << run.all;
         EXPECT_EQ(QFileInfo(made.first()).completeBaseName(), QLatin1String(c.name));

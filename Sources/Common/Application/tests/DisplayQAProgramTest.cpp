@@ -136,7 +136,10 @@ TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfil
             ASSERT_TRUE(QMetaObject::invokeMethod(
                 page, "on__referencesComboBox_activated", Q_ARG(QString, QStringLiteral("FOGRA31L"))));
             ASSERT_TRUE(waitFor([&] { return !prompts.boxes.isEmpty(); }));
-            EXPECT_TRUE(prompts.boxes.first().endsWith(QStringLiteral("Cannot accept data set.")))
+            // The box names the condition and the data set the user may bring for it.
+            EXPECT_TRUE(prompts.boxes.first().contains(QStringLiteral("Cannot accept data set.\nThe reference data of "
+                                                                      "FOGRA31L does not come with this program: "
+                                                                      "place its CGATS data set \"FOGRA31L.txt\"")))
                 << prompts.boxes.first().toStdString();
             EXPECT_EQ(info->referenceName, QStringLiteral("FOGRA40L"));
             EXPECT_EQ(info->referencePatches.size(), 928);

@@ -58,6 +58,7 @@
 #include "TestChartModel.h"
 #include "TestChartView.h"
 #include "TestChartWrapper.h"
+#include "TiffSamples.h"
 #include "WorkflowModel.h"
 #include "WorkflowSettings.h"
 #include "ui_MainFrameForm.h"
@@ -385,38 +386,8 @@ bool layOutOnThreePages(TestChartView* page)
     return model->pageCount() == 3;
 }
 
-struct Samples {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    uint16_t channels = 0;
-    float resolution = 0;
-    std::vector<uint8_t> data;
-};
-
-Samples readTiff(const QString& path)
-{
-    Samples out;
-    TIFF* tif = TIFFOpen(QFile::encodeName(path).constData(), "r");
-    if (!tif)
-        return out;
-    uint16_t bits = 0;
-    TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &out.width);
-    TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &out.height);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &out.channels);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetField(tif, TIFFTAG_XRESOLUTION, &out.resolution);
-    const tmsize_t row = TIFFScanlineSize(tif);
-    if (bits == 8 && row == tmsize_t(out.width) * out.channels) {
-        out.data.resize(size_t(row) * out.height);
-        for (uint32_t y = 0; y < out.height; ++y)
-            if (TIFFReadScanline(tif, &out.data[size_t(row) * y], y, 0) < 0) {
-                out.data.clear();
-                break;
-            }
-    }
-    TIFFClose(tif);
-    return out;
-}
+using VelquorTest::readTiff;
+using VelquorTest::Samples;
 
 QByteArray run(const QString& program, const QStringList& arguments, QString* error)
 {

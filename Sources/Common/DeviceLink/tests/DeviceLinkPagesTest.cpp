@@ -22,6 +22,7 @@
 #include "LinkProfileView.h"
 #include "LinkProfileWorkflow.h"
 #include "QtTestApplication.h"
+#include "ResolveMismatchDialog.h"
 #include "SelectProfilesView.h"
 #include "TestChartInfo.h"
 #include "WorkFlow.h"
@@ -96,6 +97,42 @@ TEST_F(SourcePageTest, AnEmptyPageTellsBothSidesNothingAndItsStepIsNotGreen)
     EXPECT_TRUE(sourceMeta.at(0).at(0).toString().isEmpty());
     EXPECT_TRUE(destinationMeta.at(0).at(0).toString().isEmpty());
     EXPECT_EQ(green.calls, (QList<QPair<int, bool>> { { 44, false } }));
+}
+
+// The mismatch chooser announces each side it changed; only that side's page takes the condition,
+// and taking it opens no second chooser.
+TEST_F(SourcePageTest, TheChooserChangesOnlyTheSideItAnnounces)
+{
+    SelectProfilesView source(true);
+    SelectProfilesView destination(false);
+    LinkWorkflowViews& views = LinkProfileWorkflow::views();
+    views.sourcePage = &source;
+    views.destinationPage = &destination;
+    int runs = 0;
+    WorkFlow::setMismatchDialogRunner([&runs](ResolveMismatchDialog& dialog) {
+        ++runs;
+        dialog.choiceBox(1)->setCurrentIndex(1);
+        return int(QDialog::Accepted);
+    });
+    struct Restore {
+        ~Restore()
+        {
+            LinkProfileWorkflow::views() = LinkWorkflowViews();
+            WorkFlow::setMismatchDialogRunner(nullptr);
+        }
+    } restore;
+    workflow = static_cast<LinkProfileWorkflow*>(WorkFlow::createInstance(eWorkflowDeviceLinkProfile));
+    ASSERT_TRUE(workflow);
+    workflow->setMeasurementConditionList(0, { eIlluminationM0, eIlluminationM1 });
+    workflow->setMeasurementConditionList(1, { eIlluminationM2, eIlluminationM1 });
+
+    workflow->setMeasurementCondition(0, eIlluminationM0);
+    workflow->setMeasurementCondition(1, eIlluminationM2);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(workflow->measurementCondition(0), eIlluminationM1);
+    EXPECT_EQ(workflow->measurementCondition(1), eIlluminationM2) << "the destination was not chosen anew";
+    EXPECT_EQ(workflow->testChartInfo(0)->selectedMeasurementCondition(), int(eIlluminationM1));
+    EXPECT_EQ(workflow->testChartInfo(1)->selectedMeasurementCondition(), int(eIlluminationM2));
 }
 
 TEST_F(SourcePageTest, TheFileChoiceRefusesWhatIsNoPrinterProfile)

@@ -217,7 +217,8 @@ TEST_F(DeviceStatusPanelTest, SpectrelPanelStates)
     pump();
     panel.calibrationFinished(&spectrel(), 0);
     EXPECT_EQ(shown(panel, "lblWarning"), "");
-    EXPECT_EQ(text(panel, "lblStatusMessage"), "");
+    EXPECT_EQ(text(panel, "lblStatusMessage").rfind("Found: Spectrel", 0), 0u)
+        << "with the error gone the line names the instrument found again: " << text(panel, "lblStatusMessage");
     EXPECT_EQ(text(panel, "lblTitle"), "Device ready");
     EXPECT_EQ(shown(panel, "lblCalibrationStatus"), "DSD-CALstate-true-332x92.png");
     panel.calibrationStarted();
@@ -254,6 +255,7 @@ TEST_F(DeviceStatusPanelTest, LM3AndRailvoPanelStates)
     EXPECT_EQ(shown(colorimeter, "lblDevice"), "DSD-Lumivar3-332x92.png");
     EXPECT_EQ(shown(colorimeter, "lblScanMode"), "DSD-Screen-332x92.png") << "the colorimeter measures emission";
     EXPECT_EQ(text(colorimeter, "lblTitle"), "Device ready");
+    EXPECT_EQ(text(colorimeter, "lblStatusMessage").rfind("Found: Lumivar", 0), 0u) << text(colorimeter, "lblStatusMessage");
     colorimeter.calibrationFinished(&lm3(), 2);
     EXPECT_EQ(text(colorimeter, "lblStatusMessage"), "...error with calibration");
     colorimeter.measurementStarted();
@@ -441,12 +443,14 @@ TEST_F(DeviceStatusPanelTest, APanelFedByALiveController)
         pump();
     }
     // Emission and ambient light count the dark calibration only, which this instrument lacks.
+    // The status line names the instrument found whenever it has nothing else to say.
+    const std::string found = "Found: Spectrel 2, serial number SIM-panel-live";
     const std::vector<std::string> expected = { "Spectrel 2 not found | please connect your measurement instrument to "
                                                 "your computer.",
-        "Device not calibrated | ", "Device not calibrated | Calibrating device...",
-        "Device ready | Calibrating device...", "Device ready | ", "mode DSD-Screen-332x92.png",
-        "Device not calibrated | ", "mode DSD-Mode-Ambient-332x92.png", "Device not calibrated | ",
-        "mode DSD-Single-Scan-332x92.png", "Device ready | " };
+        "Device not calibrated | " + found, "Device not calibrated | Calibrating device...",
+        "Device ready | Calibrating device...", "Device ready | " + found, "mode DSD-Screen-332x92.png",
+        "Device not calibrated | " + found, "mode DSD-Mode-Ambient-332x92.png", "Device not calibrated | " + found,
+        "mode DSD-Single-Scan-332x92.png", "Device ready | " + found };
     EXPECT_EQ(page.seen, expected);
     saveArtifact(panel, QStringLiteral("spectrel2-live"));
 }

@@ -314,6 +314,7 @@ TEST_F(MainFrameLaunchTest, EveryLaunchControlStartsItsTypeWithItsColourSpace)
         { "btnPrinterMeasureChart", &MainFrame::on_btnPrinterMeasureChart_clicked, 18, 1 },
         { "btnPrinterMeasureReference", &MainFrame::on_btnPrinterMeasureReference_clicked, 19, 1 },
         { "btnLinkProfiling", &MainFrame::on_btnLinkProfiling_clicked, 20, 1 },
+        { "btnLinkProfile", &MainFrame::onLinkProfileButtonClicked, 20, 1 },
         { "btnScannerProfiling", &MainFrame::on_btnScannerProfiling_clicked, 16, 0 },
         { "btnMosaixProof", &MainFrame::on_btnMosaixProof_clicked, 14, 1 },
         { "btnLighting", &MainFrame::on_btnLighting_clicked, 25, 1 },
@@ -381,6 +382,40 @@ TEST_F(MainFrameLaunchTest, EveryLaunchControlStartsItsTypeWithItsColourSpace)
     EXPECT_FALSE(window.scannerEasyModeActive());
     EXPECT_EQ(window.ui.splitter->styleSheet(), QStringLiteral("splitterHorWorkflow"));
     EXPECT_EQ(window.ui._scrollArea->widget(), window.landingsView());
+}
+
+// The printer maker's selector: its own workflows are not part of this edition, so their buttons
+// say so and leave the running workflow.
+TEST_F(MainFrameLaunchTest, ThePrinterMakersOwnWorkflowsSayTheyAreNotBuilt)
+{
+    ModelFactory factory(&wrapper, nullptr);
+    TestDisplayModels displayModels;
+    MainFrame window(&factory, &displayModels.factory, nullptr);
+    const struct {
+        const char* button;
+        const char* line;
+    } table[] = {
+        { "btnFerrantCalibration", "The printer maker's calibration is not part of this build." },
+        { "btnPocketaPrinterProfiling", "The two-step printer profiling is not part of this build." },
+        { "btnManageProfiles", "The profile management is not part of this build." },
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.button);
+        const int before = WorkFlow::workflowType();
+        auto* button = window.findChild<QAbstractButton*>(QLatin1String(row.button));
+        ASSERT_NE(button, nullptr);
+        LogFileWatch log;
+        button->click();
+        EXPECT_TRUE(log.contains(QLatin1String(row.line))) << log.added().toStdString();
+        EXPECT_EQ(WorkFlow::workflowType(), before);
+    }
+    // Their page holds the selector's six buttons with their captions.
+    const QStringList captions { "Calibrate My Ferrant 5120DN", "Display Profiling", "Printer Profiling",
+        "Printer Profile Optimization", "Custom Color Correction", "Manage Profiles" };
+    QStringList shown;
+    for (QPushButton* button : window.ui.ferrantWorkflowPage->findChildren<QPushButton*>())
+        shown << button->text();
+    EXPECT_EQ(shown, captions);
 }
 
 TEST_F(MainFrameLaunchTest, AStartRefusedForWantOfADisplayKeepsTheLandingPage)

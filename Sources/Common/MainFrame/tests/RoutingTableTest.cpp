@@ -656,13 +656,7 @@ const Row kRows[] = {
 
 // The rows an end of which is not built yet, with the end that is missing. A row leaves this list
 // with the change that builds its end and connects it.
-const char* const kAwaited[] = {
-    // The printer-maker edition's selector, which this edition's form does not hold.
-    "btnFerrantCalibration::clicked() -> main::onFerrantCalButtonClicked() (no sender)",
-    "btnLinkProfile::clicked() -> main::onLinkProfileButtonClicked() (no sender)",
-    "btnPocketaPrinterProfiling::clicked() -> main::onPocketaPrinterProfilingButtonClicked() (no sender)",
-    "btnManageProfiles::clicked() -> main::onBtnManageProfilesClicked() (no sender)",
-};
+const QStringList kAwaited = {};
 
 QString rowName(const Row& row)
 {
@@ -753,8 +747,5 @@ TEST_F(MainFrameTest, EveryRouteWhoseEndsExistIsConnectedAndTheOthersAreNamed)
 
     std::cout << "Routes awaiting an end (" << skipped.size() << "):\n"
               << skipped.join('\n').toStdString() << std::endl;
-    QStringList awaited;
-    for (const char* row : kAwaited)
-        awaited << QString::fromLatin1(row);
-    EXPECT_EQ(skipped.join('\n').toStdString(), awaited.join('\n').toStdString());
+    EXPECT_EQ(skipped.join('\n').toStdString(), kAwaited.join('\n').toStdString());
 }

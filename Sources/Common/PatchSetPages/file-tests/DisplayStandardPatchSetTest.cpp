@@ -1,5 +1,7 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -26,6 +28,7 @@
 #include "SyntheticPrint.h"
 #include "TestChartInfo.h"
 #include "WorkflowPages.h"
+#include "WorkspaceUtilities.h"
 
 namespace {
 
@@ -81,18 +84,19 @@ protected:
     void TearDown() override
     {
         WorkflowPages::instance().dataAnalysisModel = nullptr;
-        QFile::remove(DisplayStandardPatchSetModel::standardChartPath(0));
+        for (int type : { 0, 1 })
+            QFile::remove(DisplayStandardPatchSetModel::standardChartPath(type));
         AssetFileTestSession::end(log, lines, handles);
     }
 
     // The standard's chart file of n patches, as the patch-set writer leaves it.
-    void writeStandardChart(int n)
+    void writeStandardChart(int n, int type = 0)
     {
         Cxf3PatchSetFile1_1 writer(ZVCT::ColorToolsLogger::getStream(0));
         QList<ZVCT::Patch> patches = stripPatches(n);
         KaleonString target(Cxf3PatchSetFile::kTarget);
         ASSERT_TRUE(writer.addTargetColors(target, kZVColorSpaceCMYK, patches));
-        ASSERT_TRUE(writer.write(DisplayStandardPatchSetModel::standardChartPath(0)));
+        ASSERT_TRUE(writer.write(DisplayStandardPatchSetModel::standardChartPath(type)));
     }
 
     // A reference measurement of the strip's patches in reverse order, measured under M1.
@@ -242,6 +246,103 @@ TEST_F(DisplayStandardPatchSetTest, AStandardsChartWaitsForItsReferenceBeforeThe
     EXPECT_EQ(model.patchSetName(), QStringLiteral("Strip Reference"));
     EXPECT_EQ(model.patches().size(), 50);
     EXPECT_EQ(changed.count(), 3);
+}
+
+// A printing condition's data set as its user brings it: the strip's n patches in reverse order,
+// each with L* 20 + its strip index; source the measurement-source line, or none.
+QByteArray conditionDataSet(int n, const char* source)
+{
+    QByteArray text = "CGATS.17\nORIGINATOR \"Press room\"\n";
+    if (source)
+        text += QByteArray("MEASUREMENT_SOURCE \"") + source + "\"\n";
+    text += "NUMBER_OF_FIELDS 9\nBEGIN_DATA_FORMAT\nSAMPLE_ID SAMPLE_NAME CMYK_C CMYK_M CMYK_Y CMYK_K LAB_L LAB_A "
+            "LAB_B\nEND_DATA_FORMAT\nNUMBER_OF_SETS "
+        + QByteArray::number(n) + "\nBEGIN_DATA\n";
+    const QList<ZVCT::Patch> strip = stripPatches(n);
+    for (int i = n - 1; i >= 0; --i) {
+        ZVCT::ColorValue* cmyk = nullptr;
+        strip[i].targetColorByIndex(0, cmyk);
+        text += QByteArray::number(n - i) + " A" + QByteArray::number(n - i);
+        for (double v : cmyk->coordinates())
+            text += ' ' + QByteArray::number(v);
+        text += ' ' + QByteArray::number(20 + i) + " 1.5 -2\n";
+    }
+    return text + "END_DATA\n";
+}
+
+// The printing conditions whose data this build does not carry: the user's CGATS data set of the
+// condition's name in the reference folder stands in, and every refusal says what is missing or
+// wrong.
+TEST_F(DisplayStandardPatchSetTest, AConditionWithoutBuiltInDataTakesTheUsersCgatsDataSet)
+{
+    DisplayStandardPatchSetModel model;
+    model.setTargetColorProfilePath(displayProfile());
+    writeStandardChart(50, 1);
+    bool hasReferences = false;
+    ASSERT_TRUE(model.loadStandardFile(1, hasReferences));
+    const QString folder = WorkspaceUtilities::getReferenceMeasurementsFolder(TestChartColorSpaceCMYK);
+    const QString dataSet = folder + QStringLiteral("FOGRA51.txt");
+    ASSERT_EQ(
+        DisplayStandardPatchSetModel::userReferenceFileName(QStringLiteral("FOGRA51")), QStringLiteral("FOGRA51.txt"));
+    ASSERT_FALSE(QFileInfo::exists(DisplayStandardPatchSetModel::referenceFilePath(QStringLiteral("FOGRA51"))));
+    const char* const d50 = "Illumination=D50 ObserverAngle=2 WhiteBase=Abs Filter=no";
+    const struct {
+        const char* what;
+        QByteArray text; // empty: no file
+        bool accepted;
+        QString reason;
+    } cases[] = {
+        { "no data set", {}, false,
+            QStringLiteral("The reference data of FOGRA51 does not come with this program: place its CGATS data set "
+                           "\"FOGRA51.txt\" in the folder %1.")
+                .arg(QDir::toNativeSeparators(folder)) },
+        { "the chart's patches", conditionDataSet(50, d50), true, QString() },
+        { "a patch of the chart missing", conditionDataSet(49, d50), false,
+            QStringLiteral("The CGATS data set %1 of FOGRA51 does not hold every patch of the chart.").arg(dataSet) },
+        { "a value that is no number", conditionDataSet(50, d50).replace(" 1.5 -2\n", " x -2\n"), false,
+            QStringLiteral("The CGATS data set %1 of FOGRA51 cannot be read.").arg(dataSet) },
+        { "no measurement condition", conditionDataSet(50, nullptr), false,
+            QStringLiteral("The CGATS data set %1 of FOGRA51 does not state its measurement condition.").arg(dataSet) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dataSet);
+        if (!c.text.isEmpty()) {
+            QFile file(dataSet);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.text);
+        }
+        QString reason = QStringLiteral("unset");
+        EXPECT_EQ(model.loadReferenceFile(QStringLiteral("FOGRA51"), &reason), c.accepted);
+        EXPECT_EQ(reason, c.accepted ? QStringLiteral("unset") : c.reason);
+        if (!c.accepted)
+            continue;
+        EXPECT_EQ(model.patchSetName(), QStringLiteral("FOGRA51"));
+        ASSERT_EQ(model.patches().size(), 50);
+        // Each patch of the chart took its partner's Lab, whatever the data set's order.
+        for (int i : { 0, 17, 49 }) {
+            ZVCT::MeasuredColorValue* measured = nullptr;
+            ZVCT::LabColorValue lab;
+            ASSERT_TRUE(model.patches()[i].measuredColor(eIlluminationM0, measured) && measured);
+            ASSERT_TRUE(measured->convertToDefaultLab(lab));
+            EXPECT_NEAR(lab.coordinates()[0], 20 + i, 1e-6) << i;
+        }
+    }
+    QFile::remove(dataSet);
+
+    // A name that is none of the standard's conditions is never looked for as a data set.
+    QFile mine(folder + QStringLiteral("Mine.txt"));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write(conditionDataSet(50, d50));
+    mine.close();
+    LogFileWatch mainLog;
+    QString reason;
+    EXPECT_FALSE(model.loadReferenceFile(QStringLiteral("Mine"), &reason));
+    EXPECT_TRUE(reason.isEmpty()) << reason.toStdString();
+    EXPECT_EQ(mainLog.errors(),
+        QStringList { QStringLiteral("Error opening stream from file: %1")
+                          .arg(DisplayStandardPatchSetModel::referenceFilePath(QStringLiteral("Mine"))) });
+    QFile::remove(mine.fileName());
 }
 
 TEST_F(DisplayStandardPatchSetTest, OutsideTheQAWorkflowsTheDataAnalysisIsLeftAlone)

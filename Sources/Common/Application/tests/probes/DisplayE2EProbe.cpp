@@ -71,6 +71,7 @@
 #include "ScreenPatchesPainter.h"
 #include "WorkflowButton.h"
 #include "WorkflowModel.h"
+#include "DeviceSettings.h"
 #include "WorkflowSettings.h"
 #include "WorkflowView.h"
 #include "iPhotoButton.h"
@@ -306,10 +307,24 @@ bool runMeasurement(QWidget* step)
     // As a user waits for the instrument to show up.
     waitFor(
         [] {
-            auto* lm3 = ZevrinDevice::DeviceController::controllerForDevice("lm3");
-            return lm3 && lm3->isAttached();
+            auto* meter = ZevrinDevice::DeviceController::controllerForDevice(
+                DeviceSettings::instance()->defaultDisplayDeviceIdentifier());
+            return meter && meter->isAttached();
         },
         60000);
+    // A spectrophotometer is calibrated on its tile first, from the page's Calibrate button, as the
+    // instrument panel asks.
+    const int kind = DeviceSettings::instance()->defaultDisplayDeviceType();
+    if (kind == 0 || kind == 1) {
+        auto* calibrate = step->findChild<QPushButton*>(QStringLiteral("btnCalibrate"));
+        if (!calibrate || !waitFor([calibrate] { return calibrate->isVisible() && calibrate->isEnabled(); }, 10000)) {
+            report << QStringLiteral("error=no Calibrate button for the spectrophotometer");
+        } else {
+            click(calibrate);
+            report << QStringLiteral("measurement.calibrated=%1")
+                          .arg(waitFor([calibrate] { return calibrate->isEnabled(); }, 30000) ? 1 : 0);
+        }
+    }
     waitFor([step, startButton] { return step->isVisible() && startButton->isEnabled(); }, 10000);
     click(startButton);
     QString lastPage;
@@ -913,6 +928,15 @@ void walkTheRoad(MainFrame& window)
         if (auto* section = window.findChild<QAbstractButton*>(QStringLiteral("projectorWidgetButton")))
             click(section);
         waitFor([landing] { return landing->isVisible(); }, 5000);
+    }
+    // The instrument the user measures with ($VELQUOR_PROBE_INSTRUMENT), chosen on the landing page.
+    const QString instrument = qEnvironmentVariable("VELQUOR_PROBE_INSTRUMENT");
+    if (!instrument.isEmpty()) {
+        auto* devices = window.findChild<QComboBox*>(QStringLiteral("cboDefaultDisplayDevice"));
+        const int index = devices ? devices->findData(instrument, Qt::UserRole, Qt::MatchContains) : -1;
+        if (index < 0 || !chooseText(devices, devices->itemText(index)))
+            report << QStringLiteral("error=no instrument %1 to choose").arg(instrument);
+        report << QStringLiteral("landing.instrument=") + DeviceSettings::instance()->defaultDisplayDeviceName();
     }
     click(landing);
     WorkflowView* bar = window.ui._workflowFrame;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,12 +14,15 @@
 #include <QTemporaryDir>
 
 #include <lcms2.h>
+#include <chrono>
+#include <future>
 #include <memory>
 
 #include "CmykColorValue.h"
 #include "CreateProfileThread.h"
 #include "Cxf3LinkProfileFile.h"
 #include "CxfWrapper.h"
+#include "GamutWindow.h"
 #include "LabColorValue.h"
 #include "LightingInfo.h"
 #include "LinkProfileModel.h"
@@ -33,6 +37,8 @@
 #include "SelectProfilesView.h"
 #include "TestDisplayModels.h"
 #include "WorkFlow.h"
+#include "WorkflowButton.h"
+#include "WorkflowView.h"
 #include "WorkspaceUtilities.h"
 
 namespace {
@@ -87,11 +93,28 @@ public:
     QStringList texts;
 };
 
+// The window as the user sees it: a grab leaves OpenGL views out, so each visible gamut view's
+// frame buffer is painted over its place.
+QImage windowPicture(QWidget& window)
+{
+    QImage picture = window.grab().toImage();
+    QPainter painter(&picture);
+    for (GamutWindow* gamut : window.findChildren<GamutWindow*>()) {
+        // Without a context there is no frame to read: the view stays as the grab has it.
+        if (!gamut->isVisible() || !gamut->context() || !gamut->context()->isValid())
+            continue;
+        const QRect shown = gamut->visibleRegion().boundingRect();
+        const QImage frame = gamut->grabFrameBuffer();
+        painter.drawImage(QRect(gamut->mapTo(&window, shown.topLeft()), shown.size()), frame, shown);
+    }
+    return picture;
+}
+
 // The window's picture under the artifacts folder; it must not be one flat colour.
 void savePicture(QWidget& window, const char* name)
 {
     QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
-    const QImage picture = window.grab().toImage();
+    const QImage picture = windowPicture(window);
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(picture.save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/") + QLatin1String(name))) << name;
     const QRgb first = picture.pixel(0, 0);
@@ -100,6 +123,49 @@ void savePicture(QWidget& window, const char* name)
         for (int x = 0; x < picture.width() && !varied; x += 3)
             varied = picture.pixel(x, y) != first;
     EXPECT_TRUE(varied) << name << " is one flat colour";
+}
+
+// Holds the link build, on its thread, until open() (or the end of the test), then builds.
+class BuildGate {
+public:
+    BuildGate()
+        : m_build(LinkProfileWorkflow::files().buildLink)
+    {
+        std::shared_future<void> opened = m_opened.get_future().share();
+        auto build = m_build;
+        LinkProfileWorkflow::files().buildLink = [build, opened](LinkProfileWorkflow& inputs, const QString& output,
+                                                     int sourceMode, int destinationMode, KLStatus& status,
+                                                     ZVProgressControlRef progress) {
+            opened.wait_for(std::chrono::minutes(1));
+            return build(inputs, output, sourceMode, destinationMode, status, progress);
+        };
+    }
+    ~BuildGate()
+    {
+        open();
+        LinkProfileWorkflow::files().buildLink = m_build;
+    }
+    void open()
+    {
+        if (!m_isOpen)
+            m_opened.set_value();
+        m_isOpen = true;
+    }
+
+private:
+    decltype(LinkProfileWorkflow::files().buildLink) m_build;
+    std::promise<void> m_opened;
+    bool m_isOpen = false;
+};
+
+// How many pixels of the picture's rectangle have exactly the colour.
+int pixelsOf(const QImage& picture, const QRect& area, QRgb colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += picture.pixel(x, y) == colour ? 1 : 0;
+    return count;
 }
 
 std::string tagText(cmsHPROFILE profile, cmsTagSignature tag)
@@ -139,7 +205,17 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     auto* start = window.findChild<QAbstractButton*>(QStringLiteral("btnLinkProfiling"));
     ASSERT_NE(start, nullptr);
     ASSERT_TRUE(start->isEnabled());
+    // What an earlier device link left on the step bar goes when a new one starts.
+    WorkflowView* bar = window.ui._workflowFrame;
+    for (WorkflowButton* side : { bar->getSourceProfileButton(), bar->getDestinationProfileButton() }) {
+        side->onUpdateMetaInfo(QStringLiteral("RGB"));
+        side->setIsGreen(true);
+    }
     start->click();
+    for (WorkflowButton* side : { bar->getSourceProfileButton(), bar->getDestinationProfileButton() }) {
+        EXPECT_TRUE(side->metaInfo().isEmpty()) << side->objectName().toStdString();
+        EXPECT_FALSE(side->isGreen()) << side->objectName().toStdString();
+    }
     LinkProfileWorkflow* workflow = WorkFlow::getLinkProfileWorkflow();
     ASSERT_NE(workflow, nullptr);
     EXPECT_EQ(WorkflowModel::getCurrentWorkflowType(), 20);
@@ -168,6 +244,16 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     EXPECT_EQ(green.last(), qMakePair(45, true));
     QTest::qWait(50);
     savePicture(window, "link-select-profiles.png");
+    // The gamut view's page look, the source named in its legend.
+    auto* gamut = source->findChild<GamutWindow*>(QStringLiteral("gamutWidget"));
+    ASSERT_NE(gamut, nullptr);
+    EXPECT_TRUE(gamut->showLegend);
+    const QImage picture = windowPicture(window);
+    const QRect shown = gamut->visibleRegion().boundingRect();
+    const QRect area(gamut->mapTo(&window, shown.topLeft()), shown.size());
+    EXPECT_GT(pixelsOf(picture, area, qRgb(128, 128, 128)), area.width() * area.height() / 4) << "the grey ground";
+    EXPECT_GE(pixelsOf(picture, QRect(area.topLeft(), QSize(40, 40)), qRgb(49, 130, 189)), 100)
+        << "the source's swatch";
 
     window.onWorkflowButtonPressed(eWorkflowStep(44));
     ASSERT_TRUE(destination->onProfileDropped(destinationPath));
@@ -201,14 +287,25 @@ TEST_F(MainFrameTest, ADeviceLinkAsANewUserMakesIt)
     QObject::connect(page, &LinkProfileView::sgWorkflowStepSetGreen, [&](eWorkflowStep step, bool on) {
         pageGreen.append({ int(step), on });
     });
+    // The build waits until its progress has reached the step button, so the once-a-second poll
+    // is seen however fast the engine is.
+    BuildGate gate;
     create->click();
     EXPECT_TRUE(page->isProgressTimerRunning()) << "the progress is polled while the build runs";
+    auto* linkButton = bar->getDeviceLinkProfileButton();
+    ASSERT_NE(linkButton, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return linkButton->progressValue() >= 0; }, 30000))
+        << "the build's progress never reached the step button";
+    EXPECT_EQ(linkButton->metaInfo(), QStringLiteral("%1%").arg(linkButton->progressValue()));
+    savePicture(*linkButton, "link-build-progress.png");
+    gate.open();
     auto* results = page->findChild<QStackedWidget*>(QStringLiteral("profileViewStackedWidget"));
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pageGreen.isEmpty(); }, 120000)) << "the build never ended";
     EXPECT_EQ(pageGreen.last(), qMakePair(42, true)) << prompts.texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(results->currentWidget()->objectName(), QStringLiteral("linkResultsPage"));
     EXPECT_FALSE(page->isProgressTimerRunning());
+    EXPECT_EQ(linkButton->progressValue(), -1) << "the step button's progress ends with the build";
     auto text = [page](const char* label) { return page->findChild<QLabel*>(QLatin1String(label))->text(); };
     EXPECT_EQ(text("lblSourceProfile").toStdString(), "Source Profile: Press CMYK.icc");
     EXPECT_EQ(text("lblDestinationProfile").toStdString(), "Destination Profile: Proofer CMYK.icc");
