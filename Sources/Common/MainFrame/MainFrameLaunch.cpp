@@ -40,9 +40,10 @@ int currentColorSpace()
     return WorkflowModel::getCurrentColorSpace();
 }
 
+// A page or model the main window was not given: the step that needs it is skipped.
 void logMissing(const QString& what)
 {
-    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("%1 is not part of this build.").arg(what));
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("%1 is missing; the step is skipped.").arg(what));
 }
 
 // The printer maker's edition's own workflows: only where that edition built their page.
