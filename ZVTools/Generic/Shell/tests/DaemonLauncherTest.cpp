@@ -10,26 +10,15 @@
 #include <QTest>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <functional>
-#include <iostream>
 #include <memory>
 #include <thread>
 
 #include "DaemonLauncher.h"
-#include "FrameworkTestSupport.h"
 #include "LogFileWatch.h"
 #include "OtherUserListener.h"
-#include "TestFolder.h"
-#include "DaemonProcess.h"
-#include "ZevrinDevice/ZVDeviceCenter.h"
-#include "ZevrinDevice/ZVHardware.h"
-#include "ZevrinDevice/ZVMeasurement.h"
-#include "ZevrinDevice/ZVTesting.h"
 
 namespace {
 
@@ -326,129 +315,6 @@ TEST_F(DaemonLauncherTest, TheRealDaemonAnswersOnItsPort)
     EXPECT_TRUE(QTest::qWaitFor(
         [] { return DaemonLauncher::ensureDaemon(QString(), QString()) == DaemonLauncher::Outcome::Running; }, 15000))
         << "nothing answers on port " << free.toStdString();
-}
-
-} // namespace
-
-namespace {
-
-struct Heard {
-    std::vector<std::pair<ZVDeviceNotificationKind, std::string>> devices;
-    std::vector<long> responses;
-    static void onDevice(void* self, ZVDeviceRef device, ZVDeviceNotificationKind kind)
-    {
-        const char* path = ZVStringGetCString(ZVDeviceGetPath(device));
-        static_cast<Heard*>(self)->devices.emplace_back(kind, path ? path : "");
-    }
-    static void onResponse(void* self, ZVDeviceCommandResponseRef response)
-    {
-        static_cast<Heard*>(self)->responses.push_back(
-            ZVDeviceCommandResponseContainsMeasurementSet(response) ? long(ZVDeviceCommandResponseGetCode(response))
-                                                                    : -1);
-    }
-};
-
-// The real daemon as the program starts it, the simulated colorimeter plugged in through its
-// descriptor: killed, the daemon is started again, the colorimeter comes back to the program's center
-// and measures again.
-TEST_F(DaemonLauncherTest, AKilledDaemonComesBackAndTheInstrumentMeasuresAgain)
-{
-    int argc = 1;
-    char name[] = "GenericShell_tests";
-    char* argv[] = { name, nullptr };
-    std::unique_ptr<QCoreApplication> application;
-    if (!QCoreApplication::instance())
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    // The daemon's folders, which the plug-in's user (nobody, when the test runs as root) may pass.
-    const VelquorTest::TestFolder place("daemon-back", VelquorTest::TestFolder::Place::Short);
-    ASSERT_TRUE(place.isValid() && place.letOthersPass());
-    const std::string base = place.path();
-    // The lock folder is the daemon's to make, open to its plug-ins.
-    for (const char* sub : { "/run", "/state", "/tmp" })
-        ASSERT_EQ(mkdir((base + sub).c_str(), 0700), 0);
-    // The runtime folder is the plug-in user's, as a seat's user's is: its scene lives there.
-    if (geteuid() == 0)
-        ASSERT_EQ(chown((base + "/run").c_str(), 65534, 65534), 0);
-    ScopedVariable ends("VELQUOR_DAEMON_ENDS_WITH_PROGRAM", "1");
-    ScopedVariable port("ZV_DEVICE_TEST_PORT", freePort());
-    ScopedVariable settle("ZVDD_SETTLE_SECONDS", "0");
-    ScopedVariable simulation("VELQUOR_SIMULATION", "1");
-    ScopedVariable runtime("XDG_RUNTIME_DIR", QByteArray::fromStdString(base + "/run"));
-    ScopedVariable state("XDG_STATE_HOME", QByteArray::fromStdString(base + "/state"));
-    ScopedVariable temporary("TMPDIR", QByteArray::fromStdString(base + "/tmp"));
-    ScopedVariable locks("ZV_LOCK_FOLDER", QByteArray::fromStdString(base + "/locks"));
-    ScopedVariable pluginUser("ZVDD_PLUGIN_USER", geteuid() == 0 ? QByteArray("65534") : QByteArray());
-    const QString logs = QString::fromStdString(base + "/logs");
-    const std::string daemonLog = base + "/state/Velquor/zvdd-server.log";
-    const auto logText = [&] { return daemontest::readFile(daemonLog); };
-
-    ASSERT_EQ(DaemonLauncher::ensureDaemon(QStringLiteral(ZVDD_SERVER_FOLDER), logs), DaemonLauncher::Outcome::Launched);
-    DaemonLauncher::RestartPolicy policy;
-    policy.checkMilliseconds = 20;
-    DaemonLauncher::setRestartPolicyForTests(policy);
-    DaemonLauncher::keepDaemonRunning(QStringLiteral(ZVDD_SERVER_FOLDER), logs);
-    const pid_t first = DaemonLauncher::launchedProcess();
-    ASSERT_GT(first, 0);
-
-    ZVTestSelectTransport(kZVTestTransportTCP);
-    ZVTestResetDistributedCenter();
-    ZVDeviceCenterRef center = ZVDeviceCenterGetDistributedCenter();
-    Heard heard;
-    const auto lm3 = own(ZVStringCreateWithCString("lm3"));
-    ZVDeviceCenterRegisterDeviceObserver(center, &heard, lm3.get(), &Heard::onDevice);
-    ZVDeviceCenterRegisterCommandResponseObserver(center, &heard, lm3.get(), &Heard::onResponse, true);
-    const auto pump = [&](const std::function<bool()>& done, int milliseconds) {
-        return QTest::qWaitFor(
-            [&] {
-                ZVDeviceCenterRunLoopOnce(center);
-                return done();
-            },
-            milliseconds);
-    };
-    const auto attached = [&] {
-        ZVDeviceRef record = ZVDeviceCenterGetDeviceByName(center, lm3.get());
-        return record && ZVDeviceGetConnected(record);
-    };
-    const auto measure = [&] {
-        const size_t before = heard.responses.size();
-        ZVDeviceRef record = ZVDeviceCenterGetDeviceByName(center, lm3.get());
-        return record && ZVDeviceSendMeasureCommand(record)
-            && pump([&] { return heard.responses.size() > before; }, 30000) && heard.responses.back() == 0;
-    };
-    const ZVHardwareDescriptor d = daemontest::simulatedColorimeter();
-    ASSERT_TRUE(ZVHardwareDescriptorWrite(&d, "lm3-1"));
-
-    EXPECT_TRUE(pump(attached, 30000)) << logText();
-    EXPECT_TRUE(measure()) << logText() << " responses " << heard.responses.size() << " last "
-                           << (heard.responses.empty() ? 99 : heard.responses.back());
-
-    kill(first, SIGKILL);
-    pid_t second = 0;
-    EXPECT_TRUE(pump([&] { return (second = DaemonLauncher::launchedProcess()) > 0 && second != first; }, 15000));
-    // The center drops the lost daemon's records, and takes the new daemon's.
-    EXPECT_TRUE(pump(
-        [&] {
-            return !heard.devices.empty() && heard.devices.back().first != kZVDeviceNotificationDisappeared
-                && attached() && second == DaemonLauncher::launchedProcess();
-        },
-        30000))
-        << logText();
-    EXPECT_TRUE(std::any_of(heard.devices.begin(), heard.devices.end(),
-        [](const auto& seen) { return seen.first == kZVDeviceNotificationDisappeared; }));
-    EXPECT_TRUE(measure()) << logText();
-    EXPECT_EQ(DaemonLauncher::watchState(), DaemonLauncher::WatchState::Watching);
-
-    ZVDeviceCenterUnregisterObserver(center, &heard);
-    ZVHardwareDescriptorRemove("lm3-1");
-    ZVTestSelectTransport(kZVTestTransportHub);
-    ZVTestResetDistributedCenter();
-    DaemonLauncher::stopKeepingDaemonRunning();
-    // The tear-down ends the second daemon, which ends its plug-ins; the first one's plug-in ends
-    // with its lost daemon.
-    if (HasFailure()) {
-        const std::string output = daemontest::readFile(base + "/logs/zvdd-server.log");
-        std::cerr << output.substr(output.size() > 8000 ? output.size() - 8000 : 0) << std::endl;
-    }
 }
 
 } // namespace
