@@ -202,9 +202,9 @@ bool reapLaunched(Watch& w)
     const pid_t done = waitpid(s_launched, &status, WNOHANG);
     if (done == 0 || (done < 0 && errno != ECHILD))
         return false;
-    const QString how = done < 0   ? QStringLiteral("reaped elsewhere")
-        : WIFSIGNALED(status)      ? QStringLiteral("signal %1").arg(WTERMSIG(status))
-                                   : QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
+    const QString how = done < 0 ? QStringLiteral("reaped elsewhere")
+        : WIFSIGNALED(status)    ? QStringLiteral("signal %1").arg(WTERMSIG(status))
+                                 : QStringLiteral("exit status %1").arg(WEXITSTATUS(status));
     const bool soon = !s_startedAt.isValid() || s_startedAt.elapsed() < w.policy.stableMilliseconds;
     mainLog()->error(VELQUOR_LOCATION,
         QStringLiteral("The device daemon (process %1) ended (%2) after %3 s.")

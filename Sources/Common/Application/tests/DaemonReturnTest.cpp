@@ -41,15 +41,34 @@ struct Heard {
     }
     static void onResponse(void* self, ZVDeviceCommandResponseRef response)
     {
-        static_cast<Heard*>(self)->responses.push_back(
-            ZVDeviceCommandResponseContainsMeasurementSet(response) ? long(ZVDeviceCommandResponseGetCode(response))
-                                                                    : -1);
+        static_cast<Heard*>(self)->responses.push_back(ZVDeviceCommandResponseContainsMeasurementSet(response)
+                ? long(ZVDeviceCommandResponseGetCode(response))
+                : -1);
     }
 };
 
-// Whatever way the test ends: the watch stopped, the daemon ended, the bus and the center as the
-// other tests have them.
+// The processes whose environment holds the entry: the daemons, plug-ins and notifiers of this test.
+std::vector<pid_t> processesWith(const std::string& entry)
+{
+    std::vector<pid_t> found;
+    std::error_code ignored;
+    for (const auto& folder : std::filesystem::directory_iterator("/proc", ignored)) {
+        const std::string name = folder.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos || pid_t(std::stoi(name)) == getpid())
+            continue;
+        std::string environment = daemontest::readFile(folder.path().string() + "/environ");
+        std::replace(environment.begin(), environment.end(), '\0', '\n');
+        if (("\n" + environment).find("\n" + entry + "\n") != std::string::npos)
+            found.push_back(pid_t(std::stoi(name)));
+    }
+    return found;
+}
+
+// Whatever way the test ends: the watch stopped, the daemon ended, and what it started gone (a
+// killed daemon's plug-in and notifiers end on their own), the bus and the center as the other tests
+// have them.
 struct DeviceSideEnd {
+    std::string runtimeEntry;
     ~DeviceSideEnd()
     {
         stopSimulation();
@@ -59,6 +78,11 @@ struct DeviceSideEnd {
             waitpid(pid, nullptr, 0);
         }
         DaemonLauncher::resetForTests();
+        if (!daemontest::waitUntil([&] { return processesWith(runtimeEntry).empty(); }, 15000)) {
+            ADD_FAILURE() << "processes of the daemon outlived it";
+            for (const pid_t pid : processesWith(runtimeEntry))
+                kill(pid, SIGKILL);
+        }
     }
 };
 
@@ -80,7 +104,8 @@ TEST(DaemonReturn, AKilledDaemonComesBackAndTheColorimeterAttachesAndMeasuresAga
     // The runtime folder is the plug-ins' user's, as the seat's user's is: the scene lives there.
     const bool root = geteuid() == 0;
     if (root)
-        ASSERT_EQ(chown((base + "/run").c_str(), daemontest::DaemonProcess::kNobody, daemontest::DaemonProcess::kNobody), 0);
+        ASSERT_EQ(
+            chown((base + "/run").c_str(), daemontest::DaemonProcess::kNobody, daemontest::DaemonProcess::kNobody), 0);
     const ScopedEnv runtime("XDG_RUNTIME_DIR", (base + "/run").c_str());
     const ScopedEnv state("XDG_STATE_HOME", (base + "/state").c_str());
     const ScopedEnv temporary("TMPDIR", (base + "/tmp").c_str());
@@ -93,11 +118,12 @@ TEST(DaemonReturn, AKilledDaemonComesBackAndTheColorimeterAttachesAndMeasuresAga
     const ScopedEnv simulation("VELQUOR_SIMULATION", "1");
     const ScopedEnv instruments("VELQUOR_SIMULATED_INSTRUMENTS", "lm3");
     const std::string output = base + "/logs/zvdd-server.log";
-    const DeviceSideEnd end;
+    const DeviceSideEnd end { "XDG_RUNTIME_DIR=" + base + "/run" };
 
     // As the program starts: the daemon, its watch, the simulation.
     const QString logs = QString::fromStdString(base + "/logs");
-    ASSERT_EQ(DaemonLauncher::ensureDaemon(QStringLiteral(ZVDD_SERVER_FOLDER), logs), DaemonLauncher::Outcome::Launched);
+    ASSERT_EQ(
+        DaemonLauncher::ensureDaemon(QStringLiteral(ZVDD_SERVER_FOLDER), logs), DaemonLauncher::Outcome::Launched);
     DaemonLauncher::RestartPolicy policy;
     policy.checkMilliseconds = 20;
     DaemonLauncher::setRestartPolicyForTests(policy);
@@ -109,7 +135,9 @@ TEST(DaemonReturn, AKilledDaemonComesBackAndTheColorimeterAttachesAndMeasuresAga
     if (root) {
         std::error_code ignored;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(base + "/run", ignored))
-            ASSERT_EQ(lchown(entry.path().c_str(), daemontest::DaemonProcess::kNobody, daemontest::DaemonProcess::kNobody), 0);
+            ASSERT_EQ(
+                lchown(entry.path().c_str(), daemontest::DaemonProcess::kNobody, daemontest::DaemonProcess::kNobody),
+                0);
     }
     const pid_t first = DaemonLauncher::launchedProcess();
     ASSERT_GT(first, 0);
@@ -157,8 +185,8 @@ TEST(DaemonReturn, AKilledDaemonComesBackAndTheColorimeterAttachesAndMeasuresAga
         },
         30000))
         << daemonOutput();
-    EXPECT_NE(std::find(heard.devices.begin(), heard.devices.end(), kZVDeviceNotificationDisappeared),
-        heard.devices.end());
+    EXPECT_NE(
+        std::find(heard.devices.begin(), heard.devices.end(), kZVDeviceNotificationDisappeared), heard.devices.end());
     EXPECT_TRUE(measure()) << daemonOutput();
     EXPECT_EQ(DaemonLauncher::watchState(), DaemonLauncher::WatchState::Watching);
     EXPECT_EQ(DaemonLauncher::failedStartsInARow(), 1);

@@ -147,6 +147,17 @@ void writeFailingStandIn(const QTemporaryDir& folder)
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// The watch runs on an application's event loop: one of the test's own when there is none.
+std::unique_ptr<QCoreApplication> applicationForTheWatch()
+{
+    static int argc = 1;
+    static char name[] = "GenericShell_tests";
+    static char* argv[] = { name, nullptr };
+    if (QCoreApplication::instance())
+        return nullptr;
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
 // Short periods: the watch's conditions, not its clock, are what the test waits on. Every end counts
 // as one soon after the start.
 DaemonLauncher::RestartPolicy quickPolicy()
@@ -163,12 +174,7 @@ DaemonLauncher::RestartPolicy quickPolicy()
 // each after a longer wait, and then no more, with a line and a state that say so.
 TEST_F(DaemonLauncherTest, AnEndedDaemonIsStartedAgainAndOneThatEndsAtOnceIsGivenUp)
 {
-    int argc = 1;
-    char name[] = "GenericShell_tests";
-    char* argv[] = { name, nullptr };
-    std::unique_ptr<QCoreApplication> application;
-    if (!QCoreApplication::instance())
-        application = std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = applicationForTheWatch();
     ScopedVariable ends("VELQUOR_DAEMON_ENDS_WITH_PROGRAM", "1");
     ScopedVariable port("ZV_DEVICE_TEST_PORT", freePort());
     writeStandIn(folder);
@@ -201,6 +207,9 @@ TEST_F(DaemonLauncherTest, AnEndedDaemonIsStartedAgainAndOneThatEndsAtOnceIsGive
     EXPECT_EQ(DaemonLauncher::launchedProcess(), 0) << "every start is reaped";
     const QString added = log.added();
     EXPECT_EQ(added.count(QStringLiteral("ended (exit status 3)")), 1) << added.toStdString();
+    // Each wait twice the one before.
+    EXPECT_TRUE(added.contains(QStringLiteral("The device daemon is started again in 0.01 s.")));
+    EXPECT_TRUE(added.contains(QStringLiteral("The device daemon is started again in 0.02 s.")));
     EXPECT_TRUE(added.contains(QStringLiteral("3 starts of the device daemon in a row failed or ended within")))
         << added.toStdString();
     EXPECT_TRUE(DaemonLauncher::watchStateText().contains(QStringLiteral("is not started again")));
@@ -216,12 +225,7 @@ TEST_F(DaemonLauncherTest, AnotherUsersListenerOnThePortIsNotTakenForTheDaemonTh
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "a listener of a second user needs the test to run as root";
-    int argc = 1;
-    char name[] = "GenericShell_tests";
-    char* argv[] = { name, nullptr };
-    std::unique_ptr<QCoreApplication> application;
-    if (!QCoreApplication::instance())
-        application = std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> application = applicationForTheWatch();
     OtherUserListener impostor(65534);
     ASSERT_NE(impostor.port(), 0);
     ScopedVariable port("ZV_DEVICE_TEST_PORT", QByteArray::number(impostor.port()));
@@ -261,8 +265,8 @@ TEST_F(DaemonLauncherTest, TheDaemonIsStartedOncePerRunInASessionOfItsOwn)
             }
             return text.contains("process");
         }));
-        EXPECT_EQ(text.trimmed(),
-            QByteArray("session ") + QByteArray::number(pid) + " process " + QByteArray::number(pid));
+        EXPECT_EQ(
+            text.trimmed(), QByteArray("session ") + QByteArray::number(pid) + " process " + QByteArray::number(pid));
         EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), logs), DaemonLauncher::Outcome::AlreadyLaunched);
         EXPECT_EQ(DaemonLauncher::launchedProcess(), pid);
         kill(pid, SIGTERM);
