@@ -149,8 +149,10 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     writeDefaultDataFiles();
     writeStandardDataFiles();
     startSimulation();
-    // On the daemon's bus a daemon answers before the first device center is made.
+    // On the daemon's bus a daemon answers before the first device center is made, and comes back
+    // when it ends.
     DaemonLauncher::ensureDaemon();
+    DaemonLauncher::keepDaemonRunning();
 
     // What the lower libraries ask of the layers above them.
     installEditionHooks();
