@@ -24,6 +24,7 @@
 #include "DeviceSDKWrapper.h"
 #include "FrameworkTestSupport.h"
 #include "ProgramSimulation.h"
+#include "ReachableMirror.h"
 #include "ScopedEnv.h"
 #include "TestFolder.h"
 #include "ZevrinDevice/ZVDeviceCenter.h"
@@ -117,17 +118,30 @@ TEST(DaemonReturn, AKilledDaemonComesBackAndTheColorimeterAttachesAndMeasuresAga
     const ScopedEnv bus("ZV_DEVICE_TRANSPORT", nullptr);
     const ScopedEnv simulation("VELQUOR_SIMULATION", "1");
     const ScopedEnv instruments("VELQUOR_SIMULATED_INSTRUMENTS", "lm3");
+    // Run as root from a clone nobody may enter (root's home, a folder of mktemp -d), the daemon's
+    // plug-ins could not start: the build is placed where they reach it.
+    std::string daemonFolder = ZVDD_SERVER_FOLDER;
+    std::unique_ptr<daemontest::ReachableMirror> mirror;
+    std::string libraries = std::getenv("LD_LIBRARY_PATH") ? std::getenv("LD_LIBRARY_PATH") : "";
+    if (root && !daemontest::othersCanReach(daemonFolder + "/zvdd-server")) {
+        mirror = std::make_unique<daemontest::ReachableMirror>(base + "/mirror");
+        daemonFolder = std::filesystem::path(mirror->placeBuild(daemonFolder + "/zvdd-server")).parent_path().string();
+        if (!mirror->libraryPath().empty())
+            libraries = mirror->libraryPath() + (libraries.empty() ? "" : ":" + libraries);
+    }
+    const ScopedEnv loader("LD_LIBRARY_PATH", libraries.empty() ? nullptr : libraries.c_str());
+    const QString server = QString::fromStdString(daemonFolder);
     const std::string output = base + "/logs/zvdd-server.log";
     const DeviceSideEnd end { "XDG_RUNTIME_DIR=" + base + "/run" };
 
     // As the program starts: the daemon, its watch, the simulation.
     const QString logs = QString::fromStdString(base + "/logs");
     ASSERT_EQ(
-        DaemonLauncher::ensureDaemon(QStringLiteral(ZVDD_SERVER_FOLDER), logs), DaemonLauncher::Outcome::Launched);
+        DaemonLauncher::ensureDaemon(server, logs), DaemonLauncher::Outcome::Launched);
     DaemonLauncher::RestartPolicy policy;
     policy.checkMilliseconds = 20;
     DaemonLauncher::setRestartPolicyForTests(policy);
-    DaemonLauncher::keepDaemonRunning(QStringLiteral(ZVDD_SERVER_FOLDER), logs);
+    DaemonLauncher::keepDaemonRunning(server, logs);
     ZVTestSelectTransport(kZVTestTransportTCP);
     ASSERT_TRUE(startSimulation());
     // The scene the program wrote is the plug-ins' to read, as it is when the program runs as the
