@@ -101,12 +101,12 @@ std::vector<double> numberList(const char* text, size_t limit, const char* what)
     std::vector<double> values;
     const char* p = text;
     while (*p) {
-        while (*p && std::strchr(" \t\r\n", *p))
+        while (isXmlSpace(*p))
             ++p;
         if (!*p)
             break;
         const char* start = p;
-        while (*p && !std::strchr(" \t\r\n", *p))
+        while (*p && !isXmlSpace(*p))
             ++p;
         if (values.size() >= limit)
             fail(KL_OUT_OF_RANGE, std::string("Too many values in ") + what);

@@ -1,5 +1,6 @@
 // Writing the document model as ISO 17972-1 text: standard Objects and colour specifications, the
 // engine's private records in CustomResources. Element and attribute order are fixed.
+#include <charconv>
 #include <ctime>
 #include <map>
 #include <string>
@@ -22,40 +23,47 @@ public:
     // A planning pass: nothing is written.
     bool dry = false;
 
+    // Runs without a character to replace go in whole.
     void escape(const std::string& value, bool attribute)
     {
         if (dry)
             return;
-        for (char c : value) {
-            switch (c) {
+        const char* run = value.data();
+        const char* const end = run + value.size();
+        for (const char* p = run; p < end; ++p) {
+            const char* replacement = nullptr;
+            switch (*p) {
             case '<':
-                text += "&lt;";
+                replacement = "&lt;";
                 break;
             case '>':
-                text += "&gt;";
+                replacement = "&gt;";
                 break;
             case '&':
-                text += "&amp;";
+                replacement = "&amp;";
                 break;
             case '"':
-                if (attribute)
-                    text += "&quot;";
-                else
-                    text += c;
+                replacement = attribute ? "&quot;" : nullptr;
                 break;
             case '\n':
-                text += attribute ? "&#10;" : "\n";
+                replacement = attribute ? "&#10;" : nullptr;
                 break;
             case '\r':
-                text += "&#13;";
+                replacement = "&#13;";
                 break;
             case '\t':
-                text += attribute ? "&#9;" : "\t";
+                replacement = attribute ? "&#9;" : nullptr;
                 break;
             default:
-                text += c;
+                break;
+            }
+            if (replacement) {
+                text.append(run, p);
+                text += replacement;
+                run = p + 1;
             }
         }
+        text.append(run, end);
     }
     void indent(int depth)
     {
@@ -116,13 +124,17 @@ public:
     }
 };
 
+// Shortest round-trip text of each, as formatNumber gives, straight into one string.
 std::string numbers(const double* values, size_t count)
 {
     std::string s;
+    s.reserve(count * 20);
+    char buffer[64];
     for (size_t i = 0; i < count; ++i) {
         if (i)
             s += ' ';
-        s += formatNumber(values[i]);
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i]);
+        s.append(buffer, result.ptr);
     }
     return s;
 }
