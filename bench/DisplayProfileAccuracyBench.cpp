@@ -10,12 +10,8 @@
 // what fakeread reported with the noise (measured), once without it (truth). Build times run from
 // the start of the build to the saved file (colprof's as the child's wall time). With
 // --engine-only colprof is not run. ArgyllCMS is a reference here only; the program never calls it.
-#include <fcntl.h>
 #include <lcms2.h>
 #include <lcms2_plugin.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QTemporaryDir>
 
@@ -34,8 +30,8 @@
 #include <vector>
 
 #include "Kaleon/Kaleon.h"
+#include "QuietChild.h"
 
-extern char** environ;
 
 namespace {
 
@@ -180,40 +176,6 @@ QTemporaryDir& scratch()
 std::string scratchFile(const std::string& name)
 {
     return scratch().filePath(QString::fromStdString(name)).toStdString();
-}
-
-std::string findProgram(const char* name)
-{
-    for (const char* dir : { "/usr/bin", "/usr/local/bin" }) {
-        const std::string candidate = std::string(dir) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
-// Seconds the program ran, -1 when it failed; its output goes nowhere.
-double runQuiet(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A neutral black of the given share of the white added to the light.
@@ -399,7 +361,7 @@ bool measure(const std::string& fakeread, const VirtualDisplay& display, double 
         }
         args.push_back(display.profile);
         args.push_back(name);
-        if (runQuiet(args) < 0) {
+        if (!runQuiet(args).ok) {
             error = "fakeread failed";
             return false;
         }
@@ -623,8 +585,10 @@ int main(int argc, char** argv)
             const bool grid = table.seconds >= 0 && hasGrid(engineTable);
             if (!colprof.empty()) {
                 writeTi3(training, base + ".ti3");
-                asProfile.seconds = runQuiet({ colprof, "-v0", "-qm", "-as", "-O", base + "-as.icc", base });
-                alProfile.seconds = runQuiet({ colprof, "-v0", "-qh", "-al", "-O", base + "-al.icc", base });
+                const ChildRun as = runQuiet({ colprof, "-v0", "-qm", "-as", "-O", base + "-as.icc", base });
+                const ChildRun al = runQuiet({ colprof, "-v0", "-qh", "-al", "-O", base + "-al.icc", base });
+                asProfile.seconds = as.ok ? as.seconds : -1;
+                alProfile.seconds = al.ok ? al.seconds : -1;
                 for (bool truth : { false, true }) {
                     if (asProfile.seconds >= 0)
                         (truth ? asProfile.truth : asProfile.measured)

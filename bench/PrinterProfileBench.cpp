@@ -28,46 +28,10 @@
 
 #include "Kaleon/Kaleon.h"
 #include "PrinterBuildSupport.h"
+#include "QuietChild.h"
 
-extern char** environ;
 
 namespace {
-
-struct ChildRun {
-    bool ok = false;
-    double seconds = 0;
-    double peakMB = 0;
-};
-
-ChildRun finish(pid_t pid, std::chrono::steady_clock::time_point start)
-{
-    ChildRun run;
-    int status = 0;
-    struct rusage usage { };
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakMB = double(usage.ru_maxrss) / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
-std::string findProgram(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        const size_t end = dirs.find(':', start);
-        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return {};
-}
 
 // One patch in five held out by a hash of its index; device-space corners always train.
 void split(const std::vector<LabPatch>& all, std::vector<LabPatch>& train, std::vector<LabPatch>& test)
@@ -141,27 +105,7 @@ ChildRun runOurs(const std::function<int()>& body)
         _exit(body());
     if (pid < 0)
         return {};
-    return finish(pid, start);
-}
-
-// A child run with its output going nowhere.
-ChildRun runQuiet(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return {};
-    return finish(pid, start);
+    return finishChild(pid, start);
 }
 
 ChildRun runColprof(const std::string& colprof, const std::string& base, const std::string& out)
