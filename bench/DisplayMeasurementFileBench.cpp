@@ -122,7 +122,7 @@ void DisplayFileSaveAndLoad(benchmark::State& state)
             }
         }
         Cxf3DisplayMeasurementFile reader(nullptr);
-        // The options step is not built yet: the load fills the info, then answers false.
+        // The load fills the info and the display options; only the info is looked at here.
         reader.loadDisplayMeasurements(path, options, back, 19);
         if (back.measurements(0).size() != 5000 || !back.hasCompleteMeasurements(0)) {
             state.SkipWithError("not loaded");

@@ -1,6 +1,10 @@
 // Printer profile builds against ArgyllCMS's colprof on the same training files: held-out accuracy
 // (LittleCMS, absolute colorimetric, device -> Lab D50, dE00), wall time and peak memory, each build
-// in a child process of its own. Then the 5- to 8-ink builds, which colprof cannot make.
+// in a child process of its own. The sets: the engine's chart through Ghostscript's CMYK profile;
+// two published characterisations; and two virtual presses, an uncoated and a newsprint one, made
+// by fakeread looking the engine's chart up, with seeded noise, in a version 2 profile the engine
+// builds from a published characterisation of that paper. Then the 5- to 8-ink builds, which
+// colprof cannot make.
 #include <benchmark/benchmark.h>
 
 #include <lcms2.h>
@@ -16,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -23,46 +28,10 @@
 
 #include "Kaleon/Kaleon.h"
 #include "PrinterBuildSupport.h"
+#include "QuietChild.h"
 
-extern char** environ;
 
 namespace {
-
-struct ChildRun {
-    bool ok = false;
-    double seconds = 0;
-    double peakMB = 0;
-};
-
-ChildRun finish(pid_t pid, std::chrono::steady_clock::time_point start)
-{
-    ChildRun run;
-    int status = 0;
-    struct rusage usage { };
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakMB = double(usage.ru_maxrss) / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
-std::string findProgram(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        const size_t end = dirs.find(':', start);
-        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return {};
-}
 
 // One patch in five held out by a hash of its index; device-space corners always train.
 void split(const std::vector<LabPatch>& all, std::vector<LabPatch>& train, std::vector<LabPatch>& test)
@@ -96,10 +65,11 @@ void writeTi3(const std::string& path, const std::vector<LabPatch>& patches)
 
 // Our build of patches (device on the engine scale) into out; exit status 0 on success.
 int buildOurs(const std::vector<LabPatch>& patches, ZVColorSpace space, int size, int inkLimit, int extras,
-    const std::string& out, int bToASize = 2)
+    const std::string& out, int bToASize = 2, int version = 0)
 {
     KLStatus st = 0;
     ZVProfilePrinterParamsRef params = ZVProfilePrinterParamsCreate(&st);
+    ZVProfilePrinterParamsSetProfileVersion(params, version, &st);
     ZVProfilePrinterParamsSetColorSpace(params, space, &st);
     ZVProfilePrinterParamsSetTableSizeAToBWithEnum(params, size, space, &st);
     ZVProfilePrinterParamsSetTableSizeBToAWithEnum(params, bToASize, &st);
@@ -135,36 +105,28 @@ ChildRun runOurs(const std::function<int()>& body)
         _exit(body());
     if (pid < 0)
         return {};
-    return finish(pid, start);
+    return finishChild(pid, start);
 }
 
 ChildRun runColprof(const std::string& colprof, const std::string& base, const std::string& out)
 {
-    std::vector<std::string> args = { colprof, "-qm", "-O", out, base };
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, colprof.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return {};
-    return finish(pid, start);
+    return runQuiet({ colprof, "-qm", "-O", out, base });
 }
 
-std::string scratch()
+// The run's own folder, removed when it ends.
+const std::string& scratch()
 {
-    static std::string dir = []() {
+    static std::string dir;
+    if (dir.empty()) {
         char pattern[] = "/tmp/printerbench-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return std::string(made ? made : "/tmp");
-    }();
+        if (!mkdtemp(pattern)) {
+            std::perror("printerprofile_bench: mkdtemp");
+            std::exit(1);
+        }
+        dir = pattern;
+        // Registered after the string exists, so it runs while the string still does.
+        std::atexit([] { std::filesystem::remove_all(dir); });
+    }
     return dir;
 }
 
@@ -201,7 +163,72 @@ Errors roundTrip(const std::string& profile, const std::vector<LabPatch>& patche
     return e;
 }
 
-void compare(benchmark::State& state, const std::string& name, const std::vector<LabPatch>& all)
+// The engine's 1617-patch CMYK chart, on the engine scale.
+std::vector<std::vector<double>> chartDevices()
+{
+    KLStatus st = 0;
+    ZVInkLimitRef limit = ZVInkLimitCreate(kZVColorSpaceCMYK, 400, &st);
+    int count = 0;
+    ZVColorRef* chart = ZVChartCreate(12, limit, &count, &st);
+    ZVInkLimitRelease(limit);
+    std::vector<std::vector<double>> devices;
+    for (int i = 0; i < count; ++i) {
+        std::vector<double> v(4);
+        ZVColorGetCoordinates(chart[i], v.data(), &st);
+        devices.push_back(v);
+    }
+    ZVReleaseChart(chart, (unsigned long)count);
+    return devices;
+}
+
+struct Press {
+    std::vector<LabPatch> measured; // with the noise
+    std::vector<LabPatch> truth; // the same patches without it
+};
+
+// A virtual press: the engine's version 2 profile of a characterisation set, the engine's chart
+// looked up in it by fakeread with seeded noise (average deviation in per cent of the Lab values)
+// and without. Empty when something is missing or fails.
+Press virtualPress(const std::string& name, const std::string& characterisation, double noise, unsigned seed)
+{
+    const std::string fakeread = findProgram("fakeread");
+    const std::vector<LabPatch> source = readCharacterisation(characterisation);
+    if (fakeread.empty() || source.empty())
+        return {};
+    const std::string base = scratch() + "/" + name + "-press";
+    if (buildOurs(source, kZVColorSpaceCMYK, 2, 400, 0, base + ".icc", 2, 2) != 0)
+        return {};
+    const std::vector<std::vector<double>> devices = chartDevices();
+    {
+        std::ofstream ti1(base + "-chart.ti1");
+        ti1 << "CTI1\n\nDESCRIPTOR \"Press chart\"\nORIGINATOR \"benchmark\"\nCOLOR_REP \"CMYK\"\n\n"
+               "NUMBER_OF_FIELDS 5\nBEGIN_DATA_FORMAT\nSAMPLE_ID CMYK_C CMYK_M CMYK_Y CMYK_K\nEND_DATA_FORMAT\n\n"
+            << "NUMBER_OF_SETS " << devices.size() << "\nBEGIN_DATA\n";
+        char line[160];
+        for (size_t i = 0; i < devices.size(); ++i) {
+            const std::vector<double>& d = devices[i];
+            std::snprintf(line, sizeof line, "%zu %.4f %.4f %.4f %.4f\n", i + 1, d[0], d[1], d[2], d[3]);
+            ti1 << line;
+        }
+        ti1 << "END_DATA\n";
+    }
+    char level[32];
+    std::snprintf(level, sizeof level, "%.3f", noise);
+    std::filesystem::copy_file(
+        base + "-chart.ti1", base + "-truth.ti1", std::filesystem::copy_options::overwrite_existing);
+    if (!runQuiet({ fakeread, "-l", "-S", std::to_string(seed), "-R", level, base + ".icc", base + "-chart" }).ok
+        || !runQuiet({ fakeread, "-l", base + ".icc", base + "-truth" }).ok)
+        return {};
+    Press press { readCharacterisation(base + "-chart.ti3"), readCharacterisation(base + "-truth.ti3") };
+    if (press.truth.size() != press.measured.size())
+        return {};
+    return press;
+}
+
+// Where the truth is given (the same patches without noise), the held-out patches are also judged
+// against it.
+void compare(benchmark::State& state, const std::string& name, const std::vector<LabPatch>& all,
+    const std::vector<LabPatch>& truth = {})
 {
     const std::string colprof = findProgram("colprof");
     if (colprof.empty()) {
@@ -212,8 +239,10 @@ void compare(benchmark::State& state, const std::string& name, const std::vector
         state.SkipWithError(("data set " + name + " missing").c_str());
         return;
     }
-    std::vector<LabPatch> train, test;
+    std::vector<LabPatch> train, test, unusedTrain, truthTest;
     split(all, train, test);
+    if (truth.size() == all.size())
+        split(truth, unusedTrain, truthTest);
     const std::string base = scratch() + "/" + name;
     writeTi3(base + ".ti3", train);
     for (auto _ : state) {
@@ -234,6 +263,17 @@ void compare(benchmark::State& state, const std::string& name, const std::vector
         state.counters["colprof_s"] = theirs.seconds;
         state.counters["colprof_MB"] = theirs.peakMB;
         state.counters["time_ratio"] = theirs.seconds > 0 ? ours.seconds / theirs.seconds : -1;
+        state.counters["MB_ratio"] = theirs.peakMB > 0 ? ours.peakMB / theirs.peakMB : -1;
+        state.counters["mean_ratio"] = a.mean >= 0 && b.mean > 0 ? a.mean / b.mean : -1;
+        state.counters["max_ratio"] = a.max >= 0 && b.max > 0 ? a.max / b.max : -1;
+        if (!truthTest.empty()) {
+            const Errors at = ours.ok ? heldOutError(base + "-ours.icc", truthTest) : Errors { -1, -1 };
+            const Errors bt = theirs.ok ? heldOutError(base + "-colprof.icc", truthTest) : Errors { -1, -1 };
+            state.counters["truth_mean_ratio"] = at.mean >= 0 && bt.mean > 0 ? at.mean / bt.mean : -1;
+            state.counters["truth_max_ratio"] = at.max >= 0 && bt.max > 0 ? at.max / bt.max : -1;
+            state.counters["ours_truth_mean"] = at.mean;
+            state.counters["ours_truth_max"] = at.max;
+        }
         const Errors ra = ours.ok ? roundTrip(base + "-ours.icc", test) : Errors { -1, -1 };
         const Errors rb = theirs.ok ? roundTrip(base + "-colprof.icc", test) : Errors { -1, -1 };
         state.counters["ours_trip_mean"] = ra.mean;
@@ -247,23 +287,9 @@ void compare(benchmark::State& state, const std::string& name, const std::vector
 void BM_CmykSynthetic(benchmark::State& state)
 {
     std::vector<LabPatch> all;
-    const char* printer = foreignCmykProfile();
-    if (printer) {
-        // The engine's 1617-patch chart through Ghostscript's CMYK profile, noise 0.1 in L, a, b.
-        KLStatus st = 0;
-        ZVInkLimitRef limit = ZVInkLimitCreate(kZVColorSpaceCMYK, 400, &st);
-        int count = 0;
-        ZVColorRef* chart = ZVChartCreate(12, limit, &count, &st);
-        ZVInkLimitRelease(limit);
-        std::vector<std::vector<double>> devices;
-        for (int i = 0; i < count; ++i) {
-            std::vector<double> v(4);
-            ZVColorGetCoordinates(chart[i], v.data(), &st);
-            devices.push_back(v);
-        }
-        ZVReleaseChart(chart, (unsigned long)count);
-        all = printThroughProfile(printer, devices, 0.1, 2024);
-    }
+    // The engine's 1617-patch chart through Ghostscript's CMYK profile, noise 0.1 in L, a, b.
+    if (const char* printer = foreignCmykProfile())
+        all = printThroughProfile(printer, chartDevices(), 0.1, 2024);
     compare(state, "synthetic", all);
 }
 
@@ -275,6 +301,20 @@ void BM_CmykFogra29(benchmark::State& state)
 void BM_CmykTr005(benchmark::State& state)
 {
     compare(state, "TR005", readCharacterisation("/usr/share/color/icc/TR005.ti3"));
+}
+
+// Uncoated paper from FOGRA30's characterisation (slightly yellowish, uncoated).
+void BM_CmykUncoatedPress(benchmark::State& state)
+{
+    const Press press = virtualPress("uncoated", "/usr/share/color/icc/FOGRA30L.ti3", 0.1, 30);
+    compare(state, "uncoated", press.measured, press.truth);
+}
+
+// Coldset newsprint from TR002's characterisation.
+void BM_CmykNewsprintPress(benchmark::State& state)
+{
+    const Press press = virtualPress("newsprint", "/usr/share/color/icc/TR002.ti3", 0.1, 2);
+    compare(state, "newsprint", press.measured, press.truth);
 }
 
 void BM_ExtraInks(benchmark::State& state)
@@ -334,19 +374,7 @@ void BM_ProgressGap(benchmark::State& state)
         state.SkipWithError("no CMYK profile of Ghostscript installed");
         return;
     }
-    KLStatus st = 0;
-    ZVInkLimitRef limit = ZVInkLimitCreate(kZVColorSpaceCMYK, 400, &st);
-    int count = 0;
-    ZVColorRef* chart = ZVChartCreate(12, limit, &count, &st);
-    ZVInkLimitRelease(limit);
-    std::vector<std::vector<double>> devices;
-    for (int i = 0; i < count; ++i) {
-        std::vector<double> v(4);
-        ZVColorGetCoordinates(chart[i], v.data(), &st);
-        devices.push_back(v);
-    }
-    ZVReleaseChart(chart, (unsigned long)count);
-    const std::vector<LabPatch> patches = printThroughProfile(printer, devices, 0.1, 2024);
+    const std::vector<LabPatch> patches = printThroughProfile(printer, chartDevices(), 0.1, 2024);
     KLStatus ps = 0;
     ZVProfilePrinterParamsRef params = ZVProfilePrinterParamsCreate(&ps);
     ZVProfilePrinterParamsSetColorSpace(params, kZVColorSpaceCMYK, &ps);
@@ -405,6 +433,8 @@ BENCHMARK(BM_ProgressGap)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime(
 BENCHMARK(BM_CmykSynthetic)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CmykFogra29)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CmykTr005)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CmykUncoatedPress)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CmykNewsprintPress)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_ExtraInks)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_MAIN();

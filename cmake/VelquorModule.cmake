@@ -60,3 +60,27 @@ function(velquor_module_tests target)
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-home/${test_target})
   velquor_discover_tests(${test_target} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# The program asks Qt for plug-ins in its own "plugins" folder only (program_main): each folder of
+# an executable that runs program_main gets one, with a link to each of Qt's plug-in kinds (image
+# formats, print support, platforms ...), so TIFF images and the printer list work as installed.
+function(velquor_program_plugins folder)
+  if(NOT VELQUOR_QT_PLUGINS)
+    find_package(Qt5 5.15 REQUIRED COMPONENTS Core)
+    get_target_property(qmake Qt5::qmake IMPORTED_LOCATION)
+    execute_process(COMMAND ${qmake} -query QT_INSTALL_PLUGINS OUTPUT_VARIABLE plugins
+      OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+    if(failed OR NOT IS_DIRECTORY "${plugins}")
+      message(FATAL_ERROR "Qt's plug-in folder is unknown (qmake -query QT_INSTALL_PLUGINS: ${plugins})")
+    endif()
+    set(VELQUOR_QT_PLUGINS "${plugins}" CACHE INTERNAL "")
+  endif()
+  file(MAKE_DIRECTORY "${folder}/plugins")
+  file(GLOB kinds LIST_DIRECTORIES true "${VELQUOR_QT_PLUGINS}/*")
+  foreach(kind IN LISTS kinds)
+    if(IS_DIRECTORY "${kind}")
+      get_filename_component(name "${kind}" NAME)
+      file(CREATE_LINK "${kind}" "${folder}/plugins/${name}" SYMBOLIC)
+    endif()
+  endforeach()
+endfunction()

@@ -24,6 +24,11 @@ typedef int DevicePluginConnectResult;
 
 namespace ZevrinDevice {
 
+class DevicePlugin;
+// Every bundle exports it beside its two C entries.
+__attribute__((visibility("default"))) int __InternalDevicePluginRunWithInstance(
+    DevicePlugin* plugin, int count, const char** args);
+
 class DevicePlugin : public ICommandObserver, public RefCountable {
 public:
     DevicePlugin(ZVStringRef devicePath, ZVStringRef bundlePath, ZVStringRef sid);
@@ -158,7 +163,6 @@ private:
 };
 
 // For the bundles' exported functions.
-int __InternalDevicePluginRunWithInstance(DevicePlugin* plugin, int count, const char** args);
 ZVDictionaryRef copyDeviceInfoOf(DevicePlugin* plugin);
 
 } // namespace ZevrinDevice

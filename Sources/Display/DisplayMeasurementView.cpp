@@ -318,7 +318,7 @@ bool DisplayMeasurementView::startRun(bool withFlags, bool ddc, bool preCalibrat
     }
     if (!started)
         displayLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("DisplayMeasurementView: the full-screen measuring run is not part of this build; the run "
+            QStringLiteral("DisplayMeasurementView: the full-screen measuring run could not be started; the run "
                            "ends unmeasured."));
     return started;
 }

@@ -51,11 +51,8 @@ LightingParametersModel::LightingParametersModel(CxfWrapper* serializer, TestCha
     , m_serializer(serializer)
     , m_chart(chart)
     , m_lighting(lighting)
+    , m_illuminants(standardViewingIlluminants())
 {
-    for (int type :
-        { kZVIlluminantD50, kZVIlluminantD65, kZVIlluminantA, kZVIlluminantF1, kZVIlluminantF2, kZVIlluminantF3,
-            kZVIlluminantF7, kZVIlluminantF8, kZVIlluminantF9, kZVIlluminantF10, kZVIlluminantF11, kZVIlluminantF12 })
-        m_illuminants.insert(type, ViewingIlluminant(ZVIlluminantType(type)));
     if (m_lighting)
         m_lighting->viewIlluminant = m_illuminants.value(kZVIlluminantD50);
 }

@@ -18,10 +18,10 @@ bool firstChart(QList<ZVCT::Patch>& patches, ZVColorSpace space, int inkLimit, i
     if (!limit || status != KL_SUCCESS) {
         if (limit)
             ZVInkLimitRelease(limit);
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("Failed to generate ink limit ref for pocketa %1 chart. Error Code: %2")
-                .arg(QLatin1String(kind))
-                .arg(status));
+        const QString failed = space == kZVColorSpaceCMYK
+            ? QStringLiteral("Failed to generate ink limit ref for pocketa cmyk chart. Error Code: %1")
+            : QStringLiteral("Failed to generate ink limit ref for pocketa rgb chart. Error Code: %1");
+        mainLog()->error(VELQUOR_LOCATION, failed.arg(status));
         return false;
     }
     int count = 0;
@@ -30,11 +30,10 @@ bool firstChart(QList<ZVCT::Patch>& patches, ZVColorSpace space, int inkLimit, i
         if (colors)
             ZVReleaseChart(colors, (unsigned long)std::max(0, count));
         ZVInkLimitRelease(limit);
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("Failed to generate pocketa %1 chart. Num Patches: %2, Error Code: %3")
-                .arg(QLatin1String(kind))
-                .arg(count)
-                .arg(status));
+        const QString failed = space == kZVColorSpaceCMYK
+            ? QStringLiteral("Failed to generate pocketa cmyk chart. Num Patches: %1, Error Code: %2")
+            : QStringLiteral("Failed to generate pocketa rgb chart. Num Patches: %1, Error Code: %2");
+        mainLog()->error(VELQUOR_LOCATION, failed.arg(count).arg(status));
         return false;
     }
     bool result = false;
@@ -53,7 +52,6 @@ bool firstChart(QList<ZVCT::Patch>& patches, ZVColorSpace space, int inkLimit, i
 
 bool secondChart(QList<ZVCT::Patch>& first, QList<ZVCT::Patch>& second, bool cmyk)
 {
-    const char* kind = cmyk ? "cmyk" : "rgb";
     const QString operation = cmyk ? QStringLiteral("PocketaChartGenerator::generateOptimizedCmykTestChart()")
                                    : QStringLiteral("PocketaChartGenerator::generateOptimizedRgbTestChart()");
     KLStatus status = KL_SUCCESS;
@@ -93,11 +91,10 @@ bool secondChart(QList<ZVCT::Patch>& first, QList<ZVCT::Patch>& second, bool cmy
     if (status != KL_SUCCESS || !optimized) {
         if (optimized)
             ZVReleaseChart(optimized, targetCount);
-        mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("Failed to generate pocketa opt %1 target. Num Values: %2, Error Code: %3")
-                .arg(QLatin1String(kind))
-                .arg(targetCount)
-                .arg(status));
+        const QString failed = cmyk
+            ? QStringLiteral("Failed to generate pocketa opt cmyk target. Num Values: %1, Error Code: %2")
+            : QStringLiteral("Failed to generate pocketa opt rgb target. Num Values: %1, Error Code: %2");
+        mainLog()->error(VELQUOR_LOCATION, failed.arg(targetCount).arg(status));
         return false;
     }
     const int before = second.size();

@@ -7,10 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QXmlStreamReader>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Duskwell/Duskwell.h"
@@ -19,20 +17,30 @@ namespace {
 
 constexpr qint64 kLongestInfo = 256 * 1024;
 
-// The updater's folder in the user's cache, only this user's; empty when it cannot be made so.
-QString installerFolder()
+// How much of a failed installer's output goes to the log.
+constexpr qint64 kLongestInstallerOutput = 4096;
+
+// The update's package for this system: the one Debian archive directly in the update's folder
+// (never a link). Empty, with the reason, when there is none, more than one, or it is no Debian
+// archive.
+QString debianPackageIn(const QString& folder, QString& why)
 {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (base.isEmpty())
+    const QFileInfoList found
+        = QDir(folder).entryInfoList({ QStringLiteral("*.deb") }, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    if (found.size() != 1) {
+        why = found.isEmpty() ? QStringLiteral("The update holds no Debian package (.deb).")
+                              : QStringLiteral("The update holds %1 Debian packages, not one.").arg(found.size());
         return QString();
-    const QString folder = base + QStringLiteral("/ZVD Software Update");
-    const QByteArray path = QFile::encodeName(folder);
-    if (!QDir().mkpath(folder) || chmod(path.constData(), 0700) != 0)
+    }
+    const QString package = found.first().absoluteFilePath();
+    QFile file(package);
+    // An ar archive whose first member is "debian-binary".
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(21) : QByteArray();
+    if (head != QByteArrayLiteral("!<arch>\ndebian-binary")) {
+        why = QStringLiteral("%1 is not a Debian package.").arg(found.first().fileName());
         return QString();
-    struct stat status { };
-    if (lstat(path.constData(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != geteuid())
-        return QString();
-    return folder;
+    }
+    return package;
 }
 
 // The top-level string and integer entries of an XML property list's dictionary.
@@ -118,6 +126,16 @@ SoftwareUpdatePaths SoftwareUpdatePaths::installed()
     // Beside the updater, never from the environment or the feed.
     paths.publicKey = own + QStringLiteral("/ZVDSoftwareUpdate.pub");
     return paths;
+}
+
+QStringList updateInstallCommand(const QString& installer, const QString& package, bool asRoot)
+{
+    if (!installer.isEmpty())
+        return { installer, package };
+    // The package by its absolute path: apt-get takes it as a file, never as a name or an option.
+    const QStringList aptGet { QStringLiteral("/usr/bin/apt-get"), QStringLiteral("install"), QStringLiteral("--yes"),
+        QStringLiteral("--no-remove"), QFileInfo(package).absoluteFilePath() };
+    return asRoot ? aptGet : QStringList { QStringLiteral("/usr/bin/pkexec") } + aptGet;
 }
 
 HostDescription::HostDescription(const QString& frameworkInfoPath)
@@ -214,27 +232,32 @@ void ZVD_Software_UpdateAppDelegate::checkForUpdates()
 
 void ZVD_Software_UpdateAppDelegate::installUpdate(const QString& downloadedUpdatePath)
 {
-    const QString name = QStringLiteral("ZVD Manager.pkg");
-    const QString unpacked = QFileInfo(downloadedUpdatePath).absolutePath() + QLatin1Char('/') + name;
-    // The framework removes its download folder once this returns, and the installer opens the
-    // package later: it waits in a folder of the updater's own, in place of an earlier one.
-    const QString folder = installerFolder();
-    const QString package = folder + QLatin1Char('/') + name;
-    if (folder.isEmpty() || !QDir(package).removeRecursively() || !QDir().rename(unpacked, package)) {
-        m_log(QStringLiteral("The installer %1 could not be moved to %2.").arg(unpacked, package));
+    QString why;
+    const QString package = debianPackageIn(QFileInfo(downloadedUpdatePath).absolutePath(), why);
+    if (package.isEmpty()) {
+        m_log(why + QStringLiteral(" Nothing was installed."));
         _killApp();
         return;
     }
-    for (const char* script : { "postinstall", "postupgrade", "preinstall", "preupgrade" }) {
-        const QByteArray path = QFile::encodeName(package + QStringLiteral("/Contents/Resources/") + script);
-        struct stat status {};
-        // Regular files only; a missing script is skipped and failures are not fatal.
-        if (lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode))
-            chmod(path.constData(), (status.st_mode & 07777) | S_IXUSR | S_IXGRP | S_IXOTH);
+    QStringList command = updateInstallCommand(m_paths.installer, package, geteuid() == 0);
+    QProcess installer;
+    installer.setProgram(command.takeFirst());
+    installer.setArguments(command);
+    installer.setProcessChannelMode(QProcess::MergedChannels);
+    m_log(QStringLiteral("Installing %1 with %2").arg(package, installer.program()));
+    installer.start(QIODevice::ReadOnly);
+    // The consent prompt and the package tool take what time they take; the folder must stay meanwhile.
+    if (!installer.waitForFinished(-1) && installer.error() == QProcess::FailedToStart) {
+        m_log(QStringLiteral("The installer %1 could not be started.").arg(installer.program()));
+    } else if (installer.exitStatus() != QProcess::NormalExit || installer.exitCode() != 0) {
+        m_log(QStringLiteral("The installer ended with %1; the update is not installed.")
+                  .arg(installer.exitStatus() == QProcess::NormalExit ? installer.exitCode() : -1));
+        const QString output = QString::fromLocal8Bit(installer.readAll().right(kLongestInstallerOutput)).trimmed();
+        if (!output.isEmpty())
+            m_log(output);
+    } else {
+        m_log(QStringLiteral("The update %1 is installed.").arg(QFileInfo(package).fileName()));
     }
-    m_log(QStringLiteral("Opening the installer %1").arg(package));
-    if (!QProcess::startDetached(QStringLiteral("xdg-open"), { package }))
-        m_log(QStringLiteral("The installer %1 could not be opened.").arg(package));
     _killApp();
 }
 

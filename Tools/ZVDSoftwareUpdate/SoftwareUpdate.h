@@ -1,23 +1,31 @@
 // The device services' updater: points the update framework at the feed, compares the installed
-// device services' version (not its own), and replaces the framework's installation step with opening
-// the installer package delivered in the update.
+// device services' version (not its own), and replaces the framework's installation step with
+// handing the Debian package delivered in the update to the system's package tool.
 #ifndef ZVDSOFTWAREUPDATE_SOFTWAREUPDATE_H
 #define ZVDSOFTWAREUPDATE_SOFTWAREUPDATE_H
 
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <functional>
 
 // Where the installed device services keep their information list, and the public key updates must
-// be signed with; both found from the updater's own folder.
+// be signed with; both found from the updater's own folder. The installer is the program a verified
+// update's package goes to; empty (as installed) for the system's package tool.
 struct SoftwareUpdatePaths {
     QString frameworkInfo;
     QString publicKey;
+    QString installer;
     static SoftwareUpdatePaths installed();
 };
+
+// The program, then its arguments, that install package: the installer given with the package as
+// its one argument; else apt-get (which also brings the package's dependencies, and never removes a
+// package for it), through pkexec, which asks the user's consent, unless the updater runs as root.
+QStringList updateInstallCommand(const QString& installer, const QString& package, bool asRoot);
 
 // The host the framework asks about: answered from the device services' information list.
 class HostDescription {
@@ -46,9 +54,8 @@ public:
     static QUrl feedURL();
     void applicationDidFinishLaunching();
     void checkForUpdates();
-    // The installation step: the installer package beside the downloaded update, moved to the
-    // updater's folder in the user's cache (the framework removes its own when this returns), its
-    // scripts made executable, opened with the desktop's handler.
+    // The installation step: the one Debian package beside the downloaded update goes to the
+    // installer, which runs to its end before this returns (the framework then removes the folder).
     void installUpdate(const QString& downloadedUpdatePath);
 
 signals:

@@ -1,4 +1,4 @@
-// ZVDSoftwareUpdate: checks the device services' update feed and opens the installer of a verified
+// ZVDSoftwareUpdate: checks the device services' update feed and installs the package of a verified
 // update. Windowless; it ends when the check is done.
 #include <QCoreApplication>
 

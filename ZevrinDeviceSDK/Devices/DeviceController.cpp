@@ -267,6 +267,10 @@ void DeviceController::deviceDidChange(const Device& device, int kind)
         if (kind == kZVDeviceNotificationChanged)
             dispatchDeviceChanges(device.changesSinceLastUpdate());
     }
+    // Gone (a daemon that ended takes its records along), the hardware's next proxy is a new one: its
+    // plug-in process is started again.
+    if (kind == kZVDeviceNotificationDisappeared && device.path() == m_unproxiedPath)
+        m_unproxiedPath.clear();
     if (kind == kZVDeviceNotificationDisappeared && device.path() == m_devicePath) {
         const auto name = detail::makeString(m_deviceName);
         const detail::Owned<ZVArrayRef> devices(

@@ -173,6 +173,11 @@ ZVProfilePrinterParamsRef copyPrinterParams(ZVProfilePrinterParamsRef source, KL
 // Numbers: shortest round-trip text; false for text that is not one finite number.
 std::string formatNumber(double value);
 bool parseNumber(const char* begin, const char* end, double& value);
+// The blanks XML separates list items with; a test of its own, as it runs on every character.
+inline bool isXmlSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 } // namespace kaleon
 

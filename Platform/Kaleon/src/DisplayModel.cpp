@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -62,43 +63,45 @@ std::map<std::array<long, 3>, Reading> averaged(const std::vector<Reading>& read
     return out;
 }
 
-// A power law through the inner points, bent to pass through each of them exactly.
-Curve curveThrough(std::vector<std::pair<double, double>> points)
+// A curve of offset o and exponent g: ((v + o) / (1 + o))^g less its value at 0, scaled to run
+// from 0 to 1.
+double offsetGammaCurve(double o, double g, double v)
 {
-    std::sort(points.begin(), points.end());
-    double num = 0, den = 0;
-    for (const auto& [v, t] : points) {
-        if (t > 1e-5) {
-            num += std::log(v) * std::log(t);
-            den += std::log(v) * std::log(v);
+    const double zero = std::pow(o / (1 + o), g);
+    return (std::pow((v + o) / (1 + o), g) - zero) / (1 - zero);
+}
+
+// The offset-gamma curve nearest the inner points in cube roots, as lightness sees them: a smooth
+// start for the least-squares curves, which a noisy reading does not bend.
+Curve curveThrough(const std::vector<std::pair<double, double>>& points)
+{
+    auto cost = [&](double o, double g) {
+        double sum = 0;
+        for (const auto& [v, t] : points) {
+            const double d = std::cbrt(std::max(t, 0.0)) - std::cbrt(offsetGammaCurve(o, g, v));
+            sum += d * d;
         }
-    }
-    const double gamma = den > 0 ? std::clamp(num / den, 0.3, 5.0) : 2.2;
-    // Knots of the ratio to the power law; 1 at full drive.
-    std::vector<std::pair<double, double>> ratio;
-    for (const auto& [v, t] : points)
-        ratio.emplace_back(v, std::max(t, 0.0) / std::pow(v, gamma));
-    ratio.emplace_back(1.0, 1.0);
-    auto ratioAt = [&](double v) {
-        if (v <= ratio.front().first)
-            return ratio.front().second;
-        for (size_t i = 1; i < ratio.size(); ++i) {
-            if (v <= ratio[i].first) {
-                const double f = (v - ratio[i - 1].first) / (ratio[i].first - ratio[i - 1].first);
-                return ratio[i - 1].second + f * (ratio[i].second - ratio[i - 1].second);
-            }
-        }
-        return 1.0;
+        return sum;
     };
+    // A coarse search, then a fine one around the best.
+    double offset = 0, gamma = 2.2, best = HUGE_VAL;
+    auto search = [&](double o0, double o1, double oStep, double g0, double g1, double gStep) {
+        for (double o = std::max(o0, 0.0); o <= o1 + 1e-12; o += oStep)
+            for (double g = std::max(g0, 1.0); g <= g1 + 1e-12; g += gStep) {
+                const double c = cost(o, g);
+                if (c < best) {
+                    best = c;
+                    offset = o;
+                    gamma = g;
+                }
+            }
+    };
+    search(0.0, 0.3, 0.01, 1.0, 4.2, 0.05);
+    search(offset - 0.01, offset + 0.01, 0.002, gamma - 0.05, gamma + 0.05, 0.01);
     Curve curve;
     curve.samples.resize(kCurveSamples);
-    double previous = 0;
-    for (int i = 0; i < kCurveSamples; ++i) {
-        const double v = double(i) / (kCurveSamples - 1);
-        const double t = i == 0 ? 0.0 : ratioAt(v) * std::pow(v, gamma);
-        previous = std::max(previous, t);
-        curve.samples[size_t(i)] = previous;
-    }
+    for (int i = 0; i < kCurveSamples; ++i)
+        curve.samples[size_t(i)] = offsetGammaCurve(offset, gamma, double(i) / (kCurveSamples - 1));
     return curve;
 }
 
@@ -312,7 +315,7 @@ constexpr int kCurveKnots = 20;
 // Smoothness against the data's mean weight.
 constexpr double kCurveSmoothness = 0.02;
 
-// The curves for fixed primaries: each the power law through its ramp plus a smooth departure on
+// The curves for fixed primaries: each the offset-gamma curve of its ramp plus a smooth departure on
 // knots (none at 0 and 1), then made monotone.
 void fitCurves(const std::vector<Patch>& patches, const Vec3& white, const Curve (&base)[3], Model& model)
 {
@@ -376,11 +379,14 @@ void fitCurves(const std::vector<Patch>& patches, const Vec3& white, const Curve
     }
 }
 
-// The correction's grid: nodes closer at low shares, where most drives land.
-constexpr int kCorrectionNodes = 5;
+// The correction's grids: nodes closer at low shares, where most drives land. Two a side make the
+// multilinear terms of the three shares, few unknowns where noise hides what a finer grid carries.
+const int kCorrectionNodeCounts[] = { 2, 3, 5 };
 constexpr double kCorrectionRidge = 1e-6;
 const double kCorrectionSmoothness[] = { 0.003, 0.03, 0.3 };
 constexpr int kCorrectionFolds = 5;
+// How many standard errors the left-out patches' mean gain in dE00 must reach: one-sided 5 %.
+constexpr double kCorrectionSignificance = 1.645;
 
 struct Corner {
     size_t node;
@@ -411,7 +417,19 @@ struct Residual {
     Vec3 shares;
     Vec3 value;
     Vec3 weight;
+    Vec3 measured;
+    double count;
 };
+
+// dE00 between two absolute XYZ seen against the white: what a correction is judged by.
+double deltaE(const Vec3& a, const Vec3& b, const Vec3& white)
+{
+    const Vec3 la = xyzToLab(a, white);
+    const Vec3 lb = xyzToLab(b, white);
+    const cmsCIELab x { la[0], la[1], la[2] };
+    const cmsCIELab y { lb[0], lb[1], lb[2] };
+    return cmsCIE2000DeltaE(&x, &y, 1, 1, 1);
+}
 
 // One tristimulus component of the correction from the residuals whose index is not in the left-out
 // fold; false when it cannot be solved.
@@ -455,11 +473,11 @@ bool fitCorrectionComponent(const std::vector<Residual>& residuals, const std::v
     return true;
 }
 
-std::vector<double> correctionNodes()
+std::vector<double> correctionNodes(int count)
 {
-    std::vector<double> nodes(kCorrectionNodes);
-    for (int j = 0; j < kCorrectionNodes; ++j)
-        nodes[size_t(j)] = std::pow(double(j) / (kCorrectionNodes - 1), 2.0);
+    std::vector<double> nodes(static_cast<size_t>(count));
+    for (int j = 0; j < count; ++j)
+        nodes[size_t(j)] = std::pow(double(j) / (count - 1), 2.0);
     return nodes;
 }
 
@@ -469,57 +487,84 @@ std::vector<Residual> residualsOf(const std::vector<Patch>& patches, const Vec3&
     std::vector<Residual> residuals;
     for (const Patch& p : patches) {
         const Vec3 predicted = model.predict(p.rgb);
-        residuals.push_back({ { model.channel[0].at(p.rgb[0]), model.channel[1].at(p.rgb[1]),
-                                  model.channel[2].at(p.rgb[2]) },
-            sub(p.xyz, predicted), residualWeights(p, white) });
+        residuals.push_back(
+            { { model.channel[0].at(p.rgb[0]), model.channel[1].at(p.rgb[1]), model.channel[2].at(p.rgb[2]) },
+                sub(p.xyz, predicted), residualWeights(p, white), p.xyz, p.count });
     }
     return residuals;
 }
 
-// The smoothness at which a correction predicts the patches of each fold, left out of its fit,
-// better than the additive model alone; negative where none does so by enough.
-double correctionSmoothness(const std::vector<Residual>& residuals)
+// A correction's shape: nodes along each axis and smoothness.
+struct CorrectionShape {
+    int nodes = 0;
+    double smoothness = 0;
+    bool empty() const { return nodes == 0; }
+};
+
+// The shape whose correction, fitted without each fold in turn, predicts that fold's patches best
+// in dE00; empty where its gain over the additive model alone is within the noise: fewer than
+// kCorrectionSignificance standard errors of the patches' mean gain.
+CorrectionShape correctionShape(const std::vector<Residual>& residuals, const Vec3& white)
 {
     if (residuals.size() < size_t(2 * kCorrectionFolds))
-        return -1;
-    const std::vector<double> nodes = correctionNodes();
-    double plain = 0;
+        return {};
+    std::vector<double> plain;
     for (const Residual& r : residuals)
-        for (size_t q = 0; q < 3; ++q)
-            plain += std::pow(r.weight[q] * r.value[q], 2);
-    double best = plain;
-    double chosen = -1;
-    for (double smoothness : kCorrectionSmoothness) {
-        double error = 0;
-        for (int fold = 0; fold < kCorrectionFolds; ++fold) {
-            for (size_t q = 0; q < 3; ++q) {
-                std::vector<double> values;
-                if (!fitCorrectionComponent(residuals, nodes, q, smoothness, fold, values))
-                    return -1;
+        plain.push_back(r.count * deltaE(r.measured, sub(r.measured, r.value), white));
+    double best = HUGE_VAL;
+    CorrectionShape chosen;
+    std::vector<double> chosenGains;
+    for (const int count : kCorrectionNodeCounts) {
+        const std::vector<double> nodes = correctionNodes(count);
+        // Without inner nodes there is no curvature to smooth.
+        const size_t smoothnesses = count > 2 ? std::size(kCorrectionSmoothness) : 1;
+        for (size_t k = 0; k < smoothnesses; ++k) {
+            const double smoothness = kCorrectionSmoothness[k];
+            double error = 0;
+            std::vector<double> gains(residuals.size(), 0.0);
+            for (int fold = 0; fold < kCorrectionFolds; ++fold) {
+                std::vector<double> values[3];
+                for (size_t q = 0; q < 3; ++q)
+                    if (!fitCorrectionComponent(residuals, nodes, q, smoothness, fold, values[q]))
+                        return {};
                 for (size_t i = size_t(fold); i < residuals.size(); i += kCorrectionFolds) {
-                    double predicted = 0;
-                    for (const Corner& corner : cornersOf(nodes, residuals[i].shares))
-                        predicted += corner.weight * values[corner.node];
-                    error += std::pow(residuals[i].weight[q] * (residuals[i].value[q] - predicted), 2);
+                    const Residual& r = residuals[i];
+                    Vec3 left;
+                    for (size_t q = 0; q < 3; ++q) {
+                        double predicted = 0;
+                        for (const Corner& corner : cornersOf(nodes, r.shares))
+                            predicted += corner.weight * values[q][corner.node];
+                        left[q] = r.value[q] - predicted;
+                    }
+                    const double e = r.count * deltaE(r.measured, sub(r.measured, left), white);
+                    error += e;
+                    gains[i] = plain[i] - e;
                 }
             }
-        }
-        if (error < best) {
-            best = error;
-            chosen = smoothness;
+            if (error < best) {
+                best = error;
+                chosen = { count, smoothness };
+                chosenGains = gains;
+            }
         }
     }
-    // Noise alone would also win by a little; the correction has to earn its place.
-    return best > 0.9 * plain ? -1 : chosen;
+    const double n = double(chosenGains.size());
+    double mean = 0;
+    for (const double g : chosenGains)
+        mean += g / n;
+    double variance = 0;
+    for (const double g : chosenGains)
+        variance += (g - mean) * (g - mean) / (n - 1);
+    return mean > kCorrectionSignificance * std::sqrt(variance / n) ? chosen : CorrectionShape {};
 }
 
-Correction fitCorrection(const std::vector<Residual>& residuals, double smoothness)
+Correction fitCorrection(const std::vector<Residual>& residuals, const CorrectionShape& shape)
 {
     Correction out;
-    out.nodes = correctionNodes();
+    out.nodes = correctionNodes(shape.nodes);
     std::vector<double> values[3];
     for (size_t q = 0; q < 3; ++q)
-        if (!fitCorrectionComponent(residuals, out.nodes, q, smoothness, -1, values[q]))
+        if (!fitCorrectionComponent(residuals, out.nodes, q, shape.smoothness, -1, values[q]))
             return {};
     out.values.resize(values[0].size());
     for (size_t i = 0; i < out.values.size(); ++i)
@@ -547,7 +592,7 @@ void fitAdditive(const std::vector<Patch>& patches, const Vec3& white, const Cur
     fitPrimaries(additive, white, model);
 }
 
-// The additive model from black, the full-drive primaries and power laws through the ramps: where
+// The additive model from black, the full-drive primaries and offset-gamma curves of the ramps: where
 // the least-squares fit starts, and what its curves depart from.
 KLStatus firstFit(const std::map<std::array<long, 3>, Reading>& patches, Model& out)
 {
@@ -605,7 +650,6 @@ KLStatus firstFit(const std::map<std::array<long, 3>, Reading>& patches, Model& 
     return KL_SUCCESS;
 }
 
-
 } // namespace
 
 KLStatus fitModel(const std::vector<Reading>& readings, Model& out)
@@ -635,16 +679,16 @@ KLStatus fitModel(const std::vector<Reading>& readings, Model& out)
         return KL_MATH_ERROR;
     // Where the channels act on each other, the table's model: the correction and the additive part
     // fitted in turns, so the additive part no longer bends to make up for what the correction holds.
-    const double smoothness = correctionSmoothness(residualsOf(patches, white, model));
-    if (smoothness >= 0) {
+    const CorrectionShape shape = correctionShape(residualsOf(patches, white, model), white);
+    if (!shape.empty()) {
         auto table = std::make_shared<Model>(model);
         for (int round = 0; round < 3; ++round) {
-            table->correction = fitCorrection(residualsOf(patches, white, *table), smoothness);
+            table->correction = fitCorrection(residualsOf(patches, white, *table), shape);
             if (table->correction.empty())
                 break;
             fitAdditive(patches, white, base, *table);
         }
-        table->correction = fitCorrection(residualsOf(patches, white, *table), smoothness);
+        table->correction = fitCorrection(residualsOf(patches, white, *table), shape);
         if (!table->correction.empty() && invert(table->primaries, inverse))
             model.table = table;
     }

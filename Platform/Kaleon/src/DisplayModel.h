@@ -92,9 +92,9 @@ constexpr int kVideoCurveEntries = 256;
 constexpr int kToneCurveEntries = 1024;
 
 // Least squares over every patch, weighted as lightness and hue see errors: the primaries (keeping
-// the measured white) and each channel's curve as a smooth monotone departure from a power law
-// through its ramp; and the table's model where a correction predicts patches left out of its own
-// fit better than none.
+// the measured white) and each channel's curve as a smooth monotone departure from the offset-gamma
+// curve nearest its ramp; and the table's model where a correction predicts patches left out of its own
+// fit by more than the noise explains, in dE00.
 // Deterministic. KL_NOT_PRESENT without black, the primaries at full drive or an inner point of
 // each channel's curve; KL_MATH_ERROR when the primaries are not independent.
 KLStatus fitModel(const std::vector<Reading>& readings, Model& out);

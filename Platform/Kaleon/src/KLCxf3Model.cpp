@@ -98,9 +98,9 @@ std::string formatNumber(double value)
 
 bool parseNumber(const char* begin, const char* end, double& value)
 {
-    while (begin < end && std::strchr(" \t\r\n", *begin))
+    while (begin < end && isXmlSpace(*begin))
         ++begin;
-    while (end > begin && std::strchr(" \t\r\n", end[-1]))
+    while (end > begin && isXmlSpace(end[-1]))
         --end;
     if (begin < end && *begin == '+')
         ++begin;

@@ -39,26 +39,39 @@ const char* localName(const pugi::xml_node& node)
 }
 
 // The namespace of an element, from the xmlns declarations in scope.
-std::string namespaceOf(const pugi::xml_node& node)
+// Whether the element's prefix is bound to the namespace, by the nearest declaration of it. Runs for
+// every element looked at, so it copies nothing.
+bool inNamespace(const pugi::xml_node& node, const char* uri)
 {
     const char* name = node.name();
     const char* colon = std::strchr(name, ':');
-    const std::string attribute = colon ? "xmlns:" + std::string(name, colon) : std::string("xmlns");
+    const size_t prefix = colon ? size_t(colon - name) : 0;
+    char shortName[64] = "xmlns";
+    std::string longName; // only for a prefix longer than any in common use
+    const char* attribute = shortName;
+    if (colon && prefix + 7 <= sizeof shortName) {
+        shortName[5] = ':';
+        std::memcpy(shortName + 6, name, prefix);
+        shortName[6 + prefix] = '\0';
+    } else if (colon) {
+        longName = "xmlns:" + std::string(name, colon);
+        attribute = longName.c_str();
+    }
     for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent())
-        if (pugi::xml_attribute a = n.attribute(attribute.c_str()))
-            return a.value();
-    return std::string();
+        if (pugi::xml_attribute a = n.attribute(attribute))
+            return std::strcmp(a.value(), uri) == 0;
+    return uri[0] == '\0';
 }
 
 bool isCore(const pugi::xml_node& node, const char* local)
 {
     return node.type() == pugi::node_element && std::strcmp(localName(node), local) == 0
-        && namespaceOf(node) == kCxfCoreNamespace;
+        && inNamespace(node, kCxfCoreNamespace);
 }
 bool isPrivate(const pugi::xml_node& node, const char* local)
 {
     return node.type() == pugi::node_element && std::strcmp(localName(node), local) == 0
-        && namespaceOf(node) == kCxfPrivateNamespace;
+        && inNamespace(node, kCxfPrivateNamespace);
 }
 
 pugi::xml_node coreChild(const pugi::xml_node& node, const char* local)
@@ -101,12 +114,12 @@ std::vector<double> numberList(const char* text, size_t limit, const char* what)
     std::vector<double> values;
     const char* p = text;
     while (*p) {
-        while (*p && std::strchr(" \t\r\n", *p))
+        while (isXmlSpace(*p))
             ++p;
         if (!*p)
             break;
         const char* start = p;
-        while (*p && !std::strchr(" \t\r\n", *p))
+        while (*p && !isXmlSpace(*p))
             ++p;
         if (values.size() >= limit)
             fail(KL_OUT_OF_RANGE, std::string("Too many values in ") + what);
@@ -151,7 +164,7 @@ public:
 
 private:
     CxfDocument& doc;
-    std::map<std::string, SpecInfo> specs;
+    std::map<std::string, SpecInfo, std::less<>> specs; // found by the attribute text, uncopied
     std::set<std::string> pairedGroups;
     std::map<std::string, ZVColorRef> colorsById; // object id + "/" + space
     size_t colorCount = 0;
@@ -301,7 +314,7 @@ void Reader::readObjects(const pugi::xml_node& collection)
                 if (v.type() != pugi::node_element)
                     continue;
                 const char* local = localName(v);
-                const bool core = namespaceOf(v) == kCxfCoreNamespace;
+                const bool core = inNamespace(v, kCxfCoreNamespace);
                 if (core && (!std::strcmp(local, "ReflectanceSpectrum") || !std::strcmp(local, "EmissiveSpectrum"))) {
                     std::string specId;
                     const SpecInfo& info = spec(v, true, &specId);

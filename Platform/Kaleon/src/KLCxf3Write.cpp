@@ -1,5 +1,6 @@
 // Writing the document model as ISO 17972-1 text: standard Objects and colour specifications, the
 // engine's private records in CustomResources. Element and attribute order are fixed.
+#include <charconv>
 #include <ctime>
 #include <map>
 #include <string>
@@ -19,43 +20,53 @@ namespace {
 class Out {
 public:
     std::string text;
-    // A planning pass: nothing is written.
+    // A planning pass: nothing is written, only what the objects will take is summed roughly, so
+    // the text can take its room at once rather than be copied as it grows.
     bool dry = false;
+    size_t planned = 0;
+    void plan(size_t bytes) { planned += bytes; }
 
+    // Runs without a character to replace go in whole.
     void escape(const std::string& value, bool attribute)
     {
         if (dry)
             return;
-        for (char c : value) {
-            switch (c) {
+        const char* run = value.data();
+        const char* const end = run + value.size();
+        for (const char* p = run; p < end; ++p) {
+            const char* replacement = nullptr;
+            switch (*p) {
             case '<':
-                text += "&lt;";
+                replacement = "&lt;";
                 break;
             case '>':
-                text += "&gt;";
+                replacement = "&gt;";
                 break;
             case '&':
-                text += "&amp;";
+                replacement = "&amp;";
                 break;
             case '"':
-                if (attribute)
-                    text += "&quot;";
-                else
-                    text += c;
+                replacement = attribute ? "&quot;" : nullptr;
                 break;
             case '\n':
-                text += attribute ? "&#10;" : "\n";
+                replacement = attribute ? "&#10;" : nullptr;
                 break;
             case '\r':
-                text += "&#13;";
+                replacement = "&#13;";
                 break;
             case '\t':
-                text += attribute ? "&#9;" : "\t";
+                replacement = attribute ? "&#9;" : nullptr;
                 break;
             default:
-                text += c;
+                break;
+            }
+            if (replacement) {
+                text.append(run, p);
+                text += replacement;
+                run = p + 1;
             }
         }
+        text.append(run, end);
     }
     void indent(int depth)
     {
@@ -65,8 +76,12 @@ public:
     // <name a="v" ...
     void open(int depth, const char* name, std::initializer_list<std::pair<const char*, std::string>> attrs = {})
     {
-        if (dry)
+        if (dry) {
+            planned += size_t(depth) * 2 + 64;
+            for (const auto& a : attrs)
+                planned += a.second.size() + 32;
             return;
+        }
         indent(depth);
         text += '<';
         text += name;
@@ -95,9 +110,30 @@ public:
     }
     void close(int depth, const char* name)
     {
+        if (dry) {
+            planned += size_t(depth) * 2 + 32;
+            return;
+        }
+        indent(depth);
+        text += "</";
+        text += name;
+        text += ">\n";
+    }
+    // A leaf of numbers, shortest round-trip text each, written in place: digits and signs need
+    // no escaping.
+    void leafNumbers(int depth, const char* name, const std::vector<double>& values,
+        std::initializer_list<std::pair<const char*, std::string>> attrs = {})
+    {
         if (dry)
             return;
-        indent(depth);
+        open(depth, name, attrs);
+        text += '>';
+        char buffer[64];
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (i)
+                text += ' ';
+            text.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, values[i]).ptr);
+        }
         text += "</";
         text += name;
         text += ">\n";
@@ -116,13 +152,22 @@ public:
     }
 };
 
+// Rough bytes of a colour's element and attributes, of a leaf of one number, and of a number.
+constexpr size_t kPlannedElement = 160;
+constexpr size_t kPlannedLeaf = 40;
+constexpr size_t kPlannedNumber = 24;
+
+// Shortest round-trip text of each, as formatNumber gives, straight into one string.
 std::string numbers(const double* values, size_t count)
 {
     std::string s;
+    s.reserve(count * 20);
+    char buffer[64];
     for (size_t i = 0; i < count; ++i) {
         if (i)
             s += ' ';
-        s += formatNumber(values[i]);
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i]);
+        s.append(buffer, result.ptr);
     }
     return s;
 }
@@ -218,12 +263,14 @@ void Writer::colorValue(int depth, const CxfGroup& g, const _ZVColor& c)
     const std::string spec = specOf(g, c);
     if (c.space == kZVColorSpaceSpectral && !g.specId.empty() && !conditionRanges.count(g.specId))
         conditionRanges.emplace(g.specId, SpecKey { c.first(), c.interval() });
-    if (out.dry)
+    if (out.dry) {
+        out.plan(kPlannedElement + (kPlannedLeaf + kPlannedNumber) * c.coords.size());
         return;
+    }
     const auto& v = c.coords;
     switch (c.space) {
     case kZVColorSpaceSpectral:
-        out.leaf(depth, c.emissive ? "cc:EmissiveSpectrum" : "cc:ReflectanceSpectrum", numbers(v),
+        out.leafNumbers(depth, c.emissive ? "cc:EmissiveSpectrum" : "cc:ReflectanceSpectrum", v,
             { { "ColorSpecification", spec }, { "StartWL", num(c.first()) } });
         return;
     case kZVColorSpaceLab:
@@ -238,15 +285,17 @@ void Writer::colorValue(int depth, const CxfGroup& g, const _ZVColor& c)
         return;
     }
     default:
-        out.leaf(depth, "zk:ColorValue", numbers(v), { { "ColorSpecification", spec }, { "Space", num(c.space) } });
+        out.leafNumbers(depth, "zk:ColorValue", v, { { "ColorSpecification", spec }, { "Space", num(c.space) } });
     }
 }
 
 void Writer::deviceValue(int depth, const CxfGroup& g, const _ZVColor& c)
 {
     needDefault = true;
-    if (out.dry)
+    if (out.dry) {
+        out.plan(kPlannedElement + kPlannedLeaf * c.coords.size());
         return;
+    }
     const auto& v = c.coords;
     if (c.space == kZVColorSpaceRGB) {
         out.open(depth, "cc:ColorRGB", { { "ColorSpecification", kCxfDefaultSpec }, { "MaxRange", "255" } });
@@ -436,7 +485,7 @@ void Writer::pairs(int depth, const char* element, const Pairs& p)
 
 void Writer::privateColor(int depth, const char* name, const _ZVColor& c)
 {
-    out.leaf(depth, name, numbers(c.coords),
+    out.leafNumbers(depth, name, c.coords,
         { { "Space", num(c.space) }, { "First", num(c.first()) }, { "Interval", num(c.interval()) },
             { "Emissive", c.emissive ? "1" : "0" } });
 }
@@ -686,6 +735,7 @@ std::string Writer::run()
     userMapsOf.clear();
     out.dry = false;
     out.text.clear();
+    out.text.reserve(out.planned + 4096);
     out.text += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out.open(0, "cc:CxF", { { "xmlns:cc", kCxfCoreNamespace }, { "xmlns:zk", kCxfPrivateNamespace } });
     out.endOpen();

@@ -326,6 +326,8 @@ private:
     {
         bool logged = false;
         bool refusedLogged = false;
+        // After a lost connection the program starts the daemon again: it is tried quickly for a while.
+        int64_t quickAfterLossUntil = 0;
         for (;;) {
             int fd = connectOnce();
             if (fd >= 0 && !acceptableDaemon(fd, refusedLogged)) {
@@ -339,7 +341,7 @@ private:
                                "in-process, trying again every 5 s",
                         unsigned(m_port));
                 logged = true;
-                const bool quick = steadyMilliseconds() < g_quickRetriesUntil.load();
+                const bool quick = steadyMilliseconds() < std::max(g_quickRetriesUntil.load(), quickAfterLossUntil);
                 if (!wait(quick ? kQuickReconnectMilliseconds : kReconnectMilliseconds))
                     return;
                 continue;
@@ -361,9 +363,12 @@ private:
             m_client.dropDevices();
             if (stopped)
                 return;
-            ZVLogError("[ZVDeviceCenter] - lost the connection to the device daemon; trying again every 5 s");
+            ZVLogError("[ZVDeviceCenter] - lost the connection to the device daemon; trying again every 250 ms "
+                       "for %d s, then every 5 s",
+                kQuickRetrySeconds);
             logged = true;
-            if (!wait(kReconnectMilliseconds))
+            quickAfterLossUntil = steadyMilliseconds() + kQuickRetrySeconds * 1000;
+            if (!wait(kQuickReconnectMilliseconds))
                 return;
         }
     }

@@ -18,6 +18,11 @@ struct ProgramHooks {
     std::function<void(const QString&, int, const QColor&)> splashMessage;
 };
 
+// The program's image folder below appDir: "Images", or the folder it links to.
+QString programImagesFolder(const QString& appDir);
+// The one folder Qt looks for plug-ins in: appDir's "plugins", or appDir itself without one.
+QString programPluginFolder(const QString& appDir);
+
 // 0 after a normal run (and for a second start, which hands over to the first), 255 without the
 // program's style sheet, 2 when the start-up guard caught an exception.
 int program_main(int argc, char** argv, const ProgramHooks* hooks = nullptr);

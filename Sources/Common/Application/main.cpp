@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QSplashScreen>
 #include <QTimer>
@@ -73,6 +74,20 @@ void deleteProgramSingletons()
 
 } // namespace
 
+QString programImagesFolder(const QString& appDir)
+{
+    const QString images = appDir + QStringLiteral("/Images");
+    const QFileInfo info(images);
+    return info.isSymLink() ? info.symLinkTarget() : images;
+}
+
+QString programPluginFolder(const QString& appDir)
+{
+    QDir folder(appDir);
+    folder.cd(QStringLiteral("plugins"));
+    return folder.absolutePath();
+}
+
 int program_main(int argc, char** argv, const ProgramHooks* hooks)
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
@@ -109,7 +124,7 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
 
     CrossLibraryLinker linker;
     const QString appDir = QCoreApplication::applicationDirPath();
-    PathHandler::setPath("IMAGES", appDir + QStringLiteral("/Images"));
+    PathHandler::setPath("IMAGES", programImagesFolder(appDir));
     WorkspaceUtilities::createSpotColorsFolder();
     mainLog();
 
@@ -127,16 +142,17 @@ int program_main(int argc, char** argv, const ProgramHooks* hooks)
     app.processEvents();
     StringsFactory::getInstance()->initStrings();
 
-    // Our own plug-ins go in front; Debian's stay reachable for image formats and print support.
-    const QString plugins = appDir + QStringLiteral("/plugins");
-    if (QDir(plugins).exists())
-        QCoreApplication::addLibraryPath(plugins);
+    // Only the program's own folder: the build links Qt's image-format, print-support and other
+    // plug-in folders into it.
+    QCoreApplication::setLibraryPaths({ programPluginFolder(appDir) });
 
     writeDefaultDataFiles();
     writeStandardDataFiles();
     startSimulation();
-    // On the daemon's bus a daemon answers before the first device center is made.
+    // On the daemon's bus a daemon answers before the first device center is made, and comes back
+    // when it ends.
     DaemonLauncher::ensureDaemon();
+    DaemonLauncher::keepDaemonRunning();
 
     // What the lower libraries ask of the layers above them.
     installEditionHooks();

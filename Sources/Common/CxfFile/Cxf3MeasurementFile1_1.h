@@ -28,6 +28,19 @@ public:
     virtual bool saveModelMeasurements(MeasurementModel* model, const QMap<QString, QString>& attributes);
     // saveMeasurements, then the document to filePath.
     virtual bool saveChartAndWrite(TestChartInfo& chart, const QMap<QString, QString>& attributes);
+    // Kept for the caller only: save takes the illumination, measurement type and filter type of a
+    // measurement from its condition and the chart's instrument, never from these.
+    virtual void setMeasurementIllumination(int illumination) { m_illumination = illumination; }
+    virtual void setMeasurementType(int kind, int device)
+    {
+        m_measurementKind = kind;
+        m_measurementDevice = device;
+    }
+    virtual void setMeasurementFilterType(int filter) { m_filterType = filter; }
+    int measurementIllumination() const { return m_illumination; }
+    int measurementKind() const { return m_measurementKind; }
+    int measurementDevice() const { return m_measurementDevice; }
+    int measurementFilterType() const { return m_filterType; }
     virtual bool loadMeasurements(TestChartInfo& chart, int workflowType);
     // Every condition of the condition table that the document measures, with its spec id.
     virtual bool collectMeasurements(
@@ -50,6 +63,11 @@ public:
     bool addPlaceholderMeasurement();
 
 private:
+    int m_illumination = 0;
+    int m_measurementKind = 0;
+    int m_measurementDevice = 0;
+    int m_filterType = 0;
+
     // The reference loads' shared steps: the reference chart takes the file's patches and
     // standard s, the measurement chart's spectra are converted to s. False with the reason logged.
     bool loadReference(TestChartInfo& reference, QList<eIlluminationMode>& conditions, bool chartForm);

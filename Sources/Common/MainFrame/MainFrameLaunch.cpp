@@ -40,16 +40,23 @@ int currentColorSpace()
     return WorkflowModel::getCurrentColorSpace();
 }
 
+// A page or model the main window was not given: the step that needs it is skipped.
 void logMissing(const QString& what)
 {
-    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("%1 is not part of this build.").arg(what));
+    mainLog()->error(VELQUOR_LOCATION, QStringLiteral("%1 is missing; the step is skipped.").arg(what));
 }
 
-// The printer maker's edition's own workflows: only where that edition built their page.
+// The printer maker's edition's own workflows and tools: only that edition has them.
+void logNotInThisEdition(const QString& what)
+{
+    mainLog()->error(VELQUOR_LOCATION,
+        QStringLiteral("%1 comes with the printer maker's edition only; nothing is started.").arg(what));
+}
+
 void startEditionWorkflow(MainFrame& window, const QWidget* page, const QString& what, eWorkflowType type)
 {
     if (!page) {
-        logMissing(what);
+        logNotInThisEdition(what);
         return;
     }
     window.startWorkflow(type, currentColorSpace());
@@ -333,7 +340,7 @@ void MainFrame::onPocketaPrinterProfilingButtonClicked()
 
 void MainFrame::onBtnManageProfilesClicked()
 {
-    logMissing(QStringLiteral("The profile management"));
+    logNotInThisEdition(QStringLiteral("The profile management"));
 }
 
 void MainFrame::onIterativeDisplay()

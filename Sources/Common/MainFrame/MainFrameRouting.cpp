@@ -740,5 +740,5 @@ void MainFrame::dropAssetOnPage(AssetReceiver receiver, const QString& path)
     }
     if (!page || !QMetaObject::invokeMethod(page, method.constData(), Qt::DirectConnection, Q_ARG(QString, path)))
         mainLog()->error(VELQUOR_LOCATION,
-            QStringLiteral("The page that takes '%1' (%2) is not part of this build.").arg(path, name));
+            QStringLiteral("No page takes '%1' (%2); the file is not loaded.").arg(path, name));
 }

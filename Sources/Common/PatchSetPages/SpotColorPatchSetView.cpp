@@ -7,7 +7,6 @@
 
 #include "Customization.h"
 #include "FileChoiceService.h"
-#include "Kaleon/KLColor.h"
 #include "OverrideCursor.h"
 #include "PathUtilities.h"
 #include "PromptService.h"
@@ -47,11 +46,7 @@ void SpotColorPatchSetView::on__spotDropAreaWidget_filesDropped(QStringList& fil
 
 void SpotColorPatchSetView::on__spotDropAreaWidget_colorsDropped(ZVColorVec_t& colors)
 {
-    const bool added = m_model->addSpotColors(colors);
-    for (ZVColorRef color : colors)
-        ZVColorRelease(color);
-    colors.clear();
-    if (!added)
+    if (!m_model->addSpotColors(colors))
         PromptService::information(QApplication::activeWindow(), tr("Error"), tr("Unable to extract color(s)"));
 }
 

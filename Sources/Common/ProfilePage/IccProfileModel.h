@@ -131,26 +131,4 @@ private:
     bool copyToFolder(const QString& folder, QString& destination) const;
 };
 
-// A profile step's model whose measurements are not part of this build yet: it keeps the
-// profile's name and has nothing to build a profile from.
-class UnbuiltIccProfileModel : public IccProfileModel {
-    Q_OBJECT
-public:
-    using IccProfileModel::IccProfileModel;
-
-    void resetProfileName() override { m_profileName.clear(); }
-    void setProfileName(const QString& name) override { m_profileName = name; }
-    QString getProfileName() const override { return m_profileName; }
-    bool isDataComplete() const override { return false; }
-    QString getHotFolderPath() const override { return QString(); }
-    bool isHotFolderUsed() const override { return false; }
-    int getPatchCount() const override { return 0; }
-    bool isMeasurementComplete() const override { return false; }
-    PatchList_t getPatches() const override { return PatchList_t(); }
-    bool showAmbientLightControls() const override { return false; }
-
-private:
-    QString m_profileName;
-};
-
 #endif

@@ -1,5 +1,5 @@
 // The main window's pages and models that the workflow objects reach: filled by the main window
-// as it builds its pages, null until then (a null entry means "not built yet").
+// as it builds its pages, null until then (a null entry: that page has not been made).
 #ifndef VELQUOR_WORKFLOWPAGES_H
 #define VELQUOR_WORKFLOWPAGES_H
 

@@ -263,7 +263,7 @@ TEST_F(DisplayMeasurementViewTest, ARunThatCannotStartEndsUnmeasured)
     QObject::connect(page.get(), &DisplayMeasurementView::sgWorkflowStepSetGreen,
         [&green](eWorkflowStep step, bool on) { green << int(step) * 10 + int(on); });
     QMetaObject::invokeMethod(page.get(), "on_btnStartMeasurement_clicked");
-    EXPECT_TRUE(log.contains(QStringLiteral("the full-screen measuring run is not part of this build")));
+    EXPECT_TRUE(log.contains(QStringLiteral("the full-screen measuring run could not be started")));
     EXPECT_TRUE(log.contains(QStringLiteral("DisplayMeasurementModel::onStartMeasure ===========")));
     EXPECT_TRUE(log.contains(QStringLiteral("onMeasurementsDone(0): clearMeasurements")));
     EXPECT_EQ(green, QList<int>({ 190 }));

@@ -402,7 +402,7 @@ TEST_F(DisplayRunTest, DisplayProfilingFromStartEndsWithAProfile)
     EXPECT_TRUE(step->measurementsDone());
     // The Measurement step (19) turns green.
     EXPECT_TRUE(green.contains(191));
-    EXPECT_FALSE(display.contains(QStringLiteral("the full-screen measuring run is not part of this build")));
+    EXPECT_FALSE(display.contains(QStringLiteral("the full-screen measuring run could not be started")));
     EXPECT_EQ(display.count(QStringLiteral("FullScreenStackedWidget::onMeasureTestPatchesDone(1) ==============")), 1);
     // The placement question on the instruction page and on the diffuser page, nothing else.
     EXPECT_EQ(boxes.texts.size(), 2) << boxes.texts.join(QLatin1Char('|')).toStdString();
@@ -897,7 +897,7 @@ TEST_F(DisplayRunTest, HardwareCalibrationFromStartEndsWithItsResult)
     // The Measurement step is back, Start offered again, nothing measured.
     EXPECT_TRUE(step->form()->btnStartMeasurement->isEnabled());
     EXPECT_FALSE(step->measurementsDone());
-    EXPECT_FALSE(display.contains(QStringLiteral("the full-screen measuring run is not part of this build")));
+    EXPECT_FALSE(display.contains(QStringLiteral("the full-screen measuring run could not be started")));
     EXPECT_EQ(display.count(QStringLiteral("DDC initialization failed.")), 1);
     EXPECT_EQ(offers.size(), 1) << offers.join(QLatin1Char('\n')).toStdString();
     Customization::resetForTests();

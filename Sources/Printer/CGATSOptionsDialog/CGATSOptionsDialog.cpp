@@ -32,14 +32,6 @@ bool firstPatchMeasures(const TestChartInfo& chart, ZVColorSpace space)
     return ZVCT::firstColorValueInSpaces(chart.patches().first(), QVector<ZVColorSpace> { space }, &found);
 }
 
-// The standard illuminants the printer workflows' lighting model lists, by the engine's
-// illuminant number, in the order every illuminant list shows them.
-const QVector<ZVIlluminantType>& listedIlluminants()
-{
-    static const QVector<ZVIlluminantType> keys { 1, 3, 7, 10, 11, 12, 13, 14, 15, 16, 17, 18 };
-    return keys;
-}
-
 } // namespace
 
 CGATSOptionsDialog::CGATSOptionsDialog(TestChartInfo* chart, const CGATSOptionsInfo& callerOptions, QWidget* parent)
@@ -191,8 +183,10 @@ void CGATSOptionsDialog::fillDensityStandards()
 void CGATSOptionsDialog::fillCieIlluminants()
 {
     m_ui->_cbCieIlluminants->clear();
-    for (const ZVIlluminantType key : listedIlluminants())
-        m_ui->_cbCieIlluminants->addItem(ViewingIlluminant(key).name(), int(key));
+    // The lighting model's illuminant map; the model itself lives in a library above this one.
+    const QMap<int, ViewingIlluminant> illuminants = standardViewingIlluminants();
+    for (auto it = illuminants.constBegin(); it != illuminants.constEnd(); ++it)
+        m_ui->_cbCieIlluminants->addItem(it.value().name(), it.key());
 }
 
 void CGATSOptionsDialog::extractImageColors()

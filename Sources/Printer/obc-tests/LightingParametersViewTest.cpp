@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CGATSOptionsDialog.h"
 #include "CalibrationStandardTables.h"
 #include "CxfWrapper.h"
 #include "LightingInfo.h"
@@ -23,6 +24,7 @@
 #include "QtTestApplication.h"
 #include "SpectralColorValue.h"
 #include "SpectralCurvePlot.h"
+#include "TestChartInfo.h"
 #include "WorkflowSettings.h"
 #include "WorkspaceUtilities.h"
 #include "ui_LightingParametersForm.h"
@@ -100,6 +102,23 @@ TEST_F(LightingPageTest, AFreshPageShowsD50)
     ui().cbCieIlluminants->setCurrentIndex(1);
     emit ui().cbCieIlluminants->activated(1);
     EXPECT_EQ(model.standardIlluminant(), 3);
+}
+
+TEST_F(LightingPageTest, TheCgatsOptionsListTheLightingModelsIlluminants)
+{
+    TestChartInfo chart;
+    CGATSOptionsDialog dialog(&chart, CGATSOptionsInfo(), nullptr);
+    auto* offered = dialog.findChild<QComboBox*>(QStringLiteral("_cbCieIlluminants"));
+    ASSERT_TRUE(offered);
+    const QMap<int, ViewingIlluminant>& map = model.illuminantMap();
+    ASSERT_EQ(offered->count(), map.size());
+    ASSERT_EQ(ui().cbCieIlluminants->count(), map.size());
+    int row = 0;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it, ++row) {
+        EXPECT_EQ(offered->itemText(row), it.value().name()) << row;
+        EXPECT_EQ(offered->itemData(row).toInt(), it.key()) << row;
+        EXPECT_EQ(ui().cbCieIlluminants->itemText(row), it.value().name()) << row;
+    }
 }
 
 TEST_F(LightingPageTest, MeasuredAndSavedLightingAndDroppedSpectra)

@@ -512,6 +512,25 @@ TEST_F(ScannerPagesTest, QuarterTurnsAndMarksSetByHand)
         QApplication::restoreOverrideCursor();
 }
 
+namespace {
+
+// A profile step's model of another road, for the page to refuse.
+class ForeignProfileModel : public IccProfileModel {
+public:
+    void resetProfileName() override { }
+    void setProfileName(const QString&) override { }
+    QString getProfileName() const override { return QString(); }
+    bool isDataComplete() const override { return false; }
+    QString getHotFolderPath() const override { return QString(); }
+    bool isHotFolderUsed() const override { return false; }
+    int getPatchCount() const override { return 0; }
+    bool isMeasurementComplete() const override { return false; }
+    PatchList_t getPatches() const override { return PatchList_t(); }
+    bool showAmbientLightControls() const override { return false; }
+};
+
+} // namespace
+
 TEST_F(ScannerPagesTest, ProfileStepControls)
 {
     PageDialogs dialogs;
@@ -519,7 +538,7 @@ TEST_F(ScannerPagesTest, ProfileStepControls)
     ScannerIccProfileModel standalone;
     EXPECT_THROW(ScannerIccProfileView(nullptr), Exception);
     ScannerIccProfileView page(&standalone);
-    UnbuiltIccProfileModel foreign;
+    ForeignProfileModel foreign;
     try {
         page.setLocalModel(&foreign);
         ADD_FAILURE();

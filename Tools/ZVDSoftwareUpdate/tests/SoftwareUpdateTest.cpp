@@ -1,5 +1,5 @@
 // The updater against a feed on a loopback https server: updates signed with a key of the test's own,
-// a fake desktop opener that records what it was asked to open.
+// an installer of the test's own in place of the package tool, which records what it was given.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -51,13 +51,14 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool executableByAll(const QString& path)
+// What the package tool reads first of a Debian package: an ar archive whose first member is
+// "debian-binary".
+QByteArray debianPackage(const QByteArray& payload)
 {
-    struct stat status {};
-    return stat(QFile::encodeName(path).constData(), &status) == 0 && (status.st_mode & 0111) == 0111;
+    return QByteArrayLiteral("!<arch>\ndebian-binary   0           0     0     100644  4         `\n2.0\n") + payload;
 }
 
-const char* const kScripts[] = { "postinstall", "postupgrade", "preinstall" };
+const char* const kPackage = "zvd-manager_9026_all.deb";
 
 // The application comes first: a server made before it would never hear of its connections.
 class WithApplication : public ::testing::Test {
@@ -84,16 +85,17 @@ protected:
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
             "<key>CFBundleShortVersionString</key><string>3.0.11</string>"
             "<key>CFBundleVersion</key><string>9025</string></dict></plist>\n"));
-        // The update: an installer package with three of its four scripts, not executable.
-        for (const char* script : kScripts)
-            ASSERT_TRUE(writeFile(root + "/make/ZVD Manager.pkg/Contents/Resources/" + script, "#!/bin/sh\n"));
-        ASSERT_TRUE(run(QStringLiteral("tar"), { "-c", "-f", root + "/update.tar", "ZVD Manager.pkg" }, root + "/make"));
-        // A desktop opener that writes down its argument.
-        ASSERT_TRUE(writeFile(root + "/bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n"));
-        chmod(QFile::encodeName(root + "/bin/xdg-open").constData(), 0755);
-        m_path.emplace("PATH", (root + "/bin:" + qEnvironmentVariable("PATH")).toUtf8().constData());
+        // The update: the device services' Debian package.
+        ASSERT_TRUE(writeFile(root + "/make/" + kPackage, debianPackage("the device services 9026")));
+        ASSERT_TRUE(run(QStringLiteral("tar"), { "-c", "-f", root + "/update.tar", kPackage }, root + "/make"));
+        // The installer writes down its arguments and keeps a copy of the package it was given.
+        ASSERT_TRUE(writeFile(root + "/bin/install-update",
+            "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"$(dirname \"$0\")/installed\"\n"
+            "cp \"$1\" \"$(dirname \"$0\")/received.deb\"\nexit ${ZVD_TEST_INSTALL_EXIT:-0}\n"));
+        chmod(QFile::encodeName(root + "/bin/install-update").constData(), 0755);
         m_paths.frameworkInfo = root + "/share/ZevrinDevice/Info.plist";
         m_paths.publicKey = root + "/ZVDSoftwareUpdate.pub";
+        m_paths.installer = root + "/bin/install-update";
     }
     void TearDown() override { DuskwellResetForTests(); }
 
@@ -130,13 +132,8 @@ protected:
         EXPECT_TRUE(waitUntil([&ended] { return ended; }, 30000)) << log.join('\n').toStdString();
         return log;
     }
-    // The opener runs detached: the positive case waits for its note.
-    QString opened(bool wait = false) const
-    {
-        if (wait)
-            waitUntil([this] { return QFileInfo::exists(m_folder.path() + "/bin/opened"); }, 10000);
-        return QString::fromUtf8(readFile(m_folder.path() + "/bin/opened"));
-    }
+    // The installer's arguments, one a line after their count; empty when it never ran.
+    QString installed() const { return QString::fromUtf8(readFile(m_folder.path() + "/bin/installed")); }
 
     // What the framework's downloads left in the user's cache.
     static QStringList downloadFolders()
@@ -148,7 +145,6 @@ protected:
     QTemporaryDir m_folder;
     LoopbackHttpServer m_server;
     SoftwareUpdatePaths m_paths;
-    std::optional<ScopedEnv> m_path;
 };
 
 } // namespace
@@ -165,36 +161,77 @@ TEST(HostDescriptionTest, TheVersionsAreTheDeviceServicesOwn)
     EXPECT_TRUE(missing.displayVersion().isEmpty());
 }
 
-TEST_F(SoftwareUpdateTest, ASignedUpdateHasItsScriptsMadeExecutableAndItsPackageOpened)
+TEST(UpdateInstallCommandTest, TheSystemsPackageToolWithFixedArgumentsOrTheGivenInstaller)
+{
+    const QString package = QStringLiteral("/home/u/.cache/Duskwell/x/--force all; rm -rf ~.deb");
+    const QStringList aptGet
+        = { "/usr/bin/apt-get", "install", "--yes", "--no-remove", package };
+    EXPECT_EQ(updateInstallCommand(QString(), package, true), aptGet);
+    EXPECT_EQ(updateInstallCommand(QString(), package, false), QStringList { "/usr/bin/pkexec" } + aptGet);
+    EXPECT_EQ(updateInstallCommand(QStringLiteral("/opt/t/install"), package, false),
+        (QStringList { "/opt/t/install", package }));
+}
+
+TEST_F(SoftwareUpdateTest, ASignedUpdatesPackageGoesToTheInstaller)
 {
     serveRelease("9026", signature(m_folder.path() + "/key.pem"));
-    const QStringList log = runUpdater(m_server.address("/feed.xml"));
+    QStringList log = runUpdater(m_server.address("/feed.xml"));
     EXPECT_TRUE(log.contains("using feedURL: " + m_server.address("/feed.xml"))) << log.join('\n').toStdString();
-    const QString package = opened(true);
-    ASSERT_TRUE(package.endsWith("/ZVD Manager.pkg")) << package.toStdString() << log.join('\n').toStdString();
-    for (const char* script : kScripts)
-        EXPECT_TRUE(executableByAll(package + "/Contents/Resources/" + script)) << script;
-    EXPECT_FALSE(QFileInfo::exists(package + "/Contents/Resources/preupgrade"));
-    // Kept for the installer where only this user may look; the download's folder is gone.
-    EXPECT_EQ(QFileInfo(package).absolutePath(),
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/ZVD Software Update");
-    EXPECT_EQ(QFileInfo(QFileInfo(package).absolutePath()).permissions() & (QFile::ReadOther | QFile::ExeOther), 0);
+    const QStringList arguments = installed().split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(arguments.size(), 2) << installed().toStdString() << log.join('\n').toStdString();
+    EXPECT_EQ(arguments[0], "1");
+    EXPECT_TRUE(arguments[1].endsWith(QStringLiteral("/") + kPackage)) << arguments[1].toStdString();
+    // The package was still there while the installer ran; the download's folder is gone after it.
+    EXPECT_EQ(readFile(m_folder.path() + "/bin/received.deb"), debianPackage("the device services 9026"));
+    EXPECT_TRUE(log.contains(QStringLiteral("The update %1 is installed.").arg(kPackage))) << log.join('\n').toStdString();
     EXPECT_EQ(downloadFolders(), QStringList());
 
-    // The next update's package takes the place of this one.
+    // An installer that fails (the user refused, a dependency is missing) is reported.
     DuskwellResetForTests();
-    QFile::remove(m_folder.path() + "/bin/opened");
+    QFile::remove(m_folder.path() + "/bin/installed");
+    const ScopedEnv refuse("ZVD_TEST_INSTALL_EXIT", "126");
     serveRelease("9027", signature(m_folder.path() + "/key.pem"), true, QStringLiteral("next"));
-    runUpdater(m_server.address("/feednext.xml"));
-    EXPECT_EQ(opened(true), package);
-    EXPECT_TRUE(executableByAll(package + "/Contents/Resources/postinstall"));
+    log = runUpdater(m_server.address("/feednext.xml"));
+    EXPECT_FALSE(installed().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("The installer ended with 126; the update is not installed.")))
+        << log.join('\n').toStdString();
     EXPECT_EQ(downloadFolders(), QStringList());
+}
+
+TEST_F(SoftwareUpdateTest, AnUpdateWithoutOneDebianPackageInstallsNothing)
+{
+    const QString root = m_folder.path();
+    ASSERT_TRUE(writeFile(root + "/mac/ZVD Manager.pkg/Contents/Resources/postinstall", "#!/bin/sh\n"));
+    ASSERT_TRUE(writeFile(root + "/fake/zvd-manager.deb", "#!/bin/sh\necho not a package\n"));
+    ASSERT_TRUE(writeFile(root + "/two/a.deb", debianPackage("a")));
+    ASSERT_TRUE(writeFile(root + "/two/b.deb", debianPackage("b")));
+    ASSERT_TRUE(run(QStringLiteral("tar"), { "-c", "-f", root + "/mac.tar", "ZVD Manager.pkg" }, root + "/mac"));
+    ASSERT_TRUE(run(QStringLiteral("tar"), { "-c", "-f", root + "/fake.tar", "zvd-manager.deb" }, root + "/fake"));
+    ASSERT_TRUE(run(QStringLiteral("tar"), { "-c", "-f", root + "/two.tar", "a.deb", "b.deb" }, root + "/two"));
+    const struct {
+        const char* name;
+        QString why;
+    } cases[] = {
+        { "mac", QStringLiteral("The update holds no Debian package (.deb). Nothing was installed.") },
+        { "fake", QStringLiteral("zvd-manager.deb is not a Debian package. Nothing was installed.") },
+        { "two", QStringLiteral("The update holds 2 Debian packages, not one. Nothing was installed.") },
+    };
+    for (const auto& c : cases) {
+        const QString archive = QString::fromLatin1(c.name) + ".tar";
+        serveRelease("9026", signature(root + "/key.pem", archive), true, c.name, archive);
+        const QStringList log = runUpdater(m_server.address("/feed" + QString::fromLatin1(c.name) + ".xml"));
+        EXPECT_TRUE(log.contains(c.why)) << c.name << "\n" << log.join('\n').toStdString();
+        EXPECT_TRUE(installed().isEmpty()) << c.name;
+        EXPECT_EQ(downloadFolders(), QStringList()) << c.name;
+        DuskwellResetForTests();
+    }
 }
 
 TEST_F(SoftwareUpdateTest, AFailedDownloadOrUnpackLeavesNothingInTheCache)
 {
     // An archive cut short in its last member: tar has made a link and part of the tree when it fails.
     const QString root = m_folder.path();
+    ASSERT_TRUE(writeFile(root + "/make/ZVD Manager.pkg/Contents/Resources/postinstall", "#!/bin/sh\n"));
     ASSERT_TRUE(writeFile(root + "/make/ZVD Manager.pkg/Contents/payload", QByteArray(64 * 1024, 'p')));
     ASSERT_TRUE(QFile::link(QStringLiteral("Resources"), root + "/make/ZVD Manager.pkg/Contents/current"));
     ASSERT_TRUE(run(QStringLiteral("tar"),
@@ -234,7 +271,7 @@ TEST_F(SoftwareUpdateTest, AFailedDownloadOrUnpackLeavesNothingInTheCache)
         EXPECT_TRUE(log.contains(QStringLiteral("Update check failed: ") + c.failure)) << c.name << "\n"
                                                                                        << log.join('\n').toStdString();
         EXPECT_EQ(downloadFolders(), QStringList()) << c.name;
-        EXPECT_TRUE(opened().isEmpty()) << c.name;
+        EXPECT_TRUE(installed().isEmpty()) << c.name;
         DuskwellResetForTests();
     }
     EXPECT_EQ(plain.connectionCount(), 0) << "the plain server is never asked";
@@ -259,9 +296,23 @@ TEST_F(SoftwareUpdateTest, AnUpdateWithABadOrMissingSignatureIsRefused)
         EXPECT_TRUE(log.contains(QStringLiteral("Update check failed: ") + kDuskwellUnsignedUpdate))
             << c.name << "\n"
             << log.join('\n').toStdString();
-        EXPECT_TRUE(opened().isEmpty()) << c.name;
+        EXPECT_TRUE(installed().isEmpty()) << c.name;
         DuskwellResetForTests();
     }
+
+    // The signed archive with one byte of its package changed on the way.
+    QByteArray tampered = readFile(m_folder.path() + "/update.tar");
+    const int at = tampered.indexOf("the device services 9026");
+    ASSERT_GT(at, 0);
+    tampered[at] = 'T';
+    ASSERT_TRUE(writeFile(m_folder.path() + "/tampered.tar", tampered));
+    serveRelease("9026", signature(m_folder.path() + "/key.pem"), true, QStringLiteral("tampered"),
+        QStringLiteral("tampered.tar"));
+    const QStringList log = runUpdater(m_server.address("/feedtampered.xml"));
+    EXPECT_TRUE(log.contains(QStringLiteral("Update check failed: ") + kDuskwellUnsignedUpdate))
+        << log.join('\n').toStdString();
+    EXPECT_TRUE(installed().isEmpty());
+    EXPECT_EQ(downloadFolders(), QStringList());
 }
 
 TEST_F(SoftwareUpdateTest, NothingIsFetchedWhenTheInstalledVersionIsTheNewestOrTheFeedIsNotHttps)
@@ -273,5 +324,5 @@ TEST_F(SoftwareUpdateTest, NothingIsFetchedWhenTheInstalledVersionIsTheNewestOrT
     log = runUpdater(QStringLiteral("http://127.0.0.1:1/feed.xml"));
     EXPECT_TRUE(log.contains("The update feed http://127.0.0.1:1/feed.xml is not an https address; nothing was checked."))
         << log.join('\n').toStdString();
-    EXPECT_TRUE(opened().isEmpty());
+    EXPECT_TRUE(installed().isEmpty());
 }

@@ -226,7 +226,10 @@ void ZVInstallActivateDisplayProfile(ZVUniStringRef path, int32_t displayIndex, 
     if (!original_ZVInstallActivateDisplayProfile)
         original_ZVInstallActivateDisplayProfile = reinterpret_cast<ZVInstallActivateDisplayProfileFunction>(
             ::dlsym(RTLD_NEXT, "ZVInstallActivateDisplayProfile"));
-    // The launcher's bundle identifier is a build setting, empty here: no launcher, no tool.
-    installActivate(path, displayIndex, result, [] { return std::string(KALEON_INTERPOSE_LAUNCHER_TOOL); });
+    // The maker's launcher's tool when the build names one, else the program's own beside it.
+    installActivate(path, displayIndex, result, [] {
+        const std::string launcher(KALEON_INTERPOSE_LAUNCHER_TOOL);
+        return launcher.empty() ? toolBesideExecutable() : launcher;
+    });
 }
 }

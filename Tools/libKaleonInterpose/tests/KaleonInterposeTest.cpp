@@ -272,17 +272,24 @@ TEST_F(KaleonInterposeTest, ANullResultPointerIsAllowed)
     EXPECT_EQ(sceneDisplay(0).ramp[0].size(), 256u);
 }
 
-TEST_F(KaleonInterposeTest, TheEngineEntryHasNoLauncherToolInThisBuild)
+TEST_F(KaleonInterposeTest, TheEngineEntryInstallsThroughTheProgramsTool)
 {
-    const QString good = makeProfile(QStringLiteral("good.icc"));
-    ZVUniStringRef handle = ZVUniStringCreate(good.toUtf8().constData());
+    const QString source = makeProfile(QStringLiteral("Engine Entry.icc"));
+    const QString installed = QDir(userIcc()).filePath(QStringLiteral("Engine Entry.icc"));
+    ZVUniStringRef handle = ZVUniStringCreate(source.toUtf8().constData());
     int32_t result = -1;
-    ZVInstallActivateDisplayProfile(handle, 0, &result);
-    ZVUniStringRelease(handle);
+    ZVInstallActivateDisplayProfile(handle, 1, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(contents(installed), contents(source));
+    EXPECT_EQ(lookUp(1), installed.toStdString());
+    EXPECT_EQ(sceneDisplay(1).ramp[0].size(), 256u);
+    EXPECT_TRUE(sceneDisplay(0).ramp[0].empty());
+    // Its refusals are the library's own.
+    ZVInstallActivateDisplayProfile(handle, 2, &result);
     EXPECT_EQ(result, 76);
+    ZVUniStringRelease(handle);
     // No later library defines the engine's name.
     EXPECT_EQ(original_ZVInstallActivateDisplayProfile, nullptr);
-    EXPECT_TRUE(sceneDisplay(0).ramp[0].empty());
 }
 
 TEST_F(KaleonInterposeTest, TheToolsArgumentsAndSilence)

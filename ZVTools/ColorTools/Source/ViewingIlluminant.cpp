@@ -126,3 +126,13 @@ bool prepareLightingConversion(const ViewingIlluminant& viewing, const QString& 
     }
     return true;
 }
+
+QMap<int, ViewingIlluminant> standardViewingIlluminants()
+{
+    QMap<int, ViewingIlluminant> map;
+    for (int type : { kZVIlluminantD50, kZVIlluminantD65, kZVIlluminantA, kZVIlluminantF1, kZVIlluminantF2,
+             kZVIlluminantF3, kZVIlluminantF7, kZVIlluminantF8, kZVIlluminantF9, kZVIlluminantF10, kZVIlluminantF11,
+             kZVIlluminantF12 })
+        map.insert(type, ViewingIlluminant(ZVIlluminantType(type)));
+    return map;
+}

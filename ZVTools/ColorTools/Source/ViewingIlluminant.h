@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 #include "ColorEngineHandles.h"
@@ -46,6 +47,11 @@ public:
 private:
     int kind = -1;
 };
+
+// The standard illuminants the printer workflows offer as viewing light, by the engine's illuminant
+// type: D50, D65, A, F1 to F3 and F7 to F12. The lighting model's map; lists of illuminants show it
+// in key order.
+QMap<int, ViewingIlluminant> standardViewingIlluminants();
 
 // The engine's illuminant for a viewing illuminant. On failure null, with message set to the line
 // the caller logs: "<caller>: <engine call>() failed", empty when the name could not be set, or

@@ -21,6 +21,8 @@ ZVCT::Patch referencePatch(const ZVCT::SpectralColorValue* curve)
     return patch;
 }
 
+// Marks the attributes as an OBC chart's; reading does not need it, so older files still load.
+const QString kOBCTestChartKey = QStringLiteral("OBCTestChart");
 const QString kTitleKey = QStringLiteral("TitleString");
 const QString kGlossLevelKey = QStringLiteral("GlossLevel");
 const QString kGrayChartTypeKey = QStringLiteral("GrayChartType");
@@ -103,6 +105,7 @@ QVector<int> OBCInfo::grayPatchIndexes() const
 QMap<QString, QString> OBCInfo::toAttributeMap() const
 {
     QMap<QString, QString> map;
+    map.insert(kOBCTestChartKey, QStringLiteral("1"));
     map.insert(kTitleKey, m_title);
     map.insert(kGlossLevelKey, glossLevelNames.value(m_glossLevel));
     map.insert(kGrayChartTypeKey, QString::number(m_grayChartType));

@@ -60,8 +60,8 @@ public:
     QVector<int> grayPatchIndexes() const;
     bool hasGrayPatchIndexes() const { return m_n8Index >= 0; }
 
-    // "TitleString", "GlossLevel" (its name), "GrayChartType", "N8Index", "N65Index",
-    // "N5Index", "N35Index".
+    // "OBCTestChart" ("1"), "TitleString", "GlossLevel" (its name), "GrayChartType", "N8Index",
+    // "N65Index", "N5Index", "N35Index".
     QMap<QString, QString> toAttributeMap() const;
     // Keys that are missing leave their members as they are; always true.
     bool fromAttributeMap(const QMap<QString, QString>& attributes);

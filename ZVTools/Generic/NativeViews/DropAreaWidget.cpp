@@ -52,7 +52,11 @@ void DropAreaWidget::dropEvent(QDropEvent* event)
         }
         mainLog()->info(QStringLiteral("received colors: %1").arg(colors.size()));
         event->acceptProposedAction();
+        // Receivers only read the handles; the drop frees what it decoded, whatever they did to the list.
+        const ZVColorVec_t decoded = colors;
         emit colorsDropped(colors);
+        for (ZVColorRef color : decoded)
+            ZVColorRelease(color);
         return;
     }
     if (data->hasUrls()) {

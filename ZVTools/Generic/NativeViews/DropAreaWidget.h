@@ -1,6 +1,6 @@
 // A drop target of a page: files and engine colours dragged from this or another program.
-// Pages connect its signals by name (on_<objectName>_filesDropped ...); the colours handed over
-// belong to the receivers.
+// Pages connect its signals by name (on_<objectName>_filesDropped ...); the colour handles are
+// the drop's: receivers read them during the signal and neither keep nor release them.
 #ifndef VELQUOR_DROPAREAWIDGET_H
 #define VELQUOR_DROPAREAWIDGET_H
 

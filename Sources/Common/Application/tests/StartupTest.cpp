@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include "ProgramMain.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -249,6 +251,22 @@ TEST(ProgramStart, SplashTextsFollowTheUpdateCheckSetting)
     }
 }
 
+TEST(ProgramStart, TheImageFolderThroughItsLinkAndThePluginFolderOrTheProgramsOwn)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString app = folder.filePath(QStringLiteral("app"));
+    const QString pictures = folder.filePath(QStringLiteral("pictures"));
+    ASSERT_TRUE(QDir().mkpath(app));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    EXPECT_EQ(programImagesFolder(app), app + QStringLiteral("/Images"));
+    EXPECT_EQ(programPluginFolder(app), app);
+    ASSERT_TRUE(QFile::link(pictures, app + QStringLiteral("/Images")));
+    EXPECT_EQ(programImagesFolder(app), pictures);
+    ASSERT_TRUE(QDir().mkpath(app + QStringLiteral("/plugins")));
+    EXPECT_EQ(programPluginFolder(app), app + QStringLiteral("/plugins"));
+}
+
 TEST(ProgramStart, PathsTranslationsAndPlugins)
 {
     QTemporaryDir home;
@@ -263,10 +281,8 @@ TEST(ProgramStart, PathsTranslationsAndPlugins)
     const QString spot = value(report, QStringLiteral("spotColors"));
     EXPECT_TRUE(spot.contains(QLatin1String("SpotColors"))) << spot.toStdString();
     EXPECT_TRUE(QFileInfo(spot).isDir()) << spot.toStdString();
-    // Debian's plug-ins stay on the search path and load TIFF.
-    const QString libraryPaths = value(report, QStringLiteral("libraryPaths"));
-    EXPECT_TRUE(libraryPaths.contains(QLatin1String("/usr/lib/x86_64-linux-gnu/qt5/plugins")))
-        << libraryPaths.toStdString();
+    // Qt looks only in the program's plug-in folder, where the build links Qt's own: TIFF loads.
+    EXPECT_EQ(value(report, QStringLiteral("libraryPaths")), appDir + QStringLiteral("/plugins"));
     EXPECT_EQ(value(report, QStringLiteral("tiff")), QStringLiteral("1"));
     EXPECT_TRUE(value(report, QStringLiteral("box")).isEmpty());
 

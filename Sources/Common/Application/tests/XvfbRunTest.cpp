@@ -258,7 +258,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
         EXPECT_TRUE(report.contains(QStringLiteral("ended=1"))) << report.join(' ').toStdString();
         const QByteArray displayLog
             = readFile(home.filePath(QStringLiteral(".local/state/Tonemill/TonemillDisplayLogger.txt")));
-        EXPECT_FALSE(displayLog.contains("the full-screen measuring run is not part of this build"));
+        EXPECT_FALSE(displayLog.contains("the full-screen measuring run could not be started"));
         if (QLatin1String(workflow) == QLatin1String("projector")) {
             EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayProjectorAngleFinderPageView")));
             EXPECT_TRUE(report.contains(QStringLiteral("page=LM3DisplayMeasureTestPatchesView")));

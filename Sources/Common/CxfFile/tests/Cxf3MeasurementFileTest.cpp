@@ -1128,6 +1128,27 @@ TEST_F(Cxf3MeasurementFileTest, TheMeasurementTypeFollowsTheInstrumentKind)
                 .toUtf8()))
             << kind;
     }
+
+    // The writer's own setters are kept for the caller; the measurement still follows the
+    // condition and the instrument.
+    TestChartInfo chart;
+    fillChart(chart, 2, { eIlluminationM1 });
+    chart.setMeasurementDevice(9);
+    std::unique_ptr<Cxf3MeasurementFile> out(Cxf3MeasurementFile::createForSave(path("set.cxf"), true, 3));
+    auto* writer = dynamic_cast<Cxf3MeasurementFile1_1*>(out.get());
+    ASSERT_TRUE(writer);
+    writer->setMeasurementIllumination(2);
+    writer->setMeasurementType(3, 4);
+    writer->setMeasurementFilterType(7);
+    EXPECT_EQ(writer->measurementIllumination(), 2);
+    EXPECT_EQ(writer->measurementKind(), 3);
+    EXPECT_EQ(writer->measurementDevice(), 4);
+    EXPECT_EQ(writer->measurementFilterType(), 7);
+    ASSERT_TRUE(writer->saveChartAndWrite(chart, {}));
+    QFile written(path("set.cxf"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains(
+        "Spec=\"M1_Measurement_spec\" Illumination=\"1\" Type=\"1\" Device=\"1\" Filter=\"5\""));
 }
 
 } // namespace

@@ -169,7 +169,7 @@ TEST_F(OBCFileTest, ParametersRoundTripInFormat11)
     ASSERT_TRUE(saveOBC(file)) << logged().toStdString();
     const QString text = readText(file);
     for (const char* part :
-        { "GrayTarget", "M0_Gray_spec", "M2_Gray_spec", "M0_Measurement_spec", "M2_Measurement_spec", "TitleString",
+        { "GrayTarget", "M0_Gray_spec", "M2_Gray_spec", "M0_Measurement_spec", "M2_Measurement_spec", "OBCTestChart", "TitleString",
             "GlossLevel", "GrayChartType", "N8Index", "N65Index", "N5Index", "N35Index" })
         EXPECT_TRUE(text.contains(QLatin1String(part))) << part;
 
@@ -229,6 +229,24 @@ TEST_F(OBCFileTest, ParametersRoundTripInFormat11)
     EXPECT_TRUE(logged().contains("[NYI]: Cxf3OBCParametersFile::saveOBCFile()."));
     EXPECT_FALSE(QFileInfo::exists(path("v10.oxf")));
     EXPECT_EQ(Cxf3OBCParametersFile::createForSave(path("x.oxf"), 1), nullptr);
+
+    // A file of an earlier save, without the chart marker, loads as before.
+    const QString marker = QStringLiteral("<zk:Attribute Name=\"OBCTestChart\" Value=\"1\"/>");
+    QString older = text;
+    ASSERT_EQ(older.count(marker), 1);
+    older.remove(marker);
+    QFile olderFile(path("older.oxf"));
+    ASSERT_TRUE(olderFile.open(QIODevice::WriteOnly));
+    olderFile.write(older.toUtf8());
+    olderFile.close();
+    forget();
+    std::unique_ptr<Cxf3OBCParametersFile> earlier(Cxf3OBCParametersFile::open(olderFile.fileName(), version));
+    ASSERT_EQ(version, 3);
+    ASSERT_TRUE(earlier && earlier->load(obcModel.get())) << logged().toStdString();
+    EXPECT_EQ(obc.patches().size(), 76);
+    EXPECT_EQ(obc.grayPatchIndexes(), (QVector<int> { 0, 0, 0, -1 }));
+    EXPECT_EQ(obc.glossLevel(), 1);
+    EXPECT_EQ(obc.titleString(), QString("Grey chart"));
 }
 
 TEST_F(OBCFileTest, LoadsNeedBothConditionsOnChartAndGreys)

@@ -384,8 +384,8 @@ TEST_F(MainFrameLaunchTest, EveryLaunchControlStartsItsTypeWithItsColourSpace)
     EXPECT_EQ(window.ui._scrollArea->widget(), window.landingsView());
 }
 
-// The printer maker's selector: its own workflows are not part of this edition, so their buttons
-// say so and leave the running workflow.
+// The printer maker's selector: its own workflows are not in this edition, so their buttons say so
+// and leave the running workflow.
 TEST_F(MainFrameLaunchTest, ThePrinterMakersOwnWorkflowsSayTheyAreNotBuilt)
 {
     ModelFactory factory(&wrapper, nullptr);
@@ -395,9 +395,9 @@ TEST_F(MainFrameLaunchTest, ThePrinterMakersOwnWorkflowsSayTheyAreNotBuilt)
         const char* button;
         const char* line;
     } table[] = {
-        { "btnFerrantCalibration", "The printer maker's calibration is not part of this build." },
-        { "btnPocketaPrinterProfiling", "The two-step printer profiling is not part of this build." },
-        { "btnManageProfiles", "The profile management is not part of this build." },
+        { "btnFerrantCalibration", "The printer maker's calibration comes with the printer maker's edition only; nothing is started." },
+        { "btnPocketaPrinterProfiling", "The two-step printer profiling comes with the printer maker's edition only; nothing is started." },
+        { "btnManageProfiles", "The profile management comes with the printer maker's edition only; nothing is started." },
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.button);

@@ -206,12 +206,12 @@ TEST_F(SpotColorPatchSetTest, ThePageTellsWhichFileGaveNoColoursAndShowsTheGridO
     EXPECT_TRUE(form->_removeSpotBtn->isEnabled());
     EXPECT_EQ(form->_spotPatchView->scene()->items().size(), 4);
 
-    // Dropped colours are the drop's: the page releases them once read (the session counts the
-    // engine's handles at its end).
+    // Dropped colours stay the drop's: the page reads them and leaves the list and its handles alone.
     ZVColorVec_t dropped = labColors({ 45 });
     emit form->_spotDropAreaWidget->colorsDropped(dropped);
-    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(dropped.size(), 1u);
     EXPECT_EQ(model.patches().size(), 5);
+    release(dropped);
 
     form->_removeSpotBtn->click();
     EXPECT_EQ(form->_spotStackWidget->currentIndex(), SpotColorPatchSetView::kDropHintPage);

@@ -18,8 +18,8 @@ extern "C" {
 // path stays the caller's; displayIndex is the registry's display number.
 __attribute__((visibility("default"))) void KaleonInterposeInstallActivateDisplayProfile(
     ZVUniStringRef path, int32_t displayIndex, int32_t* result);
-// The engine's name for the same work. Its tool belongs to the maker's launcher, which this build
-// names none of: after the same checks and placement it answers 76.
+// The engine's name for the same work: the same checks and placement, then the maker's launcher's
+// tool when the build names one, else the program's own tool beside the running executable.
 __attribute__((visibility("default"))) void ZVInstallActivateDisplayProfile(
     ZVUniStringRef path, int32_t displayIndex, int32_t* result);
 // The next definition of ZVInstallActivateDisplayProfile after this library (null when none),

@@ -130,6 +130,7 @@ TEST(OBCInfoTest, AttributeMapRoundTrip)
     obc.setN35Index(18);
     const QMap<QString, QString> map = obc.toAttributeMap();
     const QMap<QString, QString> expected = {
+        { "OBCTestChart", "1" },
         { "TitleString", "Gloss chart 2" },
         { "GlossLevel", "Matte" },
         { "GrayChartType", "1" },

@@ -37,7 +37,12 @@ void watch(DropAreaWidget& area, Dropped& seen)
     });
     QObject::connect(&area, &DropAreaWidget::colorsDropped, [&seen](ZVColorVec_t& list) {
         ++seen.colors;
-        seen.colorList.insert(seen.colorList.end(), list.begin(), list.end());
+        // The handles stay the drop's: what the test keeps it copies, and emptying the list must
+        // not keep the drop from releasing them.
+        for (ZVColorRef c : list) {
+            KLStatus st = -1;
+            seen.colorList.push_back(ZVColorCopy(c, &st));
+        }
         list.clear();
     });
 }
@@ -125,6 +130,7 @@ TEST_F(DropAreaWidgetTest, FilesAndColoursArriveAndColoursWinOverFiles)
         EXPECT_EQ(seen.files, 0);
         ASSERT_EQ(seen.colors, 1);
         ASSERT_EQ(seen.colorList.size(), 3u);
+        EXPECT_EQ(KLTestLiveHandleCount(), m_handles + 3) << "only the test's copies outlive the drop";
         for (size_t i = 0; i < 3; ++i) {
             KLStatus st = -1;
             EXPECT_EQ(ZVColorGetColorSpace(seen.colorList[i], &st), ZVColorGetColorSpace(m_originals[i], &st));

@@ -3,6 +3,7 @@
 // run, which the real daemon answers on its port. In test runs the daemon ends with the program.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <memory>
 #include <thread>
 
 #include "DaemonLauncher.h"
@@ -134,6 +136,112 @@ void writeStandIn(const QTemporaryDir& folder)
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
+// A stand-in that ends at once, as a daemon that cannot start does.
+void writeFailingStandIn(const QTemporaryDir& folder)
+{
+    QFile::remove(folder.filePath(QStringLiteral("zvdd-server")));
+    QFile script(folder.filePath(QStringLiteral("zvdd-server")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nexit 3\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// The watch runs on an application's event loop: one of the test's own when there is none.
+std::unique_ptr<QCoreApplication> applicationForTheWatch()
+{
+    static int argc = 1;
+    static char name[] = "GenericShell_tests";
+    static char* argv[] = { name, nullptr };
+    if (QCoreApplication::instance())
+        return nullptr;
+    return std::make_unique<QCoreApplication>(argc, argv);
+}
+
+// Short periods: the watch's conditions, not its clock, are what the test waits on. Every end counts
+// as one soon after the start.
+DaemonLauncher::RestartPolicy quickPolicy()
+{
+    DaemonLauncher::RestartPolicy policy;
+    policy.checkMilliseconds = 10;
+    policy.firstWaitMilliseconds = 10;
+    policy.maxFailedStarts = 3;
+    policy.stableMilliseconds = 3600 * 1000;
+    return policy;
+}
+
+// Killed, ours is started again from the same folder; one that ends at once is started a few times,
+// each after a longer wait, and then no more, with a line and a state that say so.
+TEST_F(DaemonLauncherTest, AnEndedDaemonIsStartedAgainAndOneThatEndsAtOnceIsGivenUp)
+{
+    const std::unique_ptr<QCoreApplication> application = applicationForTheWatch();
+    ScopedVariable ends("VELQUOR_DAEMON_ENDS_WITH_PROGRAM", "1");
+    ScopedVariable port("ZV_DEVICE_TEST_PORT", freePort());
+    writeStandIn(folder);
+    const QString logs = folder.filePath(QStringLiteral("logs"));
+    LogFileWatch log;
+    ASSERT_EQ(DaemonLauncher::ensureDaemon(folder.path(), logs), DaemonLauncher::Outcome::Launched);
+    DaemonLauncher::setRestartPolicyForTests(quickPolicy());
+    DaemonLauncher::keepDaemonRunning(folder.path(), logs);
+    EXPECT_EQ(DaemonLauncher::watchState(), DaemonLauncher::WatchState::Watching);
+
+    const pid_t first = DaemonLauncher::launchedProcess();
+    ASSERT_GT(first, 0);
+    kill(first, SIGKILL);
+    pid_t second = 0;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        second = DaemonLauncher::launchedProcess();
+        return second > 0 && second != first;
+    }));
+    EXPECT_TRUE(log.added().contains(QStringLiteral("The device daemon (process %1) ended (signal 9)").arg(first)))
+        << log.added().toStdString();
+    EXPECT_EQ(DaemonLauncher::watchState(), DaemonLauncher::WatchState::Watching);
+    EXPECT_EQ(DaemonLauncher::failedStartsInARow(), 1);
+
+    writeFailingStandIn(folder);
+    kill(second, SIGKILL);
+    EXPECT_TRUE(
+        QTest::qWaitFor([] { return DaemonLauncher::watchState() == DaemonLauncher::WatchState::GaveUp; }, 15000))
+        << log.added().toStdString();
+    EXPECT_EQ(DaemonLauncher::failedStartsInARow(), 3);
+    EXPECT_EQ(DaemonLauncher::launchedProcess(), 0) << "every start is reaped";
+    const QString added = log.added();
+    EXPECT_EQ(added.count(QStringLiteral("ended (exit status 3)")), 1) << added.toStdString();
+    // Each wait twice the one before.
+    EXPECT_TRUE(added.contains(QStringLiteral("The device daemon is started again in 0.01 s.")));
+    EXPECT_TRUE(added.contains(QStringLiteral("The device daemon is started again in 0.02 s.")));
+    EXPECT_TRUE(added.contains(QStringLiteral("3 starts of the device daemon in a row failed or ended within")))
+        << added.toStdString();
+    EXPECT_TRUE(DaemonLauncher::watchStateText().contains(QStringLiteral("is not started again")));
+    // Given up, it stays so.
+    QTest::qWait(50);
+    EXPECT_EQ(DaemonLauncher::launchedProcess(), 0);
+    DaemonLauncher::resetForTests();
+}
+
+// Ours gone, another user's program that takes the port is not taken for it: nothing is started,
+// the line comes once and the state says why.
+TEST_F(DaemonLauncherTest, AnotherUsersListenerOnThePortIsNotTakenForTheDaemonThatEnded)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "a listener of a second user needs the test to run as root";
+    const std::unique_ptr<QCoreApplication> application = applicationForTheWatch();
+    OtherUserListener impostor(65534);
+    ASSERT_NE(impostor.port(), 0);
+    ScopedVariable port("ZV_DEVICE_TEST_PORT", QByteArray::number(impostor.port()));
+    writeStandIn(folder);
+    LogFileWatch log;
+    DaemonLauncher::setRestartPolicyForTests(quickPolicy());
+    DaemonLauncher::keepDaemonRunning(folder.path(), folder.path());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [] { return DaemonLauncher::watchState() == DaemonLauncher::WatchState::PortHeldByOtherUser; }));
+    QTest::qWait(50);
+    EXPECT_EQ(DaemonLauncher::launchedProcess(), 0);
+    EXPECT_EQ(log.added().count(QStringLiteral("is held by a program of user 65534")), 1) << log.added().toStdString();
+    EXPECT_EQ(impostor.heard(), 0);
+    DaemonLauncher::resetForTests();
+}
+
 // As users get it (the variable unset) and as test runs do.
 TEST_F(DaemonLauncherTest, TheDaemonIsStartedOncePerRunInASessionOfItsOwn)
 {
@@ -157,8 +265,8 @@ TEST_F(DaemonLauncherTest, TheDaemonIsStartedOncePerRunInASessionOfItsOwn)
             }
             return text.contains("process");
         }));
-        EXPECT_EQ(text.trimmed(),
-            QByteArray("session ") + QByteArray::number(pid) + " process " + QByteArray::number(pid));
+        EXPECT_EQ(
+            text.trimmed(), QByteArray("session ") + QByteArray::number(pid) + " process " + QByteArray::number(pid));
         EXPECT_EQ(DaemonLauncher::ensureDaemon(folder.path(), logs), DaemonLauncher::Outcome::AlreadyLaunched);
         EXPECT_EQ(DaemonLauncher::launchedProcess(), pid);
         kill(pid, SIGTERM);

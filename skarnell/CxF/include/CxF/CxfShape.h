@@ -75,8 +75,9 @@ int enumerator(const std::wstring& text, const std::wstring* const* literals, si
 
 } // namespace shape
 
-// The vocabulary tables of the schema, for the checks of classes not built yet and for tests:
-// an enumeration type's literals and an integer type's bounds, by the schema's type number.
+// The vocabulary tables of the schema, for the tests (the generated classes check against the same
+// literal and bound objects directly): an enumeration type's literals and an integer type's bounds,
+// by the schema's type number.
 namespace vocabulary {
 size_t literal_count(int type);
 // Literal i (0 upwards) of the type, or null.
