@@ -42,7 +42,8 @@ struct HttpCloser {
 
 QString ppd(const char* model, const char* colourSpace, const char* filter)
 {
-    // Letter and A4 with the full sheet imageable, so nothing is cut and the centring is checked as is.
+    // Letter, A4 and A3 (for the sheets of the large control wedges) with the full sheet imageable,
+    // so nothing is cut and the centring is checked as is.
     return QStringLiteral(R"PPD(*PPD-Adobe: "4.3"
 *FormatVersion: "4.3"
 *FileVersion: "1.0"
@@ -73,19 +74,23 @@ QString ppd(const char* model, const char* colourSpace, const char* filter)
 *DefaultPageSize: Letter
 *PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
 *PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageSize A3/A3: "<</PageSize[842 1191]>>setpagedevice"
 *CloseUI: *PageSize
 *OpenUI *PageRegion: PickOne
 *OrderDependency: 10 AnySetup *PageRegion
 *DefaultPageRegion: Letter
 *PageRegion Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
 *PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*PageRegion A3/A3: "<</PageSize[842 1191]>>setpagedevice"
 *CloseUI: *PageRegion
 *DefaultImageableArea: Letter
 *ImageableArea Letter/US Letter: "0 0 612 792"
 *ImageableArea A4/A4: "0 0 595 842"
+*ImageableArea A3/A3: "0 0 842 1191"
 *DefaultPaperDimension: Letter
 *PaperDimension Letter/US Letter: "612 792"
 *PaperDimension A4/A4: "595 842"
+*PaperDimension A3/A3: "842 1191"
 )PPD")
         .arg(QLatin1String(model), QLatin1String(colourSpace), QLatin1String(filter));
 }

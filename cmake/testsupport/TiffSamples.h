@@ -1,10 +1,15 @@
 // The 8-bit samples of a TIFF page (a chart file, a print the tests render), addressed in
-// centimetres from its top left corner. The test links libtiff.
+// centimetres from its top left corner; and a printed document rendered by Ghostscript into such a
+// page. The test links libtiff.
 #ifndef VELQUOR_TIFFSAMPLES_H
 #define VELQUOR_TIFFSAMPLES_H
 
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
+#include <QStringList>
 
 #include <tiffio.h>
 
@@ -55,6 +60,44 @@ inline Samples readTiff(const QString& path)
     }
     TIFFClose(tif);
     return out;
+}
+
+// The document at path (PostScript, PDF; EPS with "-dEPSCrop" among extra) as Ghostscript prints
+// it in CMYK at that resolution, rendered beside it; empty data with the reason in why when
+// Ghostscript is missing or fails.
+inline Samples renderCmyk(const QString& path, double resolution, QString* why, const QStringList& extra = {})
+{
+    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (gs.isEmpty()) {
+        *why = QStringLiteral("Ghostscript (gs) is not installed");
+        return {};
+    }
+    const QString rendered = path + QStringLiteral(".tif");
+    QProcess process;
+    process.start(gs,
+        QStringList { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+            QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=tiff32nc"), QStringLiteral("-r%1").arg(resolution),
+            QStringLiteral("-sOutputFile=") + rendered }
+            + extra + QStringList { path });
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *why = QStringLiteral("gs on %1: %2").arg(QFileInfo(path).fileName(),
+            QString::fromLocal8Bit(process.readAllStandardError()));
+        return {};
+    }
+    return readTiff(rendered);
+}
+
+// A print job's document as the printer prints it: written to folder/<name> and rendered there.
+inline Samples renderCmykJob(
+    const QByteArray& document, const QString& folder, const QString& name, double resolution, QString* why)
+{
+    QFile out(folder + QLatin1Char('/') + name);
+    if (!out.open(QIODevice::WriteOnly) || out.write(document) != document.size()) {
+        *why = QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString());
+        return {};
+    }
+    out.close();
+    return renderCmyk(out.fileName(), resolution, why);
 }
 
 } // namespace VelquorTest

@@ -337,20 +337,6 @@ void expectTheChartInTheScene(const QString& title, TestChartInfo& chart, Instru
                                      << differing.mid(0, 5).join(", ").toStdString();
 }
 
-// What a run of an outside program wrote on its standard output; null when it failed.
-QByteArray runForOutput(const QString& program, const QStringList& arguments, QString* error)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = program + QLatin1Char(' ') + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ")
-            + QString::fromUtf8(process.readAllStandardError());
-        return QByteArray();
-    }
-    const QByteArray out = process.readAllStandardOutput();
-    return out.isNull() ? QByteArray("") : out;
-}
-
 // "Print" on the test chart page: one PostScript job per chart page on the CMYK queue, each
 // rendering in Ghostscript at the chart's paper size with the scene's device values at every patch
 // centre, which the page files the print converted hold too; the printed chart in the scene under
@@ -401,8 +387,6 @@ void printTheChart(RoadRun& run, QString& title)
     if (::testing::Test::HasFatalFailure())
         return;
     const Instruments::SceneChart* placed = scene.chart(title.toStdString());
-    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-    ASSERT_FALSE(gs.isEmpty()) << "Ghostscript (gs) is not installed";
     QTemporaryDir renders;
     for (int number = 1; number <= pages; ++number) {
         SCOPED_TRACE(number);
@@ -410,21 +394,9 @@ void printTheChart(RoadRun& run, QString& title)
         ASSERT_EQ(tiff.channels, 4) << "the page file is no 8-bit CMYK TIFF";
         ASSERT_FALSE(tiff.data.empty());
         ASSERT_GT(tiff.resolution, 0);
-        const QString ps = renders.filePath(QStringLiteral("job%1.ps").arg(number));
-        QFile out(ps);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(run.cups->jobDocument(jobs.at(number - 1).id));
-        out.close();
-        const QString rendered = renders.filePath(QStringLiteral("job%1.tif").arg(number));
-        ASSERT_FALSE(runForOutput(gs,
-            { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                QStringLiteral("-sDEVICE=tiff32nc"), QStringLiteral("-r%1").arg(double(tiff.resolution)),
-                QStringLiteral("-sOutputFile=") + rendered, ps },
-            &why)
-                         .isNull())
-            << why.toStdString();
-        const Samples print = readTiff(rendered);
-        ASSERT_EQ(print.channels, 4);
+        const Samples print = VelquorTest::renderCmykJob(run.cups->jobDocument(jobs.at(number - 1).id),
+            renders.path(), QStringLiteral("job%1.ps").arg(number), tiff.resolution, &why);
+        ASSERT_EQ(print.channels, 4) << why.toStdString();
         // The page at the chart's paper size, within a pixel.
         const double pixel = 2.54 / tiff.resolution;
         EXPECT_NEAR(print.width * pixel, paperWidth, 1.5 * pixel);

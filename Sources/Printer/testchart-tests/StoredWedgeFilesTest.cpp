@@ -1,13 +1,15 @@
 // The control wedges' stored pictures and print files read back against the target tables printer QA
 // recognises and judges them by; and the sheet-fed wedges saved from the control-wedge page, printed
-// into the virtual scene, read by the simulated chart reader in the grid printer QA gives it,
-// recognised and judged by printer QA.
+// on the CMYK queue of a print scheduler of the test's own, the printed sheets in the virtual scene
+// read by the simulated chart reader in the grid printer QA gives it, recognised and judged by
+// printer QA.
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <lcms2.h>
@@ -31,10 +33,12 @@
 #include "MeasuredColorValue.h"
 #include "MeasurementModel.h"
 #include "PrinterQAInfo.h"
+#include "PrivateCups.h"
 #include "ReferenceQASettingsModel.h"
 #include "SheetraDeviceController.h"
 #include "TestChartInfo.h"
 #include "TestChartModel.h"
+#include "TestCharPrint.h"
 #include "TestChartPageSupport.h"
 #include "TestChartWrapper.h"
 #include "TiffSamples.h"
@@ -53,30 +57,15 @@ using Place = std::tuple<int, int, int>; // page, row, column
 using Sheet = VelquorTest::Samples;
 using VelquorTest::readTiff;
 
-// The stored file as a CMYK sheet: a TIFF as it is, a PDF or EPS rendered by Ghostscript; error
-// says why not.
-Sheet sheetOf(const QString& path, QTemporaryDir& scratch, QString& error)
+// The stored file as a CMYK sheet: a TIFF as it is, a PDF or EPS rendered by Ghostscript beside
+// it; error says why not.
+Sheet sheetOf(const QString& path, QString& error)
 {
     if (path.endsWith(QLatin1String(".tif")))
         return readTiff(path);
-    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-    if (gs.isEmpty()) {
-        error = QStringLiteral("Ghostscript (gs) is not installed");
-        return {};
-    }
-    const QString rendered = scratch.filePath(QFileInfo(path).fileName() + QStringLiteral(".tif"));
-    QStringList arguments { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-        QStringLiteral("-dNOPAUSE"), QStringLiteral("-sDEVICE=tiff32nc"), QStringLiteral("-r150"),
-        QStringLiteral("-sOutputFile=") + rendered };
-    if (path.endsWith(QLatin1String(".eps")))
-        arguments << QStringLiteral("-dEPSCrop");
-    QProcess process;
-    process.start(gs, arguments << path);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-        error = QString::fromLocal8Bit(process.readAllStandardError());
-        return {};
-    }
-    return readTiff(rendered);
+    const QStringList crop = path.endsWith(QLatin1String(".eps")) ? QStringList { QStringLiteral("-dEPSCrop") }
+                                                                     : QStringList();
+    return VelquorTest::renderCmyk(path, 150, &error, crop);
 }
 
 // The chart wrapper with the places its layout gives the patches.
@@ -118,12 +107,13 @@ QList<QVector<double>> qaTable(int type)
 }
 
 // The device values a sheet holds at the file's patches, in the file's patch order; empty when a
-// patch lies outside the sheet.
-QList<QVector<double>> readBack(const Sheet& sheet, LaidOutChart& layout, const QVector<Place>& places)
+// patch lies outside the sheet. origin: where the file's top left corner lies on the sheet, cm.
+QList<QVector<double>> readBack(
+    const Sheet& sheet, LaidOutChart& layout, const QVector<Place>& places, const QPointF& origin = QPointF())
 {
     QList<QVector<double>> values;
     for (const Place& place : places) {
-        const QPointF at = layout.centre(place);
+        const QPointF at = layout.centre(place) + origin;
         QVector<double> cmyk;
         for (int c = 0; c < 4; ++c) {
             const int sample = sheet.at(at.x(), at.y(), c);
@@ -193,7 +183,7 @@ TEST(StoredWedgeFiles, EveryStoredFileAndPictureHoldsItsTable)
             QFile::remove(copy);
             ASSERT_TRUE(QFile::copy(QStringLiteral(":/q5g2style/printerqa/") + name, copy));
             QString why;
-            const Sheet sheet = sheetOf(copy, scratch, why);
+            const Sheet sheet = sheetOf(copy, why);
             if (!why.isEmpty() && sheet.data.empty() && why.contains(QLatin1String("not installed"))) {
                 std::cout << "[ SKIPPED  ] " << name.toStdString() << ": " << why.toStdString() << std::endl;
                 continue;
@@ -363,6 +353,71 @@ protected:
         return read;
     }
 
+    // The files printed as the page prints them, on the CMYK queue the print dialog offers and the
+    // smallest of its papers that holds them; each job's document as the printer prints it, at the
+    // files' resolution. Empty when the print did not come out.
+    std::vector<Sheet> printed(PrivateCups& cups, const QStringList& files, const QString& title)
+    {
+        const Sheet first = readTiff(files.value(0));
+        if (first.data.empty() || first.resolution <= 0) {
+            ADD_FAILURE() << "the saved file is no 8-bit TIFF";
+            return {};
+        }
+        const double millimetres = 25.4 / first.resolution;
+        QPageSize paper;
+        for (QPageSize::PageSizeId id : { QPageSize::A4, QPageSize::A3 }) {
+            const QSizeF size = QPageSize::size(id, QPageSize::Millimeter);
+            if (!paper.isValid() && size.width() >= first.width * millimetres
+                && size.height() >= first.height * millimetres)
+                paper = QPageSize(id);
+        }
+        if (!paper.isValid()) {
+            ADD_FAILURE() << "no paper of the queue holds the sheet";
+            return {};
+        }
+        QString queue;
+        prompts.onDialog = [&queue, &paper](QDialog& dialog) {
+            if (auto* print = qobject_cast<QPrintDialog*>(&dialog)) {
+                queue = print->printer()->printerName();
+                print->printer()->setPageSize(paper);
+            }
+        };
+        QString why;
+        const int before = cups.endedJobs(&why).size();
+        TestCharPrint print;
+        const int status = print.printTestChart(
+            files, TestChartColorSpaceCMYK, 0, QLatin1String(PrivateCups::kCmykQueue), title);
+        prompts.onDialog = nullptr;
+        EXPECT_EQ(status, 0) << prompts.boxes.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(queue, QLatin1String(PrivateCups::kCmykQueue));
+        QList<PrivateCups::Job> jobs;
+        if (!cups.waitForEndedJobs(before + files.size(), 120000, &jobs, &why)) {
+            ADD_FAILURE() << why.toStdString();
+            return {};
+        }
+        jobs = jobs.mid(before);
+        std::vector<Sheet> sheets;
+        for (int i = 0; i < jobs.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            const PrivateCups::Job& job = jobs.at(i);
+            EXPECT_EQ(job.state, QStringLiteral("completed"));
+            EXPECT_EQ(job.attributes.value(QStringLiteral("job-name")), title);
+            EXPECT_EQ(job.attributes.value(QStringLiteral("document-format")), QStringLiteral("application/postscript"));
+            const Sheet sheet = VelquorTest::renderCmykJob(cups.jobDocument(job.id), folder.path(),
+                QStringLiteral("%1 job %2.ps").arg(title).arg(i + 1), first.resolution, &why);
+            if (sheet.channels != 4 || sheet.data.empty()) {
+                ADD_FAILURE() << "the printed sheet does not render: " << why.toStdString();
+                return {};
+            }
+            // On the paper picked, within a pixel.
+            const QSizeF size = paper.size(QPageSize::Millimeter);
+            EXPECT_NEAR(sheet.width * millimetres, size.width(), 1.5 * millimetres);
+            EXPECT_NEAR(sheet.height * millimetres, size.height(), 1.5 * millimetres);
+            sheets.push_back(sheet);
+        }
+        return sheets;
+    }
+
     SimInstruments instruments;
     DisplayQAReferenceInfo displayQA;
     QTemporaryDir folder;
@@ -370,6 +425,11 @@ protected:
 
 TEST_F(SavedWedgeRoundTrip, ASavedSheetFedWedgeIsRecognisedAndPasses)
 {
+    PrivateCups cups;
+    QString why;
+    if (!cups.start(&why))
+        GTEST_SKIP() << "no private print scheduler: " << why.toStdString();
+    ASSERT_TRUE(cups.addChartQueues(&why)) << why.toStdString();
     for (int type : { 3, 4, 5, 14 }) {
         SCOPED_TRACE(type);
         // Saved from the page as the user saves it: the two-page proof as one file per sheet.
@@ -378,6 +438,16 @@ TEST_F(SavedWedgeRoundTrip, ASavedSheetFedWedgeIsRecognisedAndPasses)
         ASSERT_TRUE(page.saveTestChartImage(saved, eChartImageTIFF));
         const QList<QVector<double>> table = qaTable(type);
         ASSERT_FALSE(table.isEmpty());
+        QStringList files;
+        for (const ControlWedgeFile& wedge : controlWedgeFiles())
+            if (wedge.type == type)
+                files << (wedge.page > 0 ? folder.filePath(QStringLiteral("wedge %1 %2.tif").arg(type).arg(wedge.page))
+                                         : saved);
+
+        // Printed from those files on the CMYK queue, on the smallest of its papers that holds them.
+        const QString title = QFileInfo(saved).completeBaseName();
+        const std::vector<Sheet> sheets = printed(cups, files, title);
+        ASSERT_EQ(sheets.size(), size_t(files.size())) << "printed sheets";
 
         // Printer QA lays the wedge out for the reader and tells it the wedge's grid.
         reference.setControlWedgeType(type, false);
@@ -386,37 +456,46 @@ TEST_F(SavedWedgeRoundTrip, ASavedSheetFedWedgeIsRecognisedAndPasses)
         const ChartGeometry grid = ReferenceQASettingsModel::wedgeGeometry(type);
         ASSERT_GT(grid.numberOfRows, 0);
 
-        // Printed: each sheet's samples at its patches into the virtual scene.
+        // The printed sheets into the virtual scene: what the print holds at each patch, the file
+        // centred on the paper as the print lays it.
         Instruments::Scene scene;
-        Instruments::SceneChart printed;
-        printed.name = "printed wedge";
-        printed.colorSpace = "CMYK";
+        Instruments::SceneChart printedWedge;
+        printedWedge.name = "printed wedge";
+        printedWedge.colorSpace = "CMYK";
         std::map<int, std::pair<int, int>> shapes;
         for (const ControlWedgeFile& wedge : controlWedgeFiles()) {
             if (wedge.type != type)
                 continue;
             const int sheet = int(shapes.size()) + 1;
+            SCOPED_TRACE(sheet);
             shapes[sheet] = std::make_pair(grid.numberOfRows, grid.numberOfColumns);
-            const QString file
-                = type == 14 ? folder.filePath(QStringLiteral("wedge %1 %2.tif").arg(type).arg(sheet)) : saved;
+            const Sheet file = readTiff(files.at(sheet - 1));
+            const Sheet& print = sheets.at(size_t(sheet - 1));
+            ASSERT_GE(print.width, file.width);
+            ASSERT_GE(print.height, file.height);
+            const double pixel = 2.54 / file.resolution;
+            const QPointF origin((print.width - file.width) / 2.0 * pixel, (print.height - file.height) / 2.0 * pixel);
             TestChartInfo layoutChart;
             layOutWedgeFile(wedge, table, layoutChart);
             LaidOutChart layout;
             ASSERT_EQ(layout.createGenerator(layoutChart), layoutChart.patchCount());
             const QVector<Place> places = layout.places();
-            const QList<QVector<double>> values = readBack(readTiff(file), layout, places);
-            ASSERT_EQ(values.size(), places.size()) << file.toStdString();
+            const QList<QVector<double>> values = readBack(print, layout, places, origin);
+            ASSERT_EQ(values.size(), places.size()) << "patches off the printed sheet";
+            const QStringList off = differing(values, table, wedgeFilePatchIndexes(wedge));
+            EXPECT_TRUE(off.isEmpty()) << off.size() << " printed patches unlike the table, first:\n"
+                                       << off.mid(0, 5).join(QLatin1Char('\n')).toStdString();
             for (int i = 0; i < places.size(); ++i) {
                 Instruments::ScenePatch patch;
                 patch.page = sheet;
                 patch.row = std::get<1>(places[i]);
                 patch.column = std::get<2>(places[i]);
                 patch.values.assign(values[i].begin(), values[i].end());
-                printed.patches.push_back(patch);
+                printedWedge.patches.push_back(patch);
             }
         }
         ASSERT_EQ(shapes.size(), type == 14 ? 2u : 1u);
-        scene.charts.push_back(printed);
+        scene.charts.push_back(printedWedge);
 
         // Read with the simulated chart reader in that grid; each reading goes to the patch of
         // printer QA's chart at its place, as the measuring page files it.

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,8 @@ public:
     }
     int exec(QDialog& dialog) override
     {
+        if (onDialog)
+            onDialog(dialog);
         QStringList texts;
         for (QLabel* label : dialog.findChildren<QLabel*>())
             if (!label->text().isEmpty())
@@ -92,6 +95,8 @@ public:
     }
     QStringList boxes;
     QStringList dialogs;
+    // What the user does in a dialog before its OK (the paper picked in the print dialog, say).
+    std::function<void(QDialog&)> onDialog;
 };
 
 // The control-wedge page on the real models; the QA settings' wedge type says what it shows.

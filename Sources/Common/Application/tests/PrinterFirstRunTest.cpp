@@ -492,8 +492,6 @@ void printTheChart(MainFrame& window, TestChartView* page, ChartPrompts& prompts
     QFile device(cups.deviceFile(QLatin1String(PrivateCups::kCmykQueue)));
     ASSERT_TRUE(device.open(QIODevice::ReadOnly));
     EXPECT_TRUE(device.readAll() == cups.jobDocument(jobs.last().id)) << "the device file is the last job";
-    const QString gs = QStandardPaths::findExecutable(QStringLiteral("gs"));
-    ASSERT_FALSE(gs.isEmpty()) << "Ghostscript (gs) is not installed";
     ASSERT_EQ(capture.copies.size(), 3);
     QTemporaryDir renders;
     for (int i = 0; i < 3; ++i) {
@@ -501,23 +499,12 @@ void printTheChart(MainFrame& window, TestChartView* page, ChartPrompts& prompts
         const QByteArray document = cups.jobDocument(jobs.at(i).id);
         EXPECT_TRUE(document.startsWith("%!PS-Adobe-3.0\n"));
         EXPECT_FALSE(document.contains("q5chart")) << "no file name reaches the printer";
-        const QString ps = renders.filePath(QStringLiteral("job%1.ps").arg(i + 1));
-        QFile out(ps);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(document);
-        out.close();
         const Samples image = readTiff(capture.copies.at(i));
         ASSERT_FALSE(image.data.empty()) << "the page TIFF does not read";
         ASSERT_GT(image.resolution, 0);
-        const QString rendered = renders.filePath(QStringLiteral("job%1.tif").arg(i + 1));
-        ASSERT_FALSE(run(gs,
-            { QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                QStringLiteral("-sDEVICE=tiff32nc"), QStringLiteral("-r%1").arg(double(image.resolution)),
-                QStringLiteral("-sOutputFile=") + rendered, ps },
-            &why)
-                         .isNull())
-            << why.toStdString();
-        const Samples printed = readTiff(rendered);
+        const Samples printed = VelquorTest::renderCmykJob(
+            document, renders.path(), QStringLiteral("job%1.ps").arg(i + 1), image.resolution, &why);
+        ASSERT_FALSE(printed.data.empty()) << why.toStdString();
         EXPECT_TRUE(holdsTheImage(printed, image, &why)) << why.toStdString();
     }
 
