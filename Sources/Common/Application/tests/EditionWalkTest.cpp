@@ -14,14 +14,13 @@
 #include <QScrollArea>
 #include <QTemporaryDir>
 
-#include <sys/stat.h>
-
 #include "Customization.h"
 #include "DisplayProfileUtil.h"
 #include "DisplayQAProfile.h"
 #include "LandingsView.h"
 #include "MainFrame.h"
 #include "PathUtilities.h"
+#include "PrivateFolders.h"
 #include "ProgramEdition.h"
 #include "ProgramRun.h"
 #include "PromptService.h"
@@ -102,14 +101,6 @@ struct EditionCase {
 bool offered(const Start& start, ProgramEdition edition)
 {
     return edition == ProgramEdition::Suite ? start.suite : start.monitorMaker;
-}
-
-QString mode(const QString& path)
-{
-    struct stat status { };
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
-        return QStringLiteral("missing");
-    return QString::number(status.st_mode & 0777, 8);
 }
 
 void settle(MainFrame& window)
@@ -237,9 +228,22 @@ void checkTheEditionsPlace(MainFrame& window, const EditionCase& edition)
         organization + QLatin1Char('/') + edition.applicationName + QLatin1Char('/'));
     const QString logs = home.filePath(QStringLiteral(".local/state/") + edition.applicationName);
     EXPECT_EQ(PathUtilities::logFolder(), logs + QLatin1Char('/'));
-    for (const QString& folder : { organization, logs })
-        EXPECT_EQ(mode(folder), QStringLiteral("700")) << folder.toStdString();
     EXPECT_TRUE(QFileInfo::exists(logs + QLatin1Char('/') + edition.applicationName + QStringLiteral("Logger.txt")));
+}
+
+// After every workflow has been opened: the edition's settings, support and log folders and
+// everything in them are the user's alone.
+void checkTheEditionsFilesArePrivate(const EditionCase& edition)
+{
+    const QString organization = QLatin1String(edition.organizationName);
+    const QString application = QLatin1String(edition.applicationName);
+    int files = 0;
+    const QStringList open = ProgramRun::openEntries(QDir::homePath(),
+        { QStringLiteral(".config/") + organization, QStringLiteral(".config/") + application,
+            QStringLiteral(".local/share/") + organization, QStringLiteral(".local/state/") + application },
+        &files);
+    EXPECT_TRUE(open.isEmpty()) << open.join('\n').toStdString();
+    EXPECT_GT(files, 5) << "the run wrote its logs, settings and data files";
 }
 
 void runTheEdition(const EditionCase& edition)
@@ -278,6 +282,8 @@ void runTheEdition(const EditionCase& edition)
         }();
         if (!::testing::Test::HasFatalFailure())
             walkEveryStart(window, prompts, edition);
+        if (!::testing::Test::HasFatalFailure())
+            checkTheEditionsFilesArePrivate(edition);
         QApplication::quit();
     };
     EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
