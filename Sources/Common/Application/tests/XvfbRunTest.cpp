@@ -50,10 +50,14 @@ QProcessEnvironment freshEnvironment(const QString& homePath)
     QFile::setPermissions(folder.filePath(QStringLiteral("runtime")),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
-    folder.mkpath(QStringLiteral(".local/share/Ordvane/Tonemill"));
-    QFile settings(folder.filePath(QStringLiteral(".local/share/Ordvane/Tonemill/ZVq5G2WorkflowSettings.ini")));
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write("[General]\nCheckUpdatesAtStartup=false\n");
+    // Either program's support folder.
+    for (const QString& support :
+        { QStringLiteral(".local/share/Ordvane/Tonemill"), QStringLiteral(".local/share/Zevrin/Velquor") }) {
+        folder.mkpath(support);
+        QFile settings(folder.filePath(support + QStringLiteral("/ZVq5G2WorkflowSettings.ini")));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[General]\nCheckUpdatesAtStartup=false\n");
+    }
     return env;
 }
 
@@ -106,7 +110,15 @@ bool windowShown(const QByteArray& displayName, const QByteArray& title)
     return found;
 }
 
-TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownComplaints)
+// Each of the build's programs, its window under its own name and its logs in its own folder.
+struct Program {
+    const char* path;
+    const char* name;
+};
+const Program kPrograms[] = { { VELQUOR_SUITE_PROGRAM, "Velquor" }, { VELQUOR_PROGRAM, "Tonemill" } };
+
+// One program started as scripts/run starts it without a display.
+void firstStartUnderXvfb(const Program& program)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -123,7 +135,7 @@ TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownCom
             QStringLiteral(
                 "printf '%s\\n%s\\n%s\\n' \"$$\" \"$DISPLAY\" \"$XAUTHORITY\" > \"$1.part\" && mv \"$1.part\" "
                 "\"$1\" && exec \"$2\""),
-            QStringLiteral("sh"), started, QStringLiteral(VELQUOR_PROGRAM) });
+            QStringLiteral("sh"), started, QString::fromLatin1(program.path) });
     ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
 
     QElapsedTimer waited;
@@ -135,7 +147,7 @@ TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownCom
             facts = readFile(started).split('\n');
         if (facts.size() >= 3) {
             qputenv("XAUTHORITY", facts[2]);
-            shown = windowShown(facts[1], QByteArrayLiteral("Tonemill"));
+            shown = windowShown(facts[1], QByteArray(program.name));
             qunsetenv("XAUTHORITY");
         }
         if (!shown)
@@ -150,9 +162,10 @@ TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownCom
     }
 
     const QByteArray standardError = run.readAllStandardError();
-    const QString logs = home.filePath(QStringLiteral(".local/state/Tonemill/"));
-    const QByteArray mainLog = readFile(logs + QStringLiteral("TonemillLogger.txt"));
-    const QByteArray displayLog = readFile(logs + QStringLiteral("TonemillDisplayLogger.txt"));
+    const QString name = QLatin1String(program.name);
+    const QString logs = home.filePath(QStringLiteral(".local/state/") + name + QLatin1Char('/'));
+    const QByteArray mainLog = readFile(logs + name + QStringLiteral("Logger.txt"));
+    const QByteArray displayLog = readFile(logs + name + QStringLiteral("DisplayLogger.txt"));
     EXPECT_TRUE(mainLog.contains("Simulation: 2 simulated instruments plugged")) << mainLog.toStdString();
     EXPECT_TRUE(displayLog.contains("Display Name: Ordvane OA2512")) << displayLog.toStdString();
     for (const char* complaint : { "QCssParser::parseColorValue", "Could not create pixmap", "Failed to parse xml file",
@@ -160,6 +173,14 @@ TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownCom
         EXPECT_FALSE(standardError.contains(complaint)) << complaint << " on standard error";
         EXPECT_FALSE(mainLog.contains(complaint)) << complaint << " in the main log";
         EXPECT_FALSE(displayLog.contains(complaint)) << complaint << " in the display log";
+    }
+}
+
+TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownComplaints)
+{
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        firstStartUnderXvfb(program);
     }
 }
 
