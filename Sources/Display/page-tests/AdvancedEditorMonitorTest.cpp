@@ -60,10 +60,7 @@ protected:
         monitor.serialNumber = QStringLiteral("SIM2512001");
         monitor.manufacturerId = QStringLiteral("ODV");
         monitor.displayId = 0;
-        Customization::hooks().connectedDisplays = [this] { return QList<DisplayEntry>({ monitor }); };
-        WorkFlow::createInstance(eWorkflowAdvancedEditor);
-        page = std::make_unique<AdvancedEditorView>();
-        page->resize(1000, 760);
+        page = openEditorPage(monitor);
     }
     void TearDown() override
     {

@@ -8,13 +8,26 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include <memory>
 #include <vector>
 
 #include "AdvancedEditorView.h"
 #include "BrenloStyleSliderWidget.h"
+#include "Customization.h"
 #include "DisplayEntry.h"
 #include "MonitorConnectionPanel.h"
 #include "MultipleDisplaySelectorWidget.h"
+#include "WorkFlow.h"
+
+// The page of a new advanced editor workflow, with the monitor as the one connected display.
+inline std::unique_ptr<AdvancedEditorView> openEditorPage(const DisplayEntry& monitor)
+{
+    Customization::hooks().connectedDisplays = [monitor] { return QList<DisplayEntry>({ monitor }); };
+    WorkFlow::createInstance(eWorkflowAdvancedEditor);
+    auto page = std::make_unique<AdvancedEditorView>();
+    page->resize(1000, 760);
+    return page;
+}
 
 // Shown and connected, with the firmware check done.
 inline void connectEditor(AdvancedEditorView& page, const DisplayEntry& monitor)

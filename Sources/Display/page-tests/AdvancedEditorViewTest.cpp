@@ -96,10 +96,7 @@ protected:
         Customization::setInstanceForTests(edition);
         monitor.name = QStringLiteral("Ordvane OA2512");
         monitor.serialNumber = QStringLiteral("S1001");
-        Customization::hooks().connectedDisplays = [this] { return QList<DisplayEntry>({ monitor }); };
-        WorkFlow::createInstance(eWorkflowAdvancedEditor);
-        page = std::make_unique<AdvancedEditorView>();
-        page->resize(1000, 760);
+        page = openEditorPage(monitor);
     }
     void TearDown() override
     {

@@ -58,6 +58,18 @@ QProcessEnvironment freshEnvironment(const QString& homePath)
     return env;
 }
 
+// The program on that X server. Under the sanitizers: the X platform's OpenGL driver, unloaded
+// with the application, leaves its allocations in a module LeakSanitizer can no longer name. Leaks
+// are the offscreen runs' to find (the first-run test and the simulation's own).
+void onTheXServer(QProcessEnvironment& env, const QString& displayName)
+{
+    env.insert(QStringLiteral("DISPLAY"), displayName);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -173,14 +185,7 @@ QStringList displayCheckReport(
     env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
     if (simulation)
         env.insert(QStringLiteral("VELQUOR_SIMULATION"), QString::fromLatin1(simulation));
-    env.insert(QStringLiteral("DISPLAY"), displayName);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Under the sanitizers: the X platform's OpenGL driver, unloaded with the application, leaves
-    // its allocations in a module LeakSanitizer can no longer name. Leaks are the offscreen runs'
-    // to find (the first-run test and the simulation's own).
-    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    onTheXServer(env, displayName);
     const QString reportFile = home.filePath(QStringLiteral("report.txt"));
     env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
     QProcess probe;
@@ -241,11 +246,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
         // after each colour is not. A pacing whose watchdog (4 s) outlasts a patch on a loaded machine.
         if (QLatin1String(workflow) == QLatin1String("display"))
             env.insert(QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1"));
-        env.insert(QStringLiteral("DISPLAY"), server.displayName());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-            env.insert(QStringLiteral("ASAN_OPTIONS"),
-                env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        onTheXServer(env, server.displayName());
         const QString reportFile = home.filePath(QStringLiteral("report.txt"));
         env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
         QProcess probe;
@@ -321,11 +322,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(freeLoopbackPort()));
     env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
     env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("projector"));
-    env.insert(QStringLiteral("DISPLAY"), server.displayName());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    onTheXServer(env, server.displayName());
     const QString reportFile = home.filePath(QStringLiteral("report.txt"));
     env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
     const QString grab = home.filePath(QStringLiteral("daemon-chain-measurement.png"));
@@ -389,11 +386,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     QProcessEnvironment directEnv = freshEnvironment(direct.path());
     directEnv.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
     directEnv.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("projector"));
-    directEnv.insert(QStringLiteral("DISPLAY"), server.displayName());
-    directEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (directEnv.contains(QStringLiteral("ASAN_OPTIONS")))
-        directEnv.insert(QStringLiteral("ASAN_OPTIONS"),
-            directEnv.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    onTheXServer(directEnv, server.displayName());
     const QString directReportFile = direct.filePath(QStringLiteral("report.txt"));
     directEnv.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), directReportFile);
     QProcess directProbe;
@@ -426,11 +419,7 @@ TEST(ProgramUnderXvfb, TheFirstWindowShowsItsPageWholeAndQuitEndsTheProgramWitho
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     QProcessEnvironment env = freshEnvironment(home.path());
-    env.insert(QStringLiteral("DISPLAY"), server.displayName());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    onTheXServer(env, server.displayName());
     const QString reportFile = home.filePath(QStringLiteral("report.txt"));
     env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
     QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
