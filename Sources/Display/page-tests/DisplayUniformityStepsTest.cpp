@@ -87,6 +87,8 @@ TEST(DisplayUniformitySteps, SelectPageOffersTheEditionsGridsAndDrawsTheirSquare
     EXPECT_EQ(info.gridKind, 1);
     EXPECT_EQ(info.gridSize, 3);
     EXPECT_EQ(page.scene()->items().size(), 9);
+    // As a user's choice: the box moves, then tells.
+    grids->setCurrentIndex(1);
     QMetaObject::invokeMethod(&page, "on_cbGridType_activated", Q_ARG(int, 1));
     EXPECT_EQ(info.gridKind, 2);
     EXPECT_EQ(info.gridSize, 5);
