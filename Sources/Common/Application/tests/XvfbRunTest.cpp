@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -59,6 +60,18 @@ QProcessEnvironment freshEnvironment(const QString& homePath)
             settings.write("[General]\nCheckUpdatesAtStartup=false\n");
     }
     return env;
+}
+
+// The program on that X server. Under the sanitizers: the X platform's OpenGL driver, unloaded
+// with the application, leaves its allocations in a module LeakSanitizer can no longer name. Leaks
+// are the offscreen runs' to find (the first-run test and the simulation's own).
+void onTheXServer(QProcessEnvironment& env, const QString& displayName)
+{
+    env.insert(QStringLiteral("DISPLAY"), displayName);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
 }
 
 QByteArray readFile(const QString& path)
@@ -193,14 +206,7 @@ QStringList displayCheckReport(
     env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
     if (simulation)
         env.insert(QStringLiteral("VELQUOR_SIMULATION"), QString::fromLatin1(simulation));
-    env.insert(QStringLiteral("DISPLAY"), displayName);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Under the sanitizers: the X platform's OpenGL driver, unloaded with the application, leaves
-    // its allocations in a module LeakSanitizer can no longer name. Leaks are the offscreen runs'
-    // to find (the first-run test and the simulation's own).
-    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    onTheXServer(env, displayName);
     const QString reportFile = home.filePath(QStringLiteral("report.txt"));
     env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
     QProcess probe;
@@ -261,11 +267,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
         // after each colour is not. A pacing whose watchdog (4 s) outlasts a patch on a loaded machine.
         if (QLatin1String(workflow) == QLatin1String("display"))
             env.insert(QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1"));
-        env.insert(QStringLiteral("DISPLAY"), server.displayName());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-            env.insert(QStringLiteral("ASAN_OPTIONS"),
-                env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        onTheXServer(env, server.displayName());
         const QString reportFile = home.filePath(QStringLiteral("report.txt"));
         env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
         QProcess probe;
@@ -341,11 +343,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(freeLoopbackPort()));
     env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
     env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("projector"));
-    env.insert(QStringLiteral("DISPLAY"), server.displayName());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    onTheXServer(env, server.displayName());
     const QString reportFile = home.filePath(QStringLiteral("report.txt"));
     env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
     const QString grab = home.filePath(QStringLiteral("daemon-chain-measurement.png"));
@@ -409,11 +407,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     QProcessEnvironment directEnv = freshEnvironment(direct.path());
     directEnv.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
     directEnv.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("projector"));
-    directEnv.insert(QStringLiteral("DISPLAY"), server.displayName());
-    directEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (directEnv.contains(QStringLiteral("ASAN_OPTIONS")))
-        directEnv.insert(QStringLiteral("ASAN_OPTIONS"),
-            directEnv.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    onTheXServer(directEnv, server.displayName());
     const QString directReportFile = direct.filePath(QStringLiteral("report.txt"));
     directEnv.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), directReportFile);
     QProcess directProbe;
@@ -432,6 +426,45 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     ASSERT_GE(inProcess.size(), 20) << directReport.join(' ').toStdString();
     for (int i = 0; i < 20; ++i)
         EXPECT_NEAR(throughDaemon[i].toDouble(), inProcess[i].toDouble(), 0.1) << "reading " << i;
+}
+
+// A new user's first start on a 1920 x 1200 screen with no window manager: the window opens at a
+// size that shows the landing page whole, within the screen, and the window's Quit ends the program.
+TEST(ProgramUnderXvfb, TheFirstWindowShowsItsPageWholeAndQuitEndsTheProgramWithoutAWindowManager)
+{
+    XvfbServer server;
+    QString why;
+    // The later screen argument wins over the server's default one.
+    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1200x24") }))
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = freshEnvironment(home.path());
+    onTheXServer(env, server.displayName());
+    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    const QString picture = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/main-window-first-size-1920x1200.png");
+    QFile::remove(picture);
+    env.insert(QStringLiteral("VELQUOR_SCREENSHOT"), picture);
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(VELQUOR_SCREENSHOT_PROBE), QStringList());
+    const bool ended = probe.waitForFinished(120000);
+    if (!ended)
+        probe.kill();
+    ASSERT_TRUE(ended) << "Quit did not end the program";
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0);
+    const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_TRUE(report.contains(QStringLiteral("available=1920x1200"))) << report.join(' ').toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("vertical=0"))) << report.join(' ').toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("horizontal=0"))) << report.join(' ').toStdString();
+    const QStringList size = report.filter(QStringLiteral("size=")).value(0).mid(5).split(QLatin1Char('x'));
+    ASSERT_EQ(size.size(), 2) << report.join(' ').toStdString();
+    EXPECT_LE(size[0].toInt(), 1920);
+    EXPECT_LE(size[1].toInt(), 1200);
+    EXPECT_FALSE(QImage(picture).isNull());
 }
 
 } // namespace
