@@ -85,8 +85,18 @@ void DisplayUniformitySelectView::fillGridKinds()
         return;
     for (auto it = kinds.constBegin(); it != kinds.constEnd(); ++it)
         m_cbGridType->addItem(it.value(), it.key());
-    const int kind = m_model->info() ? m_model->info()->gridKind : 0;
-    m_cbGridType->setCurrentIndex(m_cbGridType->findData(kind, Qt::UserRole, Qt::MatchExactly));
+    DisplayUniformityInfo* info = m_model->info();
+    const int kind = info ? info->gridKind : 0;
+    int row = m_cbGridType->findData(kind, Qt::UserRole, Qt::MatchExactly);
+    if (row < 0 && m_cbGridType->count() > 0) {
+        // A fresh record names no kind: the box starts at the kind of the record's grid size, and
+        // the record takes it, so the measurement uses the grid the box shows.
+        row = m_cbGridType->findData(info && info->gridSize == 5 ? 2 : 1, Qt::UserRole, Qt::MatchExactly);
+        if (row < 0)
+            row = 0;
+        m_model->setGridKind(m_cbGridType->itemData(row).toInt());
+    }
+    m_cbGridType->setCurrentIndex(row);
 }
 
 void DisplayUniformitySelectView::onUpdateView()

@@ -161,7 +161,8 @@ TEST_F(OrdvaneControllerTest, QueriesCheckTheirReplies)
     EXPECT_TRUE(controller->sendSaturation(ColorCalibrator::AXIS_5, 0x90));
     std::vector<unsigned char> values;
     ASSERT_TRUE(controller->getHueSaturation(values));
-    EXPECT_EQ(values, (Bytes { 0x80, 0x80, 0x70, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x90 }));
+    // The other axes stay at the middle, 50, where the monitor comes from the factory.
+    EXPECT_EQ(values, (Bytes { 50, 50, 0x70, 50, 50, 50, 50, 50, 50, 50, 50, 0x90 }));
 }
 
 TEST_F(OrdvaneControllerTest, OpenBySerialNumberScansEveryBridge)

@@ -4,7 +4,7 @@
 #include "DeviceSettings.h"
 #include "DisplayEntry.h"
 #include "Logger.h"
-#include "OrdvaneCustomization.h"
+#include "ProgramEdition.h"
 #include "VelquorSettings.h"
 #include "WorkflowModel.h"
 
@@ -31,7 +31,7 @@ Customization* Customization::getInstance()
 {
     if (!s_instance) {
         s_creatingInstance = true;
-        s_instance = new OrdvaneCustomization;
+        s_instance = makeEdition(chosenProgramEdition());
         s_creatingInstance = false;
         // Not from here: this call may come from inside the logger, which holds its lock.
         if (!s_instance->m_pendingDisplayInfo.isEmpty() && QCoreApplication::instance())

@@ -24,7 +24,8 @@ struct DisplayEntry;
 class Customization : public QObject {
     Q_OBJECT
 public:
-    // The one edition object of the run, created on first use (this build: OrdvaneCustomization).
+    // The one edition object of the run, created on first use: the one the program chose
+    // (ProgramEdition.h), the monitor maker's unless it chose another.
     static Customization* getInstance();
     // Deletes the edition object so a test starts afresh.
     static void resetForTests();

@@ -116,6 +116,8 @@ MainFrame::MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayMo
     WorkflowPages::instance().mainWindow = this;
 
     QSettings native(edition->organizationName(), edition->applicationName());
+    // Sized by a stored geometry or by the caller before the first showing, else fitted then.
+    setAttribute(Qt::WA_Resized, false);
     restoreGeometry(native.value(QStringLiteral("geometry")).toByteArray());
     restoreState(native.value(QStringLiteral("state")).toByteArray(), 0);
 
@@ -138,6 +140,7 @@ MainFrame::MainFrame(ModelFactory* printerModels, DisplayModelFactory* displayMo
     buildScannerPages();
 
     buildNavigationBar();
+    buildMenuBar();
 
     ui._settingsLabel->setToolTip(tr("Load or save page data."));
     ui._importButton->setToolTip(tr("Load data for this page."));
@@ -852,7 +855,20 @@ void MainFrame::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (m_workflowModel->getWorkflowStep() == 0)
         onWorkflowButtonPressed(eWorkflowStep(2));
+    if (m_fitOnFirstShow) {
+        m_fitOnFirstShow = false;
+        fitFirstWindow(screen());
+    }
     onInfoButtonClicked();
+}
+
+void MainFrame::setVisible(bool visible)
+{
+    if (visible && !m_shownOnce) {
+        m_shownOnce = true;
+        m_fitOnFirstShow = !testAttribute(Qt::WA_Resized);
+    }
+    QMainWindow::setVisible(visible);
 }
 
 void MainFrame::closeEvent(QCloseEvent* event)

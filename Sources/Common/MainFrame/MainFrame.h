@@ -37,8 +37,10 @@ class QuitDisplayHandler;
 class LandingsView;
 class LogMessageObserver;
 class ModelFactory;
+class QAction;
 class QLabel;
 class QModelIndex;
+class QScreen;
 class QTimer;
 class WorkflowModel;
 class iPhotoButton;
@@ -156,6 +158,33 @@ public slots:
     // Shows the stored device selection: its index, else the row of its name, else row 0.
     void restoreDeviceSelection();
 
+    // The menu bar (MainFrameMenus.cpp).
+public:
+    // The menu's action under its object name ("actionQuit", "actionAbout", "actionPreferences",
+    // "actionLoadWorkflow", "actionSaveWorkflow", "actionHelp"); null for any other name.
+    QAction* menuAction(const QString& objectName) const;
+    // The size the window opens at when no earlier size was stored: the whole first page without a
+    // scroll bar, within the available area given.
+    QSize firstWindowSize(const QRect& available) const;
+
+public slots:
+    // Closes every window, ending what they run as closing the main window does, then ends the
+    // event loop: also where no window manager offers to close the window.
+    void onQuit();
+    void onAbout();
+    void onPreferences();
+
+private:
+    void buildMenuBar();
+    // The workflow file actions follow their navigation bar buttons.
+    void syncWorkflowFileActions();
+    void fitFirstWindow(const QScreen* screen);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    QList<QAction*> m_menuActions;
+    bool m_shownOnce = false;
+    bool m_fitOnFirstShow = false;
+
     // The landing page, the workflow launch, the workflow files and the asset loading
     // (MainFrameLaunch.cpp).
 public:
@@ -234,6 +263,12 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+public:
+    // The first showing fits the window when neither a stored geometry nor the caller sized it.
+    void setVisible(bool visible) override;
+
+protected:
 
 private:
     // Steps of buildPrinterPages, in this order.

@@ -60,6 +60,11 @@ AdvancedEditorView::~AdvancedEditorView()
     connectToWorkflow(false);
 }
 
+QLabel* AdvancedEditorView::editingStatus() const
+{
+    return m_ui->lblEditingStatus;
+}
+
 int AdvancedEditorView::currentStackedPage() const
 {
     return m_panel->stackedWidget()->currentIndex();
@@ -92,6 +97,11 @@ void AdvancedEditorView::connectToWorkflow(bool connectIt)
         setEditControlsEnabled(m_chosenPreset != -1);
         m_cbxCalPreset->setEnabled(true);
         m_panel->displaySelector()->setEnabled(true);
+    });
+    m_toWorkflow << connect(workflow, &W::sgEditingDoneFinished, this, [this](bool controlsGivenBack) {
+        m_ui->lblEditingStatus->setText(controlsGivenBack
+                ? tr("Editing done: the display keeps these values and its own controls work again.")
+                : tr("Editing done, but the display's own controls could not be unlocked."));
     });
     m_workflowConnected = true;
     m_panel->connectToWorkflow();
@@ -159,6 +169,7 @@ void AdvancedEditorView::onConnectToSelectedDisplay()
 void AdvancedEditorView::resetPage()
 {
     m_txtSelectedFileData->setHtml(QString());
+    m_ui->lblEditingStatus->clear();
     m_cbxCalPreset->setEnabled(false);
     setEditControlsEnabled(false);
 }
@@ -206,12 +217,16 @@ void AdvancedEditorView::loadPresetValues()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<unsigned char> values;
     bool enabled = false;
+    m_ui->lblEditingStatus->clear();
     if (m_chosenPreset == -1) {
         values = m_defaultValues;
     } else {
         emit sgSelectPreset(m_chosenPreset);
         emit sgGetHueSaturation(values);
-        enabled = true;
+        // Editing starts from what the monitor holds: without its values there is nothing to edit.
+        enabled = values.size() == 12;
+        if (!enabled)
+            m_ui->lblEditingStatus->setText(tr("The display's hue and saturation could not be read."));
     }
     setSliderValues(values);
     setEditControlsEnabled(enabled);

@@ -17,6 +17,7 @@ class AdvancedEditorForm;
 class BrenloStyleSliderWidget;
 class MonitorConnectionPanel;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTextEdit;
 
@@ -34,6 +35,8 @@ public:
     BrenloStyleSliderWidget* saturationSlider(int axis) const { return m_saturation[axis]; }
     QPushButton* defaultsButton() const { return m_btnSetDefaultValues; }
     QPushButton* doneButton() const { return m_btnEditingDone; }
+    // What the last preset load or Done did, in words.
+    QLabel* editingStatus() const;
     int currentStackedPage() const;
 
 signals:

@@ -91,6 +91,8 @@ void AdvancedEditorWorkflow::onSelectPreset(int preset)
         BaseDisplayController* controller = editorController();
         DisplayProfileOptionsInfo::getInstance();
         DisplayProfileOptionsInfo::setCalibrationPreset(preset);
+        // Another preset's values must not pass for this one's when the read fails.
+        m_hueSaturation.clear();
         if (!controller->sendPreset())
             throw Exception(QStringLiteral("sendCurrentPreset() failed."));
         std::vector<unsigned char> values;
@@ -181,8 +183,9 @@ void AdvancedEditorWorkflow::onEditingDone()
     BaseDisplayController* controller = Customization::getInstance()->getDisplayController(nullptr);
     if (!controller) {
         editorLog()->error(VELQUOR_LOCATION, QStringLiteral("No display controller."));
+        emit sgEditingDoneFinished(false);
         return;
     }
     qDebug() << "editing done - enable OSD";
-    controller->enableOsdControls();
+    emit sgEditingDoneFinished(controller->enableOsdControls());
 }

@@ -35,11 +35,12 @@ public slots:
     // followed by 500 ms (scaled by VELQUOR_PACING); sgHueSaturationSent ends the sequence.
     void onSetHueSaturation(std::vector<unsigned char>& gains);
     void onGetFeatureSupport(bool& supported);
-    // Gives the monitor's on-screen controls back.
+    // Gives the monitor's on-screen controls back; sgEditingDoneFinished tells whether it could.
     void onEditingDone();
 
 signals:
     void sgHueSaturationSent(bool success);
+    void sgEditingDoneFinished(bool controlsGivenBack);
 
 public:
     bool isSendingHueSaturation() const { return !m_sequence.isNull(); }

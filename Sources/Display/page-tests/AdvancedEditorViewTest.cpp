@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "AdvancedEditorPage.h"
 #include "AdvancedEditorView.h"
 #include "AdvancedEditorWorkflow.h"
 #include "BaseDisplayController.h"
@@ -69,13 +70,14 @@ public:
         commands.push_back("saturation " + std::to_string(axis) + "=" + std::to_string(int(value)));
         return true;
     }
-    bool enableOsdControls() override { return ++osdGivenBack, true; }
+    bool enableOsdControls() override { return ++osdGivenBack, osdUnlocks; }
 
     std::pair<int, int> firmware { 1, 2 };
     bool reads = true;
     std::vector<unsigned char> monitorValues { 10, 11, 12, 13, 14, 15, 60, 61, 62, 63, 64, 65 };
     std::vector<std::string> commands;
     int osdGivenBack = 0;
+    bool osdUnlocks = true;
 };
 
 class EditingEdition : public OrdvaneCustomization {
@@ -94,10 +96,7 @@ protected:
         Customization::setInstanceForTests(edition);
         monitor.name = QStringLiteral("Ordvane OA2512");
         monitor.serialNumber = QStringLiteral("S1001");
-        Customization::hooks().connectedDisplays = [this] { return QList<DisplayEntry>({ monitor }); };
-        WorkFlow::createInstance(eWorkflowAdvancedEditor);
-        page = std::make_unique<AdvancedEditorView>();
-        page->resize(1000, 760);
+        page = openEditorPage(monitor);
     }
     void TearDown() override
     {
@@ -106,32 +105,9 @@ protected:
         Customization::resetForTests();
         DisplayProfileOptionsInfo::resetInstance();
     }
-    // Shown and connected, with the firmware check done.
-    void connectMonitor()
-    {
-        page->show();
-        // The picker's choice reaches the page by name.
-        emit page->connectionPanel()->displaySelector()->displaySelected(monitor);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return page->currentStackedPage() == 1; }, 5000));
-        page->checkFeatureSupport();
-    }
-    // The page loads the preset's values after a short delay, then shows the test picture.
-    void activate(int index)
-    {
-        page->connectionPanel()->stackedWidget()->setCurrentIndex(1);
-        page->presetList()->setCurrentIndex(index);
-        page->on_cbxCalPreset_activated(index);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return page->currentStackedPage() == 2; }, 5000));
-    }
-    std::vector<int> sliders() const
-    {
-        std::vector<int> values;
-        for (int axis = 0; axis < 6; ++axis)
-            values.push_back(int(page->hueSlider(axis)->data()));
-        for (int axis = 0; axis < 6; ++axis)
-            values.push_back(int(page->saturationSlider(axis)->data()));
-        return values;
-    }
+    void connectMonitor() { connectEditor(*page, monitor); }
+    void activate(int index) { activatePreset(*page, index); }
+    std::vector<int> sliders() const { return sliderValues(*page); }
 
     EditingEdition* edition = nullptr;
     DisplayEntry monitor;
@@ -174,11 +150,21 @@ TEST_F(AdvancedEditorViewTest, PresetsSetTheSlidersAndChangesReachTheMonitor)
     emit page->saturationSlider(4)->dataChanged(70.0f);
     EXPECT_EQ(edition->controller.commands, std::vector<std::string>({ "saturation 4=70" }));
 
-    // A failed read leaves the sliders as they are.
+    // Done gives the controls back and says so.
+    QTest::mouseClick(page->doneButton(), Qt::LeftButton);
+    EXPECT_EQ(edition->controller.osdGivenBack, 1);
+    EXPECT_FALSE(page->doneButton()->isEnabled());
+    EXPECT_EQ(page->editingStatus()->text(),
+        QStringLiteral("Editing done: the display keeps these values and its own controls work again."));
+
+    // A failed read leaves the sliders as they are, with nothing to edit, and says so.
     edition->controller.reads = false;
     edition->controller.monitorValues.assign(12, 99);
     activate(1);
     EXPECT_EQ(sliders(), std::vector<int>({ 10, 11, 12, 13, 14, 15, 60, 61, 62, 63, 64, 65 }));
+    EXPECT_FALSE(page->hueSlider(0)->isEnabled());
+    EXPECT_FALSE(page->doneButton()->isEnabled());
+    EXPECT_EQ(page->editingStatus()->text(), QStringLiteral("The display's hue and saturation could not be read."));
 
     // No preset: every slider at 50, the edit controls off, nothing sent.
     edition->controller.commands.clear();
@@ -252,13 +238,19 @@ TEST_F(AdvancedEditorViewTest, LeavingThePageGivesTheControlsBackOnce)
     connectMonitor();
     activate(1);
     EXPECT_EQ(edition->controller.osdGivenBack, 0);
-    page->hide();
+    // A monitor that keeps its controls locked: Done says so.
+    edition->controller.osdUnlocks = false;
+    QTest::mouseClick(page->doneButton(), Qt::LeftButton);
     EXPECT_EQ(edition->controller.osdGivenBack, 1);
+    EXPECT_EQ(page->editingStatus()->text(),
+        QStringLiteral("Editing done, but the display's own controls could not be unlocked."));
+    page->hide();
+    EXPECT_EQ(edition->controller.osdGivenBack, 2);
     // Another workflow: the page hears it no more.
     WorkFlow::createInstance(eWorkflowLoadCalibration);
     page->show();
     page->hide();
-    EXPECT_EQ(edition->controller.osdGivenBack, 1);
+    EXPECT_EQ(edition->controller.osdGivenBack, 2);
 }
 
 } // namespace

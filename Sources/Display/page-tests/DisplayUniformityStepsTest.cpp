@@ -81,9 +81,14 @@ TEST(DisplayUniformitySteps, SelectPageOffersTheEditionsGridsAndDrawsTheirSquare
     ASSERT_EQ(grids->count(), 2);
     EXPECT_EQ(grids->itemText(0), QStringLiteral("3x3 Grid"));
     EXPECT_EQ(grids->itemText(1), QStringLiteral("5x5 Grid"));
-    // Right after a reset no kind is chosen, and the preview shows three by three.
-    EXPECT_EQ(grids->currentIndex(), -1);
+    // Right after a reset the record names no kind: the box starts at three by three, the
+    // record's size, and the record takes that kind.
+    EXPECT_EQ(grids->currentText(), QStringLiteral("3x3 Grid"));
+    EXPECT_EQ(info.gridKind, 1);
+    EXPECT_EQ(info.gridSize, 3);
     EXPECT_EQ(page.scene()->items().size(), 9);
+    // As a user's choice: the box moves, then tells.
+    grids->setCurrentIndex(1);
     QMetaObject::invokeMethod(&page, "on_cbGridType_activated", Q_ARG(int, 1));
     EXPECT_EQ(info.gridKind, 2);
     EXPECT_EQ(info.gridSize, 5);

@@ -8,45 +8,70 @@
 // saved workflow file is opened in a new start of the program (a process of its own, as the
 // program's singletons live for the process) and creates the same profile.
 #include <QProcess>
-#include <QScopeGuard>
+
+#include <optional>
 
 #include "PrinterRoad.h"
+#include "ProgramEdition.h"
 
-TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
-{
-    // The print's page files are looked for in a temporary folder of this test's own.
-    QTemporaryDir temporary;
-    ASSERT_TRUE(temporary.isValid());
-    const QByteArray savedTemporary = qgetenv("TMPDIR");
-    qputenv("TMPDIR", temporary.path().toUtf8());
-    const auto restoreTemporary = qScopeGuard([&savedTemporary] {
-        if (savedTemporary.isNull())
+namespace {
+
+// What the printer roads of a test have around their program runs, for the test's whole life (a
+// new start of the program reads the same home): the print's page files in a temporary folder of
+// the test's own, a print service of its own (its CMYK PostScript queue the default; without one
+// the chart is saved as page images) and a new user's home with the simulation on.
+class RoadSurroundings {
+public:
+    RoadSurroundings()
+        : m_savedTemporary(qgetenv("TMPDIR"))
+    {
+        qputenv("TMPDIR", m_temporary.path().toUtf8());
+        QString why;
+        scheduler = cups.start(&why) && cups.addChartQueues(&why)
+            && cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why);
+        if (!scheduler)
+            std::cout << "no print scheduler: " << why.toStdString() << std::endl;
+        home.emplace();
+    }
+    ~RoadSurroundings()
+    {
+        home.reset();
+        if (m_savedTemporary.isNull())
             qunsetenv("TMPDIR");
         else
-            qputenv("TMPDIR", savedTemporary);
-    });
-    // A print service of the test's own, its CMYK PostScript queue the default; without one the
-    // chart is saved as page images instead.
-    PrivateCups cups;
-    QString why;
-    const bool scheduler = cups.start(&why) && cups.addChartQueues(&why)
-        && cups.setDefaultQueue(QLatin1String(PrivateCups::kCmykQueue), &why);
-    if (!scheduler)
-        std::cout << "no print scheduler: " << why.toStdString() << std::endl;
+            qputenv("TMPDIR", m_savedTemporary);
+    }
+    RoadSurroundings(const RoadSurroundings&) = delete;
+    RoadSurroundings& operator=(const RoadSurroundings&) = delete;
+    bool isValid() const { return m_temporary.isValid() && home && home->isValid(); }
 
-    ProgramRun::FreshHome home;
-    ASSERT_TRUE(home.isValid());
-    Customization::setInstanceForTests(new PrinterGroupEdition);
+private:
+    // Before the others: made in the folder the process had.
+    QTemporaryDir m_temporary;
+    QByteArray m_savedTemporary;
+
+public:
+    PrivateCups cups;
+    bool scheduler = false;
+    std::optional<ProgramRun::FreshHome> home;
+};
+
+// One program run of a printer road in the surroundings, the edition the program's for the run:
+// the simulated scanning table beside the hand-held, and the road's steps in order until one fails.
+void runTheRoad(RoadSurroundings& surroundings, Customization* edition, ChartFiles& files,
+    const std::function<std::vector<std::function<void()>>(RoadRun&)>& road)
+{
+    Customization::setInstanceForTests(edition);
+    ASSERT_TRUE(surroundings.isValid());
     RoadPrompts prompts;
     PromptService::setInstance(&prompts);
-    ChartFiles files;
     ASSERT_TRUE(files.folder.isValid());
     files.workflow = files.folder.filePath(QStringLiteral("E2E.pwxf"));
     FileChoiceService::setInstance(&files);
 
     RoadRun run;
     run.prompts = &prompts;
-    run.cups = scheduler ? &cups : nullptr;
+    run.cups = surroundings.scheduler ? &surroundings.cups : nullptr;
     bool shown = false;
     ProgramHooks hooks;
     hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
@@ -67,13 +92,35 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
                 run.table->tick();
         });
         ticks.start(5);
-        QString title;
-        QString written;
-        MeasuredChart table;
-        // colprof's profile of the training measurements, and the held-out chart as measured.
-        QString theirs;
-        MeasuredChart heldOut;
-        const std::function<void()> steps[] = {
+        const std::vector<std::function<void()>> steps = road(run);
+        for (const auto& step : steps) {
+            step();
+            if (::testing::Test::HasFatalFailure())
+                break;
+        }
+        run.table.reset();
+        QApplication::quit();
+    };
+    EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
+    EXPECT_TRUE(shown);
+    FileChoiceService::setInstance(nullptr);
+    PromptService::setInstance(nullptr);
+}
+
+} // namespace
+
+TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
+{
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    QString written;
+    MeasuredChart table;
+    // colprof's profile of the training measurements, and the held-out chart as measured.
+    QString theirs;
+    MeasuredChart heldOut;
+    runTheRoad(surroundings, new PrinterGroupEdition, files, [&](RoadRun& run) -> std::vector<std::function<void()>> {
+        return {
             [&] { ASSERT_NE(run.table, nullptr); },
             [&] { startPrinterProfiling(run); },
             [&] { choosePatchSet(run); },
@@ -92,18 +139,7 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
             [&] { expectTheVirtualPrintersColours(); },
             [&] { heldOutAgainstColprof(written, theirs, heldOut); },
         };
-        for (const auto& step : steps) {
-            step();
-            if (::testing::Test::HasFatalFailure())
-                break;
-        }
-        run.table.reset();
-        QApplication::quit();
-    };
-    EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
-    EXPECT_TRUE(shown);
-    FileChoiceService::setInstance(nullptr);
-    PromptService::setInstance(nullptr);
+    });
     if (::testing::Test::HasFailure())
         return;
 
@@ -123,4 +159,30 @@ TEST(PrinterProfilingEndToEnd, ANewUserProfilesACmykPrinterWithTheScanningTable)
     const QString again = profiles.filePath(QStringLiteral("E2E CMYK reopened.icc"));
     ASSERT_TRUE(QFileInfo::exists(again)) << again.toStdString();
     EXPECT_LT(worstDifference(profiles.filePath(QStringLiteral("E2E CMYK.icc")), again), 0.001);
+}
+
+// The suite's own program (its edition as its main() makes it, no test edition) offers printer
+// profiling on its landing page: the same road from there to the written profile, the engine's.
+TEST(PrinterProfilingEndToEnd, TheSuitesProgramProfilesACmykPrinterFromItsLandingPage)
+{
+    RoadSurroundings surroundings;
+    ChartFiles files;
+    QString title;
+    QString written;
+    runTheRoad(surroundings, makeEdition(ProgramEdition::Suite), files,
+        [&](RoadRun& run) -> std::vector<std::function<void()>> {
+            run.pictureSteps = QStringLiteral("suite-");
+            return {
+                [&] { ASSERT_NE(run.table, nullptr); },
+                [&] { EXPECT_EQ(Customization::getInstance()->applicationName(), QStringLiteral("Velquor")); },
+                [&] { startPrinterProfiling(run); },
+                [&] { choosePatchSet(run); },
+                [&] { layOutAndPrintTheChart(run, files, title); },
+                [&] { measureWithTheTable(run, title); },
+                [&] { expectTheVirtualPrintersColours(); },
+                [&] { lightingAndSettings(run); },
+                [&] { createTheProfile(run, written, QStringLiteral("E2E CMYK suite")); },
+                [&] { expectTheEnginesProfile(written); },
+            };
+        });
 }

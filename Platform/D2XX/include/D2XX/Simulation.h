@@ -27,8 +27,9 @@ struct MonitorPipeline {
     std::array<std::vector<uint16_t>, 3> preLut;
     std::array<uint16_t, 9> matrix { 0x400, 0, 0, 0, 0x400, 0, 0, 0, 0x400 };
     std::array<std::vector<uint16_t>, 3> postLut;
-    std::array<uint8_t, 6> hue { 0x80, 0x80, 0x80, 0x80, 0x80, 0x80 };
-    std::array<uint8_t, 6> saturation { 0x80, 0x80, 0x80, 0x80, 0x80, 0x80 };
+    // 0..100 as the program sends them; a monitor as delivered sits at the middle, 50.
+    std::array<uint8_t, 6> hue { 50, 50, 50, 50, 50, 50 };
+    std::array<uint8_t, 6> saturation { 50, 50, 50, 50, 50, 50 };
     MonitorPipeline();
 };
 

@@ -1,13 +1,12 @@
 #include "Host/DisplayActivation.h"
 
+#include "FileSave/FileSave.h"
 #include "Host/HostDisplays.h"
 #include "Instruments/VirtualScene.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -516,14 +515,13 @@ bool recordDisplayProfile(int display, const std::string& path, std::string* why
     std::string text;
     for (const auto& [key, value] : entries)
         text += key + '\t' + value + '\n';
-    const QString file = QString::fromStdString(recordPath);
-    if (!QDir().mkpath(QFileInfo(file).absolutePath())) {
+    // The record names the user's profiles: it and its folder are the user's alone.
+    const std::string folder = QFileInfo(QString::fromStdString(recordPath)).absolutePath().toStdString();
+    if (!filesave::makePrivateFolders(folder)) {
         setWhy(why, "cannot make the folder of " + recordPath);
         return false;
     }
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(text.data(), qint64(text.size())) != qint64(text.size())
-        || !out.commit()) {
+    if (!filesave::saveWhole(recordPath, text.data(), text.size(), 0600)) {
         setWhy(why, "cannot write " + recordPath);
         return false;
     }

@@ -5,11 +5,15 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include <sys/stat.h>
 
 #include "Host/DisplayActivation.h"
 #include "Host/HostDisplays.h"
@@ -105,6 +109,20 @@ TEST(DisplayActivationTest, TheRecordKeepsOneProfilePerDisplay)
     EXPECT_EQ(Host::recordedDisplayProfile(2), "");
     const auto parsed = Host::parseDisplayProfileRecord("k\t/a\n\t/b\nx\trel\nnotab\nk2\t/c");
     EXPECT_EQ(parsed, (std::map<std::string, std::string> { { "k", "/a" }, { "k2", "/c" } }));
+
+    // The record names the user's profiles: a new one, and the folders made for it, are the user's alone.
+    QTemporaryDir state;
+    ASSERT_TRUE(state.isValid());
+    const QString home = state.filePath(QStringLiteral("new/state"));
+    const ScopedEnv stateHome("XDG_STATE_HOME", home.toUtf8().constData());
+    ASSERT_TRUE(Host::recordDisplayProfile(0, "/icc/first.icc", &why)) << why;
+    EXPECT_EQ(Host::recordedDisplayProfile(0), "/icc/first.icc");
+    for (const auto& [path, mode] : { std::pair { home, 0700 }, std::pair { home + QStringLiteral("/Velquor"), 0700 },
+             std::pair { QString::fromStdString(Host::displayProfileRecordPath()), 0600 } }) {
+        struct stat status { };
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+        EXPECT_EQ(status.st_mode & 0777, mode_t(mode)) << path.toStdString();
+    }
     Host::setHostDisplaysForTests(std::nullopt);
 }
 

@@ -15,6 +15,7 @@
 
 #include "DisplayEntry.h"
 #include "DisplayProfileUtil.h"
+#include "DisplayQAProfile.h"
 #include "DisplayQAReferenceInfo.h"
 #include "DisplayQAReferenceModel.h"
 #include "DisplayQAReferenceView.h"
@@ -34,26 +35,6 @@ using namespace ProgramRun;
 bool refusingRestore(int, bool)
 {
     return false;
-}
-
-// The program's own display profile with the luminance tag and the creator entry the QA check asks
-// for; without its 'chad' when asked.
-QString qaProfile(const QString& path, bool adaptation = true)
-{
-    cmsHPROFILE profile = cmsOpenProfileFromFile(VELQUOR_PROGRAM_FOLDER "/Profiles/sRGB-Profile.icc", "r");
-    if (!profile)
-        return QString();
-    cmsCIEXYZ luminance { 0, 120, 0 };
-    cmsWriteTag(profile, cmsSigLuminanceTag, &luminance);
-    cmsHANDLE dict = cmsDictAlloc(nullptr);
-    cmsDictAddEntry(dict, L"CreatorApp", L"Velquor", nullptr, nullptr);
-    cmsWriteTag(profile, cmsSigMetaTag, dict);
-    cmsDictFree(dict);
-    if (!adaptation)
-        cmsWriteTag(profile, cmsSigChromaticAdaptationTag, nullptr);
-    const bool saved = cmsSaveProfileToFile(profile, QFile::encodeName(path).constData());
-    cmsCloseProfile(profile);
-    return saved ? path : QString();
 }
 
 TEST(DisplayQAProgram, StartingDisplayQAShowsTheCheckerChartForTheDisplaysProfile)

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include "PrivateFolders.h"
 #include "ProgramMain.h"
 #include "QtPrinters.h"
 
@@ -342,28 +343,11 @@ TEST(ProgramStart, TheProgramsFoldersAndFilesAreItsUsersAlone)
     ASSERT_EQ(run.exitCode, 0);
 
     // Every folder of the program's own 0700, every file in them 0600.
-    QStringList open;
     int files = 0;
-    for (const char* root :
-        { ".config/Ordvane", ".config/Tonemill", ".local/share/Ordvane", ".local/state/Tonemill" }) {
-        const QString top = home.filePath(QString::fromLatin1(root));
-        if (!QFileInfo::exists(top))
-            continue;
-        QStringList entries { top };
-        QDirIterator it(
-            top, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext())
-            entries << it.next();
-        for (const QString& entry : qAsConst(entries)) {
-            struct stat status { };
-            ASSERT_EQ(::lstat(QFile::encodeName(entry).constData(), &status), 0) << entry.toStdString();
-            const mode_t mode = status.st_mode & 07777;
-            if (S_ISREG(status.st_mode))
-                ++files;
-            if ((S_ISDIR(status.st_mode) && mode != 0700) || (S_ISREG(status.st_mode) && mode != 0600))
-                open << QStringLiteral("%1 %2").arg(QString::number(mode, 8), entry.mid(home.path().size() + 1));
-        }
-    }
+    const QStringList open = ProgramRun::openEntries(home.path(),
+        { QStringLiteral(".config/Ordvane"), QStringLiteral(".config/Tonemill"), QStringLiteral(".local/share/Ordvane"),
+            QStringLiteral(".local/state/Tonemill") },
+        &files);
     EXPECT_EQ(open, QStringList());
     EXPECT_GT(files, 5) << "the start wrote its logs, settings and data files";
     EXPECT_FALSE(findFile(home.filePath(QStringLiteral(".local/state/Tonemill")), QStringLiteral("TonemillLogger.txt"))

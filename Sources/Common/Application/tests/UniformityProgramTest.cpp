@@ -187,7 +187,8 @@ void runFromStart(const Instrument& instrument)
             ASSERT_EQ(kinds->count(), 2);
             EXPECT_EQ(kinds->itemText(0), QStringLiteral("3x3 Grid"));
             EXPECT_EQ(kinds->itemText(1), QStringLiteral("5x5 Grid"));
-            // A new user's record names no grid kind yet: the box shows none, the preview 3 x 3.
+            // A new user's record names no grid kind yet: the box starts at 3 x 3, as the preview.
+            EXPECT_EQ(kinds->currentText(), QStringLiteral("3x3 Grid"));
             EXPECT_EQ(select->scene()->items().size(), 9);
             for (const auto& [index, squares] : { std::pair { 1, 25 }, std::pair { 0, 9 } }) {
                 kinds->setCurrentIndex(index);

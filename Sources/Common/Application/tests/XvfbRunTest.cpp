@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -50,11 +51,27 @@ QProcessEnvironment freshEnvironment(const QString& homePath)
     QFile::setPermissions(folder.filePath(QStringLiteral("runtime")),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.filePath(QStringLiteral("runtime")));
-    folder.mkpath(QStringLiteral(".local/share/Ordvane/Tonemill"));
-    QFile settings(folder.filePath(QStringLiteral(".local/share/Ordvane/Tonemill/ZVq5G2WorkflowSettings.ini")));
-    if (settings.open(QIODevice::WriteOnly))
-        settings.write("[General]\nCheckUpdatesAtStartup=false\n");
+    // Either program's support folder.
+    for (const QString& support :
+        { QStringLiteral(".local/share/Ordvane/Tonemill"), QStringLiteral(".local/share/Zevrin/Velquor") }) {
+        folder.mkpath(support);
+        QFile settings(folder.filePath(support + QStringLiteral("/ZVq5G2WorkflowSettings.ini")));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write("[General]\nCheckUpdatesAtStartup=false\n");
+    }
     return env;
+}
+
+// The program on that X server. Under the sanitizers: the X platform's OpenGL driver, unloaded
+// with the application, leaves its allocations in a module LeakSanitizer can no longer name. Leaks
+// are the offscreen runs' to find (the first-run test and the simulation's own).
+void onTheXServer(QProcessEnvironment& env, const QString& displayName)
+{
+    env.insert(QStringLiteral("DISPLAY"), displayName);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
 }
 
 QByteArray readFile(const QString& path)
@@ -106,7 +123,15 @@ bool windowShown(const QByteArray& displayName, const QByteArray& title)
     return found;
 }
 
-TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownComplaints)
+// Each of the build's programs, its window under its own name and its logs in its own folder.
+struct Program {
+    const char* path;
+    const char* name;
+};
+const Program kPrograms[] = { { VELQUOR_SUITE_PROGRAM, "Velquor" }, { VELQUOR_PROGRAM, "Tonemill" } };
+
+// One program started as scripts/run starts it without a display.
+void firstStartUnderXvfb(const Program& program)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -123,7 +148,7 @@ TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownCom
             QStringLiteral(
                 "printf '%s\\n%s\\n%s\\n' \"$$\" \"$DISPLAY\" \"$XAUTHORITY\" > \"$1.part\" && mv \"$1.part\" "
                 "\"$1\" && exec \"$2\""),
-            QStringLiteral("sh"), started, QStringLiteral(VELQUOR_PROGRAM) });
+            QStringLiteral("sh"), started, QString::fromLatin1(program.path) });
     ASSERT_TRUE(run.waitForStarted()) << run.errorString().toStdString();
 
     QElapsedTimer waited;
@@ -135,7 +160,7 @@ TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownCom
             facts = readFile(started).split('\n');
         if (facts.size() >= 3) {
             qputenv("XAUTHORITY", facts[2]);
-            shown = windowShown(facts[1], QByteArrayLiteral("Tonemill"));
+            shown = windowShown(facts[1], QByteArray(program.name));
             qunsetenv("XAUTHORITY");
         }
         if (!shown)
@@ -150,9 +175,10 @@ TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownCom
     }
 
     const QByteArray standardError = run.readAllStandardError();
-    const QString logs = home.filePath(QStringLiteral(".local/state/Tonemill/"));
-    const QByteArray mainLog = readFile(logs + QStringLiteral("TonemillLogger.txt"));
-    const QByteArray displayLog = readFile(logs + QStringLiteral("TonemillDisplayLogger.txt"));
+    const QString name = QLatin1String(program.name);
+    const QString logs = home.filePath(QStringLiteral(".local/state/") + name + QLatin1Char('/'));
+    const QByteArray mainLog = readFile(logs + name + QStringLiteral("Logger.txt"));
+    const QByteArray displayLog = readFile(logs + name + QStringLiteral("DisplayLogger.txt"));
     EXPECT_TRUE(mainLog.contains("Simulation: 2 simulated instruments plugged")) << mainLog.toStdString();
     EXPECT_TRUE(displayLog.contains("Display Name: Ordvane OA2512")) << displayLog.toStdString();
     for (const char* complaint : { "QCssParser::parseColorValue", "Could not create pixmap", "Failed to parse xml file",
@@ -160,6 +186,14 @@ TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownCom
         EXPECT_FALSE(standardError.contains(complaint)) << complaint << " on standard error";
         EXPECT_FALSE(mainLog.contains(complaint)) << complaint << " in the main log";
         EXPECT_FALSE(displayLog.contains(complaint)) << complaint << " in the display log";
+    }
+}
+
+TEST(ProgramUnderXvfb, ASimulatedFirstStartShowsTheLandingPageWithoutTheKnownComplaints)
+{
+    for (const Program& program : kPrograms) {
+        SCOPED_TRACE(program.name);
+        firstStartUnderXvfb(program);
     }
 }
 
@@ -172,14 +206,7 @@ QStringList displayCheckReport(
     env.remove(QStringLiteral("ZV_DEVICE_TRANSPORT"));
     if (simulation)
         env.insert(QStringLiteral("VELQUOR_SIMULATION"), QString::fromLatin1(simulation));
-    env.insert(QStringLiteral("DISPLAY"), displayName);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // Under the sanitizers: the X platform's OpenGL driver, unloaded with the application, leaves
-    // its allocations in a module LeakSanitizer can no longer name. Leaks are the offscreen runs'
-    // to find (the first-run test and the simulation's own).
-    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    onTheXServer(env, displayName);
     const QString reportFile = home.filePath(QStringLiteral("report.txt"));
     env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
     QProcess probe;
@@ -240,11 +267,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunFromTheMeasurementStep)
         // after each colour is not. A pacing whose watchdog (4 s) outlasts a patch on a loaded machine.
         if (QLatin1String(workflow) == QLatin1String("display"))
             env.insert(QStringLiteral("VELQUOR_PACING"), QStringLiteral("0.1"));
-        env.insert(QStringLiteral("DISPLAY"), server.displayName());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-            env.insert(QStringLiteral("ASAN_OPTIONS"),
-                env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        onTheXServer(env, server.displayName());
         const QString reportFile = home.filePath(QStringLiteral("report.txt"));
         env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
         QProcess probe;
@@ -320,11 +343,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     env.insert(QStringLiteral("ZV_DEVICE_TEST_PORT"), QString::number(freeLoopbackPort()));
     env.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
     env.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("projector"));
-    env.insert(QStringLiteral("DISPLAY"), server.displayName());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"),
-            env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    onTheXServer(env, server.displayName());
     const QString reportFile = home.filePath(QStringLiteral("report.txt"));
     env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
     const QString grab = home.filePath(QStringLiteral("daemon-chain-measurement.png"));
@@ -388,11 +407,7 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     QProcessEnvironment directEnv = freshEnvironment(direct.path());
     directEnv.insert(QStringLiteral("VELQUOR_SIMULATION"), QStringLiteral("1"));
     directEnv.insert(QStringLiteral("VELQUOR_PROBE_WORKFLOW"), QStringLiteral("projector"));
-    directEnv.insert(QStringLiteral("DISPLAY"), server.displayName());
-    directEnv.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    if (directEnv.contains(QStringLiteral("ASAN_OPTIONS")))
-        directEnv.insert(QStringLiteral("ASAN_OPTIONS"),
-            directEnv.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    onTheXServer(directEnv, server.displayName());
     const QString directReportFile = direct.filePath(QStringLiteral("report.txt"));
     directEnv.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), directReportFile);
     QProcess directProbe;
@@ -411,6 +426,45 @@ TEST(ProgramUnderXvfb, AMeasurementRunThroughTheDeviceDaemon)
     ASSERT_GE(inProcess.size(), 20) << directReport.join(' ').toStdString();
     for (int i = 0; i < 20; ++i)
         EXPECT_NEAR(throughDaemon[i].toDouble(), inProcess[i].toDouble(), 0.1) << "reading " << i;
+}
+
+// A new user's first start on a 1920 x 1200 screen with no window manager: the window opens at a
+// size that shows the landing page whole, within the screen, and the window's Quit ends the program.
+TEST(ProgramUnderXvfb, TheFirstWindowShowsItsPageWholeAndQuitEndsTheProgramWithoutAWindowManager)
+{
+    XvfbServer server;
+    QString why;
+    // The later screen argument wins over the server's default one.
+    if (!server.start(&why, { QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1920x1200x24") }))
+        GTEST_SKIP() << why.toStdString();
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = freshEnvironment(home.path());
+    onTheXServer(env, server.displayName());
+    const QString reportFile = home.filePath(QStringLiteral("report.txt"));
+    env.insert(QStringLiteral("VELQUOR_PROBE_REPORT"), reportFile);
+    QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+    const QString picture = QStringLiteral(VELQUOR_TEST_ARTIFACTS "/main-window-first-size-1920x1200.png");
+    QFile::remove(picture);
+    env.insert(QStringLiteral("VELQUOR_SCREENSHOT"), picture);
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(VELQUOR_SCREENSHOT_PROBE), QStringList());
+    const bool ended = probe.waitForFinished(120000);
+    if (!ended)
+        probe.kill();
+    ASSERT_TRUE(ended) << "Quit did not end the program";
+    EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(probe.exitCode(), 0);
+    const QStringList report = QString::fromUtf8(readFile(reportFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_TRUE(report.contains(QStringLiteral("available=1920x1200"))) << report.join(' ').toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("vertical=0"))) << report.join(' ').toStdString();
+    EXPECT_TRUE(report.contains(QStringLiteral("horizontal=0"))) << report.join(' ').toStdString();
+    const QStringList size = report.filter(QStringLiteral("size=")).value(0).mid(5).split(QLatin1Char('x'));
+    ASSERT_EQ(size.size(), 2) << report.join(' ').toStdString();
+    EXPECT_LE(size[0].toInt(), 1920);
+    EXPECT_LE(size[1].toInt(), 1200);
+    EXPECT_FALSE(QImage(picture).isNull());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Customization.h"
 #include "OrdvaneCustomization.h"
+#include "ProgramEdition.h"
 
 #include <QDate>
 #include <QPointer>
@@ -12,7 +13,7 @@
 
 namespace {
 
-// The base edition is never built on its own in this program; a bare subclass shows its answers.
+// A bare subclass shows the base edition's answers, as the suite's program gives them.
 class BaseEdition : public Customization { };
 
 struct EditionCase {
@@ -58,6 +59,9 @@ TEST_P(EditionTest, AnswersOfTheEdition)
 INSTANTIATE_TEST_SUITE_P(Editions, EditionTest,
     ::testing::Values(EditionCase { "Base", [] { return std::make_unique<BaseEdition>(); }, "Velquor", "Zevrin",
                           ":/q5g2style/", "Velquor_", Qt::white, "https://updates.zevrin.com/velquor/appcast.xml" },
+        EditionCase { "Suite", [] { return std::unique_ptr<Customization>(makeEdition(ProgramEdition::Suite)); },
+            "Velquor", "Zevrin", ":/q5g2style/", "Velquor_", Qt::white,
+            "https://updates.zevrin.com/velquor/appcast.xml" },
         EditionCase { "MonitorMaker", [] { return std::make_unique<OrdvaneCustomization>(); }, "Tonemill", "Ordvane",
             ":/Ordvane/", "Ordvane_", Qt::black, "https://updates.zevrin.com/tonemill/appcast.xml" }),
     [](const ::testing::TestParamInfo<EditionCase>& info) { return std::string(info.param.label); });
@@ -75,6 +79,38 @@ TEST(CustomizationInstanceTest, OneMonitorMakerEditionPerRunUntilReset)
     Customization::resetForTests();
     EXPECT_TRUE(first.isNull()) << "the reset deletes the edition object";
     EXPECT_EQ(Customization::getInstance()->applicationName(), "Tonemill");
+    Customization::resetForTests();
+}
+
+// A program's choice is the edition every later getInstance hands out: the suite's with every
+// workflow group, the maker's without the printer, scanner and tool groups.
+TEST(CustomizationInstanceTest, TheProgramsChosenEditionIsTheInstance)
+{
+    const struct {
+        ProgramEdition edition;
+        const char* applicationName;
+        bool otherGroups;
+    } cases[] = {
+        { ProgramEdition::Suite, "Velquor", true },
+        { ProgramEdition::MonitorMaker, "Tonemill", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.applicationName);
+        chooseProgramEdition(c.edition);
+        Customization::resetForTests();
+        Customization* edition = Customization::getInstance();
+        EXPECT_EQ(chosenProgramEdition(), c.edition);
+        EXPECT_EQ(edition->applicationName(), QLatin1String(c.applicationName));
+        EXPECT_EQ(qobject_cast<OrdvaneCustomization*>(edition) != nullptr, c.edition == ProgramEdition::MonitorMaker);
+        EXPECT_TRUE(edition->showDisplayProfilingMenu());
+        EXPECT_TRUE(edition->showProjectorProfilingMenu());
+        for (bool shown : { edition->showPrinterProfilingMenu(), edition->showPrinterProfilingIcon(),
+                 edition->showScannerProfilingMenu(), edition->showScannerProfilingIcon(), edition->showToolsMenu(),
+                 edition->showPrinterQualityWorkflows(), edition->showDeviceLinkWorkflows() })
+            EXPECT_EQ(shown, c.otherGroups);
+        EXPECT_EQ(Customization::getInstance(), edition);
+    }
+    chooseProgramEdition(ProgramEdition::MonitorMaker);
     Customization::resetForTests();
 }
 

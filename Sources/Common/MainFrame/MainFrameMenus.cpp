@@ -1,0 +1,149 @@
+// The main window's menu bar and the size of its first opening.
+#include "MainFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+
+#include "AppPreferencesDialog.h"
+#include "ApplicationVersion.h"
+#include "Customization.h"
+#include "PromptService.h"
+#include "iPhotoButton.h"
+
+void MainFrame::buildMenuBar()
+{
+    auto add = [this](QMenu* menu, const char* name, const QString& text, void (MainFrame::*slot)()) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, slot);
+        m_menuActions.append(action);
+        return action;
+    };
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    add(file, "actionLoadWorkflow", tr("&Load Workflow..."), &MainFrame::onLoadWorkFlowButtonClicked);
+    add(file, "actionSaveWorkflow", tr("&Save Workflow..."), &MainFrame::onSaveWorkFlowButtonClicked);
+    file->addSeparator();
+    QAction* preferences = add(file, "actionPreferences", tr("&Preferences..."), &MainFrame::onPreferences);
+    preferences->setMenuRole(QAction::PreferencesRole);
+    file->addSeparator();
+    QAction* quit = add(file, "actionQuit", tr("&Quit"), &MainFrame::onQuit);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    quit->setMenuRole(QAction::QuitRole);
+    // The menu bar is locked during a run; the key still quits from any of the program's windows.
+    addAction(quit);
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    // F1 stays with the window's own key handling, which clicks the Help button.
+    add(help, "actionHelp", tr("Show &Help"), &MainFrame::onHelpButtonClicked);
+    help->addSeparator();
+    QAction* about = add(help, "actionAbout", tr("&About %1").arg(Customization::getInstance()->applicationName()),
+        &MainFrame::onAbout);
+    about->setMenuRole(QAction::AboutRole);
+
+    // The workflow file actions are offered exactly when their buttons are.
+    for (QWidget* button : { static_cast<QWidget*>(m_loadWorkflowButton), static_cast<QWidget*>(m_saveWorkflowButton) })
+        button->installEventFilter(this);
+    syncWorkflowFileActions();
+}
+
+QAction* MainFrame::menuAction(const QString& objectName) const
+{
+    for (QAction* action : m_menuActions)
+        if (action->objectName() == objectName)
+            return action;
+    return nullptr;
+}
+
+void MainFrame::syncWorkflowFileActions()
+{
+    const struct {
+        const char* action;
+        QWidget* button;
+    } pairs[] = { { "actionLoadWorkflow", m_loadWorkflowButton }, { "actionSaveWorkflow", m_saveWorkflowButton } };
+    for (const auto& pair : pairs)
+        if (QAction* action = menuAction(QLatin1String(pair.action)))
+            action->setEnabled(pair.button && !pair.button->isHidden() && pair.button->isEnabled());
+}
+
+bool MainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_loadWorkflowButton || watched == m_saveWorkflowButton)
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent
+            || event->type() == QEvent::EnabledChange))
+        syncWorkflowFileActions();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainFrame::onQuit()
+{
+    // Closing the main window closes the others and ends their runs (closeEvent); a window that
+    // refuses keeps the program running.
+    if (!close())
+        return;
+    QList<QPointer<QWidget>> others;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->isVisible())
+            others.append(widget);
+    for (const QPointer<QWidget>& widget : qAsConst(others))
+        if (widget && widget->isVisible() && !widget->close())
+            return;
+    QCoreApplication::quit();
+}
+
+void MainFrame::onAbout()
+{
+    Customization* edition = Customization::getInstance();
+    const QString name = edition->applicationName();
+    PromptService::instance()->prompt(this, QMessageBox::Information, tr("About %1").arg(name),
+        tr("%1\nVersion %2").arg(name, applicationFullVersionString()), QMessageBox::Ok, QMessageBox::Ok);
+}
+
+void MainFrame::onPreferences()
+{
+    AppPreferencesDialog dialog(this);
+    dialog.setModal(true);
+    PromptService::run(dialog);
+}
+
+QSize MainFrame::firstWindowSize(const QRect& available) const
+{
+    QSize wanted = size();
+    if (QWidget* page = ui._scrollArea->widget()) {
+        // The page area grows with the window: what the page lacks is what the window lacks.
+        const QSize pageNeeds = page->sizeHint().expandedTo(page->minimumSizeHint()).expandedTo(page->minimumSize());
+        const QSize viewport = ui._scrollArea->maximumViewportSize();
+        wanted += QSize(std::max(0, pageNeeds.width() - viewport.width()),
+            std::max(0, pageNeeds.height() - viewport.height()));
+    }
+    wanted = wanted.expandedTo(minimumSizeHint());
+    if (available.isValid())
+        wanted = wanted.boundedTo(available.size());
+    return wanted;
+}
+
+void MainFrame::fitFirstWindow(const QScreen* screen)
+{
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    // A second pass takes up what the window's layout gave elsewhere on the first.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QSize wanted = firstWindowSize(available);
+        if (wanted == size())
+            break;
+        resize(wanted);
+        if (QLayout* frame = layout())
+            frame->activate();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+    if (available.isValid()) {
+        QRect placed = geometry();
+        placed.moveCenter(available.center());
+        move(placed.topLeft());
+    }
+}

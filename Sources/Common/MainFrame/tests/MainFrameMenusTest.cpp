@@ -1,0 +1,216 @@
+// The main window's menu bar, each action triggered offscreen, and the size of its first opening.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "AppPreferencesDialog.h"
+#include "ApplicationVersion.h"
+#include "Customization.h"
+#include "FileChoiceService.h"
+#include "LandingsView.h"
+#include "MainFrameFixture.h"
+#include "iPhotoButton.h"
+
+namespace {
+
+// Keeps what each file dialog was asked and chooses nothing.
+class RecordedFileChoices : public FileChoiceService {
+public:
+    RecordedFileChoices() { FileChoiceService::setInstance(this); }
+    ~RecordedFileChoices() override { FileChoiceService::setInstance(nullptr); }
+    QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        asked << QStringLiteral("open: ") + caption;
+        return QString();
+    }
+    QString saveFileName(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        asked << QStringLiteral("save: ") + caption;
+        return QString();
+    }
+    QStringList asked;
+};
+
+class MainFrameMenusTest : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        window = std::make_unique<MainFrame>(&factory, &displayModels.factory, nullptr);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        delete factory.getMeasurementModel();
+        MainFrameTest::TearDown();
+    }
+    QAction* action(const char* name) const { return window->menuAction(QLatin1String(name)); }
+
+    ModelFactory factory { &wrapper, nullptr };
+    TestDisplayModels displayModels;
+    std::unique_ptr<MainFrame> window;
+};
+
+TEST_F(MainFrameMenusTest, TheMenusHoldTheWindowsActions)
+{
+    const QList<QAction*> menus = window->menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    QStringList texts;
+    for (QAction* menu : menus)
+        for (QAction* entry : menu->menu()->actions())
+            if (!entry->isSeparator())
+                texts << menu->text() + QStringLiteral(" > ") + entry->text();
+    const QString name = Customization::getInstance()->applicationName();
+    EXPECT_EQ(texts.join('\n').toStdString(),
+        QStringList({ "&File > &Load Workflow...", "&File > &Save Workflow...", "&File > &Preferences...",
+                        "&File > &Quit", "&Help > Show &Help", "&Help > &About " + name })
+            .join('\n')
+            .toStdString());
+    EXPECT_EQ(action("actionQuit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+    EXPECT_EQ(action("actionNone"), nullptr);
+}
+
+TEST_F(MainFrameMenusTest, CtrlQClosesEveryWindowAndEndsTheEventLoopAlsoWhileTheMenuBarIsLocked)
+{
+    window->show();
+    QWidget other;
+    other.show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // As during a measuring run.
+    window->onLockUI(true);
+    // Only the action may end the loop, not the last window closing.
+    const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    bool timedOut = false;
+    QTimer::singleShot(0, window.get(), [this] { QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&timedOut] {
+        timedOut = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(30000);
+    const int code = QCoreApplication::exec();
+    QApplication::setQuitOnLastWindowClosed(quitOnLast);
+    EXPECT_FALSE(timedOut);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(other.isVisible());
+}
+
+TEST_F(MainFrameMenusTest, AboutAndPreferencesGoThroughThePromptService)
+{
+    QStringList shown;
+    ScriptedDialogs dialogs([&shown](QDialog& dialog) {
+        if (auto* box = qobject_cast<QMessageBox*>(&dialog))
+            shown << box->windowTitle() + QStringLiteral(" | ") + box->text();
+        else
+            shown << QString::fromLatin1(dialog.metaObject()->className()) + QStringLiteral(" | ")
+                    + dialog.windowTitle() + (dialog.isModal() ? QStringLiteral(" | modal") : QString());
+        return int(QDialog::Rejected);
+    });
+    action("actionAbout")->trigger();
+    action("actionPreferences")->trigger();
+    const QString name = Customization::getInstance()->applicationName();
+    EXPECT_EQ(shown.join('\n').toStdString(),
+        QStringList({ QStringLiteral("About %1 | %1\nVersion %2").arg(name, applicationFullVersionString()),
+                        "AppPreferencesDialog | Settings | modal" })
+            .join('\n')
+            .toStdString());
+}
+
+TEST_F(MainFrameMenusTest, TheWorkflowFileActionsFollowTheirButtonsAndReachTheirSlots)
+{
+    RecordedFileChoices files;
+    QSignalSpy loads(window.get(), &MainFrame::sgLoadWorkFlow);
+    window->show();
+    // The landing page offers no workflow files.
+    EXPECT_FALSE(action("actionLoadWorkflow")->isEnabled());
+    EXPECT_FALSE(action("actionSaveWorkflow")->isEnabled());
+
+    WorkflowSettings::instance()->setStringValue(QStringLiteral("IgnoreDisplayCheck"), QStringLiteral("true"));
+    window->startWorkflow(eWorkflowType(6), 1);
+    ASSERT_FALSE(window->loadWorkflowButton()->isHidden());
+    EXPECT_TRUE(action("actionLoadWorkflow")->isEnabled());
+    EXPECT_TRUE(action("actionSaveWorkflow")->isEnabled());
+    action("actionLoadWorkflow")->trigger();
+    action("actionSaveWorkflow")->trigger();
+    EXPECT_EQ(files.asked, QStringList({ "open: Load Workflow File", "save: Save Workflow File" }));
+    EXPECT_EQ(loads.count(), 0) << "nothing chosen, nothing loaded";
+
+    window->onEnableWorkflowButton(eSaveWorkflowButton, false);
+    EXPECT_FALSE(action("actionSaveWorkflow")->isEnabled());
+    EXPECT_TRUE(action("actionLoadWorkflow")->isEnabled());
+}
+
+TEST_F(MainFrameMenusTest, HelpShowsTheHelpPanel)
+{
+    window->show();
+    action("actionHelp")->trigger();
+    EXPECT_TRUE(MainFrame::helpPanelShown);
+    settle(window->ui.leftAssetStackWidget);
+    EXPECT_EQ(window->ui.leftAssetStackWidget->currentWidget(), window->ui.helpPage);
+}
+
+// The offscreen screen is smaller than the screens the size is meant for: the available area
+// is given, and the window shown at the size the first opening chooses for it.
+TEST_F(MainFrameMenusTest, TheFirstSizeShowsTheLandingPageWithoutScrollBarsAndFitsTheScreen)
+{
+    window->show();
+    QScrollArea* area = window->ui._scrollArea;
+    ASSERT_EQ(area->widget(), static_cast<QWidget*>(window->landingsView()));
+    struct Case {
+        QRect available;
+        bool wholePage;
+    };
+    for (const Case& c : { Case { QRect(0, 0, 1920, 1200), true }, Case { QRect(0, 0, 1024, 600), false } }) {
+        SCOPED_TRACE(c.available.width());
+        const QSize first = window->firstWindowSize(c.available);
+        EXPECT_LE(first.width(), c.available.width());
+        EXPECT_LE(first.height(), c.available.height());
+        window->resize(first);
+        QTest::qWait(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        if (c.wholePage) {
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
+            QDir().mkpath(QStringLiteral(VELQUOR_TEST_ARTIFACTS));
+            EXPECT_TRUE(window->grab().save(QStringLiteral(VELQUOR_TEST_ARTIFACTS "/main-window-first-size.png")));
+        }
+    }
+}
+
+TEST_F(MainFrameMenusTest, OnlyAWindowNobodySizedIsFittedWhenFirstShown)
+{
+    window.reset();
+    Customization* edition = Customization::getInstance();
+    QSettings(edition->organizationName(), edition->applicationName()).remove(QStringLiteral("geometry"));
+    for (const bool callerSized : { false, true }) {
+        SCOPED_TRACE(callerSized);
+        MainFrame fresh(&factory, &displayModels.factory, nullptr);
+        const QSize form = fresh.size();
+        if (callerSized)
+            fresh.resize(form);
+        fresh.show();
+        if (callerSized) {
+            EXPECT_EQ(fresh.size(), form);
+            continue;
+        }
+        const QRect available = fresh.screen()->availableGeometry();
+        EXPECT_LE(fresh.width(), std::max(available.width(), fresh.minimumWidth()));
+        EXPECT_LE(fresh.height(), std::max(available.height(), fresh.minimumHeight()));
+        EXPECT_NE(fresh.size(), form) << "the landing page needs more than the form's size";
+    }
+}
+
+} // namespace
