@@ -17,6 +17,8 @@
 #include "Customization.h"
 #include "DisplayDeviceFactory.h"
 #include "DisplayInstructionPageView.h"
+#include "DragIntroWidget.h"
+#include "HeadsUpHelpWidget.h"
 #include "DisplayMeasurementView.h"
 #include "FullScreenStackedWidget.h"
 #include "Instruments/InstrumentClient.h"
@@ -84,7 +86,19 @@ public:
         // The side panel is read once it stands still.
         SlidingStackedWidget* panel = frame.ui.leftAssetStackWidget;
         EXPECT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
+        // A help overlay is read by itself; the page's texts once it has gone, as the user reads them.
+        QList<QWidget*> overlays;
+        for (QWidget* overlay : frame.findChildren<QWidget*>())
+            if ((qobject_cast<HeadsUpHelpWidget*>(overlay) || qobject_cast<DragIntroWidget*>(overlay))
+                && overlay->isVisible())
+                overlays << overlay;
+        for (QWidget* overlay : overlays)
+            m_faults << ReadableText::unreadableTexts(overlay, page + QStringLiteral(" help"), &m_read);
+        for (QWidget* overlay : overlays)
+            overlay->hide();
         window(&frame, page, frame.ui._scrollArea->widget());
+        for (QWidget* overlay : overlays)
+            overlay->show();
     }
 
     const QStringList& faults() const { return m_faults; }
@@ -124,6 +138,14 @@ void walkTheDisplayRoad(MainFrame& window, RecordingPrompts& prompts, Reading& r
     // Large enough for each page to show most of its texts unscrolled.
     window.resize(1600, 1100);
     reading.mainWindow(window, QStringLiteral("landing"));
+    // The application information with the update button.
+    auto* info = window.findChild<QAbstractButton*>(QStringLiteral("_appInfoButton"));
+    ASSERT_NE(info, nullptr);
+    click(info);
+    auto* update = window.findChild<QAbstractButton*>(QStringLiteral("_btnCheckUpdate"));
+    ASSERT_NE(update, nullptr);
+    EXPECT_TRUE(waitFor([update] { return update->isVisible(); }));
+    reading.mainWindow(window, QStringLiteral("landing application info"));
 
     click(window.ui._displayProfilingButton);
     ASSERT_NE(window.currentStep(), eStepLandingsPage) << "the display workflow did not open";
@@ -190,17 +212,70 @@ void walkTheDisplayRoad(MainFrame& window, RecordingPrompts& prompts, Reading& r
     EXPECT_FALSE(seen.isEmpty());
     ASSERT_TRUE(waitFor([page] { return page->isVisible(); }));
     reading.mainWindow(window, QStringLiteral("measurement measured"));
+    if (ended && window.ui._nextButton->isEnabled()) {
+        click(window.ui._nextButton);
+        reading.mainWindow(window, QStringLiteral("display step %1").arg(int(window.currentStep())));
+    }
+    prompts.boxes.clear();
+}
+
+// The other roads of the landing page and the selector, each read through its first steps as far as
+// Next goes on without a box.
+const struct {
+    const char* name;
+    void (MainFrame::*start)();
+} kRoads[] = {
+    { "display qa", &MainFrame::on_btnDisplayQA_clicked },
+    { "display uniformity", &MainFrame::on_btnDisplayUniformity_clicked },
+    { "projector profiling", &MainFrame::on_btnProjectorProfiling_clicked },
+    { "projector qa", &MainFrame::on_btnProjectorQA_clicked },
+    { "printer profiling", &MainFrame::on_btnPrinterProfiling_clicked },
+    { "printer qa", &MainFrame::on_btnPrinterQA_clicked },
+    { "printer linearization", &MainFrame::on_btnPrinterLinearization_clicked },
+    { "scanner profiling", &MainFrame::on_btnScannerProfiling_clicked },
+    { "device link", &MainFrame::on_btnLinkProfiling_clicked },
+    { "data analysis", &MainFrame::on_btnDataAnalysis_clicked },
+    { "patch set editor", &MainFrame::on_btnPatchSetEditor_clicked },
+};
+
+void goHome(MainFrame& window)
+{
+    if (window.currentStep() == eStepLandingsPage)
+        return;
+    click(window.homeButton());
+    ASSERT_TRUE(waitFor([&window] { return window.currentStep() == eStepLandingsPage; }));
+}
+
+void readTheOtherRoads(MainFrame& window, RecordingPrompts& prompts, Reading& reading)
+{
+    for (const auto& road : kRoads) {
+        goHome(window);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        prompts.boxes.clear();
+        (window.*road.start)();
+        for (int steps = 0; steps < 4 && prompts.boxes.isEmpty() && window.currentStep() != eStepLandingsPage;
+             ++steps) {
+            const eWorkflowStep step = window.currentStep();
+            reading.mainWindow(window, QStringLiteral("%1 step %2").arg(QLatin1String(road.name)).arg(int(step)));
+            QPushButton* next = window.ui._nextButton;
+            if (!next->isVisible() || !next->isEnabled() || next->styleSheet() != QLatin1String("wizard_btn_next"))
+                break;
+            click(next);
+            if (window.currentStep() == step)
+                break;
+        }
+        prompts.boxes.clear();
+    }
 }
 
 void readTheMonitorPages(MainFrame& window, Reading& reading)
 {
-    click(window.homeButton());
-    ASSERT_TRUE(waitFor([&window] { return window.currentStep() == eStepLandingsPage; }));
+    goHome(window);
     window.on_btnLoadCalibration_clicked();
     if (QWidget* page = window.stepPage(QStringLiteral("LoadCalibrationView")); page && page->isVisible())
         reading.mainWindow(window, QStringLiteral("load calibration"));
-    click(window.homeButton());
-    ASSERT_TRUE(waitFor([&window] { return window.currentStep() == eStepLandingsPage; }));
+    goHome(window);
     window.on_btnAdvancedEditor_clicked();
     if (QWidget* page = window.stepPage(QStringLiteral("AdvancedEditorView")); page && page->isVisible())
         reading.mainWindow(window, QStringLiteral("advanced calibration editor"));
@@ -224,6 +299,7 @@ TEST_P(ReadableTexts, EveryTextOfEveryPageStandsOutFromItsGround)
         shown = true;
         walkTheDisplayRoad(window, prompts, reading);
         readTheMonitorPages(window, reading);
+        readTheOtherRoads(window, prompts, reading);
         QApplication::quit();
     };
     EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
