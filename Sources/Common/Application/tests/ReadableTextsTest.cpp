@@ -24,7 +24,7 @@
 #include "Instruments/InstrumentClient.h"
 #include "MainFrame.h"
 #include "MonitorCalibrationIndicatorWindow.h"
-#include "OrdvaneCustomization.h"
+#include "ProgramEdition.h"
 #include "ProgramMain.h"
 #include "ProgramRun.h"
 #include "ProgramSimulation.h"
@@ -42,9 +42,6 @@ using ProgramRun::FreshHome;
 using ProgramRun::RecordingPrompts;
 using ProgramRun::waitFor;
 
-// The base edition with the default answers of every hook.
-class BaseEdition : public Customization { };
-
 struct Edition {
     const char* name;
     std::function<Customization*()> make;
@@ -53,8 +50,9 @@ struct Edition {
 void PrintTo(const Edition& edition, std::ostream* out) { *out << edition.name; }
 
 const Edition kEditions[] = {
-    { "Ordvane", [] { return new OrdvaneCustomization; } },
-    { "Base", [] { return new BaseEdition; } },
+    // The two programs' editions: the monitor maker's, and the suite's with every hook's default answer.
+    { "Ordvane", [] { return makeEdition(ProgramEdition::MonitorMaker); } },
+    { "Suite", [] { return makeEdition(ProgramEdition::Suite); } },
 };
 
 // What the walk read, and what could not be read.
