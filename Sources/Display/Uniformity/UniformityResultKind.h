@@ -25,7 +25,7 @@ inline QString fail()
 }
 inline QString cell()
 {
-    return QStringLiteral("background-color: rgb(255, 255, 255); color: rgb(128, 128, 128);");
+    return QStringLiteral("background-color: rgb(255, 255, 255); color: rgb(100, 100, 100);");
 }
 inline QString transparent()
 {

@@ -432,7 +432,8 @@ TEST_F(IccProfileFormTest, PicturesOfThePage)
     EXPECT_EQ(child(view, "_titleLabel")->font().pixelSize(), 14);
     EXPECT_TRUE(child(view, "_titleLabel")->font().bold());
     EXPECT_EQ(child(view, "labelProfileName")->font().pixelSize(), 11);
-    const QColor gray(128, 128, 128);
+    // The program's grey for secondary and disabled texts on light faces.
+    const QColor gray(80, 80, 80);
     EXPECT_EQ(child(view, "label_5")->palette().color(QPalette::Active, QPalette::WindowText), gray);
     EXPECT_EQ(child(view, "lblDeltaEAll")->palette().color(QPalette::Active, QPalette::WindowText), QColor(Qt::black));
     EXPECT_EQ(

@@ -1,0 +1,314 @@
+// Every text a new user sees can be read: the real program (program_main) on a fresh home, the
+// landing page, the display road's steps up to the Measurement step with its instrument panel absent,
+// ready and measuring, the full-screen run's pages, and the monitor pages Load Calibration and Advanced
+// Calibration Editor; each page enabled and disabled, each visible text against its ground at 4.5:1.
+// One row per edition; the program's singletons live for the process, so each row is a test of its own.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+
+#include <functional>
+#include <ostream>
+
+#include "Customization.h"
+#include "DisplayDeviceFactory.h"
+#include "DisplayInstructionPageView.h"
+#include "DragIntroWidget.h"
+#include "HeadsUpHelpWidget.h"
+#include "DisplayMeasurementView.h"
+#include "FullScreenStackedWidget.h"
+#include "Instruments/InstrumentClient.h"
+#include "MainFrame.h"
+#include "MonitorCalibrationIndicatorWindow.h"
+#include "ProgramEdition.h"
+#include "ProgramMain.h"
+#include "ProgramRun.h"
+#include "ProgramSimulation.h"
+#include "PromptService.h"
+#include "ReadableText.h"
+#include "SlidingStackedWidget.h"
+#include "WorkflowSettings.h"
+#include "iPhotoButton.h"
+#include "ui_MainFrameForm.h"
+
+namespace {
+
+using ProgramRun::click;
+using ProgramRun::FreshHome;
+using ProgramRun::RecordingPrompts;
+using ProgramRun::waitFor;
+
+struct Edition {
+    const char* name;
+    std::function<Customization*()> make;
+};
+
+void PrintTo(const Edition& edition, std::ostream* out) { *out << edition.name; }
+
+const Edition kEditions[] = {
+    // The two programs' editions: the monitor maker's, and the suite's with every hook's default answer.
+    { "Ordvane", [] { return makeEdition(ProgramEdition::MonitorMaker); } },
+    { "Suite", [] { return makeEdition(ProgramEdition::Suite); } },
+};
+
+// What the walk read, and what could not be read.
+class Reading {
+public:
+    explicit Reading(const char* edition)
+        : m_edition(QString::fromLatin1(edition))
+    {
+    }
+
+    // The window's texts as they are, then the page's once more with the page disabled.
+    void window(QWidget* window, const QString& page, QWidget* disabledPart = nullptr)
+    {
+        QApplication::processEvents();
+        save(window, page);
+        m_faults << ReadableText::unreadableTexts(window, page, &m_read);
+        if (!disabledPart)
+            return;
+        disabledPart->setEnabled(false);
+        QApplication::processEvents();
+        save(window, page + QStringLiteral(" disabled"));
+        m_faults << ReadableText::unreadableTexts(disabledPart, page + QStringLiteral(" disabled"), &m_read);
+        disabledPart->setEnabled(true);
+        QApplication::processEvents();
+    }
+
+    void mainWindow(MainFrame& frame, const QString& page)
+    {
+        // The side panel is read once it stands still.
+        SlidingStackedWidget* panel = frame.ui.leftAssetStackWidget;
+        EXPECT_TRUE(waitFor([panel] { return !panel->isSliding(); }));
+        // A help overlay is read by itself; the page's texts once it has gone, as the user reads them.
+        QList<QWidget*> overlays;
+        for (QWidget* overlay : frame.findChildren<QWidget*>())
+            if ((qobject_cast<HeadsUpHelpWidget*>(overlay) || qobject_cast<DragIntroWidget*>(overlay))
+                && overlay->isVisible())
+                overlays << overlay;
+        for (QWidget* overlay : overlays)
+            m_faults << ReadableText::unreadableTexts(overlay, page + QStringLiteral(" help"), &m_read);
+        for (QWidget* overlay : overlays)
+            overlay->hide();
+        window(&frame, page, frame.ui._scrollArea->widget());
+        for (QWidget* overlay : overlays)
+            overlay->show();
+    }
+
+    const QStringList& faults() const { return m_faults; }
+    int read() const { return m_read; }
+
+private:
+    void save(QWidget* window, const QString& page)
+    {
+        QString name = page;
+        name.replace(QLatin1Char(' '), QLatin1Char('-'));
+        ProgramRun::savePicture(*window,
+            ProgramRun::artifactPath(QStringLiteral("readable-texts/") + m_edition, name.toLower() + QStringLiteral(".png")));
+    }
+
+    QString m_edition;
+    QStringList m_faults;
+    int m_read = 0;
+};
+
+DisplayMeasurementView* measurementPage(MainFrame& window)
+{
+    return qobject_cast<DisplayMeasurementView*>(window.ui._scrollArea->widget());
+}
+
+// The instrument panel's title of the Measurement step that is visible.
+QString instrumentTitle(QWidget* page)
+{
+    for (QLabel* title : page->findChildren<QLabel*>(QStringLiteral("lblTitle")))
+        if (title->isVisible())
+            return title->text();
+    return QString();
+}
+
+void walkTheDisplayRoad(MainFrame& window, RecordingPrompts& prompts, Reading& reading)
+{
+    ASSERT_EQ(window.currentStep(), eStepLandingsPage);
+    // Large enough for each page to show most of its texts unscrolled.
+    window.resize(1600, 1100);
+    reading.mainWindow(window, QStringLiteral("landing"));
+    // The application information with the update button.
+    auto* info = window.findChild<QAbstractButton*>(QStringLiteral("_appInfoButton"));
+    ASSERT_NE(info, nullptr);
+    click(info);
+    auto* update = window.findChild<QAbstractButton*>(QStringLiteral("_btnCheckUpdate"));
+    ASSERT_NE(update, nullptr);
+    EXPECT_TRUE(waitFor([update] { return update->isVisible(); }));
+    reading.mainWindow(window, QStringLiteral("landing application info"));
+
+    click(window.ui._displayProfilingButton);
+    ASSERT_NE(window.currentStep(), eStepLandingsPage) << "the display workflow did not open";
+    for (int steps = 0; steps < 6 && !measurementPage(window); ++steps) {
+        const eWorkflowStep before = window.currentStep();
+        reading.mainWindow(window, QStringLiteral("display step %1").arg(int(before)));
+        click(window.ui._nextButton);
+        ASSERT_TRUE(prompts.boxes.isEmpty()) << prompts.boxes.join('\n').toStdString();
+        ASSERT_NE(window.currentStep(), before) << "step " << int(before) << " refused to go on";
+    }
+    DisplayMeasurementView* page = measurementPage(window);
+    ASSERT_NE(page, nullptr);
+
+    // The instrument panel in each of its states: ready, absent, ready again.
+    EXPECT_TRUE(waitFor([page] { return instrumentTitle(page) == QStringLiteral("Device ready"); }))
+        << instrumentTitle(page).toStdString();
+    reading.mainWindow(window, QStringLiteral("measurement ready"));
+    Instruments::InstrumentClient* colorimeter = simulatedInstrument("lm3");
+    ASSERT_NE(colorimeter, nullptr);
+    colorimeter->instrument().unplug();
+    EXPECT_TRUE(waitFor([page] { return instrumentTitle(page) != QStringLiteral("Device ready"); }));
+    reading.mainWindow(window, QStringLiteral("measurement absent"));
+    colorimeter->instrument().plug();
+    EXPECT_TRUE(waitFor([page] { return instrumentTitle(page) == QStringLiteral("Device ready"); }))
+        << instrumentTitle(page).toStdString();
+
+    // Measuring: the full-screen run's pages, each read once as it comes up.
+    auto* start = page->findChild<QPushButton*>(QStringLiteral("btnStartMeasurement"));
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(waitFor([start] { return start->isVisible() && start->isEnabled(); }));
+    FullScreenStackedWidget* run = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<FullScreenStackedWidget*>(top))
+            run = found;
+    ASSERT_NE(run, nullptr);
+    bool ended = false;
+    QObject::connect(run, qOverload<bool>(&FullScreenStackedWidget::sgMeasurementsDone), run,
+        [&ended](bool) { ended = true; });
+    QObject::connect(run, &FullScreenStackedWidget::sgProcessComplete, run, [&ended] { ended = true; });
+    click(start);
+    reading.mainWindow(window, QStringLiteral("measurement measuring"));
+    QStringList seen;
+    waitFor(
+        [&] {
+            QObject* current = run->devices() ? run->devices()->currentPage() : nullptr;
+            auto* shown = qobject_cast<QWidget*>(current);
+            const QString name = current ? QLatin1String(current->metaObject()->className()) : QString();
+            if (shown && shown->isVisible() && !seen.contains(name)) {
+                seen << name;
+                // The run's pages are windows of their own, the indicator with Previous and Next inside.
+                reading.window(shown->window(), QStringLiteral("run ") + name, shown);
+            }
+            // The user goes on where a page asks for it (instructions, the brightness loop).
+            auto* indicator = shown ? shown->findChild<MonitorCalibrationIndicatorWindow*>() : nullptr;
+            if (auto* instruction = qobject_cast<DisplayInstructionPageView*>(current))
+                indicator = instruction->indicatorWindow();
+            if (indicator && indicator->isVisible() && indicator->nextButton()->isVisible()
+                && indicator->nextButton()->isEnabled())
+                indicator->nextButton()->click();
+            return ended;
+        },
+        120000);
+    EXPECT_TRUE(ended) << "run pages seen: " << seen.join(' ').toStdString();
+    EXPECT_FALSE(seen.isEmpty());
+    ASSERT_TRUE(waitFor([page] { return page->isVisible(); }));
+    reading.mainWindow(window, QStringLiteral("measurement measured"));
+    if (ended && window.ui._nextButton->isEnabled()) {
+        click(window.ui._nextButton);
+        reading.mainWindow(window, QStringLiteral("display step %1").arg(int(window.currentStep())));
+    }
+    prompts.boxes.clear();
+}
+
+// The other roads of the landing page and the selector, each read through its first steps as far as
+// Next goes on without a box.
+const struct {
+    const char* name;
+    void (MainFrame::*start)();
+} kRoads[] = {
+    { "display qa", &MainFrame::on_btnDisplayQA_clicked },
+    { "display uniformity", &MainFrame::on_btnDisplayUniformity_clicked },
+    { "projector profiling", &MainFrame::on_btnProjectorProfiling_clicked },
+    { "projector qa", &MainFrame::on_btnProjectorQA_clicked },
+    { "printer profiling", &MainFrame::on_btnPrinterProfiling_clicked },
+    { "printer qa", &MainFrame::on_btnPrinterQA_clicked },
+    { "printer linearization", &MainFrame::on_btnPrinterLinearization_clicked },
+    { "scanner profiling", &MainFrame::on_btnScannerProfiling_clicked },
+    { "device link", &MainFrame::on_btnLinkProfiling_clicked },
+    { "data analysis", &MainFrame::on_btnDataAnalysis_clicked },
+    { "patch set editor", &MainFrame::on_btnPatchSetEditor_clicked },
+};
+
+void goHome(MainFrame& window)
+{
+    if (window.currentStep() == eStepLandingsPage)
+        return;
+    click(window.homeButton());
+    ASSERT_TRUE(waitFor([&window] { return window.currentStep() == eStepLandingsPage; }));
+}
+
+void readTheOtherRoads(MainFrame& window, RecordingPrompts& prompts, Reading& reading)
+{
+    for (const auto& road : kRoads) {
+        goHome(window);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        prompts.boxes.clear();
+        (window.*road.start)();
+        for (int steps = 0; steps < 4 && prompts.boxes.isEmpty() && window.currentStep() != eStepLandingsPage;
+             ++steps) {
+            const eWorkflowStep step = window.currentStep();
+            reading.mainWindow(window, QStringLiteral("%1 step %2").arg(QLatin1String(road.name)).arg(int(step)));
+            QPushButton* next = window.ui._nextButton;
+            if (!next->isVisible() || !next->isEnabled() || next->styleSheet() != QLatin1String("wizard_btn_next"))
+                break;
+            click(next);
+            if (window.currentStep() == step)
+                break;
+        }
+        prompts.boxes.clear();
+    }
+}
+
+void readTheMonitorPages(MainFrame& window, Reading& reading)
+{
+    goHome(window);
+    window.on_btnLoadCalibration_clicked();
+    if (QWidget* page = window.stepPage(QStringLiteral("LoadCalibrationView")); page && page->isVisible())
+        reading.mainWindow(window, QStringLiteral("load calibration"));
+    goHome(window);
+    window.on_btnAdvancedEditor_clicked();
+    if (QWidget* page = window.stepPage(QStringLiteral("AdvancedEditorView")); page && page->isVisible())
+        reading.mainWindow(window, QStringLiteral("advanced calibration editor"));
+}
+
+class ReadableTexts : public ::testing::TestWithParam<Edition> { };
+
+TEST_P(ReadableTexts, EveryTextOfEveryPageStandsOutFromItsGround)
+{
+    FreshHome home;
+    ASSERT_TRUE(home.isValid());
+    Customization::setInstanceForTests(GetParam().make());
+    RecordingPrompts prompts;
+    PromptService::setInstance(&prompts);
+    Reading reading(GetParam().name);
+
+    bool shown = false;
+    ProgramHooks hooks;
+    hooks.beforeWindow = [] { WorkflowSettings::instance()->setCheckUpdatesAtStartup(false); };
+    hooks.afterShow = [&](MainFrame& window) {
+        shown = true;
+        walkTheDisplayRoad(window, prompts, reading);
+        readTheMonitorPages(window, reading);
+        readTheOtherRoads(window, prompts, reading);
+        QApplication::quit();
+    };
+    EXPECT_EQ(ProgramRun::runProgram(hooks), 0);
+    EXPECT_TRUE(shown);
+    PromptService::setInstance(nullptr);
+    EXPECT_GT(reading.read(), 0);
+    EXPECT_TRUE(reading.faults().isEmpty()) << reading.faults().size() << " texts cannot be read:\n"
+                                            << reading.faults().join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, ReadableTexts, ::testing::ValuesIn(kEditions),
+    [](const ::testing::TestParamInfo<Edition>& info) { return std::string(info.param.name); });
+
+} // namespace
