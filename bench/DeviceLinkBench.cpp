@@ -20,49 +20,12 @@
 #include <vector>
 
 #include "Kaleon/Kaleon.h"
+#include "QuietChild.h"
 #include "PrinterBuildSupport.h"
 
 extern char** environ;
 
 namespace {
-
-std::string findProgram(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        const size_t end = dirs.find(':', start);
-        const std::string candidate = dirs.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    return {};
-}
-
-// Runs a program quietly; the wall time in seconds, negative when it failed.
-double run(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 std::string scratch()
 {
@@ -255,11 +218,11 @@ void BM_CmykToCmykLinks(benchmark::State& state)
         if (linkicc.empty())
             builders[1].why = "linkicc is not installed";
         else
-            builders[1].seconds = run({ linkicc, "-t", "1", "-o", dir + "/linkicc.icc", src, dst });
+            builders[1].seconds = quietSeconds({ linkicc, "-t", "1", "-o", dir + "/linkicc.icc", src, dst });
         if (collink.empty())
             builders[2].why = "collink is not installed";
         else
-            builders[2].seconds = run({ collink, "-v", "-qm", "-s", "-i", "r", src, dst, dir + "/collink.icm" });
+            builders[2].seconds = quietSeconds({ collink, "-v", "-qm", "-s", "-i", "r", src, dst, dir + "/collink.icm" });
     }
     const char* files[3] = { "/ours.icc", "/linkicc.icc", "/collink.icm" };
     std::printf("\n%-8s %8s %8s %9s %7s\n", "link", "mean", "p95", "build s", "ratio");

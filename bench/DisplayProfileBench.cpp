@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "Kaleon/Kaleon.h"
+#include "QuietChild.h"
 #include "TruthDisplay.h"
 
 extern char** environ;
@@ -140,40 +141,6 @@ void BM_SaveOfABuiltObject(benchmark::State& state)
 }
 BENCHMARK(BM_SaveOfABuiltObject)->Unit(benchmark::kMillisecond);
 
-std::string findProgram(const char* name)
-{
-    for (const char* dir : { "/usr/bin", "/usr/local/bin" }) {
-        const std::string candidate = std::string(dir) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
-// Seconds the program ran, -1 when it failed; its output goes nowhere.
-double runQuiet(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The patches as a display .ti3: drives 0..100, XYZ with the white's Y at 100.
 void writeTi3(const std::string& file)
 {
@@ -250,7 +217,7 @@ void BM_AgainstColprof(benchmark::State& state)
             = object && ZVDiplayProfileObjectBuildProfile(object) == KL_SUCCESS && saveTo(object, ours) == KL_SUCCESS;
         ZVDisplayProfileObjectRefRelease(object);
         ourSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        theirSeconds = runQuiet({ colprof, "-v", "-qm", "-as", "-O", theirs, base });
+        theirSeconds = quietSeconds({ colprof, "-v", "-qm", "-as", "-O", theirs, base });
         if (!built || theirSeconds < 0) {
             state.SkipWithError(built ? "colprof failed" : "the engine refused the display");
             return;

@@ -72,3 +72,10 @@ inline ChildRun runQuiet(std::vector<std::string> args)
         return {};
     return finishChild(pid, start);
 }
+
+// The seconds args[0] ran, -1 when it could not start or failed.
+inline double quietSeconds(std::vector<std::string> args)
+{
+    const ChildRun run = runQuiet(std::move(args));
+    return run.ok ? run.seconds : -1;
+}

@@ -28,6 +28,7 @@
 #include "Kaleon/KLColor.h"
 #include "Kaleon/KLScannerProfile.h"
 #include "Kaleon/KLString.h"
+#include "QuietChild.h"
 #include "SyntheticScan.h"
 
 extern char** environ;
@@ -127,39 +128,6 @@ std::pair<double, double> heldOut(const std::string& path)
     cmsCloseProfile(lab);
     cmsCloseProfile(profile);
     return { sum / 500, worst };
-}
-
-std::string findProgram(const char* name)
-{
-    for (const char* dir : { "/usr/bin", "/usr/local/bin" }) {
-        const std::string candidate = std::string(dir) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
-double runQuiet(std::vector<std::string> args)
-{
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void BM_ExtractIT8At200ppi(benchmark::State& state)
@@ -284,7 +252,7 @@ void BM_AgainstColprof(benchmark::State& state)
         KLStatus status = 0;
         ZVInputProfileRelease(buildProfile(lab, device, 2, ours, status));
         ourSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        theirSeconds = runQuiet({ colprof, "-v", "-qm", "-O", theirs, base });
+        theirSeconds = quietSeconds({ colprof, "-v", "-qm", "-O", theirs, base });
     }
     if (theirSeconds < 0) {
         state.SkipWithError("colprof failed");
@@ -367,8 +335,8 @@ void BM_AgainstScanin(benchmark::State& state)
         if (device.size() == scan.referenceLab.size())
             ZVInputProfileRelease(buildProfile(scan.referenceLab, device, 2, ours, status));
         ourSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double read = runQuiet({ scanin, "-F", fiducials, image, recognition + ".cht", recognition + ".cie" });
-        const double built = read < 0 ? -1 : runQuiet({ colprof, "-v", "-qm", "-O", theirs, measured });
+        const double read = quietSeconds({ scanin, "-F", fiducials, image, recognition + ".cht", recognition + ".cie" });
+        const double built = read < 0 ? -1 : quietSeconds({ colprof, "-v", "-qm", "-O", theirs, measured });
         theirSeconds = built < 0 ? -1 : read + built;
     }
     if (theirSeconds < 0) {

@@ -206,6 +206,17 @@ struct CalibrationTarget {
     double gamma = 2.2;
 };
 
+// The virtual scene the program's run left in the user's runtime folder.
+Instruments::Scene sceneOf(const QString& home)
+{
+    Instruments::Scene scene;
+    std::string error;
+    if (!Instruments::readSceneFile(
+            QDir(home).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, error))
+        ADD_FAILURE() << "the scene: " << error;
+    return scene;
+}
+
 // The display as the scene shows it through the profile's 'vcgt' (loaded as installation loads
 // it), measured with the simulated colorimeter's model, against the target and the profile's own
 // prediction read by LittleCMS. Prints the figures.
@@ -499,11 +510,7 @@ void expectRampsOf(const XvfbServer& server, const QString& home, cmsHPROFILE pr
     for (size_t c = 0; c < 3; ++c)
         crtcRamp[c].assign(crtc[c].begin(), crtc[c].end());
     EXPECT_LE(farthest(crtcRamp, vcgtAt(profile, crtc[0].size())), 1.0);
-    Instruments::Scene scene;
-    std::string sceneError;
-    ASSERT_TRUE(Instruments::readSceneFile(
-        QDir(home).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
-        << sceneError;
+    const Instruments::Scene scene = sceneOf(home);
     ASSERT_TRUE(scene.display(0));
     std::array<std::vector<double>, 3> sceneRamp;
     for (size_t c = 0; c < 3; ++c)
@@ -761,11 +768,7 @@ TEST(DisplayCalibrationE2E, FromTheLandingPageToAnInstalledProfile)
 
 
     // The make and model as the monitor's EDID gives them.
-    Instruments::Scene scene;
-    std::string sceneError;
-    ASSERT_TRUE(Instruments::readSceneFile(
-        QDir(homePath).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
-        << sceneError;
+    const Instruments::Scene scene = sceneOf(homePath);
     const Instruments::SceneDisplay* monitor = scene.display(0);
     ASSERT_TRUE(monitor && monitor->identity);
     expectTheSceneTruth(*monitor, profile.get(), CalibrationTarget {}, "Ordvane OA2512, software, D65 gamma 2.2");
@@ -1206,11 +1209,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfBeforeItIsProfiled)
         }
     }
 
-    Instruments::Scene scene;
-    std::string sceneError;
-    ASSERT_TRUE(Instruments::readSceneFile(
-        QDir(home.path()).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
-        << sceneError;
+    const Instruments::Scene scene = sceneOf(home.path());
     ASSERT_TRUE(scene.display(0));
     expectTheSceneTruth(*scene.display(0), profile.get(), CalibrationTarget {}, "Ordvane OA2512, hardware, D65 gamma 2.2");
 
@@ -1248,11 +1247,7 @@ TEST(DisplayCalibrationE2E, TheEditionMonitorCalibratesItselfToAnotherTarget)
     ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString() << "\n" << run.all;
     Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
     ASSERT_TRUE(profile);
-    Instruments::Scene scene;
-    std::string sceneError;
-    ASSERT_TRUE(Instruments::readSceneFile(
-        QDir(home.path()).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
-        << sceneError;
+    const Instruments::Scene scene = sceneOf(home.path());
     ASSERT_TRUE(scene.display(0));
     expectTheSceneTruth(
         *scene.display(0), profile.get(), { 0.3457, 0.3585, 120, 2.4 }, "Ordvane OA2512, hardware, D50 gamma 2.4");
@@ -1394,11 +1389,7 @@ TEST(DisplayCalibrationE2E, EachDisplayReachesTheTargetSetForIt)
         EXPECT_EQ(QFileInfo(made.first()).completeBaseName(), QLatin1String(c.name));
         Profile profile(cmsOpenProfileFromFile(QFile::encodeName(made.first()).constData(), "r"), cmsCloseProfile);
         ASSERT_TRUE(profile);
-        Instruments::Scene scene;
-        std::string sceneError;
-        ASSERT_TRUE(Instruments::readSceneFile(
-            QDir(home.path()).filePath(QStringLiteral("runtime/Velquor/VirtualScene")).toStdString(), scene, sceneError))
-            << sceneError;
+        const Instruments::Scene scene = sceneOf(home.path());
         ASSERT_TRUE(scene.display(c.display));
         expectTheSceneTruth(*scene.display(c.display), profile.get(), c.target, what);
     }
