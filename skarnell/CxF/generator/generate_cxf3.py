@@ -789,7 +789,7 @@ def source_element(c):
         ch.append("    writer.raw(%s);" % fmt(m, "m_" + m["name"]))
     elif content == "valuelist":
         m = [m for m in c["members"] if m["kind"] == "valuelist"][0]
-        ch.append("    writer.raw(shape::write_double_list(m_%s));" % m["name"])
+        ch.append("    writer.double_list(m_%s);" % m["name"])
     else:
         if any(m["kind"] in ("child", "childlist", "group", "grouplist") for m in c["members"]):
             ch.append("    lmx::elmx_error code = lmx::ELMX_OK;")
@@ -797,7 +797,10 @@ def source_element(c):
             k, mn = m["kind"], m["name"]
             if k == "childvalue":
                 cond = "" if m["required"] else "if (m_%s_isset)\n        " % mn
-                ch.append("    %swriter.simple_element(\"cc:%s\", %s);" % (cond, mn, fmt(m, "m_" + mn)))
+                if m["vtype"] == "double":
+                    ch.append("    %swriter.simple_double(\"cc:%s\", m_%s);" % (cond, mn, mn))
+                else:
+                    ch.append("    %swriter.simple_element(\"cc:%s\", %s);" % (cond, mn, fmt(m, "m_" + mn)))
             elif k == "childvaluelist":
                 ch.append("    if (!m_%s.empty())\n        writer.simple_element(\"cc:%s\", shape::write_double_list(m_%s));"
                           % (mn, mn, mn))

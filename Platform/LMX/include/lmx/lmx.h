@@ -5,8 +5,10 @@
 #define LMX_LMX_H
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -441,7 +443,8 @@ public:
             m_ns_map = map;
     }
     // "<" and the name after the indent, then the declarations when this is the first element.
-    void start_element(const std::string& name);
+    void start_element(const std::string& name) { start_element(name.data(), name.size()); }
+    void start_element(const char* name) { start_element(name, std::strlen(name)); }
     void attribute(const char* name, const std::string& escaped_value);
     void end_start_tag()
     {
@@ -455,16 +458,27 @@ public:
         put("/>", 2);
         put(m_line_end);
     }
-    void end_element(const std::string& name);
-    void end_element_simple(const std::string& name)
-    {
-        put("</", 2);
-        put(name);
-        put('>');
-        put(m_line_end);
-    }
+    void end_element(const std::string& name) { end_element(name.data(), name.size()); }
+    void end_element(const char* name) { end_element(name, std::strlen(name)); }
+    void end_element_simple(const std::string& name) { end_element_simple(name.data(), name.size()); }
+    void end_element_simple(const char* name) { end_element_simple(name, std::strlen(name)); }
     // One line: indent, start tag, escaped text, end tag.
-    void simple_element(const std::string& name, const std::string& escaped_text);
+    void simple_element(const std::string& name, const std::string& escaped_text)
+    {
+        simple_element(name.data(), name.size(), escaped_text.data(), escaped_text.size());
+    }
+    void simple_element(const char* name, const std::string& escaped_text)
+    {
+        simple_element(name, std::strlen(name), escaped_text.data(), escaped_text.size());
+    }
+    // The values in the runtime's double form, a space between, straight into the stream.
+    void double_list(const std::vector<double>& values);
+    // One line of a value in the runtime's double form.
+    void simple_double(const char* name, double value)
+    {
+        char buffer[k_double_chars];
+        simple_element(name, std::strlen(name), buffer, static_cast<size_t>(format_double(value, buffer) - buffer));
+    }
     void raw(const std::string& text) { put(text); }
     void indent();
     void line_end() { put(m_line_end); }
@@ -479,6 +493,18 @@ public:
     std::string get_error_message() const;
 
 private:
+    // The names are the generated classes' literals: no string is made for them.
+    void start_element(const char* name, size_t size);
+    void end_element(const char* name, size_t size);
+    void end_element_simple(const char* name, size_t size)
+    {
+        put("</", 2);
+        put(name, size);
+        put('>');
+        put(m_line_end);
+    }
+    void simple_element(const char* name, size_t size, const char* escaped_text, size_t text_size);
+
     // Straight into the stream's buffer: the many short pieces of a document skip the stream's
     // formatting layer. As with the stream's own output, nothing goes to a stream that has failed,
     // and a short write sets its badbit.
@@ -514,6 +540,9 @@ private:
 // Writes text into the file through a unique temporary file beside it, renamed over the target
 // only when everything was written; on failure the old file stays and no temporary remains.
 bool write_file_atomically(const std::string& file_name, const std::string& content);
+// The same for what fill writes into the stream, handed on in pieces: true when fill gave true and
+// everything reached the file.
+bool write_stream_atomically(const std::string& file_name, const std::function<bool(std::ostream&)>& fill);
 
 // ---------------------------------------------------------------------------------------------
 // Whole documents
