@@ -491,7 +491,7 @@ bool c_xml_reader::fill()
     if (m_queue_head > 0) {
         const size_t waiting = queue_size();
         for (size_t i = 0; i < waiting; ++i)
-            std::swap(m_queue[i], m_queue[m_queue_head + i]);
+            swap(m_queue[i], m_queue[m_queue_head + i]);
         m_queue_head = 0;
         m_queue_tail = waiting;
     }
@@ -683,7 +683,7 @@ void c_xml_reader::take_front()
         m_ns_marks.pop_back();
     }
     // The slot takes the old current event's buffers for its next use.
-    std::swap(m_current, m_queue[m_queue_head]);
+    swap(m_current, m_queue[m_queue_head]);
     ++m_queue_head;
     m_event = m_current.kind;
     m_line = m_current.line;

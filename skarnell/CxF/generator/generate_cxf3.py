@@ -734,7 +734,7 @@ def source_element(c):
             read = "code = shape::read_double_list(reader, text, name, false, &m_%s);\n" % m["name"]
         else:
             read = read_value(m, "m_" + m["name"], "name")
-        body += """    std::string text;
+        body += """    std::string& text = reader.value_buffer();
     lmx::elmx_error code = reader.get_element_value(&text, %(ws)s);
     if (code != lmx::ELMX_OK)
         return code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, name) : reader.handle_reader_error(code, name);
@@ -842,7 +842,7 @@ def source_body(c):
                 mode = "lmx::EXWS_PRESERVE"
             s.append("""    if (reader.is_start(k_core_ns_id, "%(m)s")) {
         std::string child = reader.get_name();
-        std::string text;
+        std::string& text = reader.value_buffer();
         lmx::elmx_error code = reader.get_element_value(&text, %(ws)s);
         if (code != lmx::ELMX_OK) {
             *error = code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, child) : reader.handle_reader_error(code, child);
@@ -1069,7 +1069,7 @@ lmx::elmx_error %(n)s::set_%(a)s(const std::wstring& value)
         if a["kind"] == "value":
             u.append("""        m_chosen = E%(a)s;
         std::string child = reader.get_name();
-        std::string text;
+        std::string& text = reader.value_buffer();
         lmx::elmx_error code = reader.get_element_value(&text, lmx::EXWS_COLLAPSE);
         if (code != lmx::ELMX_OK) {
             *error = code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, child) : reader.handle_reader_error(code, child);
@@ -1099,7 +1099,7 @@ lmx::elmx_error %(n)s::set_%(a)s(const std::wstring& value)
             u.append("""        m_%(a)s.reset(new std::wstring);
         m_chosen = E%(a)s;
         std::string child = reader.get_name();
-        std::string text;
+        std::string& text = reader.value_buffer();
         lmx::elmx_error code = reader.get_element_value(&text, %(ws)s);
         if (code != lmx::ELMX_OK) {
             *error = code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, child) : reader.handle_reader_error(code, child);
@@ -1645,7 +1645,7 @@ lmx::elmx_error %(n)s::unmarshal(lmx::c_xml_reader& reader, const std::string& n
             return reader.handle_error(lmx::ELMX_BAD_END_OF_ELEMENT, name);
         return lmx::ELMX_OK;
     }
-    std::string text;
+    std::string& text = reader.value_buffer();
     lmx::elmx_error code = reader.get_element_value(&text, lmx::EXWS_COLLAPSE);
     if (code != lmx::ELMX_OK)
         return code == lmx::ELMX_BAD_END_OF_ELEMENT ? reader.handle_error(code, name) : reader.handle_reader_error(code, name);

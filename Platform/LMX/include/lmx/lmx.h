@@ -288,6 +288,9 @@ public:
     {
         return get_element_value(value, mode);
     }
+    // A text the reader keeps for element values: read into it, they change buffers with the events
+    // and allocate nothing. What it holds lasts until the next value is read into it.
+    std::string& value_buffer() { return m_value_buffer; }
 
     // The complete XML text of the current element (used for foreign content); leaves the reader
     // on its end tag. The start tag also declares every prefix the element or its descendants use
@@ -345,6 +348,21 @@ public:
         // The first attribute_count entries are this event's; the others are spare slots.
         std::vector<attribute> attributes;
         size_t attribute_count = 0;
+        // Member by member: an event changes places with a slot of the pool for every element read.
+        friend void swap(event& a, event& b) noexcept
+        {
+            std::swap(a.kind, b.kind);
+            a.qname.swap(b.qname);
+            a.local.swap(b.local);
+            a.uri.swap(b.uri);
+            a.text.swap(b.text);
+            std::swap(a.ns_id, b.ns_id);
+            std::swap(a.empty, b.empty);
+            std::swap(a.line, b.line);
+            std::swap(a.code, b.code);
+            a.attributes.swap(b.attributes);
+            std::swap(a.attribute_count, b.attribute_count);
+        }
     };
 
 protected:
@@ -396,6 +414,7 @@ private:
     int m_line = 0;
     std::vector<std::string> m_names;
     size_t m_name_depth = 0;
+    std::string m_value_buffer;
     std::string m_error_item;
     int m_captured_code = 0;
     std::string m_captured_item;
