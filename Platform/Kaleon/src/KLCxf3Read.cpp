@@ -2,6 +2,7 @@
 // entity beyond the predefined ones, no file or network access; the limits are checked first.
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -51,8 +52,8 @@ const char* declaration(pugi::xml_node node, const char* attribute)
 // of the one before, so the walk up to the root is mostly saved. Emptied before and after each
 // document, whose nodes it points into.
 struct ScopeCache {
-    pugi::xml_node parent;
-    char prefix[64] = {};
+    const void* parent = nullptr;
+    char prefix[64];
     size_t length = 0;
     const char* value = nullptr;
     bool known = false;
@@ -90,17 +91,18 @@ bool inNamespace(const pugi::xml_node& node, const char* uri)
         value = own.value();
     } else {
         const pugi::xml_node parent = node.parent();
-        if (cacheable && gScope.known && gScope.parent == parent && gScope.length == prefix
-            && std::memcmp(gScope.prefix, name, prefix) == 0) {
-            value = gScope.value;
+        ScopeCache& scope = gScope;
+        if (cacheable && scope.known && scope.parent == parent.internal_object() && scope.length == prefix
+            && std::memcmp(scope.prefix, name, prefix) == 0) {
+            value = scope.value;
         } else {
             value = declaration(parent, attribute);
             if (cacheable) {
-                gScope.parent = parent;
-                std::memcpy(gScope.prefix, name, prefix);
-                gScope.length = prefix;
-                gScope.value = value;
-                gScope.known = true;
+                scope.parent = parent.internal_object();
+                std::memcpy(scope.prefix, name, prefix);
+                scope.length = prefix;
+                scope.value = value;
+                scope.known = true;
             }
         }
     }
@@ -327,7 +329,10 @@ void Reader::add(CxfGroup& group, const char* id, ZVColorRef made)
     if (++colorCount > kCxfMaxColors)
         fail(KL_OUT_OF_RANGE, "Too many colours in the document");
     CxfSpaceColors& space = group.space(made->space);
-    space.refs.reserve(space.refs.size() + 1);
+    // Room first, so the push after the colour is owned cannot fail; doubling, so a space of many
+    // colours is not copied again for each one.
+    if (space.refs.size() == space.refs.capacity())
+        space.refs.reserve(std::max<size_t>(16, 2 * space.refs.capacity()));
     space.owned.push_back(std::move(color));
     space.refs.push_back(made);
     colorsInOrder.emplace_back(id, made);

@@ -83,11 +83,9 @@ std::string formatNumber(double value, char conversion, int precision, bool alte
     return text;
 }
 
-namespace {
-
-// Up to fifteen significant digits and 22 places, no exponent: the digits' integer over an exact
-// power of ten, one correctly rounded division, which is what from_chars gives. False otherwise.
-bool exactDecimal(std::string_view text, double& value)
+// The digits' integer over an exact power of ten: one correctly rounded division, which is what
+// from_chars gives.
+bool parseShortDecimal(std::string_view text, double& value)
 {
     static constexpr double kTens[] = { 1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14,
         1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22 };
@@ -117,8 +115,6 @@ bool exactDecimal(std::string_view text, double& value)
     return true;
 }
 
-} // namespace
-
 bool parseNumber(std::string_view text, double& value)
 {
     while (!text.empty() && isBlank(text.front()))
@@ -130,7 +126,7 @@ bool parseNumber(std::string_view text, double& value)
         text.remove_prefix(1);
     if (text.empty())
         return false;
-    if (exactDecimal(text, value))
+    if (parseShortDecimal(text, value))
         return true;
     double parsed = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), parsed, std::chars_format::general);
