@@ -337,11 +337,14 @@ public:
     struct attribute {
         std::string qname, prefix, local, uri, value;
         int ns_id = NS_ID_NONE;
+        // The parser's interned copy of uri, or null: equal keys are equal URIs.
+        const void* uri_key = nullptr;
     };
     struct event {
         elmx_event kind = EXE_EOF;
         std::string qname, local, uri, text;
         int ns_id = NS_ID_NONE;
+        const void* uri_key = nullptr;
         bool empty = false;
         int line = 0;
         elmx_error code = ELMX_OK;
@@ -357,6 +360,7 @@ public:
             a.uri.swap(b.uri);
             a.text.swap(b.text);
             std::swap(a.ns_id, b.ns_id);
+            std::swap(a.uri_key, b.uri_key);
             std::swap(a.empty, b.empty);
             std::swap(a.line, b.line);
             std::swap(a.code, b.code);
@@ -380,9 +384,10 @@ private:
     friend struct parser;
     bool fill();
     void resolveCurrent();
-    int resolve(const std::string& uri);
+    int resolve(const std::string& uri, const void* key);
     // The last URI resolved against the last map (most elements share one namespace).
     std::string m_resolved_uri;
+    const void* m_resolved_key = nullptr;
     const s_ns_map* m_resolved_map = nullptr;
     int m_resolved_id = NS_ID_OTHER;
     bool m_resolved = false;
