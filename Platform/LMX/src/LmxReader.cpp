@@ -561,6 +561,7 @@ elmx_error c_xml_reader::get_element_event(std::string* name)
         await_event();
         if (queue_empty()) {
             m_current = event();
+            ++m_serial;
             m_event = EXE_EOF;
             m_error_item.clear();
             return ELMX_UNEXPECTED_EOM;
@@ -606,12 +607,21 @@ bool c_xml_reader::is_element(int ns_id, const char* local) const
 
 int c_xml_reader::tokenise(const s_event_map* map, bool element, size_t first) const
 {
+    // The classes ask for the same element or attribute against the same table once per member
+    // they might be: the last answer is kept for the place the reader stands.
+    const size_t at = element ? size_t(-1) : m_next_attribute;
+    if (m_token.map == map && m_token.serial == m_serial && m_token.at == at && m_token.first == first)
+        return m_token.token;
     const std::string& local = element ? m_current.local : get_attribute_local_name();
     int ns = element ? m_current.ns_id : get_attribute_ns_id();
+    int token = TOKEN_UNKNOWN;
     for (const s_event_map* e = map + first; e->name; ++e)
-        if (e->ns_id == ns && e->length == local.size() && std::memcmp(local.data(), e->name, e->length) == 0)
-            return e->token;
-    return TOKEN_UNKNOWN;
+        if (e->ns_id == ns && e->length == local.size() && std::equal(e->name, e->name + e->length, local.data())) {
+            token = e->token;
+            break;
+        }
+    m_token = { map, m_serial, at, first, token };
+    return token;
 }
 
 c_xml_reader::elmx_attribute_event c_xml_reader::get_attribute_event(std::string* name)
@@ -713,6 +723,7 @@ void c_xml_reader::take_front()
     // The slot takes the old current event's buffers for its next use.
     swap(m_current, m_queue[m_queue_head]);
     ++m_queue_head;
+    ++m_serial;
     m_event = m_current.kind;
     m_line = m_current.line;
     resolveCurrent();

@@ -420,6 +420,16 @@ private:
     std::vector<std::string> m_names;
     size_t m_name_depth = 0;
     std::string m_value_buffer;
+    // Counts the events taken, so that what tokenise knows of one is not taken for the next.
+    size_t m_serial = 0;
+    struct token_memo {
+        const s_event_map* map = nullptr;
+        size_t serial = 0;
+        size_t at = 0;
+        size_t first = 0;
+        int token = TOKEN_UNKNOWN;
+    };
+    mutable token_memo m_token;
     std::string m_error_item;
     int m_captured_code = 0;
     std::string m_captured_item;
