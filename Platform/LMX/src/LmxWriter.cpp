@@ -153,6 +153,29 @@ void c_xml_writer::end_element(const char* name, size_t size)
     put(m_line_end);
 }
 
+void c_xml_writer::attribute_text(const char* name, const std::wstring& value)
+{
+    for (wchar_t c : value)
+        if (c < 0x20 || c >= 0x7F || c == '"' || c == '&' || c == '\'' || c == '<' || c == '>') {
+            attribute(name, escape(value));
+            return;
+        }
+    put(' ');
+    put(name, std::strlen(name));
+    put("=\"", 2);
+    char run[64];
+    size_t used = 0;
+    for (wchar_t c : value) {
+        if (used == sizeof run) {
+            put(run, used);
+            used = 0;
+        }
+        run[used++] = static_cast<char>(c);
+    }
+    put(run, used);
+    put('"');
+}
+
 void c_xml_writer::simple_element(const char* name, size_t size, const char* escaped_text, size_t text_size)
 {
     indent();

@@ -776,7 +776,10 @@ def source_element(c):
     attrs = [m for m in c["members"] if m["kind"] == "attr"]
     for m in attrs:
         cond = "" if m["required"] else "if (m_%s_isset)\n        " % m["name"]
-        a.append("    %swriter.attribute(\"%s\", %s);" % (cond, m["name"], fmt(m, "m_" + m["name"])))
+        if m["vtype"] == "wstring":
+            a.append("    %swriter.attribute_text(\"%s\", m_%s);" % (cond, m["name"], m["name"]))
+        else:
+            a.append("    %swriter.attribute(\"%s\", %s);" % (cond, m["name"], fmt(m, "m_" + m["name"])))
     if not attrs:
         a.append("    (void)writer;")
     a.append("}\n")

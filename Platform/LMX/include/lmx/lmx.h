@@ -480,6 +480,8 @@ public:
     void start_element(const std::string& name) { start_element(name.data(), name.size()); }
     void start_element(const char* name) { start_element(name, std::strlen(name)); }
     void attribute(const char* name, const std::string& escaped_value);
+    // The text escaped as escape() does, without making a string when it is plain ASCII.
+    void attribute_text(const char* name, const std::wstring& value);
     void end_start_tag()
     {
         put('>');
