@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemDelegate>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QColor>
 #include <QComboBox>
 #include <QHash>
@@ -304,6 +305,20 @@ inline QStringList unreadableItems(QAbstractItemView* view, const QString& page,
         if (const QString fault = shortfall(contrast); !fault.isEmpty())
             faults << what + fault;
     }
+    return faults;
+}
+
+// A combo box's list as the user opens it: the popup's visible items, read while it is open.
+inline QStringList unreadablePopupItems(QComboBox* box, const QString& page, int* read = nullptr)
+{
+    const QSignalBlocker quiet(box);
+    box->showPopup();
+    QApplication::processEvents();
+    QStringList faults;
+    if (box->view()->isVisible())
+        faults = unreadableItems(box->view(), page + QStringLiteral(" list"), read);
+    box->hidePopup();
+    QApplication::processEvents();
     return faults;
 }
 

@@ -9,9 +9,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSet>
 #include <QTest>
 
 #include <functional>
@@ -86,6 +88,14 @@ public:
         QApplication::processEvents();
         save(window, page);
         m_faults << ReadableText::unreadableTexts(window, page, &m_read);
+        // Each list once, the first time its box is seen open to the user.
+        for (QComboBox* box : window->findChildren<QComboBox*>()) {
+            const QString name = ReadableText::describe(box);
+            if (box->isVisible() && box->isEnabled() && box->count() > 0 && !m_openedLists.contains(name)) {
+                m_openedLists.insert(name);
+                m_faults << ReadableText::unreadablePopupItems(box, page + QLatin1Char(' ') + name, &m_read);
+            }
+        }
         if (!disabledPart)
             return;
         disabledPart->setEnabled(false);
@@ -141,6 +151,7 @@ private:
     }
 
     QString m_edition;
+    QSet<QString> m_openedLists;
     QStringList m_faults;
     int m_read = 0;
 };
