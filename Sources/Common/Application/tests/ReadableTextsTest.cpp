@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -18,6 +20,8 @@
 
 #include <functional>
 #include <ostream>
+
+#include <lcms2.h>
 
 #include "CGATSOptionsDialog.h"
 #include "ConfirmationMessage.h"
@@ -32,6 +36,8 @@
 #include "IDEAllianceOptionsDialog.h"
 #include "IlluminationModeList.h"
 #include "LandingsView.h"
+#include "LinkProfileModel.h"
+#include "LinkProfileView.h"
 #include "LutsErrorView.h"
 #include "DisplayMeasurementView.h"
 #include "FullScreenStackedWidget.h"
@@ -45,6 +51,7 @@
 #include "PromptService.h"
 #include "ReadableText.h"
 #include "ResolveMismatchDialog.h"
+#include "ScopedEnv.h"
 #include "SelectMeasurementConditionDialog.h"
 #include "SlidingStackedWidget.h"
 #include "TabDelimitedFileDialog.h"
@@ -412,6 +419,19 @@ const struct {
             }
             dialog.setAdvice(QObject::tr("\nFor best results, select a pair of measurement conditions that match."));
             PromptService::run(dialog);
+        } },
+    { "install as printer color mode",
+        [](MainFrame&) {
+            // The driver list asks a print service: one nobody runs, never the machine's.
+            const ScopedEnv cups("CUPS_SERVER", QFile::encodeName(QDir::home().filePath(QStringLiteral("nobody.sock"))));
+            const QString link = QDir::home().filePath(QStringLiteral("Built Link.icc"));
+            cmsHPROFILE profile = cmsCreate_sRGBProfile();
+            ASSERT_TRUE(cmsSaveProfileToFile(profile, QFile::encodeName(link).constData()));
+            cmsCloseProfile(profile);
+            LinkProfileModel model;
+            LinkProfileView page(&model);
+            model.setCurrentProfilePath(link);
+            page.onInstallColorMode();
         } },
     { "custom white point",
         [](MainFrame&) {
